@@ -1,0 +1,79 @@
+#pragma once
+// Geometry kernel: rounding, tolerance tests, distances, angles, planes and
+// intersections in model millimetres and radians.
+#include "common/vector3d.h"
+
+// A constant zero vector, returned for invalid indices across the program.
+extern const Vector3D ZeroVector;
+// Out-channel of AngleAtVertex (normal tip) and DistancePointToSegment3D
+// (the three side lengths); read it right after the call.
+extern thread_local Vector3D GeometryScratch;  // per thread: casting runs on all cores
+
+float RoundToStep(float value, float step);
+float RoundToDecimals(float value, int decimals);
+float InterpolateLinear(float x, float x0, float x1, float y0, float y1);
+float DivideOrZero(float a, float b);
+
+int IsWithinTolerance(float value, float target, float tolerance);
+int IsValueBetween(float value, float bound1, float bound2, float tolerance);
+int PointsCoincide(const Vector3D& p1, const Vector3D& p2, float tolerance);
+int IsPointInBounds(const Vector3D& p, const Vector3D& a, const Vector3D& b, float tolerance);
+int IsPointNearSegment2D(float x, float y, float x1, float y1, float x2, float y2);
+
+float Distance2D(float x1, float y1, float x2, float y2);
+float Distance3D(const Vector3D& p1, const Vector3D& p2);
+float DistancePointToLine2D(float px, float py, float x1, float y1, float x2, float y2);
+float DistancePointToSegment3D(const Vector3D& p, const Vector3D& a, const Vector3D& b);
+float DistanceToPlane(const PlaneEquation& plane, const Vector3D& p);
+
+float AngleOfLine2D(float x1, float y1, float x2, float y2);
+float AngleInPlan(const Vector3D& p1, const Vector3D& p2);
+float AngleInViewPlane(const Vector3D& p1, const Vector3D& p2, int plane);
+float AngleOfElevation(const Vector3D& p1, const Vector3D& p2);
+float AngleAtVertex(const Vector3D& v, const Vector3D& a, const Vector3D& b);
+
+int NormaliseVector(Vector3D& v);
+void NormaliseVectorInPlace(Vector3D& v);
+int NormaliseVectorComponents(float& x, float& y, float& z);
+
+int PointOnLine(const Vector3D& p1, const Vector3D& p2, float t, Vector3D& out);
+int ExtendLine(const Vector3D& p1, const Vector3D& p2, float distance, Vector3D& out);
+Vector3D MidPoint(const Vector3D& p1, const Vector3D& p2);
+void RotatePoint2D(float& outX, float& outY, float x, float y, float cx, float cy, float angle);
+Vector3D RotatePointAboutAxis(const Vector3D& p, const Vector3D& centre, float angle, int axis);
+Vector3D PointOnSphereOctant(const Vector3D& centre, float radius, float u, float v);
+Vector3D PointOnSphere(const Vector3D& centre, float radius, float angleA, float angleB);
+int IntersectSegments3D(const Vector3D& a1, const Vector3D& a2, const Vector3D& b1,
+                        const Vector3D& b2, Vector3D& out);
+
+int CalcPlaneFromPoints(PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
+                        const Vector3D& p3);
+int CalcPlaneFromNormal(PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2);
+int IsPointOnPlane(const PlaneEquation& plane, const Vector3D& p, float tolerance);
+int ArePointsOnSameSide(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
+                        float tolerance);
+float AngleBetweenPlanes(const PlaneEquation& plane, const PlaneEquation& other);
+int PlanesCoincide(const PlaneEquation& plane, const PlaneEquation& other, float tolerance);
+Vector3D MirrorPointInPlane(const PlaneEquation& plane, const Vector3D& p);
+Vector3D IntersectLineWithPlane(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2);
+Vector3D OffsetPointFromPlane(const PlaneEquation& plane, const Vector3D& p, float distance,
+                              int alongNormal);
+
+// A rotation by two angles about a centre: angle a turns points in the x-y
+// plane, angle b in the x-z plane. A default rotation maps every point onto
+// the centre until SetAngles is called.
+class RotationClass {
+ public:
+  RotationClass() = default;
+  RotationClass(float angleA, float angleB) { SetAngles(angleA, angleB); }
+
+  void SetAngles(float angleA, float angleB);
+  Vector3D RotateXZ(const Vector3D& p, const Vector3D& centre);
+  Vector3D RotateXY(const Vector3D& p, const Vector3D& centre);
+  Vector3D RotatePoint(const Vector3D& p, const Vector3D& centre);
+  Vector3D RotatePointReversed(const Vector3D& p, const Vector3D& centre);
+
+  double sinA = 0.0, sinB = 0.0, cosA = 0.0, cosB = 0.0;
+  Vector3D lastXY;
+  Vector3D lastXZ;
+};
