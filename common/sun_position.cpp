@@ -90,9 +90,10 @@ void SunPositionClass::SetDay(int day) {
 }
 
 void SunPositionClass::SetHour(float h) {
+  if (std::isnan(h)) h = 0.0f;
   if (sunrise > 0.0f && h < sunrise) h = sunrise;
   if (sunset > 0.0f && h > sunset) h = sunset;
-  if (!(h >= 0.0f)) h = 0.0f;  // also a NaN hour
+  if (h < 0.0f) h = 0.0f;
   if (h > 24.0f) h = 24.0f;
   hour = h;
 
