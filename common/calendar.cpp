@@ -1,5 +1,8 @@
 #include "common/calendar.h"
 
+#include "common/evaluator.h"
+#include "common/geometry.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -30,15 +33,6 @@ constexpr TimeZoneInfo kTimeZones[kTimeZoneCount] = {
     {"+12:00 Aukland", 12.0f},
 };
 
-// integrate: the same rounding as RoundToStep in common/geometry.h, kept here
-// until the geometry kernel is linked in.
-float RoundToStepLocal(float value, float step) {
-  if (!(step >= 1e-12f)) return value;
-  const float h = step / 2.0f;
-  const float q = value < -h ? (value - h) / step : (value + h) / step;
-  return step * static_cast<float>(static_cast<int32_t>(q));
-}
-
 // The leading integer of a text the way atoi reads it (blanks, sign, digits);
 // 0 when there is none. Saturates instead of overflowing.
 long LeadingInteger(const char* text, std::size_t maxChars) {
@@ -54,15 +48,10 @@ long LeadingInteger(const char* text, std::size_t maxChars) {
   return negative ? -value : value;
 }
 
-// integrate: hand the text to the global ExpressionEvaluator once it is
-// linked in; until then a plain number (C locale) is read, anything else is 0.
+// Any arithmetic the user types ("9+1.5"); an invalid text counts as 0.
 double EvaluateTimeExpression(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  if (*text == '+') ++text;
-  double value = 0.0;
-  const char* end = text + std::strlen(text);
-  const std::from_chars_result read = std::from_chars(text, end, value);
-  if (read.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  const double value = GlobalEvaluator.EvaluateText(text);
+  if (GlobalEvaluator.GetError() != 0 || !std::isfinite(value)) return 0.0;
   return value;
 }
 
@@ -222,10 +211,10 @@ double SpinHourStep(double t, int direction, SpinKeys keys) {
   const float value = static_cast<float>(t);
   if (keys.ctrl) {
     const double stepped = direction < 0 ? t - 1.25 / 60.0 : t + direction * 0.75 / 60.0;
-    return RoundToStepLocal(static_cast<float>(stepped), 1.0f / 60.0f);
+    return RoundToStep(static_cast<float>(stepped), 1.0f / 60.0f);
   }
-  if (keys.shift) return RoundToStepLocal(value + static_cast<float>(direction), 1.0f);
-  return RoundToStepLocal(value + 0.25f * static_cast<float>(direction), 0.25f);
+  if (keys.shift) return RoundToStep(value + static_cast<float>(direction), 1.0f);
+  return RoundToStep(value + 0.25f * static_cast<float>(direction), 0.25f);
 }
 
 double SpinHourEdit(std::string& text, int direction, SpinKeys keys) {

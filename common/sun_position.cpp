@@ -1,5 +1,7 @@
 #include "common/sun_position.h"
 
+#include "common/geometry.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -152,15 +154,12 @@ void SunPositionClass::SetPlaceName(const char* name) {
 
 void SunPositionClass::PointTowardsSun(Vector3D* out, float x, float y, float z,
                                        float distance) const {
-  // The turn of (x + distance, y, z) about (x, y, z): first up by the
-  // altitude in the x-z plane, then round by the plan angle in the x-y plane.
-  // integrate: the same as RotationClass(plan, altitude).RotatePoint once the
-  // geometry kernel is linked in.
+  // The point (x + distance, y, z) turned up by the altitude, then round by
+  // the plan angle, about (x, y, z).
   const float plan = static_cast<float>(kPi / 2.0 - azimuth - northAngle);
-  const double horizontal = distance * std::cos(static_cast<double>(altitude));
-  out->x = static_cast<float>(x + horizontal * std::cos(static_cast<double>(plan)));
-  out->y = static_cast<float>(y + horizontal * std::sin(static_cast<double>(plan)));
-  out->z = static_cast<float>(z + distance * std::sin(static_cast<double>(altitude)));
+  const Vector3D centre(x, y, z);
+  RotationClass rotation(plan, altitude);
+  *out = rotation.RotatePoint(Vector3D(x + distance, y, z), centre);
 }
 
 float SunPositionClass::GetHorizontalShadowAngle(float orientation) const {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/decimal_comma_locale.h"
+
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -111,20 +113,8 @@ TEST(LengthUnits, SpinSteps) {
 
 // Numbers shown and typed keep the decimal point under a decimal-comma locale.
 TEST(LengthUnits, DecimalCommaLocaleChangesNothing) {
-  const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "nl_NL.UTF-8"};
-  const char* chosen = nullptr;
-  for (const char* name : locales)
-    if (std::setlocale(LC_NUMERIC, name)) {
-      chosen = name;
-      break;
-    }
-  if (!chosen) GTEST_SKIP() << "no decimal-comma locale is installed";
+  ASSERT_TRUE(olx::testing::SetDecimalCommaLocale()) << "no decimal-comma locale could be made";
   char probe[16];
-  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
-  if (std::string(probe) != "1,5") {
-    std::setlocale(LC_NUMERIC, "C");
-    GTEST_SKIP() << chosen << " does not use a decimal comma";
-  }
 
   EXPECT_EQ(FormatLengthText(Units(0), 1234.56f), "1234.6 ");
   EXPECT_EQ(FormatLengthText(Units(1), 1234.56f), "1.235 ");
