@@ -64,25 +64,24 @@ bool ChunkReader::Fail(std::string message) {
   return false;
 }
 
-bool ChunkReader::Next(ChunkView& chunk) {
-  chunk = ChunkView{};
-  if (corrupt_) return false;
-  char header[kChunkHeaderSize];
-  qint64 got = device_.read(header, kChunkTagSize);
-  if (got < 0) return Fail("read error");
-  if (got < static_cast<qint64>(kChunkTagSize)) return false;  // the end of the chunks
-  std::memcpy(tag_, header, kChunkTagSize);
+ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t& length) {
+  if (corrupt_) return Header::Corrupt;
+  // Fewer than 8 bytes left ends the chunks (a stream may answer its end
+  // with -1).
+  qint64 got = device_.read(tag_, kChunkTagSize);
+  if (got < static_cast<qint64>(kChunkTagSize)) return Header::End;
   tag_[kChunkTagSize] = '\0';
-  std::string_view tag(tag_, std::strlen(tag_));
-
-  std::int32_t length = 0;
+  tag = std::string_view(tag_, std::strlen(tag_));
   if (device_.read(reinterpret_cast<char*>(&length), 4) != 4)
-    return Fail("chunk \"" + std::string(tag) + "\" cut short in its length");
+    return Fail("chunk \"" + std::string(tag) + "\" cut short in its length"), Header::Corrupt;
   if (length < 0)
-    return Fail("chunk \"" + std::string(tag) + "\" has a negative length");
+    return Fail("chunk \"" + std::string(tag) + "\" has a negative length"), Header::Corrupt;
   if (!device_.isSequential() && length > device_.size() - device_.pos())
-    return Fail("chunk \"" + std::string(tag) + "\" is longer than the file");
+    return Fail("chunk \"" + std::string(tag) + "\" is longer than the file"), Header::Corrupt;
+  return Header::Chunk;
+}
 
+bool ChunkReader::LoadPayload(std::string_view tag, std::int32_t length) {
   payload_.clear();
   std::size_t wanted = static_cast<std::size_t>(length);
   while (payload_.size() < wanted) {
@@ -94,28 +93,55 @@ bool ChunkReader::Next(ChunkView& chunk) {
     if (n < static_cast<qint64>(block))
       return Fail("chunk \"" + std::string(tag) + "\" is cut short");
   }
+  return true;
+}
+
+bool ChunkReader::SkipPayload(std::string_view tag, std::int32_t length) {
+  if (!device_.isSequential()) {
+    // The length was checked against the file's size.
+    if (!device_.seek(device_.pos() + length)) return Fail("cannot skip chunk \"" + std::string(tag) + "\"");
+    return true;
+  }
+  return LoadPayload(tag, length);
+}
+
+bool ChunkReader::Next(ChunkView& chunk) {
+  chunk = ChunkView{};
+  std::string_view tag;
+  std::int32_t length = 0;
+  if (ReadHeader(tag, length) != Header::Chunk || !LoadPayload(tag, length)) return false;
   chunk.tag = tag;
   chunk.payload = std::span<const std::uint8_t>(payload_.data(), payload_.size());
   return true;
 }
 
-ChunkReadStatus ChunkReader::ReadAll(const Handler& handler) {
-  ChunkView chunk;
-  while (Next(chunk)) {
-    switch (handler(chunk)) {
+ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& known) {
+  for (;;) {
+    std::string_view tag;
+    std::int32_t length = 0;
+    Header header = ReadHeader(tag, length);
+    if (header == Header::End) return ChunkReadStatus::Ok;
+    if (header == Header::Corrupt) return ChunkReadStatus::Corrupt;
+    ChunkAction action = ChunkAction::Unknown;
+    if (known && !known(tag)) {
+      if (!SkipPayload(tag, length)) return ChunkReadStatus::Corrupt;
+    } else {
+      if (!LoadPayload(tag, length)) return ChunkReadStatus::Corrupt;
+      action = handler(ChunkView{tag, std::span<const std::uint8_t>(payload_.data(), payload_.size())});
+    }
+    switch (action) {
       case ChunkAction::Consumed:
         break;
       case ChunkAction::Unknown:
-        if (chunk.payload.empty()) return ChunkReadStatus::Ok;
+        if (length == 0) return ChunkReadStatus::Ok;
         break;
       case ChunkAction::Stop:
         return ChunkReadStatus::Ok;
       case ChunkAction::Invalid:
-        Fail("chunk \"" + std::string(chunk.tag) + "\" holds invalid data");
+        Fail("chunk \"" + std::string(tag) + "\" holds invalid data");
         return ChunkReadStatus::Corrupt;
     }
   }
-  return corrupt_ ? ChunkReadStatus::Corrupt : ChunkReadStatus::Ok;
 }
 
 // ----------------------------------------------------------- ChunkFileReader
@@ -145,9 +171,10 @@ bool ChunkFileReader::SignatureIs(std::initializer_list<std::string_view> accept
          accepted.end();
 }
 
-ChunkReadStatus ChunkFileReader::ReadAll(const ChunkReader::Handler& handler) {
+ChunkReadStatus ChunkFileReader::ReadAll(const ChunkReader::Handler& handler,
+                                         const ChunkReader::TagFilter& known) {
   if (!reader_) return ChunkReadStatus::CannotOpen;
-  return reader_->ReadAll(handler);
+  return reader_->ReadAll(handler, known);
 }
 
 // --------------------------------------------------------------- ChunkWriter

@@ -120,6 +120,9 @@ enum class ChunkReadStatus {
 class ChunkReader {
  public:
   using Handler = std::function<ChunkAction(const ChunkView&)>;
+  // Which tags a reader knows; the payloads of the others are skipped
+  // without being loaded.
+  using TagFilter = std::function<bool(std::string_view tag)>;
 
   explicit ChunkReader(QIODevice& device) : device_(device) {}
 
@@ -131,9 +134,15 @@ class ChunkReader {
   const std::string& Error() const { return error_; }
 
   // Reads every chunk, handing each to the handler, by the rules above.
-  ChunkReadStatus ReadAll(const Handler& handler);
+  // With a filter, chunks whose tag it refuses are skipped as unknown without
+  // reaching the handler.
+  ChunkReadStatus ReadAll(const Handler& handler, const TagFilter& known = {});
 
  private:
+  enum class Header { Chunk, End, Corrupt };
+  Header ReadHeader(std::string_view& tag, std::int32_t& length);
+  bool LoadPayload(std::string_view tag, std::int32_t length);
+  bool SkipPayload(std::string_view tag, std::int32_t length);
   bool Fail(std::string message);
 
   QIODevice& device_;
@@ -152,7 +161,8 @@ class ChunkFileReader {
   ChunkReadStatus Open(const std::string& path);
   const std::string& Signature() const { return signature_; }
   bool SignatureIs(std::initializer_list<std::string_view> accepted) const;
-  ChunkReadStatus ReadAll(const ChunkReader::Handler& handler);
+  ChunkReadStatus ReadAll(const ChunkReader::Handler& handler,
+                          const ChunkReader::TagFilter& known = {});
   const std::string& Error() const { return reader_ ? reader_->Error() : error_; }
 
  private:

@@ -384,14 +384,14 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   // library in use changes only when the whole file was read.
   LibraryClass parsed;
   bool found = false;
-  status = file.ReadAll([&](const ChunkView& chunk) {
-    if (!chunk.TagIs(kElementChunkTag)) return ChunkAction::Unknown;
+  auto readElements = [&](const ChunkView& chunk) {
     LibraryClass next;
     if (!next.NewLibrary() || !next.ReadElementChunk(chunk.Cursor(), -1)) return ChunkAction::Invalid;
     parsed.SwapElements(next);
     found = true;
     return ChunkAction::Consumed;
-  });
+  };
+  status = file.ReadAll(readElements, [](std::string_view tag) { return tag == kElementChunkTag; });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
     host_->ShowErrorMessage(located, kErrorCorrupt);

@@ -361,3 +361,76 @@ TEST(TextFields, AreCutAndTerminated) {
   const char full[4] = {'w', 'x', 'y', 'z'};
   EXPECT_EQ(TextOfField(full, 4), "wxyz");
 }
+
+TEST(ChunkReader, AFilterSkipsUnknownPayloadsUnreadButStillChecksThem) {
+  Bytes b = Signed();
+  AppendChunk(b, "BIGv100", Bytes(5000, 0xAB));
+  AppendChunk(b, "KNOWNv1", {1, 2});
+  AppendChunk(b, "NULLv01", {});  // unknown and empty: the end
+  AppendChunk(b, "KNOWNv1", {3});
+  std::string path = WriteFile("filtered.bin", b);
+  ChunkFileReader reader;
+  ASSERT_EQ(reader.Open(path), ChunkReadStatus::Ok);
+  std::vector<std::string> handled;
+  auto handler = [&](const ChunkView& chunk) {
+    handled.emplace_back(chunk.tag);
+    return ChunkAction::Consumed;
+  };
+  auto known = [](std::string_view tag) { return tag == "KNOWNv1"; };
+  EXPECT_EQ(reader.ReadAll(handler, known), ChunkReadStatus::Ok);
+  EXPECT_EQ(handled, std::vector<std::string>{"KNOWNv1"});
+
+  // A skipped chunk that passes the end of the file is still corruption.
+  Bytes cut = Signed();
+  AppendHeader(cut, "BIGv100", 5000);
+  cut.resize(cut.size() + 100);
+  ASSERT_EQ(reader.Open(WriteFile("filtered_cut.bin", cut)), ChunkReadStatus::Ok);
+  EXPECT_EQ(reader.ReadAll(handler, known), ChunkReadStatus::Corrupt);
+}
+
+TEST(ChunkReader, ReadsFromASequentialDeviceWithoutTrustingLengths) {
+  // A pipe-like device: no size, so lengths can only be checked by reading.
+  class Sequential : public QIODevice {
+   public:
+    explicit Sequential(const QByteArray* data) : data_(data) {}
+    bool isSequential() const override { return true; }
+
+   protected:
+    qint64 readData(char* out, qint64 n) override {
+      qint64 k = std::min<qint64>(n, data_->size() - at_);
+      if (k <= 0) return -1;  // end of the stream
+      std::memcpy(out, data_->constData() + at_, static_cast<std::size_t>(k));
+      at_ += k;
+      return k;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+   private:
+    const QByteArray* data_;
+    qint64 at_ = 0;
+  };
+  Bytes b;
+  AppendChunk(b, "OTHERv1", Bytes(10, 1));
+  AppendChunk(b, "KNOWNv1", {7});
+  auto readAll = [](const Bytes& bytes, int& known) {
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    Sequential device(&data);
+    device.open(QIODevice::ReadOnly);
+    ChunkReader reader(device);
+    return reader.ReadAll(
+        [&](const ChunkView& chunk) {
+          if (!chunk.TagIs("KNOWNv1")) return ChunkAction::Unknown;
+          ++known;
+          return ChunkAction::Consumed;
+        },
+        [](std::string_view tag) { return tag != "OTHERv1"; });
+  };
+  int known = 0;
+  EXPECT_EQ(readAll(b, known), ChunkReadStatus::Ok);
+  EXPECT_EQ(known, 1);
+  AppendHeader(b, "KNOWNv1", 0x7FFFFFFF);
+  b.resize(b.size() + 3);
+  known = 0;
+  EXPECT_EQ(readAll(b, known), ChunkReadStatus::Corrupt);
+  EXPECT_EQ(known, 1);
+}
