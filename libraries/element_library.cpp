@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kBlockStep = 16;
-constexpr std::int32_t kWhite = 0xFFFFFF;
 
 int UpperChar(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 
@@ -85,10 +84,6 @@ const char* LibraryClass::GetName(int element) const {
   return IsValidIndex(element) ? elements_[element].name : kNoMaterialName;
 }
 
-int LibraryClass::GetElementType(int element) const {
-  return IsValidIndex(element) ? elements_[element].type : -1;
-}
-
 const char* LibraryClass::GetTypeName(int type) {
   static const char* const names[kElementTypeCount] = {
       "Void",  "Roof",  "Floor",    "Ceiling",   "Wall", "Partition",       "Window", "Panel",
@@ -98,36 +93,14 @@ const char* LibraryClass::GetTypeName(int type) {
 
 const char* LibraryClass::GetBandName(int band) { return OctaveBandName(band); }
 
-float LibraryClass::GetElementProperty(int element, int index) const {
-  if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0.0f;
-  return elements_[element].properties[index];
-}
-
 int LibraryClass::SetElementProperty(int element, int index, float value) {
   if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0;
   elements_[element].properties[index] = value;
   return 1;
 }
 
-std::int32_t LibraryClass::GetElementColour(int element, int which) const {
-  if (!IsValidIndex(element)) return kWhite;
-  if (which == 0) return elements_[element].internalColour;
-  if (which == 1) return elements_[element].externalColour;
-  return kWhite;
-}
-
 int LibraryClass::GetElementCostMeasure(int element) const {
   return IsValidIndex(element) ? elements_[element].costMeasure : -1;
-}
-
-float LibraryClass::GetProfileValue(int element, int index) const {
-  if (!IsValidIndex(element) || index < 0 || index >= kElementProfileCount) return 0.5f;
-  return elements_[element].profile[index];
-}
-
-float LibraryClass::GetAbsorption(int element, int band) const {
-  if (!IsValidIndex(element) || band < 0 || band >= kOctaveBandCount) return 0.5f;
-  return std::max(elements_[element].profile[band], 0.0001f);
 }
 
 float LibraryClass::GetDistributionValue(int element, float angle) const {
