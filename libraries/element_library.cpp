@@ -324,6 +324,8 @@ int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
     CleanElementName(elements_[slot].name, sizeof(elements_[slot].name));
     elements_[slot].description[sizeof(elements_[slot].description) - 1] = '\0';
     for (LayerMaterialRecord& layer : elements_[slot].layers) layer.name[sizeof(layer.name) - 1] = '\0';
+    // The layer count indexes the layers: never beyond the eight there are.
+    elements_[slot].layerCount = std::clamp(elements_[slot].layerCount, 0, kElementLayerCount);
   }
   return 1;
 }

@@ -391,6 +391,19 @@ TEST(ElementChunk, APayloadShorterThanItsCountIsRefusedWithNothingAdded) {
   EXPECT_EQ(target.ReadElementChunk(PayloadOf(huge), -1), 0);
   EXPECT_EQ(target.GetCount(), 1);
 
+  // Texts and counts that would lead readers out of the record are bounded.
+  LibraryClass odd;
+  ElementRecord e = MakeElement(kElementWall, "Odd");
+  std::memset(e.description, 'x', sizeof(e.description));
+  std::memset(e.layers[7].name, 'y', sizeof(e.layers[7].name));
+  e.layerCount = 1000;
+  odd.AddElement(e, 0);
+  LibraryClass read;
+  ASSERT_EQ(read.ReadElementChunk(PayloadOf(ChunkBytes(odd)), -1), 1);
+  EXPECT_EQ(read.GetElement(0)->layerCount, 8);
+  EXPECT_EQ(std::strlen(read.GetElement(0)->description), 255u);
+  EXPECT_EQ(std::strlen(read.GetElement(0)->layers[7].name), 31u);
+
   // A longer payload than the records need is read as far as they go.
   QByteArray longer = bytes + QByteArray(10, '\x7F');
   EXPECT_EQ(target.ReadElementChunk(PayloadOf(longer), -1), 1);
