@@ -10,6 +10,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "common/geometry.h"
 #include "libraries/building_physics.h"
 
 namespace {
@@ -29,14 +30,8 @@ std::string_view NameOf(const ElementRecord& element) {
   return TextOfField(element.name, sizeof(element.name));
 }
 
-// integrate: InterpolateLinear of the geometry kernel, once it is built.
-float Interpolate(float x, float x0, float x1, float y0, float y1) {
-  if (x1 == x0) return (y0 + y1) * 0.5f;
-  return y0 + (x - x0) / (x1 - x0) * (y1 - y0);
-}
-
-// integrate: SetFileExtension (file helpers) with force: the extension
-// becomes "." and the first three characters of the given one.
+// integrate: SetFileExtension of common/file_helpers.h (branch
+// settings-files) with force, once merged.
 std::string WithExtension(const std::string& path, std::string_view extension) {
   std::size_t slash = path.find_last_of('/');
   std::size_t dot = path.find_last_of('.');
@@ -50,7 +45,8 @@ std::string WithExtension(const std::string& path, std::string_view extension) {
 }  // namespace
 
 void CleanElementName(char* name, std::size_t size) {
-  // integrate: ReplaceNonAlphanumeric (text helpers) with '_'.
+  // integrate: ReplaceNonAlphanumeric of common/file_helpers.h (branch
+  // settings-files) with '_', once merged.
   for (std::size_t i = 0; i < size && name[i] != '\0'; ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -110,7 +106,7 @@ float LibraryClass::GetDistributionValue(int element, float angle) const {
   int i = p < 1000.0 ? static_cast<int>(std::floor(p)) : 1000;
   float y0 = GetProfileValue(element, i);
   float y1 = GetProfileValue(element, i + 1 < kDistributionValueCount ? i + 1 : 18);
-  return Interpolate(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
+  return InterpolateLinear(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
                      y1) *
          GetElementProperty(element, kPropCandela);
 }
