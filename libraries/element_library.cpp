@@ -108,7 +108,7 @@ float LibraryClass::GetDistributionValue(int element, float angle) const {
   float y1 = GetProfileValue(element, i + 1 < kDistributionValueCount ? i + 1 : 18);
   return InterpolateLinear(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
                      y1) *
-         GetElementProperty(element, kPropCandela);
+         GetElementProperty(element, ElementProp::kCandela);
 }
 
 // ---------------------------------------------------------------- search
@@ -183,7 +183,7 @@ int LibraryClass::NewLibrary() {
   Clear();
   if (!ResizeBlock(kBlockStep)) {
     Clear();
-    host_->ShowErrorMessage("Could not create element library.", kErrorMemory);
+    host_->ShowErrorMessage("Could not create element library.", LibraryHost::kErrorMemory);
     return 0;
   }
   return 1;
@@ -200,7 +200,7 @@ int LibraryClass::AddElementSlot() {
   if (capacity_ == 0 && !NewLibrary()) return -1;
   if (capacity_ - 2 < count_) {
     if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Could not add library element.", kErrorMemory);
+      host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
       return -1;
     }
   }
@@ -222,7 +222,7 @@ int LibraryClass::AddElement(ElementRecord record, int ask) {
     if (ask) {
       std::string question =
           "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
-      if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
+      if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
     }
     elements_[i] = record;
     return i;
@@ -340,13 +340,13 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   ChunkReadStatus status = file.Open(located);
   if (status == ChunkReadStatus::CannotOpen) {
     host_->ShowMessageDialog("Load failed! Could not open material library file.\n" + located,
-                             kButtonsOk, kIconStop);
+                             LibraryHost::kButtonsOk, LibraryHost::kIconStop);
     return 0;
   }
   if (status != ChunkReadStatus::Ok ||
       !file.SignatureIs({kLibraryFileSignature, kModelFileSignature})) {
     host_->ShowMessageDialog("Invalid file header.\nThis file does not contain material data.",
-                             kButtonsOk, kIconWarning);
+                             LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   }
 
@@ -365,11 +365,11 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   status = file.ReadAll(readElements, [](std::string_view tag) { return tag == kElementChunkTag; });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(located, kErrorCorrupt);
+    host_->ShowErrorMessage(located, LibraryHost::kErrorCorrupt);
     return 0;
   }
   if (found) SwapElements(parsed);
-  host_->UpdateInterface(kInterfaceModelLoaded);
+  host_->UpdateInterface(LibraryHost::kModelLoaded);
   return 1;
 }
 
@@ -379,7 +379,7 @@ int LibraryClass::SaveLibraryFile(std::string& path) {
   std::int32_t ownFlag = 0;
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
   if (!saver.Open()) {
-    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, kErrorDisk);
+    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, LibraryHost::kErrorDisk);
     return 0;
   }
   host_->ShowStatus("Saving Materials", "Please wait...");
@@ -389,7 +389,7 @@ int LibraryClass::SaveLibraryFile(std::string& path) {
   host_->WriteLayerMaterialChunk(writer);
   host_->ShowStatus("", "");
   if (!saver.Commit()) {
-    host_->ShowErrorMessage("Save aborted. An error occurred saving materials.", kErrorDisk);
+    host_->ShowErrorMessage("Save aborted. An error occurred saving materials.", LibraryHost::kErrorDisk);
     return 0;
   }
   return 1;

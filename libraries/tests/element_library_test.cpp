@@ -154,7 +154,7 @@ TEST(ElementLibrary, DistributionIsInterpolatedInTenDegreeStepsTimesTheCandela) 
   LibraryClass library;
   ElementRecord e = MakeElement(kElementLight, "Lamp");
   for (int i = 0; i < 19; ++i) e.profile[i] = 1.0f - i / 20.0f;
-  e.properties[kPropCandela] = 200.0f;
+  e.properties[ElementProp::kCandela] = 200.0f;
   library.AddElement(e, 0);
   const double deg = std::numbers::pi / 180.0;
   struct Case {
@@ -225,13 +225,13 @@ TEST(ElementLibrary, AddComparesCaseSensitivelyButFindIgnoresCase) {
 
   // An equal name asks, then replaces the whole record in place.
   ElementRecord replacement = MakeElement(kElementFloor, "Brick");
-  host.answer = kResultCancel;
+  host.answer = LibraryHost::kResultCancel;
   EXPECT_EQ(library.AddElement(replacement, 1), -1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "The element 'Brick' already exists in this model.\n\nReplace it?");
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kButtonsOkCancel);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kButtonsOkCancel);
   EXPECT_EQ(library.GetElementType(0), kElementWall);
-  host.answer = kResultOk;
+  host.answer = LibraryHost::kResultOk;
   EXPECT_EQ(library.AddElement(replacement, 1), 0);
   EXPECT_EQ(library.GetElementType(0), kElementFloor);
   EXPECT_EQ(library.AddElement(MakeElement(kElementRoof, "Brick"), 0), 0);  // no question
