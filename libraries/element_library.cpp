@@ -166,10 +166,10 @@ int LibraryClass::SetDefaultElement(int element) {
 // ---------------------------------------------------------------- editing
 
 bool LibraryClass::ResizeBlock(int capacity) {
+  // The slots beyond the old end are zero-filled; the vector's own storage
+  // grows geometrically, so the library's steps of 16 slots stay cheap.
   try {
-    std::vector<ElementRecord> block(static_cast<std::size_t>(capacity), ElementRecord{});
-    std::copy_n(elements_.begin(), std::min(count_, capacity), block.begin());
-    elements_.swap(block);
+    elements_.resize(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
