@@ -40,7 +40,8 @@ class LibraryHost {
     (void)text, (void)kind;
     return kResultOk;
   }
-  // Status bar texts; empty texts clear them.
+  // Status bar texts. An empty message stands for none (the status bar then
+  // shows the model's file name); an empty detail clears the detail.
   virtual void ShowStatus(const std::string& message, const std::string& detail) {
     (void)message, (void)detail;
   }
