@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const char* op = argv[i];
-    const char* error = nullptr;
     if (std::strcmp(op, "timeout") == 0) {
       need(i, 1);
       timeoutMs = std::atoi(argv[++i]);
@@ -35,8 +34,7 @@ int main(int argc, char** argv) {
       need(i, 2);
       const bool ok = client.Connect(argv[i + 1], argv[i + 2], timeoutMs);
       i += 2;
-      error = DDEClient::ErrorName(client.LastError());
-      std::printf("connect %d %s\n", ok ? 1 : 0, error);
+      std::printf("connect %d %s\n", ok ? 1 : 0, DDEClient::ErrorName(client.LastError()));
     } else if (std::strcmp(op, "execute") == 0) {
       need(i, 1);
       const int result = client.Execute(argv[++i], timeoutMs);
