@@ -139,15 +139,18 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
   // its bytes: frames of one connection are answered in order.
   if (connection->processing) return;
   connection->processing = true;
+  // Frames are taken from the front of the buffer by an offset and the
+  // buffer is compacted once, so many small frames cost linear time.
+  qsizetype used = 0;
   while (!connection->closed && connection->socket) {
     connection->buffer += connection->socket->readAll();
-    const DecodeResult decoded = DecodeFrame(connection->buffer);
+    const DecodeResult decoded = DecodeFrame(QByteArrayView(connection->buffer).sliced(used));
     if (decoded.status == DecodeStatus::Incomplete) break;
     if (decoded.status == DecodeStatus::Malformed) {
       CloseConnection(connection);
       break;
     }
-    connection->buffer.remove(0, decoded.consumed);
+    used += decoded.consumed;
     const QByteArray answer = DDEServerProc(decoded.frame, connection->id);
     if (connection->closed || !connection->socket) break;  // ended while the handler ran
     if (answer.isEmpty()) {
@@ -161,6 +164,7 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
       break;
     }
   }
+  if (!connection->closed) connection->buffer.remove(0, used);
   connection->processing = false;
 }
 

@@ -231,6 +231,21 @@ TEST_F(DdeConversation, FramesOfOneConnectionAreAnsweredInOrderAfterAHandlerRetu
   EXPECT_EQ(server.deepest, 1);
 }
 
+TEST_F(DdeConversation, ManyFramesInOneWriteAreAllAnsweredInOrder) {
+  RawClient raw;
+  QByteArray stream = EncodeFrame(kConnect, {"ORIELUX_V5", ""});
+  QList<int32_t> expected{1};
+  for (int i = 0; i < 3000; ++i) {
+    const bool ack = i % 3 != 0;
+    stream += EncodeFrame(kExecute, {"", (ack ? "ack " : "no ") + QByteArray::number(i)});
+    expected.append(ack ? kAcknowledged : kNotProcessed);
+  }
+  raw.Send(stream);
+  EXPECT_EQ(raw.Answers(expected.size()), expected);
+  ASSERT_EQ(server.executed.size(), 3000);
+  EXPECT_EQ(server.executed.back(), "ack 2999");
+}
+
 TEST_F(DdeConversation, BusyFlagAnswersBusy) {
   server.SetBusy(true);
   EXPECT_EQ(RunPeer({"connect", "orielux_v5", "", "execute", "ack", "request", "get.name"}),
