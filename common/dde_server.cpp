@@ -33,6 +33,9 @@ class HandlerScope {
   bool& flag_;
 };
 
+// Answers a connection may leave unread before it is dropped.
+constexpr qint64 kMaxUnreadAnswers = 8 * kMaxFrameLength;
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // True when something accepts connections on the socket at `path`.
@@ -159,6 +162,10 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
     }
     connection->socket->write(answer);
     connection->socket->flush();
+    if (connection->socket->bytesToWrite() > kMaxUnreadAnswers) {  // the peer does not read its answers
+      CloseConnection(connection);
+      break;
+    }
     if (decoded.frame.kind == kDisconnect) {
       CloseConnection(connection);
       break;

@@ -10,8 +10,12 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "common/dde_server.h"
 
@@ -88,6 +92,7 @@ class TestServer : public BaseDDEClass {
   QList<QByteArray> executed;
   int depth = 0;
   int deepest = 0;
+  int requests = 0;
 
  protected:
   int32_t ExecuteCommand(const QByteArray&, const QByteArray& text) override {
@@ -106,7 +111,9 @@ class TestServer : public BaseDDEClass {
     return result;
   }
   std::optional<QByteArray> Request(const QByteArray& topic, const QByteArray& item) override {
+    ++requests;
     if (topic == "request" && item == "get.name") return QByteArray("Orielux\0!", 9);
+    if (item == "get.everything") return QByteArray(kMaxAnswerData, 'x');
     return std::nullopt;
   }
 };
@@ -358,6 +365,23 @@ TEST_F(DdeConversation, BadFramesCloseTheirConnectionAndOthersAreStillServed) {
   EXPECT_TRUE(server.IsRunning());
   EXPECT_EQ(RunPeer({"connect", "ORIELUX_V5", "", "execute", "ack"}),
             (QStringList{"connect 1 none", "execute 32768 none"}));
+}
+
+TEST_F(DdeConversation, AClientThatNeverReadsItsAnswersIsDropped) {
+  // A plain socket: nothing in this process reads what the server sends.
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = ServiceSocketPath("ORIELUX_V5").toLocal8Bit();
+  std::memcpy(address.sun_path, path.constData(), path.size());
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  QByteArray stream = EncodeFrame(kConnect, {"ORIELUX_V5", ""});
+  for (int i = 0; i < 20; ++i) stream += EncodeFrame(kRequest, {"", "get.everything"});
+  ASSERT_EQ(::write(fd, stream.constData(), stream.size()), stream.size());
+  EXPECT_TRUE(SpinUntil([&] { return server.requests > 0 && server.ServerConversation() == 0; }));
+  EXPECT_LT(server.requests, 20);
+  ::close(fd);
+  EXPECT_EQ(RunPeer({"connect", "ORIELUX_V5", "", "execute", "ack"}).value(1), "execute 32768 none");
 }
 
 TEST_F(DdeConversation, AFrameCutShortDoesNotHoldUpOthers) {

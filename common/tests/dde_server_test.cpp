@@ -88,6 +88,7 @@ TEST(DdeServer, ConnectAcceptsItsOwnNameInAnyCaseAndAnyTopic) {
   } cases[] = {
       {"ORIELUX_v5", "", 1}, {"orielux_v5", "request", 1}, {"Orielux_V5", "anything at all", 1},
       {"ORIELUX_v4", "", 0}, {"ORIELUX_v5 ", "", 0},       {"SKYVANE", "request", 0},
+      {"", "", 0},  // no wildcard connections
   };
   uint64_t conversation = 1, lastAccepted = 0;
   for (const auto& c : cases) {
