@@ -19,6 +19,7 @@ const char* DDEClient::ErrorName(Error error) {
   switch (error) {
     case Error::None: return "none";
     case Error::InvalidName: return "invalid-name";
+    case Error::UnsafeFolder: return "unsafe-folder";
     case Error::NoServer: return "no-server";
     case Error::Refused: return "refused";
     case Error::NotConnected: return "not-connected";
@@ -46,9 +47,13 @@ void DDEClient::Drop(Error error) {
 
 bool DDEClient::Connect(const QByteArray& service, const QByteArray& topic, int timeoutMs) {
   Drop(Error::None);
+  if (!IsValidServiceName(service)) {
+    lastError_ = Error::InvalidName;
+    return false;
+  }
   const QString path = ServiceSocketPath(service);
   if (path.isEmpty()) {
-    lastError_ = Error::InvalidName;
+    lastError_ = Error::UnsafeFolder;
     return false;
   }
   QDeadlineTimer deadline(timeoutMs);

@@ -18,6 +18,7 @@ class DDEClient {
   enum class Error {
     None,
     InvalidName,   // the service name cannot name a socket
+    UnsafeFolder,  // the private folder is missing, not ours or open to others
     NoServer,      // nothing serves the name
     Refused,       // the service refused the connection
     NotConnected,  // no conversation is open

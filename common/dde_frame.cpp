@@ -2,11 +2,9 @@
 
 #include <QtEndian>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+
+#include "common/private_folder.h"
 
 namespace olx::dde {
 namespace {
@@ -122,36 +120,18 @@ bool IsValidServiceName(QByteArrayView name) {
   return true;
 }
 
-QString PrivateFolderPath() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return QString::fromLocal8Bit(runtime) + QStringLiteral("/orielux");
-  return QStringLiteral("/tmp/orielux-%1").arg(uint(getuid()));
-}
-
-QString EnsurePrivateFolder(QString* error) {
-  auto fail = [error](const QString& text) {
-    if (error) *error = text;
-    return QString();
-  };
-  const QString path = PrivateFolderPath();
-  const QByteArray native = path.toLocal8Bit();
-  if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-    return fail(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-  struct stat info;
-  if (lstat(native.constData(), &info) != 0)
-    return fail(QStringLiteral("Cannot read the folder %1").arg(path));
-  if (!S_ISDIR(info.st_mode))
-    return fail(QStringLiteral("%1 is not a folder").arg(path));
-  if (info.st_uid != geteuid())
-    return fail(QStringLiteral("The folder %1 belongs to another user").arg(path));
-  if ((info.st_mode & 0777) != 0700 && chmod(native.constData(), 0700) != 0)
-    return fail(QStringLiteral("Cannot make the folder %1 private").arg(path));
-  return path;
-}
-
-QString ServiceSocketPath(QByteArrayView service) {
-  if (!IsValidServiceName(service)) return {};
-  return PrivateFolderPath() + QLatin1Char('/') + QString::fromLatin1(service.toByteArray().toUpper());
+QString ServiceSocketPath(QByteArrayView service, QString* error) {
+  if (!IsValidServiceName(service)) {
+    if (error) *error = QStringLiteral("Invalid service name \"%1\"").arg(QString::fromLatin1(service.toByteArray()));
+    return {};
+  }
+  std::string reason;
+  const std::string folder = PrivateBaseFolder(&reason);
+  if (folder.empty()) {
+    if (error) *error = QString::fromStdString(reason);
+    return {};
+  }
+  return QString::fromStdString(folder) + QLatin1Char('/') + QString::fromLatin1(service.toByteArray().toUpper());
 }
 
 }  // namespace olx::dde

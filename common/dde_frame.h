@@ -72,19 +72,12 @@ bool ParseAnswer(const Frame& frame, int32_t* result, QByteArray* data);
 // of the private folder.
 bool IsValidServiceName(QByteArrayView name);
 
-// The private per-user folder of the suite's sockets:
-// $XDG_RUNTIME_DIR/orielux, or /tmp/orielux-<uid> without a runtime folder.
-// Only computes the path.
-QString PrivateFolderPath();
-
-// Creates the private folder (mode 0700) when missing, tightens the mode of
-// an existing one, and refuses a folder that is not a real directory owned
-// by this user (a symbolic link, another user's folder). Returns the path,
-// or an empty text with `error` set.
-// integrate: the temporary-file helpers use the same folder; share one.
-QString EnsurePrivateFolder(QString* error = nullptr);
-
-// <private folder>/<SERVICE NAME IN UPPER CASE>; empty for an invalid name.
-QString ServiceSocketPath(QByteArrayView service);
+// <private folder>/<SERVICE NAME IN UPPER CASE>, in the user's private
+// folder ($XDG_RUNTIME_DIR/orielux or /tmp/orielux-<uid>, see
+// common/private_folder.h), which is made when missing. Empty, with the
+// reason in `error`, for an invalid name or a private folder that is not a
+// real folder of this user closed to others: a client never talks to a
+// socket someone else could have put there.
+QString ServiceSocketPath(QByteArrayView service, QString* error = nullptr);
 
 }  // namespace olx::dde

@@ -4,6 +4,8 @@
 #include <QLocalSocket>
 #include <QPointer>
 
+#include "common/escape.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,12 +58,8 @@ BaseDDEClass::~BaseDDEClass() { Shutdown(); }
 bool BaseDDEClass::Initialize(const QByteArray& service) {
   Shutdown();
   lastError_.clear();
-  if (!IsValidServiceName(service)) {
-    lastError_ = QStringLiteral("Invalid service name \"%1\"").arg(QString::fromLatin1(service));
-    return false;
-  }
-  if (EnsurePrivateFolder(&lastError_).isEmpty()) return false;
-  const QString path = ServiceSocketPath(service);
+  const QString path = ServiceSocketPath(service, &lastError_);
+  if (path.isEmpty()) return false;
   const QByteArray nativePath = path.toLocal8Bit();
 
   struct stat info;
@@ -244,6 +242,8 @@ QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation
       return {};
   }
 }
+
+bool BaseDDEClass::IsBusy() const { return busy_ || handling_ || IsCalculationRunning(); }
 
 bool BaseDDEClass::MatchesString(const QByteArray& text, const QByteArray& name) {
   return text.compare(name, Qt::CaseInsensitive) == 0;

@@ -48,12 +48,15 @@ class BaseDDEClass {
   // accepted connect replaces it; it is cleared when that conversation ends.
   uint64_t ServerConversation() const { return serverConversation_; }
 
-  // Set while a calculation or command runs: executes and pokes are then
-  // answered busy and requests get no data, without calling the handlers.
+  // Set while the program does work the server must not interrupt: while
+  // busy, executes and pokes are answered busy and requests get no data,
+  // without calling the handlers.
   void SetBusy(bool busy) { busy_ = busy; }
-  // True while busy or while a handler runs (a transaction arriving from a
-  // nested event loop then gets busy instead of re-entering).
-  bool IsBusy() const { return busy_ || handling_; }
+  // True while set busy, while a calculation runs (a CalculationGuard lives)
+  // or while a handler runs (a transaction arriving from a nested event
+  // loop, such as the Esc poll of CheckForEscape, then gets busy instead of
+  // re-entering).
+  bool IsBusy() const;
 
   // Dispatches one decoded frame that arrived on connection `conversation`
   // and returns the answer frame ('A'); the socket code calls it for every

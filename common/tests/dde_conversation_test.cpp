@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>
@@ -172,6 +175,23 @@ class RawClient {
 };
 
 }  // namespace
+
+TEST(DdeImpostor, AClientTalksOnlyThroughAPrivateFolderOfItsUser) {
+  // Someone put a folder of theirs where the private folder goes, with a
+  // socket of the right name in it.
+  const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  ASSERT_TRUE(QDir().mkpath(runtime + "/planted"));
+  QLocalServer impostor;
+  ASSERT_TRUE(impostor.listen(runtime + "/planted/ORIELUX_V5"));
+  ASSERT_TRUE(QFile::link(runtime + "/planted", runtime + "/orielux"));
+  EXPECT_EQ(RunPeer({"connect", "ORIELUX_V5", "", "execute", "ack"}),
+            (QStringList{"connect 0 unsafe-folder", "execute 0 not-connected"}));
+  SpinTurns(5);
+  EXPECT_FALSE(impostor.hasPendingConnections());
+  TestServer server;
+  EXPECT_FALSE(server.Initialize("ORIELUX_v5"));
+  EXPECT_TRUE(QFile::remove(runtime + "/orielux"));
+}
 
 TEST_F(DdeConversation, AnotherProgramDrivesTheServer) {
   const QStringList lines = RunPeer({"connect", "orielux_V5", "request", "execute", "ack setlocname Here",

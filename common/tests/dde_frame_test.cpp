@@ -138,15 +138,9 @@ TEST(DdeServiceName, SocketIsTheUpperCaseNameInThePrivateFolder) {
   const QString runtime = QString::fromLocal8Bit(std::getenv("XDG_RUNTIME_DIR"));
   EXPECT_EQ(ServiceSocketPath("orielux_V5"), runtime + "/orielux/ORIELUX_V5");
   EXPECT_EQ(ServiceSocketPath("ORIELUX_v5"), ServiceSocketPath("Orielux_V5"));
-  EXPECT_TRUE(ServiceSocketPath("../escape").isEmpty());
-}
-
-TEST(DdeServiceName, WithoutRuntimeFolderTheFolderIsPerUserInTmp) {
-  const std::string saved = std::getenv("XDG_RUNTIME_DIR");
-  unsetenv("XDG_RUNTIME_DIR");
-  const QString path = PrivateFolderPath();
-  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-  EXPECT_EQ(path, QStringLiteral("/tmp/orielux-%1").arg(uint(getuid())));
+  QString error;
+  EXPECT_TRUE(ServiceSocketPath("../escape", &error).isEmpty());
+  EXPECT_FALSE(error.isEmpty());
 }
 
 namespace {
@@ -157,29 +151,21 @@ int Mode(const QString& path) {
 }
 }  // namespace
 
-TEST(DdePrivateFolder, IsCreatedPrivateAndAnOpenOneIsTightened) {
-  const QString path = PrivateFolderPath();
-  ASSERT_EQ(EnsurePrivateFolder(), path);
-  EXPECT_EQ(Mode(path), 0700);
-  ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0755), 0);
-  ASSERT_EQ(EnsurePrivateFolder(), path);
-  EXPECT_EQ(Mode(path), 0700);
+TEST(DdeServiceName, TheSocketFolderIsMadePrivate) {
+  const QString folder = QFileInfo(ServiceSocketPath("SKYVANE")).path();
+  EXPECT_EQ(Mode(folder), 0700);
+  ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0755), 0);
+  EXPECT_FALSE(ServiceSocketPath("SKYVANE").isEmpty());
+  EXPECT_EQ(Mode(folder), 0700);
 }
 
-TEST(DdePrivateFolder, ALinkOrAFileInItsPlaceIsRefused) {
-  const QString path = PrivateFolderPath();
-  QDir(path).removeRecursively();
-  const QString elsewhere = QFileInfo(path).path() + "/elsewhere";
-  ASSERT_TRUE(QDir().mkpath(elsewhere));
-  ASSERT_TRUE(QFile::link(elsewhere, path));
+TEST(DdeServiceName, ALinkInPlaceOfTheFolderGivesNoSocket) {
+  const QString runtime = QString::fromLocal8Bit(std::getenv("XDG_RUNTIME_DIR"));
+  QDir(runtime + "/orielux").removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(runtime + "/elsewhere"));
+  ASSERT_TRUE(QFile::link(runtime + "/elsewhere", runtime + "/orielux"));
   QString error;
-  EXPECT_TRUE(EnsurePrivateFolder(&error).isEmpty());
+  EXPECT_TRUE(ServiceSocketPath("SKYVANE", &error).isEmpty());
   EXPECT_FALSE(error.isEmpty());
-  ASSERT_TRUE(QFile::remove(path));
-
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
-  EXPECT_TRUE(EnsurePrivateFolder().isEmpty());
-  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::remove(runtime + "/orielux"));
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/dde_server.h"
+#include "common/escape.h"
 
 using namespace olx::dde;
 
@@ -163,6 +164,13 @@ TEST(DdeServer, BusyAnswersWithoutCallingTheHandler) {
   EXPECT_TRUE(server.executed.isEmpty());
   server.SetBusy(false);
   EXPECT_EQ(AnswerOf(server.DDEServerProc(Make(kExecute, {"", "ack"}), 1)), kAcknowledged);
+  {
+    CalculationGuard calculation;  // a calculation makes the server busy too
+    EXPECT_TRUE(server.IsBusy());
+    EXPECT_EQ(AnswerOf(server.DDEServerProc(Make(kExecute, {"", "ack"}), 1)), kBusy);
+  }
+  EXPECT_FALSE(server.IsBusy());
+  EXPECT_EQ(server.executed.size(), 1);
 }
 
 TEST(DdeServer, RequestDataTooLargeForAFrameIsNotSent) {
@@ -225,8 +233,8 @@ TEST(DdeServer, SocketIsPrivateToTheUserAndGoesAtShutdown) {
 }
 
 TEST(DdeServer, StaleSocketIsReplacedButALiveServiceIsNot) {
-  ASSERT_FALSE(EnsurePrivateFolder().isEmpty());
   const QString path = ServiceSocketPath("SKYVANE");
+  ASSERT_FALSE(path.isEmpty());
   // A socket file whose program has gone: bound, never listened, closed.
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
@@ -247,8 +255,8 @@ TEST(DdeServer, StaleSocketIsReplacedButALiveServiceIsNot) {
 }
 
 TEST(DdeServer, AFileThatIsNotASocketIsLeftAlone) {
-  ASSERT_FALSE(EnsurePrivateFolder().isEmpty());
   const QString path = ServiceSocketPath("SKYVANE");
+  ASSERT_FALSE(path.isEmpty());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("keep");
