@@ -180,6 +180,7 @@ TEST(DdeImpostor, AClientTalksOnlyThroughAPrivateFolderOfItsUser) {
   // Someone put a folder of theirs where the private folder goes, with a
   // socket of the right name in it.
   const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+  QDir(runtime + "/orielux").removeRecursively();
   ASSERT_TRUE(QDir().mkpath(runtime + "/planted"));
   QLocalServer impostor;
   ASSERT_TRUE(impostor.listen(runtime + "/planted/ORIELUX_V5"));
