@@ -87,6 +87,19 @@ TEST_F(SettingsTest, MissingOrTooLongValuesGiveTheDefault) {
   EXPECT_STREQ(buffer, "a defa");  // cut to fit, never overrun
 }
 
+TEST_F(SettingsTest, HandEditedValuesReadAsText) {
+  const std::string file = SettingsFileForKey(SettingsKey);
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  std::ofstream(file) << "[General]\r\nList=a, b\r\nNumber=5\r\nQuoted=\"x, y\"\r\n";
+  char buffer[32];
+  ASSERT_EQ(ReadSettingString("List", buffer, "", sizeof(buffer)), 1);
+  EXPECT_STREQ(buffer, "a, b");
+  ASSERT_EQ(ReadSettingString("Number", buffer, "", sizeof(buffer)), 1);
+  EXPECT_STREQ(buffer, "5");
+  EXPECT_EQ(ReadSettingText("Quoted", ""), "x, y");
+  EXPECT_FLOAT_EQ(ReadSettingFloat("Number", 0.0f), 5.0f);
+}
+
 TEST_F(SettingsTest, KeysAreSeparateFiles) {
   ASSERT_EQ(WriteSettingString("Shared", "main"), 1);
   ASSERT_EQ(WriteRegistryValue("SOFTWARE\\Vantrel\\Tools", "Shared", "tools"), 1);
