@@ -94,6 +94,7 @@ TEST(TextEditTest, NamesAndBlanks) {
 
 TEST(RawFileTest, HandlesOpenCreateAndFail) {
   const std::string path = olx::testing::TestFolder() + "/raw.bin";
+  ::unlink(path.c_str());
   EXPECT_EQ(OpenFileForRead(path.c_str()), -1);  // not there
   int h = CreateFileForWrite(path.c_str());
   ASSERT_GE(h, 0);
