@@ -2,6 +2,8 @@
 
 #include "common/file_helpers.h"
 
+#include <string_view>
+
 namespace {
 FileDialogFunction& DialogFunction() {
   static FileDialogFunction function;
@@ -42,8 +44,8 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::stri
     for (char c : parts[i + 1] + ";") {
       if (c == ';' || c == ' ') {
         if (!pattern.empty()) {
-          if (pattern == "*.*") pattern = "*";
-          patterns += (patterns.empty() ? "" : " ") + pattern;
+          if (!patterns.empty()) patterns += ' ';
+          patterns += pattern == "*.*" ? std::string_view("*") : std::string_view(pattern);
         }
         pattern.clear();
       } else {

@@ -21,7 +21,9 @@ class LocateFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetSettingsKey("SOFTWARE\\Vantrel\\Orielux\\5.00");
+    fs::remove(SettingsFileForKey(SettingsKey));  // nothing remembered yet
     folder = olx::testing::TestFolder() + "/locate";
+    fs::remove_all(folder);
     fs::create_directories(folder);
     asked = 0;
     SetFileDialogFunction([this](const FileDialogRequest& r) {
