@@ -2,7 +2,9 @@
 // and the decorations, rendered into an RGB32 image.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPicture>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -567,6 +569,80 @@ TEST_F(Pixels, PrintingDrawsOverlaysInCopyMode) {
   d.DrawBox(20, 20, 0, 80, 60, 0, 0, 1);
   // Drawn twice in copy mode the box stays, in the second colour.
   EXPECT_GT(CountColour(Snap(), 0x808080), 100);
+}
+
+}  // namespace
+
+
+namespace {
+
+struct FakeControl : ImageControl {
+  int w = 120, h = 80, cursor = 0, cursorSets = 0, repaints = 0;
+  int ClientWidth() const override { return w; }
+  int ClientHeight() const override { return h; }
+  int CursorShape() const override { return cursor; }
+  void SetCursorShape(int c) override {
+    cursor = c;
+    ++cursorSets;
+  }
+  void Repaint() override { ++repaints; }
+};
+
+TEST(DrawControl, AttachSizesTheImageAndClearsIt) {
+  DrawCanvas canvas(10, 10);
+  FakeControl control;
+  DrawingClass d;
+  d.AttachImage(&canvas, &control);
+  EXPECT_EQ(d.width, 120);
+  EXPECT_EQ(canvas.Image()->width(), 120);
+  EXPECT_EQ(canvas.Image()->height(), 80);
+  d.ClearBackground(clRed);
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(119, 79), clRed);
+  d.printing = 1;
+  d.ClearBackground(clBlack);  // not on paper
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(0, 0), clRed);
+  d.SetCursor(3);
+  d.SetCursor(3);
+  EXPECT_EQ(control.cursorSets, 1);
+  d.UpdateControl();
+  EXPECT_EQ(control.repaints, 1);
+  // A later attach without a canvas keeps the canvas.
+  control.w = 50;
+  d.AttachImage(nullptr, &control);
+  EXPECT_EQ(d.Canvas(), &canvas);
+  EXPECT_EQ(canvas.Image()->width(), 50);
+}
+
+TEST(DrawControl, VectorOutputDrawsOverlaysInCopyMode) {
+  const QString path = QString::fromStdString(olx::testing::TestFolder()) + "/view.svg";
+  {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(200, 200));
+    DrawCanvas canvas(&svg);
+    ModelViewCursor d;
+    d.AttachImage(&canvas, nullptr);
+    d.width = d.height = 200;
+    d.printing = 1;
+    d.modifierSource = [] { return KeyModifiers{}; };
+    d.ViewKey(3, 0, {});
+    d.DrawGridDots();
+    d.DrawBox(0, 0, 0, 8000, 6000, 3000, 1, 1);
+    d.DrawSquareMarker(100, 100, 0, 0x40 | 1, -5);
+    d.DrawAxisIndicator(0, 0, 0, 1000, 1);
+    d.SetCursorMode(2);
+    d.ShowCursorAt(100, 100, 0, 1);
+    d.DrawNodeHandle(0, 0, 0, 1);
+    d.DrawTransparentText(50, 50, "text", 0);
+    d.DrawScaleLine(0, 0, 0, 8000, 6000, 3000, 1, 1.0f, -1.0f, 1);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svgText = file.readAll();
+  EXPECT_GT(svgText.size(), 1000);
+  EXPECT_TRUE(svgText.contains("<svg"));
 }
 
 }  // namespace
