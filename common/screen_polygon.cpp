@@ -11,7 +11,7 @@ using namespace drawmath;
 ScreenPolygon TheScreenPolygon;
 
 int ScreenPolygon::Reserve(int capacity) {
-  if (!points_ || allocated_ < capacity) {
+  if (!points_ || capacity_ < capacity) {
     points_.reset();
     allocated_ = 0;
     if (capacity > 0) {

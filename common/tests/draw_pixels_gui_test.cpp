@@ -95,6 +95,19 @@ TEST_F(Pixels, FrameLiesOnePixelOutsideAndLinesLeaveTheirLastPixel) {
   EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(30, 40), QPoint(39, 40)));
 }
 
+TEST_F(Pixels, PainterAndDirectPixelsMeetOnASharedImage) {
+  canvas.font.colour = clWhite;
+  canvas.TextOut(10, 10, "W");         // starts the painter
+  const QImage shown = *canvas.Image();  // a shallow copy, as a widget keeps to blit
+  d.MoveTo(0, 100);
+  d.LineTo(50, 100);                   // a direct write detaches the image
+  canvas.TextOut(10, 150, "W");
+  const QImage img = Snap();
+  EXPECT_EQ(Rgb(img, 20, 100), kWhite);
+  EXPECT_GT(CountColour(img.copy(0, 140, 60, 40), kWhite), 3);
+  EXPECT_EQ(CountColour(shown.copy(0, 140, 60, 40), kWhite), 0);
+}
+
 TEST_F(Pixels, XorDrawnTwiceErases) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) canvas.SetPixel(x, y, RGBColour(x, y, (x * y) & 0xFF));
@@ -643,6 +656,57 @@ TEST(DrawControl, VectorOutputDrawsOverlaysInCopyMode) {
   const QByteArray svgText = file.readAll();
   EXPECT_GT(svgText.size(), 1000);
   EXPECT_TRUE(svgText.contains("<svg"));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of tick marks left of a vertical axis at pixel column axisX.
+int TickRows(const QImage& img, int column) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) n += Rgb(img, column, y) == kWhite ? 1 : 0;
+  return n;
+}
+
+TEST_F(Pixels, ScaleAxisZTicksKeepFiveToTenIntervals) {
+  struct Case {
+    float zStep;
+    int ticks;
+  };
+  // 0..3000: a z step of 1000 halves to 500 (six intervals); a step of 100
+  // becomes a tenth of the range, 300 (ten intervals).
+  for (const Case c : {Case{1000, 7}, Case{100, 11}}) {
+    canvas.Image()->fill(Qt::black);
+    d.view.kind = 1;  // side elevation: y across, z up
+    d.view.modelMin = {0, 0, 0};
+    d.view.scale = {0.05f, 0.05f};
+    d.view.origin = {100, 20};
+    d.view.markerSize = 100;
+    d.SetGridSpacing(c.zStep);
+    d.DrawScaleLine(0, 0, 0, 0, 0, 3000, 0x10 | 0x20, 1.0f, c.zStep, 0);
+    EXPECT_EQ(TickRows(Snap(), 100 - 4), c.ticks) << c.zStep;
+  }
+}
+
+TEST_F(Pixels, ScaleAxisKindZeroDrawsOnlyArrowsAndLetters) {
+  d.view.kind = 0;
+  d.view.origin = {20, 20};
+  d.view.scale = {0.1f, 0.1f};
+  d.view.markerSize = 40;
+  d.SetGridSpacing(200);
+  canvas.font.colour = clWhite;
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 0, 1.0f, -1.0f, 0);
+  const QImage arrows = Snap();
+  canvas.Image()->fill(Qt::black);
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 1, 1.0f, -1.0f, 0);
+  const QImage full = Snap();
+  // Kind 1 adds ticks below the x axis (plan ticks start at the origin: a 0 label).
+  EXPECT_GT(CountColour(full, kWhite), CountColour(arrows, kWhite) + 50);
+  EXPECT_EQ(Rgb(full, 20, 181), kWhite);   // the first x tick at the origin, 2m long downwards
+  EXPECT_EQ(Rgb(arrows, 20, 181), kBlack);
+  EXPECT_EQ(canvas.textAlign, TA_LEFT | TA_TOP);
+  EXPECT_EQ(canvas.bkMode, BK_TRANSPARENT);
 }
 
 }  // namespace
