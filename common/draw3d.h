@@ -254,3 +254,13 @@ class Draw3DClass : public DrawingClass {
   void SetViewRotation();
   void ZoomAboutCentre(float s, int in);
 };
+
+// The drawing of the results graphs: the data of Draw3DClass, with the graph
+// window's painter as its redraw.
+class Graph3DClass : public Draw3DClass {
+ public:
+  std::function<void(Graph3DClass&, int)> painter;
+  void Redraw(int full) override {
+    if (painter) painter(*this, full);
+  }
+};
