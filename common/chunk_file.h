@@ -19,6 +19,29 @@
 // `writeError`) and go on. A saver clears the flag before writing and tests
 // it after, and saves files atomically (ChunkFileSaver) so that a failed save
 // never leaves a half-written file behind.
+//
+// Reading a file:
+//   ChunkFileReader file;
+//   if (file.Open(path) == ChunkReadStatus::CannotOpen) ...      // own message
+//   if (!file.SignatureIs({kLibraryFileSignature})) ...           // own message
+//   Parsed fresh;                                                 // not the live one
+//   auto status = file.ReadAll([&](const ChunkView& chunk) {
+//     if (!chunk.TagIs("LIBv401")) return ChunkAction::Unknown;
+//     ByteCursor in = chunk.Cursor();
+//     std::int32_t count;
+//     if (!in.ReadInt32(count) || ...) return ChunkAction::Invalid;
+//     return ChunkAction::Consumed;   // the reader goes on at the payload's end
+//   });
+//   if (status != ChunkReadStatus::Ok) ...   // corrupt: keep the live state
+//   live.Swap(fresh);
+//
+// Saving a file:
+//   ChunkFileSaver saver(path, &model.writeError);  // clears the flag
+//   if (!saver.Open()) ...                           // cannot create
+//   saver.Writer().WriteSignature(kLibraryFileSignature);
+//   saver.Writer().WriteChunkHeader("LIBv401", n * 1072 + 4);  // or Begin/EndChunk
+//   ...
+//   if (!saver.Commit()) ...                         // a write failed: old file kept
 #include <QIODevice>
 #include <QSaveFile>
 

@@ -33,6 +33,8 @@ void InitElementRecord(ElementRecord& element) {
 
 namespace {
 
+namespace P = ElementProp;
+
 struct Layer {
   const char* name;
   float width, density, specificHeat, conductivity;
@@ -41,6 +43,8 @@ struct Layer {
 
 using Properties = std::initializer_list<std::pair<int, float>>;
 
+// An element of the type with the given properties, profile values (octave
+// band absorption, hourly operation or distribution) and layers.
 ElementRecord Element(int type, const char* name, const char* description, Properties properties,
                       std::initializer_list<float> profile, std::initializer_list<Layer> layers,
                       std::int32_t colour) {
@@ -79,9 +83,6 @@ constexpr Layer kTiles{"Clay Tiles", 15.0f, 1900.0f, 800.0f, 0.84f, 25, 1};
 constexpr Layer kGlass{"Glass", 4.0f, 2500.0f, 840.0f, 1.05f, 0, 6};
 constexpr Layer kCarpet{"Carpet", 10.0f, 200.0f, 1300.0f, 0.06f, 0, 7};
 
-// Absorption coefficients of the nine octave bands 63 Hz..16 kHz.
-#define ABSORPTION(a, b, c, d, e, f, g, h, i) {a, b, c, d, e, f, g, h, i}
-
 // Light distribution, 0 to 180 degrees in steps of 10: a downlight.
 constexpr std::initializer_list<float> kDownlight = {
     1.0f, 0.98f, 0.94f, 0.87f, 0.77f, 0.64f, 0.5f, 0.34f, 0.17f, 0.02f,
@@ -95,112 +96,112 @@ constexpr std::initializer_list<float> kEvenly = {
 std::vector<ElementRecord> DefaultElements() {
   std::vector<ElementRecord> e;
   e.push_back(Element(kElementVoid, "Void", "An opening with no construction.",
-                      {{kPropTransparency, 1.0f}}, ABSORPTION(1, 1, 1, 1, 1, 1, 1, 1, 1), {},
+                      {{P::kTransparency, 1.0f}}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, {},
                       0xC0C0C0));
   e.push_back(Element(kElementRoof, "TiledRoof_Insulated",
                       "Clay tiles on timber, ventilated roof space, 75 mm glass fibre over a plasterboard ceiling.",
-                      {{kPropUValue, 0.46f}, {kPropAdmittance, 0.7f}, {kPropSolarAbsorption, 0.65f},
-                       {kPropDecrementFactor, 0.99f}, {kPropThermalLag, 0.5f}, {kPropThickness, 125.0f},
-                       {kPropWeight, 45.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 65.0f}, {kPropExpectedLife, 50.0f}},
-                      ABSORPTION(0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f),
+                      {{P::kUValue, 0.46f}, {P::kAdmittance, 0.7f}, {P::kSolarAbsorption, 0.65f},
+                       {P::kDecrementFactor, 0.99f}, {P::kThermalLag, 0.5f}, {P::kThickness, 125.0f},
+                       {P::kWeight, 45.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 65.0f}, {P::kExpectedLife, 50.0f}},
+                      {0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f},
                       {kTiles, kAirGap, kInsulation, kPlasterboard}, 0x4060A0));
   e.push_back(Element(kElementFloor, "ConcreteSlab_OnGround", "100 mm concrete slab on ground with carpet.",
-                      {{kPropUValue, 0.88f}, {kPropAdmittance, 4.2f}, {kPropSolarAbsorption, 0.5f},
-                       {kPropDecrementFactor, 0.6f}, {kPropThermalLag, 3.0f}, {kPropThickness, 110.0f},
-                       {kPropWeight, 232.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 45.0f}, {kPropExpectedLife, 60.0f}},
-                      ABSORPTION(0.02f, 0.08f, 0.24f, 0.57f, 0.69f, 0.71f, 0.73f, 0.73f, 0.73f),
+                      {{P::kUValue, 0.88f}, {P::kAdmittance, 4.2f}, {P::kSolarAbsorption, 0.5f},
+                       {P::kDecrementFactor, 0.6f}, {P::kThermalLag, 3.0f}, {P::kThickness, 110.0f},
+                       {P::kWeight, 232.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 45.0f}, {P::kExpectedLife, 60.0f}},
+                      {0.02f, 0.08f, 0.24f, 0.57f, 0.69f, 0.71f, 0.73f, 0.73f, 0.73f},
                       {kConcrete, kCarpet}, 0x808080));
   e.push_back(Element(kElementCeiling, "Plasterboard_Ceiling", "10 mm plasterboard on timber joists.",
-                      {{kPropUValue, 2.2f}, {kPropAdmittance, 0.9f}, {kPropSolarAbsorption, 0.3f},
-                       {kPropDecrementFactor, 1.0f}, {kPropThickness, 10.0f}, {kPropWeight, 9.5f},
-                       {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f}, {kPropCost, 25.0f},
-                       {kPropExpectedLife, 40.0f}},
-                      ABSORPTION(0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f), {kPlasterboard},
+                      {{P::kUValue, 2.2f}, {P::kAdmittance, 0.9f}, {P::kSolarAbsorption, 0.3f},
+                       {P::kDecrementFactor, 1.0f}, {P::kThickness, 10.0f}, {P::kWeight, 9.5f},
+                       {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f}, {P::kCost, 25.0f},
+                       {P::kExpectedLife, 40.0f}},
+                      {0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f}, {kPlasterboard},
                       0xF0F0F0));
   e.push_back(Element(kElementWall, "BrickCavity_Plastered", "Two leaves of 110 mm brick, 50 mm cavity, plaster inside.",
-                      {{kPropUValue, 1.5f}, {kPropAdmittance, 4.4f}, {kPropSolarAbsorption, 0.7f},
-                       {kPropDecrementFactor, 0.44f}, {kPropThermalLag, 7.0f}, {kPropThickness, 283.0f},
-                       {kPropWeight, 444.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 120.0f}, {kPropExpectedLife, 100.0f}},
-                      ABSORPTION(0.01f, 0.01f, 0.01f, 0.02f, 0.02f, 0.02f, 0.03f, 0.03f, 0.03f),
+                      {{P::kUValue, 1.5f}, {P::kAdmittance, 4.4f}, {P::kSolarAbsorption, 0.7f},
+                       {P::kDecrementFactor, 0.44f}, {P::kThermalLag, 7.0f}, {P::kThickness, 283.0f},
+                       {P::kWeight, 444.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 120.0f}, {P::kExpectedLife, 100.0f}},
+                      {0.01f, 0.01f, 0.01f, 0.02f, 0.02f, 0.02f, 0.03f, 0.03f, 0.03f},
                       {kBrick, kAirGap, kBrick, kPlaster}, 0x3050B0));
   e.push_back(Element(kElementWall, "TimberFrame_Insulated",
                       "Timber cladding, 75 mm glass fibre between studs, plasterboard lining.",
-                      {{kPropUValue, 0.52f}, {kPropAdmittance, 0.9f}, {kPropSolarAbsorption, 0.6f},
-                       {kPropDecrementFactor, 0.99f}, {kPropThermalLag, 1.0f}, {kPropThickness, 110.0f},
-                       {kPropWeight, 27.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 95.0f}, {kPropExpectedLife, 50.0f}},
-                      ABSORPTION(0.15f, 0.15f, 0.11f, 0.1f, 0.07f, 0.06f, 0.07f, 0.07f, 0.07f),
+                      {{P::kUValue, 0.52f}, {P::kAdmittance, 0.9f}, {P::kSolarAbsorption, 0.6f},
+                       {P::kDecrementFactor, 0.99f}, {P::kThermalLag, 1.0f}, {P::kThickness, 110.0f},
+                       {P::kWeight, 27.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 95.0f}, {P::kExpectedLife, 50.0f}},
+                      {0.15f, 0.15f, 0.11f, 0.1f, 0.07f, 0.06f, 0.07f, 0.07f, 0.07f},
                       {kTimber, kInsulation, kPlasterboard}, 0x80B0D0));
   e.push_back(Element(kElementPartition, "Plasterboard_StudPartition",
                       "10 mm plasterboard both sides of timber studs.",
-                      {{kPropUValue, 2.1f}, {kPropAdmittance, 0.9f}, {kPropSolarAbsorption, 0.3f},
-                       {kPropDecrementFactor, 1.0f}, {kPropThickness, 95.0f}, {kPropWeight, 22.0f},
-                       {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f}, {kPropCost, 45.0f},
-                       {kPropExpectedLife, 40.0f}},
-                      ABSORPTION(0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f),
+                      {{P::kUValue, 2.1f}, {P::kAdmittance, 0.9f}, {P::kSolarAbsorption, 0.3f},
+                       {P::kDecrementFactor, 1.0f}, {P::kThickness, 95.0f}, {P::kWeight, 22.0f},
+                       {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f}, {P::kCost, 45.0f},
+                       {P::kExpectedLife, 40.0f}},
+                      {0.3f, 0.29f, 0.1f, 0.05f, 0.04f, 0.07f, 0.09f, 0.1f, 0.1f},
                       {kPlasterboard, kAirGap, kPlasterboard}, 0xE0E0E0));
   e.push_back(Element(kElementWindow, "SingleGlazed_TimberFrame", "4 mm clear glass in a timber frame.",
-                      {{kPropUValue, 5.1f}, {kPropAdmittance, 5.1f}, {kPropShadingCoefficient, 0.94f},
-                       {kPropTransparency, 0.86f}, {kPropRefractiveIndex, 1.52f}, {kPropAltSolarGainHeavy, 0.76f},
-                       {kPropAltSolarGainLight, 0.82f}, {kPropFrameValue, 0.1f}, {kPropThickness, 4.0f},
-                       {kPropWeight, 10.0f}, {kPropEmissivityInternal, 0.84f}, {kPropEmissivityExternal, 0.84f},
-                       {kPropSpecularityInternal, 0.9f}, {kPropSpecularityExternal, 0.9f}, {kPropCost, 250.0f},
-                       {kPropExpectedLife, 40.0f}},
-                      ABSORPTION(0.35f, 0.35f, 0.25f, 0.18f, 0.12f, 0.07f, 0.04f, 0.04f, 0.04f), {kGlass},
+                      {{P::kUValue, 5.1f}, {P::kAdmittance, 5.1f}, {P::kShadingCoefficient, 0.94f},
+                       {P::kTransparency, 0.86f}, {P::kRefractiveIndex, 1.52f}, {P::kAltSolarGainHeavy, 0.76f},
+                       {P::kAltSolarGainLight, 0.82f}, {P::kFrameValue, 0.1f}, {P::kThickness, 4.0f},
+                       {P::kWeight, 10.0f}, {P::kEmissivityInternal, 0.84f}, {P::kEmissivityExternal, 0.84f},
+                       {P::kSpecularityInternal, 0.9f}, {P::kSpecularityExternal, 0.9f}, {P::kCost, 250.0f},
+                       {P::kExpectedLife, 40.0f}},
+                      {0.35f, 0.35f, 0.25f, 0.18f, 0.12f, 0.07f, 0.04f, 0.04f, 0.04f}, {kGlass},
                       0xFFE0C0));
   e.push_back(Element(kElementWindow, "DoubleGlazed_AluminiumFrame",
                       "Two 4 mm clear panes with a 12 mm air gap in an aluminium frame.",
-                      {{kPropUValue, 3.2f}, {kPropAdmittance, 3.2f}, {kPropShadingCoefficient, 0.81f},
-                       {kPropTransparency, 0.76f}, {kPropRefractiveIndex, 1.52f}, {kPropAltSolarGainHeavy, 0.64f},
-                       {kPropAltSolarGainLight, 0.71f}, {kPropFrameValue, 0.15f}, {kPropThickness, 20.0f},
-                       {kPropWeight, 20.0f}, {kPropEmissivityInternal, 0.84f}, {kPropEmissivityExternal, 0.84f},
-                       {kPropSpecularityInternal, 0.9f}, {kPropSpecularityExternal, 0.9f}, {kPropCost, 420.0f},
-                       {kPropExpectedLife, 40.0f}},
-                      ABSORPTION(0.15f, 0.15f, 0.05f, 0.03f, 0.03f, 0.02f, 0.02f, 0.02f, 0.02f),
+                      {{P::kUValue, 3.2f}, {P::kAdmittance, 3.2f}, {P::kShadingCoefficient, 0.81f},
+                       {P::kTransparency, 0.76f}, {P::kRefractiveIndex, 1.52f}, {P::kAltSolarGainHeavy, 0.64f},
+                       {P::kAltSolarGainLight, 0.71f}, {P::kFrameValue, 0.15f}, {P::kThickness, 20.0f},
+                       {P::kWeight, 20.0f}, {P::kEmissivityInternal, 0.84f}, {P::kEmissivityExternal, 0.84f},
+                       {P::kSpecularityInternal, 0.9f}, {P::kSpecularityExternal, 0.9f}, {P::kCost, 420.0f},
+                       {P::kExpectedLife, 40.0f}},
+                      {0.15f, 0.15f, 0.05f, 0.03f, 0.03f, 0.02f, 0.02f, 0.02f, 0.02f},
                       {kGlass, {"Air Gap", 12.0f, 1.2f, 1000.0f, 0.0f, 0, 0}, kGlass}, 0xFFE0C0));
   e.push_back(Element(kElementPanel, "Timber_Panel", "25 mm timber panel.",
-                      {{kPropUValue, 2.9f}, {kPropAdmittance, 2.9f}, {kPropSolarAbsorption, 0.6f},
-                       {kPropDecrementFactor, 0.98f}, {kPropThermalLag, 0.7f}, {kPropThickness, 25.0f},
-                       {kPropWeight, 16.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 60.0f}, {kPropExpectedLife, 30.0f}},
-                      ABSORPTION(0.28f, 0.28f, 0.22f, 0.17f, 0.09f, 0.1f, 0.11f, 0.11f, 0.11f), {kTimber},
+                      {{P::kUValue, 2.9f}, {P::kAdmittance, 2.9f}, {P::kSolarAbsorption, 0.6f},
+                       {P::kDecrementFactor, 0.98f}, {P::kThermalLag, 0.7f}, {P::kThickness, 25.0f},
+                       {P::kWeight, 16.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 60.0f}, {P::kExpectedLife, 30.0f}},
+                      {0.28f, 0.28f, 0.22f, 0.17f, 0.09f, 0.1f, 0.11f, 0.11f, 0.11f}, {kTimber},
                       0x5080B0));
   e.push_back(Element(kElementDoor, "SolidTimber_Door", "40 mm solid timber door.",
-                      {{kPropUValue, 2.3f}, {kPropAdmittance, 2.3f}, {kPropSolarAbsorption, 0.6f},
-                       {kPropDecrementFactor, 0.95f}, {kPropThermalLag, 1.0f}, {kPropThickness, 40.0f},
-                       {kPropWeight, 26.0f}, {kPropEmissivityInternal, 0.9f}, {kPropEmissivityExternal, 0.9f},
-                       {kPropCost, 300.0f}, {kPropExpectedLife, 30.0f}},
-                      ABSORPTION(0.14f, 0.14f, 0.1f, 0.06f, 0.08f, 0.1f, 0.1f, 0.1f, 0.1f),
+                      {{P::kUValue, 2.3f}, {P::kAdmittance, 2.3f}, {P::kSolarAbsorption, 0.6f},
+                       {P::kDecrementFactor, 0.95f}, {P::kThermalLag, 1.0f}, {P::kThickness, 40.0f},
+                       {P::kWeight, 26.0f}, {P::kEmissivityInternal, 0.9f}, {P::kEmissivityExternal, 0.9f},
+                       {P::kCost, 300.0f}, {P::kExpectedLife, 30.0f}},
+                      {0.14f, 0.14f, 0.1f, 0.06f, 0.08f, 0.1f, 0.1f, 0.1f, 0.1f},
                       {{"Timber", 40.0f, 650.0f, 1200.0f, 0.14f, 45, 3}}, 0x3060A0));
   e.push_back(Element(kElementPoint, "Sensor_Point", "A point for readings and markers.",
-                      {{kPropRadius, 50.0f}}, kEvenly, {}, 0x0000FF));
+                      {{P::kRadius, 50.0f}}, kEvenly, {}, 0x0000FF));
   e.push_back(Element(kElementSpeaker, "Omni_Speaker", "An omnidirectional loudspeaker.",
-                      {{kPropSoundLevel, 90.0f}, {kPropElectricity, 50.0f}, {kPropLengthX, 300.0f},
-                       {kPropWidthY, 300.0f}, {kPropHeightZ, 300.0f}, {kPropWeight, 8.0f}},
+                      {{P::kSoundLevel, 90.0f}, {P::kElectricity, 50.0f}, {P::kLengthX, 300.0f},
+                       {P::kWidthY, 300.0f}, {P::kHeightZ, 300.0f}, {P::kWeight, 8.0f}},
                       kEvenly, {}, 0x202020));
   e.push_back(Element(kElementLight, "Downlight_100W", "A 100 W incandescent downlight.",
-                      {{kPropCandela, 140.0f}, {kPropElectricity, 100.0f}, {kPropHotSpotAngle, 30.0f},
-                       {kPropCutOffAngle, 90.0f}, {kPropTotalLumens, 1360.0f}, {kPropLengthX, 150.0f},
-                       {kPropWidthY, 150.0f}, {kPropRadius, 75.0f}, {kPropWeight, 1.0f}},
+                      {{P::kCandela, 140.0f}, {P::kElectricity, 100.0f}, {P::kHotSpotAngle, 30.0f},
+                       {P::kCutOffAngle, 90.0f}, {P::kTotalLumens, 1360.0f}, {P::kLengthX, 150.0f},
+                       {P::kWidthY, 150.0f}, {P::kRadius, 75.0f}, {P::kWeight, 1.0f}},
                       kDownlight, {}, 0x00FFFF));
   e.push_back(Element(kElementAppliance, "Desktop_Computer", "A desktop computer with its screen.",
-                      {{kPropHeatOutput, 150.0f}, {kPropLengthX, 500.0f}, {kPropWidthY, 600.0f},
-                       {kPropHeightZ, 450.0f}, {kPropWeight, 12.0f}, {kPropEmissivityInternal, 150.0f}},
+                      {{P::kHeatOutput, 150.0f}, {P::kLengthX, 500.0f}, {P::kWidthY, 600.0f},
+                       {P::kHeightZ, 450.0f}, {P::kWeight, 12.0f}, {P::kEmissivityInternal, 150.0f}},
                       {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0.5f, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, {},
                       0x404040));
-  e.push_back(Element(kElementLine, "Line", "A line for guides and sections.", {{kPropRadius, 10.0f}},
+  e.push_back(Element(kElementLine, "Line", "A line for guides and sections.", {{P::kRadius, 10.0f}},
                       kEvenly, {}, 0x000000));
   e.push_back(Element(kElementSolarCollector, "Photovoltaic_Panel", "A crystalline silicon photovoltaic panel.",
-                      {{0, 14.0f}, {1, 0.0f}, {2, 1.52f}, {kPropThickness, 40.0f}, {kPropWeight, 12.0f},
-                       {kPropCost, 600.0f}, {kPropExpectedLife, 25.0f}},
+                      {{P::kElectricalEfficiency, 14.0f}, {P::kSpaceHeatingEfficiency, 0.0f}, {P::kCoverRefractiveIndex, 1.52f}, {P::kThickness, 40.0f}, {P::kWeight, 12.0f},
+                       {P::kCost, 600.0f}, {P::kExpectedLife, 25.0f}},
                       kEvenly, {}, 0x602020));
   e[e.size() - 1].costMeasure = kCostPerArea;
   e.push_back(Element(kElementCamera, "Perspective_Camera", "A camera with a 60 degree perspective lens.",
-                      {{kPropLensType, 0.0f}, {kPropCutOffAngle, 60.0f}, {kPropTotalLumens, 45.0f},
-                       {kPropThermalLag, 100.0f}, {kPropAltSolarGainLight, 100000.0f}},
+                      {{P::kLensType, 0.0f}, {P::kHorizontalViewAngle, 60.0f}, {P::kVerticalViewAngle, 45.0f},
+                       {P::kFrontClip, 100.0f}, {P::kRearClip, 100000.0f}},
                       {}, {}, 0x000000));
   // The first element of every type is its default.
   bool marked[kElementTypeCount] = {};
@@ -210,4 +211,3 @@ std::vector<ElementRecord> DefaultElements() {
   }
   return e;
 }
-#undef ABSORPTION

@@ -10,12 +10,12 @@
 #include <numbers>
 #include <system_error>
 
+#include "common/geometry.h"
 #include "libraries/building_physics.h"
 
 namespace {
 
 constexpr int kBlockStep = 16;
-constexpr std::int32_t kWhite = 0xFFFFFF;
 
 int UpperChar(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 
@@ -30,14 +30,8 @@ std::string_view NameOf(const ElementRecord& element) {
   return TextOfField(element.name, sizeof(element.name));
 }
 
-// integrate: InterpolateLinear of the geometry kernel, once it is built.
-float Interpolate(float x, float x0, float x1, float y0, float y1) {
-  if (x1 == x0) return (y0 + y1) * 0.5f;
-  return y0 + (x - x0) / (x1 - x0) * (y1 - y0);
-}
-
-// integrate: SetFileExtension (file helpers) with force: the extension
-// becomes "." and the first three characters of the given one.
+// integrate: SetFileExtension of common/file_helpers.h (branch
+// settings-files) with force, once merged.
 std::string WithExtension(const std::string& path, std::string_view extension) {
   std::size_t slash = path.find_last_of('/');
   std::size_t dot = path.find_last_of('.');
@@ -51,7 +45,8 @@ std::string WithExtension(const std::string& path, std::string_view extension) {
 }  // namespace
 
 void CleanElementName(char* name, std::size_t size) {
-  // integrate: ReplaceNonAlphanumeric (text helpers) with '_'.
+  // integrate: ReplaceNonAlphanumeric of common/file_helpers.h (branch
+  // settings-files) with '_', once merged.
   for (std::size_t i = 0; i < size && name[i] != '\0'; ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
     bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -85,10 +80,6 @@ const char* LibraryClass::GetName(int element) const {
   return IsValidIndex(element) ? elements_[element].name : kNoMaterialName;
 }
 
-int LibraryClass::GetElementType(int element) const {
-  return IsValidIndex(element) ? elements_[element].type : -1;
-}
-
 const char* LibraryClass::GetTypeName(int type) {
   static const char* const names[kElementTypeCount] = {
       "Void",  "Roof",  "Floor",    "Ceiling",   "Wall", "Partition",       "Window", "Panel",
@@ -98,36 +89,14 @@ const char* LibraryClass::GetTypeName(int type) {
 
 const char* LibraryClass::GetBandName(int band) { return OctaveBandName(band); }
 
-float LibraryClass::GetElementProperty(int element, int index) const {
-  if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0.0f;
-  return elements_[element].properties[index];
-}
-
 int LibraryClass::SetElementProperty(int element, int index, float value) {
   if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0;
   elements_[element].properties[index] = value;
   return 1;
 }
 
-std::int32_t LibraryClass::GetElementColour(int element, int which) const {
-  if (!IsValidIndex(element)) return kWhite;
-  if (which == 0) return elements_[element].internalColour;
-  if (which == 1) return elements_[element].externalColour;
-  return kWhite;
-}
-
 int LibraryClass::GetElementCostMeasure(int element) const {
   return IsValidIndex(element) ? elements_[element].costMeasure : -1;
-}
-
-float LibraryClass::GetProfileValue(int element, int index) const {
-  if (!IsValidIndex(element) || index < 0 || index >= kElementProfileCount) return 0.5f;
-  return elements_[element].profile[index];
-}
-
-float LibraryClass::GetAbsorption(int element, int band) const {
-  if (!IsValidIndex(element) || band < 0 || band >= kOctaveBandCount) return 0.5f;
-  return std::max(elements_[element].profile[band], 0.0001f);
 }
 
 float LibraryClass::GetDistributionValue(int element, float angle) const {
@@ -137,9 +106,9 @@ float LibraryClass::GetDistributionValue(int element, float angle) const {
   int i = p < 1000.0 ? static_cast<int>(std::floor(p)) : 1000;
   float y0 = GetProfileValue(element, i);
   float y1 = GetProfileValue(element, i + 1 < kDistributionValueCount ? i + 1 : 18);
-  return Interpolate(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
+  return InterpolateLinear(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
                      y1) *
-         GetElementProperty(element, kPropCandela);
+         GetElementProperty(element, ElementProp::kCandela);
 }
 
 // ---------------------------------------------------------------- search
@@ -197,10 +166,10 @@ int LibraryClass::SetDefaultElement(int element) {
 // ---------------------------------------------------------------- editing
 
 bool LibraryClass::ResizeBlock(int capacity) {
+  // The slots beyond the old end are zero-filled; the vector's own storage
+  // grows geometrically, so the library's steps of 16 slots stay cheap.
   try {
-    std::vector<ElementRecord> block(static_cast<std::size_t>(capacity), ElementRecord{});
-    std::copy_n(elements_.begin(), std::min(count_, capacity), block.begin());
-    elements_.swap(block);
+    elements_.resize(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
@@ -214,7 +183,7 @@ int LibraryClass::NewLibrary() {
   Clear();
   if (!ResizeBlock(kBlockStep)) {
     Clear();
-    host_->ShowErrorMessage("Could not create element library.", kErrorMemory);
+    host_->ShowErrorMessage("Could not create element library.", LibraryHost::kErrorMemory);
     return 0;
   }
   return 1;
@@ -231,7 +200,7 @@ int LibraryClass::AddElementSlot() {
   if (capacity_ == 0 && !NewLibrary()) return -1;
   if (capacity_ - 2 < count_) {
     if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Could not add library element.", kErrorMemory);
+      host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
       return -1;
     }
   }
@@ -253,7 +222,7 @@ int LibraryClass::AddElement(ElementRecord record, int ask) {
     if (ask) {
       std::string question =
           "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
-      if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
+      if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
     }
     elements_[i] = record;
     return i;
@@ -351,6 +320,8 @@ int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
     CleanElementName(elements_[slot].name, sizeof(elements_[slot].name));
     elements_[slot].description[sizeof(elements_[slot].description) - 1] = '\0';
     for (LayerMaterialRecord& layer : elements_[slot].layers) layer.name[sizeof(layer.name) - 1] = '\0';
+    // The layer count indexes the layers: never beyond the eight there are.
+    elements_[slot].layerCount = std::clamp(elements_[slot].layerCount, 0, kElementLayerCount);
   }
   return 1;
 }
@@ -369,13 +340,13 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   ChunkReadStatus status = file.Open(located);
   if (status == ChunkReadStatus::CannotOpen) {
     host_->ShowMessageDialog("Load failed! Could not open material library file.\n" + located,
-                             kButtonsOk, kIconStop);
+                             LibraryHost::kButtonsOk, LibraryHost::kIconStop);
     return 0;
   }
   if (status != ChunkReadStatus::Ok ||
       !file.SignatureIs({kLibraryFileSignature, kModelFileSignature})) {
     host_->ShowMessageDialog("Invalid file header.\nThis file does not contain material data.",
-                             kButtonsOk, kIconWarning);
+                             LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   }
 
@@ -394,11 +365,11 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
   status = file.ReadAll(readElements, [](std::string_view tag) { return tag == kElementChunkTag; });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(located, kErrorCorrupt);
+    host_->ShowErrorMessage(located, LibraryHost::kErrorCorrupt);
     return 0;
   }
   if (found) SwapElements(parsed);
-  host_->UpdateInterface(kInterfaceModelLoaded);
+  host_->UpdateInterface(LibraryHost::kModelLoaded);
   return 1;
 }
 
@@ -408,7 +379,7 @@ int LibraryClass::SaveLibraryFile(std::string& path) {
   std::int32_t ownFlag = 0;
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
   if (!saver.Open()) {
-    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, kErrorDisk);
+    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, LibraryHost::kErrorDisk);
     return 0;
   }
   host_->ShowStatus("Saving Materials", "Please wait...");
@@ -418,7 +389,7 @@ int LibraryClass::SaveLibraryFile(std::string& path) {
   host_->WriteLayerMaterialChunk(writer);
   host_->ShowStatus("", "");
   if (!saver.Commit()) {
-    host_->ShowErrorMessage("Save aborted. An error occurred saving materials.", kErrorDisk);
+    host_->ShowErrorMessage("Save aborted. An error occurred saving materials.", LibraryHost::kErrorDisk);
     return 0;
   }
   return 1;

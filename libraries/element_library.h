@@ -44,15 +44,34 @@ class LibraryClass {
   const ElementRecord* GetElement(int element) const;
   ElementRecord* GetElement(int element);
   const char* GetName(int element) const;
-  int GetElementType(int element) const;
+  int GetElementType(int element) const {
+    return IsValidIndex(element) ? elements_[element].type : -1;
+  }
   static const char* GetTypeName(int type);
   static const char* GetBandName(int band);
-  float GetElementProperty(int element, int index) const;
+  // The getters below run for every object and ray of the analyses: index
+  // checks and array reads only.
+  float GetElementProperty(int element, int index) const {
+    if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0.0f;
+    return elements_[element].properties[index];
+  }
   int SetElementProperty(int element, int index, float value);
-  std::int32_t GetElementColour(int element, int which) const;
+  std::int32_t GetElementColour(int element, int which) const {
+    if (!IsValidIndex(element)) return 0xFFFFFF;
+    if (which == 0) return elements_[element].internalColour;
+    if (which == 1) return elements_[element].externalColour;
+    return 0xFFFFFF;
+  }
   int GetElementCostMeasure(int element) const;
-  float GetProfileValue(int element, int index) const;
-  float GetAbsorption(int element, int band) const;
+  float GetProfileValue(int element, int index) const {
+    if (!IsValidIndex(element) || index < 0 || index >= kElementProfileCount) return 0.5f;
+    return elements_[element].profile[index];
+  }
+  float GetAbsorption(int element, int band) const {
+    if (!IsValidIndex(element) || band < 0 || band >= kOctaveBandCount) return 0.5f;
+    float value = elements_[element].profile[band];
+    return value < 0.0001f ? 0.0001f : value;
+  }
   float GetDistributionValue(int element, float angle) const;
 
   // Search.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Element types.
-enum ElementType : std::int32_t {
+enum : std::int32_t {
   kElementVoid = 0,
   kElementRoof = 1,
   kElementFloor = 2,
@@ -42,69 +42,81 @@ inline constexpr int kDistributionValueCount = 19; // 0, 10, ... 180 degrees
 inline constexpr std::int32_t kElementPendingRemoval = -998;
 
 // Meaning of the 32 properties. One index holds different quantities by
-// element type; the names say what surfaces (Void to Panel and Door) hold,
-// with the other types' meanings beside them.
-enum ElementProperty : int {
-  kPropUValue = 0,            // W/m2K. Light: candela; Speaker: dB; Appliance: heat W;
-                              // Solar Collector: electrical efficiency %; Camera: lens type
-  kPropAdmittance = 1,        // W/m2K. Light, Speaker, Camera: electricity W; Appliance: fuel oil l/h;
-                              // Solar Collector: space-heating efficiency %
-  kPropSolarAbsorption = 2,   // 0..1; Window: shading coefficient. Light: hot-spot angle deg;
-                              // Appliance: kerosene l/h; Solar Collector: cover refractive index
-  kPropTransparency = 3,      // 0..1. Light: cut-off angle deg; Appliance: natural gas W/h;
-                              // Camera: horizontal view angle deg
-  kPropDecrementFactor = 4,   // 0..1; Window: refractive index. Light: total lumens;
-                              // Appliance: LP gas W/h; Camera: vertical view angle
-  kPropThermalLag = 5,        // hours; Window: alternative solar gain (heavyweight).
-                              // Appliance: coal kg/h; Camera: front clipping plane mm
-  kPropAltSolarGainLight = 6, // Window only. Light, Speaker, Appliance: length X;
-                              // Camera: rear clipping plane mm
-  kPropFrameValue = 7,        // Window only. Light, Speaker, Appliance: width Y
-  kPropThickness = 8,         // mm. Light, Point, Line: radius mm; Speaker, Appliance: height Z mm
-  kPropWeight = 9,            // kg, every type
-  kPropUnused10 = 10,
-  kPropEmissivityInternal = 11,  // Appliance: electricity used W
-  kPropEmissivityExternal = 12,  // Appliance: electricity produced W
-  kPropSpecularityInternal = 13, // Appliance: water used l/h
-  kPropSpecularityExternal = 14, // Appliance: water produced l/h
-  kPropRoughnessInternal = 15,
-  kPropRoughnessExternal = 16,
-  kPropUnused17 = 17,
+// element type: the names say what surfaces (Void to Panel, and Door) and
+// windows hold; the comments and the aliases below give the other types'.
+namespace ElementProp {
+enum : int {
+  kUValue = 0,             // W/m2K. Light: candela (cd); Speaker: sound level (dB);
+                           // Appliance: heat output (W); Solar Collector: electrical
+                           // efficiency (%); Camera: lens type (0 perspective,
+                           // 1 orthographic, 2 hemispheric, 3 cylindrical, 4 angular)
+  kAdmittance = 1,         // W/m2K. Light, Speaker, Camera: electricity (W); Appliance:
+                           // fuel oil (l/h); Solar Collector: space-heating efficiency (%)
+  kSolarAbsorption = 2,    // 0..1; Window: shading coefficient. Light: hot-spot angle
+                           // (deg); Appliance: kerosene (l/h); Solar Collector: cover index
+  kTransparency = 3,       // 0..1. Light: cut-off angle (deg); Appliance: natural gas
+                           // (W/h); Camera: horizontal view angle (deg)
+  kDecrementFactor = 4,    // 0..1; Window: refractive index. Light: total lumens;
+                           // Appliance: LP gas (W/h); Camera: vertical view angle
+  kThermalLag = 5,         // hours; Window: alternative solar gain, heavyweight.
+                           // Appliance: coal (kg/h); Camera: front clipping plane (mm)
+  kAltSolarGainLight = 6,  // Window: alternative solar gain, lightweight. Light, Speaker,
+                           // Appliance: length X; Camera: rear clipping plane (mm)
+  kFrameValue = 7,         // Window: frame value. Light, Speaker, Appliance: width Y
+  kThickness = 8,          // mm. Light, Point, Line: radius (mm); Speaker, Appliance:
+                           // height Z (mm)
+  kWeight = 9,             // kg, every type
+  kUnused10 = 10,
+  kEmissivityInternal = 11,   // Appliance: electricity used (W)
+  kEmissivityExternal = 12,   // Appliance: electricity produced (W)
+  kSpecularityInternal = 13,  // Appliance: water used (l/h)
+  kSpecularityExternal = 14,  // Appliance: water produced (l/h)
+  kRoughnessInternal = 15,
+  kRoughnessExternal = 16,
+  kUnused17 = 17,
   // Cost and environmental values; the CFD analysis reads the same nine as
-  // boundary conditions (the second name).
-  kPropCost = 18,                 // CFD: internal heat gains W/m2
-  kPropGreenhouseEmission = 19,   // kg; CFD: outflow rate m3/s
-  kPropEmbodiedEnergy = 20,       // MJ; CFD: inflow rate m3/s
-  kPropMaintenanceEnergy = 21,    // MJ/year; CFD: inflow temperature C
-  kPropMaintenanceCost = 22,      // per year; CFD: inflow contaminant g/m3
-  kPropExpectedLife = 23,         // years; CFD: contaminant gains g/s/m2
-  kPropExternalReference1 = 24,   // whole number; CFD: boundary pressure Pa
-  kPropExternalReference2 = 25,   // whole number; CFD: boundary flow exponent
-  kPropLifemetReference = 26,     // whole number; CFD: pressure coefficient of variation
-  // Working values of exporters and tallies, reset before each use.
-  kPropExportNumber = 27,
-  kPropExportUseCount = 28,
-  kPropTally1 = 29,
-  kPropTally2 = 30,
-  kPropTally3 = 31,
+  // boundary conditions (second meaning).
+  kCost = 18,                 // per unit of the cost measure; CFD: internal gains (W/m2)
+  kGreenhouseEmission = 19,   // kg; CFD: outflow rate (m3/s)
+  kEmbodiedEnergy = 20,       // MJ; CFD: inflow rate (m3/s)
+  kMaintenanceEnergy = 21,    // MJ a year; CFD: inflow temperature (C)
+  kMaintenanceCost = 22,      // a year; CFD: inflow contaminant (g/m3)
+  kExpectedLife = 23,         // years; CFD: contaminant gains (g/s/m2)
+  kExternalReference1 = 24,   // whole number; CFD: boundary pressure (Pa)
+  kExternalReference2 = 25,   // whole number; CFD: boundary flow exponent
+  kLifemetReference = 26,     // whole number; CFD: pressure coefficient of variation
+  // Working values of exporters and tallies, reset to 0 before each use.
+  kExportNumber = 27,
+  kExportUseCount = 28,
+  kTally1 = 29,
+  kTally2 = 30,
+  kTally3 = 31,
 };
 
-// Aliases for the other types' meanings of the same slots.
-inline constexpr int kPropCandela = kPropUValue;
-inline constexpr int kPropSoundLevel = kPropUValue;
-inline constexpr int kPropHeatOutput = kPropUValue;
-inline constexpr int kPropLensType = kPropUValue;
-inline constexpr int kPropElectricity = kPropAdmittance;
-inline constexpr int kPropShadingCoefficient = kPropSolarAbsorption;
-inline constexpr int kPropHotSpotAngle = kPropSolarAbsorption;
-inline constexpr int kPropCutOffAngle = kPropTransparency;
-inline constexpr int kPropRefractiveIndex = kPropDecrementFactor;
-inline constexpr int kPropTotalLumens = kPropDecrementFactor;
-inline constexpr int kPropAltSolarGainHeavy = kPropThermalLag;
-inline constexpr int kPropLengthX = kPropAltSolarGainLight;
-inline constexpr int kPropWidthY = kPropFrameValue;
-inline constexpr int kPropRadius = kPropThickness;
-inline constexpr int kPropHeightZ = kPropThickness;
+// The other types' meanings of the same slots.
+inline constexpr int kCandela = kUValue;
+inline constexpr int kSoundLevel = kUValue;
+inline constexpr int kHeatOutput = kUValue;
+inline constexpr int kElectricalEfficiency = kUValue;
+inline constexpr int kLensType = kUValue;
+inline constexpr int kElectricity = kAdmittance;
+inline constexpr int kSpaceHeatingEfficiency = kAdmittance;
+inline constexpr int kShadingCoefficient = kSolarAbsorption;
+inline constexpr int kHotSpotAngle = kSolarAbsorption;
+inline constexpr int kCoverRefractiveIndex = kSolarAbsorption;
+inline constexpr int kCutOffAngle = kTransparency;
+inline constexpr int kHorizontalViewAngle = kTransparency;
+inline constexpr int kRefractiveIndex = kDecrementFactor;
+inline constexpr int kTotalLumens = kDecrementFactor;
+inline constexpr int kVerticalViewAngle = kDecrementFactor;
+inline constexpr int kAltSolarGainHeavy = kThermalLag;
+inline constexpr int kFrontClip = kThermalLag;
+inline constexpr int kLengthX = kAltSolarGainLight;
+inline constexpr int kRearClip = kAltSolarGainLight;
+inline constexpr int kWidthY = kFrameValue;
+inline constexpr int kRadius = kThickness;
+inline constexpr int kHeightZ = kThickness;
+}  // namespace ElementProp
 
 // One construction layer (and one entry of the layer-material library).
 struct LayerMaterialRecord {

@@ -9,37 +9,25 @@
 
 class ChunkWriter;
 
-// Button sets, icons and results of the message routine.
-enum MessageButtons : int {
-  kButtonsOk = 0,
-  kButtonsOkCancel = 1,
-  kButtonsYesNoCancel = 3,
-  kButtonsYesNo = 4,
-};
-enum MessageIcon : int {
-  kIconNone = 0,
-  kIconStop = 16,
-  kIconQuestion = 32,
-  kIconWarning = 48,
-  kIconInformation = 64,
-};
-enum MessageResult : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
-
-// Kinds of the catalogue of error messages (the message routine puts the
-// text into the kind's wording).
-enum ErrorMessageKind : int {
-  kErrorPlain = -1,
-  kErrorDisk = 0,     // "...Please check disk space and access privileges..."
-  kErrorMemory = 1,   // "ERROR: Out of memory!..."
-  kErrorCorrupt = 2,  // "...This file is most likely invalid or corrupt."
-};
-
-// Interface codes sent when libraries change.
-inline constexpr int kInterfaceElementsEdited = 286;
-inline constexpr int kInterfaceModelLoaded = 289;
-
 class LibraryHost {
  public:
+  // Button sets, icons and results of the message routine (the values of
+  // the program's message window).
+  enum Buttons : int { kButtonsOk = 0, kButtonsOkCancel = 1, kButtonsYesNoCancel = 3, kButtonsYesNo = 4 };
+  enum Icon : int { kIconNone = 0, kIconStop = 16, kIconQuestion = 32, kIconWarning = 48, kIconInformation = 64 };
+  enum Result : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
+  // Kinds of the catalogue of error messages (the message routine puts the
+  // text into the kind's wording).
+  enum ErrorKind : int {
+    kErrorPlain = -1,
+    kErrorDisk = 0,     // "...Please check disk space and access privileges..."
+    kErrorMemory = 1,   // "ERROR: Out of memory!..."
+    kErrorCorrupt = 2,  // "...This file is most likely invalid or corrupt."
+  };
+  // Interface codes sent when libraries change.
+  static constexpr int kElementsEdited = 286;
+  static constexpr int kModelLoaded = 289;
+
   virtual ~LibraryHost() = default;
 
   // Shows a message window; returns the button pressed.
@@ -52,7 +40,8 @@ class LibraryHost {
     (void)text, (void)kind;
     return kResultOk;
   }
-  // Status bar texts; empty texts clear them.
+  // Status bar texts. An empty message stands for none (the status bar then
+  // shows the model's file name); an empty detail clears the detail.
   virtual void ShowStatus(const std::string& message, const std::string& detail) {
     (void)message, (void)detail;
   }

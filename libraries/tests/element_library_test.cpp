@@ -154,7 +154,7 @@ TEST(ElementLibrary, DistributionIsInterpolatedInTenDegreeStepsTimesTheCandela) 
   LibraryClass library;
   ElementRecord e = MakeElement(kElementLight, "Lamp");
   for (int i = 0; i < 19; ++i) e.profile[i] = 1.0f - i / 20.0f;
-  e.properties[kPropCandela] = 200.0f;
+  e.properties[ElementProp::kCandela] = 200.0f;
   library.AddElement(e, 0);
   const double deg = std::numbers::pi / 180.0;
   struct Case {
@@ -225,13 +225,13 @@ TEST(ElementLibrary, AddComparesCaseSensitivelyButFindIgnoresCase) {
 
   // An equal name asks, then replaces the whole record in place.
   ElementRecord replacement = MakeElement(kElementFloor, "Brick");
-  host.answer = kResultCancel;
+  host.answer = LibraryHost::kResultCancel;
   EXPECT_EQ(library.AddElement(replacement, 1), -1);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "The element 'Brick' already exists in this model.\n\nReplace it?");
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kButtonsOkCancel);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kButtonsOkCancel);
   EXPECT_EQ(library.GetElementType(0), kElementWall);
-  host.answer = kResultOk;
+  host.answer = LibraryHost::kResultOk;
   EXPECT_EQ(library.AddElement(replacement, 1), 0);
   EXPECT_EQ(library.GetElementType(0), kElementFloor);
   EXPECT_EQ(library.AddElement(MakeElement(kElementRoof, "Brick"), 0), 0);  // no question
@@ -390,6 +390,19 @@ TEST(ElementChunk, APayloadShorterThanItsCountIsRefusedWithNothingAdded) {
   std::memcpy(huge.data() + 12, &many, 4);
   EXPECT_EQ(target.ReadElementChunk(PayloadOf(huge), -1), 0);
   EXPECT_EQ(target.GetCount(), 1);
+
+  // Texts and counts that would lead readers out of the record are bounded.
+  LibraryClass odd;
+  ElementRecord e = MakeElement(kElementWall, "Odd");
+  std::memset(e.description, 'x', sizeof(e.description));
+  std::memset(e.layers[7].name, 'y', sizeof(e.layers[7].name));
+  e.layerCount = 1000;
+  odd.AddElement(e, 0);
+  LibraryClass read;
+  ASSERT_EQ(read.ReadElementChunk(PayloadOf(ChunkBytes(odd)), -1), 1);
+  EXPECT_EQ(read.GetElement(0)->layerCount, 8);
+  EXPECT_EQ(std::strlen(read.GetElement(0)->description), 255u);
+  EXPECT_EQ(std::strlen(read.GetElement(0)->layers[7].name), 31u);
 
   // A longer payload than the records need is read as far as they go.
   QByteArray longer = bytes + QByteArray(10, '\x7F');

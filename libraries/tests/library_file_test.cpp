@@ -68,7 +68,7 @@ struct LoadedLibrary : ::testing::Test {
 
 TEST_F(LoadedLibrary, SaveThenLoadIsByteIdentical) {
   library.AddElement(MakeElement(kElementWindow, "Glass"), 0);
-  library.GetElement(1)->properties[kPropUValue] = 5.1f;
+  library.GetElement(1)->properties[ElementProp::kUValue] = 5.1f;
   std::string path = PathIn("user");
   ASSERT_EQ(library.SaveLibraryFile(path), 1);
   EXPECT_EQ(path, PathIn("user.lib"));  // the extension is forced
@@ -81,9 +81,9 @@ TEST_F(LoadedLibrary, SaveThenLoadIsByteIdentical) {
   LibraryClass other(&otherHost);
   ASSERT_EQ(other.LoadLibraryFile(path, 0), 1);
   ASSERT_EQ(other.GetCount(), 2);
-  EXPECT_EQ(other.GetElementProperty(1, kPropUValue), 5.1f);
+  EXPECT_EQ(other.GetElementProperty(1, ElementProp::kUValue), 5.1f);
   EXPECT_EQ(otherHost.statuses, (std::vector<std::string>{"Loading Materials|Please wait...", "|"}));
-  EXPECT_EQ(otherHost.notices, std::vector<int>{kInterfaceModelLoaded});
+  EXPECT_EQ(otherHost.notices, std::vector<int>{LibraryHost::kModelLoaded});
   std::string again = PathIn("again.lib");
   ASSERT_EQ(other.SaveLibraryFile(again), 1);
   EXPECT_EQ(ReadAll(again), first);
@@ -106,7 +106,7 @@ TEST_F(LoadedLibrary, AFileWithoutElementsLeavesTheLibraryAsItWas) {
   WriteAll(path, Field("tev_LIB_ver4.00", 16) + Chunk("MATv401", Int32(0)));
   EXPECT_EQ(library.LoadLibraryFile(path, 0), 1);
   ExpectUnchanged();
-  EXPECT_EQ(host.notices, std::vector<int>{kInterfaceModelLoaded});
+  EXPECT_EQ(host.notices, std::vector<int>{LibraryHost::kModelLoaded});
 }
 
 TEST_F(LoadedLibrary, AMissingFileIsSilentlyNotLoaded) {
@@ -125,7 +125,7 @@ TEST_F(LoadedLibrary, AFileOfAnotherKindIsRefusedWithTheHeaderMessage) {
     EXPECT_EQ(library.LoadLibraryFile(path, 0), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Invalid file header.\nThis file does not contain material data.");
-    EXPECT_EQ(host.messages[0].icon, kIconWarning);
+    EXPECT_EQ(host.messages[0].icon, LibraryHost::kIconWarning);
     ExpectUnchanged();
   }
   EXPECT_TRUE(host.notices.empty());
@@ -157,7 +157,7 @@ TEST_F(LoadedLibrary, ADamagedFileIsRefusedAndTheLibraryKept) {
     EXPECT_EQ(library.LoadLibraryFile(path, 0), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, path);
-    EXPECT_EQ(host.messages[0].buttonsOrKind, kErrorCorrupt);
+    EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorCorrupt);
     ExpectUnchanged();
   }
   EXPECT_TRUE(host.notices.empty());
@@ -178,7 +178,7 @@ TEST_F(LoadedLibrary, AFileThatCannotBeOpenedIsReported) {
   EXPECT_EQ(library.LoadLibraryFile(folder, 1), 0);
   ASSERT_EQ(finder.messages.size(), 1u);
   EXPECT_EQ(finder.messages[0].text, "Load failed! Could not open material library file.\n" + folder);
-  EXPECT_EQ(finder.messages[0].icon, kIconStop);
+  EXPECT_EQ(finder.messages[0].icon, LibraryHost::kIconStop);
   ExpectUnchanged();
 }
 
@@ -190,7 +190,7 @@ TEST_F(LoadedLibrary, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(host.writeError, 1);  // the model's flag was set by the writer
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Save aborted. An error occurred saving materials.");
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kErrorDisk);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
   EXPECT_EQ(ReadAll(path), QByteArray("previous"));
 
   host.messages.clear();
@@ -203,7 +203,7 @@ TEST_F(LoadedLibrary, AFailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(library.SaveLibraryFile(nowhere), 0);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Save failed! Could not create library file.\n" + nowhere);
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kErrorDisk);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
 }
 
 TEST(LibraryFileName, ExtensionIsForcedToLib) {
