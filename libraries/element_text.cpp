@@ -176,22 +176,22 @@ int ParseElementBlock(std::FILE* stream, ElementRecord& e) {
         if (!ReadTextFloat(stream, e.profile[i])) break;
     } else if (word == "heatflow:") {
       // The 1st and 6th numbers are not part of the element.
-      ReadFloats(stream, {nullptr, &p[kPropUValue], &p[kPropAdmittance], &p[kPropDecrementFactor],
-                          &p[kPropThermalLag], nullptr, &p[kPropSolarAbsorption]});
+      ReadFloats(stream, {nullptr, &p[ElementProp::kUValue], &p[ElementProp::kAdmittance], &p[ElementProp::kDecrementFactor],
+                          &p[ElementProp::kThermalLag], nullptr, &p[ElementProp::kSolarAbsorption]});
     } else if (word == "lighting:") {
-      if (ReadFloats(stream, {&p[kPropTransparency], &p[kPropSpecularityInternal],
-                              &p[kPropSpecularityExternal], &p[kPropEmissivityInternal],
-                              &p[kPropEmissivityExternal], &p[kPropRoughnessInternal],
-                              &p[kPropRoughnessExternal]}) &&
+      if (ReadFloats(stream, {&p[ElementProp::kTransparency], &p[ElementProp::kSpecularityInternal],
+                              &p[ElementProp::kSpecularityExternal], &p[ElementProp::kEmissivityInternal],
+                              &p[ElementProp::kEmissivityExternal], &p[ElementProp::kRoughnessInternal],
+                              &p[ElementProp::kRoughnessExternal]}) &&
           ReadColour(stream, e.externalColour))
         ReadColour(stream, e.internalColour);
     } else if (word == "costs:") {
-      if (ReadFloats(stream, {&p[kPropCost], &p[kPropGreenhouseEmission], &p[kPropEmbodiedEnergy],
-                              &p[kPropMaintenanceCost], &p[kPropMaintenanceEnergy],
-                              &p[kPropExpectedLife]}))
+      if (ReadFloats(stream, {&p[ElementProp::kCost], &p[ElementProp::kGreenhouseEmission], &p[ElementProp::kEmbodiedEnergy],
+                              &p[ElementProp::kMaintenanceCost], &p[ElementProp::kMaintenanceEnergy],
+                              &p[ElementProp::kExpectedLife]}))
         ReadTextInteger(stream, e.costMeasure);
     } else if (word == "dims:") {
-      if (ReadFloats(stream, {&p[kPropThickness], &p[kPropWeight]}))
+      if (ReadFloats(stream, {&p[ElementProp::kThickness], &p[ElementProp::kWeight]}))
         ReadTextInteger(stream, e.defaultMark);
     } else {
       SkipComment(stream, word.c_str());
@@ -232,22 +232,22 @@ std::string FormatTextElement(const ElementRecord& e) {
   out += FormatInCLocale("\ttype:       %d\n", e.type);
   out += "\tname:       " + std::string(TextOfField(e.name, sizeof(e.name))) + "\n";
   out += "\tdesc:       " + description + "\n";
-  out += FormatInCLocale("\tcosts:      %0.4f %0.4f %0.4f %0.4f %0.4f %0.4f %d\n", p[kPropCost],
-                         p[kPropGreenhouseEmission], p[kPropEmbodiedEnergy], p[kPropMaintenanceCost],
-                         p[kPropMaintenanceEnergy], p[kPropExpectedLife], e.costMeasure);
+  out += FormatInCLocale("\tcosts:      %0.4f %0.4f %0.4f %0.4f %0.4f %0.4f %d\n", p[ElementProp::kCost],
+                         p[ElementProp::kGreenhouseEmission], p[ElementProp::kEmbodiedEnergy], p[ElementProp::kMaintenanceCost],
+                         p[ElementProp::kMaintenanceEnergy], p[ElementProp::kExpectedLife], e.costMeasure);
   out += FormatInCLocale("\theatflow:   %0.4f %0.4f %0.4f %0.4f %0.4f %0.4f %0.4f\n", 0.0,
-                         p[kPropUValue], p[kPropAdmittance], p[kPropDecrementFactor],
-                         p[kPropThermalLag], 0.0, p[kPropSolarAbsorption]);
+                         p[ElementProp::kUValue], p[ElementProp::kAdmittance], p[ElementProp::kDecrementFactor],
+                         p[ElementProp::kThermalLag], 0.0, p[ElementProp::kSolarAbsorption]);
   out += FormatInCLocale(
       "\tlighting:   %0.4f  %0.4f  %0.4f  %0.4f  %0.4f  %0.4f  %0.4f  %ld  %ld\n",
-      p[kPropTransparency], p[kPropSpecularityInternal], p[kPropSpecularityExternal],
-      p[kPropEmissivityInternal], p[kPropEmissivityExternal], p[kPropRoughnessInternal],
-      p[kPropRoughnessExternal], static_cast<long>(e.externalColour),
+      p[ElementProp::kTransparency], p[ElementProp::kSpecularityInternal], p[ElementProp::kSpecularityExternal],
+      p[ElementProp::kEmissivityInternal], p[ElementProp::kEmissivityExternal], p[ElementProp::kRoughnessInternal],
+      p[ElementProp::kRoughnessExternal], static_cast<long>(e.externalColour),
       static_cast<long>(e.internalColour));
   out += "\tacoustic:  ";
   for (int i = 0; i < 24; ++i) out += FormatInCLocale(" %0.4f", e.profile[i]);
   out += "\n";
-  out += FormatInCLocale("\tdims:       %0.4f %0.4f %d\n", p[kPropThickness], p[kPropWeight],
+  out += FormatInCLocale("\tdims:       %0.4f %0.4f %d\n", p[ElementProp::kThickness], p[ElementProp::kWeight],
                          e.defaultMark);
   out += "\t}\n";
   return out;

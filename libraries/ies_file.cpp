@@ -66,7 +66,7 @@ int WriteIESFile(LibraryHost& host, const std::string& path, ElementRecord& elem
   QSaveFile file(QFile::decodeName(path.c_str()));
   if (!file.open(QIODevice::WriteOnly)) return 0;
   host.ShowStatus("Saving IES Data", "Please wait...");
-  float& peak = element.properties[kPropCandela];
+  float& peak = element.properties[ElementProp::kCandela];
   if (!(peak > 0.0f)) peak = 100.0f;
 
   std::string text = "ORIELUX Light data: " + std::string(TextOfField(element.name, sizeof(element.name))) + "\n";
@@ -96,7 +96,7 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
   host.ShowStatus("Reading IES Data", "Please wait...");
   auto refuse = [&] {
     host.ShowStatus("", "");
-    host.ShowMessageDialog(kNotPhotometry, kButtonsOk, kIconWarning);
+    host.ShowMessageDialog(kNotPhotometry, LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   };
 
@@ -136,7 +136,7 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
   if (horizontal > 1 &&
       host.ShowMessageDialog("Multiple horizontal angles are defined in this IES data file.  Only "
                              "the first set will be read.",
-                             kButtonsOkCancel, kIconQuestion) != kResultOk) {
+                             LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) {
     element.type = read.type;
     std::memcpy(element.name, read.name, sizeof(element.name));
     host.ShowStatus("", "");
@@ -148,7 +148,7 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
   if (!ReadTextNumber(stream, ballast) || !ReadTextNumber(stream, ballastLamp) ||
       !ReadTextFloat(stream, watts))
     return refuse();
-  read.properties[kPropElectricity] = watts;
+  read.properties[ElementProp::kElectricity] = watts;
 
   std::vector<float> angles(static_cast<std::size_t>(vertical));
   std::vector<float> candela(static_cast<std::size_t>(vertical));
@@ -178,7 +178,7 @@ int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& eleme
   // The candela values of the file are relative to its multiplier.
   const double scaled = static_cast<double>(peak) * multiplier;
   if (!std::isfinite(scaled) || scaled > 3.0e38) return refuse();
-  read.properties[kPropCandela] = static_cast<float>(scaled);
+  read.properties[ElementProp::kCandela] = static_cast<float>(scaled);
 
   element = read;
   host.ShowStatus("", "");

@@ -48,15 +48,15 @@ struct FileCloser {
 
 std::int32_t HatchForMaterialGroup(std::int32_t group) {
   switch (group) {
-    case kGroupNone:
-    case kGroupAirGaps: return 0;
-    case kGroupConcrete: return 35;
-    case kGroupGlass: return 75;
-    case kGroupInsulation: return 45;
-    case kGroupMasonry: return 25;
-    case kGroupMetals: return 65;
-    case kGroupFinishes: return 85;
-    case kGroupTimbers: return 115;
+    case MaterialGroup::kNone:
+    case MaterialGroup::kAirGaps: return 0;
+    case MaterialGroup::kConcrete: return 35;
+    case MaterialGroup::kGlass: return 75;
+    case MaterialGroup::kInsulation: return 45;
+    case MaterialGroup::kMasonry: return 25;
+    case MaterialGroup::kMetals: return 65;
+    case MaterialGroup::kFinishes: return 85;
+    case MaterialGroup::kTimbers: return 115;
     default: return 95;
   }
 }
@@ -90,7 +90,7 @@ int MaterialClass::NewLibrary() {
   Clear();
   if (!ResizeBlock(kBlockStep)) {
     Clear();
-    host_->ShowErrorMessage("Cannot create material library.", kErrorMemory);
+    host_->ShowErrorMessage("Cannot create material library.", LibraryHost::kErrorMemory);
     return 0;
   }
   return 1;
@@ -128,7 +128,7 @@ int MaterialClass::AddMaterialSlot() {
   if (capacity_ == 0 && !NewLibrary()) return -1;
   if (capacity_ - 2 < count_) {
     if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Cannot add new material.", kErrorMemory);
+      host_->ShowErrorMessage("Cannot add new material.", LibraryHost::kErrorMemory);
       return -1;
     }
   }
@@ -147,9 +147,9 @@ int MaterialClass::AddMaterial(LayerMaterialRecord record) {
     if (NameOf(materials_[i]) != name) continue;
     std::string question =
         "The material '" + std::string(name) + "' already exists\nin your library.  Replace it?";
-    int answer = host_->ShowMessageDialog(question, kButtonsYesNoCancel, kIconQuestion);
-    if (answer == kResultNo) return -1;
-    if (answer != kResultYes) return -2;
+    int answer = host_->ShowMessageDialog(question, LibraryHost::kButtonsYesNoCancel, LibraryHost::kIconQuestion);
+    if (answer == LibraryHost::kResultNo) return -1;
+    if (answer != LibraryHost::kResultYes) return -2;
     materials_[i] = record;
     changed_ = 1;
     currentMaterial_ = i;
@@ -223,7 +223,7 @@ int MaterialClass::LoadMaterialFile(const std::string& path) {
   ChunkFileReader file;
   ChunkReadStatus status = file.Open(path);
   if (status == ChunkReadStatus::CannotOpen) {
-    host_->ShowMessageDialog("Load failed! Could not open specified file.\n" + path, kButtonsOk, kIconStop);
+    host_->ShowMessageDialog("Load failed! Could not open specified file.\n" + path, LibraryHost::kButtonsOk, LibraryHost::kIconStop);
     return 0;
   }
   if (status != ChunkReadStatus::Ok || !file.SignatureIs({kLibraryFileSignature}))
@@ -243,7 +243,7 @@ int MaterialClass::LoadMaterialFile(const std::string& path) {
   status = file.ReadAll(readMaterials, [](std::string_view tag) { return tag == kMaterialChunkTag; });
   host_->ShowStatus("", "");
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(path, kErrorCorrupt);
+    host_->ShowErrorMessage(path, LibraryHost::kErrorCorrupt);
     return 0;
   }
   if (found) SwapMaterials(parsed);
@@ -257,7 +257,7 @@ int MaterialClass::SaveMaterialFile(std::string& path) {
   std::int32_t* writeError = host_->WriteErrorFlag();
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
   if (!saver.Open()) {
-    host_->ShowErrorMessage("Save failed! Could not create element library file.\n" + path, kErrorDisk);
+    host_->ShowErrorMessage("Save failed! Could not create element library file.\n" + path, LibraryHost::kErrorDisk);
     return 0;
   }
   host_->ShowStatus("Saving elements", "Please wait...");
@@ -266,7 +266,7 @@ int MaterialClass::SaveMaterialFile(std::string& path) {
   WriteMaterialChunk(writer);
   host_->ShowStatus("", "");
   if (!saver.Commit()) {
-    host_->ShowErrorMessage("Save aborted. An error occurred saving elements.", kErrorDisk);
+    host_->ShowErrorMessage("Save aborted. An error occurred saving elements.", LibraryHost::kErrorDisk);
     return 0;
   }
   return 1;
@@ -275,8 +275,8 @@ int MaterialClass::SaveMaterialFile(std::string& path) {
 int MaterialClass::ImportMaterialText(const std::string& path, int replace) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    host_->ShowMessageDialog("Load failed! Could not open specified file.\n" + path, kButtonsOk,
-                             kIconWarning);
+    host_->ShowMessageDialog("Load failed! Could not open specified file.\n" + path, LibraryHost::kButtonsOk,
+                             LibraryHost::kIconWarning);
     return 0;
   }
   std::FILE* stream = file.get();
@@ -308,7 +308,7 @@ int MaterialClass::ImportMaterialText(const std::string& path, int replace) {
   file.reset();
   host_->ShowStatus("", "");
   if (damaged || (replace > 0 && read.empty())) {
-    host_->ShowMessageDialog(kNotMaterialData, kButtonsOk, kIconWarning);
+    host_->ShowMessageDialog(kNotMaterialData, LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   }
 
@@ -349,7 +349,7 @@ int MaterialClass::AddLibraryElement(ElementRecord record) {
     if (NameOf(elements_[i]) != name) continue;
     std::string question = "An element called '" + std::string(name) +
                            "' already exists in your library.\n\nOverwrite it with this one?";
-    if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return 0;
+    if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return 0;
     currentElement_ = i;
     elements_[i] = record;
     changed_ = 1;
@@ -358,10 +358,10 @@ int MaterialClass::AddLibraryElement(ElementRecord record) {
   try {
     elements_.push_back(record);
   } catch (const std::bad_alloc&) {
-    host_->ShowErrorMessage("Could not add element to library.", kErrorMemory);
+    host_->ShowErrorMessage("Could not add element to library.", LibraryHost::kErrorMemory);
     return 0;
   } catch (const std::length_error&) {
-    host_->ShowErrorMessage("Could not add element to library.", kErrorMemory);
+    host_->ShowErrorMessage("Could not add element to library.", LibraryHost::kErrorMemory);
     return 0;
   }
   currentElement_ = GetLibraryElementCount() - 1;
@@ -412,12 +412,12 @@ int MaterialClass::LoadLibraryFile(const std::string& path) {
   ChunkFileReader file;
   ChunkReadStatus status = file.Open(path);
   if (status == ChunkReadStatus::CannotOpen) {
-    host_->ShowMessageDialog("Load failed! Could not open specified library file.\n" + path, kButtonsOk,
-                             kIconStop);
+    host_->ShowMessageDialog("Load failed! Could not open specified library file.\n" + path, LibraryHost::kButtonsOk,
+                             LibraryHost::kIconStop);
     return 0;
   }
   if (status != ChunkReadStatus::Ok || !file.SignatureIs({kLibraryFileSignature, kModelFileSignature})) {
-    host_->ShowMessageDialog(kNotMaterialData, kButtonsOk, kIconWarning);
+    host_->ShowMessageDialog(kNotMaterialData, LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   }
 
@@ -438,7 +438,7 @@ int MaterialClass::LoadLibraryFile(const std::string& path) {
       try {
         elements.resize(static_cast<std::size_t>(count));
       } catch (const std::bad_alloc&) {
-        host_->ShowErrorMessage("Could not allocate material array.", kErrorMemory);
+        host_->ShowErrorMessage("Could not allocate material array.", LibraryHost::kErrorMemory);
         outOfMemory = true;
         return ChunkAction::Stop;
       }
@@ -465,7 +465,7 @@ int MaterialClass::LoadLibraryFile(const std::string& path) {
   host_->ShowStatus("", "");
   if (outOfMemory) return 0;
   if (status != ChunkReadStatus::Ok) {
-    host_->ShowErrorMessage(path, kErrorCorrupt);
+    host_->ShowErrorMessage(path, LibraryHost::kErrorCorrupt);
     return 0;
   }
   if (foundElements) elements_.swap(parsed.elements_);
@@ -481,7 +481,7 @@ int MaterialClass::SaveLibraryFile(std::string& path) {
   std::int32_t* writeError = host_->WriteErrorFlag();
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
   if (!saver.Open()) {
-    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, kErrorDisk);
+    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, LibraryHost::kErrorDisk);
     return 0;
   }
   host_->ShowStatus("Saving Library", "Please wait...");
@@ -500,7 +500,7 @@ int MaterialClass::SaveLibraryFile(std::string& path) {
   WriteMaterialChunk(writer);
   host_->ShowStatus("", "");
   if (!saver.Commit()) {
-    host_->ShowErrorMessage("Save aborted. An error occurred saving library.", kErrorDisk);
+    host_->ShowErrorMessage("Save aborted. An error occurred saving library.", LibraryHost::kErrorDisk);
     return 0;
   }
   return 1;

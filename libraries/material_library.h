@@ -26,18 +26,20 @@ inline constexpr const char* kMaterialChunkTag = "MATv401";
 inline constexpr const char* kInvalidEntryName = "[Oops]";
 
 // Material groups, as the material editor lists them.
-enum MaterialGroup : std::int32_t {
-  kGroupNone = 0,
-  kGroupAirGaps = 1,
-  kGroupConcrete = 2,
-  kGroupGlass = 3,
-  kGroupInsulation = 4,
-  kGroupMasonry = 5,
-  kGroupMetals = 6,
-  kGroupFinishes = 7,
-  kGroupTimbers = 8,
-  kGroupPlastics = 9,
+namespace MaterialGroup {
+enum : std::int32_t {
+  kNone = 0,
+  kAirGaps = 1,
+  kConcrete = 2,
+  kGlass = 3,
+  kInsulation = 4,
+  kMasonry = 5,
+  kMetals = 6,
+  kFinishes = 7,
+  kTimbers = 8,
+  kPlastics = 9,
 };
+}  // namespace MaterialGroup
 
 // The section hatch a material group is drawn with.
 std::int32_t HatchForMaterialGroup(std::int32_t group);

@@ -75,23 +75,23 @@ TEST(ElementBlock, KeywordsFillTheirProperties) {
   EXPECT_FLOAT_EQ(p[23], 60);
   EXPECT_EQ(e.costMeasure, kCostPerLength);
   // The 9 and the 7 of the heatflow line are not part of the element.
-  EXPECT_FLOAT_EQ(p[kPropUValue], 1.5f);
-  EXPECT_FLOAT_EQ(p[kPropAdmittance], 10);
-  EXPECT_FLOAT_EQ(p[kPropDecrementFactor], 0.3f);
-  EXPECT_FLOAT_EQ(p[kPropThermalLag], 8);
-  EXPECT_FLOAT_EQ(p[kPropSolarAbsorption], 0.6f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kUValue], 1.5f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kAdmittance], 10);
+  EXPECT_FLOAT_EQ(p[ElementProp::kDecrementFactor], 0.3f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kThermalLag], 8);
+  EXPECT_FLOAT_EQ(p[ElementProp::kSolarAbsorption], 0.6f);
   for (int i : {6, 7, 10, 17}) EXPECT_EQ(p[i], 0) << i;
-  EXPECT_FLOAT_EQ(p[kPropTransparency], 0.1f);
-  EXPECT_FLOAT_EQ(p[kPropSpecularityInternal], 0.2f);
-  EXPECT_FLOAT_EQ(p[kPropSpecularityExternal], 0.3f);
-  EXPECT_FLOAT_EQ(p[kPropEmissivityInternal], 0.9f);
-  EXPECT_FLOAT_EQ(p[kPropEmissivityExternal], 0.8f);
-  EXPECT_FLOAT_EQ(p[kPropRoughnessInternal], 0.4f);
-  EXPECT_FLOAT_EQ(p[kPropRoughnessExternal], 0.5f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kTransparency], 0.1f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kSpecularityInternal], 0.2f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kSpecularityExternal], 0.3f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kEmissivityInternal], 0.9f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kEmissivityExternal], 0.8f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kRoughnessInternal], 0.4f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kRoughnessExternal], 0.5f);
   EXPECT_EQ(e.externalColour, 255);
   EXPECT_EQ(e.internalColour, 65280);
-  EXPECT_FLOAT_EQ(p[kPropThickness], 12.5f);
-  EXPECT_FLOAT_EQ(p[kPropWeight], 300);
+  EXPECT_FLOAT_EQ(p[ElementProp::kThickness], 12.5f);
+  EXPECT_FLOAT_EQ(p[ElementProp::kWeight], 300);
   EXPECT_EQ(e.defaultMark, 1);
 }
 
@@ -118,7 +118,7 @@ TEST(ElementBlock, TextsCommentsAndUnknownWords) {
   EXPECT_STREQ(e.name, "Glass Door  ");
   EXPECT_STREQ(e.description, "line 1\nline 2");
   EXPECT_EQ(e.type, kElementDoor);
-  EXPECT_EQ(e.properties[kPropThickness], 0);
+  EXPECT_EQ(e.properties[ElementProp::kThickness], 0);
 }
 
 TEST(ElementBlock, NullTextsAndLongTexts) {
@@ -137,12 +137,12 @@ TEST(ElementBlock, NullTextsAndLongTexts) {
 // their values, and the word that stopped them is read as a keyword.
 TEST(ElementBlock, MissingNumbersKeepDefaults) {
   ElementRecord e = Parsed("costs: 1 2 type: 6\nlighting: 0.5 x 1\n}\n");
-  EXPECT_FLOAT_EQ(e.properties[kPropCost], 1);
-  EXPECT_FLOAT_EQ(e.properties[kPropGreenhouseEmission], 2);
-  EXPECT_EQ(e.properties[kPropEmbodiedEnergy], 0);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kCost], 1);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kGreenhouseEmission], 2);
+  EXPECT_EQ(e.properties[ElementProp::kEmbodiedEnergy], 0);
   EXPECT_EQ(e.costMeasure, kCostPerArea);
   EXPECT_EQ(e.type, kElementWindow);
-  EXPECT_FLOAT_EQ(e.properties[kPropTransparency], 0.5f);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kTransparency], 0.5f);
   EXPECT_EQ(e.externalColour, 0xFFFFFF);
 }
 
@@ -159,12 +159,12 @@ TEST(ElementBlock, LayoutOfTheWrittenBlock) {
   e.type = kElementWall;
   CopyTextField(e.name, sizeof(e.name), "W1");
   CopyTextField(e.description, sizeof(e.description), "a\r\nb\nc");
-  e.properties[kPropUValue] = 1.5f;
-  e.properties[kPropCost] = 2.25f;
+  e.properties[ElementProp::kUValue] = 1.5f;
+  e.properties[ElementProp::kCost] = 2.25f;
   e.profile[0] = 0.5f;
   e.externalColour = 255;
   e.internalColour = 65280;
-  e.properties[kPropThickness] = 110;
+  e.properties[ElementProp::kThickness] = 110;
   std::string acoustic = "\tacoustic:   0.5000";
   for (int i = 1; i < 24; ++i) acoustic += " 0.0000";
   EXPECT_EQ(FormatTextElement(e),
@@ -218,7 +218,7 @@ TEST(ElementBlock, NumbersIgnoreADecimalCommaLocale) {
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_NE(text.find("0.1250"), std::string::npos);
   EXPECT_EQ(text.find(','), std::string::npos);
-  EXPECT_EQ(back.properties[kPropUValue], original.properties[kPropUValue]);
+  EXPECT_EQ(back.properties[ElementProp::kUValue], original.properties[ElementProp::kUValue]);
   EXPECT_EQ(back.profile[1], original.profile[1]);
 }
 
@@ -230,7 +230,7 @@ struct TextElementLibrary : ::testing::Test {
     InitElementRecord(e);
     e.type = kElementWall;
     CopyTextField(e.name, sizeof(e.name), "Brick_Wall");
-    e.properties[kPropUValue] = 2;
+    e.properties[ElementProp::kUValue] = 2;
     library.AddElement(e, 0);
     CopyTextField(e.name, sizeof(e.name), "Roof_Tiles");
     library.AddElement(e, 0);
@@ -246,7 +246,7 @@ TEST_F(TextElementLibrary, SameNameInAnotherCaseIsReplacedWithoutAsking) {
   ASSERT_EQ(library.GetCount(), 2);
   EXPECT_STREQ(library.GetName(0), "BRICK_WALL");
   EXPECT_EQ(library.GetElementType(0), kElementPartition);
-  EXPECT_FLOAT_EQ(library.GetElementProperty(0, kPropUValue), 0.7f);
+  EXPECT_FLOAT_EQ(library.GetElementProperty(0, ElementProp::kUValue), 0.7f);
   EXPECT_TRUE(host.messages.empty());
 }
 
@@ -269,7 +269,7 @@ TEST_F(TextElementLibrary, IncompleteBlocksAreRefused) {
     EXPECT_EQ(Read(text), 0) << text;
     ASSERT_EQ(library.GetCount(), 2) << text;
     EXPECT_EQ(library.GetElementType(0), kElementWall) << text;
-    EXPECT_FLOAT_EQ(library.GetElementProperty(0, kPropUValue), 2) << text;
+    EXPECT_FLOAT_EQ(library.GetElementProperty(0, ElementProp::kUValue), 2) << text;
   }
 }
 

@@ -53,8 +53,8 @@ std::string FallingFile(const std::string& tilt = "TILT=NONE\n", const char* mul
 void ExpectFalling(const ElementRecord& e, float peak = 200) {
   EXPECT_EQ(e.type, kElementLight);
   EXPECT_STREQ(e.name, "IesnaLm631995");
-  EXPECT_FLOAT_EQ(e.properties[kPropCandela], peak);
-  EXPECT_FLOAT_EQ(e.properties[kPropElectricity], 60);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kCandela], peak);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kElectricity], 60);
   for (int j = 0; j <= 9; ++j) EXPECT_NEAR(e.profile[j], 1.0 - j / 9.0, 1e-5) << j * 10 << " degrees";
   for (int j = 10; j < 19; ++j) EXPECT_EQ(e.profile[j], 0) << j * 10 << " degrees";
 }
@@ -70,7 +70,7 @@ TEST(IESFile, WrittenLayout) {
   e.profile[1] = 0.5f;
   std::string path = PathIn("down.ies");
   ASSERT_EQ(WriteIESFile(host, path, e), 1);
-  EXPECT_FLOAT_EQ(e.properties[kPropCandela], 100);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kCandela], 100);
   std::string candela = "100.000  50.000  ";
   for (int i = 2; i < 19; ++i) candela += "0.000  ";
   EXPECT_EQ(ReadText(path),
@@ -92,25 +92,25 @@ TEST(IESFile, WrittenLayout) {
 TEST(IESFile, WriteThenReadKeepsTheDistribution) {
   RecordingHost host;
   ElementRecord e = Light("Wall_Washer");
-  e.properties[kPropCandela] = 850;
+  e.properties[ElementProp::kCandela] = 850;
   for (int i = 0; i < 19; ++i) e.profile[i] = std::cos(i * 0.0872665f) * 0.5f + 0.5f;
   std::string path = PathIn("washer.ies");
   ASSERT_EQ(WriteIESFile(host, path, e), 1);
   ElementRecord back = Light("Other");
   ASSERT_EQ(ReadIESFile(host, path, back), 1);
   EXPECT_STREQ(back.name, "OrieluxLightDataWallWasher");
-  EXPECT_NEAR(back.properties[kPropCandela], 850, 0.001);
-  EXPECT_EQ(back.properties[kPropElectricity], 0);
+  EXPECT_NEAR(back.properties[ElementProp::kCandela], 850, 0.001);
+  EXPECT_EQ(back.properties[ElementProp::kElectricity], 0);
   for (int i = 0; i < 19; ++i) EXPECT_NEAR(back.profile[i], e.profile[i], 2e-6) << i;
 }
 
 TEST(IESFile, ReadsAndResamplesTheFirstPlane) {
   RecordingHost host;
   ElementRecord e = Light("Before");
-  e.properties[kPropWeight] = 3;
+  e.properties[ElementProp::kWeight] = 3;
   ASSERT_EQ(ReadIESFile(host, WriteText("falling.ies", FallingFile()), e), 1);
   ExpectFalling(e);
-  EXPECT_EQ(e.properties[kPropWeight], 3);  // what a file does not hold stays
+  EXPECT_EQ(e.properties[ElementProp::kWeight], 3);  // what a file does not hold stays
   EXPECT_EQ(host.statuses.front(), "Reading IES Data|Please wait...");
   EXPECT_EQ(host.statuses.back(), "|");
   EXPECT_TRUE(host.messages.empty());
@@ -141,7 +141,7 @@ TEST(IESFile, NormalisesOnlyTheNineteenSamples) {
   std::string path = WriteText("degrees.ies", "name\nTILT=NONE\n1 -1 1 181 1 1 2 0 0 0\n1 1 35\n" +
                                                   angles + "0\n" + candela);
   ASSERT_EQ(ReadIESFile(host, path, e), 1);
-  EXPECT_FLOAT_EQ(e.properties[kPropCandela], 390);
+  EXPECT_FLOAT_EQ(e.properties[ElementProp::kCandela], 390);
   EXPECT_FLOAT_EQ(e.profile[0], 1);
   EXPECT_FLOAT_EQ(e.profile[1], 1);
   EXPECT_FLOAT_EQ(e.profile[2], 370.0f / 390.0f);
@@ -170,27 +170,27 @@ TEST(IESFile, TiltDataAndMultiplier) {
 TEST(IESFile, SeveralHorizontalPlanes) {
   std::string text =
       "Two Planes\nTILT=NONE\n1 1000 1 3 2 1 1 0 0 0\n1 1 20\n0 90 180\n0 90\n100 50 0\n7 7 7\n";
-  for (int answer : {kResultOk, kResultCancel}) {
+  for (int answer : {LibraryHost::kResultOk, LibraryHost::kResultCancel}) {
     RecordingHost host;
     host.answer = answer;
     ElementRecord e = Light("Before");
     e.type = kElementWall;
-    e.properties[kPropCandela] = 11;
+    e.properties[ElementProp::kCandela] = 11;
     ASSERT_EQ(ReadIESFile(host, WriteText("planes.ies", text), e), 1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text,
               "Multiple horizontal angles are defined in this IES data file.  Only the first set "
               "will be read.");
-    EXPECT_EQ(host.messages[0].buttonsOrKind, kButtonsOkCancel);
+    EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kButtonsOkCancel);
     EXPECT_EQ(e.type, kElementLight);
     EXPECT_STREQ(e.name, "TwoPlanes");
-    if (answer == kResultOk) {
-      EXPECT_FLOAT_EQ(e.properties[kPropCandela], 100);
-      EXPECT_FLOAT_EQ(e.properties[kPropElectricity], 20);
+    if (answer == LibraryHost::kResultOk) {
+      EXPECT_FLOAT_EQ(e.properties[ElementProp::kCandela], 100);
+      EXPECT_FLOAT_EQ(e.properties[ElementProp::kElectricity], 20);
       EXPECT_FLOAT_EQ(e.profile[9], 0.5f);
     } else {
-      EXPECT_FLOAT_EQ(e.properties[kPropCandela], 11);
-      EXPECT_EQ(e.properties[kPropElectricity], 0);
+      EXPECT_FLOAT_EQ(e.properties[ElementProp::kCandela], 11);
+      EXPECT_EQ(e.properties[ElementProp::kElectricity], 0);
     }
   }
 }
@@ -224,13 +224,13 @@ TEST(IESFile, GarbageIsRefused) {
   for (const auto& c : cases) {
     RecordingHost host;
     ElementRecord e = Light("Kept");
-    e.properties[kPropCandela] = 42;
+    e.properties[ElementProp::kCandela] = 42;
     e.profile[3] = 0.25f;
     ElementRecord before = e;
     EXPECT_EQ(ReadIESFile(host, WriteText("bad.ies", c.text), e), 0) << c.what;
     EXPECT_EQ(std::memcmp(&e, &before, sizeof e), 0) << c.what;
     ASSERT_EQ(host.messages.size(), 1u) << c.what;
-    EXPECT_EQ(host.messages[0].icon, kIconWarning) << c.what;
+    EXPECT_EQ(host.messages[0].icon, LibraryHost::kIconWarning) << c.what;
     EXPECT_EQ(host.statuses.back(), "|") << c.what;
   }
 }
@@ -248,7 +248,7 @@ TEST(IESFile, DecimalCommaLocaleChangesNothing) {
   ASSERT_TRUE(olx::testing::SetDecimalCommaLocale()) << "no decimal-comma locale could be made";
   RecordingHost host;
   ElementRecord e = Light("Comma");
-  e.properties[kPropCandela] = 12.5f;
+  e.properties[ElementProp::kCandela] = 12.5f;
   e.profile[0] = 1;
   std::string path = PathIn("comma.ies");
   int written = WriteIESFile(host, path, e);

@@ -28,7 +28,7 @@ std::string WriteAll(const std::string& name, const QByteArray& bytes) {
   return path;
 }
 
-LayerMaterialRecord Material(const char* name, float width = 100, std::int32_t group = kGroupMasonry) {
+LayerMaterialRecord Material(const char* name, float width = 100, std::int32_t group = MaterialGroup::kMasonry) {
   LayerMaterialRecord m;
   InitLayerMaterial(m);
   CopyTextField(m.name, sizeof(m.name), name);
@@ -81,7 +81,7 @@ struct Library : ::testing::Test {
   MaterialClass library{&host};
   void SetUp() override {
     library.AddMaterial(Material("Brick"));
-    library.AddMaterial(Material("Render", 15, kGroupFinishes));
+    library.AddMaterial(Material("Render", 15, MaterialGroup::kFinishes));
     library.AddLibraryElement(Element("Kept_Wall"));
     library.SetChanged(0);
     host.messages.clear();
@@ -120,7 +120,7 @@ TEST(MaterialList, GrowsAndShrinksBySixteen) {
 
 TEST(MaterialList, AccessorsAnswerInvalidIndices) {
   MaterialClass list;
-  list.AddMaterial(Material("Slate", 12, kGroupMasonry));
+  list.AddMaterial(Material("Slate", 12, MaterialGroup::kMasonry));
   LayerMaterialRecord out{};
   for (int bad : {-1, 1, 1000}) {
     EXPECT_STREQ(list.GetMaterialName(bad), "[Oops]");
@@ -149,16 +149,16 @@ TEST(MaterialList, AddReplaceAndFind) {
   EXPECT_EQ(list.FindMaterial("BRICK"), 0);
   EXPECT_EQ(list.FindMaterial("Stone"), -1);
 
-  host.answer = kResultNo;
+  host.answer = LibraryHost::kResultNo;
   EXPECT_EQ(list.AddMaterial(Material("Brick", 300)), -1);
-  host.answer = kResultCancel;
+  host.answer = LibraryHost::kResultCancel;
   EXPECT_EQ(list.AddMaterial(Material("Brick", 300)), -2);
   LayerMaterialRecord out{};
   list.GetMaterial(0, out);
   EXPECT_EQ(out.width, 100);
   EXPECT_EQ(list.IsChanged(), 0);
 
-  host.answer = kResultYes;
+  host.answer = LibraryHost::kResultYes;
   list.SetCurrentMaterial(1);
   EXPECT_EQ(list.AddMaterial(Material("Brick", 300)), 0);
   list.GetMaterial(0, out);
@@ -167,7 +167,7 @@ TEST(MaterialList, AddReplaceAndFind) {
   EXPECT_EQ(list.IsChanged(), 1);
   ASSERT_EQ(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[0].text, "The material 'Brick' already exists\nin your library.  Replace it?");
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kButtonsYesNoCancel);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kButtonsYesNoCancel);
   EXPECT_EQ(list.GetMaterialCount(), 2);
 }
 
@@ -235,11 +235,11 @@ TEST(LibraryElements, SameNameAsksBeforeOverwriting) {
   EXPECT_TRUE(host.messages.empty());
 
   list.SetChanged(0);
-  host.answer = kResultCancel;
+  host.answer = LibraryHost::kResultCancel;
   EXPECT_EQ(list.AddLibraryElement(Element("Wall", kElementRoof)), 0);
   EXPECT_EQ(list.GetLibraryElementType(0), kElementWall);
   EXPECT_EQ(list.IsChanged(), 0);
-  host.answer = kResultOk;
+  host.answer = LibraryHost::kResultOk;
   EXPECT_EQ(list.AddLibraryElement(Element("Wall", kElementRoof)), 1);
   EXPECT_EQ(list.GetLibraryElementType(0), kElementRoof);
   EXPECT_EQ(list.CurrentLibraryElement(), 0);
@@ -247,7 +247,7 @@ TEST(LibraryElements, SameNameAsksBeforeOverwriting) {
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].text,
             "An element called 'Wall' already exists in your library.\n\nOverwrite it with this one?");
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kButtonsOkCancel);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kButtonsOkCancel);
 }
 
 TEST(LibraryElements, CurrentElementInAndOut) {
@@ -416,9 +416,9 @@ TEST_F(Library, DamagedLibraryFilesAreRefused) {
     ASSERT_EQ(host.messages.size(), 1u) << c.what;
     if (c.message) {
       EXPECT_EQ(host.messages[0].text, c.message) << c.what;
-      EXPECT_EQ(host.messages[0].icon, kIconWarning) << c.what;
+      EXPECT_EQ(host.messages[0].icon, LibraryHost::kIconWarning) << c.what;
     } else {
-      EXPECT_EQ(host.messages[0].buttonsOrKind, kErrorCorrupt) << c.what;
+      EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorCorrupt) << c.what;
     }
     // The material loader refuses the same files (a foreign one is tried
     // as text and holds no "elm:" line).
@@ -446,10 +446,10 @@ TEST_F(Library, MissingFilesAndFailedSaves) {
   EXPECT_EQ(library.ImportMaterialText(PathIn("none.txt"), 1), 0);
   ASSERT_EQ(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[0].text, "Load failed! Could not open specified library file.\n" + PathIn("none.lib"));
-  EXPECT_EQ(host.messages[0].icon, kIconStop);
+  EXPECT_EQ(host.messages[0].icon, LibraryHost::kIconStop);
   EXPECT_EQ(host.messages[1].text, "Load failed! Could not open specified file.\n" + PathIn("none.elf"));
-  EXPECT_EQ(host.messages[1].icon, kIconStop);
-  EXPECT_EQ(host.messages[2].icon, kIconWarning);
+  EXPECT_EQ(host.messages[1].icon, LibraryHost::kIconStop);
+  EXPECT_EQ(host.messages[2].icon, LibraryHost::kIconWarning);
   ExpectUnchanged("missing");
 
   host.messages.clear();
@@ -459,7 +459,7 @@ TEST_F(Library, MissingFilesAndFailedSaves) {
   EXPECT_EQ(library.SaveMaterialFile(elf), 0);
   ASSERT_EQ(host.messages.size(), 2u);
   EXPECT_EQ(host.messages[0].text, "Save failed! Could not create library file.\n" + lib);
-  EXPECT_EQ(host.messages[0].buttonsOrKind, kErrorDisk);
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
   EXPECT_EQ(host.messages[1].text, "Save failed! Could not create element library file.\n" + elf);
 }
 
@@ -536,7 +536,7 @@ TEST_F(Library, ReplacingImportRenewsTheList) {
 // No to a duplicate stops the import after the materials read so far.
 TEST_F(Library, DecliningADuplicateStopsTheImport) {
   std::string path = WriteAll("dup.txt", "elm: 1 2 3 4 5 Stone\nelm: 1 2 3 4 5 Brick\nelm: 1 2 3 4 5 Slate\n");
-  host.answer = kResultNo;
+  host.answer = LibraryHost::kResultNo;
   ASSERT_EQ(library.ImportMaterialText(path, 0), 1);
   ASSERT_EQ(library.GetMaterialCount(), 3);
   EXPECT_STREQ(library.GetMaterialName(2), "Stone");
