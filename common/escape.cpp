@@ -8,12 +8,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
 #include <vector>
 
-int AbortRequested = 0;
+std::atomic<int> AbortRequested{0};
 int ClickThroughAllowed = 0;
 
 namespace {
@@ -124,13 +125,21 @@ EscapeFilter* Filter() {
   return filter;
 }
 
-QElapsedTimer& Clock() {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
+const QElapsedTimer& Clock() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
   return clock;
 }
 
-qint64 g_lastPump = -1000000;
+std::atomic<qint64> g_lastPump{-1000000};
+
+bool OnApplicationThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
 
 // Processes pending events with the filter in place (it is already
 // installed while a guard lives).
@@ -153,12 +162,13 @@ void ProcessWithFilter(bool holding) {
 
 int CheckForEscape() {
   if (AbortRequested) {
-    AbortRequested = 0;
+    if (OnApplicationThread()) AbortRequested = 0;
     return 1;
   }
   const qint64 now = Clock().elapsed();
-  if (now - g_lastPump < kEscapePollIntervalMs) return 0;
-  g_lastPump = now;
+  if (now - g_lastPump.load(std::memory_order_relaxed) < kEscapePollIntervalMs) return 0;
+  if (!OnApplicationThread()) return 0;
+  g_lastPump.store(now, std::memory_order_relaxed);
   ProcessWithFilter(true);
   if (AbortRequested) {
     AbortRequested = 0;

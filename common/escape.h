@@ -10,9 +10,12 @@
 // CalculationGuard clears it when the calculation starts, so a stale request
 // never stops the next one, and again when it ends, so a request that came
 // after the last poll is not left for a later calculation.
+#include <atomic>
+
 class QObject;
 
-extern int AbortRequested;
+// Atomic so that the workers of a parallel loop may read it.
+extern std::atomic<int> AbortRequested;
 // While nonzero, left mouse-button presses and releases (and mouse moves)
 // reach the widgets during a calculation: the model view sets it while a
 // button is held, the 3-D view while an animation runs.
@@ -20,7 +23,9 @@ extern int ClickThroughAllowed;
 
 // 1 when the running calculation is to stop (and the request is cleared),
 // else 0. Pending events are processed at most every EscapePollInterval ms;
-// between those times a call only reads the clock.
+// between those times a call only reads the clock. Called on another
+// thread (a worker of a parallel loop) it only reports the request and
+// leaves it set for the other workers.
 int CheckForEscape();
 
 // Processes every pending event now, input included (unless a calculation

@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <memory>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -104,13 +103,8 @@ RunFolder::~RunFolder() {
 }
 
 const std::string& CurrentRunFolder() {
-  static std::unique_ptr<RunFolder> run;
-  static std::string path;
-  if (!run) {
-    run = std::make_unique<RunFolder>(PrivateBaseFolder());
-    path = run->path();
-  }
-  return path;
+  static const RunFolder run(PrivateBaseFolder());  // removed again at exit
+  return run.path();
 }
 
 int SweepStaleRunFolders(const std::string& baseFolder) {

@@ -14,6 +14,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "common/escape.h"
 
@@ -85,7 +87,7 @@ TEST_F(EscapeTest, PostedEscAbortsAPollingLoop) {
   int aborted = 0;
   ASSERT_TRUE(PollUntil(nullptr, &aborted));
   EXPECT_EQ(aborted, 1);
-  EXPECT_EQ(AbortRequested, 0);  // the poll that reported it cleared it
+  EXPECT_EQ(AbortRequested.load(), 0);  // the poll that reported it cleared it
   EXPECT_EQ(widget.keys, 0);     // neither key reached the widget
 }
 
@@ -136,7 +138,7 @@ TEST_F(EscapeTest, InputIsHeldBackButOtherEventsRun) {
   PostMouse(&widget, QEvent::MouseButtonPress, Qt::LeftButton);
   PostMouse(&widget, QEvent::MouseMove, Qt::NoButton);
   ASSERT_TRUE(PollUntil([&] { return widget.leftPresses == 1 && widget.moves == 1; }));
-  EXPECT_EQ(AbortRequested, 0);
+  EXPECT_EQ(AbortRequested.load(), 0);
 }
 
 TEST_F(EscapeTest, WithoutACalculationInputReachesWidgets) {
@@ -191,7 +193,7 @@ TEST_F(EscapeTest, AbortFlagOwnership) {
   AbortRequested = 1;  // left over from an earlier run
   {
     CalculationGuard outer;
-    EXPECT_EQ(AbortRequested, 0);  // a new calculation starts clean
+    EXPECT_EQ(AbortRequested.load(), 0);  // a new calculation starts clean
     QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
     AbortRequested = 1;            // Cancel pressed
     EXPECT_EQ(CheckForEscape(), 1);
@@ -201,13 +203,26 @@ TEST_F(EscapeTest, AbortFlagOwnership) {
       CalculationGuard inner;  // nested: leaves the outer one's state alone
       AbortRequested = 1;
     }
-    EXPECT_EQ(AbortRequested, 1);
+    EXPECT_EQ(AbortRequested.load(), 1);
     EXPECT_EQ(IsCalculationRunning(), 1);
     EXPECT_EQ(PumpMessagesCheckEscape(), 1);
-    EXPECT_EQ(AbortRequested, 1);  // the pump leaves the request set
+    EXPECT_EQ(AbortRequested.load(), 1);  // the pump leaves the request set
   }
-  EXPECT_EQ(AbortRequested, 0);  // cleared when the calculation ends
+  EXPECT_EQ(AbortRequested.load(), 0);  // cleared when the calculation ends
   EXPECT_EQ(IsCalculationRunning(), 0);
+}
+
+TEST_F(EscapeTest, WorkersOfAParallelLoopAllSeeTheRequest) {
+  CalculationGuard guard;
+  AbortRequested = 1;
+  int seen[4] = {};
+  std::vector<std::thread> workers;
+  for (int& s : seen) workers.emplace_back([&s] { s = CheckForEscape(); });
+  for (auto& w : workers) w.join();
+  for (int s : seen) EXPECT_EQ(s, 1);
+  EXPECT_EQ(AbortRequested.load(), 1);  // left for the loop's own thread
+  EXPECT_EQ(CheckForEscape(), 1);
+  EXPECT_EQ(AbortRequested.load(), 0);
 }
 
 TEST_F(EscapeTest, PumpOutsideACalculationDispatchesInputAndSeesEsc) {
@@ -216,7 +231,7 @@ TEST_F(EscapeTest, PumpOutsideACalculationDispatchesInputAndSeesEsc) {
   EXPECT_EQ(widget.keys, 1);
   PostKey(&widget, Qt::Key_Escape);
   EXPECT_EQ(PumpMessagesCheckEscape(), 1);
-  EXPECT_EQ(AbortRequested, 1);
+  EXPECT_EQ(AbortRequested.load(), 1);
   EXPECT_EQ(widget.keys, 1);
   AbortRequested = 0;
   EXPECT_EQ(NudgeCursor(), 1);

@@ -44,6 +44,7 @@ TEST(PrivateFolderTest, BaseIsAPrivateFolderOfTheUser) {
 
 TEST(PrivateFolderTest, ALinkOrFilePlantedAsTheBaseIsRefused) {
   const std::string tmp = olx::testing::TestFolder() + "/planted";
+  fs::remove_all(tmp);
   fs::create_directories(tmp + "/elsewhere");
   const std::string base = tmp + "/orielux-" + std::to_string(::getuid());
   fs::create_directory_symlink(tmp + "/elsewhere", base);

@@ -21,6 +21,7 @@ TEST(ProgramPathsTest, ProgramFolderHoldsTheRunningExecutable) {
 
 TEST(ProgramPathsTest, SharedDataPrefersTheInstalledShareFolder) {
   const fs::path prefix = fs::path(olx::testing::TestFolder()) / "prefix";
+  fs::remove_all(prefix);
   fs::create_directories(prefix / "bin");
   EXPECT_EQ(SharedDataFolderFor((prefix / "bin").string(), "/src/data"), "/src/data");
   fs::create_directories(prefix / "share" / "orielux");
@@ -31,6 +32,7 @@ TEST(ProgramPathsTest, SharedDataPrefersTheInstalledShareFolder) {
 
 TEST(ProgramPathsTest, InstallPathFallsBackToTheProgramFolder) {
   SetSettingsKey("SOFTWARE\\Vantrel\\Orielux\\5.00");
+  fs::remove(SettingsFileForKey(SettingsKey));
   char buffer[512];
   EXPECT_EQ(GetAppInstallPath("ORIELUX z520", buffer, sizeof(buffer)), 0);
   EXPECT_EQ(std::string(buffer), ProgramFolder());

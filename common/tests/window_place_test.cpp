@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "common/settings.h"
 #include "common/window_place.h"
 
@@ -48,6 +50,7 @@ TEST(WindowPlaceTest, CentringTruncatesAndClampsToZero) {
 
 TEST(WindowPlaceTest, SavedPlaceReadsBackAndCtrlSkipsIt) {
   SetSettingsKey("SOFTWARE\\Vantrel\\Orielux\\5.00");
+  std::remove(SettingsFileForKey(SettingsKey).c_str());
   EXPECT_EQ(WriteWindowPlacement("MaterialsWindow", QRect(0, 0, 9, 9), false), 0);
   char text[64];
   EXPECT_EQ(ReadSettingString("MaterialsWindow", text, "", sizeof(text)), 0);  // nothing written
