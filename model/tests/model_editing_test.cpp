@@ -502,8 +502,11 @@ TEST_F(ModelEditing, DeleteObjectNodeShrinksRangesAndFreesLinkedNodes) {
   EXPECT_EQ(model.GetNode(4)->type, kNodeEditable);
   EXPECT_EQ(model.GetNode(4)->link, -1);
   EXPECT_EQ(model.GetNode(5)->link, 2);
-  // Two nodes left: a point object.
+  // An object that had two nodes becomes a point object.
   model.DeleteObjectNode(a, 0);
+  EXPECT_FALSE(model.GetObject(a)->flags & kObjPoint);
+  model.DeleteObjectNode(a, 0);
+  EXPECT_EQ(model.GetObjectNodeCount(a), 1);
   EXPECT_TRUE(model.GetObject(a)->flags & kObjPoint);
   EXPECT_FALSE(model.GetObject(a)->flags & (kObjSurface | kObjClosed));
   // A point object is deleted whole.
