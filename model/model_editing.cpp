@@ -452,8 +452,12 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
     nodes.Zero(nodeCount - d, nodeCount);
     nodes.SetCount(nodeCount - d);
   } else {
-    for (int i = 0; i < nodeCount; ++i)
-      if (nodes[i].LinksObject()) nodes[i].link = AfterRemoval(nodes[i].link, a);
+    for (int i = 0; i < nodeCount; ++i) {
+      NodeData& node = nodes[i];
+      if (!node.LinksObject()) continue;
+      node.link = AfterRemoval(node.link, a);
+      if (node.link < 0 && node.type < kNodeFillet) node.type = kNodeEditable;
+    }
   }
 
   // Objects: every index that names an object follows the removal; a

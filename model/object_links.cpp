@@ -98,8 +98,12 @@ int Model3DClass::RemoveObjectConstraint(int child, int bits) {
 
 int Model3DClass::ResetNodeConstraint(int node) {
   if (!IsValidNode(node)) return 0;
-  nodes[node].type = kNodeEditable;
-  nodes[node].flags &= ~(kNodeFollowsVector | kNodeSlidesOnVector);
+  NodeData& n = nodes[node];
+  const bool namedObject = n.LinksObject();
+  n.type = kNodeEditable;
+  n.flags &= ~(kNodeFollowsVector | kNodeSlidesOnVector);
+  // A free node keeps no parent index that could later be read as a node.
+  if (namedObject && !n.LinksObject()) n.link = -1;
   modified = 1;
   return 1;
 }
