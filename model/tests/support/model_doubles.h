@@ -101,6 +101,12 @@ class FakeView : public ViewHooks {
   int GetToolMode() override { return toolMode; }
   bool IsAltHeld() override { return altHeld; }
   bool CheckForEscape() override { return escapeAfter >= 0 && ++polls > escapeAfter; }
+  Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override {
+    return p + Vector3D(t.values[0], t.values[1], t.values[2]);  // a move
+  }
+  void DrawTransformPreview(int object, const TransformData&) override { previews.push_back(object); }
+  void UpdateCurveNodes(int object) override { curveUpdates.push_back(object); }
+  void HideValueLegend() override { ++legendHidden; }
   void ExtrudeObject(int object, float dx, float dy, float dz) override {
     extrusions.push_back({float(object), dx, dy, dz});
   }
@@ -117,6 +123,9 @@ class FakeView : public ViewHooks {
   std::vector<int> keys;
   std::vector<std::pair<int, int>> handles;
   std::vector<std::vector<float>> extrusions;
+  std::vector<int> previews;
+  std::vector<int> curveUpdates;
+  int legendHidden = 0;
 };
 
 class FakeElements : public ElementCatalog {
