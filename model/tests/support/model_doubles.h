@@ -96,7 +96,8 @@ class FakeView : public ViewHooks {
     ++extentsSet;
   }
   void ViewKey(int code) override { keys.push_back(code); }
-  Point2D ModelToScreen(const Vector3D& p) override { return {p.x * scale, p.y * scale}; }
+  // A front elevation: x across, z up.
+  Point2D ModelToScreen(const Vector3D& p) override { return {p.x * scale, p.z * scale}; }
   void DrawNodeHandle(int node, int on) override { handles.emplace_back(node, on); }
   int GetToolMode() override { return toolMode; }
   bool IsAltHeld() override { return altHeld; }
