@@ -436,6 +436,10 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
         continue;
       }
       NodeData& node = nodes[i];
+      if (node.link < 0) {  // the common case: a free node
+        if (node.type < kNodeFillet) node.type = kNodeEditable;
+        continue;
+      }
       if (node.LinksObject()) {
         node.link = AfterRemoval(node.link, a);
       } else if (node.link >= last) {
@@ -467,6 +471,11 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
   for (int i = 0; i < count; ++i) {
     if (i == a) continue;
     ObjectData& o = objects[i];
+    if (i > a) {
+      o.firstNode -= d;
+      o.lastNode -= d;
+    }
+    if (o.link < a && o.group < a && o.target < a) continue;  // names nothing at or after a
     if (o.link == a) {
       o.link = -1;
       o.flags &= ~kObjLinkedChild;
@@ -480,10 +489,6 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
       --o.group;
     }
     o.target = AfterRemoval(o.target, a);
-    if (i > a) {
-      o.firstNode -= d;
-      o.lastNode -= d;
-    }
   }
   objects.Shift(a + 1, count, -1);
   cuttingPlane = AfterRemoval(cuttingPlane, a);
