@@ -202,6 +202,19 @@ float Model3DClass::GetZoneValue(int zone, int index) const {
   if (!IsValidZone(zone) || index < 0 || index > 23) return 0.0f;
   return zones[zone].values[index];
 }
+int Model3DClass::SetZoneProperty(int zone, int index, float value) {
+  if (!IsValidZone(zone) || index < 0 || index > 23) return 0;
+  zones[zone].values[index] = value;
+  modified = 1;
+  return 1;
+}
+bool Model3DClass::SetZoneVolume(int zone, float volume, int32_t flagBits) {
+  if (!IsValidZone(zone)) return false;
+  zones[zone].values[0] = volume;
+  zones[zone].flags |= kZoneVolumeDone | flagBits;
+  modified = 1;
+  return true;
+}
 float Model3DClass::GetZoneDesignValue(int zone, int index) const {
   if (!IsValidZone(zone) || index < 0 || index > 11) return 0.0f;
   return zones[zone].designValues[index];

@@ -119,6 +119,16 @@ TEST_F(ModelTables, ZoneFlagsVisibilityAndColours) {
   model.SetZoneDesignValue(z, 9, 55.0f);
   EXPECT_EQ(model.modified, 0);
   EXPECT_FLOAT_EQ(model.GetZoneDesignValue(z, 9), 55.0f);
+  EXPECT_EQ(model.SetZoneProperty(z, 2, 48.5f), 1);
+  EXPECT_FLOAT_EQ(model.GetZoneValue(z, 2), 48.5f);
+  EXPECT_EQ(model.modified, 1);
+  EXPECT_EQ(model.SetZoneProperty(z, 24, 1.0f), 0);
+  EXPECT_EQ(model.SetZoneProperty(9, 0, 1.0f), 0);
+  EXPECT_TRUE(model.SetZoneVolume(z, 120.0f, 2048));
+  EXPECT_FLOAT_EQ(model.GetZoneValue(z, 0), 120.0f);
+  EXPECT_TRUE(model.IsZoneFlagSet(z, kZoneVolumeDone));
+  EXPECT_TRUE(model.IsZoneFlagSet(z, 2048));
+  EXPECT_FALSE(model.SetZoneVolume(-1, 1.0f, 0));
 }
 
 TEST_F(ModelTables, ObjectAccessorsAnswerInvalidIndicesWithNeutralValues) {
