@@ -202,6 +202,8 @@ class Model3DClass {
   void UpdateExtents();
   int ResetOrigin(float x, float y, float z);
   void CalcValueRange(int channel);
+  // The legend colour of a value within the current value range.
+  int32_t GetValueColour(float value) const;
 
   // --- Links between objects (object_links.cpp).
   int LinkObjects(int parent, int child, int32_t flags);

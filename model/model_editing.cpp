@@ -824,6 +824,13 @@ void Model3DClass::CalcValueRange(int channel) {
   if (view_) view_->HideValueLegend();
 }
 
+int32_t Model3DClass::GetValueColour(float value) const {
+  float fraction = 0.0f;
+  if (valueRangeMin + 0.000001f < valueRangeMax)
+    fraction = (value - valueRangeMin) / (valueRangeMax - valueRangeMin);
+  return view_ ? view_->ValueLegendColour(fraction) : 0;
+}
+
 float DistanceToObject(Model3DClass& model, int object, float x, float y, float z) {
   const ObjectData* o = model.GetObject(object);
   if (!o) return 0.0f;

@@ -3,6 +3,7 @@
 // interfaces: the five interface callbacks, the message routine, the undo
 // store, the model view and the element library. The main program implements
 // them; tests use the doubles in model/tests/support/.
+#include <cstdint>
 #include <string>
 
 #include "common/vector3d.h"
@@ -104,6 +105,11 @@ class ViewHooks {
   }
   // Hides the legend of the value channel.
   virtual void HideValueLegend() {}
+  // The colour at a fraction 0..1 of the value legend.
+  virtual int32_t ValueLegendColour(float fraction) {
+    (void)fraction;
+    return 0;
+  }
   // Extrudes an object by a vector (side surfaces per edge).
   virtual void ExtrudeObject(int object, float dx, float dy, float dz) {
     (void)object; (void)dx; (void)dy; (void)dz;

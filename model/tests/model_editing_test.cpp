@@ -746,6 +746,10 @@ TEST_F(ModelEditing, ValueRangeRoundsOutwardsByTheSizeOfEachEnd) {
   EXPECT_EQ(model.valueChannel, 1);
   EXPECT_FLOAT_EQ(model.valueRangeMin, 3.0f);
   EXPECT_FLOAT_EQ(model.valueRangeMax, 50.0f);
+  EXPECT_EQ(view.legendHidden, 2);
+  EXPECT_EQ(model.GetValueColour(26.5f), 50);  // half way
+  model.valueRangeMax = model.valueRangeMin;  // an empty range gives the first colour
+  EXPECT_EQ(model.GetValueColour(26.5f), 0);
 }
 
 TEST_F(ModelEditing, DistanceToObjectUsesThePlaneOfClosedSurfaces) {

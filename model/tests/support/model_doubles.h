@@ -108,6 +108,8 @@ class FakeView : public ViewHooks {
   void DrawTransformPreview(int object, const TransformData&) override { previews.push_back(object); }
   void UpdateCurveNodes(int object) override { curveUpdates.push_back(object); }
   void HideValueLegend() override { ++legendHidden; }
+  // A grey ramp: the fraction in percent.
+  int32_t ValueLegendColour(float fraction) override { return int32_t(fraction * 100.0f + 0.5f); }
   void ExtrudeObject(int object, float dx, float dy, float dz) override {
     extrusions.push_back({float(object), dx, dy, dz});
   }
