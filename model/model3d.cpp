@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/escape.h"
+
 namespace {
 
 constexpr int kInitialCapacity = 16;
@@ -29,6 +31,8 @@ std::string FormatErrorMessage(const std::string& text, int kind) {
   out.replace(out.find("%s"), 2, text);
   return out;
 }
+
+bool ViewHooks::CheckForEscape() { return ::CheckForEscape() != 0; }
 
 Model3DClass::Model3DClass() {
   for (ObjectGroup& g : groups) g.flags = 0;

@@ -89,8 +89,9 @@ class ViewHooks {
   virtual int GetToolMode() { return 0; }
   // Whether the Alt key is held.
   virtual bool IsAltHeld() { return false; }
-  // Polls for Esc between steps of a long operation.
-  virtual bool CheckForEscape() { return false; }
+  // Polls for Esc between steps of a long operation (by default the
+  // program's own poll).
+  virtual bool CheckForEscape();
   // Keeps curve handles smooth and regenerates the nodes of the child that
   // holds a curved object's rendered curve.
   virtual void UpdateCurveNodes(int object) { (void)object; }
