@@ -284,6 +284,24 @@ TEST_F(ModelEditing, ReusedObjectSlotDoesNotInheritTags) {
   EXPECT_FLOAT_EQ(model.GetObject(b)->attributes[2], 0.0f);
 }
 
+TEST_F(ModelEditing, DeletedRecordsLeaveNoDataInTheSpareSlots) {
+  // The model file writes every allocated record, so freed slots are cleared.
+  const int z = Zone("Secret");
+  const int o = AddLine(3, 7.0f);
+  model.GetObject(o)->attributes[0] = 5.0f;
+  model.DeleteObject(o);
+  model.DeleteZone(z, 0);
+  auto blank = [](const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i)
+      if (b[i]) return false;
+    return true;
+  };
+  EXPECT_TRUE(blank(&model.objects[0], sizeof(ObjectData)));
+  EXPECT_TRUE(blank(&model.zones[1], sizeof(ZoneData)));
+  for (int n = 0; n < 3; ++n) EXPECT_TRUE(blank(&model.nodes[n], sizeof(NodeData)));
+}
+
 TEST_F(ModelEditing, AddObjectWithOwnZoneMakesAFloorInANewZone) {
   elements.types = {kWall, kFloor};
   elements.names = {"Brick", "Slab"};
