@@ -702,8 +702,8 @@ TEST_F(MaterialEditing, DeletingAUsedElementAssignsTheNextOfItsType) {
   EXPECT_EQ(messages.shown[0].text,
             "1 model objects currently use Block.  These will be assigned  Stud,\n\nContinue "
             "anyway ?");
-  EXPECT_EQ(messages.shown[0].buttons, kButtonsOkCancel);
-  EXPECT_EQ(messages.shown[0].icon, kIconQuestion);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsOkCancel);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconQuestion);
   EXPECT_EQ(model.GetObject(b)->material, 2);   // Stud, now at index 2
   EXPECT_EQ(model.GetObject(b)->alternate, 2);  // 3 moved down
   EXPECT_EQ(model.GetObject(a)->material, 0);
@@ -721,7 +721,7 @@ TEST_F(MaterialEditing, DeletingTheOnlyElementOfItsTypeNamesNoMaterial) {
 }
 
 TEST_F(MaterialEditing, AnUnusedElementAsksPlainlyAndCancelKeepsIt) {
-  messages.answers.push_back(kResultCancel);
+  messages.answers.push_back(MessageSink::kResultCancel);
   EXPECT_EQ(model.DeleteMaterial(3), 0);
   EXPECT_EQ(messages.shown[0].text, " Deleting Stud from model.\n\nAre you sure ?");
   EXPECT_TRUE(elements.deleted.empty());
