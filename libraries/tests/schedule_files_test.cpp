@@ -213,6 +213,18 @@ TEST(ScheduleLibraryFileTest, ReadsTheSchedulesOfAModelFileAndTheLastChunkWins) 
   ExpectLibrary(library, {kB, kC});
 }
 
+TEST(ScheduleLibraryFileTest, AnEmptyScheduleChunkEndsTheReading) {
+  ChunkFileBuilder file(kScheduleFileSignature);
+  file.Chunk("SCHv401", PayloadOf({kA}));
+  file.Chunk("SCHv401", {});
+  file.Chunk("SCHv401", PayloadOf({kB}));
+  std::string path = PathIn("ends.slf");
+  WriteFile(path, file.Bytes());
+  ScheduleClass library;
+  ASSERT_EQ(library.LoadLibraryFile(path), 1);
+  ExpectLibrary(library, {kA});
+}
+
 TEST(ScheduleLibraryFileTest, AFileWithoutSchedulesLeavesTheLibraryAsItWas) {
   ChunkFileBuilder file(kScheduleFileSignature);
   file.Chunk("GENv402", std::vector<std::uint8_t>(440, 0));
