@@ -290,20 +290,19 @@ void RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0
 }
 
 bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x) const {
-  const Model3DClass& m = *engine_.GetModel();
-  if (search_ == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
+  return engine_.IsInsideSurface(s, x, search_);
+}
+
+bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const {
+  const Model3DClass& m = *model_;
+  if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
   // The same test with the openings of the surface taken from the index
   // instead of a walk over every object.
   if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
   if (!IsPointInPolygon(m, s, x)) return false;
   if (m.objects[s].flags & kObjHasChildren) {
-    for (int k : engine_.OpeningsOf(s)) {
-      const ObjectData& r = m.objects[k];
-      if (!((r.flags & kObjLinkedChild) && r.link == s && (r.flags & (kObjHeldInPlane | kObjHeldInside)) &&
-            (r.flags & kObjSurface))) {
-        continue;
-      }
-      if (IsInsideWithOpenings(k, x)) return false;
+    for (int k : OpeningsOf(s)) {
+      if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;
     }
   }
   return true;

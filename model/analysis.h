@@ -218,6 +218,16 @@ class AnalysisClass {
   // The openings of a surface in object order (from the index).
   const std::vector<int>& OpeningsOf(int object) const;
 
+  // The search of the path tests (CalcPathTransmission) and of the engine's
+  // own buffer.
+  void SetCandidateSearch(CandidateSearch search) {
+    search_ = search;
+    main_.SetCandidateSearch(search);
+  }
+  // The hit test of a candidate: the point inside the surface's polygon and
+  // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
+  bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
+
   // The flag that long calculations poll; set by Esc or a Cancel button.
   // integrate: the program-wide AbortRequested flag.
   std::atomic<int>& AbortFlag() { return *abort_; }
@@ -228,6 +238,7 @@ class AnalysisClass {
   bool IndexIsCurrent() const;
 
   Model3DClass* model_ = nullptr;
+  CandidateSearch search_ = CandidateSearch::kIndexed;
   RayBuffer main_;
   std::atomic<int> ownAbort_{0};
   std::atomic<int>* abort_ = &ownAbort_;
