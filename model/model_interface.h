@@ -7,6 +7,8 @@
 
 #include "common/vector3d.h"
 
+struct TransformData;
+
 // Interface event codes sent through ModelInterface::UpdateInterface.
 enum InterfaceEvent : int {
   kEventZonesChanged = 285,
@@ -91,6 +93,17 @@ class ViewHooks {
   // Keeps curve handles smooth and regenerates the nodes of the child that
   // holds a curved object's rendered curve.
   virtual void UpdateCurveNodes(int object) { (void)object; }
+  // The point transformed by the record's kind (the transform tools).
+  virtual Vector3D TransformPoint(const TransformData& t, const Vector3D& p) {
+    (void)t;
+    return p;
+  }
+  // XOR-draws the object as it would be after the transform.
+  virtual void DrawTransformPreview(int object, const TransformData& t) {
+    (void)object; (void)t;
+  }
+  // Hides the legend of the value channel.
+  virtual void HideValueLegend() {}
   // Extrudes an object by a vector (side surfaces per edge).
   virtual void ExtrudeObject(int object, float dx, float dy, float dz) {
     (void)object; (void)dx; (void)dy; (void)dz;

@@ -143,6 +143,14 @@ struct NodeData {
   uint8_t spare;
   uint16_t padding;
 
+  // Whether `link` names an object (the parent of a linked opening: a
+  // constrained node, or one held on or inside the parent's polygon) rather
+  // than another node (bound, linked and following nodes).
+  bool LinksObject() const {
+    if (flags & (kNodeFollowsVector | kNodeSlidesOnVector)) return false;
+    return type == kNodeConstrained || (flags & (kNodeOnParentPlane | kNodeInsideParent)) != 0;
+  }
+
   // The constructed node: editable, unlinked, at the origin.
   static NodeData Default() {
     NodeData n{};
