@@ -14,8 +14,12 @@ namespace {
 constexpr int kMaxDepth = 1025;
 constexpr float kEdgeTolerance = 2.0f;
 // Widening of every surface's box in the index: the edge tolerance of the
-// hit test plus room for the rounding of computed points.
+// hit test plus room for the rounding of computed points, and a part of the
+// surface's size: the angle-sum test takes a point as lying on an edge when
+// the edge subtends within 0.001 rad of a straight angle, which reaches out
+// to 0.00025 x the edge's length from it.
 constexpr float kIndexMargin = kEdgeTolerance + 1.0f;
+constexpr float kIndexRelativeMargin = 0.0005f;
 
 float MaxAbs(const Vector3D& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
@@ -186,7 +190,8 @@ void AnalysisClass::RebuildRayIndex() {
     if (o.lastNode <= o.firstNode || o.firstNode < 0 || o.lastNode > m.nodes.Count()) continue;
     RayIndexBox box = RayIndexBox::Empty();
     for (int k = o.firstNode; k < o.lastNode; ++k) box.Extend(m.nodes[k].position);
-    box.Widen(kIndexMargin);
+    const float dx = box.max[0] - box.min[0], dy = box.max[1] - box.min[1], dz = box.max[2] - box.min[2];
+    box.Widen(kIndexMargin + kIndexRelativeMargin * std::sqrt(dx * dx + dy * dy + dz * dz));
     ids.push_back(i);
     boxes.push_back(box);
   }
