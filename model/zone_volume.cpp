@@ -1,6 +1,7 @@
 // The volume of a thermal zone from a jittered grid of parallel rays, with its
 // surface and floor areas.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common/geometry.h"
@@ -86,14 +87,20 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
       const float dv = std::max((vMax - vMin) / float(g), 0.000001f);
       const float vExtent = vMax - vMin;
       std::vector<Vector3D> crossings;
-      for (float v = vMin; v < vMax; v += dv) {
+      // Rows and columns by count (g each when the box has an extent), so
+      // that float steps never add a row or column past the box.
+      const int rows = vMax > vMin ? int(std::ceil((double(vMax) - vMin) / dv - 1e-4)) : 0;
+      const int columns = uMax > uMin ? int(std::ceil((double(uMax) - uMin) / du - 1e-4)) : 0;
+      for (int row = 0; row < rows; ++row) {
+        const float v = float(vMin + double(dv) * row);
         if (AbortFlag().load() || (m.View() && m.View()->CheckForEscape())) AbortFlag().store(1);
         m.SetProgress(vExtent > 0.0f ? (v - vMin) / vExtent : 0.0f);
         if (AbortFlag().load()) {
           aborted = true;
           break;
         }
-        for (float u = uMin; u < uMax; u += du) {
+        for (int column = 0; column < columns; ++column) {
+          const float u = float(uMin + double(du) * column);
           const float ju = RandomFraction() * du + u;
           const float jv = RandomFraction() * dv + v;
           const Vector3D from = Compose(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 1000.0f);
