@@ -136,6 +136,7 @@ void AnalysisClass::SetModel(Model3DClass* model) {
   indexModel_ = nullptr;
   index_.Clear();
   openings_.clear();
+  boxes_.clear();
 }
 
 int AnalysisClass::ReadAnalysisChunk(const uint8_t* payload, size_t size) {
@@ -179,6 +180,7 @@ void AnalysisClass::RebuildRayIndex() {
   ids.reserve(count);
   boxes.reserve(count);
   openings_.assign(count, {});
+  boxes_.assign(count, RayIndexBox::Empty());
   for (int i = 0; i < count; ++i) {
     const ObjectData& o = m.objects[i];
     if ((o.flags & kObjLinkedChild) && (o.flags & (kObjHeldInPlane | kObjHeldInside)) && (o.flags & kObjSurface) &&
@@ -194,12 +196,20 @@ void AnalysisClass::RebuildRayIndex() {
     box.Widen(kIndexMargin + kIndexRelativeMargin * std::sqrt(dx * dx + dy * dy + dz * dz));
     ids.push_back(i);
     boxes.push_back(box);
+    boxes_[i] = box;
   }
   index_.Build(ids, boxes);
   indexObjects_ = count;
   indexNodes_ = m.nodes.Count();
   indexRevision_.store(revision);
   indexModel_ = model_;
+}
+
+bool AnalysisClass::MayBeOnSurface(int object, const Vector3D& x) const {
+  if (object < 0 || object >= int(boxes_.size())) return false;
+  const RayIndexBox& b = boxes_[object];
+  return x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
+         x.z <= b.max[2];
 }
 
 const std::vector<int>& AnalysisClass::OpeningsOf(int object) const {
@@ -329,15 +339,18 @@ int RayBuffer::CastRay(int onlyTargets) {
   const Vector3D dir = p - d;
   const float length = Distance3D(d, p);
   Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_);
+  const bool indexed = search_ == CandidateSearch::kIndexed;
   for (int s : candidates_) {
     const ObjectData& o = m.objects[s];
     if (!IsCandidateSurface(m, s)) continue;
     if (onlyTargets && !(o.tags & kTagRayTarget)) continue;
     const Vector3D x = m.IntersectObjectPlane(s, d, p);
     currentPoint = x;
-    if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
+    // The cheap tests first (the outcome does not depend on the order).
+    if (indexed && !engine_.MayBeOnSurface(s, x)) continue;
     const float dist = Distance3D(d, x);
     if (Distance3D(p, x) > dist) continue;
+    if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
     transmission *= ElementPropertyOf(o.material, kPropTransparency);
     const int count = ++pathLength;
     if (count >= capacity) continue;  // counted, not stored
@@ -386,9 +399,10 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
     if (c == previous || c == s || !IsCandidateSurface(m, c)) continue;
     if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) continue;
     const Vector3D y = m.IntersectObjectPlane(c, h, x);
-    if (!IsInsideWithOpenings(c, y)) continue;
+    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) continue;
     const float e = Distance3D(h, y);
     if (!(e > 1.0f && e + 1.0f < length)) continue;
+    if (!IsInsideWithOpenings(c, y)) continue;
     if (glazing && IsGlazing(c)) {
       blockers_.push_back(c);
       continue;
@@ -444,6 +458,7 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
       const Vector3D x = m.IntersectObjectPlane(s, d, h);
       currentPoint = x;
       if (o.type == kVoid) continue;
+      if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(s, x)) continue;
       if (!IsInsideWithOpenings(s, x)) continue;
       if (!IsValidNextHit(k, s, glazing)) continue;
       if (glazing && IsGlazing(s)) {

@@ -217,6 +217,10 @@ class AnalysisClass {
   const RayIndex& Index() const { return index_; }
   // The openings of a surface in object order (from the index).
   const std::vector<int>& OpeningsOf(int object) const;
+  // Whether a point can be a hit on the surface at all: it lies in the
+  // surface's widened box, outside of which the hit tests never pass. A
+  // cheap test that spares the exact ones for most candidates.
+  bool MayBeOnSurface(int object, const Vector3D& x) const;
 
   // The search of the path tests (CalcPathTransmission) and of the engine's
   // own buffer.
@@ -246,6 +250,7 @@ class AnalysisClass {
   std::mutex indexMutex_;
   RayIndex index_;
   std::vector<std::vector<int>> openings_;
+  std::vector<RayIndexBox> boxes_;  // widened box of every object, by index
   std::atomic<uint64_t> indexRevision_{0};
   const Model3DClass* indexModel_ = nullptr;
   int indexObjects_ = -1;

@@ -84,6 +84,10 @@ int Model3DClass::UpdateObjectGeometry(int object) {
     return 0;
   }
   UpdateObjectNormal(object);
+  // Openings are linked children, and linking marks the parent (flag 1024):
+  // only parents need the walk over the model for their openings, which
+  // keeps updating every object of a large model linear.
+  if (!(o.flags & kObjHasChildren)) return 1;
   Vector3D parentTip;
   GetObjectNormalPoint(object, parentTip, 1000.0f);
   for (int r = 0; r < objects.Count(); ++r) {

@@ -87,7 +87,9 @@ float AnalysisClass::CalcPathTransmission(const Vector3D& p1, const Vector3D& p2
     if (f == e1 || f == e2 || !(o.tags & kTagOccluder)) continue;
     if (m.SameSideOfObjectPlane(f, p1, p2, 1.0f)) continue;
     const Vector3D x = m.IntersectObjectPlane(f, p1, p2);
-    if (Distance3D(p1, x) >= limit || !IsInsideSurface(f, x, search_)) continue;
+    if (Distance3D(p1, x) >= limit) continue;
+    if (search_ == CandidateSearch::kIndexed && !MayBeOnSurface(f, x)) continue;
+    if (!IsInsideSurface(f, x, search_)) continue;
     const float t = ElementPropertyOf(o.material, kPropTransparency);
     if (!(t > 0.01f)) return 0.0f;
     result *= t;

@@ -55,6 +55,7 @@ void RayIndexBox::Widen(float margin) {
 
 void RayIndex::Clear() {
   nodes_.clear();
+  pairs_.clear();
   ids_.clear();
 }
 
@@ -72,6 +73,53 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   nodes_.reserve(size_t(2 * n / kLeafSize + 2) * 2);
   nodes_.push_back({});
   BuildRange(0, n, boxes, centres);
+  Flatten();
+}
+
+// The pair nodes from the binary tree: pair node k holds the two children of
+// inner node inner[k]; a tree that is a single leaf gets one pair node with
+// that leaf and an empty slot.
+void RayIndex::Flatten() {
+  pairs_.clear();
+  std::vector<int> pairOf(nodes_.size(), -1);
+  std::vector<int> inner;
+  if (nodes_[0].count > 0) {
+    PairNode p{};
+    const Node& leaf = nodes_[0];
+    p.minX[0] = leaf.min[0], p.minY[0] = leaf.min[1], p.minZ[0] = leaf.min[2];
+    p.maxX[0] = leaf.max[0], p.maxY[0] = leaf.max[1], p.maxZ[0] = leaf.max[2];
+    p.child[0] = leaf.first;
+    p.count[0] = leaf.count;
+    p.minX[1] = p.minY[1] = p.minZ[1] = 1.0f;
+    p.maxX[1] = p.maxY[1] = p.maxZ[1] = -1.0f;
+    p.child[1] = 0;
+    p.count[1] = -1;
+    pairs_.push_back(p);
+    return;
+  }
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i].count == 0) {
+      pairOf[i] = int(inner.size());
+      inner.push_back(int(i));
+    }
+  }
+  pairs_.resize(inner.size());
+  for (size_t k = 0; k < inner.size(); ++k) {
+    PairNode& p = pairs_[k];
+    const int left = nodes_[inner[k]].first;
+    for (int c = 0; c < 2; ++c) {
+      const Node& n = nodes_[left + c];
+      p.minX[c] = n.min[0], p.minY[c] = n.min[1], p.minZ[c] = n.min[2];
+      p.maxX[c] = n.max[0], p.maxY[c] = n.max[1], p.maxZ[c] = n.max[2];
+      if (n.count > 0) {
+        p.child[c] = n.first;
+        p.count[c] = n.count;
+      } else {
+        p.child[c] = pairOf[left + c];
+        p.count[c] = 0;
+      }
+    }
+  }
 }
 
 // Builds the tree below node 0 for the items [first, first + count), depth
@@ -201,12 +249,7 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
 
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out) const {
-  if (nodes_.empty()) return;
-  QueryLineFrom(0, origin, dir, t0, t1, out);
-}
-
-void RayIndex::QueryLineFrom(int root, const Vector3D& origin, const Vector3D& dir, float t0,
-                             float t1, std::vector<int>& out) const {
+  if (pairs_.empty()) return;
   // A zero direction component gets a huge inverse: the slab test then
   // accepts exactly the boxes that hold the origin's coordinate (or, at worst,
   // a few more, which the exact tests reject).
@@ -215,36 +258,32 @@ void RayIndex::QueryLineFrom(int root, const Vector3D& origin, const Vector3D& d
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
+  QueryPairFrom(0, o, inv, t0, t1, out);
+}
 
+void RayIndex::QueryPairFrom(int root, const float o[3], const float inv[3], float t0, float t1,
+                             std::vector<int>& out) const {
   constexpr int kStack = 64;
   int stack[kStack];
   int top = 0;
   stack[top++] = root;
   while (top > 0) {
-    const Node& node = nodes_[stack[--top]];
-    float lo = t0, hi = t1;
-    bool miss = false;
-    for (int a = 0; a < 3; ++a) {
-      float ta = (node.min[a] - o[a]) * inv[a];
-      float tb = (node.max[a] - o[a]) * inv[a];
-      if (ta > tb) std::swap(ta, tb);
-      lo = std::max(lo, ta);
-      hi = std::min(hi, tb);
-      if (lo > hi) {
-        miss = true;
-        break;
+    const PairNode& p = pairs_[stack[--top]];
+    for (int c = 0; c < 2; ++c) {
+      float ax = (p.minX[c] - o[0]) * inv[0], bx = (p.maxX[c] - o[0]) * inv[0];
+      float ay = (p.minY[c] - o[1]) * inv[1], by = (p.maxY[c] - o[1]) * inv[1];
+      float az = (p.minZ[c] - o[2]) * inv[2], bz = (p.maxZ[c] - o[2]) * inv[2];
+      const float lo = std::max({t0, std::min(ax, bx), std::min(ay, by), std::min(az, bz)});
+      const float hi = std::min({t1, std::max(ax, bx), std::max(ay, by), std::max(az, bz)});
+      if (lo > hi || p.count[c] < 0) continue;
+      if (p.count[c] > 0) {
+        out.insert(out.end(), ids_.begin() + p.child[c], ids_.begin() + p.child[c] + p.count[c]);
+      } else if (top < kStack) {
+        stack[top++] = p.child[c];
+      } else {
+        // A very deep (lopsided) tree: go on below this node by recursion.
+        QueryPairFrom(p.child[c], o, inv, t0, t1, out);
       }
-    }
-    if (miss) continue;
-    if (node.count > 0) {
-      out.insert(out.end(), ids_.begin() + node.first, ids_.begin() + node.first + node.count);
-    } else if (top + 2 <= kStack) {
-      stack[top++] = node.first + 1;
-      stack[top++] = node.first;
-    } else {
-      // A very deep (lopsided) tree: go on below this node by recursion.
-      QueryLineFrom(node.first, origin, dir, t0, t1, out);
-      QueryLineFrom(node.first + 1, origin, dir, t0, t1, out);
     }
   }
 }

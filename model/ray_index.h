@@ -48,9 +48,21 @@ class RayIndex {
 
   void BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
                   std::vector<Vector3D>& centres);
-  void QueryLineFrom(int root, const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+
+  // The tree as searched: each node holds the boxes of its two children, so
+  // one visit tests both with one cache line.
+  struct PairNode {
+    float minX[2], minY[2], minZ[2];
+    float maxX[2], maxY[2], maxZ[2];
+    int32_t child[2];  // leaf: first item; inner: pair node index
+    int32_t count[2];  // leaf: items (> 0); inner: 0; empty slot: -1
+  };
+  static_assert(sizeof(PairNode) == 64);
+  void Flatten();
+  void QueryPairFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                      std::vector<int>& out) const;
 
   std::vector<Node> nodes_;
+  std::vector<PairNode> pairs_;
   std::vector<int> ids_;
 };
