@@ -144,8 +144,10 @@ class RayBuffer {
   bool IsInsideWithOpenings(int s, const Vector3D& x) const;
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
+  // With the index only the surfaces whose plane the line (lineA, lineB)
+  // meets inside their box come back.
   void Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                  std::vector<int>& out);
+                  std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB);
 
   AnalysisClass& engine_;
   CandidateSearch search_ = CandidateSearch::kIndexed;
