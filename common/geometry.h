@@ -10,6 +10,7 @@ extern const Vector3D ZeroVector;
 extern thread_local Vector3D GeometryScratch;  // per thread: casting runs on all cores
 
 float RoundToStep(float value, float step);
+// Halves round away from zero on both sides: -1.25 to one decimal is -1.3.
 float RoundToDecimals(float value, int decimals);
 float InterpolateLinear(float x, float x0, float x1, float y0, float y1);
 float DivideOrZero(float a, float b);
@@ -23,6 +24,8 @@ int IsPointNearSegment2D(float x, float y, float x1, float y1, float x2, float y
 float Distance2D(float x1, float y1, float x2, float y2);
 float Distance3D(const Vector3D& p1, const Vector3D& p2);
 float DistancePointToLine2D(float px, float py, float x1, float y1, float x2, float y2);
+// The distance of P from the segment A-B (from the nearer end when the foot
+// of the perpendicular is outside it); GeometryScratch = (|P-A|, |P-B|, |A-B|).
 float DistancePointToSegment3D(const Vector3D& p, const Vector3D& a, const Vector3D& b);
 float DistanceToPlane(const PlaneEquation& plane, const Vector3D& p);
 
@@ -46,6 +49,8 @@ Vector3D PointOnSphere(const Vector3D& centre, float radius, float angleA, float
 int IntersectSegments3D(const Vector3D& a1, const Vector3D& a2, const Vector3D& b1,
                         const Vector3D& b2, Vector3D& out);
 
+// 0, with the horizontal plane through P2, when the points are collinear or
+// coincide; GeometryScratch then holds |P2-P1|, |P2-P3|, |P3-P1|.
 int CalcPlaneFromPoints(PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
                         const Vector3D& p3);
 int CalcPlaneFromNormal(PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2);
@@ -53,6 +58,8 @@ int IsPointOnPlane(const PlaneEquation& plane, const Vector3D& p, float toleranc
 int ArePointsOnSameSide(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
                         float tolerance);
 float AngleBetweenPlanes(const PlaneEquation& plane, const PlaneEquation& other);
+// Parallel or opposite normals (within 1 degree, 2 when the tolerance exceeds
+// 25) and equal signed constants once the normals point the same way.
 int PlanesCoincide(const PlaneEquation& plane, const PlaneEquation& other, float tolerance);
 Vector3D MirrorPointInPlane(const PlaneEquation& plane, const Vector3D& p);
 Vector3D IntersectLineWithPlane(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2);
