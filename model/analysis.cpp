@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
@@ -108,26 +109,11 @@ std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload) {
   return bytes;
 }
 
-// --- Random numbers --------------------------------------------------------
-
-namespace {
-thread_local uint32_t randomState = 1;
-}
-
-__attribute__((weak)) int SeedRandom(int seed) {
-  randomState = uint32_t(seed);
-  randomState = randomState * 214013u + 2531011u;
-  return int((randomState >> 16) & 0x7FFF);
-}
-
-__attribute__((weak)) float RandomFraction() {
-  randomState = randomState * 214013u + 2531011u;
-  return float((randomState >> 16) & 0x7FFF) / 32767.0f;
-}
-
 // --- AnalysisClass ---------------------------------------------------------
 
-AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this) {}
+AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this), abort_(&AbortRequested) {}
+
+void AnalysisClass::SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &AbortRequested; }
 AnalysisClass::~AnalysisClass() = default;
 
 void AnalysisClass::SetModel(Model3DClass* model) {

@@ -234,10 +234,10 @@ class AnalysisClass {
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
   bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
 
-  // The flag that long calculations poll; set by Esc or a Cancel button.
-  // integrate: the program-wide AbortRequested flag.
+  // The flag that long calculations poll (the program's AbortRequested
+  // unless another is set).
   std::atomic<int>& AbortFlag() { return *abort_; }
-  void SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &ownAbort_; }
+  void SetAbortFlag(std::atomic<int>* flag);
 
  private:
   friend class RayBuffer;
@@ -246,8 +246,7 @@ class AnalysisClass {
   Model3DClass* model_ = nullptr;
   CandidateSearch search_ = CandidateSearch::kIndexed;
   RayBuffer main_;
-  std::atomic<int> ownAbort_{0};
-  std::atomic<int>* abort_ = &ownAbort_;
+  std::atomic<int>* abort_;
 
   std::mutex indexMutex_;
   RayIndex index_;
@@ -259,7 +258,3 @@ class AnalysisClass {
   int indexNodes_ = -1;
 };
 
-// The suite's 15-bit random generator as the volume and sampling code uses it.
-// integrate: replace by the common SeedRandom / RandomFraction.
-int SeedRandom(int seed);
-float RandomFraction();
