@@ -1,0 +1,299 @@
+#include "common/chunk_file.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Payloads are read in blocks so that a length promising more than the
+// device holds never allocates more than what actually arrives.
+constexpr std::size_t kReadBlock = 1 << 20;
+
+}  // namespace
+
+// ---------------------------------------------------------------- ByteCursor
+
+bool ByteCursor::Fail() {
+  failed_ = true;
+  position_ = bytes_.size();
+  return false;
+}
+
+bool ByteCursor::ReadBytes(void* out, std::size_t count) {
+  if (failed_ || count > Remaining()) {
+    if (count > 0) std::memset(out, 0, count);
+    return Fail();
+  }
+  if (count > 0) std::memcpy(out, bytes_.data() + position_, count);
+  position_ += count;
+  return true;
+}
+
+bool ByteCursor::Skip(std::size_t count) {
+  if (failed_ || count > Remaining()) return Fail();
+  position_ += count;
+  return true;
+}
+
+bool ByteCursor::ReadText(char* out, std::size_t fieldSize) {
+  if (fieldSize == 0) return !failed_;
+  bool ok = ReadBytes(out, fieldSize);
+  out[fieldSize - 1] = '\0';
+  return ok;
+}
+
+ByteCursor ByteCursor::Take(std::size_t count) {
+  if (failed_ || count > Remaining()) {
+    Fail();
+    ByteCursor failed;
+    failed.failed_ = true;
+    return failed;
+  }
+  ByteCursor part(bytes_.subspan(position_, count));
+  position_ += count;
+  return part;
+}
+
+// --------------------------------------------------------------- ChunkReader
+
+bool ChunkReader::Fail(std::string message) {
+  corrupt_ = true;
+  error_ = std::move(message);
+  return false;
+}
+
+ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t& length) {
+  if (corrupt_) return Header::Corrupt;
+  // Fewer than 8 bytes left ends the chunks (a stream may answer its end
+  // with -1).
+  qint64 got = device_.read(tag_, kChunkTagSize);
+  if (got < static_cast<qint64>(kChunkTagSize)) return Header::End;
+  tag_[kChunkTagSize] = '\0';
+  tag = std::string_view(tag_, std::strlen(tag_));
+  if (device_.read(reinterpret_cast<char*>(&length), 4) != 4)
+    return Fail("chunk \"" + std::string(tag) + "\" cut short in its length"), Header::Corrupt;
+  if (length < 0)
+    return Fail("chunk \"" + std::string(tag) + "\" has a negative length"), Header::Corrupt;
+  if (!device_.isSequential() && length > device_.size() - device_.pos())
+    return Fail("chunk \"" + std::string(tag) + "\" is longer than the file"), Header::Corrupt;
+  return Header::Chunk;
+}
+
+bool ChunkReader::LoadPayload(std::string_view tag, std::int32_t length) {
+  payload_.clear();
+  std::size_t wanted = static_cast<std::size_t>(length);
+  while (payload_.size() < wanted) {
+    std::size_t block = std::min(kReadBlock, wanted - payload_.size());
+    std::size_t old = payload_.size();
+    payload_.resize(old + block);
+    qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + old),
+                            static_cast<qint64>(block));
+    if (n < static_cast<qint64>(block))
+      return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+  }
+  return true;
+}
+
+bool ChunkReader::SkipPayload(std::string_view tag, std::int32_t length) {
+  if (!device_.isSequential()) {
+    // The length was checked against the file's size.
+    if (!device_.seek(device_.pos() + length)) return Fail("cannot skip chunk \"" + std::string(tag) + "\"");
+    return true;
+  }
+  return LoadPayload(tag, length);
+}
+
+bool ChunkReader::Next(ChunkView& chunk) {
+  chunk = ChunkView{};
+  std::string_view tag;
+  std::int32_t length = 0;
+  if (ReadHeader(tag, length) != Header::Chunk || !LoadPayload(tag, length)) return false;
+  chunk.tag = tag;
+  chunk.payload = std::span<const std::uint8_t>(payload_.data(), payload_.size());
+  return true;
+}
+
+ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& known) {
+  for (;;) {
+    std::string_view tag;
+    std::int32_t length = 0;
+    Header header = ReadHeader(tag, length);
+    if (header == Header::End) return ChunkReadStatus::Ok;
+    if (header == Header::Corrupt) return ChunkReadStatus::Corrupt;
+    ChunkAction action = ChunkAction::Unknown;
+    if (known && !known(tag)) {
+      if (!SkipPayload(tag, length)) return ChunkReadStatus::Corrupt;
+    } else {
+      if (!LoadPayload(tag, length)) return ChunkReadStatus::Corrupt;
+      action = handler(ChunkView{tag, std::span<const std::uint8_t>(payload_.data(), payload_.size())});
+    }
+    switch (action) {
+      case ChunkAction::Consumed:
+        break;
+      case ChunkAction::Unknown:
+        if (length == 0) return ChunkReadStatus::Ok;
+        break;
+      case ChunkAction::Stop:
+        return ChunkReadStatus::Ok;
+      case ChunkAction::Invalid:
+        Fail("chunk \"" + std::string(tag) + "\" holds invalid data");
+        return ChunkReadStatus::Corrupt;
+    }
+  }
+}
+
+// ----------------------------------------------------------- ChunkFileReader
+
+ChunkReadStatus ChunkFileReader::Open(const std::string& path) {
+  reader_.reset();
+  signature_.clear();
+  auto file = std::make_unique<QFile>(QFile::decodeName(path.c_str()));
+  if (!file->open(QIODevice::ReadOnly)) {
+    error_ = "cannot open the file";
+    return ChunkReadStatus::CannotOpen;
+  }
+  char signature[kSignatureSize];
+  if (file->read(signature, kSignatureSize) != static_cast<qint64>(kSignatureSize)) {
+    error_ = "no signature";
+    return ChunkReadStatus::BadSignature;
+  }
+  signature_ = std::string(TextOfField(signature, kSignatureSize));
+  file_ = std::move(file);
+  reader_ = std::make_unique<ChunkReader>(*file_);
+  return ChunkReadStatus::Ok;
+}
+
+bool ChunkFileReader::SignatureIs(std::initializer_list<std::string_view> accepted) const {
+  if (!reader_) return false;
+  return std::find(accepted.begin(), accepted.end(), std::string_view(signature_)) !=
+         accepted.end();
+}
+
+ChunkReadStatus ChunkFileReader::ReadAll(const ChunkReader::Handler& handler,
+                                         const ChunkReader::TagFilter& known) {
+  if (!reader_) return ChunkReadStatus::CannotOpen;
+  return reader_->ReadAll(handler, known);
+}
+
+// --------------------------------------------------------------- ChunkWriter
+
+void ChunkWriter::SetWriteError() {
+  error_ = true;
+  if (externalError_) *externalError_ = 1;
+}
+
+void ChunkWriter::WriteBytes(const void* data, std::size_t count) {
+  if (count == 0) return;
+  if (device_.write(static_cast<const char*>(data), static_cast<qint64>(count)) !=
+      static_cast<qint64>(count))
+    SetWriteError();
+}
+
+void ChunkWriter::WriteZeros(std::size_t count) {
+  static const char zeros[256] = {};
+  while (count > 0) {
+    std::size_t n = std::min(count, sizeof(zeros));
+    WriteBytes(zeros, n);
+    count -= n;
+  }
+}
+
+void ChunkWriter::WriteText(std::string_view text, std::size_t fieldSize) {
+  if (fieldSize == 0) return;
+  std::size_t n = std::min(text.size(), fieldSize - 1);
+  n = std::min(n, static_cast<std::size_t>(std::find(text.begin(), text.begin() + n, '\0') -
+                                           text.begin()));
+  WriteBytes(text.data(), n);
+  WriteZeros(fieldSize - n);
+}
+
+void ChunkWriter::WriteSignature(std::string_view signature) {
+  WriteText(signature, kSignatureSize);
+}
+
+void ChunkWriter::WriteChunkHeader(std::string_view tag, std::int32_t length) {
+  WriteText(tag, kChunkTagSize);
+  WriteInt32(length);
+}
+
+void ChunkWriter::WriteChunk(std::string_view tag, std::span<const std::uint8_t> payload) {
+  if (payload.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    SetWriteError();
+    return;
+  }
+  WriteChunkHeader(tag, static_cast<std::int32_t>(payload.size()));
+  WriteBytes(payload.data(), payload.size());
+}
+
+void ChunkWriter::BeginChunk(std::string_view tag) {
+  if (chunkStart_ >= 0 || device_.isSequential()) {
+    SetWriteError();  // chunks do not nest, and the length must be patched
+    return;
+  }
+  WriteText(tag, kChunkTagSize);
+  chunkStart_ = device_.pos();
+  WriteInt32(0);
+}
+
+void ChunkWriter::EndChunk() {
+  if (chunkStart_ < 0) {
+    SetWriteError();
+    return;
+  }
+  qint64 end = device_.pos();
+  qint64 length = end - chunkStart_ - 4;
+  qint64 start = chunkStart_;
+  chunkStart_ = -1;
+  if (length < 0 || length > std::numeric_limits<std::int32_t>::max() || !device_.seek(start)) {
+    SetWriteError();
+    return;
+  }
+  WriteInt32(static_cast<std::int32_t>(length));
+  if (!device_.seek(end)) SetWriteError();
+}
+
+// ----------------------------------------------------------- ChunkFileSaver
+
+ChunkFileSaver::ChunkFileSaver(const std::string& path, std::int32_t* writeError)
+    : file_(QFile::decodeName(path.c_str())), writeError_(writeError) {}
+
+ChunkFileSaver::~ChunkFileSaver() {
+  if (file_.isOpen()) file_.cancelWriting();
+}
+
+bool ChunkFileSaver::Open() {
+  if (writeError_) *writeError_ = 0;
+  if (!file_.open(QIODevice::WriteOnly)) return false;
+  writer_ = std::make_unique<ChunkWriter>(file_, writeError_);
+  return true;
+}
+
+bool ChunkFileSaver::Commit() {
+  if (!writer_ || !file_.isOpen()) return false;
+  if (writer_->WriteError() || (writeError_ && *writeError_)) {
+    file_.cancelWriting();
+    file_.commit();  // discards the temporary file
+    return false;
+  }
+  if (!file_.commit()) {
+    writer_->SetWriteError();
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- text fields
+
+void CopyTextField(char* field, std::size_t fieldSize, std::string_view text) {
+  if (fieldSize == 0) return;
+  std::size_t n = std::min(text.size(), fieldSize - 1);
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, 0, fieldSize - n);
+}
+
+std::string_view TextOfField(const char* field, std::size_t fieldSize) {
+  const char* end = static_cast<const char*>(std::memchr(field, '\0', fieldSize));
+  return std::string_view(field, end ? static_cast<std::size_t>(end - field) : fieldSize);
+}

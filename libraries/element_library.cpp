@@ -1,0 +1,396 @@
+#include "libraries/element_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <new>
+#include <numbers>
+#include <system_error>
+
+#include "common/geometry.h"
+#include "libraries/building_physics.h"
+
+namespace {
+
+constexpr int kBlockStep = 16;
+
+int UpperChar(char c) { return std::toupper(static_cast<unsigned char>(c)); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+std::string_view NameOf(const ElementRecord& element) {
+  return TextOfField(element.name, sizeof(element.name));
+}
+
+// integrate: SetFileExtension of common/file_helpers.h (branch
+// settings-files) with force, once merged.
+std::string WithExtension(const std::string& path, std::string_view extension) {
+  std::size_t slash = path.find_last_of('/');
+  std::size_t dot = path.find_last_of('.');
+  std::string base =
+      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot)
+                                                                                : path;
+  if (extension.empty()) return base;
+  return base + "." + std::string(extension.substr(0, 3));
+}
+
+}  // namespace
+
+void CleanElementName(char* name, std::size_t size) {
+  // integrate: ReplaceNonAlphanumeric of common/file_helpers.h (branch
+  // settings-files) with '_', once merged.
+  for (std::size_t i = 0; i < size && name[i] != '\0'; ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letterOrDigit) name[i] = '_';
+  }
+  if (size > 0) name[size - 1] = '\0';
+}
+
+LibraryClass::LibraryClass(LibraryHost* host)
+    : host_(host ? host : &SilentLibraryHost()),
+      libraryPath_(std::string(kDefaultLibraryName) + ".lib") {}
+
+void LibraryClass::SwapElements(LibraryClass& other) {
+  elements_.swap(other.elements_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(count_, other.count_);
+  std::swap(currentElement_, other.currentElement_);
+}
+
+// ---------------------------------------------------------------- access
+
+const ElementRecord* LibraryClass::GetElement(int element) const {
+  return IsValidIndex(element) ? &elements_[element] : nullptr;
+}
+
+ElementRecord* LibraryClass::GetElement(int element) {
+  return IsValidIndex(element) ? &elements_[element] : nullptr;
+}
+
+const char* LibraryClass::GetName(int element) const {
+  return IsValidIndex(element) ? elements_[element].name : kNoMaterialName;
+}
+
+const char* LibraryClass::GetTypeName(int type) {
+  static const char* const names[kElementTypeCount] = {
+      "Void",  "Roof",  "Floor",    "Ceiling",   "Wall", "Partition",       "Window", "Panel",
+      "Door",  "Point", "Speaker",  "Light",     "Appliance", "Line", "Solar Collector", "Camera"};
+  return type >= 0 && type < kElementTypeCount ? names[type] : "<<Varies>>";
+}
+
+const char* LibraryClass::GetBandName(int band) { return OctaveBandName(band); }
+
+int LibraryClass::SetElementProperty(int element, int index, float value) {
+  if (!IsValidIndex(element) || index < 0 || index >= kElementPropertyCount) return 0;
+  elements_[element].properties[index] = value;
+  return 1;
+}
+
+int LibraryClass::GetElementCostMeasure(int element) const {
+  return IsValidIndex(element) ? elements_[element].costMeasure : -1;
+}
+
+float LibraryClass::GetDistributionValue(int element, float angle) const {
+  double p = std::fabs(static_cast<double>(angle)) / std::numbers::pi * 18.0;
+  // Beyond any real angle the index would not fit an int; such angles read
+  // outside the profile and give its neutral value.
+  int i = p < 1000.0 ? static_cast<int>(std::floor(p)) : 1000;
+  float y0 = GetProfileValue(element, i);
+  float y1 = GetProfileValue(element, i + 1 < kDistributionValueCount ? i + 1 : 18);
+  return InterpolateLinear(static_cast<float>(p), static_cast<float>(i), static_cast<float>(i + 1), y0,
+                     y1) *
+         GetElementProperty(element, ElementProp::kCandela);
+}
+
+// ---------------------------------------------------------------- search
+
+int LibraryClass::FindElement(std::string_view name) const {
+  for (int i = 0; i < count_; ++i)
+    if (EqualsIgnoringCase(NameOf(elements_[i]), name)) return i;
+  return -1;
+}
+
+int LibraryClass::FindElementByText(std::string& text, int start) const {
+  if (start >= count_ || start < 0) start = 0;
+  for (char& c : text) c = static_cast<char>(UpperChar(c));
+  for (int i = start; i < count_; ++i) {
+    std::string name(NameOf(elements_[i]));
+    for (char& c : name) c = static_cast<char>(UpperChar(c));
+    if (name.find(text) != std::string::npos) return i;
+  }
+  return -1;
+}
+
+int LibraryClass::FindNextOfType(int after, int type) const {
+  if (count_ <= 0 || after >= count_) return -1;
+  for (int i = after < 0 ? 0 : after + 1; i < count_; ++i)
+    if (type < 0 || elements_[i].type == type) return i;
+  return -1;
+}
+
+int LibraryClass::GetDefaultElement(int type) const {
+  if (type < 0 || type > 16) type = kElementWall;
+  int first = -1;
+  for (int i = 0; i < count_; ++i) {
+    if (elements_[i].type != type) continue;
+    if (elements_[i].defaultMark > 0) return i;
+    if (first < 0) first = i;
+  }
+  if (first >= 0) return first;
+  return count_ > 0 ? 0 : -1;
+}
+
+int LibraryClass::FindElementOrDefault(std::string_view name, int type) const {
+  int found = FindElement(name);
+  return found >= 0 ? found : GetDefaultElement(type);
+}
+
+int LibraryClass::SetDefaultElement(int element) {
+  if (!IsValidIndex(element)) return 0;
+  int type = elements_[element].type;
+  for (int i = 0; i < count_; ++i)
+    if (elements_[i].type == type) elements_[i].defaultMark = 0;
+  elements_[element].defaultMark = 1;
+  return 1;
+}
+
+// ---------------------------------------------------------------- editing
+
+bool LibraryClass::ResizeBlock(int capacity) {
+  // The slots beyond the old end are zero-filled; the vector's own storage
+  // grows geometrically, so the library's steps of 16 slots stay cheap.
+  try {
+    elements_.resize(static_cast<std::size_t>(capacity));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  capacity_ = capacity;
+  return true;
+}
+
+int LibraryClass::NewLibrary() {
+  Clear();
+  if (!ResizeBlock(kBlockStep)) {
+    Clear();
+    host_->ShowErrorMessage("Could not create element library.", LibraryHost::kErrorMemory);
+    return 0;
+  }
+  return 1;
+}
+
+void LibraryClass::Clear() {
+  std::vector<ElementRecord>().swap(elements_);
+  capacity_ = 0;
+  count_ = 0;
+  currentElement_ = -1;
+}
+
+int LibraryClass::AddElementSlot() {
+  if (capacity_ == 0 && !NewLibrary()) return -1;
+  if (capacity_ - 2 < count_) {
+    if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
+      host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
+      return -1;
+    }
+  }
+  int slot = count_;
+  elements_[slot] = ElementRecord{};
+  currentElement_ = slot;
+  host_->SetModelModified(false);
+  ++count_;
+  return slot;
+}
+
+int LibraryClass::AddElement(ElementRecord record, int ask) {
+  // Names are cleaned on the way in, so that every stored name keeps to
+  // letters, digits and '_' whichever way the record came.
+  CleanElementName(record.name, sizeof(record.name));
+  std::string_view name = NameOf(record);
+  for (int i = 0; i < count_; ++i) {
+    if (NameOf(elements_[i]) != name) continue;
+    if (ask) {
+      std::string question =
+          "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
+      if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
+    }
+    elements_[i] = record;
+    return i;
+  }
+  int slot = AddElementSlot();
+  if (slot >= 0) elements_[slot] = record;
+  return slot;
+}
+
+int LibraryClass::CopyElement(int to, int from) {
+  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
+  elements_[to] = elements_[from];
+  CleanElementName(elements_[to].name, sizeof(elements_[to].name));
+  return 1;
+}
+
+int LibraryClass::DeleteElement(int element) {
+  if (!IsValidIndex(element)) return 0;
+  for (int i = element; i + 1 < count_; ++i) CopyElement(i, i + 1);
+  --count_;
+  elements_[count_] = ElementRecord{};
+  if (count_ < capacity_ - 17) ResizeBlock(capacity_ - kBlockStep);  // a failure keeps the block
+  host_->SetModelModified(false);
+  if (currentElement_ > count_ - 1) currentElement_ = count_ - 1;
+  return 1;
+}
+
+int LibraryClass::GetCurrentElement(ElementRecord& out) const {
+  if (!IsValidIndex(currentElement_)) return 0;
+  out = elements_[currentElement_];
+  return 1;
+}
+
+int LibraryClass::SetCurrentElement(const ElementRecord& record) {
+  if (!IsValidIndex(currentElement_)) return 0;
+  ElementRecord& current = elements_[currentElement_];
+  int result = current.type == record.type ? 1 : 2;
+  std::int32_t mark = current.defaultMark;
+  current = record;
+  current.defaultMark = mark;
+  CleanElementName(current.name, sizeof(current.name));
+  current.description[sizeof(current.description) - 1] = '\0';
+  if (record.defaultMark > 0) SetDefaultElement(currentElement_);
+  host_->SetModelModified(true);
+  return result;
+}
+
+int LibraryClass::PurgeMarkedElements(int deleteFlag) {
+  int deleted = 0;
+  for (int i = count_ - 1; i >= 0; --i) {
+    if (elements_[i].defaultMark < kElementPendingRemoval) {
+      if (deleteFlag) {
+        if (DeleteElement(i)) ++deleted;
+      } else {
+        elements_[i].defaultMark += 999;
+      }
+    }
+  }
+  return deleted;
+}
+
+int LibraryClass::IsElementMarked(int element) const {
+  return IsValidIndex(element) && elements_[element].defaultMark < kElementPendingRemoval ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- chunk
+
+int LibraryClass::WriteElementChunk(ChunkWriter& writer) const {
+  constexpr std::int64_t kMaxCount =
+      (std::numeric_limits<std::int32_t>::max() - 4) / static_cast<std::int64_t>(sizeof(ElementRecord));
+  if (count_ > kMaxCount) {
+    writer.SetWriteError();
+    return 1;
+  }
+  writer.WriteChunkHeader(kElementChunkTag,
+                          static_cast<std::int32_t>(count_ * sizeof(ElementRecord) + 4));
+  writer.WriteInt32(count_);
+  writer.WriteBytes(elements_.data(), static_cast<std::size_t>(count_) * sizeof(ElementRecord));
+  return 1;
+}
+
+int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
+  std::int32_t count = 0;
+  if (!payload.ReadInt32(count) || count < 0 ||
+      static_cast<std::uint64_t>(count) * sizeof(ElementRecord) > payload.Remaining())
+    return 0;
+  for (int i = 0; i < count; ++i) {
+    if (which >= 0 && which != i) {
+      payload.Skip(sizeof(ElementRecord));
+      continue;
+    }
+    int slot = AddElementSlot();
+    if (slot < 0) return 0;
+    payload.ReadRecord(elements_[slot]);
+    CleanElementName(elements_[slot].name, sizeof(elements_[slot].name));
+    elements_[slot].description[sizeof(elements_[slot].description) - 1] = '\0';
+    for (LayerMaterialRecord& layer : elements_[slot].layers) layer.name[sizeof(layer.name) - 1] = '\0';
+    // The layer count indexes the layers: never beyond the eight there are.
+    elements_[slot].layerCount = std::clamp(elements_[slot].layerCount, 0, kElementLayerCount);
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------- files
+
+int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceCheck) {
+  std::string located = path;
+  if (!skipExistenceCheck) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(located, error)) return 0;
+  }
+  if (!host_->LocateFile(located, "lib")) return 0;
+
+  ChunkFileReader file;
+  ChunkReadStatus status = file.Open(located);
+  if (status == ChunkReadStatus::CannotOpen) {
+    host_->ShowMessageDialog("Load failed! Could not open material library file.\n" + located,
+                             LibraryHost::kButtonsOk, LibraryHost::kIconStop);
+    return 0;
+  }
+  if (status != ChunkReadStatus::Ok ||
+      !file.SignatureIs({kLibraryFileSignature, kModelFileSignature})) {
+    host_->ShowMessageDialog("Invalid file header.\nThis file does not contain material data.",
+                             LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
+    return 0;
+  }
+
+  host_->ShowStatus("Loading Materials", "Please wait...");
+  // Each "LIBv401" chunk replaces what came before, so the last one wins; the
+  // library in use changes only when the whole file was read.
+  LibraryClass parsed;
+  bool found = false;
+  auto readElements = [&](const ChunkView& chunk) {
+    LibraryClass next;
+    if (!next.NewLibrary() || !next.ReadElementChunk(chunk.Cursor(), -1)) return ChunkAction::Invalid;
+    parsed.SwapElements(next);
+    found = true;
+    return ChunkAction::Consumed;
+  };
+  status = file.ReadAll(readElements, [](std::string_view tag) { return tag == kElementChunkTag; });
+  host_->ShowStatus("", "");
+  if (status != ChunkReadStatus::Ok) {
+    host_->ShowErrorMessage(located, LibraryHost::kErrorCorrupt);
+    return 0;
+  }
+  if (found) SwapElements(parsed);
+  host_->UpdateInterface(LibraryHost::kModelLoaded);
+  return 1;
+}
+
+int LibraryClass::SaveLibraryFile(std::string& path) {
+  path = WithExtension(path, "lib");
+  std::int32_t* writeError = host_->WriteErrorFlag();
+  std::int32_t ownFlag = 0;
+  ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);
+  if (!saver.Open()) {
+    host_->ShowErrorMessage("Save failed! Could not create library file.\n" + path, LibraryHost::kErrorDisk);
+    return 0;
+  }
+  host_->ShowStatus("Saving Materials", "Please wait...");
+  ChunkWriter& writer = saver.Writer();
+  writer.WriteSignature(kLibraryFileSignature);
+  WriteElementChunk(writer);
+  host_->WriteLayerMaterialChunk(writer);
+  host_->ShowStatus("", "");
+  if (!saver.Commit()) {
+    host_->ShowErrorMessage("Save aborted. An error occurred saving materials.", LibraryHost::kErrorDisk);
+    return 0;
+  }
+  return 1;
+}
