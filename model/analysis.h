@@ -24,6 +24,7 @@
 
 class Model3DClass;
 class AnalysisClass;
+class Draw3DClass;
 
 // --- Analysis settings and the "ANLv52b" payload (little-endian, 140 bytes).
 
@@ -189,6 +190,16 @@ class AnalysisClass {
   Vector3D& currentPoint() { return main_.currentPoint; }
   float& transmission() { return main_.transmission; }
 
+  // Drawing of the path in the buffer on the model canvas (not owned; none:
+  // nothing is drawn).
+  void SetCanvas(Draw3DClass* canvas) { canvas_ = canvas; }
+  // A screen-space "+" of 2 pixels at entry index's point; 1.
+  int DrawRayPoint(int index);
+  // The segments between entries 0..n-1 as lines and the last one, from
+  // entry n-1 to entry n, as a dimension line; red, or the model's
+  // highlight colour.
+  void DrawRayPath(int n, int red);
+
   // Settings and the model file chunk. ReadAnalysisChunk takes the payload
   // bytes (the chunk frame already read); 0 with nothing changed when the
   // payload is shorter than 140 bytes.
@@ -244,6 +255,7 @@ class AnalysisClass {
   bool IndexIsCurrent() const;
 
   Model3DClass* model_ = nullptr;
+  Draw3DClass* canvas_ = nullptr;
   CandidateSearch search_ = CandidateSearch::kIndexed;
   RayBuffer main_;
   std::atomic<int>* abort_;

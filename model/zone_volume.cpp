@@ -7,6 +7,7 @@
 #include "common/escape.h"
 #include "common/geometry.h"
 #include "common/random15.h"
+#include "common/draw3d.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 
@@ -89,6 +90,7 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
       const float dv = std::max((vMax - vMin) / float(g), 0.000001f);
       const float vExtent = vMax - vMin;
       std::vector<Vector3D> crossings;
+      int drawn = 0;
       // Rows and columns by count (g each when the box has an extent), so
       // that float steps never add a row or column past the box.
       const int rows = vMax > vMin ? int(std::ceil((double(vMax) - vMin) / dv - 1e-4)) : 0;
@@ -123,10 +125,13 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
           if (firstObject < 0 || firstObject == lastObject) continue;
           volume += LengthInside(crossings) * du * dv * 1e-9;
           // The span drawn: entry 0 the first crossing, entry 1 the last.
-          // integrate: DrawRayPath (1, 0) on the model canvas when draw is set.
           const Vector3D first = crossings.front(), last = crossings.back();
           SetRayPoint(0, first.x, first.y, first.z, firstObject);
           SetRayPoint(1, last.x, last.y, last.z, lastObject);
+          if (draw && canvas_ != nullptr) {
+            DrawRayPath(1, 0);
+            if (++drawn % 51 == 0) canvas_->UpdateControl();
+          }
         }
       }
     }
