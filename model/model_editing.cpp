@@ -436,6 +436,10 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
         continue;
       }
       NodeData& node = nodes[i];
+      if (node.link < 0) {  // the common case: a free node
+        if (node.type < kNodeFillet) node.type = kNodeEditable;
+        continue;
+      }
       if (node.LinksObject()) {
         node.link = AfterRemoval(node.link, a);
       } else if (node.link >= last) {
@@ -452,8 +456,12 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
     nodes.Zero(nodeCount - d, nodeCount);
     nodes.SetCount(nodeCount - d);
   } else {
-    for (int i = 0; i < nodeCount; ++i)
-      if (nodes[i].LinksObject()) nodes[i].link = AfterRemoval(nodes[i].link, a);
+    for (int i = 0; i < nodeCount; ++i) {
+      NodeData& node = nodes[i];
+      if (!node.LinksObject()) continue;
+      node.link = AfterRemoval(node.link, a);
+      if (node.link < 0 && node.type < kNodeFillet) node.type = kNodeEditable;
+    }
   }
 
   // Objects: every index that names an object follows the removal; a
@@ -463,6 +471,11 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
   for (int i = 0; i < count; ++i) {
     if (i == a) continue;
     ObjectData& o = objects[i];
+    if (i > a) {
+      o.firstNode -= d;
+      o.lastNode -= d;
+    }
+    if (o.link < a && o.group < a && o.target < a) continue;  // names nothing at or after a
     if (o.link == a) {
       o.link = -1;
       o.flags &= ~kObjLinkedChild;
@@ -476,10 +489,6 @@ void Model3DClass::ReindexAfterObjectDelete(int a, int d, int first, int last) {
       --o.group;
     }
     o.target = AfterRemoval(o.target, a);
-    if (i > a) {
-      o.firstNode -= d;
-      o.lastNode -= d;
-    }
   }
   objects.Shift(a + 1, count, -1);
   cuttingPlane = AfterRemoval(cuttingPlane, a);
@@ -769,8 +778,8 @@ void Model3DClass::UpdateExtents() {
     widen({backgroundPosition[0] + backgroundSize[0], backgroundPosition[1] + backgroundSize[1],
            0.0f});
   }
-  if (!any) lo = hi = Vector3D();
-  if (view_) view_->SetModelExtents(lo, hi);
+  // An empty model leaves the view's extents as they are.
+  if (any && view_) view_->SetModelExtents(lo, hi);
 }
 
 int Model3DClass::ResetOrigin(float x, float y, float z) {
@@ -813,6 +822,13 @@ void Model3DClass::CalcValueRange(int channel) {
   valueRangeMax = max;
   valueRangeMin = min;
   if (view_) view_->HideValueLegend();
+}
+
+int32_t Model3DClass::GetValueColour(float value) const {
+  float fraction = 0.0f;
+  if (valueRangeMin + 0.000001f < valueRangeMax)
+    fraction = (value - valueRangeMin) / (valueRangeMax - valueRangeMin);
+  return view_ ? view_->ValueLegendColour(fraction) : 0;
 }
 
 float DistanceToObject(Model3DClass& model, int object, float x, float y, float z) {

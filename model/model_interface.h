@@ -3,6 +3,7 @@
 // interfaces: the five interface callbacks, the message routine, the undo
 // store, the model view and the element library. The main program implements
 // them; tests use the doubles in model/tests/support/.
+#include <cstdint>
 #include <string>
 
 #include "common/vector3d.h"
@@ -88,8 +89,9 @@ class ViewHooks {
   virtual int GetToolMode() { return 0; }
   // Whether the Alt key is held.
   virtual bool IsAltHeld() { return false; }
-  // Polls for Esc between steps of a long operation.
-  virtual bool CheckForEscape() { return false; }
+  // Polls for Esc between steps of a long operation (by default the
+  // program's own poll).
+  virtual bool CheckForEscape();
   // Keeps curve handles smooth and regenerates the nodes of the child that
   // holds a curved object's rendered curve.
   virtual void UpdateCurveNodes(int object) { (void)object; }
@@ -104,6 +106,11 @@ class ViewHooks {
   }
   // Hides the legend of the value channel.
   virtual void HideValueLegend() {}
+  // The colour at a fraction 0..1 of the value legend.
+  virtual int32_t ValueLegendColour(float fraction) {
+    (void)fraction;
+    return 0;
+  }
   // Extrudes an object by a vector (side surfaces per edge).
   virtual void ExtrudeObject(int object, float dx, float dy, float dz) {
     (void)object; (void)dx; (void)dy; (void)dz;

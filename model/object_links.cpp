@@ -4,6 +4,7 @@
 // links-off option is set.
 #include <cmath>
 
+#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 #include "model/object_links.h"
@@ -98,8 +99,12 @@ int Model3DClass::RemoveObjectConstraint(int child, int bits) {
 
 int Model3DClass::ResetNodeConstraint(int node) {
   if (!IsValidNode(node)) return 0;
-  nodes[node].type = kNodeEditable;
-  nodes[node].flags &= ~(kNodeFollowsVector | kNodeSlidesOnVector);
+  NodeData& n = nodes[node];
+  const bool namedObject = n.LinksObject();
+  n.type = kNodeEditable;
+  n.flags &= ~(kNodeFollowsVector | kNodeSlidesOnVector);
+  // A free node keeps no parent index that could later be read as a node.
+  if (namedObject && !n.LinksObject()) n.link = -1;
   modified = 1;
   return 1;
 }
@@ -117,7 +122,7 @@ int Model3DClass::UpdateLinks(int showProgress) {
     if (IsChildOpening(i, -1)) FitOpeningToParent(i);
     if (objects[i].tags & kTagLinkError) ++errors;
     if (progress) StepProgress(1);
-    if (view_ && view_->CheckForEscape()) break;
+    if (view_ ? view_->CheckForEscape() : ::CheckForEscape() != 0) break;
   }
   if (remoteCommand != 0 || !showProgress) return 1;
   if (errors > 0)

@@ -76,11 +76,21 @@ class RecordTable {
   // records in use would not fit.
   bool Resize(int capacity) {
     if (capacity < count_ || capacity < 0) return false;
-    Block block = NewBlock(capacity);
-    if (!block && capacity > 0) return false;
-    const int keep = capacity < capacity_ ? capacity : capacity_;
-    if (keep > 0) std::memcpy(static_cast<void*>(block.get()), data_.get(), sizeof(T) * keep);
-    data_.reset(block.release());
+    if (capacity == 0) {
+      data_.reset();
+      capacity_ = 0;
+      return true;
+    }
+    const size_t limit = RecordTableAllocationLimit();
+    if (limit != 0 && size_t(capacity) > limit) return false;
+    // realloc keeps the contents and, for large blocks, moves pages rather
+    // than bytes, so growing by small steps stays cheap.
+    void* raw = std::realloc(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity));
+    if (!raw) return false;  // the old block is still ours
+    (void)data_.release();
+    data_.reset(static_cast<T*>(raw));
+    if (capacity > capacity_)
+      std::memset(static_cast<void*>(data_.get() + capacity_), 0, sizeof(T) * (capacity - capacity_));
     capacity_ = capacity;
     return true;
   }
