@@ -138,13 +138,9 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
   }
 
   if (!aborted) {
-    // integrate: Model3DClass::SetZoneVolume / SetZoneProperty once the
-    // model declares them; the fields are those they set.
-    ZoneData& z = m.zones[zone];
-    z.values[0] = float(volume);
-    z.flags |= kZoneVolumeDone | 2048;
-    z.values[1] = float(surfaceArea);
-    z.values[2] = float(floorArea);
+    m.SetZoneVolume(zone, float(volume), 2048);
+    m.SetZoneProperty(zone, 1, float(surfaceArea));
+    m.SetZoneProperty(zone, 2, float(floorArea));
   }
   if (draw && m.View()) m.View()->Redraw(1);
   m.ShowStatus(nullptr, "");
