@@ -279,12 +279,25 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
-  const LineFilter filter{itemPlanes_.empty() ? nullptr : lineA, itemPlanes_.empty() ? nullptr : lineB};
+  const LineFilter filter{itemPlanes_.empty() ? nullptr : lineA, itemPlanes_.empty() ? nullptr : lineB, o, inv, t0,
+                          t1};
   QueryQuadFrom(0, o, inv, t0, t1, out, filter);
 }
 
 void RayIndex::EmitLeaf(int first, int count, std::vector<int>& out, const LineFilter& filter) const {
   for (int k = first; k < first + count; ++k) {
+    if (count > 1) {
+      // The item's own box: the leaf's box holds several.
+      const RayIndexBox& b = itemBoxes_[k];
+      float lo = filter.t0, hi = filter.t1;
+      for (int a = 0; a < 3; ++a) {
+        const float ta = (b.min[a] - filter.o[a]) * filter.inv[a];
+        const float tb = (b.max[a] - filter.o[a]) * filter.inv[a];
+        lo = std::max(lo, std::min(ta, tb));
+        hi = std::min(hi, std::max(ta, tb));
+      }
+      if (lo > hi) continue;
+    }
     if (filter.a != nullptr && filter.b != nullptr) {
       const Vector3D x = IntersectLineWithPlane(itemPlanes_[k], *filter.a, *filter.b);
       const RayIndexBox& b = itemBoxes_[k];

@@ -67,6 +67,9 @@ class RayIndex {
   struct LineFilter {
     const Vector3D* a;
     const Vector3D* b;
+    const float* o;
+    const float* inv;
+    float t0, t1;
   };
   int Fold(int binaryNode);
   void QueryQuadFrom(int root, const float o[3], const float inv[3], float t0, float t1,
