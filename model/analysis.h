@@ -222,9 +222,14 @@ class AnalysisClass {
   float CalcPathTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
   float CalcReflectedTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
 
-  // The spatial index. PrepareRayIndex rebuilds it when the model changed
-  // since it was built (every calculation calls it before casting in
-  // parallel); casts call it themselves. RebuildRayIndex always rebuilds.
+  // The spatial index over the boxes and planes of the objects. "Changed"
+  // means an object's geometry was recomputed (UpdateObjectGeometry, which
+  // every edit that moves nodes calls) or the object or node count differs.
+  // PrepareRayIndex rebuilds it when the model changed since it was built;
+  // casts call it themselves, so serial code needs nothing. A calculation
+  // that casts from several threads calls it (or RebuildRayIndex, which
+  // always rebuilds) once before it starts, and keeps the model unchanged
+  // while its threads run.
   void PrepareRayIndex();
   void RebuildRayIndex();
   const RayIndex& Index() const { return index_; }
