@@ -1,0 +1,21 @@
+#include "common/shared_text.h"
+
+#include <cstdio>
+#include <string>
+
+char SharedTextBuffer[256] = "";
+
+namespace {
+std::string g_title = "Orielux";
+}
+
+void SetApplicationTitle(const char* title) { g_title = title ? title : ""; }
+const char* GetApplicationTitle() { return g_title.c_str(); }
+
+const char* GetTitledText(const char* message) {
+  const size_t start = g_title.find_first_not_of(' ');
+  std::string word = start == std::string::npos ? std::string() : g_title.substr(start);
+  word = word.substr(0, word.find(' '));
+  std::snprintf(SharedTextBuffer, sizeof(SharedTextBuffer), "%s: %s", word.c_str(), message ? message : "");
+  return SharedTextBuffer;
+}
