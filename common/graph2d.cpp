@@ -207,6 +207,10 @@ int GraphSeries::DragSelectedPoint(float value, KeyModifiers mods) {
   value = std::clamp(value, std::min(graph_->valueMin, graph_->valueMax),
                      std::max(graph_->valueMin, graph_->valueMax));
   const float delta = value - points[currentPoint].value;
+  // Neighbours follow by how far they were from the selection before this
+  // step, so that both sides of a selection follow alike.
+  float before[kMaxGraphPoints];
+  for (int i = 0; i < kMaxGraphPoints; ++i) before[i] = points[i].value;
   BeginOverlay();
   const int n = std::min<int>(count, kMaxGraphPoints);
   for (int d = 0; d < n; ++d) {
@@ -225,7 +229,7 @@ int GraphSeries::DragSelectedPoint(float value, KeyModifiers mods) {
         }
       }
       if (nearest >= 0 && offset < 4) {
-        const float gap = std::abs(points[nearest].value - points[d].value);
+        const float gap = std::abs(before[nearest] - before[d]);
         if (gap < 0.4f) {
           const float c = std::cos(float(offset) * kPi / 8.0f);
           SetValue(d, points[d].value + delta * (0.4f - gap) * 2.5f * c * c);
