@@ -9,7 +9,9 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPainter>
 #include <QPrinterInfo>
+#include <QSvgRenderer>
 
 #include <cstring>
 #include <stdexcept>
@@ -160,6 +162,30 @@ TEST_F(Output, SvgFileIsARedrawInCopyModeAndTheViewIsKept) {
   EXPECT_TRUE(Keep() == before);
   EXPECT_EQ(Differing(Shown(), shown), 0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "untouched");
+
+  // Rendered back, the SVG shows the graph where the screen shows it.
+  QSvgRenderer renderer(path);
+  ASSERT_TRUE(renderer.isValid());
+  QImage back(400, 250, QImage::Format_RGB32);
+  back.fill(Qt::white);
+  QPainter p(&back);
+  renderer.render(&p);
+  p.end();
+  graphtest::SavePicture(back, "graph_from_svg.png");
+  for (int i : {3, 10, 20}) {
+    Point2D pt;
+    g.series.PointPosition(pt, i);
+    float c[2];
+    g.ToScreen(c, pt.x, pt.y);
+    int red = 0;
+    for (int y = int(c[1]) - 4; y <= int(c[1]) + 4; ++y) {
+      for (int x = int(c[0]) - 4; x <= int(c[0]) + 4; ++x) {
+        const QRgb px = back.pixel(x, y);
+        red += (qRed(px) > 200 && qGreen(px) < 120 && qBlue(px) < 120) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(red, 4) << i;
+  }
 }
 
 TEST_F(Output, ClipboardCopiesByKindAndCtrl) {
