@@ -188,6 +188,12 @@ void DrawCanvas::SetupPainter(QPainter& painter, bool withPen, bool withBrush) {
   }
 }
 
+void DrawCanvas::PrepareDirect() {
+  // A shared image detaches on the first direct write; a painter still
+  // working on the old buffer must end before that.
+  if (painter_ && image_ && !image_->isDetached()) Flush();
+}
+
 void DrawCanvas::PlotRop(int x, int y, uint32_t penRgb, int rop) {
   if (x < 0 || y < 0 || x >= image_->width() || y >= image_->height()) return;
   auto* row = reinterpret_cast<uint32_t*>(image_->scanLine(y));
@@ -209,6 +215,7 @@ void DrawCanvas::LineTo(int x, int y) {
   }
   const int rop = RasterOp();
   if (rop == R2_NOP) return;
+  PrepareDirect();
   const int64_t dx = int64_t(x) - x0;
   const int64_t dy = int64_t(y) - y0;
   const int64_t adx = dx < 0 ? -dx : dx;
@@ -267,6 +274,7 @@ void DrawCanvas::SetPixel(int x, int y, TColor colour) {
     p.drawPoint(x, y);
     return;
   }
+  PrepareDirect();
   PlotRop(x, y, ToQRgb(colour) & 0xFFFFFF, R2_COPYPEN);
 }
 
@@ -337,6 +345,7 @@ void DrawCanvas::FillRect(int left, int top, int right, int bottom) {
 
 void DrawCanvas::InvertRect(int left, int top, int right, int bottom) {
   if (!image_) return;  // no inversion on paper or in a vector file
+  PrepareDirect();
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, image_->width());

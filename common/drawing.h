@@ -96,7 +96,9 @@ struct CanvasFont {
 // and not its last, and every raster operation applies per pixel. Text, ellipses,
 // polygons and fills go through QPainter with the raster operation mapped to
 // its composition mode. On a device that is not an image (printer, SVG) raster
-// operations cannot work and everything is drawn in copy mode.
+// operations cannot work and everything is drawn in copy mode. Styled lines
+// leave their gaps untouched whatever the background mode, so that a dotted
+// XOR overlay erases itself exactly.
 class DrawCanvas {
  public:
   // A canvas on its own image of the given size (RGB32, filled white).
@@ -155,6 +157,7 @@ class DrawCanvas {
   QFont MakeFont() const;
 
  private:
+  void PrepareDirect();
   void PlotRop(int x, int y, uint32_t penRgb, int rop);
   QPainter& BeginPainter();
   void SetupPainter(QPainter& painter, bool withPen, bool withBrush);

@@ -481,3 +481,62 @@ TEST(Draw3DView, CorruptViewChunkNeverCrashesTheProjection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Draw3DView, SizesShrinkWithDistanceOnlyInPerspective) {
+  Draw3DClass d;
+  d.width = 400;
+  d.height = 300;
+  d.view.modelMin = {0, 0, 0};
+  d.view.modelMax = {10000, 10000, 3000};
+  d.view.azimuth = 0;
+  d.view.tilt = 0;
+  d.ViewKey(3, 0, {});
+  float p[2], nearSize = 0, farSize = 0;
+  EXPECT_EQ(d.ModelToScreenSized(p, nearSize, 9000, 5000, 0, 100), 1);
+  d.ModelToScreenSized(p, farSize, 1000, 5000, 0, 100);
+  EXPECT_GT(nearSize, farSize);
+  d.ViewKey(0, 0, {});
+  d.ModelToScreenSized(p, nearSize, 9000, 5000, 0, 100);
+  d.ModelToScreenSized(p, farSize, 1000, 5000, 0, 100);
+  EXPECT_FLOAT_EQ(nearSize, farSize);
+  EXPECT_FLOAT_EQ(nearSize, 100 * (d.view.scale.x + d.view.scale.y) / 2);
+}
+
+TEST(Draw3DView, PixelToViewPlaneOnlyInFlatViews) {
+  Draw3DClass d;
+  d.height = 300;
+  d.view.modelMin = {100, 200, 300};
+  d.view.scale = {0.5f, 0.5f};
+  d.view.origin = {10, 20};
+  struct Case {
+    int kind;
+    int result;
+    Vector3D p;
+  };
+  const Case cases[] = {{0, 1, {140, 720, 0}}, {1, 1, {0, 240, 820}}, {2, 1, {140, 0, 820}}, {3, 0, {0, 0, 0}},
+                        {4, 0, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    d.view.kind = c.kind;
+    Vector3D out{9, 9, 9};
+    EXPECT_EQ(d.PixelToViewPlane(out, 30, 20), c.result);  // u = 40, v = 520
+    EXPECT_EQ(out, c.p) << c.kind;
+  }
+}
+
+TEST(Draw3DView, ViewAngleIsTheSameInBothElevations) {
+  Draw3DClass d;
+  d.width = 400;
+  d.height = 300;
+  d.ViewKey(3, 0, {});
+  d.view.kind = 1;
+  const float side = d.GetViewAngle();
+  d.view.kind = 2;
+  EXPECT_FLOAT_EQ(d.GetViewAngle(), side);
+  EXPECT_GT(side, 0.0f);
+  d.view.kind = 3;
+  EXPECT_GT(d.GetViewAngle(), 0.0f);
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // and the decorations, rendered into an RGB32 image.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPicture>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -91,6 +93,19 @@ TEST_F(Pixels, FrameLiesOnePixelOutsideAndLinesLeaveTheirLastPixel) {
   d.LineTo(40.99f, 40.7f);  // 30 .. 39 on row 40
   img = Snap();
   EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(30, 40), QPoint(39, 40)));
+}
+
+TEST_F(Pixels, PainterAndDirectPixelsMeetOnASharedImage) {
+  canvas.font.colour = clWhite;
+  canvas.TextOut(10, 10, "W");         // starts the painter
+  const QImage shown = *canvas.Image();  // a shallow copy, as a widget keeps to blit
+  d.MoveTo(0, 100);
+  d.LineTo(50, 100);                   // a direct write detaches the image
+  canvas.TextOut(10, 150, "W");
+  const QImage img = Snap();
+  EXPECT_EQ(Rgb(img, 20, 100), kWhite);
+  EXPECT_GT(CountColour(img.copy(0, 140, 60, 40), kWhite), 3);
+  EXPECT_EQ(CountColour(shown.copy(0, 140, 60, 40), kWhite), 0);
 }
 
 TEST_F(Pixels, XorDrawnTwiceErases) {
@@ -567,6 +582,154 @@ TEST_F(Pixels, PrintingDrawsOverlaysInCopyMode) {
   d.DrawBox(20, 20, 0, 80, 60, 0, 0, 1);
   // Drawn twice in copy mode the box stays, in the second colour.
   EXPECT_GT(CountColour(Snap(), 0x808080), 100);
+}
+
+}  // namespace
+
+
+namespace {
+
+struct FakeControl : ImageControl {
+  int w = 120, h = 80, cursor = 0, cursorSets = 0, repaints = 0;
+  int ClientWidth() const override { return w; }
+  int ClientHeight() const override { return h; }
+  int CursorShape() const override { return cursor; }
+  void SetCursorShape(int c) override {
+    cursor = c;
+    ++cursorSets;
+  }
+  void Repaint() override { ++repaints; }
+};
+
+TEST(DrawControl, AttachSizesTheImageAndClearsIt) {
+  DrawCanvas canvas(10, 10);
+  FakeControl control;
+  DrawingClass d;
+  d.AttachImage(&canvas, &control);
+  EXPECT_EQ(d.width, 120);
+  EXPECT_EQ(canvas.Image()->width(), 120);
+  EXPECT_EQ(canvas.Image()->height(), 80);
+  d.ClearBackground(clRed);
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(119, 79), clRed);
+  d.printing = 1;
+  d.ClearBackground(clBlack);  // not on paper
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(0, 0), clRed);
+  d.SetCursor(3);
+  d.SetCursor(3);
+  EXPECT_EQ(control.cursorSets, 1);
+  d.UpdateControl();
+  EXPECT_EQ(control.repaints, 1);
+  // A later attach without a canvas keeps the canvas.
+  control.w = 50;
+  d.AttachImage(nullptr, &control);
+  EXPECT_EQ(d.Canvas(), &canvas);
+  EXPECT_EQ(canvas.Image()->width(), 50);
+}
+
+TEST(DrawControl, VectorOutputDrawsOverlaysInCopyMode) {
+  const QString path = QString::fromStdString(olx::testing::TestFolder()) + "/view.svg";
+  {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(200, 200));
+    DrawCanvas canvas(&svg);
+    ModelViewCursor d;
+    d.AttachImage(&canvas, nullptr);
+    d.width = d.height = 200;
+    d.printing = 1;
+    d.modifierSource = [] { return KeyModifiers{}; };
+    d.ViewKey(3, 0, {});
+    d.DrawGridDots();
+    d.DrawBox(0, 0, 0, 8000, 6000, 3000, 1, 1);
+    d.DrawSquareMarker(100, 100, 0, 0x40 | 1, -5);
+    d.DrawAxisIndicator(0, 0, 0, 1000, 1);
+    d.SetCursorMode(2);
+    d.ShowCursorAt(100, 100, 0, 1);
+    d.DrawNodeHandle(0, 0, 0, 1);
+    d.DrawTransparentText(50, 50, "text", 0);
+    d.DrawScaleLine(0, 0, 0, 8000, 6000, 3000, 1, 1.0f, -1.0f, 1);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svgText = file.readAll();
+  EXPECT_GT(svgText.size(), 1000);
+  EXPECT_TRUE(svgText.contains("<svg"));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of tick marks left of a vertical axis at pixel column axisX.
+int TickRows(const QImage& img, int column) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) n += Rgb(img, column, y) == kWhite ? 1 : 0;
+  return n;
+}
+
+TEST_F(Pixels, ScaleAxisZTicksKeepFiveToTenIntervals) {
+  struct Case {
+    float zStep;
+    int ticks;
+  };
+  // 0..3000: a z step of 1000 halves to 500 (six intervals); a step of 100
+  // becomes a tenth of the range, 300 (ten intervals).
+  for (const Case c : {Case{1000, 7}, Case{100, 11}}) {
+    canvas.Image()->fill(Qt::black);
+    d.view.kind = 1;  // side elevation: y across, z up
+    d.view.modelMin = {0, 0, 0};
+    d.view.scale = {0.05f, 0.05f};
+    d.view.origin = {100, 20};
+    d.view.markerSize = 100;
+    d.SetGridSpacing(c.zStep);
+    d.DrawScaleLine(0, 0, 0, 0, 0, 3000, 0x10 | 0x20, 1.0f, c.zStep, 0);
+    EXPECT_EQ(TickRows(Snap(), 100 - 4), c.ticks) << c.zStep;
+  }
+}
+
+TEST_F(Pixels, ScaleAxisKindZeroDrawsOnlyArrowsAndLetters) {
+  d.view.kind = 0;
+  d.view.origin = {20, 20};
+  d.view.scale = {0.1f, 0.1f};
+  d.view.markerSize = 40;
+  d.SetGridSpacing(200);
+  canvas.font.colour = clWhite;
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 0, 1.0f, -1.0f, 0);
+  const QImage arrows = Snap();
+  canvas.Image()->fill(Qt::black);
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 1, 1.0f, -1.0f, 0);
+  const QImage full = Snap();
+  // Kind 1 adds ticks below the x axis (plan ticks start at the origin: a 0 label).
+  EXPECT_GT(CountColour(full, kWhite), CountColour(arrows, kWhite) + 50);
+  EXPECT_EQ(Rgb(full, 20, 181), kWhite);   // the first x tick at the origin, 2m long downwards
+  EXPECT_EQ(Rgb(arrows, 20, 181), kBlack);
+  EXPECT_EQ(canvas.textAlign, TA_LEFT | TA_TOP);
+  EXPECT_EQ(canvas.bkMode, BK_TRANSPARENT);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pixels, CameraStraightAboveLaysItsRectangleFlat) {
+  d.DrawCameraSymbol3D(100, 100, 50, 100, 100, 0, 30, 20, clRed);
+  const QImage img = Snap();
+  // In plan the rectangle shows whole: 30 either side across, 20 up and down.
+  // (The small arrow heads at the corners reach a pixel or two further.)
+  const QRect box = InkBox(img, kBlack);
+  EXPECT_EQ(box.left(), 70);
+  EXPECT_EQ(box.right(), 130);
+  EXPECT_NEAR(box.top(), 80, 2);
+  EXPECT_NEAR(box.bottom(), 120, 2);
+  EXPECT_GT(CountColour(img, 0xFF0000), 150);
+  EXPECT_EQ(canvas.pen.colour, clWhite);  // the pen colour comes back
+  Graph3DClass graph;
+  int painted = 0;
+  graph.painter = [&](Graph3DClass&, int full) { painted += full; };
+  graph.Redraw(1);
+  EXPECT_EQ(painted, 1);
 }
 
 }  // namespace
