@@ -2,6 +2,7 @@
 
 #include "common/file_dialog.h"
 #include "common/file_helpers.h"
+#include "common/key_state.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
 
@@ -93,6 +94,14 @@ int LocateFile(std::string& path, const std::string& extension, int create, Qt::
   Remember(given, chosen);
   path = chosen;
   return 1;
+}
+
+int LocateFile(std::string& path, const std::string& extension, int create) {
+  return LocateFile(path, extension, create, CurrentModifiers());
+}
+
+int RunHelperProgram(const std::string& program, const std::string& parameters, int honourCtrl) {
+  return RunHelperProgram(program, parameters, honourCtrl, CurrentModifiers());
 }
 
 int StartProgram(const std::string& path, const std::string& parameters) {

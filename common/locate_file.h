@@ -14,6 +14,8 @@
 // open dialog "Please Locate the File - <path>" for "*.<extension>". The
 // answer is remembered; cancelled gives 0 and the path is unchanged.
 int LocateFile(std::string& path, const std::string& extension, int create, Qt::KeyboardModifiers modifiers);
+// The same with the keyboard's state now.
+int LocateFile(std::string& path, const std::string& extension, int create = 0);
 
 // Starts a program (name, or path) with the parameters split into an
 // argument list as a command line would be (double quotes group), never
@@ -24,6 +26,8 @@ int LocateFile(std::string& path, const std::string& extension, int create, Qt::
 // (LocateFile, remembered for next time). 1 when a program was started.
 int RunHelperProgram(const std::string& program, const std::string& parameters, int honourCtrl,
                      Qt::KeyboardModifiers modifiers);
+// The same with the keyboard's state now.
+int RunHelperProgram(const std::string& program, const std::string& parameters, int honourCtrl = 1);
 
 // Starts one program path with the parameters, detached: 1 when started.
 int StartProgram(const std::string& path, const std::string& parameters);

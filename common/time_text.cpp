@@ -1,7 +1,5 @@
 #include "common/time_text.h"
 
-#include "common/shared_text.h"
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -35,8 +33,4 @@ std::string ElapsedText(std::int64_t elapsed) {
   return text;
 }
 
-const char* GetElapsedText(std::int64_t startTime) {
-  const std::string text = ElapsedText(GetTimeSeconds() - startTime);
-  std::snprintf(SharedTextBuffer, sizeof(SharedTextBuffer), "%s", text.c_str());
-  return SharedTextBuffer;
-}
+std::string GetElapsedText(std::int64_t startTime) { return ElapsedText(GetTimeSeconds() - startTime); }

@@ -13,5 +13,5 @@ std::string GetDateTimeText(std::int64_t time, int dateOnly);
 // "Calculation complete (%d sec)." below a minute, else
 // "Calculation complete (%d min, %d sec)."; for a number of seconds.
 std::string ElapsedText(std::int64_t elapsedSeconds);
-// The same for the time since start (from GetTimeSeconds), in SharedTextBuffer.
-const char* GetElapsedText(std::int64_t startTime);
+// The same for the time since start (from GetTimeSeconds).
+std::string GetElapsedText(std::int64_t startTime);

@@ -8,7 +8,7 @@
 #include "common/file_helpers.h"
 #include "common/key_state.h"
 #include "common/random15.h"
-#include "common/shared_text.h"
+#include "common/app_title.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(TextEditTest, NamesAndBlanks) {
   char e[] = " \t ";
   EXPECT_STREQ(TrimText(e), "");
   SetApplicationTitle("Orielux v5.20 - house.olx");
-  EXPECT_STREQ(GetTitledText("Calculation aborted!"), "Orielux: Calculation aborted!");
+  EXPECT_EQ(GetTitledText("Calculation aborted!"), "Orielux: Calculation aborted!");
 }
 
 TEST(RawFileTest, HandlesOpenCreateAndFail) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/settings.h"
+#include "testing/decimal_comma_locale.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -132,11 +133,12 @@ TEST_F(SettingsTest, FloatsAreSixDecimalText) {
 }
 
 TEST_F(SettingsTest, FloatsIgnoreADecimalCommaLocale) {
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-    if (std::setlocale(LC_NUMERIC, name)) { comma = name; break; }
-  if (!comma) GTEST_SKIP() << "no decimal-comma locale installed";
-  EXPECT_EQ(FormatFloatFixed6(-0.25), "-0.250000");
+  if (!olx::testing::SetDecimalCommaLocale()) GTEST_SKIP() << "no decimal-comma locale can be made";
+  ASSERT_EQ(WriteSettingFloat("CommaScale", -0.25f), 1);
+  char buffer[64];
+  ReadSettingString("CommaScale", buffer, "", sizeof(buffer));
+  EXPECT_STREQ(buffer, "-0.250000");
+  EXPECT_FLOAT_EQ(ReadSettingFloat("CommaScale", 0.0f), -0.25f);
   EXPECT_DOUBLE_EQ(TextToDouble("3.75"), 3.75);
   std::setlocale(LC_NUMERIC, "C");
 }

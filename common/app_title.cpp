@@ -1,9 +1,4 @@
-#include "common/shared_text.h"
-
-#include <cstdio>
-#include <string>
-
-char SharedTextBuffer[256] = "";
+#include "common/app_title.h"
 
 namespace {
 std::string g_title = "Orielux";
@@ -12,10 +7,9 @@ std::string g_title = "Orielux";
 void SetApplicationTitle(const char* title) { g_title = title ? title : ""; }
 const char* GetApplicationTitle() { return g_title.c_str(); }
 
-const char* GetTitledText(const char* message) {
+std::string GetTitledText(const char* message) {
   const size_t start = g_title.find_first_not_of(' ');
   std::string word = start == std::string::npos ? std::string() : g_title.substr(start);
   word = word.substr(0, word.find(' '));
-  std::snprintf(SharedTextBuffer, sizeof(SharedTextBuffer), "%s: %s", word.c_str(), message ? message : "");
-  return SharedTextBuffer;
+  return word + ": " + (message ? message : "");
 }
