@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "common/escape.h"
@@ -202,7 +203,9 @@ TEST_F(Spin, BevelsShowWhichHalfIsPressed) {
   EXPECT_EQ(at(1, 15), light);  // the lower half stays raised
   handler.DrawBevel(&box, 2, 1);
   EXPECT_EQ(at(1, 15), dark);
-  box.Picture().scaled(150, 200).save(QString::fromStdString(olx::testing::TestFolder()) + "/spin_box.png");
+  const QImage big = box.Picture().scaled(150, 200);
+  big.save(QString::fromStdString(olx::testing::TestFolder()) + "/spin_box.png");
+  if (const char* keep = std::getenv("OLX_KEEP_PICTURES")) big.save(QString(keep) + "/spin_box.png");
 
   box.parentColour = true;
   handler.DrawBox(&box);
