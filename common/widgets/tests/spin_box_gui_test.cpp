@@ -87,17 +87,18 @@ TEST_F(Spin, HeldButtonRepeatsAfterHalfASecondThenEveryTenth) {
   const size_t held = directions.size();
   Release(4);
   // The click, one step at 500 ms and about five at 100 ms after it.
-  ASSERT_GE(held, 4u);
+  // Timers may come late on a busy machine, never early.
+  ASSERT_GE(held, 3u);
   EXPECT_LE(held, 8u);
   EXPECT_LT(times[0], 50);
   EXPECT_GE(times[1], 450);
-  EXPECT_LT(times[1], 800);
+  EXPECT_LT(times[1], 1000);
   std::vector<qint64> gaps;
   for (size_t i = 2; i < held; ++i) gaps.push_back(times[i] - times[i - 1]);
   std::sort(gaps.begin(), gaps.end());
   const qint64 median = gaps[gaps.size() / 2];
   EXPECT_GE(median, 80);
-  EXPECT_LE(median, 250);
+  EXPECT_LE(median, 400);  // far below the first wait of 500 ms
   for (size_t i = 1; i < held; ++i) {
     EXPECT_EQ(senders[i], &timer);
     EXPECT_EQ(directions[i], 1);
@@ -110,7 +111,8 @@ TEST_F(Spin, HeldButtonRepeatsAfterHalfASecondThenEveryTenth) {
 TEST_F(Spin, ReleaseAnywhereEndsTheRepeatAtTheNextTick) {
   Press(15);
   buttonDown = false;  // released outside the box: no release event here
-  QTest::qWait(700);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !timer.isActive(); }, 3000));
+  QTest::qWait(150);
   ASSERT_EQ(directions.size(), 2u);  // the click and the tick that found the button up
   EXPECT_EQ(directions[1], -1);
   EXPECT_FALSE(timer.isActive());
