@@ -150,9 +150,9 @@ int DuplicateOne(Model3DClass& model, int a, const Vector3D& d, int link, bool r
     const int answer = model.ShowMessage(
         "Linking duplicates conflicts with this object's extrusion vector.  Select 'Yes' to "
         "unlink the extruded object first or 'No' to duplicate it without creating a new link.",
-        kButtonsYesNoCancel, kIconWarning, kResultNo);
-    if (answer == kResultCancel) return -1;
-    if (answer == kResultYes) release = true;
+        MessageSink::kButtonsYesNoCancel, MessageSink::kIconWarning, MessageSink::kResultNo);
+    if (answer == MessageSink::kResultCancel) return -1;
+    if (answer == MessageSink::kResultYes) release = true;
     else link = 0;
   }
   if (recordUndo) model.StoreUndo(kUndoDuplicate, 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/draw3d.h"
+#include "common/escape.h"
 #include "common/file_helpers.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
@@ -43,7 +44,7 @@ uint8_t WholeHour(float t) {
 
 bool EscapePressed(Model3DClass& model) {
   ViewHooks* view = model.View();
-  return view && view->CheckForEscape();
+  return view ? view->CheckForEscape() : ::CheckForEscape() != 0;
 }
 
 // Progress over the records of the zone chunk.
@@ -463,14 +464,14 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
   SetFileExtension(path, "zon", 0);
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
-    model.ShowMessage("Load failed!  Could not open specified file.\n" + path, kButtonsOk,
-                      kIconStop);
+    model.ShowMessage("Load failed!  Could not open specified file.\n" + path, MessageSink::kButtonsOk,
+                      MessageSink::kIconStop);
     return OldImportResult::kCannotOpen;
   }
   if (!SignatureIsOld(bytes)) {
     model.ShowMessage(
         "Invalid file header.\nThis file does not contain a recognised ORIELUX ZON data format.",
-        kButtonsOk, kIconStop);
+        MessageSink::kButtonsOk, MessageSink::kIconStop);
     return OldImportResult::kNotOldModel;
   }
   model.ShowStatus("Loading File", "Please wait...");
@@ -522,8 +523,8 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
   if (targets.library && targets.library->GetCount() == 0) {
     const int answer = model.ShowMessage(
         "No element or material data found in file.\nLoad default element library?",
-        kButtonsYesNo, kIconQuestion, kResultNo);
-    if (answer == kResultYes) {
+        MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
+    if (answer == MessageSink::kResultYes) {
       if (targets.host) targets.host->LoadDefaultLibrary(*targets.library);
       else OldModelHost().LoadDefaultLibrary(*targets.library);
     }

@@ -272,11 +272,11 @@ class ExtrusionParent : public ObjectCopies {
 };
 
 TEST_F(ExtrusionParent, CancelLeavesTheModelAsItWas) {
-  messages.answers = {kResultCancel};
+  messages.answers = {MessageSink::kResultCancel};
   EXPECT_EQ(DuplicateObject(model, floor, 0, 0, 3000, 1), -1);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].buttons, kButtonsYesNoCancel);
-  EXPECT_EQ(messages.shown[0].icon, kIconWarning);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsYesNoCancel);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconWarning);
   EXPECT_EQ(model.GetObjectCount(), 2);
   EXPECT_TRUE(model.GetObject(floor)->vector == Vector3D(0, 0, 2400));
   EXPECT_EQ(model.GetObject(child)->link, floor);
@@ -284,7 +284,7 @@ TEST_F(ExtrusionParent, CancelLeavesTheModelAsItWas) {
 }
 
 TEST_F(ExtrusionParent, YesReleasesTheChildrenAndLinksTheCopy) {
-  messages.answers = {kResultYes};
+  messages.answers = {MessageSink::kResultYes};
   const int copy = DuplicateObject(model, floor, 0, 0, 3000, 1);
   ASSERT_EQ(copy, 2);
   EXPECT_FALSE(model.GetObject(child)->flags & kObjLinkedChild);
@@ -294,7 +294,7 @@ TEST_F(ExtrusionParent, YesReleasesTheChildrenAndLinksTheCopy) {
 }
 
 TEST_F(ExtrusionParent, NoMakesAPlainCopy) {
-  messages.answers = {kResultNo};
+  messages.answers = {MessageSink::kResultNo};
   const int copy = DuplicateObject(model, floor, 0, 0, 3000, 1);
   ASSERT_EQ(copy, 2);
   EXPECT_EQ(model.GetObject(child)->link, floor);

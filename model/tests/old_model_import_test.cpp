@@ -532,7 +532,7 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
     EXPECT_EQ(Import(V3File::SaveBytes(c.name, c.bytes)), c.result);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, c.message);
-    EXPECT_EQ(messages.shown[0].icon, kIconStop);
+    EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconStop);
     EXPECT_TRUE(PreviousModelKept());
   }
   messages.shown.clear();
@@ -545,17 +545,17 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
 
 TEST_F(OldModelImport, WithoutElementsTheDefaultLibraryIsOffered) {
   const std::string path = OfficeFile(false).Save("nolib.zon");
-  messages.answers = {kResultNo};
+  messages.answers = {MessageSink::kResultNo};
   ASSERT_EQ(Import(path), OldImportResult::kRead);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text,
             "No element or material data found in file.\nLoad default element library?");
-  EXPECT_EQ(messages.shown[0].buttons, kButtonsYesNo);
-  EXPECT_EQ(messages.shown[0].icon, kIconQuestion);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsYesNo);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconQuestion);
   EXPECT_EQ(host.defaultLoads, 0);
   EXPECT_EQ(library.GetCount(), 0) << "the previous elements went with the previous model";
 
-  messages.answers = {kResultYes};
+  messages.answers = {MessageSink::kResultYes};
   ASSERT_EQ(Import(path), OldImportResult::kRead);
   EXPECT_EQ(host.defaultLoads, 1);
   EXPECT_EQ(library.GetCount(), 1);
