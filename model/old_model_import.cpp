@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -389,17 +390,25 @@ struct ParsedOldModel {
   bool viewRead = false;
 };
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
+enum class FileRead { kOld, kCannotOpen, kOtherSignature };
 
-bool SignatureIsOld(const std::vector<uint8_t>& bytes) {
+// Reads the signature and, only when it is the old one, the rest of the file
+// (so that a large file of another kind is not read in whole).
+FileRead ReadOldFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return FileRead::kCannotOpen;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return FileRead::kCannotOpen;
+  char signature[kSignatureSize] = {};
+  file.read(signature, kSignatureSize);
+  if (file.bad()) return FileRead::kCannotOpen;
   char expected[kSignatureSize] = {};
   std::memcpy(expected, kOldModelSignature, std::strlen(kOldModelSignature));
-  return bytes.size() >= kSignatureSize && std::memcmp(bytes.data(), expected, kSignatureSize) == 0;
+  if (file.gcount() != std::streamsize(kSignatureSize) ||
+      std::memcmp(signature, expected, kSignatureSize) != 0)
+    return FileRead::kOtherSignature;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return file.bad() ? FileRead::kCannotOpen : FileRead::kOld;
 }
 
 bool TagIs(const char (&tag)[kChunkTagSize], const char* name) {
@@ -463,12 +472,13 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
                                    const OldModelTargets& targets) {
   SetFileExtension(path, "zon", 0);
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  const FileRead opened = ReadOldFile(path, bytes);
+  if (opened == FileRead::kCannotOpen) {
     model.ShowMessage("Load failed!  Could not open specified file.\n" + path, MessageSink::kButtonsOk,
                       MessageSink::kIconStop);
     return OldImportResult::kCannotOpen;
   }
-  if (!SignatureIsOld(bytes)) {
+  if (opened == FileRead::kOtherSignature) {
     model.ShowMessage(
         "Invalid file header.\nThis file does not contain a recognised ORIELUX ZON data format.",
         MessageSink::kButtonsOk, MessageSink::kIconStop);
@@ -495,10 +505,8 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
     return OldImportResult::kOutOfMemory;
   }
 
-  const ByteCursor all(std::span<const uint8_t>(bytes.data(), bytes.size()));
-  ByteCursor chunks = all;
-  chunks.Skip(kSignatureSize);
-  const OldChunkResult read = ReadChunks(chunks, parsed);
+  const OldChunkResult read =
+      ReadChunks(ByteCursor(std::span<const uint8_t>(bytes.data(), bytes.size())), parsed);
   model.SetProgress(-1.0f);
   switch (read) {
     case OldChunkResult::kRead:

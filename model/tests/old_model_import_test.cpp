@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -540,6 +541,10 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
   EXPECT_EQ(ReadOldModelFile(model, missing, targets), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Load failed!  Could not open specified file.\n" + missing);
+  messages.shown.clear();
+  const std::string folder = olx::testing::TestFolder() + "/folder.zon";
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(Import(folder), OldImportResult::kCannotOpen);
   EXPECT_TRUE(PreviousModelKept());
 }
 
