@@ -300,14 +300,18 @@ OldChunkResult ReadOldZonesChunk(Model3DClass& model, ByteCursor& in, float time
     progress.Advance();
   }
 
-  // Every object in use must name nodes and a zone that exist; the rest of
-  // the model indexes the tables with them. (A negative zone is left as the
-  // model's accessors take it: Outside.)
+  // Every object in use must name nodes and a zone that exist, its nodes
+  // following those of the object before (the editing code shifts the ranges
+  // of later objects on that assumption); the rest of the model indexes the
+  // tables with them. A negative zone is left as the model's accessors take
+  // it: Outside.
+  int end = 0;
   for (int i = 0; i < h.objectCount; ++i) {
     const ObjectData& o = objects[i];
-    if (o.firstNode < 0 || o.firstNode > o.lastNode || o.lastNode > h.nodeCount ||
+    if (o.firstNode < end || o.firstNode > o.lastNode || o.lastNode > h.nodeCount ||
         o.zone >= h.zoneCount)
       return OldChunkResult::kCorrupt;
+    end = o.lastNode;
   }
 
   zones.SetCount(h.zoneCount);

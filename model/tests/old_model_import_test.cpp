@@ -623,6 +623,7 @@ TEST_F(OldModelImport, UnknownChunksAreSkippedAndAZeroLengthEndsTheFile) {
 }
 
 TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
+  Model3DClass spare;
   auto header = [](int32_t zc, int32_t zn, int32_t oc, int32_t on, int32_t nc, int32_t nn) {
     Block h(252, 0);
     h.I32(0, zc).I32(4, zn).I32(8, oc).I32(12, on).I32(16, nc).I32(20, nn);
@@ -630,8 +631,15 @@ TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
   };
   Block zone = ZoneBlock({"Outside", 0, 0});
   OldObject badRange;
+  badRange.zone = 0;
   badRange.first = 0;
   badRange.last = 5;  // only one node
+  OldObject second;  // overlaps the first object's nodes
+  second.zone = 0;
+  second.first = 0;
+  second.last = 1;
+  OldObject first = second;
+  first.last = 2;
   OldObject badZone;
   badZone.first = badZone.last = 0;
   badZone.zone = 3;
@@ -645,7 +653,24 @@ TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
       header(1, 1, 1, 1, 1, 1) /* records missing */,
       Join({header(1, 1, 1, 1, 1, 1), zone.Bytes(), ObjectBlock(badRange).Bytes(), NodeBlock(0, 0, 0).Bytes()}),
       Join({header(1, 1, 1, 1, 0, 0), zone.Bytes(), ObjectBlock(badZone).Bytes()}),
+      Join({header(1, 1, 2, 2, 2, 2), zone.Bytes(), ObjectBlock(first).Bytes(),
+            ObjectBlock(second).Bytes(), NodeBlock(0, 0, 0).Bytes(), NodeBlock(1, 0, 0).Bytes()}),
   };
+  // The same layouts hold when the one fault is taken out.
+  OldObject fine = second;
+  fine.first = 1;
+  fine.last = 2;
+  V3File good;
+  good.Chunk("ZONv30x", Join({header(1, 1, 2, 2, 2, 2), zone.Bytes(), ObjectBlock(second).Bytes(),
+                              ObjectBlock(fine).Bytes(), NodeBlock(0, 0, 0).Bytes(),
+                              NodeBlock(1, 0, 0).Bytes()}));
+  ASSERT_EQ(ImportOldModelFile(spare, good.Save("good.zon"), {}), OldImportResult::kRead);
+  badZone.zone = 0;
+  V3File zoned;
+  zoned.Chunk("ZONv30x", Join({header(1, 1, 1, 1, 0, 0), zone.Bytes(), ObjectBlock(badZone).Bytes()}));
+  ASSERT_EQ(ImportOldModelFile(spare, zoned.Save("zoned.zon"), {}), OldImportResult::kRead);
+  badZone.zone = 3;
+
   int i = 0;
   for (const auto& payload : payloads) {
     SCOPED_TRACE(i);
