@@ -1,0 +1,309 @@
+#pragma once
+// The 3-D drawing: one view of the model (plan, side and front elevations,
+// perspective, axonometric) mapped onto a drawing's canvas, its fitting and
+// navigation, the stored-view record and the view chunk of the model file,
+// and the primitives, symbols and decorations drawn through the projection.
+#include <QString>
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "common/drawing.h"
+#include "common/vector3d.h"
+
+static_assert(std::endian::native == std::endian::little, "view records are stored little-endian");
+
+// integrate: the geometry kernel (common/geometry.h) is implemented on another
+// branch; these are the few functions the drawings need, with its exact
+// semantics. Once it is merged, each body becomes a call of the kernel's own.
+namespace drawmath {
+
+constexpr float kHalfPi = 1.5707964f;
+
+inline float DivideOrZero(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+
+inline float RoundToStep(float value, float step) {
+  if (step < 1e-12f) return value;
+  const float h = step / 2.0f;
+  const float q = value < -h ? (value - h) / step : (value + h) / step;
+  return step * float(int32_t(q));
+}
+
+inline int IsWithinTolerance(float value, float target, float tolerance) {
+  return (target - tolerance <= value && value <= target + tolerance) ? 1 : 0;
+}
+
+inline float Distance3D(const Vector3D& a, const Vector3D& b) {
+  const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  const float s = dx * dx + dy * dy + dz * dz;
+  return s > 0.0f ? std::sqrt(s) : 0.0f;
+}
+
+inline float AngleFrom(float u, float v) {
+  if (u == 0.0f) return v == 0.0f ? 0.0f : (v < 0.0f ? -kHalfPi : kHalfPi);
+  return float(std::atan2(double(v), double(u)));
+}
+
+inline float AngleInPlan(const Vector3D& p1, const Vector3D& p2) {
+  return AngleFrom(p2.x - p1.x, p2.y - p1.y);
+}
+
+inline float AngleOfElevation(const Vector3D& p1, const Vector3D& p2) {
+  const float dx = p2.x - p1.x, dy = p2.y - p1.y;
+  const float v = p2.z - p1.z;
+  if (v == 0.0f) return 0.0f;
+  return AngleFrom(std::sqrt(dx * dx + dy * dy), v);
+}
+
+inline float AngleAtVertex(const Vector3D& v, const Vector3D& a, const Vector3D& b) {
+  const Vector3D va = a - v, vb = b - v;
+  const double dot = Dot(va, vb);
+  const double p = double(Distance3D(v, a)) * Distance3D(v, b);
+  const double k = p >= 1e38 ? 0.0 : (p == 0.0 ? 0.0 : dot / p);
+  if (k >= 1.0) return 0.0f;
+  if (k <= -1.0) return 3.1415927f;
+  return float(std::acos(k));
+}
+
+inline Vector3D IntersectLineWithPlane(const PlaneEquation& plane, const Vector3D& p1,
+                                       const Vector3D& p2) {
+  const Vector3D n = plane.Normal();
+  const float t = DivideOrZero(float(-Dot(n, p1) - plane.d), float(Dot(n, p2) - Dot(n, p1)));
+  return p1 + (p2 - p1) * t;
+}
+
+inline Vector3D ExtendLine(const Vector3D& p1, const Vector3D& p2, float distance) {
+  Vector3D d = p2 - p1;
+  const float len = Distance3D(Vector3D(), d);
+  if (len > 0.0f) d = d * (1.0f / len);
+  else d = Vector3D();
+  return p2 + d * distance;
+}
+
+}  // namespace drawmath
+
+// A rotation by two angles about a centre (a turns in the x-y plane, b in the
+// x-z plane), laid out as the view record stores it: 48 bytes of work values
+// (not used after reading), then the cached sines and cosines as doubles.
+struct ViewRotation {
+  uint8_t work[48] = {};
+  double sinA = 0.0;
+  double sinB = 0.0;
+  double cosA = 0.0;
+  double cosB = 0.0;
+
+  void SetAngles(float a, float b) {
+    sinA = std::sin(double(a));
+    cosA = std::cos(double(a));
+    sinB = std::sin(double(b));
+    cosB = std::cos(double(b));
+  }
+  Vector3D RotateXZ(const Vector3D& p, const Vector3D& c) const {
+    return {float(c.x + (p.x - c.x) * cosB - (p.z - c.z) * sinB), p.y,
+            float(c.z + (p.z - c.z) * cosB + (p.x - c.x) * sinB)};
+  }
+  Vector3D RotateXY(const Vector3D& p, const Vector3D& c) const {
+    return {float(c.x + (p.x - c.x) * cosA - (p.y - c.y) * sinA),
+            float(c.y + (p.y - c.y) * cosA + (p.x - c.x) * sinA), p.z};
+  }
+  // First the x-z turn, then the x-y turn.
+  Vector3D RotatePoint(const Vector3D& p, const Vector3D& c) const { return RotateXY(RotateXZ(p, c), c); }
+  // First the x-y turn, then the x-z turn.
+  Vector3D RotatePointReversed(const Vector3D& p, const Vector3D& c) const {
+    return RotateXZ(RotateXY(p, c), c);
+  }
+};
+static_assert(sizeof(ViewRotation) == 80);
+
+enum ViewKind { kPlan = 0, kSideElevation = 1, kFrontElevation = 2, kPerspective = 3, kAxonometric = 4 };
+
+// The state of one view; the same 232 bytes are stored in the model file.
+struct ViewRecord {
+  int32_t kind = -1;
+  Vector3D eye;
+  Vector3D gridStep;
+  Vector3D target;
+  Vector3D viewMin;
+  Vector3D viewMax;
+  Vector3D modelMax;
+  Vector3D modelMin;
+  Point2D origin;
+  Point2D scale;
+  ViewRotation rotation;
+  PlaneEquation picturePlane;
+  float fillFactor = 0.0f;
+  float markerSize = 0.0f;
+  float eyeDistance = 0.0f;
+  float modelDiagonal = 0.0f;
+  float snapStep = 0.0f;
+  float tilt = 0.0f;
+  float azimuth = 0.0f;
+};
+static_assert(sizeof(ViewRecord) == 232);
+static_assert(offsetof(ViewRecord, eye) == 4);
+static_assert(offsetof(ViewRecord, gridStep) == 16);
+static_assert(offsetof(ViewRecord, target) == 28);
+static_assert(offsetof(ViewRecord, viewMin) == 40);
+static_assert(offsetof(ViewRecord, viewMax) == 52);
+static_assert(offsetof(ViewRecord, modelMax) == 64);
+static_assert(offsetof(ViewRecord, modelMin) == 76);
+static_assert(offsetof(ViewRecord, origin) == 88);
+static_assert(offsetof(ViewRecord, scale) == 96);
+static_assert(offsetof(ViewRecord, rotation) == 104);
+static_assert(offsetof(ViewRecord, rotation) + offsetof(ViewRotation, sinA) == 152);
+static_assert(offsetof(ViewRecord, rotation) + offsetof(ViewRotation, cosB) == 176);
+static_assert(offsetof(ViewRecord, picturePlane) == 184);
+static_assert(offsetof(ViewRecord, fillFactor) == 204);
+static_assert(offsetof(ViewRecord, markerSize) == 208);
+static_assert(offsetof(ViewRecord, eyeDistance) == 212);
+static_assert(offsetof(ViewRecord, modelDiagonal) == 216);
+static_assert(offsetof(ViewRecord, snapStep) == 220);
+static_assert(offsetof(ViewRecord, tilt) == 224);
+static_assert(offsetof(ViewRecord, azimuth) == 228);
+
+// The payload of the view chunks "C3Dv400" and "C3Dv500".
+#pragma pack(push, 4)
+struct ViewChunkPayload {
+  ViewRecord current;
+  int32_t monochrome;
+  ViewRecord stored[5];
+  int32_t optionBits;
+  uint8_t reserved[12];
+};
+#pragma pack(pop)
+static_assert(sizeof(ViewChunkPayload) == 1412);
+static_assert(offsetof(ViewChunkPayload, monochrome) == 232);
+static_assert(offsetof(ViewChunkPayload, stored) == 236);
+static_assert(offsetof(ViewChunkPayload, optionBits) == 1396);
+static_assert(offsetof(ViewChunkPayload, reserved) == 1400);
+constexpr size_t kViewChunkSize = sizeof(ViewChunkPayload);
+
+// Keyboard modifiers that the navigation reads; passed in so that the logic
+// can be driven without a display.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+KeyModifiers QueryKeyModifiers();  // the present state (none without a GUI application)
+
+class Draw3DClass : public DrawingClass {
+ public:
+  Draw3DClass();
+  virtual ~Draw3DClass() = default;
+
+  // Hooks of the drawings built on this one.
+  virtual void SetRotation(float /*a*/, float /*b*/) {}
+  virtual void ExtentsChanged() {}
+  virtual void Redraw(int /*full*/) {}
+  virtual void FinishPrint() {}
+
+  void SetMinExtents(float x, float y, float z);
+  void SetMaxExtents(float x, float y, float z);
+  void SetGridSteps(float x, float y, float z);
+  void SetGridSpacing(float g) { SetGridSteps(g, g, g); }
+  int ModelToScreen(float out[2], float x, float y, float z);
+  void MoveTo3D(float x, float y, float z);
+  void LineTo3D(float x, float y, float z);
+  float GetTextWidthInModel(const QString& text) const;
+  float GetTextHeightInModel(const QString& text) const;
+  Vector3D ProjectPerspective(float x, float y, float z) const;
+  Vector3D ProjectAxonometric(float x, float y, float z) const;
+  void UpdatePerspectiveRange();
+  void UpdateAxonometricRange();
+  int FitView(float fill, int w, int h);
+  int ViewKey(int code, int fine);
+  int ViewKey(int code, int fine, KeyModifiers mods);
+  int Zoom(float factor);
+  int ZoomToRect(int x1, int y1, int x2, int y2);
+  void SnapExtentsToGrid();
+  Vector3D GetEyePosition(float x, float y, float z) const;
+  float FlipY(float y) const { return float(height) - y; }
+
+  // The view chunk: reads the payload into this view (and the five stored
+  // views when given); 0 and nothing changed when the payload is too short.
+  int ReadViewChunk(const uint8_t* data, size_t length, int oldVersion, ViewRecord* storedViews);
+  // Writes the "C3Dv500" payload of this view; the last 12 bytes are zero.
+  void WriteViewChunk(uint8_t out[kViewChunkSize], const ViewRecord* storedViews) const;
+
+  // Navigation by keys and mouse drags.
+  int KeyNavigation(int key);
+  int KeyNavigation(int key, KeyModifiers mods);
+  int HasMovedFromPress(int x, int y) const;
+  int DragView(int x, int y, int held);
+  int DragView(int x, int y, int held, KeyModifiers mods);
+
+  // Projection helpers of the primitives.
+  int ModelToScreenSized(float out[2], float& size, float x, float y, float z, float modelSize);
+  int PixelToViewPlane(Vector3D& out, int px, int py) const;
+  float GetViewAngle() const;
+
+  // Points and markers.
+  void PlotPoint(float x, float y, float z);
+  void DrawPixel3D(float x, float y, float z, int dx, int dy);
+  void DrawCrossMarker(float x, float y, float z);
+  void DrawAxisCross(float x, float y, float z, float size);
+  void DrawSquareMarker(float x, float y, float z, uint8_t flags, float size);
+  void DrawEllipseMarker(float x, float y, float z, float size);
+  void DrawCircleMarker(float x, float y, float z, float size);
+
+  // Node handles, their state read back from the centre pixel.
+  void DrawHandleSquare(float px, float py, int mode);
+  void DrawNodeHandle(float x, float y, float z, int state);
+  void ToggleNodeHandle(float x, float y, float z, int state);
+
+  // Lines, circles, boxes.
+  void DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2);
+  void DrawPixelOffsetLine(float x, float y, float z, int dx, int dy);
+  void DrawDimensionLine(float x1, float y1, float z1, float x2, float y2, float z2, float headScale);
+  void DrawCircle3D(float cx, float cy, float cz, float radius);
+  void DrawBox(float x1, float y1, float z1, float x2, float y2, float z2, int withTop, int xorMode);
+
+  // Axis letters and text.
+  void DrawAxisLetter(float x, float y, float z, int axis, int halfSize);
+  void DrawAxisLabel(float x, float y, float z, int axis, int halfSize);
+  void DrawLabel3D(float x, float y, float z, const QString& text, int hcode, int vcode);
+  void DrawValueLabel3D(float x, float y, float z, const char* format, double value, int hcode,
+                        int vcode);
+  int DrawRotatedText3D(float x, float y, float z, const QString& text, float angle, int dx, int dy);
+
+  // Object symbols.
+  void DrawCircleFacing3D(float ax, float ay, float az, float bx, float by, float bz, float radius);
+  void DrawCameraSymbol3D(float ex, float ey, float ez, float tx, float ty, float tz, float halfWidth,
+                          float halfHeight, TColor colour);
+  void DrawCameraSymbolAlt3D(float ex, float ey, float ez, float tx, float ty, float tz,
+                             float halfAngleAcross, float halfAngleUp, TColor colour);
+  void DrawViewPyramid3D(float ex, float ey, float ez, float tx, float ty, float tz,
+                         float halfAngleAcross, float halfAngleUp);
+  void DrawTube3D(float sx, float sy, float sz, float ex, float ey, float ez, float radius);
+
+  // Decorations.
+  void DrawGridDots();
+  void DrawAxisLines3D(float ox, float oy, float oz, float ex, float ey, float ez, int penFlag);
+  void DrawScaleLine(float x0, float y0, float z0, float x1, float y1, float z1, int kind,
+                     float zScale, float zStep, int penFlag);
+  void DrawAxisIndicator(float x, float y, float z, float size, int kind);
+  void DrawNorthArrow(float angle);
+
+  // Where the current modifier state comes from (tests put their own here).
+  std::function<KeyModifiers()> modifierSource = QueryKeyModifiers;
+
+  DrawCanvas* metafileCanvas = nullptr;
+  ViewRecord view;
+  TColor cursorColour = clRed;
+  TColor secondColour = clGray;
+  TColor thirdColour = clWhite;
+  Point2D lastScreenPoint;
+  Point2D fittedScale;
+  Vector3D markerPoint;
+  char numberFormat[16] = "%0.1f";
+  const QString* axisLabels[3] = {nullptr, nullptr, nullptr};  // by axis code: 0 z, 1 x, 2 y
+  int32_t optionBits = 0;
+  int32_t cursorSize = 5;
+
+ protected:
+  void SetViewRotation();
+  void ZoomAboutCentre(float s, int in);
+};

@@ -1,0 +1,712 @@
+// Pixel rules of the drawing base, the 3-D primitives, the XOR cursor layer
+// and the decorations, rendered into an RGB32 image.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPicture>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+#include "common/drawing.h"
+#include "common/screen_polygon.h"
+#include "common/view_cursor.h"
+#include "testing/test_folder.h"
+
+namespace {
+
+uint32_t Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+int Differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) n += Rgb(a, x, y) != Rgb(b, x, y) ? 1 : 0;
+  }
+  return n;
+}
+
+int CountColour(const QImage& img, uint32_t rgb) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) n += Rgb(img, x, y) == rgb ? 1 : 0;
+  }
+  return n;
+}
+
+QRect InkBox(const QImage& img, uint32_t background) {
+  int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      if (Rgb(img, x, y) == background) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  }
+  return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A black 200 x 200 plan view at one pixel per model unit: the model point
+// (x, y) is the pixel (x, 200 - y).
+struct Pixels : ::testing::Test {
+  DrawCanvas canvas{200, 200};
+  ModelViewCursor d;
+  void SetUp() override {
+    HandleMarkColours = HandleMarkTable();
+    canvas.Image()->fill(Qt::black);
+    d.AttachImage(&canvas, nullptr);
+    d.width = 200;
+    d.height = 200;
+    d.view.kind = 0;
+    d.view.modelMin = {0, 0, 0};
+    d.view.modelMax = {200, 200, 200};
+    d.view.scale = {1, 1};
+    d.view.origin = {0, 0};
+    d.fittedScale = {1, 1};
+    d.view.markerSize = 4;
+    d.view.modelDiagonal = 346;
+    d.modifierSource = [] { return KeyModifiers{}; };
+    canvas.pen.colour = clWhite;
+    canvas.brush.style = bsClear;
+  }
+  QImage Snap() {
+    canvas.Flush();
+    return canvas.Image()->copy();
+  }
+  void Save(const char* name) { Snap().save(QString::fromStdString(olx::testing::TestFolder()) + "/" + name); }
+};
+
+TEST_F(Pixels, FrameLiesOnePixelOutsideAndLinesLeaveTheirLastPixel) {
+  d.DrawFrame(10, 10, 20, 20);
+  QImage img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(9, 9), QPoint(21, 21)));
+  EXPECT_EQ(CountColour(img, kWhite), 4 * 12);
+  EXPECT_EQ(Rgb(img, 15, 15), kBlack);
+
+  canvas.Image()->fill(Qt::black);
+  d.MoveTo(30.9f, 40.2f);
+  d.LineTo(40.99f, 40.7f);  // 30 .. 39 on row 40
+  img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(30, 40), QPoint(39, 40)));
+}
+
+TEST_F(Pixels, PainterAndDirectPixelsMeetOnASharedImage) {
+  canvas.font.colour = clWhite;
+  canvas.TextOut(10, 10, "W");         // starts the painter
+  const QImage shown = *canvas.Image();  // a shallow copy, as a widget keeps to blit
+  d.MoveTo(0, 100);
+  d.LineTo(50, 100);                   // a direct write detaches the image
+  canvas.TextOut(10, 150, "W");
+  const QImage img = Snap();
+  EXPECT_EQ(Rgb(img, 20, 100), kWhite);
+  EXPECT_GT(CountColour(img.copy(0, 140, 60, 40), kWhite), 3);
+  EXPECT_EQ(CountColour(shown.copy(0, 140, 60, 40), kWhite), 0);
+}
+
+TEST_F(Pixels, XorDrawnTwiceErases) {
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) canvas.SetPixel(x, y, RGBColour(x, y, (x * y) & 0xFF));
+  }
+  const QImage before = Snap();
+  d.SetRasterOp(R2_XORPEN);
+  for (int pass = 0; pass < 2; ++pass) {
+    d.SetPen(clRed, psDot, 1);
+    d.MoveTo(3, 7);
+    d.LineTo(190, 150);
+    d.LineTo(20, 199);
+    d.DrawCrossMarker(100, 100, 0);
+    d.DrawBox(20, 20, 0, 80, 60, 0, 0, 1);
+  }
+  EXPECT_EQ(Differing(Snap(), before), 0);
+}
+
+TEST_F(Pixels, PenAndBrushChangesKeepTheRasterOperation) {
+  EXPECT_EQ(d.SetRasterOp(R2_XORPEN), R2_COPYPEN);
+  d.SetPen(clRed, psSolid, 1);
+  d.SetBrush(clWhite, bsSolid);
+  EXPECT_EQ(canvas.RasterOp(), R2_XORPEN);
+  d.SetBackgroundMode(BK_TRANSPARENT);
+  d.SetPen(clGray, psDot, 1);
+  EXPECT_EQ(canvas.bkMode, BK_TRANSPARENT);
+}
+
+TEST_F(Pixels, PrintingInMonochromeGivesBlackInk) {
+  struct Case {
+    int printing, mono;
+    TColor expected;
+  };
+  for (const Case c : {Case{1, 1, clBlack}, Case{1, 0, clRed}, Case{0, 1, clRed}}) {
+    d.printing = c.printing;
+    d.monochrome = c.mono;
+    d.SetPen(clRed, psSolid, 1);
+    EXPECT_EQ(canvas.pen.colour, c.expected);
+    d.SetFontColour(clRed);
+    EXPECT_EQ(canvas.font.colour, c.expected);
+  }
+}
+
+TEST_F(Pixels, NoCanvasMeasuresFiveByEight) {
+  DrawingClass none;
+  EXPECT_EQ(none.GetTextWidth("anything at all"), 5.0f);
+  EXPECT_EQ(none.GetTextHeight("x"), 8.0f);
+  none.ClearBackground(clRed);  // nothing to do, nothing to crash
+  none.UpdateControl();
+  EXPECT_EQ(DrawMarkupText(nullptr, 0, 0, "a<B>b", 0), -1);
+}
+
+TEST_F(Pixels, TextPositionsTruncateTowardZero) {
+  canvas.font.colour = clWhite;
+  canvas.bkMode = BK_TRANSPARENT;
+  canvas.textAlign = TA_LEFT | TA_TOP;
+  d.DrawTextAt(10.9f, -0.5f, "Wg");
+  const QImage a = Snap();
+  canvas.Image()->fill(Qt::black);
+  canvas.TextOut(10, 0, "Wg");
+  EXPECT_GT(CountColour(a, kWhite), 10);
+  EXPECT_EQ(Differing(Snap(), a), 0);
+}
+
+TEST_F(Pixels, InvertedRectangleLeavesItsRightAndBottomEdges) {
+  canvas.InvertRect(10, 20, 15, 22);
+  const QImage img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(10, 20), QPoint(14, 21)));
+  EXPECT_EQ(CountColour(img, kWhite), 10);
+}
+
+TEST_F(Pixels, CrossMarkerCoversSevenPixelsEachWay) {
+  d.DrawCrossMarker(50, 150, 0);  // pixel (50, 50)
+  const QImage img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(47, 47), QPoint(53, 53)));
+  EXPECT_EQ(CountColour(img, kWhite), 13);
+}
+
+TEST_F(Pixels, SquareMarkerHalfSides) {
+  struct Case {
+    float size;
+    int half;
+  };
+  for (const Case c : {Case{0, 3}, Case{-3, 3}, Case{-10, 10}, Case{2, 8}}) {
+    canvas.Image()->fill(Qt::black);
+    d.DrawSquareMarker(100, 100, 0, 0, c.size);
+    EXPECT_EQ(InkBox(Snap(), kBlack), QRect(QPoint(100 - c.half, 100 - c.half), QPoint(100 + c.half, 100 + c.half)))
+        << c.size;
+  }
+}
+
+TEST_F(Pixels, SquareMarkerInvertedAndXorForms) {
+  d.DrawSquareMarker(100, 100, 0, 0x20, -5);
+  QImage img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(96, 96), QPoint(104, 104)));  // inside only
+  EXPECT_EQ(CountColour(img, kWhite), 81);
+
+  canvas.Image()->fill(Qt::black);
+  d.DrawSquareMarker(100, 100, 0, 1, -5);  // inside and outline
+  img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(95, 95), QPoint(105, 105)));
+
+  canvas.Image()->fill(Qt::black);
+  canvas.pen = CanvasPen{clYellow, psDash, 1, pmCopy};
+  canvas.brush = CanvasBrush{clGray, bsSolid};
+  d.DrawSquareMarker(100, 100, 0, 0x40, -5);
+  img = Snap();
+  EXPECT_EQ(CountColour(img, 0xFF0000), 40);  // the red outline, XOR over black
+  EXPECT_EQ(canvas.RasterOp(), R2_COPYPEN);
+  EXPECT_EQ(canvas.pen.colour, clYellow);
+  EXPECT_EQ(canvas.pen.style, psDash);
+  EXPECT_EQ(canvas.brush.colour, clGray);
+  EXPECT_EQ(canvas.brush.style, bsSolid);
+  d.DrawSquareMarker(100, 100, 0, 0x40, -5);
+  EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200);
+}
+
+TEST_F(Pixels, CircleAndEllipseMarkerRadii) {
+  d.DrawEllipseMarker(100, 100, 0, -10);
+  QRect box = InkBox(Snap(), kBlack);
+  EXPECT_NEAR(box.width(), 19, 1);
+  canvas.Image()->fill(Qt::black);
+  d.DrawCircleMarker(100, 100, 0, -10);  // negative sizes mean 3 pixels here
+  box = InkBox(Snap(), kBlack);
+  EXPECT_EQ(box.width(), 7);
+}
+
+TEST_F(Pixels, NodeHandlesKeepTheirStateInTheCentrePixel) {
+  d.cursorSize = 5;
+  d.SetRasterOp(R2_XORPEN);
+  d.DrawNodeHandle(100, 100, 0, 1);
+  const QImage selected = Snap();
+  EXPECT_EQ(Rgb(selected, 100, 100), 0xF90000u);  // the selected mark, RGB (249, 0, 0)
+  EXPECT_EQ(Rgb(selected, 95, 95), kWhite);       // outline
+  EXPECT_EQ(Rgb(selected, 97, 102), kWhite);      // inverted inside
+  d.DrawNodeHandle(100, 100, 0, 1);               // already there: nothing
+  EXPECT_EQ(Differing(Snap(), selected), 0);
+
+  // An unselected handle is the outline alone; selecting it inverts only its inside.
+  canvas.Image()->fill(Qt::black);
+  d.DrawNodeHandle(100, 100, 0, 0);
+  const QImage unselected = Snap();
+  EXPECT_EQ(Rgb(unselected, 100, 100), 0x800000u);
+  EXPECT_EQ(Rgb(unselected, 97, 102), kBlack);
+  d.DrawNodeHandle(100, 100, 0, 0);
+  EXPECT_EQ(Differing(Snap(), unselected), 0);
+  d.DrawNodeHandle(100, 100, 0, 1);
+  EXPECT_EQ(Differing(Snap(), selected), 0);
+
+  // Toggling: selected to unselected, then erased whole.
+  d.ToggleNodeHandle(100, 100, 0, 1);
+  EXPECT_EQ(Differing(Snap(), unselected), 0);
+  d.DrawNodeHandle(100, 100, 0, 1);
+  d.ToggleNodeHandle(100, 100, 0, 0);
+  EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200);
+  d.ToggleNodeHandle(100, 100, 0, 0);  // no handle: nothing
+  EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200);
+  EXPECT_EQ(d.MatchDeviceColours(clRed), clRed);
+}
+
+TEST_F(Pixels, AxisCrossLeavesOutTheAxisAtTheViewer) {
+  d.DrawAxisCross(100, 100, 0, 5);  // plan: x and y strokes of 20 pixels
+  QImage img = Snap();
+  // The x stroke covers both its ends, the y stroke leaves its last pixel.
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(80, 80), QPoint(120, 119)));
+  EXPECT_EQ(CountColour(img, kWhite), 41 + 40 - 1);
+  canvas.Image()->fill(Qt::black);
+  d.DrawAxisCross(100, 100, 0, -4);  // arms of 3 pixels
+  EXPECT_EQ(InkBox(Snap(), kBlack), QRect(QPoint(97, 97), QPoint(103, 103)));
+}
+
+TEST_F(Pixels, AxisLettersAreFiveByFiveSeven) {
+  for (int axis : {1, 2, 0}) {
+    canvas.Image()->fill(Qt::black);
+    d.DrawAxisLetter(100, 100, 0, axis, 0);
+    const QRect box = InkBox(Snap(), kBlack);
+    EXPECT_EQ(box.left(), 98) << axis;
+    EXPECT_LE(box.right(), 102 + (axis == 1 ? 0 : 1)) << axis;
+    EXPECT_EQ(box.top(), 97 - (axis == 1 ? 0 : 0)) << axis;
+  }
+}
+
+TEST_F(Pixels, DimensionLineHeadIsFiveMarkersLongTwoWide) {
+  d.DrawDimensionLine(50, 100, 0, 150, 100, 0, 1.0f);  // pixels (50, 100) to (150, 100)
+  const QImage img = Snap();
+  const QRect box = InkBox(img, kBlack);
+  EXPECT_EQ(box.top(), 96);
+  EXPECT_EQ(box.bottom(), 104);
+  EXPECT_EQ(Rgb(img, 130, 96), kWhite);  // barb ends 5 x 4 behind the tip, 4 aside
+  EXPECT_EQ(Rgb(img, 130, 104), kWhite);
+  // Coincident ends: the head is drawn as for a line along +x.
+  canvas.Image()->fill(Qt::black);
+  d.DrawDimensionLine(100, 100, 0, 100, 100, 0, 1.0f);
+  EXPECT_EQ(InkBox(Snap(), kBlack), QRect(QPoint(80, 96), QPoint(99, 104)));
+}
+
+TEST_F(Pixels, BoxTopOnlyIn3DViews) {
+  d.DrawBox(20, 20, 0, 80, 60, 50, 0, 0);
+  const QImage flat = Snap();
+  canvas.Image()->fill(Qt::black);
+  d.DrawBox(20, 20, 0, 80, 60, 50, 1, 0);
+  EXPECT_EQ(Differing(Snap(), flat), 0);
+  EXPECT_GT(CountColour(flat, kWhite), 50);  // dotted third-colour outline
+}
+
+TEST_F(Pixels, LabelsAlignByTheirCodes) {
+  canvas.font.colour = clWhite;
+  canvas.bkMode = BK_TRANSPARENT;
+  canvas.textAlign = TA_LEFT | TA_TOP;
+  d.DrawLabel3D(100, 100, 0, "MMMM", 6, 6);
+  QRect box = InkBox(Snap(), kBlack);
+  EXPECT_NEAR(box.center().x(), 100, 2);
+  EXPECT_NEAR(box.center().y(), 100, 3);
+  canvas.Image()->fill(Qt::black);
+  d.DrawLabel3D(100, 100, 0, "MMMM", 2, 8);
+  box = InkBox(Snap(), kBlack);
+  EXPECT_LE(box.right(), 100);
+  EXPECT_GE(box.right(), 96);
+  EXPECT_LE(box.bottom(), 100);
+  canvas.Image()->fill(Qt::black);
+  d.DrawValueLabel3D(100, 100, 0, "%s", 12.345, 0, 0);  // an unsafe format falls back
+  EXPECT_GT(CountColour(Snap(), kWhite), 5);
+}
+
+TEST_F(Pixels, RotatedTextRunsUpwards) {
+  canvas.font.colour = clWhite;
+  canvas.bkMode = BK_TRANSPARENT;
+  canvas.textAlign = TA_LEFT | TA_BASELINE;
+  EXPECT_EQ(d.DrawRotatedText3D(100, 20, 0, "HELLO", 90, 0, 0), 1);  // pixel (100, 180)
+  const QRect box = InkBox(Snap(), kBlack);
+  EXPECT_GT(box.height(), 2 * box.width());
+  EXPECT_LE(box.bottom(), 181);
+  EXPECT_LT(box.top(), 160);
+}
+
+TEST_F(Pixels, TransparentTextInvertsWhatLiesUnder) {
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 100; x < 200; ++x) canvas.SetPixel(x, y, clWhite);
+  }
+  const QImage before = Snap();
+  d.DrawTransparentText(100, 100, "WWWWWW", 0);
+  const QImage once = Snap();
+  const int changed = Differing(once, before);
+  EXPECT_GT(changed, 20);
+  // Left half: white glyphs on black; right half: black glyphs on white.
+  EXPECT_GT(CountColour(once.copy(0, 0, 100, 200), kWhite), 5);
+  EXPECT_GT(CountColour(once.copy(100, 0, 100, 200), kBlack), 5);
+  d.DrawTransparentText(100, 100, "WWWWWW", 0);
+  EXPECT_EQ(Differing(Snap(), before), 0);
+}
+
+TEST_F(Pixels, ArrowHeadBarbsEndFiveSizesBack) {
+  d.MoveTo(20, 100);
+  d.ArrowTo(120, 100, 4);
+  const QImage img = Snap();
+  EXPECT_EQ(InkBox(img, kBlack), QRect(QPoint(20, 96), QPoint(120, 104)));
+  EXPECT_EQ(canvas.PenX(), 120);
+}
+
+TEST_F(Pixels, MarkupTextTagsAndTheirEnd) {
+  canvas.font.colour = clWhite;
+  canvas.bkMode = BK_TRANSPARENT;
+  canvas.textAlign = TA_LEFT | TA_BASELINE;
+  const int wx = canvas.TextWidth("x");
+  // x<B>y: y in bold, and the style ends with the call.
+  const int end = DrawMarkupText(&canvas, 10, 50, "x<B>y", TA_LEFT | TA_BASELINE);
+  const QImage tagged = Snap();
+  EXPECT_FALSE(canvas.font.bold);
+  EXPECT_EQ(canvas.textAlign, TA_LEFT | TA_BASELINE);
+  canvas.Image()->fill(Qt::black);
+  canvas.TextOut(10, 50, "x");
+  canvas.font.bold = true;
+  canvas.TextOut(10 + wx, 50, "y");
+  EXPECT_EQ(end, 10 + wx + canvas.TextWidth("y"));
+  canvas.font.bold = false;
+  EXPECT_EQ(Differing(Snap(), tagged), 0);
+
+  // a<>b writes a<> and then b; a tag-less "<" writes the text whole.
+  struct Case {
+    const char* text;
+    const char* first;
+    const char* second;
+  };
+  for (const Case c : {Case{"a<>b", "a<>", "b"}, Case{"a<b", "a<b", ""}, Case{"a>b<c", "a>b<c", ""}}) {
+    canvas.Image()->fill(Qt::black);
+    DrawMarkupText(&canvas, 10, 50, c.text, TA_LEFT | TA_BASELINE);
+    const QImage got = Snap();
+    canvas.Image()->fill(Qt::black);
+    canvas.TextOut(10, 50, c.first);
+    canvas.TextOut(10 + canvas.TextWidth(c.first), 50, c.second);
+    EXPECT_EQ(Differing(Snap(), got), 0) << c.text;
+  }
+
+  // A colour tag, and the base colour after its end.
+  canvas.Image()->fill(Qt::black);
+  DrawMarkupText(&canvas, 10, 50, "<#0000FF>red</#>", TA_LEFT | TA_BASELINE);
+  const QImage red = Snap();
+  EXPECT_GT(CountColour(red, 0xFF0000), 5);
+  EXPECT_EQ(CountColour(red, 0xFF0000) + CountColour(red, kBlack), 200 * 200);
+  EXPECT_EQ(canvas.font.colour, clWhite);
+
+  // H<SUB>2</SUB>O: the 2 a size smaller and lower by a quarter of the tag's height.
+  canvas.Image()->fill(Qt::black);
+  const int subEnd = DrawMarkupText(&canvas, 10, 50, "H<SUB>2</SUB>O", TA_LEFT | TA_BASELINE);
+  const QImage sub = Snap();
+  canvas.Image()->fill(Qt::black);
+  const int wH = canvas.TextWidth("H");
+  canvas.TextOut(10, 50, "H");
+  canvas.font.pointSize -= 1;
+  const int drop = canvas.TextHeight("SUB") / 4;
+  const int w2 = canvas.TextWidth("2");
+  canvas.TextOut(10 + wH, 50 + drop, "2");
+  canvas.font.pointSize += 1;
+  const int rise = canvas.TextHeight("/SUB") / 4;
+  canvas.TextOut(10 + wH + w2, 50 + drop - rise, "O");
+  EXPECT_EQ(Differing(Snap(), sub), 0);
+  EXPECT_EQ(subEnd, 10 + wH + w2 + canvas.TextWidth("O"));
+  EXPECT_GT(drop, 0);
+}
+
+TEST_F(Pixels, CursorShownTwiceLeavesOneAndHidingRestores) {
+  d.view.kind = 0;
+  d.ExtentsChanged();
+  d.SetCursorMode(2);
+  const QImage empty = Snap();
+  d.ShowCursorAt(50, 60, 0, 0);
+  const QImage once = Snap();
+  EXPECT_GT(CountColour(once, 0xFF0000), 100);  // dotted red cross-hair
+  d.ShowCursorAt(50, 60, 0, 0);
+  EXPECT_EQ(Differing(Snap(), once), 0);
+  d.ShowCursorAt(120, 30, 0, 1);  // moved, with the annotation triad
+  d.ShowCursorAt(130, 40, 0, 1);
+  d.HideCursor();
+  // The hidden cursor leaves the last annotation; drawing it once more removes it.
+  d.ShowCursorAt(130, 40, 0, 1);
+  d.HideCursor();
+  const QImage after = Snap();
+  EXPECT_EQ(canvas.RasterOp(), R2_COPYPEN);
+  EXPECT_EQ(canvas.pen.colour, clWhite);
+  // Only the last annotation may be left; no cross-hair pixels remain.
+  EXPECT_EQ(CountColour(after, 0xFF0000), 0);
+  (void)empty;
+}
+
+TEST_F(Pixels, RubberBandSolidToTheRightDottedToTheLeft) {
+  d.lastMouseX = 20;
+  d.lastMouseY = 20;
+  d.SetCursorMode(1);
+  d.lastMouseX = 120;
+  d.lastMouseY = 80;
+  d.ShowCursorAt(0, 0, 0, 0);
+  const int solid = CountColour(Snap(), 0xFF0000);
+  EXPECT_EQ(solid, 2 * (102 + 62));
+  d.HideCursor();
+  EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200);
+  d.rubberX1 = 120;
+  d.rubberX2 = 20;
+  d.lastMouseX = 20;
+  d.ShowCursorAt(0, 0, 0, 0);
+  const int dotted = CountColour(Snap(), 0xFF0000);
+  EXPECT_GT(dotted, 0);
+  EXPECT_LT(dotted, solid * 2 / 3);
+}
+
+TEST_F(Pixels, GuideSnapMarkAndLinesEraseThemselves) {
+  for (int kind : {-1, -2, -4, 8, 16, 32, 64, 128, 256, 1024, 512 | 1 | 2 | 4}) {
+    d.view.kind = kind == -4 ? 2 : 0;  // a vertical guide shows in an elevation
+    d.ShowGuideAt(100, 100, 0, kind);
+    EXPECT_GT(CountColour(Snap(), kWhite), 10) << kind;
+    d.HideGuide();
+    EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200) << kind;
+  }
+}
+
+TEST_F(Pixels, AxisIndicatorTwiceLeavesTheCanvas) {
+  for (int kind : {1, 3, 4, 0}) {
+    for (int view : {0, 3}) {
+      if (view == 3) {
+        d.view.kind = 3;
+        d.ViewKey(3, 0, {});
+      }
+      const QImage before = Snap();
+      d.DrawAxisIndicator(100, 100, 0, 40, kind);
+      EXPECT_GT(Differing(Snap(), before), 20);
+      d.DrawAxisIndicator(100, 100, 0, 40, kind);
+      EXPECT_EQ(Differing(Snap(), before), 0) << kind << " " << view;
+      d.view.kind = 0;
+      d.view.scale = {1, 1};
+      d.view.origin = {0, 0};
+    }
+  }
+}
+
+TEST_F(Pixels, DownwardScaleArrowSurvivesAnXorPen) {
+  d.view.kind = 2;  // front elevation: x across, z up
+  d.view.modelMin = {0, 0, -100};
+  d.view.modelMax = {200, 200, 100};
+  d.SetGridSpacing(20);
+  d.SetRasterOp(R2_XORPEN);
+  // Base-plane mode with the origin 60 below the ground: the arrow runs down to z = -60 - t.
+  d.DrawScaleLine(20, 0, -60, 150, 0, 80, 2 | 0x10, 1.0f, 20.0f, 0);
+  const QImage img = Snap();
+  float low[2];
+  d.ModelToScreen(low, 20, 0, -40);
+  EXPECT_EQ(Rgb(img, int(low[0]), int(low[1])), kWhite);  // a point on the downward arrow
+}
+
+TEST_F(Pixels, NorthArrowPointsAlongPlusYAtAngleZero) {
+  d.view.modelMin = {0, 0, 0};
+  d.view.modelMax = {1500, 0, 0};  // u = 10; centre (30, 30)
+  d.secondColour = clWhite;
+  d.DrawNorthArrow(0);
+  QRect box = InkBox(Snap(), kBlack);
+  EXPECT_EQ(box.top(), 200 - 100 + 1);  // tip at y = 30 + 70, its own pixel left out
+  EXPECT_NEAR(box.center().x(), 30, 3);
+  canvas.Image()->fill(Qt::black);
+  d.DrawNorthArrow(-1.5707964f);
+  box = InkBox(Snap(), kBlack);
+  EXPECT_NEAR(box.right(), 100, 1);  // now along +x
+  EXPECT_NEAR(box.center().y(), 170, 3);
+}
+
+TEST_F(Pixels, GridLinesInPlanDotsInTheElevations) {
+  d.view.modelMin = {0, 0, 0};
+  d.view.modelMax = {180, 180, 180};
+  d.view.origin = {10, 10};
+  d.SetGridSpacing(40);
+  d.secondColour = clWhite;
+  d.DrawGridDots();
+  QImage img = Snap();
+  // Dotted lines along the columns and rows of x, y = 0, 40, ... 160.
+  EXPECT_GT(CountColour(img.copy(50, 0, 1, 200), kWhite), 40);
+  EXPECT_LE(CountColour(img.copy(51, 0, 1, 200), kWhite), 5);  // at most where rows cross
+  EXPECT_LT(CountColour(img.copy(50, 0, 1, 200), kWhite), 150);
+  const int lineInk = CountColour(img, kWhite);
+  canvas.Image()->fill(Qt::black);
+  d.view.kind = 1;
+  d.DrawGridDots();
+  img = Snap();
+  EXPECT_EQ(CountColour(img, kWhite), 5 * 5);  // 0, 40, ... 160 on each axis
+  EXPECT_LT(5 * 5, lineInk);
+}
+
+TEST_F(Pixels, SymbolsRefuseDegenerateSizes) {
+  d.DrawTube3D(10, 10, 0, 100, 100, 0, 0);
+  d.DrawCameraSymbolAlt3D(0, 100, 0, 100, 100, 0, 1.5707964f, 0.2f, clRed);
+  d.DrawViewPyramid3D(0, 100, 0, 100, 100, 0, 0.2f, 1.6f);
+  EXPECT_EQ(CountColour(Snap(), kBlack), 200 * 200);
+  // 45 degrees across: the rectangle's half width equals the eye-target distance.
+  d.DrawViewPyramid3D(20, 100, 0, 80, 100, 0, 0.7853982f, 0.3f);
+  const QRect box = InkBox(Snap(), kBlack);
+  EXPECT_NEAR(box.top(), 100 - 60, 1);
+  EXPECT_NEAR(box.bottom(), 100 + 60, 1);
+  canvas.Image()->fill(Qt::black);
+  d.DrawCircleFacing3D(20, 100, 0, 120, 100, 0, 30);
+  d.DrawTube3D(20, 100, 0, 120, 100, 0, 30);
+  d.DrawCameraSymbol3D(20, 100, 50, 20, 100, 0, 30, 20, clRed);  // eye straight above
+  EXPECT_GT(CountColour(Snap(), kWhite), 100);
+  Save("symbols.png");
+}
+
+TEST_F(Pixels, PrintingDrawsOverlaysInCopyMode) {
+  QImage paper(200, 200, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  {
+    QPicture picture;  // not an image: raster operations cannot work there
+    DrawCanvas vector(&picture);
+    EXPECT_EQ(vector.Image(), nullptr);
+  }
+  d.printing = 1;
+  canvas.Image()->fill(Qt::white);
+  d.DrawBox(20, 20, 0, 80, 60, 0, 0, 1);
+  d.DrawBox(20, 20, 0, 80, 60, 0, 0, 1);
+  // Drawn twice in copy mode the box stays, in the second colour.
+  EXPECT_GT(CountColour(Snap(), 0x808080), 100);
+}
+
+}  // namespace
+
+
+namespace {
+
+struct FakeControl : ImageControl {
+  int w = 120, h = 80, cursor = 0, cursorSets = 0, repaints = 0;
+  int ClientWidth() const override { return w; }
+  int ClientHeight() const override { return h; }
+  int CursorShape() const override { return cursor; }
+  void SetCursorShape(int c) override {
+    cursor = c;
+    ++cursorSets;
+  }
+  void Repaint() override { ++repaints; }
+};
+
+TEST(DrawControl, AttachSizesTheImageAndClearsIt) {
+  DrawCanvas canvas(10, 10);
+  FakeControl control;
+  DrawingClass d;
+  d.AttachImage(&canvas, &control);
+  EXPECT_EQ(d.width, 120);
+  EXPECT_EQ(canvas.Image()->width(), 120);
+  EXPECT_EQ(canvas.Image()->height(), 80);
+  d.ClearBackground(clRed);
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(119, 79), clRed);
+  d.printing = 1;
+  d.ClearBackground(clBlack);  // not on paper
+  canvas.Flush();
+  EXPECT_EQ(canvas.Pixel(0, 0), clRed);
+  d.SetCursor(3);
+  d.SetCursor(3);
+  EXPECT_EQ(control.cursorSets, 1);
+  d.UpdateControl();
+  EXPECT_EQ(control.repaints, 1);
+  // A later attach without a canvas keeps the canvas.
+  control.w = 50;
+  d.AttachImage(nullptr, &control);
+  EXPECT_EQ(d.Canvas(), &canvas);
+  EXPECT_EQ(canvas.Image()->width(), 50);
+}
+
+TEST(DrawControl, VectorOutputDrawsOverlaysInCopyMode) {
+  const QString path = QString::fromStdString(olx::testing::TestFolder()) + "/view.svg";
+  {
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(200, 200));
+    DrawCanvas canvas(&svg);
+    ModelViewCursor d;
+    d.AttachImage(&canvas, nullptr);
+    d.width = d.height = 200;
+    d.printing = 1;
+    d.modifierSource = [] { return KeyModifiers{}; };
+    d.ViewKey(3, 0, {});
+    d.DrawGridDots();
+    d.DrawBox(0, 0, 0, 8000, 6000, 3000, 1, 1);
+    d.DrawSquareMarker(100, 100, 0, 0x40 | 1, -5);
+    d.DrawAxisIndicator(0, 0, 0, 1000, 1);
+    d.SetCursorMode(2);
+    d.ShowCursorAt(100, 100, 0, 1);
+    d.DrawNodeHandle(0, 0, 0, 1);
+    d.DrawTransparentText(50, 50, "text", 0);
+    d.DrawScaleLine(0, 0, 0, 8000, 6000, 3000, 1, 1.0f, -1.0f, 1);
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svgText = file.readAll();
+  EXPECT_GT(svgText.size(), 1000);
+  EXPECT_TRUE(svgText.contains("<svg"));
+}
+
+}  // namespace
+
+namespace {
+
+// Rows of tick marks left of a vertical axis at pixel column axisX.
+int TickRows(const QImage& img, int column) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) n += Rgb(img, column, y) == kWhite ? 1 : 0;
+  return n;
+}
+
+TEST_F(Pixels, ScaleAxisZTicksKeepFiveToTenIntervals) {
+  struct Case {
+    float zStep;
+    int ticks;
+  };
+  // 0..3000: a z step of 1000 halves to 500 (six intervals); a step of 100
+  // becomes a tenth of the range, 300 (ten intervals).
+  for (const Case c : {Case{1000, 7}, Case{100, 11}}) {
+    canvas.Image()->fill(Qt::black);
+    d.view.kind = 1;  // side elevation: y across, z up
+    d.view.modelMin = {0, 0, 0};
+    d.view.scale = {0.05f, 0.05f};
+    d.view.origin = {100, 20};
+    d.view.markerSize = 100;
+    d.SetGridSpacing(c.zStep);
+    d.DrawScaleLine(0, 0, 0, 0, 0, 3000, 0x10 | 0x20, 1.0f, c.zStep, 0);
+    EXPECT_EQ(TickRows(Snap(), 100 - 4), c.ticks) << c.zStep;
+  }
+}
+
+TEST_F(Pixels, ScaleAxisKindZeroDrawsOnlyArrowsAndLetters) {
+  d.view.kind = 0;
+  d.view.origin = {20, 20};
+  d.view.scale = {0.1f, 0.1f};
+  d.view.markerSize = 40;
+  d.SetGridSpacing(200);
+  canvas.font.colour = clWhite;
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 0, 1.0f, -1.0f, 0);
+  const QImage arrows = Snap();
+  canvas.Image()->fill(Qt::black);
+  d.DrawScaleLine(0, 0, 0, 1500, 1500, 0, 1, 1.0f, -1.0f, 0);
+  const QImage full = Snap();
+  // Kind 1 adds ticks below the x axis (plan ticks start at the origin: a 0 label).
+  EXPECT_GT(CountColour(full, kWhite), CountColour(arrows, kWhite) + 50);
+  EXPECT_EQ(Rgb(full, 20, 181), kWhite);   // the first x tick at the origin, 2m long downwards
+  EXPECT_EQ(Rgb(arrows, 20, 181), kBlack);
+  EXPECT_EQ(canvas.textAlign, TA_LEFT | TA_TOP);
+  EXPECT_EQ(canvas.bkMode, BK_TRANSPARENT);
+}
+
+}  // namespace
