@@ -778,8 +778,8 @@ void Model3DClass::UpdateExtents() {
     widen({backgroundPosition[0] + backgroundSize[0], backgroundPosition[1] + backgroundSize[1],
            0.0f});
   }
-  if (!any) lo = hi = Vector3D();
-  if (view_) view_->SetModelExtents(lo, hi);
+  // An empty model leaves the view's extents as they are.
+  if (any && view_) view_->SetModelExtents(lo, hi);
 }
 
 int Model3DClass::ResetOrigin(float x, float y, float z) {

@@ -581,6 +581,8 @@ TEST_F(ModelEditing, ZoneExtentsStartInvertedAndWidenOverTheZonesObjects) {
 }
 
 TEST_F(ModelEditing, UpdateExtentsUsesOnlyShownZones) {
+  model.UpdateExtents();
+  EXPECT_EQ(view.extentsSet, 0);  // nothing to fit
   const int a = Zone("A");
   AddPolygon(kFloor, {{0, 0, 0}, {1000, 0, 0}, {1000, 500, 0}});
   const int b = Zone("B");
