@@ -329,5 +329,12 @@ bool IsForeignModelChunk(std::string_view tag) {
 }
 
 void WriteKeptChunk(ChunkWriter& writer, const KeptChunk& chunk) {
-  writer.WriteChunk(chunk.tag, chunk.payload);
+  // The tag goes back as it came, even when all eight bytes were text: cut
+  // to seven it could turn into the tag of a chunk this reader knows.
+  char tag[kChunkTagSize] = {};
+  std::memcpy(tag, chunk.tag.data(), std::min(chunk.tag.size(), kChunkTagSize));
+  const size_t length = std::min<size_t>(chunk.payload.size(), size_t(INT32_MAX));
+  writer.WriteBytes(tag, sizeof tag);
+  writer.WriteInt32(int32_t(length));
+  writer.WriteBytes(chunk.payload.data(), length);
 }

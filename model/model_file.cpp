@@ -216,7 +216,10 @@ int ReadModelFile(ModelProject& project, std::string path) {
   }
   const ChunkReadStatus status =
       file.ReadAll([&](const ChunkView& chunk) { return HandleChunk(chunk, project, s); });
-  if (status == ChunkReadStatus::Ok && !s.failed && s.elementsRead &&
+  // Element indices are checked when the file brings elements; a file
+  // without them relies on the library the user loads afterwards, and every
+  // element accessor answers an index beyond the library with a neutral value.
+  if (status == ChunkReadStatus::Ok && !s.failed && s.elements.GetCount() > 0 &&
       !ElementIndicesFit(s.model, s.elements.GetCount())) {
     s.failed = true;
     s.why = "object element out of range";
