@@ -508,6 +508,45 @@ INSTANTIATE_TEST_SUITE_P(
         ModCorruption{"CutShort", [](Bytes& m, const ModelFileTest&) { m.resize(m.size() - 1); }}),
     [](const ::testing::TestParamInfo<ModCorruption>& info) { return info.param.name; });
 
+TEST_F(ModelFileTest, BadChunkLengthsAndShortFixedChunksAreCorruption) {
+  Open("small_house.olx");
+  const Bytes before = ModelFileBytes(project);
+  const Bytes sample = ReadBytes(SamplePath("box_room.olx"));
+  const size_t firstLength = kSignatureSize + kChunkTagSize;
+  for (int32_t length : {-1, int32_t(0x80000000), int32_t(sample.size())}) {
+    SCOPED_TRACE(length);
+    Bytes file = sample;
+    Put<int32_t>(file, firstLength, length);
+    messages.shown.clear();
+    EXPECT_EQ(ReadBytesAsFile(file), 0);
+    ExpectRefusedAndKept(before);
+  }
+  for (const char* tag : {"SOLv400", "ANLv52b", "GENv402", "BMPv500", "C3Dv500", "LIBv401"}) {
+    SCOPED_TRACE(tag);
+    std::vector<Chunk> chunks = SplitChunks(sample);
+    FindChunk(chunks, tag)->payload.resize(FindChunk(chunks, tag)->payload.size() - 4);
+    messages.shown.clear();
+    EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0);
+    ExpectRefusedAndKept(before);
+  }
+}
+
+TEST_F(ModelFileTest, SiteAndAnalysisSettingsReachTheirOwners) {
+  AnalysisClass analysis(&model);
+  project.analysis = &analysis;
+  std::vector<Chunk> chunks = SplitChunks(ReadBytes(SamplePath("site_with_neighbours.olx")));
+  Bytes& anl = FindChunk(chunks, "ANLv52b")->payload;
+  Put<float>(anl, offsetof(AnalysisSettings, sampleGrid), 777.0f);
+  Put<int32_t>(anl, offsetof(AnalysisChunkPayload, scaleLock), 1);
+  const Bytes file = JoinChunks(chunks);
+  ASSERT_EQ(ReadBytesAsFile(file), 1);
+  EXPECT_EQ(analysis.settings.sampleGrid, 777.0f);
+  EXPECT_EQ(analysis.gridScaleLock, 1);
+  EXPECT_STREQ(sun.GetPlaceName(), "London");
+  EXPECT_NEAR(sun.latitude, 51.5f * 3.14159265f / 180.0f, 1e-5f);
+  EXPECT_EQ(ModelFileBytes(project), file) << "written from the owners";
+}
+
 TEST_F(ModelFileTest, TruncatedFileIsRefusedAndTheOpenModelStays) {
   Open("small_house.olx");
   const Bytes before = ModelFileBytes(project);
