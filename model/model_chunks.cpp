@@ -295,28 +295,37 @@ void WriteBackgroundChunk(ChunkWriter& writer, const BackgroundPayload& backgrou
 // ---------------------------------------------------------------------------
 // C3Dv400 / C3Dv500.
 
-bool ReadViewPayload(ByteCursor in, bool olderLayout, ViewChunkPayload& views) {
-  ViewChunkPayload v;
-  if (!in.ReadRecord(v)) return false;
+namespace {
+constexpr size_t StoredViewOffset(int i) { return offsetof(ViewChunkPayload, stored) + size_t(i) * sizeof(ViewRecord); }
+}  // namespace
+
+bool ReadViewPayload(ByteCursor in, bool olderLayout, ViewChunkState& views) {
+  uint8_t b[kViewChunkSize];
+  if (!in.ReadBytes(b, sizeof b)) return false;
+  ViewChunkState v;
+  std::memcpy(&v.current, b + offsetof(ViewChunkPayload, current), sizeof(ViewRecord));
+  std::memcpy(&v.monochrome, b + offsetof(ViewChunkPayload, monochrome), 4);
+  for (int i = 0; i < 5; ++i) std::memcpy(&v.stored[i], b + StoredViewOffset(i), sizeof(ViewRecord));
+  std::memcpy(&v.optionBits, b + offsetof(ViewChunkPayload, optionBits), 4);
   if (olderLayout) v.optionBits = 0;
   views = v;
   return true;
 }
 
-void WriteViewPayload(ChunkWriter& writer, const ViewChunkPayload& views) {
-  ViewChunkPayload v = views;
+void WriteViewPayload(ChunkWriter& writer, const ViewChunkState& views) {
+  uint8_t b[kViewChunkSize] = {};
   // The rotation's work values are recomputed from the angles; they are not
   // part of the view's state.
-  std::memset(v.current.rotation.work, 0, sizeof v.current.rotation.work);
-  for (ViewRecord& r : v.stored) std::memset(r.rotation.work, 0, sizeof r.rotation.work);
-  std::memset(v.reserved, 0, sizeof v.reserved);
-  writer.WriteChunkHeader(kViewChunkTag, int32_t(sizeof v));
-  writer.WriteRecord(v);
-}
-
-ViewChunkPayload DefaultViewPayload() {
-  ViewChunkPayload v{};
-  return v;
+  auto put = [&b](size_t at, ViewRecord r) {
+    std::memset(r.rotation.work, 0, sizeof r.rotation.work);
+    std::memcpy(b + at, &r, sizeof r);
+  };
+  put(offsetof(ViewChunkPayload, current), views.current);
+  std::memcpy(b + offsetof(ViewChunkPayload, monochrome), &views.monochrome, 4);
+  for (int i = 0; i < 5; ++i) put(StoredViewOffset(i), views.stored[i]);
+  std::memcpy(b + offsetof(ViewChunkPayload, optionBits), &views.optionBits, 4);
+  writer.WriteChunkHeader(kViewChunkTag, int32_t(sizeof b));
+  writer.WriteBytes(b, sizeof b);
 }
 
 // ---------------------------------------------------------------------------

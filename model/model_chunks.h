@@ -94,10 +94,17 @@ void WriteBackgroundChunk(ChunkWriter& writer, const BackgroundPayload& backgrou
 
 // --- "C3Dv400" / "C3Dv500": the current view, the monochrome flag, the five
 // stored views and the option bits (0 for the older tag). Written always as
-// "C3Dv500" with the rotation work bytes and the last 12 bytes zero.
-bool ReadViewPayload(ByteCursor payload, bool olderLayout, ViewChunkPayload& views);
-void WriteViewPayload(ChunkWriter& writer, const ViewChunkPayload& views);
-ViewChunkPayload DefaultViewPayload();
+// "C3Dv500" with the rotation work bytes and the last 12 bytes zero. The
+// stored payload packs its records on 4 bytes; these are the same fields
+// with the records' own alignment, copied to and from the payload's offsets.
+struct ViewChunkState {
+  ViewRecord current;
+  int32_t monochrome = 0;
+  ViewRecord stored[5];
+  int32_t optionBits = 0;
+};
+bool ReadViewPayload(ByteCursor payload, bool olderLayout, ViewChunkState& views);
+void WriteViewPayload(ChunkWriter& writer, const ViewChunkState& views);
 
 // --- Chunks whose owners are not part of this program yet (analysis grid,
 // acoustic rays, exchange settings) and chunks of unknown tags: kept byte for

@@ -58,7 +58,7 @@ struct ModelFileContents {
   ProjectInfo project;
   GeneralPayload general{};  // settings of other subsystems; model fields live in the model
   std::string currency = "$";
-  ViewChunkPayload views = DefaultViewPayload();
+  ViewChunkState views;
   SitePayload site{};
   AnalysisChunkPayload analysis{};
   std::vector<KeptChunk> keptChunks;  // foreign and unknown chunks, in file order

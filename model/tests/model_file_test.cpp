@@ -415,13 +415,18 @@ TEST_F(ModelFileTest, GeneralSettingsAreClampedAndTakeTheCurrency) {
 TEST_F(ModelFileTest, OlderViewChunkHasNoOptionBits) {
   for (const char* tag : {"C3Dv400", "C3Dv500"}) {
     SCOPED_TRACE(tag);
-    ViewChunkPayload views = DefaultViewPayload();
+    ViewChunkState views;
     views.optionBits = 0x55;
     views.monochrome = 1;
     views.stored[4].kind = kFrontElevation;
     views.current.rotation.work[0] = 9;
-    Bytes payload(sizeof views);
-    std::memcpy(payload.data(), &views, sizeof views);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ChunkWriter writer(buffer);
+    WriteViewPayload(writer, views);
+    Bytes payload(buffer.data().begin() + kChunkHeaderSize, buffer.data().end());
+    ASSERT_EQ(payload.size(), 1412u);
+    payload[offsetof(ViewRecord, rotation)] = 9;  // work values as an older program may store them
     ASSERT_EQ(ReadBytesAsFile(JoinChunks({{tag, payload}})), 1);
     EXPECT_EQ(project.contents.views.optionBits, std::string(tag) == "C3Dv400" ? 0 : 0x55);
     EXPECT_EQ(project.contents.views.monochrome, 1);

@@ -102,7 +102,7 @@ struct Sample {
 
   // A plan view of the model's box, and an axonometric stored view.
   void Views(Vector3D lo, Vector3D hi) {
-    ViewChunkPayload& v = project.contents.views;
+    ViewChunkState& v = project.contents.views;
     ViewRecord plan;
     plan.kind = kPlan;
     plan.modelMin = lo;
