@@ -12,82 +12,29 @@
 #include <functional>
 
 #include "common/drawing.h"
+#include "common/geometry.h"
 #include "common/vector3d.h"
 
 static_assert(std::endian::native == std::endian::little, "view records are stored little-endian");
 
-// integrate: the geometry kernel (common/geometry.h) is implemented on another
-// branch; these are the few functions the drawings need, with its exact
-// semantics. Once it is merged, each body becomes a call of the kernel's own.
+// Small helpers over the geometry kernel that the drawings share.
 namespace drawmath {
 
 constexpr float kHalfPi = 1.5707964f;
 
-inline float DivideOrZero(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
-
-inline float RoundToStep(float value, float step) {
-  if (step < 1e-12f) return value;
-  const float h = step / 2.0f;
-  const float q = value < -h ? (value - h) / step : (value + h) / step;
-  return step * float(int32_t(q));
-}
-
-inline int IsWithinTolerance(float value, float target, float tolerance) {
-  return (target - tolerance <= value && value <= target + tolerance) ? 1 : 0;
-}
-
-inline float Distance3D(const Vector3D& a, const Vector3D& b) {
-  const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-  const float s = dx * dx + dy * dy + dz * dz;
-  return s > 0.0f ? std::sqrt(s) : 0.0f;
-}
-
-inline float AngleFrom(float u, float v) {
-  if (u == 0.0f) return v == 0.0f ? 0.0f : (v < 0.0f ? -kHalfPi : kHalfPi);
-  return float(std::atan2(double(v), double(u)));
-}
-
-inline float AngleInPlan(const Vector3D& p1, const Vector3D& p2) {
-  return AngleFrom(p2.x - p1.x, p2.y - p1.y);
-}
-
-inline float AngleOfElevation(const Vector3D& p1, const Vector3D& p2) {
-  const float dx = p2.x - p1.x, dy = p2.y - p1.y;
-  const float v = p2.z - p1.z;
-  if (v == 0.0f) return 0.0f;
-  return AngleFrom(std::sqrt(dx * dx + dy * dy), v);
-}
-
-inline float AngleAtVertex(const Vector3D& v, const Vector3D& a, const Vector3D& b) {
-  const Vector3D va = a - v, vb = b - v;
-  const double dot = Dot(va, vb);
-  const double p = double(Distance3D(v, a)) * Distance3D(v, b);
-  const double k = p >= 1e38 ? 0.0 : (p == 0.0 ? 0.0 : dot / p);
-  if (k >= 1.0) return 0.0f;
-  if (k <= -1.0) return 3.1415927f;
-  return float(std::acos(k));
-}
-
-inline Vector3D IntersectLineWithPlane(const PlaneEquation& plane, const Vector3D& p1,
-                                       const Vector3D& p2) {
-  const Vector3D n = plane.Normal();
-  const float t = DivideOrZero(float(-Dot(n, p1) - plane.d), float(Dot(n, p2) - Dot(n, p1)));
-  return p1 + (p2 - p1) * t;
-}
-
-inline Vector3D ExtendLine(const Vector3D& p1, const Vector3D& p2, float distance) {
-  Vector3D d = p2 - p1;
-  const float len = Distance3D(Vector3D(), d);
-  if (len > 0.0f) d = d * (1.0f / len);
-  else d = Vector3D();
-  return p2 + d * distance;
+// The point the given distance beyond p2 on the line from p1.
+inline Vector3D ExtendedPoint(const Vector3D& p1, const Vector3D& p2, float distance) {
+  Vector3D out;
+  ExtendLine(p1, p2, distance, out);
+  return out;
 }
 
 }  // namespace drawmath
 
-// A rotation by two angles about a centre (a turns in the x-y plane, b in the
-// x-z plane), laid out as the view record stores it: 48 bytes of work values
-// (not used after reading), then the cached sines and cosines as doubles.
+// The view rotation as the view record stores it: 48 bytes of work values
+// (not used after reading), then the cached sines and cosines as doubles. It
+// turns points exactly as RotationClass does (a in the x-y plane, b in the
+// x-z plane), whose own layout differs.
 struct ViewRotation {
   uint8_t work[48] = {};
   double sinA = 0.0;
@@ -306,4 +253,14 @@ class Draw3DClass : public DrawingClass {
  protected:
   void SetViewRotation();
   void ZoomAboutCentre(float s, int in);
+};
+
+// The drawing of the results graphs: the data of Draw3DClass, with the graph
+// window's painter as its redraw.
+class Graph3DClass : public Draw3DClass {
+ public:
+  std::function<void(Graph3DClass&, int)> painter;
+  void Redraw(int full) override {
+    if (painter) painter(*this, full);
+  }
 };

@@ -125,7 +125,7 @@ void Draw3DClass::DrawCameraSymbolAlt3D(float ex, float ey, float ez, float tx, 
   MoveTo3D(c[0].x, c[0].y, c[0].z);
   for (int i = 1; i <= 4; ++i) LineTo3D(c[i % 4].x, c[i % 4].y, c[i % 4].z);
   for (const Vector3D& k : c) {
-    const Vector3D end = ExtendLine(e, k, 10.0f * view.markerSize);
+    const Vector3D end = ExtendedPoint(e, k, 10.0f * view.markerSize);
     DrawDimensionLine(k.x, k.y, k.z, end.x, end.y, end.z, 0.33f);
   }
   canvas->pen.colour = saved;

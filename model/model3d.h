@@ -62,7 +62,7 @@ class Model3DClass {
   // The message routine under the remote-mode rule: while a remote command
   // runs nothing is shown, the text goes to the error log and `remoteAnswer`
   // is returned (1 unless the caller says otherwise).
-  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = kResultOk);
+  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = MessageSink::kResultOk);
   int ShowErrorMessage(const std::string& text, int kind);
   bool IsRemote() const { return remoteCommand == kRemoteCommand; }
   int StoreUndo(int step, int argument);
@@ -103,6 +103,12 @@ class Model3DClass {
   int IsActiveThermalZone(int zone) const;
   int IsZoneEditable(int zone) const;
   float GetZoneValue(int zone, int index) const;
+  // Stores one of the 24 zone values (0 volume, 1 surface area, 2 floor
+  // area, ...); 0 for an invalid zone or index.
+  int SetZoneProperty(int zone, int index, float value);
+  // Stores the zone's volume, sets zone flag 1 and the given bits; false
+  // for an invalid zone.
+  bool SetZoneVolume(int zone, float volume, int32_t flagBits);
   float GetZoneDesignValue(int zone, int index) const;
   float SetZoneDesignValue(int zone, int index, float value);
   float GetZoneHeatingLoad(int zone, int month) const;
@@ -196,6 +202,8 @@ class Model3DClass {
   void UpdateExtents();
   int ResetOrigin(float x, float y, float z);
   void CalcValueRange(int channel);
+  // The legend colour of a value within the current value range.
+  int32_t GetValueColour(float value) const;
 
   // --- Links between objects (object_links.cpp).
   int LinkObjects(int parent, int child, int32_t flags);

@@ -694,7 +694,7 @@ int Model3DClass::DeleteMaterial(int e) {
                ",\n\nContinue anyway ?";
   }
   // A script that asks to delete an element means it.
-  if (ShowMessage(question, kButtonsOkCancel, kIconQuestion, kResultOk) != kResultOk) return 0;
+  if (ShowMessage(question, MessageSink::kButtonsOkCancel, MessageSink::kIconQuestion, MessageSink::kResultOk) != MessageSink::kResultOk) return 0;
   if (!StoreUndo(1509, e)) return 0;
   if (!elements_->DeleteElement(e)) return 0;
   if (r > e) --r;
@@ -822,6 +822,13 @@ void Model3DClass::CalcValueRange(int channel) {
   valueRangeMax = max;
   valueRangeMin = min;
   if (view_) view_->HideValueLegend();
+}
+
+int32_t Model3DClass::GetValueColour(float value) const {
+  float fraction = 0.0f;
+  if (valueRangeMin + 0.000001f < valueRangeMax)
+    fraction = (value - valueRangeMin) / (valueRangeMax - valueRangeMin);
+  return view_ ? view_->ValueLegendColour(fraction) : 0;
 }
 
 float DistanceToObject(Model3DClass& model, int object, float x, float y, float z) {

@@ -710,3 +710,26 @@ TEST_F(Pixels, ScaleAxisKindZeroDrawsOnlyArrowsAndLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pixels, CameraStraightAboveLaysItsRectangleFlat) {
+  d.DrawCameraSymbol3D(100, 100, 50, 100, 100, 0, 30, 20, clRed);
+  const QImage img = Snap();
+  // In plan the rectangle shows whole: 30 either side across, 20 up and down.
+  // (The small arrow heads at the corners reach a pixel or two further.)
+  const QRect box = InkBox(img, kBlack);
+  EXPECT_EQ(box.left(), 70);
+  EXPECT_EQ(box.right(), 130);
+  EXPECT_NEAR(box.top(), 80, 2);
+  EXPECT_NEAR(box.bottom(), 120, 2);
+  EXPECT_GT(CountColour(img, 0xFF0000), 150);
+  EXPECT_EQ(canvas.pen.colour, clWhite);  // the pen colour comes back
+  Graph3DClass graph;
+  int painted = 0;
+  graph.painter = [&](Graph3DClass&, int full) { painted += full; };
+  graph.Redraw(1);
+  EXPECT_EQ(painted, 1);
+}
+
+}  // namespace

@@ -59,7 +59,7 @@ TEST_F(ModelTables, NewModelOutOfMemoryShowsMessageAndAsksToQuit) {
   EXPECT_EQ(model.NewModel(), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Insufficient memory - close another application and retry.");
-  EXPECT_EQ(messages.shown[0].icon, kIconStop);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconStop);
   EXPECT_EQ(messages.quitRequests, 1);
 }
 
@@ -119,6 +119,16 @@ TEST_F(ModelTables, ZoneFlagsVisibilityAndColours) {
   model.SetZoneDesignValue(z, 9, 55.0f);
   EXPECT_EQ(model.modified, 0);
   EXPECT_FLOAT_EQ(model.GetZoneDesignValue(z, 9), 55.0f);
+  EXPECT_EQ(model.SetZoneProperty(z, 2, 48.5f), 1);
+  EXPECT_FLOAT_EQ(model.GetZoneValue(z, 2), 48.5f);
+  EXPECT_EQ(model.modified, 1);
+  EXPECT_EQ(model.SetZoneProperty(z, 24, 1.0f), 0);
+  EXPECT_EQ(model.SetZoneProperty(9, 0, 1.0f), 0);
+  EXPECT_TRUE(model.SetZoneVolume(z, 120.0f, 2048));
+  EXPECT_FLOAT_EQ(model.GetZoneValue(z, 0), 120.0f);
+  EXPECT_TRUE(model.IsZoneFlagSet(z, kZoneVolumeDone));
+  EXPECT_TRUE(model.IsZoneFlagSet(z, 2048));
+  EXPECT_FALSE(model.SetZoneVolume(-1, 1.0f, 0));
 }
 
 TEST_F(ModelTables, ObjectAccessorsAnswerInvalidIndicesWithNeutralValues) {
@@ -267,7 +277,7 @@ TEST(FormatErrorMessage, PutsTheTextIntoTheCatalogueMessage) {
 
 TEST_F(ModelTables, RemoteCommandLogsMessagesAndHidesProgress) {
   model.remoteCommand = kRemoteCommand;
-  EXPECT_EQ(model.ShowErrorMessage("Cannot add new zone.", 1), kResultOk);
+  EXPECT_EQ(model.ShowErrorMessage("Cannot add new zone.", 1), MessageSink::kResultOk);
   EXPECT_TRUE(messages.shown.empty());
   ASSERT_EQ(messages.logged.size(), 1u);
   EXPECT_EQ(messages.logged[0], "ERROR: Out of memory!\n\nCannot add new zone.");

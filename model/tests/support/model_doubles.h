@@ -45,7 +45,7 @@ class RecordingMessages : public MessageSink {
  public:
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
     shown.push_back({text, buttons, icon});
-    if (answers.empty()) return kResultOk;
+    if (answers.empty()) return MessageSink::kResultOk;
     const int a = answers.front();
     answers.pop_front();
     return a;
@@ -108,6 +108,8 @@ class FakeView : public ViewHooks {
   void DrawTransformPreview(int object, const TransformData&) override { previews.push_back(object); }
   void UpdateCurveNodes(int object) override { curveUpdates.push_back(object); }
   void HideValueLegend() override { ++legendHidden; }
+  // A grey ramp: the fraction in percent.
+  int32_t ValueLegendColour(float fraction) override { return int32_t(fraction * 100.0f + 0.5f); }
   void ExtrudeObject(int object, float dx, float dy, float dz) override {
     extrusions.push_back({float(object), dx, dy, dz});
   }

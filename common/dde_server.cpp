@@ -1,0 +1,277 @@
+#include "common/dde_server.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include "common/escape.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace olx::dde;
+
+struct BaseDDEClass::Connection {
+  uint64_t id = 0;
+  QPointer<QLocalSocket> socket;
+  QMetaObject::Connection onReadyRead;
+  QMetaObject::Connection onDisconnected;
+  QByteArray buffer;
+  bool processing = false;  // a frame of this connection is being handled
+  bool closed = false;
+};
+
+namespace {
+
+// Marks a handler as running for as long as the scope lasts.
+class HandlerScope {
+ public:
+  explicit HandlerScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~HandlerScope() { flag_ = false; }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// Answers a connection may leave unread before it is dropped.
+constexpr qint64 kMaxUnreadAnswers = 8 * kMaxFrameLength;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// True when something accepts connections on the socket at `path`.
+bool IsServed(const QString& path) {
+  QLocalSocket probe;
+  probe.connectToServer(path);
+  const bool served = probe.waitForConnected(500);
+  probe.abort();
+  return served;
+}
+
+}  // namespace
+
+BaseDDEClass::BaseDDEClass(int executeLimit) : executeLimit_(executeLimit > 0 ? executeLimit : kDefaultExecuteLimit) {}
+
+BaseDDEClass::~BaseDDEClass() { Shutdown(); }
+
+bool BaseDDEClass::Initialize(const QByteArray& service) {
+  Shutdown();
+  lastError_.clear();
+  const QString path = ServiceSocketPath(service, &lastError_);
+  if (path.isEmpty()) return false;
+  const QByteArray nativePath = path.toLocal8Bit();
+
+  struct stat info;
+  if (lstat(nativePath.constData(), &info) == 0) {
+    // Only a socket nobody serves any more is removed: a live one belongs to
+    // another running program, anything else is not ours to delete.
+    if (!S_ISSOCK(info.st_mode)) {
+      lastError_ = QStringLiteral("%1 exists and is not a socket").arg(path);
+      return false;
+    }
+    if (IsServed(path)) {
+      lastError_ = QStringLiteral("The service %1 is already served").arg(QString::fromLatin1(service));
+      return false;
+    }
+    unlink(nativePath.constData());
+  }
+
+  auto* server = new QLocalServer;
+  server->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server->listen(path)) {
+    lastError_ = QStringLiteral("Cannot serve %1: %2").arg(path, server->errorString());
+    delete server;
+    return false;
+  }
+  QObject::connect(server, &QLocalServer::newConnection, server, [this] { AcceptConnections(); });
+  server_ = server;
+  serviceName_ = service;
+  socketPath_ = path;
+  running_ = true;
+  return true;
+}
+
+bool BaseDDEClass::Shutdown() {
+  if (!running_) return true;
+  running_ = false;
+  auto open = connections_;
+  for (auto& [id, connection] : open) {
+    if (connection->socket) connection->socket->flush();
+    CloseConnection(connection);
+  }
+  conversations_.clear();
+  serverConversation_ = 0;
+  if (server_) {
+    QObject::disconnect(server_, nullptr, nullptr, nullptr);
+    server_->close();  // removes the socket file
+    delete server_;    // sockets were taken out of its children when accepted
+    server_ = nullptr;
+  }
+  return true;
+}
+
+void BaseDDEClass::AcceptConnections() {
+  while (server_ && server_->hasPendingConnections()) {
+    QLocalSocket* socket = server_->nextPendingConnection();
+    socket->setParent(nullptr);
+    auto connection = std::make_shared<Connection>();
+    connection->id = nextConversation_++;
+    connection->socket = socket;
+    connections_[connection->id] = connection;
+    std::weak_ptr<Connection> weak = connection;
+    auto read = [this, weak] {
+      if (auto c = weak.lock()) ReadFrames(c);
+    };
+    connection->onReadyRead = QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
+    connection->onDisconnected = QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, weak] {
+      if (auto c = weak.lock()) CloseConnection(c);
+    });
+    // Bytes that came with the connection; handled from the event loop, never
+    // from inside the server's own signal.
+    QMetaObject::invokeMethod(socket, read, Qt::QueuedConnection);
+  }
+}
+
+void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
+  if (connection->closed || !connection->socket) return;
+  connection->buffer += connection->socket->readAll();
+  // A nested event loop inside a handler of this connection only collects
+  // its bytes: frames of one connection are answered in order.
+  if (connection->processing) return;
+  connection->processing = true;
+  // Frames are taken from the front of the buffer by an offset and the
+  // buffer is compacted once, so many small frames cost linear time.
+  qsizetype used = 0;
+  while (!connection->closed && connection->socket) {
+    connection->buffer += connection->socket->readAll();
+    const DecodeResult decoded = DecodeFrame(QByteArrayView(connection->buffer).sliced(used));
+    if (decoded.status == DecodeStatus::Incomplete) break;
+    if (decoded.status == DecodeStatus::Malformed) {
+      CloseConnection(connection);
+      break;
+    }
+    used += decoded.consumed;
+    const QByteArray answer = DDEServerProc(decoded.frame, connection->id);
+    if (connection->closed || !connection->socket) break;  // ended while the handler ran
+    if (answer.isEmpty()) {
+      CloseConnection(connection);
+      break;
+    }
+    connection->socket->write(answer);
+    connection->socket->flush();
+    if (connection->socket->bytesToWrite() > kMaxUnreadAnswers) {  // the peer does not read its answers
+      CloseConnection(connection);
+      break;
+    }
+    if (decoded.frame.kind == kDisconnect) {
+      CloseConnection(connection);
+      break;
+    }
+  }
+  if (!connection->closed) connection->buffer.remove(0, used);
+  connection->processing = false;
+}
+
+void BaseDDEClass::CloseConnection(const std::shared_ptr<Connection>& connection) {
+  if (connection->closed) return;
+  connection->closed = true;
+  connections_.erase(connection->id);
+  EndConversation(connection->id);
+  QObject::disconnect(connection->onReadyRead);
+  QObject::disconnect(connection->onDisconnected);
+  if (QLocalSocket* socket = connection->socket) {
+    // Answers already written were flushed; whatever else the peer sent is
+    // dropped with the connection.
+    socket->abort();
+    socket->deleteLater();
+  }
+}
+
+void BaseDDEClass::EndConversation(uint64_t conversation) {
+  conversations_.erase(conversation);
+  if (serverConversation_ == conversation) serverConversation_ = 0;
+}
+
+QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation) {
+  if (FieldCount(frame.kind) < 0 || frame.kind == kAnswer || frame.fields.size() != FieldCount(frame.kind))
+    return {};
+  const bool open = conversations_.count(conversation) != 0;
+  switch (frame.kind) {
+    case kConnect: {
+      const bool accepted = Connect(frame.fields[1], frame.fields[0]);
+      if (accepted) {
+        conversations_.insert(conversation);
+        serverConversation_ = conversation;
+      } else {
+        EndConversation(conversation);
+      }
+      return EncodeAnswer(accepted ? 1 : 0);
+    }
+    case kExecute: {
+      if (!open) return EncodeAnswer(kNotProcessed);
+      if (IsBusy()) return EncodeAnswer(kBusy);
+      QByteArray text = frame.fields[1];
+      const qsizetype nul = text.indexOf('\0');
+      if (nul >= 0) text.truncate(nul);
+      if (text.size() > executeLimit_) text.truncate(executeLimit_);
+      HandlerScope scope(handling_);
+      return EncodeAnswer(ExecuteCommand(frame.fields[0], text));
+    }
+    case kPoke: {
+      if (!open) return EncodeAnswer(kNotProcessed);
+      if (IsBusy()) return EncodeAnswer(kBusy);
+      HandlerScope scope(handling_);
+      return EncodeAnswer(Poke(frame.fields[0], frame.fields[1], frame.fields[2]));
+    }
+    case kRequest: {
+      if (!open || IsBusy()) return EncodeAnswer(0);
+      std::optional<QByteArray> data;
+      {
+        HandlerScope scope(handling_);
+        data = Request(frame.fields[0], frame.fields[1]);
+      }
+      // Data too large for one frame is not sent at all rather than cut.
+      if (!data || data->size() > kMaxAnswerData) return EncodeAnswer(0);
+      return EncodeAnswer(1, *data);
+    }
+    case kDisconnect:
+      EndConversation(conversation);
+      return EncodeAnswer(1);
+    default:
+      return {};
+  }
+}
+
+bool BaseDDEClass::IsBusy() const { return busy_ || handling_ || IsCalculationRunning(); }
+
+bool BaseDDEClass::MatchesString(const QByteArray& text, const QByteArray& name) {
+  return text.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray BaseDDEClass::SkipFirstWord(const QByteArray& text) {
+  qsizetype at = 0;
+  const qsizetype size = text.size();
+  while (at < size && IsSpace(text[at])) ++at;
+  if (at == size) return text;  // empty, or white space only
+  while (at < size && !IsSpace(text[at])) ++at;
+  while (at < size && IsSpace(text[at])) ++at;
+  if (at == size) return text;  // no argument after the first word
+  return text.mid(at);
+}
+
+bool BaseDDEClass::Connect(const QByteArray& /*topic*/, const QByteArray& service) {
+  return MatchesString(service, serviceName_);
+}
+
+int32_t BaseDDEClass::ExecuteCommand(const QByteArray& /*topic*/, const QByteArray& /*text*/) {
+  return kNotProcessed;
+}
+
+int32_t BaseDDEClass::Poke(const QByteArray& /*topic*/, const QByteArray& /*item*/, const QByteArray& /*data*/) {
+  return kNotProcessed;
+}
+
+std::optional<QByteArray> BaseDDEClass::Request(const QByteArray& /*topic*/, const QByteArray& /*item*/) {
+  return std::nullopt;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The server side of the suite's inter-program messages: one service name,
+// served on a local socket in the user's private folder (see dde_frame.h).
+// A program derives its own class and overrides the transaction handlers;
+// transactions are dispatched from the program's event loop, so they can
+// arrive inside nested loops (modal dialogs, the Esc poll of a calculation).
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "common/dde_frame.h"
+
+class QLocalServer;
+class QLocalSocket;
+
+class BaseDDEClass {
+ public:
+  // How many bytes of an execute text the handler sees (the main program's).
+  static constexpr int kDefaultExecuteLimit = 512;
+
+  explicit BaseDDEClass(int executeLimit = kDefaultExecuteLimit);
+  virtual ~BaseDDEClass();
+  BaseDDEClass(const BaseDDEClass&) = delete;
+  BaseDDEClass& operator=(const BaseDDEClass&) = delete;
+
+  // Starts serving `service`: makes the private folder, removes a stale
+  // socket left by a program that ended, and listens with access for this
+  // user only. Fails (false, not running) for an invalid name, when another
+  // program already serves the name, or when the socket cannot be made; the
+  // program then goes on without a server.
+  bool Initialize(const QByteArray& service);
+  // Closes every conversation and the socket. Always true; does nothing when
+  // not running.
+  bool Shutdown();
+
+  bool IsRunning() const { return running_; }
+  const QByteArray& ServiceName() const { return serviceName_; }
+  QString SocketPath() const { return socketPath_; }
+  QString LastError() const { return lastError_; }
+  int ExecuteLimit() const { return executeLimit_; }
+
+  // The conversation a client opened last (0 when none is open). Each
+  // accepted connect replaces it; it is cleared when that conversation ends.
+  uint64_t ServerConversation() const { return serverConversation_; }
+
+  // Set while the program does work the server must not interrupt: while
+  // busy, executes and pokes are answered busy and requests get no data,
+  // without calling the handlers.
+  void SetBusy(bool busy) { busy_ = busy; }
+  // True while set busy, while a calculation runs (a CalculationGuard lives)
+  // or while a handler runs (a transaction arriving from a nested event
+  // loop, such as the Esc poll of CheckForEscape, then gets busy instead of
+  // re-entering).
+  bool IsBusy() const;
+
+  // Dispatches one decoded frame that arrived on connection `conversation`
+  // and returns the answer frame ('A'); the socket code calls it for every
+  // frame. Executes, pokes and requests before an accepted connect are not
+  // processed. An 'A' or unknown kind gives an empty answer (the caller then
+  // closes the connection).
+  QByteArray DDEServerProc(const olx::dde::Frame& frame, uint64_t conversation);
+
+  // True when `text` equals `name` ignoring ASCII letter case.
+  static bool MatchesString(const QByteArray& text, const QByteArray& name);
+  // The argument part of a command text: 'get.nodelist 12' gives '12'. A
+  // text without white space and something after its first word is given
+  // back whole (white space only, too); an empty text gives an empty text.
+  static QByteArray SkipFirstWord(const QByteArray& text);
+
+ protected:
+  // Transaction handlers. The bases: connect accepts its own service name in
+  // any letter case and any topic; execute and poke are not processed;
+  // request has no data. Connect is called even while busy, so it must only
+  // look at its arguments.
+  virtual bool Connect(const QByteArray& topic, const QByteArray& service);
+  // The text is cut at its first NUL and to ExecuteLimit() bytes. Returns
+  // kAcknowledged, kBusy or kNotProcessed.
+  virtual int32_t ExecuteCommand(const QByteArray& topic, const QByteArray& text);
+  virtual int32_t Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data);
+  virtual std::optional<QByteArray> Request(const QByteArray& topic, const QByteArray& item);
+
+ private:
+  struct Connection;
+
+  void AcceptConnections();
+  void ReadFrames(const std::shared_ptr<Connection>& connection);
+  void CloseConnection(const std::shared_ptr<Connection>& connection);
+  void EndConversation(uint64_t conversation);
+
+  int executeLimit_;
+  bool running_ = false;
+  bool busy_ = false;
+  bool handling_ = false;
+  uint64_t serverConversation_ = 0;
+  uint64_t nextConversation_ = 1;
+  QByteArray serviceName_;
+  QString socketPath_;
+  QString lastError_;
+  QLocalServer* server_ = nullptr;
+  std::map<uint64_t, std::shared_ptr<Connection>> connections_;
+  std::set<uint64_t> conversations_;  // connections whose connect was accepted
+};

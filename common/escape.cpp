@@ -1,0 +1,224 @@
+#include "common/escape.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+std::atomic<int> AbortRequested{0};
+int ClickThroughAllowed = 0;
+
+namespace {
+
+int g_guardDepth = 0;
+std::vector<QPointer<QObject>> g_allowed;
+
+// The top modal window; none in a program without a GUI.
+QWindow* CurrentModalWindow() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  return QGuiApplication::modalWindow();
+}
+
+bool IsAllowed(QObject* target) {
+  if (g_allowed.empty()) return false;
+  for (QObject* o = target; o; o = o->parent())
+    for (const auto& allowed : g_allowed)
+      if (allowed == o) return true;
+  return false;
+}
+
+// Watches the application's events during a calculation. In holding mode it
+// keeps input away from widgets; in watching mode it only catches Esc.
+class EscapeFilter : public QObject {
+ public:
+  bool holding = true;
+  // The modal window that was up when the calculation started (a dialog
+  // that started it). A newer modal window is a question the calculation
+  // itself asks: Qt keeps input from other windows then, and the filter
+  // lets everything through so that the user can answer it.
+  QPointer<QWindow> modalAtStart;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    switch (type) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TouchCancel:
+      case QEvent::TabletPress:
+      case QEvent::TabletMove:
+      case QEvent::TabletRelease:
+      case QEvent::Gesture:
+      case QEvent::NativeGesture:
+      case QEvent::InputMethod:
+      case QEvent::Close:
+        break;
+      default:
+        return false;  // timers, sockets, paints, posted and other events run as usual
+    }
+    // Widget windows hand their input on to the widget under it: judge it there.
+    if (target->isWindowType() && target->inherits("QWidgetWindow")) return false;
+    if (QWindow* modal = CurrentModalWindow(); modal && modal != modalAtStart) return false;
+
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && !IsAllowed(target)) {
+        if (type == QEvent::KeyPress) AbortRequested = 1;
+        else key->accept();  // no Esc shortcut fires; the key press follows
+        return true;
+      }
+    }
+    if (!holding || IsAllowed(target)) return false;
+
+    switch (type) {
+      case QEvent::ShortcutOverride:
+        event->accept();  // keeps the shortcut map from triggering actions
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::RightButton || button == Qt::MiddleButton) return false;
+        if (button == Qt::LeftButton && ClickThroughAllowed) return false;
+        return true;
+      }
+      case QEvent::MouseMove:
+        return !ClickThroughAllowed;
+      case QEvent::Wheel:
+        return false;
+      case QEvent::Close:
+        // The user closing a window mid-calculation is refused; the
+        // program's own close requests go through.
+        if (event->spontaneous()) {
+          event->ignore();
+          return true;
+        }
+        return false;
+      default:
+        return true;
+    }
+  }
+};
+
+EscapeFilter* Filter() {
+  static EscapeFilter* filter = nullptr;
+  if (!filter) filter = new EscapeFilter;  // lives for the whole run
+  return filter;
+}
+
+const QElapsedTimer& Clock() {
+  static const QElapsedTimer clock = [] {
+    QElapsedTimer timer;
+    timer.start();
+    return timer;
+  }();
+  return clock;
+}
+
+std::atomic<qint64> g_lastPump{-1000000};
+
+bool OnApplicationThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
+// Processes pending events with the filter in place (it is already
+// installed while a guard lives).
+void ProcessWithFilter(bool holding) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  EscapeFilter* filter = Filter();
+  const bool wasHolding = filter->holding;
+  filter->holding = holding || g_guardDepth > 0;
+  if (g_guardDepth == 0) {
+    filter->modalAtStart = CurrentModalWindow();
+    app->installEventFilter(filter);
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (g_guardDepth == 0) app->removeEventFilter(filter);
+  filter->holding = wasHolding;
+}
+
+}  // namespace
+
+int CheckForEscape() {
+  if (AbortRequested) {
+    if (OnApplicationThread()) AbortRequested = 0;
+    return 1;
+  }
+  const qint64 now = Clock().elapsed();
+  if (now - g_lastPump.load(std::memory_order_relaxed) < kEscapePollIntervalMs) return 0;
+  if (!OnApplicationThread()) return 0;
+  g_lastPump.store(now, std::memory_order_relaxed);
+  ProcessWithFilter(true);
+  if (AbortRequested) {
+    AbortRequested = 0;
+    return 1;
+  }
+  return 0;
+}
+
+int PumpMessagesCheckEscape() {
+  if (AbortRequested) return 1;
+  ProcessWithFilter(false);
+  return AbortRequested ? 1 : 0;
+}
+
+int NudgeCursor() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QCursor::setPos(QCursor::pos());
+  return 1;
+}
+
+CalculationGuard::CalculationGuard() {
+  if (g_guardDepth++ == 0) {
+    AbortRequested = 0;
+    EscapeFilter* filter = Filter();
+    filter->holding = true;
+    filter->modalAtStart = CurrentModalWindow();
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter);
+  }
+}
+
+CalculationGuard::~CalculationGuard() {
+  if (--g_guardDepth == 0) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(Filter());
+    AbortRequested = 0;
+  }
+}
+
+int IsCalculationRunning() { return g_guardDepth > 0 ? 1 : 0; }
+
+void AllowInputDuringCalculation(QObject* object) {
+  if (!object) return;
+  g_allowed.erase(std::remove_if(g_allowed.begin(), g_allowed.end(),
+                                 [](const QPointer<QObject>& p) { return p.isNull(); }),
+                  g_allowed.end());
+  for (const auto& p : g_allowed)
+    if (p == object) return;
+  g_allowed.emplace_back(object);
+}
+
+void DisallowInputDuringCalculation(QObject* object) {
+  g_allowed.erase(std::remove_if(g_allowed.begin(), g_allowed.end(),
+                                 [object](const QPointer<QObject>& p) { return p.isNull() || p == object; }),
+                  g_allowed.end());
+}

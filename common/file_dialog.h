@@ -1,0 +1,44 @@
+#pragma once
+// The open and save dialogs as the logic asks for them. The dialog itself is
+// a widget (common/widgets/file_dialog_widget.h installs it); logic and tests
+// reach it through the function set here.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum FileDialogMode { kFileDialogOpen = 0, kFileDialogSave = 1 };
+
+struct FileDialogRequest {
+  int mode = kFileDialogOpen;
+  std::string folder;    // where the dialog starts
+  std::string fileName;  // the name it proposes (may be a pattern such as "*.lib")
+  std::string title;
+  // (description, space-separated patterns) pairs; the patterns match
+  // names ignoring letter case.
+  std::vector<std::pair<std::string, std::string>> filters;
+  int filterIndex = 1;  // 1-based
+};
+
+struct FileDialogAnswer {
+  int filterIndex = 0;  // 0 when cancelled
+  std::string path;     // the chosen full path
+};
+
+using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest&)>;
+// Sets the dialog; without one every dialog counts as cancelled.
+void SetFileDialogFunction(FileDialogFunction function);
+
+// A filter text of description and pattern pairs separated by bars
+// ("Model Files (*.olx)|*.olx|All Files|*.*|") as pairs; ';' between
+// patterns becomes a blank, "*.*" becomes "*", and a description's own
+// "(...)" is replaced by the patterns.
+std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter);
+
+// The dialog starts in the path's directory with its file name, which the
+// path is cut to. mode 1 saves (asks before overwriting), 0 opens (the file
+// must exist). Confirmed: the chosen full path replaces the path and the
+// chosen 1-based filter index is the result; cancelled: 0, and the path
+// keeps only its file name.
+int ShowFileDialog(std::string& path, int mode, const std::string& filter, int filterIndex,
+                   const std::string& title);

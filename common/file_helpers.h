@@ -1,0 +1,63 @@
+#pragma once
+// In-place edits of paths and names, file-type tests and raw file handles.
+// Paths use '/' only: there are no drive letters, and a path stored by the
+// Windows programs of the suite is turned into this form with
+// NormaliseStoredPath before use. A path splits into its directory (with the
+// trailing '/'), its file name and its extension (with the dot).
+#include <string>
+
+// '\' becomes '/' (paths stored in old files and settings).
+std::string& NormaliseStoredPath(std::string& path);
+char* NormaliseStoredPath(char* path);
+
+// The path becomes its file name and extension.
+std::string& StripPath(std::string& path);
+char* StripPath(char* path);
+
+// Trailing separators ('/' and '\') go, with blanks after them; the scan
+// stops at the first other character and never removes the first character,
+// so "/" stays "/", "dir/ " becomes "dir", and "name " keeps its blank.
+std::string& TrimTrailingBackslashes(std::string& path);
+char* TrimTrailingBackslashes(char* path);
+
+// The path becomes its directory without the final '/'; with cutDouble a
+// '/' just before that one goes too. A path without a directory becomes
+// empty; a file in the root keeps "/".
+std::string& GetFileDirectory(std::string& path, int cutDouble);
+char* GetFileDirectory(char* path, int cutDouble);
+
+// Without force a path that has an extension is left alone; otherwise its
+// extension becomes "." + extension in full (an empty one removes it).
+// The char form never writes more than bufferSize bytes and leaves the path
+// unchanged (result nullptr) when the new one would not fit.
+std::string& SetFileExtension(std::string& path, const std::string& extension, int force);
+char* SetFileExtension(char* path, int bufferSize, const char* extension, int force);
+
+// The extension with its dot ("" when none); a dot in a directory name or
+// at the start of a hidden file's name is not an extension.
+std::string GetFileExtension(const std::string& path);
+int GetFileExtension(const char* path, char* out, int outSize);
+
+// 1 when the path's extension equals the given one (with or without its
+// dot) ignoring letter case: "A.OLX" and "a.olx" are both model files.
+int HasFileExtension(const std::string& path, const std::string& extension);
+// A dialog or directory pattern made case-insensitive: "*.olx" -> "*.[oO][lL][xX]".
+std::string CaseInsensitivePattern(const std::string& pattern);
+
+// Every white-space or non-ASCII-alphanumeric character becomes replacement.
+char* ReplaceNonAlphanumeric(char* text, char replacement);
+// Words (split at every non-alphanumeric character, which is dropped) with
+// their first letter upper-cased and the rest lower-cased: "WALL light-grey"
+// -> "WallLightGrey". At most 255 characters are kept.
+char* CapitaliseWords(char* text);
+// Trailing white space removed in place; the first non-blank character.
+char* TrimText(char* text);
+
+// Raw handles for the binary files: -1 on failure. Read opens an existing
+// file; write creates or empties one. Close gives 1 on success.
+int OpenFileForRead(const char* fileName);
+int CreateFileForWrite(const char* fileName);
+int CloseFileHandle(int handle);
+
+// 1 when a regular file (or a link to one) exists at the path.
+int FileExists(const std::string& path);

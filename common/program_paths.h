@@ -1,0 +1,24 @@
+#pragma once
+// Where the running program and its shipped data live. The install folder is
+// the folder of the running executable; the user may point a program's
+// registration name at another folder through the settings.
+#include <string>
+
+// The running executable's full path and its folder (no trailing '/').
+std::string ProgramPath();
+std::string ProgramFolder();
+
+// Shared data (default libraries, sample files, help): <prefix>/share/orielux
+// beside an installed program (<prefix>/bin/<program>); when that folder does
+// not exist, as in a build tree, the source tree's data/ folder.
+std::string SharedDataFolder();
+// The rule above for a given program folder and fallback, for tests.
+std::string SharedDataFolderFor(const std::string& programFolder, const std::string& fallback);
+
+// The install folder of a program registered under the name (the main
+// program uses "ORIELUX z520"): the folder the user stored under that value
+// name when it is longer than 2 characters (result 1); otherwise the running
+// program's own folder (result 0). The text is cut to fit the buffer.
+int GetAppInstallPath(const char* name, char* buffer, int bufferSize);
+// Stores the folder under the registration name: 1 when written.
+int SetAppInstallPath(const char* name, const char* path);

@@ -1,0 +1,192 @@
+#include "common/settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+char SettingsKey[256] = "SOFTWARE\\Vantrel\\Tools";
+
+void SetSettingsKey(const char* key) {
+  std::strncpy(SettingsKey, key ? key : "", sizeof(SettingsKey) - 1);
+  SettingsKey[sizeof(SettingsKey) - 1] = '\0';
+}
+
+namespace {
+
+// A key part made safe as one file-name component.
+std::string SafePart(const std::string& part) {
+  std::string out;
+  for (unsigned char c : part) {
+    out += (std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ' ' || c == '+') ? char(c) : '_';
+  }
+  if (out == "." || out == "..") out = "_";
+  return out;
+}
+
+bool EqualsIgnoreCase(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+  return true;
+}
+
+std::string ConfigFolder() {
+  QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  if (dir.isEmpty()) {
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : ".") + "/.config";
+  }
+  return dir.toStdString();
+}
+
+QString QtValueName(const char* valueName) {
+  return QString::fromLatin1(EscapeValueName(valueName ? valueName : ""));
+}
+
+}  // namespace
+
+std::string SettingsFileNameForKey(const std::string& key) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : key + "\\") {
+    if (c == '\\' || c == '/') {
+      if (!part.empty()) parts.push_back(SafePart(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!parts.empty() && EqualsIgnoreCase(parts.front(), "SOFTWARE")) parts.erase(parts.begin());
+  if (parts.empty()) return "Settings.ini";
+  if (parts.size() == 1) return parts[0] + ".ini";
+  std::string file = parts[1];
+  for (size_t i = 2; i < parts.size(); ++i) file += "-" + parts[i];
+  return parts[0] + "/" + file + ".ini";
+}
+
+std::string SettingsFileForKey(const std::string& key) {
+  return ConfigFolder() + "/" + SettingsFileNameForKey(key);
+}
+
+// '%' starts an escape so that '/' and '\' never reach QSettings, which
+// would read them as group separators. An empty name (a key's default
+// value) becomes a lone "%", which no other name escapes to.
+std::string EscapeValueName(const std::string& name) {
+  if (name.empty()) return "%";
+  std::string out;
+  for (char c : name) {
+    switch (c) {
+      case '%': out += "%25"; break;
+      case '/': out += "%2F"; break;
+      case '\\': out += "%5C"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string UnescapeValueName(const std::string& escaped) {
+  if (escaped == "%") return "";
+  std::string out;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == '%' && i + 2 < escaped.size()) {
+      const std::string code = escaped.substr(i + 1, 2);
+      if (code == "25") { out += '%'; i += 2; continue; }
+      if (code == "2F") { out += '/'; i += 2; continue; }
+      if (code == "5C") { out += '\\'; i += 2; continue; }
+    }
+    out += escaped[i];
+  }
+  return out;
+}
+
+int ReadRegistryValue(const char* keyPath, const char* valueName, char* buffer,
+                      const char* defaultText, int bufferSize) {
+  if (!buffer || bufferSize < 1) return 0;
+  auto useDefault = [&] {
+    std::strncpy(buffer, defaultText ? defaultText : "", bufferSize - 1);
+    buffer[bufferSize - 1] = '\0';
+    return 0;
+  };
+  QSettings settings(QString::fromStdString(SettingsFileForKey(keyPath ? keyPath : "")),
+                     QSettings::IniFormat);
+  const QString name = QtValueName(valueName);
+  if (!settings.contains(name)) return useDefault();
+  const QVariant value = settings.value(name);
+  // Whatever was stored: a hand-edited "a, b" reads back as a list.
+  const QString text = value.typeId() == QMetaType::QStringList
+                           ? value.toStringList().join(QStringLiteral(", "))
+                           : value.toString();
+  const QByteArray bytes = text.toLatin1();
+  if (bytes.size() >= bufferSize) return useDefault();
+  std::memcpy(buffer, bytes.constData(), bytes.size());
+  buffer[bytes.size()] = '\0';
+  return 1;
+}
+
+int WriteRegistryValue(const char* keyPath, const char* valueName, const char* text) {
+  QSettings settings(QString::fromStdString(SettingsFileForKey(keyPath ? keyPath : "")),
+                     QSettings::IniFormat);
+  settings.setValue(QtValueName(valueName), QString::fromLatin1(text ? text : ""));
+  settings.sync();
+  return settings.status() == QSettings::NoError ? 1 : 0;
+}
+
+int ReadSettingString(const char* valueName, char* buffer, const char* defaultText, int bufferSize) {
+  return ReadRegistryValue(SettingsKey, valueName, buffer, defaultText, bufferSize);
+}
+
+int WriteSettingString(const char* valueName, const char* text) {
+  return WriteRegistryValue(SettingsKey, valueName, text);
+}
+
+std::string ReadSettingText(const std::string& valueName, const std::string& defaultText) {
+  QSettings settings(QString::fromStdString(SettingsFileForKey(SettingsKey)), QSettings::IniFormat);
+  const QString name = QtValueName(valueName.c_str());
+  if (!settings.contains(name)) return defaultText;
+  const QVariant value = settings.value(name);
+  const QString text = value.typeId() == QMetaType::QStringList
+                           ? value.toStringList().join(QStringLiteral(", "))
+                           : value.toString();
+  return text.toLatin1().toStdString();
+}
+
+int HasSetting(const std::string& valueName) {
+  QSettings settings(QString::fromStdString(SettingsFileForKey(SettingsKey)), QSettings::IniFormat);
+  return settings.contains(QtValueName(valueName.c_str())) ? 1 : 0;
+}
+
+std::string FormatFloatFixed6(double value) {
+  char text[400];
+  auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return "0.000000";
+  return std::string(text, result.ptr);
+}
+
+double TextToDouble(const char* text) {
+  if (!text) return 0.0;
+  while (*text && std::isspace((unsigned char)*text)) ++text;
+  if (*text == '+') ++text;
+  double value = 0.0;
+  auto result = std::from_chars(text, text + std::strlen(text), value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) return 0.0;
+  return result.ec == std::errc() ? value : 0.0;
+}
+
+float ReadSettingFloat(const char* valueName, float defaultValue) {
+  char text[64];
+  ReadSettingString(valueName, text, FormatFloatFixed6(defaultValue).c_str(), sizeof(text));
+  return static_cast<float>(TextToDouble(text));
+}
+
+int WriteSettingFloat(const char* valueName, float value) {
+  return WriteSettingString(valueName, FormatFloatFixed6(value).c_str());
+}

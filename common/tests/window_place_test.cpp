@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "common/settings.h"
+#include "common/window_place.h"
+
+namespace {
+
+WindowPlaceContext Desktop(bool withMain) {
+  WindowPlaceContext ctx;
+  ctx.currentSize = QSize(300, 200);
+  ctx.currentGeometry = QRect(5, 5, 300, 200);
+  ctx.hasMainWindow = withMain;
+  ctx.mainWindow = QRect(100, 50, 800, 600);
+  ctx.screen = QRect(0, 0, 1280, 1024);
+  return ctx;
+}
+
+TEST(WindowPlaceTest, StoredTextsResolveOntoTheScreen) {
+  struct Case { const char* stored; bool main; QRect expected; };
+  const Case cases[] = {
+      {"10 10 627 402", true, QRect(10, 10, 627, 402)},
+      {"-1 -1 450 350", true, QRect(350, 250, 300, 200)},  // centred over main, own size kept
+      {"-1 -1 450 350", false, QRect(10, 10, 450, 350)},
+      {"40 -5 450 350", true, QRect(350, 250, 300, 200)},  // either coordinate negative centres
+      {"2000 100 400 300", false, QRect(1270, 100, 400, 300)},
+      {"100 5000 400 300", false, QRect(100, 1014, 400, 300)},
+      {"1280 1024 400 300", false, QRect(1280, 1024, 400, 300)},  // on the edge is not beyond
+      {"20 30 0 1", false, QRect(20, 30, 300, 200)},        // tiny size keeps the window's own
+      {"20 30 2 2", false, QRect(20, 30, 2, 2)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResolveWindowPlace(c.stored, "", Desktop(c.main)), c.expected) << c.stored;
+}
+
+TEST(WindowPlaceTest, IncompleteTextFallsBackToTheDefault) {
+  EXPECT_EQ(ResolveWindowPlace("20 30", "10 10 627 402", Desktop(false)), QRect(10, 10, 627, 402));
+  EXPECT_EQ(ResolveWindowPlace("rubbish", "10 10 627 402", Desktop(false)), QRect(10, 10, 627, 402));
+  // Neither complete: centred like a "-1 -1 0 0" place.
+  EXPECT_EQ(ResolveWindowPlace("", "", Desktop(true)), QRect(350, 250, 300, 200));
+  EXPECT_EQ(ResolveWindowPlace("1 2 3", "4 5", Desktop(false)), QRect(10, 10, 300, 200));
+}
+
+TEST(WindowPlaceTest, CentringTruncatesAndClampsToZero) {
+  EXPECT_EQ(CentreControlOn(QRect(0, 0, 101, 51), QRect(7, 7, 50, 20)), QRect(25, 15, 50, 20));
+  EXPECT_EQ(CentreControlOn(QRect(0, 0, 100, 100), QRect(0, 0, 300, 300)), QRect(0, 0, 300, 300));
+  EXPECT_EQ(CentreControlOn(QRect(10, 10, 100, 100), QRect(0, 0, 103, 103)), QRect(9, 9, 103, 103));  // -1.5 truncates to -1
+}
+
+TEST(WindowPlaceTest, SavedPlaceReadsBackAndCtrlSkipsIt) {
+  SetSettingsKey("SOFTWARE\\Vantrel\\Orielux\\5.00");
+  std::remove(SettingsFileForKey(SettingsKey).c_str());
+  EXPECT_EQ(WriteWindowPlacement("MaterialsWindow", QRect(0, 0, 9, 9), false), 0);
+  char text[64];
+  EXPECT_EQ(ReadSettingString("MaterialsWindow", text, "", sizeof(text)), 0);  // nothing written
+
+  ASSERT_EQ(WriteWindowPlacement("MaterialsWindow", QRect(120, 80, 640, 480), true), 1);
+  ReadSettingString("MaterialsWindow", text, "", sizeof(text));
+  EXPECT_STREQ(text, "120 80 640 480");
+  EXPECT_EQ(ReadWindowPlacement("MaterialsWindow", "-1 -1 450 350", Desktop(false), Qt::NoModifier),
+            QRect(120, 80, 640, 480));
+  EXPECT_EQ(ReadWindowPlacement("MaterialsWindow", "-1 -1 450 350", Desktop(false), Qt::ControlModifier),
+            QRect(10, 10, 450, 350));
+  // A maximised window leaves the stored place as it was.
+  EXPECT_EQ(WriteWindowPlacement("MaterialsWindow", QRect(0, 0, 1280, 1024), false), 0);
+  ReadSettingString("MaterialsWindow", text, "", sizeof(text));
+  EXPECT_STREQ(text, "120 80 640 480");
+  SetSettingsKey("SOFTWARE\\Vantrel\\Tools");
+}
+
+TEST(WindowPlaceTest, ParseCountsIntegers) {
+  int v[4] = {};
+  EXPECT_EQ(ParseWindowPlace("1 -2 3 4 5", v), 4);
+  EXPECT_EQ(v[1], -2);
+  EXPECT_EQ(ParseWindowPlace("1 2 x 4", v), 2);
+  EXPECT_EQ(ParseWindowPlace("99999999999 1 1 1", v), 0);
+  EXPECT_EQ(FormatWindowPlace(QRect(-3, 4, 5, 6)), "-3 4 5 6");
+}
+
+}  // namespace

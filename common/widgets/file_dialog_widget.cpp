@@ -1,0 +1,52 @@
+#include "common/widgets/file_dialog_widget.h"
+
+#include "common/file_dialog.h"
+
+#include <QAbstractSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+
+FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
+  QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  QStringList filters;
+  for (const auto& [description, patterns] : request.filters)
+    filters << QString::fromStdString(description + " (" + patterns + ")");
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+    dialog.selectNameFilter(filters[request.filterIndex - 1]);
+  if (request.mode == kFileDialogSave) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!request.fileName.empty() && request.fileName.find('*') == std::string::npos)
+    dialog.selectFile(QString::fromStdString(request.fileName));
+  FileDialogAnswer answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.path = dialog.selectedFiles().first().toStdString();
+  answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (answer.filterIndex < 1) answer.filterIndex = 1;
+  return answer;
+}
+
+}  // namespace
+
+void InstallFileDialog(QWidget* parent) {
+  QPointer<QWidget> owner = parent;
+  SetFileDialogFunction([owner](const FileDialogRequest& request) { return RunDialog(owner, request); });
+}
+
+int FocusAndSelectAll(QWidget* edit) {
+  if (!edit || edit->focusPolicy() == Qt::NoFocus || !edit->isEnabled()) return 0;
+  edit->setFocus();
+  if (auto* line = qobject_cast<QLineEdit*>(edit)) line->selectAll();
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit)) spin->selectAll();
+  return 1;
+}

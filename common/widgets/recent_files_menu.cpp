@@ -1,0 +1,23 @@
+#include "common/widgets/recent_files_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
+  if (!menu) return;
+  while (menu->actions().size() < kRecentFileCount) {
+    QAction* action = menu->addAction(QString());
+    action->setData(static_cast<int>(menu->actions().size()) - 1);
+  }
+  const QList<QAction*> actions = menu->actions();
+  std::vector<RecentMenuItem> items;
+  for (int i = 0; i < kRecentFileCount; ++i)
+    items.push_back({actions[i]->text().toStdString(), actions[i]->isEnabled(), actions[i]->isVisible()});
+  UpdateRecentFilesMenu(list, items);
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    // Entries hold the settings' 8-bit text; Latin-1 keeps every byte.
+    actions[i]->setText(QString::fromLatin1(items[i].caption));
+    actions[i]->setEnabled(items[i].enabled);
+    actions[i]->setVisible(items[i].visible);
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Window places of widgets: the glue between a QWidget and the stored
+// "left top width height" text of common/window_place.h.
+#include <Qt>
+
+class QWidget;
+
+// The window that others are centred over when their place says so
+// (the main window sets itself at start-up).
+void SetPlacementMainWindow(QWidget* mainWindow);
+
+// Writes the window's place when it is neither minimised nor maximised:
+// 1 when written.
+int SaveWindowPlacement(const char* valueName, QWidget* window);
+// Places the window from the stored text (or the default, e.g.
+// "-1 -1 450 350" for centred); with Ctrl in modifiers the stored place is
+// skipped. Returns 1.
+int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* defaultText,
+                           Qt::KeyboardModifiers modifiers);
+// Centres the control over the reference's bounds (same coordinate space).
+void CentreControlOn(QWidget* reference, QWidget* control);

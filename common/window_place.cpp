@@ -1,0 +1,77 @@
+#include "common/window_place.h"
+
+#include "common/settings.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+std::string FormatWindowPlace(const QRect& rect) {
+  return std::to_string(rect.x()) + " " + std::to_string(rect.y()) + " " + std::to_string(rect.width()) +
+         " " + std::to_string(rect.height());
+}
+
+int ParseWindowPlace(const char* text, int values[4]) {
+  int count = 0;
+  const char* p = text ? text : "";
+  while (count < 4) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX) break;
+    values[count++] = static_cast<int>(v);
+    p = end;
+  }
+  return count;
+}
+
+QRect CentreControlOn(const QRect& reference, const QRect& control) {
+  int left = reference.x() + (reference.width() - control.width()) / 2;
+  int top = reference.y() + (reference.height() - control.height()) / 2;
+  if (left < 0) left = 0;
+  if (top < 0) top = 0;
+  return QRect(left, top, control.width(), control.height());
+}
+
+QRect ResolveWindowPlace(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx) {
+  int v[4] = {-1, -1, 0, 0};
+  if (ParseWindowPlace(storedText, v) < 4) {
+    int d[4] = {-1, -1, 0, 0};
+    if (ParseWindowPlace(defaultText, d) == 4)
+      for (int i = 0; i < 4; ++i) v[i] = d[i];
+    else
+      v[0] = v[1] = -1, v[2] = v[3] = 0;
+  }
+  int left = v[0], top = v[1], width = v[2], height = v[3];
+  if (height <= 1) height = ctx.currentSize.height();
+  if (width <= 1) width = ctx.currentSize.width();
+  if (left < 0 || top < 0) {
+    if (ctx.hasMainWindow) {
+      QRect current = ctx.currentGeometry;
+      current.setSize(ctx.currentSize);
+      return CentreControlOn(ctx.mainWindow, current);
+    }
+    return QRect(ctx.screen.x() + 10, ctx.screen.y() + 10, width, height);
+  }
+  const int screenRight = ctx.screen.x() + ctx.screen.width();
+  const int screenBottom = ctx.screen.y() + ctx.screen.height();
+  if (left > screenRight) left = screenRight - 10;
+  if (top > screenBottom) top = screenBottom - 10;
+  return QRect(left, top, width, height);
+}
+
+QRect ReadWindowPlacement(const char* valueName, const char* defaultText, const WindowPlaceContext& ctx,
+                          Qt::KeyboardModifiers modifiers) {
+  char text[260];
+  if (modifiers & Qt::ControlModifier)
+    return ResolveWindowPlace(defaultText, defaultText, ctx);
+  ReadSettingString(valueName, text, defaultText, sizeof(text));
+  return ResolveWindowPlace(text, defaultText, ctx);
+}
+
+int WriteWindowPlacement(const char* valueName, const QRect& frame, bool normalState) {
+  if (!normalState) return 0;
+  WriteSettingString(valueName, FormatWindowPlace(frame).c_str());
+  return 1;
+}
