@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
@@ -108,26 +109,11 @@ std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload) {
   return bytes;
 }
 
-// --- Random numbers --------------------------------------------------------
-
-namespace {
-thread_local uint32_t randomState = 1;
-}
-
-__attribute__((weak)) int SeedRandom(int seed) {
-  randomState = uint32_t(seed);
-  randomState = randomState * 214013u + 2531011u;
-  return int((randomState >> 16) & 0x7FFF);
-}
-
-__attribute__((weak)) float RandomFraction() {
-  randomState = randomState * 214013u + 2531011u;
-  return float((randomState >> 16) & 0x7FFF) / 32767.0f;
-}
-
 // --- AnalysisClass ---------------------------------------------------------
 
-AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this) {}
+AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this), abort_(&AbortRequested) {}
+
+void AnalysisClass::SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &AbortRequested; }
 AnalysisClass::~AnalysisClass() = default;
 
 void AnalysisClass::SetModel(Model3DClass* model) {
@@ -177,6 +163,8 @@ void AnalysisClass::RebuildRayIndex() {
   const int count = m.objects.Count();
   std::vector<int> ids;
   std::vector<RayIndexBox> boxes;
+  std::vector<PlaneEquation> planes;
+  planes.reserve(count);
   ids.reserve(count);
   boxes.reserve(count);
   openings_.assign(count, {});
@@ -196,9 +184,10 @@ void AnalysisClass::RebuildRayIndex() {
     box.Widen(kIndexMargin + kIndexRelativeMargin * std::sqrt(dx * dx + dy * dy + dz * dz));
     ids.push_back(i);
     boxes.push_back(box);
+    planes.push_back(o.plane);
     boxes_[i] = box;
   }
-  index_.Build(ids, boxes);
+  index_.Build(ids, boxes, planes);
   indexObjects_ = count;
   indexNodes_ = m.nodes.Count();
   indexRevision_.store(revision);
@@ -286,7 +275,7 @@ int RayBuffer::InsertHit(int index, float x, float y, float z, int object) {
 }
 
 void RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                           std::vector<int>& out) {
+                           std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB) {
   out.clear();
   const Model3DClass* m = engine_.GetModel();
   if (m == nullptr) return;
@@ -297,7 +286,7 @@ void RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0
     return;
   }
   engine_.PrepareRayIndex();
-  engine_.index_.QueryLine(origin, dir, t0, t1, out);
+  engine_.index_.QueryLine(origin, dir, t0, t1, out, &lineA, &lineB);
   // Object order, as the walk over the model visits them: the order decides
   // ties in distance, which hits stay when the buffer is full and which
   // surface a trace takes.
@@ -338,7 +327,7 @@ int RayBuffer::CastRay(int onlyTargets) {
   const Vector3D mid = MidPoint(d, p);
   const Vector3D dir = p - d;
   const float length = Distance3D(d, p);
-  Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_);
+  Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_, d, p);
   const bool indexed = search_ == CandidateSearch::kIndexed;
   for (int s : candidates_) {
     const ObjectData& o = m.objects[s];
@@ -393,7 +382,7 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   const Vector3D x = currentPoint;
   const float length = Distance3D(h, x);
   const int previous = entries[k].object;
-  Candidates(h, x - h, -ParamSlack(h, length), 1.0f + ParamSlack(h, length), segment_);
+  Candidates(h, x - h, -ParamSlack(h, length), 1.0f + ParamSlack(h, length), segment_, h, x);
   if (glazing) blockers_.clear();
   for (int c : segment_) {
     if (c == previous || c == s || !IsCandidateSurface(m, c)) continue;
@@ -442,9 +431,9 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
     const float length = Distance3D(d, h);
     if (k == 0) {
       const Vector3D mid = MidPoint(d, h);
-      Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_);
+      Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_, d, h);
     } else {
-      Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_);
+      Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_, d, h);
     }
     int hit = -1;
     Vector3D hitPoint;

@@ -24,6 +24,7 @@
 
 class Model3DClass;
 class AnalysisClass;
+class Draw3DClass;
 
 // --- Analysis settings and the "ANLv52b" payload (little-endian, 140 bytes).
 
@@ -144,8 +145,10 @@ class RayBuffer {
   bool IsInsideWithOpenings(int s, const Vector3D& x) const;
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
+  // With the index only the surfaces whose plane the line (lineA, lineB)
+  // meets inside their box come back.
   void Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                  std::vector<int>& out);
+                  std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB);
 
   AnalysisClass& engine_;
   CandidateSearch search_ = CandidateSearch::kIndexed;
@@ -187,6 +190,16 @@ class AnalysisClass {
   Vector3D& currentPoint() { return main_.currentPoint; }
   float& transmission() { return main_.transmission; }
 
+  // Drawing of the path in the buffer on the model canvas (not owned; none:
+  // nothing is drawn).
+  void SetCanvas(Draw3DClass* canvas) { canvas_ = canvas; }
+  // A screen-space "+" of 2 pixels at entry index's point; 1.
+  int DrawRayPoint(int index);
+  // The segments between entries 0..n-1 as lines and the last one, from
+  // entry n-1 to entry n, as a dimension line; red, or the model's
+  // highlight colour.
+  void DrawRayPath(int n, int red);
+
   // Settings and the model file chunk. ReadAnalysisChunk takes the payload
   // bytes (the chunk frame already read); 0 with nothing changed when the
   // payload is shorter than 140 bytes.
@@ -209,9 +222,14 @@ class AnalysisClass {
   float CalcPathTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
   float CalcReflectedTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
 
-  // The spatial index. PrepareRayIndex rebuilds it when the model changed
-  // since it was built (every calculation calls it before casting in
-  // parallel); casts call it themselves. RebuildRayIndex always rebuilds.
+  // The spatial index over the boxes and planes of the objects. "Changed"
+  // means an object's geometry was recomputed (UpdateObjectGeometry, which
+  // every edit that moves nodes calls) or the object or node count differs.
+  // PrepareRayIndex rebuilds it when the model changed since it was built;
+  // casts call it themselves, so serial code needs nothing. A calculation
+  // that casts from several threads calls it (or RebuildRayIndex, which
+  // always rebuilds) once before it starts, and keeps the model unchanged
+  // while its threads run.
   void PrepareRayIndex();
   void RebuildRayIndex();
   const RayIndex& Index() const { return index_; }
@@ -232,20 +250,20 @@ class AnalysisClass {
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
   bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
 
-  // The flag that long calculations poll; set by Esc or a Cancel button.
-  // integrate: the program-wide AbortRequested flag.
+  // The flag that long calculations poll (the program's AbortRequested
+  // unless another is set).
   std::atomic<int>& AbortFlag() { return *abort_; }
-  void SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &ownAbort_; }
+  void SetAbortFlag(std::atomic<int>* flag);
 
  private:
   friend class RayBuffer;
   bool IndexIsCurrent() const;
 
   Model3DClass* model_ = nullptr;
+  Draw3DClass* canvas_ = nullptr;
   CandidateSearch search_ = CandidateSearch::kIndexed;
   RayBuffer main_;
-  std::atomic<int> ownAbort_{0};
-  std::atomic<int>* abort_ = &ownAbort_;
+  std::atomic<int>* abort_;
 
   std::mutex indexMutex_;
   RayIndex index_;
@@ -257,7 +275,3 @@ class AnalysisClass {
   int indexNodes_ = -1;
 };
 
-// The suite's 15-bit random generator as the volume and sampling code uses it.
-// integrate: replace by the common SeedRandom / RandomFraction.
-int SeedRandom(int seed);
-float RandomFraction();

@@ -2,9 +2,9 @@
 // The few element-library facts that the geometry and the ray caster read:
 // numbered element properties (3 transparency, 8 radius of point objects,
 // 14 external specularity), the element colour and its reflectance. The
-// program connects the element library; without one every property is 0.
-// integrate: LibraryClass::GetElementProperty / GetElementColour and the
-// physics function ColourToReflectance are to be wired in here.
+// program connects its element library (LibraryElementProperties, in
+// library_element_properties.h); without one every property is 0.
+// integrate: the program calls SetElementProperties at start-up.
 #include <cstdint>
 
 enum ElementProperty : int {

@@ -7,12 +7,14 @@
 #include <cmath>
 
 #include "common/geometry.h"
+#include "common/sun_position.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
 
 namespace {
 
 std::atomic<uint64_t> geometryRevision{1};
+const SunPositionClass* orientationSun = nullptr;
 const ElementProperties* elementProperties = nullptr;
 
 const Vector3D& NodeAt(const Model3DClass& m, int node) {
@@ -48,6 +50,15 @@ void CalcObjectPlane(Model3DClass& m, ObjectData& o) {
 }
 
 }  // namespace
+
+void SetOrientationSun(const SunPositionClass* sun) { orientationSun = sun; }
+
+float PlanAngleToAzimuth(const SunPositionClass& sun, float planAngle) {
+  float a = float(M_PI / 2) - planAngle - sun.northAngle;
+  if (a < -float(M_PI)) a += float(2 * M_PI);
+  if (a > float(M_PI)) a -= float(2 * M_PI);
+  return a;
+}
 
 uint64_t GeometryRevision() { return geometryRevision.load(std::memory_order_acquire); }
 void BumpGeometryRevision() { geometryRevision.fetch_add(1, std::memory_order_acq_rel); }
@@ -355,25 +366,48 @@ int Model3DClass::IsObjectTransparent(int object) const {
   return ElementPropertyOf(objects[object].material, kPropTransparency) > 0.1f ? 1 : 0;
 }
 
+namespace {
+
+// The plan angle of the object's normal, or of its first edge when the
+// normal is within 0.9 degrees of vertical.
+float NormalPlanAngle(const Model3DClass& m, const ObjectData& o, const Vector3D& tip) {
+  const float elevation = AngleOfElevation(o.center, tip);
+  if (std::fabs(elevation) > 1.5550883635269477f && o.lastNode - o.firstNode > 1) {
+    return AngleInPlan(m.nodes[o.firstNode].position, m.nodes[o.firstNode + 1].position);
+  }
+  return AngleInPlan(o.center, tip);
+}
+
+float AngleToSun(const ObjectData& o, const Vector3D& tip, const SunPositionClass& sun) {
+  Vector3D sunPoint;
+  sun.PointTowardsSun(&sunPoint, o.center.x, o.center.y, o.center.z, 1000.0f);
+  return AngleAtVertex(o.center, tip, sunPoint);
+}
+
+}  // namespace
+
 float Model3DClass::GetObjectOrientation(int object, int kind) {
   Vector3D tip;
   if (!GetObjectNormalPoint(object, tip, 1000.0f)) return 0.0f;
   const ObjectData& o = objects[object];
-  const float elevation = AngleOfElevation(o.center, tip);
   switch (kind) {
-    case 0:
-      if (std::fabs(elevation) > 1.5550883635269477f && o.lastNode - o.firstNode > 1) {
-        return AngleInPlan(nodes[o.firstNode].position, nodes[o.firstNode + 1].position);
-      }
-      return AngleInPlan(o.center, tip);
-    case 1:
-      return elevation;
+    case 0: return NormalPlanAngle(*this, o, tip);
+    case 1: return AngleOfElevation(o.center, tip);
+    case 2: return orientationSun ? AngleToSun(o, tip, *orientationSun) : 0.0f;
+    case 3: return orientationSun ? PlanAngleToAzimuth(*orientationSun, NormalPlanAngle(*this, o, tip)) : 0.0f;
     default:
-      // integrate: kinds 2 (sun), 3 (azimuth from the site's north) and 4
-      // (the view's eye) need the global sun-position object and the model
-      // view; until they are connected these kinds give 0.
+      // integrate: kind 4 (the angle to the view's eye) needs the model
+      // view's eye position; until it is connected it gives 0.
       return 0.0f;
   }
+}
+
+float Model3DClass::GetObjectSunAngle(int object, const SunPositionClass& sun, int kind) {
+  Vector3D tip;
+  if (!GetObjectNormalPoint(object, tip, 1000.0f)) return 0.0f;
+  const ObjectData& o = objects[object];
+  if (kind == 3) return PlanAngleToAzimuth(sun, NormalPlanAngle(*this, o, tip));
+  return AngleToSun(o, tip, sun);
 }
 
 float Model3DClass::GetIncidenceAngle(int object, const Vector3D& target, const Vector3D& origin) const {

@@ -6,6 +6,7 @@
 #include "common/vector3d.h"
 
 class Model3DClass;
+class SunPositionClass;
 
 // Counts every recomputation of an object's geometry in any model; the ray
 // index compares it to decide whether it must be rebuilt.
@@ -20,3 +21,11 @@ int IsPointInPolygon(const Model3DClass& model, int object, const Vector3D& p);
 // Whether the object is a surface on a zone that is switched off: such
 // objects are skipped by every search of the model.
 bool IsObjectOnZoneOff(const Model3DClass& model, int object);
+
+// The azimuth of a plan angle: pi/2 - angle - the record's north angle, in
+// -pi..pi.
+float PlanAngleToAzimuth(const SunPositionClass& sun, float planAngle);
+
+// The sun that orientation kinds 2 and 3 of GetObjectOrientation use (not
+// owned). integrate: the program's global sun-position object.
+void SetOrientationSun(const SunPositionClass* sun);

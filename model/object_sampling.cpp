@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/geometry.h"
+#include "common/random15.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 

@@ -77,7 +77,7 @@ float AnalysisClass::CalcPathTransmission(const Vector3D& p1, const Vector3D& p2
     PrepareRayIndex();
     const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
     const float slack = length > 0.0f ? (1.0f + 1e-5f * scale) / length : 0.0f;
-    index_.QueryLine(p1, p2 - p1, -slack, 1.0f + slack, candidates);
+    index_.QueryLine(p1, p2 - p1, -slack, 1.0f + slack, candidates, &p1, &p2);
     std::sort(candidates.begin(), candidates.end());  // object order: the product repeats exactly
   }
   float result = 1.0f;

@@ -1,9 +1,13 @@
 #include "model/ray_index.h"
 
+#include "common/geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+
+#include <immintrin.h>
 
 namespace {
 
@@ -55,15 +59,18 @@ void RayIndexBox::Widen(float margin) {
 
 void RayIndex::Clear() {
   nodes_.clear();
-  pairs_.clear();
+  quads_.clear();
   ids_.clear();
 }
 
-void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn) {
+void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn,
+                     const std::vector<PlaneEquation>& planes) {
   Clear();
   const int n = int(std::min(ids.size(), boxesIn.size()));
   if (n == 0) return;
-  ids_.assign(ids.begin(), ids.begin() + n);
+  // Build over positions 0..n-1, then name the items by their ids.
+  ids_.resize(n);
+  std::iota(ids_.begin(), ids_.end(), 0);
   std::vector<RayIndexBox> boxes(boxesIn.begin(), boxesIn.begin() + n);
   std::vector<Vector3D> centres(n);
   for (int i = 0; i < n; ++i) {
@@ -73,53 +80,67 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   nodes_.reserve(size_t(2 * n / kLeafSize + 2) * 2);
   nodes_.push_back({});
   BuildRange(0, n, boxes, centres);
-  Flatten();
+  if (nodes_[0].count > 0) {
+    // A single leaf: one quad node with it in its first slot.
+    quads_.push_back({});
+    QuadNode& q = quads_.back();
+    const Node& leaf = nodes_[0];
+    for (int c = 0; c < 4; ++c) q.count[c] = -1;
+    q.minX[0] = leaf.min[0], q.minY[0] = leaf.min[1], q.minZ[0] = leaf.min[2];
+    q.maxX[0] = leaf.max[0], q.maxY[0] = leaf.max[1], q.maxZ[0] = leaf.max[2];
+    q.child[0] = leaf.first;
+    q.count[0] = leaf.count;
+  } else {
+    Fold(0);
+  }
+  itemBoxes_.resize(n);
+  const bool withPlanes = int(planes.size()) >= n;
+  if (withPlanes) itemPlanes_.resize(n);
+  for (int k = 0; k < n; ++k) {
+    const int position = ids_[k];
+    itemBoxes_[k] = boxesIn[position];
+    if (withPlanes) itemPlanes_[k] = planes[position];
+    ids_[k] = ids[position];
+  }
 }
 
-// The pair nodes from the binary tree: pair node k holds the two children of
-// inner node inner[k]; a tree that is a single leaf gets one pair node with
-// that leaf and an empty slot.
-void RayIndex::Flatten() {
-  pairs_.clear();
-  std::vector<int> pairOf(nodes_.size(), -1);
-  std::vector<int> inner;
-  if (nodes_[0].count > 0) {
-    PairNode p{};
-    const Node& leaf = nodes_[0];
-    p.minX[0] = leaf.min[0], p.minY[0] = leaf.min[1], p.minZ[0] = leaf.min[2];
-    p.maxX[0] = leaf.max[0], p.maxY[0] = leaf.max[1], p.maxZ[0] = leaf.max[2];
-    p.child[0] = leaf.first;
-    p.count[0] = leaf.count;
-    p.minX[1] = p.minY[1] = p.minZ[1] = 1.0f;
-    p.maxX[1] = p.maxY[1] = p.maxZ[1] = -1.0f;
-    p.child[1] = 0;
-    p.count[1] = -1;
-    pairs_.push_back(p);
-    return;
-  }
-  for (size_t i = 0; i < nodes_.size(); ++i) {
-    if (nodes_[i].count == 0) {
-      pairOf[i] = int(inner.size());
-      inner.push_back(int(i));
+// The quad node of an inner binary node: its slots are its children, or
+// their children where those are inner nodes. Returns the quad index.
+int RayIndex::Fold(int binaryNode) {
+  const int index = int(quads_.size());
+  quads_.push_back({});
+  int slots[4];
+  int used = 0;
+  const int left = nodes_[binaryNode].first;
+  for (int c = left; c < left + 2; ++c) {
+    if (nodes_[c].count > 0) {
+      slots[used++] = c;
+    } else {
+      slots[used++] = nodes_[c].first;
+      slots[used++] = nodes_[c].first + 1;
     }
   }
-  pairs_.resize(inner.size());
-  for (size_t k = 0; k < inner.size(); ++k) {
-    PairNode& p = pairs_[k];
-    const int left = nodes_[inner[k]].first;
-    for (int c = 0; c < 2; ++c) {
-      const Node& n = nodes_[left + c];
-      p.minX[c] = n.min[0], p.minY[c] = n.min[1], p.minZ[c] = n.min[2];
-      p.maxX[c] = n.max[0], p.maxY[c] = n.max[1], p.maxZ[c] = n.max[2];
-      if (n.count > 0) {
-        p.child[c] = n.first;
-        p.count[c] = n.count;
-      } else {
-        p.child[c] = pairOf[left + c];
-        p.count[c] = 0;
-      }
+  for (int k = 0; k < 4; ++k) {
+    QuadNode& q = quads_[index];
+    if (k >= used) {
+      q.minX[k] = q.minY[k] = q.minZ[k] = q.maxX[k] = q.maxY[k] = q.maxZ[k] = 0.0f;
+      q.child[k] = 0;
+      q.count[k] = -1;
+      continue;
+    }
+    const Node& n = nodes_[slots[k]];
+    q.minX[k] = n.min[0], q.minY[k] = n.min[1], q.minZ[k] = n.min[2];
+    q.maxX[k] = n.max[0], q.maxY[k] = n.max[1], q.maxZ[k] = n.max[2];
+    if (n.count > 0) {
+      q.child[k] = n.first;
+      q.count[k] = n.count;
+    } else {
+      q.count[k] = 0;
+      const int child = Fold(slots[k]);  // may move quads_
+      quads_[index].child[k] = child;
     }
   }
+  return index;
 }
 
 // Builds the tree below node 0 for the items [first, first + count), depth
@@ -248,8 +269,8 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
 }
 
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                         std::vector<int>& out) const {
-  if (pairs_.empty()) return;
+                         std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
+  if (quads_.empty()) return;
   // A zero direction component gets a huge inverse: the slab test then
   // accepts exactly the boxes that hold the origin's coordinate (or, at worst,
   // a few more, which the exact tests reject).
@@ -258,31 +279,70 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
-  QueryPairFrom(0, o, inv, t0, t1, out);
+  const LineFilter filter{itemPlanes_.empty() ? nullptr : lineA, itemPlanes_.empty() ? nullptr : lineB, o, inv, t0,
+                          t1};
+  QueryQuadFrom(0, o, inv, t0, t1, out, filter);
 }
 
-void RayIndex::QueryPairFrom(int root, const float o[3], const float inv[3], float t0, float t1,
-                             std::vector<int>& out) const {
-  constexpr int kStack = 64;
+void RayIndex::EmitLeaf(int first, int count, std::vector<int>& out, const LineFilter& filter) const {
+  for (int k = first; k < first + count; ++k) {
+    if (count > 1) {
+      // The item's own box: the leaf's box holds several.
+      const RayIndexBox& b = itemBoxes_[k];
+      float lo = filter.t0, hi = filter.t1;
+      for (int a = 0; a < 3; ++a) {
+        const float ta = (b.min[a] - filter.o[a]) * filter.inv[a];
+        const float tb = (b.max[a] - filter.o[a]) * filter.inv[a];
+        lo = std::max(lo, std::min(ta, tb));
+        hi = std::min(hi, std::max(ta, tb));
+      }
+      if (lo > hi) continue;
+    }
+    if (filter.a != nullptr && filter.b != nullptr) {
+      const Vector3D x = IntersectLineWithPlane(itemPlanes_[k], *filter.a, *filter.b);
+      const RayIndexBox& b = itemBoxes_[k];
+      if (!(x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
+            x.z <= b.max[2])) {
+        continue;
+      }
+    }
+    out.push_back(ids_[k]);
+  }
+}
+
+void RayIndex::QueryQuadFrom(int root, const float o[3], const float inv[3], float t0, float t1,
+                             std::vector<int>& out, const LineFilter& filter) const {
+  const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
+  const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
+  const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
+  constexpr int kStack = 128;
   int stack[kStack];
   int top = 0;
   stack[top++] = root;
   while (top > 0) {
-    const PairNode& p = pairs_[stack[--top]];
-    for (int c = 0; c < 2; ++c) {
-      float ax = (p.minX[c] - o[0]) * inv[0], bx = (p.maxX[c] - o[0]) * inv[0];
-      float ay = (p.minY[c] - o[1]) * inv[1], by = (p.maxY[c] - o[1]) * inv[1];
-      float az = (p.minZ[c] - o[2]) * inv[2], bz = (p.maxZ[c] - o[2]) * inv[2];
-      const float lo = std::max({t0, std::min(ax, bx), std::min(ay, by), std::min(az, bz)});
-      const float hi = std::min({t1, std::max(ax, bx), std::max(ay, by), std::max(az, bz)});
-      if (lo > hi || p.count[c] < 0) continue;
-      if (p.count[c] > 0) {
-        out.insert(out.end(), ids_.begin() + p.child[c], ids_.begin() + p.child[c] + p.count[c]);
+    const QuadNode& q = quads_[stack[--top]];
+    const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minX), ox), ix);
+    const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxX), ox), ix);
+    const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minY), oy), iy);
+    const __m128 by = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxY), oy), iy);
+    const __m128 az = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minZ), oz), iz);
+    const __m128 bz = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxZ), oz), iz);
+    __m128 lo = _mm_max_ps(lo0, _mm_min_ps(ax, bx));
+    lo = _mm_max_ps(lo, _mm_min_ps(ay, by));
+    lo = _mm_max_ps(lo, _mm_min_ps(az, bz));
+    __m128 hi = _mm_min_ps(hi0, _mm_max_ps(ax, bx));
+    hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
+    hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
+    int mask = _mm_movemask_ps(_mm_cmple_ps(lo, hi));
+    for (int c = 0; c < 4; ++c) {
+      if (!(mask & (1 << c)) || q.count[c] < 0) continue;
+      if (q.count[c] > 0) {
+        EmitLeaf(q.child[c], q.count[c], out, filter);
       } else if (top < kStack) {
-        stack[top++] = p.child[c];
+        stack[top++] = q.child[c];
       } else {
         // A very deep (lopsided) tree: go on below this node by recursion.
-        QueryPairFrom(p.child[c], o, inv, t0, t1, out);
+        QueryQuadFrom(q.child[c], o, inv, t0, t1, out, filter);
       }
     }
   }

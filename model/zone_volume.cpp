@@ -4,7 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#include "common/escape.h"
 #include "common/geometry.h"
+#include "common/random15.h"
+#include "common/draw3d.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 
@@ -87,13 +90,14 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
       const float dv = std::max((vMax - vMin) / float(g), 0.000001f);
       const float vExtent = vMax - vMin;
       std::vector<Vector3D> crossings;
+      int drawn = 0;
       // Rows and columns by count (g each when the box has an extent), so
       // that float steps never add a row or column past the box.
       const int rows = vMax > vMin ? int(std::ceil((double(vMax) - vMin) / dv - 1e-4)) : 0;
       const int columns = uMax > uMin ? int(std::ceil((double(uMax) - uMin) / du - 1e-4)) : 0;
       for (int row = 0; row < rows; ++row) {
         const float v = float(vMin + double(dv) * row);
-        if (AbortFlag().load() || (m.View() && m.View()->CheckForEscape())) AbortFlag().store(1);
+        if (CheckForEscape()) AbortFlag().store(1);
         m.SetProgress(vExtent > 0.0f ? (v - vMin) / vExtent : 0.0f);
         if (AbortFlag().load()) {
           aborted = true;
@@ -121,23 +125,22 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
           if (firstObject < 0 || firstObject == lastObject) continue;
           volume += LengthInside(crossings) * du * dv * 1e-9;
           // The span drawn: entry 0 the first crossing, entry 1 the last.
-          // integrate: DrawRayPath (1, 0) on the model canvas when draw is set.
           const Vector3D first = crossings.front(), last = crossings.back();
           SetRayPoint(0, first.x, first.y, first.z, firstObject);
           SetRayPoint(1, last.x, last.y, last.z, lastObject);
+          if (draw && canvas_ != nullptr) {
+            DrawRayPath(1, 0);
+            if (++drawn % 51 == 0) canvas_->UpdateControl();
+          }
         }
       }
     }
   }
 
   if (!aborted) {
-    // integrate: Model3DClass::SetZoneVolume / SetZoneProperty once the
-    // model declares them; the fields are those they set.
-    ZoneData& z = m.zones[zone];
-    z.values[0] = float(volume);
-    z.flags |= kZoneVolumeDone | 2048;
-    z.values[1] = float(surfaceArea);
-    z.values[2] = float(floorArea);
+    m.SetZoneVolume(zone, float(volume), 2048);
+    m.SetZoneProperty(zone, 1, float(surfaceArea));
+    m.SetZoneProperty(zone, 2, float(floorArea));
   }
   if (draw && m.View()) m.View()->Redraw(1);
   m.ShowStatus(nullptr, "");

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "common/geometry.h"
+#include "common/sun_position.h"
+#include "model/object_geometry.h"
 #include "model/model3d.h"
 #include "support/ray_test_models.h"
 
@@ -164,6 +166,30 @@ TEST_F(ObjectGeometryTest, OrientationOfHorizontalRoofUsesFirstEdge) {
   const int wall = AddRectangle(m, zone, kWall, 1, 0.0f, 0, 0, 1000, 1000);  // faces +x
   EXPECT_NEAR(m.GetObjectOrientation(wall, 0), 0.0, 1e-6);
   EXPECT_NEAR(m.GetObjectOrientation(wall, 1), 0.0, 1e-6);
+}
+
+TEST_F(ObjectGeometryTest, SunAnglesAndAzimuths) {
+  SunPositionClass sun;
+  sun.altitude = float(M_PI / 4);
+  sun.azimuth = float(M_PI / 2);  // east
+  sun.northAngle = 0.0f;
+  const int east = AddRectangle(m, zone, kWall, 1, 0.0f, 0, 0, 1000, 1000);   // faces +x
+  const int north = AddRectangle(m, zone, kWall, 2, 0.0f, 0, 0, 1000, 1000);  // faces +y
+  EXPECT_NEAR(m.GetObjectSunAngle(east, sun, 3), M_PI / 2, 1e-6);
+  EXPECT_NEAR(m.GetObjectSunAngle(north, sun, 3), 0.0, 1e-6);
+  EXPECT_NEAR(m.GetObjectSunAngle(east, sun, 2), M_PI / 4, 1e-3);
+  EXPECT_NEAR(m.GetObjectSunAngle(north, sun, 2), M_PI / 2, 1e-3);
+  EXPECT_EQ(m.GetObjectSunAngle(99, sun, 2), 0.0f);
+  // The model's orientation kinds use the sun they are given.
+  EXPECT_EQ(m.GetObjectOrientation(east, 3), 0.0f);
+  SetOrientationSun(&sun);
+  EXPECT_NEAR(m.GetObjectOrientation(east, 3), M_PI / 2, 1e-6);
+  EXPECT_NEAR(m.GetObjectOrientation(east, 2), M_PI / 4, 1e-3);
+  SetOrientationSun(nullptr);
+  // Wrapping into -pi..pi.
+  sun.northAngle = float(M_PI / 2);
+  EXPECT_NEAR(PlanAngleToAzimuth(sun, -float(M_PI) * 0.9f), float(M_PI) * 0.9f, 1e-5);
+  EXPECT_NEAR(PlanAngleToAzimuth(sun, float(M_PI)), -float(M_PI), 1e-5);
 }
 
 TEST_F(ObjectGeometryTest, IncidenceAngleIsTheSameFromBehind) {
