@@ -121,6 +121,8 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     WriteBytes(path, mutant);
     messages.shown.clear();
     if (ReadModelFile(project, path) == 0) {
+      for (const auto& shown : messages.shown)
+        EXPECT_EQ(shown.text.find("Out of memory"), std::string::npos) << "a table was sized beyond its chunk";
       const Bytes now = ModelFileBytes(project);
       EXPECT_TRUE(now == baseline) << "a refused file changed the open project: " << FirstDifference(now, baseline);
       return false;
@@ -148,6 +150,12 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
 TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
   ASSERT_GT(original.size(), 1000u);
+  // No table may be larger than its chunk can hold: a few thousand records
+  // here. A larger allocation fails and shows up as an out-of-memory message.
+  RecordTableAllocationLimit() = 4096;
+  struct Unlimit {
+    ~Unlimit() { RecordTableAllocationLimit() = 0; }
+  } unlimit;
   Bytes baseline;
   ASSERT_TRUE(Check(original, baseline));
   const std::vector<size_t> interesting = InterestingOffsets(original);
