@@ -68,10 +68,6 @@ class RecordProgress {
 
 }  // namespace
 
-int OldModelHost::LoadDefaultLibrary(LibraryClass& library) {
-  return library.LoadLibraryFile(library.LibraryPath(), 0);
-}
-
 // ---------------------------------------------------------------------------
 // Record conversions.
 
@@ -445,15 +441,22 @@ OldChunkResult ReadChunks(ByteCursor in, ParsedOldModel& parsed) {
   }
 }
 
-// Gives up the current state and puts the parsed one in its place.
-bool Replace(Model3DClass& model, ParsedOldModel& parsed, const OldModelTargets& targets) {
+// Puts the parsed project in place of the open one.
+bool Replace(ModelProject& project, ParsedOldModel& parsed, ScheduleClass* schedules) {
+  Model3DClass& model = *project.model;
+  model.modified = 0;  // the user has been asked
   if (!model.NewModel()) return false;
-  if (targets.host && !targets.host->FreeAnalysisData()) return false;
-  if (targets.schedules && !targets.schedules->NewLibrary()) return false;
-  if (targets.host) targets.host->ClearProjectInformation();
-  if (targets.library) targets.library->SwapElements(parsed.library);
-  if (targets.sun && parsed.sunRead) *targets.sun = parsed.sun;
-  if (targets.view && parsed.viewRead) *targets.view = parsed.view;
+  if (schedules && !schedules->NewLibrary()) return false;
+  if (project.elements) {
+    project.elements->SwapElements(parsed.library);
+    project.elements->SetCurrentIndex(-1);
+  }
+  ModelFileContents& contents = project.contents;
+  contents.project = ProjectInfo{};
+  contents.keptChunks.clear();  // the grid, rays and exchange data of the previous file
+  if (parsed.viewRead) contents.views.current = parsed.view;
+  if (project.sun && parsed.sunRead) *project.sun = parsed.sun;
+  if (project.sun) contents.site = MakeSitePayload(*project.sun);
   if (parsed.zonesRead) {
     model.zones = std::move(parsed.model.zones);
     model.objects = std::move(parsed.model.objects);
@@ -463,23 +466,26 @@ bool Replace(Model3DClass& model, ParsedOldModel& parsed, const OldModelTargets&
     model.currentObject = parsed.model.currentObject;
     model.selectedCount = parsed.model.selectedCount;
     model.cuttingPlane = parsed.model.cuttingPlane;
-    if (targets.host)
-      targets.host->SetSolarProfileTimes(parsed.profileTimes[0], parsed.profileTimes[1],
-                                         parsed.profileTimes[2]);
+    contents.general.terrainClass = model.terrainClass;
+    contents.general.solarTimeStep = parsed.profileTimes[0];
+    contents.general.solarStartTime = parsed.profileTimes[1];
+    contents.general.solarStopTime = parsed.profileTimes[2];
   }
+  if (project.hooks) project.hooks->ProjectReplaced(model.buildingType);
   return true;
 }
 
 }  // namespace
 
-OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
-                                   const OldModelTargets& targets) {
+OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
+                                   ScheduleClass* schedules) {
+  Model3DClass& model = *project.model;
   SetFileExtension(path, "zon", 0);
   std::vector<uint8_t> bytes;
   const FileRead opened = ReadOldFile(path, bytes);
   if (opened == FileRead::kCannotOpen) {
-    model.ShowMessage("Load failed!  Could not open specified file.\n" + path, MessageSink::kButtonsOk,
-                      MessageSink::kIconStop);
+    model.ShowMessage("Load failed!  Could not open specified file.\n" + path,
+                      MessageSink::kButtonsOk, MessageSink::kIconStop);
     return OldImportResult::kCannotOpen;
   }
   if (opened == FileRead::kOtherSignature) {
@@ -489,6 +495,11 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
     return OldImportResult::kNotOldModel;
   }
   model.ShowStatus("Loading File", "Please wait...");
+  // The open model is replaced: it may be saved first, or the user cancels.
+  if (model.modified && model.QuerySave() == 0) {
+    model.ShowStatus(nullptr, "");
+    return OldImportResult::kNotReset;
+  }
 
   // The parse works on a model of its own that reports through the same
   // hooks (messages, progress, Esc) and converts with the same colours.
@@ -502,8 +513,8 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
   fresh.baseColour = model.baseColour;
   fresh.sunPatchColour = model.sunPatchColour;
   fresh.shadowColour = model.shadowColour;
-  if (targets.sun) parsed.sun = *targets.sun;
-  if (targets.view) parsed.view = *targets.view;
+  if (project.sun) parsed.sun = *project.sun;
+  parsed.view = project.contents.views.current;
   if (!fresh.NewModel()) {
     model.ShowStatus(nullptr, "");
     return OldImportResult::kOutOfMemory;
@@ -527,19 +538,17 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
       return OldImportResult::kCorrupt;
   }
 
-  if (!Replace(model, parsed, targets)) {
+  if (!Replace(project, parsed, schedules)) {
     model.ShowStatus(nullptr, "");
     return OldImportResult::kNotReset;
   }
 
-  if (targets.library && targets.library->GetCount() == 0) {
+  if (project.elements && project.elements->GetCount() == 0) {
     const int answer = model.ShowMessage(
         "No element or material data found in file.\nLoad default element library?",
         MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
-    if (answer == MessageSink::kResultYes) {
-      if (targets.host) targets.host->LoadDefaultLibrary(*targets.library);
-      else OldModelHost().LoadDefaultLibrary(*targets.library);
-    }
+    if (answer == MessageSink::kResultYes && project.hooks)
+      project.elements->LoadLibraryFile(project.hooks->DefaultLibraryPath(), 0);
   }
   model.UpdateInterface(kOldModelReadEvent);
   model.ShowStatus("Verifying Geometry", "");
@@ -552,12 +561,11 @@ OldImportResult ImportOldModelFile(Model3DClass& model, std::string path,
     if (EscapePressed(model)) break;
   }
   model.SetProgress(-1.0f);
-  if (targets.host) targets.host->EndEditingTool();
   model.ShowStatus(nullptr, "");
   model.modified = 0;
   return OldImportResult::kRead;
 }
 
-int ReadOldModelFile(Model3DClass& model, const std::string& path, const OldModelTargets& targets) {
-  return ImportOldModelFile(model, path, targets) == OldImportResult::kRead ? 1 : 0;
+int ReadOldModelFile(ModelProject& project, const std::string& path, ScheduleClass* schedules) {
+  return ImportOldModelFile(project, path, schedules) == OldImportResult::kRead ? 1 : 0;
 }

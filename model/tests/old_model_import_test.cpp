@@ -229,40 +229,28 @@ V3File OfficeFile(bool withLibrary = true) {
 
 // ---------------------------------------------------------------------------
 
-class RecordingOldHost : public OldModelHost {
+class RecordingHooks : public ModelFileHooks {
  public:
-  bool FreeAnalysisData() override {
-    ++freed;
-    return freeAnswer;
+  std::string DefaultLibraryPath() override {
+    ++defaultAsked;
+    return defaultLibrary;
   }
-  void ClearProjectInformation() override { ++projectCleared; }
-  void SetSolarProfileTimes(float step, float start, float stop) override {
-    times = {step, start, stop};
+  void ProjectReplaced(int buildingType) override {
+    (void)buildingType;
+    ++replaced;
   }
-  int LoadDefaultLibrary(LibraryClass& library) override {
-    ++defaultLoads;
-    ElementRecord e;
-    InitElementRecord(e);
-    std::strcpy(e.name, "Default_Wall");
-    library.AddElement(e, 0);
-    return 1;
-  }
-  void EndEditingTool() override { ++toolsEnded; }
-
-  bool freeAnswer = true;
-  int freed = 0, projectCleared = 0, defaultLoads = 0, toolsEnded = 0;
-  std::vector<float> times;
+  std::string defaultLibrary;
+  int defaultAsked = 0, replaced = 0;
 };
 
 class OldModelImport : public ::testing::Test, public ModelFixtureParts {
  protected:
   void SetUp() override {
-    targets.library = &library;
-    targets.schedules = &schedules;
-    targets.sun = &sun;
-    targets.view = &viewRecord;
-    targets.host = &host;
-    // The model open before the import.
+    project.model = &model;
+    project.elements = &library;
+    project.sun = &sun;
+    project.hooks = &hooks;
+    // The project open before the import.
     std::string name = "Previous";
     model.AddZone(name);
     AddWall(0, 1000, 0, 1000);
@@ -272,14 +260,21 @@ class OldModelImport : public ::testing::Test, public ModelFixtureParts {
     std::strcpy(e.name, "Previous_Element");
     library.AddElement(e, 0);
     sun.SetPlaceName("Perth");
+    project.contents.project.jobName = "Previous job";
+    project.contents.keptChunks.push_back({"GRDv402", {1, 2, 3}});
+    project.contents.general.solarTimeStep = 1.0f;
   }
   void TearDown() override { RecordTableAllocationLimit() = 0; }
 
-  OldImportResult Import(const std::string& path) { return ImportOldModelFile(model, path, targets); }
+  OldImportResult Import(const std::string& path) {
+    return ImportOldModelFile(project, path, &schedules);
+  }
   bool PreviousModelKept() {
     return model.GetZoneCount() == 2 && std::string(model.GetZoneName(1, 0)) == "Previous" &&
            model.GetObjectCount() == 1 && library.GetCount() == 1 &&
-           std::string(sun.GetPlaceName()) == "Perth";
+           std::string(sun.GetPlaceName()) == "Perth" &&
+           project.contents.project.jobName == "Previous job" &&
+           project.contents.keptChunks.size() == 1 && hooks.replaced == 0;
   }
   bool StatusSeen(const std::string& text) {
     for (const auto& s : ui.statuses)
@@ -290,9 +285,8 @@ class OldModelImport : public ::testing::Test, public ModelFixtureParts {
   LibraryClass library;
   ScheduleClass schedules;
   SunPositionClass sun;
-  ViewRecord viewRecord;
-  RecordingOldHost host;
-  OldModelTargets targets;
+  RecordingHooks hooks;
+  ModelProject project;
 };
 
 TEST_F(OldModelImport, AFileReplacesTheModelFieldByField) {
@@ -368,7 +362,11 @@ TEST_F(OldModelImport, AFileReplacesTheModelFieldByField) {
   EXPECT_EQ(model.currentObject, 0);
   EXPECT_EQ(model.cuttingPlane, -1);
   EXPECT_EQ(model.modified, 0);
-  EXPECT_EQ(host.times, (std::vector<float>{0.25f, 6.0f, 18.0f}));
+  const GeneralPayload& general = project.contents.general;
+  EXPECT_EQ(general.solarTimeStep, 0.25f);
+  EXPECT_EQ(general.solarStartTime, 6.0f);
+  EXPECT_EQ(general.solarStopTime, 18.0f);
+  EXPECT_EQ(general.terrainClass, 2);
 
   // Library, sun and view.
   ASSERT_EQ(library.GetCount(), 2);
@@ -384,18 +382,19 @@ TEST_F(OldModelImport, AFileReplacesTheModelFieldByField) {
   EXPECT_EQ(sun.dayOfMonth, 21);
   EXPECT_NE(sun.localTimeCorrection, SunPositionClass().localTimeCorrection)
       << "derived from the new longitude and meridian";
-  EXPECT_TRUE(viewRecord.modelMax == Vector3D(9000, 8000, 7000));
-  EXPECT_TRUE(viewRecord.modelMin == Vector3D(-1000, -2000, -3000));
-  EXPECT_TRUE(viewRecord.gridStep == Vector3D(500, 600, 700));
-  EXPECT_EQ(viewRecord.snapStep, 50.0f);
-  EXPECT_EQ(viewRecord.kind, 3);
-  EXPECT_EQ(viewRecord.tilt, 0.5f);
-  EXPECT_EQ(viewRecord.azimuth, 1.25f);
+  EXPECT_TRUE(project.contents.views.current.modelMax == Vector3D(9000, 8000, 7000));
+  EXPECT_TRUE(project.contents.views.current.modelMin == Vector3D(-1000, -2000, -3000));
+  EXPECT_TRUE(project.contents.views.current.gridStep == Vector3D(500, 600, 700));
+  EXPECT_EQ(project.contents.views.current.snapStep, 50.0f);
+  EXPECT_EQ(project.contents.views.current.kind, 3);
+  EXPECT_EQ(project.contents.views.current.tilt, 0.5f);
+  EXPECT_EQ(project.contents.views.current.azimuth, 1.25f);
 
   // What the program around the model heard.
-  EXPECT_EQ(host.freed, 1);
-  EXPECT_EQ(host.projectCleared, 1);
-  EXPECT_EQ(host.toolsEnded, 1);
+  EXPECT_EQ(hooks.replaced, 1) << "grid, shading tables and editing tool dropped";
+  EXPECT_EQ(project.contents.project, ProjectInfo{});
+  EXPECT_TRUE(project.contents.keptChunks.empty());
+  EXPECT_EQ(project.contents.site.latitude, sun.latitude);
   EXPECT_EQ(ui.saveQueries, 1) << "the modified model was offered for saving";
   EXPECT_TRUE(ui.Saw(290));
   EXPECT_TRUE(StatusSeen("Loading File"));
@@ -507,10 +506,10 @@ TEST_F(OldModelImport, AnElementOfAKnownNameIsReplaced) {
 
 TEST_F(OldModelImport, APathWithoutExtensionGetsZon) {
   OfficeFile().Save("plain.zon");
-  EXPECT_EQ(ReadOldModelFile(model, olx::testing::TestFolder() + "/plain", targets), 1);
+  EXPECT_EQ(ReadOldModelFile(project, olx::testing::TestFolder() + "/plain"), 1);
 
   const std::string other = OfficeFile().Save("other.v3");
-  EXPECT_EQ(ReadOldModelFile(model, other, targets), 1) << "another extension is kept";
+  EXPECT_EQ(ReadOldModelFile(project, other), 1) << "another extension is kept";
 }
 
 TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
@@ -538,7 +537,7 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
   }
   messages.shown.clear();
   const std::string missing = olx::testing::TestFolder() + "/missing.zon";
-  EXPECT_EQ(ReadOldModelFile(model, missing, targets), 0);
+  EXPECT_EQ(ReadOldModelFile(project, missing), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Load failed!  Could not open specified file.\n" + missing);
   messages.shown.clear();
@@ -546,6 +545,14 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
   std::filesystem::create_directory(folder);
   EXPECT_EQ(Import(folder), OldImportResult::kCannotOpen);
   EXPECT_TRUE(PreviousModelKept());
+}
+
+TEST_F(OldModelImport, CancellingTheSaveQuestionKeepsTheProject) {
+  ui.saveAnswer = 0;
+  EXPECT_EQ(Import(OfficeFile().Save("kept.zon")), OldImportResult::kNotReset);
+  EXPECT_EQ(ui.saveQueries, 1);
+  EXPECT_TRUE(PreviousModelKept());
+  EXPECT_EQ(model.modified, 1);
 }
 
 TEST_F(OldModelImport, WithoutElementsTheDefaultLibraryIsOffered) {
@@ -557,25 +564,31 @@ TEST_F(OldModelImport, WithoutElementsTheDefaultLibraryIsOffered) {
             "No element or material data found in file.\nLoad default element library?");
   EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsYesNo);
   EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconQuestion);
-  EXPECT_EQ(host.defaultLoads, 0);
   EXPECT_EQ(library.GetCount(), 0) << "the previous elements went with the previous model";
 
+  LibraryClass shipped;
+  ElementRecord e;
+  InitElementRecord(e);
+  std::strcpy(e.name, "Default_Wall");
+  shipped.AddElement(e, 0);
+  hooks.defaultLibrary = olx::testing::TestFolder() + "/shipped.lib";
+  ASSERT_EQ(shipped.SaveLibraryFile(hooks.defaultLibrary), 1);
   messages.answers = {MessageSink::kResultYes};
   ASSERT_EQ(Import(path), OldImportResult::kRead);
-  EXPECT_EQ(host.defaultLoads, 1);
-  EXPECT_EQ(library.GetCount(), 1);
+  ASSERT_EQ(library.GetCount(), 1);
+  EXPECT_STREQ(library.GetName(0), "Default_Wall");
 }
 
 TEST_F(OldModelImport, EscWhileObjectsAreReadKeepsThePreviousModel) {
   // Polls: two elements, two zone slots and a spare, then the objects.
   view.escapeAfter = 5;
   const std::string path = OfficeFile().Save("esc.zon");
-  EXPECT_EQ(ReadOldModelFile(model, path, targets), 0);
+  EXPECT_EQ(ReadOldModelFile(project, path), 0);
   EXPECT_TRUE(StatusSeen("Load aborted by user!"));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(PreviousModelKept());
   EXPECT_EQ(model.modified, 1);
-  EXPECT_EQ(host.freed, 0);
+
 }
 
 TEST_F(OldModelImport, OutOfMemoryIsReportedAsSuchNotAsAnAbort) {
@@ -624,6 +637,8 @@ TEST_F(OldModelImport, UnknownChunksAreSkippedAndAZeroLengthEndsTheFile) {
 
 TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
   Model3DClass spare;
+  ModelProject spareProject;
+  spareProject.model = &spare;
   auto header = [](int32_t zc, int32_t zn, int32_t oc, int32_t on, int32_t nc, int32_t nn) {
     Block h(252, 0);
     h.I32(0, zc).I32(4, zn).I32(8, oc).I32(12, on).I32(16, nc).I32(20, nn);
@@ -664,11 +679,11 @@ TEST_F(OldModelImport, ImpossibleCountsAndLengthsAreCorruptionNotAllocations) {
   good.Chunk("ZONv30x", Join({header(1, 1, 2, 2, 2, 2), zone.Bytes(), ObjectBlock(second).Bytes(),
                               ObjectBlock(fine).Bytes(), NodeBlock(0, 0, 0).Bytes(),
                               NodeBlock(1, 0, 0).Bytes()}));
-  ASSERT_EQ(ImportOldModelFile(spare, good.Save("good.zon"), {}), OldImportResult::kRead);
+  ASSERT_EQ(ImportOldModelFile(spareProject, good.Save("good.zon")), OldImportResult::kRead);
   badZone.zone = 0;
   V3File zoned;
   zoned.Chunk("ZONv30x", Join({header(1, 1, 1, 1, 0, 0), zone.Bytes(), ObjectBlock(badZone).Bytes()}));
-  ASSERT_EQ(ImportOldModelFile(spare, zoned.Save("zoned.zon"), {}), OldImportResult::kRead);
+  ASSERT_EQ(ImportOldModelFile(spareProject, zoned.Save("zoned.zon")), OldImportResult::kRead);
   badZone.zone = 3;
 
   int i = 0;
