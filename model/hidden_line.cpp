@@ -1,3 +1,6 @@
+// TBB before the Qt headers (their "emit" macro breaks TBB's).
+#include <tbb/parallel_for.h>
+
 #include "model/hidden_line.h"
 
 #include <cmath>
@@ -10,6 +13,8 @@ namespace {
 
 // The axonometric view looks down at 45 degrees.
 constexpr float kAxonometricTilt = 0.7853982f;
+// From this many objects the occluder marks are set in parallel.
+constexpr int kParallelMarking = 2048;
 
 }  // namespace
 
@@ -67,11 +72,13 @@ int HiddenLineDrawing::CanObjectOcclude(int a, int b) {
 }
 
 void HiddenLineDrawing::MarkOccluders(int object) {
-  // CanObjectOcclude for every object, with the view's eye set up once.
+  // CanObjectOcclude for every object, with the view's eye set up once. Each
+  // object's mark depends on that object alone, so large models mark in
+  // parallel with the same result.
   const ViewEye eye(view_);
   const int count = model_.objects.Count();
   const bool valid = model_.IsValidObject(object);
-  for (int c = 0; c < count; ++c) {
+  auto mark = [&](int c) {
     ObjectData& o = model_.objects[c];
     bool occludes = false;
     if (valid && c != object && (o.flags & kObjSurface) && model_.IsZoneShown(o.zone) && o.type != kWindow &&
@@ -86,7 +93,14 @@ void HiddenLineDrawing::MarkOccluders(int object) {
     } else {
       o.tags &= ~kHiddenLineOccluder;
     }
+  };
+  if (count < kParallelMarking) {
+    for (int c = 0; c < count; ++c) mark(c);
+    return;
   }
+  tbb::parallel_for(tbb::blocked_range<int>(0, count, 512), [&](const tbb::blocked_range<int>& range) {
+    for (int c = range.begin(); c != range.end(); ++c) mark(c);
+  });
 }
 
 bool HiddenLineDrawing::IsBlocker(int b, const Vector3D& e, const Vector3D& q, float limit, int x1, int x2,

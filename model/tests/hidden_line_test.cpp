@@ -357,3 +357,33 @@ TEST(HiddenLineIndex, SameVisibilityOnRandomLinesOfSight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large models are marked in parallel: the marks still agree with the test of
+// each object.
+TEST(HiddenLineMarks, LargeModelMarksAgreeWithTheTest) {
+  raytest::ScopedTestElements elements;
+  Model3DClass m;
+  raytest::BuildRandomModel(m, 2300, 555, 50000.0f);
+  ASSERT_GE(m.GetObjectCount(), 2048);
+  Draw3DClass d;
+  d.SetMinExtents(-26000, -26000, -26000);
+  d.SetMaxExtents(26000, 26000, 26000);
+  for (int kind : {int(kPlan), int(kAxonometric), int(kPerspective)}) {
+    d.ViewKey(kind, 0, KeyModifiers{});
+    HiddenLineDrawing h(m, d);
+    for (int object : {3, 1000, 2200}) {
+      h.MarkOccluders(object);
+      int marked = 0;
+      for (int c = 0; c < m.GetObjectCount(); ++c) {
+        const bool mark = (m.objects[c].tags & kHiddenLineOccluder) != 0;
+        ASSERT_EQ(mark, h.CanObjectOcclude(object, c) == 1) << kind << " " << object << " " << c;
+        marked += mark;
+      }
+      EXPECT_GT(marked, 200);
+    }
+  }
+}
+
+}  // namespace
