@@ -7,11 +7,11 @@
 
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 
 namespace {
 
-constexpr char kScheduleChunkTag[] = "SCHv401";
 constexpr char kAnalysisTag[] = "ANLv52b";
 
 // The question texts of the reader.
@@ -65,6 +65,7 @@ void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
 struct ReadState {
   Model3DClass model;
   LibraryClass elements;
+  ScheduleClass schedules;
   ModelFileContents contents;
   BackgroundPayload background{};
   bool backgroundRead = false;
@@ -95,6 +96,10 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   if (tag == kElementChunkTag && project.elements) {
     if (!s.elements.ReadElementChunk(chunk.Cursor(), -1)) return invalid("element records cut short");
     s.elementsRead = true;
+    return ChunkAction::Consumed;
+  }
+  if (tag == kScheduleChunkTag && project.schedules) {
+    if (!s.schedules.ReadScheduleChunk(chunk.Cursor(), -1)) return invalid("schedule records cut short");
     return ChunkAction::Consumed;
   }
   if (tag == kSiteChunkTag) {
@@ -164,7 +169,13 @@ void WriteProject(ChunkWriter& writer, ModelProject& project) {
   WriteModelChunk(writer, model);
   if (project.elements) project.elements->WriteElementChunk(writer);
   else WriteKeptOfTag(writer, c, kElementChunkTag);
-  WriteKeptOfTag(writer, c, kScheduleChunkTag);
+  // A schedule chunk is written when there are schedules, so a file without
+  // one reads and writes back to the same bytes.
+  if (project.schedules) {
+    if (project.schedules->GetCount() > 0) project.schedules->WriteScheduleChunk(writer);
+  } else {
+    WriteKeptOfTag(writer, c, kScheduleChunkTag);
+  }
   unsigned char site[kSitePayloadSize];
   EncodeSitePayload(project.sun ? MakeSitePayload(*project.sun) : c.site, site);
   writer.WriteChunk(kSiteChunkTag, site);
@@ -209,6 +220,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
   ReadState s;
   s.contents.currency = project.hooks ? project.hooks->CurrencySetting() : std::string("$");
   if (project.elements) s.elements.SetHost(&project.elements->Host());
+  if (project.schedules) s.schedules.SetHost(&project.schedules->Host());
   if (!s.model.NewModel()) {
     live.ShowStatus(nullptr, nullptr);
     live.ShowErrorMessage("Could not allocate required arrays.", 1);
@@ -236,6 +248,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
     project.elements->SwapElements(s.elements);
     project.elements->SetCurrentIndex(-1);
   }
+  if (project.schedules) project.schedules->SwapSchedules(s.schedules);
   if (project.sun && s.siteRead) ApplySitePayload(s.contents.site, *project.sun);
   if (project.analysis && s.analysisRead) {
     const std::vector<uint8_t> bytes = WriteAnalysisPayload(s.contents.analysis);

@@ -67,13 +67,12 @@ struct ModelFileContents {
 // The project a model file is read into and written from. The model is
 // required; a missing library owner has its chunks kept as bytes, a missing
 // sun or analysis owner has its chunk kept in `contents`.
-// integrate: the schedule library ("SCHv401") joins here as
-// `ScheduleClass* schedules` (read into a fresh library, SwapSchedules on
-// success) once its branch builds against the libraries; until then its
-// chunks are kept as bytes.
+class ScheduleClass;
+
 struct ModelProject {
   Model3DClass* model = nullptr;
   LibraryClass* elements = nullptr;
+  ScheduleClass* schedules = nullptr;
   SunPositionClass* sun = nullptr;
   AnalysisClass* analysis = nullptr;
   ModelFileHooks* hooks = nullptr;

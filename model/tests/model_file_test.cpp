@@ -12,6 +12,7 @@
 
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
@@ -105,6 +106,7 @@ class ModelFileTest : public ::testing::Test {
     model.NewModel();
     project.model = &model;
     project.elements = &elements;
+    project.schedules = &schedules;
     project.sun = &sun;
     project.hooks = &hooks;
   }
@@ -137,6 +139,7 @@ class ModelFileTest : public ::testing::Test {
   RecordingHooks hooks;
   Model3DClass model;
   LibraryClass elements;
+  ScheduleClass schedules;
   SunPositionClass sun;
   ModelProject project;
 };
@@ -612,3 +615,35 @@ TEST_F(ModelFileTest, WrittenFileHoldsTheChunksInTheReadersOrder) {
 }
 
 }  // namespace
+
+TEST_F(ModelFileTest, SchedulesTravelWithTheModelAndACorruptScheduleChunkKeepsThem) {
+  Open("box_room.olx");
+  ScheduleRecord record;
+  InitScheduleRecord(record, 0);
+  std::strcpy(record.name, "Office hours");
+  record.dayTypes[1].values[9] = 7500;
+  ASSERT_GE(schedules.AddSchedule(record), 0);
+  const std::string path = olx::testing::TestFolder() + "/with_schedules.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+
+  // Opening a file without schedules empties the library; the saved file
+  // brings the schedule back.
+  Open("small_house.olx");
+  EXPECT_EQ(schedules.GetCount(), 0);
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  ASSERT_EQ(schedules.GetCount(), 1);
+  EXPECT_STREQ(schedules.GetName(0), "Office hours");
+  EXPECT_EQ(schedules.GetSchedule(0)->dayTypes[1].values[9], 7500);
+  EXPECT_EQ(ModelFileBytes(project), ReadBytes(path));
+
+  // A schedule chunk whose count promises more records than it holds.
+  Bytes bytes = ReadBytes(path);
+  std::vector<Chunk> chunks = SplitChunks(bytes);
+  Chunk* sch = FindChunk(chunks, "SCHv401");
+  ASSERT_NE(sch, nullptr);
+  Put<int32_t>(sch->payload, 0, 2);
+  const Bytes before = ModelFileBytes(project);
+  EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0);
+  ExpectRefusedAndKept(before);
+  EXPECT_EQ(schedules.GetCount(), 1);
+}
