@@ -1,0 +1,138 @@
+#pragma once
+// A growable table of plain records with an explicit capacity. The capacity
+// is observable (the model file writes every allocated record), so the table
+// grows and shrinks only when told to, zero-fills new records, and leaves
+// itself unchanged when memory cannot be had.
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+// Process-wide cap on records per table, for tests of the out-of-memory
+// paths; 0 means no cap.
+inline size_t& RecordTableAllocationLimit() {
+  static size_t limit = 0;
+  return limit;
+}
+
+template <typename T>
+class RecordTable {
+  static_assert(std::is_trivially_copyable_v<T>, "records are stored raw");
+  struct FreeDeleter {
+    void operator()(T* p) const { std::free(static_cast<void*>(p)); }
+  };
+  using Block = std::unique_ptr<T, FreeDeleter>;
+
+ public:
+  RecordTable() = default;
+  RecordTable(const RecordTable& other) { *this = other; }
+  RecordTable& operator=(const RecordTable& other) {
+    if (this == &other) return *this;
+    Block copy;
+    if (other.capacity_ > 0) {
+      copy = NewBlock(other.capacity_);
+      if (!copy) throw std::bad_alloc();
+      std::memcpy(static_cast<void*>(copy.get()), other.data_.get(), sizeof(T) * other.capacity_);
+    }
+    Release();
+    data_.reset(copy.release());
+    capacity_ = other.capacity_;
+    count_ = other.count_;
+    return *this;
+  }
+  RecordTable(RecordTable&& other) noexcept { Swap(other); }
+  RecordTable& operator=(RecordTable&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+  ~RecordTable() { Release(); }
+
+  bool Exists() const { return data_ != nullptr; }
+  int Capacity() const { return capacity_; }
+  int Count() const { return count_; }
+  void SetCount(int count) { count_ = count; }
+  T* Data() { return data_.get(); }
+  const T* Data() const { return data_.get(); }
+  T& operator[](int i) { return data_.get()[i]; }
+  const T& operator[](int i) const { return data_.get()[i]; }
+  bool IsValid(int i) const { return i >= 0 && i < count_; }
+
+  // A new block of `capacity` zero-filled records; count 0. False when the
+  // memory cannot be had (the table is then unchanged).
+  bool Allocate(int capacity) {
+    Block block = NewBlock(capacity);
+    if (!block && capacity > 0) return false;
+    Release();
+    data_.reset(block.release());
+    capacity_ = capacity;
+    count_ = 0;
+    return true;
+  }
+
+  // Resizes to `capacity` records, keeping the contents and zero-filling new
+  // records. False (and nothing changed) when memory cannot be had or the
+  // records in use would not fit.
+  bool Resize(int capacity) {
+    if (capacity < count_ || capacity < 0) return false;
+    if (capacity == 0) {
+      data_.reset();
+      capacity_ = 0;
+      return true;
+    }
+    const size_t limit = RecordTableAllocationLimit();
+    if (limit != 0 && size_t(capacity) > limit) return false;
+    // realloc keeps the contents and, for large blocks, moves pages rather
+    // than bytes, so growing by small steps stays cheap.
+    void* raw = std::realloc(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity));
+    if (!raw) return false;  // the old block is still ours
+    (void)data_.release();
+    data_.reset(static_cast<T*>(raw));
+    if (capacity > capacity_)
+      std::memset(static_cast<void*>(data_.get() + capacity_), 0, sizeof(T) * (capacity - capacity_));
+    capacity_ = capacity;
+    return true;
+  }
+  bool Grow(int step) { return Resize(capacity_ + step); }
+
+  // Zero-fills records [from, to).
+  void Zero(int from, int to) {
+    if (from < 0) from = 0;
+    if (to > capacity_) to = capacity_;
+    if (to > from) std::memset(static_cast<void*>(data_.get() + from), 0, sizeof(T) * (to - from));
+  }
+
+  // Moves records [from, count) by `by` places (negative: down), as memmove.
+  void Shift(int from, int to, int by) {
+    if (to > from) {
+      std::memmove(static_cast<void*>(data_.get() + from + by), data_.get() + from,
+                   sizeof(T) * (to - from));
+    }
+  }
+
+  void Release() {
+    data_.reset();
+    capacity_ = 0;
+    count_ = 0;
+  }
+
+ private:
+  static Block NewBlock(int capacity) {
+    if (capacity <= 0) return {};
+    const size_t limit = RecordTableAllocationLimit();
+    if (limit != 0 && size_t(capacity) > limit) return {};
+    void* raw = std::calloc(size_t(capacity), sizeof(T));  // zero-filled
+    return Block(static_cast<T*>(raw));
+  }
+
+  void Swap(RecordTable& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(count_, other.count_);
+  }
+
+  Block data_;
+  int capacity_ = 0;
+  int count_ = 0;
+};
