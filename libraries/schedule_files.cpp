@@ -12,6 +12,14 @@
 #include "common/file_helpers.h"
 #include "common/time_text.h"
 #include "libraries/library_host.h"
+
+// The host's message names (scoped in LibraryHost since the element library
+// moved them there).
+using enum LibraryHost::Buttons;
+using enum LibraryHost::Icon;
+using enum LibraryHost::Result;
+using enum LibraryHost::ErrorKind;
+#include "libraries/library_host.h"
 #include "libraries/schedule_library.h"
 
 namespace {

@@ -9,6 +9,13 @@
 
 #include "common/chunk_file.h"
 #include "libraries/library_host.h"
+#include "libraries/library_host.h"
+
+// The host's message names (scoped in LibraryHost).
+using enum LibraryHost::Buttons;
+using enum LibraryHost::Icon;
+using enum LibraryHost::Result;
+using enum LibraryHost::ErrorKind;
 
 namespace {
 
