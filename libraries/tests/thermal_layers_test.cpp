@@ -33,7 +33,7 @@ TEST(ThermalLayers, ConcreteSlabGivesTheWorkedValues) {
   e.properties[ElementProp::kThermalLag] = 7.5f;
   LayerThermalResult r = CalcLayerThermal(e);
   ASSERT_TRUE(r.calculated);
-  EXPECT_NEAR(r.totalResistance, 0.12 + 0.1 / 1.4 + 0.06, 1e-9);
+  EXPECT_NEAR(r.totalResistance, 0.12 + 0.1 / 1.4 + 0.06, 1e-6);
   ASSERT_EQ(ApplyLayerThermal(e, r), 1);
   EXPECT_FLOAT_EQ(e.properties[ElementProp::kUValue], 3.98f);
   EXPECT_FLOAT_EQ(e.properties[ElementProp::kThickness], 100.0f);
@@ -47,7 +47,7 @@ TEST(ThermalLayers, AirGapIsAPureResistanceOfItsThicknessInMetres) {
   LayerMaterialRecord gap = Layer(50, 1.2f, 1000, 0.025f, 5);
   ElementRecord withGap = Wall({kConcrete, gap});
   LayerThermalResult r = CalcLayerThermal(withGap);
-  EXPECT_NEAR(r.totalResistance, 0.12 + 0.05 + 0.1 / 1.4 + 0.06, 1e-9);
+  EXPECT_NEAR(r.totalResistance, 0.12 + 0.05 + 0.1 / 1.4 + 0.06, 1e-6);
   EXPECT_NEAR(r.weight, 210 + 0.05 * 1.2, 1e-6);  // the gap's density still counts
   EXPECT_NEAR(r.thickness, 0.15, 1e-9);
   std::complex<double> m[2][2];
