@@ -1,0 +1,322 @@
+// The layers page of the element editor: the layer grid (widths in the
+// user's display units), the section drawing, the global library's layer
+// materials, the hatch and layer menus and the thermal calculation.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstdio>
+#include <cstring>
+
+#include "common/graph2d.h"
+#include "common/length_units.h"
+#include "common/evaluator.h"
+#include "common/numeric_edit.h"
+#include "common/settings.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/editor_services.h"
+#include "libraries/editors/graph_canvas_widget.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/element_library.h"
+#include "libraries/material_library.h"
+#include "libraries/section_drawing.h"
+#include "libraries/thermal_layers.h"
+
+namespace {
+
+QString Format(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return QString::fromLatin1(buffer);
+}
+
+const char* const kGroupFilter[12] = {"[All Types]", "Air Gaps & Cavities", "Concrete & Screeds", "Glass & Ceramics",
+                                      "Insulation & Rubbers", "Masonry & Stone", "Metals & Foils",
+                                      "Paints & Finishes", "Timber & Organics", "Plastics & Chemicals",
+                                      "Textiles & Foams", "Miscellaneous"};
+
+}  // namespace
+
+void TFormMaterials::BuildLayersPage() {
+  PageLayers = new QWidget;
+  auto* grid = new QGridLayout(PageLayers);
+  StringGridLayers = new EditGrid(2, 7);
+  StringGridLayers->verticalHeader()->setDefaultSectionSize(18);
+  StringGridLayers->setMinimumHeight(150);
+  LayersCanvas = new GraphCanvasWidget;
+  ComboBoxElements = new QComboBox;
+  for (const char* n : kGroupFilter) ComboBoxElements->addItem(n);
+  ListBoxMaterials = new QListWidget;
+  ButtonUpdateProperties = new QPushButton("Calculate Thermal Properties");
+  grid->addWidget(StringGridLayers, 0, 0, 1, 2);
+  grid->addWidget(LayersCanvas, 1, 0, 3, 1);
+  grid->addWidget(ComboBoxElements, 1, 1);
+  grid->addWidget(ListBoxMaterials, 2, 1);
+  grid->addWidget(ButtonUpdateProperties, 3, 1);
+  grid->setColumnStretch(0, 3);
+  grid->setColumnStretch(1, 2);
+  grid->setRowStretch(2, 1);
+  PageControlProperties->addTab(PageLayers, "&Layers");
+
+  PopupMenuLayers = new QMenu(this);
+  PopupMenuLayers->addAction("&Insert Layer", this, [this] { MenuItemInsertLayerClick(); });
+  PopupMenuLayers->addAction("&Delete Layer", this, [this] { MenuItemDeleteLayerClick(); });
+  PopupMenuLayers->addSeparator();
+  PopupMenuLayers->addAction("C&opy Material", this, [this] { MenuItemCopyMaterialClick(); });
+  MenuItemPasteMaterial = PopupMenuLayers->addAction("&Paste Material", this, [this] { MenuItemPasteMaterialClick(); });
+  PopupMenuLayers->addAction("&Copy All Layers", this, [this] { MenuItemCopyLayersClick(); });
+  MenuItemPasteLayers = PopupMenuLayers->addAction("&Paste All Layers", this, [this] { MenuItemPasteLayersClick(); });
+  MenuItemPasteMaterial->setEnabled(MaterialClipboard().name[0] != '\0');
+  MenuItemPasteLayers->setEnabled(LayerClipboard().count > 0);
+  PopupMenuHatch = new QMenu(this);
+  const char* kindItems[kHatchKindCount] = {"&Air Gap", "&Stud Work", "&Masonry", "&Concrete", "&Insulation",
+                                            "Diagonal &\\", "Diagonal &/", "&Vertical", "&Horizontal",
+                                            "Hatch &Diagonal", "Hatch &Orthogonal", "Do&ts"};
+  for (int k = 0; k < kHatchKindCount; ++k) PopupMenuHatch->addAction(kindItems[k], this, [this, k] { MenuItemHatchClick(k); });
+  QMenu* density = PopupMenuHatch->addMenu("Density");
+  for (int i = 0; i < 5; ++i) density->addAction(kHatchDensityNames[i], this, [this, i] { MenuItemDensityClick(2 * i + 1); });
+  auto* materialsMenu = new QMenu(this);
+  materialsMenu->addAction("&Add To Layers", this, [this] { MenuItemAddLayerClick(); });
+  ListBoxMaterials->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListBoxMaterials, &QWidget::customContextMenuRequested, this,
+          [this, materialsMenu](const QPoint& p) { materialsMenu->popup(ListBoxMaterials->mapToGlobal(p)); });
+  connect(ListBoxMaterials, &QListWidget::itemDoubleClicked, this, [this] { MenuItemAddLayerClick(); });
+  StringGridLayers->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StringGridLayers, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    if (LibraryReadOnly) return;
+    (StringGridLayers->currentColumn() == 6 ? PopupMenuHatch : PopupMenuLayers)
+        ->popup(StringGridLayers->viewport()->mapToGlobal(p));
+  });
+  connect(ComboBoxElements, &QComboBox::currentIndexChanged, this, [this] { FillMaterialList(); });
+  connect(ButtonUpdateProperties, &QPushButton::clicked, this, [this] { ButtonUpdatePropertiesClick(); });
+  connect(StringGridLayers, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+    if (Filling || row < 1) return;
+    if (row != ctx_.materials->CurrentLayer() + 1) {
+      ctx_.materials->SetCurrentLayer(row - 1);
+      RedrawGraph();
+    }
+  });
+  StringGridLayers->onEdited = [this](int r, int c) { LayersSetEditText(r, c); };
+  LayersCanvas->onResize = [this] { if (PageControlProperties->currentWidget() == PageLayers) AttachGraph(true); };
+  LayersCanvas->onPress = [this](QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) LayersCanvasClick(int(e->position().x()), int(e->position().y()));
+  };
+  connect(PageControlProperties, &QTabWidget::currentChanged, this, [this] {
+    if (PageControlProperties->currentWidget() == PageLayers) {
+      if (EditElement.layerCount > kElementLayerCount) EditElement.layerCount = kElementLayerCount;
+      if (ctx_.materials->GetMaterialCount() < 1 && !ctx_.library->LibraryPath().empty())
+        ctx_.materials->LoadLibraryFile(ctx_.library->LibraryPath());
+      AttachGraph(true);
+      FillLayerGrid();
+      FillMaterialList();
+    } else if (PageControlProperties->currentWidget() == PageProfile) {
+      AttachGraph(false);
+    }
+    RedrawGraph();
+  });
+}
+
+void TFormMaterials::FillLayerGrid() {
+  const int n = std::clamp(int(EditElement.layerCount), 0, kElementLayerCount);
+  const int was = Filling;
+  Filling = 1;
+  StringGridLayers->setRowCount(n > 0 ? n + 1 : 2);
+  const QString heads[7] = {" ", "Layer Name", QString("Width(%1)").arg(ctx_.units->GetUnitName()), "Density",
+                            "Sp.Heat", "Conduct.", "Hatch"};
+  for (int c = 0; c < 7; ++c) {
+    StringGridLayers->SetCell(0, c, heads[c]);
+    StringGridLayers->item(0, c)->setFlags(Qt::ItemIsEnabled);
+  }
+  for (int r = 1; r < StringGridLayers->rowCount(); ++r) {
+    StringGridLayers->SetCell(r, 0, QString("%1.").arg(r));
+    StringGridLayers->item(r, 0)->setFlags(Qt::ItemIsEnabled);
+    for (int c = 1; c < 7; ++c) StringGridLayers->SetCell(r, c, QString());
+  }
+  for (int i = 0; i < n; ++i) {
+    const LayerMaterialRecord& l = EditElement.layers[i];
+    StringGridLayers->SetCell(i + 1, 1, QString::fromLatin1(l.name, int(strnlen(l.name, kLayerNameSize))));
+    StringGridLayers->SetCell(i + 1, 2, QString::fromStdString(FormatLengthText(*ctx_.units, l.width)).trimmed());
+    StringGridLayers->SetCell(i + 1, 3, Format("%0.1f", l.density));
+    StringGridLayers->SetCell(i + 1, 4, Format("%0.1f", l.specificHeat));
+    StringGridLayers->SetCell(i + 1, 5, Format("%0.3f", l.conductivity));
+    StringGridLayers->SetCell(i + 1, 6, QString::number(l.hatch));
+  }
+  StringGridLayers->setColumnWidth(0, 24);
+  StringGridLayers->setColumnWidth(1, std::max(80, StringGridLayers->viewport()->width() - 290));
+  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, 56);
+  StringGridLayers->setColumnWidth(6, 40);
+  Filling = was;
+  if (StringGridLayers->currentRow() >= 1) ctx_.materials->SetCurrentLayer(StringGridLayers->currentRow() - 1);
+  RedrawGraph();
+}
+
+void TFormMaterials::LayersSetEditText(int row, int column) {
+  if (Filling || row < 1 || row > kElementLayerCount || row > EditElement.layerCount) return;
+  LayerMaterialRecord& l = EditElement.layers[row - 1];
+  const std::string text = StringGridLayers->Cell(row, column).toStdString();
+  ExpressionEvaluator evaluator;
+  auto number = [&] {
+    std::string t = text;
+    const double v = evaluator.Evaluate(t);
+    return evaluator.GetError() ? 0.0 : v;
+  };
+  switch (column) {
+    case 1:
+      std::memset(l.name, 0, sizeof l.name);
+      std::strncpy(l.name, text.c_str(), kLayerNameSize - 1);
+      break;
+    case 2: l.width = ParseLengthText(*ctx_.units, text); RedrawGraph(); break;  // typed in display units
+    case 3: l.density = float(number()); break;
+    case 4: l.specificHeat = float(number()); break;
+    case 5: l.conductivity = float(number()); break;
+    case 6: l.hatch = int(number()); RedrawGraph(); break;
+    default: return;
+  }
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::LayersCanvasClick(int px, int py) {
+  if (!ctx_.graph->sectionFlag) return;
+  const int layer = FindLayerAt(*ctx_.graph, EditElement, px, py);
+  if (layer < 0) return;
+  StringGridLayers->setCurrentCell(layer + 1, std::max(1, StringGridLayers->currentColumn()));
+  ctx_.materials->SetCurrentLayer(layer);
+  RedrawGraph();
+}
+
+void TFormMaterials::FillMaterialList() {
+  ListBoxMaterials->clear();
+  const int filter = ComboBoxElements->currentIndex();
+  for (int i = 0; i < ctx_.materials->GetMaterialCount(); ++i) {
+    if (filter > 0 && ctx_.materials->GetMaterialGroup(i) != filter) continue;
+    auto* item = new QListWidgetItem(QString::fromLatin1(ctx_.materials->GetMaterialName(i)));
+    item->setData(Qt::UserRole, i);
+    ListBoxMaterials->addItem(item);
+    if (i == ctx_.materials->CurrentMaterial()) ListBoxMaterials->setCurrentItem(item);
+  }
+  ListBoxMaterials->sortItems();
+}
+
+void TFormMaterials::ButtonUpdatePropertiesClick() {
+  CommitGridEdits();
+  if (EditElement.layerCount <= 0 || LibraryReadOnly) return;
+  UpdateThermalProperties(EditElement);
+  ShowPropertyValues();
+  FillLayerGrid();
+  PageControlProperties->setCurrentWidget(PageProperties);
+  SetChanged(1, 0);
+  if (!ctx_.services->CtrlHeld() && ReadSettingFloat("ThermalMatValues", 0.0f) >= 0.5f) return;
+  bool dontShow = false;
+  ctx_.services->ShowMessageOnce(this,
+                                 "The U-Value, Admittance, Thermal Decrement, Width and Weight have been updated.  "
+                                 "However, the Thermal Lag value is not calculated so you will need to enter this "
+                                 "value manually.",
+                                 EditorServices::kIconWarning, dontShow);
+  if (dontShow) WriteSettingFloat("ThermalMatValues", 1.0f);
+}
+
+void TFormMaterials::MenuItemHatchClick(int kind) {
+  const int row = StringGridLayers->currentRow();
+  if (row < 1 || row > EditElement.layerCount) return;
+  LayerMaterialRecord& l = EditElement.layers[row - 1];
+  l.hatch = HatchWithKind(l.hatch, kind);
+  StringGridLayers->SetCell(row, 6, QString::number(l.hatch));
+  SetChanged(1, 0);
+  RedrawGraph();
+}
+
+void TFormMaterials::MenuItemDensityClick(int density) {
+  const int row = StringGridLayers->currentRow();
+  if (row < 1 || row > EditElement.layerCount) return;
+  LayerMaterialRecord& l = EditElement.layers[row - 1];
+  l.hatch = HatchWithDensity(l.hatch, density);
+  StringGridLayers->SetCell(row, 6, QString::number(l.hatch));
+  SetChanged(1, 0);
+  RedrawGraph();
+}
+
+void TFormMaterials::MenuItemInsertLayerClick() {
+  if (InsertElementLayer(EditElement, std::max(0, StringGridLayers->currentRow() - 1))) {
+    SetChanged(1, 0);
+    FillLayerGrid();
+  }
+}
+
+void TFormMaterials::MenuItemDeleteLayerClick() {
+  if (DeleteElementLayer(EditElement, StringGridLayers->currentRow() - 1)) {
+    SetChanged(1, 0);
+    FillLayerGrid();
+  }
+}
+
+void TFormMaterials::MenuItemCopyMaterialClick() {
+  const int row = StringGridLayers->currentRow();
+  if (row < 1 || row > kElementLayerCount) return;
+  MaterialClipboard() = EditElement.layers[row - 1];
+  MenuItemPasteMaterial->setEnabled(true);
+}
+
+void TFormMaterials::MenuItemPasteMaterialClick() {
+  const int row = StringGridLayers->currentRow();
+  if (row < 1 || row > kElementLayerCount || MaterialClipboard().name[0] == '\0') return;
+  LayerMaterialRecord& l = EditElement.layers[row - 1];
+  const std::int32_t group = l.group;
+  l = MaterialClipboard();
+  l.group = group;
+  SetChanged(1, 0);
+  FillLayerGrid();
+}
+
+void TFormMaterials::MenuItemCopyLayersClick() {
+  LayerSet& set = LayerClipboard();
+  std::memcpy(set.layers, EditElement.layers, sizeof set.layers);
+  set.count = EditElement.layerCount;
+  MenuItemPasteLayers->setEnabled(true);
+}
+
+void TFormMaterials::MenuItemPasteLayersClick() {
+  const LayerSet& set = LayerClipboard();
+  std::memcpy(EditElement.layers, set.layers, sizeof set.layers);
+  EditElement.layerCount = set.count;
+  SetChanged(1, 0);
+  FillLayerGrid();
+}
+
+void TFormMaterials::MenuItemAddLayerClick() {
+  QListWidgetItem* item = ListBoxMaterials->currentItem();
+  if (!item || LibraryReadOnly) return;
+  int position = StringGridLayers->currentRow() <= 0 ? 0 : StringGridLayers->currentRow();
+  position = std::min(position, int(EditElement.layerCount));
+  if (position < 0 || position >= kElementLayerCount) return;
+  InsertElementLayer(EditElement, position);  // refused with eight layers: the material replaces
+  ctx_.materials->GetMaterial(item->data(Qt::UserRole).toInt(), EditElement.layers[position]);
+  if (EditElement.layerCount <= position) EditElement.layerCount = position + 1;
+  SetChanged(1, 0);
+  FillLayerGrid();
+  StringGridLayers->setCurrentCell(position + 1, 1);
+}
+
+void TFormMaterials::DropMaterialOnRow(int row, bool ctrl) {
+  QListWidgetItem* item = ListBoxMaterials->currentItem();
+  if (!item || LibraryReadOnly) return;
+  const int material = item->data(Qt::UserRole).toInt();
+  const int n = EditElement.layerCount;
+  int target;
+  if (row < 1 || row > kElementLayerCount || row > n) {
+    if (InsertElementLayer(EditElement, n)) target = EditElement.layerCount - 1;
+    else target = std::max(0, int(EditElement.layerCount) - 1);
+    if (EditElement.layerCount == 0) EditElement.layerCount = 1, target = 0;
+  } else if (!ctrl) {
+    InsertElementLayer(EditElement, row - 1);
+    target = row - 1;
+  } else {
+    target = row - 1;
+  }
+  ctx_.materials->GetMaterial(material, EditElement.layers[target]);
+  SetChanged(1, 0);
+  FillLayerGrid();
+}
