@@ -301,6 +301,8 @@ void TFormMaterials::ShowElement() {
     }
     PageControlProperties->setTabVisible(layersIndex, false);
   }
+  // Setting up the profile changed the graph's view: the section needs its own.
+  if (PageControlProperties->currentWidget() == PageLayers) AttachGraph(true);
   RedrawGraph();
   // "&Set as Default" is offered for model elements that are not the default yet.
   ButtonDefault->setEnabled(TabControlLibrary->currentIndex() == 0 && EditElement.defaultMark <= 0);
