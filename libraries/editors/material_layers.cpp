@@ -46,7 +46,8 @@ void TFormMaterials::BuildLayersPage() {
   auto* grid = new QGridLayout(PageLayers);
   StringGridLayers = new EditGrid(2, 7);
   StringGridLayers->verticalHeader()->setDefaultSectionSize(18);
-  StringGridLayers->setMinimumHeight(150);
+  StringGridLayers->setFixedHeight(9 * 18 + 6);
+  StringGridLayers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   LayersCanvas = new GraphCanvasWidget;
   ComboBoxElements = new QComboBox;
   for (const char* n : kGroupFilter) ComboBoxElements->addItem(n);
@@ -145,10 +146,11 @@ void TFormMaterials::FillLayerGrid() {
     StringGridLayers->SetCell(i + 1, 5, Format("%0.3f", l.conductivity));
     StringGridLayers->SetCell(i + 1, 6, QString::number(l.hatch));
   }
+  QHeaderView* header = StringGridLayers->horizontalHeader();
+  for (int c = 0; c < 7; ++c) header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
   StringGridLayers->setColumnWidth(0, 24);
-  StringGridLayers->setColumnWidth(1, std::max(80, StringGridLayers->viewport()->width() - 290));
-  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, 56);
-  StringGridLayers->setColumnWidth(6, 40);
+  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, c == 2 ? 68 : 58);
+  StringGridLayers->setColumnWidth(6, 42);
   Filling = was;
   if (StringGridLayers->currentRow() >= 1) ctx_.materials->SetCurrentLayer(StringGridLayers->currentRow() - 1);
   RedrawGraph();

@@ -101,7 +101,7 @@ void TFormMaterials::BuildPropertiesPage() {
   EditName->setToolTip("Material name.");
   MemoDescription = new QPlainTextEdit;
   MemoDescription->setToolTip("Material description and notes.");
-  MemoDescription->setMaximumHeight(48);
+  MemoDescription->setMaximumHeight(40);
   ComboBoxElement = new QComboBox;
   for (const char* n : kElementTypeNames) ComboBoxElement->addItem(n);
   ComboBoxMeasure = new QComboBox;
@@ -112,10 +112,17 @@ void TFormMaterials::BuildPropertiesPage() {
   for (EditGrid* g : {StringGridProperties, StringGridSurface, StringGridCosts}) {
     MakeLabelColumn(g);
     g->verticalHeader()->setDefaultSectionSize(18);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->setColumnWidth(0, 190);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < g->columnCount(); ++c) {
+      g->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+      g->setColumnWidth(c, g == StringGridSurface ? 64 : 80);
+    }
   }
-  StringGridSurface->setColumnWidth(0, 90);
+  StringGridProperties->setMinimumHeight(10 * 18 + 4);
+  StringGridCosts->setMinimumHeight(9 * 18 + 4);
+  StringGridSurface->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGridSurface->setFixedHeight(5 * 18 + 4);
   for (int c = 0; c < 3; ++c)
     if (auto* it = StringGridSurface->item(0, c)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
   ComboBoxCamera = new QComboBox(StringGridProperties);
