@@ -17,6 +17,12 @@ QString Formatted(const char* format, double value) {
 
 }  // namespace
 
+int Draw2DKeyFromQt(int qtKey, bool keypad) {
+  if (qtKey == Qt::Key_PageUp) return kKeyPageUp;
+  if (qtKey == Qt::Key_PageDown) return kKeyPageDown;
+  return VirtualKeyFromQt(qtKey, keypad);
+}
+
 void Draw2DClass::Redraw(int full) {
   if (redrawHandler) redrawHandler(full);
 }

@@ -16,6 +16,10 @@ class QPrinter;
 constexpr int kKeyPageUp = 33;    // zooms out
 constexpr int kKeyPageDown = 34;  // zooms in
 
+// The key code of a Qt key for Draw2DClass::KeyNavigation (Page Up and Page
+// Down beside the keys of the 3-D navigation); 0 for keys it does not use.
+int Draw2DKeyFromQt(int qtKey, bool keypad);
+
 class Draw2DClass : public DrawingClass {
  public:
   Draw2DClass() = default;

@@ -19,7 +19,6 @@ using enum LibraryHost::Buttons;
 using enum LibraryHost::Icon;
 using enum LibraryHost::Result;
 using enum LibraryHost::ErrorKind;
-#include "libraries/library_host.h"
 #include "libraries/schedule_library.h"
 
 namespace {

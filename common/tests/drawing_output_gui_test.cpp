@@ -256,6 +256,17 @@ TEST_F(Output, PrintsToPdfScaledToThePageAndRestoresTheView) {
   EXPECT_GT(pdf.size(), 1000);
 }
 
+TEST_F(Output, UnwritablePrintFileIsReported) {
+  const State before = Keep();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(Path("no such folder/graph.pdf"));
+  EXPECT_EQ(g.Print("Office graph", &printer), 0);
+  ASSERT_EQ(messages.seen.size(), 1u);
+  EXPECT_EQ(messages.seen[0].second, "ERROR: Could not initialise printer.\nAborting print...");
+  EXPECT_TRUE(Keep() == before);
+}
+
 TEST_F(Output, NoPrinterIsReportedAndTheViewStays) {
   if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
   const State before = Keep();

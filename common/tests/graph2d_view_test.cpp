@@ -199,6 +199,14 @@ TEST_F(View2D, KeysMapToZoomPanAndFitAndRedraw) {
   EXPECT_EQ(redraws, before);
 }
 
+TEST(Draw2DKeys, QtKeysMapToTheNavigationCodes) {
+  EXPECT_EQ(Draw2DKeyFromQt(Qt::Key_PageUp, false), kKeyPageUp);
+  EXPECT_EQ(Draw2DKeyFromQt(Qt::Key_PageDown, false), kKeyPageDown);
+  EXPECT_EQ(Draw2DKeyFromQt(Qt::Key_Minus, true), VK_SUBTRACT);
+  EXPECT_EQ(Draw2DKeyFromQt(Qt::Key_Left, false), VK_LEFT);
+  EXPECT_EQ(Draw2DKeyFromQt(Qt::Key_A, false), 0);
+}
+
 TEST_F(View2D, DragStartsAfterFivePixelsFromThePress) {
   const Point2D o0 = d.origin;
   KeyModifiers none;

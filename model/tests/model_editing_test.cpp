@@ -367,6 +367,18 @@ TEST_F(ModelEditing, InsertObjectOpensASlotAndShiftsEveryIndex) {
   EXPECT_EQ(model.GetObject(4)->lastNode, 13);
 }
 
+TEST_F(ModelEditing, InsertObjectThatFindsNoRoomForItsNodesChangesNothing) {
+  const int a = AddLine(14);
+  model.currentObject = a;
+  RecordTableAllocationLimit() = 20;  // objects fit, nodes cannot grow to 32
+  EXPECT_EQ(model.InsertObject(0, kWall, 0, 3), -1);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+  EXPECT_EQ(model.GetNodeCount(), 14);
+  EXPECT_EQ(model.GetObject(0)->lastNode, 14);
+  EXPECT_EQ(model.currentObject, a);
+  EXPECT_EQ(messages.shown.back().text, "ERROR: Out of memory!\n\nCannot add new node.");
+}
+
 TEST_F(ModelEditing, DeleteObjectRemovesItsNodesAndRepointsLinks) {
   // Objects owning nodes 0-9, 10-14 and 15-19.
   const int a = AddLine(10, 0);

@@ -6,6 +6,12 @@
 
 #include "libraries/library_host.h"
 
+// The host's message names, as the schedule code uses them.
+using enum LibraryHost::Buttons;
+using enum LibraryHost::Icon;
+using enum LibraryHost::Result;
+using enum LibraryHost::ErrorKind;
+
 struct ScheduleTestHost : LibraryHost {
   struct Message {
     std::string text;

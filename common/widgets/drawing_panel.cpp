@@ -1,0 +1,63 @@
+#include "common/widgets/drawing_panel.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "common/drawing_output.h"
+
+TTEVPanel::TTEVPanel(QWidget* parent) : QWidget(parent) {
+  // Nothing is erased before a paint: the owner covers the panel.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TTEVPanel::paintEvent(QPaintEvent*) {
+  if (onPaint) onPaint(this);
+}
+
+void TTEVPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (onResize) onResize(this);
+}
+
+DrawingImage::DrawingImage(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+}
+
+void DrawingImage::paintEvent(QPaintEvent* event) {
+  canvas_.Flush();
+  QPainter p(this);
+  p.drawImage(event->rect().topLeft(), *canvas_.Image(), event->rect());
+}
+
+void DrawingImage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  canvas_.Resize(width(), height());
+  if (onResize) onResize(this);
+}
+
+void DrawingImage::mousePressEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (onMouseDown) onMouseDown(e->button(), e->modifiers(), p.x(), p.y());
+}
+
+void DrawingImage::mouseMoveEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (onMouseMove) onMouseMove(e->buttons(), e->modifiers(), p.x(), p.y());
+}
+
+void DrawingImage::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (onMouseUp) onMouseUp(e->button(), e->modifiers(), p.x(), p.y());
+}
+
+void ShowDrawingOutputMessagesIn(QWidget* parent) {
+  QPointer<QWidget> window(parent);
+  SetOutputMessageHandler([window](const QString& caption, const QString& message) {
+    QMessageBox::warning(window, caption, message);
+  });
+}
