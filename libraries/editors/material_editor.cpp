@@ -24,7 +24,7 @@
 #include "common/settings.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
-#include "libraries/editors/graph_canvas_widget.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "model/model3d.h"

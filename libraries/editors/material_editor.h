@@ -13,7 +13,7 @@
 
 class EditorServices;
 class Graph2DClass;
-class GraphCanvasWidget;
+class DrawingImage;
 class LengthUnits;
 class LibraryClass;
 class MaterialClass;
@@ -106,6 +106,11 @@ class TFormMaterials : public QDialog {
   void MenuItemAddLayerClick();
   void DropMaterialOnRow(int row, bool ctrl);
   void LayersCanvasClick(int px, int py);
+  // Mouse on the profile graph: left drags points or a rubber band, right
+  // pans the view or, without moving, opens the profile menu.
+  void GraphMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
+  void GraphMouseMove(int x, int y);
+  void GraphMouseUp(Qt::MouseButton button, int x, int y);
   // Profile page.
   void ShowProfileValues();
   void MenuProfileCopyClick();
@@ -145,14 +150,15 @@ class TFormMaterials : public QDialog {
   QPushButton *ButtonReflectance = nullptr, *ButtonCosts = nullptr;
   // Layers page.
   EditGrid* StringGridLayers = nullptr;
-  GraphCanvasWidget* LayersCanvas = nullptr;
+  DrawingImage* LayersCanvas = nullptr;
   QComboBox* ComboBoxElements = nullptr;
   QListWidget* ListBoxMaterials = nullptr;
   QPushButton* ButtonUpdateProperties = nullptr;
   QMenu *PopupMenuLayers = nullptr, *PopupMenuHatch = nullptr;
   QAction *MenuItemPasteMaterial = nullptr, *MenuItemPasteLayers = nullptr;
   // Profile page.
-  GraphCanvasWidget* GraphCanvas = nullptr;
+  DrawingImage* GraphCanvas = nullptr;
+  QMenu* PopupMenuProfile = nullptr;
   EditGrid* GridProfile = nullptr;
 
  protected:

@@ -19,7 +19,7 @@
 #include "common/settings.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
-#include "libraries/editors/graph_canvas_widget.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
@@ -48,7 +48,7 @@ void TFormMaterials::BuildLayersPage() {
   StringGridLayers->verticalHeader()->setDefaultSectionSize(18);
   StringGridLayers->setFixedHeight(9 * 18 + 6);
   StringGridLayers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  LayersCanvas = new GraphCanvasWidget;
+  LayersCanvas = new DrawingImage;
   ComboBoxElements = new QComboBox;
   for (const char* n : kGroupFilter) ComboBoxElements->addItem(n);
   ListBoxMaterials = new QListWidget;
@@ -102,9 +102,37 @@ void TFormMaterials::BuildLayersPage() {
     }
   });
   StringGridLayers->onEdited = [this](int r, int c) { LayersSetEditText(r, c); };
-  LayersCanvas->onResize = [this] { if (PageControlProperties->currentWidget() == PageLayers) AttachGraph(true); };
-  LayersCanvas->onPress = [this](QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) LayersCanvasClick(int(e->position().x()), int(e->position().y()));
+  LayersCanvas->onResize = [this](DrawingImage*) {
+    if (PageControlProperties->currentWidget() == PageLayers) {
+      AttachGraph(true);
+      RedrawGraph();
+    }
+  };
+  LayersCanvas->onMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+    Graph2DClass& g = *ctx_.graph;
+    if (button == Qt::RightButton) {
+      g.mouseState |= 2;
+      g.DragView(x, y, 0);
+    } else {
+      LayersCanvasClick(x, y);
+    }
+  };
+  LayersCanvas->onMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+    Graph2DClass& g = *ctx_.graph;
+    if ((g.mouseState & 2) && g.DragView(x, y, 1)) RedrawGraph();
+  };
+  LayersCanvas->onMouseUp = [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    Graph2DClass& g = *ctx_.graph;
+    if ((g.mouseState & 2) && !g.dragged && !LibraryReadOnly) {
+      // A right click without moving: the hatch menu of the layer under the mouse.
+      const int layer = FindLayerAt(g, EditElement, x, y);
+      if (layer >= 0) {
+        StringGridLayers->setCurrentCell(layer + 1, 1);
+        PopupMenuHatch->popup(LayersCanvas->mapToGlobal(QPoint(x, y)));
+      }
+    }
+    g.mouseState = 0;
+    g.dragged = 0;
   };
   connect(PageControlProperties, &QTabWidget::currentChanged, this, [this] {
     if (PageControlProperties->currentWidget() == PageLayers) {

@@ -19,7 +19,7 @@
 #include "common/graph2d.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
-#include "libraries/editors/graph_canvas_widget.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/editors/profile_clipboard.h"
 #include "libraries/ies_file.h"
@@ -48,7 +48,7 @@ int TFormMaterials::ProfileKind() const {
 void TFormMaterials::BuildProfilePage() {
   PageProfile = new QWidget;
   auto* grid = new QGridLayout(PageProfile);
-  GraphCanvas = new GraphCanvasWidget;
+  GraphCanvas = new DrawingImage;
   GridProfile = new EditGrid(2, 10);
   GridProfile->setMaximumHeight(52);
   GridProfile->verticalHeader()->setDefaultSectionSize(22);
@@ -92,34 +92,83 @@ void TFormMaterials::BuildProfilePage() {
   connect(GridProfile, &QTableWidget::currentCellChanged, this, [this](int, int column, int, int) {
     if (!Filling && column >= 1) ctx_.graph->series.SetSelection(column - 1);
   });
-  GraphCanvas->onResize = [this] { if (PageControlProperties->currentWidget() == PageProfile) AttachGraph(false); };
-  GraphCanvas->onPress = [this](QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton || LibraryReadOnly) return;
-    Graph2DClass& g = *ctx_.graph;
-    if (g.series.PickPointAt(int(e->position().x()), int(e->position().y())) > 0) {
-      g.mouseState |= 1;
-      if (g.series.ValidIndex(g.series.currentPoint)) GridProfile->setCurrentCell(1, g.series.currentPoint + 1);
+  GraphCanvas->onResize = [this](DrawingImage*) {
+    if (PageControlProperties->currentWidget() == PageProfile) {
+      AttachGraph(false);
+      RedrawGraph();
     }
   };
-  GraphCanvas->onMove = [this](QMouseEvent* e) {
-    Graph2DClass& g = *ctx_.graph;
-    if (!(g.mouseState & 1)) return;
-    g.series.DragToMouse(int(e->position().x()), int(e->position().y()));
+  GraphCanvas->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) { GraphMouseDown(b, m, x, y); };
+  GraphCanvas->onMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { GraphMouseMove(x, y); };
+  GraphCanvas->onMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) { GraphMouseUp(b, x, y); };
+  PopupMenuProfile = new QMenu(this);
+  PopupMenuProfile->addAction("&Copy Profile Data", this, [this] { MenuProfileCopyClick(); });
+  PopupMenuProfile->addAction("&Paste Profile Data", this, [this] { MenuProfilePasteClick(); });
+  PopupMenuProfile->addAction("&Import Profile...", this, [this] { MenuProfileImportClick(); });
+  PopupMenuProfile->addAction("&Export Profile...", this, [this] { MenuProfileExportClick(); });
+}
+
+void TFormMaterials::GraphMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) {
+  Graph2DClass& g = *ctx_.graph;
+  if (button == Qt::RightButton) {
+    g.DragView(x, y, 0);
+    g.mouseState |= 2;
+    return;
+  }
+  if (button != Qt::LeftButton || LibraryReadOnly) return;
+  const int picked = g.series.PickPointAt(x, y, KeyModifiers{(mods & Qt::ShiftModifier) != 0, (mods & Qt::ControlModifier) != 0});
+  if (picked > 0) {
+    g.mouseState |= 1;
+    if (g.series.ValidIndex(g.series.currentPoint)) {
+      Filling = 1;
+      GridProfile->setCurrentCell(1, g.series.currentPoint + 1);
+      Filling = 0;
+    }
+  } else if (picked < 0) {
+    g.mouseState |= 64;
+    g.DrawRubberBand(g.cursorColour);
+  }
+}
+
+void TFormMaterials::GraphMouseMove(int x, int y) {
+  Graph2DClass& g = *ctx_.graph;
+  if (g.mouseState & 2) {
+    if (g.DragView(x, y, 1)) RedrawGraph();
+  } else if (g.mouseState & 64) {
+    g.DrawRubberBand(g.cursorColour);
+    g.series.bandX2 = x;
+    g.series.bandY2 = y;
+    g.DrawRubberBand(g.cursorColour);
+    g.UpdateControl();
+  } else if (g.mouseState & 1) {
+    g.series.DragToMouse(x, y);
+    g.GetPointValues(EditElement.profile);
     SetChanged(1, 0);
     ShowProfileValues();
-  };
-  GraphCanvas->onRelease = [this](QMouseEvent*) {
-    Graph2DClass& g = *ctx_.graph;
-    if (g.mouseState & 1) {
-      g.mouseState &= ~1;
-      ShowProfileValues();
-    }
-  };
+  }
+}
+
+void TFormMaterials::GraphMouseUp(Qt::MouseButton button, int x, int y) {
+  Graph2DClass& g = *ctx_.graph;
+  if (button == Qt::RightButton && (g.mouseState & 2)) {
+    if (g.dragged) RedrawGraph();
+    else PopupMenuProfile->popup(GraphCanvas->mapToGlobal(QPoint(x, y)));
+    g.mouseState &= ~2;
+    g.dragged = 0;
+  } else if (g.mouseState & 64) {
+    g.mouseState &= ~64;
+    g.DrawRubberBand(g.cursorColour);
+    g.series.SetSelection(-2);
+    g.UpdateControl();
+  } else if (button == Qt::LeftButton && (g.mouseState & 1)) {
+    g.mouseState &= ~1;
+    ShowProfileValues();
+  }
 }
 
 void TFormMaterials::AttachGraph(bool section) {
   Graph2DClass& g = *ctx_.graph;
-  GraphCanvasWidget* panel = section ? LayersCanvas : GraphCanvas;
+  DrawingImage* panel = section ? LayersCanvas : GraphCanvas;
   g.AttachImage(&panel->Canvas(), panel);
   g.redrawHandler = [this](int) {
     Graph2DClass& graph = *ctx_.graph;
