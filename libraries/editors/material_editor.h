@@ -106,6 +106,21 @@ class TFormMaterials : public QDialog {
   void MenuItemAddLayerClick();
   void DropMaterialOnRow(int row, bool ctrl);
   void LayersCanvasClick(int px, int py);
+  // Moves the layer of the current row one place up (-1) or down (1), as
+  // dragging the row does; Ctrl+Up and Ctrl+Down in the layer grid.
+  void MoveCurrentLayer(int step);
+  // The layer materials of the global library.
+  void MenuItemMatCopyClick();
+  void MenuItemMatPasteClick();
+  void MenuItemMatDeleteClick();
+  void MenuItemMatLoadClick();
+  void MenuItemMatSaveClick();
+  void MenuItemEditMaterialsClick();
+  void ShowMaterialDetails();
+  void ReadMaterialDetails();
+  void ButtonMatApplyClick();
+  void ButtonMatAddClick();
+  void ButtonMatCancelClick();
   // Mouse on the profile graph: left drags points or a rubber band, right
   // pans the view or, without moving, opens the profile menu.
   void GraphMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
@@ -156,6 +171,12 @@ class TFormMaterials : public QDialog {
   QPushButton* ButtonUpdateProperties = nullptr;
   QMenu *PopupMenuLayers = nullptr, *PopupMenuHatch = nullptr;
   QAction *MenuItemPasteMaterial = nullptr, *MenuItemPasteLayers = nullptr;
+  QMenu* PopupMenuMaterials = nullptr;
+  QWidget* PanelElementData = nullptr;
+  QLineEdit *EditMatName = nullptr, *EditMatWidth = nullptr, *EditMatDensity = nullptr, *EditMatHeat = nullptr,
+            *EditMatConduct = nullptr, *EditMatHatch = nullptr;
+  QComboBox* ComboBoxMatType = nullptr;
+  QPushButton *ButtonMatApply = nullptr, *ButtonMatAdd = nullptr, *ButtonMatCancel = nullptr;
   // Profile page.
   DrawingImage* GraphCanvas = nullptr;
   QMenu* PopupMenuProfile = nullptr;

@@ -2,7 +2,11 @@
 // user's display units), the section drawing, the global library's layer
 // materials, the hatch and layer menus and the thermal calculation.
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -17,6 +21,7 @@
 #include "common/evaluator.h"
 #include "common/numeric_edit.h"
 #include "common/settings.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
@@ -55,6 +60,42 @@ void TFormMaterials::BuildLayersPage() {
   ButtonUpdateProperties = new QPushButton("Calculate Thermal Properties");
   grid->addWidget(StringGridLayers, 0, 0, 1, 2);
   grid->addWidget(LayersCanvas, 1, 0, 3, 1);
+  // The material details panel, shown over the section instead of it.
+  auto* details = new QGroupBox(" Material List Details ");
+  PanelElementData = details;
+  auto* form = new QFormLayout(details);
+  EditMatName = new QLineEdit;
+  ComboBoxMatType = new QComboBox;
+  ComboBoxMatType->addItems({"", "Air Gaps & Cavities", "Concrete & Screeds", "Glass & Glazings", "Insulation & Rubbers",
+                             "Masonry/Stonework", "Metals & Foils", "Paints & Finishes", "Timbers & Panels",
+                             "Plastics & Chemicals"});
+  EditMatWidth = new QLineEdit, EditMatDensity = new QLineEdit, EditMatHeat = new QLineEdit;
+  EditMatConduct = new QLineEdit, EditMatHatch = new QLineEdit;
+  form->addRow("Material Name:", EditMatName);
+  form->addRow("Material Group:", ComboBoxMatType);
+  form->addRow("Default Width (mm):", EditMatWidth);
+  form->addRow("Density (Kg/m3):", EditMatDensity);
+  form->addRow("Specific Heat (J/kg°C):", EditMatHeat);
+  form->addRow("Conductivity (W/m°C):", EditMatConduct);
+  form->addRow("Hatch Pattern:", EditMatHatch);
+  auto* detailButtons = new QHBoxLayout;
+  ButtonMatApply = new QPushButton("Apply Changes");
+  ButtonMatCancel = new QPushButton("Cancel");
+  ButtonMatAdd = new QPushButton("Add as New");
+  for (auto* b : {ButtonMatApply, ButtonMatCancel, ButtonMatAdd}) detailButtons->addWidget(b);
+  form->addRow(detailButtons);
+  grid->addWidget(details, 1, 0, 3, 1);
+  details->hide();
+  for (QLineEdit* e : {EditMatName, EditMatWidth, EditMatDensity, EditMatHeat, EditMatConduct, EditMatHatch})
+    connect(e, &QLineEdit::textEdited, this, [this] { ButtonMatApply->setEnabled(true), ButtonMatAdd->setEnabled(true); });
+  connect(ComboBoxMatType, &QComboBox::activated, this,
+          [this] { ButtonMatApply->setEnabled(true), ButtonMatAdd->setEnabled(true); });
+  connect(ButtonMatApply, &QPushButton::clicked, this, [this] { ButtonMatApplyClick(); });
+  connect(ButtonMatAdd, &QPushButton::clicked, this, [this] { ButtonMatAddClick(); });
+  connect(ButtonMatCancel, &QPushButton::clicked, this, [this] { ButtonMatCancelClick(); });
+  connect(ListBoxMaterials, &QListWidget::currentRowChanged, this, [this] {
+    if (PanelElementData->isVisible()) ShowMaterialDetails();
+  });
   grid->addWidget(ComboBoxElements, 1, 1);
   grid->addWidget(ListBoxMaterials, 2, 1);
   grid->addWidget(ButtonUpdateProperties, 3, 1);
@@ -80,8 +121,20 @@ void TFormMaterials::BuildLayersPage() {
   for (int k = 0; k < kHatchKindCount; ++k) PopupMenuHatch->addAction(kindItems[k], this, [this, k] { MenuItemHatchClick(k); });
   QMenu* density = PopupMenuHatch->addMenu("Density");
   for (int i = 0; i < 5; ++i) density->addAction(kHatchDensityNames[i], this, [this, i] { MenuItemDensityClick(2 * i + 1); });
-  auto* materialsMenu = new QMenu(this);
+  auto* materialsMenu = PopupMenuMaterials = new QMenu(this);
   materialsMenu->addAction("&Add To Layers", this, [this] { MenuItemAddLayerClick(); });
+  QAction* matCopy = materialsMenu->addAction("&Copy Material Data", this, [this] { MenuItemMatCopyClick(); });
+  QAction* matPaste = materialsMenu->addAction("&Paste Material Data", this, [this] { MenuItemMatPasteClick(); });
+  QAction* matDelete = materialsMenu->addAction("&Delete Material...", this, [this] { MenuItemMatDeleteClick(); });
+  materialsMenu->addSeparator();
+  materialsMenu->addAction("&Edit Material Data...", this, [this] { MenuItemEditMaterialsClick(); });
+  materialsMenu->addAction("&Load Materials...", this, [this] { MenuItemMatLoadClick(); });
+  materialsMenu->addAction("&Save Materials...", this, [this] { MenuItemMatSaveClick(); });
+  connect(materialsMenu, &QMenu::aboutToShow, this, [this, matCopy, matPaste, matDelete] {
+    matPaste->setEnabled(MaterialClipboard().name[0] != '\0');
+    matCopy->setEnabled(ListBoxMaterials->currentItem() != nullptr);
+    matDelete->setEnabled(ListBoxMaterials->currentItem() != nullptr);
+  });
   ListBoxMaterials->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListBoxMaterials, &QWidget::customContextMenuRequested, this,
           [this, materialsMenu](const QPoint& p) { materialsMenu->popup(ListBoxMaterials->mapToGlobal(p)); });
@@ -102,6 +155,11 @@ void TFormMaterials::BuildLayersPage() {
     }
   });
   StringGridLayers->onEdited = [this](int r, int c) { LayersSetEditText(r, c); };
+  StringGridLayers->onKey = [this](QKeyEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier) || (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)) return false;
+    MoveCurrentLayer(e->key() == Qt::Key_Up ? -1 : 1);
+    return true;
+  };
   LayersCanvas->onResize = [this](DrawingImage*) {
     if (PageControlProperties->currentWidget() == PageLayers) {
       AttachGraph(true);
@@ -137,6 +195,10 @@ void TFormMaterials::BuildLayersPage() {
   connect(PageControlProperties, &QTabWidget::currentChanged, this, [this] {
     if (PageControlProperties->currentWidget() == PageLayers) {
       if (EditElement.layerCount > kElementLayerCount) EditElement.layerCount = kElementLayerCount;
+      if (PanelElementData->isVisible()) {
+        PanelElementData->hide();
+        LayersCanvas->show();
+      }
       if (ctx_.materials->GetMaterialCount() < 1 && !ctx_.library->LibraryPath().empty())
         ctx_.materials->LoadLibraryFile(ctx_.library->LibraryPath());
       AttachGraph(true);
@@ -349,4 +411,115 @@ void TFormMaterials::DropMaterialOnRow(int row, bool ctrl) {
   ctx_.materials->GetMaterial(material, EditElement.layers[target]);
   SetChanged(1, 0);
   FillLayerGrid();
+}
+
+void TFormMaterials::MoveCurrentLayer(int step) {
+  const int row = StringGridLayers->currentRow();
+  if (LibraryReadOnly || row < 1 || row + step < 1 || row + step > EditElement.layerCount) return;
+  if (!MoveElementLayer(EditElement, row - 1, row - 1 + step)) return;
+  SetChanged(1, 0);
+  FillLayerGrid();
+  StringGridLayers->setCurrentCell(row + step, std::max(1, StringGridLayers->currentColumn()));
+}
+
+namespace {
+
+int SelectedMaterial(QListWidget* list) {
+  QListWidgetItem* item = list->currentItem();
+  return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+}  // namespace
+
+void TFormMaterials::MenuItemMatCopyClick() {
+  if (ctx_.materials->GetMaterial(SelectedMaterial(ListBoxMaterials), MaterialClipboard()))
+    MenuItemPasteMaterial->setEnabled(true);
+}
+
+void TFormMaterials::MenuItemMatPasteClick() {
+  if (MaterialClipboard().name[0] == '\0') return;
+  const int index = ctx_.materials->AddMaterial(MaterialClipboard());
+  if (index < 0) return;
+  ctx_.materials->SetMaterial(index, MaterialClipboard());
+  ctx_.materials->SetCurrentMaterial(index);
+  FillMaterialList();
+}
+
+void TFormMaterials::MenuItemMatDeleteClick() {
+  const int material = SelectedMaterial(ListBoxMaterials);
+  if (material < 0) return;
+  ctx_.materials->DeleteMaterial(material);
+  FillMaterialList();
+}
+
+void TFormMaterials::MenuItemMatLoadClick() {
+  int filter = 1;
+  const std::string path = ctx_.services->OpenFile(this, "Load Element Data", {4, 2, 99}, filter);
+  if (path.empty()) return;
+  ctx_.materials->LoadMaterialFile(path);
+  FillMaterialList();
+}
+
+void TFormMaterials::MenuItemMatSaveClick() {
+  int filter = 1;
+  std::string path = ctx_.services->SaveFile(this, "Save Element Data", {4, 99}, {}, filter);
+  if (!path.empty()) ctx_.materials->SaveMaterialFile(path);
+}
+
+void TFormMaterials::MenuItemEditMaterialsClick() {
+  LayersCanvas->hide();
+  PanelElementData->show();
+  ShowMaterialDetails();
+}
+
+void TFormMaterials::ShowMaterialDetails() {
+  LayerMaterialRecord m{};
+  if (ctx_.materials->GetMaterial(SelectedMaterial(ListBoxMaterials), m)) {
+    EditMatWidth->setText(Format("%0.1f", m.width));
+    EditMatDensity->setText(Format("%0.3f", m.density));
+    EditMatHeat->setText(Format("%0.1f", m.specificHeat));
+    EditMatConduct->setText(Format("%0.3f", m.conductivity));
+    EditMatHatch->setText(Format("%0.0f", m.hatch));
+    ComboBoxMatType->setCurrentIndex(std::clamp(int(m.group), 0, ComboBoxMatType->count() - 1));
+    EditMatName->setText(QString::fromLatin1(m.name, int(strnlen(m.name, kLayerNameSize))));
+  } else {
+    for (QLineEdit* e : {EditMatName, EditMatWidth, EditMatDensity, EditMatHeat, EditMatConduct, EditMatHatch}) e->clear();
+    ComboBoxMatType->setCurrentIndex(0);
+  }
+  ButtonMatApply->setEnabled(false);
+  ButtonMatAdd->setEnabled(false);
+}
+
+void TFormMaterials::ReadMaterialDetails() {
+  LayerMaterialRecord& m = MaterialClipboard();
+  const QByteArray name = EditMatName->text().toLatin1();
+  std::memset(m.name, 0, sizeof m.name);
+  std::strncpy(m.name, name.constData(), kLayerNameSize - 1);
+  m.group = ComboBoxMatType->currentIndex();
+  m.width = ReadControlNumber(EditMatWidth);
+  m.density = ReadControlNumber(EditMatDensity);
+  m.specificHeat = ReadControlNumber(EditMatHeat);
+  m.conductivity = ReadControlNumber(EditMatConduct);
+  m.hatch = int(ReadControlNumber(EditMatHatch));
+  MenuItemPasteMaterial->setEnabled(true);
+}
+
+void TFormMaterials::ButtonMatApplyClick() {
+  const int material = SelectedMaterial(ListBoxMaterials);
+  if (!ctx_.materials->IsValidIndex(material)) return;
+  ReadMaterialDetails();
+  ctx_.materials->SetMaterial(material, MaterialClipboard());
+  ctx_.materials->SetCurrentMaterial(material);
+  FillMaterialList();
+}
+
+void TFormMaterials::ButtonMatAddClick() {
+  ReadMaterialDetails();
+  MenuItemMatPasteClick();
+}
+
+void TFormMaterials::ButtonMatCancelClick() {
+  PanelElementData->hide();
+  LayersCanvas->show();
+  RedrawGraph();
 }

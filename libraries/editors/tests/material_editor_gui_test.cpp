@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -23,9 +25,11 @@
 #include "common/graph2d.h"
 #include "common/length_units.h"
 #include "common/settings.h"
+#include "common/widgets/drawing_panel.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
 #include "libraries/editors/profile_clipboard.h"
+#include "libraries/building_physics.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "libraries/schedule_library.h"
@@ -578,6 +582,158 @@ TEST_F(Editor, PictureOfTheEditor) {
   QApplication::processEvents();
   if (const char* keep = std::getenv("OLX_KEEP_PICTURES"))
     form->grab().toImage().save(QString(keep) + "/material-editor-properties.png");
+}
+
+TEST_F(Editor, MaterialListMenusAndDetails) {
+  form->PageControlProperties->setCurrentWidget(form->PageLayers);
+  form->ListBoxMaterials->setCurrentRow(0);  // "Brick"
+  form->MenuItemEditMaterialsClick();
+  EXPECT_TRUE(form->PanelElementData->isVisible());
+  EXPECT_FALSE(form->LayersCanvas->isVisible());
+  EXPECT_EQ(form->EditMatDensity->text(), "1970.000");
+  EXPECT_FALSE(form->ButtonMatApply->isEnabled());
+  form->EditMatName->setText("Red_Brick");
+  form->EditMatConduct->setText("0.7+0.07");
+  form->ButtonMatApplyClick();
+  const int brick = materials.FindMaterial("Red_Brick");
+  ASSERT_GE(brick, 0);
+  LayerMaterialRecord m{};
+  materials.GetMaterial(brick, m);
+  EXPECT_FLOAT_EQ(m.conductivity, 0.77f);
+  EXPECT_EQ(materials.GetMaterialCount(), 2);
+  form->EditMatName->setText("Blue_Brick");
+  form->ButtonMatAddClick();
+  EXPECT_EQ(materials.GetMaterialCount(), 3);
+  form->ButtonMatCancelClick();
+  EXPECT_TRUE(form->LayersCanvas->isVisible());
+
+  const std::string elf = (Folder() + "/materials.elf").toStdString();
+  services.files = {{elf, 1}};
+  form->MenuItemMatSaveClick();
+  for (int i = 0; i < form->ListBoxMaterials->count(); ++i)
+    if (form->ListBoxMaterials->item(i)->text() == "Blue_Brick") form->ListBoxMaterials->setCurrentRow(i);
+  form->MenuItemMatDeleteClick();
+  EXPECT_EQ(materials.GetMaterialCount(), 2);
+  services.files = {{elf, 1}};
+  form->MenuItemMatLoadClick();
+  EXPECT_EQ(form->ListBoxMaterials->count(), 3);
+  form->ComboBoxElements->setCurrentIndex(4);  // insulation only
+  EXPECT_EQ(form->ListBoxMaterials->count(), 1);
+}
+
+TEST_F(Editor, LayersMoveWithCtrlArrows) {
+  form->PageControlProperties->setCurrentWidget(form->PageLayers);
+  form->ListBoxMaterials->setCurrentRow(0);
+  form->DropMaterialOnRow(5, false);  // Brick after the concrete
+  form->StringGridLayers->setCurrentCell(2, 1);
+  QTest::keyClick(form->StringGridLayers, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_STREQ(form->EditElement.layers[0].name, "Brick");
+  EXPECT_EQ(form->StringGridLayers->currentRow(), 1);
+  EXPECT_EQ(form->StringGridLayers->Cell(1, 1), "Brick");
+  QTest::keyClick(form->StringGridLayers, Qt::Key_Up, Qt::ControlModifier);  // already first
+  EXPECT_STREQ(form->EditElement.layers[0].name, "Brick");
+}
+
+TEST_F(Editor, GraphMouseDragsPointsAndRightClickOpensTheMenu) {
+  answers.answers = {EditorServices::kResultNo};
+  ASSERT_TRUE(form->SelectTreeElement(3));  // hourly profile
+  form->PageControlProperties->setCurrentWidget(form->PageProfile);
+  QApplication::processEvents();
+  Point2D at;
+  graph.series.PointPosition(at, 6);
+  float p[2], q[2];
+  graph.ToScreen(p, at.x, at.y);
+  graph.ToScreen(q, at.x, 0.5f);
+  form->GraphMouseDown(Qt::LeftButton, {}, int(p[0]), int(p[1]));
+  form->GraphMouseMove(int(q[0]), int(q[1]));
+  form->GraphMouseUp(Qt::LeftButton, int(q[0]), int(q[1]));
+  EXPECT_NEAR(graph.series.GetPointValue(6), 0.5f, 0.03f);
+  EXPECT_EQ(form->GridProfile->Cell(1, 7), QString::asprintf("%0.2f", graph.series.GetPointValue(6)));
+  EXPECT_TRUE(form->HasPendingEdits());
+  form->GraphMouseDown(Qt::RightButton, {}, 50, 50);
+  form->GraphMouseUp(Qt::RightButton, 50, 50);
+  EXPECT_TRUE(form->PopupMenuProfile->isVisible());
+  form->PopupMenuProfile->hide();
+}
+
+TEST_F(Editor, GlobalTabFallsBackToTheModelWhenNoLibraryCanBeRead) {
+  materials.ClearLibraryElements();
+  library.SetLibraryPath((Folder() + "/missing.lib").toStdString());
+  form->TabControlLibrary->setCurrentIndex(1);  // the select dialog is cancelled
+  EXPECT_EQ(form->TabControlLibrary->currentIndex(), 0);
+  EXPECT_EQ(form->LibraryReadOnly, 0);
+  EXPECT_EQ(services.titles, std::vector<std::string>{"Select Material Library"});
+}
+
+TEST_F(Editor, AlphabeticalListHasOneExpandedRoot) {
+  form->MenuTreeAlphabeticalClick();
+  ASSERT_EQ(form->TreeViewLibrary->topLevelItemCount(), 1);
+  QTreeWidgetItem* root = form->TreeViewLibrary->topLevelItem(0);
+  EXPECT_EQ(root->text(0), "Model Elements");
+  EXPECT_TRUE(root->isExpanded());
+  ASSERT_EQ(root->childCount(), 4);
+  EXPECT_EQ(root->child(0)->text(0), "Concrete_Wall");
+  EXPECT_EQ(root->child(3)->text(0), "Single_Glazing");
+  form->MenuTreeAlphabeticalClick();
+  EXPECT_EQ(form->TreeViewLibrary->topLevelItemCount(), kElementTypeCount);
+}
+
+TEST_F(Editor, ColoursAndReflectance) {
+  services.colour = 0x202020;
+  answers.answers = {EditorServices::kResultYes};  // update the solar absorption
+  emit form->StringGridSurface->cellDoubleClicked(1, 2);
+  EXPECT_EQ(form->EditElement.externalColour, 0x202020);
+  EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
+  EXPECT_EQ(answers.Count("external colour"), 1);
+  EXPECT_NEAR(form->EditElement.properties[ElementProp::kSolarAbsorption], 1.0f - 0.9f * 32 / 255.0f, 1e-3);
+  EXPECT_EQ(form->StringGridSurface->Cell(1, 2), "202020");
+
+  answers.answers = {EditorServices::kResultNo};
+  ASSERT_TRUE(form->SelectTreeElement(1));  // a window: both colours, no question
+  const size_t asked = answers.asked.size();
+  emit form->StringGridSurface->cellDoubleClicked(1, 1);
+  EXPECT_EQ(form->EditElement.internalColour, 0x202020);
+  EXPECT_EQ(form->EditElement.externalColour, 0x202020);
+  EXPECT_EQ(answers.asked.size(), asked);
+
+  services.input = "0.5";
+  answers.answers = {EditorServices::kResultNo};
+  form->MenuReflectClick(2);
+  EXPECT_NEAR(ColourLuminance(form->EditElement.internalColour), 0.5f, 0.02f);
+  EXPECT_NEAR(ColourLuminance(form->EditElement.externalColour), 0.5f, 0.02f);
+}
+
+TEST_F(Editor, LabelsFollowTheElementType) {
+  answers.answers = {EditorServices::kResultNo};
+  ASSERT_TRUE(form->SelectTreeElement(3));  // appliance
+  EXPECT_EQ(form->StringGridSurface->Cell(0, 1), "Usage");
+  EXPECT_EQ(form->StringGridSurface->Cell(0, 2), "Produce");
+  EXPECT_EQ(form->StringGridSurface->Cell(2, 0), "Electricity (W):");
+  EXPECT_EQ(form->StringGridProperties->Cell(0, 0), "Heat Output (W):");
+  EXPECT_FALSE(form->PageControlProperties->isTabVisible(form->PageControlProperties->indexOf(form->PageProfile)));
+  EXPECT_FALSE(form->PageControlProperties->isTabVisible(form->PageControlProperties->indexOf(form->PageLayers)));
+
+  form->ComboBoxElement->setCurrentIndex(kElementCamera);
+  form->EditElement.properties[0] = 7;
+  form->SetPropertyLabels();
+  EXPECT_EQ(form->ComboBoxCamera->currentIndex(), -1);  // no lens for 7
+  form->ComboBoxCamera->setCurrentIndex(1);
+  emit form->ComboBoxCamera->activated(1);
+  EXPECT_FLOAT_EQ(form->EditElement.properties[0], 1.0f);
+  EXPECT_EQ(form->StringGridProperties->Cell(3, 0), "Horizontal View Size (m):");
+}
+
+TEST_F(Editor, SavingTheShippedLibraryAsksForAUserFile) {
+  library.SetLibraryPath((Folder() + "/" + kDefaultLibraryName + ".lib").toStdString());
+  materials.SetChanged(1);
+  const std::string user = (Folder() + "/User.lib").toStdString();
+  services.files = {{user, 1}};
+  answers.answers = {EditorServices::kResultYes, EditorServices::kResultOk};
+  form->ButtonCloseClick();
+  EXPECT_EQ(services.titles, std::vector<std::string>{"Save Material Library"});
+  EXPECT_EQ(library.LibraryPath(), user);
+  EXPECT_EQ(ReadSettingText("User_MaterialLibrary", ""), user);
+  EXPECT_FALSE(QFile::exists(Folder() + "/" + kDefaultLibraryName + ".lib"));
 }
 
 }  // namespace
