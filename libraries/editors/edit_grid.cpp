@@ -1,5 +1,6 @@
 #include "libraries/editors/edit_grid.h"
 
+#include <QDropEvent>
 #include <QHeaderView>
 
 EditGrid::EditGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
@@ -45,4 +46,23 @@ void EditGrid::CommitEdit() {
 void EditGrid::keyPressEvent(QKeyEvent* e) {
   if (onKey && onKey(e)) return;
   QTableWidget::keyPressEvent(e);
+}
+
+void EditGrid::dragEnterEvent(QDragEnterEvent* e) {
+  if (acceptDrop && e->source() != this && acceptDrop(e->source())) e->acceptProposedAction();
+  else QTableWidget::dragEnterEvent(e);
+}
+
+void EditGrid::dragMoveEvent(QDragMoveEvent* e) {
+  if (acceptDrop && e->source() != this && acceptDrop(e->source())) e->acceptProposedAction();
+  else QTableWidget::dragMoveEvent(e);
+}
+
+void EditGrid::dropEvent(QDropEvent* e) {
+  if (!(acceptDrop && e->source() != this && acceptDrop(e->source()))) {
+    QTableWidget::dropEvent(e);
+    return;
+  }
+  e->acceptProposedAction();
+  if (onDrop) onDrop(rowAt(e->position().toPoint().y()), e->modifiers());
 }

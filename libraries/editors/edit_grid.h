@@ -18,7 +18,14 @@ class EditGrid : public QTableWidget {
   std::function<void(int row, int column)> onEdited;
   // Keys first to the owner; true when used.
   std::function<bool(QKeyEvent*)> onKey;
+  // Drops from another widget: accepted when the owner says so; the row
+  // under the drop point (-1 below the rows) and the modifiers are given.
+  std::function<bool(QObject* source)> acceptDrop;
+  std::function<void(int row, Qt::KeyboardModifiers mods)> onDrop;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 };

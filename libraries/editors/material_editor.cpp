@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -201,6 +202,11 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
           });
   connect(TreeViewLibrary, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* i) { i->setData(0, Qt::UserRole + 1, 2); });
   connect(TreeViewLibrary, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* i) { i->setData(0, Qt::UserRole + 1, 1); });
+  // Ctrl+Z drops the edits not yet applied, as "&Undo Changes" does.
+  auto* undoKey = new QShortcut(QKeySequence::Undo, this);
+  connect(undoKey, &QShortcut::activated, this, [this] {
+    if (HasPendingEdits()) ButtonUndoClick();
+  });
   SetLibraryControls();
 }
 

@@ -136,6 +136,8 @@ class TFormMaterials : public QDialog {
   void MenuCopyClipPrintClick(QPrinter* printer = nullptr);
   void ProfileKey(int key, Qt::KeyboardModifiers mods);
   void RedrawGraph();
+  // Zoom in (10), out (11) or to fit (-99).
+  void ZoomGraph(int code);
 
   // State (see the header comment).
   ElementRecord EditElement{};

@@ -99,6 +99,19 @@ void TFormMaterials::BuildLayersPage() {
   grid->addWidget(ComboBoxElements, 1, 1);
   grid->addWidget(ListBoxMaterials, 2, 1);
   grid->addWidget(ButtonUpdateProperties, 3, 1);
+  auto* zoomRow = new QHBoxLayout;
+  const struct { const char* text; const char* hint; int code; } zooms[3] = {
+      {"+", "Zoom In", 10}, {"[ ]", "Zoom to Fit.", -99}, {"-", "Zoom Out.", 11}};
+  for (const auto& z : zooms) {
+    auto* b = new QPushButton(z.text);
+    b->setToolTip(z.hint);
+    b->setMaximumWidth(32);
+    const int code = z.code;
+    connect(b, &QPushButton::clicked, this, [this, code] { ZoomGraph(code); });
+    zoomRow->addWidget(b);
+  }
+  zoomRow->addStretch();
+  grid->addLayout(zoomRow, 4, 0);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);
   grid->setRowStretch(2, 1);
@@ -155,6 +168,22 @@ void TFormMaterials::BuildLayersPage() {
     }
   });
   StringGridLayers->onEdited = [this](int r, int c) { LayersSetEditText(r, c); };
+  // Materials are dragged from the list onto the grid.
+  ListBoxMaterials->setDragEnabled(true);
+  ListBoxMaterials->setDragDropMode(QAbstractItemView::DragOnly);
+  StringGridLayers->setAcceptDrops(true);
+  StringGridLayers->viewport()->setAcceptDrops(true);
+  StringGridLayers->setDropIndicatorShown(true);
+  StringGridLayers->acceptDrop = [this](QObject* source) { return source == ListBoxMaterials && !LibraryReadOnly; };
+  StringGridLayers->onDrop = [this](int row, Qt::KeyboardModifiers mods) {
+    DropMaterialOnRow(row, mods & Qt::ControlModifier);
+  };
+  connect(StringGridLayers, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    if (column == 0) StringGridLayers->setCurrentCell(row, 1);
+    if (column == 6 && row >= 1 && !LibraryReadOnly)
+      PopupMenuHatch->popup(StringGridLayers->viewport()->mapToGlobal(
+          QPoint(StringGridLayers->viewport()->width() - 38, StringGridLayers->rowViewportPosition(row) + 1)));
+  });
   StringGridLayers->onKey = [this](QKeyEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier) || (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)) return false;
     MoveCurrentLayer(e->key() == Qt::Key_Up ? -1 : 1);
@@ -236,6 +265,10 @@ void TFormMaterials::FillLayerGrid() {
     StringGridLayers->SetCell(i + 1, 5, Format("%0.3f", l.conductivity));
     StringGridLayers->SetCell(i + 1, 6, QString::number(l.hatch));
   }
+  static const char* const hints[7] = {"", "Name of material in layer", "Layer width", "Density in kg/m³",
+                                       "Specific Heat in J/kg°C", "Thermal conductivity in W/m°C", "Hatch pattern code"};
+  for (int r = 1; r < StringGridLayers->rowCount(); ++r)
+    for (int c = 1; c < 7; ++c) StringGridLayers->item(r, c)->setToolTip(hints[c]);
   QHeaderView* header = StringGridLayers->horizontalHeader();
   for (int c = 0; c < 7; ++c) header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
   StringGridLayers->setColumnWidth(0, 24);

@@ -5,6 +5,7 @@
 // section, which the layers page draws on the same graph).
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QHeaderView>
 #include <QMenu>
@@ -65,6 +66,19 @@ void TFormMaterials::BuildProfilePage() {
   grid->addWidget(copy, 2, 2);
   grid->addWidget(paste, 2, 3);
   grid->addWidget(output, 2, 4);
+  auto* zoomRow = new QHBoxLayout;
+  const struct { const char* text; const char* hint; int code; } zooms[3] = {
+      {"+", "Zoom In", 10}, {"[ ]", "Zoom to Fit.", -99}, {"-", "Zoom Out.", 11}};
+  for (const auto& z : zooms) {
+    auto* b = new QPushButton(z.text);
+    b->setToolTip(z.hint);
+    b->setMaximumWidth(32);
+    const int code = z.code;
+    connect(b, &QPushButton::clicked, this, [this, code] { ZoomGraph(code); });
+    zoomRow->addWidget(b);
+  }
+  zoomRow->addStretch();
+  grid->addLayout(zoomRow, 3, 0, 1, 5);
   grid->setRowStretch(0, 1);
   PageControlProperties->addTab(PageProfile, "Acoustic Data");
 
@@ -145,7 +159,23 @@ void TFormMaterials::GraphMouseMove(int x, int y) {
     g.GetPointValues(EditElement.profile);
     SetChanged(1, 0);
     ShowProfileValues();
+  } else {
+    // The hint and the cursor tell the point under the mouse.
+    const int point = g.series.FindPointAt(x, y);
+    GraphCanvas->setCursor(point >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QString hint;
+    if (point >= 0 && g.series.kind == kGraphPolar)
+      hint = Format("Angle: %0.0f°", point * 10.0) + Format("\nValue: %0.3f", g.series.GetPointValue(point));
+    else if (point >= 0 && g.series.kind != kGraphHourly)
+      hint = Format("Freq: %0.0f Hz", GraphOctaveBandFrequency(point)) +
+             Format("\nData: %0.3f", g.series.GetPointValue(point));
+    GraphCanvas->setToolTip(hint);
   }
+}
+
+void TFormMaterials::ZoomGraph(int code) {
+  ctx_.graph->ViewKey(code, 0);
+  RedrawGraph();
 }
 
 void TFormMaterials::GraphMouseUp(Qt::MouseButton button, int x, int y) {

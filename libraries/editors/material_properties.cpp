@@ -188,6 +188,10 @@ void TFormMaterials::BuildPropertiesPage() {
     EditElement.properties[ElementProp::kLensType] = float(lens);
     SetPropertyLabels();
   });
+  for (EditGrid* g : {StringGridProperties, StringGridSurface, StringGridCosts})
+    connect(g, &QTableWidget::cellClicked, this, [g](int row, int column) {
+      if (column == 0) g->setCurrentCell(row, 1);
+    });
   StringGridProperties->onEdited = [this](int r, int c) { GridSetEditText(StringGridProperties, r, c); };
   StringGridCosts->onEdited = [this](int r, int c) { GridSetEditText(StringGridCosts, r, c); };
   StringGridSurface->onEdited = [this](int r, int c) { SurfaceSetEditText(r, c); };

@@ -736,4 +736,31 @@ TEST_F(Editor, SavingTheShippedLibraryAsksForAUserFile) {
   EXPECT_FALSE(QFile::exists(Folder() + "/" + kDefaultLibraryName + ".lib"));
 }
 
+TEST_F(Editor, LayersPageComesBackAfterAnElementWithoutLayers) {
+  form->PageControlProperties->setCurrentWidget(form->PageLayers);
+  ASSERT_TRUE(form->SelectTreeElement(2));  // the lamp: no layers page
+  EXPECT_EQ(form->PageControlProperties->currentWidget(), form->PageProfile);
+  EXPECT_EQ(form->PageControlProperties->tabText(form->PageControlProperties->indexOf(form->PageProfile)),
+            "Output Profile");
+  ASSERT_TRUE(form->SelectTreeElement(0));
+  EXPECT_EQ(form->PageControlProperties->currentWidget(), form->PageLayers);
+  EXPECT_EQ(graph.sectionFlag, 1);
+  EXPECT_EQ(graph.dataMax.x, 5000.0f);
+}
+
+TEST_F(Editor, CtrlZDropsEditsAndZoomKeysRedraw) {
+  form->EditName->setText("Typo");
+  form->TreeViewLibrary->setFocus();
+  QTest::keyClick(form->TreeViewLibrary, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->EditName->text(), "Concrete_Wall");
+  EXPECT_FALSE(form->HasPendingEdits());
+
+  form->PageControlProperties->setCurrentWidget(form->PageProfile);
+  const float scale = graph.scale.x;
+  form->ZoomGraph(10);
+  EXPECT_GT(graph.scale.x, scale);
+  form->ZoomGraph(-99);
+  EXPECT_FLOAT_EQ(graph.scale.x, scale);
+}
+
 }  // namespace
