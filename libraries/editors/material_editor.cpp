@@ -169,9 +169,8 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
             const int data = TreeNodeData(now);
             if (data < 0) return;  // a group: nothing to show, edits stay pending
             if (HasPendingEdits()) {
-              const int current = LibraryReadOnly || TabControlLibrary->currentIndex() == 1
-                                      ? ctx_.materials->CurrentLibraryElement()
-                                      : ctx_.library->CurrentIndex();
+              const int current = TabControlLibrary->currentIndex() == 1 ? ctx_.materials->CurrentLibraryElement()
+                                                                          : ctx_.library->CurrentIndex();
               if (data == current) return;
               const int answer = AutoApplyChangesItem->isChecked()
                                      ? EditorServices::kResultYes
@@ -413,7 +412,7 @@ bool TFormMaterials::AskPendingEdits(const char* question, bool autoApply) {
 }
 
 void TFormMaterials::TabControlLibraryChange(int tab) {
-  static int previous = 0;
+  const int previous = shownTab_;
   CommitGridEdits();
   if (HasPendingEdits()) {
     const int answer = ctx_.services->ShowMessage(this, kApplyBeforeContinuing, EditorServices::kButtonsYesNoCancel,
@@ -444,7 +443,7 @@ void TFormMaterials::TabControlLibraryChange(int tab) {
   }
   if (tab == 1 && !ctx_.materials->IsValidLibraryElement(ctx_.materials->CurrentLibraryElement()))
     ctx_.materials->SetCurrentLibraryElementIndex(0);
-  previous = tab;
+  shownTab_ = tab;
   LibraryReadOnly = tab == 1 ? 1 : 0;
   FillTree();
   ShowElement();

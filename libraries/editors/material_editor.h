@@ -207,7 +207,7 @@ class TFormMaterials : public QDialog {
   bool IsMassRow(int row) const;
 
   MaterialEditorContext ctx_;
-  int surfaceColourChanged_ = 0;
+  int shownTab_ = 0;  // the library tab shown before a switch
 };
 
 // Shows the editor modally for the program's command 7010, creating it the

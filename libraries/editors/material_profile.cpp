@@ -205,7 +205,11 @@ void TFormMaterials::AttachGraph(bool section) {
     graph.ClearBackground(graph.backgroundColour);
     if (graph.sectionFlag) {
       int current = ctx_.materials->CurrentLayer();
-      DrawSection(graph, EditElement, current, SectionColours{});
+      // The section in the graph's colours: lines and labels in the text
+      // colour, hatches in the grid colour, the current layer's edges in the
+      // cursor colour.
+      const SectionColours colours{graph.textColour, graph.backgroundColour, graph.gridColour, graph.cursorColour};
+      DrawSection(graph, EditElement, current, colours);
       ctx_.materials->SetCurrentLayer(current);
     } else {
       const QString caption = QString::fromLatin1(EditElement.name);
