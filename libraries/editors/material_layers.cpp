@@ -272,8 +272,8 @@ void TFormMaterials::FillLayerGrid() {
   QHeaderView* header = StringGridLayers->horizontalHeader();
   for (int c = 0; c < 7; ++c) header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
   StringGridLayers->setColumnWidth(0, 24);
-  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, c == 2 ? 68 : 58);
-  StringGridLayers->setColumnWidth(6, 42);
+  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, c == 2 ? 78 : 58);
+  StringGridLayers->setColumnWidth(6, 46);
   Filling = was;
   if (StringGridLayers->currentRow() >= 1) ctx_.materials->SetCurrentLayer(StringGridLayers->currentRow() - 1);
   RedrawGraph();

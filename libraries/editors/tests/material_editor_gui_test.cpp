@@ -264,11 +264,11 @@ TEST_F(Editor, SwitchingElementsAsksAboutPendingEdits) {
 TEST_F(Editor, ClosingThroughTheTitleBarAsksInsteadOfDroppingEdits) {
   form->EditName->setText("Kept");
   answers.answers = {EditorServices::kResultCancel};
-  form->reject();
+  EXPECT_FALSE(form->close());  // the title bar's close button
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(answers.Count("Apply them before closing?"), 1);
   answers.answers = {EditorServices::kResultYes};
-  form->reject();
+  EXPECT_TRUE(form->close());
   EXPECT_FALSE(form->isVisible());
   EXPECT_STREQ(library.GetName(0), "Kept");
   EXPECT_FLOAT_EQ(ReadSettingFloat("AutoApplyMaterialDlg", 5.0f), 0.0f);
@@ -473,6 +473,10 @@ TEST_F(Editor, LayerMenusHatchesAndMaterials) {
   graph.ToScreen(p, 4900, 2500);
   form->LayersCanvasClick(int(p[0]), int(p[1]));
   EXPECT_EQ(form->StringGridLayers->currentRow(), 3);
+  graph.ToScreen(p, 100, 2500);  // a real click on the panel
+  QTest::mouseClick(form->LayersCanvas, Qt::LeftButton, {}, QPoint(int(p[0]), int(p[1])));
+  EXPECT_EQ(form->StringGridLayers->currentRow(), 1);
+  EXPECT_EQ(materials.CurrentLayer(), 0);
 }
 
 TEST_F(Editor, ProfileClipboardUsesTheScheduleUnit) {
