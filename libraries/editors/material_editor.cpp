@@ -380,6 +380,7 @@ void TFormMaterials::ButtonAddLibClick() {
 
 void TFormMaterials::ButtonDeleteClick() {
   const int current = ctx_.library->CurrentIndex();
+  if (TabControlLibrary->currentIndex() != 0 || !ctx_.library->IsValidIndex(current)) return;
   int next = -1;
   if (QTreeWidgetItem* node = FindNode(TreeViewLibrary, current)) {
     QTreeWidgetItem* parent = node->parent();

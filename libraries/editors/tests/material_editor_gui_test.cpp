@@ -767,4 +767,21 @@ TEST_F(Editor, CtrlZDropsEditsAndZoomKeysRedraw) {
   EXPECT_FLOAT_EQ(graph.scale.x, scale);
 }
 
+TEST_F(Editor, AnEmptyModelLibraryStillTakesANewElement) {
+  library.NewLibrary();
+  library.SetCurrentIndex(-1);
+  form->FormShow();
+  EXPECT_FALSE(form->HasPendingEdits());
+  const size_t asked = answers.asked.size();
+  form->ButtonDeleteClick();  // nothing to delete: no question
+  EXPECT_EQ(answers.asked.size(), asked);
+  form->EditName->setText("First_Wall");
+  form->ButtonApplyClick();  // no current element: nothing written
+  EXPECT_EQ(library.GetCount(), 0);
+  form->ButtonNewClick();
+  ASSERT_EQ(library.GetCount(), 1);
+  EXPECT_STREQ(library.GetName(0), "First_Wall");
+  EXPECT_NE(Node("First_Wall"), nullptr);
+}
+
 }  // namespace
