@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -599,8 +600,9 @@ bool TFormMaterials::FormClose() {
 }
 
 int ShowMaterialEditor(QWidget* parent, const MaterialEditorContext& context) {
-  static std::unique_ptr<TFormMaterials> form;
-  if (!form) form = std::make_unique<TFormMaterials>(context, parent);
+  static QPointer<TFormMaterials> form;
+  if (!form) form = new TFormMaterials(context, parent);
+  form->SetContext(context);
   form->FormShow();
   const int result = form->exec();
   if (result != QDialog::Rejected && context.model) {

@@ -55,6 +55,8 @@ class TFormMaterials : public QDialog {
   TFormMaterials(const MaterialEditorContext& context, QWidget* parent = nullptr);
   ~TFormMaterials() override;
 
+  // The program's objects (the same for the whole run in the program).
+  void SetContext(const MaterialEditorContext& context) { ctx_ = context; }
   // Shown state: call before each modal run.
   void FormShow();
 
@@ -211,7 +213,8 @@ class TFormMaterials : public QDialog {
 };
 
 // Shows the editor modally for the program's command 7010, creating it the
-// first time; after any close but a cancel the views are redrawn and the
+// first time as a child of `parent` (it lives as long as the parent, and keeps
+// its tree listing, cost or CFD mode and check marks between showings); after any close but a cancel the views are redrawn and the
 // model hears of the change (event 286). Returns the dialog's result.
 int ShowMaterialEditor(QWidget* parent, const MaterialEditorContext& context);
 

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cstring>
 #include <deque>
@@ -782,6 +783,41 @@ TEST_F(Editor, AnEmptyModelLibraryStillTakesANewElement) {
   ASSERT_EQ(library.GetCount(), 1);
   EXPECT_STREQ(library.GetName(0), "First_Wall");
   EXPECT_NE(Node("First_Wall"), nullptr);
+}
+
+struct RecordingInterface : ModelInterface {
+  std::vector<int> codes;
+  int QuerySave() override { return 1; }
+  int UpdateInterface(int code) override {
+    codes.push_back(code);
+    return 1;
+  }
+  int ShowStatus(const char*, const char*) override { return 1; }
+  void StepProgress(int) override {}
+  int SetProgress(float) override { return 1; }
+};
+
+TEST_F(Editor, CommandEntryShowsTheEditorModallyAndNotifiesTheModel) {
+  RecordingInterface ui;
+  model.SetInterface(&ui);
+  QWidget mainWindow;
+  MaterialEditorContext ctx;
+  ctx.model = &model, ctx.library = &library, ctx.materials = &materials, ctx.schedules = &schedules;
+  ctx.units = &units, ctx.graph = &graph, ctx.services = &services;
+  TFormMaterials* shown = nullptr;
+  QTimer::singleShot(0, [&] {
+    shown = dynamic_cast<TFormMaterials*>(QApplication::activeModalWidget());
+    if (!shown) return;
+    shown->EditName->setText("Renamed_In_Dialog");
+    answers.answers = {EditorServices::kResultYes};  // apply before closing
+    shown->ButtonClose->click();
+  });
+  EXPECT_EQ(ShowMaterialEditor(&mainWindow, ctx), int(QDialog::Accepted));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parentWidget(), &mainWindow);
+  EXPECT_STREQ(library.GetName(0), "Renamed_In_Dialog");
+  EXPECT_EQ(ui.codes, std::vector<int>{286});
+  model.SetInterface(nullptr);
 }
 
 }  // namespace
