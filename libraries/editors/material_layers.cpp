@@ -280,7 +280,11 @@ void TFormMaterials::FillLayerGrid() {
 }
 
 void TFormMaterials::LayersSetEditText(int row, int column) {
-  if (Filling || row < 1 || row > kElementLayerCount || row > EditElement.layerCount) return;
+  if (Filling) return;
+  if (row < 1 || row > kElementLayerCount || row > EditElement.layerCount) {
+    FillLayerGrid();  // the blank row of an element without layers stays blank
+    return;
+  }
   LayerMaterialRecord& l = EditElement.layers[row - 1];
   const std::string text = StringGridLayers->Cell(row, column).toStdString();
   ExpressionEvaluator evaluator;

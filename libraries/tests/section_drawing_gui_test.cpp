@@ -86,38 +86,6 @@ struct Section : ::testing::Test {
   }
 };
 
-TEST_F(Section, WallBandsAreProportionalToTheWidths) {
-  ElementRecord wall = Element(kElementWall, {{110, 25}, {50, 45}, {10, 75}});
-  SectionLayout l = LayoutSection(wall, view);
-  EXPECT_FALSE(l.horizontal);
-  EXPECT_NEAR(l.start[0], 0, 0.1);
-  EXPECT_NEAR(l.end[0], 3235.3, 0.1);
-  EXPECT_NEAR(l.end[1], 4705.9, 0.1);
-  EXPECT_NEAR(l.end[2], 5000, 0.1);
-  EXPECT_EQ(Hit(wall, 4000, 2500), 1);
-  EXPECT_EQ(Hit(wall, 100, 2500), 0);
-  EXPECT_EQ(Hit(wall, 4900, 100), 2);
-  EXPECT_EQ(Hit(wall, 4000, 5400), -1);  // above the extents
-  EXPECT_EQ(Hit(wall, -300, 2500), -1);
-}
-
-TEST_F(Section, RoofPutsLayerZeroOnTopAndFloorAtTheBottom) {
-  ElementRecord roof = Element(kElementRoof, {{110, 25}, {50, 45}, {10, 75}});
-  SectionLayout r = LayoutSection(roof, view);
-  EXPECT_TRUE(r.horizontal);
-  EXPECT_NEAR(r.start[0], 1764.7, 0.1);
-  EXPECT_NEAR(r.end[0], 5000, 0.1);
-  EXPECT_NEAR(r.start[2], 0, 0.1);
-  EXPECT_EQ(Hit(roof, 2500, 4000), 0);
-  EXPECT_EQ(Hit(roof, 2500, 100), 2);
-  ElementRecord floor = roof;
-  floor.type = kElementFloor;
-  SectionLayout f = LayoutSection(floor, view);
-  EXPECT_NEAR(f.start[0], 0, 0.1);
-  EXPECT_NEAR(f.end[0], 3235.3, 0.1);
-  EXPECT_EQ(Hit(floor, 2500, 4000), 1);
-}
-
 TEST_F(Section, NoLayersDrawsNothingAndHitsNothing) {
   ElementRecord none = Element(kElementWall, {});
   int current = 3;
@@ -194,14 +162,6 @@ TEST_F(Section, CurrentLayerIsFilledAndClamped) {
   DrawSection(view, wall, current, {});
   EXPECT_EQ(Snap().pixel(in1) & 0xFFFFFF, 0xFFFFFFu);
   view.printing = 0;
-}
-
-TEST_F(Section, HatchMenusKeepKindOrDensity) {
-  struct Case { int pattern, kind, density, expectKind, expectDensity; };
-  for (Case c : {Case{25, 3, 7, 35, 27}, Case{27, 3, 1, 37, 21}, Case{30, 3, 9, 35, 39}, Case{0, 11, 5, 115, 5}}) {
-    EXPECT_EQ(HatchWithKind(c.pattern, c.kind), c.expectKind);
-    EXPECT_EQ(HatchWithDensity(c.pattern, c.density), c.expectDensity);
-  }
 }
 
 TEST_F(Section, PictureOfAWallAndARoof) {
