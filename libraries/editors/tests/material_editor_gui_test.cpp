@@ -820,4 +820,28 @@ TEST_F(Editor, CommandEntryShowsTheEditorModallyAndNotifiesTheModel) {
   model.SetInterface(nullptr);
 }
 
+TEST_F(Editor, TextInAnOpenCellIsAskedAboutOnClose) {
+  QTableWidgetItem* cell = form->StringGridCosts->item(0, 1);
+  form->StringGridCosts->setCurrentItem(cell);
+  form->StringGridCosts->editItem(cell);
+  auto* editor = form->StringGridCosts->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setText("99");
+  EXPECT_FALSE(form->HasPendingEdits());  // still in the cell editor
+  answers.answers = {EditorServices::kResultYes};
+  form->ButtonCloseClick();
+  EXPECT_EQ(answers.Count("Apply them before closing?"), 1);
+  EXPECT_FLOAT_EQ(library.GetElementProperty(0, ElementProp::kCost), 99.0f);
+}
+
+TEST_F(Editor, AutoApplySettingIsReadAndWritten) {
+  EXPECT_FALSE(form->AutoApplyChangesItem->isChecked());
+  WriteSettingFloat("AutoApplyMaterialDlg", 1.0f);
+  Open();
+  EXPECT_TRUE(form->AutoApplyChangesItem->isChecked());
+  form->AutoApplyChangesItem->setChecked(false);
+  form->ButtonCloseClick();
+  EXPECT_FLOAT_EQ(ReadSettingFloat("AutoApplyMaterialDlg", 5.0f), 0.0f);
+}
+
 }  // namespace
