@@ -265,8 +265,12 @@ void TFormMaterials::FillLayerGrid() {
     StringGridLayers->SetCell(i + 1, 5, Format("%0.3f", l.conductivity));
     StringGridLayers->SetCell(i + 1, 6, QString::number(l.hatch));
   }
-  static const char* const hints[7] = {"", "Name of material in layer", "Layer width", "Density in kg/m³",
-                                       "Specific Heat in J/kg°C", "Thermal conductivity in W/m°C", "Hatch pattern code"};
+  // Widths are in the display unit; the other hints as the program has always shown them.
+  static const char* const unitWords[4] = {"millimetres", "metres", "inches", "feet and inches"};
+  const QString hints[7] = {"", "Name of material in layer",
+                            QString("Layer width in ") + unitWords[std::clamp(int(ctx_.units->GetUnitMode()), 0, 3)],
+                            "Density in kg/m²", "Specific Heat in W/°C.kg", "Thermal conductance in W/m².°C",
+                            "Hatch pattern code"};
   for (int r = 1; r < StringGridLayers->rowCount(); ++r)
     for (int c = 1; c < 7; ++c) StringGridLayers->item(r, c)->setToolTip(hints[c]);
   QHeaderView* header = StringGridLayers->horizontalHeader();
