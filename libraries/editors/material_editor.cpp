@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -200,8 +201,11 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
             }
             ShowElement();
           });
-  connect(TreeViewLibrary, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* i) { i->setData(0, Qt::UserRole + 1, 2); });
-  connect(TreeViewLibrary, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* i) { i->setData(0, Qt::UserRole + 1, 1); });
+  // Images: an element, a closed group, an open group.
+  connect(TreeViewLibrary, &QTreeWidget::itemExpanded, this,
+          [this](QTreeWidgetItem* i) { i->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon)); });
+  connect(TreeViewLibrary, &QTreeWidget::itemCollapsed, this,
+          [this](QTreeWidgetItem* i) { i->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon)); });
   // Ctrl+Z drops the edits not yet applied, as "&Undo Changes" does.
   auto* undoKey = new QShortcut(QKeySequence::Undo, this);
   connect(undoKey, &QShortcut::activated, this, [this] {
@@ -242,11 +246,13 @@ void TFormMaterials::FillTree() {
   if (ListAlphabetical) {
     auto* root = new QTreeWidgetItem(TreeViewLibrary, {model ? "Model Elements" : "Library Elements"});
     root->setData(0, kDataRole, -1);
+    root->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     for (auto& g : groups) g = root;
   } else {
     for (int t = 0; t < kElementTypeCount; ++t) {
       groups[t] = new QTreeWidgetItem(TreeViewLibrary, {QString(LibraryClass::GetTypeName(t)) + "s"});
       groups[t]->setData(0, kDataRole, -1);
+      groups[t]->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
     }
   }
   QTreeWidgetItem* remembered = nullptr;
@@ -259,6 +265,7 @@ void TFormMaterials::FillTree() {
     const char* name = model ? ctx_.library->GetName(i) : ctx_.materials->GetLibraryElementName(i);
     auto* node = new QTreeWidgetItem(groups[type], {QString::fromLatin1(name)});
     node->setData(0, kDataRole, i);
+    node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     if (i == current) remembered = node;
   }
   TreeViewLibrary->sortItems(0, Qt::AscendingOrder);
@@ -266,6 +273,10 @@ void TFormMaterials::FillTree() {
   if (remembered) {
     TreeViewLibrary->setCurrentItem(remembered);
     TreeViewLibrary->scrollToItem(remembered);
+  }
+  for (int g = 0; g < TreeViewLibrary->topLevelItemCount(); ++g) {
+    QTreeWidgetItem* group = TreeViewLibrary->topLevelItem(g);
+    group->setIcon(0, style()->standardIcon(group->isExpanded() ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
   }
   Filling = 0;
 }
