@@ -1,0 +1,31 @@
+#pragma once
+// A grid of text cells (the editor's value grids): reports typed cells,
+// lets the owner see keys first, and can end an open cell editor so that
+// nothing typed is lost when the window applies or closes.
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <functional>
+
+class EditGrid : public QTableWidget {
+ public:
+  EditGrid(int rows, int columns, QWidget* parent = nullptr);
+  // Writes a cell without reporting it as typed.
+  void SetCell(int row, int column, const QString& text);
+  QString Cell(int row, int column) const;
+  // Ends an open cell editor, keeping its text.
+  void CommitEdit();
+  // Typed text of a cell (after the editor closes).
+  std::function<void(int row, int column)> onEdited;
+  // Keys first to the owner; true when used.
+  std::function<bool(QKeyEvent*)> onKey;
+  // Drops from another widget: accepted when the owner says so; the row
+  // under the drop point (-1 below the rows) and the modifiers are given.
+  std::function<bool(QObject* source)> acceptDrop;
+  std::function<void(int row, Qt::KeyboardModifiers mods)> onDrop;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+};

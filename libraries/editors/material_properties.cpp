@@ -1,0 +1,371 @@
+// The properties page of the element editor: name, description, type, cost
+// measure, the ten type-dependent properties, surface colours and values,
+// and the nine ancillary values (costs or CFD boundary conditions).
+// Lengths and masses are shown in the user's display units and read back in
+// them; the element keeps millimetres and kilograms.
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "common/length_units.h"
+#include "common/numeric_edit.h"
+#include "libraries/building_physics.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/editor_services.h"
+#include "libraries/editors/material_editor.h"
+
+namespace {
+
+constexpr double kKilogramsPerPound = 0.45359237;
+// Marks in the label tables that stand for the unit names.
+constexpr const char* kLengthMark = "\x01";
+constexpr const char* kMassMark = "\x02";
+
+const char* const kElementTypeNames[kElementTypeCount] = {
+    "VOID", "ROOF", "FLOOR", "CEILING", "WALL", "PARTITION", "WINDOW", "PANEL",
+    "DOOR", "POINT", "SPEAKER", "LIGHT", "APPLIANCE", "LINE", "SOLAR COLLECTOR", "CAMERA"};
+const char* const kLensNames[5] = {"Perspective", "Orthographic", "Hemispheric", "Cylindrical", "Angular"};
+
+// Row labels by type group; "\x01" is replaced by "(unit):", "\x02" by "(mass):".
+const char* const kSurfaceLabels[10] = {"U-Value (W/m²K):", "Admittance (W/m²K):", "Solar Absorption (0-1):",
+                                        "Transparency (0-1):", "Thermal Decrement (0-1):", "Thermal Lag (hrs):", "",
+                                        "", "Thickness \x01", "Weight \x02"};
+const char* const kWindowLabels[10] = {"U-Value (W/m²K):", "Admittance (W/m²K):", "Shading Coefficient (0-1):",
+                                       "Transparency (0-1):", "Refractive Index of Glass:", "Alt Solar Gain (Heavywt):",
+                                       "Alt Solar Gain (Lightwt):", "", "Thickness \x01", "Weight \x02"};
+const char* const kPointLabels[10] = {"", "", "", "", "", "", "", "", "Radius \x01", "Weight \x02"};
+const char* const kSpeakerLabels[10] = {"Sound Level (dB):", "Electricity Usage (W):", "", "", "", "",
+                                        "Length (X):", "Width (Y):", "Height (Z):", "Weight \x02"};
+const char* const kLightLabels[10] = {"Candella Output (cd):", "Electricity Usage (W):", "Hot-Spot Angle (degrees):",
+                                      "Cut-Off Angle (degrees):", "Total Lumens (lm):", "", "Length (X):",
+                                      "Width (Y):", "Radius (mm):", "Weight \x02"};
+const char* const kApplianceLabels[10] = {"Heat Output (W):", "Fuel Oil Use (lt/hr):", "Kerosene Use (lt/hr):",
+                                          "Nat. Gas Use (W/hr):", "LP Gas Use (W/hr):", "Coal Use (kg/hr)",
+                                          "Length (X):", "Width (Y):", "Height (Z):", "Weight \x02"};
+const char* const kCollectorLabels[10] = {"Electrical Efficacy (%):", "Space Heating Efficacy (%):",
+                                          "Refractive Index of Cover:", "", "", "", "", "", "", "Weight \x02"};
+const char* const kCameraLabels[10] = {"Lense Type:", "Electricity Usage (W):", "", "", "", "Front Clipping Plane (mm):",
+                                       "Rear Clipping Plane (mm):", "", "", "Weight \x02"};
+const char* const kCostLabels[9] = {"Cost per Unit:", "Greenhouse Gas Emmision (kg):", "Initial Embodied Energy (MJ):",
+                                    "Annual Maintenance Energy (MJ):", "Annual Maintenance Costs:",
+                                    "Expected Life (yrs):", "External Reference 1:", "External Reference 2:",
+                                    "Lifemet Reference:"};
+const char* const kCfdLabels[9] = {"Internal Heat Gains (W/m2):", "Outflow Rate (m3/s):", "Inflow Rate (m3/s):",
+                                   "Inflow Temperature (°C):", "Inflow Contaminant (g/m3):",
+                                   "Contaminant Gains (g/s/m2):", "Boundary Pressure (Pa):",
+                                   "Boundary Flow Exponent:", "Boundary Pressure CV:"};
+
+const char* const* LabelsOf(int type) {
+  switch (type) {
+    case kElementWindow: return kWindowLabels;
+    case kElementPoint: case kElementLine: return kPointLabels;
+    case kElementSpeaker: return kSpeakerLabels;
+    case kElementLight: return kLightLabels;
+    case kElementAppliance: return kApplianceLabels;
+    case kElementSolarCollector: return kCollectorLabels;
+    case kElementCamera: return kCameraLabels;
+    default: return kSurfaceLabels;
+  }
+}
+
+bool IsSurfaceType(int type) { return type >= 0 && type <= kElementDoor; }
+
+QString Format(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return QString::fromLatin1(buffer);
+}
+
+QString HexColour(std::int32_t colour) { return QString("%1").arg(uint(colour) & 0xFFFFFF, 6, 16, QChar('0')).toUpper(); }
+
+void MakeLabelColumn(EditGrid* grid) {
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (QTableWidgetItem* it = grid->item(r, 0)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+}
+
+}  // namespace
+
+void TFormMaterials::BuildPropertiesPage() {
+  PageProperties = new QWidget;
+  auto* grid = new QGridLayout(PageProperties);
+  EditName = new QLineEdit;
+  EditName->setToolTip("Material name.");
+  MemoDescription = new QPlainTextEdit;
+  MemoDescription->setToolTip("Material description and notes.");
+  MemoDescription->setMaximumHeight(40);
+  ComboBoxElement = new QComboBox;
+  for (const char* n : kElementTypeNames) ComboBoxElement->addItem(n);
+  ComboBoxMeasure = new QComboBox;
+  ComboBoxMeasure->addItems({"Unit Area (m²)", "Unit Length (m)", "Item (x)"});
+  StringGridProperties = new EditGrid(10, 2);
+  StringGridSurface = new EditGrid(5, 3);
+  StringGridCosts = new EditGrid(9, 2);
+  for (EditGrid* g : {StringGridProperties, StringGridSurface, StringGridCosts}) {
+    MakeLabelColumn(g);
+    g->verticalHeader()->setDefaultSectionSize(18);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < g->columnCount(); ++c) {
+      g->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+      g->setColumnWidth(c, g == StringGridSurface ? 64 : 80);
+    }
+  }
+  StringGridProperties->setMinimumHeight(10 * 18 + 4);
+  StringGridCosts->setMinimumHeight(9 * 18 + 4);
+  StringGridSurface->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  StringGridSurface->setFixedHeight(5 * 18 + 4);
+  for (int c = 0; c < 3; ++c)
+    if (auto* it = StringGridSurface->item(0, c)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+  ComboBoxCamera = new QComboBox(StringGridProperties);
+  for (const char* n : kLensNames) ComboBoxCamera->addItem(n);
+  ComboBoxCamera->hide();
+  ButtonReflectance = new QPushButton("Set &Reflectance");
+  ButtonCosts = new QPushButton("...");
+  ButtonCosts->setToolTip("Change ancillary details.");
+  ButtonCosts->setMaximumWidth(24);
+  ButtonDefault = new QPushButton("&Set as Default");
+
+  grid->addWidget(new QLabel("Name:"), 0, 0);
+  grid->addWidget(EditName, 0, 1, 1, 3);
+  grid->addWidget(MemoDescription, 1, 0, 1, 4);
+  grid->addWidget(new QLabel("Building Element:"), 2, 0);
+  grid->addWidget(ComboBoxElement, 2, 1);
+  grid->addWidget(new QLabel("Values given per:"), 2, 2);
+  grid->addWidget(ComboBoxMeasure, 2, 3);
+  grid->addWidget(StringGridProperties, 3, 0, 3, 2);
+  grid->addWidget(StringGridSurface, 3, 2, 1, 2);
+  auto* costRow = new QHBoxLayout;
+  costRow->addWidget(ButtonReflectance);
+  costRow->addWidget(ButtonDefault);
+  costRow->addStretch();
+  costRow->addWidget(ButtonCosts);
+  grid->addLayout(costRow, 4, 2, 1, 2);
+  grid->addWidget(StringGridCosts, 5, 2, 1, 2);
+  PageControlProperties->addTab(PageProperties, "&Properties");
+
+  auto* reflect = new QMenu(this);
+  reflect->addAction("Set &Internal Reflectance...", this, [this] { MenuReflectClick(0); });
+  reflect->addAction("Set &External Reflectance...", this, [this] { MenuReflectClick(1); });
+  reflect->addAction("Set &Both...", this, [this] { MenuReflectClick(2); });
+  connect(ButtonReflectance, &QPushButton::clicked, this,
+          [this, reflect] { reflect->popup(ButtonReflectance->mapToGlobal(ButtonReflectance->rect().bottomLeft())); });
+  auto* costType = new QMenu(this);
+  QAction* costs = costType->addAction("Cost and &Environmental Impact", this, [this] { MenuCostsClick(0); });
+  QAction* cfd = costType->addAction("CFD &Boundary Conditions", this, [this] { MenuCostsClick(1); });
+  costs->setCheckable(true);
+  cfd->setCheckable(true);
+  connect(costType, &QMenu::aboutToShow, this, [this, costs, cfd] {
+    costs->setChecked(CfdMode == 0);
+    cfd->setChecked(CfdMode == 1);
+  });
+  connect(ButtonCosts, &QPushButton::clicked, this,
+          [this, costType] { costType->popup(ButtonCosts->mapToGlobal(ButtonCosts->rect().bottomLeft() + QPoint(1, 1))); });
+  connect(ButtonDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
+
+  connect(EditName, &QLineEdit::textChanged, this, [this] { if (!Filling) SetChanged(1, 0); });
+  connect(MemoDescription, &QPlainTextEdit::textChanged, this, [this] { if (!Filling) SetChanged(1, 0); });
+  connect(ComboBoxElement, &QComboBox::currentIndexChanged, this, [this](int type) {
+    if (Filling || type < 0) return;
+    if (type != EditElement.type) SetChanged(1, 0);
+    EditElement.type = type;
+    SetPropertyLabels();
+  });
+  connect(ComboBoxMeasure, &QComboBox::currentIndexChanged, this, [this](int measure) {
+    if (!Filling && measure != EditElement.costMeasure) SetChanged(1, 0);
+  });
+  connect(ComboBoxCamera, &QComboBox::activated, this, [this](int lens) {
+    if (lens < 0) return;
+    if (lens != int(EditElement.properties[ElementProp::kLensType])) SetChanged(1, 0);
+    EditElement.properties[ElementProp::kLensType] = float(lens);
+    SetPropertyLabels();
+  });
+  for (EditGrid* g : {StringGridProperties, StringGridSurface, StringGridCosts})
+    connect(g, &QTableWidget::cellClicked, this, [g](int row, int column) {
+      if (column == 0) g->setCurrentCell(row, 1);
+    });
+  StringGridProperties->onEdited = [this](int r, int c) { GridSetEditText(StringGridProperties, r, c); };
+  StringGridCosts->onEdited = [this](int r, int c) { GridSetEditText(StringGridCosts, r, c); };
+  StringGridSurface->onEdited = [this](int r, int c) { SurfaceSetEditText(r, c); };
+  StringGridCosts->onKey = [this](QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+      StringGridCosts->CommitEdit();
+      ShowPropertyValues();
+    }
+    return false;
+  };
+  connect(StringGridSurface, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    if (row != 1 || column < 1 || column > 2 || LibraryReadOnly) return;
+    std::int32_t colour = StringGridSurface->Cell(1, column).toInt(nullptr, 16);
+    if (!ctx_.services->ChooseColour(this, colour)) return;
+    bool external = false;
+    if (ctx_.services->CtrlHeld() || EditElement.type == kElementWindow) {
+      EditElement.internalColour = EditElement.externalColour = colour;
+      external = true;
+    } else if (column == 2) {
+      EditElement.externalColour = colour;
+      external = true;
+    } else {
+      EditElement.internalColour = colour;
+    }
+    ShowPropertyValues();
+    SetChanged(1, 0);
+    if (external && EditElement.type < kElementPoint && EditElement.type != kElementWindow) AskUpdateAbsorption();
+  });
+}
+
+bool TFormMaterials::IsLengthRow(int row) const {
+  const char* label = LabelsOf(EditElement.type)[row];
+  return std::strstr(label, kLengthMark) != nullptr;
+}
+
+bool TFormMaterials::IsMassRow(int row) const {
+  const char* label = LabelsOf(EditElement.type)[row];
+  return std::strstr(label, kMassMark) != nullptr;
+}
+
+void TFormMaterials::SetPropertyLabels() {
+  const int type = EditElement.type;
+  const char* const* labels = LabelsOf(type);
+  const QString length = QString("(%1):").arg(ctx_.units->GetUnitName());
+  const QString mass = QString("(%1):").arg(ctx_.units->GetMassUnitName());
+  for (int r = 0; r < 10; ++r) {
+    QString text = QString::fromUtf8(labels[r]);
+    text.replace(kLengthMark, length).replace(kMassMark, mass);
+    if (type == kElementCamera && (r == 3 || r == 4)) {
+      const int lens = int(EditElement.properties[ElementProp::kLensType]);
+      text = lens == 1 ? (r == 3 ? "Horizontal View Size (m):" : "Vertical View Height (m):")
+                       : (r == 3 ? "Horizontal View Angle (°):" : "Vertical View Angle (°):");
+    }
+    StringGridProperties->SetCell(r, 0, text);
+  }
+  const bool surface = IsSurfaceType(type);
+  ButtonReflectance->setVisible(surface);
+  const char* rows[4] = {"Colour:", "", "", ""};
+  const char* heads[2] = {"Internal", "External"};
+  if (surface) rows[1] = "Emissivity:", rows[2] = "Specularity:", rows[3] = "Roughness:";
+  if (type == kElementAppliance)
+    rows[1] = "Electricity (W):", rows[2] = "Water (lt/hr):", heads[0] = "Usage", heads[1] = "Produce";
+  for (int r = 0; r < 4; ++r) StringGridSurface->SetCell(r + 1, 0, rows[r]);
+  StringGridSurface->SetCell(0, 1, heads[0]);
+  StringGridSurface->SetCell(0, 2, heads[1]);
+  for (int r = 0; r < 9; ++r) StringGridCosts->SetCell(r, 0, QString::fromUtf8(CfdMode ? kCfdLabels[r] : kCostLabels[r]));
+  ShowPropertyValues();
+}
+
+void TFormMaterials::ShowPropertyValues() {
+  const float* p = EditElement.properties;
+  for (int r = 0; r < 9; ++r) {
+    const QString label = StringGridCosts->Cell(r, 0);
+    QString text;
+    if (label.size() >= 2) {
+      if (r >= 6 && !CfdMode) text = QString::number(long(p[18 + r]));
+      else if (r < 6 && label.contains("Cost")) text = Format("%.2f", p[18 + r]);
+      else text = Format("%g", p[18 + r]);
+    }
+    StringGridCosts->SetCell(r, 1, text);
+  }
+  for (int r = 0; r < 10; ++r) {
+    QString text;
+    if (StringGridProperties->Cell(r, 0).size() >= 2) {
+      if (IsLengthRow(r)) text = QString::fromStdString(FormatLengthText(*ctx_.units, p[r])).trimmed();
+      else if (IsMassRow(r) && ctx_.units->IsImperial()) text = Format("%g", p[r] / kKilogramsPerPound);
+      else text = Format("%g", p[r]);
+    }
+    StringGridProperties->SetCell(r, 1, text);
+  }
+  if (EditElement.type == kElementCamera) {
+    const int lens = int(p[ElementProp::kLensType]);
+    ComboBoxCamera->setCurrentIndex(lens >= 0 && lens < 5 ? lens : -1);
+    ComboBoxCamera->setGeometry(StringGridProperties->visualItemRect(StringGridProperties->item(0, 1)));
+    ComboBoxCamera->show();
+  } else {
+    ComboBoxCamera->hide();
+  }
+  StringGridSurface->SetCell(1, 1, HexColour(EditElement.internalColour));
+  StringGridSurface->SetCell(1, 2, HexColour(EditElement.externalColour));
+  for (int c = 1; c <= 2; ++c) {
+    const std::int32_t colour = c == 1 ? EditElement.internalColour : EditElement.externalColour;
+    if (QTableWidgetItem* it = StringGridSurface->item(1, c))
+      it->setBackground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+  }
+  for (int r = 2; r <= 4; ++r) {
+    const bool used = StringGridSurface->Cell(r, 0).size() >= 2;
+    StringGridSurface->SetCell(r, 1, used ? Format("%g", p[2 * r + 7]) : QString());
+    StringGridSurface->SetCell(r, 2, used ? Format("%g", p[2 * r + 8]) : QString());
+  }
+}
+
+void TFormMaterials::GridSetEditText(EditGrid* grid, int row, int column) {
+  if (Filling || column != 1) return;
+  const int tag = grid == StringGridCosts ? 18 : 0;
+  if (grid->Cell(row, 0).size() < 2) {
+    grid->SetCell(row, column, QString());
+    return;
+  }
+  const std::string text = grid->Cell(row, column).toStdString();
+  float value;
+  if (tag == 0 && IsLengthRow(row)) value = ParseLengthText(*ctx_.units, text);
+  else if (tag == 0 && IsMassRow(row) && ctx_.units->IsImperial()) value = float(EvaluateNumber(text) * kKilogramsPerPound);
+  else value = EvaluateNumber(text);
+  EditElement.properties[row + tag] = value;
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::SurfaceSetEditText(int row, int column) {
+  if (Filling || column < 1 || column > 2) return;
+  const QString text = StringGridSurface->Cell(row, column);
+  if (row == 1) {
+    const std::int32_t colour = text.toInt(nullptr, 16);
+    (column == 1 ? EditElement.internalColour : EditElement.externalColour) = colour;
+  } else if (row >= 2 && row <= 4) {
+    if (StringGridSurface->Cell(row, 0).size() < 2) {
+      StringGridSurface->SetCell(row, column, QString());
+      return;
+    }
+    EditElement.properties[2 * row + 6 + column] = EvaluateNumber(text.toStdString());
+  } else {
+    return;
+  }
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::AskUpdateAbsorption() {
+  if (ctx_.services->ShowMessage(this,
+                                 "You have changed the external colour of this material.  Update solar absorption "
+                                 "to reflect changes?",
+                                 EditorServices::kButtonsYesNo, EditorServices::kIconQuestion) != EditorServices::kResultYes)
+    return;
+  EditElement.properties[ElementProp::kSolarAbsorption] =
+      1.0f - ColourToReflectance(EditElement.externalColour, EditElement.properties[ElementProp::kTransparency]);
+  StringGridProperties->SetCell(2, 1, Format("%0.3f", EditElement.properties[ElementProp::kSolarAbsorption]));
+}
+
+void TFormMaterials::MenuReflectClick(int tag) {
+  const float in = ColourLuminance(EditElement.internalColour), out = ColourLuminance(EditElement.externalColour);
+  std::string text = Format("%0.2f", tag == 0 ? in : tag == 1 ? out : (in + out) / 2).toStdString();
+  if (!ctx_.services->InputText(this, "Surface Reflectance", "Enter material reflectance value (0-1):", text)) return;
+  const float value = EvaluateNumber(text);
+  if (tag == 0 || tag == 2) EditElement.internalColour = ScaleColourToLuminance(EditElement.internalColour, value);
+  if (tag == 1 || tag == 2) EditElement.externalColour = ScaleColourToLuminance(EditElement.externalColour, value);
+  ShowPropertyValues();
+  if (tag == 1 || tag == 2) AskUpdateAbsorption();
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::MenuCostsClick(int cfd) {
+  if (cfd == CfdMode) return;
+  CfdMode = cfd;
+  // Relabels the same nine values; edits not yet applied stay.
+  CommitGridEdits();
+  for (int r = 0; r < 9; ++r) StringGridCosts->SetCell(r, 0, QString::fromUtf8(CfdMode ? kCfdLabels[r] : kCostLabels[r]));
+  ShowPropertyValues();
+}
