@@ -6,7 +6,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QGridLayout>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -267,7 +267,13 @@ void TFormSchedule::BuildWindow() {
   GraphCanvas->setToolTipDuration(-1);
   typesLayout->addWidget(TypesGrid, 3);
   typesLayout->addLayout(graphTools);
-  typesLayout->addWidget(GraphCanvas, 4);
+  // The graph sits in a sunken panel.
+  auto* graphPanel = new QFrame;
+  graphPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* graphLayout = new QVBoxLayout(graphPanel);
+  graphLayout->setContentsMargins(1, 1, 1, 1);
+  graphLayout->addWidget(GraphCanvas);
+  typesLayout->addWidget(graphPanel, 4);
   splitter->addWidget(typesPanel);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 4);

@@ -22,6 +22,7 @@
 
 #include "common/file_dialog.h"
 #include "common/graph2d.h"
+#include "common/settings.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/profile_clipboard.h"
 #include "libraries/schedule_editor/schedule_access.h"
@@ -389,10 +390,13 @@ TEST_F(Editor, ClosingAsksAndKeepsAnOpenCellEdit) {
   EXPECT_EQ(services.messages.size(), 2u);
 }
 
-TEST_F(Editor, ClosingWithoutChangesAsksNothing) {
+TEST_F(Editor, ClosingWithoutChangesAsksNothingAndKeepsThePlace) {
   QTest::keyClick(form.get(), Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
   EXPECT_TRUE(services.messages.empty());
+  const std::string place = ReadSettingText("ScheduleWindow", "");
+  EXPECT_NE(place.find(" 900 620"), std::string::npos) << place;
 }
 
 TEST_F(Editor, UndoChangesReloadsTheLibraryCopy) {
