@@ -4,7 +4,9 @@
 // graph's mouse are in schedule_grids.cpp.
 #include "libraries/schedule_editor/schedule_editor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
@@ -134,8 +136,14 @@ bool ScheduleEditorServices::SetupPrinter(QWidget* parent, QPrinter& printer) {
 }
 
 void ScheduleEditorServices::ShowHelp(const std::string& topic) {
-  // integrate: the program's help folder (ShowHelpTopic).
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString("help/" + topic)));
+  // integrate: the program's ShowHelpTopic, when it exists, does the same.
+  const QString path = QString::fromStdString(SharedDataFolder() + "/help/" + topic);
+  if (!QFileInfo::exists(path)) {
+    QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(GetApplicationTitle()),
+                         "The help file could not be found:\n" + path);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void ScheduleEditorServices::ShowStatus(const std::string& text) {
@@ -520,7 +528,10 @@ int TFormSchedule::QueryApplyChanges(int ask, bool closing) {
   if (answer == LH::kResultCancel) return 0;
   if (answer == LH::kResultYes) {
     CommitDayType();
-    if (library_.AddSchedule(WorkingSchedule) >= 0) FillLibraryList();
+    // A declined replacement (or a full library) keeps the editor and the
+    // new schedule as they are, as any cancelled question does.
+    if (library_.AddSchedule(WorkingSchedule) < 0) return 0;
+    FillLibraryList();
     // Only a question that closes the window anyway may close it; a list
     // click or "New Schedule" goes on with the editor open.
     if (closing) {

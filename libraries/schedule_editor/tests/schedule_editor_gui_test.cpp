@@ -374,6 +374,24 @@ TEST_F(Editor, ApplyingANewScheduleAddsItAndCloses) {
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
+// Yes to adding, then No to replacing the schedule of the same name: the new
+// schedule is not lost by closing.
+TEST_F(Editor, DeclinedReplacementKeepsTheNewScheduleOpen) {
+  form->MenuScheduleNewClick();
+  form->EditName->selectAll();
+  QTest::keyClicks(form->EditName, "Office");
+  TypeIntoHour(12, "80", Qt::Key_Return);
+  services.answers = {kResultYes};
+  host.answer = kResultCancel;
+  QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_NE(host.LastText().find("already exists"), std::string::npos);
+  EXPECT_EQ(library.GetSchedule(0)->dayTypes[0].values[12], 10000);  // not replaced
+  EXPECT_EQ(form->EditName->text(), "Office");
+  EXPECT_EQ(form->ProfileCellText(12), "80.00");
+  EXPECT_EQ(library.GetCount(), 2);
+}
+
 // Closing asks; Cancel keeps the window; Yes applies, and a value still in
 // its cell editor is not lost.
 TEST_F(Editor, ClosingAsksAndKeepsAnOpenCellEdit) {
