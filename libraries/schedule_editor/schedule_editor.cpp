@@ -562,6 +562,9 @@ void TFormSchedule::FormShow() {
   QStringList rows;
   for (int t = 1; t <= kDayTypeCount; ++t) rows << QString::asprintf("%d.", t);
   TypesGrid->setVerticalHeaderLabels(rows);
+  // The value row always has a current cell, so that taking the focus
+  // does not choose one (and with it a graph selection).
+  if (GridProfile->currentColumn() < 0) GridProfile->setCurrentCell(0, 0);
   filling_ = false;
   AttachGraph();
   graph_.SetSeries(kGraphHourly, nullptr);

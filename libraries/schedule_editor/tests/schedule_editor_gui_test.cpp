@@ -657,6 +657,25 @@ TEST_F(Editor, DraggingAPointChangesTheHourAndTheRow) {
   EXPECT_NEAR(library.GetSchedule(0)->dayTypes[0].values[14], 4000, 200);
 }
 
+TEST_F(Editor, RubberBandSelectsThePointsInside) {
+  QWidget* canvas = form->GraphCanvas;
+  float a[2], b[2];
+  form->Graph().ToScreen(a, 8.6f, 0.6f);
+  form->Graph().ToScreen(b, 11.4f, 1.02f);
+  const QPoint from{int(a[0]), int(a[1])}, to{int(b[0]), int(b[1])};
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  EXPECT_EQ(form->Graph().mouseState, 64);
+  QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(canvas, &move);
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+  EXPECT_EQ(form->Graph().mouseState, 0);
+  for (int h = 0; h < kHoursPerDay; ++h)
+    EXPECT_EQ(bool(form->Graph().series.points[h].selected), h >= 9 && h <= 11) << h;
+  EXPECT_FALSE(form->ApplyEnabled());
+  EXPECT_TRUE(form->GridProfile->hasFocus());
+}
+
 TEST_F(Editor, RightClickOpensTheProfileMenuAndRightDragPans) {
   QWidget* canvas = form->GraphCanvas;
   QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, QPoint(60, 40));
