@@ -44,7 +44,7 @@ class ScheduleEditorServices {
   virtual bool SetupPrinter(QWidget* parent, QPrinter& printer);
   virtual void ShowHelp(const std::string& topic);
   virtual void ShowStatus(const std::string& text);
-  // Asks the user whether `modifiers` hold Ctrl etc. (window placement).
+  // The keyboard modifiers held now (Ctrl skips the stored window place).
   virtual Qt::KeyboardModifiers Modifiers();
 };
 
