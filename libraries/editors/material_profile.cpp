@@ -22,7 +22,7 @@
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
-#include "libraries/editors/profile_clipboard.h"
+#include "libraries/profile_clipboard.h"
 #include "libraries/ies_file.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
@@ -319,7 +319,7 @@ void TFormMaterials::MenuProfileCopyClick() {
 }
 
 void TFormMaterials::MenuProfilePasteClick() {
-  if (LibraryReadOnly) return;
+  if (LibraryReadOnly || IsProfileClipboardEmpty()) return;
   ValuesFromProfile(ProfileClipboard(), EditElement.profile, kElementProfileCount);
   ctx_.graph->SetSeries(ProfileKind(), EditElement.profile);
   ctx_.graph->GetPointValues(EditElement.profile);  // held in the graph's range

@@ -29,7 +29,7 @@
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
-#include "libraries/editors/profile_clipboard.h"
+#include "libraries/profile_clipboard.h"
 #include "libraries/building_physics.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
@@ -186,7 +186,7 @@ struct Editor : ::testing::Test {
     answers.asked.clear();
     WriteSettingFloat("AutoApplyMaterialDlg", 0.0f);
     WriteSettingFloat("ThermalMatValues", 0.0f);
-    ProfileClipboard() = DayProfile{};
+    ClearProfileClipboard();
     Open();
   }
   void Open() {
