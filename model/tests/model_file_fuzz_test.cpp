@@ -16,7 +16,7 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
-#include "model/tests/support/random15.h"
+#include "common/random15.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -121,6 +121,8 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     WriteBytes(path, mutant);
     messages.shown.clear();
     if (ReadModelFile(project, path) == 0) {
+      for (const auto& shown : messages.shown)
+        EXPECT_EQ(shown.text.find("Out of memory"), std::string::npos) << "a table was sized beyond its chunk";
       const Bytes now = ModelFileBytes(project);
       EXPECT_TRUE(now == baseline) << "a refused file changed the open project: " << FirstDifference(now, baseline);
       return false;
@@ -148,10 +150,16 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
 TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   const Bytes original = ReadBytes(olx::testing::SourceDir() + "/data/samples/" + GetParam());
   ASSERT_GT(original.size(), 1000u);
+  // No table may be larger than its chunk can hold: a few thousand records
+  // here. A larger allocation fails and shows up as an out-of-memory message.
+  RecordTableAllocationLimit() = 4096;
+  struct Unlimit {
+    ~Unlimit() { RecordTableAllocationLimit() = 0; }
+  } unlimit;
   Bytes baseline;
   ASSERT_TRUE(Check(original, baseline));
   const std::vector<size_t> interesting = InterestingOffsets(original);
-  TestRandom15 random(20261213u);
+  Random15 random(20261213u);
   auto below = [&](size_t n) { return size_t((uint32_t(random.Next()) << 15 | uint32_t(random.Next())) % n); };
 
   int refused = 0, accepted = 0;
@@ -167,12 +175,12 @@ TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   // Byte changes: one to four bytes, half of them at the offsets that matter.
   for (int i = 0; i < 3000; ++i) {
     Bytes mutant = original;
-    const int changes = 1 + random.Below(4);
+    const int changes = 1 + (random.Next() % 4);
     for (int c = 0; c < changes; ++c) {
       const size_t at = (i % 2) ? interesting[below(interesting.size())] : below(mutant.size());
-      switch (random.Below(4)) {
+      switch (random.Next() % 4) {
         case 0: mutant[at] = uint8_t(random.Next()); break;
-        case 1: mutant[at] ^= uint8_t(1u << random.Below(8)); break;
+        case 1: mutant[at] ^= uint8_t(1u << (random.Next() % 8)); break;
         case 2: mutant[at] = 0xFF; break;
         default: mutant[at] = 0x7F; break;
       }
