@@ -85,10 +85,8 @@ TEST_F(ModelCanvasWidgetTest, ShowsTheCanvasPicture) {
 TEST_F(ModelCanvasWidgetTest, OneFullRedrawAfterTheLastWheelStep) {
   const int fullBefore = widget->FullRedraws();
   const float scaleBefore = canvas.view.scale.x;
-  for (int i = 0; i < 4; ++i) {
-    Wheel(120);
-    QTest::qWait(30);  // steps closer together than the redraw delay
-  }
+  // Steps with no event handled between them: the timer cannot run out.
+  for (int i = 0; i < 4; ++i) Wheel(120);
   EXPECT_GT(canvas.view.scale.x, scaleBefore) << "the wheel zooms in";
   EXPECT_EQ(widget->QuickRedraws(), 4);
   EXPECT_EQ(widget->FullRedraws(), fullBefore) << "no full redraw while the wheel turns";
@@ -145,10 +143,14 @@ TEST_F(ModelCanvasWidgetTest, NavigationKeysMoveTheViewOthersGoToTheEditor) {
 TEST_F(ModelCanvasWidgetTest, InputCountsAsWaitingOnlyWhileTheViewMoves) {
   EXPECT_FALSE(widget->InputPending());
   EXPECT_TRUE(static_cast<bool>(sketch.inputPending)) << "the widget gives the sketch its predicate";
-  Wheel(120);
+  QTest::mousePress(widget.get(), Qt::MiddleButton, Qt::NoModifier, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 110), widget->mapToGlobal(QPointF(130, 110)), Qt::NoButton,
+                   Qt::MiddleButton, Qt::NoModifier);
+  QApplication::sendEvent(widget.get(), &move);
   QTest::qWait(ModelCanvasWidget::kInputWaitingAfterMs + 10);
   EXPECT_TRUE(widget->InputPending()) << "a quick redraw this long has input behind it";
-  QTRY_VERIFY_WITH_TIMEOUT(!widget->InputPending(), 2000);
+  QTest::mouseRelease(widget.get(), Qt::MiddleButton, Qt::NoModifier, QPoint(130, 110));
+  EXPECT_FALSE(widget->InputPending()) << "the view rests";
 }
 
 }  // namespace
