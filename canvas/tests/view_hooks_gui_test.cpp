@@ -97,3 +97,25 @@ TEST_F(ViewHooksTest, ValueColoursRunBlueToRed) {
 }
 
 }  // namespace
+
+#include "canvas/model_canvas.h"
+
+namespace {
+
+TEST(ModelCanvasTest, PartsConnectedAndHooksReleased) {
+  Model3DClass model;
+  model.NewModel();
+  {
+    ModelCanvas mc(model, nullptr);
+    EXPECT_EQ(model.View(), &mc.hooks);
+    EXPECT_EQ(mc.canvas.sketch, &mc.sketch);
+    EXPECT_EQ(mc.sketch.background, &mc.background);
+    mc.canvas.SetCanvasSize(100, 80);
+    mc.FitToModel();
+    mc.canvas.Redraw(1);
+    EXPECT_EQ(mc.canvas.canvas->Width(), 100);
+  }
+  EXPECT_EQ(model.View(), nullptr);
+}
+
+}  // namespace
