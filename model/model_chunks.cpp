@@ -25,12 +25,17 @@ bool ValidateTables(const Model3DClass& m, std::string* why) {
   const int zoneCount = m.zones.Count();
   const int objectCount = m.objects.Count();
   const int nodeCount = m.nodes.Count();
+  int previousEnd = 0;
   for (int i = 0; i < objectCount; ++i) {
     const ObjectData& o = m.objects[i];
     if (o.type < kVoid || o.type > kCamera) return Fail(why, "object type out of range");
     if (o.zone < 0 || o.zone >= zoneCount) return Fail(why, "object zone out of range");
-    if (o.firstNode < 0 || o.firstNode > o.lastNode || o.lastNode > nodeCount)
+    // `lastNode` is one past the object's last node. The editing code keeps
+    // the ranges in object order without overlap (it shifts the ranges of
+    // the later objects), so a file must too.
+    if (o.firstNode < previousEnd || o.firstNode > o.lastNode || o.lastNode > nodeCount)
       return Fail(why, "object node range out of range");
+    previousEnd = o.lastNode;
     if (!IsObjectOrNone(o.link, objectCount) || o.link == i) return Fail(why, "object parent out of range");
     if (!IsObjectOrNone(o.group, objectCount)) return Fail(why, "object group out of range");
     if (!IsObjectOrNone(o.target, objectCount)) return Fail(why, "object target out of range");

@@ -103,10 +103,12 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     ASSERT_LE(zones, model.GetZoneCapacity());
     ASSERT_LE(objects, model.GetObjectCapacity());
     ASSERT_LE(nodes, model.GetNodeCapacity());
+    int previousEnd = 0;
     for (int i = 0; i < objects; ++i) {
       const ObjectData& o = model.objects[i];
       ASSERT_TRUE(model.IsValidZone(o.zone));
-      ASSERT_LE(0, o.firstNode);
+      ASSERT_LE(previousEnd, o.firstNode);
+      previousEnd = o.lastNode;
       ASSERT_LE(o.firstNode, o.lastNode);
       ASSERT_LE(o.lastNode, nodes);
       ASSERT_TRUE(o.link == -1 || model.IsValidObject(o.link));

@@ -482,6 +482,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModCorruption{"LastNodeBeyondTheNodes", [](Bytes& m, const ModelFileTest& t) {
           Put<int32_t>(m, Obj(m, t, 6, offsetof(ObjectData, lastNode)), Get<int32_t>(m, 20) + 1);
         }},
+        ModCorruption{"OverlappingNodeRanges", [](Bytes& m, const ModelFileTest& t) {
+          Put<int32_t>(m, Obj(m, t, 4, offsetof(ObjectData, firstNode)), Get<int32_t>(m, Obj(m, t, 3, offsetof(ObjectData, firstNode))));
+        }},
         ModCorruption{"NegativeFirstNode", [](Bytes& m, const ModelFileTest& t) {
           Put<int32_t>(m, Obj(m, t, 0, offsetof(ObjectData, firstNode)), -4);
         }},
