@@ -1,8 +1,9 @@
 #include "canvas/model_canvas.h"
 
+#include "model/hidden_line.h"
 #include "model/model3d.h"
 
-ModelCanvas::ModelCanvas(Model3DClass& m, const LibraryClass* library) : model(m) {
+ModelCanvas::ModelCanvas(Model3DClass& m, const LibraryClass* library, AnalysisClass* engine) : model(m) {
   canvas.sketch = &sketch;
   canvas.gridColour = TColor(model.gridColour);
   sketch.background = &background;
@@ -11,6 +12,14 @@ ModelCanvas::ModelCanvas(Model3DClass& m, const LibraryClass* library) : model(m
     symbols = std::make_unique<LibrarySymbolSource>(*library);
     sketch.elements = symbols.get();
   }
+  // The rough sketch leaves out what surfaces hide, sampling each edge at
+  // the step the sketch chose for this drawing.
+  hiddenLines = std::make_unique<HiddenLineDrawing>(model, canvas, engine);
+  sketch.layers.gridOutlineHidden = [this] {
+    hiddenLines->hiddenLineStep = sketch.roughSketchStep;
+    return hiddenLines->DrawGridOutlineHidden();
+  };
+  sketch.layers.objectHidden = [this](int object) { return hiddenLines->DrawObjectHidden(object); };
   model.SetViewHooks(&hooks);
 }
 

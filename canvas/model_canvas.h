@@ -9,13 +9,16 @@
 #include "canvas/canvas_view_hooks.h"
 #include "canvas/model_sketch.h"
 
+class AnalysisClass;
+class HiddenLineDrawing;
 class LibraryClass;
 class Model3DClass;
 
 struct ModelCanvas {
   // Connects the parts and makes them the model's view hooks. The library
-  // may be null (no element symbols).
-  ModelCanvas(Model3DClass& model, const LibraryClass* library);
+  // may be null (no element symbols); the ray engine, when given, serves the
+  // lines of sight of the rough sketch's hidden lines.
+  ModelCanvas(Model3DClass& model, const LibraryClass* library, AnalysisClass* engine = nullptr);
   ~ModelCanvas();
   ModelCanvas(const ModelCanvas&) = delete;
   ModelCanvas& operator=(const ModelCanvas&) = delete;
@@ -29,4 +32,5 @@ struct ModelCanvas {
   ModelSketch sketch{model, canvas.surface};
   CanvasViewHooks hooks{model, canvas};
   std::unique_ptr<LibrarySymbolSource> symbols;
+  std::unique_ptr<HiddenLineDrawing> hiddenLines;
 };
