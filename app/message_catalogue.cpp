@@ -26,13 +26,16 @@ int MessageIconImage(int kind) {
   }
 }
 
-bool GetMessageButtons(int set, MessageButtons& out) {
+bool GetMessageButtons(int set, ButtonLayout& out) {
   auto make = [&](MessageButton a, MessageButton b, MessageButton c, int def) {
     out.buttons[0] = a;
     out.buttons[1] = b;
     out.buttons[2] = c;
     out.defaultButton = def;
-    out.escapeResult = out.buttons[def].result;
+    // Closing the box: Cancel when the set has it, No for Yes/No, else OK.
+    out.escapeResult = kResultOk;
+    for (const MessageButton& x : out.buttons)
+      if (x.result == kResultNo && x.caption[0]) out.escapeResult = kResultNo;
     for (const MessageButton& x : out.buttons)
       if (x.result == kResultCancel) out.escapeResult = kResultCancel;
     return true;
@@ -145,7 +148,7 @@ int MessageService::Show(const std::string& text, int set, int kind, std::option
     if (kind != kKindQuestion && log_) log_->AddMessage(text);
     return remoteAnswer ? *remoteAnswer : SafeAnswer(set);
   }
-  MessageButtons buttons;
+  ButtonLayout buttons;
   if (!GetMessageButtons(set, buttons)) GetMessageButtons(kSetOk, buttons);
   if (!presenter_) return buttons.buttons[buttons.defaultButton].result;
   return presenter_->Present(MessageTitle(kind), text, buttons, kind);

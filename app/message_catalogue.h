@@ -49,15 +49,15 @@ struct MessageButton {
   const char* caption = "";  // "" for a hidden button
   int result = 0;
 };
-struct MessageButtons {
+struct ButtonLayout {
   MessageButton buttons[3];  // left to right
   int defaultButton = 2;     // index of the button that answers Enter
   // The answer of closing the box without a button (Esc): Cancel when the
-  // set has it, else the default's.
+  // set has it, No for Yes/No, else OK.
   int escapeResult = 1;
 };
 // The layout of a set; false for a set the table does not list.
-bool GetMessageButtons(int set, MessageButtons& out);
+bool GetMessageButtons(int set, ButtonLayout& out);
 
 // The catalogue text of an error kind with the caller's text at "%s";
 // kinds without a text give the caller's text unchanged.
@@ -74,7 +74,7 @@ std::string GetFileFilter(int code);
 class MessagePresenter {
  public:
   virtual ~MessagePresenter() = default;
-  virtual int Present(const std::string& title, const std::string& text, const MessageButtons& buttons,
+  virtual int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons,
                       int kind) = 0;
 };
 
