@@ -1,0 +1,487 @@
+#include "model/analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/escape.h"
+#include "common/geometry.h"
+#include "model/element_properties.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
+
+namespace {
+
+constexpr int kMaxDepth = 1025;
+constexpr float kEdgeTolerance = 2.0f;
+// Widening of every surface's box in the index: the edge tolerance of the
+// hit test plus room for the rounding of computed points, and a part of the
+// surface's size: the angle-sum test takes a point as lying on an edge when
+// the edge subtends within 0.001 rad of a straight angle, which reaches out
+// to 0.00025 x the edge's length from it.
+constexpr float kIndexMargin = kEdgeTolerance + 1.0f;
+constexpr float kIndexRelativeMargin = 0.0005f;
+
+float MaxAbs(const Vector3D& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// Slack, in line parameter units, that keeps the interval of a line query
+// wide enough for points computed in float near its ends.
+float ParamSlack(const Vector3D& origin, float length) {
+  if (!(length > 0.0f)) return 0.0f;
+  return (1.0f + 1e-5f * MaxAbs(origin)) / length;
+}
+
+bool IsCandidateSurface(const Model3DClass& m, int s) {
+  return (m.objects[s].flags & kObjSurface) && !IsObjectOnZoneOff(m, s);
+}
+
+template <typename T>
+void PutLE(uint8_t* out, const T& value) {
+  static_assert(sizeof(T) == 4);
+  uint32_t bits;
+  std::memcpy(&bits, &value, 4);
+  for (int i = 0; i < 4; ++i) out[i] = uint8_t(bits >> (8 * i));
+}
+
+template <typename T>
+void GetLE(const uint8_t* in, T& value) {
+  static_assert(sizeof(T) == 4);
+  uint32_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= uint32_t(in[i]) << (8 * i);
+  std::memcpy(&value, &bits, 4);
+}
+
+// The payload as a sequence of 4-byte little-endian words (35 of them).
+template <typename Fn>
+void ForEachPayloadWord(AnalysisChunkPayload& p, Fn fn) {
+  AnalysisSettings& s = p.settings;
+  fn(s.flags);
+  fn(s.sampleGrid);
+  fn(s.autonomyLux);
+  fn(s.spare);
+  fn(s.insolationPeriod);
+  fn(s.lightPrecision);
+  fn(s.windowCleanliness);
+  fn(s.followRays);
+  fn(s.intensityData);
+  fn(s.designSky);
+  fn(s.skyModel);
+  fn(s.lightType);
+  fn(s.startHour);
+  fn(s.stopHour);
+  fn(s.timeStep);
+  fn(s.startDay);
+  fn(s.stopDay);
+  fn(s.dateStep);
+  for (auto& r : p.scales) {
+    fn(r.minimum);
+    fn(r.maximum);
+    fn(r.step);
+  }
+  fn(p.scaleLock);
+}
+
+}  // namespace
+
+// --- Payload ---------------------------------------------------------------
+
+bool ReadAnalysisPayload(const uint8_t* data, size_t size, AnalysisChunkPayload& out) {
+  if (data == nullptr || size < kAnalysisPayloadSize) return false;
+  AnalysisChunkPayload p;
+  size_t offset = 0;
+  ForEachPayloadWord(p, [&](auto& field) {
+    GetLE(data + offset, field);
+    offset += 4;
+  });
+  std::memset(p.reserved, 0, sizeof p.reserved);  // read and ignored
+  out = p;
+  return true;
+}
+
+std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload) {
+  std::vector<uint8_t> bytes(kAnalysisPayloadSize, 0);
+  AnalysisChunkPayload p = payload;
+  size_t offset = 0;
+  ForEachPayloadWord(p, [&](auto& field) {
+    PutLE(bytes.data() + offset, field);
+    offset += 4;
+  });
+  return bytes;
+}
+
+// --- AnalysisClass ---------------------------------------------------------
+
+AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this), abort_(&AbortRequested) {}
+
+void AnalysisClass::SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &AbortRequested; }
+AnalysisClass::~AnalysisClass() = default;
+
+void AnalysisClass::SetModel(Model3DClass* model) {
+  std::lock_guard lock(indexMutex_);
+  model_ = model;
+  indexModel_ = nullptr;
+  index_.Clear();
+  openings_.clear();
+  boxes_.clear();
+}
+
+int AnalysisClass::ReadAnalysisChunk(const uint8_t* payload, size_t size) {
+  AnalysisChunkPayload p;
+  if (!ReadAnalysisPayload(payload, size, p)) return 0;
+  settings = p.settings;
+  std::copy(std::begin(p.scales), std::end(p.scales), std::begin(gridScales));
+  gridScaleLock = p.scaleLock;
+  return 1;
+}
+
+std::vector<uint8_t> AnalysisClass::WriteAnalysisChunk() const {
+  AnalysisChunkPayload p;
+  p.settings = settings;
+  std::copy(std::begin(gridScales), std::end(gridScales), std::begin(p.scales));
+  p.scaleLock = gridScaleLock;
+  return WriteAnalysisPayload(p);
+}
+
+bool AnalysisClass::IndexIsCurrent() const {
+  return model_ != nullptr && indexModel_ == model_ && indexRevision_.load() == GeometryRevision() &&
+         indexObjects_ == model_->objects.Count() && indexNodes_ == model_->nodes.Count();
+}
+
+void AnalysisClass::PrepareRayIndex() {
+  if (IndexIsCurrent()) return;
+  RebuildRayIndex();
+}
+
+void AnalysisClass::RebuildRayIndex() {
+  std::lock_guard lock(indexMutex_);
+  index_.Clear();
+  openings_.clear();
+  indexModel_ = nullptr;
+  if (model_ == nullptr) return;
+  const Model3DClass& m = *model_;
+  const uint64_t revision = GeometryRevision();
+  const int count = m.objects.Count();
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  std::vector<PlaneEquation> planes;
+  planes.reserve(count);
+  ids.reserve(count);
+  boxes.reserve(count);
+  openings_.assign(count, {});
+  boxes_.assign(count, RayIndexBox::Empty());
+  for (int i = 0; i < count; ++i) {
+    const ObjectData& o = m.objects[i];
+    if ((o.flags & kObjLinkedChild) && (o.flags & (kObjHeldInPlane | kObjHeldInside)) && (o.flags & kObjSurface) &&
+        o.link >= 0 && o.link < count) {
+      openings_[o.link].push_back(i);
+    }
+    // Every object with nodes goes in, whatever its flags now: the casts
+    // test flags, tags and zones on the live records.
+    if (o.lastNode <= o.firstNode || o.firstNode < 0 || o.lastNode > m.nodes.Count()) continue;
+    RayIndexBox box = RayIndexBox::Empty();
+    for (int k = o.firstNode; k < o.lastNode; ++k) box.Extend(m.nodes[k].position);
+    const float dx = box.max[0] - box.min[0], dy = box.max[1] - box.min[1], dz = box.max[2] - box.min[2];
+    box.Widen(kIndexMargin + kIndexRelativeMargin * std::sqrt(dx * dx + dy * dy + dz * dz));
+    ids.push_back(i);
+    boxes.push_back(box);
+    planes.push_back(o.plane);
+    boxes_[i] = box;
+  }
+  index_.Build(ids, boxes, planes);
+  indexObjects_ = count;
+  indexNodes_ = m.nodes.Count();
+  indexRevision_.store(revision);
+  indexModel_ = model_;
+}
+
+bool AnalysisClass::MayBeOnSurface(int object, const Vector3D& x) const {
+  if (object < 0 || object >= int(boxes_.size())) return false;
+  const RayIndexBox& b = boxes_[object];
+  return x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
+         x.z <= b.max[2];
+}
+
+const std::vector<int>& AnalysisClass::OpeningsOf(int object) const {
+  static const std::vector<int> none;
+  return object >= 0 && object < int(openings_.size()) ? openings_[object] : none;
+}
+
+// --- RayBuffer -------------------------------------------------------------
+
+RayBuffer::RayBuffer(AnalysisClass& engine) : engine_(engine) {}
+
+int RayBuffer::AllocRayBuffer(int hits) {
+  const int want = hits + 2;
+  if (hits < 0 || want < 2) return entries.empty() ? 0 : -1;
+  if (entries.empty()) {
+    try {
+      entries.assign(size_t(want), RayHitRecord{});
+    } catch (const std::bad_alloc&) {
+      if (Model3DClass* m = engine_.GetModel()) m->ShowErrorMessage("Could not allocate working ray buffer.", 1);
+      return 0;
+    }
+  } else if (capacity - 2 < hits && int(entries.size()) < want) {
+    try {
+      entries.resize(size_t(want), RayHitRecord{});
+    } catch (const std::bad_alloc&) {
+      if (Model3DClass* m = engine_.GetModel()) m->ShowErrorMessage("Cannot resize working ray buffer.", 1);
+      return -1;
+    }
+  }
+  capacity = want;
+  return 1;
+}
+
+int RayBuffer::ClampReflections(int count) { return std::clamp(count, 0, kMaxDepth); }
+
+int RayBuffer::SetMaxReflections(int count) {
+  const int k = ClampReflections(count);
+  if (k >= capacity) {
+    const int r = AllocRayBuffer(k);
+    if (r <= 0) return -1;
+  }
+  maxReflections = k;
+  return k;
+}
+
+void RayBuffer::SetRayOrigin(int e, float x, float y, float z) {
+  if (e >= 0 && e < capacity) entries[e].point = {x, y, z};
+}
+void RayBuffer::SetRayDirection(int e, float x, float y, float z) {
+  if (e >= 0 && e < capacity) entries[e].directionPoint = {x, y, z};
+}
+void RayBuffer::SetRayObject(int e, int object) {
+  if (e >= 0 && e < capacity) entries[e].object = object;
+}
+
+int RayBuffer::SetRayPoint(int index, float x, float y, float z, int object) {
+  if (index < 0 || index >= capacity - 1) return 0;
+  entries[index].object = object;
+  entries[index].point = {x, y, z};
+  if (pathLength < index + 1) pathLength = index + 1;
+  return 1;
+}
+
+int RayBuffer::GetHitObject(int k) const { return k >= 0 && k < capacity ? entries[k].object : -1; }
+Vector3D RayBuffer::GetHitPoint(int k) const { return k >= 0 && k < capacity ? entries[k].point : ZeroVector; }
+const RayHitRecord* RayBuffer::Entry(int k) const { return k >= 0 && k < capacity ? &entries[k] : nullptr; }
+
+int RayBuffer::InsertHit(int index, float x, float y, float z, int object) {
+  if (index < 0 || index >= capacity) return 0;
+  for (int i = capacity - 1; i > index; --i) entries[i] = entries[i - 1];
+  entries[index].object = object;
+  entries[index].point = {x, y, z};
+  return 1;
+}
+
+void RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                           std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB) {
+  out.clear();
+  const Model3DClass* m = engine_.GetModel();
+  if (m == nullptr) return;
+  if (search_ == CandidateSearch::kBruteForce) {
+    const int n = m->objects.Count();
+    out.resize(n);
+    for (int i = 0; i < n; ++i) out[i] = i;
+    return;
+  }
+  engine_.PrepareRayIndex();
+  engine_.index_.QueryLine(origin, dir, t0, t1, out, &lineA, &lineB);
+  // Object order, as the walk over the model visits them: the order decides
+  // ties in distance, which hits stay when the buffer is full and which
+  // surface a trace takes.
+  std::sort(out.begin(), out.end());
+}
+
+bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x) const {
+  return engine_.IsInsideSurface(s, x, search_);
+}
+
+bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const {
+  const Model3DClass& m = *model_;
+  if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
+  // The same test with the openings of the surface taken from the index
+  // instead of a walk over every object.
+  if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
+  if (!IsPointInPolygon(m, s, x)) return false;
+  if (m.objects[s].flags & kObjHasChildren) {
+    for (int k : OpeningsOf(s)) {
+      if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;
+    }
+  }
+  return true;
+}
+
+int RayBuffer::CastRay(int onlyTargets) {
+  transmission = 1.0f;
+  if (entries.empty() || capacity < 1) return 0;
+  Model3DClass* model = engine_.GetModel();
+  entries[0].object = 0;
+  pathLength = 0;
+  if (model == nullptr) return 0;
+  const Model3DClass& m = *model;
+  const Vector3D d = entries[0].directionPoint;
+  const Vector3D p = entries[0].point;
+  // Hits count from the middle of the two points on (nearer to the start
+  // than to the direction point).
+  const Vector3D mid = MidPoint(d, p);
+  const Vector3D dir = p - d;
+  const float length = Distance3D(d, p);
+  Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_, d, p);
+  const bool indexed = search_ == CandidateSearch::kIndexed;
+  for (int s : candidates_) {
+    const ObjectData& o = m.objects[s];
+    if (!IsCandidateSurface(m, s)) continue;
+    if (onlyTargets && !(o.tags & kTagRayTarget)) continue;
+    const Vector3D x = m.IntersectObjectPlane(s, d, p);
+    currentPoint = x;
+    // The cheap tests first (the outcome does not depend on the order).
+    if (indexed && !engine_.MayBeOnSurface(s, x)) continue;
+    const float dist = Distance3D(d, x);
+    if (Distance3D(p, x) > dist) continue;
+    if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
+    transmission *= ElementPropertyOf(o.material, kPropTransparency);
+    const int count = ++pathLength;
+    if (count >= capacity) continue;  // counted, not stored
+    int at = count;
+    for (int i = 1; i < count; ++i) {
+      if (Distance3D(entries[i].point, d) > dist) {
+        at = i;
+        break;
+      }
+    }
+    if (at < count) {
+      InsertHit(at, x.x, x.y, x.z, s);
+    } else {
+      entries[at].object = s;
+      entries[at].point = x;
+    }
+  }
+  entries[0].object = pathLength;
+  return pathLength;
+}
+
+bool RayBuffer::IsHitBehind(int k) const {
+  const Model3DClass& m = *engine_.GetModel();
+  const Vector3D& x = currentPoint;
+  if (k <= 0) return Distance3D(entries[0].point, x) >= Distance3D(entries[0].directionPoint, x);
+  return m.SameSideOfObjectPlane(entries[k].object, entries[k].directionPoint, x, 1.0f) != 0;
+}
+
+bool RayBuffer::IsGlazing(int s) const {
+  const ObjectData& o = engine_.GetModel()->objects[s];
+  return ElementPropertyOf(o.material, kPropTransparency) >= 0.2f || o.type == kWindow;
+}
+
+// Whether a surface other than the previous one and s lies across the way
+// from the previous hit to currentPoint. With glazing, glazing surfaces do
+// not block; the panes they put on the way are collected in blockers_.
+bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
+  const Model3DClass& m = *engine_.GetModel();
+  const Vector3D h = entries[k].point;
+  const Vector3D x = currentPoint;
+  const float length = Distance3D(h, x);
+  const int previous = entries[k].object;
+  Candidates(h, x - h, -ParamSlack(h, length), 1.0f + ParamSlack(h, length), segment_, h, x);
+  if (glazing) blockers_.clear();
+  for (int c : segment_) {
+    if (c == previous || c == s || !IsCandidateSurface(m, c)) continue;
+    if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) continue;
+    const Vector3D y = m.IntersectObjectPlane(c, h, x);
+    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) continue;
+    const float e = Distance3D(h, y);
+    if (!(e > 1.0f && e + 1.0f < length)) continue;
+    if (!IsInsideWithOpenings(c, y)) continue;
+    if (glazing && IsGlazing(c)) {
+      blockers_.push_back(c);
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool RayBuffer::IsValidNextHit(int k, int s, bool glazing) {
+  if (IsHitBehind(k)) return false;
+  if (IsPathBlocked(k, s, glazing)) return false;
+  return Distance3D(entries[k].point, currentPoint) >= engine_.GetModel()->snapRadius;
+}
+
+int RayBuffer::TraceRay(int tagMask) { return TraceStep(tagMask, false); }
+
+int RayBuffer::TraceRayThroughGlazing(int tagMask) {
+  if (pathLength == 0) transmission = 1.0f;
+  return TraceStep(tagMask, true);
+}
+
+// One reflection per pass; the passes after the first accept any surface.
+int RayBuffer::TraceStep(int tagMask, bool glazing) {
+  Model3DClass* model = engine_.GetModel();
+  if (model == nullptr || entries.empty()) return 0;
+  const Model3DClass& m = *model;
+  for (;;) {
+    if (engine_.AbortFlag().load()) return 0;
+    int n = pathLength;
+    if (n < capacity - 1) n = n + 1;
+    const int k = n - 1;
+    if (k < 0) return 0;
+    const int previous = entries[k].object;
+    const Vector3D d = entries[k].directionPoint;
+    const Vector3D h = entries[k].point;
+    const float length = Distance3D(d, h);
+    if (k == 0) {
+      const Vector3D mid = MidPoint(d, h);
+      Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_, d, h);
+    } else {
+      Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_, d, h);
+    }
+    int hit = -1;
+    Vector3D hitPoint;
+    panesCounted_.clear();
+    std::vector<int> passed;  // glazing accepted on the way (glazing traces)
+    for (int s : candidates_) {
+      const ObjectData& o = m.objects[s];
+      if (!IsCandidateSurface(m, s)) continue;
+      if (tagMask && !(o.tags & tagMask)) continue;
+      if (s == previous) continue;
+      const Vector3D x = m.IntersectObjectPlane(s, d, h);
+      currentPoint = x;
+      if (o.type == kVoid) continue;
+      if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(s, x)) continue;
+      if (!IsInsideWithOpenings(s, x)) continue;
+      if (!IsValidNextHit(k, s, glazing)) continue;
+      if (glazing && IsGlazing(s)) {
+        passed.push_back(s);
+        continue;
+      }
+      hit = s;
+      hitPoint = x;
+      break;
+    }
+    if (glazing) {
+      // Each pane crossed on this leg counts once: the glazing between the
+      // previous point and the hit, or every pane passed when the ray
+      // escapes. Object order keeps the product the same on every run.
+      std::vector<int> panes;
+      if (hit >= 0) {
+        panes = blockers_;  // from the blocking test of the accepted hit
+      } else {
+        panes = passed;
+      }
+      std::sort(panes.begin(), panes.end());
+      panes.erase(std::unique(panes.begin(), panes.end()), panes.end());
+      for (int c : panes) transmission *= ElementPropertyOf(m.objects[c].material, kPropTransparency);
+    }
+    if (hit < 0) {
+      pathLength = n - 1;
+      return 0;
+    }
+    entries[n].object = hit;
+    entries[n].point = hitPoint;
+    currentPoint = hitPoint;
+    entries[n].directionPoint = m.ReflectVector(hit, d);
+    pathLength = n;
+    if (!(n < maxReflections && n < capacity - 1)) return 1;
+    tagMask = 0;
+  }
+}

@@ -1,0 +1,349 @@
+#include "model/model_chunks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/model3d.h"
+
+namespace {
+
+template <class T>
+bool ReadTable(ByteCursor& in, RecordTable<T>& table, int capacity) {
+  if (capacity == 0) return true;
+  return in.ReadBytes(table.Data(), sizeof(T) * size_t(capacity));
+}
+
+bool Fail(std::string* why, const char* text) {
+  if (why) *why = text;
+  return false;
+}
+
+bool IsObjectOrNone(int index, int objectCount) { return index == -1 || (index >= 0 && index < objectCount); }
+
+// Checks the records in use against the counts; repairs nothing.
+bool ValidateTables(const Model3DClass& m, std::string* why) {
+  const int zoneCount = m.zones.Count();
+  const int objectCount = m.objects.Count();
+  const int nodeCount = m.nodes.Count();
+  for (int i = 0; i < objectCount; ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.type < kVoid || o.type > kCamera) return Fail(why, "object type out of range");
+    if (o.zone < 0 || o.zone >= zoneCount) return Fail(why, "object zone out of range");
+    if (o.firstNode < 0 || o.firstNode > o.lastNode || o.lastNode > nodeCount)
+      return Fail(why, "object node range out of range");
+    if (!IsObjectOrNone(o.link, objectCount) || o.link == i) return Fail(why, "object parent out of range");
+    if (!IsObjectOrNone(o.group, objectCount)) return Fail(why, "object group out of range");
+    if (!IsObjectOrNone(o.target, objectCount)) return Fail(why, "object target out of range");
+    if (o.material < -1 || o.alternate < -1) return Fail(why, "object element out of range");
+  }
+  for (int i = 0; i < nodeCount; ++i) {
+    const NodeData& n = m.nodes[i];
+    const int limit = n.LinksObject() ? objectCount : nodeCount;
+    if (n.link != -1 && (n.link < 0 || n.link >= limit)) return Fail(why, "node link out of range");
+  }
+  return true;
+}
+
+// A fixed-size text field whose last byte counts as NUL, whatever is stored.
+void CopyTextOut(std::string& out, const char* field, size_t size) {
+  out.assign(TextOfField(field, size - 1));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// MODv401.
+
+ChunkResult ReadModelChunk(ByteCursor in, Model3DClass& model, Model3DClass& messages,
+                           std::string* why) {
+  auto clear = [&] {
+    model.zones.Release();
+    model.objects.Release();
+    model.nodes.Release();
+    model.currentZone = 0;
+  };
+  auto refuse = [&](const char* text) {
+    Fail(why, text);
+    clear();
+    return ChunkResult::Invalid;
+  };
+  ModelChunkHeader h;
+  if (!in.ReadRecord(h)) return refuse("model header cut short");
+  if (h.zoneCapacity < 0 || h.objectCapacity < 0 || h.nodeCapacity < 0)
+    return refuse("negative table capacity");
+  // The capacities must account for the payload exactly, so that no table
+  // is allocated beyond what the file holds.
+  const uint64_t expected = uint64_t(sizeof(ModelChunkHeader)) + uint64_t(h.zoneCapacity) * sizeof(ZoneData) +
+                            uint64_t(h.objectCapacity) * sizeof(ObjectData) +
+                            uint64_t(h.nodeCapacity) * sizeof(NodeData);
+  if (expected != in.Size()) return refuse("table capacities do not match the chunk length");
+  if (h.zoneCount < 0 || h.zoneCount > h.zoneCapacity || h.objectCount < 0 ||
+      h.objectCount > h.objectCapacity || h.nodeCount < 0 || h.nodeCount > h.nodeCapacity)
+    return refuse("record count above capacity");
+
+  RecordTable<ZoneData> zones;
+  RecordTable<ObjectData> objects;
+  RecordTable<NodeData> nodes;
+  if (!zones.Allocate(h.zoneCapacity) || !objects.Allocate(h.objectCapacity) ||
+      !nodes.Allocate(h.nodeCapacity)) {
+    messages.ShowErrorMessage("Could not allocate required arrays.", 1);
+    Fail(why, "could not allocate the tables");
+    clear();
+    return ChunkResult::NoMemory;
+  }
+  if (!ReadTable(in, zones, h.zoneCapacity) || !ReadTable(in, objects, h.objectCapacity) ||
+      !ReadTable(in, nodes, h.nodeCapacity))
+    return refuse("tables cut short");
+  zones.SetCount(h.zoneCount);
+  objects.SetCount(h.objectCount);
+  nodes.SetCount(h.nodeCount);
+  model.zones = std::move(zones);
+  model.objects = std::move(objects);
+  model.nodes = std::move(nodes);
+  if (!ValidateTables(model, why)) {
+    clear();
+    return ChunkResult::Invalid;
+  }
+
+  // Pointers into the tables that name nothing become none.
+  model.currentObject = IsObjectOrNone(h.currentObject, h.objectCount) ? h.currentObject : -1;
+  model.cuttingPlane = IsObjectOrNone(h.cuttingPlane, h.objectCount) ? h.cuttingPlane : -1;
+  model.selectedCount = std::clamp(h.selectedCount, 0, h.objectCount);
+  model.spareOptions = h.spareOptions;
+  model.options = h.options;
+  model.options2 = h.options2;
+  model.snapRadius = h.snapRadius;
+  for (int z = 0; z < h.zoneCount; ++z) {
+    ZoneData& zone = model.zones[z];
+    zone.name[sizeof zone.name - 1] = '\0';
+    // Design values a zone must not lack (relative humidity and the like).
+    if (zone.designValues[8] < 0.001f) zone.designValues[8] = 0.5f;
+    if (zone.designValues[9] < 0.001f) zone.designValues[9] = 60.0f;
+    if (zone.designValues[10] < 0.001f) zone.designValues[10] = 1.0f;
+    if (zone.designValues[11] < 0.001f) zone.designValues[11] = 300.0f;
+  }
+  model.modified = 0;
+  model.currentZone = model.IsValidZone(h.currentZone) ? h.currentZone : 0;
+  return ChunkResult::Ok;
+}
+
+void WriteModelChunk(ChunkWriter& writer, Model3DClass& model) {
+  ModelChunkHeader h{};
+  h.zoneCapacity = model.zones.Capacity();
+  h.zoneCount = model.zones.Count();
+  h.objectCapacity = model.objects.Capacity();
+  h.objectCount = model.objects.Count();
+  h.nodeCapacity = model.nodes.Capacity();
+  h.nodeCount = model.nodes.Count();
+  h.currentZone = model.currentZone;
+  h.currentObject = model.currentObject;
+  h.selectedCount = model.selectedCount;
+  h.cuttingPlane = model.cuttingPlane;
+  h.spareOptions = model.spareOptions;
+  h.options = model.options;
+  h.options2 = model.options2;
+  h.snapRadius = model.snapRadius;
+  const uint64_t length = sizeof h + uint64_t(h.zoneCapacity) * sizeof(ZoneData) +
+                          uint64_t(h.objectCapacity) * sizeof(ObjectData) +
+                          uint64_t(h.nodeCapacity) * sizeof(NodeData);
+  if (length > uint64_t(INT32_MAX)) {
+    writer.SetWriteError();  // a model that no file can hold
+    return;
+  }
+  writer.WriteChunkHeader(kModelChunkTag, int32_t(length));
+  writer.WriteRecord(h);
+  if (h.zoneCapacity) writer.WriteBytes(model.zones.Data(), sizeof(ZoneData) * size_t(h.zoneCapacity));
+  if (h.objectCapacity) writer.WriteBytes(model.objects.Data(), sizeof(ObjectData) * size_t(h.objectCapacity));
+  if (h.nodeCapacity) writer.WriteBytes(model.nodes.Data(), sizeof(NodeData) * size_t(h.nodeCapacity));
+  model.modified = 0;
+}
+
+bool ElementIndicesFit(const Model3DClass& model, int elementCount) {
+  for (int i = 0; i < model.objects.Count(); ++i) {
+    const ObjectData& o = model.objects[i];
+    if (o.material >= elementCount || o.alternate >= elementCount) return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// JOBv401.
+
+bool ReadProjectInfo(ByteCursor in, ProjectInfo& info) {
+  JobPayloadHeader h;
+  if (!in.ReadRecord(h) || h.notesLength < 0) return false;
+  const size_t n = std::min<size_t>(size_t(h.notesLength), in.Remaining());
+  ProjectInfo read;
+  CopyTextOut(read.jobName, h.jobName, sizeof h.jobName);
+  CopyTextOut(read.reference, h.reference, sizeof h.reference);
+  CopyTextOut(read.description, h.description, sizeof h.description);
+  CopyTextOut(read.client, h.client, sizeof h.client);
+  const std::span<const uint8_t> notes = in.Rest().first(n);
+  read.notes.assign(TextOfField(reinterpret_cast<const char*>(notes.data()), notes.size()));
+  info = std::move(read);
+  return true;
+}
+
+void WriteProjectInfo(ChunkWriter& writer, const ProjectInfo& info) {
+  JobPayloadHeader h{};
+  const size_t n = std::min<size_t>(info.notes.size(), size_t(INT32_MAX) - sizeof h);
+  h.notesLength = int32_t(n);
+  CopyTextField(h.jobName, sizeof h.jobName, info.jobName);
+  CopyTextField(h.reference, sizeof h.reference, info.reference);
+  CopyTextField(h.description, sizeof h.description, info.description);
+  CopyTextField(h.client, sizeof h.client, info.client);
+  writer.WriteChunkHeader(kJobChunkTag, int32_t(sizeof h + n));
+  writer.WriteRecord(h);
+  writer.WriteBytes(info.notes.data(), n);
+}
+
+// ---------------------------------------------------------------------------
+// GENv402.
+
+bool ReadGeneralChunk(ByteCursor in, GeneralPayload& general, std::string& currency,
+                      std::string_view settingCurrency) {
+  GeneralPayload g;
+  if (!in.ReadRecord(g)) return false;
+  g.weatherFile[sizeof g.weatherFile - 1] = '\0';
+  if (std::memcmp(g.currencyMarker, "Cur:", 4) == 0) {
+    currency.assign(TextOfField(g.currency, sizeof g.currency));
+  } else {
+    currency.assign(settingCurrency);
+  }
+  g.reserved = 0;
+  general = g;
+  return true;
+}
+
+void ApplyGeneralToModel(const GeneralPayload& g, Model3DClass& model) {
+  model.valueChannel = (g.valueChannel < 0 || g.valueChannel > 2) ? 0 : g.valueChannel;
+  model.adjacencyStamp = g.adjacencyStamp;
+  model.morphSteps = g.morphSteps;
+  model.terrainClass = g.terrainClass;
+  model.sampleSpacing = g.sampleSpacing;
+  model.defaultExtrusion = g.defaultExtrusion;
+  model.offsetDistance = g.offsetDistance;
+  std::copy(std::begin(g.valueChannelCodes), std::end(g.valueChannelCodes), model.valueChannelCodes);
+  model.calcOptions = g.calcOptions;
+  model.buildingType = g.buildingType;
+  // Also catches a NaN.
+  model.adjacencyTolerance = g.adjacencyTolerance >= 1.0f ? g.adjacencyTolerance : 1.0f;
+}
+
+GeneralPayload GeneralFromModel(const GeneralPayload& general, const Model3DClass& model,
+                                std::string_view currency) {
+  GeneralPayload g = general;
+  g.valueChannel = model.valueChannel;
+  g.adjacencyStamp = model.adjacencyStamp;
+  g.morphSteps = model.morphSteps;
+  g.terrainClass = model.terrainClass;
+  g.sampleSpacing = model.sampleSpacing;
+  g.defaultExtrusion = model.defaultExtrusion;
+  g.offsetDistance = model.offsetDistance;
+  std::copy(std::begin(model.valueChannelCodes), std::end(model.valueChannelCodes), g.valueChannelCodes);
+  g.calcOptions = model.calcOptions;
+  g.buildingType = model.buildingType;
+  g.adjacencyTolerance = model.adjacencyTolerance;
+  std::memcpy(g.currencyMarker, "Cur:", 4);
+  std::memset(g.currency, 0, sizeof g.currency);
+  std::memcpy(g.currency, currency.data(), std::min(currency.size(), sizeof g.currency));
+  g.weatherFile[sizeof g.weatherFile - 1] = '\0';
+  g.reserved = 0;
+  return g;
+}
+
+void WriteGeneralChunk(ChunkWriter& writer, const GeneralPayload& general) {
+  writer.WriteChunkHeader(kGeneralChunkTag, int32_t(sizeof general));
+  writer.WriteRecord(general);
+}
+
+// ---------------------------------------------------------------------------
+// BMPv500.
+
+bool ReadBackgroundChunk(ByteCursor in, BackgroundPayload& background) {
+  BackgroundPayload b;
+  if (!in.ReadRecord(b)) return false;
+  b.path[sizeof b.path - 1] = '\0';
+  background = b;
+  return true;
+}
+
+void ApplyBackgroundToModel(const BackgroundPayload& b, Model3DClass& model) {
+  std::copy(std::begin(b.size), std::end(b.size), model.backgroundSize);
+  std::copy(std::begin(b.position), std::end(b.position), model.backgroundPosition);
+  model.backgroundShown = b.shown;
+  model.backgroundMode = b.mode;
+  CopyTextField(model.backgroundPath, sizeof model.backgroundPath, TextOfField(b.path, sizeof b.path));
+}
+
+BackgroundPayload BackgroundFromModel(const Model3DClass& model) {
+  BackgroundPayload b{};
+  std::copy(std::begin(model.backgroundSize), std::end(model.backgroundSize), b.size);
+  std::copy(std::begin(model.backgroundPosition), std::end(model.backgroundPosition), b.position);
+  b.shown = model.backgroundShown;
+  b.mode = model.backgroundMode;
+  CopyTextField(b.path, sizeof b.path, TextOfField(model.backgroundPath, sizeof model.backgroundPath));
+  b.loadImage = model.backgroundLoaded ? 1 : 0;
+  return b;
+}
+
+void WriteBackgroundChunk(ChunkWriter& writer, const BackgroundPayload& background) {
+  writer.WriteChunkHeader(kBackgroundChunkTag, int32_t(sizeof background));
+  writer.WriteRecord(background);
+}
+
+// ---------------------------------------------------------------------------
+// C3Dv400 / C3Dv500.
+
+namespace {
+constexpr size_t StoredViewOffset(int i) { return offsetof(ViewChunkPayload, stored) + size_t(i) * sizeof(ViewRecord); }
+}  // namespace
+
+bool ReadViewPayload(ByteCursor in, bool olderLayout, ViewChunkState& views) {
+  uint8_t b[kViewChunkSize];
+  if (!in.ReadBytes(b, sizeof b)) return false;
+  ViewChunkState v;
+  std::memcpy(&v.current, b + offsetof(ViewChunkPayload, current), sizeof(ViewRecord));
+  std::memcpy(&v.monochrome, b + offsetof(ViewChunkPayload, monochrome), 4);
+  for (int i = 0; i < 5; ++i) std::memcpy(&v.stored[i], b + StoredViewOffset(i), sizeof(ViewRecord));
+  std::memcpy(&v.optionBits, b + offsetof(ViewChunkPayload, optionBits), 4);
+  if (olderLayout) v.optionBits = 0;
+  views = v;
+  return true;
+}
+
+void WriteViewPayload(ChunkWriter& writer, const ViewChunkState& views) {
+  uint8_t b[kViewChunkSize] = {};
+  // The rotation's work values are recomputed from the angles; they are not
+  // part of the view's state.
+  auto put = [&b](size_t at, ViewRecord r) {
+    std::memset(r.rotation.work, 0, sizeof r.rotation.work);
+    std::memcpy(b + at, &r, sizeof r);
+  };
+  put(offsetof(ViewChunkPayload, current), views.current);
+  std::memcpy(b + offsetof(ViewChunkPayload, monochrome), &views.monochrome, 4);
+  for (int i = 0; i < 5; ++i) put(StoredViewOffset(i), views.stored[i]);
+  std::memcpy(b + offsetof(ViewChunkPayload, optionBits), &views.optionBits, 4);
+  writer.WriteChunkHeader(kViewChunkTag, int32_t(sizeof b));
+  writer.WriteBytes(b, sizeof b);
+}
+
+// ---------------------------------------------------------------------------
+// Kept chunks.
+
+bool IsForeignModelChunk(std::string_view tag) {
+  static constexpr std::string_view kForeign[] = {"GRDv402", "G3Dv402", "G3Dv520", "GHTv520", "RAYv501",
+                                                  "WRLv400", "RADv400", "POVv400", "CFDv521"};
+  return std::find(std::begin(kForeign), std::end(kForeign), tag) != std::end(kForeign);
+}
+
+void WriteKeptChunk(ChunkWriter& writer, const KeptChunk& chunk) {
+  // The tag goes back as it came, even when all eight bytes were text: cut
+  // to seven it could turn into the tag of a chunk this reader knows.
+  char tag[kChunkTagSize] = {};
+  std::memcpy(tag, chunk.tag.data(), std::min(chunk.tag.size(), kChunkTagSize));
+  const size_t length = std::min<size_t>(chunk.payload.size(), size_t(INT32_MAX));
+  writer.WriteBytes(tag, sizeof tag);
+  writer.WriteInt32(int32_t(length));
+  writer.WriteBytes(chunk.payload.data(), length);
+}

@@ -1,0 +1,298 @@
+#include "model/model_file.h"
+
+#include <QBuffer>
+
+#include <filesystem>
+#include <utility>
+
+#include "common/sun_position.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+
+namespace {
+
+constexpr char kScheduleChunkTag[] = "SCHv401";
+constexpr char kAnalysisTag[] = "ANLv52b";
+
+// The question texts of the reader.
+constexpr char kAskDefaultLibrary[] = "No element or material data found in file.\nLoad default element library?";
+constexpr char kAskZoneColours[] =
+    "Some zones in this model are the same colour as your specified background.\n\n"
+    "Set them to the base drawing color?";
+
+// Moves what was read into the live model: the tables and every setting the
+// file carries; the hooks and the user's display settings stay.
+// integrate: a Model3DClass member that swaps the file-held state would keep
+// this list beside the fields it names.
+void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
+  std::swap(live.zones, fresh.zones);
+  std::swap(live.objects, fresh.objects);
+  std::swap(live.nodes, fresh.nodes);
+  live.currentZone = fresh.currentZone;
+  live.currentObject = fresh.currentObject;
+  live.selectedCount = fresh.selectedCount;
+  live.cuttingPlane = fresh.cuttingPlane;
+  live.spareOptions = fresh.spareOptions;
+  live.options = fresh.options;
+  live.options2 = fresh.options2;
+  live.snapRadius = fresh.snapRadius;
+  live.valueChannel = fresh.valueChannel;
+  live.adjacencyStamp = fresh.adjacencyStamp;
+  live.morphSteps = fresh.morphSteps;
+  live.terrainClass = fresh.terrainClass;
+  live.sampleSpacing = fresh.sampleSpacing;
+  live.defaultExtrusion = fresh.defaultExtrusion;
+  live.offsetDistance = fresh.offsetDistance;
+  std::copy(std::begin(fresh.valueChannelCodes), std::end(fresh.valueChannelCodes), live.valueChannelCodes);
+  live.calcOptions = fresh.calcOptions;
+  live.buildingType = fresh.buildingType;
+  live.adjacencyTolerance = fresh.adjacencyTolerance;
+  std::copy(std::begin(fresh.backgroundSize), std::end(fresh.backgroundSize), live.backgroundSize);
+  std::copy(std::begin(fresh.backgroundPosition), std::end(fresh.backgroundPosition), live.backgroundPosition);
+  live.backgroundShown = fresh.backgroundShown;
+  live.backgroundMode = fresh.backgroundMode;
+  std::copy(std::begin(fresh.backgroundPath), std::end(fresh.backgroundPath), live.backgroundPath);
+  live.backgroundLoaded = 0;
+  std::copy(std::begin(fresh.groups), std::end(fresh.groups), live.groups);
+  live.displayedZone = 0;
+  live.selectedNodeCount = 0;
+  live.nodeEditing = 0;
+  live.currentNode = -1;
+  live.modified = 0;
+}
+
+// What the chunk handler gathered.
+struct ReadState {
+  Model3DClass model;
+  LibraryClass elements;
+  ModelFileContents contents;
+  BackgroundPayload background{};
+  bool backgroundRead = false;
+  bool elementsRead = false;
+  bool siteRead = false;
+  bool analysisRead = false;
+  bool failed = false;
+  bool noMemory = false;
+  std::string why;
+};
+
+ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState& s) {
+  Model3DClass& live = *project.model;
+  auto invalid = [&](const char* why) {
+    s.failed = true;
+    if (s.why.empty()) s.why = std::string(chunk.tag) + ": " + why;
+    return ChunkAction::Invalid;
+  };
+  const std::string_view tag = chunk.tag;
+  if (tag == kModelChunkTag) {
+    std::string why;
+    switch (ReadModelChunk(chunk.Cursor(), s.model, live, &why)) {
+      case ChunkResult::Ok: return ChunkAction::Consumed;
+      case ChunkResult::NoMemory: s.noMemory = true; return invalid("out of memory");
+      case ChunkResult::Invalid: return invalid(why.c_str());
+    }
+  }
+  if (tag == kElementChunkTag && project.elements) {
+    if (!s.elements.ReadElementChunk(chunk.Cursor(), -1)) return invalid("element records cut short");
+    s.elementsRead = true;
+    return ChunkAction::Consumed;
+  }
+  if (tag == kSiteChunkTag) {
+    if (!DecodeSitePayload(chunk.payload.data(), chunk.payload.size(), &s.contents.site))
+      return invalid("site cut short");
+    s.siteRead = true;
+    return ChunkAction::Consumed;
+  }
+  if (tag == kOldViewChunkTag || tag == kViewChunkTag) {
+    if (!ReadViewPayload(chunk.Cursor(), tag == kOldViewChunkTag, s.contents.views))
+      return invalid("views cut short");
+    return ChunkAction::Consumed;
+  }
+  if (tag == kAnalysisTag) {
+    if (!ReadAnalysisPayload(chunk.payload.data(), chunk.payload.size(), s.contents.analysis))
+      return invalid("analysis settings cut short");
+    s.analysisRead = true;
+    return ChunkAction::Consumed;
+  }
+  if (tag == kJobChunkTag) {
+    if (!ReadProjectInfo(chunk.Cursor(), s.contents.project)) return invalid("project information invalid");
+    return ChunkAction::Consumed;
+  }
+  if (tag == kGeneralChunkTag) {
+    const std::string setting = project.hooks ? project.hooks->CurrencySetting() : std::string("$");
+    if (!ReadGeneralChunk(chunk.Cursor(), s.contents.general, s.contents.currency, setting))
+      return invalid("general settings cut short");
+    ApplyGeneralToModel(s.contents.general, s.model);
+    return ChunkAction::Consumed;
+  }
+  if (tag == kBackgroundChunkTag) {
+    if (!ReadBackgroundChunk(chunk.Cursor(), s.background)) return invalid("background cut short");
+    ApplyBackgroundToModel(s.background, s.model);
+    s.backgroundRead = true;
+    return ChunkAction::Consumed;
+  }
+  // Chunks of other owners: kept. An unknown tag of length 0 ends the
+  // reading, as the frame's rules say.
+  if (chunk.payload.empty() && !IsForeignModelChunk(tag) && tag != kElementChunkTag &&
+      tag != kScheduleChunkTag)
+    return ChunkAction::Unknown;
+  s.contents.keptChunks.push_back({std::string(tag), {chunk.payload.begin(), chunk.payload.end()}});
+  return ChunkAction::Consumed;
+}
+
+void AskZoneColours(Model3DClass& model) {
+  bool asked = false;
+  for (int z = 0; z < model.GetZoneCount(); ++z) {
+    if (model.GetZoneColour(z, 1) != model.backgroundColour) continue;
+    if (!asked) {
+      asked = true;
+      if (model.ShowMessage(kAskZoneColours, kButtonsYesNo, kIconQuestion, kResultNo) != kResultYes) return;
+    }
+    model.zones[z].color = model.baseColour;
+  }
+}
+
+void WriteKeptOfTag(ChunkWriter& writer, const ModelFileContents& contents, std::string_view tag) {
+  for (const KeptChunk& chunk : contents.keptChunks)
+    if (chunk.tag == tag) WriteKeptChunk(writer, chunk);
+}
+
+void WriteProject(ChunkWriter& writer, ModelProject& project) {
+  Model3DClass& model = *project.model;
+  const ModelFileContents& c = project.contents;
+  writer.WriteSignature(kModelFileSignature);
+  WriteModelChunk(writer, model);
+  if (project.elements) project.elements->WriteElementChunk(writer);
+  else WriteKeptOfTag(writer, c, kElementChunkTag);
+  WriteKeptOfTag(writer, c, kScheduleChunkTag);
+  unsigned char site[kSitePayloadSize];
+  EncodeSitePayload(project.sun ? MakeSitePayload(*project.sun) : c.site, site);
+  writer.WriteChunk(kSiteChunkTag, site);
+  WriteViewPayload(writer, c.views);
+  const std::vector<uint8_t> analysis =
+      project.analysis ? project.analysis->WriteAnalysisChunk() : WriteAnalysisPayload(c.analysis);
+  writer.WriteChunk(kAnalysisTag, analysis);
+  WriteProjectInfo(writer, c.project);
+  WriteGeneralChunk(writer, GeneralFromModel(c.general, model, c.currency));
+  WriteBackgroundChunk(writer, BackgroundFromModel(model));
+  for (const KeptChunk& chunk : c.keptChunks)
+    if (chunk.tag != kElementChunkTag && chunk.tag != kScheduleChunkTag) WriteKeptChunk(writer, chunk);
+}
+
+}  // namespace
+
+std::string WithModelExtension(std::string path) {
+  if (!std::filesystem::path(path).has_extension()) path += std::string(".") + kModelFileExtension;
+  return path;
+}
+
+int ReadModelFile(ModelProject& project, std::string path) {
+  Model3DClass& live = *project.model;
+  path = WithModelExtension(std::move(path));
+  ChunkFileReader file;
+  const ChunkReadStatus opened = file.Open(path);
+  if (opened == ChunkReadStatus::CannotOpen) {
+    live.ShowErrorMessage(path, 8);
+    return 0;
+  }
+  if (opened != ChunkReadStatus::Ok || !file.SignatureIs({kModelFileSignature})) {
+    live.ShowErrorMessage(path, 7);
+    return 0;
+  }
+  live.ShowStatus("Loading File", "Please wait...");
+  // The open model is replaced: it may be saved first, or the user cancels.
+  if (live.modified && live.QuerySave() == 0) {
+    live.ShowStatus(nullptr, nullptr);
+    return 0;
+  }
+
+  ReadState s;
+  s.contents.currency = project.hooks ? project.hooks->CurrencySetting() : std::string("$");
+  if (project.elements) s.elements.SetHost(&project.elements->Host());
+  if (!s.model.NewModel()) {
+    live.ShowStatus(nullptr, nullptr);
+    live.ShowErrorMessage("Could not allocate required arrays.", 1);
+    return 0;
+  }
+  const ChunkReadStatus status =
+      file.ReadAll([&](const ChunkView& chunk) { return HandleChunk(chunk, project, s); });
+  // Element indices are checked when the file brings elements; a file
+  // without them relies on the library the user loads afterwards, and every
+  // element accessor answers an index beyond the library with a neutral value.
+  if (status == ChunkReadStatus::Ok && !s.failed && s.elements.GetCount() > 0 &&
+      !ElementIndicesFit(s.model, s.elements.GetCount())) {
+    s.failed = true;
+    s.why = "object element out of range";
+  }
+  if (status != ChunkReadStatus::Ok || s.failed) {
+    live.ShowStatus(nullptr, nullptr);
+    if (!s.noMemory) live.ShowErrorMessage(path, 2);  // "...most likely invalid or corrupt."
+    return 0;
+  }
+
+  // The whole file was read: the new project replaces the old one.
+  AdoptModel(live, s.model);
+  if (project.elements) {
+    project.elements->SwapElements(s.elements);
+    project.elements->SetCurrentIndex(-1);
+  }
+  if (project.sun && s.siteRead) ApplySitePayload(s.contents.site, *project.sun);
+  if (project.analysis && s.analysisRead) {
+    const std::vector<uint8_t> bytes = WriteAnalysisPayload(s.contents.analysis);
+    project.analysis->ReadAnalysisChunk(bytes.data(), bytes.size());
+  }
+  if (!s.siteRead && project.sun) s.contents.site = MakeSitePayload(*project.sun);
+  project.contents = std::move(s.contents);
+  if (s.backgroundRead && s.background.loadImage) {
+    live.backgroundLoaded = project.hooks ? (project.hooks->LoadBackgroundImage(live.backgroundPath) ? 1 : 0) : 1;
+  }
+  if (project.hooks) project.hooks->ProjectReplaced(live.buildingType);
+
+  if (project.elements && project.elements->GetCount() == 0) {
+    if (live.ShowMessage(kAskDefaultLibrary, kButtonsYesNo, kIconQuestion, kResultNo) == kResultYes &&
+        project.hooks)
+      project.elements->LoadLibraryFile(project.hooks->DefaultLibraryPath(), 0);
+  }
+  AskZoneColours(live);
+  if (!s.analysisRead) {
+    live.ShowStatus("Updating Normals", "Please wait...");
+    for (int i = 0; i < live.GetObjectCount(); ++i) live.UpdateObjectNormal(i);
+    live.options2 &= ~4096;
+  }
+  live.options2 &= ~512;
+  live.ShowStatus(nullptr, nullptr);
+  live.modified = 0;
+  return 1;
+}
+
+int WriteModelFile(ModelProject& project, std::string path) {
+  Model3DClass& model = *project.model;
+  path = WithModelExtension(std::move(path));
+  const int wasModified = model.modified;
+  ChunkFileSaver saver(path, &model.writeError);
+  if (!saver.Open()) {
+    model.ShowErrorMessage(path, 0);
+    return 0;
+  }
+  WriteProject(saver.Writer(), project);
+  if (!saver.Commit()) {
+    model.modified = wasModified;  // nothing was saved
+    model.ShowErrorMessage(path, 0);
+    return 0;
+  }
+  model.modified = 0;
+  return 1;
+}
+
+std::vector<uint8_t> ModelFileBytes(ModelProject& project) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  const int wasModified = project.model->modified;
+  {
+    ChunkWriter writer(buffer);
+    WriteProject(writer, project);
+  }
+  project.model->modified = wasModified;
+  const QByteArray& bytes = buffer.data();
+  return {bytes.begin(), bytes.end()};
+}

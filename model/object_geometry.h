@@ -1,0 +1,31 @@
+#pragma once
+// Helpers of the per-object geometry that the ray caster shares with the
+// model's own tests (Model3DClass::IsPointInObject and friends).
+#include <cstdint>
+
+#include "common/vector3d.h"
+
+class Model3DClass;
+class SunPositionClass;
+
+// Counts every recomputation of an object's geometry in any model; the ray
+// index compares it to decide whether it must be rebuilt.
+uint64_t GeometryRevision();
+void BumpGeometryRevision();
+
+// The angle-sum test of a point against the object's polygon, openings not
+// considered: 1 inside or on an edge, 0 outside. The object must be a valid
+// surface.
+int IsPointInPolygon(const Model3DClass& model, int object, const Vector3D& p);
+
+// Whether the object is a surface on a zone that is switched off: such
+// objects are skipped by every search of the model.
+bool IsObjectOnZoneOff(const Model3DClass& model, int object);
+
+// The azimuth of a plan angle: pi/2 - angle - the record's north angle, in
+// -pi..pi.
+float PlanAngleToAzimuth(const SunPositionClass& sun, float planAngle);
+
+// The sun that orientation kinds 2 and 3 of GetObjectOrientation use (not
+// owned). integrate: the program's global sun-position object.
+void SetOrientationSun(const SunPositionClass* sun);

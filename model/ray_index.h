@@ -1,0 +1,84 @@
+#pragma once
+// A bounding-volume hierarchy over the boxes of the model's surfaces. It only
+// finds candidates: every surface whose (widened) box the line passes through
+// is returned, and the ray caster then runs its exact tests on them. Built once
+// per model change, read from any number of threads at a time.
+#include <cstdint>
+#include <vector>
+
+#include "common/vector3d.h"
+
+struct RayIndexBox {
+  float min[3] = {0.0f, 0.0f, 0.0f};
+  float max[3] = {0.0f, 0.0f, 0.0f};
+
+  void Extend(const Vector3D& p);
+  void Extend(const RayIndexBox& b);
+  // Widens the box by margin plus a relative part of its coordinates' size so
+  // that rounding of points computed on it never falls outside.
+  void Widen(float margin);
+  static RayIndexBox Empty();
+};
+
+class RayIndex {
+ public:
+  // Builds the hierarchy over the given items; ids[i] names boxes[i] and,
+  // when planes are given, planes[i] is the plane of that item.
+  void Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxes,
+             const std::vector<PlaneEquation>& planes = {});
+  void Clear();
+  bool IsEmpty() const { return nodes_.empty(); }
+  int ItemCount() const { return int(ids_.size()); }
+  int NodeCount() const { return int(nodes_.size()); }
+
+  // Appends to out the ids of every item whose box the line origin + t dir
+  // touches for some t in [t0, t1] (t1 may be infinite). Order unspecified.
+  // With a line (lineA, lineB) and planes: only the items whose plane the
+  // line meets (IntersectLineWithPlane (plane, lineA, lineB), the point the
+  // caller's own tests compute) inside the item's box.
+  void QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                 std::vector<int>& out, const Vector3D* lineA = nullptr,
+                 const Vector3D* lineB = nullptr) const;
+
+  // Appends the ids of every item whose box contains the point.
+  void QueryPoint(const Vector3D& p, std::vector<int>& out) const;
+
+ private:
+  struct Node {
+    float min[3];
+    float max[3];
+    int32_t first;  // leaf: first item; inner: index of the left child (right = left + 1)
+    int32_t count;  // leaf: number of items; inner: 0
+  };
+  static_assert(sizeof(Node) == 32);
+
+  void BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
+                  std::vector<Vector3D>& centres);
+
+  // The tree as searched: each node holds the boxes of up to four children
+  // (the binary tree with every second level folded in), tested together.
+  struct QuadNode {
+    float minX[4], minY[4], minZ[4];
+    float maxX[4], maxY[4], maxZ[4];
+    int32_t child[4];  // leaf: first item; inner: quad node index
+    int32_t count[4];  // leaf: items (> 0); inner: 0; empty slot: -1
+  };
+  static_assert(sizeof(QuadNode) == 128);
+  struct LineFilter {
+    const Vector3D* a;
+    const Vector3D* b;
+    const float* o;
+    const float* inv;
+    float t0, t1;
+  };
+  int Fold(int binaryNode);
+  void QueryQuadFrom(int root, const float o[3], const float inv[3], float t0, float t1,
+                     std::vector<int>& out, const LineFilter& filter) const;
+  void EmitLeaf(int first, int count, std::vector<int>& out, const LineFilter& filter) const;
+
+  std::vector<Node> nodes_;
+  std::vector<QuadNode> quads_;
+  std::vector<int> ids_;
+  std::vector<RayIndexBox> itemBoxes_;      // in leaf order, like ids_
+  std::vector<PlaneEquation> itemPlanes_;   // empty when built without planes
+};

@@ -1,0 +1,236 @@
+// The ray buffer, casting, tracing and tracing through glazing.
+#include <gtest/gtest.h>
+
+#include "common/geometry.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+#include "support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+class RayCastTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetModel(m);
+    zone = AddZone(m, "Z", kZoneThermal);
+  }
+  // Entry 0: the ray starts at p and runs away from d.
+  void SetRay(const Vector3D& d, const Vector3D& p, RayBuffer& b) {
+    b.SetRayDirection(0, d.x, d.y, d.z);
+    b.SetRayOrigin(0, p.x, p.y, p.z);
+    b.SetRayObject(0, -1);
+    b.pathLength = 0;
+  }
+  Model3DClass m;
+  ScopedTestElements elements;
+  AnalysisClass analysis{&m};
+  int zone = 0;
+};
+
+TEST_F(RayCastTest, ReflectionDepthAndCapacity) {
+  EXPECT_EQ(AnalysisClass::ClampReflections(5000), 1025);
+  EXPECT_EQ(analysis.SetMaxReflections(5000), 1025);
+  EXPECT_EQ(analysis.Buffer().capacity, 1027);
+  EXPECT_EQ(analysis.SetMaxReflections(-3), 0);
+  EXPECT_EQ(analysis.GetMaxReflections(), 0);
+  EXPECT_EQ(analysis.Buffer().capacity, 1027);  // a smaller depth keeps the buffer
+  EXPECT_EQ(analysis.AllocRayBuffer(3), 1);
+  EXPECT_EQ(analysis.Buffer().capacity, 5);      // capacity follows the last request
+  EXPECT_EQ(analysis.GetHitObject(5), -1);
+  EXPECT_EQ(analysis.GetHitPoint(7), ZeroVector);
+  EXPECT_EQ(analysis.SetRayPoint(4, 1, 2, 3, 9), 0);  // the last entry is not settable
+  EXPECT_EQ(analysis.SetRayPoint(3, 1, 2, 3, 9), 1);
+  EXPECT_EQ(analysis.pathLength(), 4);
+  analysis.SetRayOrigin(99, 1, 1, 1);  // ignored
+}
+
+TEST_F(RayCastTest, VerticalRayThroughBoxHitsFloorThenRoof) {
+  const int first = AddBox(m, zone, {0, 0, 0}, {5000, 4000, 3000});
+  analysis.SetMaxReflections(32);
+  SetRay({2500, 2000, -1000}, {2500, 2000, -900}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(0), 2);
+  EXPECT_EQ(analysis.GetHitObject(0), 2);
+  EXPECT_EQ(analysis.GetHitObject(1), first);
+  EXPECT_EQ(analysis.GetHitObject(2), first + 1);
+  EXPECT_EQ(analysis.GetHitPoint(1), Vector3D(2500, 2000, 0));
+  EXPECT_EQ(analysis.GetHitPoint(2), Vector3D(2500, 2000, 3000));
+  // Started inside the box: only the roof lies ahead.
+  SetRay({2500, 2000, 1000}, {2500, 2000, 1100}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), first + 1);
+  // Only ray targets count with onlyTargets.
+  SetRay({2500, 2000, -1000}, {2500, 2000, -900}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(1), 0);
+  m.objects[first + 1].tags |= kTagRayTarget;
+  EXPECT_EQ(analysis.CastRay(1), 1);
+}
+
+TEST_F(RayCastTest, SharedEdgeRecordsBothSurfaces) {
+  const int a = AddRectangle(m, zone, kFloor, 0, 0.0f, 0, 0, 1000, 1000);
+  const int b = AddRectangle(m, zone, kFloor, 0, 0.0f, 1000, 0, 2000, 1000);
+  analysis.SetMaxReflections(8);
+  for (auto search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
+    analysis.SetCandidateSearch(search);
+    SetRay({1000, 500, -200}, {1000, 500, -100}, analysis.Buffer());
+    EXPECT_EQ(analysis.CastRay(0), 2);
+    EXPECT_EQ(analysis.GetHitObject(1), a);  // equal distance: found first
+    EXPECT_EQ(analysis.GetHitObject(2), b);
+  }
+}
+
+TEST_F(RayCastTest, FullBufferCountsAllAndKeepsNearestFoundFirst) {
+  std::vector<int> planes;
+  for (int z = 600; z >= 100; z -= 100) planes.push_back(AddRectangle(m, zone, kFloor, 0, float(z), 0, 0, 1000, 1000));
+  analysis.AllocRayBuffer(2);  // capacity 4: three hits stored
+  SetRay({500, 500, -100}, {500, 500, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(0), 6);
+  EXPECT_EQ(analysis.GetHitObject(1), planes[2]);  // z = 400
+  EXPECT_EQ(analysis.GetHitObject(2), planes[1]);
+  EXPECT_EQ(analysis.GetHitObject(3), planes[0]);
+  EXPECT_EQ(analysis.GetHitObject(4), -1);
+}
+
+TEST_F(RayCastTest, SurfacesOnZonesSwitchedOffAndOpeningsAreSkipped) {
+  const int off = AddZone(m, "Off", kZoneOff);
+  AddRectangle(m, off, kFloor, 0, 100.0f, 0, 0, 1000, 1000);
+  const int wall = AddRectangle(m, zone, kFloor, 0, 200.0f, 0, 0, 1000, 1000);
+  const int hole = AddRectangle(m, zone, kWindow, 0, 200.0f, 250, 250, 750, 750, kGlass);
+  LinkOpening(m, wall, hole);
+  analysis.SetMaxReflections(8);
+  SetRay({500, 500, -100}, {500, 500, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(0), 1);  // the window only: the wall has a hole there
+  EXPECT_EQ(analysis.GetHitObject(1), hole);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f);
+  SetRay({100, 100, -100}, {100, 100, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.CastRay(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), wall);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.0f);
+}
+
+TEST_F(RayCastTest, TraceWithDepthZeroRecordsOneHit) {
+  const int w = AddRectangle(m, zone, kWall, 1, 1000.0f, -500, -500, 500, 500);
+  analysis.SetMaxReflections(0);
+  SetRay({-100, 0, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 1);
+  EXPECT_EQ(analysis.pathLength(), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), w);
+  EXPECT_EQ(analysis.GetHitPoint(1), Vector3D(1000, 0, 0));
+  // The virtual source: the direction point mirrored in the wall.
+  EXPECT_EQ(analysis.Buffer().Entry(1)->directionPoint, Vector3D(2100, 0, 0));
+}
+
+TEST_F(RayCastTest, TraceBouncesBetweenMirrors) {
+  const int east = AddRectangle(m, zone, kWall, 1, 1000.0f, -100000, -5000, 100000, 5000);
+  const int west = AddRectangle(m, zone, kWall, 1, -1000.0f, -100000, -5000, 100000, 5000);
+  analysis.SetMaxReflections(5);
+  SetRay({-100, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 1);
+  ASSERT_EQ(analysis.pathLength(), 5);
+  for (int k = 1; k <= 5; ++k) {
+    EXPECT_EQ(analysis.GetHitObject(k), k % 2 ? east : west);
+    EXPECT_NEAR(analysis.GetHitPoint(k).y, 1000.0f + 2000.0f * (k - 1), 0.01f);
+  }
+  // A trace restricted to tagged surfaces finds nothing: the ray escapes.
+  SetRay({-100, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(kTagOccluder), 0);
+  EXPECT_EQ(analysis.pathLength(), 0);
+  // Esc stops a trace.
+  analysis.AbortFlag() = 1;
+  SetRay({-100, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 0);
+  analysis.AbortFlag() = 0;
+}
+
+TEST_F(RayCastTest, HitCloserThanSnapRadiusIsRejected) {
+  AddRectangle(m, zone, kWall, 1, 5.0f, -500, -500, 500, 500);
+  analysis.SetMaxReflections(2);
+  SetRay({-100, 0, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 0);
+  EXPECT_EQ(analysis.pathLength(), 0);
+  m.snapRadius = 4.0f;
+  SetRay({-100, 0, 0}, {0, 0, 0}, analysis.Buffer());
+  analysis.SetMaxReflections(0);
+  EXPECT_EQ(analysis.TraceRay(0), 1);
+}
+
+TEST_F(RayCastTest, BlockedWayIsNotAHit) {
+  // A mirror behind a screen: the mirror is first in object order, but the
+  // screen lies across the way to it.
+  const int mirror = AddRectangle(m, zone, kWall, 1, 2000.0f, -500, -500, 500, 500);
+  const int screen = AddRectangle(m, zone, kWall, 1, 1000.0f, -500, -500, 500, 500);
+  analysis.SetMaxReflections(0);
+  SetRay({-100, 0, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), screen);
+  m.objects[screen].type = kVoid;  // voids neither stop nor block
+  SetRay({-100, 0, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRay(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), mirror);
+}
+
+// Each pane of glazing between the start and the hit counts once, whatever
+// the object order and however many candidates were examined.
+TEST_F(RayCastTest, GlazingTransmissionCountsEachPaneOnce) {
+  const int behind = AddRectangle(m, zone, kWall, 2, 5000.0f, -500, -500, 500, 500, kGlass);  // beyond the hit
+  const int opaque = AddRectangle(m, zone, kWall, 2, 3000.0f, -500, -500, 500, 500);
+  const int pane1 = AddRectangle(m, zone, kWall, 2, 1000.0f, -500, -500, 500, 500, kGlass);
+  analysis.SetMaxReflections(0);
+  SetRay({0, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRayThroughGlazing(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), opaque);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f);
+  const int pane2 = AddRectangle(m, zone, kWindow, 2, 2000.0f, -500, -500, 500, 500, kOpaque);
+  m.objects[pane2].material = kHalfGlass;
+  SetRay({0, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRayThroughGlazing(0), 1);
+  EXPECT_EQ(analysis.GetHitObject(1), opaque);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f * 0.5f);
+  // The same with the brute-force walk.
+  analysis.SetCandidateSearch(CandidateSearch::kBruteForce);
+  SetRay({0, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRayThroughGlazing(0), 1);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f * 0.5f);
+  // Without the opaque wall the ray escapes through all three panes.
+  m.objects[opaque].flags &= ~kObjSurface;
+  SetRay({0, -100, 0}, {0, 0, 0}, analysis.Buffer());
+  EXPECT_EQ(analysis.TraceRayThroughGlazing(0), 0);
+  EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f * 0.5f * 0.7f);
+  (void)behind;
+  (void)pane1;
+}
+
+TEST(AnalysisChunkTest, RoundTripAndShortPayload) {
+  AnalysisClass a;
+  EXPECT_EQ(a.settings.designSky, 8500);
+  EXPECT_FLOAT_EQ(a.settings.stopHour, 17.0f);
+  a.settings.flags = 0x1F;
+  a.settings.sampleGrid = 125.5f;
+  a.settings.insolationPeriod = -7;
+  a.settings.dateStep = 7;
+  a.gridScales[3] = {1.0f, 2.0f, 0.25f};
+  a.gridScaleLock = 1;
+  const std::vector<uint8_t> bytes = a.WriteAnalysisChunk();
+  ASSERT_EQ(bytes.size(), 140u);
+  // Little-endian fields at their offsets.
+  EXPECT_EQ(bytes[0], 0x1F);
+  EXPECT_EQ(bytes[16], 0xF9);  // -7
+  EXPECT_EQ(bytes[68], 7);
+  EXPECT_EQ(bytes[120], 1);
+  for (int i = 124; i < 140; ++i) EXPECT_EQ(bytes[i], 0);
+
+  AnalysisClass b;
+  EXPECT_EQ(b.ReadAnalysisChunk(bytes.data(), bytes.size() - 1), 0);  // too short: nothing read
+  EXPECT_EQ(b.settings.flags, 0);
+  EXPECT_EQ(b.ReadAnalysisChunk(nullptr, 140), 0);
+  EXPECT_EQ(b.ReadAnalysisChunk(bytes.data(), bytes.size()), 1);
+  EXPECT_EQ(b.settings.flags, 0x1F);
+  EXPECT_FLOAT_EQ(b.settings.sampleGrid, 125.5f);
+  EXPECT_EQ(b.settings.insolationPeriod, -7);
+  EXPECT_FLOAT_EQ(b.gridScales[3].step, 0.25f);
+  EXPECT_EQ(b.gridScaleLock, 1);
+  EXPECT_EQ(b.WriteAnalysisChunk(), bytes);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The spatial index finds every box a line passes through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/ray_index.h"
+#include "support/ray_test_models.h"
+
+namespace {
+
+// Exact slab test in double, the reference for the index.
+bool LineMeetsBox(const Vector3D& o, const Vector3D& d, double t0, double t1, const RayIndexBox& b) {
+  const double oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
+  for (int a = 0; a < 3; ++a) {
+    if (dd[a] == 0.0) {
+      if (oo[a] < b.min[a] || oo[a] > b.max[a]) return false;
+      continue;
+    }
+    double ta = (b.min[a] - oo[a]) / dd[a], tb = (b.max[a] - oo[a]) / dd[a];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+TEST(RayIndexTest, FindsEveryBoxTheLineMeets) {
+  raytest::TestRandom rnd(7);
+  for (int count : {1, 3, 50, 2000}) {
+    std::vector<int> ids;
+    std::vector<RayIndexBox> boxes;
+    for (int i = 0; i < count; ++i) {
+      RayIndexBox b = RayIndexBox::Empty();
+      const Vector3D c(rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000));
+      b.Extend(c);
+      // Flat boxes too (a horizontal surface).
+      b.Extend(c + Vector3D(rnd.Uniform(0, 100), rnd.Uniform(0, 100), i % 3 == 0 ? 0.0f : rnd.Uniform(0, 100)));
+      ids.push_back(i * 10);
+      boxes.push_back(b);
+    }
+    RayIndex index;
+    index.Build(ids, boxes);
+    EXPECT_EQ(index.ItemCount(), count);
+    for (int r = 0; r < 300; ++r) {
+      const Vector3D o(rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200));
+      Vector3D d(rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1));
+      if (r % 5 == 0) d = {0, 0, 1};  // axis-parallel: zero components
+      if (r % 7 == 0) d = {0, 0, 0};  // a point query
+      const float t1 = r % 2 ? 1.0f : std::numeric_limits<float>::infinity();
+      std::vector<int> found;
+      index.QueryLine(o, d, 0.0f, t1, found);
+      std::sort(found.begin(), found.end());
+      EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end());
+      for (int i = 0; i < count; ++i) {
+        if (!LineMeetsBox(o, d, 0.0, t1, boxes[i])) continue;
+        EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i * 10)) << "box " << i << " ray " << r;
+      }
+    }
+  }
+}
+
+TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
+  RayIndex index;
+  std::vector<int> found;
+  index.QueryLine({0, 0, 0}, {1, 0, 0}, 0, 1, found);
+  EXPECT_TRUE(found.empty());
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  for (int i = 0; i < 100; ++i) {
+    RayIndexBox b = RayIndexBox::Empty();
+    b.Extend(Vector3D(0, 0, 0));
+    b.Extend(Vector3D(10, 10, 0));
+    ids.push_back(i);
+    boxes.push_back(b);
+  }
+  index.Build(ids, boxes);
+  index.QueryLine({5, 5, -10}, {0, 0, 1}, 0, 1e30f, found);
+  EXPECT_EQ(found.size(), 100u);
+  found.clear();
+  index.QueryPoint({5, 5, 0}, found);
+  EXPECT_EQ(found.size(), 100u);
+}
+
+}  // namespace

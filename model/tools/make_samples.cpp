@@ -1,0 +1,236 @@
+// Builds the sample models through the model's own editing calls and writes
+// them with the model file writer:
+//   make_samples <folder>          writes the samples into the folder
+//   make_samples --check <folder>  writes them into a temporary folder and
+//                                  compares them byte for byte with the
+//                                  folder's (exit status 1 on a difference)
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "common/sun_position.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+#include "model/model_file.h"
+#include "model/object_links.h"
+
+namespace {
+
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
+
+struct Sample {
+  Model3DClass model;
+  LibraryClass elements;
+  SunPositionClass sun;
+  ModelProject project;
+
+  Sample() {
+    model.NewModel();
+    for (const ElementRecord& e : DefaultElements()) elements.AddElement(e, 0);
+    project.model = &model;
+    project.elements = &elements;
+    project.sun = &sun;
+  }
+
+  int Zone(const char* name, int32_t colour) {
+    std::string text = name;
+    const int zone = model.AddZone(text);
+    model.zones[zone].color = colour;
+    return zone;
+  }
+
+  int Object(int zone, int type, int32_t flags, const std::vector<Vector3D>& points) {
+    model.currentZone = zone;
+    const int o = model.AddObject(type, flags);
+    model.objects[o].zone = zone;
+    model.objects[o].material = elements.GetDefaultElement(type);
+    for (size_t k = 0; k < points.size(); ++k)
+      model.AddObjectNode(o, int(k), points[k].x, points[k].y, points[k].z);
+    model.UpdateObjectGeometry(o);
+    return o;
+  }
+  int Surface(int zone, int type, const std::vector<Vector3D>& points) {
+    return Object(zone, type, kObjSurface | kObjClosed, points);
+  }
+
+  // A box of floor, roof and four walls; returns the first wall (south,
+  // y = lo.y); east, north and west follow it.
+  int Box(int zone, Vector3D lo, Vector3D hi, int roofType = kRoof) {
+    Surface(zone, kFloor, {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}});
+    Surface(zone, roofType, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
+    const int south =
+        Surface(zone, kWall, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}});
+    Surface(zone, kWall, {{hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {hi.x, lo.y, hi.z}});
+    Surface(zone, kWall, {{hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}});
+    Surface(zone, kWall, {{lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}});
+    return south;
+  }
+
+  // A window in a wall of constant y, linked into it.
+  int WindowInY(int wall, float y, float x0, float x1, float z0, float z1) {
+    const int w = Surface(model.objects[wall].zone, kWindow, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
+    model.LinkObjects(wall, w, kLinkInPlane | kLinkInside);
+    return w;
+  }
+  // A window in a wall of constant x, linked into it.
+  int WindowInX(int wall, float x, float y0, float y1, float z0, float z1) {
+    const int w = Surface(model.objects[wall].zone, kWindow, {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}});
+    model.LinkObjects(wall, w, kLinkInPlane | kLinkInside);
+    return w;
+  }
+
+  void Site(const char* place, float latitude, float longitude, float meridian, int day, float hour) {
+    sun.SetPlaceName(place);
+    sun.SetLocation(latitude * kDegree, longitude * kDegree, meridian * kDegree);
+    sun.SetDayAndHour(day, hour);
+  }
+
+  void Project(const char* job, const char* reference, const char* description, const char* notes) {
+    ProjectInfo& p = project.contents.project;
+    p.jobName = job;
+    p.reference = reference;
+    p.description = description;
+    p.client = "Sample client";
+    p.notes = notes;
+  }
+
+  // A plan view of the model's box, and an axonometric stored view.
+  void Views(Vector3D lo, Vector3D hi) {
+    ViewChunkState& v = project.contents.views;
+    ViewRecord plan;
+    plan.kind = kPlan;
+    plan.modelMin = lo;
+    plan.modelMax = hi;
+    plan.target = (lo + hi) * 0.5f;
+    plan.eye = plan.target + Vector3D(0.0f, 0.0f, 50000.0f);
+    plan.gridStep = Vector3D(1000.0f, 1000.0f, 1000.0f);
+    plan.scale = {0.05f, 0.05f};
+    plan.fillFactor = 0.8f;
+    plan.markerSize = 100.0f;
+    plan.eyeDistance = 2.0f;
+    plan.snapStep = 100.0f;
+    plan.rotation.SetAngles(0.0f, 0.0f);
+    v.current = plan;
+    ViewRecord axo = plan;
+    axo.kind = kAxonometric;
+    axo.tilt = 30.0f * kDegree;
+    axo.azimuth = -45.0f * kDegree;
+    axo.rotation.SetAngles(axo.azimuth, axo.tilt);
+    v.stored[0] = plan;
+    v.stored[1] = axo;
+  }
+};
+
+void BoxRoom(Sample& s) {
+  const int room = s.Zone("Office", 0xC0E0FF);
+  const int south = s.Box(room, {0, 0, 0}, {5000, 4000, 3000});
+  s.WindowInY(south, 0.0f, 1000.0f, 4000.0f, 900.0f, 2400.0f);
+  s.Site("Perth", -32.0f, 116.0f, 120.0f, 172, 12.0f);
+  s.Project("Box room", "S-001", "A single room with one window", "One zone, six surfaces and a window.");
+  s.Views({0, 0, 0}, {5000, 4000, 3000});
+}
+
+void SmallHouse(Sample& s) {
+  const int living = s.Zone("Living", 0xB0FFB0);
+  const int kitchen = s.Zone("Kitchen", 0xFFE0B0);
+  const int bedroom = s.Zone("Bedroom", 0xE0B0FF);
+  const int roofSpace = s.Zone("Roof space", 0xD0D0D0);
+  const int shading = s.Zone("Shading", 0x808080);
+  const int livingSouth = s.Box(living, {0, 0, 0}, {6000, 5000, 2700}, kCeiling);
+  s.WindowInY(livingSouth, 0.0f, 800.0f, 3200.0f, 800.0f, 2200.0f);
+  s.WindowInY(livingSouth, 0.0f, 4000.0f, 5200.0f, 800.0f, 2200.0f);
+  const int kitchenSouth = s.Box(kitchen, {6000, 0, 0}, {10000, 5000, 2700}, kCeiling);
+  s.WindowInX(kitchenSouth + 1, 10000.0f, 1500.0f, 3500.0f, 1000.0f, 2100.0f);
+  const int bedroomSouth = s.Box(bedroom, {0, 5000, 0}, {10000, 9000, 2700}, kCeiling);
+  s.WindowInY(bedroomSouth + 2, 9000.0f, 2000.0f, 4000.0f, 900.0f, 2100.0f);
+  s.WindowInY(bedroomSouth + 2, 9000.0f, 6500.0f, 8500.0f, 900.0f, 2100.0f);
+  // A gable roof over the whole plan, ridge along x, with its two gables.
+  s.Surface(roofSpace, kRoof, {{-300, -300, 2700}, {10300, -300, 2700}, {10300, 4500, 4500}, {-300, 4500, 4500}});
+  s.Surface(roofSpace, kRoof, {{10300, 9300, 2700}, {-300, 9300, 2700}, {-300, 4500, 4500}, {10300, 4500, 4500}});
+  s.Surface(roofSpace, kWall, {{-300, -300, 2700}, {-300, 4500, 4500}, {-300, 9300, 2700}});
+  s.Surface(roofSpace, kWall, {{10300, -300, 2700}, {10300, 9300, 2700}, {10300, 4500, 4500}});
+  // An overhang over the living room's windows and a fin beside them.
+  s.Surface(shading, kPanel, {{500, -900, 2400}, {5500, -900, 2400}, {5500, 0, 2400}, {500, 0, 2400}});
+  s.Surface(shading, kPanel, {{5600, 0, 600}, {5600, -700, 600}, {5600, -700, 2400}, {5600, 0, 2400}});
+  s.Site("Sydney", -33.9f, 151.2f, 150.0f, 355, 10.5f);
+  s.Project("Small house", "S-002", "A house of three rooms, roof and shading",
+            "Living, kitchen and bedroom zones; a gable roof; an overhang and a fin over the living "
+            "room's windows.");
+  s.Views({-300, -900, 0}, {10300, 9300, 4500});
+  s.model.buildingType = 1;
+}
+
+void SiteWithNeighbours(Sample& s) {
+  const int building = s.Zone("Building", 0xB0D0FF);
+  const int south = s.Box(building, {0, 0, 0}, {12000, 8000, 6000});
+  s.WindowInY(south, 0.0f, 1000.0f, 11000.0f, 1000.0f, 5000.0f);
+  const int neighbours = s.Zone("Neighbours", 0xA0A0A0);
+  s.model.zones[neighbours].flags |= kZoneLocked;
+  s.Box(neighbours, {-2000, -20000, 0}, {14000, -12000, 18000});
+  s.Box(neighbours, {20000, -4000, 0}, {30000, 10000, 9000});
+  s.Box(neighbours, {-18000, 2000, 0}, {-8000, 12000, 12000});
+  const int ground = s.Zone("Ground", 0x70A070);
+  s.Surface(ground, kFloor, {{-30000, -30000, 0}, {-30000, 30000, 0}, {40000, 30000, 0}, {40000, -30000, 0}});
+  s.Site("London", 51.5f, -0.1f, 0.0f, 80, 14.0f);
+  s.Project("Site with neighbours", "S-003", "One building among three others",
+            "An office block with a south facade, overshadowed by its neighbours.");
+  s.Views({-30000, -30000, 0}, {40000, 30000, 18000});
+}
+
+struct SampleSpec {
+  const char* name;
+  void (*build)(Sample&);
+};
+constexpr SampleSpec kSamples[] = {
+    {"box_room.olx", BoxRoom},
+    {"small_house.olx", SmallHouse},
+    {"site_with_neighbours.olx", SiteWithNeighbours},
+};
+
+bool WriteSamples(const std::string& folder) {
+  for (const SampleSpec& spec : kSamples) {
+    Sample s;
+    spec.build(s);
+    s.model.currentZone = 0;
+    if (!WriteModelFile(s.project, folder + "/" + spec.name)) {
+      std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), spec.name);
+      return false;
+    }
+  }
+  return true;
+}
+
+QByteArray Contents(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: make_samples [--check] <folder>\n");
+    return 2;
+  }
+  const std::string target = argv[argc - 1];
+  if (!check) return WriteSamples(target) ? 0 : 1;
+  QTemporaryDir scratch;
+  if (!scratch.isValid() || !WriteSamples(scratch.path().toStdString())) return 1;
+  int differences = 0;
+  for (const SampleSpec& spec : kSamples) {
+    const QByteArray expected = Contents(target + "/" + spec.name);
+    if (expected.isEmpty() || expected != Contents(scratch.path().toStdString() + "/" + spec.name)) {
+      std::fprintf(stderr, "%s differs from what make_samples writes\n", spec.name);
+      ++differences;
+    }
+  }
+  return differences == 0 ? 0 : 1;
+}
