@@ -34,8 +34,13 @@ enum ButtonSet : int {
   kSetKeepCaptions = 999,
 };
 
-// The third-choice result (Settings or Help).
-constexpr int kResultThird = 4;
+// Results of the boxes (the system's button identifiers), and the
+// third-choice result (Settings or Help).
+inline constexpr int kResultOk = 1;
+inline constexpr int kResultCancel = 2;
+inline constexpr int kResultThird = 4;
+inline constexpr int kResultYes = 6;
+inline constexpr int kResultNo = 7;
 
 // "Error", "What To Do?", "Warning", "Aborting Command", "Confirmation",
 // else "Message".

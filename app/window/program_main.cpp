@@ -11,6 +11,8 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/project_files.h"
+#include "common/program_paths.h"
 #include "app/window/main_window.h"
 #include "app/window/model_view_widget.h"
 #include "common/key_state.h"
@@ -26,7 +28,7 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-int RunOrielux(int argc, char** argv, ModelFileIO* files) {
+int RunOrielux(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   if (!HaveDisplay()) {
@@ -44,7 +46,8 @@ int RunOrielux(int argc, char** argv, ModelFileIO* files) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   try {
     OrieluxProgram program;
-    program.SetModelFiles(files);
+    ProjectFiles files(program.Library(), DefaultLibraryPath(SharedDataFolder()));
+    program.SetModelFiles(&files);
     StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);
     window.show();

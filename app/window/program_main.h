@@ -3,14 +3,12 @@
 // their start-up order, the command line, the event loop.
 namespace olx::app {
 
-class ModelFileIO;
-
 // Runs the whole program; the exit code.
 //   ORIELUX_STARTUP_PROBE=1  prints "first-paint <ms>" once the model view
 //                            first painted, then quits (start-up timing).
 //   ORIELUX_SCREENSHOT=path  saves a picture of the main window once it has
 //                            painted, then quits.
-int RunOrielux(int argc, char** argv, ModelFileIO* files);
+int RunOrielux(int argc, char** argv);
 
 // Whether a display is there to show windows on (or an offscreen platform
 // was asked for).
