@@ -388,9 +388,9 @@ void PreferencesDialog::Accept() {
   s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
   s.snapRadius = std::clamp(static_cast<float>(radius_->value()), 1.0f, 60.0f);
 
-  int32_t snaps = 0;
-  for (int i = 0; i < 8; ++i)
-    if (snapBoxes_[i]->isChecked()) snaps |= kSnapBoxes[i].bit;
+  // Bits the page does not show (16 of the default 245) are kept.
+  int32_t snaps = s.snapFlags;
+  for (int i = 0; i < 8; ++i) SetBit(snaps, kSnapBoxes[i].bit, snapBoxes_[i]->isChecked());
   s.snapFlags = snaps;
   s.snapToGrid = snaps & 1;
   float grid = ParseLengthText(units, snapGrid_->text().toStdString());
