@@ -146,7 +146,7 @@ void AskZoneColours(Model3DClass& model) {
     if (model.GetZoneColour(z, 1) != model.backgroundColour) continue;
     if (!asked) {
       asked = true;
-      if (model.ShowMessage(kAskZoneColours, kButtonsYesNo, kIconQuestion, kResultNo) != kResultYes) return;
+      if (model.ShowMessage(kAskZoneColours, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo) != MessageSink::kResultYes) return;
     }
     model.zones[z].color = model.baseColour;
   }
@@ -249,7 +249,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
   if (project.hooks) project.hooks->ProjectReplaced(live.buildingType);
 
   if (project.elements && project.elements->GetCount() == 0) {
-    if (live.ShowMessage(kAskDefaultLibrary, kButtonsYesNo, kIconQuestion, kResultNo) == kResultYes &&
+    if (live.ShowMessage(kAskDefaultLibrary, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo) == MessageSink::kResultYes &&
         project.hooks)
       project.elements->LoadLibraryFile(project.hooks->DefaultLibraryPath(), 0);
   }

@@ -16,7 +16,7 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
-#include "model/tests/support/random15.h"
+#include "common/random15.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -151,7 +151,7 @@ TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   Bytes baseline;
   ASSERT_TRUE(Check(original, baseline));
   const std::vector<size_t> interesting = InterestingOffsets(original);
-  TestRandom15 random(20261213u);
+  Random15 random(20261213u);
   auto below = [&](size_t n) { return size_t((uint32_t(random.Next()) << 15 | uint32_t(random.Next())) % n); };
 
   int refused = 0, accepted = 0;
@@ -167,12 +167,12 @@ TEST_P(ModelFileFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   // Byte changes: one to four bytes, half of them at the offsets that matter.
   for (int i = 0; i < 3000; ++i) {
     Bytes mutant = original;
-    const int changes = 1 + random.Below(4);
+    const int changes = 1 + (random.Next() % 4);
     for (int c = 0; c < changes; ++c) {
       const size_t at = (i % 2) ? interesting[below(interesting.size())] : below(mutant.size());
-      switch (random.Below(4)) {
+      switch (random.Next() % 4) {
         case 0: mutant[at] = uint8_t(random.Next()); break;
-        case 1: mutant[at] ^= uint8_t(1u << random.Below(8)); break;
+        case 1: mutant[at] ^= uint8_t(1u << (random.Next() % 8)); break;
         case 2: mutant[at] = 0xFF; break;
         default: mutant[at] = 0x7F; break;
       }

@@ -251,21 +251,21 @@ TEST_F(ModelFileTest, PathWithoutExtensionOpensTheOlxFile) {
 
 TEST_F(ModelFileTest, SignatureOnlyGivesAnEmptyModelAndAsksForTheDefaultLibrary) {
   Open("box_room.olx");
-  messages.answers = {kResultYes};
+  messages.answers = {MessageSink::kResultYes};
   ASSERT_EQ(ReadBytesAsFile(JoinChunks(std::vector<Chunk>{})), 1);
   EXPECT_EQ(model.GetZoneCount(), 1);
   EXPECT_EQ(model.GetObjectCount(), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "No element or material data found in file.\nLoad default element library?");
-  EXPECT_EQ(messages.shown[0].buttons, kButtonsYesNo);
-  EXPECT_EQ(messages.shown[0].icon, kIconQuestion);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsYesNo);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconQuestion);
   EXPECT_GT(elements.GetCount(), 10) << "the default library was loaded";
   bool normals = false;
   for (const auto& s : ui.statuses) normals |= s.first == "Updating Normals";
   EXPECT_TRUE(normals);
   EXPECT_EQ(ui.statuses.back().first, "<null>") << "the status is cleared at the end";
 
-  messages.answers = {kResultNo};
+  messages.answers = {MessageSink::kResultNo};
   ASSERT_EQ(ReadBytesAsFile(JoinChunks(std::vector<Chunk>{})), 1);
   EXPECT_EQ(elements.GetCount(), 0);
 }
@@ -297,7 +297,7 @@ TEST_F(ModelFileTest, ZonesColouredLikeTheBackgroundAreOfferedTheBaseColour) {
   model.baseColour = 0xFFFFFF;
   for (int z : {1, 3}) Put<int32_t>(mod, ZoneOffset(z) + offsetof(ZoneData, color), 0x102030);
   const Bytes file = JoinChunks(chunks);
-  messages.answers = {kResultYes};
+  messages.answers = {MessageSink::kResultYes};
   ASSERT_EQ(ReadBytesAsFile(file), 1);
   ASSERT_EQ(messages.shown.size(), 1u) << "asked once";
   EXPECT_NE(messages.shown[0].text.find("same colour as your specified background"), std::string::npos);
@@ -306,7 +306,7 @@ TEST_F(ModelFileTest, ZonesColouredLikeTheBackgroundAreOfferedTheBaseColour) {
   EXPECT_EQ(model.zones[2].color, 0xFFE0B0);
 
   messages.shown.clear();
-  messages.answers = {kResultNo};
+  messages.answers = {MessageSink::kResultNo};
   ASSERT_EQ(ReadBytesAsFile(file), 1);
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(model.zones[1].color, 0x102030);
