@@ -1,0 +1,210 @@
+#include "libraries/schedule_library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "common/chunk_file.h"
+#include "libraries/library_host.h"
+
+namespace {
+
+constexpr int kBlockStep = 16;
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string_view NameOf(const ScheduleRecord& record) {
+  return TextOfField(record.name, sizeof(record.name));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- records
+
+void InitScheduleRecord(ScheduleRecord& record, int type) {
+  std::memset(&record, 0, sizeof(record));
+  CopyTextField(record.name, sizeof(record.name), kNewScheduleName);
+  CopyTextField(record.dayTypes[0].name, sizeof(record.dayTypes[0].name), "Standard Weekday");
+  CopyTextField(record.dayTypes[1].name, sizeof(record.dayTypes[1].name), "Standard Weekend");
+  CopyTextField(record.dayTypes[2].name, sizeof(record.dayTypes[2].name), "Public Holiday");
+  for (int t = 3; t < kDayTypeCount; ++t)
+    CopyTextField(record.dayTypes[t].name, sizeof(record.dayTypes[t].name), kUndefinedDayTypeName);
+  record.flags = 0;
+  record.type = type;
+}
+
+ScheduleRecord NewScheduleRecord(int type) {
+  ScheduleRecord record;
+  InitScheduleRecord(record, type);
+  return record;
+}
+
+int MoveDayType(ScheduleRecord& record, int from, int to) {
+  if (from < 0 || from >= kDayTypeCount || to < 0 || to >= kDayTypeCount || from == to) return 0;
+  for (std::int8_t& t : record.dayMap) {
+    if (t == from)
+      t = static_cast<std::int8_t>(to);
+    else if (to < from && t >= to && t < from)
+      ++t;
+    else if (from < to && t > from && t <= to)
+      --t;
+  }
+  DayProfile* types = record.dayTypes;
+  if (to < from)
+    std::rotate(types + to, types + from, types + from + 1);
+  else
+    std::rotate(types + from, types + from + 1, types + to + 1);
+  return 1;
+}
+
+void TerminateScheduleNames(ScheduleRecord& record) {
+  record.name[sizeof(record.name) - 1] = '\0';
+  for (DayProfile& profile : record.dayTypes) profile.name[sizeof(profile.name) - 1] = '\0';
+}
+
+// ---------------------------------------------------------------- library
+
+ScheduleClass::ScheduleClass(LibraryHost* host) : host_(host ? host : &SilentLibraryHost()) {}
+
+void ScheduleClass::SetHost(LibraryHost* host) { host_ = host ? host : &SilentLibraryHost(); }
+
+void ScheduleClass::SwapSchedules(ScheduleClass& other) {
+  schedules_.swap(other.schedules_);
+  std::swap(capacity_, other.capacity_);
+  std::swap(count_, other.count_);
+  std::swap(currentSchedule_, other.currentSchedule_);
+}
+
+const ScheduleRecord* ScheduleClass::GetSchedule(int schedule) const {
+  return IsValidIndex(schedule) ? &schedules_[schedule] : nullptr;
+}
+
+ScheduleRecord* ScheduleClass::GetSchedule(int schedule) {
+  return IsValidIndex(schedule) ? &schedules_[schedule] : nullptr;
+}
+
+ScheduleRecord ScheduleClass::GetScheduleCopy(int schedule) const {
+  return IsValidIndex(schedule) ? schedules_[schedule] : NewScheduleRecord(0);
+}
+
+int ScheduleClass::SetSchedule(int schedule, const ScheduleRecord& record) {
+  if (!IsValidIndex(schedule)) return 0;
+  schedules_[schedule] = record;
+  TerminateScheduleNames(schedules_[schedule]);
+  changed_ = 1;
+  return 1;
+}
+
+const char* ScheduleClass::GetName(int schedule) const {
+  if (schedule < -1) return kVariesScheduleName;
+  if (!IsValidIndex(schedule)) return kNoScheduleName;
+  return schedules_[schedule].name;
+}
+
+float ScheduleClass::GetValue(int schedule, int day, int hour, float defaultValue) const {
+  if (!IsValidIndex(schedule) || day < 0 || day >= kDaysPerYear || hour < 0 || hour >= kHoursPerDay)
+    return defaultValue;
+  const ScheduleRecord& record = schedules_[schedule];
+  int type = record.dayMap[day];
+  if (type < 0 || type >= kDayTypeCount) return defaultValue;
+  lastDayType_.store(type, std::memory_order_relaxed);
+  return static_cast<float>(record.dayTypes[type].values[hour]) / kScheduleValueScale;
+}
+
+int ScheduleClass::FindSchedule(std::string_view name) const {
+  for (int i = 0; i < count_; ++i)
+    if (EqualsIgnoringCase(NameOf(schedules_[i]), name)) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------- editing
+
+bool ScheduleClass::ResizeBlock(int capacity) {
+  try {
+    std::vector<ScheduleRecord> block(static_cast<std::size_t>(capacity), ScheduleRecord{});
+    std::copy_n(schedules_.begin(), std::min(count_, capacity), block.begin());
+    schedules_.swap(block);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  capacity_ = capacity;
+  return true;
+}
+
+int ScheduleClass::NewLibrary() {
+  Clear();
+  if (!ResizeBlock(kBlockStep)) {
+    Clear();
+    host_->ShowErrorMessage("Cannot create schedule library.", kErrorMemory);
+    return 0;
+  }
+  return 1;
+}
+
+void ScheduleClass::Clear() {
+  std::vector<ScheduleRecord>().swap(schedules_);
+  capacity_ = 0;
+  count_ = 0;
+  currentSchedule_ = -1;
+}
+
+int ScheduleClass::AddScheduleSlot() {
+  if (capacity_ - count_ < 2) {
+    if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
+      host_->ShowErrorMessage("Cannot add new schedule.", kErrorMemory);
+      return -1;
+    }
+  }
+  int slot = count_++;
+  schedules_[slot] = ScheduleRecord{};
+  currentSchedule_ = slot;
+  changed_ = 1;
+  return slot;
+}
+
+int ScheduleClass::AddSchedule(ScheduleRecord record) {
+  if (capacity_ == 0 && !NewLibrary()) return -1;
+  TerminateScheduleNames(record);
+  std::string_view name = NameOf(record);
+  for (int i = 0; i < count_; ++i) {
+    if (NameOf(schedules_[i]) != name) continue;
+    std::string question =
+        "A schedule called '" + std::string(name) + "' already exists in your model.\n\nReplace it?";
+    if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
+    schedules_[i] = record;
+    currentSchedule_ = i;
+    changed_ = 1;
+    return i;
+  }
+  int slot = AddScheduleSlot();
+  if (slot >= 0) schedules_[slot] = record;
+  return slot;
+}
+
+int ScheduleClass::CopySchedule(int to, int from) {
+  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
+  schedules_[to] = schedules_[from];
+  return 1;
+}
+
+int ScheduleClass::DeleteSchedule(int schedule) {
+  if (!IsValidIndex(schedule)) return 0;
+  for (int i = schedule; i + 1 < count_; ++i) CopySchedule(i, i + 1);
+  --count_;
+  schedules_[count_] = ScheduleRecord{};
+  if (count_ < capacity_ - 17) ResizeBlock(capacity_ - kBlockStep);  // a failure keeps the block
+  changed_ = 1;
+  if (currentSchedule_ > count_ - 1) currentSchedule_ = count_ - 1;
+  return 1;
+}
