@@ -48,7 +48,7 @@ class LevelWriter {
 class LevelReader {
  public:
   explicit LevelReader(const std::vector<uint8_t>& bytes)
-      : cursor_(std::span<const uint8_t>(bytes.data(), bytes.size())) {}
+      : bytes_(bytes), cursor_(std::span<const uint8_t>(bytes.data(), bytes.size())) {}
   bool Int(int32_t& v) { return cursor_.ReadInt32(v); }
   bool Float(float& v) { return cursor_.ReadFloat(v); }
   template <class T>
@@ -68,8 +68,17 @@ class LevelReader {
   }
   bool AtEnd() const { return cursor_.AtEnd(); }
   size_t Remaining() const { return cursor_.Remaining(); }
+  // `count` records left where they are (read them with memcpy): the big
+  // blocks of a level are not copied again.
+  template <class T>
+  bool View(const uint8_t*& at, int32_t count) {
+    if (count < 0 || size_t(count) > cursor_.Remaining() / sizeof(T)) return false;
+    at = bytes_.data() + cursor_.Position();
+    return cursor_.Skip(sizeof(T) * size_t(count));
+  }
 
  private:
+  const std::vector<uint8_t>& bytes_;
   ByteCursor cursor_;
 };
 
@@ -80,6 +89,19 @@ struct NodePositionEntry {
   Vector3D position;
 };
 static_assert(sizeof(NodePositionEntry) == 20);
+
+// The shape of an object whose nodes a transform step stored, as it was:
+// putting it back is exact and costs nothing per other object, where
+// recomputing would look at every object for openings.
+struct ObjectShape {
+  int32_t object;
+  int32_t nodeCount;
+  Vector3D vector, center, normal;
+  PlaneEquation plane;
+  float area, exposed, underground, panelArea;
+};
+static_assert(sizeof(ObjectShape) == 80);
+static_assert(std::is_trivially_copyable_v<ObjectShape>);
 
 // One deleted node: its record, its object and its place in the object.
 struct DeletedNodeEntry {
@@ -211,18 +233,28 @@ bool UndoClass::BuildLevel(int code, int argument, std::vector<uint8_t>& out, st
         for (int n = std::max(0, o.firstNode); n < o.lastNode && n < m.nodes.Count(); ++n)
           if (all || m.nodes[n].state == kSelected) ++count;
       }
+      w.Int(int32_t(count));
       const size_t start = out.size();
       out.resize(start + count * sizeof(NodePositionEntry));
-      auto* e = reinterpret_cast<NodePositionEntry*>(out.data() + start);
+      auto* e = out.data() + start;
+      std::vector<ObjectShape> shapes;
       for (int i = 0; i < objectCount; ++i) {
         if (!IsSelected(m, i)) continue;
         const ObjectData& o = m.objects[i];
+        bool touched = false;
         for (int n = std::max(0, o.firstNode); n < o.lastNode && n < m.nodes.Count(); ++n) {
           if (!all && m.nodes[n].state != kSelected) continue;
-          NodePositionEntry entry{n, i, m.nodes[n].position};
-          std::memcpy(static_cast<void*>(e++), &entry, sizeof(entry));
+          const NodePositionEntry entry{n, i, m.nodes[n].position};
+          std::memcpy(e, &entry, sizeof(entry));
+          e += sizeof(entry);
+          touched = true;
         }
+        if (touched)
+          shapes.push_back({i, o.NodeCount(), o.vector, o.center, o.normal, o.plane, o.area, o.exposed,
+                            o.underground, o.panelArea});
       }
+      w.Int(int32_t(shapes.size()));
+      w.Records(shapes.data(), int(shapes.size()));
       return true;
     }
     case UndoLayout::kTransformOnly:
@@ -326,19 +358,43 @@ bool UndoClass::BuildLevel(int code, int argument, std::vector<uint8_t>& out, st
 namespace {
 
 // Puts stored node positions back (transform steps): positions, then each
-// touched object's geometry, then the links.
-void RestorePositions(Model3DClass& m, const std::vector<NodePositionEntry>& entries) {
-  int lastObject = -1;
-  std::vector<int> touched;
-  for (const NodePositionEntry& e : entries) {
-    if (!m.IsValidNode(e.node)) continue;
-    m.nodes[e.node].position = e.position;
-    if (e.object != lastObject && m.IsValidObject(e.object)) {
-      touched.push_back(e.object);
-      lastObject = e.object;
+// touched object's shape (recomputed when its nodes changed in number since),
+// the parents of touched openings, then the links.
+void RestorePositions(Model3DClass& m, const uint8_t* entryBytes, int entryCount,
+                      const uint8_t* shapeBytes, int shapeCount) {
+  for (int k = 0; k < entryCount; ++k) {
+    NodePositionEntry e;
+    std::memcpy(&e, entryBytes + k * sizeof(e), sizeof(e));
+    if (m.IsValidNode(e.node)) m.nodes[e.node].position = e.position;
+  }
+  std::vector<ObjectShape> shapes(static_cast<size_t>(shapeCount));
+  if (shapeCount > 0) std::memcpy(shapes.data(), shapeBytes, sizeof(ObjectShape) * size_t(shapeCount));
+  std::vector<char> done(size_t(m.objects.Count()), 0);
+  for (const ObjectShape& s : shapes) {
+    if (!m.IsValidObject(s.object)) continue;
+    ObjectData& o = m.objects[s.object];
+    done[s.object] = 1;
+    if (o.NodeCount() != s.nodeCount) {
+      m.UpdateObjectGeometry(s.object);
+      continue;
+    }
+    o.vector = s.vector;
+    o.center = s.center;
+    o.normal = s.normal;
+    o.plane = s.plane;
+    o.area = s.area;
+    o.exposed = s.exposed;
+    o.underground = s.underground;
+    o.panelArea = s.panelArea;
+  }
+  for (const ObjectShape& s : shapes) {
+    if (!m.IsValidObject(s.object) || !m.IsChildOpening(s.object, -1)) continue;
+    const int parent = m.objects[s.object].link;
+    if (m.IsValidObject(parent) && !done[parent]) {
+      done[parent] = 1;
+      m.UpdateObjectGeometry(parent);
     }
   }
-  for (int object : touched) m.UpdateObjectGeometry(object);
   m.UpdateLinks(1);
 }
 
@@ -439,12 +495,14 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
     case UndoLayout::kNodePositions:
     case UndoLayout::kObjectNodes: {
       TransformData t;
-      std::vector<NodePositionEntry> entries;
-      if (!r.Record(t) || r.Remaining() % sizeof(NodePositionEntry) != 0 ||
-          !r.Records(entries, int32_t(r.Remaining() / sizeof(NodePositionEntry))))
+      int32_t count = 0, shapeCount = 0;
+      const uint8_t* entries = nullptr;
+      const uint8_t* shapes = nullptr;
+      if (!r.Record(t) || !r.Int(count) || !r.View<NodePositionEntry>(entries, count) ||
+          !r.Int(shapeCount) || !r.View<ObjectShape>(shapes, shapeCount))
         return false;
       host_->SetTransform(t);
-      RestorePositions(m, entries);
+      RestorePositions(m, entries, count, shapes, shapeCount);
       return true;
     }
     case UndoLayout::kTransformOnly: {

@@ -136,8 +136,10 @@ std::string UndoClass::LevelPath(int slot) const {
 int UndoClass::OpenLevelForWrite(int slot) {
   if (!EnsureFolder()) return -1;
   const std::string path = LevelPath(slot);
-  // A planted link is never followed; the file is the user's alone.
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // Made anew, never truncated in place (file systems flush a truncated
+  // file on close) and never through a planted link; the user's alone.
+  ::unlink(path.c_str());
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
 int UndoClass::OpenLevelForRead(int slot) {
@@ -247,7 +249,8 @@ int UndoClass::StoreUndo(int code, int argument) {
     std::string error;
     bool ok = true;
     if (HasFile(stored)) {
-      std::vector<uint8_t> bytes;
+      std::vector<uint8_t>& bytes = buffer_;  // kept between steps: no fresh pages
+      bytes.clear();
       try {
         ok = BuildLevel(stored, argument, bytes, error) && WriteLevelFile(currentSlot, bytes, error);
       } catch (const std::bad_alloc&) {
@@ -330,7 +333,8 @@ int UndoClass::Undo() {
 
   // The level is read whole before anything changes: a file that cannot be
   // read is reported and the model is left alone.
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = buffer_;
+  bytes.clear();
   bool ok = !HasFile(level.kind) || ReadLevelFile(currentSlot, bytes);
   if (ok) {
     if (level.kind != kUndoRestoreModel) StoreRedo();
@@ -365,18 +369,33 @@ int UndoClass::Undo() {
   return ok ? 1 : 0;
 }
 
+namespace {
+
+// Copies a table into the snapshot's block, reusing it when it has the
+// same capacity (a fresh block costs a page fault per page).
+template <class T>
+void CopyTable(RecordTable<T>& to, const RecordTable<T>& from) {
+  if (!from.Exists()) {
+    to.Release();
+    return;
+  }
+  if (to.Capacity() != from.Capacity() && !to.Allocate(from.Capacity())) throw std::bad_alloc();
+  std::memcpy(static_cast<void*>(to.Data()), from.Data(), sizeof(T) * size_t(from.Capacity()));
+  to.SetCount(from.Count());
+}
+
+}  // namespace
+
 int UndoClass::StoreRedo() {
   if (!model_) return 0;
   try {
-    RedoSnapshot s;
-    s.zones = model_->zones;
-    s.objects = model_->objects;
-    s.nodes = model_->nodes;
-    s.selectedCount = model_->selectedCount;
-    s.currentObject = model_->currentObject;
-    s.currentZone = model_->currentZone;
-    s.cuttingPlane = model_->cuttingPlane;
-    redo_ = std::move(s);
+    CopyTable(redo_.zones, model_->zones);
+    CopyTable(redo_.objects, model_->objects);
+    CopyTable(redo_.nodes, model_->nodes);
+    redo_.selectedCount = model_->selectedCount;
+    redo_.currentObject = model_->currentObject;
+    redo_.currentZone = model_->currentZone;
+    redo_.cuttingPlane = model_->cuttingPlane;
   } catch (const std::bad_alloc&) {
     redo_ = RedoSnapshot{};
     redoAvailable = 0;

@@ -195,6 +195,7 @@ class UndoClass : public UndoSink {
   UndoHost* host_ = &defaultHost_;
   std::string prefix_;
   RedoSnapshot redo_;
+  std::vector<uint8_t> buffer_;  // the level being written or read
 };
 
 // Level-file kinds: which layout a step code is stored in.
