@@ -898,6 +898,13 @@ void ClearSelection(Model3DClass& m) {
   for (int n = 0; n < m.nodes.Count(); ++n) m.nodes[n].state = kNotSelected;
 }
 
+bool IsNumber(const std::string& word) {
+  double v = 0;
+  const char* b = word.data() + (word.size() > 1 && word[0] == '+' ? 1 : 0);
+  const auto [p, ec] = std::from_chars(b, word.data() + word.size(), v);
+  return ec == std::errc() && p == word.data() + word.size();
+}
+
 std::optional<ForeignImporter::Kind> SniffForeign(const std::string& word) {
   if (EqualNoCase(word, "SECTION")) return ForeignImporter::kDxf;
   if (EqualNoCase(word, "solid")) return ForeignImporter::kStl;
@@ -923,7 +930,9 @@ int ReadTextModelFile(Model3DClass& model, const std::string& fileName, int mode
     // importer before this model is touched.
     TextScanner peek(text);
     std::string first;
-    while (peek.Word(first) && peek.SkipComment(first)) first.clear();
+    // Comments and bare numbers (a DXF file starts with a group code) may
+    // come before the word that tells.
+    while (peek.Word(first) && (peek.SkipComment(first) || IsNumber(first))) first.clear();
     if (const auto kind = SniffForeign(first)) {
       UnsupportedImporter none;
       ForeignImporter& importer = context.importer ? *context.importer : none;

@@ -140,11 +140,15 @@ TEST_F(UndoSteps, AddNodeTakesBackTheNodeAfterTheCurrentOne) {
 TEST_F(UndoSteps, NudgeStoresEveryNodeOfTheSelectedObjects) {
   model.objects[0].state = kSelected;
   host.transform.kind = 3;
+  const Vector3D centre = model.objects[0].center;
   ASSERT_EQ(store.StoreUndo(5010, 0), 1);
   for (int n = 0; n < 4; ++n) model.nodes[n].position.y += 10;
+  model.UpdateObjectGeometry(0);
+  ASSERT_NE(model.objects[0].center.y, centre.y);
   model.nodes[4].position.y += 10;  // another object's node
   host.transform.kind = 0;
   ASSERT_EQ(store.Undo(), 1);
+  EXPECT_FLOAT_EQ(model.objects[0].center.y, centre.y);
   for (int n = 0; n < 4; ++n) EXPECT_FLOAT_EQ(model.nodes[n].position.y, n < 2 ? 0 : 1000);
   EXPECT_FLOAT_EQ(model.nodes[4].position.y, 10);
   EXPECT_EQ(host.transform.kind, 3);
