@@ -854,7 +854,9 @@ class Applier {
         if (node.LinksObject()) {
           node.link = o.link >= 0 ? o.link : -1;
         } else {
-          const int64_t target = o.link >= 0 ? int64_t(node.link) + m_.objects[o.link].firstNode : -1;
+          // Relative to the parent's first node when there is a parent,
+          // else as written.
+          const int64_t target = int64_t(node.link) + (o.link >= 0 ? m_.objects[o.link].firstNode : 0);
           node.link = target >= 0 && target < m_.nodes.Count() && target != n ? int32_t(target) : -1;
         }
         if (node.link < 0 && (node.type == kNodeLinked || node.type == kNodeConstrained || node.type == kNodeBound))

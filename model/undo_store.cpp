@@ -117,6 +117,7 @@ void UndoClass::SetModel(Model3DClass* model) {
 void UndoClass::SetFolder(const std::string& runFolder) {
   RemoveLevelFiles();
   prefix_ = runFolder.empty() ? std::string() : runFolder + "/OLX";
+  Reset();  // levels recorded elsewhere are gone
 }
 
 bool UndoClass::EnsureFolder() {

@@ -11,6 +11,7 @@
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "model/tests/support/model_doubles.h"
+#include "model/selection.h"
 #include "model/undo_store.h"
 
 namespace {
@@ -199,6 +200,25 @@ TEST_F(UndoSteps, AStepWhoseDataCannotBeTakenIsNotRecorded) {
   EXPECT_EQ(store.StoreUndo(2044, 0), 0);
   EXPECT_NE(messages.shown.back().text.find("Cannot undo Edit Analysis Grid."), std::string::npos);
   EXPECT_TRUE(store.history.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The model's own operations record their steps in the real store.
+TEST_F(UndoSteps, ModelOperationsRecordTheirStepsInTheStore) {
+  model.objects[0].state = kSelected;
+  SelectionPropertySet set;
+  ASSERT_EQ(model.GatherObjectProperties(set, 0), 1);
+  set.object.type = kRoof;
+  set.fieldMask = kFieldType;
+  set.flagMask = set.tagMask = 0;
+  model.ApplyObjectProperties(set);
+  ASSERT_EQ(model.objects[0].type, kRoof);
+  EXPECT_EQ(store.history, std::vector<std::string>{"Object Properties"});
+  ASSERT_EQ(store.Undo(), 1);
+  EXPECT_EQ(model.objects[0].type, kFloor);
 }
 
 }  // namespace
