@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/escape.h"
+
 namespace {
 
 constexpr int kInitialCapacity = 16;
@@ -29,6 +31,8 @@ std::string FormatErrorMessage(const std::string& text, int kind) {
   out.replace(out.find("%s"), 2, text);
   return out;
 }
+
+bool ViewHooks::CheckForEscape() { return ::CheckForEscape() != 0; }
 
 Model3DClass::Model3DClass() {
   for (ObjectGroup& g : groups) g.flags = 0;
@@ -58,12 +62,12 @@ int Model3DClass::ShowMessage(const std::string& text, int buttons, int icon, in
     if (messages_) messages_->LogMessage(text);
     return remoteAnswer;
   }
-  if (!messages_) return buttons == kButtonsOk || buttons == kButtonsOkCancel ? kResultOk : kResultYes;
+  if (!messages_) return buttons == MessageSink::kButtonsOk || buttons == MessageSink::kButtonsOkCancel ? MessageSink::kResultOk : MessageSink::kResultYes;
   return messages_->ShowMessageDialog(text, buttons, icon);
 }
 
 int Model3DClass::ShowErrorMessage(const std::string& text, int kind) {
-  return ShowMessage(FormatErrorMessage(text, kind), kButtonsOk, kIconStop);
+  return ShowMessage(FormatErrorMessage(text, kind), MessageSink::kButtonsOk, MessageSink::kIconStop);
 }
 
 int Model3DClass::StoreUndo(int step, int argument) {
@@ -80,8 +84,8 @@ int Model3DClass::NewModel() {
   RecordTable<NodeData> n;
   if (!z.Allocate(kInitialCapacity) || !o.Allocate(kInitialCapacity) ||
       !n.Allocate(kInitialCapacity)) {
-    ShowMessage("Insufficient memory - close another application and retry.", kButtonsOk,
-                kIconStop);
+    ShowMessage("Insufficient memory - close another application and retry.", MessageSink::kButtonsOk,
+                MessageSink::kIconStop);
     if (messages_) messages_->PostQuit();
     return 0;
   }

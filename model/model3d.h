@@ -62,7 +62,7 @@ class Model3DClass {
   // The message routine under the remote-mode rule: while a remote command
   // runs nothing is shown, the text goes to the error log and `remoteAnswer`
   // is returned (1 unless the caller says otherwise).
-  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = kResultOk);
+  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = MessageSink::kResultOk);
   int ShowErrorMessage(const std::string& text, int kind);
   bool IsRemote() const { return remoteCommand == kRemoteCommand; }
   int StoreUndo(int step, int argument);

@@ -694,7 +694,7 @@ int Model3DClass::DeleteMaterial(int e) {
                ",\n\nContinue anyway ?";
   }
   // A script that asks to delete an element means it.
-  if (ShowMessage(question, kButtonsOkCancel, kIconQuestion, kResultOk) != kResultOk) return 0;
+  if (ShowMessage(question, MessageSink::kButtonsOkCancel, MessageSink::kIconQuestion, MessageSink::kResultOk) != MessageSink::kResultOk) return 0;
   if (!StoreUndo(1509, e)) return 0;
   if (!elements_->DeleteElement(e)) return 0;
   if (r > e) --r;

@@ -35,14 +35,14 @@ class ModelInterface {
   virtual int SetProgress(float fraction) = 0;
 };
 
-// Button sets and icons of the message routine.
-enum MessageButtons : int { kButtonsOk = 0, kButtonsOkCancel = 1, kButtonsYesNoCancel = 3, kButtonsYesNo = 4 };
-enum MessageIcon : int { kIconStop = 16, kIconQuestion = 32, kIconWarning = 48, kIconInformation = 64 };
-enum MessageResult : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
-
 // The program's one message routine and the error log behind it.
 class MessageSink {
  public:
+  // Button sets, icons and results of the message routine.
+  enum Buttons : int { kButtonsOk = 0, kButtonsOkCancel = 1, kButtonsYesNoCancel = 3, kButtonsYesNo = 4 };
+  enum Icon : int { kIconStop = 16, kIconQuestion = 32, kIconWarning = 48, kIconInformation = 64 };
+  enum Result : int { kResultOk = 1, kResultCancel = 2, kResultYes = 6, kResultNo = 7 };
+
   virtual ~MessageSink() = default;
   // Shows the text modally; returns the button pressed.
   virtual int ShowMessageDialog(const std::string& text, int buttons, int icon) = 0;
@@ -89,8 +89,9 @@ class ViewHooks {
   virtual int GetToolMode() { return 0; }
   // Whether the Alt key is held.
   virtual bool IsAltHeld() { return false; }
-  // Polls for Esc between steps of a long operation.
-  virtual bool CheckForEscape() { return false; }
+  // Polls for Esc between steps of a long operation (by default the
+  // program's own poll).
+  virtual bool CheckForEscape();
   // Keeps curve handles smooth and regenerates the nodes of the child that
   // holds a curved object's rendered curve.
   virtual void UpdateCurveNodes(int object) { (void)object; }

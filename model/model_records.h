@@ -86,8 +86,9 @@ enum SelectionState : uint8_t {
   kBeingSelected = 255,
 };
 
-// Element types (ObjectData::type).
-enum ElementType : int32_t {
+// Element types (ObjectData::type); the element library names the same
+// values kElement....
+enum ModelElementType : int32_t {
   kVoid = 0, kRoof, kFloor, kCeiling, kWall, kPartition, kWindow, kPanel, kDoor,
   kPointType, kSpeaker, kLight, kAppliance, kLineType, kSolarCollector, kCamera,
 };

@@ -12,7 +12,7 @@
 
 #include "model/model3d.h"
 #include "model/tests/support/model_doubles.h"
-#include "model/tests/support/random15.h"
+#include "common/random15.h"
 
 namespace {
 
@@ -84,7 +84,8 @@ struct Reference {
 class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
  protected:
   Reference ref;
-  TestRandom15 random{20261213};
+  Random15 random{20261213};
+  int Below(int n) { return random.Next() % n; }
   int nextId = 1;
 
   int ObjectId(int index) const {
@@ -160,7 +161,7 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
     ASSERT_EQ(ObjectId(model.currentObject), ref.currentObject);
   }
 
-  int PickObject() { return random.Below(int(ref.objects.size())); }
+  int PickObject() { return Below(int(ref.objects.size())); }
 
   void AddZone() {
     const int id = nextId++;
@@ -172,12 +173,12 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
 
   void DeleteZone() {
     if (ref.zones.size() < 2) return;
-    const int z = 1 + random.Below(int(ref.zones.size()) - 1);
+    const int z = 1 + Below(int(ref.zones.size()) - 1);
     const int zoneId = ref.zones[z];
     for (int i = int(ref.objects.size()) - 1; i >= 0; --i)
       if (ref.objects[i].zone == zoneId) ref.DeleteObject(i);
     int current = model.currentZone;
-    ASSERT_EQ(model.DeleteZone(z, random.Below(2)), 1);
+    ASSERT_EQ(model.DeleteZone(z, Below(2)), 1);
     ref.zones.erase(ref.zones.begin() + z);
     if (ref.currentZone == zoneId) {
       if (current >= int(ref.zones.size())) current = int(ref.zones.size()) - 1;
@@ -187,8 +188,8 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
 
   void MoveZone() {
     if (ref.zones.size() < 3) return;
-    const int from = 1 + random.Below(int(ref.zones.size()) - 1);
-    const int to = 1 + random.Below(int(ref.zones.size()) + 1);
+    const int from = 1 + Below(int(ref.zones.size()) - 1);
+    const int to = 1 + Below(int(ref.zones.size()) + 1);
     if (from == to) return;
     ASSERT_EQ(model.MoveZone(from, to), 1);
     const int id = ref.zones[from];
@@ -198,12 +199,12 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
   }
 
   void AddObject() {
-    const int index = model.AddObject(kWall + random.Below(4), random.Below(4) == 0 ? kObjPoint : 0);
+    const int index = model.AddObject(kWall + Below(4), Below(4) == 0 ? kObjPoint : 0);
     ASSERT_EQ(index, int(ref.objects.size()));
     Mark(index, ref.currentZone);
     ref.objects[index].point = model.GetObject(index)->flags & kObjPoint;
     ref.currentObject = ref.objects[index].id;
-    const int nodes = random.Below(5);
+    const int nodes = Below(5);
     for (int k = 0; k < nodes; ++k) AddNode(index, k);
   }
 
@@ -220,8 +221,8 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
   }
 
   void InsertObject() {
-    const int p = random.Below(int(ref.objects.size()) + 1);
-    const int n = random.Below(4);
+    const int p = Below(int(ref.objects.size()) + 1);
+    const int n = Below(4);
     ASSERT_EQ(model.InsertObject(p, kWall, 0, n), 1);
     ObjectData& o = *model.GetObject(p);
     const int first = o.firstNode, last = o.lastNode;
@@ -249,7 +250,7 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
   void DeleteNode() {
     const int a = PickObject();
     if (ref.objects[a].nodes.empty()) return;
-    const int k = random.Below(int(ref.objects[a].nodes.size()));
+    const int k = Below(int(ref.objects[a].nodes.size()));
     ref.DeleteNode(a, k);
     ASSERT_EQ(model.DeleteObjectNode(a, model.GetObject(a)->firstNode + k), 1);
   }
@@ -259,7 +260,7 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
     const int b = PickObject();
     ObjectData& o = *model.GetObject(a);
     RefObject& r = ref.objects[a];
-    switch (random.Below(5)) {
+    switch (Below(5)) {
       case 0:
         if (a == b) return;
         o.link = b;
@@ -282,10 +283,10 @@ class ModelConsistency : public ::testing::Test, public ModelFixtureParts {
       default: {
         // A node bound to another node, or held on an object's plane.
         if (r.nodes.empty()) return;
-        const int k = random.Below(int(r.nodes.size()));
+        const int k = Below(int(r.nodes.size()));
         NodeData& n = *model.GetNode(o.firstNode + k);
-        if (random.Below(2) == 0) {
-          const int other = random.Below(model.GetNodeCount());
+        if (Below(2) == 0) {
+          const int other = Below(model.GetNodeCount());
           n.type = kNodeBound;
           n.flags = 0;
           n.link = other;
@@ -307,7 +308,7 @@ TEST_F(ModelConsistency, RandomEditsKeepEveryIndexConsistent) {
   Check("start");
   int steps = 0;
   for (int i = 0; i < 6000; ++i) {
-    const int op = random.Below(100);
+    const int op = Below(100);
     std::string name;
     if (op < 5) {
       name = "add zone";
@@ -319,7 +320,7 @@ TEST_F(ModelConsistency, RandomEditsKeepEveryIndexConsistent) {
       name = "move zone";
       MoveZone();
     } else if (op < 16) {
-      model.currentZone = random.Below(model.GetZoneCount());
+      model.currentZone = Below(model.GetZoneCount());
       ref.currentZone = ref.zones[model.currentZone];
       name = "set current zone";
     } else if (op < 34 || ref.objects.empty()) {
@@ -334,7 +335,7 @@ TEST_F(ModelConsistency, RandomEditsKeepEveryIndexConsistent) {
     } else if (op < 66) {
       name = "add node";
       const int a = PickObject();
-      AddNode(a, random.Below(6) - 1);
+      AddNode(a, Below(6) - 1);
     } else if (op < 76) {
       name = "delete node";
       DeleteNode();

@@ -284,6 +284,24 @@ TEST_F(ModelEditing, ReusedObjectSlotDoesNotInheritTags) {
   EXPECT_FLOAT_EQ(model.GetObject(b)->attributes[2], 0.0f);
 }
 
+TEST_F(ModelEditing, DeletedRecordsLeaveNoDataInTheSpareSlots) {
+  // The model file writes every allocated record, so freed slots are cleared.
+  const int z = Zone("Secret");
+  const int o = AddLine(3, 7.0f);
+  model.GetObject(o)->attributes[0] = 5.0f;
+  model.DeleteObject(o);
+  model.DeleteZone(z, 0);
+  auto blank = [](const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i)
+      if (b[i]) return false;
+    return true;
+  };
+  EXPECT_TRUE(blank(&model.objects[0], sizeof(ObjectData)));
+  EXPECT_TRUE(blank(&model.zones[1], sizeof(ZoneData)));
+  for (int n = 0; n < 3; ++n) EXPECT_TRUE(blank(&model.nodes[n], sizeof(NodeData)));
+}
+
 TEST_F(ModelEditing, AddObjectWithOwnZoneMakesAFloorInANewZone) {
   elements.types = {kWall, kFloor};
   elements.names = {"Brick", "Slab"};
@@ -347,6 +365,18 @@ TEST_F(ModelEditing, InsertObjectOpensASlotAndShiftsEveryIndex) {
   ASSERT_EQ(model.InsertObject(4, kWall, 0, 2), 1);
   EXPECT_EQ(model.GetObject(4)->firstNode, 11);
   EXPECT_EQ(model.GetObject(4)->lastNode, 13);
+}
+
+TEST_F(ModelEditing, InsertObjectThatFindsNoRoomForItsNodesChangesNothing) {
+  const int a = AddLine(14);
+  model.currentObject = a;
+  RecordTableAllocationLimit() = 20;  // objects fit, nodes cannot grow to 32
+  EXPECT_EQ(model.InsertObject(0, kWall, 0, 3), -1);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+  EXPECT_EQ(model.GetNodeCount(), 14);
+  EXPECT_EQ(model.GetObject(0)->lastNode, 14);
+  EXPECT_EQ(model.currentObject, a);
+  EXPECT_EQ(messages.shown.back().text, "ERROR: Out of memory!\n\nCannot add new node.");
 }
 
 TEST_F(ModelEditing, DeleteObjectRemovesItsNodesAndRepointsLinks) {
@@ -684,8 +714,8 @@ TEST_F(MaterialEditing, DeletingAUsedElementAssignsTheNextOfItsType) {
   EXPECT_EQ(messages.shown[0].text,
             "1 model objects currently use Block.  These will be assigned  Stud,\n\nContinue "
             "anyway ?");
-  EXPECT_EQ(messages.shown[0].buttons, kButtonsOkCancel);
-  EXPECT_EQ(messages.shown[0].icon, kIconQuestion);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsOkCancel);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconQuestion);
   EXPECT_EQ(model.GetObject(b)->material, 2);   // Stud, now at index 2
   EXPECT_EQ(model.GetObject(b)->alternate, 2);  // 3 moved down
   EXPECT_EQ(model.GetObject(a)->material, 0);
@@ -703,7 +733,7 @@ TEST_F(MaterialEditing, DeletingTheOnlyElementOfItsTypeNamesNoMaterial) {
 }
 
 TEST_F(MaterialEditing, AnUnusedElementAsksPlainlyAndCancelKeepsIt) {
-  messages.answers.push_back(kResultCancel);
+  messages.answers.push_back(MessageSink::kResultCancel);
   EXPECT_EQ(model.DeleteMaterial(3), 0);
   EXPECT_EQ(messages.shown[0].text, " Deleting Stud from model.\n\nAre you sure ?");
   EXPECT_TRUE(elements.deleted.empty());

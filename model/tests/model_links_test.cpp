@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "common/escape.h"
 #include "model/model3d.h"
 #include "model/object_links.h"
 #include "model/tests/support/model_doubles.h"
@@ -312,6 +313,16 @@ TEST_F(ModelLinks, EscEndsUpdateLinksEarly) {
   model.UpdateLinks(0);
   EXPECT_TRUE(model.GetObject(window)->tags & kTagNeedsUpdate);  // not visited
   EXPECT_FALSE(model.GetObject(wall)->tags & kTagNeedsUpdate);
+}
+
+TEST_F(ModelLinks, WithoutAViewTheProgramsEscPollIsUsed) {
+  Link();
+  model.SetViewHooks(nullptr);
+  model.GetObject(window)->tags |= kTagNeedsUpdate;
+  AbortRequested = 1;
+  model.UpdateLinks(0);
+  EXPECT_EQ(AbortRequested.load(), 0);  // the poll took the request
+  EXPECT_TRUE(model.GetObject(window)->tags & kTagNeedsUpdate);
 }
 
 TEST_F(ModelLinks, FlattenTakesThePlaneFromThreeSelectedNodesWhileEditingNodes) {

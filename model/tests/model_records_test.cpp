@@ -59,7 +59,7 @@ TEST_F(ModelTables, NewModelOutOfMemoryShowsMessageAndAsksToQuit) {
   EXPECT_EQ(model.NewModel(), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Insufficient memory - close another application and retry.");
-  EXPECT_EQ(messages.shown[0].icon, kIconStop);
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconStop);
   EXPECT_EQ(messages.quitRequests, 1);
 }
 
@@ -277,7 +277,7 @@ TEST(FormatErrorMessage, PutsTheTextIntoTheCatalogueMessage) {
 
 TEST_F(ModelTables, RemoteCommandLogsMessagesAndHidesProgress) {
   model.remoteCommand = kRemoteCommand;
-  EXPECT_EQ(model.ShowErrorMessage("Cannot add new zone.", 1), kResultOk);
+  EXPECT_EQ(model.ShowErrorMessage("Cannot add new zone.", 1), MessageSink::kResultOk);
   EXPECT_TRUE(messages.shown.empty());
   ASSERT_EQ(messages.logged.size(), 1u);
   EXPECT_EQ(messages.logged[0], "ERROR: Out of memory!\n\nCannot add new zone.");

@@ -45,7 +45,7 @@ class RecordingMessages : public MessageSink {
  public:
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
     shown.push_back({text, buttons, icon});
-    if (answers.empty()) return kResultOk;
+    if (answers.empty()) return MessageSink::kResultOk;
     const int a = answers.front();
     answers.pop_front();
     return a;
