@@ -27,12 +27,14 @@ int SkipBlanks(std::FILE* stream) {
 // Collects the characters of a number of the form
 // [sign] digits [. digits] [e [sign] digits] (a fraction alone is fine);
 // the character that ends it goes back to the stream. False without digits
-// or when the text is implausibly long.
+// or when the text is implausibly long (it is still read to its end, but
+// not kept).
 bool CollectNumber(std::FILE* stream, std::string& text, bool allowFraction) {
+  constexpr std::size_t kLongest = 400;
   text.clear();
   int c = SkipBlanks(stream);
   auto take = [&] {
-    text += static_cast<char>(c);
+    if (text.size() <= kLongest) text += static_cast<char>(c);
     c = std::fgetc(stream);
   };
   if (c == '+' || c == '-') take();
@@ -50,7 +52,7 @@ bool CollectNumber(std::FILE* stream, std::string& text, bool allowFraction) {
     }
   }
   if (c != EOF) std::ungetc(c, stream);
-  return digits && text.size() < 400;
+  return digits && text.size() <= kLongest;
 }
 
 // The rest of a line as a text field: leading blanks skipped, "(null)" read

@@ -134,6 +134,9 @@ class MaterialClass {
 };
 
 // The one global library of the program, living for the whole run.
+// integrate: the main program's LibraryHost answers WriteLayerMaterialChunk
+// with GlobalMaterials().WriteMaterialChunk(writer), and gives the global
+// library its host at start-up.
 MaterialClass& GlobalMaterials();
 
 // Where the global library file is: the settings value "User_MaterialLibrary"

@@ -302,11 +302,14 @@ TEST(TextReaders, NumbersWordsAndLines) {
 }
 
 TEST(TextReaders, OutOfRangeNumbersAreRefused) {
-  TextStream in("1e999 99999999999 1e39");
+  TextStream in("1e999 99999999999 1e39 " + std::string(1000, '1') + " 7");
   double d;
   float f;
   std::int32_t i;
   EXPECT_FALSE(ReadTextNumber(in.get(), d));
   EXPECT_FALSE(ReadTextInteger(in.get(), i));
   EXPECT_FALSE(ReadTextFloat(in.get(), f));
+  EXPECT_FALSE(ReadTextNumber(in.get(), d));  // read to its end, not kept
+  ASSERT_TRUE(ReadTextNumber(in.get(), d));
+  EXPECT_EQ(d, 7);
 }
