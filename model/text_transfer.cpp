@@ -123,7 +123,7 @@ const char* ForeignImporter::KindName(Kind kind) {
 int UnsupportedImporter::Import(Model3DClass& model, Kind kind, const std::string& path, int mode) {
   (void)mode;
   model.ShowMessage(std::string("Reading ") + KindName(kind) + " files is not supported yet.\n\n" + path,
-                    kButtonsOk, kIconInformation);
+                    MessageSink::kButtonsOk, MessageSink::kIconInformation);
   return 0;
 }
 
@@ -238,9 +238,9 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
   if (anyWhole) {
     const int answer = model.ShowMessage(
         "You have selected all items on one or more zones.  Copy zone information as well ?",
-        kButtonsYesNoCancel, kIconQuestion, kResultNo);
-    if (answer == kResultCancel) return 0;
-    if (answer != kResultYes) std::fill(whole.begin(), whole.end(), 0);
+        MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultNo);
+    if (answer == MessageSink::kResultCancel) return 0;
+    if (answer != MessageSink::kResultYes) std::fill(whole.begin(), whole.end(), 0);
   }
 
   // The order of the blocks: zone by zone (zones that travel whole last,
@@ -922,8 +922,8 @@ int ReadTextModelFile(Model3DClass& model, const std::string& fileName, int mode
   std::string text;
   if (!ReadWholeFile(fileName, text)) {
     if (mode >= 0)
-      model.ShowMessage("Load failed! Could not open specified file.\n" + fileName, kButtonsOk,
-                        kIconWarning);
+      model.ShowMessage("Load failed! Could not open specified file.\n" + fileName, MessageSink::kButtonsOk,
+                        MessageSink::kIconWarning);
     return 0;
   }
   TextScanner s(text);
@@ -1002,7 +1002,7 @@ int ReadTextModelFile(Model3DClass& model, const std::string& fileName, int mode
     if (mode == 1) {
       if (context.elements && context.elements->GetCount() == 0 &&
           model.ShowMessage("No element or material data found in file.\nLoad default element library?",
-                            kButtonsYesNo, kIconQuestion, kResultNo) == kResultYes) {
+                            MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo) == MessageSink::kResultYes) {
         LibraryClass defaults;
         for (const ElementRecord& r : DefaultElements()) {
           const int slot = defaults.AddElementSlot();

@@ -272,7 +272,7 @@ int UndoClass::StoreUndo(int code, int argument) {
       // undoable (the ring is unchanged).
       currentSlot = savedSlot;
       if (UndoLayoutOf(code) == UndoLayout::kCounts && !error.empty())
-        ShowMessage("GetLastError\n\n" + error, kButtonsOk, kIconStop);
+        ShowMessage("GetLastError\n\n" + error, MessageSink::kButtonsOk, MessageSink::kIconStop);
       model_->ShowErrorMessage(GetStepName(code, argument, model_->nodeEditing), 5);
       canUndo = levels[PreviousSlot()].kind > 0 && PreviousSlot() != listStart ? 1 : 0;
       UpdateUndoList();
@@ -364,7 +364,7 @@ int UndoClass::Undo() {
   } else {
     ShowStatus("Undo failed.", nullptr);
     ShowMessage("The undo cache of \"" + name + "\" could not be read.\n\nCannot undo " + name + ".",
-                kButtonsOk, kIconStop);
+                MessageSink::kButtonsOk, MessageSink::kIconStop);
   }
   UpdateUndoList();
   return ok ? 1 : 0;
@@ -400,7 +400,7 @@ int UndoClass::StoreRedo() {
   } catch (const std::bad_alloc&) {
     redo_ = RedoSnapshot{};
     redoAvailable = 0;
-    ShowMessage("Attempt to store redo data failed.", kButtonsOk, kIconWarning);
+    ShowMessage("Attempt to store redo data failed.", MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }
   redoAvailable = 1;
@@ -409,7 +409,7 @@ int UndoClass::StoreRedo() {
 
 int UndoClass::RestoreModel() {
   if (!model_ || !redoAvailable) {
-    ShowMessage("Attempt to restore model data failed.", kButtonsOk, kIconWarning);
+    ShowMessage("Attempt to restore model data failed.", MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }
   Model3DClass& m = *model_;
@@ -433,12 +433,12 @@ int UndoClass::ToggleUndo() {
     // A remote command never switches undo off unasked.
     const int answer = ShowMessage(
         "WARNING: Turning off undo.\nThis will reset and erase the current undo history.\nContinue?",
-        kButtonsOkCancel, kIconQuestion, kResultCancel);
-    if (answer != kResultOk) return enabled;
+        MessageSink::kButtonsOkCancel, MessageSink::kIconQuestion, MessageSink::kResultCancel);
+    if (answer != MessageSink::kResultOk) return enabled;
     Reset();
     UpdateUndoList();
   } else {
-    ShowMessage("Undo is now back on.", kButtonsOk, kIconInformation);
+    ShowMessage("Undo is now back on.", MessageSink::kButtonsOk, MessageSink::kIconInformation);
   }
   enabled = enabled ? 0 : 1;
   return enabled;
@@ -558,7 +558,7 @@ int ClearUnusedTempFiles(Model3DClass& model, const std::string& baseFolder, int
     model.ShowMessage(
         "Temporary File Clearance:\nNo unused temporary ORIELUX files were found in your system's "
         "temporary directory.  Nothing to delete.",
-        kButtonsOk, kIconInformation);
+        MessageSink::kButtonsOk, MessageSink::kIconInformation);
     model.ShowStatus(nullptr, "");
     return 0;
   }
@@ -569,7 +569,7 @@ int ClearUnusedTempFiles(Model3DClass& model, const std::string& baseFolder, int
                   "Temporary File Clearance Results:\n\n  %d unused temporary ORIELUX files "
                   "deleted.\n\n  %0.1fK freed.",
                   count, bytes / 1024.0);
-    model.ShowMessage(text, kButtonsOk, kIconInformation);
+    model.ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconInformation);
     model.ShowStatus(nullptr, "");
     return count;
   }
@@ -578,7 +578,7 @@ int ClearUnusedTempFiles(Model3DClass& model, const std::string& baseFolder, int
                 "system's temporary directory.  These can be safely deleted to free %0.1fK of disk "
                 "space.",
                 count, bytes / 1024.0);
-  if (model.ShowMessage(text, kButtonsOkCancel, kIconQuestion, kResultCancel) == kResultOk)
+  if (model.ShowMessage(text, MessageSink::kButtonsOkCancel, MessageSink::kIconQuestion, MessageSink::kResultCancel) == MessageSink::kResultOk)
     return ClearUnusedTempFiles(model, baseFolder, 1);
   model.ShowStatus(nullptr, "");
   return count;

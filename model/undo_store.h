@@ -185,7 +185,7 @@ class UndoClass : public UndoSink {
   bool ReadLevelFile(int slot, std::vector<uint8_t>& bytes);
   void UndoAppendNode(const UndoLevel& level);
   void RemoveLevelFiles();
-  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = kResultOk);
+  int ShowMessage(const std::string& text, int buttons, int icon, int remoteAnswer = MessageSink::kResultOk);
   void ShowStatus(const char* message, const char* detail);
 
   Model3DClass* model_ = nullptr;

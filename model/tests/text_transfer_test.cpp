@@ -146,13 +146,13 @@ TEST_F(TextTransfer, WholeZonesTravelAsNewZonesAndTheSourceZonesAreUntouched) {
   z.occupantSchedule = 0;
   const int a = source.Square(kitchen, 0), b = source.Square(kitchen, 2000);
   source.Select({a, b});
-  source.messages.answers = {kResultYes};
+  source.messages.answers = {MessageSink::kResultYes};
   const std::string file = Path("whole.tmp");
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
   ASSERT_EQ(source.messages.shown.size(), 1u);
   EXPECT_EQ(source.messages.shown[0].text,
             "You have selected all items on one or more zones.  Copy zone information as well ?");
-  EXPECT_EQ(source.messages.shown[0].buttons, kButtonsYesNoCancel);
+  EXPECT_EQ(source.messages.shown[0].buttons, MessageSink::kButtonsYesNoCancel);
   // Nothing of the decision stays on the zones.
   EXPECT_FLOAT_EQ(z.designValues[1], 7.5f);
   EXPECT_FALSE(z.flags & kZoneDialogSelected);
@@ -188,10 +188,10 @@ TEST_F(TextTransfer, AnsweringNoOrCancel) {
   source.Select({0, 1});
   const std::string file = Path("answers.tmp");
   WriteFile(file, "old");
-  source.messages.answers = {kResultCancel};
+  source.messages.answers = {MessageSink::kResultCancel};
   EXPECT_EQ(WriteCutPasteFile(source.model, file, source.context), 0);
   EXPECT_EQ(ReadFile(file), "old");  // cancelled: the file is as it was
-  source.messages.answers = {kResultNo};
+  source.messages.answers = {MessageSink::kResultNo};
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
   EXPECT_EQ(Count(ReadFile(file), "ZONE {"), 0);
 }

@@ -280,7 +280,7 @@ TEST_F(UndoStore, TenDeletionsStoreTheWholeModel) {
 
 TEST_F(UndoStore, UndoOffRecordsNothingAndBackOnStartsEmpty) {
   AddRecorded(0);
-  messages.answers = {kResultOk};
+  messages.answers = {MessageSink::kResultOk};
   EXPECT_EQ(store.ToggleUndo(), 0);
   EXPECT_EQ(store.StoreUndo(503, 0), 0);
   EXPECT_FALSE(fs::exists(store.LevelPath(0)));
@@ -373,7 +373,7 @@ TEST_F(UndoStore, ClearingTempFilesTakesOnlyFoldersOfEndedRuns) {
   fs::create_directories(dead);
   std::ofstream(dead + "/OLXA.tmp") << std::string(2048, 'x');
   std::ofstream(dead + "/OLXB.tmp") << "y";
-  messages.answers = {kResultCancel};
+  messages.answers = {MessageSink::kResultCancel};
   EXPECT_EQ(ClearUnusedTempFiles(model, base, 0), 2);
   EXPECT_NE(messages.shown.back().text.find("2 unused temporary ORIELUX file(s)"), std::string::npos);
   EXPECT_TRUE(fs::exists(dead));
