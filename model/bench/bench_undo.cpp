@@ -61,4 +61,25 @@ void BM_UndoMoveStep(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoMoveStep)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first undo after a new model: the redo snapshot's blocks are made
+// anew (each page faulted in once).
+void BM_FirstUndoMoveStep(benchmark::State& state) {
+  RunFolder run(PrivateBaseFolder());
+  Model3DClass model;
+  BuildModel(model, int(state.range(0)));
+  UndoClass undo;
+  undo.SetModel(&model);
+  undo.SetFolder(run.path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    undo.Reset();  // frees the snapshot
+    undo.StoreUndo(507, 0);
+    MoveAll(model);
+    state.ResumeTiming();
+    if (!undo.Undo()) state.SkipWithError("undo failed");
+  }
+  state.counters["nodes"] = double(model.nodes.Count());
+}
+BENCHMARK(BM_FirstUndoMoveStep)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
