@@ -2,6 +2,7 @@
 // of the level files and the private folders they live in.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -429,6 +430,53 @@ TEST(UndoStepNames, NamesOfStepsAndCommands) {
   };
   for (const NameCase& c : cases)
     EXPECT_EQ(UndoClass::GetStepName(c.code, c.argument, c.nodeEditing), c.name) << c.code;
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (a child process) with its own run folder and undo store:
+// while it runs, a sweep of this program leaves its files alone; once it
+// has ended, its folder is an old run's and goes.
+TEST(UndoStoreProcesses, AnotherRunningProgramsFilesAreNeverSwept) {
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RunFolder run(PrivateBaseFolder());
+    Model3DClass model;
+    model.NewModel();
+    UndoClass undo;
+    undo.SetModel(&model);
+    undo.SetFolder(run.path());
+    const int stored = undo.StoreUndo(503, 0);
+    const std::string path = undo.LevelPath(0) + "\n";
+    if (stored != 1 || ::write(toParent[1], path.data(), path.size()) < 0) ::_exit(1);
+    char go = 0;
+    if (::read(toChild[0], &go, 1) != 1) ::_exit(2);
+    ::_exit(0);  // ends without cleaning up, as a program that crashed
+  }
+  char buffer[512] = {};
+  const ssize_t n = ::read(toParent[0], buffer, sizeof(buffer) - 1);
+  ASSERT_GT(n, 0);
+  const std::string levelFile(buffer, size_t(n - 1));
+  const std::string childFolder = fs::path(levelFile).parent_path().string();
+
+  ModelFixtureParts here;
+  EXPECT_EQ(ClearUnusedTempFiles(here.model, PrivateBaseFolder(), 1), 0);
+  EXPECT_TRUE(fs::exists(levelFile));
+
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ClearUnusedTempFiles(here.model, PrivateBaseFolder(), 1), 1);
+  EXPECT_FALSE(fs::exists(childFolder));
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
 }  // namespace
