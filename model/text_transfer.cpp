@@ -249,24 +249,35 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
   std::vector<char> emitted(size_t(objectCount), 0);
   std::vector<int> order;
   std::vector<int> zoneBefore;  // per order entry: ZONE block to write first, or -1
+  // The selected children of each object, in index order.
+  std::vector<std::vector<int>> childrenOf(size_t(objectCount));
+  for (int c = 0; c < objectCount; ++c) {
+    const ObjectData& o = model.objects[c];
+    if (selected(c) && (o.flags & kObjLinkedChild) && model.IsValidObject(o.link) && o.link != c)
+      childrenOf[o.link].push_back(c);
+  }
   auto emitChildren = [&](auto&& self, int parent) -> void {
-    for (int c = 0; c < objectCount; ++c) {
+    for (int c : childrenOf[parent]) {
       const ObjectData& o = model.objects[c];
-      if (c == parent || emitted[c] || !selected(c) || !(o.flags & kObjLinkedChild) || o.link != parent)
-        continue;
+      if (emitted[c]) continue;
       emitted[c] = 1;
       order.push_back(c);
       zoneBefore.push_back(-1);
       if (o.flags & kObjHasChildren) self(self, c);
     }
   };
+  std::vector<std::vector<int>> selectedByZone(size_t(std::max(zoneCount, 0)));
+  for (int i = 0; i < objectCount; ++i) {
+    const int z = model.objects[i].zone;
+    if (selected(i) && z >= 0 && z < zoneCount) selectedByZone[z].push_back(i);
+  }
   for (int pass = 1; pass <= 2; ++pass) {
     for (int z = 0; z < zoneCount; ++z) {
       if ((pass == 2) != bool(whole[z])) continue;
       int pendingZone = pass == 2 ? z : -1;
-      for (int i = 0; i < objectCount; ++i) {
+      for (int i : selectedByZone[z]) {
         const ObjectData& o = model.objects[i];
-        if (o.zone != z || !selected(i) || emitted[i]) continue;
+        if (emitted[i]) continue;
         if ((o.flags & kObjLinkedChild) && model.IsValidObject(o.link) && o.link != i &&
             selected(o.link))
           continue;  // follows its parent
@@ -292,9 +303,15 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
     }
   }
   std::vector<int> position(size_t(objectCount), -1);
+  // Per group key: the position of its first copied member.
+  std::vector<int> firstOfGroup(size_t(objectCount), -1);
   int written = 0;
-  for (int i : order)
-    if (i >= 0) position[i] = written++;
+  for (int i : order) {
+    if (i < 0) continue;
+    position[i] = written++;
+    const int key = model.objects[i].group;
+    if (model.IsValidObject(key) && firstOfGroup[key] < 0) firstOfGroup[key] = position[i];
+  }
 
   // Write beside the target and rename over it: the old file stays whole
   // until the new one is complete.
@@ -335,13 +352,8 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
     // The group key's position; when the key itself is not copied, the
     // first copied member of the group becomes the key.
     int groupPosition = -1;
-    if (model.IsValidObject(o.group)) {
-      groupPosition = position[o.group];
-      for (size_t m = 0; groupPosition < 0 && m < order.size(); ++m) {
-        const int j = order[m];
-        if (j >= 0 && model.objects[j].group == o.group) groupPosition = position[j];
-      }
-    }
+    if (model.IsValidObject(o.group))
+      groupPosition = position[o.group] >= 0 ? position[o.group] : firstOfGroup[o.group];
     const bool zoneLine = !(o.zone >= 0 && o.zone < zoneCount && whole[o.zone]);
     WriteEntityBlock(model, f, i, zoneLine ? -1 : 0, linkLine, groupPosition, context);
   }
