@@ -250,7 +250,7 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
   std::vector<int> order;
   std::vector<int> zoneBefore;  // per order entry: ZONE block to write first, or -1
   // The selected children of each object, in index order.
-  std::vector<std::vector<int>> childrenOf(size_t(objectCount));
+  std::vector<std::vector<int>> childrenOf(static_cast<size_t>(objectCount));
   for (int c = 0; c < objectCount; ++c) {
     const ObjectData& o = model.objects[c];
     if (selected(c) && (o.flags & kObjLinkedChild) && model.IsValidObject(o.link) && o.link != c)
