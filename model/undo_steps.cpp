@@ -470,8 +470,8 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
       if (!ReplaceTable(zt, zones, cap(zc, zn)) || !ReplaceTable(ot, objects, cap(oc, on)) ||
           !ReplaceTable(nt, nodes, cap(nc, nn)))
         return false;
-      m.modified = 0;
-      m.FreeModel();
+      // The tables change places whole; the model's settings (background,
+      // options) were not part of the step and stay as they are.
       m.zones = std::move(zt);
       m.objects = std::move(ot);
       m.nodes = std::move(nt);
