@@ -427,6 +427,15 @@ TEST_F(TextTransfer, WriterUsesThePointUnderADecimalCommaLocale) {
   EXPECT_NE(ReadFile(file).find("\tvertex:     0.500 0.000 0.000 \n"), std::string::npos);
 }
 
+TEST_F(TextTransfer, EscStopsTheReadingAfterTheCurrentBlock) {
+  const std::string file = Path("esc.mod");
+  WriteFile(file, "ENTITY {\n vertex: 0 0 0\n}\nENTITY {\n vertex: 1 0 0\n}\nENTITY {\n vertex: 2 0 0\n}\n");
+  target.view.escapeAfter = 1;
+  ASSERT_EQ(ReadTextModelFile(target.model, file, -1, target.context), 1);
+  EXPECT_EQ(target.model.objects.Count(), 2);
+  EXPECT_EQ(target.ui.statuses.back().first, "2 objects pasted.");
+}
+
 TEST_F(TextTransfer, UniqueZoneNames) {
   for (const char* name : {"Zone 3", "Zone 4", "Kitchen", "Kitchen(1)", "Hall(0)"}) target.Zone(name);
   const std::pair<const char*, const char*> cases[] = {
