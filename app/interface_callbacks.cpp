@@ -44,7 +44,7 @@ int OrieluxInterface::UpdateInterface(int event) {
       L().SelectionChanged();
       return 1;
     case kEvNewModel:
-      L().ResetUndo();
+      if (resetUndo) resetUndo();
       L().ModelLoaded(true);
       return 1;
     case kEvModelData:

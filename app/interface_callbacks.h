@@ -3,6 +3,7 @@
 // question, the numbered change events, status texts and the two progress
 // calls. What each event refreshes in the window goes through
 // InterfaceListener, so that the rules can run without a window.
+#include <functional>
 #include <string>
 
 #include "model/model_interface.h"
@@ -50,8 +51,6 @@ class InterfaceListener {
   virtual void SelectionChanged() {}
   // A model or model data was loaded (newModel: started or opened).
   virtual void ModelLoaded(bool newModel) { (void)newModel; }
-  // The undo store starts afresh (a new or opened model).
-  virtual void ResetUndo() {}
   virtual void RedrawView() {}
 };
 
@@ -61,6 +60,8 @@ class OrieluxInterface : public ModelInterface {
                    CommandDispatcher& dispatcher)
       : model_(model), messages_(messages), status_(status), dispatcher_(dispatcher) {}
   void SetListener(InterfaceListener* listener) { listener_ = listener; }
+  // The undo store starts afresh for a new or opened model.
+  std::function<void()> resetUndo;
 
   // "Save changes to current model?" with Yes, No and Cancel. Yes saves
   // (command 1011) and goes on only when the save worked. While a remote or

@@ -54,6 +54,10 @@ OrieluxProgram::OrieluxProgram()
       interface_(model_, messages_, status_, dispatcher_) {
   model_.SetInterface(&interface_);
   model_.SetMessageSink(&messages_);
+  undo_.SetModel(&model_);  // also the model's undo sink
+  undo_.SetLibraries(&library_, nullptr);
+  undo_.SetHost(&undoSettings_);
+  interface_.resetUndo = [this] { undo_.Reset(); };
   library_.SetHost(HostFor(messages_, model_));
   dispatcher_.Hooks().calculationRunning = [] { return IsCalculationRunning() != 0; };
   dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetBusy(busy); };
@@ -65,6 +69,20 @@ OrieluxProgram::OrieluxProgram()
   };
   dde_.showStatus = [this](const char* m, const char* d) { model_.ShowStatus(m, d); };
   BindCommands();
+}
+
+bool OrieluxProgram::UndoSettings::WriteSettingsSnapshot(std::vector<uint8_t>& out) {
+  auto bytes = EncodeSettingsSnapshot(CurrentUserSettings());
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool OrieluxProgram::UndoSettings::ReadSettingsSnapshot(const std::vector<uint8_t>& in) {
+  UserSettings restored = CurrentUserSettings();
+  if (!DecodeSettingsSnapshot(in.data(), in.size(), restored)) return false;
+  CurrentUserSettings() = restored;
+  ApplyUserSettings(restored, program_.model_);
+  return true;
 }
 
 OrieluxProgram::~OrieluxProgram() {
@@ -108,6 +126,7 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
     std::filesystem::create_directories(run + "/undo", ec);
     if (!ec) undoFolder_ = run + "/undo";
   }
+  if (!undoFolder_.empty()) undo_.SetFolder(undoFolder_);
   model_.UpdateInterface(kEvZones);
   return startup;
 }
@@ -116,6 +135,7 @@ bool OrieluxProgram::CloseQuery() { return model_.FreeModel() != 0; }
 
 void OrieluxProgram::RemoveUndoFolder() {
   if (undoFolder_.empty()) return;
+  undo_.Reset();  // deletes this run's level files
   std::error_code ec;
   std::filesystem::remove_all(undoFolder_, ec);
   undoFolder_.clear();
@@ -218,6 +238,20 @@ void OrieluxProgram::BindCommands() {
   d.Bind(1030, [this](int) { return Recorded(hooks_.showPreferences ? hooks_.showPreferences() : 0); });
   d.Bind(1090, [this](int) {
     if (hooks_.closeWindow) hooks_.closeWindow();
+    return Direct(1);
+  });
+  d.Bind(2000, [this](int) {
+    undo_.Undo();
+    if (hooks_.redraw) hooks_.redraw();
+    return Direct(1);
+  });
+  d.Bind(2002, [this](int) {
+    undo_.StoreUndo(kUndoRestoreModel, -1);  // puts the redo data back when there are any
+    if (hooks_.redraw) hooks_.redraw();
+    return Direct(1);
+  });
+  d.Bind(2031, [this](int) {
+    undo_.ToggleUndo();
     return Direct(1);
   });
   d.Bind(2030, [this](int) {

@@ -17,6 +17,7 @@
 #include "app/window_settings.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/undo_store.h"
 
 namespace olx::app {
 
@@ -75,6 +76,7 @@ class OrieluxProgram {
   OrieluxInterface& Interface() { return interface_; }
   OrieluxDDEClass& Service() { return dde_; }
   LibraryClass& Library() { return library_; }
+  UndoClass& Undo() { return undo_; }
   UserSettings& Settings() { return CurrentUserSettings(); }
   const std::string& InstallFolder() const { return installFolder_; }
   const std::string& CurrentFile() const { return currentFile_; }
@@ -92,7 +94,20 @@ class OrieluxProgram {
   int Save(bool askName);
   void RemoveUndoFolder();
 
+  // The undo store's part of the program: the settings snapshot.
+  class UndoSettings : public UndoHost {
+   public:
+    explicit UndoSettings(OrieluxProgram& p) : program_(p) {}
+    bool WriteSettingsSnapshot(std::vector<uint8_t>& out) override;
+    bool ReadSettingsSnapshot(const std::vector<uint8_t>& in) override;
+
+   private:
+    OrieluxProgram& program_;
+  };
+
   Model3DClass model_;
+  UndoClass undo_;
+  UndoSettings undoSettings_{*this};
   CommandDispatcher dispatcher_;
   MessageService messages_;
   StatusProgress status_;

@@ -340,10 +340,13 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.noLinking = m.IsOptionSet(kOptLinksOff);
   c.cuttingPlaneValid = m.IsValidObject(m.cuttingPlane);
   c.lastCommand = program_.Dispatcher().LastCommand();
-  if (const CommandEntry* e = FindCommand(c.lastCommand, program_.Dispatcher().LastArgument()))
-    c.lastCommandName = PlainCaption(e->caption);
-  else
-    c.lastCommandName = "Command " + std::to_string(c.lastCommand);
+  c.lastCommandName = UndoClass::GetStepName(c.lastCommand, program_.Dispatcher().LastArgument(), m.nodeEditing);
+  const UndoClass& undo = program_.Undo();
+  c.undoSteps = undo.canUndo;
+  c.redoPossible = undo.redoAvailable != 0;
+  c.undoRecording = undo.enabled != 0;
+  const UndoLevel& next = undo.levels[undo.PreviousSlot()];
+  c.undoStepName = UndoClass::GetStepName(next.kind, next.argument, next.nodeEditing);
   c.viewKind = view_->ViewKind();
   c.snapFlags = program_.Settings().snapFlags;
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";

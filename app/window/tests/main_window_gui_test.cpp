@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 
 #include "app/command_line.h"
@@ -237,4 +238,27 @@ TEST(MessageDialog, EnterAnswersTheDefaultAndEscapeTheSafeChoice) {
   GetMessageButtons(kSetYesNo, yesNo);
   QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
   EXPECT_EQ(presenter.Present("t", "Delete?", yesNo, kKindQuestion), kResultNo);
+}
+
+TEST_F(WindowTest, UndoRightAfterThePreferencesRestoresTheSnapshot) {
+  PreferencesDialog* d = window->Preferences();
+  UserSettings& s = program.Settings();
+  const UserSettings before = s;
+  d->LoadControls();
+  d->findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(3);
+  d->findChild<QLineEdit*>("EditSnapAngle")->setText("15");
+  d->Accept();
+  ASSERT_EQ(s.units, 3);
+  ASSERT_NEAR(s.snapAngle, 15.0 * M_PI / 180.0, 1e-5);
+
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  QAction* undo = window->findChild<QAction*>("MenuEditUndo");
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "Undo Preferences");
+  undo->trigger();
+  EXPECT_EQ(s.units, before.units);
+  EXPECT_FLOAT_EQ(s.snapAngle, before.snapAngle);
+  EXPECT_FLOAT_EQ(s.defaultHeight, before.defaultHeight);
+  EXPECT_EQ(s.canvasColour, before.canvasColour);
+  EXPECT_EQ(s.programFolder, before.programFolder);
 }
