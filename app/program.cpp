@@ -110,6 +110,8 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   model_.SetOption(kOptionStorePlaces, startup.storePlaces != 0 ? 1 : 0);
   settings.options = model_.options;
 
+  // Holding Ctrl leaves the recent-file list empty for this run.
+  LoadRecentFiles(recent_, ctrlHeld ? Qt::ControlModifier : Qt::NoModifier);
   dde_.Initialize(kServiceName);  // without it the program runs on, unreachable
 
   model_.NewModel();
@@ -145,6 +147,7 @@ void OrieluxProgram::Shutdown(const CloseSettings& values) {
   CloseSettings v = values;
   v.storePlaces = model_.IsOptionSet(kOptionStorePlaces);
   WriteCloseSettings(v);
+  SaveRecentFiles(recent_);
   RemoveUndoFolder();
   model_.ShowStatus("Closing DDE Services", "Please wait...");
   dde_.Shutdown();
@@ -170,6 +173,7 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
   }
   currentFile_ = path;
   model_.modified = 0;
+  PushRecentFile(recent_, path);
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);
@@ -181,6 +185,7 @@ bool OrieluxProgram::SaveModelFileAs(const std::string& path) {
   if (!files_ || path.empty()) return false;
   if (!files_->Write(path, model_)) return false;
   currentFile_ = path;
+  PushRecentFile(recent_, path);
   model_.modified = 0;
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   return true;

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -29,6 +30,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/widgets/file_dialog_widget.h"
+#include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "common/window_place.h"
 
@@ -179,6 +181,22 @@ void MainWindow::BuildMenus() {
       }
     }
   }
+  // The recent files, after Revert.
+  QMenu* file = menus_["MenuFile"];
+  QAction* before = nullptr;
+  for (QAction* a : file->actions())
+    if (a->property("command").toInt() == 1020) before = a;
+  auto* recent = new QMenu("Recent &Files", file);
+  recent->setObjectName("MenuFileRecent");
+  file->insertMenu(before, recent);
+  file->insertSeparator(before);
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { UpdateRecentFilesMenu(program_.RecentFiles(), recent); });
+  connect(recent, &QMenu::triggered, this, [this](QAction* a) {
+    int i = a->data().toInt();
+    if (i >= 0 && i < kRecentFileCount) program_.OpenModelFile(program_.RecentFiles().entries[size_t(i)]);
+  });
+  UpdateRecentFilesMenu(program_.RecentFiles(), recent);
+
   for (auto& [name, menu] : menus_) {
     QMenu* m = menu;
     connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
@@ -297,8 +315,12 @@ void MainWindow::BindWindowCommands() {
 }
 
 void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
-  int values[4];
-  if (ParseWindowPlace(s.mainWindow.c_str(), values) == 4) setGeometry(values[0], values[1], values[2], values[3]);
+  // The stored place, brought back onto the screen when it lies off it.
+  WindowPlaceContext ctx;
+  ctx.currentSize = size();
+  ctx.currentGeometry = geometry();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->availableGeometry();
+  setGeometry(ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx));
   if (!s.barsRead) return;
   for (int i = 0; i < kBarCount; ++i) {
     const BarInfo& info = GetBarInfo(i);
