@@ -12,6 +12,7 @@
 #include "common/private_folder.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
+#include "common/sun_position.h"
 #include "libraries/library_host.h"
 
 namespace olx::app {
@@ -41,12 +42,6 @@ class ProgramLibraryHost : public LibraryHost {
   Model3DClass& model_;
 };
 
-ProgramLibraryHost* HostFor(MessageService& m, Model3DClass& model) {
-  static std::unique_ptr<ProgramLibraryHost> host;
-  host = std::make_unique<ProgramLibraryHost>(m, model);
-  return host.get();
-}
-
 }  // namespace
 
 OrieluxProgram::OrieluxProgram()
@@ -58,7 +53,8 @@ OrieluxProgram::OrieluxProgram()
   undo_.SetLibraries(&library_, nullptr);
   undo_.SetHost(&undoSettings_);
   interface_.resetUndo = [this] { undo_.Reset(); };
-  library_.SetHost(HostFor(messages_, model_));
+  libraryHost_ = std::make_unique<ProgramLibraryHost>(messages_, model_);
+  library_.SetHost(libraryHost_.get());
   dispatcher_.Hooks().calculationRunning = [] { return IsCalculationRunning() != 0; };
   dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetBusy(busy); };
   dispatcher_.Hooks().report = [this](const std::string& text) {
@@ -93,6 +89,7 @@ OrieluxProgram::~OrieluxProgram() {
 StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   SetApplicationTitle(kApplicationTitle);
   SetSettingsKey(kProgramSettingsKey);
+  SunPosition.SetHour(12.0f);
 
   // The install folder (a registered folder, else the program's own).
   char folder[260] = {};

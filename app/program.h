@@ -116,6 +116,7 @@ class OrieluxProgram {
   OrieluxInterface interface_;
   OrieluxDDEClass dde_;
   LibraryClass library_;
+  std::unique_ptr<LibraryHost> libraryHost_;
   ModelFileIO* files_ = nullptr;
   HelpService* helpService_ = nullptr;
   ProgramHooks hooks_;

@@ -233,7 +233,16 @@ void MainWindow::BuildToolBars() {
   addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
                      {7020, "Model"}, {11004, "Help?"}});
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
-  addBar(3, "Snaps", {{4061, "Snaps"}});
+  QToolBar* snaps = addBar(3, "Snaps", {});
+  // The snap button pops the snap menu up below itself.
+  QAction* snapButton = snaps->addAction("Snaps");
+  snapButton->setObjectName("ButtonSnap");
+  connect(snapButton, &QAction::triggered, this, [this, snaps, snapButton] {
+    QMenu* menu = menus_["MenuSnap"];
+    QWidget* button = snaps->widgetForAction(snapButton);
+    UpdateMenu(menu);
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+  });
   addBar(4, "Transform", {{5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
                           {5015, "Extrude"}});
   addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
