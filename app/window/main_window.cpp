@@ -243,12 +243,39 @@ void MainWindow::BuildToolBars() {
     UpdateMenu(menu);
     menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
   });
-  addBar(4, "Transform", {{5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
-                          {5015, "Extrude"}});
+  QToolBar* transform = addBar(4, "Transform", {});
+  QAction* transformButton = transform->addAction("Transform");
+  transformButton->setObjectName("ToolButtonTransform");
+  connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
+    ToolButtonContext c;
+    c.lastTransformKind = lastTransformKind_;
+    c.selectedObjects = program_.Model().selectedCount;
+    c.nodeEditing = program_.Model().nodeEditing != 0;
+    c.selectedNodes = program_.Model().selectedNodeCount;
+    PopOrRun(TransformButtonAction(c), menus_["MenuModifyTransform"], transform->widgetForAction(transformButton));
+  });
   addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
                           {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}});
-  addBar(6, "Children", {{6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}});
+  QToolBar* children = addBar(6, "Children", {});
+  QAction* childButton = children->addAction("Child object");
+  childButton->setObjectName("ToolButtonChild");
+  connect(childButton, &QAction::triggered, this, [this, children, childButton] {
+    ToolButtonContext c;
+    c.lastChildType = lastChildType_;
+    PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
+  });
   addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+}
+
+void MainWindow::PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button) {
+  if (!action.popup) {
+    program_.Dispatcher().DoCommand(action.command, action.argument);
+    return;
+  }
+  if (!menu) return;
+  UpdateMenu(menu);
+  // At the button's top right corner.
+  menu->popup(button ? button->mapToGlobal(QPoint(button->width(), -1)) : QCursor::pos());
 }
 
 void MainWindow::BuildStatusBar() {
