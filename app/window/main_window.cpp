@@ -330,9 +330,20 @@ void MainWindow::BindWindowCommands() {
     errorLog_->raise();
   };
   CommandDispatcher& d = program_.Dispatcher();
-  d.Hooks().helpModeStarted = [] { QApplication::setOverrideCursor(Qt::WhatsThisCursor); };
-  d.Hooks().helpModeEnded = [this] {
+  // In context-help mode every command's control can be clicked for its help.
+  auto enableAll = [this](bool all) {
+    for (QAction* a : findChildren<QAction*>()) {
+      QVariant c = a->property("command");
+      if (c.isValid()) a->setEnabled(all || program_.Dispatcher().IsAvailable(c.toInt()));
+    }
+  };
+  d.Hooks().helpModeStarted = [enableAll] {
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    enableAll(true);
+  };
+  d.Hooks().helpModeEnded = [this, enableAll] {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    enableAll(false);
     program_.Status().ShowStatus(nullptr, "");
   };
   // Snap letters switch their bits in the snap flags.

@@ -145,6 +145,7 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
 
   // In context-help mode every item can be clicked for its help.
   program.Dispatcher().DoCommand(11004, 0);
+  EXPECT_TRUE(reverse->isEnabled());
   window->UpdateMenu(edit);
   EXPECT_TRUE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
   window->UpdateMenu(window->MenuNamed("MenuModify"));
