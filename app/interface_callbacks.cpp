@@ -91,6 +91,9 @@ int OrieluxInterface::UpdateInterface(int event) {
       break;
     case kEvSelection:
     case kEvRubberBand:
+    case -200:
+      // The selection is an undo step of its own (the store merges runs).
+      model_.StoreUndo(501, -1);
       L().SelectionChanged();
       return 1;
     case kEvNewModel:
