@@ -1,0 +1,121 @@
+#include "app/interface_callbacks.h"
+
+#include "app/command_dispatcher.h"
+#include "app/message_catalogue.h"
+#include "app/status_progress.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+std::string OrieluxInterface::ObjectCountText(int selected, int objects) {
+  if (objects < 1) return "None";
+  return std::to_string(selected) + "/" + std::to_string(objects);
+}
+
+int OrieluxInterface::QuerySave() {
+  if (messages_.IsRemote()) {
+    if (!model_.modified) return 1;
+    messages_.LogMessage("The model has unsaved changes: it was kept open (save it first).");
+    return 0;
+  }
+  int answer = messages_.Show("Save changes to current model?", kSetYesNoCancel, kKindQuestion);
+  if (answer == kResultYes) {
+    dispatcher_.DoCommand(1011, 0);
+    return model_.modified ? 0 : 1;  // a failed save keeps the model
+  }
+  return answer == kResultNo ? 1 : 0;
+}
+
+RaysPanelText MakeRaysPanelText(int rays, int nodes) {
+  RaysPanelText t;
+  bool points = nodes > 0 && rays == 0;  // nodes without rays: a point set
+  t.title = points ? "Number of Points:" : "Number of Rays:";
+  t.number = std::to_string(points ? nodes : rays);
+  long long k = (static_cast<long long>(rays) * 40 + static_cast<long long>(nodes) * 24) / 1024;
+  std::string digits = std::to_string(k), grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  t.memory = grouped + "k";
+  return t;
+}
+
+int OrieluxInterface::TimeOrDayChanged(int event) {
+  const bool local = event > 0;  // the negative codes come from scripts and peers
+  if (local) L().RedrawSunPathWindow();
+  const bool time = event == kEvTime || event == -kEvTime;
+  L().FireScriptEvent(time ? 8 : 4);
+  if (time)
+    L().ShowTime();
+  else
+    L().ShowDate();
+  if (L().MainWindowActive()) {
+    if (L().ViewFromSun())
+      dispatcher_.DoCommand(8053, 0);
+    else if (model_.displayMode == 1 || model_.displayMode == 9)
+      L().RedrawView();
+  }
+  if (local) L().RedrawSunPathWindow();
+  return 1;
+}
+
+int OrieluxInterface::UpdateInterface(int event) {
+  switch (event) {
+    case kEvTime:
+    case -kEvTime:
+    case kEvDay:
+    case -kEvDay:
+      return TimeOrDayChanged(event);
+    case kEvSunPath:
+      L().UpdateSunPathDiagram();
+      break;
+    case kEvRays: {
+      int saved = model_.remoteCommand;
+      if (saved < kRemoteCommand) model_.remoteCommand = 1;  // the panel's change handlers keep still
+      RaysPanelText t = MakeRaysPanelText(L().RayCount(), L().RayNodeCount());
+      L().ShowRays(t.title, t.number, t.memory);
+      if (saved < kRemoteCommand) model_.remoteCommand = 0;
+      break;
+    }
+    case kEvObjectCounts:
+      status_.ShowCounts(ObjectCountText(model_.selectedCount, model_.GetObjectCount()));
+      break;
+    case kEvZones:
+    case kEvZoneState:
+      L().ZonesChanged();
+      return 1;
+    case kEvObjects:
+    case kEvNodeData:
+      L().ObjectsChanged();
+      break;
+    case kEvSelection:
+    case kEvRubberBand:
+    case -200:
+      // The selection is an undo step of its own (the store merges runs).
+      model_.StoreUndo(501, -1);
+      L().SelectionChanged();
+      return 1;
+    case kEvNewModel:
+      if (resetUndo) resetUndo();
+      L().ModelLoaded(true);
+      return 1;
+    case kEvModelData:
+      L().ModelLoaded(false);
+      return 1;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int OrieluxInterface::ShowStatus(const char* message, const char* detail) {
+  status_.ShowStatus(message, detail);
+  return 1;
+}
+
+void OrieluxInterface::StepProgress(int step) { status_.StepProgress(step, model_.selectedCount); }
+
+int OrieluxInterface::SetProgress(float fraction) { return status_.SetProgress(fraction); }
+
+}  // namespace olx::app
