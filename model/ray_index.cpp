@@ -347,6 +347,9 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
   constexpr int kStack = 128;
   int stack[kStack];
   int top = 0;
+  constexpr int kPending = 64;
+  int64_t pending[kPending];
+  int pendingCount = 0;
   stack[top++] = root;
   while (top > 0) {
     const WideNode& q = wide_[stack[--top]];
@@ -380,19 +383,35 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
         }
         continue;
       }
-      const ItemPlane& item = itemPlanes_[-child - 1];
-      if (filter.a != nullptr) {
-        PlaneEquation plane;
-        plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
-        const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
-        if (!(x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
-              x.z <= q.maxZ[c])) {
-          continue;
-        }
+      if (filter.a == nullptr) {
+        out.push_back(itemPlanes_[-child - 1].id);
+        continue;
       }
+      // The plane test calls out; kept out of this loop, which then holds
+      // its vectors in registers.
+      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
+      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 2) | c;
+    }
+  }
+  FilterItems(pending, pendingCount, out, filter);
+}
+
+// Of the items found (position, wide node and slot), those whose plane the
+// line meets inside their box.
+void RayIndex::FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const {
+  for (int i = 0; i < count; ++i) {
+    const ItemPlane& item = itemPlanes_[size_t(pending[i] >> 34)];
+    const WideNode& q = wide_[size_t((pending[i] >> 2) & 0xffffffff)];
+    const int c = int(pending[i] & 3);
+    PlaneEquation plane;
+    plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
+    const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
+    if (x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
+        x.z <= q.maxZ[c]) {
       out.push_back(item.id);
     }
   }
+  count = 0;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

@@ -79,6 +79,7 @@ class RayIndex {
   int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
   void QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
                      const LineFilter& filter) const;
+  void FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
   std::vector<WideNode> wide_;
