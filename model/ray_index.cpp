@@ -107,18 +107,18 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
     int node;  // binary node, or -1 for an item
     int item;
   };
-  Slot slots[4];
+  Slot slots[kWidth];
   int used = 0;
   const Node& top = nodes_[binaryNode];
   auto itemSlots = [&](int first, int count) {
-    // A leaf of up to four items: one slot each. Bigger leaves (items that
-    // would not split) go in groups below this node.
-    if (count <= 4) {
+    // A leaf that fits: one slot per item. Bigger leaves (items that would
+    // not split) go in groups below this node.
+    if (count <= kWidth) {
       for (int k = first; k < first + count; ++k) slots[used++] = {-1, k};
       return;
     }
-    for (int g = 0; g < 4; ++g) {
-      const int begin = first + count * g / 4, end = first + count * (g + 1) / 4;
+    for (int g = 0; g < kWidth; ++g) {
+      const int begin = first + count * g / kWidth, end = first + count * (g + 1) / kWidth;
       if (end - begin == 1) {
         slots[used++] = {-1, begin};
       } else if (end > begin) {
@@ -147,7 +147,7 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
         if (slots[c].node < 0) continue;
         const Node& n = nodes_[slots[c].node];
         const int grows = n.count > 0 ? n.count - 1 : 1;
-        if (used + grows > 4) continue;
+        if (used + grows > kWidth) continue;
         RayIndexBox b;
         for (int a = 0; a < 3; ++a) b.min[a] = n.min[a], b.max[a] = n.max[a];
         const float area = SurfaceArea(b);
@@ -171,12 +171,12 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
   wide_.push_back({});
   {
     WideNode& w = wide_[index];
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < kWidth; ++c) {
       w.minX[c] = w.minY[c] = w.minZ[c] = w.maxX[c] = w.maxY[c] = w.maxZ[c] = 0.0f;
       w.child[c] = 0;
     }
     w.used = (1 << used) - 1;
-    w.pad[0] = w.pad[1] = w.pad[2] = 0;
+    for (int32_t& p : w.pad) p = 0;
   }
   for (int c = 0; c < used; ++c) {
     float lo[3], hi[3];
@@ -341,6 +341,11 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
 
 void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              std::vector<int>& out, const LineFilter& filter) const {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) {
+    QueryWideFromAvx(root, o, inv, t0, t1, out, filter);
+    return;
+  }
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
@@ -353,19 +358,24 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
   stack[top++] = root;
   while (top > 0) {
     const WideNode& q = wide_[stack[--top]];
-    const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minX), ox), ix);
-    const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxX), ox), ix);
-    const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minY), oy), iy);
-    const __m128 by = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxY), oy), iy);
-    const __m128 az = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minZ), oz), iz);
-    const __m128 bz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxZ), oz), iz);
-    __m128 lo = _mm_max_ps(lo0, _mm_min_ps(ax, bx));
-    lo = _mm_max_ps(lo, _mm_min_ps(ay, by));
-    lo = _mm_max_ps(lo, _mm_min_ps(az, bz));
-    __m128 hi = _mm_min_ps(hi0, _mm_max_ps(ax, bx));
-    hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
-    hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
-    unsigned mask = unsigned(_mm_movemask_ps(_mm_cmple_ps(lo, hi)) & q.used);
+    // The eight slots as two groups of four.
+    unsigned mask = 0;
+    for (int h = 0; h < kWidth; h += 4) {
+      const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minX + h), ox), ix);
+      const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxX + h), ox), ix);
+      const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minY + h), oy), iy);
+      const __m128 by = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxY + h), oy), iy);
+      const __m128 az = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minZ + h), oz), iz);
+      const __m128 bz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxZ + h), oz), iz);
+      __m128 lo = _mm_max_ps(lo0, _mm_min_ps(ax, bx));
+      lo = _mm_max_ps(lo, _mm_min_ps(ay, by));
+      lo = _mm_max_ps(lo, _mm_min_ps(az, bz));
+      __m128 hi = _mm_min_ps(hi0, _mm_max_ps(ax, bx));
+      hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
+      hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
+      mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(lo, hi))) << h;
+    }
+    mask &= unsigned(q.used);
     while (mask != 0) {
       const int c = __builtin_ctz(mask);
       mask &= mask - 1;
@@ -374,8 +384,7 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
         if (top < kStack) {
           // Fetch the node while the others are tested.
           const char* line = reinterpret_cast<const char*>(&wide_[child]);
-          _mm_prefetch(line, _MM_HINT_T0);
-          _mm_prefetch(line + 64, _MM_HINT_T0);
+          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
           stack[top++] = child;
         } else {
           // A very deep (lopsided) tree: go on below this node by recursion.
@@ -390,7 +399,64 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
       // The plane test calls out; kept out of this loop, which then holds
       // its vectors in registers.
       if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
-      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 2) | c;
+      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
+    }
+  }
+  FilterItems(pending, pendingCount, out, filter);
+}
+
+__attribute__((target("avx"))) void RayIndex::QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1,
+                             std::vector<int>& out, const LineFilter& filter) const {
+  const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
+  const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
+  const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
+  constexpr int kStack = 128;
+  int stack[kStack];
+  int top = 0;
+  constexpr int kPending = 64;
+  int64_t pending[kPending];
+  int pendingCount = 0;
+  stack[top++] = root;
+  while (top > 0) {
+    const WideNode& q = wide_[stack[--top]];
+    // The same arithmetic per slot as the four-wide test, lane by lane.
+    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minX), ox), ix);
+    const __m256 bx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxX), ox), ix);
+    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minY), oy), iy);
+    const __m256 by = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxY), oy), iy);
+    const __m256 az = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minZ), oz), iz);
+    const __m256 bz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxZ), oz), iz);
+    __m256 lo = _mm256_max_ps(lo0, _mm256_min_ps(ax, bx));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(ay, by));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(az, bz));
+    __m256 hi = _mm256_min_ps(hi0, _mm256_max_ps(ax, bx));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
+    unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    while (mask != 0) {
+      const int c = __builtin_ctz(mask);
+      mask &= mask - 1;
+      const int child = q.child[c];
+      if (child >= 0) {
+        if (top < kStack) {
+          // Fetch the node while the others are tested.
+          const char* line = reinterpret_cast<const char*>(&wide_[child]);
+          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+          stack[top++] = child;
+        } else {
+          // A very deep (lopsided) tree: go on below this node by recursion.
+          QueryWideFromAvx(child, o, inv, t0, t1, out, filter);
+        }
+        continue;
+      }
+      if (filter.a == nullptr) {
+        out.push_back(itemPlanes_[-child - 1].id);
+        continue;
+      }
+      // The plane test calls out; kept out of this loop, which then holds
+      // its vectors in registers.
+      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
+      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
     }
   }
   FilterItems(pending, pendingCount, out, filter);
@@ -401,8 +467,8 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
 void RayIndex::FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const {
   for (int i = 0; i < count; ++i) {
     const ItemPlane& item = itemPlanes_[size_t(pending[i] >> 34)];
-    const WideNode& q = wide_[size_t((pending[i] >> 2) & 0xffffffff)];
-    const int c = int(pending[i] & 3);
+    const WideNode& q = wide_[size_t((pending[i] >> 3) & 0x7fffffff)];
+    const int c = int(pending[i] & 7);
     PlaneEquation plane;
     plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
     const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);

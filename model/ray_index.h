@@ -55,18 +55,19 @@ class RayIndex {
   void BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
                   std::vector<Vector3D>& centres);
 
-  // The tree as searched: each node holds the boxes of up to four slots,
+  // The tree as searched: each node holds the boxes of up to eight slots,
   // tested together; a slot is an inner node or one item (the binary tree
   // collapsed, leaves opened into their items). Items in slots keep the
-  // search to one box test per item, and a node fills two cache lines.
+  // search to one box test per item.
+  static constexpr int kWidth = 8;
   struct alignas(64) WideNode {
-    float minX[4], minY[4], minZ[4];
-    float maxX[4], maxY[4], maxZ[4];
-    int32_t child[4];  // >= 0: wide node index; < 0: item position -child - 1
-    int32_t used;      // bit c: slot c holds something
-    int32_t pad[3];
+    float minX[kWidth], minY[kWidth], minZ[kWidth];
+    float maxX[kWidth], maxY[kWidth], maxZ[kWidth];
+    int32_t child[kWidth];  // >= 0: wide node index; < 0: item position -child - 1
+    int32_t used;           // bit c: slot c holds something
+    int32_t pad[7];
   };
-  static_assert(sizeof(WideNode) == 128);
+  static_assert(sizeof(WideNode) == 256);
   // What the line filter needs of an item: its plane and its id.
   struct ItemPlane {
     float a, b, c, d;
@@ -79,6 +80,9 @@ class RayIndex {
   int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
   void QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
                      const LineFilter& filter) const;
+  // The same walk testing eight slots at once (processors with AVX).
+  void QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
+                        const LineFilter& filter) const;
   void FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
