@@ -3,6 +3,7 @@
 #include "common/geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -21,6 +22,8 @@ float SurfaceArea(const RayIndexBox& b) {
 }
 
 float Coord(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+std::atomic<bool> avxAllowed{true};
 
 }  // namespace
 
@@ -56,6 +59,8 @@ void RayIndexBox::Widen(float margin) {
     max[i] += m;
   }
 }
+
+void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }
 
 void RayIndex::Clear() {
   nodes_.clear();
@@ -342,7 +347,7 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
 void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              std::vector<int>& out, const LineFilter& filter) const {
   static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) {
+  if (avx && avxAllowed.load(std::memory_order_relaxed)) {
     QueryWideFromAvx(root, o, inv, t0, t1, out, filter);
     return;
   }

@@ -40,6 +40,11 @@ class RayIndex {
                  std::vector<int>& out, const Vector3D* lineA = nullptr,
                  const Vector3D* lineB = nullptr) const;
 
+  // Whether searches may test eight boxes at once with AVX where the
+  // processor has it (the default); off, they test two groups of four. The
+  // results are the same: for tests and benchmarks of the two ways.
+  static void AllowAvx(bool allow);
+
   // Appends the ids of every item whose box contains the point.
   void QueryPoint(const Vector3D& p, std::vector<int>& out) const;
 
