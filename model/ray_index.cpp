@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kLeafSize = 4;
-constexpr int kBins = 32;
+constexpr int kBins = 16;
 
 float SurfaceArea(const RayIndexBox& b) {
   const float dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];
