@@ -31,6 +31,52 @@ float ParamSlack(const Vector3D& origin, float length) {
   return (1.0f + 1e-5f * MaxAbs(origin)) / length;
 }
 
+// The convexity of a surface's polygon seen along its plane's normal: the
+// sign of every turn at its nodes (projected on the plane, where
+// n . ((b - a) x (c - b)) is the turn's cross product) is the same and the
+// turns add up to one full turn (not a star), with the nodes at most
+// flatness off the plane.
+constexpr int kMaxConvexNodes = 8;
+
+struct Vec3d {
+  double x, y, z;
+};
+Vec3d Sub(const Vector3D& a, const Vector3D& b) { return {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z}; }
+Vec3d CrossD(const Vec3d& a, const Vec3d& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double DotD(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+int ConvexSign(const Model3DClass& m, const ObjectData& o, float& flatness) {
+  const int n = o.lastNode - o.firstNode;
+  if (n < 3 || n > kMaxConvexNodes) return 0;
+  const Vec3d normal{o.plane.a, o.plane.b, o.plane.c};
+  const double length2 = DotD(normal, normal);
+  if (!(length2 > 0.98 && length2 < 1.02)) return 0;
+  const NodeData* nodes = m.nodes.Data() + o.firstNode;
+  int sign = 0;
+  double turning = 0.0;
+  double off = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const Vector3D& a = nodes[i].position;
+    const Vector3D& b = nodes[(i + 1) % n].position;
+    const Vector3D& c = nodes[(i + 2) % n].position;
+    const Vec3d e1 = Sub(b, a), e2 = Sub(c, b);
+    const double turn = DotD(normal, CrossD(e1, e2));
+    const double lengths = std::sqrt(DotD(e1, e1) * DotD(e2, e2));
+    // Clearly turning one way at every node (no straight or folded corners).
+    if (!(std::fabs(turn) > 1e-3 * lengths)) return 0;
+    const int s = turn > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return 0;
+    sign = s;
+    turning += std::atan2(std::fabs(turn) / std::sqrt(length2), DotD(e1, e2));
+    off = std::max(off, std::fabs(normal.x * a.x + normal.y * a.y + normal.z * a.z + o.plane.d) / std::sqrt(length2));
+  }
+  if (!(std::fabs(turning - 2.0 * M_PI) < 0.5)) return 0;  // a star turns twice or more
+  flatness = float(off) * 1.01f + 1e-6f;
+  return sign;
+}
+
 bool IsCandidateSurface(const Model3DClass& m, int s) {
   return (m.objects[s].flags & kObjSurface) && !IsObjectOnZoneOff(m, s);
 }
@@ -123,6 +169,7 @@ void AnalysisClass::SetModel(Model3DClass* model) {
   index_.Clear();
   openings_.clear();
   boxes_.clear();
+  convex_.clear();
 }
 
 int AnalysisClass::ReadAnalysisChunk(const uint8_t* payload, size_t size) {
@@ -169,6 +216,7 @@ void AnalysisClass::RebuildRayIndex() {
   boxes.reserve(count);
   openings_.assign(count, {});
   boxes_.assign(count, RayIndexBox::Empty());
+  convex_.assign(count, {});
   for (int i = 0; i < count; ++i) {
     const ObjectData& o = m.objects[i];
     if ((o.flags & kObjLinkedChild) && (o.flags & (kObjHeldInPlane | kObjHeldInside)) && (o.flags & kObjSurface) &&
@@ -186,6 +234,11 @@ void AnalysisClass::RebuildRayIndex() {
     boxes.push_back(box);
     planes.push_back(o.plane);
     boxes_[i] = box;
+    if (o.flags & kObjSurface) {
+      float flatness = 0.0f;
+      const int sign = ConvexSign(m, o, flatness);
+      convex_[i] = {int8_t(sign), flatness};
+    }
   }
   index_.Build(ids, boxes, planes);
   indexObjects_ = count;
@@ -303,13 +356,55 @@ bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch se
   // The same test with the openings of the surface taken from the index
   // instead of a walk over every object.
   if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
-  if (!IsPointInPolygon(m, s, x)) return false;
+  if (!IsSurelyInsidePolygon(s, x) && !IsPointInPolygon(m, s, x)) return false;
   if (m.objects[s].flags & kObjHasChildren) {
     for (int k : OpeningsOf(s)) {
       if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;
     }
   }
   return true;
+}
+
+// The angle-sum test adds the angles that the edges subtend at the point,
+// each signed by the side of the plane that the cross product of the two
+// edge vectors points to, and finds the point inside when they make a full
+// turn within 0.001 rad. When the point lies inside a convex surface, seen
+// along its normal, every cross product points the same way and the
+// angles add up to exactly one turn; off the plane by z they fall short by
+// an amount of order (z / r)^2, r the distance to the nearest node. Here the
+// point is clearly inside (every edge subtends an angle whose sine is at
+// least 0.2, so rounding moves no angle by more than about 1e-5 rad), far
+// from the nodes against the rounding of the coordinates, and near the
+// plane: the angles then sum to a full turn within 1e-4 rad whatever the
+// rounding, and every sign test comes out the same way by a wide margin.
+bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
+  if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
+  if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
+  const ObjectData& o = model_->objects[s];
+  const int n = o.lastNode - o.firstNode;
+  const NodeData* nodes = model_->nodes.Data() + o.firstNode;
+  const Vec3d normal{o.plane.a, o.plane.b, o.plane.c};
+  const double sign = convex_[s].sign;
+  double nearest2 = 1e300, farthest2 = 0.0;
+  double largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
+  for (int i = 0; i < n; ++i) {
+    const Vector3D& pa = nodes[i].position;
+    const Vector3D& pb = nodes[i + 1 < n ? i + 1 : 0].position;
+    const Vec3d a = Sub(pa, x), b = Sub(pb, x);
+    const double a2 = DotD(a, a), b2 = DotD(b, b);
+    // n . (a x b) is twice the area that the edge spans with the point,
+    // projected on the plane: positive (with the nodes' turn) on the inner
+    // side of the edge; its square against a2 b2 the squared sine.
+    const double side = sign * DotD(normal, CrossD(a, b));
+    if (!(side > 0.0 && side * side >= 0.04 * a2 * b2)) return false;
+    nearest2 = std::min(nearest2, a2);
+    farthest2 = std::max(farthest2, a2);
+    largest = std::max({largest, double(std::fabs(pa.x)), double(std::fabs(pa.y)), double(std::fabs(pa.z))});
+  }
+  const double nearest = std::sqrt(nearest2);
+  const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.plane.d);
+  return nearest >= 10.0 && farthest2 <= 100.0 * nearest2 && farthest2 < 1e30 && largest <= 1e5 * nearest &&
+         off + convex_[s].flatness <= 1e-3 * nearest;
 }
 
 int RayBuffer::CastRay(int onlyTargets) {

@@ -258,6 +258,17 @@ class AnalysisClass {
  private:
   friend class RayBuffer;
   bool IndexIsCurrent() const;
+  // A convex surface (a plain convex polygon of up to eight nodes, seen
+  // along its normal): the orientation of its nodes about the normal (+1 or
+  // -1; 0 when the surface is not one) and how far its nodes lie off its
+  // plane at most.
+  struct ConvexSurface {
+    int8_t sign = 0;
+    float flatness = 0.0f;
+  };
+  // Whether the angle-sum test of the polygon is sure to find the point
+  // inside: well inside a convex surface, away from its nodes and edges.
+  bool IsSurelyInsidePolygon(int s, const Vector3D& x) const;
 
   Model3DClass* model_ = nullptr;
   Draw3DClass* canvas_ = nullptr;
@@ -269,6 +280,7 @@ class AnalysisClass {
   RayIndex index_;
   std::vector<std::vector<int>> openings_;
   std::vector<RayIndexBox> boxes_;  // widened box of every object, by index
+  std::vector<ConvexSurface> convex_;  // by object
   std::atomic<uint64_t> indexRevision_{0};
   const Model3DClass* indexModel_ = nullptr;
   int indexObjects_ = -1;

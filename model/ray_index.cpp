@@ -3,6 +3,7 @@
 #include "common/geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -21,6 +22,8 @@ float SurfaceArea(const RayIndexBox& b) {
 }
 
 float Coord(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+std::atomic<bool> avxAllowed{true};
 
 }  // namespace
 
@@ -57,10 +60,14 @@ void RayIndexBox::Widen(float margin) {
   }
 }
 
+void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }
+
 void RayIndex::Clear() {
   nodes_.clear();
-  quads_.clear();
+  wide_.clear();
   ids_.clear();
+  itemPlanes_.clear();
+  withPlanes_ = false;
 }
 
 void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn,
@@ -80,65 +87,118 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   nodes_.reserve(size_t(2 * n / kLeafSize + 2) * 2);
   nodes_.push_back({});
   BuildRange(0, n, boxes, centres);
-  if (nodes_[0].count > 0) {
-    // A single leaf: one quad node with it in its first slot.
-    quads_.push_back({});
-    QuadNode& q = quads_.back();
-    const Node& leaf = nodes_[0];
-    for (int c = 0; c < 4; ++c) q.count[c] = -1;
-    q.minX[0] = leaf.min[0], q.minY[0] = leaf.min[1], q.minZ[0] = leaf.min[2];
-    q.maxX[0] = leaf.max[0], q.maxY[0] = leaf.max[1], q.maxZ[0] = leaf.max[2];
-    q.child[0] = leaf.first;
-    q.count[0] = leaf.count;
-  } else {
-    Fold(0);
-  }
-  itemBoxes_.resize(n);
-  const bool withPlanes = int(planes.size()) >= n;
-  if (withPlanes) itemPlanes_.resize(n);
+  // boxes is in leaf order now, like the positions in ids_.
+  wide_.reserve(size_t(n / 2 + 2));
+  Collapse(0, boxes);
+  withPlanes_ = int(planes.size()) >= n;
+  itemPlanes_.resize(n);
   for (int k = 0; k < n; ++k) {
     const int position = ids_[k];
-    itemBoxes_[k] = boxesIn[position];
-    if (withPlanes) itemPlanes_[k] = planes[position];
+    ItemPlane& item = itemPlanes_[k];
+    item = {0.0f, 0.0f, 0.0f, 0.0f, ids[position]};
+    if (withPlanes_) {
+      const PlaneEquation& plane = planes[position];
+      item.a = plane.a, item.b = plane.b, item.c = plane.c, item.d = plane.d;
+    }
     ids_[k] = ids[position];
   }
 }
 
-// The quad node of an inner binary node: its slots are its children, or
-// their children where those are inner nodes. Returns the quad index.
-int RayIndex::Fold(int binaryNode) {
-  const int index = int(quads_.size());
-  quads_.push_back({});
-  int slots[4];
+// The wide node of a binary node: its slots are its children, opened up
+// (largest box first) into their children or, for leaves, into their items
+// while they fit. Returns the wide node's index.
+int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
+  struct Slot {
+    int node;  // binary node, or -1 for an item
+    int item;
+  };
+  Slot slots[kWidth];
   int used = 0;
-  const int left = nodes_[binaryNode].first;
-  for (int c = left; c < left + 2; ++c) {
-    if (nodes_[c].count > 0) {
-      slots[used++] = c;
-    } else {
-      slots[used++] = nodes_[c].first;
-      slots[used++] = nodes_[c].first + 1;
+  const Node& top = nodes_[binaryNode];
+  auto itemSlots = [&](int first, int count) {
+    // A leaf that fits: one slot per item. Bigger leaves (items that would
+    // not split) go in groups below this node.
+    if (count <= kWidth) {
+      for (int k = first; k < first + count; ++k) slots[used++] = {-1, k};
+      return;
+    }
+    for (int g = 0; g < kWidth; ++g) {
+      const int begin = first + count * g / kWidth, end = first + count * (g + 1) / kWidth;
+      if (end - begin == 1) {
+        slots[used++] = {-1, begin};
+      } else if (end > begin) {
+        // A binary leaf node made up for the group.
+        Node leaf{};
+        RayIndexBox b = RayIndexBox::Empty();
+        for (int k = begin; k < end; ++k) b.Extend(boxes[k]);
+        for (int a = 0; a < 3; ++a) leaf.min[a] = b.min[a], leaf.max[a] = b.max[a];
+        leaf.first = begin;
+        leaf.count = end - begin;
+        nodes_.push_back(leaf);
+        slots[used++] = {int(nodes_.size()) - 1, -1};
+      }
+    }
+  };
+  if (top.count > 0) {
+    itemSlots(top.first, top.count);
+  } else {
+    const int left = top.first;
+    slots[used++] = {left, -1};
+    slots[used++] = {left + 1, -1};
+    for (;;) {
+      int best = -1;
+      float bestArea = -1.0f;
+      for (int c = 0; c < used; ++c) {
+        if (slots[c].node < 0) continue;
+        const Node& n = nodes_[slots[c].node];
+        const int grows = n.count > 0 ? n.count - 1 : 1;
+        if (used + grows > kWidth) continue;
+        RayIndexBox b;
+        for (int a = 0; a < 3; ++a) b.min[a] = n.min[a], b.max[a] = n.max[a];
+        const float area = SurfaceArea(b);
+        if (area > bestArea) {
+          bestArea = area;
+          best = c;
+        }
+      }
+      if (best < 0) break;
+      const Node n = nodes_[slots[best].node];
+      slots[best] = slots[--used];
+      if (n.count > 0) {
+        for (int k = n.first; k < n.first + n.count; ++k) slots[used++] = {-1, k};
+      } else {
+        slots[used++] = {n.first, -1};
+        slots[used++] = {n.first + 1, -1};
+      }
     }
   }
-  for (int k = 0; k < 4; ++k) {
-    QuadNode& q = quads_[index];
-    if (k >= used) {
-      q.minX[k] = q.minY[k] = q.minZ[k] = q.maxX[k] = q.maxY[k] = q.maxZ[k] = 0.0f;
-      q.child[k] = 0;
-      q.count[k] = -1;
-      continue;
+  const int index = int(wide_.size());
+  wide_.push_back({});
+  {
+    WideNode& w = wide_[index];
+    for (int c = 0; c < kWidth; ++c) {
+      w.minX[c] = w.minY[c] = w.minZ[c] = w.maxX[c] = w.maxY[c] = w.maxZ[c] = 0.0f;
+      w.child[c] = 0;
     }
-    const Node& n = nodes_[slots[k]];
-    q.minX[k] = n.min[0], q.minY[k] = n.min[1], q.minZ[k] = n.min[2];
-    q.maxX[k] = n.max[0], q.maxY[k] = n.max[1], q.maxZ[k] = n.max[2];
-    if (n.count > 0) {
-      q.child[k] = n.first;
-      q.count[k] = n.count;
+    w.used = (1 << used) - 1;
+    for (int32_t& p : w.pad) p = 0;
+  }
+  for (int c = 0; c < used; ++c) {
+    float lo[3], hi[3];
+    int child;
+    if (slots[c].node < 0) {
+      const RayIndexBox& b = boxes[slots[c].item];
+      for (int a = 0; a < 3; ++a) lo[a] = b.min[a], hi[a] = b.max[a];
+      child = -slots[c].item - 1;
     } else {
-      q.count[k] = 0;
-      const int child = Fold(slots[k]);  // may move quads_
-      quads_[index].child[k] = child;
+      const Node n = nodes_[slots[c].node];
+      for (int a = 0; a < 3; ++a) lo[a] = n.min[a], hi[a] = n.max[a];
+      child = Collapse(slots[c].node, boxes);  // may move wide_ and nodes_
     }
+    WideNode& w = wide_[index];
+    w.minX[c] = lo[0], w.minY[c] = lo[1], w.minZ[c] = lo[2];
+    w.maxX[c] = hi[0], w.maxY[c] = hi[1], w.maxZ[c] = hi[2];
+    w.child[c] = child;
   }
   return index;
 }
@@ -270,7 +330,7 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
 
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
-  if (quads_.empty()) return;
+  if (wide_.empty()) return;
   // A zero direction component gets a huge inverse: the slab test then
   // accepts exactly the boxes that hold the origin's coordinate (or, at worst,
   // a few more, which the exact tests reject).
@@ -279,73 +339,150 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
-  const LineFilter filter{itemPlanes_.empty() ? nullptr : lineA, itemPlanes_.empty() ? nullptr : lineB, o, inv, t0,
-                          t1};
-  QueryQuadFrom(0, o, inv, t0, t1, out, filter);
+  const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
+  const LineFilter filter{filtered ? lineA : nullptr, filtered ? lineB : nullptr};
+  QueryWideFrom(0, o, inv, t0, t1, out, filter);
 }
 
-void RayIndex::EmitLeaf(int first, int count, std::vector<int>& out, const LineFilter& filter) const {
-  for (int k = first; k < first + count; ++k) {
-    if (count > 1) {
-      // The item's own box: the leaf's box holds several.
-      const RayIndexBox& b = itemBoxes_[k];
-      float lo = filter.t0, hi = filter.t1;
-      for (int a = 0; a < 3; ++a) {
-        const float ta = (b.min[a] - filter.o[a]) * filter.inv[a];
-        const float tb = (b.max[a] - filter.o[a]) * filter.inv[a];
-        lo = std::max(lo, std::min(ta, tb));
-        hi = std::min(hi, std::max(ta, tb));
-      }
-      if (lo > hi) continue;
-    }
-    if (filter.a != nullptr && filter.b != nullptr) {
-      const Vector3D x = IntersectLineWithPlane(itemPlanes_[k], *filter.a, *filter.b);
-      const RayIndexBox& b = itemBoxes_[k];
-      if (!(x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
-            x.z <= b.max[2])) {
-        continue;
-      }
-    }
-    out.push_back(ids_[k]);
-  }
-}
-
-void RayIndex::QueryQuadFrom(int root, const float o[3], const float inv[3], float t0, float t1,
+void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              std::vector<int>& out, const LineFilter& filter) const {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx && avxAllowed.load(std::memory_order_relaxed)) {
+    QueryWideFromAvx(root, o, inv, t0, t1, out, filter);
+    return;
+  }
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
   constexpr int kStack = 128;
   int stack[kStack];
   int top = 0;
+  constexpr int kPending = 64;
+  int64_t pending[kPending];
+  int pendingCount = 0;
   stack[top++] = root;
   while (top > 0) {
-    const QuadNode& q = quads_[stack[--top]];
-    const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minX), ox), ix);
-    const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxX), ox), ix);
-    const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minY), oy), iy);
-    const __m128 by = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxY), oy), iy);
-    const __m128 az = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.minZ), oz), iz);
-    const __m128 bz = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(q.maxZ), oz), iz);
-    __m128 lo = _mm_max_ps(lo0, _mm_min_ps(ax, bx));
-    lo = _mm_max_ps(lo, _mm_min_ps(ay, by));
-    lo = _mm_max_ps(lo, _mm_min_ps(az, bz));
-    __m128 hi = _mm_min_ps(hi0, _mm_max_ps(ax, bx));
-    hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
-    hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
-    int mask = _mm_movemask_ps(_mm_cmple_ps(lo, hi));
-    for (int c = 0; c < 4; ++c) {
-      if (!(mask & (1 << c)) || q.count[c] < 0) continue;
-      if (q.count[c] > 0) {
-        EmitLeaf(q.child[c], q.count[c], out, filter);
-      } else if (top < kStack) {
-        stack[top++] = q.child[c];
-      } else {
-        // A very deep (lopsided) tree: go on below this node by recursion.
-        QueryQuadFrom(q.child[c], o, inv, t0, t1, out, filter);
+    const WideNode& q = wide_[stack[--top]];
+    // The eight slots as two groups of four.
+    unsigned mask = 0;
+    for (int h = 0; h < kWidth; h += 4) {
+      const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minX + h), ox), ix);
+      const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxX + h), ox), ix);
+      const __m128 ay = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minY + h), oy), iy);
+      const __m128 by = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxY + h), oy), iy);
+      const __m128 az = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minZ + h), oz), iz);
+      const __m128 bz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxZ + h), oz), iz);
+      __m128 lo = _mm_max_ps(lo0, _mm_min_ps(ax, bx));
+      lo = _mm_max_ps(lo, _mm_min_ps(ay, by));
+      lo = _mm_max_ps(lo, _mm_min_ps(az, bz));
+      __m128 hi = _mm_min_ps(hi0, _mm_max_ps(ax, bx));
+      hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
+      hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
+      mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(lo, hi))) << h;
+    }
+    mask &= unsigned(q.used);
+    while (mask != 0) {
+      const int c = __builtin_ctz(mask);
+      mask &= mask - 1;
+      const int child = q.child[c];
+      if (child >= 0) {
+        if (top < kStack) {
+          // Fetch the node while the others are tested.
+          const char* line = reinterpret_cast<const char*>(&wide_[child]);
+          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+          stack[top++] = child;
+        } else {
+          // A very deep (lopsided) tree: go on below this node by recursion.
+          QueryWideFrom(child, o, inv, t0, t1, out, filter);
+        }
+        continue;
       }
+      if (filter.a == nullptr) {
+        out.push_back(itemPlanes_[-child - 1].id);
+        continue;
+      }
+      // The plane test calls out; kept out of this loop, which then holds
+      // its vectors in registers.
+      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
+      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
     }
   }
+  FilterItems(pending, pendingCount, out, filter);
+}
+
+__attribute__((target("avx"))) void RayIndex::QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1,
+                             std::vector<int>& out, const LineFilter& filter) const {
+  const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
+  const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
+  const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
+  constexpr int kStack = 128;
+  int stack[kStack];
+  int top = 0;
+  constexpr int kPending = 64;
+  int64_t pending[kPending];
+  int pendingCount = 0;
+  stack[top++] = root;
+  while (top > 0) {
+    const WideNode& q = wide_[stack[--top]];
+    // The same arithmetic per slot as the four-wide test, lane by lane.
+    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minX), ox), ix);
+    const __m256 bx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxX), ox), ix);
+    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minY), oy), iy);
+    const __m256 by = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxY), oy), iy);
+    const __m256 az = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minZ), oz), iz);
+    const __m256 bz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxZ), oz), iz);
+    __m256 lo = _mm256_max_ps(lo0, _mm256_min_ps(ax, bx));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(ay, by));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(az, bz));
+    __m256 hi = _mm256_min_ps(hi0, _mm256_max_ps(ax, bx));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
+    unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    while (mask != 0) {
+      const int c = __builtin_ctz(mask);
+      mask &= mask - 1;
+      const int child = q.child[c];
+      if (child >= 0) {
+        if (top < kStack) {
+          // Fetch the node while the others are tested.
+          const char* line = reinterpret_cast<const char*>(&wide_[child]);
+          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+          stack[top++] = child;
+        } else {
+          // A very deep (lopsided) tree: go on below this node by recursion.
+          QueryWideFromAvx(child, o, inv, t0, t1, out, filter);
+        }
+        continue;
+      }
+      if (filter.a == nullptr) {
+        out.push_back(itemPlanes_[-child - 1].id);
+        continue;
+      }
+      // The plane test calls out; kept out of this loop, which then holds
+      // its vectors in registers.
+      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
+      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
+    }
+  }
+  FilterItems(pending, pendingCount, out, filter);
+}
+
+// Of the items found (position, wide node and slot), those whose plane the
+// line meets inside their box.
+void RayIndex::FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const {
+  for (int i = 0; i < count; ++i) {
+    const ItemPlane& item = itemPlanes_[size_t(pending[i] >> 34)];
+    const WideNode& q = wide_[size_t((pending[i] >> 3) & 0x7fffffff)];
+    const int c = int(pending[i] & 7);
+    PlaneEquation plane;
+    plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
+    const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
+    if (x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
+        x.z <= q.maxZ[c]) {
+      out.push_back(item.id);
+    }
+  }
+  count = 0;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

@@ -40,6 +40,11 @@ class RayIndex {
                  std::vector<int>& out, const Vector3D* lineA = nullptr,
                  const Vector3D* lineB = nullptr) const;
 
+  // Whether searches may test eight boxes at once with AVX where the
+  // processor has it (the default); off, they test two groups of four. The
+  // results are the same: for tests and benchmarks of the two ways.
+  static void AllowAvx(bool allow);
+
   // Appends the ids of every item whose box contains the point.
   void QueryPoint(const Vector3D& p, std::vector<int>& out) const;
 
@@ -55,30 +60,39 @@ class RayIndex {
   void BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
                   std::vector<Vector3D>& centres);
 
-  // The tree as searched: each node holds the boxes of up to four children
-  // (the binary tree with every second level folded in), tested together.
-  struct QuadNode {
-    float minX[4], minY[4], minZ[4];
-    float maxX[4], maxY[4], maxZ[4];
-    int32_t child[4];  // leaf: first item; inner: quad node index
-    int32_t count[4];  // leaf: items (> 0); inner: 0; empty slot: -1
+  // The tree as searched: each node holds the boxes of up to eight slots,
+  // tested together; a slot is an inner node or one item (the binary tree
+  // collapsed, leaves opened into their items). Items in slots keep the
+  // search to one box test per item.
+  static constexpr int kWidth = 8;
+  struct alignas(64) WideNode {
+    float minX[kWidth], minY[kWidth], minZ[kWidth];
+    float maxX[kWidth], maxY[kWidth], maxZ[kWidth];
+    int32_t child[kWidth];  // >= 0: wide node index; < 0: item position -child - 1
+    int32_t used;           // bit c: slot c holds something
+    int32_t pad[7];
   };
-  static_assert(sizeof(QuadNode) == 128);
+  static_assert(sizeof(WideNode) == 256);
+  // What the line filter needs of an item: its plane and its id.
+  struct ItemPlane {
+    float a, b, c, d;
+    int32_t id;
+  };
   struct LineFilter {
     const Vector3D* a;
     const Vector3D* b;
-    const float* o;
-    const float* inv;
-    float t0, t1;
   };
-  int Fold(int binaryNode);
-  void QueryQuadFrom(int root, const float o[3], const float inv[3], float t0, float t1,
-                     std::vector<int>& out, const LineFilter& filter) const;
-  void EmitLeaf(int first, int count, std::vector<int>& out, const LineFilter& filter) const;
+  int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
+  void QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
+                     const LineFilter& filter) const;
+  // The same walk testing eight slots at once (processors with AVX).
+  void QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
+                        const LineFilter& filter) const;
+  void FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
-  std::vector<QuadNode> quads_;
-  std::vector<int> ids_;
-  std::vector<RayIndexBox> itemBoxes_;      // in leaf order, like ids_
-  std::vector<PlaneEquation> itemPlanes_;   // empty when built without planes
+  std::vector<WideNode> wide_;
+  std::vector<int> ids_;               // in leaf order
+  std::vector<ItemPlane> itemPlanes_;  // in leaf order; planes zero when built without
+  bool withPlanes_ = false;
 };

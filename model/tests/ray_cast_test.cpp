@@ -1,6 +1,8 @@
 // The ray buffer, casting, tracing and tracing through glazing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/geometry.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -199,6 +201,73 @@ TEST_F(RayCastTest, GlazingTransmissionCountsEachPaneOnce) {
   EXPECT_FLOAT_EQ(analysis.transmission(), 0.7f * 0.5f * 0.7f);
   (void)behind;
   (void)pane1;
+}
+
+// The hit test of the casts (with its quick acceptance of points well inside
+// convex surfaces) finds inside exactly the points that the angle-sum test
+// of the model finds inside: on a grid over each shape and its
+// surroundings, and next to its nodes and edges, for convex shapes, a
+// star, a concave shape, a sliver, tilted and far from the origin.
+TEST(RayHitTest, InsideTestMatchesTheAngleSum) {
+  ScopedTestElements elements;
+  const float kFar = 3.0e6f;
+  const std::vector<std::vector<Vector3D>> shapes = {
+      {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}},
+      {{0, 0, 0}, {0, 3000, 0}, {4000, 3000, 0}, {4000, 0, 0}},  // the other way round
+      {{0, 0, 0}, {5000, 0, 0}, {1000, 2000, 0}},
+      {{0, 0, 0}, {3000, 0, 0}, {3900, 2800, 0}, {1500, 4500, 0}, {-900, 2800, 0}},
+      {{0, 0, 0}, {3900, 2800, 0}, {-900, 2800, 0}, {3000, 0, 0}, {1500, 4500, 0}},  // a star
+      {{0, 0, 0}, {4000, 0, 0}, {4000, 1000, 0}, {1000, 1000, 0}, {1000, 3000, 0}, {0, 3000, 0}},
+      {{0, 0, 0}, {6000, 0, 0}, {6000, 15, 0}, {0, 15, 0}},  // a sliver
+      {{0, 0, 0}, {3000, 0, 1000}, {3000, 2000, 3000}, {0, 2000, 2000}},
+      {{kFar, kFar, 0}, {kFar + 4000, kFar, 500}, {kFar + 4000, kFar + 3000, 500}, {kFar, kFar + 3000, 0}},
+      {{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}},  // small
+  };
+  TestRandom rnd(5);
+  int inside = 0, tested = 0;
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    Model3DClass m;
+    ResetModel(m);
+    const int zone = AddZone(m, "Z");
+    const int s = AddSurface(m, zone, kWall, shapes[k]);
+    AnalysisClass analysis(&m);
+    analysis.PrepareRayIndex();
+    const PlaneEquation& plane = m.objects[s].plane;
+    const Vector3D normal = plane.Normal();
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const Vector3D& p : shapes[k]) {
+      lo[0] = std::min(lo[0], p.x), lo[1] = std::min(lo[1], p.y), lo[2] = std::min(lo[2], p.z);
+      hi[0] = std::max(hi[0], p.x), hi[1] = std::max(hi[1], p.y), hi[2] = std::max(hi[2], p.z);
+    }
+    std::vector<Vector3D> points;
+    for (int i = 0; i <= 40; ++i) {
+      for (int j = 0; j <= 40; ++j) {
+        const float u = -0.2f + 1.4f * float(i) / 40.0f, v = -0.2f + 1.4f * float(j) / 40.0f;
+        points.emplace_back(lo[0] + u * (hi[0] - lo[0]), lo[1] + v * (hi[1] - lo[1]), lo[2] + 0.5f * (hi[2] - lo[2]));
+      }
+    }
+    const size_t n = shapes[k].size();
+    for (size_t i = 0; i < n; ++i) {
+      const Vector3D a = shapes[k][i], b = shapes[k][(i + 1) % n];
+      for (int r = 0; r < 60; ++r) {
+        const float t = rnd.Uniform(0, 1);
+        const float spread = r < 20 ? 0.05f : r < 40 ? 3.0f : 200.0f;
+        const Vector3D off(rnd.Uniform(-spread, spread), rnd.Uniform(-spread, spread), rnd.Uniform(-spread, spread));
+        points.push_back(a + (b - a) * t + off);                                     // by an edge
+        points.push_back(a + Vector3D(off.x, off.y, off.z) * (r % 3 == 0 ? 10.0f : 1.0f));  // by a node
+      }
+    }
+    for (const Vector3D& p : points) {
+      // The point moved onto the plane, as a cast's crossing is.
+      const Vector3D x = m.IntersectObjectPlane(s, p, p + normal * 1000.0f);
+      const bool exact = m.IsPointInObject(s, x, 1) != 0;
+      ASSERT_EQ(analysis.IsInsideSurface(s, x, CandidateSearch::kIndexed), exact)
+          << "shape " << k << " point " << x.x << " " << x.y << " " << x.z;
+      inside += exact;
+      ++tested;
+    }
+  }
+  EXPECT_GT(inside, tested / 5);
 }
 
 TEST(AnalysisChunkTest, RoundTripAndShortPayload) {

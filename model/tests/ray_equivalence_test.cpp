@@ -165,6 +165,15 @@ TEST_F(RayEquivalenceTest, RandomModels) {
   }
 }
 
+// The same with the index testing four boxes at a time (processors without
+// AVX).
+TEST_F(RayEquivalenceTest, RandomModelFourWideSearch) {
+  BuildRandomModel(m, 800, 4);
+  RayIndex::AllowAvx(false);
+  ExpectSameHits(m, 600, 104);
+  RayIndex::AllowAvx(true);
+}
+
 // The index follows edits: moving a surface and updating its geometry.
 TEST_F(RayEquivalenceTest, IndexFollowsGeometryChanges) {
   BuildBoxRoomWithWindow(m);

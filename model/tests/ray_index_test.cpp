@@ -62,6 +62,47 @@ TEST(RayIndexTest, FindsEveryBoxTheLineMeets) {
   }
 }
 
+// The eight-wide and the four-wide tests of a node find the same items,
+// with and without the plane filter.
+TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
+  raytest::TestRandom rnd(11);
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  std::vector<PlaneEquation> planes;
+  for (int i = 0; i < 3000; ++i) {
+    RayIndexBox b = RayIndexBox::Empty();
+    const Vector3D c(rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000));
+    b.Extend(c);
+    b.Extend(c + Vector3D(rnd.Uniform(0, 100), rnd.Uniform(0, 100), i % 3 == 0 ? 0.0f : rnd.Uniform(0, 100)));
+    PlaneEquation p;
+    p.a = rnd.Uniform(-1, 1), p.b = rnd.Uniform(-1, 1), p.c = rnd.Uniform(-1, 1);
+    p.d = -(p.a * c.x + p.b * c.y + p.c * c.z);
+    ids.push_back(i);
+    boxes.push_back(b);
+    planes.push_back(p);
+  }
+  RayIndex index;
+  index.Build(ids, boxes, planes);
+  int found = 0;
+  for (int r = 0; r < 500; ++r) {
+    const Vector3D o(rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200));
+    Vector3D d(rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1));
+    if (r % 5 == 0) d = {0, 0, 1};
+    const Vector3D a = o - d * 100.0f;
+    std::vector<int> wide, narrow;
+    for (bool avx : {true, false}) {
+      RayIndex::AllowAvx(avx);
+      std::vector<int>& out = avx ? wide : narrow;
+      index.QueryLine(o, d, -0.01f, 1e30f, out, r % 2 ? &a : nullptr, r % 2 ? &o : nullptr);
+      std::sort(out.begin(), out.end());
+    }
+    RayIndex::AllowAvx(true);
+    ASSERT_EQ(wide, narrow) << "ray " << r;
+    found += int(wide.size());
+  }
+  EXPECT_GT(found, 100);
+}
+
 TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
   RayIndex index;
   std::vector<int> found;
