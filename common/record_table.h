@@ -61,6 +61,13 @@ class RecordTable {
   T& operator[](int i) { return data_.get()[i]; }
   const T& operator[](int i) const { return data_.get()[i]; }
   bool IsValid(int i) const { return i >= 0 && i < count_; }
+  // The first record in use that `pred` accepts, or -1.
+  template <class Pred>
+  int FindIf(Pred pred) const {
+    for (int i = 0; i < count_; ++i)
+      if (pred(data_.get()[i])) return i;
+    return -1;
+  }
   // The records in use.
   std::span<T> Records() { return {data_.get(), static_cast<size_t>(count_)}; }
   std::span<const T> Records() const { return {data_.get(), static_cast<size_t>(count_)}; }

@@ -111,9 +111,7 @@ float LibraryClass::GetDistributionValue(int element, float angle) const {
 // ---------------------------------------------------------------- search
 
 int LibraryClass::FindElement(std::string_view name) const {
-  for (int i = 0; i < elements_.Count(); ++i)
-    if (EqualsIgnoringCase(NameOf(elements_[i]), name)) return i;
-  return -1;
+  return elements_.FindIf([name](const ElementRecord& e) { return EqualsIgnoringCase(NameOf(e), name); });
 }
 
 int LibraryClass::FindElementByText(std::string& text, int start) const {
@@ -194,19 +192,19 @@ int LibraryClass::AddElement(ElementRecord record, int ask) {
   // letters, digits and '_' whichever way the record came.
   CleanElementName(record.name, sizeof(record.name));
   std::string_view name = NameOf(record);
-  for (int i = 0; i < elements_.Count(); ++i) {
-    if (NameOf(elements_[i]) != name) continue;
-    if (ask) {
-      std::string question =
-          "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
-      if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
-    }
-    elements_[i] = record;
-    return i;
+  int i = elements_.FindIf([name](const ElementRecord& e) { return NameOf(e) == name; });
+  if (i < 0) {
+    int slot = AddElementSlot();
+    if (slot >= 0) elements_[slot] = record;
+    return slot;
   }
-  int slot = AddElementSlot();
-  if (slot >= 0) elements_[slot] = record;
-  return slot;
+  if (ask) {
+    std::string question =
+        "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
+    if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
+  }
+  elements_[i] = record;
+  return i;
 }
 
 int LibraryClass::CopyElement(int to, int from) {

@@ -122,21 +122,21 @@ int MaterialClass::AddMaterial(LayerMaterialRecord record) {
   if (materials_.Capacity() == 0 && !NewLibrary()) return -1;
   record.name[sizeof(record.name) - 1] = '\0';
   std::string_view name = NameOf(record);
-  for (int i = 0; i < materials_.Count(); ++i) {
-    if (NameOf(materials_[i]) != name) continue;
-    std::string question =
-        "The material '" + std::string(name) + "' already exists\nin your library.  Replace it?";
-    int answer = host_->ShowMessageDialog(question, LibraryHost::kButtonsYesNoCancel, LibraryHost::kIconQuestion);
-    if (answer == LibraryHost::kResultNo) return -1;
-    if (answer != LibraryHost::kResultYes) return -2;
-    materials_[i] = record;
-    changed_ = 1;
-    currentMaterial_ = i;
-    return i;
+  int i = materials_.FindIf([name](const LayerMaterialRecord& m) { return NameOf(m) == name; });
+  if (i < 0) {
+    int slot = AddMaterialSlot();
+    if (slot >= 0) materials_[slot] = record;
+    return slot;
   }
-  int slot = AddMaterialSlot();
-  if (slot >= 0) materials_[slot] = record;
-  return slot;
+  std::string question =
+      "The material '" + std::string(name) + "' already exists\nin your library.  Replace it?";
+  int answer = host_->ShowMessageDialog(question, LibraryHost::kButtonsYesNoCancel, LibraryHost::kIconQuestion);
+  if (answer == LibraryHost::kResultNo) return -1;
+  if (answer != LibraryHost::kResultYes) return -2;
+  materials_[i] = record;
+  changed_ = 1;
+  currentMaterial_ = i;
+  return i;
 }
 
 int MaterialClass::CopyMaterial(int to, int from) {
@@ -155,9 +155,8 @@ int MaterialClass::DeleteMaterial(int material) {
 }
 
 int MaterialClass::FindMaterial(std::string_view name) const {
-  for (int i = 0; i < materials_.Count(); ++i)
-    if (EqualsIgnoringCase(NameOf(materials_[i]), name)) return i;
-  return -1;
+  return materials_.FindIf(
+      [name](const LayerMaterialRecord& m) { return EqualsIgnoringCase(NameOf(m), name); });
 }
 
 // ----------------------------------------------------------------- chunk

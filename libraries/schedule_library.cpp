@@ -122,9 +122,7 @@ float ScheduleClass::GetValue(int schedule, int day, int hour, float defaultValu
 }
 
 int ScheduleClass::FindSchedule(std::string_view name) const {
-  for (int i = 0; i < schedules_.Count(); ++i)
-    if (EqualsIgnoringCase(NameOf(schedules_[i]), name)) return i;
-  return -1;
+  return schedules_.FindIf([name](const ScheduleRecord& s) { return EqualsIgnoringCase(NameOf(s), name); });
 }
 
 // ---------------------------------------------------------------- editing
@@ -159,19 +157,19 @@ int ScheduleClass::AddSchedule(ScheduleRecord record) {
   if (schedules_.Capacity() == 0 && !NewLibrary()) return -1;
   TerminateScheduleNames(record);
   std::string_view name = NameOf(record);
-  for (int i = 0; i < schedules_.Count(); ++i) {
-    if (NameOf(schedules_[i]) != name) continue;
-    std::string question =
-        "A schedule called '" + std::string(name) + "' already exists in your model.\n\nReplace it?";
-    if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
-    schedules_[i] = record;
-    currentSchedule_ = i;
-    changed_ = 1;
-    return i;
+  int i = schedules_.FindIf([name](const ScheduleRecord& s) { return NameOf(s) == name; });
+  if (i < 0) {
+    int slot = AddScheduleSlot();
+    if (slot >= 0) schedules_[slot] = record;
+    return slot;
   }
-  int slot = AddScheduleSlot();
-  if (slot >= 0) schedules_[slot] = record;
-  return slot;
+  std::string question =
+      "A schedule called '" + std::string(name) + "' already exists in your model.\n\nReplace it?";
+  if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
+  schedules_[i] = record;
+  currentSchedule_ = i;
+  changed_ = 1;
+  return i;
 }
 
 int ScheduleClass::CopySchedule(int to, int from) {

@@ -86,6 +86,17 @@ TEST_F(RecordTableRules, TrimGivesBackAStepOnlyWhenMoreThanStepPlusOneAreFree) {
   EXPECT_EQ(table[13].a, 16);
 }
 
+TEST_F(RecordTableRules, FindIfLooksOnlyAtTheRecordsInUseAndAnswersTheFirst) {
+  RecordTable<Pair> table;
+  EXPECT_EQ(table.FindIf([](const Pair&) { return true; }), -1);  // no block at all
+  for (int i = 0; i < 3; ++i) table[table.Append(kStep)] = {i % 2, i};
+  EXPECT_EQ(table.FindIf([](const Pair& p) { return p.a == 0; }), 0);
+  EXPECT_EQ(table.FindIf([](const Pair& p) { return p.a == 1; }), 1);
+  // The zero-filled free records past the end are not looked at.
+  table.Remove(0);
+  EXPECT_EQ(table.FindIf([](const Pair& p) { return p.a == 0 && p.b == 0; }), -1);
+}
+
 // ----------------------------------------------------------- record chunks
 
 std::vector<std::uint8_t> Written(const std::vector<Pair>& records, bool* ok = nullptr) {
