@@ -138,6 +138,12 @@ class RecordTable {
     Zero(slot, slot + 1);
     return slot;
   }
+  // Copies record `from` over record `to`; false when either is not in use.
+  bool Copy(int to, int from) {
+    if (!IsValid(to) || !IsValid(from)) return false;
+    data_.get()[to] = data_.get()[from];
+    return true;
+  }
   // Takes record `i` out: the later records move down and the freed one at
   // the end is zero-filled.
   void Remove(int i) {

@@ -208,8 +208,7 @@ int LibraryClass::AddElement(ElementRecord record, int ask) {
 }
 
 int LibraryClass::CopyElement(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  elements_[to] = elements_[from];
+  if (!elements_.Copy(to, from)) return 0;
   CleanElementName(elements_[to].name, sizeof(elements_[to].name));
   return 1;
 }

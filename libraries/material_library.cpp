@@ -140,9 +140,7 @@ int MaterialClass::AddMaterial(LayerMaterialRecord record) {
 }
 
 int MaterialClass::CopyMaterial(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  materials_[to] = materials_[from];
-  return 1;
+  return materials_.Copy(to, from) ? 1 : 0;
 }
 
 int MaterialClass::DeleteMaterial(int material) {

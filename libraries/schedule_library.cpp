@@ -173,9 +173,7 @@ int ScheduleClass::AddSchedule(ScheduleRecord record) {
 }
 
 int ScheduleClass::CopySchedule(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  schedules_[to] = schedules_[from];
-  return 1;
+  return schedules_.Copy(to, from) ? 1 : 0;
 }
 
 int ScheduleClass::DeleteSchedule(int schedule) {

@@ -57,7 +57,7 @@ TEST_F(RecordTableRules, AppendThatCannotGrowChangesNothing) {
   EXPECT_EQ(table.Capacity(), 16);
 }
 
-TEST_F(RecordTableRules, RemoveMovesLaterRecordsDownAndZeroesTheFreedOne) {
+TEST_F(RecordTableRules, RemoveMovesLaterRecordsDownAndCopyKeepsToRecordsInUse) {
   RecordTable<Pair> table;
   for (int i = 0; i < 4; ++i) table[table.Append(kStep)] = {i + 1, 0};
   table.Remove(1);
@@ -69,6 +69,11 @@ TEST_F(RecordTableRules, RemoveMovesLaterRecordsDownAndZeroesTheFreedOne) {
   table.Remove(5);  // no such record
   table.Remove(-1);
   EXPECT_EQ(Firsts(table), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_TRUE(table.Copy(0, 1));
+  EXPECT_FALSE(table.Copy(2, 0));  // a free record is not in use
+  EXPECT_FALSE(table.Copy(0, -1));
+  EXPECT_EQ(Firsts(table), (std::vector<std::int32_t>{3, 3}));
+  EXPECT_EQ(table[2].a, 0);
 }
 
 TEST_F(RecordTableRules, TrimGivesBackAStepOnlyWhenMoreThanStepPlusOneAreFree) {
