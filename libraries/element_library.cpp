@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <limits>
-#include <new>
 #include <numbers>
 #include <system_error>
 
 #include "common/geometry.h"
+#include "common/record_chunk.h"
 #include "libraries/building_physics.h"
 
 namespace {
@@ -60,9 +59,7 @@ LibraryClass::LibraryClass(LibraryHost* host)
       libraryPath_(std::string(kDefaultLibraryName) + ".lib") {}
 
 void LibraryClass::SwapElements(LibraryClass& other) {
-  elements_.swap(other.elements_);
-  std::swap(capacity_, other.capacity_);
-  std::swap(count_, other.count_);
+  std::swap(elements_, other.elements_);
   std::swap(currentElement_, other.currentElement_);
 }
 
@@ -114,15 +111,13 @@ float LibraryClass::GetDistributionValue(int element, float angle) const {
 // ---------------------------------------------------------------- search
 
 int LibraryClass::FindElement(std::string_view name) const {
-  for (int i = 0; i < count_; ++i)
-    if (EqualsIgnoringCase(NameOf(elements_[i]), name)) return i;
-  return -1;
+  return elements_.FindIf([name](const ElementRecord& e) { return EqualsIgnoringCase(NameOf(e), name); });
 }
 
 int LibraryClass::FindElementByText(std::string& text, int start) const {
-  if (start >= count_ || start < 0) start = 0;
+  if (start >= elements_.Count() || start < 0) start = 0;
   for (char& c : text) c = static_cast<char>(UpperChar(c));
-  for (int i = start; i < count_; ++i) {
+  for (int i = start; i < elements_.Count(); ++i) {
     std::string name(NameOf(elements_[i]));
     for (char& c : name) c = static_cast<char>(UpperChar(c));
     if (name.find(text) != std::string::npos) return i;
@@ -131,8 +126,8 @@ int LibraryClass::FindElementByText(std::string& text, int start) const {
 }
 
 int LibraryClass::FindNextOfType(int after, int type) const {
-  if (count_ <= 0 || after >= count_) return -1;
-  for (int i = after < 0 ? 0 : after + 1; i < count_; ++i)
+  if (elements_.Count() <= 0 || after >= elements_.Count()) return -1;
+  for (int i = after < 0 ? 0 : after + 1; i < elements_.Count(); ++i)
     if (type < 0 || elements_[i].type == type) return i;
   return -1;
 }
@@ -140,13 +135,13 @@ int LibraryClass::FindNextOfType(int after, int type) const {
 int LibraryClass::GetDefaultElement(int type) const {
   if (type < 0 || type > 16) type = kElementWall;
   int first = -1;
-  for (int i = 0; i < count_; ++i) {
+  for (int i = 0; i < elements_.Count(); ++i) {
     if (elements_[i].type != type) continue;
     if (elements_[i].defaultMark > 0) return i;
     if (first < 0) first = i;
   }
   if (first >= 0) return first;
-  return count_ > 0 ? 0 : -1;
+  return elements_.Count() > 0 ? 0 : -1;
 }
 
 int LibraryClass::FindElementOrDefault(std::string_view name, int type) const {
@@ -157,7 +152,7 @@ int LibraryClass::FindElementOrDefault(std::string_view name, int type) const {
 int LibraryClass::SetDefaultElement(int element) {
   if (!IsValidIndex(element)) return 0;
   int type = elements_[element].type;
-  for (int i = 0; i < count_; ++i)
+  for (int i = 0; i < elements_.Count(); ++i)
     if (elements_[i].type == type) elements_[i].defaultMark = 0;
   elements_[element].defaultMark = 1;
   return 1;
@@ -165,23 +160,9 @@ int LibraryClass::SetDefaultElement(int element) {
 
 // ---------------------------------------------------------------- editing
 
-bool LibraryClass::ResizeBlock(int capacity) {
-  // The slots beyond the old end are zero-filled; the vector's own storage
-  // grows geometrically, so the library's steps of 16 slots stay cheap.
-  try {
-    elements_.resize(static_cast<std::size_t>(capacity));
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  capacity_ = capacity;
-  return true;
-}
-
 int LibraryClass::NewLibrary() {
   Clear();
-  if (!ResizeBlock(kBlockStep)) {
+  if (!elements_.Allocate(kBlockStep)) {
     Clear();
     host_->ShowErrorMessage("Could not create element library.", LibraryHost::kErrorMemory);
     return 0;
@@ -190,25 +171,19 @@ int LibraryClass::NewLibrary() {
 }
 
 void LibraryClass::Clear() {
-  std::vector<ElementRecord>().swap(elements_);
-  capacity_ = 0;
-  count_ = 0;
+  elements_.Release();
   currentElement_ = -1;
 }
 
 int LibraryClass::AddElementSlot() {
-  if (capacity_ == 0 && !NewLibrary()) return -1;
-  if (capacity_ - 2 < count_) {
-    if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
-      return -1;
-    }
+  if (elements_.Capacity() == 0 && !NewLibrary()) return -1;
+  int slot = elements_.Append(kBlockStep);
+  if (slot < 0) {
+    host_->ShowErrorMessage("Could not add library element.", LibraryHost::kErrorMemory);
+    return -1;
   }
-  int slot = count_;
-  elements_[slot] = ElementRecord{};
   currentElement_ = slot;
   host_->SetModelModified(false);
-  ++count_;
   return slot;
 }
 
@@ -217,36 +192,36 @@ int LibraryClass::AddElement(ElementRecord record, int ask) {
   // letters, digits and '_' whichever way the record came.
   CleanElementName(record.name, sizeof(record.name));
   std::string_view name = NameOf(record);
-  for (int i = 0; i < count_; ++i) {
-    if (NameOf(elements_[i]) != name) continue;
-    if (ask) {
-      std::string question =
-          "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
-      if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
-    }
-    elements_[i] = record;
-    return i;
+  int i = elements_.FindIf([name](const ElementRecord& e) { return NameOf(e) == name; });
+  if (i < 0) {
+    int slot = AddElementSlot();
+    if (slot >= 0) elements_[slot] = record;
+    return slot;
   }
-  int slot = AddElementSlot();
-  if (slot >= 0) elements_[slot] = record;
-  return slot;
+  if (ask) {
+    std::string question =
+        "The element '" + std::string(name) + "' already exists in this model.\n\nReplace it?";
+    if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return -1;
+  }
+  elements_[i] = record;
+  return i;
 }
 
 int LibraryClass::CopyElement(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  elements_[to] = elements_[from];
+  if (!elements_.Copy(to, from)) return 0;
   CleanElementName(elements_[to].name, sizeof(elements_[to].name));
   return 1;
 }
 
 int LibraryClass::DeleteElement(int element) {
   if (!IsValidIndex(element)) return 0;
-  for (int i = element; i + 1 < count_; ++i) CopyElement(i, i + 1);
-  --count_;
-  elements_[count_] = ElementRecord{};
-  if (count_ < capacity_ - 17) ResizeBlock(capacity_ - kBlockStep);  // a failure keeps the block
+  elements_.Remove(element);
+  // The records that moved down get clean names, as a copy gives them.
+  for (int i = element; i < elements_.Count(); ++i)
+    CleanElementName(elements_[i].name, sizeof(elements_[i].name));
+  elements_.Trim(kBlockStep);
   host_->SetModelModified(false);
-  if (currentElement_ > count_ - 1) currentElement_ = count_ - 1;
+  if (currentElement_ > elements_.Count() - 1) currentElement_ = elements_.Count() - 1;
   return 1;
 }
 
@@ -272,7 +247,7 @@ int LibraryClass::SetCurrentElement(const ElementRecord& record) {
 
 int LibraryClass::PurgeMarkedElements(int deleteFlag) {
   int deleted = 0;
-  for (int i = count_ - 1; i >= 0; --i) {
+  for (int i = elements_.Count() - 1; i >= 0; --i) {
     if (elements_[i].defaultMark < kElementPendingRemoval) {
       if (deleteFlag) {
         if (DeleteElement(i)) ++deleted;
@@ -291,39 +266,23 @@ int LibraryClass::IsElementMarked(int element) const {
 // ---------------------------------------------------------------- chunk
 
 int LibraryClass::WriteElementChunk(ChunkWriter& writer) const {
-  constexpr std::int64_t kMaxCount =
-      (std::numeric_limits<std::int32_t>::max() - 4) / static_cast<std::int64_t>(sizeof(ElementRecord));
-  if (count_ > kMaxCount) {
-    writer.SetWriteError();
-    return 1;
-  }
-  writer.WriteChunkHeader(kElementChunkTag,
-                          static_cast<std::int32_t>(count_ * sizeof(ElementRecord) + 4));
-  writer.WriteInt32(count_);
-  writer.WriteBytes(elements_.data(), static_cast<std::size_t>(count_) * sizeof(ElementRecord));
+  WriteRecordChunk(writer, kElementChunkTag, elements_.Records());
   return 1;
 }
 
 int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
-  std::int32_t count = 0;
-  if (!payload.ReadInt32(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * sizeof(ElementRecord) > payload.Remaining())
-    return 0;
-  for (int i = 0; i < count; ++i) {
-    if (which >= 0 && which != i) {
-      payload.Skip(sizeof(ElementRecord));
-      continue;
-    }
+  return ReadRecords<ElementRecord>(payload, which, [this](const ElementRecord& record) {
     int slot = AddElementSlot();
-    if (slot < 0) return 0;
-    payload.ReadRecord(elements_[slot]);
-    CleanElementName(elements_[slot].name, sizeof(elements_[slot].name));
-    elements_[slot].description[sizeof(elements_[slot].description) - 1] = '\0';
-    for (LayerMaterialRecord& layer : elements_[slot].layers) layer.name[sizeof(layer.name) - 1] = '\0';
+    if (slot < 0) return false;
+    ElementRecord& element = elements_[slot];
+    element = record;
+    CleanElementName(element.name, sizeof(element.name));
+    element.description[sizeof(element.description) - 1] = '\0';
+    for (LayerMaterialRecord& layer : element.layers) layer.name[sizeof(layer.name) - 1] = '\0';
     // The layer count indexes the layers: never beyond the eight there are.
-    elements_[slot].layerCount = std::clamp(elements_[slot].layerCount, 0, kElementLayerCount);
-  }
-  return 1;
+    element.layerCount = std::clamp(element.layerCount, 0, kElementLayerCount);
+    return true;
+  }) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- files

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/chunk_file.h"
+#include "common/record_table.h"
 #include "libraries/element_record.h"
 #include "libraries/library_host.h"
 
@@ -31,7 +32,7 @@ class LibraryClass {
   void SetLibraryPath(std::string path) { libraryPath_ = std::move(path); }
   int CurrentIndex() const { return currentElement_; }
   void SetCurrentIndex(int element) { currentElement_ = element; }
-  int GetCapacity() const { return capacity_; }
+  int GetCapacity() const { return elements_.Capacity(); }
 
   // Exchanges the elements (array, capacity, count, current element) with
   // another library; host and path stay. Readers parse into a fresh library
@@ -39,8 +40,8 @@ class LibraryClass {
   void SwapElements(LibraryClass& other);
 
   // Access.
-  int GetCount() const { return count_; }
-  int IsValidIndex(int element) const { return element >= 0 && element < count_ ? 1 : 0; }
+  int GetCount() const { return elements_.Count(); }
+  int IsValidIndex(int element) const { return elements_.IsValid(element) ? 1 : 0; }
   const ElementRecord* GetElement(int element) const;
   ElementRecord* GetElement(int element);
   const char* GetName(int element) const;
@@ -109,12 +110,8 @@ class LibraryClass {
   int SaveLibraryFile(std::string& path);
 
  private:
-  bool ResizeBlock(int capacity);
-
   LibraryHost* host_;
-  std::vector<ElementRecord> elements_;  // capacity_ zero-filled slots
-  int capacity_ = 0;
-  int count_ = 0;
+  RecordTable<ElementRecord> elements_;
   std::string libraryPath_;
   int currentElement_ = -1;
 };

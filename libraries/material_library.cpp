@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "common/file_helpers.h"
+#include "common/record_chunk.h"
 #include "libraries/element_library.h"
 #include "libraries/element_text.h"
 
@@ -65,30 +65,14 @@ MaterialClass::MaterialClass(LibraryHost* host) : host_(host ? host : &SilentLib
 
 // ------------------------------------------------------------ layer list
 
-bool MaterialClass::ResizeBlock(int capacity) {
-  try {
-    std::vector<LayerMaterialRecord> block(static_cast<std::size_t>(capacity), LayerMaterialRecord{});
-    std::copy_n(materials_.begin(), std::min(count_, capacity), block.begin());
-    materials_.swap(block);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  capacity_ = capacity;
-  return true;
-}
-
 void MaterialClass::SwapMaterials(MaterialClass& other) {
-  materials_.swap(other.materials_);
-  std::swap(capacity_, other.capacity_);
-  std::swap(count_, other.count_);
+  std::swap(materials_, other.materials_);
   std::swap(currentMaterial_, other.currentMaterial_);
 }
 
 int MaterialClass::NewLibrary() {
   Clear();
-  if (!ResizeBlock(kBlockStep)) {
+  if (!materials_.Allocate(kBlockStep)) {
     Clear();
     host_->ShowErrorMessage("Cannot create material library.", LibraryHost::kErrorMemory);
     return 0;
@@ -97,9 +81,7 @@ int MaterialClass::NewLibrary() {
 }
 
 void MaterialClass::Clear() {
-  std::vector<LayerMaterialRecord>().swap(materials_);
-  capacity_ = 0;
-  count_ = 0;
+  materials_.Release();
 }
 
 const char* MaterialClass::GetMaterialName(int material) const {
@@ -125,96 +107,71 @@ int MaterialClass::SetMaterial(int material, const LayerMaterialRecord& record) 
 }
 
 int MaterialClass::AddMaterialSlot() {
-  if (capacity_ == 0 && !NewLibrary()) return -1;
-  if (capacity_ - 2 < count_) {
-    if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Cannot add new material.", LibraryHost::kErrorMemory);
-      return -1;
-    }
+  if (materials_.Capacity() == 0 && !NewLibrary()) return -1;
+  int slot = materials_.Append(kBlockStep);
+  if (slot < 0) {
+    host_->ShowErrorMessage("Cannot add new material.", LibraryHost::kErrorMemory);
+    return -1;
   }
-  int slot = count_++;
-  materials_[slot] = LayerMaterialRecord{};
   currentMaterial_ = slot;
   if (!elements_.empty()) changed_ = 1;
   return slot;
 }
 
 int MaterialClass::AddMaterial(LayerMaterialRecord record) {
-  if (capacity_ == 0 && !NewLibrary()) return -1;
+  if (materials_.Capacity() == 0 && !NewLibrary()) return -1;
   record.name[sizeof(record.name) - 1] = '\0';
   std::string_view name = NameOf(record);
-  for (int i = 0; i < count_; ++i) {
-    if (NameOf(materials_[i]) != name) continue;
-    std::string question =
-        "The material '" + std::string(name) + "' already exists\nin your library.  Replace it?";
-    int answer = host_->ShowMessageDialog(question, LibraryHost::kButtonsYesNoCancel, LibraryHost::kIconQuestion);
-    if (answer == LibraryHost::kResultNo) return -1;
-    if (answer != LibraryHost::kResultYes) return -2;
-    materials_[i] = record;
-    changed_ = 1;
-    currentMaterial_ = i;
-    return i;
+  int i = materials_.FindIf([name](const LayerMaterialRecord& m) { return NameOf(m) == name; });
+  if (i < 0) {
+    int slot = AddMaterialSlot();
+    if (slot >= 0) materials_[slot] = record;
+    return slot;
   }
-  int slot = AddMaterialSlot();
-  if (slot >= 0) materials_[slot] = record;
-  return slot;
+  std::string question =
+      "The material '" + std::string(name) + "' already exists\nin your library.  Replace it?";
+  int answer = host_->ShowMessageDialog(question, LibraryHost::kButtonsYesNoCancel, LibraryHost::kIconQuestion);
+  if (answer == LibraryHost::kResultNo) return -1;
+  if (answer != LibraryHost::kResultYes) return -2;
+  materials_[i] = record;
+  changed_ = 1;
+  currentMaterial_ = i;
+  return i;
 }
 
 int MaterialClass::CopyMaterial(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  materials_[to] = materials_[from];
-  return 1;
+  return materials_.Copy(to, from) ? 1 : 0;
 }
 
 int MaterialClass::DeleteMaterial(int material) {
   if (!IsValidIndex(material)) return 0;
-  std::copy(materials_.begin() + material + 1, materials_.begin() + count_, materials_.begin() + material);
-  --count_;
-  materials_[count_] = LayerMaterialRecord{};
-  if (count_ < capacity_ - 17) ResizeBlock(capacity_ - kBlockStep);  // a failure keeps the block
-  if (currentMaterial_ > count_ - 1) currentMaterial_ = count_ - 1;
+  materials_.Remove(material);
+  materials_.Trim(kBlockStep);
+  if (currentMaterial_ > materials_.Count() - 1) currentMaterial_ = materials_.Count() - 1;
   host_->SetModelModified(false);
   return 1;
 }
 
 int MaterialClass::FindMaterial(std::string_view name) const {
-  for (int i = 0; i < count_; ++i)
-    if (EqualsIgnoringCase(NameOf(materials_[i]), name)) return i;
-  return -1;
+  return materials_.FindIf(
+      [name](const LayerMaterialRecord& m) { return EqualsIgnoringCase(NameOf(m), name); });
 }
 
 // ----------------------------------------------------------------- chunk
 
 int MaterialClass::WriteMaterialChunk(ChunkWriter& writer) const {
-  constexpr std::int64_t kMaxCount = (std::numeric_limits<std::int32_t>::max() - 4) /
-                                     static_cast<std::int64_t>(sizeof(LayerMaterialRecord));
-  if (count_ > kMaxCount) {
-    writer.SetWriteError();
-    return 1;
-  }
-  writer.WriteChunkHeader(kMaterialChunkTag,
-                          static_cast<std::int32_t>(count_ * sizeof(LayerMaterialRecord) + 4));
-  writer.WriteInt32(count_);
-  writer.WriteBytes(materials_.data(), static_cast<std::size_t>(count_) * sizeof(LayerMaterialRecord));
+  WriteRecordChunk(writer, kMaterialChunkTag, materials_.Records());
   return 1;
 }
 
 int MaterialClass::ReadMaterialChunk(ByteCursor payload, int which) {
-  std::int32_t count = 0;
-  if (!payload.ReadInt32(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * sizeof(LayerMaterialRecord) > payload.Remaining())
-    return 0;
-  for (int i = 0; i < count; ++i) {
-    if (which >= 0 && which != i) {
-      payload.Skip(sizeof(LayerMaterialRecord));
-      continue;
-    }
+  return ReadRecords<LayerMaterialRecord>(payload, which, [this](const LayerMaterialRecord& record) {
     int slot = AddMaterialSlot();
-    if (slot < 0) return 0;
-    payload.ReadRecord(materials_[slot]);
+    if (slot < 0) return false;
+    materials_[slot] = record;
     materials_[slot].name[sizeof(materials_[slot].name) - 1] = '\0';
-  }
-  return 1;
+    return true;
+  }) ? 1 : 0;
 }
 
 // --------------------------------------------------------- material files
@@ -318,7 +275,7 @@ int MaterialClass::ImportMaterialText(const std::string& path, int replace) {
     for (const LayerMaterialRecord& record : read)
       if (renewed.AddMaterial(record) < 0) break;  // the user declined a duplicate
     SwapMaterials(renewed);
-    if (renewed.changed_ || (!elements_.empty() && count_ > 0)) changed_ = 1;
+    if (renewed.changed_ || (!elements_.empty() && materials_.Count() > 0)) changed_ = 1;
   } else {
     for (const LayerMaterialRecord& record : read)
       if (AddMaterial(record) < 0) break;
@@ -430,9 +387,7 @@ int MaterialClass::LoadLibraryFile(const std::string& path) {
     ByteCursor payload = chunk.Cursor();
     if (chunk.TagIs(kElementChunkTag)) {
       std::int32_t count = 0;
-      if (!payload.ReadInt32(count) || count < 0 ||
-          static_cast<std::uint64_t>(count) * sizeof(ElementRecord) > payload.Remaining())
-        return ChunkAction::Invalid;
+      if (!ReadRecordCount<ElementRecord>(payload, count)) return ChunkAction::Invalid;
       if (count == 0) return ChunkAction::Consumed;
       std::vector<ElementRecord> elements;
       try {
@@ -487,16 +442,7 @@ int MaterialClass::SaveLibraryFile(std::string& path) {
   host_->ShowStatus("Saving Library", "Please wait...");
   ChunkWriter& writer = saver.Writer();
   writer.WriteSignature(kLibraryFileSignature);
-  constexpr std::size_t kMaxCount =
-      (std::numeric_limits<std::int32_t>::max() - 4) / sizeof(ElementRecord);
-  if (elements_.size() > kMaxCount) {
-    writer.SetWriteError();
-  } else {
-    writer.WriteChunkHeader(kElementChunkTag,
-                            static_cast<std::int32_t>(elements_.size() * sizeof(ElementRecord) + 4));
-    writer.WriteInt32(GetLibraryElementCount());
-    writer.WriteBytes(elements_.data(), elements_.size() * sizeof(ElementRecord));
-  }
+  WriteRecordChunk(writer, kElementChunkTag, std::span<const ElementRecord>(elements_));
   WriteMaterialChunk(writer);
   host_->ShowStatus("", "");
   if (!saver.Commit()) {

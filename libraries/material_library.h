@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/chunk_file.h"
+#include "common/record_table.h"
 #include "libraries/element_record.h"
 #include "libraries/library_host.h"
 
@@ -54,9 +55,9 @@ class MaterialClass {
   // ------------------------------------------------------ layer materials
   int NewLibrary();
   void Clear();
-  int IsValidIndex(int material) const { return material >= 0 && material < count_ ? 1 : 0; }
-  int GetMaterialCount() const { return count_; }
-  int GetCapacity() const { return capacity_; }
+  int IsValidIndex(int material) const { return materials_.IsValid(material) ? 1 : 0; }
+  int GetMaterialCount() const { return materials_.Count(); }
+  int GetCapacity() const { return materials_.Capacity(); }
   const char* GetMaterialName(int material) const;
   int GetMaterialGroup(int material) const;
   int GetMaterial(int material, LayerMaterialRecord& out) const;
@@ -119,13 +120,10 @@ class MaterialClass {
   int SaveLibraryFile(std::string& path);
 
  private:
-  bool ResizeBlock(int capacity);
   void SwapMaterials(MaterialClass& other);
 
   LibraryHost* host_;
-  int capacity_ = 0;
-  std::vector<LayerMaterialRecord> materials_;  // capacity_ zero-filled slots
-  int count_ = 0;
+  RecordTable<LayerMaterialRecord> materials_;
   std::vector<ElementRecord> elements_;         // exactly the library elements
   int currentMaterial_ = -1;
   int changed_ = 0;

@@ -10,6 +10,7 @@
 
 #include "common/chunk_file.h"
 #include "common/file_helpers.h"
+#include "common/record_chunk.h"
 #include "common/time_text.h"
 #include "libraries/library_host.h"
 
@@ -139,51 +140,30 @@ std::vector<std::uint8_t> EncodeSchedulePayload(std::span<const ScheduleRecord> 
 
 bool DecodeSchedulePayload(std::span<const std::uint8_t> payload, int which,
                            std::vector<ScheduleRecord>& out) {
-  ByteCursor cursor(payload);
-  std::int32_t count = 0;
-  if (!cursor.ReadInt32(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * sizeof(ScheduleRecord) > cursor.Remaining())
-    return false;
-  for (int i = 0; i < count; ++i) {
-    if (which >= 0 && which != i) {
-      cursor.Skip(sizeof(ScheduleRecord));
-      continue;
-    }
-    ScheduleRecord record;
-    cursor.ReadRecord(record);
+  return ReadRecords<ScheduleRecord>(ByteCursor(payload), which, [&out](ScheduleRecord& record) {
     TerminateScheduleNames(record);
     out.push_back(record);
-  }
-  return true;
+    return true;
+  });
 }
 
 int ScheduleClass::WriteScheduleChunk(ChunkWriter& writer) {
-  constexpr std::int64_t kMaxCount =
-      (std::numeric_limits<std::int32_t>::max() - 4) / static_cast<std::int64_t>(sizeof(ScheduleRecord));
-  if (count_ > kMaxCount) {
-    writer.SetWriteError();
+  if (!WriteRecordChunk(writer, kScheduleChunkTag, schedules_.Records()) || writer.WriteError())
     writeError_ = 1;
-    return 1;
-  }
-  writer.WriteChunkHeader(kScheduleChunkTag,
-                          static_cast<std::int32_t>(count_ * sizeof(ScheduleRecord) + 4));
-  writer.WriteInt32(count_);
-  writer.WriteBytes(schedules_.data(), static_cast<std::size_t>(count_) * sizeof(ScheduleRecord));
-  if (writer.WriteError()) writeError_ = 1;
   return 1;
 }
 
 int ScheduleClass::ReadScheduleChunk(ByteCursor payload, int which) {
   std::vector<ScheduleRecord> records;
   if (!DecodeSchedulePayload(payload.Rest(), which, records)) return 0;
-  const int before = count_;
+  const int before = schedules_.Count();
   for (const ScheduleRecord& record : records) {
     int slot = AddScheduleSlot();
     if (slot < 0) {
       // Out of memory: take back what this payload added.
-      for (int i = before; i < count_; ++i) schedules_[i] = ScheduleRecord{};
-      count_ = before;
-      if (currentSchedule_ > count_ - 1) currentSchedule_ = count_ - 1;
+      schedules_.Zero(before, schedules_.Count());
+      schedules_.SetCount(before);
+      if (currentSchedule_ > before - 1) currentSchedule_ = before - 1;
       return 0;
     }
     schedules_[slot] = record;

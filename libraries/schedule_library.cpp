@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <limits>
-#include <new>
-#include <stdexcept>
 
 #include "common/chunk_file.h"
-#include "libraries/library_host.h"
 #include "libraries/library_host.h"
 
 // The host's message names (scoped in LibraryHost).
@@ -85,9 +81,7 @@ ScheduleClass::ScheduleClass(LibraryHost* host) : host_(host ? host : &SilentLib
 void ScheduleClass::SetHost(LibraryHost* host) { host_ = host ? host : &SilentLibraryHost(); }
 
 void ScheduleClass::SwapSchedules(ScheduleClass& other) {
-  schedules_.swap(other.schedules_);
-  std::swap(capacity_, other.capacity_);
-  std::swap(count_, other.count_);
+  std::swap(schedules_, other.schedules_);
   std::swap(currentSchedule_, other.currentSchedule_);
 }
 
@@ -128,30 +122,14 @@ float ScheduleClass::GetValue(int schedule, int day, int hour, float defaultValu
 }
 
 int ScheduleClass::FindSchedule(std::string_view name) const {
-  for (int i = 0; i < count_; ++i)
-    if (EqualsIgnoringCase(NameOf(schedules_[i]), name)) return i;
-  return -1;
+  return schedules_.FindIf([name](const ScheduleRecord& s) { return EqualsIgnoringCase(NameOf(s), name); });
 }
 
 // ---------------------------------------------------------------- editing
 
-bool ScheduleClass::ResizeBlock(int capacity) {
-  try {
-    std::vector<ScheduleRecord> block(static_cast<std::size_t>(capacity), ScheduleRecord{});
-    std::copy_n(schedules_.begin(), std::min(count_, capacity), block.begin());
-    schedules_.swap(block);
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-  capacity_ = capacity;
-  return true;
-}
-
 int ScheduleClass::NewLibrary() {
   Clear();
-  if (!ResizeBlock(kBlockStep)) {
+  if (!schedules_.Allocate(kBlockStep)) {
     Clear();
     host_->ShowErrorMessage("Cannot create schedule library.", kErrorMemory);
     return 0;
@@ -160,58 +138,49 @@ int ScheduleClass::NewLibrary() {
 }
 
 void ScheduleClass::Clear() {
-  std::vector<ScheduleRecord>().swap(schedules_);
-  capacity_ = 0;
-  count_ = 0;
+  schedules_.Release();
   currentSchedule_ = -1;
 }
 
 int ScheduleClass::AddScheduleSlot() {
-  if (capacity_ - count_ < 2) {
-    if (capacity_ > std::numeric_limits<int>::max() - kBlockStep || !ResizeBlock(capacity_ + kBlockStep)) {
-      host_->ShowErrorMessage("Cannot add new schedule.", kErrorMemory);
-      return -1;
-    }
+  int slot = schedules_.Append(kBlockStep);
+  if (slot < 0) {
+    host_->ShowErrorMessage("Cannot add new schedule.", kErrorMemory);
+    return -1;
   }
-  int slot = count_++;
-  schedules_[slot] = ScheduleRecord{};
   currentSchedule_ = slot;
   changed_ = 1;
   return slot;
 }
 
 int ScheduleClass::AddSchedule(ScheduleRecord record) {
-  if (capacity_ == 0 && !NewLibrary()) return -1;
+  if (schedules_.Capacity() == 0 && !NewLibrary()) return -1;
   TerminateScheduleNames(record);
   std::string_view name = NameOf(record);
-  for (int i = 0; i < count_; ++i) {
-    if (NameOf(schedules_[i]) != name) continue;
-    std::string question =
-        "A schedule called '" + std::string(name) + "' already exists in your model.\n\nReplace it?";
-    if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
-    schedules_[i] = record;
-    currentSchedule_ = i;
-    changed_ = 1;
-    return i;
+  int i = schedules_.FindIf([name](const ScheduleRecord& s) { return NameOf(s) == name; });
+  if (i < 0) {
+    int slot = AddScheduleSlot();
+    if (slot >= 0) schedules_[slot] = record;
+    return slot;
   }
-  int slot = AddScheduleSlot();
-  if (slot >= 0) schedules_[slot] = record;
-  return slot;
+  std::string question =
+      "A schedule called '" + std::string(name) + "' already exists in your model.\n\nReplace it?";
+  if (host_->ShowMessageDialog(question, kButtonsOkCancel, kIconQuestion) != kResultOk) return -1;
+  schedules_[i] = record;
+  currentSchedule_ = i;
+  changed_ = 1;
+  return i;
 }
 
 int ScheduleClass::CopySchedule(int to, int from) {
-  if (!IsValidIndex(to) || !IsValidIndex(from)) return 0;
-  schedules_[to] = schedules_[from];
-  return 1;
+  return schedules_.Copy(to, from) ? 1 : 0;
 }
 
 int ScheduleClass::DeleteSchedule(int schedule) {
   if (!IsValidIndex(schedule)) return 0;
-  for (int i = schedule; i + 1 < count_; ++i) CopySchedule(i, i + 1);
-  --count_;
-  schedules_[count_] = ScheduleRecord{};
-  if (count_ < capacity_ - 17) ResizeBlock(capacity_ - kBlockStep);  // a failure keeps the block
+  schedules_.Remove(schedule);
+  schedules_.Trim(kBlockStep);
   changed_ = 1;
-  if (currentSchedule_ > count_ - 1) currentSchedule_ = count_ - 1;
+  if (currentSchedule_ > schedules_.Count() - 1) currentSchedule_ = schedules_.Count() - 1;
   return 1;
 }

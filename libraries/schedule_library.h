@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/record_table.h"
 #include "libraries/schedule_record.h"
 
 class ByteCursor;
@@ -46,9 +47,9 @@ class ScheduleClass {
   void SwapSchedules(ScheduleClass& other);
 
   // --- Access.
-  int GetCount() const { return count_; }
-  int GetCapacity() const { return capacity_; }
-  int IsValidIndex(int schedule) const { return schedule >= 0 && schedule < count_ ? 1 : 0; }
+  int GetCount() const { return schedules_.Count(); }
+  int GetCapacity() const { return schedules_.Capacity(); }
+  int IsValidIndex(int schedule) const { return schedules_.IsValid(schedule) ? 1 : 0; }
   const ScheduleRecord* GetSchedule(int schedule) const;
   ScheduleRecord* GetSchedule(int schedule);
   // A copy; for an invalid index a fresh record (type 0).
@@ -118,15 +119,11 @@ class ScheduleClass {
   int LoadScheduleTextFile(ScheduleRecord& record, std::string path = {});
 
  private:
-  bool ResizeBlock(int capacity);
-
   LibraryHost* host_;
   ScheduleFileDialogs* dialogs_ = nullptr;
   std::string applicationTitle_ = "Orielux";
 
-  int capacity_ = 0;
-  std::vector<ScheduleRecord> schedules_;  // capacity_ zero-filled slots
-  int count_ = 0;
+  RecordTable<ScheduleRecord> schedules_;
   mutable std::atomic<int> lastDayType_{0};
   int currentSchedule_ = -1;
   std::string fileName_ = "Schedule.sch";

@@ -10,6 +10,18 @@ namespace {
 constexpr int kInitialCapacity = 16;
 constexpr int kZoneNameLength = 39;
 
+// The flag words of zones and objects: `word` is null when the index named
+// no record.
+int HasBits(const int32_t* word, int32_t mask) { return word && (*word & mask) != 0 ? 1 : 0; }
+// Sets or clears `bits` and marks the model modified; 1, or 0 without a
+// record.
+int ChangeBits(int32_t* word, int32_t bits, bool set, int32_t& modified) {
+  if (!word) return 0;
+  *word = set ? (*word | bits) : (*word & ~bits);
+  modified = 1;
+  return 1;
+}
+
 }  // namespace
 
 std::string FormatErrorMessage(const std::string& text, int kind) {
@@ -176,19 +188,13 @@ int Model3DClass::SetZoneColour(int zone, int32_t colour) {
 }
 
 int Model3DClass::IsZoneFlagSet(int zone, int32_t mask) const {
-  return IsValidZone(zone) && (zones[zone].flags & mask) != 0 ? 1 : 0;
+  return HasBits(IsValidZone(zone) ? &zones[zone].flags : nullptr, mask);
 }
 int Model3DClass::SetZoneFlag(int zone, int32_t mask) {
-  if (!IsValidZone(zone)) return 0;
-  zones[zone].flags |= mask;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidZone(zone) ? &zones[zone].flags : nullptr, mask, true, modified);
 }
 int Model3DClass::ClearZoneFlag(int zone, int32_t mask) {
-  if (!IsValidZone(zone)) return 0;
-  zones[zone].flags &= ~mask;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidZone(zone) ? &zones[zone].flags : nullptr, mask, false, modified);
 }
 int Model3DClass::IsZoneShown(int zone) const {
   return IsValidZone(zone) && (zones[zone].flags & (kZoneOff | kZoneHidden)) == 0 ? 1 : 0;
@@ -343,19 +349,13 @@ int Model3DClass::GetObjectSelection(int object) const {
   return IsValidObject(object) ? int(int8_t(objects[object].state)) : -1;
 }
 int Model3DClass::IsObjectFlagSet(int object, int32_t mask) const {
-  return IsValidObject(object) && (objects[object].flags & mask) != 0 ? 1 : 0;
+  return HasBits(IsValidObject(object) ? &objects[object].flags : nullptr, mask);
 }
 int Model3DClass::SetObjectFlag(int object, int32_t bits) {
-  if (!IsValidObject(object)) return 0;
-  objects[object].flags |= bits;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidObject(object) ? &objects[object].flags : nullptr, bits, true, modified);
 }
 int Model3DClass::ClearObjectFlag(int object, int32_t bits) {
-  if (!IsValidObject(object)) return 0;
-  objects[object].flags &= ~bits;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidObject(object) ? &objects[object].flags : nullptr, bits, false, modified);
 }
 int Model3DClass::TestObjectFlagsBoth(int object, int32_t maskA, int32_t maskB) const {
   if (!IsValidObject(object)) return 0;
@@ -363,19 +363,13 @@ int Model3DClass::TestObjectFlagsBoth(int object, int32_t maskA, int32_t maskB) 
   return (f & maskA) && (f & maskB) ? 1 : 0;
 }
 int Model3DClass::IsObjectStateSet(int object, int32_t mask) const {
-  return IsValidObject(object) && (objects[object].tags & mask) != 0 ? 1 : 0;
+  return HasBits(IsValidObject(object) ? &objects[object].tags : nullptr, mask);
 }
 int Model3DClass::SetObjectState(int object, int32_t mask) {
-  if (!IsValidObject(object)) return 0;
-  objects[object].tags |= mask;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidObject(object) ? &objects[object].tags : nullptr, mask, true, modified);
 }
 int Model3DClass::ClearObjectState(int object, int32_t mask) {
-  if (!IsValidObject(object)) return 0;
-  objects[object].tags &= ~mask;
-  modified = 1;
-  return 1;
+  return ChangeBits(IsValidObject(object) ? &objects[object].tags : nullptr, mask, false, modified);
 }
 int Model3DClass::InvalidateObjectZone(int object) {
   if (!IsValidObject(object)) return 0;

@@ -10,7 +10,7 @@
 #include "common/vector3d.h"
 #include "model/model_interface.h"
 #include "model/model_records.h"
-#include "model/record_table.h"
+#include "common/record_table.h"
 
 class SunPositionClass;
 struct SelectionPropertySet;

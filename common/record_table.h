@@ -1,13 +1,16 @@
 #pragma once
 // A growable table of plain records with an explicit capacity. The capacity
-// is observable (the model file writes every allocated record), so the table
-// grows and shrinks only when told to, zero-fills new records, and leaves
-// itself unchanged when memory cannot be had.
+// is observable (the model file writes every allocated record, the libraries
+// report theirs), so the table grows and shrinks only when told to,
+// zero-fills new records, and leaves itself unchanged when memory cannot be
+// had.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 
 // Process-wide cap on records per table, for tests of the out-of-memory
@@ -58,6 +61,16 @@ class RecordTable {
   T& operator[](int i) { return data_.get()[i]; }
   const T& operator[](int i) const { return data_.get()[i]; }
   bool IsValid(int i) const { return i >= 0 && i < count_; }
+  // The first record in use that `pred` accepts, or -1.
+  template <class Pred>
+  int FindIf(Pred pred) const {
+    for (int i = 0; i < count_; ++i)
+      if (pred(data_.get()[i])) return i;
+    return -1;
+  }
+  // The records in use.
+  std::span<T> Records() { return {data_.get(), static_cast<size_t>(count_)}; }
+  std::span<const T> Records() const { return {data_.get(), static_cast<size_t>(count_)}; }
 
   // A new block of `capacity` zero-filled records; count 0. False when the
   // memory cannot be had (the table is then unchanged).
@@ -109,6 +122,40 @@ class RecordTable {
       std::memmove(static_cast<void*>(data_.get() + from + by), data_.get() + from,
                    sizeof(T) * (to - from));
     }
+  }
+
+  // The rules of the lists that grow a record at a time: the table grows by
+  // `step` records when fewer than two are free, and gives `step` back when
+  // more than step + 1 are free, so that two stay free after the shrink.
+
+  // One more record in use at the end, zero-filled: its index, or -1 (and
+  // nothing changed) when the table cannot grow.
+  int Append(int step) {
+    if (capacity_ - count_ < 2) {
+      if (capacity_ > std::numeric_limits<int>::max() - step || !Grow(step)) return -1;
+    }
+    const int slot = count_++;
+    Zero(slot, slot + 1);
+    return slot;
+  }
+  // Copies record `from` over record `to`; false when either is not in use.
+  bool Copy(int to, int from) {
+    if (!IsValid(to) || !IsValid(from)) return false;
+    data_.get()[to] = data_.get()[from];
+    return true;
+  }
+  // Takes record `i` out: the later records move down and the freed one at
+  // the end is zero-filled.
+  void Remove(int i) {
+    if (!IsValid(i)) return;
+    Shift(i + 1, count_, -1);
+    --count_;
+    Zero(count_, count_ + 1);
+  }
+  // Gives `step` records back when more than step + 1 are free; when memory
+  // cannot be had the block stays as it is.
+  void Trim(int step) {
+    if (count_ < capacity_ - (step + 1)) Resize(capacity_ - step);
   }
 
   void Release() {
