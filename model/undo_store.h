@@ -14,7 +14,7 @@
 #include "common/draw3d.h"
 #include "model/model_interface.h"
 #include "model/model_records.h"
-#include "model/record_table.h"
+#include "common/record_table.h"
 
 class Model3DClass;
 class LibraryClass;
