@@ -58,6 +58,7 @@ class CommandDispatcher {
 
   // Binds a handler to a command number (replacing any earlier one).
   void Bind(int command, Handler handler);
+  void Unbind(int command) { handlers_.erase(command); }
   bool IsBound(int command) const { return handlers_.count(command) != 0; }
   // Whether a menu item or button of the command can do anything: bound,
   // or listed as selecting nothing (those are help lookups only).

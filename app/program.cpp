@@ -13,7 +13,11 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/sun_position.h"
+#include "common/locate_file.h"
 #include "libraries/library_host.h"
+#include "libraries/material_library.h"
+#include "model/element_properties.h"
+#include "model/object_geometry.h"
 
 namespace olx::app {
 namespace {
@@ -36,6 +40,10 @@ class ProgramLibraryHost : public LibraryHost {
     if (always || model_.GetObjectCount() > 0) model_.SetModified(1);
   }
   std::int32_t* WriteErrorFlag() override { return &model_.writeError; }
+  int LocateFile(std::string& path, const char* extension) override {
+    return ::LocateFile(path, extension ? extension : "");
+  }
+  void WriteLayerMaterialChunk(ChunkWriter& writer) override { GlobalMaterials().WriteMaterialChunk(writer); }
 
  private:
   MessageService& messages_;
@@ -50,11 +58,13 @@ OrieluxProgram::OrieluxProgram()
   model_.SetInterface(&interface_);
   model_.SetMessageSink(&messages_);
   undo_.SetModel(&model_);  // also the model's undo sink
-  undo_.SetLibraries(&library_, nullptr);
+  undo_.SetLibraries(&library_, &schedules_);
   undo_.SetHost(&undoSettings_);
   interface_.resetUndo = [this] { undo_.Reset(); };
   libraryHost_ = std::make_unique<ProgramLibraryHost>(messages_, model_);
   library_.SetHost(libraryHost_.get());
+  schedules_.SetHost(libraryHost_.get());
+  GlobalMaterials().SetHost(libraryHost_.get());
   dispatcher_.Hooks().calculationRunning = [] { return IsCalculationRunning() != 0; };
   dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetBusy(busy); };
   dispatcher_.Hooks().report = [this](const std::string& text) {
@@ -84,12 +94,21 @@ bool OrieluxProgram::UndoSettings::ReadSettingsSnapshot(const std::vector<uint8_
 OrieluxProgram::~OrieluxProgram() {
   dde_.Shutdown();
   RemoveUndoFolder();
+  // The globals must not point into a program that is gone.
+  GlobalMaterials().SetHost(nullptr);
+  SetElementProperties(nullptr);
+  SetOrientationSun(nullptr);
 }
 
 StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   SetApplicationTitle(kApplicationTitle);
   SetSettingsKey(kProgramSettingsKey);
   SunPosition.SetHour(12.0f);
+  // The geometry and the ray caster read element properties from the
+  // model's element library; orientations relative to the sun use the
+  // program's sun.
+  SetElementProperties(&elementProperties_);
+  SetOrientationSun(&SunPosition);
 
   // The install folder (a registered folder, else the program's own).
   char folder[260] = {};

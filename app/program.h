@@ -17,6 +17,9 @@
 #include "app/window_settings.h"
 #include "common/recent_files.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_library.h"
+#include "model/analysis.h"
+#include "model/library_element_properties.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
 
@@ -77,6 +80,9 @@ class OrieluxProgram {
   OrieluxInterface& Interface() { return interface_; }
   OrieluxDDEClass& Service() { return dde_; }
   LibraryClass& Library() { return library_; }
+  ScheduleClass& Schedules() { return schedules_; }
+  AnalysisClass& Analysis() { return analysis_; }
+  LibraryHost& LibraryHostForLibraries() { return *libraryHost_; }
   UndoClass& Undo() { return undo_; }
   RecentFileList& RecentFiles() { return recent_; }
   UserSettings& Settings() { return CurrentUserSettings(); }
@@ -116,6 +122,9 @@ class OrieluxProgram {
   OrieluxInterface interface_;
   OrieluxDDEClass dde_;
   LibraryClass library_;
+  ScheduleClass schedules_;
+  AnalysisClass analysis_{&model_};
+  LibraryElementProperties elementProperties_{library_};
   std::unique_ptr<LibraryHost> libraryHost_;
   ModelFileIO* files_ = nullptr;
   HelpService* helpService_ = nullptr;

@@ -13,6 +13,13 @@ ProjectFiles::ProjectFiles(LibraryClass& elements, std::string defaultLibrary)
   project_.hooks = this;
 }
 
+ProjectFiles::ProjectFiles(LibraryClass& elements, ScheduleClass& schedules, AnalysisClass& analysis,
+                           std::string defaultLibrary)
+    : ProjectFiles(elements, std::move(defaultLibrary)) {
+  project_.schedules = &schedules;
+  project_.analysis = &analysis;
+}
+
 bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   project_.model = &model;
   return ReadModelFile(project_, path) != 0;

@@ -7,13 +7,19 @@
 #include "app/model_file_io.h"
 #include "model/model_file.h"
 
+class AnalysisClass;
 class LibraryClass;
+class ScheduleClass;
 
 namespace olx::app {
 
 class ProjectFiles : public ModelFileIO, public ModelFileHooks {
  public:
   ProjectFiles(LibraryClass& elements, std::string defaultLibrary);
+  // The same with the program's schedules and analysis settings, which
+  // then travel with the model files.
+  ProjectFiles(LibraryClass& elements, ScheduleClass& schedules, AnalysisClass& analysis,
+               std::string defaultLibrary);
   bool Read(const std::string& path, Model3DClass& model) override;
   bool Write(const std::string& path, Model3DClass& model) override;
 

@@ -1,5 +1,7 @@
 #include "app/window/main_window.h"
 
+#include "app/window/editor_commands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +82,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BuildMenus();
   BuildToolBars();
   BindWindowCommands();
+  editors_ = std::make_unique<EditorCommands>(program_, this);
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);
   program_.Model().UpdateInterface(kEvObjectCounts);

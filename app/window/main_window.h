@@ -24,6 +24,7 @@ class ErrorLogWindow;
 class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
+class EditorCommands;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -92,6 +93,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   PreferencesDialog* preferences_ = nullptr;
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
+  std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;
   QLabel* percent_ = nullptr;

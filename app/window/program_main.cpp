@@ -46,7 +46,8 @@ int RunOrielux(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   try {
     OrieluxProgram program;
-    ProjectFiles files(program.Library(), DefaultLibraryPath(SharedDataFolder()));
+    ProjectFiles files(program.Library(), program.Schedules(), program.Analysis(),
+                       DefaultLibraryPath(SharedDataFolder()));
     program.SetModelFiles(&files);
     StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);

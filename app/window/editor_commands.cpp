@@ -1,0 +1,71 @@
+#include "app/window/editor_commands.h"
+
+#include <QWidget>
+
+#include "app/program.h"
+#include "common/graph2d.h"
+#include "common/length_units.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/material_library.h"
+
+namespace olx::app {
+
+int ProgramEditorServices::ShowMessage(QWidget*, const std::string& text, int buttons, int icon) {
+  return program_.Messages().ShowMessageDialog(text, buttons, icon);
+}
+
+int ProgramEditorServices::ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) {
+  if (program_.Messages().IsRemote()) {
+    dontShow = false;
+    return program_.Messages().ShowMessageDialog(text, kButtonsOk, icon);
+  }
+  return QtEditorServices::ShowMessageOnce(parent, text, icon, dontShow);
+}
+
+void ProgramEditorServices::ShowStatusDetail(const std::string& detail) {
+  program_.Status().ShowStatus(nullptr, detail.c_str());
+}
+
+int ProgramScheduleServices::ShowMessage(QWidget*, const std::string& text, int buttons, int icon) {
+  return program_.Messages().ShowMessageDialog(text, buttons, icon);
+}
+
+void ProgramScheduleServices::ShowStatus(const std::string& text) { program_.Status().ShowStatus(text.c_str(), ""); }
+
+EditorCommands::EditorCommands(OrieluxProgram& program, QWidget* window)
+    : program_(program), window_(window), editorServices_(program), scheduleServices_(program) {
+  // A modal editor would wait for a person while a remote command waits
+  // for its answer, so neither opens then.
+  program_.Dispatcher().Bind(7010, [this](int) {
+    if (program_.Messages().IsRemote()) return Direct(0);
+    return Recorded(ShowMaterialEditor());
+  });
+  program_.Dispatcher().Bind(7011, [this](int) {
+    if (program_.Messages().IsRemote()) return Direct(0);
+    return Recorded(ShowScheduleEditor());
+  });
+}
+
+EditorCommands::~EditorCommands() {
+  program_.Dispatcher().Unbind(7010);
+  program_.Dispatcher().Unbind(7011);
+}
+
+int EditorCommands::ShowMaterialEditor() {
+  MaterialEditorContext context;
+  context.model = &program_.Model();
+  context.library = &program_.Library();
+  context.materials = &GlobalMaterials();
+  context.schedules = &program_.Schedules();
+  context.units = &GlobalLengthUnits;
+  context.graph = &SharedGraph2D();
+  context.services = &editorServices_;
+  context.installFolder = program_.InstallFolder();
+  return ::ShowMaterialEditor(window_, context);
+}
+
+int EditorCommands::ShowScheduleEditor() {
+  return ::ShowScheduleEditor(window_, program_.Schedules(), &scheduleServices_, &program_.Undo());
+}
+
+}  // namespace olx::app

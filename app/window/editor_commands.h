@@ -1,0 +1,59 @@
+#pragma once
+// The library editors as the program's commands: 7010 opens the element
+// (material) editor, 7011 the schedule editor. Their services go through the
+// program's message routine, so that while a remote command runs their
+// messages go to the error log instead of waiting for a click; the file,
+// colour and print dialogs are the shared Qt ones.
+#include <memory>
+
+#include "libraries/editors/editor_services.h"
+#include "libraries/schedule_editor/schedule_editor.h"
+
+class QWidget;
+
+namespace olx::app {
+
+class OrieluxProgram;
+
+// The element editor's services over the program.
+class ProgramEditorServices : public QtEditorServices {
+ public:
+  explicit ProgramEditorServices(OrieluxProgram& program) : program_(program) {}
+  int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;
+  int ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) override;
+  void ShowStatusDetail(const std::string& detail) override;
+
+ private:
+  OrieluxProgram& program_;
+};
+
+// The schedule editor's services over the program.
+class ProgramScheduleServices : public ScheduleEditorServices {
+ public:
+  explicit ProgramScheduleServices(OrieluxProgram& program) : program_(program) {}
+  int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;
+  void ShowStatus(const std::string& text) override;
+
+ private:
+  OrieluxProgram& program_;
+};
+
+// Binds commands 7010 and 7011 to the editors shown over `window`; the
+// object must live as long as the bindings.
+class EditorCommands {
+ public:
+  EditorCommands(OrieluxProgram& program, QWidget* window);
+  ~EditorCommands();
+  EditorCommands(const EditorCommands&) = delete;
+  EditorCommands& operator=(const EditorCommands&) = delete;
+  int ShowMaterialEditor();
+  int ShowScheduleEditor();
+
+ private:
+  OrieluxProgram& program_;
+  QWidget* window_;
+  ProgramEditorServices editorServices_;
+  ProgramScheduleServices scheduleServices_;
+};
+
+}  // namespace olx::app

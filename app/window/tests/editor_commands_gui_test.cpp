@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/error_log_window.h"
+#include "app/window/main_window.h"
+#include "common/program_paths.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/schedule_editor/schedule_editor.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct ScriptedAnswers : MessagePresenter {
+  std::vector<std::string> asked;
+  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
+    asked.push_back(title + "|" + text);
+    return buttons.escapeResult;
+  }
+};
+
+// Finds the first visible top-level dialog of type T, closes it with the
+// given result and remembers it was there.
+template <class T>
+void CloseWhenShown(bool& seen, int result) {
+  QTimer::singleShot(50, [&seen, result] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) {
+        seen = true;
+        static_cast<QDialog*>(d)->done(result);
+        return;
+      }
+    }
+    CloseWhenShown<T>(seen, result);  // not shown yet: look again
+  });
+}
+
+struct EditorCommandTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  ScriptedAnswers answers;
+  std::unique_ptr<MainWindow> window;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    program.Model().remoteCommand = 0;
+    program.Model().SetModified(0);
+    window->close();
+  }
+  static ScheduleRecord Schedule(const char* name) {
+    ScheduleRecord r{};
+    std::snprintf(r.name, sizeof r.name, "%s", name);
+    return r;
+  }
+};
+
+TEST_F(EditorCommandTest, TheEditorCommandsAreAvailableInTheMenus) {
+  for (int command : {7010, 7011}) {
+    EXPECT_TRUE(program.Dispatcher().IsAvailable(command)) << command;
+    QAction* action = window->ActionFor(command);
+    ASSERT_NE(action, nullptr) << command;
+    if (QMenu* menu = qobject_cast<QMenu*>(action->parent())) window->UpdateMenu(menu);
+    EXPECT_TRUE(action->isEnabled()) << command;
+  }
+}
+
+TEST_F(EditorCommandTest, Command7010OpensTheMaterialEditorOverTheWindow) {
+  bool seen = false;
+  CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
+  EXPECT_EQ(program.Dispatcher().DoCommand(7010, 0), QDialog::Rejected);
+  EXPECT_TRUE(seen);
+  // It lives with the window and works on the program's own library.
+  auto* form = window->findChild<TFormMaterials*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(EditorCommandTest, Command7011OpensTheScheduleEditorOnTheProgramsSchedules) {
+  ASSERT_GE(program.Schedules().AddSchedule(Schedule("Office hours")), 0);
+  bool seen = false;
+  QString listed;
+  QTimer::singleShot(50, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<TFormSchedule*>(w); d && d->isVisible())
+        if (auto* list = d->findChild<QListWidget*>(); list && list->count() > 0) listed = list->item(0)->text();
+  });
+  CloseWhenShown<TFormSchedule>(seen, QDialog::Rejected);
+  program.Dispatcher().DoCommand(7011, 0);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(listed.toStdString(), "Office hours");
+}
+
+TEST_F(EditorCommandTest, EditorsDoNotOpenWhileARemoteCommandRuns) {
+  program.Model().remoteCommand = kRemoteCommand;
+  for (int command : {7010, 7011}) {
+    bool seen = false;
+    if (command == 7010)
+      CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
+    else
+      CloseWhenShown<TFormSchedule>(seen, QDialog::Rejected);
+    EXPECT_EQ(program.Dispatcher().DoCommand(command, 0), 0) << command;
+    QTest::qWait(120);
+    EXPECT_FALSE(seen) << command;
+  }
+}
+
+TEST_F(EditorCommandTest, SchedulesTravelWithTheModelFile) {
+  ASSERT_GE(program.Schedules().AddSchedule(Schedule("Weekend")), 0);
+  ASSERT_GE(program.Schedules().AddSchedule(Schedule("School term")), 0);
+  const std::string path = olx::testing::TestFolder() + "/with schedules.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+
+  program.Schedules().Clear();
+  ASSERT_EQ(program.Schedules().GetCount(), 0);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  ASSERT_EQ(program.Schedules().GetCount(), 2);
+  EXPECT_STREQ(program.Schedules().GetName(0), "Weekend");
+  EXPECT_STREQ(program.Schedules().GetName(1), "School term");
+}
+
+TEST_F(EditorCommandTest, LibraryLoadErrorsGoThroughTheProgramsMessages) {
+  const std::string path = olx::testing::TestFolder() + "/broken.lib";
+  std::ofstream(path, std::ios::binary) << "not a library at all";
+  const std::string schedules = olx::testing::TestFolder() + "/broken.slf";
+  std::ofstream(schedules, std::ios::binary) << "tev_SCH_ver4.01 cut";
+
+  // Shown to the user ordinarily...
+  answers.asked.clear();
+  program.Library().LoadLibraryFile(path, 1);
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_NE(answers.asked.back().find("does not contain material data"), std::string::npos)
+      << answers.asked.back();
+
+  // ...and into the error log, with no box, while a remote command runs.
+  answers.asked.clear();
+  program.Model().remoteCommand = kRemoteCommand;
+  EXPECT_EQ(program.Schedules().LoadLibraryFile(schedules), 0);
+  program.Library().LoadLibraryFile(path, 1);
+  EXPECT_TRUE(answers.asked.empty());
+  const QString log = window->ErrorLogView()->Text();
+  EXPECT_TRUE(log.contains("does not contain schedule data")) << log.toStdString();
+  EXPECT_TRUE(log.contains("does not contain material data")) << log.toStdString();
+}
+
+}  // namespace
