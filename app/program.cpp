@@ -40,7 +40,10 @@ class ProgramLibraryHost : public LibraryHost {
     if (always || model_.GetObjectCount() > 0) model_.SetModified(1);
   }
   std::int32_t* WriteErrorFlag() override { return &model_.writeError; }
+  // While a remote command runs nobody is there to point at a moved file:
+  // only a file where it is expected will do.
   int LocateFile(std::string& path, const char* extension) override {
+    if (model_.IsRemote()) return LibraryHost::LocateFile(path, extension);
     return ::LocateFile(path, extension ? extension : "");
   }
   void WriteLayerMaterialChunk(ChunkWriter& writer) override { GlobalMaterials().WriteMaterialChunk(writer); }
@@ -133,6 +136,12 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   model_.NewModel();
   libraryPath_ = startup.materialLibraryPath;
   library_.LoadLibraryFile(libraryPath_, 0);
+  // The user's global library (elements and layer materials) is the same
+  // file; saving an element library writes its layer materials.
+  {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(libraryPath_, ec)) GlobalMaterials().LoadLibraryFile(libraryPath_);
+  }
   settings.materialLibrary = ReadSettingText("User_MaterialLibrary", ".");
   settings.exportMaterials = startup.exportMaterials;
 

@@ -16,6 +16,8 @@
 #include "app/window/main_window.h"
 #include "common/program_paths.h"
 #include "libraries/editors/material_editor.h"
+#include "libraries/material_library.h"
+#include "model/element_properties.h"
 #include "libraries/schedule_editor/schedule_editor.h"
 #include "testing/test_folder.h"
 
@@ -159,6 +161,59 @@ TEST_F(EditorCommandTest, LibraryLoadErrorsGoThroughTheProgramsMessages) {
   const QString log = window->ErrorLogView()->Text();
   EXPECT_TRUE(log.contains("does not contain schedule data")) << log.toStdString();
   EXPECT_TRUE(log.contains("does not contain material data")) << log.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorCommandTest, StartUpInstallsTheElementPropertiesAndTheGlobalLibrary) {
+  ASSERT_EQ(GetElementProperties() != nullptr, true);
+  ASSERT_GT(program.Library().GetCount(), 0);
+  for (int property : {0, 1, 5})
+    EXPECT_EQ(ElementPropertyOf(0, property), program.Library().GetElementProperty(0, property)) << property;
+  // The user's global library is the start-up library file.
+  EXPECT_EQ(GlobalMaterials().GetLibraryElementCount(), program.Library().GetCount());
+}
+
+TEST_F(EditorCommandTest, ASavedElementLibraryKeepsTheGlobalLayerMaterials) {
+  LayerMaterialRecord brick{};
+  brick.width = 110.0f;
+  brick.density = 1800.0f;
+  std::snprintf(brick.name, sizeof brick.name, "%s", "Test brick");
+  const int added = GlobalMaterials().AddMaterial(brick);
+  ASSERT_GE(added, 0);
+  std::string path = olx::testing::TestFolder() + "/saved elements.lib";
+  ASSERT_EQ(program.Library().SaveLibraryFile(path), 1);
+  MaterialClass reread;
+  ASSERT_EQ(reread.LoadLibraryFile(path), 1);
+  EXPECT_EQ(reread.GetMaterialCount(), GlobalMaterials().GetMaterialCount());
+  const int found = reread.FindMaterial("Test brick");
+  GlobalMaterials().DeleteMaterial(added);  // the global library outlives the test
+  ASSERT_GE(found, 0);
+  LayerMaterialRecord back{};
+  reread.GetMaterial(found, back);
+  EXPECT_EQ(back.density, 1800.0f);
+}
+
+TEST_F(EditorCommandTest, AMissingLibraryIsNotAskedForWhileARemoteCommandRuns) {
+  // Any file dialog that opens is closed and counted, so a fault fails
+  // instead of waiting.
+  int dialogs = 0;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d != window->ErrorLogView()) {
+        ++dialogs;
+        d->reject();
+      }
+  });
+  guard.start(30);
+  program.Model().remoteCommand = kRemoteCommand;
+  const int before = program.Library().GetCount();
+  EXPECT_EQ(program.Library().LoadLibraryFile(olx::testing::TestFolder() + "/gone.lib", 1), 0);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_EQ(program.Library().GetCount(), before);
 }
 
 }  // namespace
