@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "app/window/main_window.h"
 #include "common/program_paths.h"
 #include "libraries/editors/material_editor.h"
+#include "libraries/library_host.h"
 #include "libraries/material_library.h"
 #include "model/element_properties.h"
 #include "libraries/schedule_editor/schedule_editor.h"
@@ -27,9 +29,13 @@ namespace {
 
 struct ScriptedAnswers : MessagePresenter {
   std::vector<std::string> asked;
+  std::vector<int> answers;  // given in turn, then the safe choice
   int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
     asked.push_back(title + "|" + text);
-    return buttons.escapeResult;
+    if (answers.empty()) return buttons.escapeResult;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
   }
 };
 
@@ -96,6 +102,26 @@ TEST_F(EditorCommandTest, Command7010OpensTheMaterialEditorOverTheWindow) {
   EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(EditorCommandTest, TheMaterialEditorAsksThroughTheProgramsMessages) {
+  ASSERT_GT(program.Library().GetCount(), 0);
+  const std::string before = program.Library().GetElement(program.Library().CurrentIndex())->name;
+  bool seen = false;
+  QTimer::singleShot(50, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TFormMaterials*>(w); form && form->isVisible()) {
+        form->EditName->setText("Renamed in the editor");
+        form->SetChanged(1, 0);
+      }
+  });
+  answers.answers = {LibraryHost::kResultNo};  // closing: do not apply the change
+  CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
+  program.Dispatcher().DoCommand(7010, 0);
+  ASSERT_TRUE(seen);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("What To Do?|"), std::string::npos) << answers.asked[0];
+  EXPECT_EQ(program.Library().GetElement(program.Library().CurrentIndex())->name, before);
+}
+
 TEST_F(EditorCommandTest, Command7011OpensTheScheduleEditorOnTheProgramsSchedules) {
   ASSERT_GE(program.Schedules().AddSchedule(Schedule("Office hours")), 0);
   bool seen = false;
@@ -137,6 +163,17 @@ TEST_F(EditorCommandTest, SchedulesTravelWithTheModelFile) {
   ASSERT_EQ(program.Schedules().GetCount(), 2);
   EXPECT_STREQ(program.Schedules().GetName(0), "Weekend");
   EXPECT_STREQ(program.Schedules().GetName(1), "School term");
+}
+
+TEST_F(EditorCommandTest, AnalysisSettingsTravelWithTheModelFile) {
+  program.Analysis().settings.sampleGrid = 625.0f;
+  program.Analysis().settings.designSky = 12345;
+  const std::string path = olx::testing::TestFolder() + "/with analysis.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  program.Analysis().settings = AnalysisSettings{};
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_EQ(program.Analysis().settings.sampleGrid, 625.0f);
+  EXPECT_EQ(program.Analysis().settings.designSky, 12345);
 }
 
 TEST_F(EditorCommandTest, LibraryLoadErrorsGoThroughTheProgramsMessages) {
