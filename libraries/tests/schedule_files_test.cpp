@@ -19,6 +19,12 @@
 
 namespace fs = std::filesystem;
 
+// The host's message names (scoped in LibraryHost).
+using enum LibraryHost::Buttons;
+using enum LibraryHost::Icon;
+using enum LibraryHost::Result;
+using enum LibraryHost::ErrorKind;
+
 namespace {
 
 ScheduleRecord Sample(const std::string& name, int seed) {

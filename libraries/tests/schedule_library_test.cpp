@@ -7,6 +7,9 @@
 #include "libraries/schedule_library.h"
 #include "libraries/tests/support/schedule_test_host.h"
 
+// The host's message names (scoped in LibraryHost).
+using enum LibraryHost::Result;
+
 namespace {
 
 ScheduleRecord Named(const std::string& name) {

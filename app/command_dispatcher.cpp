@@ -1,0 +1,103 @@
+#include "app/command_dispatcher.h"
+
+#include "app/command_table.h"
+#include "common/escape.h"
+
+namespace olx::app {
+
+const char* PanelHelpTopic(int page) {
+  static const char* const kTopics[] = {
+      "technical/panels/select.htm",  "technical/panels/zone.htm",    "technical/panels/materials.htm",
+      "technical/panels/shadows.htm", "technical/panels/grid.htm",    "technical/panels/rays.htm",
+      "technical/panels/objects.htm", "technical/panels/transform.htm", "technical/panels/export.htm"};
+  if (page < 0 || page > 8) return nullptr;
+  return kTopics[page];
+}
+
+CommandDispatcher::CommandDispatcher() {
+  // Repeat Last and context help are the dispatcher's own.
+  Bind(2001, [this](int) {
+    if (lastCommand_ != 2001) DoCommand(lastCommand_, lastArgument_);
+    return Direct(1);
+  });
+  Bind(11004, [this](int) {
+    contextHelp_ = 1;
+    if (hooks_.helpModeStarted) hooks_.helpModeStarted();
+    return Recorded(1);
+  });
+}
+
+void CommandDispatcher::Bind(int command, Handler handler) { handlers_[command] = std::move(handler); }
+
+bool CommandDispatcher::IsAvailable(int command) const {
+  if (IsBound(command)) return true;
+  const CommandEntry* e = FindCommand(command);
+  return e && e->selectsNothing;
+}
+
+int CommandDispatcher::CommonEnding(int command, int argument, int result) {
+  lastCommand_ = RecordedCommandNumber(command);
+  lastArgument_ = argument;
+  AbortRequested = 0;
+  return result;
+}
+
+int CommandDispatcher::HelpLookup(int command, int argument) {
+  if (command == 12010) {
+    const char* topic = PanelHelpTopic(argument);
+    if (help_) {
+      if (topic)
+        help_->ShowHelpTopic(topic);
+      else
+        help_->ShowHelpContext(12010);
+    }
+  } else if (command >= 1 && help_) {
+    help_->ShowHelpContext(command);
+  }
+  contextHelp_ = 0;
+  if (hooks_.helpModeEnded) hooks_.helpModeEnded();
+  return 1;
+}
+
+int CommandDispatcher::DoCommand(int command, int argument) {
+  if (contextHelp_) return HelpLookup(command, argument);
+
+  // A command from outside (a timer, the message server) while a calculation
+  // pumps events would run inside it: refuse it. Commands that a running
+  // command dispatches itself (depth above 0) go on.
+  if (depth_ == 0 && hooks_.calculationRunning && hooks_.calculationRunning()) {
+    if (hooks_.report) hooks_.report("Busy: a calculation is running (press Esc to stop it).");
+    return 0;
+  }
+
+  auto it = handlers_.find(command);
+  if (it == handlers_.end()) {
+    const CommandEntry* entry = FindCommand(command);
+    if (entry && !entry->selectsNothing) {
+      // Listed but not built yet: say so, and leave Repeat Last alone.
+      if (hooks_.report)
+        hooks_.report("\"" + PlainCaption(entry->caption) + "\" (command " + std::to_string(command) +
+                      ") is not available in this version.");
+      return 0;
+    }
+    if (!entry && hooks_.report && command != 0)
+      hooks_.report("Unknown command number " + std::to_string(command) + ".");
+    // Numbers that select nothing still end through the common ending.
+    return CommonEnding(command, argument, 0);
+  }
+
+  Handler handler = it->second;  // a handler may rebind itself
+  if (depth_++ == 0 && hooks_.busyChanged) hooks_.busyChanged(true);
+  CommandResult r;
+  try {
+    r = handler(argument);
+  } catch (...) {
+    if (--depth_ == 0 && hooks_.busyChanged) hooks_.busyChanged(false);
+    throw;
+  }
+  if (--depth_ == 0 && hooks_.busyChanged) hooks_.busyChanged(false);
+  if (r.direct) return r.value;
+  return CommonEnding(command, argument, r.value);
+}
+
+}  // namespace olx::app

@@ -1,0 +1,90 @@
+#pragma once
+// The model's five callbacks as the main program answers them: the save
+// question, the numbered change events, status texts and the two progress
+// calls. What each event refreshes in the window goes through
+// InterfaceListener, so that the rules can run without a window.
+#include <functional>
+#include <string>
+
+#include "model/model_interface.h"
+
+class Model3DClass;
+
+namespace olx::app {
+
+class CommandDispatcher;
+class MessageService;
+class StatusProgress;
+
+// Interface events (the numbers every editing path shares).
+enum AppEvent : int {
+  kEvCursorMoved = 200,
+  kEvRubberBand = 201,
+  kEvDragCursor = 202,
+  kEvNodeEdit = 204,
+  kEvRectangle = 205,
+  kEvNudgeEnd = 206,
+  kEvSunDragged = 208,
+  kEvSunPath = 209,
+  kEvMeasure = 212,
+  kEvRays = 213,
+  kEvNodeData = 284,
+  kEvZones = 285,
+  kEvObjects = 286,
+  kEvSelection = 288,
+  kEvModelData = 289,
+  kEvObjectCounts = 290,
+  kEvNewModel = 291,
+  kEvGridChannels = 292,
+  kEvGridState = 293,
+  kEvZoneState = 294,
+  kEvTime = 295,
+  kEvDay = 296,
+};
+
+// What the window refreshes for the events (all optional).
+class InterfaceListener {
+ public:
+  virtual ~InterfaceListener() = default;
+  virtual void ZonesChanged() {}
+  virtual void ObjectsChanged() {}
+  virtual void SelectionChanged() {}
+  // A model or model data was loaded (newModel: started or opened).
+  virtual void ModelLoaded(bool newModel) { (void)newModel; }
+  virtual void RedrawView() {}
+};
+
+class OrieluxInterface : public ModelInterface {
+ public:
+  OrieluxInterface(Model3DClass& model, MessageService& messages, StatusProgress& status,
+                   CommandDispatcher& dispatcher)
+      : model_(model), messages_(messages), status_(status), dispatcher_(dispatcher) {}
+  void SetListener(InterfaceListener* listener) { listener_ = listener; }
+  // The undo store starts afresh for a new or opened model.
+  std::function<void()> resetUndo;
+
+  // "Save changes to current model?" with Yes, No and Cancel. Yes saves
+  // (command 1011) and goes on only when the save worked. While a remote or
+  // script command runs nobody can answer: a modified model is not
+  // discarded (0), and the refusal is logged.
+  int QuerySave() override;
+  int UpdateInterface(int event) override;
+  int ShowStatus(const char* message, const char* detail) override;
+  void StepProgress(int step) override;
+  int SetProgress(float fraction) override;
+
+  // The last event's result mask etc. are not kept; for tests, the text the
+  // count panel took for event 290.
+  static std::string ObjectCountText(int selected, int objects);
+
+ private:
+  Model3DClass& model_;
+  MessageService& messages_;
+  StatusProgress& status_;
+  CommandDispatcher& dispatcher_;
+  InterfaceListener* listener_ = nullptr;
+  InterfaceListener silent_;
+  InterfaceListener& L() { return listener_ ? *listener_ : silent_; }
+};
+
+}  // namespace olx::app

@@ -1,0 +1,130 @@
+#pragma once
+// The main program's message boxes: kinds with their titles, button sets with
+// their results, the catalogue of standard error texts, the file-dialog
+// filters by file-type code, and the service every message goes through.
+// While a remote or script command runs nothing is shown: messages go to the
+// error log and each question takes its stated non-interactive answer.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/model_interface.h"
+
+namespace olx::app {
+
+enum MessageKind : int {
+  kKindError = 16,
+  kKindQuestion = 32,
+  kKindWarning = 48,
+  kKindMessage = 64,
+  kKindAborting = -999,
+  kKindConfirmation = -998,
+};
+
+// Button sets beyond the system's 0, 1, 3 and 4.
+enum ButtonSet : int {
+  kSetOk = 0,
+  kSetOkCancel = 1,
+  kSetYesNoCancel = 3,
+  kSetYesNo = 4,
+  kSetOkCancelSettings = 64,
+  kSetNewOldCancel = 65,
+  kSetOkHelp = 66,
+  kSetImportOpenCancel = 67,
+  kSetKeepCaptions = 999,
+};
+
+// Results of the boxes (the system's button identifiers), and the
+// third-choice result (Settings or Help).
+inline constexpr int kResultOk = 1;
+inline constexpr int kResultCancel = 2;
+inline constexpr int kResultThird = 4;
+inline constexpr int kResultYes = 6;
+inline constexpr int kResultNo = 7;
+
+// "Error", "What To Do?", "Warning", "Aborting Command", "Confirmation",
+// else "Message".
+const char* MessageTitleWord(int kind);
+// "ORIELUX: " and the title word.
+std::string MessageTitle(int kind);
+// Icon image index of the kind (0 stop, 1 information/warning, 2 question).
+int MessageIconImage(int kind);
+
+struct MessageButton {
+  const char* caption = "";  // "" for a hidden button
+  int result = 0;
+};
+struct ButtonLayout {
+  MessageButton buttons[3];  // left to right
+  int defaultButton = 2;     // index of the button that answers Enter
+  // The answer of closing the box without a button (Esc): Cancel when the
+  // set has it, No for Yes/No, else OK.
+  int escapeResult = 1;
+};
+// The layout of a set; false for a set the table does not list.
+bool GetMessageButtons(int set, ButtonLayout& out);
+
+// The catalogue text of an error kind with the caller's text at "%s";
+// kinds without a text give the caller's text unchanged.
+std::string CatalogueText(const std::string& text, int kind);
+// Mode 1: "Current %s setting successfully saved as default startup
+// values."; any other mode the text itself.
+std::string ConfirmationText(const std::string& text, int mode);
+// One "Description|pattern|" filter entry of a file-type code; unlisted
+// codes give the closing "All Files (*.*)|*.*||".
+std::string GetFileFilter(int code);
+
+// Shows a box and returns the result of the button pressed. The window
+// implements it; tests answer through a scripted one.
+class MessagePresenter {
+ public:
+  virtual ~MessagePresenter() = default;
+  virtual int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons,
+                      int kind) = 0;
+};
+
+// The error-log window.
+class ErrorLog {
+ public:
+  virtual ~ErrorLog() = default;
+  virtual void AddMessage(const std::string& text) = 0;
+};
+
+// The answer a box gets when nobody can be asked: OK for a plain message,
+// otherwise the choice that changes nothing (Cancel, No, Old/Open). A
+// question whose remote use must go ahead passes its answer explicitly.
+int SafeAnswer(int set);
+
+class MessageService : public MessageSink {
+ public:
+  MessageService(MessagePresenter* presenter, ErrorLog* log, const int* busyWord)
+      : presenter_(presenter), log_(log), busyWord_(busyWord) {}
+  void SetPresenter(MessagePresenter* presenter) { presenter_ = presenter; }
+  MessagePresenter* Presenter() const { return presenter_; }
+  void SetErrorLog(ErrorLog* log) { log_ = log; }
+
+  bool IsRemote() const;
+  // The message dialog. While a remote or script command runs: a message
+  // (any kind but a question) goes to the error log; nothing is shown and
+  // `remoteAnswer`, or the set's safe answer, is returned.
+  int Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer = std::nullopt);
+  // A catalogue text with set 0 and kind -999.
+  int ShowErrorMessage(const std::string& text, int catalogueKind);
+  // Set 0, kind -998.
+  int ShowConfirmation(const std::string& text, int mode);
+
+  // MessageSink (the model's messages).
+  int ShowMessageDialog(const std::string& text, int buttons, int icon) override;
+  void LogMessage(const std::string& text) override;
+  bool InputText(const std::string& title, const std::string& prompt, std::string& text) override;
+
+  // Asks for a text; the window sets it (none: refused).
+  std::function<bool(const std::string&, const std::string&, std::string&)> inputText;
+
+ private:
+  MessagePresenter* presenter_;
+  ErrorLog* log_;
+  const int* busyWord_;
+};
+
+}  // namespace olx::app

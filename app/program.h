@@ -1,0 +1,127 @@
+#pragma once
+// The main program without its window: the model and the objects that live
+// as long as it (dispatcher, messages, status and progress, callbacks, the
+// message service, the element library, the undo folder), the start-up and
+// close sequences, and the commands that need no window of their own. The
+// window plugs its parts in through ProgramHooks and the interfaces.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/command_dispatcher.h"
+#include "app/interface_callbacks.h"
+#include "app/message_catalogue.h"
+#include "app/orielux_dde.h"
+#include "app/status_progress.h"
+#include "app/user_settings.h"
+#include "app/window_settings.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+#include "model/undo_store.h"
+
+namespace olx::app {
+
+class ModelFileIO;
+
+// The product title of the application.
+inline constexpr const char* kApplicationTitle = "ORIELUX 5.20";
+
+struct ProgramHooks {
+  // A file dialog: the chosen path, "" when cancelled. `filter` is a list of
+  // "Description|pattern|" entries.
+  std::function<std::string(const std::string& title, const std::string& filter, bool save)> chooseFile;
+  std::function<void()> closeWindow;
+  std::function<int()> showPreferences;
+  std::function<void()> showAbout;
+  std::function<void()> redraw;
+  std::function<void(int kind)> setViewKind;
+  std::function<void()> zoomToObjects;
+  std::function<void(const std::string&)> setCaption;
+  std::function<void()> showErrorLog;
+};
+
+class OrieluxProgram {
+ public:
+  OrieluxProgram();
+  ~OrieluxProgram();
+
+  // Start-up up to the empty model and its library (settings key, user
+  // settings, message service, install folder, empty model, library, undo
+  // folder). `ctrlHeld`: skip the stored bar places. The settings the
+  // window needs for its own places are returned.
+  StartupSettings Start(bool ctrlHeld, int zoneItemHeight = 16);
+  // The close query: the model agrees to be freed (saving when asked).
+  bool CloseQuery();
+  // The close sequence after the window's values are gathered.
+  void Shutdown(const CloseSettings& values);
+
+  // Opens a model file (replacing the model on success).
+  bool OpenModelFile(const std::string& path);
+  // Saves under the path; false after a message.
+  bool SaveModelFileAs(const std::string& path);
+  // Runs the command line (as one text).
+  int RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition);
+
+  void SetModelFiles(ModelFileIO* files) { files_ = files; }
+  void SetHelpService(HelpService* help) {
+    helpService_ = help;
+    dispatcher_.SetHelpService(help);
+  }
+  ProgramHooks& Hooks() { return hooks_; }
+
+  Model3DClass& Model() { return model_; }
+  CommandDispatcher& Dispatcher() { return dispatcher_; }
+  MessageService& Messages() { return messages_; }
+  StatusProgress& Status() { return status_; }
+  OrieluxInterface& Interface() { return interface_; }
+  OrieluxDDEClass& Service() { return dde_; }
+  LibraryClass& Library() { return library_; }
+  UndoClass& Undo() { return undo_; }
+  UserSettings& Settings() { return CurrentUserSettings(); }
+  const std::string& InstallFolder() const { return installFolder_; }
+  const std::string& CurrentFile() const { return currentFile_; }
+  const std::string& UndoFolder() const { return undoFolder_; }
+  // The prefix of this run's undo level files.
+  std::string UndoPrefix() const { return undoFolder_.empty() ? std::string() : undoFolder_ + "/OLX"; }
+  const std::string& LibraryPath() const { return libraryPath_; }
+
+  // The window caption for the current file.
+  std::string Caption() const;
+
+ private:
+  void BindCommands();
+  int NewModel();
+  int Save(bool askName);
+  void RemoveUndoFolder();
+
+  // The undo store's part of the program: the settings snapshot.
+  class UndoSettings : public UndoHost {
+   public:
+    explicit UndoSettings(OrieluxProgram& p) : program_(p) {}
+    bool WriteSettingsSnapshot(std::vector<uint8_t>& out) override;
+    bool ReadSettingsSnapshot(const std::vector<uint8_t>& in) override;
+
+   private:
+    OrieluxProgram& program_;
+  };
+
+  Model3DClass model_;
+  UndoClass undo_;
+  UndoSettings undoSettings_{*this};
+  CommandDispatcher dispatcher_;
+  MessageService messages_;
+  StatusProgress status_;
+  OrieluxInterface interface_;
+  OrieluxDDEClass dde_;
+  LibraryClass library_;
+  ModelFileIO* files_ = nullptr;
+  HelpService* helpService_ = nullptr;
+  ProgramHooks hooks_;
+  std::string installFolder_;
+  std::string sharedData_;
+  std::string currentFile_;
+  std::string undoFolder_;
+  std::string libraryPath_;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,30 @@
+#pragma once
+// The program's model files: the model-file reader and writer over the
+// program's model, element library and sun, with the hooks they ask of the
+// program (currency setting, default library).
+#include <string>
+
+#include "app/model_file_io.h"
+#include "model/model_file.h"
+
+class LibraryClass;
+
+namespace olx::app {
+
+class ProjectFiles : public ModelFileIO, public ModelFileHooks {
+ public:
+  ProjectFiles(LibraryClass& elements, std::string defaultLibrary);
+  bool Read(const std::string& path, Model3DClass& model) override;
+  bool Write(const std::string& path, Model3DClass& model) override;
+
+  std::string CurrencySetting() override;
+  std::string DefaultLibraryPath() override { return defaultLibrary_; }
+
+  ModelProject& Project() { return project_; }
+
+ private:
+  ModelProject project_;
+  std::string defaultLibrary_;
+};
+
+}  // namespace olx::app

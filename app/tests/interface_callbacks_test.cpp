@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/command_dispatcher.h"
+#include "app/interface_callbacks.h"
+#include "app/message_catalogue.h"
+#include "app/status_progress.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct Answer : MessagePresenter {
+  int answer = kResultCancel;
+  int asked = 0;
+  int Present(const std::string&, const std::string&, const ButtonLayout&, int) override {
+    ++asked;
+    return answer;
+  }
+};
+struct Log : ErrorLog {
+  std::vector<std::string> lines;
+  void AddMessage(const std::string& t) override { lines.push_back(t); }
+};
+struct Panels : StatusDisplay {
+  std::string panel[4];
+  bool bar = false;
+  void SetPanelText(int p, const std::string& t) override { panel[p] = t; }
+  std::string PanelText(int p) const override { return panel[p]; }
+  bool BarVisible() const override { return bar; }
+  void SetBarVisible(bool v) override { bar = v; }
+  int BarPosition() const override { return 0; }
+  void SetBarPosition(int) override {}
+  std::string LabelText() const override { return {}; }
+  void SetLabelText(const std::string&) override {}
+  void SetLabelVisible(bool) override {}
+  void RepaintStatusBar() override {}
+  void RepaintProgress() override {}
+  bool IsMinimised() const override { return false; }
+  void SetApplicationTitle(const std::string&) override {}
+};
+
+struct CallbacksTest : ::testing::Test {
+  Model3DClass model;
+  Answer presenter;
+  Log log;
+  MessageService messages{&presenter, &log, &model.remoteCommand};
+  Panels panels;
+  StatusProgress status{&panels};
+  CommandDispatcher dispatcher;
+  OrieluxInterface ui{model, messages, status, dispatcher};
+  int saves = 0;
+  bool saveWorks = true;
+  void SetUp() override {
+    model.SetInterface(&ui);
+    dispatcher.Bind(1011, [this](int) {
+      ++saves;
+      if (saveWorks) model.modified = 0;
+      return Direct(1);
+    });
+    model.modified = 1;
+  }
+};
+
+}  // namespace
+
+TEST_F(CallbacksTest, SaveQuestionAnswers) {
+  const struct {
+    int answer;
+    bool saveWorks;
+    int result, saves;
+  } cases[] = {
+      {kResultCancel, true, 0, 0},
+      {kResultNo, true, 1, 0},
+      {kResultYes, true, 1, 1},
+      {kResultYes, false, 0, 1},  // a failed save keeps the model
+  };
+  for (const auto& c : cases) {
+    model.modified = 1;
+    saves = 0;
+    presenter.answer = c.answer;
+    saveWorks = c.saveWorks;
+    EXPECT_EQ(model.QuerySave(), c.result) << c.answer;
+    EXPECT_EQ(saves, c.saves) << c.answer;
+  }
+}
+
+TEST_F(CallbacksTest, NoOneToAskDuringARemoteCommandKeepsAModifiedModel) {
+  model.remoteCommand = kRemoteCommand;
+  EXPECT_EQ(model.QuerySave(), 0);
+  EXPECT_EQ(presenter.asked, 0);
+  EXPECT_EQ(saves, 0);
+  EXPECT_EQ(log.lines.size(), 1u);
+  model.modified = 0;
+  EXPECT_EQ(model.QuerySave(), 1);
+  // Freeing the model (a scripted New or Open) is refused with it.
+  model.modified = 1;
+  EXPECT_EQ(model.FreeModel(), 0);
+}
+
+TEST_F(CallbacksTest, ObjectCountsInTheStatusBar) {
+  EXPECT_EQ(model.UpdateInterface(kEvObjectCounts), 1);
+  EXPECT_EQ(panels.panel[0], "None");
+  EXPECT_EQ(OrieluxInterface::ObjectCountText(3, 120), "3/120");
+}
+
+TEST_F(CallbacksTest, EventsWithoutAnEntryReturnOne) {
+  EXPECT_EQ(model.UpdateInterface(207), 1);
+  EXPECT_EQ(model.UpdateInterface(-205), 1);
+}
+
+TEST_F(CallbacksTest, StepsCountTheSelectedObjects) {
+  model.selectedCount = 42;
+  model.StepProgress(-2);
+  for (int i = 0; i < 21; ++i) model.StepProgress(1);
+  EXPECT_TRUE(panels.bar);
+  model.StepProgress(0);
+  EXPECT_FALSE(panels.bar);
+}

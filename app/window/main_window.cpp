@@ -1,0 +1,478 @@
+#include "app/window/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QProcess>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <cstdio>
+
+#include "app/command_table.h"
+#include "app/help_service.h"
+#include "app/menu_layout.h"
+#include "app/program.h"
+#include "app/window/error_log_window.h"
+#include "app/window/message_dialog.h"
+#include "app/window/model_view_widget.h"
+#include "app/window/preferences_dialog.h"
+#include "common/file_dialog.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
+#include "common/widgets/file_dialog_widget.h"
+#include "common/widgets/window_place_widget.h"
+#include "common/window_place.h"
+
+namespace olx::app {
+namespace {
+
+// Keys the menu item only shows: single keys belong to the command entry
+// box, F4 and Ctrl+D to the window's own key handling, Alt+F4 to the
+// desktop.
+bool ShortcutIsShownOnly(int command, const char* shortcut) {
+  if (!shortcut[0]) return true;
+  if (command == 8031 || command == 2020 || command == 1090 || command == 8030) return true;
+  QKeySequence k(QString::fromLatin1(shortcut));
+  if (k.isEmpty()) return true;
+  const QKeyCombination c = k[0];
+  bool plain = c.keyboardModifiers() == Qt::NoModifier;
+  int key = c.key();
+  return plain && !(key >= Qt::Key_F1 && key <= Qt::Key_F12) && key != Qt::Key_Delete && key != Qt::Key_Insert;
+}
+
+const char* kWebPages[] = {"https://orielux.example/", "https://orielux.example/forum/", "https://vantrel.example/"};
+
+}  // namespace
+
+MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
+    : program_(program), startup_(startup) {
+  setObjectName("MainForm");
+  setWindowTitle(QString::fromLatin1(program_.Caption().c_str()));
+  SetPlacementMainWindow(this);
+  InstallFileDialog(this);
+
+  presenter_ = std::make_unique<MessageDialogPresenter>(this);
+  program_.Messages().SetPresenter(presenter_.get());
+  errorLog_ = new ErrorLogWindow(this);
+  program_.Messages().SetErrorLog(errorLog_);
+  help_ = std::make_unique<FileHelpService>(program_.Messages(), SharedDataFolder() + "/help");
+  program_.SetHelpService(help_.get());
+  program_.Status().SetDisplay(this);
+  program_.Interface().SetListener(this);
+
+  view_ = new ModelViewWidget(program_.Model(), this);
+  setCentralWidget(view_);
+  preferences_ = new PreferencesDialog(program_.Settings(), program_.Model(), program_.Messages(), this);
+  preferences_->SetHelpService(help_.get());
+
+  BuildStatusBar();
+  BuildMenus();
+  BuildToolBars();
+  BindWindowCommands();
+  ApplyStartupPlaces(startup);
+  program_.Model().UpdateInterface(kEvZones);
+  program_.Model().UpdateInterface(kEvObjectCounts);
+}
+
+MainWindow::~MainWindow() {
+  program_.Status().SetDisplay(nullptr);
+  program_.Interface().SetListener(nullptr);
+  program_.Messages().SetPresenter(nullptr);
+  program_.Messages().SetErrorLog(nullptr);
+  program_.SetHelpService(nullptr);
+  program_.Hooks() = ProgramHooks{};
+}
+
+QAction* MainWindow::MakeAction(int command, int argument, const char* name, bool checkable, QObject* parent) {
+  const CommandEntry* e = FindCommand(command, argument);
+  QString text = QString::fromLatin1(e ? e->caption : "?");
+  auto* action = new QAction(text, parent);
+  action->setProperty("command", command);
+  action->setProperty("argument", argument);
+  action->setCheckable(checkable);
+  if (name && name[0]) {
+    action->setObjectName(name);
+    named_[name] = action;
+  }
+  if (e && e->shortcut[0]) {
+    if (ShortcutIsShownOnly(command, e->shortcut))
+      action->setText(text + "\t" + QString::fromLatin1(e->shortcut));
+    else
+      action->setShortcut(QKeySequence(QString::fromLatin1(e->shortcut)));
+  }
+  action->setProperty("baseText", action->text());
+  connect(action, &QAction::triggered, this, [this, command, argument] {
+    program_.Dispatcher().DoCommand(command, argument);
+  });
+  action->setEnabled(program_.Dispatcher().IsAvailable(command));
+  return action;
+}
+
+void MainWindow::BuildMenus() {
+  for (const MenuSpec& spec : MainMenus()) {
+    QMenu* top = menuBar()->addMenu(QString::fromLatin1(spec.title));
+    top->setObjectName(spec.name);
+    menus_[spec.name] = top;
+    std::vector<QMenu*> stack{top};
+    for (const MenuItemSpec& item : spec.items) {
+      QMenu* menu = stack.back();
+      switch (item.kind) {
+        case MenuItemSpec::kSeparator: menu->addSeparator(); break;
+        case MenuItemSpec::kSubmenu: {
+          QMenu* sub = menu->addMenu(QString::fromLatin1(item.caption));
+          if (item.name[0]) {
+            sub->setObjectName(item.name);
+            sub->menuAction()->setObjectName(item.name);
+            named_[item.name] = sub->menuAction();
+            menus_[item.name] = sub;
+          }
+          stack.push_back(sub);
+          break;
+        }
+        case MenuItemSpec::kEnd: stack.pop_back(); break;
+        case MenuItemSpec::kItem:
+          menu->addAction(MakeAction(item.command, item.argument, item.name, item.checkable, menu));
+          break;
+        case MenuItemSpec::kUserTools:
+          userToolsLine_ = menu->addSeparator();
+          userToolsLine_->setObjectName(item.name);
+          userToolsLine_->setVisible(false);
+          for (int i = 1; i <= 9; ++i) {
+            QAction* tool = menu->addAction(QString());
+            tool->setObjectName(QString("MenuTools%1").arg(i));
+            tool->setVisible(false);
+            connect(tool, &QAction::triggered, this, [this, tool] {
+              if (program_.Dispatcher().ContextHelpMode()) {
+                program_.Dispatcher().DoCommand(10000, 0);
+                return;
+              }
+              // integrate: starting a user tool ("-dde ORIELUX_v5") belongs
+              // to the status-bar and tools work; started plainly for now.
+              QProcess::startDetached(tool->toolTip(), {"-dde", kServiceName});
+            });
+            userTools_.push_back(tool);
+          }
+          break;
+        case MenuItemSpec::kWeb: {
+          QAction* web = menu->addAction(QString::fromLatin1(item.caption));
+          web->setObjectName(item.name);
+          int index = std::string_view(item.name) == "MenuHelpHomePage" ? 0
+                      : std::string_view(item.name) == "MenuHelpWebFourm" ? 1 : 2;
+          web->setToolTip(kWebPages[index]);
+          connect(web, &QAction::triggered, this, [this, web] {
+            if (program_.Dispatcher().ContextHelpMode())
+              program_.Dispatcher().DoCommand(11001, 0);
+            else
+              QDesktopServices::openUrl(QUrl(web->toolTip()));
+          });
+          break;
+        }
+      }
+    }
+  }
+  for (auto& [name, menu] : menus_) {
+    QMenu* m = menu;
+    connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
+  }
+  // Keys the window handles itself.
+  auto key = [this](const char* sequence, int command, int argument) {
+    auto* shortcut = new QShortcut(QKeySequence(sequence), this);
+    connect(shortcut, &QShortcut::activated, this, [this, command, argument] {
+      program_.Dispatcher().DoCommand(command, argument);
+    });
+  };
+  key("F4", 8030, 0);
+  key("Shift+F4", 8032, 0);
+  key("Ctrl+D", 2019, 0);
+}
+
+void MainWindow::BuildToolBars() {
+  auto addBar = [this](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
+    const BarInfo& info = GetBarInfo(index);
+    QToolBar* bar = addToolBar(title);
+    bar->setObjectName(info.widgetName);
+    for (auto [command, hint] : buttons) {
+      QAction* a = MakeAction(command, command == 8005 ? 4 : 0, "", false, bar);
+      a->setText(QString(hint));
+      a->setToolTip(QString(hint));
+      a->setShortcut(QKeySequence());
+      bar->addAction(a);
+    }
+    bars_[index] = bar;
+    if (info.withVisible) bar->hide();
+    return bar;
+  };
+  addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
+                     {7020, "Model"}, {11004, "Help?"}});
+  addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
+  addBar(3, "Snaps", {{4061, "Snaps"}});
+  addBar(4, "Transform", {{5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
+                          {5015, "Extrude"}});
+  addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
+                          {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}});
+  addBar(6, "Children", {{6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}});
+  addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  const int widths[4] = {70, 90, 240, 0};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel;
+    panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    if (widths[i]) panels_[i]->setMinimumWidth(widths[i]);
+    bar->addWidget(panels_[i], i == 3 ? 1 : 0);
+  }
+  percent_ = new QLabel;
+  percent_->setObjectName("LabelPercent");
+  percent_->hide();
+  progress_ = new QProgressBar;
+  progress_->setObjectName("ProgressBar");
+  progress_->setRange(0, 100);
+  progress_->setTextVisible(false);
+  progress_->setMaximumHeight(11);
+  progress_->setMinimumWidth(120);
+  progress_->hide();
+  bar->addPermanentWidget(percent_);
+  bar->addPermanentWidget(progress_);
+}
+
+void MainWindow::BindWindowCommands() {
+  ProgramHooks& h = program_.Hooks();
+  h.chooseFile = [this](const std::string& title, const std::string& filter, bool save) {
+    std::string path = program_.Settings().modelDir + "/";
+    if (!program_.CurrentFile().empty()) path = program_.CurrentFile();
+    return ShowFileDialog(path, save ? kFileDialogSave : kFileDialogOpen, filter, 1, title) ? path : std::string();
+  };
+  h.closeWindow = [this] { close(); };
+  h.showPreferences = [this] {
+    int result = preferences_->ShowAt(-1);
+    if (result == 1) view_->RedrawModel();
+    return result;
+  };
+  h.showAbout = [this] {
+    QMessageBox::about(this, "About ORIELUX",
+                       "ORIELUX 5.20\n\nEnvironmental design of buildings: a 3-D building model with "
+                       "sun, shading, lighting, acoustic and thermal analyses.");
+  };
+  h.redraw = [this] { view_->RedrawModel(); };
+  h.setViewKind = [this](int kind) { view_->SetViewKind(kind); };
+  h.zoomToObjects = [this] { view_->ZoomToObjects(); };
+  h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
+  h.showErrorLog = [this] {
+    CentreControlOn(this, errorLog_);
+    errorLog_->show();
+    errorLog_->raise();
+  };
+  CommandDispatcher& d = program_.Dispatcher();
+  d.Hooks().helpModeStarted = [] { QApplication::setOverrideCursor(Qt::WhatsThisCursor); };
+  d.Hooks().helpModeEnded = [this] {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    program_.Status().ShowStatus(nullptr, "");
+  };
+  // Snap letters switch their bits in the snap flags.
+  d.Bind(4060, [this](int bits) {
+    UserSettings& s = program_.Settings();
+    s.snapFlags ^= bits;
+    s.snapToGrid = s.snapFlags & 1;
+    RepaintStatusBar();
+    return Direct(1);
+  });
+  // The window's menus and buttons follow what is now available.
+  for (QAction* a : findChildren<QAction*>()) {
+    QVariant c = a->property("command");
+    if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
+  }
+}
+
+void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
+  int values[4];
+  if (ParseWindowPlace(s.mainWindow.c_str(), values) == 4) setGeometry(values[0], values[1], values[2], values[3]);
+  if (!s.barsRead) return;
+  for (int i = 0; i < kBarCount; ++i) {
+    const BarInfo& info = GetBarInfo(i);
+    if (info.withVisible && s.barApplies[i]) bars_[i]->show();
+  }
+}
+
+CloseSettings MainWindow::GatherCloseSettings() const {
+  CloseSettings c;
+  c.autoApplySelection = startup_.autoApplySelection;
+  c.autoApplyMaterials = startup_.autoApplyMaterials;
+  c.commandEntryEditing = static_cast<int>(ReadSettingFloat("ShowCmdEntry", 0.0f));
+  c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  QRect frame = geometry();
+  c.mainWindow = FormatWindowPlace(frame);
+  for (int i = 0; i < kBarCount; ++i) {
+    QToolBar* bar = bars_[i];
+    BarPlace& p = c.bars[i];
+    p.visible = bar->isVisible() ? 1 : 0;
+    p.floating = bar->isFloating() ? 1 : 0;
+    QPoint at = bar->isFloating() ? bar->window()->pos() : bar->pos();
+    p.left = at.x();
+    p.top = at.y();
+    p.width = bar->width();
+    p.height = bar->height();
+  }
+  c.zoneGroupHeight = startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84;
+  return c;
+}
+
+MenuContext MainWindow::CurrentMenuContext() const {
+  Model3DClass& m = program_.Model();
+  MenuContext c;
+  c.contextHelp = program_.Dispatcher().ContextHelpMode() != 0;
+  c.selectedObjects = m.selectedCount;
+  c.selectedNodes = m.selectedNodeCount;
+  c.nodeEditing = m.nodeEditing != 0;
+  c.displayMode = m.displayMode;
+  c.noLinking = m.IsOptionSet(kOptLinksOff);
+  c.cuttingPlaneValid = m.IsValidObject(m.cuttingPlane);
+  c.lastCommand = program_.Dispatcher().LastCommand();
+  c.lastCommandName = UndoClass::GetStepName(c.lastCommand, program_.Dispatcher().LastArgument(), m.nodeEditing);
+  const UndoClass& undo = program_.Undo();
+  c.undoSteps = undo.canUndo;
+  c.redoPossible = undo.redoAvailable != 0;
+  c.undoRecording = undo.enabled != 0;
+  const UndoLevel& next = undo.levels[undo.PreviousSlot()];
+  c.undoStepName = UndoClass::GetStepName(next.kind, next.argument, next.nodeEditing);
+  c.viewKind = view_->ViewKind();
+  c.snapFlags = program_.Settings().snapFlags;
+  for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
+  c.backgroundShown = m.backgroundShown != 0;
+  return c;
+}
+
+void MainWindow::UpdateMenu(QMenu* menu) {
+  const MenuContext c = CurrentMenuContext();
+  const CommandDispatcher& d = program_.Dispatcher();
+  if (menu->objectName() == "MenuTools") FillUserTools(menu);
+  MenuStates states = MenuStateRules(menu->objectName().toStdString(), c);
+  for (QAction* a : menu->actions()) {
+    QVariant command = a->property("command");
+    bool available = !command.isValid() || d.IsAvailable(command.toInt()) || c.contextHelp;
+    bool enabled = available;
+    auto it = states.find(a->objectName().toStdString());
+    if (it != states.end()) {
+      const ItemState& s = it->second;
+      if (s.enabled) enabled = available && *s.enabled;
+      if (s.checked && a->isCheckable()) a->setChecked(*s.checked);
+      if (s.visible) a->setVisible(*s.visible);
+      if (s.caption) {
+        QString base = a->property("baseText").toString();
+        int tab = base.indexOf('\t');
+        a->setText(QString::fromLatin1(s.caption->c_str()) + (tab >= 0 ? base.mid(tab) : QString()));
+      }
+    }
+    if (command.isValid() || it != states.end()) a->setEnabled(enabled);
+  }
+}
+
+void MainWindow::FillUserTools(QMenu*) {
+  std::vector<UserTool> tools = ReadUserTools();
+  for (size_t i = 0; i < userTools_.size(); ++i) {
+    bool used = i < tools.size();
+    userTools_[i]->setVisible(used);
+    if (used) {
+      userTools_[i]->setText(QString::fromLatin1(tools[i].caption.c_str()));
+      userTools_[i]->setToolTip(QString::fromLatin1(tools[i].path.c_str()));
+    }
+  }
+  if (userToolsLine_) userToolsLine_->setVisible(!tools.empty());
+}
+
+QAction* MainWindow::ActionFor(int command, int argument) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->property("command").toInt() == command && a->property("argument").toInt() == argument &&
+        a->parent() && qobject_cast<QMenu*>(a->parent()))
+      return a;
+  return nullptr;
+}
+
+QMenu* MainWindow::MenuNamed(const QString& name) const {
+  auto it = menus_.find(name);
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+// --- Status display.
+
+void MainWindow::SetPanelText(int panel, const std::string& text) {
+  if (panel >= 0 && panel < 4) panels_[panel]->setText(QString::fromLatin1(text.c_str()));
+}
+std::string MainWindow::PanelText(int panel) const {
+  if (panel < 0 || panel >= 4) return {};
+  return panels_[panel]->text().toLatin1().toStdString();
+}
+bool MainWindow::BarVisible() const { return !progress_->isHidden(); }
+void MainWindow::SetBarVisible(bool visible) { progress_->setVisible(visible); }
+int MainWindow::BarPosition() const { return progress_->value(); }
+void MainWindow::SetBarPosition(int percent) { progress_->setValue(percent); }
+std::string MainWindow::LabelText() const { return percent_->text().toStdString(); }
+void MainWindow::SetLabelText(const std::string& text) { percent_->setText(QString::fromStdString(text)); }
+void MainWindow::SetLabelVisible(bool visible) { percent_->setVisible(visible); }
+void MainWindow::RepaintStatusBar() { statusBar()->repaint(); }
+void MainWindow::RepaintProgress() {
+  percent_->repaint();
+  progress_->repaint();
+}
+bool MainWindow::IsMinimised() const { return isMinimized(); }
+void MainWindow::SetApplicationTitle(const std::string& title) {
+  setWindowTitle(QString::fromLatin1(title.c_str()));
+}
+
+// --- Interface events.
+
+void MainWindow::ZonesChanged() { view_->RedrawModel(); }
+void MainWindow::ObjectsChanged() { view_->RedrawModel(); }
+void MainWindow::SelectionChanged() { view_->RedrawModel(); }
+void MainWindow::ModelLoaded(bool) {
+  view_->ZoomToObjects();
+  program_.Model().UpdateInterface(kEvObjectCounts);
+}
+void MainWindow::RedrawView() { view_->RedrawModel(); }
+
+// --- Lifecycle.
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (firstShown_) return;
+  firstShown_ = true;
+  program_.Status().ShowStatus(nullptr, "");
+  if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
+  if (ReadSettingFloat("ShowCmdEntry", 0.0f) != 0.0f && program_.Dispatcher().IsAvailable(10101))
+    program_.Dispatcher().DoCommand(10101, 0);
+  preferences_->UpdateFolderList();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized())
+    setWindowTitle(QString::fromLatin1(program_.Caption().c_str()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  if (!program_.CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  program_.Shutdown(GatherCloseSettings());
+  event->accept();
+}
+
+}  // namespace olx::app

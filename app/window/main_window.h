@@ -1,0 +1,102 @@
+#pragma once
+// The main window: menus and tool bars built from the command table (every
+// item hands (command, argument) to the dispatcher), menu states worked out
+// when a menu opens, the status bar with its progress bar, the model view,
+// and the close sequence with the save question.
+#include <QMainWindow>
+#include <map>
+#include <memory>
+
+#include "app/interface_callbacks.h"
+#include "app/menu_states.h"
+#include "app/status_progress.h"
+#include "app/window_settings.h"
+
+class QLabel;
+class QProgressBar;
+class QToolBar;
+
+namespace olx::app {
+
+class OrieluxProgram;
+class ModelViewWidget;
+class ErrorLogWindow;
+class MessageDialogPresenter;
+class PreferencesDialog;
+class FileHelpService;
+
+class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
+  Q_OBJECT
+ public:
+  // Builds the window over a started program (the start-up settings give
+  // the stored places).
+  MainWindow(OrieluxProgram& program, const StartupSettings& startup);
+  ~MainWindow() override;
+
+  ModelViewWidget* View() const { return view_; }
+  ErrorLogWindow* ErrorLogView() const { return errorLog_; }
+  PreferencesDialog* Preferences() const { return preferences_; }
+  // The action of a menu item (first one found), null when none.
+  QAction* ActionFor(int command, int argument = 0) const;
+  QMenu* MenuNamed(const QString& name) const;
+  // Recomputes the states of a menu as its opening does.
+  void UpdateMenu(QMenu* menu);
+  MenuContext CurrentMenuContext() const;
+
+  // StatusDisplay.
+  void SetPanelText(int panel, const std::string& text) override;
+  std::string PanelText(int panel) const override;
+  bool BarVisible() const override;
+  void SetBarVisible(bool visible) override;
+  int BarPosition() const override;
+  void SetBarPosition(int percent) override;
+  std::string LabelText() const override;
+  void SetLabelText(const std::string& text) override;
+  void SetLabelVisible(bool visible) override;
+  void RepaintStatusBar() override;
+  void RepaintProgress() override;
+  bool IsMinimised() const override;
+  void SetApplicationTitle(const std::string& title) override;
+
+  // InterfaceListener.
+  void ZonesChanged() override;
+  void ObjectsChanged() override;
+  void SelectionChanged() override;
+  void ModelLoaded(bool newModel) override;
+  void RedrawView() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBars();
+  void BuildStatusBar();
+  void BindWindowCommands();
+  QAction* MakeAction(int command, int argument, const char* name, bool checkable, QObject* parent);
+  void ApplyStartupPlaces(const StartupSettings& s);
+  CloseSettings GatherCloseSettings() const;
+  void FillUserTools(QMenu* menu);
+
+  OrieluxProgram& program_;
+  StartupSettings startup_;
+  ModelViewWidget* view_ = nullptr;
+  ErrorLogWindow* errorLog_ = nullptr;
+  PreferencesDialog* preferences_ = nullptr;
+  std::unique_ptr<MessageDialogPresenter> presenter_;
+  std::unique_ptr<FileHelpService> help_;
+  QLabel* panels_[4] = {};
+  QProgressBar* progress_ = nullptr;
+  QLabel* percent_ = nullptr;
+  QToolBar* bars_[kBarCount] = {};
+  std::map<QString, QAction*> named_;
+  std::map<QString, QMenu*> menus_;
+  std::vector<QAction*> userTools_;
+  QAction* userToolsLine_ = nullptr;
+  bool firstShown_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace olx::app

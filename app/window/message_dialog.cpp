@@ -1,0 +1,63 @@
+#include "app/window/message_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "common/widgets/window_place_widget.h"
+
+namespace olx::app {
+
+int MessageDialogPresenter::Present(const std::string& title, const std::string& text,
+                                    const ButtonLayout& buttons, int kind) {
+  QDialog dialog(parent_);
+  dialog.setObjectName("MessageForm");
+  dialog.setWindowTitle(QString::fromLatin1(title.c_str()));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* row = new QHBoxLayout;
+  auto* icon = new QLabel;
+  icon->setObjectName("ImageIcon");
+  static const QStyle::StandardPixmap kIcons[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
+                                                  QStyle::SP_MessageBoxQuestion};
+  icon->setPixmap(dialog.style()->standardIcon(kIcons[MessageIconImage(kind)]).pixmap(32, 32));
+  icon->setAlignment(Qt::AlignTop);
+  row->addWidget(icon);
+  auto* memo = new QLabel(QString::fromUtf8(text.c_str()));
+  memo->setObjectName("MemoMessage");
+  memo->setWordWrap(true);
+  memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  memo->setMinimumWidth(320);
+  row->addWidget(memo, 1);
+  layout->addLayout(row);
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  int result = buttons.escapeResult;
+  for (int i = 0; i < 3; ++i) {
+    const MessageButton& b = buttons.buttons[i];
+    if (!b.caption[0]) continue;
+    auto* button = new QPushButton(QString::fromLatin1(b.caption));
+    button->setObjectName(QString("Button%1").arg(i + 1));
+    button->setProperty("result", b.result);
+    if (i == buttons.defaultButton) {
+      button->setDefault(true);
+      button->setFocus();
+    }
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, r = b.result] {
+      result = r;
+      dialog.done(r);
+    });
+    buttonRow->addWidget(button);
+  }
+  layout->addLayout(buttonRow);
+  dialog.adjustSize();
+  if (parent_) CentreControlOn(parent_, &dialog);
+  QApplication::alert(parent_);
+  dialog.exec();
+  return result;
+}
+
+}  // namespace olx::app

@@ -1,0 +1,20 @@
+#pragma once
+// The message form: three buttons laid out by the button set, the kind's
+// icon, the text, and the "ORIELUX: " title. Shown modally, centred over the
+// main window; Enter answers the default button, Esc the set's escape answer.
+#include "app/message_catalogue.h"
+
+class QWidget;
+
+namespace olx::app {
+
+class MessageDialogPresenter : public MessagePresenter {
+ public:
+  explicit MessageDialogPresenter(QWidget* parent) : parent_(parent) {}
+  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int kind) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,441 @@
+#include "app/window/preferences_dialog.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "app/command_dispatcher.h"
+#include "app/message_catalogue.h"
+#include "app/user_settings.h"
+#include "common/evaluator.h"
+#include "common/length_units.h"
+#include "common/widgets/window_place_widget.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Snap boxes in the page's order with their bits.
+const struct {
+  const char* caption;
+  int bit;
+} kSnapBoxes[8] = {{"&Align", 2},        {"&Orthographic", 4}, {"&Centres", 8}, {"&Points", 32},
+                   {"&Mid-Points", 64},  {"&Intersections", 128}, {"&Lines", 256}, {"&Grid", 1}};
+const char* const kColourNames[8] = {"&Background", "&Grid", "C&ursor/Nodes", "S&hadow",
+                                     "Sun &Patch", "Bas&e", "Se&lection", "In&valid"};
+// Folder list entries: tag and label.
+const struct {
+  int tag;
+  const char* label;
+} kFolders[] = {{34, "Program Directory"},
+                {10, "Material Export Directory"},
+                {20, "Weather Data Directory"},
+                {1, "Default Model Directory"},
+                {2, "Global Material Library"}};
+const char* const kHelpTopics[5] = {
+    "technical/dialog-boxes/up-general-tab.htm", "technical/dialog-boxes/up-modelling-tab.htm",
+    "technical/dialog-boxes/up-snaps-tab.htm", "technical/dialog-boxes/up-links-tab.htm",
+    "technical/dialog-boxes/up-misc-tab.htm"};
+
+QString Latin1(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
+
+// Colours are 0x00BBGGRR.
+QColor ToColour(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+int32_t FromColour(const QColor& q) { return q.red() | (q.green() << 8) | (q.blue() << 16); }
+
+int32_t* SettingColour(UserSettings& s, int i) {
+  // The panel order: background, grid, cursor, shadow, sun patch, base,
+  // selection, invalid.
+  int32_t* list[8] = {&s.canvasColour, &s.gridColour,    &s.cursorColour,   &s.shadowColour,
+                      &s.sunPatchColour, &s.defaultColour, &s.selectedColour, &s.invalidColour};
+  return list[i];
+}
+
+void SetBit(int32_t& word, int bit, bool on) {
+  if (on)
+    word |= bit;
+  else
+    word &= ~bit;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(UserSettings& settings, Model3DClass& model, MessageService& messages,
+                                     QWidget* parent)
+    : QDialog(parent), settings_(settings), model_(model), messages_(messages) {
+  setObjectName("FormSettings");
+  setWindowTitle("ORIELUX: User Preferences");
+  auto* layout = new QVBoxLayout(this);
+  pages_ = new QTabWidget;
+  pages_->addTab(BuildGeneral(), "General");
+  pages_->addTab(BuildModelling(), "Modelling");
+  pages_->addTab(BuildSnaps(), "Cursor Snap");
+  pages_->addTab(BuildLinks(), "Fixing Links");
+  pages_->addTab(BuildMisc(), "Miscellaneous");
+  layout->addWidget(pages_);
+  auto* buttons = new QHBoxLayout;
+  auto* store = new QPushButton("&Store as Default Settings...");
+  store->setObjectName("ButtonDefault");
+  auto* help = new QPushButton("&Help");
+  auto* ok = new QPushButton("&OK");
+  ok->setObjectName("ButtonOK");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("&Cancel");
+  buttons->addWidget(store);
+  buttons->addWidget(help);
+  buttons->addStretch();
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    Accept();
+    done(QDialog::Accepted);
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(store, &QPushButton::clicked, this, &PreferencesDialog::StoreDefaults);
+  connect(help, &QPushButton::clicked, this, [this] {
+    if (help_) help_->ShowHelpTopic(kHelpTopics[pages_->currentIndex()]);
+  });
+}
+
+QWidget* PreferencesDialog::BuildGeneral() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  storePositions_ = new QCheckBox("&Save/restore window and toolbar positions");
+  cursorShapes_ = new QCheckBox("&Display interactive cursor shapes");
+  layout->addWidget(storePositions_);
+  layout->addWidget(cursorShapes_);
+  layout->addWidget(new QLabel("Location:"));
+  folders_ = new QListWidget;
+  folders_->setObjectName("ListBoxLocations");
+  folders_->setToolTip("Double-click to edit.");
+  layout->addWidget(folders_);
+  modify_ = new QPushButton("&Modify...");
+  modify_->setEnabled(false);
+  layout->addWidget(modify_, 0, Qt::AlignRight);
+  connect(folders_, &QListWidget::currentRowChanged, this, [this](int row) {
+    modify_->setEnabled(row >= 0);
+    folders_->setToolTip(row >= 0 ? folders_->item(row)->data(Qt::UserRole + 1).toString() : "Double-click to edit.");
+  });
+  connect(folders_, &QListWidget::itemDoubleClicked, this, [this] { EditFolder(); });
+  connect(modify_, &QPushButton::clicked, this, [this] { EditFolder(); });
+  return page;
+}
+
+QWidget* PreferencesDialog::BuildModelling() {
+  auto* page = new QWidget;
+  auto* grid = new QGridLayout(page);
+  auto* form = new QFormLayout;
+  units_ = new QComboBox;
+  units_->setObjectName("ComboBoxModelDim");
+  for (const char* name : LengthUnits::kModeNames) units_->addItem(name);
+  sketch_ = new QComboBox;
+  sketch_->addItems({"Low", "Medium", "High", "Best"});
+  height_ = new QLineEdit;
+  height_->setObjectName("EditModelExtrusion");
+  sample_ = new QLineEdit;
+  sample_->setObjectName("EditModelSample");
+  highlight_ = new QComboBox;
+  highlight_->addItems({"By Color", "Double Line", "Triple Line", "Fat Line"});
+  form->addRow("Dimension units:", units_);
+  form->addRow("Sketch accuracy:", sketch_);
+  form->addRow("Default zone height:", height_);
+  form->addRow("Sampling grid size:", sample_);
+  form->addRow("Selection highlight:", highlight_);
+  distances_ = new QCheckBox("&Display interactive distances");
+  groupExtruded_ = new QCheckBox("&Group extruded objects");
+  form->addRow(distances_);
+  form->addRow(groupExtruded_);
+  radius_ = new QSlider(Qt::Horizontal);
+  radius_->setObjectName("TrackBarModelRadius");
+  radius_->setRange(4, 30);
+  radiusLabel_ = new QLabel;
+  auto* radiusRow = new QHBoxLayout;
+  radiusRow->addWidget(radius_);
+  radiusRow->addWidget(radiusLabel_);
+  form->addRow("Snap radius:", radiusRow);
+  connect(radius_, &QSlider::valueChanged, this,
+          [this](int v) { radiusLabel_->setText(QString::number(v) + " Pixels"); });
+  connect(units_, &QComboBox::currentIndexChanged, this, [this](int unit) { ShowLengths(unit); });
+  grid->addLayout(form, 0, 0);
+  auto* colours = new QGroupBox("Canvas colours");
+  auto* colourGrid = new QGridLayout(colours);
+  for (int i = 0; i < 8; ++i) {
+    colourButtons_[i] = new QPushButton(kColourNames[i]);
+    colourButtons_[i]->setObjectName(QString("PanelColour%1").arg(i));
+    colourGrid->addWidget(colourButtons_[i], i / 2, i % 2);
+    connect(colourButtons_[i], &QPushButton::clicked, this, [this, i] { PickColour(i); });
+  }
+  grid->addWidget(colours, 0, 1);
+  return page;
+}
+
+QWidget* PreferencesDialog::BuildSnaps() {
+  auto* page = new QWidget;
+  auto* layout = new QGridLayout(page);
+  for (int i = 0; i < 8; ++i) {
+    snapBoxes_[i] = new QCheckBox(kSnapBoxes[i].caption);
+    layout->addWidget(snapBoxes_[i], i / 2, i % 2);
+  }
+  auto* form = new QFormLayout;
+  snapAngle_ = new QLineEdit;
+  snapAngle_->setObjectName("EditSnapAngle");
+  snapGrid_ = new QLineEdit;
+  snapGrid_->setObjectName("EditSnapGrid");
+  form->addRow("Snap angle:", snapAngle_);
+  form->addRow("Snap grid:", snapGrid_);
+  layout->addLayout(form, 4, 0, 1, 2);
+  layout->setRowStretch(5, 1);
+  return page;
+}
+
+QWidget* PreferencesDialog::BuildLinks() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  centreChildren_ = new QCheckBox("&Centre child windows.");
+  orthogonal_ = new QCheckBox("&Adjust non-coplanar nodes orthographically.");
+  planeFromSelected_ = new QCheckBox("&Base plane equation on selected nodes.");
+  dontPromptLinks_ = new QCheckBox("&Don't prompt me for this again");
+  fixAlternates_ = new QCheckBox("&Automatically fix alternate materials for adjacent surfaces");
+  for (QWidget* w : {static_cast<QWidget*>(centreChildren_), static_cast<QWidget*>(orthogonal_),
+                     static_cast<QWidget*>(planeFromSelected_), static_cast<QWidget*>(dontPromptLinks_),
+                     static_cast<QWidget*>(fixAlternates_)})
+    layout->addWidget(w);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* PreferencesDialog::BuildMisc() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("Currency symbol:"));
+  currency_ = new QComboBox;
+  currency_->setObjectName("ComboBoxCurrency");
+  currency_->setEditable(true);
+  for (const char* c : {"$", "\xA3", "\x80", "\xA2", "\xA5", "\xDF", "\xDE"}) currency_->addItem(QString::fromLatin1(c));
+  currency_->setItemText(2, QString::fromUtf8("\u20AC"));
+  row->addWidget(currency_);
+  row->addStretch();
+  layout->addLayout(row);
+  randomPoints_ = new QCheckBox("Randomly generate daylight/sky factor positions in sun-path diagrams");
+  recentFiles_ = new QCheckBox("Add newly loaded models to the system 'Recently Opened Files' list.");
+  loadAlgorithm_ = new QCheckBox("Use more proactive DBT-based heating and cooling load algorithm.");
+  layout->addWidget(randomPoints_);
+  layout->addWidget(recentFiles_);
+  layout->addWidget(loadAlgorithm_);
+  layout->addStretch();
+  return page;
+}
+
+void PreferencesDialog::ShowLengths(int unit) {
+  LengthUnits units;
+  units.SetUnitMode(unit);
+  height_->setText(QString::fromStdString(FormatLengthText(units, settings_.defaultHeight)).trimmed());
+  sample_->setText(QString::fromStdString(FormatLengthText(units, settings_.sampleSize)).trimmed());
+  snapGrid_->setText(QString::fromStdString(FormatLengthText(units, settings_.snapGrid)).trimmed());
+}
+
+void PreferencesDialog::ShowColour(int i) {
+  QColor c = ToColour(colours_[i]);
+  QColor text = c.lightness() > 127 ? Qt::black : Qt::white;
+  colourButtons_[i]->setStyleSheet(QString("background-color: %1; color: %2;").arg(c.name(), text.name()));
+}
+
+void PreferencesDialog::PickColour(int i) {
+  QColor chosen = QColorDialog::getColor(ToColour(colours_[i]), this);
+  if (!chosen.isValid()) return;
+  colours_[i] = FromColour(chosen);
+  ShowColour(i);
+}
+
+void PreferencesDialog::SetFolder(int tag, const QString& path) {
+  for (int i = 0; i < folders_->count(); ++i) {
+    QListWidgetItem* item = folders_->item(i);
+    if (item->data(Qt::UserRole).toInt() != tag) continue;
+    item->setData(Qt::UserRole + 1, path);
+    QString label;
+    for (const auto& f : kFolders)
+      if (f.tag == tag) label = f.label;
+    item->setText(QString("%1:  %2").arg(label, path));
+    return;
+  }
+}
+
+QString PreferencesDialog::GetFolder(int tag) const {
+  for (int i = 0; i < folders_->count(); ++i)
+    if (folders_->item(i)->data(Qt::UserRole).toInt() == tag)
+      return folders_->item(i)->data(Qt::UserRole + 1).toString();
+  return {};
+}
+
+void PreferencesDialog::UpdateFolderList() {
+  if (folders_->count() == 0) {
+    for (const auto& f : kFolders) {
+      auto* item = new QListWidgetItem(folders_);
+      item->setData(Qt::UserRole, f.tag);
+    }
+    SetFolder(20, Latin1(settings_.weatherDir));
+    SetFolder(1, Latin1(settings_.modelDir));
+  }
+  SetFolder(34, Latin1(settings_.programFolder));
+  SetFolder(10, Latin1(settings_.exportMaterials));
+  SetFolder(2, Latin1(settings_.materialLibrary));
+}
+
+void PreferencesDialog::EditFolder() {
+  QListWidgetItem* item = folders_->currentItem();
+  if (!item) return;
+  int tag = item->data(Qt::UserRole).toInt();
+  QString path = item->data(Qt::UserRole + 1).toString();
+  QString chosen;
+  if (tag == 1) {
+    chosen = QFileDialog::getExistingDirectory(this, "Select Default Model Directory...", path).trimmed();
+  } else if (tag == 2) {
+    chosen = QFileDialog::getOpenFileName(this, "Select Your Global Material Library...", path,
+                                          "Material Library Files (*.lib *.LIB);;All Files (*)");
+    if (chosen.size() <= 1) chosen.clear();
+  } else {
+    const char* title = tag == 10   ? "Select Any File From Default Materials Export Directory..."
+                        : tag == 20 ? "Select Any File From Default Weather Data Directory..."
+                                    : "Select the Main ORIELUX Executable...";
+    QString file = QFileDialog::getOpenFileName(this, title, path);
+    if (tag == 34 && file.size() < 2) file.clear();
+    if (!file.isEmpty()) chosen = tag == 34 ? QFileInfo(file).absolutePath() : QFileInfo(file).absolutePath();
+  }
+  if (chosen.isEmpty()) return;
+  SetFolder(tag, chosen);
+}
+
+void PreferencesDialog::LoadControls() {
+  const int32_t o = settings_.options;
+  storePositions_->setChecked(o & 4096);
+  cursorShapes_->setChecked(!(o & 128));
+  UpdateFolderList();
+  modify_->setEnabled(folders_->currentRow() >= 0);
+  units_->blockSignals(true);
+  units_->setCurrentIndex(std::clamp(settings_.units, 0, 3));
+  units_->blockSignals(false);
+  sketch_->setCurrentIndex(std::clamp(settings_.sketch, 0, 3));
+  ShowLengths(settings_.units);
+  highlight_->setCurrentIndex(std::clamp(settings_.highlightStyle - 1, 0, 3));
+  distances_->setChecked(settings_.options2 & 2048);
+  groupExtruded_->setChecked(o & 8);
+  radius_->setValue(static_cast<int>(settings_.snapRadius));
+  radiusLabel_->setText(QString::number(radius_->value()) + " Pixels");
+  for (int i = 0; i < 8; ++i) {
+    colours_[i] = *SettingColour(settings_, i);
+    ShowColour(i);
+  }
+  for (int i = 0; i < 8; ++i) snapBoxes_[i]->setChecked(settings_.snapFlags & kSnapBoxes[i].bit);
+  snapAngle_->setText(QString::asprintf("%0.1f", settings_.snapAngle * 180.0 / kPi) + QChar(0xB0));
+  centreChildren_->setChecked(!(o & 1024));
+  orthogonal_->setChecked(o & 256);
+  planeFromSelected_->setChecked(!(o & 512));
+  dontPromptLinks_->setChecked(settings_.dontAsk & 1);
+  fixAlternates_->setChecked(o & 32768);
+  currency_->setCurrentText(Latin1(settings_.currency));
+  randomPoints_->setChecked(settings_.randomPoints);
+  recentFiles_->setChecked(o & 8192);
+  loadAlgorithm_->setChecked(settings_.options2 & 4096);
+}
+
+void PreferencesDialog::Accept() {
+  UserSettings& s = settings_;
+  model_.StoreUndo(1030, -1);  // the snapshot of the settings before the change
+  int32_t o = s.options;
+  SetBit(o, 4096, storePositions_->isChecked());
+  SetBit(o, 128, !cursorShapes_->isChecked());
+  SetBit(o, 8, groupExtruded_->isChecked());
+  SetBit(o, 1024, !centreChildren_->isChecked());
+  SetBit(o, 256, orthogonal_->isChecked());
+  SetBit(o, 512, !planeFromSelected_->isChecked());
+  SetBit(o, 32768, fixAlternates_->isChecked());
+  SetBit(o, 8192, recentFiles_->isChecked());
+  s.options = o;
+  SetBit(s.dontAsk, 1, dontPromptLinks_->isChecked());
+  SetBit(s.options2, 2048, distances_->isChecked());
+  SetBit(s.options2, 4096, loadAlgorithm_->isChecked());
+  s.randomPoints = randomPoints_->isChecked() ? 1 : 0;
+
+  s.units = units_->currentIndex();
+  s.sketch = sketch_->currentIndex();
+  LengthUnits units;
+  units.SetUnitMode(s.units);
+  float height = ParseLengthText(units, height_->text().toStdString());
+  s.defaultHeight = height < 1.0f ? 1000.0f : height;
+  float sample = ParseLengthText(units, sample_->text().toStdString());
+  s.sampleSize = sample < 1.0f ? 100.0f : sample;
+  s.highlightStyle = highlight_->currentIndex() + 1;
+  s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
+  s.snapRadius = std::clamp(static_cast<float>(radius_->value()), 1.0f, 60.0f);
+
+  // Bits the page does not show (16 of the default 245) are kept.
+  int32_t snaps = s.snapFlags;
+  for (int i = 0; i < 8; ++i) SetBit(snaps, kSnapBoxes[i].bit, snapBoxes_[i]->isChecked());
+  s.snapFlags = snaps;
+  s.snapToGrid = snaps & 1;
+  float grid = ParseLengthText(units, snapGrid_->text().toStdString());
+  if (grid > 0.0f) s.snapGrid = grid;
+  QString angle = snapAngle_->text();
+  angle.remove(QChar(0xB0));
+  s.snapAngle = static_cast<float>(GlobalEvaluator.EvaluateText(angle.toStdString()) * kPi / 180.0);
+
+  // Zones stay visible on a new background: those drawn in its colour, and
+  // those in the old base colour when the background changed, take the new
+  // base colour.
+  const int32_t oldBase = s.defaultColour, oldBackground = s.canvasColour;
+  const int32_t newBackground = colours_[0], newBase = colours_[5];
+  for (int z = 0; z < model_.GetZoneCount(); ++z) {
+    int32_t c = model_.GetZoneColour(z, 1);
+    if (c == newBackground || (newBackground != oldBackground && c == oldBase)) model_.SetZoneColour(z, newBase);
+  }
+  for (int i = 0; i < 8; ++i) *SettingColour(s, i) = colours_[i];
+  s.currency = Latin1(currency_->currentText()).substr(0, 4);
+
+  QString program = GetFolder(34);
+  while (program.endsWith(' ') || program.endsWith('/') || program.endsWith('\\')) program.chop(1);
+  if (!program.isEmpty()) s.programFolder = Latin1(program);
+  if (!GetFolder(10).isEmpty()) s.exportMaterials = Latin1(GetFolder(10));
+  if (!GetFolder(2).isEmpty()) s.materialLibrary = Latin1(GetFolder(2));
+  if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
+  if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
+  ApplyUserSettings(s, model_);
+}
+
+void PreferencesDialog::StoreDefaults() {
+  int answer = messages_.Show(
+      "This will store your current settings to the Registry as default startup values.\n\nAre you sure ?",
+      kSetOkCancel, kKindQuestion);
+  if (answer != kResultOk) return;
+  Accept();
+  if (!SaveUserSettings(settings_)) messages_.ShowErrorMessage("User preferences", 0);
+  done(QDialog::Accepted);
+}
+
+int PreferencesDialog::ShowAt(int page) {
+  if (page >= 0 && page < pages_->count()) pages_->setCurrentIndex(page);
+  LoadControls();
+  if (parentWidget()) CentreControlOn(parentWidget(), this);
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+}  // namespace olx::app

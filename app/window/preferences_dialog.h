@@ -1,0 +1,95 @@
+#pragma once
+// The user preferences dialog: five pages (General, Modelling, Cursor Snap,
+// Fixing Links, Miscellaneous) loaded from the current settings when shown,
+// written back on OK (after an undo step that keeps the old ones), and
+// stored as the default start-up values on request.
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class Model3DClass;
+
+namespace olx::app {
+
+class MessageService;
+class HelpService;
+struct UserSettings;
+
+class PreferencesDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PreferencesDialog(UserSettings& settings, Model3DClass& model, MessageService& messages, QWidget* parent = nullptr);
+  void SetHelpService(HelpService* help) { help_ = help; }
+
+  // Shows it modally at the given page (or the current one): the result.
+  int ShowAt(int page);
+  // Loads every control from the settings (the dialog's show).
+  void LoadControls();
+  // Writes the controls back (OK).
+  void Accept();
+  // "Store as Default Settings...": asks, then accepts and saves.
+  void StoreDefaults();
+  // The folder list entry with the tag ("" when none).
+  QString GetFolder(int tag) const;
+  void UpdateFolderList();
+
+  QTabWidget* Pages() const { return pages_; }
+
+ private:
+  QWidget* BuildGeneral();
+  QWidget* BuildModelling();
+  QWidget* BuildSnaps();
+  QWidget* BuildLinks();
+  QWidget* BuildMisc();
+  void ShowLengths(int unit);
+  void SetFolder(int tag, const QString& path);
+  void EditFolder();
+  void PickColour(int index);
+  void ShowColour(int index);
+
+  UserSettings& settings_;
+  Model3DClass& model_;
+  MessageService& messages_;
+  HelpService* help_ = nullptr;
+  QTabWidget* pages_;
+  // General.
+  QCheckBox* storePositions_;
+  QCheckBox* cursorShapes_;
+  QListWidget* folders_;
+  QPushButton* modify_;
+  // Modelling.
+  QComboBox* units_;
+  QComboBox* sketch_;
+  QLineEdit* height_;
+  QLineEdit* sample_;
+  QComboBox* highlight_;
+  QCheckBox* distances_;
+  QCheckBox* groupExtruded_;
+  QSlider* radius_;
+  QLabel* radiusLabel_;
+  QPushButton* colourButtons_[8];
+  int32_t colours_[8] = {};
+  // Snaps.
+  QCheckBox* snapBoxes_[8];
+  QLineEdit* snapAngle_;
+  QLineEdit* snapGrid_;
+  // Links.
+  QCheckBox* centreChildren_;
+  QCheckBox* orthogonal_;
+  QCheckBox* planeFromSelected_;
+  QCheckBox* dontPromptLinks_;
+  QCheckBox* fixAlternates_;
+  // Miscellaneous.
+  QComboBox* currency_;
+  QCheckBox* randomPoints_;
+  QCheckBox* recentFiles_;
+  QCheckBox* loadAlgorithm_;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/error_log_window.h"
+#include "app/window/main_window.h"
+#include "app/window/message_dialog.h"
+#include "app/window/model_view_widget.h"
+#include "app/window/preferences_dialog.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
+#include "model/model_file.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers the boxes as the test says and remembers what was asked.
+struct ScriptedAnswers : MessagePresenter {
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
+    asked.push_back(title + "|" + text);
+    if (answers.empty()) return buttons.escapeResult;
+    int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+std::string CopySample(const char* name) {
+  std::string from = olx::testing::SourceDir() + "/data/samples/" + name;
+  std::string to = olx::testing::TestFolder() + "/model with blanks.olx";
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  return to;
+}
+
+struct WindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  ScriptedAnswers answers;
+  std::unique_ptr<MainWindow> window;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);  // the message-box layer answers for the user
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
+  std::string path = CopySample("small_house.olx");
+  ASSERT_EQ(program.RunCommandLine(JoinArguments({path, "-pos", "30", "40"}),
+                                   [&](int l, int t) { window->move(l, t); }),
+            1);
+  const int objects = program.Model().GetObjectCount();
+  ASSERT_GT(objects, 5);
+  EXPECT_EQ(program.CurrentFile(), path);
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(objects));
+  EXPECT_TRUE(window->windowTitle().contains("model with blanks.olx"));
+  QTRY_VERIFY(window->View()->HasPainted());
+
+  // A change: one more object.
+  int o = program.Model().AddObject(9, 1);
+  program.Model().AddObjectNode(o, -1, 1000, 1000, 0);
+  program.Model().SetModified(1);
+  program.Model().UpdateInterface(286);
+
+  // Cancel keeps the window open and the model as it is.
+  answers.answers = {kResultCancel};
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(answers.asked[0], "ORIELUX: What To Do?|Save changes to current model?");
+  EXPECT_EQ(program.Model().GetObjectCount(), objects + 1);
+  EXPECT_TRUE(program.Service().IsRunning());
+
+  // Yes saves, then the close sequence runs.
+  std::string undo = program.UndoFolder();
+  ASSERT_TRUE(fs::is_directory(undo));
+  answers.answers = {kResultYes};
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(fs::exists(undo));
+  EXPECT_FALSE(program.Service().IsRunning());
+  // Whether places are stored is an option word bit, which model files carry.
+  const bool stored = program.Model().IsOptionSet(kOptionStorePlaces);
+  EXPECT_EQ(ReadSettingText("StorePos", ""), stored ? "1.000000" : "0.000000");
+  EXPECT_EQ(ReadSettingText("MainWindow", "").empty(), !stored);
+
+  // The saved file holds the change.
+  Model3DClass reread;
+  LibraryClass library;
+  ModelProject project;
+  project.model = &reread;
+  project.elements = &library;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_EQ(reread.GetObjectCount(), objects + 1);
+}
+
+TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
+  QAction* prefs = window->ActionFor(1030);
+  ASSERT_NE(prefs, nullptr);
+  EXPECT_TRUE(prefs->isEnabled());
+  EXPECT_EQ(prefs->shortcut(), QKeySequence("Ctrl+Shift+P"));
+  QAction* reverse = window->ActionFor(5030);
+  ASSERT_NE(reverse, nullptr);  // present
+  EXPECT_FALSE(reverse->isEnabled());  // but not built yet
+  EXPECT_EQ(window->ActionFor(3010, 2)->shortcut(), QKeySequence("F7"));
+
+  // The edit menu works its states out when it opens.
+  QMenu* edit = window->MenuNamed("MenuEdit");
+  ASSERT_NE(edit, nullptr);
+  window->UpdateMenu(edit);
+  QAction* undo = window->findChild<QAction*>("MenuEditUndo");
+  EXPECT_EQ(undo->text(), "Can't Undo");
+  EXPECT_FALSE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
+
+  // In context-help mode every item can be clicked for its help.
+  program.Dispatcher().DoCommand(11004, 0);
+  window->UpdateMenu(edit);
+  EXPECT_TRUE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
+  window->UpdateMenu(window->MenuNamed("MenuModify"));
+  EXPECT_TRUE(reverse->isEnabled());
+  reverse->trigger();  // a help lookup, not the command
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+  EXPECT_NE(answers.asked.back().find("context/5030.htm"), std::string::npos);  // no help page installed
+  window->UpdateMenu(window->MenuNamed("MenuModify"));
+  EXPECT_FALSE(reverse->isEnabled());
+
+  // A key bound to a built command runs it.
+  QTest::keyClick(window.get(), Qt::Key_F7);
+  EXPECT_EQ(window->View()->ViewKind(), 2);
+}
+
+TEST_F(WindowTest, ProgressBarAndStatusTexts) {
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  auto* label = window->findChild<QLabel*>("LabelPercent");
+  program.Model().selectedCount = 42;
+  program.Model().StepProgress(-2);
+  for (int i = 0; i < 21; ++i) program.Model().StepProgress(1);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 50);
+  EXPECT_EQ(label->text(), "50.0%");
+  program.Model().StepProgress(0);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(label->isVisible());
+  program.Model().ShowStatus("Loading File", "Please wait...");
+  EXPECT_EQ(Panel(2), "Loading File");
+  EXPECT_EQ(Panel(3), "Please wait...");
+}
+
+TEST_F(WindowTest, RemoteCommandsSendMessagesToTheErrorLog) {
+  program.Model().remoteCommand = kRemoteCommand;
+  EXPECT_EQ(program.Messages().Show("No weather file loaded.", kSetOk, kKindWarning), kResultOk);
+  program.Model().remoteCommand = 0;
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(window->ErrorLogView()->isVisible());
+  EXPECT_EQ(window->ErrorLogView()->Text(), "No weather file loaded.");
+}
+
+TEST_F(WindowTest, PreferencesStoreAndRestoreEverySetting) {
+  PreferencesDialog* d = window->Preferences();
+  UserSettings before = program.Settings();
+  // OK without touching anything changes nothing.
+  d->LoadControls();
+  d->Accept();
+  UserSettings& s = program.Settings();
+  EXPECT_EQ(s.snapFlags, before.snapFlags);
+  EXPECT_EQ(s.options, before.options);
+  EXPECT_FLOAT_EQ(s.defaultHeight, before.defaultHeight);
+  EXPECT_NEAR(s.snapAngle, before.snapAngle, 1e-4);
+  EXPECT_EQ(s.canvasColour, before.canvasColour);
+
+  // Metres: the height shows as metres; 0 becomes 1000 mm.
+  d->LoadControls();
+  auto* units = d->findChild<QComboBox*>("ComboBoxModelDim");
+  units->setCurrentIndex(1);
+  auto* height = d->findChild<QLineEdit*>("EditModelExtrusion");
+  EXPECT_TRUE(height->text().startsWith("2.4")) << height->text().toStdString();
+  height->setText("0");
+  d->findChild<QLineEdit*>("EditModelSample")->setText("0");
+  d->Accept();
+  EXPECT_EQ(s.units, 1);
+  EXPECT_FLOAT_EQ(s.defaultHeight, 1000.0f);
+  EXPECT_FLOAT_EQ(s.sampleSize, 100.0f);
+
+  // Stored as defaults only when the question is answered OK.
+  answers.answers = {kResultCancel};
+  d->StoreDefaults();
+  EXPECT_EQ(ReadSettingText("User_Units", "none"), "none");
+  answers.answers = {kResultOk};
+  d->StoreDefaults();
+  EXPECT_EQ(ReadSettingText("User_Units", "none"), "1");
+  EXPECT_EQ(ReadSettingText("User_DefHeight", ""), "1000.00000");
+  UserSettings reread;
+  LoadUserSettings(reread, s.programFolder);
+  EXPECT_EQ(reread.units, 1);
+  EXPECT_FLOAT_EQ(reread.sampleSize, 100.0f);
+}
+
+TEST(MessageDialog, EnterAnswersTheDefaultAndEscapeTheSafeChoice) {
+  QWidget parent;
+  MessageDialogPresenter presenter(&parent);
+  ButtonLayout yesNoCancel;
+  GetMessageButtons(kSetYesNoCancel, yesNoCancel);
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+  EXPECT_EQ(presenter.Present("ORIELUX: What To Do?", "Save?", yesNoCancel, kKindQuestion), kResultYes);
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+  EXPECT_EQ(presenter.Present("ORIELUX: What To Do?", "Save?", yesNoCancel, kKindQuestion), kResultCancel);
+  ButtonLayout yesNo;
+  GetMessageButtons(kSetYesNo, yesNo);
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+  EXPECT_EQ(presenter.Present("t", "Delete?", yesNo, kKindQuestion), kResultNo);
+}
+
+TEST_F(WindowTest, UndoRightAfterThePreferencesRestoresTheSnapshot) {
+  PreferencesDialog* d = window->Preferences();
+  UserSettings& s = program.Settings();
+  const UserSettings before = s;
+  d->LoadControls();
+  d->findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(3);
+  d->findChild<QLineEdit*>("EditSnapAngle")->setText("15");
+  d->Accept();
+  ASSERT_EQ(s.units, 3);
+  ASSERT_NEAR(s.snapAngle, 15.0 * M_PI / 180.0, 1e-5);
+
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  QAction* undo = window->findChild<QAction*>("MenuEditUndo");
+  EXPECT_TRUE(undo->isEnabled());
+  EXPECT_EQ(undo->text(), "Undo Preferences");
+  undo->trigger();
+  EXPECT_EQ(s.units, before.units);
+  EXPECT_FLOAT_EQ(s.snapAngle, before.snapAngle);
+  EXPECT_FLOAT_EQ(s.defaultHeight, before.defaultHeight);
+  EXPECT_EQ(s.canvasColour, before.canvasColour);
+  EXPECT_EQ(s.programFolder, before.programFolder);
+}
