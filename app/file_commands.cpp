@@ -58,6 +58,7 @@ std::string WithoutExtension(const std::string& path) {
 
 int CodeForExtension(const std::string& path) {
   std::string ext = GetFileExtension(path);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (ext == "olx") return kFileModel;
   if (ext == "zon") return kFileOldModel;
@@ -160,7 +161,7 @@ int FileCommands::New() {
 int FileCommands::OpenModelFile(const std::string& path) {
   Model3DClass& m = *h_.model;
   if (!h_.files) return 0;
-  // The reader fills a fresh project and swaps it in only when the whole
+  // The reader asks to save the open model, fills a fresh project and swaps it in only when the whole
   // file was read: on failure the open model, its flag and path stay.
   const int modified = m.modified;
   if (!h_.files->Read(path, m)) {
@@ -357,7 +358,6 @@ int FileCommands::OpenRecent(int index) {
     h_.messages->ShowErrorMessage(path, 8);
     return 0;
   }
-  if (h_.model->modified && h_.model->QuerySave() == 0) return 0;
   const int code = CodeForExtension(path);
   if (code == kFileModel || code == 0) {
     if (!OpenModelFile(path)) return 0;

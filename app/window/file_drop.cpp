@@ -22,6 +22,7 @@ namespace {
 
 std::string LowerExtension(const std::string& path) {
   std::string ext = GetFileExtension(path);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
