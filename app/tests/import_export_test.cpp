@@ -82,14 +82,8 @@ TEST(FileTypeTable, ExtensionsCodesAndRoutes) {
     EXPECT_EQ(t->exportRoute, c.exportRoute) << c.file;
   }
   // Every code the dialogs offer is in the table (99 is the catch-all).
-  for (int code : kExportFilterCodes)
-    {
-    if (code != kFileAll) EXPECT_NE(FindFileType(code), nullptr) << code;
-  }
-  for (int code : kImportFilterCodes)
-    {
-    if (code != kFileAll) EXPECT_NE(FindFileType(code), nullptr) << code;
-  }
+  for (int code : kExportFilterCodes) EXPECT_TRUE(code == kFileAll || FindFileType(code)) << code;
+  for (int code : kImportFilterCodes) EXPECT_TRUE(code == kFileAll || FindFileType(code)) << code;
 }
 
 TEST(FileTypeTable, ForcedExportExtensions) {
