@@ -82,7 +82,7 @@ const K kModify[] = {
 const K kDraw[] = {
   Item(6000), Item(6001), Item(6002), Item(6003), Item(6004), Sep,
   Item(6010), Item(6011), Item(6012), Item(6016), Sep,
-  Sub("C&hild Objects"), Item(6020), Item(6021, 1), Item(6022, 2), Item(6023, 3), End, Item(6013), Sep,
+  Sub("C&hild Objects", "MenuDrawChildren"), Item(6020), Item(6021, 1), Item(6022, 2), Item(6023, 3), End, Item(6013), Sep,
   Item(6015), Item(6014)};
 const K kModel[] = {Item(7000), Item(7010), Item(7011), Item(7020)};
 const K kDisplay[] = {

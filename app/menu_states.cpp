@@ -156,3 +156,19 @@ std::vector<UserTool> ReadUserTools() {
 }
 
 }  // namespace olx::app
+
+namespace olx::app {
+
+ToolButtonAction TransformButtonAction(const ToolButtonContext& c) {
+  if (c.lastTransformKind < 0 || c.toolMode == 100 || c.selectedObjects == 0 ||
+      (c.nodeEditing && c.selectedNodes == 0))
+    return {};
+  return {false, 5010 + c.lastTransformKind, 0};
+}
+
+ToolButtonAction ChildButtonAction(const ToolButtonContext& c) {
+  if (c.lastChildType < 0 || c.toolMode == 101) return {};
+  return {false, 6019, c.lastChildType};
+}
+
+}  // namespace olx::app

@@ -70,3 +70,25 @@ std::vector<UserTool> ReadUserTools();
 std::vector<UserTool> UserToolsFromValues(const std::vector<std::string>& values);
 
 }  // namespace olx::app
+
+namespace olx::app {
+
+// The transform and child-object tool buttons: they repeat the last kind
+// when they can, else they pop their menu up.
+struct ToolButtonContext {
+  int lastTransformKind = -1;  // set by the transform commands
+  int lastChildType = -1;      // set by the child-object commands
+  int toolMode = 0;
+  int selectedObjects = 0;
+  bool nodeEditing = false;
+  int selectedNodes = 0;
+};
+struct ToolButtonAction {
+  bool popup = true;
+  int command = 0;
+  int argument = 0;
+};
+ToolButtonAction TransformButtonAction(const ToolButtonContext& c);
+ToolButtonAction ChildButtonAction(const ToolButtonContext& c);
+
+}  // namespace olx::app

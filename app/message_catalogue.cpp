@@ -56,6 +56,7 @@ bool GetMessageButtons(int set, ButtonLayout& out) {
 
 int SafeAnswer(int set) {
   switch (set) {
+    case kSetKeepCaptions: return kResultCancel;
     case kSetOk:
     case kSetOkHelp: return kResultOk;
     case kSetYesNo: return kResultNo;
@@ -149,7 +150,10 @@ int MessageService::Show(const std::string& text, int set, int kind, std::option
     return remoteAnswer ? *remoteAnswer : SafeAnswer(set);
   }
   ButtonLayout buttons;
-  if (!GetMessageButtons(set, buttons)) GetMessageButtons(kSetOk, buttons);
+  if (set == kSetKeepCaptions)
+    buttons = custom_;
+  else if (!GetMessageButtons(set, buttons))
+    GetMessageButtons(kSetOk, buttons);
   if (!presenter_) return buttons.buttons[buttons.defaultButton].result;
   return presenter_->Present(MessageTitle(kind), text, buttons, kind);
 }

@@ -108,6 +108,9 @@ class MessageService : public MessageSink {
   // (any kind but a question) goes to the error log; nothing is shown and
   // `remoteAnswer`, or the set's safe answer, is returned.
   int Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer = std::nullopt);
+  // Button set 999 shows the buttons given here (the caller's own captions
+  // and results), as the last call to this set them.
+  void SetCustomButtons(const ButtonLayout& buttons) { custom_ = buttons; }
   // A catalogue text with set 0 and kind -999.
   int ShowErrorMessage(const std::string& text, int catalogueKind);
   // Set 0, kind -998.
@@ -125,6 +128,7 @@ class MessageService : public MessageSink {
   MessagePresenter* presenter_;
   ErrorLog* log_;
   const int* busyWord_;
+  ButtonLayout custom_{{{"", 0}, {"", 0}, {"&OK", 1}}, 2, 1};
 };
 
 }  // namespace olx::app

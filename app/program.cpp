@@ -12,6 +12,7 @@
 #include "common/private_folder.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
+#include "common/sun_position.h"
 #include "libraries/library_host.h"
 
 namespace olx::app {
@@ -41,12 +42,6 @@ class ProgramLibraryHost : public LibraryHost {
   Model3DClass& model_;
 };
 
-ProgramLibraryHost* HostFor(MessageService& m, Model3DClass& model) {
-  static std::unique_ptr<ProgramLibraryHost> host;
-  host = std::make_unique<ProgramLibraryHost>(m, model);
-  return host.get();
-}
-
 }  // namespace
 
 OrieluxProgram::OrieluxProgram()
@@ -58,7 +53,8 @@ OrieluxProgram::OrieluxProgram()
   undo_.SetLibraries(&library_, nullptr);
   undo_.SetHost(&undoSettings_);
   interface_.resetUndo = [this] { undo_.Reset(); };
-  library_.SetHost(HostFor(messages_, model_));
+  libraryHost_ = std::make_unique<ProgramLibraryHost>(messages_, model_);
+  library_.SetHost(libraryHost_.get());
   dispatcher_.Hooks().calculationRunning = [] { return IsCalculationRunning() != 0; };
   dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetBusy(busy); };
   dispatcher_.Hooks().report = [this](const std::string& text) {
@@ -93,6 +89,7 @@ OrieluxProgram::~OrieluxProgram() {
 StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   SetApplicationTitle(kApplicationTitle);
   SetSettingsKey(kProgramSettingsKey);
+  SunPosition.SetHour(12.0f);
 
   // The install folder (a registered folder, else the program's own).
   char folder[260] = {};
@@ -110,6 +107,8 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   model_.SetOption(kOptionStorePlaces, startup.storePlaces != 0 ? 1 : 0);
   settings.options = model_.options;
 
+  // Holding Ctrl leaves the recent-file list empty for this run.
+  LoadRecentFiles(recent_, ctrlHeld ? Qt::ControlModifier : Qt::NoModifier);
   dde_.Initialize(kServiceName);  // without it the program runs on, unreachable
 
   model_.NewModel();
@@ -145,6 +144,7 @@ void OrieluxProgram::Shutdown(const CloseSettings& values) {
   CloseSettings v = values;
   v.storePlaces = model_.IsOptionSet(kOptionStorePlaces);
   WriteCloseSettings(v);
+  SaveRecentFiles(recent_);
   RemoveUndoFolder();
   model_.ShowStatus("Closing DDE Services", "Please wait...");
   dde_.Shutdown();
@@ -170,6 +170,7 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
   }
   currentFile_ = path;
   model_.modified = 0;
+  PushRecentFile(recent_, path);
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);
@@ -181,6 +182,7 @@ bool OrieluxProgram::SaveModelFileAs(const std::string& path) {
   if (!files_ || path.empty()) return false;
   if (!files_->Write(path, model_)) return false;
   currentFile_ = path;
+  PushRecentFile(recent_, path);
   model_.modified = 0;
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   return true;

@@ -15,6 +15,7 @@
 #include "app/status_progress.h"
 #include "app/user_settings.h"
 #include "app/window_settings.h"
+#include "common/recent_files.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
@@ -77,6 +78,7 @@ class OrieluxProgram {
   OrieluxDDEClass& Service() { return dde_; }
   LibraryClass& Library() { return library_; }
   UndoClass& Undo() { return undo_; }
+  RecentFileList& RecentFiles() { return recent_; }
   UserSettings& Settings() { return CurrentUserSettings(); }
   const std::string& InstallFolder() const { return installFolder_; }
   const std::string& CurrentFile() const { return currentFile_; }
@@ -114,6 +116,7 @@ class OrieluxProgram {
   OrieluxInterface interface_;
   OrieluxDDEClass dde_;
   LibraryClass library_;
+  std::unique_ptr<LibraryHost> libraryHost_;
   ModelFileIO* files_ = nullptr;
   HelpService* helpService_ = nullptr;
   ProgramHooks hooks_;
@@ -122,6 +125,7 @@ class OrieluxProgram {
   std::string currentFile_;
   std::string undoFolder_;
   std::string libraryPath_;
+  RecentFileList recent_;
 };
 
 }  // namespace olx::app

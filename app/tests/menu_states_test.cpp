@@ -99,3 +99,28 @@ TEST(MenuLayout, EveryMenuCommandIsListedAndEveryMenuCaptionHasAPlace) {
   EXPECT_FALSE(SnapMenuItems().empty());
   EXPECT_EQ(SnapMenuItems().front().command, 4061);
 }
+
+TEST(ToolButtons, RepeatTheLastKindOrPopTheMenuUp) {
+  ToolButtonContext c;
+  EXPECT_TRUE(TransformButtonAction(c).popup);  // no transform yet
+  c.lastTransformKind = 1;
+  EXPECT_TRUE(TransformButtonAction(c).popup);  // nothing selected
+  c.selectedObjects = 3;
+  ToolButtonAction a = TransformButtonAction(c);
+  EXPECT_FALSE(a.popup);
+  EXPECT_EQ(a.command, 5011);  // rotate again
+  c.nodeEditing = true;
+  EXPECT_TRUE(TransformButtonAction(c).popup);
+  c.toolMode = 100;
+  c.nodeEditing = false;
+  EXPECT_TRUE(TransformButtonAction(c).popup);
+
+  ToolButtonContext child;
+  EXPECT_TRUE(ChildButtonAction(child).popup);
+  child.lastChildType = 6;
+  a = ChildButtonAction(child);
+  EXPECT_EQ(a.command, 6019);
+  EXPECT_EQ(a.argument, 6);
+  child.toolMode = 101;
+  EXPECT_TRUE(ChildButtonAction(child).popup);
+}

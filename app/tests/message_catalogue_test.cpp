@@ -103,3 +103,20 @@ TEST(MessageService, RemoteCommandsLogMessagesAndTakeTheSafeAnswer) {
   std::string text = "x";
   EXPECT_FALSE(m.InputText("t", "p", text));
 }
+
+TEST(MessageService, SetNineNineNineKeepsTheCallersButtons) {
+  int busy = 0;
+  struct Capture : MessagePresenter {
+    ButtonLayout seen;
+    int Present(const std::string&, const std::string&, const ButtonLayout& b, int) override {
+      seen = b;
+      return b.buttons[0].result;
+    }
+  } presenter;
+  MessageService m(&presenter, nullptr, &busy);
+  m.SetCustomButtons(ButtonLayout{{{"&Keep", 6}, {"&Replace", 7}, {"&Cancel", 2}}, 0, 2});
+  EXPECT_EQ(m.Show("Keep the old zone?", kSetKeepCaptions, kKindQuestion), 6);
+  EXPECT_STREQ(presenter.seen.buttons[1].caption, "&Replace");
+  busy = kRemoteCommand;
+  EXPECT_EQ(m.Show("Keep the old zone?", kSetKeepCaptions, kKindQuestion), kResultCancel);
+}

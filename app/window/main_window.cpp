@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -29,6 +30,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/widgets/file_dialog_widget.h"
+#include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "common/window_place.h"
 
@@ -179,6 +181,22 @@ void MainWindow::BuildMenus() {
       }
     }
   }
+  // The recent files, after Revert.
+  QMenu* file = menus_["MenuFile"];
+  QAction* before = nullptr;
+  for (QAction* a : file->actions())
+    if (a->property("command").toInt() == 1020) before = a;
+  auto* recent = new QMenu("Recent &Files", file);
+  recent->setObjectName("MenuFileRecent");
+  file->insertMenu(before, recent);
+  file->insertSeparator(before);
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] { UpdateRecentFilesMenu(program_.RecentFiles(), recent); });
+  connect(recent, &QMenu::triggered, this, [this](QAction* a) {
+    int i = a->data().toInt();
+    if (i >= 0 && i < kRecentFileCount) program_.OpenModelFile(program_.RecentFiles().entries[size_t(i)]);
+  });
+  UpdateRecentFilesMenu(program_.RecentFiles(), recent);
+
   for (auto& [name, menu] : menus_) {
     QMenu* m = menu;
     connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
@@ -215,13 +233,49 @@ void MainWindow::BuildToolBars() {
   addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
                      {7020, "Model"}, {11004, "Help?"}});
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
-  addBar(3, "Snaps", {{4061, "Snaps"}});
-  addBar(4, "Transform", {{5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
-                          {5015, "Extrude"}});
+  QToolBar* snaps = addBar(3, "Snaps", {});
+  // The snap button pops the snap menu up below itself.
+  QAction* snapButton = snaps->addAction("Snaps");
+  snapButton->setObjectName("ButtonSnap");
+  connect(snapButton, &QAction::triggered, this, [this, snaps, snapButton] {
+    QMenu* menu = menus_["MenuSnap"];
+    QWidget* button = snaps->widgetForAction(snapButton);
+    UpdateMenu(menu);
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+  });
+  QToolBar* transform = addBar(4, "Transform", {});
+  QAction* transformButton = transform->addAction("Transform");
+  transformButton->setObjectName("ToolButtonTransform");
+  connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
+    ToolButtonContext c;
+    c.lastTransformKind = lastTransformKind_;
+    c.selectedObjects = program_.Model().selectedCount;
+    c.nodeEditing = program_.Model().nodeEditing != 0;
+    c.selectedNodes = program_.Model().selectedNodeCount;
+    PopOrRun(TransformButtonAction(c), menus_["MenuModifyTransform"], transform->widgetForAction(transformButton));
+  });
   addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
                           {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}});
-  addBar(6, "Children", {{6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}});
+  QToolBar* children = addBar(6, "Children", {});
+  QAction* childButton = children->addAction("Child object");
+  childButton->setObjectName("ToolButtonChild");
+  connect(childButton, &QAction::triggered, this, [this, children, childButton] {
+    ToolButtonContext c;
+    c.lastChildType = lastChildType_;
+    PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
+  });
   addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+}
+
+void MainWindow::PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button) {
+  if (!action.popup) {
+    program_.Dispatcher().DoCommand(action.command, action.argument);
+    return;
+  }
+  if (!menu) return;
+  UpdateMenu(menu);
+  // At the button's top right corner.
+  menu->popup(button ? button->mapToGlobal(QPoint(button->width(), -1)) : QCursor::pos());
 }
 
 void MainWindow::BuildStatusBar() {
@@ -276,9 +330,20 @@ void MainWindow::BindWindowCommands() {
     errorLog_->raise();
   };
   CommandDispatcher& d = program_.Dispatcher();
-  d.Hooks().helpModeStarted = [] { QApplication::setOverrideCursor(Qt::WhatsThisCursor); };
-  d.Hooks().helpModeEnded = [this] {
+  // In context-help mode every command's control can be clicked for its help.
+  auto enableAll = [this](bool all) {
+    for (QAction* a : findChildren<QAction*>()) {
+      QVariant c = a->property("command");
+      if (c.isValid()) a->setEnabled(all || program_.Dispatcher().IsAvailable(c.toInt()));
+    }
+  };
+  d.Hooks().helpModeStarted = [enableAll] {
+    QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    enableAll(true);
+  };
+  d.Hooks().helpModeEnded = [this, enableAll] {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    enableAll(false);
     program_.Status().ShowStatus(nullptr, "");
   };
   // Snap letters switch their bits in the snap flags.
@@ -297,8 +362,12 @@ void MainWindow::BindWindowCommands() {
 }
 
 void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
-  int values[4];
-  if (ParseWindowPlace(s.mainWindow.c_str(), values) == 4) setGeometry(values[0], values[1], values[2], values[3]);
+  // The stored place, brought back onto the screen when it lies off it.
+  WindowPlaceContext ctx;
+  ctx.currentSize = size();
+  ctx.currentGeometry = geometry();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->availableGeometry();
+  setGeometry(ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx));
   if (!s.barsRead) return;
   for (int i = 0; i < kBarCount; ++i) {
     const BarInfo& info = GetBarInfo(i);

@@ -79,6 +79,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ApplyStartupPlaces(const StartupSettings& s);
   CloseSettings GatherCloseSettings() const;
   void FillUserTools(QMenu* menu);
+  void PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button);
 
   OrieluxProgram& program_;
   StartupSettings startup_;
@@ -95,6 +96,10 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::map<QString, QMenu*> menus_;
   std::vector<QAction*> userTools_;
   QAction* userToolsLine_ = nullptr;
+  // The transform kind and child element type the tool buttons repeat
+  // (set by the transform and child-object commands when they are built).
+  int lastTransformKind_ = -1;
+  int lastChildType_ = -1;
   bool firstShown_ = false;
   bool closing_ = false;
 };

@@ -25,6 +25,7 @@
 #include "app/user_settings.h"
 #include "common/evaluator.h"
 #include "common/length_units.h"
+#include "common/program_paths.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
 
@@ -427,6 +428,10 @@ void PreferencesDialog::StoreDefaults() {
       kSetOkCancel, kKindQuestion);
   if (answer != kResultOk) return;
   Accept();
+  // The program folder is registered under the program's name; a failure is
+  // reported and the values are saved all the same.
+  if (!SetAppInstallPath(kProgramName, settings_.programFolder.c_str()))
+    messages_.ShowErrorMessage(std::string("Application Path - ") + kProgramName, 6);
   if (!SaveUserSettings(settings_)) messages_.ShowErrorMessage("User preferences", 0);
   done(QDialog::Accepted);
 }

@@ -113,6 +113,7 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   const bool stored = program.Model().IsOptionSet(kOptionStorePlaces);
   EXPECT_EQ(ReadSettingText("StorePos", ""), stored ? "1.000000" : "0.000000");
   EXPECT_EQ(ReadSettingText("MainWindow", "").empty(), !stored);
+  EXPECT_EQ(ReadSettingText("RecentFile0", ""), path);
 
   // The saved file holds the change.
   Model3DClass reread;
@@ -144,6 +145,7 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
 
   // In context-help mode every item can be clicked for its help.
   program.Dispatcher().DoCommand(11004, 0);
+  EXPECT_TRUE(reverse->isEnabled());
   window->UpdateMenu(edit);
   EXPECT_TRUE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
   window->UpdateMenu(window->MenuNamed("MenuModify"));
