@@ -30,7 +30,9 @@ void Canvas3DClass::Redraw(int full) {
     sketch->DrawModel(full, 1);
     lastRedrawCutShort = sketch->cutShort;
   }
-  if (overlays && !lastRedrawCutShort) overlays(full);
+  // The sketch cleared the picture (overlayStart tells the tools): the
+  // overlays go back on top even after a cut-short quick redraw.
+  if (overlays) overlays(full);
   if (canvas) canvas->Flush();
   UpdateControl();
 }

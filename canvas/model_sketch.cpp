@@ -142,7 +142,11 @@ void ModelSketch::DrawModel(int full, int status) {
   if (model.displayMode == kDisplaySpeakerRays && full != 0 && layers.speakerRays) layers.speakerRays();
   if (model.displayMode == kDisplayValues && !model.IsOption2Set(kOpt2CanvasTextHidden) && layers.valueLegend)
     layers.valueLegend();
-  if (status) model.ShowStatus(nullptr, "");
+  if (selectedDrawn >= 2 && model.displayMode == kDisplayShadows && full != 0 && status &&
+      layers.selectedCastShadowsOnly && layers.selectedCastShadowsOnly())
+    model.ShowStatus(nullptr, "NOTE: Shadows shown for selected objects only.");
+  else if (status)
+    model.ShowStatus(nullptr, "");
   if (model.nodeEditing) model.SetNodeMode(1, 1);
   drawing = 0;
 }

@@ -89,6 +89,7 @@ struct SketchLayers {
   std::function<void()> speakerRays;                // display mode 7, full
   std::function<void()> valueLegend;                // display mode 8
   std::function<float()> northAngle;                // the site's north angle (radians)
+  std::function<bool()> selectedCastShadowsOnly;    // the shadow option of selected objects only
   // The rough sketch with hidden lines removed; 0 when Esc stopped it.
   std::function<int()> gridOutlineHidden;
   std::function<int(int object)> objectHidden;

@@ -292,3 +292,63 @@ TEST(SmoothCurveNodesTest, PlainNodePutsNeighbouringHandleOnTheExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+class TransformPreviewTest : public CanvasFixture {
+ protected:
+  Vector3D Shift(const Vector3D& p) { return p + Vector3D(100, 0, 0); }
+  PointTransform shift = [this](const Vector3D& p) { return Shift(p); };
+};
+
+TEST_F(TransformPreviewTest, LargeScaleShowsNothing) {
+  const int o = Square();
+  TransformData t;
+  t.kind = 3;
+  t.values[0] = t.values[1] = 1.0f;
+  t.values[2] = 25.5f;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  EXPECT_TRUE(canvas.calls.empty());
+  t.values[2] = 25.0f;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  EXPECT_EQ(LineCount(), 4);
+}
+
+TEST_F(TransformPreviewTest, ExtrudeDrawsSidesOfMovedNodes) {
+  const int o = Square();
+  TransformData t;
+  t.kind = 5;
+  t.values[2] = 500.0f;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  EXPECT_EQ(LineCount(), 8) << "up from every node and across to the next, wrapping";
+  canvas.Clear();
+  model.nodeEditing = 1;
+  model.nodes[model.objects[o].firstNode].state = kSelected;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  EXPECT_EQ(LineCount(), 1) << "only the selected node's line; its neighbour stays";
+}
+
+TEST_F(TransformPreviewTest, NodeEditingMovesOnlySelectedEnds) {
+  const int o = Square();
+  TransformData t;
+  t.kind = 1;
+  model.nodeEditing = 1;
+  model.nodes[model.objects[o].firstNode + 1].state = kSelected;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  const auto lines = canvas.Calls("LineTo3D");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].args[0], 1100.0f) << "edge 0-1 ends at the moved node 1";
+  EXPECT_EQ(canvas.Calls("MoveTo3D")[1].args[0], 1100.0f) << "edge 1-2 starts there";
+  EXPECT_EQ(lines[1].args[0], 1000.0f);
+}
+
+TEST_F(TransformPreviewTest, OneNodeObjectShowsACrossWhereItGoes) {
+  const int o = Add(kPointType, kObjPoint, {{10, 20, 30}});
+  TransformData t;
+  t.kind = 1;
+  DrawTransformPreview(model, canvas, o, t, shift, false);
+  ASSERT_EQ(canvas.Count("DrawAxisCross"), 1);
+  EXPECT_EQ(canvas.Calls("DrawAxisCross")[0].args[0], 110.0f);
+}
+
+}  // namespace

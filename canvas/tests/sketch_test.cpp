@@ -120,6 +120,35 @@ TEST_F(SketchTest, LayersByOptions) {
   EXPECT_FLOAT_EQ(canvas.Calls("DrawNorthArrow")[0].args[0], -0.5f);
 }
 
+TEST_F(SketchTest, StatusTextsOnlyForFullRedrawsWithStatus) {
+  RecordingInterface ui;
+  model.SetInterface(&ui);
+  AddSquares(101);
+  sketch.DrawModel(0, 1);
+  sketch.DrawModel(-999, 1);
+  sketch.DrawModel(1, 0);
+  EXPECT_TRUE(ui.statuses.empty());
+  sketch.DrawModel(1, 1);
+  ASSERT_EQ(ui.statuses.size(), 2u);
+  EXPECT_EQ(ui.statuses[0].first, "Redrawing Model");
+  EXPECT_EQ(ui.statuses[1].second, "");
+  EXPECT_FALSE(ui.fractions.empty()) << "progress after each batch";
+  model.remoteCommand = kRemoteCommand;
+  ui.statuses.clear();
+  sketch.DrawModel(1, 1);
+  EXPECT_TRUE(ui.statuses.empty()) << "no status texts while a remote command runs";
+  model.remoteCommand = 0;
+  // Shadows of selected objects only: a note once two selected are drawn.
+  model.objects[0].state = kSelected;
+  model.objects[1].state = kSelected;
+  model.displayMode = kDisplayShadows;
+  sketch.layers.shadows = [](int) { return 1; };
+  sketch.layers.selectedCastShadowsOnly = [] { return true; };
+  ui.statuses.clear();
+  sketch.DrawModel(1, 1);
+  EXPECT_EQ(ui.statuses.back().second, "NOTE: Shadows shown for selected objects only.");
+}
+
 TEST_F(SketchTest, AbortedShadowLayerStopsBeforeObjects) {
   Square();
   model.displayMode = kDisplayShadows;

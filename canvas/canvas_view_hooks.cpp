@@ -1,0 +1,64 @@
+#include "canvas/canvas_view_hooks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/canvas3d.h"
+#include "model/model3d.h"
+
+int IsNodeFixed(const Model3DClass& model, int node) {
+  const NodeData* n = model.GetNode(node);
+  if (!n) return 0;
+  if (n->type == kNodeLocked || n->type == kNodeBound) return 1;
+  return n->type == kNodeConstrained && (n->flags & kNodeFollowsVector) ? 1 : 0;
+}
+
+void CanvasViewHooks::Redraw(int full) { canvas_.Redraw(full); }
+
+void CanvasViewHooks::GetModelExtents(Vector3D& min, Vector3D& max) {
+  min = canvas_.view.modelMin;
+  max = canvas_.view.modelMax;
+}
+
+void CanvasViewHooks::SetModelExtents(const Vector3D& min, const Vector3D& max) {
+  canvas_.view.modelMin = min;
+  canvas_.view.modelMax = max;
+  if (background && background->IsLoaded() && model_.backgroundShown && model_.backgroundSize[0] > 0.0f) {
+    const float x = model_.backgroundPosition[0], y = model_.backgroundPosition[1];
+    canvas_.ExtendExtents({x, y, 0.0f});
+    canvas_.ExtendExtents({x + model_.backgroundSize[0], y + model_.backgroundSize[1], 0.0f});
+  }
+  canvas_.SnapExtentsToGrid();
+  canvas_.view.modelMin.z = 0.0f;
+  canvas_.ExtentsChanged();
+}
+
+void CanvasViewHooks::ViewKey(int code) { canvas_.ViewKey(code, 0); }
+
+Point2D CanvasViewHooks::ModelToScreen(const Vector3D& p) {
+  float s[2];
+  canvas_.ModelToScreen(s, p.x, p.y, p.z);
+  return {s[0], s[1]};
+}
+
+void CanvasViewHooks::DrawNodeHandle(int node, int on) {
+  const NodeData* n = model_.GetNode(node);
+  if (!n || !canvas_.canvas) return;
+  CanvasPen& pen = canvas_.canvas->pen;
+  const CanvasPen kept = pen;
+  pen.mode = pmXor;
+  pen.colour = IsNodeFixed(model_, node) ? clGray : canvas_.cursorColour;
+  const Vector3D& p = n->position;
+  if (on) canvas_.Draw3DClass::DrawNodeHandle(p.x, p.y, p.z, n->state == kSelected ? 1 : 0);
+  else canvas_.ToggleNodeHandle(p.x, p.y, p.z, 0);
+  pen = kept;
+}
+
+int32_t CanvasViewHooks::ValueLegendColour(float fraction) {
+  const float f = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
+  // Blue at 0, green at the middle, red at 1 (0x00BBGGRR).
+  const int r = int(std::lround(255.0f * std::clamp(2.0f * f - 1.0f, 0.0f, 1.0f)));
+  const int b = int(std::lround(255.0f * std::clamp(1.0f - 2.0f * f, 0.0f, 1.0f)));
+  const int g = 255 - r - b;
+  return int32_t(RGBColour(r, g, b));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The model's view hooks over the model canvas: redraws, the extents, view
+// keys, projection, the node handles of node editing and the value colours.
+// The editing-cursor facts (tool mode, Alt) stay with ViewHooks' defaults
+// unless the program overrides them.
+#include "model/model_interface.h"
+
+class Canvas3DClass;
+class Model3DClass;
+class BackgroundImage;
+
+// 1 for a node of type "Locked" or "Bound", or "Constrained" with node flag
+// 16; 0 otherwise and for an invalid node.
+int IsNodeFixed(const Model3DClass& model, int node);
+
+class CanvasViewHooks : public ViewHooks {
+ public:
+  CanvasViewHooks(Model3DClass& model, Canvas3DClass& canvas) : model_(model), canvas_(canvas) {}
+
+  void Redraw(int full) override;
+  void GetModelExtents(Vector3D& min, Vector3D& max) override;
+  // Widened by the shown background image, snapped to the grid step, the
+  // minimum z at 0.
+  void SetModelExtents(const Vector3D& min, const Vector3D& max) override;
+  void ViewKey(int code) override;
+  Point2D ModelToScreen(const Vector3D& p) override;
+  // XOR handle in grey for fixed nodes, else the cursor colour: drawn with
+  // the node's selection state when on, toggled off otherwise.
+  void DrawNodeHandle(int node, int on) override;
+  // integrate: the value legend's colour scale belongs to the legends of the
+  // analysis grid; until it is connected a blue-green-red ramp stands in.
+  int32_t ValueLegendColour(float fraction) override;
+
+  const BackgroundImage* background = nullptr;
+
+ private:
+  Model3DClass& model_;
+  Canvas3DClass& canvas_;
+};
