@@ -228,6 +228,21 @@ TEST_F(FileCommandsTest, QuickExportOfAFormatNotInThisBuildSaysSo) {
   EXPECT_TRUE(boxes.SawText("VRML scene"));
 }
 
+TEST_F(FileCommandsTest, RecentFilesOpenAndAMissingOneSaysSo) {
+  OpenByDialog(SamplePath("box_room"));
+  OpenByDialog(SamplePath("small_house"));
+  EXPECT_EQ(recent.entries[1], SamplePath("box_room"));
+  EXPECT_EQ(cmds->OpenRecent(1), 1);
+  EXPECT_EQ(cmds->CurrentPath(), SamplePath("box_room"));
+  EXPECT_EQ(recent.entries[0], SamplePath("box_room"));
+  const int objects = model.GetObjectCount();
+  PushRecentFile(recent, TestPath("gone.olx"));
+  EXPECT_EQ(cmds->OpenRecent(0), 0);
+  EXPECT_TRUE(boxes.SawText("gone.olx"));
+  EXPECT_EQ(model.GetObjectCount(), objects);
+  EXPECT_EQ(cmds->OpenRecent(9), 0);  // an empty entry
+}
+
 struct RouteCase {
   int index;
   const char* file;

@@ -1,6 +1,8 @@
 #include "app/window/key_routing.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 #include <QMouseEvent>
 
 #include "app/command_dispatcher.h"
@@ -154,13 +156,23 @@ const char* NavigationHint(Qt::MouseButton button, int viewKind) {
              : "Pan view - Hold down SHIFT to zoom view...";
 }
 
-KeyRouter::KeyRouter(QObject* window, CommandDispatcher& dispatcher, Draw3DClass* view)
-    : QObject(window), dispatcher_(dispatcher), view_(view) {
-  window->installEventFilter(this);
+KeyRouter::KeyRouter(QWidget* window, CommandDispatcher& dispatcher, Draw3DClass* view)
+    : QObject(window), window_(window), dispatcher_(dispatcher), view_(view) {
+  // The window sees every key first, whichever of its controls has the
+  // focus: the router watches the application's events for this window.
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool KeyRouter::EditHasFocus() const {
+  const QWidget* f = QApplication::focusWidget();
+  return f && (f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit") ||
+               f->inherits("QPlainTextEdit") || f->inherits("QComboBox"));
 }
 
 bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
-  if (entryFocus) facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus();
+  // Without the command entry box, the canvas counts as it when no edit has
+  // the focus.
+  facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus ? entryFocus() : !EditHasFocus();
   if (key == Qt::Key_Escape) {
     CancelStep(*cursor_, cancel_);
     return true;
@@ -196,10 +208,19 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
 }
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* e = static_cast<QKeyEvent*>(event);
-    if (RouteKey(e->key(), e->modifiers())) return true;
+  const QEvent::Type t = event->type();
+  if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != window_) return QObject::eventFilter(watched, event);
+  auto* e = static_cast<QKeyEvent*>(event);
+  if (t == QEvent::ShortcutOverride) {
+    // Function keys and Esc are the window's before any menu shortcut: the
+    // override keeps the menus from taking them, and the key press follows.
+    const bool ours = e->key() == Qt::Key_Escape || (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12);
+    if (ours) e->accept();
+    return false;
   }
+  if (RouteKey(e->key(), e->modifiers())) return true;
   return QObject::eventFilter(watched, event);
 }
 

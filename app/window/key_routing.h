@@ -7,9 +7,13 @@
 // applies them to a window's key events.
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 #include "common/draw3d.h"
+
+class QWidget;
 
 namespace olx::app {
 
@@ -72,12 +76,14 @@ int CancelStep(EditingCursor& cursor, CancelStepHost& host);
 // The status detail of a canvas press with the right or middle button.
 const char* NavigationHint(Qt::MouseButton button, int viewKind);
 
-// Applies the tables to key events of a window (installed as an event
-// filter on the window and its children): consumed keys are dispatched.
+// Applies the tables to the key events of a window and its controls
+// (watching the application's events): consumed keys are dispatched.
+// Function keys and Esc come before menu shortcuts; the Ctrl table only
+// gets keys that no enabled menu item took.
 class KeyRouter : public QObject {
   Q_OBJECT
  public:
-  KeyRouter(QObject* window, CommandDispatcher& dispatcher, Draw3DClass* view);
+  KeyRouter(QWidget* window, CommandDispatcher& dispatcher, Draw3DClass* view);
 
   void SetEditingCursor(EditingCursor* cursor) { cursor_ = cursor; }
   KeyFacts& Facts() { return facts_; }
@@ -86,7 +92,8 @@ class KeyRouter : public QObject {
   std::function<void()> storeView;
   std::function<void()> closeWindow;
   std::function<void(int full)> redraw;
-  // Asked before the tables: whether the entry box has the focus.
+  // Asked before the tables: whether the command entry box has the focus
+  // (without it: whether no edit control has the focus).
   std::function<bool()> entryFocus;
 
   // Routes one key; true when consumed.
@@ -96,6 +103,8 @@ class KeyRouter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool EditHasFocus() const;
+  QWidget* window_;
   CommandDispatcher& dispatcher_;
   Draw3DClass* view_;
   EditingCursor defaultCursor_;

@@ -4,7 +4,9 @@
 // and the key tables of the main window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -203,6 +205,28 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
   p.dispatcher.DoCommand(3010, 0);
   p.dispatcher.DoCommand(3040, 0);
   EXPECT_EQ(p.canvas.view.kind, 3);
+}
+
+// The left button goes to the editing cursor, not to the view.
+struct RecordingEditor : CanvasEditor {
+  std::vector<std::string> calls;
+  void MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) override {
+    calls.push_back("down " + std::to_string(x) + " " + std::to_string(y));
+  }
+  void MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int, int) override { calls.push_back("move"); }
+  void MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int) override { calls.push_back("up"); }
+};
+
+TEST(FilesAndViews, LeftButtonEditingReachesTheEditingCursor) {
+  ProgramParts p;
+  RecordingEditor editor;
+  p.widget->SetEditor(&editor);
+  const ViewRecord before = p.canvas.view;
+  SendMouse(p.widget.get(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, 120});
+  SendMouse(p.widget.get(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {140, 160});
+  SendMouse(p.widget.get(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {140, 160});
+  EXPECT_EQ(editor.calls, (std::vector<std::string>{"down 100 120", "move", "up"}));
+  EXPECT_EQ(std::memcmp(&before, &p.canvas.view, sizeof before), 0);
 }
 
 // --- Dropped files.
@@ -436,6 +460,42 @@ TEST(KeyRouting, KeysOnTheWindowReachTheDispatcher) {
   router.storeView = [&] { ++stored; };
   QTest::keyClick(&window, Qt::Key_Home);
   EXPECT_EQ(stored, 1);
+}
+
+TEST(KeyRouting, FunctionKeysComeBeforeMenuShortcutsAndEditsKeepTheirKeys) {
+  QWidget window;
+  auto* edit = new QLineEdit(&window);
+  auto* other = new QWidget(&window);
+  other->setFocusPolicy(Qt::StrongFocus);
+  QAction* item = new QAction("Isolate Current Zone", &window);
+  item->setShortcut(QKeySequence(Qt::Key_F4));
+  window.addAction(item);
+  int itemRuns = 0;
+  QObject::connect(item, &QAction::triggered, [&] { ++itemRuns; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  CommandDispatcher d;
+  std::vector<int> ran;
+  d.Bind(8030, [&](int) {
+    ran.push_back(8030);
+    return Direct(1);
+  });
+  Canvas3DClass view;
+  view.SetCanvasSize(200, 100);
+  KeyRouter router(&window, d, &view);
+  int stored = 0;
+  router.storeView = [&] { ++stored; };
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_F4);
+  EXPECT_EQ(ran, std::vector<int>{8030});
+  EXPECT_EQ(itemRuns, 0);
+  QTest::keyClick(other, Qt::Key_Home);
+  EXPECT_EQ(stored, 1);
+  edit->setFocus();
+  edit->setText("abc");
+  QTest::keyClick(edit, Qt::Key_Home);  // the caret moves; the view stays
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
 TEST(CanvasHintsTest, RightPressShowsTheNavigationHintByViewKind) {
