@@ -26,8 +26,58 @@ int OrieluxInterface::QuerySave() {
   return answer == kResultNo ? 1 : 0;
 }
 
+RaysPanelText MakeRaysPanelText(int rays, int nodes) {
+  RaysPanelText t;
+  bool points = nodes > 0 && rays == 0;  // nodes without rays: a point set
+  t.title = points ? "Number of Points:" : "Number of Rays:";
+  t.number = std::to_string(points ? nodes : rays);
+  long long k = (static_cast<long long>(rays) * 40 + static_cast<long long>(nodes) * 24) / 1024;
+  std::string digits = std::to_string(k), grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  t.memory = grouped + "k";
+  return t;
+}
+
+int OrieluxInterface::TimeOrDayChanged(int event) {
+  const bool local = event > 0;  // the negative codes come from scripts and peers
+  if (local) L().RedrawSunPathWindow();
+  const bool time = event == kEvTime || event == -kEvTime;
+  L().FireScriptEvent(time ? 8 : 4);
+  if (time)
+    L().ShowTime();
+  else
+    L().ShowDate();
+  if (L().MainWindowActive()) {
+    if (L().ViewFromSun())
+      dispatcher_.DoCommand(8053, 0);
+    else if (model_.displayMode == 1 || model_.displayMode == 9)
+      L().RedrawView();
+  }
+  if (local) L().RedrawSunPathWindow();
+  return 1;
+}
+
 int OrieluxInterface::UpdateInterface(int event) {
   switch (event) {
+    case kEvTime:
+    case -kEvTime:
+    case kEvDay:
+    case -kEvDay:
+      return TimeOrDayChanged(event);
+    case kEvSunPath:
+      L().UpdateSunPathDiagram();
+      break;
+    case kEvRays: {
+      int saved = model_.remoteCommand;
+      if (saved < kRemoteCommand) model_.remoteCommand = 1;  // the panel's change handlers keep still
+      RaysPanelText t = MakeRaysPanelText(L().RayCount(), L().RayNodeCount());
+      L().ShowRays(t.title, t.number, t.memory);
+      if (saved < kRemoteCommand) model_.remoteCommand = 0;
+      break;
+    }
     case kEvObjectCounts:
       status_.ShowCounts(ObjectCountText(model_.selectedCount, model_.GetObjectCount()));
       break;
@@ -41,6 +91,9 @@ int OrieluxInterface::UpdateInterface(int event) {
       break;
     case kEvSelection:
     case kEvRubberBand:
+    case -200:
+      // The selection is an undo step of its own (the store merges runs).
+      model_.StoreUndo(501, -1);
       L().SelectionChanged();
       return 1;
     case kEvNewModel:

@@ -52,6 +52,52 @@ class InterfaceListener {
   // A model or model data was loaded (newModel: started or opened).
   virtual void ModelLoaded(bool newModel) { (void)newModel; }
   virtual void RedrawView() {}
+  // The sun-path window, when it exists and is shown.
+  virtual void RedrawSunPathWindow() {}
+  virtual void UpdateSunPathDiagram() {}
+  // The model script's time (8) and date (4) events.
+  virtual void FireScriptEvent(int kind) { (void)kind; }
+  // The date and time boxes of the main window.
+  virtual void ShowTime() {}
+  virtual void ShowDate() {}
+  // Whether the view is taken from the sun (shading flag 0x8000) and the
+  // main window is the active one.
+  virtual bool ViewFromSun() { return false; }
+  virtual bool MainWindowActive() { return true; }
+  // The rays panel texts.
+  virtual void ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
+    (void)title; (void)number; (void)memory;
+  }
+  // The ray store's counts (0 until it exists).
+  virtual int RayCount() { return 0; }
+  virtual int RayNodeCount() { return 0; }
+};
+
+// The rays panel: its title, the count it shows and the memory text
+// ((rays x 40 + nodes x 24) / 1024, thousands separated, then "k").
+struct RaysPanelText {
+  std::string title, number, memory;
+};
+RaysPanelText MakeRaysPanelText(int rays, int nodes);
+
+// The main window's bridges to the OpenGL view; each does nothing and
+// answers 0 while that view does not exist.
+class GLViewBridge {
+ public:
+  virtual ~GLViewBridge() = default;
+  virtual int GetGLDragState() { return 0; }
+  virtual int SaveGLViewImage(const std::string& file, int kind) {
+    (void)file; (void)kind;
+    return 0;
+  }
+  virtual int SetGLSliderPosition(float fraction, int tag) {
+    (void)fraction; (void)tag;
+    return 0;
+  }
+  virtual int RedrawGLView(int reason) {
+    (void)reason;
+    return 0;
+  }
 };
 
 class OrieluxInterface : public ModelInterface {
@@ -82,6 +128,7 @@ class OrieluxInterface : public ModelInterface {
   MessageService& messages_;
   StatusProgress& status_;
   CommandDispatcher& dispatcher_;
+  int TimeOrDayChanged(int event);
   InterfaceListener* listener_ = nullptr;
   InterfaceListener silent_;
   InterfaceListener& L() { return listener_ ? *listener_ : silent_; }

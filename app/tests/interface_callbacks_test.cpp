@@ -119,3 +119,62 @@ TEST_F(CallbacksTest, StepsCountTheSelectedObjects) {
   model.StepProgress(0);
   EXPECT_FALSE(panels.bar);
 }
+
+namespace {
+struct RecordingListener : InterfaceListener {
+  std::vector<std::string> calls;
+  bool fromSun = false;
+  void RedrawSunPathWindow() override { calls.push_back("sunpath"); }
+  void FireScriptEvent(int kind) override { calls.push_back("script" + std::to_string(kind)); }
+  void ShowTime() override { calls.push_back("time"); }
+  void ShowDate() override { calls.push_back("date"); }
+  bool ViewFromSun() override { return fromSun; }
+  void RedrawView() override { calls.push_back("redraw"); }
+};
+}  // namespace
+
+TEST_F(CallbacksTest, TimeAndDayRedrawTheSunPathTwiceUnlessFromAScript) {
+  RecordingListener l;
+  ui.SetListener(&l);
+  const struct {
+    int event;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {295, {"sunpath", "script8", "time", "sunpath"}},
+      {-295, {"script8", "time"}},
+      {296, {"sunpath", "script4", "date", "sunpath"}},
+      {-296, {"script4", "date"}},
+  };
+  for (const auto& c : cases) {
+    l.calls.clear();
+    EXPECT_EQ(model.UpdateInterface(c.event), 1);
+    EXPECT_EQ(l.calls, c.calls) << c.event;
+  }
+  // Shadows shown: the view follows the new time.
+  model.displayMode = 1;
+  l.calls.clear();
+  model.UpdateInterface(-295);
+  EXPECT_EQ(l.calls.back(), "redraw");
+  // Looking from the sun: the view is taken again (8053).
+  int fromSun = 0;
+  dispatcher.Bind(8053, [&](int) {
+    ++fromSun;
+    return Direct(1);
+  });
+  l.fromSun = true;
+  model.UpdateInterface(296);
+  EXPECT_EQ(fromSun, 1);
+  ui.SetListener(nullptr);
+}
+
+TEST(RaysPanel, TitleCountAndMemory) {
+  RaysPanelText t = MakeRaysPanelText(10, 500);
+  EXPECT_EQ(t.title, "Number of Rays:");
+  EXPECT_EQ(t.number, "10");
+  EXPECT_EQ(t.memory, "12k");
+  t = MakeRaysPanelText(0, 200000);
+  EXPECT_EQ(t.title, "Number of Points:");
+  EXPECT_EQ(t.number, "200000");
+  EXPECT_EQ(t.memory, "4,687k");
+  EXPECT_EQ(MakeRaysPanelText(0, 0).title, "Number of Rays:");
+}

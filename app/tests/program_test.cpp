@@ -157,3 +157,11 @@ TEST_F(ProgramTest, NewModelRefusedAtTheSaveQuestionKeepsTheModel) {
   EXPECT_EQ(program->Dispatcher().DoCommand(1000, 0), 1);
   EXPECT_EQ(program->Model().GetObjectCount(), 0);
 }
+
+TEST_F(ProgramTest, ASelectionChangeIsAnUndoStep) {
+  program->Start(false);
+  program->Model().AddObject(3, 0);
+  program->Undo().selectionChanged = 0;
+  program->Model().UpdateInterface(288);
+  EXPECT_EQ(program->Undo().selectionChanged, 1);  // the store marks it for the next step
+}

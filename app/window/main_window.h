@@ -36,6 +36,10 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ModelViewWidget* View() const { return view_; }
   ErrorLogWindow* ErrorLogView() const { return errorLog_; }
   PreferencesDialog* Preferences() const { return preferences_; }
+  // The bridges to the OpenGL view (answers 0 until that view exists).
+  // integrate: the OpenGL view sets its own bridge.
+  GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
+  void SetGLView(GLViewBridge* bridge) { glBridge_ = bridge; }
   // The action of a menu item (first one found), null when none.
   QAction* ActionFor(int command, int argument = 0) const;
   QMenu* MenuNamed(const QString& name) const;
@@ -100,6 +104,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // (set by the transform and child-object commands when they are built).
   int lastTransformKind_ = -1;
   int lastChildType_ = -1;
+  GLViewBridge noGLView_;
+  GLViewBridge* glBridge_ = nullptr;
   bool firstShown_ = false;
   bool closing_ = false;
 };
