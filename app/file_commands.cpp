@@ -161,8 +161,9 @@ int FileCommands::New() {
 int FileCommands::OpenModelFile(const std::string& path) {
   Model3DClass& m = *h_.model;
   if (!h_.files) return 0;
-  // The reader asks to save the open model, fills a fresh project and swaps it in only when the whole
-  // file was read: on failure the open model, its flag and path stay.
+  // The reader asks to save the open model, fills a fresh project and
+  // swaps it in only when the whole file was read: on failure the open
+  // model, its flag and path stay.
   const int modified = m.modified;
   if (!h_.files->Read(path, m)) {
     m.modified = modified;
@@ -294,9 +295,10 @@ int FileCommands::Export() {
   if (index <= 0 || index >= 17 || name.size() < 2) return 0;
   const int code = kExportFilterCodes[index - 1];
   if (!h_.io) return 0;
-  if (HasOptionsDialog(code) && FindFileType(code)->exportRoute == Route::kHere &&
-      ShowExportOptionsDialog(*h_.io, code, 0) == 0)
-    return 0;
+  // The option dialog comes first when the format can be written at all.
+  const bool writable = FindFileType(code)->exportRoute == Route::kHere ||
+                        (h_.io->hasForeign && h_.io->hasForeign(code, false));
+  if (HasOptionsDialog(code) && writable && ShowExportOptionsDialog(*h_.io, code, 0) == 0) return 0;
   const int r = ExportFileByType(*h_.io, code, name);
   if (r) {
     if (code == kFileMetafile) Status(nullptr, "Current view saved as metafile.");

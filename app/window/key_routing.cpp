@@ -177,6 +177,21 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
     CancelStep(*cursor_, cancel_);
     return true;
   }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    if (!(mods & Qt::ControlModifier)) return false;  // focus moves on
+    // Ctrl+Tab: the first visible tool window to the front, else the next
+    // side-panel page (Shift: the one before).
+    if (raiseToolWindow && raiseToolWindow()) return true;
+    if (stepPanelPage) stepPanelPage((mods & Qt::ShiftModifier) || key == Qt::Key_Backtab);
+    return true;
+  }
+  if (key == Qt::Key_Shift || key == Qt::Key_Control) {
+    // The cursor shape follows the modifier at once (not consumed).
+    const bool idle = key == Qt::Key_Shift ? cursor_->DragState() <= 0
+                                           : cursor_->DragState() <= 0 && cursor_->ToolMode() <= 0;
+    if (idle) cursor_->Hover();
+    return false;
+  }
   if (auto p = FunctionKeyCommand(key, mods)) {
     if (p->command < 0) {
       if (closeWindow) closeWindow();
@@ -209,6 +224,14 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
+  if (t == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == window_ && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
+        cursor_->DragState() <= 0)
+      cursor_->Hover();
+    return QObject::eventFilter(watched, event);
+  }
   if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->window() != window_) return QObject::eventFilter(watched, event);

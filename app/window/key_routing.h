@@ -91,6 +91,11 @@ class KeyRouter : public QObject {
   // Stores the view before a key moves it (the view history).
   std::function<void()> storeView;
   std::function<void()> closeWindow;
+  // Ctrl+Tab: brings the first visible of the error log, OpenGL, sun-path
+  // and results windows to the front (true when one was), else steps the
+  // side-panel page.
+  std::function<bool()> raiseToolWindow;
+  std::function<void(bool backward)> stepPanelPage;
   std::function<void(int full)> redraw;
   // Asked before the tables: whether the command entry box has the focus
   // (without it: whether no edit control has the focus).

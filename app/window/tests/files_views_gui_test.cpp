@@ -462,6 +462,23 @@ TEST(KeyRouting, KeysOnTheWindowReachTheDispatcher) {
   EXPECT_EQ(stored, 1);
 }
 
+TEST(KeyRouting, CtrlTabRaisesAToolWindowElseStepsThePanelPage) {
+  QWidget window;
+  CommandDispatcher d;
+  KeyRouter router(&window, d, nullptr);
+  bool logOpen = true;
+  std::vector<int> steps;
+  router.raiseToolWindow = [&] { return logOpen; };
+  router.stepPanelPage = [&](bool back) { steps.push_back(back ? -1 : 1); };
+  EXPECT_TRUE(router.RouteKey(Qt::Key_Tab, Qt::ControlModifier));
+  EXPECT_TRUE(steps.empty());
+  logOpen = false;
+  router.RouteKey(Qt::Key_Tab, Qt::ControlModifier);
+  router.RouteKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(steps, (std::vector<int>{1, -1}));
+  EXPECT_FALSE(router.RouteKey(Qt::Key_Tab, Qt::NoModifier));
+}
+
 TEST(KeyRouting, FunctionKeysComeBeforeMenuShortcutsAndEditsKeepTheirKeys) {
   QWidget window;
   auto* edit = new QLineEdit(&window);
