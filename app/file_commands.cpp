@@ -224,8 +224,7 @@ int FileCommands::Open() {
 int FileCommands::ImportAfterScale(int code, bool askScale, const std::string& path, int mode) {
   if (askScale && h_.dispatch && h_.dispatch(9600, -1) == 2) return 0;
   if (!h_.io) return 0;
-  // A replacing read asks the model to be given up first.
-  if (mode == 1 && h_.model->modified && h_.model->QuerySave() == 0) return 0;
+  // The readers themselves ask whether the model may be given up.
   const int r = ImportFileByType(*h_.io, code, path, mode, 1);
   if (r && mode == 1) {
     path_.clear();
@@ -239,9 +238,15 @@ int FileCommands::Import() {
   std::string name;
   const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kImportFilterCodes, 9), 1, "Import Model Data");
   if (index <= 0) return 0;
-  if (h_.storeUndo) h_.storeUndo(503);
   const DialogRoute r = ImportRoute(index, name);
   if (r.code == 0) return 0;
+  // One undo step per import: the text model reader records its own once
+  // the file has parsed; other readers get theirs here, when they exist.
+  const FileTypeInfo* t = FindFileType(r.code);
+  const bool textReader = r.code == kFileAsciiModel || r.code == kFileRadiance || r.code == kFileStl;
+  const bool readable = t && (t->import == Route::kHere ||
+                              (h_.io && h_.io->hasForeign && h_.io->hasForeign(r.code, true)));
+  if (readable && !textReader && h_.storeUndo) h_.storeUndo(503);
   return ImportAfterScale(r.code, r.askScale, name, 0) ? 1 : 0;
 }
 

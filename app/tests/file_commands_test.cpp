@@ -167,7 +167,7 @@ TEST_F(FileCommandsTest, NewRefusedAtTheSaveQuestionKeepsTheModel) {
   EXPECT_EQ(cmds->CurrentPath(), "");
 }
 
-TEST_F(FileCommandsTest, ImportRecordsItsStepAndAScaleCancelReadsNothing) {
+TEST_F(FileCommandsTest, ImportRecordsOneStepAndAScaleCancelReadsNothing) {
   OpenByDialog(SamplePath("box_room"));
   const int objects = model.GetObjectCount();
   io.model = &model;
@@ -176,12 +176,23 @@ TEST_F(FileCommandsTest, ImportRecordsItsStepAndAScaleCancelReadsNothing) {
   dialogs.Answer(1, TestPath("room.mod"));
   dispatcher.DoCommand(1020, 0);
   EXPECT_EQ(model.GetObjectCount(), objects);
-  EXPECT_EQ(undoSteps, std::vector<int>{503});
   scaleAnswer = 1;
   dialogs.Answer(1, TestPath("room.mod"));
   dispatcher.DoCommand(1020, 0);
   EXPECT_EQ(model.GetObjectCount(), 2 * objects);
   EXPECT_EQ(cmds->CurrentPath(), SamplePath("box_room"));  // added, not replaced
+  // The text reader records its own step: none here. A DXF file gets one
+  // from the dialog once its reader exists, none while it is refused.
+  EXPECT_TRUE(undoSteps.empty());
+  dialogs.Answer(2, TestPath("plan.dxf"));
+  dispatcher.DoCommand(1020, 0);
+  EXPECT_TRUE(undoSteps.empty());
+  EXPECT_TRUE(boxes.SawText("DXF drawing"));
+  io.hasForeign = [](int, bool) { return true; };
+  io.foreignReader = [](int, const std::string&, int) { return 1; };
+  dialogs.Answer(2, TestPath("plan.dxf"));
+  dispatcher.DoCommand(1020, 0);
+  EXPECT_EQ(undoSteps, std::vector<int>{503});
 }
 
 TEST_F(FileCommandsTest, GeneralExportWritesTheAsciiModelAndNothingForAllFiles) {
