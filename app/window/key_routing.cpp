@@ -253,6 +253,15 @@ CanvasHints::CanvasHints(QObject* canvas, Draw3DClass& view, std::function<void(
 }
 
 bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    bool zooms = true;
+    if (wheelZooms) {
+      zooms = wheelZooms();
+    } else if (const QWidget* f = QApplication::focusWidget()) {
+      zooms = !(f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit"));
+    }
+    if (!zooms) return true;  // swallowed: the focused edit keeps its value
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     auto* e = static_cast<QMouseEvent*>(event);
     const char* hint = NavigationHint(e->button(), view_.view.kind);

@@ -119,11 +119,15 @@ class KeyRouter : public QObject {
 };
 
 // Shows the navigation hints of canvas presses in the status line and
-// clears them on release (installed on the canvas widget).
+// clears them on release, and keeps the wheel from zooming while a side
+// panel's edit has the focus (installed on the canvas widget).
 class CanvasHints : public QObject {
   Q_OBJECT
  public:
   CanvasHints(QObject* canvas, Draw3DClass& view, std::function<void(const char*)> detail);
+  // Whether the wheel may zoom now (the command entry box or a coordinate
+  // edit has the focus); by default when no edit has the focus.
+  std::function<bool()> wheelZooms;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -229,6 +229,19 @@ TEST(FilesAndViews, LeftButtonEditingReachesTheEditingCursor) {
   EXPECT_EQ(std::memcmp(&before, &p.canvas.view, sizeof before), 0);
 }
 
+TEST(FilesAndViews, TheWheelDoesNotZoomWhileASidePanelEditHasTheFocus) {
+  ProgramParts p;
+  bool entryFocused = false;
+  CanvasHints hints(p.widget.get(), p.canvas, nullptr);
+  hints.wheelZooms = [&] { return entryFocused; };
+  const int quick = p.widget->QuickRedraws();
+  SendWheel(p.widget.get(), 120);
+  EXPECT_EQ(p.widget->QuickRedraws(), quick);
+  entryFocused = true;
+  SendWheel(p.widget.get(), -120);
+  EXPECT_EQ(p.widget->QuickRedraws(), quick + 1);
+}
+
 // --- Dropped files.
 
 struct DropLog {
