@@ -147,6 +147,30 @@ TEST_F(FileCommandsTest, ARevertThatCannotReadKeepsTheEditsMarkedModified) {
   EXPECT_EQ(model.modified, 1);  // a later Save must not be skipped
 }
 
+TEST_F(FileCommandsTest, WhileARemoteCommandRunsRevertDiscardsNothingAndNoDialogOpens) {
+  OpenByDialog(CopyOfSample("box_room"));
+  const int objects = model.GetObjectCount();
+  model.DeleteObject(0);
+  model.modified = 1;
+  model.remoteCommand = kRemoteCommand;
+  EXPECT_EQ(dispatcher.DoCommand(1013, 0), 0);
+  EXPECT_EQ(model.GetObjectCount(), objects - 1);
+  const size_t asked = dialogs.requests.size();
+  EXPECT_EQ(dispatcher.DoCommand(1012, 0), 0);
+  EXPECT_EQ(dialogs.requests.size(), asked);
+  EXPECT_FALSE(log.lines.empty());  // the question went to the error log
+}
+
+TEST_F(FileCommandsTest, SaveWithoutANameAsksForOne) {
+  OpenByDialog(SamplePath("box_room"));
+  dispatcher.DoCommand(1000, 0);
+  dialogs.Answer(1, TestPath("fresh"));
+  EXPECT_EQ(dispatcher.DoCommand(1011, 0), 1);
+  EXPECT_EQ(dialogs.requests.back().title, "Save ORIELUX Model");
+  EXPECT_TRUE(fs::exists(TestPath("fresh.olx")));
+  EXPECT_EQ(cmds->CurrentPath(), TestPath("fresh.olx"));
+}
+
 TEST_F(FileCommandsTest, RevertOfANeverSavedModelDoesNothing) {
   EXPECT_EQ(dispatcher.DoCommand(1013, 0), 1);
   EXPECT_TRUE(boxes.texts.empty());
