@@ -343,7 +343,7 @@ int FileCommands::QuickExport(int command) {
 
 int FileCommands::Print() {
   if (!h_.view) return 0;
-  return ::Print(*h_.view, QStringLiteral("ORIELUX"));
+  return ::Print(*h_.view, QStringLiteral("ORIELUX"), h_.printer);
 }
 
 int FileCommands::NewWindow() {

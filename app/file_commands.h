@@ -15,6 +15,7 @@
 
 class Model3DClass;
 class Draw3DClass;
+class QPrinter;
 
 namespace olx::app {
 
@@ -30,6 +31,8 @@ struct FileCommandHost {
   ImportExportContext* io = nullptr;
   Draw3DClass* view = nullptr;
   RecentFileList* recent = nullptr;
+  // The printer of Print Setup (none: the default printer).
+  QPrinter* printer = nullptr;
 
   std::function<void(const std::string& caption)> setCaption;
   std::function<void(int full)> redraw;

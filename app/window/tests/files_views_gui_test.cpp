@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -205,6 +206,19 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
   p.dispatcher.DoCommand(3010, 0);
   p.dispatcher.DoCommand(3040, 0);
   EXPECT_EQ(p.canvas.view.kind, 3);
+}
+
+TEST(FilesAndViews, PrintWritesTheViewToThePrinter) {
+  ProgramParts p;
+  ASSERT_TRUE(p.fileCommands->OpenModelFile(Sample("box_room")));
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  const std::string file = InTestFolder("view.pdf");
+  pdf.setOutputFileName(QString::fromStdString(file));
+  p.fileCommands->Host().printer = &pdf;
+  EXPECT_EQ(p.dispatcher.DoCommand(1041, 0), 1);
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_GT(fs::file_size(file), 1000u);
 }
 
 // The left button goes to the editing cursor, not to the view.
