@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <cstdlib>
 #include <QMouseEvent>
 
 #include "app/command_dispatcher.h"
@@ -146,6 +148,16 @@ int CancelStep(EditingCursor& c, CancelStepHost& h) {
   c.Hover();
   if (c.ToolMode() <= 0 && h.resetPanels) h.resetPanels();
   return step;
+}
+
+void FollowMouse::Move(int x, int y, float snapRadius) {
+  if (following_) {
+    x_ = x;
+    y_ = y;
+    return;
+  }
+  // The position is stored again from the next move on.
+  if (std::abs(x - x_) > 2.0f * snapRadius || std::abs(y - y_) > 2.0f * snapRadius) following_ = true;
 }
 
 const char* NavigationHint(Qt::MouseButton button, int viewKind) {

@@ -73,6 +73,20 @@ struct CancelStepHost {
 // (1 help mode, 2 zoom, 3 animation, 4 the tool and selection steps).
 int CancelStep(EditingCursor& cursor, CancelStepHost& host);
 
+// Whether the coordinate edits follow the mouse. Tab in a coordinate edit
+// stops it, so that typed values stay; it starts again once the mouse has
+// moved more than twice the snap radius (in x or y) from where it was.
+class FollowMouse {
+ public:
+  void Move(int x, int y, float snapRadius);
+  void StopForTyping() { following_ = false; }
+  bool Following() const { return following_; }
+
+ private:
+  bool following_ = true;
+  int x_ = 0, y_ = 0;
+};
+
 // The status detail of a canvas press with the right or middle button.
 const char* NavigationHint(Qt::MouseButton button, int viewKind);
 

@@ -369,6 +369,24 @@ TEST(DroppedFiles, ADroppedModelOpensThroughTheFileCommands) {
   RouteDroppedFiles({Sample("box_room")}, false, a);
   EXPECT_GT(p.model.GetObjectCount(), 0);
   EXPECT_EQ(p.fileCommands->CurrentPath(), Sample("box_room"));
+
+  // A dropped JPEG becomes the background and is drawn.
+  const std::string picture = InTestFolder("site.jpg");
+  QImage site(64, 48, QImage::Format_RGB32);
+  site.fill(Qt::darkGreen);
+  ASSERT_TRUE(site.save(QString::fromStdString(picture), "jpg"));
+  BackgroundImage background;
+  p.sketch.background = &background;
+  p.io.loadBackground = [&](const std::string& path) { return background.Load(p.model, path); };
+  int redrawn = 0;
+  p.io.loadedRedraw = [&](bool) {
+    ++redrawn;
+    p.canvas.Redraw(1);
+  };
+  RouteDroppedFiles({picture}, false, a);
+  EXPECT_TRUE(background.IsLoaded());
+  EXPECT_EQ(p.model.backgroundShown, 1);
+  EXPECT_EQ(redrawn, 1);
 }
 
 // --- Keys.
@@ -540,6 +558,16 @@ TEST(KeyRouting, FunctionKeysComeBeforeMenuShortcutsAndEditsKeepTheirKeys) {
   QTest::keyClick(edit, Qt::Key_Home);  // the caret moves; the view stays
   EXPECT_EQ(stored, 1);
   EXPECT_EQ(edit->cursorPosition(), 0);
+}
+
+TEST(FollowMouseTest, TypedCoordinatesStayUntilTheMouseMovesFarEnough) {
+  FollowMouse f;
+  f.Move(100, 100, 10.0f);
+  f.StopForTyping();  // Tab in a coordinate edit
+  f.Move(120, 80, 10.0f);  // within twice the snap radius
+  EXPECT_FALSE(f.Following());
+  f.Move(100, 121, 10.0f);
+  EXPECT_TRUE(f.Following());
 }
 
 TEST(CanvasHintsTest, RightPressShowsTheNavigationHintByViewKind) {
