@@ -357,6 +357,29 @@ int FileCommands::NewWindow() {
   return QProcess::startDetached(QString::fromStdString(program), list) ? 1 : 0;
 }
 
+int FileCommands::LoadClimateFile(int mode) {
+  if (Remote()) return 0;
+  std::string name;
+  if (climatePath_.size() > 2 && FileExists(climatePath_)) {
+    name = climatePath_;
+  } else if (!Ctrl()) {
+    std::string folder = h_.weatherFolder ? h_.weatherFolder() : std::string();
+    if (folder.size() < 2) folder = h_.installFolder + "/Weather Data";
+    name = folder + "/";
+  }
+  const int index = ShowFileDialog(name, kFileDialogOpen, GetFileFilter(kFileWeather) + GetFileFilter(kFileAll), 1,
+                                   "Load Climate Data File");
+  if (index <= 0) return 0;
+  if (!h_.loadWeather) {
+    h_.messages->Show(PendingFormatText(kFileWeather, true), kSetOk, kKindWarning);
+    return 0;
+  }
+  if (!h_.loadWeather(name, mode)) return 0;  // the reader reported why
+  climatePath_ = name;
+  if (h_.climateLoaded) h_.climateLoaded(name);
+  return 1;
+}
+
 int FileCommands::OpenRecent(int index) {
   if (!h_.recent || index < 0 || index >= kRecentFileCount) return 0;
   const std::string path = h_.recent->entries[size_t(index)];

@@ -53,6 +53,14 @@ struct FileCommandHost {
   // The main window's place (for a second window) and its print setup.
   std::function<void(int& left, int& top)> windowPlace;
   std::function<int()> printSetup;
+  // The weather-file reader (the site's climate); 1 when read. Without it
+  // the climate dialog says the format is not available.
+  std::function<int(const std::string& path, int mode)> loadWeather;
+  // After a climate file was read: the climate label and location labels.
+  std::function<void(const std::string& path)> climateLoaded;
+  // The preferences' weather folder and the install folder.
+  std::function<std::string()> weatherFolder;
+  std::string installFolder;
   // Starts a program detached; true when started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
 };
@@ -101,6 +109,9 @@ class FileCommands {
   int QuickExport(int command);
   int Print();
   int NewWindow();
+  // The climate (weather) file dialog; 1 when a file was read.
+  int LoadClimateFile(int mode);
+  const std::string& ClimatePath() const { return climatePath_; }
   // Opens entry `index` of the recent-file list.
   int OpenRecent(int index);
 
@@ -127,6 +138,7 @@ class FileCommands {
 
   FileCommandHost h_;
   std::string path_;
+  std::string climatePath_;
   int chosenBits_ = 0;
 };
 

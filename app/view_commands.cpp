@@ -105,6 +105,14 @@ int ViewCommands::CopyView(int kind) {
   return r > 0 ? 1 : 0;
 }
 
+int ViewCommands::CopyViewButton() {
+  if (!h_.view) return 0;
+  const int r = SaveImage(*h_.view, QStringLiteral("ORIELUX"), kCopyPictureOrVector);
+  if (r > 1) Detail("View copied to clipboard as bitmap.");
+  else if (r == 1) Detail("View copied to clipboard as metafile.");
+  return r;
+}
+
 int ViewCommands::SaveViewImageAs(const std::string& path, int filterIndex) {
   if (!h_.view || path.size() < 2) return 0;
   const int kind = filterIndex == 1 ? kVectorFile : filterIndex == 3 ? kJpegFile : kPictureFile;

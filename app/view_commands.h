@@ -54,6 +54,9 @@ class ViewCommands {
   int ToggleBackground();
   // kind 1 vector (SVG), 2 picture; 1 when copied.
   int CopyView(int kind);
+  // The copy button: a bitmap, or the vector picture while Ctrl is held;
+  // 2 bitmap, 1 vector, 0 nothing copied.
+  int CopyViewButton();
   // The save dialog; 0 when cancelled.
   int SaveViewImage();
   // Writes the view to a file by the save dialog's filter index (1 vector,

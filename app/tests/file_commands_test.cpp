@@ -278,6 +278,33 @@ TEST_F(FileCommandsTest, RecentFilesOpenAndAMissingOneSaysSo) {
   EXPECT_EQ(cmds->OpenRecent(9), 0);  // an empty entry
 }
 
+TEST_F(FileCommandsTest, ClimateFileStartsInTheWeatherFolderThenAtTheLastFile) {
+  cmds->Host().installFolder = "/opt/orielux";
+  dialogs.Answer(0, "");
+  EXPECT_EQ(cmds->LoadClimateFile(0), 0);
+  EXPECT_EQ(dialogs.requests.back().title, "Load Climate Data File");
+  EXPECT_EQ(dialogs.requests.back().folder, "/opt/orielux/Weather Data");
+  const std::string wea = TestPath("london.wea");
+  std::ofstream(wea) << "weather";
+  dialogs.Answer(1, wea);
+  EXPECT_EQ(cmds->LoadClimateFile(0), 0);  // no weather reader in this build
+  EXPECT_TRUE(boxes.SawText("weather file"));
+  std::string loaded, labelled;
+  cmds->Host().loadWeather = [&](const std::string& p, int) {
+    loaded = p;
+    return 1;
+  };
+  cmds->Host().climateLoaded = [&](const std::string& p) { labelled = p; };
+  dialogs.Answer(1, wea);
+  EXPECT_EQ(cmds->LoadClimateFile(0), 1);
+  EXPECT_EQ(loaded, wea);
+  EXPECT_EQ(labelled, wea);
+  EXPECT_EQ(cmds->ClimatePath(), wea);
+  dialogs.Answer(0, "");
+  cmds->LoadClimateFile(0);
+  EXPECT_EQ(dialogs.requests.back().fileName, "london.wea");
+}
+
 struct RouteCase {
   int index;
   const char* file;

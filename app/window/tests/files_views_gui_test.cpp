@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QDir>
 #include <QDropEvent>
@@ -206,6 +207,16 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
   p.dispatcher.DoCommand(3010, 0);
   p.dispatcher.DoCommand(3040, 0);
   EXPECT_EQ(p.canvas.view.kind, 3);
+}
+
+TEST(FilesAndViews, CopyingTheViewPutsItsPictureOnTheClipboard) {
+  ProgramParts p;
+  ASSERT_TRUE(p.fileCommands->OpenModelFile(Sample("box_room")));
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(p.viewCommands->CopyViewButton(), 2);
+  EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(640, 480));
+  EXPECT_EQ(p.dispatcher.DoCommand(3031, 0), 1);  // as a vector picture
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
 }
 
 TEST(FilesAndViews, PrintWritesTheViewToThePrinter) {
