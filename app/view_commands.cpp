@@ -48,7 +48,6 @@ int ViewCommands::ZoomToObjects() {
   // The extents come from the objects for this one fit and go back after
   // it, so that the grid keeps its own.
   const Vector3D keptMin = v.view.modelMin, keptMax = v.view.modelMax;
-  if (h_.storeView) h_.storeView(0);
   if (h_.updateExtents) h_.updateExtents();
   else h_.model->UpdateExtents();
   v.ViewKey(-99, 0);
