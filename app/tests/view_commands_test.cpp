@@ -91,6 +91,35 @@ TEST_F(ViewCommandsTest, StoredViewsOnlyForSlotsZeroToFour) {
   EXPECT_EQ(std::memcmp(&view.view, &plan, sizeof plan), 0);
 }
 
+TEST(ViewCommandsAlone, ZoomToObjectsFitsTheObjectsAndGivesTheExtentsBack) {
+  Model3DClass model;
+  ModelViewCursor view;
+  DrawCanvas canvas{400, 300};
+  view.canvas = &canvas;
+  view.width = 400;
+  view.height = 300;
+  view.SetMinExtents(0, 0, 0);
+  view.SetMaxExtents(100000, 80000, 3000);
+  view.ViewKey(0, 0);
+  view.ViewKey(-99, 0);
+  const ViewRecord wide = view.view;
+  ViewCommandHost h;
+  h.model = &model;
+  h.view = &view;
+  h.redraw = [](int) {};
+  h.updateExtents = [&] {
+    view.view.modelMin = Vector3D(1000, 1000, 0);
+    view.view.modelMax = Vector3D(5000, 4000, 3000);
+  };
+  ViewCommands cmds(h);
+  const int32_t options2 = model.options2;
+  EXPECT_EQ(cmds.ZoomToObjects(), 1);
+  EXPECT_NE(std::memcmp(&view.view.scale, &wide.scale, sizeof wide.scale), 0);  // closer in
+  EXPECT_EQ(view.view.modelMin.x, wide.modelMin.x);
+  EXPECT_EQ(view.view.modelMax.x, wide.modelMax.x);
+  EXPECT_EQ(model.options2, options2);
+}
+
 TEST_F(ViewCommandsTest, ElementDetailRedrawsOnlyWhenItChanges) {
   model.elementDetail = 1;
   EXPECT_EQ(dispatcher.DoCommand(8021, 1), 0);
