@@ -1,0 +1,429 @@
+#include "app/file_commands.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "app/message_catalogue.h"
+#include "app/model_file_io.h"
+#include "common/app_title.h"
+#include "common/draw3d.h"
+#include "common/drawing_output.h"
+#include "common/file_dialog.h"
+#include "common/file_helpers.h"
+#include "common/settings.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+const int kOpenFilterCodes[9] = {1, 9, 10, 11, 12, 19, 13, 36, 99};
+const int kImportFilterCodes[9] = {10, 11, 12, 19, 13, 36, 5, 6, 99};
+const int kExportFilterCodes[17] = {10, 13, 18, 17, 15, 11, 14, 41, 42, 43, 5, 6, 51, 33, 32, 37, 99};
+
+namespace {
+
+std::string FilterOf(const int* codes, int n) {
+  std::string f;
+  for (int i = 0; i < n; ++i) f += GetFileFilter(codes[i]);
+  return f;
+}
+
+const QuickExport kQuickExports[] = {
+    {1200, "LastWRLFile", 1, kFileVrml, "Save VRML File As..."},
+    {1210, "LastRADFile", 2, kFileRadiance, "Save Radiance File As..."},
+    {1220, "LastPOVFile", 4, kFilePovRay, "Save POV-Ray File As..."},
+    {1230, "LastDXFFile", 8, kFileDxf, "Save DXF File As..."},
+    {1240, "LastHTB2File", 16, kFileHtb2, "Save HTB2 File As..."},
+    {1245, "LastVNTAFile", 64, kFileCfdGeometry, "Save VENTARA File As..."},
+    {1250, "LastDOEFile", 32, kFileEnergyPlus, "Save EnergyPlus File As..."},
+    {1260, "LastESPFile", 128, kFileEspr, "Save ESP-r File As..."},
+};
+
+bool HasOptionsDialog(int code) {
+  return code == kFileVrml || code == kFileRadiance || code == kFilePovRay || code == kFileHtb2 ||
+         code == kFileEnergyPlus || code == kFileNatHers;
+}
+
+std::string WithoutExtension(const std::string& path) {
+  std::filesystem::path p(path);
+  return p.replace_extension().string();
+}
+
+}  // namespace
+
+int CodeForExtension(const std::string& path) {
+  std::string ext = GetFileExtension(path);
+  if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == "olx") return kFileModel;
+  if (ext == "zon") return kFileOldModel;
+  if (ext == "mod" || ext == "txt") return kFileAsciiModel;
+  if (ext == "dxf") return kFileDxf;
+  if (ext == "3ds") return kFile3ds;
+  if (ext == "stl") return kFileStl;
+  if (ext == "rad") return kFileRadiance;
+  if (ext == "plt" || ext == "hgl") return kFileHpgl;
+  if (ext == "ray") return kFileRays;
+  if (ext == "grd") return kFileGrid;
+  if (ext == "wea") return kFileWeather;
+  if (ext == "bmp") return kFileBitmap;
+  if (ext == "jpg" || ext == "jpeg") return kFileJpeg;
+  if (ext == "scr") return kFileScript;
+  return 0;
+}
+
+DialogRoute OpenRoute(int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 1: return {kFileModel, false};
+    case 2: return {kFileOldModel, false};
+    case 4: return {kFileDxf, false};
+    case 3: case 5: case 6: case 7: case 8:
+      return {kOpenFilterCodes[filterIndex - 1], true};
+    case 9: {
+      // All files: a model file opens as one; other known geometry by its
+      // extension; the rest as an ASCII model.
+      const int code = CodeForExtension(path);
+      if (code == kFileModel || code == kFileOldModel || code == kFileDxf) return {code, false};
+      if (code == kFile3ds || code == kFileStl || code == kFileRadiance || code == kFileHpgl) return {code, true};
+      return {kFileAsciiModel, true};
+    }
+    default: return {0, false};
+  }
+}
+
+DialogRoute ImportRoute(int filterIndex, const std::string& path) {
+  switch (filterIndex) {
+    case 2: return {kFileDxf, false};
+    case 7: return {kFileRays, false};
+    case 8: return {kFileGrid, false};
+    case 1: case 3: case 4: case 5: case 6:
+      return {kImportFilterCodes[filterIndex - 1], true};
+    case 9: {
+      const int code = CodeForExtension(path);
+      if (code == kFileDxf || code == kFileRays || code == kFileGrid) return {code, false};
+      if (code == kFile3ds || code == kFileStl || code == kFileRadiance || code == kFileHpgl) return {code, true};
+      return {kFileAsciiModel, true};
+    }
+    default: return {0, false};
+  }
+}
+
+const QuickExport* FindQuickExport(int command) {
+  for (const QuickExport& q : kQuickExports)
+    if (q.command == command || q.command + 1 == command) return &q;
+  return nullptr;
+}
+
+std::string FileCommands::CaptionFor(const std::string& path) {
+  if (path.empty()) return GetApplicationTitle();
+  return "ORIELUX - " + path;
+}
+
+bool FileCommands::Remote() const { return h_.model && h_.model->IsRemote(); }
+
+void FileCommands::Status(const char* message, const char* detail) {
+  if (h_.model) h_.model->ShowStatus(message, detail);
+}
+
+void FileCommands::Redraw(int full) {
+  if (h_.redraw) h_.redraw(full);
+}
+
+void FileCommands::FitAndNotify(int event) {
+  if (h_.updateExtents) h_.updateExtents();
+  else h_.model->UpdateExtents();
+  if (h_.view) h_.view->ViewKey(-99, 0);
+  h_.model->UpdateInterface(event);
+}
+
+int FileCommands::New() {
+  Model3DClass& m = *h_.model;
+  // Refused at the save question: the model stays and the caller hears 0.
+  if (!m.NewModel()) return 0;
+  if (h_.afterNewModel) h_.afterNewModel();
+  path_.clear();
+  if (h_.setCaption) h_.setCaption(CaptionFor(path_));
+  if (h_.view) {
+    h_.view->SetGridSpacing(1000.0f);
+    h_.view->SnapExtentsToGrid();
+    h_.view->ViewKey(-99, 0);
+  }
+  m.UpdateInterface(291);
+  Redraw(1);
+  return 1;
+}
+
+int FileCommands::OpenModelFile(const std::string& path) {
+  Model3DClass& m = *h_.model;
+  if (!h_.files) return 0;
+  // The reader asks to save the open model, fills a fresh project and
+  // swaps it in only when the whole file was read: on failure the open
+  // model, its flag and path stay.
+  const int modified = m.modified;
+  if (!h_.files->Read(path, m)) {
+    m.modified = modified;
+    return 0;
+  }
+  m.modified = 0;
+  path_ = path;
+  if (h_.setCaption) h_.setCaption(CaptionFor(path_));
+  if (h_.recent) PushRecentFile(*h_.recent, path);
+  FitAndNotify(291);
+  Redraw(1);
+  if ((m.options & 0x4000) && h_.showProjectInfo) h_.showProjectInfo();
+  return 1;
+}
+
+int FileCommands::SaveModelFileAs(const std::string& path) {
+  if (!h_.files || path.size() < 2) return 0;
+  if (!h_.files->Write(path, *h_.model)) return 0;
+  Status("Saving File", "Copying adjacency and shading files...");
+  // The side files of the model follow it to the new name; saving onto the
+  // same name leaves them where they are (a copy onto itself would empty
+  // them).
+  if (!path_.empty()) {
+    for (const char* ext : {"adj", "shd"}) {
+      std::string from = path_, to = path;
+      SetFileExtension(from, ext, 1);
+      SetFileExtension(to, ext, 1);
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(from, ec)) continue;
+      if (std::filesystem::equivalent(from, to, ec)) continue;
+      std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+  }
+  path_ = path;
+  if (h_.setCaption) h_.setCaption(CaptionFor(path_));
+  if (h_.recent) PushRecentFile(*h_.recent, path);
+  Status(nullptr, "");
+  return 1;
+}
+
+int FileCommands::Open() {
+  if (Remote()) return 0;
+  std::string name;
+  if (path_.size() > 1) name = path_;
+  else if (h_.modelFolder) name = h_.modelFolder() + "/";
+  const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kOpenFilterCodes, 9), 1, "Load ORIELUX Model");
+  if (index <= 0) return 1;
+  const DialogRoute r = OpenRoute(index, name);
+  if (r.code == kFileModel) {
+    if (OpenModelFile(name) && h_.resetUndo) h_.resetUndo();
+    return 1;
+  }
+  if (r.code == 0) return 1;
+  ImportAfterScale(r.code, r.askScale, name, 1);
+  return 1;
+}
+
+int FileCommands::ImportAfterScale(int code, bool askScale, const std::string& path, int mode) {
+  if (askScale && h_.dispatch && h_.dispatch(9600, -1) == 2) return 0;
+  if (!h_.io) return 0;
+  // The readers themselves ask whether the model may be given up.
+  const int r = ImportFileByType(*h_.io, code, path, mode, 1);
+  if (r && mode == 1) {
+    path_.clear();
+    if (h_.resetUndo) h_.resetUndo();
+  }
+  return r;
+}
+
+int FileCommands::Import() {
+  if (Remote()) return 0;
+  std::string name;
+  const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kImportFilterCodes, 9), 1, "Import Model Data");
+  if (index <= 0) return 0;
+  const DialogRoute r = ImportRoute(index, name);
+  if (r.code == 0) return 0;
+  // One undo step per import: the text model reader records its own once
+  // the file has parsed; other readers get theirs here, when they exist.
+  const FileTypeInfo* t = FindFileType(r.code);
+  const bool textReader = r.code == kFileAsciiModel || r.code == kFileRadiance || r.code == kFileStl;
+  const bool readable = t && (t->import == Route::kHere ||
+                              (h_.io && h_.io->hasForeign && h_.io->hasForeign(r.code, true)));
+  if (readable && !textReader && h_.storeUndo) h_.storeUndo(503);
+  return ImportAfterScale(r.code, r.askScale, name, 0) ? 1 : 0;
+}
+
+int FileCommands::Save() {
+  // Without a file name yet, Save asks for one as Save As does.
+  if (path_.size() < 2) return SaveAs();
+  return SaveModelFileAs(path_);
+}
+
+int FileCommands::SaveAs() {
+  if (Remote()) return 0;
+  std::string name = path_.size() > 1 ? path_ : std::string();
+  const int index = ShowFileDialog(name, kFileDialogSave, GetFileFilter(1) + GetFileFilter(10) + GetFileFilter(99),
+                                   1, "Save ORIELUX Model");
+  if (index <= 0 || name.size() < 2) return 0;
+  if (index == 2) {  // the ASCII model
+    ImportExportContext* io = h_.io;
+    if (!io) return 0;
+    return ExportFileByType(*io, kFileAsciiModel, name) ? 1 : 0;
+  }
+  if (GetFileExtension(name).empty()) SetFileExtension(name, "olx", 1);
+  return SaveModelFileAs(name);
+}
+
+int FileCommands::Revert() {
+  if (path_.size() < 2) return 1;
+  const int answer = h_.messages->Show("All changes since your last save will be disregarded.\nRevert to previous?",
+                                       kSetOkCancel, kKindWarning);
+  if (answer != kResultOk) return 0;
+  Model3DClass& m = *h_.model;
+  // Read into a fresh project: a file that no longer reads leaves the
+  // edited model as it was, still marked modified, so that it can be saved.
+  const int modified = m.modified;
+  m.modified = 0;  // the reader does not ask to save what is being discarded
+  if (!h_.files || !h_.files->Read(path_, m)) {
+    m.modified = modified;
+    return 1;
+  }
+  m.modified = 0;
+  FitAndNotify(291);
+  m.UpdateInterface(285);
+  if (h_.resetUndo) h_.resetUndo();
+  Redraw(1);
+  return 1;
+}
+
+int FileCommands::Export() {
+  if (Remote()) return 0;
+  std::string name = path_.size() > 1 ? WithoutExtension(path_) : std::string();
+  const int index = ShowFileDialog(name, kFileDialogSave, FilterOf(kExportFilterCodes, 17), 1, "Export");
+  if (index <= 0 || index >= 17 || name.size() < 2) return 0;
+  const int code = kExportFilterCodes[index - 1];
+  if (!h_.io) return 0;
+  // The option dialog comes first when the format can be written at all.
+  const bool writable = FindFileType(code)->exportRoute == Route::kHere ||
+                        (h_.io->hasForeign && h_.io->hasForeign(code, false));
+  if (HasOptionsDialog(code) && writable && ShowExportOptionsDialog(*h_.io, code, 0) == 0) return 0;
+  const int r = ExportFileByType(*h_.io, code, name);
+  if (r) {
+    if (code == kFileMetafile) Status(nullptr, "Current view saved as metafile.");
+    if (code == kFileBitmap) Status(nullptr, "Current view saved as bitmap.");
+    if (code == kFileJpeg) Status(nullptr, "Current view saved as jpeg.");
+  }
+  return r ? 1 : 0;
+}
+
+int FileCommands::QuickExport(int command) {
+  const struct QuickExport* q = FindQuickExport(command);
+  if (!q || !h_.io) return 0;
+  // A format whose writer is not in this build says so before asking.
+  const FileTypeInfo* t = FindFileType(q->code);
+  const bool pending = t && t->exportRoute == Route::kPending &&
+                       !(h_.io->hasForeign && h_.io->hasForeign(q->code, false));
+  if (pending) {
+    h_.messages->Show(PendingFormatText(q->code, false), kSetOk, kKindWarning);
+    return 0;
+  }
+  std::string path = ReadSettingText(q->settingName, "");
+  const bool quick = (chosenBits_ & q->chosenBit) && path.size() >= 2 && command == q->command + 1 && !Ctrl();
+  if (!quick) {
+    const int index = ShowFileDialog(path, kFileDialogSave, GetFileFilter(q->code) + GetFileFilter(99), 1, q->title);
+    if (index <= 0 || path.size() < 2) return -1;  // cancelled: direct 0
+    WriteSettingString(q->settingName, path.c_str());
+    chosenBits_ |= q->chosenBit;
+  }
+  if (q->command == 1245) {
+    if (!h_.dispatch || h_.dispatch(9055, 1) == 0) return 1;
+  } else if (HasOptionsDialog(q->code) && ShowExportOptionsDialog(*h_.io, q->code, 1) == 0) {
+    return 1;
+  }
+  ExportFileByType(*h_.io, q->code, path);
+  return 1;
+}
+
+int FileCommands::Print() {
+  if (!h_.view) return 0;
+  return ::Print(*h_.view, QStringLiteral("ORIELUX"), h_.printer);
+}
+
+int FileCommands::NewWindow() {
+  int left = 0, top = 0;
+  if (h_.windowPlace) h_.windowPlace(left, top);
+  const std::string program = QCoreApplication::applicationFilePath().toStdString();
+  std::vector<std::string> args = {"-pos", std::to_string(left + 16), std::to_string(top + 16)};
+  if (h_.startProgram) return h_.startProgram(program, args) ? 1 : 0;
+  QStringList list;
+  for (const auto& a : args) list << QString::fromStdString(a);
+  return QProcess::startDetached(QString::fromStdString(program), list) ? 1 : 0;
+}
+
+int FileCommands::LoadClimateFile(int mode) {
+  if (Remote()) return 0;
+  std::string name;
+  if (climatePath_.size() > 2 && FileExists(climatePath_)) {
+    name = climatePath_;
+  } else if (!Ctrl()) {
+    std::string folder = h_.weatherFolder ? h_.weatherFolder() : std::string();
+    if (folder.size() < 2) folder = h_.installFolder + "/Weather Data";
+    name = folder + "/";
+  }
+  const int index = ShowFileDialog(name, kFileDialogOpen, GetFileFilter(kFileWeather) + GetFileFilter(kFileAll), 1,
+                                   "Load Climate Data File");
+  if (index <= 0) return 0;
+  if (!h_.loadWeather) {
+    h_.messages->Show(PendingFormatText(kFileWeather, true), kSetOk, kKindWarning);
+    return 0;
+  }
+  if (!h_.loadWeather(name, mode)) return 0;  // the reader reported why
+  climatePath_ = name;
+  if (h_.climateLoaded) h_.climateLoaded(name);
+  return 1;
+}
+
+int FileCommands::OpenRecent(int index) {
+  if (!h_.recent || index < 0 || index >= kRecentFileCount) return 0;
+  const std::string path = h_.recent->entries[size_t(index)];
+  if (path.size() < 4) return 0;
+  if (!FileExists(path)) {
+    h_.messages->ShowErrorMessage(path, 8);
+    return 0;
+  }
+  const int code = CodeForExtension(path);
+  if (code == kFileModel || code == 0) {
+    if (!OpenModelFile(path)) return 0;
+    if (h_.resetUndo) h_.resetUndo();
+    return 1;
+  }
+  return ImportAfterScale(code, false, path, 1) ? 1 : 0;
+}
+
+void FileCommands::Bind(CommandDispatcher& d) {
+  auto pending = [this](const char* what) {
+    return [this, what](int) {
+      h_.messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
+      return Recorded(0);
+    };
+  };
+  d.Bind(1000, [this](int) { return Direct(New()); });
+  d.Bind(1001, [this](int) { return Recorded(NewWindow()); });
+  d.Bind(1010, [this](int) { return Direct(Open()); });
+  d.Bind(1011, [this](int) { return Direct(Save()); });
+  d.Bind(1014, [this](int) { return Direct(Save()); });
+  d.Bind(1012, [this](int) { return Direct(SaveAs()); });
+  d.Bind(1013, [this](int) { return Direct(Revert()); });
+  d.Bind(1020, [this](int) { return Recorded(Import()); });
+  d.Bind(1021, [this](int) { return Recorded(Export()); });
+  d.Bind(1040, [this](int) { return Recorded(h_.printSetup ? h_.printSetup() : 0); });
+  d.Bind(1041, [this](int) { return Recorded(Print()); });
+  d.Bind(1101, pending("Saving results"));
+  d.Bind(1102, pending("Saving the analysis grid"));
+  d.Bind(1110, pending("Importing grid data"));
+  for (const struct QuickExport& q : kQuickExports)
+    for (int c : {q.command, q.command + 1})
+      d.Bind(c, [this, c](int) {
+        const int r = QuickExport(c);
+        return r < 0 ? Direct(0) : Recorded(r);
+      });
+}
+
+}  // namespace olx::app

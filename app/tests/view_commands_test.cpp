@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+#include "app/command_dispatcher.h"
+#include "app/tests/files_fixture.h"
+#include "app/view_commands.h"
+#include "common/view_cursor.h"
+
+using namespace olx::app;
+using namespace olx::app::testing;
+
+namespace {
+
+// The control the view's picture is shown on.
+struct Shown : ImageControl {
+  int ClientWidth() const override { return 400; }
+  int ClientHeight() const override { return 300; }
+  int CursorShape() const override { return 0; }
+  void SetCursorShape(int) override {}
+  void Repaint() override {}
+};
+
+struct ViewCommandsTest : ::testing::Test, FilesFixtureParts {
+  ModelViewCursor view;
+  Shown shown;
+  DrawCanvas canvas{400, 300};
+  CommandDispatcher dispatcher;
+  ScriptedDialogs dialogs;
+  std::vector<int> redraws;
+  std::vector<ViewRecord> history;
+  std::unique_ptr<ViewCommands> cmds;
+
+  void SetUp() override {
+    dialogs.Install();
+    view.AttachImage(&canvas, &shown);
+    view.SetMinExtents(0, 0, 0);
+    view.SetMaxExtents(10000, 8000, 3000);
+    view.ViewKey(3, 0);
+    view.ViewKey(-99, 0);
+    ViewCommandHost h;
+    h.model = &model;
+    h.messages = &messages;
+    h.view = &view;
+    h.redraw = [this](int full) { redraws.push_back(full); };
+    h.storeView = [this](int) {
+      history.push_back(view.view);
+      return 1;
+    };
+    h.restorePreviousView = [this] {
+      if (history.empty()) return 0;
+      view.view = history.back();
+      history.pop_back();
+      return 1;
+    };
+    cmds = std::make_unique<ViewCommands>(h);
+    cmds->Bind(dispatcher);
+  }
+};
+
+TEST_F(ViewCommandsTest, ViewKindsAreStoredInTheHistoryAndUndone) {
+  for (int kind = 0; kind < 5; ++kind) {
+    EXPECT_EQ(dispatcher.DoCommand(3010, kind), 1);
+    EXPECT_EQ(view.view.kind, kind);
+  }
+  EXPECT_EQ(history.size(), 5u);
+  dispatcher.DoCommand(3000, 0);
+  EXPECT_EQ(view.view.kind, 3);
+  EXPECT_EQ(redraws.size(), 6u);
+  // A kind out of range changes nothing.
+  EXPECT_EQ(dispatcher.DoCommand(3010, 7), 1);
+  EXPECT_EQ(view.view.kind, 3);
+}
+
+TEST_F(ViewCommandsTest, StoredViewsOnlyForSlotsZeroToFour) {
+  dispatcher.DoCommand(3010, 0);
+  const ViewRecord plan = view.view;
+  dispatcher.DoCommand(3041, 5);
+  dispatcher.DoCommand(3041, -1);
+  for (const ViewRecord& r : view.storedViews) EXPECT_LT(r.kind, 0);
+  dispatcher.DoCommand(3041, 2);
+  dispatcher.DoCommand(3010, 3);
+  const size_t before = redraws.size();
+  EXPECT_EQ(dispatcher.DoCommand(3040, 1), 1);  // empty slot: nothing
+  EXPECT_EQ(view.view.kind, 3);
+  EXPECT_EQ(redraws.size(), before);
+  EXPECT_EQ(dispatcher.DoCommand(3040, 2), 1);
+  EXPECT_EQ(view.view.kind, 0);
+  EXPECT_EQ(std::memcmp(&view.view, &plan, sizeof plan), 0);
+}
+
+TEST(ViewCommandsAlone, ZoomToObjectsFitsTheObjectsAndGivesTheExtentsBack) {
+  Model3DClass model;
+  ModelViewCursor view;
+  DrawCanvas canvas{400, 300};
+  view.canvas = &canvas;
+  view.width = 400;
+  view.height = 300;
+  view.SetMinExtents(0, 0, 0);
+  view.SetMaxExtents(100000, 80000, 3000);
+  view.ViewKey(0, 0);
+  view.ViewKey(-99, 0);
+  const ViewRecord wide = view.view;
+  ViewCommandHost h;
+  h.model = &model;
+  h.view = &view;
+  h.redraw = [](int) {};
+  h.updateExtents = [&] {
+    view.view.modelMin = Vector3D(1000, 1000, 0);
+    view.view.modelMax = Vector3D(5000, 4000, 3000);
+  };
+  ViewCommands cmds(h);
+  const int32_t options2 = model.options2;
+  EXPECT_EQ(cmds.ZoomToObjects(), 1);
+  EXPECT_NE(std::memcmp(&view.view.scale, &wide.scale, sizeof wide.scale), 0);  // closer in
+  EXPECT_EQ(view.view.modelMin.x, wide.modelMin.x);
+  EXPECT_EQ(view.view.modelMax.x, wide.modelMax.x);
+  EXPECT_EQ(model.options2, options2);
+}
+
+TEST_F(ViewCommandsTest, ElementDetailRedrawsOnlyWhenItChanges) {
+  model.elementDetail = 1;
+  EXPECT_EQ(dispatcher.DoCommand(8021, 1), 0);
+  EXPECT_TRUE(redraws.empty());
+  EXPECT_EQ(dispatcher.DoCommand(8021, 2), 1);
+  EXPECT_EQ(model.elementDetail, 2);
+  EXPECT_EQ(redraws.size(), 1u);
+}
+
+TEST_F(ViewCommandsTest, ObjectValueFlagsOutsideTheValueDisplayOnlySwitchTheFlag) {
+  model.displayMode = 0;
+  dispatcher.DoCommand(8001, -2);
+  EXPECT_EQ(cmds->ValueFlags(), 4 | 2);
+  EXPECT_EQ(model.displayMode, 0);
+  dispatcher.DoCommand(8001, 1);
+  EXPECT_EQ(model.displayMode, 8);
+}
+
+TEST_F(ViewCommandsTest, DisplayModeAndCommandsOfLaterSubsystemsSaySo) {
+  dispatcher.DoCommand(8000, 2);
+  EXPECT_EQ(model.displayMode, 2);
+  for (int c : {8005, 8051, 8110, 8200, 3024}) {
+    boxes.texts.clear();
+    EXPECT_EQ(dispatcher.DoCommand(c, 0), 0) << c;
+    ASSERT_EQ(boxes.texts.size(), 1u) << c;
+    EXPECT_NE(boxes.texts[0].find("not available"), std::string::npos);
+  }
+  EXPECT_EQ(model.displayMode, 2);
+}
+
+TEST_F(ViewCommandsTest, SavingTheViewByFilter) {
+  canvas.Image()->fill(Qt::white);
+  dialogs.Answer(2, TestPath("view.png"));
+  EXPECT_EQ(dispatcher.DoCommand(3034, 0), 1);
+  ASSERT_TRUE(std::filesystem::exists(TestPath("view.png")));
+  EXPECT_EQ(QImage(QString::fromStdString(TestPath("view.png"))).size(), QSize(400, 300));
+  dialogs.Answer(3, TestPath("view.jpg"));
+  dispatcher.DoCommand(3034, 0);
+  EXPECT_TRUE(std::filesystem::exists(TestPath("view.jpg")));
+  EXPECT_EQ(dialogs.requests[0].title, "Save Current Model View");
+  // Cancelled: nothing.
+  EXPECT_EQ(cmds->SaveViewImage(), 0);
+}
+
+}  // namespace

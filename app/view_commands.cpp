@@ -1,0 +1,232 @@
+#include "app/view_commands.h"
+
+#include <cstring>
+
+#include "app/message_catalogue.h"
+#include "common/drawing_output.h"
+#include "common/file_dialog.h"
+#include "common/file_helpers.h"
+#include "common/view_cursor.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+void ViewCommands::Redraw(int full) {
+  if (h_.redraw) h_.redraw(full);
+  else if (h_.view) h_.view->Redraw(full);
+}
+
+void ViewCommands::Detail(const std::string& text) {
+  if (h_.statusDetail) h_.statusDetail(text);
+  else if (h_.model) h_.model->ShowStatus(nullptr, text.c_str());
+}
+
+int ViewCommands::NotAvailable(const char* what) {
+  if (h_.messages)
+    h_.messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
+  return 0;
+}
+
+int ViewCommands::UndoViewChange() {
+  if (h_.endRectangleTool) h_.endRectangleTool();
+  if (h_.restorePreviousView && h_.restorePreviousView()) Redraw(1);
+  return 1;
+}
+
+int ViewCommands::SetViewKind(int kind) {
+  if (!h_.view || kind < 0 || kind > 4) return 1;
+  if (h_.storeView) h_.storeView(0);
+  h_.view->ViewKey(kind, 0);
+  h_.view->ViewKey(-99, 0);
+  Redraw(1);
+  return 1;
+}
+
+int ViewCommands::ZoomToObjects() {
+  if (!h_.view || !h_.model) return 1;
+  ModelViewCursor& v = *h_.view;
+  // The extents come from the objects for this one fit and go back after
+  // it, so that the grid keeps its own.
+  const Vector3D keptMin = v.view.modelMin, keptMax = v.view.modelMax;
+  if (h_.updateExtents) h_.updateExtents();
+  else h_.model->UpdateExtents();
+  v.ViewKey(-99, 0);
+  const int32_t old = h_.model->options2;
+  h_.model->options2 |= 0x8000;
+  Redraw(1);
+  v.view.modelMin = keptMin;
+  v.view.modelMax = keptMax;
+  h_.model->options2 = old;
+  return 1;
+}
+
+int ViewCommands::ZoomToGrid() {
+  if (!h_.view || !h_.model) return 1;
+  if (h_.storeView) h_.storeView(0);
+  if (h_.model->displayMode != 1) h_.view->view.fillFactor = 0.95f;
+  h_.view->ViewKey(-99, 0);
+  Redraw(1);
+  return 1;
+}
+
+int ViewCommands::FitGridToModel() {
+  if (!h_.view || !h_.model) return 1;
+  if (h_.storeView) h_.storeView(0);
+  if (h_.updateExtents) h_.updateExtents();
+  else h_.model->UpdateExtents();
+  // integrate: the shadow display's wider margin (0.5) once the shadow
+  // tables are in.
+  h_.view->view.fillFactor = 0.95f;
+  h_.view->ViewKey(-99, 0);
+  Redraw(1);
+  return 1;
+}
+
+int ViewCommands::ToggleBackground() {
+  Model3DClass& m = *h_.model;
+  if (m.backgroundLoaded) {
+    m.backgroundShown = m.backgroundShown ? 0 : 1;
+    Redraw(1);
+    return 1;
+  }
+  if (std::strlen(m.backgroundPath) >= 2 && h_.loadBackground && h_.loadBackground(m.backgroundPath)) {
+    m.backgroundShown = 1;
+    Redraw(1);
+    return 1;
+  }
+  return NotAvailable("The background bitmap page of the model settings");
+}
+
+int ViewCommands::CopyView(int kind) {
+  if (!h_.view) return 0;
+  const int r = SaveImage(*h_.view, QStringLiteral("ORIELUX"), kind == 1 ? kCopyVector : kCopyPicture);
+  if (r > 0) Detail(kind == 1 ? "Current view copied as metafile." : "Current view copied as bitmap.");
+  return r > 0 ? 1 : 0;
+}
+
+int ViewCommands::CopyViewButton() {
+  if (!h_.view) return 0;
+  const int r = SaveImage(*h_.view, QStringLiteral("ORIELUX"), kCopyPictureOrVector);
+  if (r > 1) Detail("View copied to clipboard as bitmap.");
+  else if (r == 1) Detail("View copied to clipboard as metafile.");
+  return r;
+}
+
+int ViewCommands::SaveViewImageAs(const std::string& path, int filterIndex) {
+  if (!h_.view || path.size() < 2) return 0;
+  const int kind = filterIndex == 1 ? kVectorFile : filterIndex == 3 ? kJpegFile : kPictureFile;
+  if (SaveImage(*h_.view, QString::fromStdString(path), kind) <= 0) return 0;
+  Detail(kind == kVectorFile ? "Current view saved as metafile."
+                             : kind == kJpegFile ? "Current view saved as jpeg." : "Current view saved as bitmap.");
+  return 1;
+}
+
+int ViewCommands::SaveViewImage() {
+  std::string name;
+  const std::string filter = GetFileFilter(33) + GetFileFilter(32) + GetFileFilter(37) + GetFileFilter(99);
+  const int index = ShowFileDialog(name, kFileDialogSave, filter, 1, "Save Current Model View");
+  if (index <= 0) return 0;
+  SaveViewImageAs(name, index);
+  return 1;
+}
+
+int ViewCommands::RecallView(int slot) {
+  if (!h_.view || slot < 0 || slot > 4 || h_.view->storedViews[slot].kind < 0) return 1;
+  if (h_.storeView) h_.storeView(0);
+  h_.view->view = h_.view->storedViews[slot];
+  h_.view->currentStoredView = slot + 1;
+  Redraw(1);
+  return 1;
+}
+
+int ViewCommands::StoreView(int slot) {
+  if (!h_.view || slot < 0 || slot > 4) return 1;
+  h_.view->storedViews[slot] = h_.view->view;
+  return 1;
+}
+
+int ViewCommands::SetDisplayMode(int mode) {
+  Model3DClass& m = *h_.model;
+  // integrate: the shadow panel's buttons and page follow once the shadow
+  // tables are in; only the mode is set here.
+  if (mode == 1 || mode != m.displayMode) {
+    m.displayMode = mode;
+    Redraw(1);
+  }
+  return 1;
+}
+
+int ViewCommands::ObjectValues(int argument) {
+  Model3DClass& m = *h_.model;
+  const bool wasValues = m.displayMode == 8;
+  if (argument < 0) {
+    valueFlags_ ^= -argument;
+    if (!wasValues) return 1;
+  }
+  m.CalcValueRange(argument);
+  SetDisplayMode(8);
+  if (wasValues) Redraw(1);
+  return 1;
+}
+
+int ViewCommands::SetElementDetail(int level) {
+  Model3DClass& m = *h_.model;
+  if (m.elementDetail == level) return 0;
+  m.elementDetail = level;
+  Redraw(1);
+  return 1;
+}
+
+void ViewCommands::Bind(CommandDispatcher& d) {
+  d.Bind(3000, [this](int) { return Recorded(UndoViewChange()); });
+  d.Bind(3010, [this](int a) { return Direct(SetViewKind(a)); });
+  d.Bind(3019, [this](int) { return Direct(ZoomToObjects()); });
+  d.Bind(3020, [this](int) { return Direct(ZoomToGrid()); });
+  d.Bind(3021, [this](int) {
+    if (!h_.startZoomWindow) return Recorded(NotAvailable("The zoom window"));
+    h_.startZoomWindow();
+    return Recorded(1);
+  });
+  d.Bind(3022, [this](int) { return Direct(FitGridToModel()); });
+  d.Bind(3029, [this](int) { return Recorded(ToggleBackground()); });
+  d.Bind(3031, [this](int) { return Recorded(CopyView(1)); });
+  d.Bind(3032, [this](int) { return Recorded(CopyView(2)); });
+  d.Bind(3033, [this, &d](int) {
+    d.DoCommand(h_.ctrlHeld && h_.ctrlHeld() ? 3031 : 3032, 0);
+    return Direct(1);
+  });
+  d.Bind(3034, [this](int) {
+    SaveViewImage();
+    return Direct(1);
+  });
+  d.Bind(3040, [this](int a) { return Direct(RecallView(a)); });
+  d.Bind(3041, [this](int a) { return Direct(StoreView(a)); });
+  d.Bind(8000, [this](int a) { return Recorded(SetDisplayMode(a)); });
+  d.Bind(8033, [this](int a) { return Recorded(SetDisplayMode(a)); });
+  d.Bind(8001, [this](int a) { return Recorded(ObjectValues(a)); });
+  d.Bind(8021, [this](int a) { return Recorded(SetElementDetail(a)); });
+
+  struct Pending {
+    int command;
+    const char* what;
+  };
+  static const Pending kPending[] = {
+      {3023, "Dragging the grid extents"},  {3024, "The grid settings"},
+      {3030, "The background bitmap settings"}, {3042, "The view settings"},
+      {8002, "Exporting object values"},    {8003, "The colour scale"},
+      {8005, "The OpenGL view"},            {8010, "The VRML preview"},
+      {8050, "The shadow display"},         {8051, "The shadow range"},
+      {8052, "The solar rays"},             {8053, "The view from the sun"},
+      {8054, "The solar projection"},       {8060, "The transform origin marker"},
+      {8100, "Generating rays"},            {8102, "Loading and saving rays"},
+      {8103, "Clearing rays"},              {8110, "The ray display"},
+      {8111, "The ray animation"},          {8112, "Saving animation frames"},
+      {8200, "The analysis grid"},
+  };
+  for (const Pending& p : kPending) {
+    const char* what = p.what;
+    d.Bind(p.command, [this, what](int) { return Recorded(NotAvailable(what)); });
+  }
+}
+
+}  // namespace olx::app

@@ -1,0 +1,291 @@
+#include "app/window/key_routing.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <cstdlib>
+#include <QMouseEvent>
+
+#include "app/command_dispatcher.h"
+#include "common/view_navigation.h"
+
+namespace olx::app {
+
+std::optional<CommandPair> FunctionKeyCommand(int key, Qt::KeyboardModifiers mods) {
+  const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
+  switch (key) {
+    case Qt::Key_F1: return CommandPair{11000, 0};
+    case Qt::Key_F2: return CommandPair{2001, -1};
+    case Qt::Key_F3: return CommandPair{ctrl ? 4001 : 4000, -1};
+    case Qt::Key_F4:
+      if (alt) return CommandPair{-1, 0};
+      if (shift) return CommandPair{8032, -1};
+      if (ctrl) return CommandPair{5052, -1};
+      return CommandPair{8030, -1};  // not 8031, whose menu item shows F4
+    case Qt::Key_F5: return CommandPair{3010, 0};
+    case Qt::Key_F6: return CommandPair{3010, 1};
+    case Qt::Key_F7: return CommandPair{3010, 2};
+    case Qt::Key_F8: return CommandPair{3010, 3};
+    case Qt::Key_F9: return CommandPair{8000, ctrl ? 2 : 0};
+    case Qt::Key_F10: return CommandPair{8000, ctrl ? 4 : 1};
+    case Qt::Key_F11: return CommandPair{10101, 0};
+    case Qt::Key_F12: return CommandPair{4002, 0};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, const KeyFacts& f) {
+  if (!(mods & Qt::ControlModifier)) return std::nullopt;
+  // Keypad keys never count as letters or digits.
+  if (mods & Qt::KeypadModifier) return std::nullopt;
+  const bool shift = mods & Qt::ShiftModifier;
+  if (key >= Qt::Key_1 && key <= Qt::Key_5) return CommandPair{3041, key - Qt::Key_1};
+  // Qt reports Ctrl+Shift+1 as '!' etc. on some layouts.
+  static const int shifted[5] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent};
+  for (int i = 0; i < 5; ++i)
+    if (shift && key == shifted[i]) return CommandPair{3041, i};
+  auto pick = [&](CommandPair plain, CommandPair withShift) { return shift ? withShift : plain; };
+  switch (key) {
+    case Qt::Key_A: return CommandPair{4010, -2};
+    case Qt::Key_B: return CommandPair{3032, -1};
+    case Qt::Key_C:
+      if (shift) return CommandPair{5051, -1};
+      if (f.entryHasFocus) return CommandPair{2011, -1};
+      return std::nullopt;
+    case Qt::Key_D: return CommandPair{2019, -1};
+    case Qt::Key_E: return CommandPair{5041, -1};
+    case Qt::Key_F: return pick({3022, -1}, {3019, -1});
+    case Qt::Key_G: return pick({3020, -1}, {3024, -1});
+    case Qt::Key_H:
+      if (shift) return CommandPair{5053, 128};
+      return std::nullopt;
+    case Qt::Key_I: return pick({4010, -3}, {1031, -1});
+    case Qt::Key_K: return pick({4040, -1}, {4051, -1});
+    case Qt::Key_L: return pick({4042, -1}, {5053, 32});
+    case Qt::Key_M: return pick({3031, -1}, {5049, -1});
+    case Qt::Key_N: return CommandPair{4010, -1};
+    case Qt::Key_O: return pick({1010, -1}, {5053, 16});
+    case Qt::Key_P: return pick({1041, -1}, {1030, -1});
+    case Qt::Key_Q: return CommandPair{4030, -1};
+    case Qt::Key_R: return CommandPair{5030, -1};
+    case Qt::Key_S: return pick({1011, -1}, {7011, -1});
+    case Qt::Key_T: return CommandPair{5016, -1};
+    case Qt::Key_U: return pick({4041, -1}, {4050, -1});
+    case Qt::Key_V:
+      if (f.entryHasFocus) return CommandPair{2012, -1};
+      return std::nullopt;
+    case Qt::Key_W: return CommandPair{5040, -1};
+    case Qt::Key_X:
+      if (f.entryHasFocus) return CommandPair{2010, -1};
+      return std::nullopt;
+    case Qt::Key_Y: return CommandPair{2001, -1};
+    case Qt::Key_Z:
+      if (shift) return CommandPair{3000, -1};
+      if (f.undoAvailable) return CommandPair{2000, -1};
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<CommandPair> EntryKeyCommand(int key, Qt::KeyboardModifiers mods, const KeyFacts& f) {
+  if (!f.entryHasFocus) return std::nullopt;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (mods & Qt::ControlModifier) return CommandPair{7000, -1};
+      if (mods & Qt::ShiftModifier) return CommandPair{7010, -1};
+      return std::nullopt;  // the entry box's own
+    case Qt::Key_Delete: return CommandPair{2013, -1};
+    case Qt::Key_Insert: return CommandPair{6013, -1};
+    case Qt::Key_Space: return CommandPair{4011, -1};
+    default: return std::nullopt;
+  }
+}
+
+namespace {
+
+// The node step of the cascade: deselect the nodes, else leave node mode.
+void NodeStep(EditingCursor& c) {
+  if (c.SelectedNodes() > 0) c.DeselectNodes();
+  else c.LeaveNodeMode();
+}
+
+}  // namespace
+
+int CancelStep(EditingCursor& c, CancelStepHost& h) {
+  int step = 4;
+  if (h.contextHelp) {
+    if (h.leaveContextHelp) h.leaveContextHelp();
+    step = 1;
+  } else if (c.Zooming()) {
+    c.CancelZoom();
+    step = 2;
+  } else if (h.rayAnimationPlaying) {
+    if (h.stopRayAnimation) h.stopRayAnimation();
+    step = 3;
+  } else {
+    const int drag = c.DragState(), tool = c.ToolMode();
+    if (!h.entryHasFocus && drag == 0) {
+      if (h.focusEntry) h.focusEntry();
+      c.EndTool();
+    } else if (drag == 206) {
+      if (c.NodeEditing()) NodeStep(c);
+      else if (c.SelectedObjects() > 0) c.DeselectObjects();
+    } else if (drag != 0 && drag != -200) {
+      c.CancelAction();
+    } else if (tool == 100 && c.NodeEditing()) {
+      NodeStep(c);
+    } else if (tool != 0 || drag != 0) {
+      c.EndTool();
+    } else if (c.NodeEditing()) {
+      NodeStep(c);
+    } else if (c.SelectedObjects() > 0) {
+      c.DeselectObjects();
+    }
+  }
+  if (h.focusEntry) h.focusEntry();
+  c.Hover();
+  if (c.ToolMode() <= 0 && h.resetPanels) h.resetPanels();
+  return step;
+}
+
+void FollowMouse::Move(int x, int y, float snapRadius) {
+  if (following_) {
+    x_ = x;
+    y_ = y;
+    return;
+  }
+  // The position is stored again from the next move on.
+  if (std::abs(x - x_) > 2.0f * snapRadius || std::abs(y - y_) > 2.0f * snapRadius) following_ = true;
+}
+
+const char* NavigationHint(Qt::MouseButton button, int viewKind) {
+  if (button == Qt::MiddleButton) return "Pan view...";
+  if (button != Qt::RightButton) return "";
+  return viewKind == kPerspective
+             ? "Rotate view - hold CTRL to pan, SHIFT to zoom, or SHIFT+CTRL to change perspective distance..."
+             : "Pan view - Hold down SHIFT to zoom view...";
+}
+
+KeyRouter::KeyRouter(QWidget* window, CommandDispatcher& dispatcher, Draw3DClass* view)
+    : QObject(window), window_(window), dispatcher_(dispatcher), view_(view) {
+  // The window sees every key first, whichever of its controls has the
+  // focus: the router watches the application's events for this window.
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool KeyRouter::EditHasFocus() const {
+  const QWidget* f = QApplication::focusWidget();
+  return f && (f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit") ||
+               f->inherits("QPlainTextEdit") || f->inherits("QComboBox"));
+}
+
+bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
+  // Without the command entry box, the canvas counts as it when no edit has
+  // the focus.
+  facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus ? entryFocus() : !EditHasFocus();
+  if (key == Qt::Key_Escape) {
+    CancelStep(*cursor_, cancel_);
+    return true;
+  }
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+    if (!(mods & Qt::ControlModifier)) return false;  // focus moves on
+    // Ctrl+Tab: the first visible tool window to the front, else the next
+    // side-panel page (Shift: the one before).
+    if (raiseToolWindow && raiseToolWindow()) return true;
+    if (stepPanelPage) stepPanelPage((mods & Qt::ShiftModifier) || key == Qt::Key_Backtab);
+    return true;
+  }
+  if (key == Qt::Key_Shift || key == Qt::Key_Control) {
+    // The cursor shape follows the modifier at once (not consumed).
+    const bool idle = key == Qt::Key_Shift ? cursor_->DragState() <= 0
+                                           : cursor_->DragState() <= 0 && cursor_->ToolMode() <= 0;
+    if (idle) cursor_->Hover();
+    return false;
+  }
+  if (auto p = FunctionKeyCommand(key, mods)) {
+    if (p->command < 0) {
+      if (closeWindow) closeWindow();
+    } else {
+      dispatcher_.DoCommand(p->command, p->argument);
+    }
+    return true;
+  }
+  // End, Home, arrows, plus and minus move the view while the entry box
+  // has the focus (an edit box keeps them otherwise).
+  const int vk = VirtualKeyFromQt(key, mods & Qt::KeypadModifier);
+  if (vk != 0 && facts_.entryHasFocus && view_) {
+    if (storeView) storeView();
+    if (view_->KeyNavigation(vk)) {
+      if (redraw) redraw(0);
+      return true;
+    }
+    return false;
+  }
+  if (auto p = CtrlKeyCommand(key, mods, facts_)) {
+    dispatcher_.DoCommand(p->command, p->argument);
+    return true;
+  }
+  if (auto p = EntryKeyCommand(key, mods, facts_)) {
+    dispatcher_.DoCommand(p->command, p->argument);
+    return true;
+  }
+  return false;
+}
+
+bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  if (t == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == window_ && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
+        cursor_->DragState() <= 0)
+      cursor_->Hover();
+    return QObject::eventFilter(watched, event);
+  }
+  if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->window() != window_) return QObject::eventFilter(watched, event);
+  auto* e = static_cast<QKeyEvent*>(event);
+  if (t == QEvent::ShortcutOverride) {
+    // Function keys and Esc are the window's before any menu shortcut: the
+    // override keeps the menus from taking them, and the key press follows.
+    const bool ours = e->key() == Qt::Key_Escape || (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12);
+    if (ours) e->accept();
+    return false;
+  }
+  if (RouteKey(e->key(), e->modifiers())) return true;
+  return QObject::eventFilter(watched, event);
+}
+
+CanvasHints::CanvasHints(QObject* canvas, Draw3DClass& view, std::function<void(const char*)> detail)
+    : QObject(canvas), view_(view), detail_(std::move(detail)) {
+  canvas->installEventFilter(this);
+}
+
+bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    bool zooms = true;
+    if (wheelZooms) {
+      zooms = wheelZooms();
+    } else if (const QWidget* f = QApplication::focusWidget()) {
+      zooms = !(f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit"));
+    }
+    if (!zooms) return true;  // swallowed: the focused edit keeps its value
+  }
+  if (event->type() == QEvent::MouseButtonPress) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    const char* hint = NavigationHint(e->button(), view_.view.kind);
+    if (hint[0] && detail_) {
+      detail_(hint);
+      hinted_ = true;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease && hinted_) {
+    hinted_ = false;
+    if (detail_) detail_("");
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace olx::app
