@@ -60,6 +60,11 @@ class CommandDispatcher {
   void Bind(int command, Handler handler);
   void Unbind(int command) { handlers_.erase(command); }
   bool IsBound(int command) const { return handlers_.count(command) != 0; }
+  // The handler bound to a command (empty when none).
+  Handler HandlerFor(int command) const {
+    auto it = handlers_.find(command);
+    return it == handlers_.end() ? Handler() : it->second;
+  }
   // Whether a menu item or button of the command can do anything: bound,
   // or listed as selecting nothing (those are help lookups only).
   bool IsAvailable(int command) const;

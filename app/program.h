@@ -67,6 +67,7 @@ class OrieluxProgram {
   int RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition);
 
   void SetModelFiles(ModelFileIO* files) { files_ = files; }
+  ModelFileIO* ModelFiles() const { return files_; }
   void SetHelpService(HelpService* help) {
     helpService_ = help;
     dispatcher_.SetHelpService(help);

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <cstdio>
@@ -26,7 +27,15 @@
 #include "app/program.h"
 #include "app/window/error_log_window.h"
 #include "app/window/message_dialog.h"
-#include "app/window/model_view_widget.h"
+#include "app/file_commands.h"
+#include "app/import_export.h"
+#include "app/project_files.h"
+#include "app/view_commands.h"
+#include "app/window/file_drop.h"
+#include "app/window/key_routing.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/key_state.h"
 #include "app/window/preferences_dialog.h"
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
@@ -73,8 +82,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   program_.Status().SetDisplay(this);
   program_.Interface().SetListener(this);
 
-  view_ = new ModelViewWidget(program_.Model(), this);
-  setCentralWidget(view_);
+  BuildCanvas();
   preferences_ = new PreferencesDialog(program_.Settings(), program_.Model(), program_.Messages(), this);
   preferences_->SetHelpService(help_.get());
 
@@ -83,12 +91,15 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BuildToolBars();
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
+  BindFileAndViewCommands();
+  InstallKeysAndDrops();
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);
   program_.Model().UpdateInterface(kEvObjectCounts);
 }
 
 MainWindow::~MainWindow() {
+  if (keys_) qApp->removeEventFilter(keys_);
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
   program_.Messages().SetPresenter(nullptr);
@@ -315,7 +326,7 @@ void MainWindow::BindWindowCommands() {
   h.closeWindow = [this] { close(); };
   h.showPreferences = [this] {
     int result = preferences_->ShowAt(-1);
-    if (result == 1) view_->RedrawModel();
+    if (result == 1) RedrawCanvas();
     return result;
   };
   h.showAbout = [this] {
@@ -323,10 +334,21 @@ void MainWindow::BindWindowCommands() {
                        "ORIELUX 5.20\n\nEnvironmental design of buildings: a 3-D building model with "
                        "sun, shading, lighting, acoustic and thermal analyses.");
   };
-  h.redraw = [this] { view_->RedrawModel(); };
-  h.setViewKind = [this](int kind) { view_->SetViewKind(kind); };
-  h.zoomToObjects = [this] { view_->ZoomToObjects(); };
-  h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
+  h.redraw = [this] { RedrawCanvas(); };
+  h.setViewKind = [this](int kind) {
+    canvas_->canvas.ViewKey(kind, 0);
+    RedrawCanvas();
+  };
+  h.zoomToObjects = [this] {
+    canvas_->FitToModel();
+    RedrawCanvas();
+  };
+  // The program's file changed: the caption, and the file commands follow
+  // (Revert and the quick exports use their path).
+  h.setCaption = [this](const std::string& caption) {
+    setWindowTitle(QString::fromLatin1(caption.c_str()));
+    if (fileCommands_) fileCommands_->SetCurrentPath(program_.CurrentFile());
+  };
   h.showErrorLog = [this] {
     CentreControlOn(this, errorLog_);
     errorLog_->show();
@@ -419,7 +441,7 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.undoRecording = undo.enabled != 0;
   const UndoLevel& next = undo.levels[undo.PreviousSlot()];
   c.undoStepName = UndoClass::GetStepName(next.kind, next.argument, next.nodeEditing);
-  c.viewKind = view_->ViewKind();
+  c.viewKind = ViewKind();
   c.snapFlags = program_.Settings().snapFlags;
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
   c.backgroundShown = m.backgroundShown != 0;
@@ -505,14 +527,146 @@ void MainWindow::SetApplicationTitle(const std::string& title) {
 
 // --- Interface events.
 
-void MainWindow::ZonesChanged() { view_->RedrawModel(); }
-void MainWindow::ObjectsChanged() { view_->RedrawModel(); }
-void MainWindow::SelectionChanged() { view_->RedrawModel(); }
+void MainWindow::ZonesChanged() { RedrawCanvas(); }
+void MainWindow::ObjectsChanged() { RedrawCanvas(); }
+void MainWindow::SelectionChanged() { RedrawCanvas(); }
 void MainWindow::ModelLoaded(bool) {
-  view_->ZoomToObjects();
+  // A new or opened model is shown whole: extents, then the fit (key -99).
+  canvas_->FitToModel();
+  RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
 }
-void MainWindow::RedrawView() { view_->RedrawModel(); }
+void MainWindow::RedrawView() { RedrawCanvas(); }
+
+// --- The model canvas.
+
+void MainWindow::BuildCanvas() {
+  canvas_ = std::make_unique<ModelCanvas>(program_.Model(), &program_.Library(), &program_.Analysis());
+  view_ = new ModelCanvasWidget(canvas_->canvas, this);
+  view_->setObjectName("ModelCanvas");
+  view_->installEventFilter(this);
+  setCentralWidget(view_);
+  canvas_->FitToModel();
+}
+
+void MainWindow::RedrawCanvas() {
+  if (!view_ || view_->width() <= 0 || view_->height() <= 0) return;
+  canvas_->canvas.Redraw(1);
+  view_->update();
+}
+
+int MainWindow::ViewKind() const { return canvas_->canvas.view.kind; }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
+    painted_ = true;
+    QTimer::singleShot(0, this, [this] { emit firstPainted(); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::BindFileAndViewCommands() {
+  CommandDispatcher& d = program_.Dispatcher();
+  Canvas3DClass& view = canvas_->canvas;
+  auto redraw = [this](int full) {
+    canvas_->canvas.Redraw(full);
+    view_->update();
+  };
+  auto extents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
+  auto ctrl = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
+
+  io_ = std::make_unique<ImportExportContext>();
+  io_->model = &program_.Model();
+  io_->messages = &program_.Messages();
+  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles())) io_->project = &project->Project();
+  io_->text.elements = &program_.Library();
+  io_->view = &view;
+  io_->loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
+  io_->runScript = [this](const std::string&) { return program_.Dispatcher().DoCommand(10100, 1); };
+  io_->modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
+  io_->loadedRedraw = [this](bool) {
+    canvas_->FitToModel();
+    RedrawCanvas();
+  };
+
+  FileCommandHost fh;
+  fh.model = &program_.Model();
+  fh.messages = &program_.Messages();
+  fh.files = program_.ModelFiles();
+  fh.io = io_.get();
+  fh.view = &view;
+  fh.recent = &program_.RecentFiles();
+  fh.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
+  fh.redraw = redraw;
+  fh.updateExtents = extents;
+  fh.dispatch = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
+  fh.resetUndo = [this] { program_.Undo().Reset(); };
+  fh.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
+  fh.ctrlHeld = ctrl;
+  fh.modelFolder = [this] { return program_.Settings().modelDir; };
+  fh.weatherFolder = [this] { return program_.Settings().weatherDir; };
+  fh.installFolder = program_.InstallFolder();
+  fh.windowPlace = [this](int& left, int& top) {
+    left = x();
+    top = y();
+  };
+  fileCommands_ = std::make_unique<FileCommands>(fh);
+  fileCommands_->SetCurrentPath(program_.CurrentFile());
+
+  ViewCommandHost vh;
+  vh.model = &program_.Model();
+  vh.messages = &program_.Messages();
+  vh.view = &view;
+  vh.redraw = redraw;
+  vh.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
+  vh.restorePreviousView = [this] { return program_.Undo().RestorePreviousView(); };
+  vh.updateExtents = extents;
+  vh.ctrlHeld = ctrl;
+  vh.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
+  vh.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
+  viewCommands_ = std::make_unique<ViewCommands>(vh);
+
+  // New, Open, Save and Save As stay with the program: they keep its
+  // current file, recent list and libraries in step.
+  const int kept[] = {1000, 1010, 1011, 1012, 1014};
+  std::map<int, CommandDispatcher::Handler> old;
+  for (int c : kept)
+    if (d.IsBound(c)) old[c] = d.HandlerFor(c);
+  fileCommands_->Bind(d);
+  viewCommands_->Bind(d);
+  for (auto& [c, handler] : old) d.Bind(c, handler);
+
+  for (QAction* a : findChildren<QAction*>()) {
+    QVariant c = a->property("command");
+    if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
+  }
+}
+
+void MainWindow::InstallKeysAndDrops() {
+  CommandDispatcher& d = program_.Dispatcher();
+  keys_ = new KeyRouter(this, d, &canvas_->canvas);
+  keys_->storeView = [this] { program_.Undo().StoreView(1); };
+  keys_->closeWindow = [this] { close(); };
+  keys_->redraw = [this](int full) {
+    canvas_->canvas.Redraw(full);
+    view_->update();
+  };
+  keys_->raiseToolWindow = [this] {
+    if (!errorLog_->isVisible()) return false;
+    errorLog_->raise();
+    errorLog_->activateWindow();
+    return true;
+  };
+  keys_->Cancel().leaveContextHelp = [this] { program_.Dispatcher().DoCommand(-1, 0); };
+  hints_ = new CanvasHints(view_, canvas_->canvas,
+                           [this](const char* text) { program_.Status().ShowStatus(nullptr, text ? text : ""); });
+  drops_ = new FileDropFilter(this, MakeDropActions(*fileCommands_, *io_, program_.Messages(), d));
+  drops_->Actions().openModel = [this](const std::string& path) { return program_.OpenModelFile(path) ? 1 : 0; };
+  drops_->Actions().raiseWindow = [this] {
+    raise();
+    activateWindow();
+  };
+}
 
 // --- Lifecycle.
 

@@ -1,8 +1,9 @@
 #pragma once
 // The main window: menus and tool bars built from the command table (every
 // item hands (command, argument) to the dispatcher), menu states worked out
-// when a menu opens, the status bar with its progress bar, the model view,
-// and the close sequence with the save question.
+// when a menu opens, the status bar with its progress bar, the model canvas
+// with the file and view commands over it, the keys and dropped files, and
+// the close sequence with the save question.
 #include <QMainWindow>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "app/status_progress.h"
 #include "app/window_settings.h"
 
+class ModelCanvas;
+class ModelCanvasWidget;
 class QLabel;
 class QProgressBar;
 class QToolBar;
@@ -19,7 +22,12 @@ class QToolBar;
 namespace olx::app {
 
 class OrieluxProgram;
-class ModelViewWidget;
+class FileCommands;
+class ViewCommands;
+class KeyRouter;
+class CanvasHints;
+class FileDropFilter;
+struct ImportExportContext;
 class ErrorLogWindow;
 class MessageDialogPresenter;
 class PreferencesDialog;
@@ -34,7 +42,15 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   MainWindow(OrieluxProgram& program, const StartupSettings& startup);
   ~MainWindow() override;
 
-  ModelViewWidget* View() const { return view_; }
+  ModelCanvasWidget* View() const { return view_; }
+  ModelCanvas& Canvas() { return *canvas_; }
+  FileCommands& Files() { return *fileCommands_; }
+  KeyRouter* Keys() const { return keys_; }
+  FileDropFilter* Drops() const { return drops_; }
+  // The view kind shown (0 plan to 4 axonometric) and whether the canvas
+  // has painted yet.
+  int ViewKind() const;
+  bool HasPainted() const { return painted_; }
   ErrorLogWindow* ErrorLogView() const { return errorLog_; }
   PreferencesDialog* Preferences() const { return preferences_; }
   // The bridges to the OpenGL view (answers 0 until that view exists).
@@ -72,10 +88,19 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
+ signals:
+  // The model canvas painted for the first time.
+  void firstPainted();
+
  private:
+  void BuildCanvas();
+  void BindFileAndViewCommands();
+  void InstallKeysAndDrops();
+  void RedrawCanvas();
   void BuildMenus();
   void BuildToolBars();
   void BuildStatusBar();
@@ -88,7 +113,15 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
 
   OrieluxProgram& program_;
   StartupSettings startup_;
-  ModelViewWidget* view_ = nullptr;
+  std::unique_ptr<ModelCanvas> canvas_;
+  ModelCanvasWidget* view_ = nullptr;
+  std::unique_ptr<ImportExportContext> io_;
+  std::unique_ptr<FileCommands> fileCommands_;
+  std::unique_ptr<ViewCommands> viewCommands_;
+  KeyRouter* keys_ = nullptr;
+  CanvasHints* hints_ = nullptr;
+  FileDropFilter* drops_ = nullptr;
+  bool painted_ = false;
   ErrorLogWindow* errorLog_ = nullptr;
   PreferencesDialog* preferences_ = nullptr;
   std::unique_ptr<MessageDialogPresenter> presenter_;

@@ -14,7 +14,6 @@
 #include "app/project_files.h"
 #include "common/program_paths.h"
 #include "app/window/main_window.h"
-#include "app/window/model_view_widget.h"
 #include "common/key_state.h"
 
 namespace olx::app {
@@ -58,7 +57,7 @@ int RunOrielux(int argc, char** argv) {
     const char* shot = std::getenv("ORIELUX_SCREENSHOT");
     if ((probe && *probe) || (shot && *shot)) {
       std::string shotPath = shot ? shot : "";
-      QObject::connect(window.View(), &ModelViewWidget::firstPainted, &window, [&, shotPath] {
+      QObject::connect(&window, &MainWindow::firstPainted, &window, [&, shotPath] {
         std::printf("first-paint %lld\n", static_cast<long long>(clock.elapsed()));
         std::fflush(stdout);
         QTimer::singleShot(shotPath.empty() ? 0 : 300, &window, [&, shotPath] {

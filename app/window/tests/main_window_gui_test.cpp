@@ -20,7 +20,6 @@
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/message_dialog.h"
-#include "app/window/model_view_widget.h"
 #include "app/window/preferences_dialog.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
@@ -84,7 +83,7 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   EXPECT_EQ(program.CurrentFile(), path);
   EXPECT_EQ(Panel(0), QString("0/%1").arg(objects));
   EXPECT_TRUE(window->windowTitle().contains("model with blanks.olx"));
-  QTRY_VERIFY(window->View()->HasPainted());
+  QTRY_VERIFY(window->HasPainted());
 
   // A change: one more object.
   int o = program.Model().AddObject(9, 1);
@@ -158,7 +157,7 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
 
   // A key bound to a built command runs it.
   QTest::keyClick(window.get(), Qt::Key_F7);
-  EXPECT_EQ(window->View()->ViewKind(), 2);
+  EXPECT_EQ(window->ViewKind(), 2);
 }
 
 TEST_F(WindowTest, ProgressBarAndStatusTexts) {
