@@ -49,6 +49,13 @@ class OrieluxProgram {
   OrieluxProgram();
   ~OrieluxProgram();
 
+  // The model view whose records the undo store's view history keeps (the
+  // main window's canvas); without it views are not stored.
+  void SetViewAccess(std::function<bool(ViewRecord&)> get, std::function<void(const ViewRecord&)> set) {
+    undoSettings_.getView = std::move(get);
+    undoSettings_.setView = std::move(set);
+  }
+
   // Start-up up to the empty model and its library (settings key, user
   // settings, message service, install folder, empty model, library, undo
   // folder). `ctrlHeld`: skip the stored bar places. The settings the
@@ -109,6 +116,13 @@ class OrieluxProgram {
     explicit UndoSettings(OrieluxProgram& p) : program_(p) {}
     bool WriteSettingsSnapshot(std::vector<uint8_t>& out) override;
     bool ReadSettingsSnapshot(const std::vector<uint8_t>& in) override;
+    bool GetView(ViewRecord& view) override { return getView && getView(view); }
+    void SetView(const ViewRecord& view) override {
+      if (setView) setView(view);
+    }
+
+    std::function<bool(ViewRecord&)> getView;
+    std::function<void(const ViewRecord&)> setView;
 
    private:
     OrieluxProgram& program_;

@@ -250,8 +250,12 @@ class Draw3DClass : public DrawingClass {
   int32_t optionBits = 0;
   int32_t cursorSize = 5;
 
- protected:
+ public:
+  // Brings the cached rotation (and a derived view's own) in line with the
+  // view's angles, e.g. after a stored view record was put back.
   void SetViewRotation();
+
+ protected:
   void ZoomAboutCentre(float s, int in);
 };
 

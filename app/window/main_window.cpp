@@ -100,6 +100,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   if (keys_) qApp->removeEventFilter(keys_);
+  program_.SetViewAccess(nullptr, nullptr);
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
   program_.Messages().SetPresenter(nullptr);
@@ -547,6 +548,16 @@ void MainWindow::BuildCanvas() {
   view_->installEventFilter(this);
   setCentralWidget(view_);
   canvas_->FitToModel();
+  program_.SetViewAccess(
+      [this](ViewRecord& view) {
+        view = canvas_->canvas.view;
+        return true;
+      },
+      [this](const ViewRecord& view) {
+        canvas_->canvas.view = view;
+        canvas_->canvas.SetViewRotation();
+        canvas_->canvas.ExtentsChanged();
+      });
 }
 
 void MainWindow::RedrawCanvas() {

@@ -120,6 +120,20 @@ TEST_F(CanvasWindowTest, ViewCommandsMoveTheCanvasView) {
   EXPECT_TRUE(planItem->isEnabled());
 }
 
+TEST_F(CanvasWindowTest, ThePreviousViewCommandGoesBackThroughTheViewHistory) {
+  QTRY_VERIFY(window->HasPainted());
+  const int start = window->ViewKind();
+  ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(3010, 2), 1);
+  ASSERT_EQ(window->ViewKind(), 2);
+  const QImage front = Shown();
+  ASSERT_EQ(program.Dispatcher().DoCommand(3000, 0), 1);
+  EXPECT_EQ(window->ViewKind(), 0);
+  EXPECT_NE(Shown(), front);
+  ASSERT_EQ(program.Dispatcher().DoCommand(3000, 0), 1);
+  EXPECT_EQ(window->ViewKind(), start);
+}
+
 TEST_F(CanvasWindowTest, SaveAsWritesTheModelWhereTheDialogSays) {
   const std::string saved = olx::testing::TestFolder() + "/saved copy.olx";
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, saved}; });
