@@ -11,19 +11,13 @@
 #include "common/geometry.h"
 #include "common/record_chunk.h"
 #include "libraries/building_physics.h"
+#include "common/text_compare.h"
 
 namespace {
 
 constexpr int kBlockStep = 16;
 
 int UpperChar(char c) { return std::toupper(static_cast<unsigned char>(c)); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
-  return true;
-}
 
 std::string_view NameOf(const ElementRecord& element) {
   return TextOfField(element.name, sizeof(element.name));

@@ -11,19 +11,12 @@
 #include "common/record_chunk.h"
 #include "libraries/element_library.h"
 #include "libraries/element_text.h"
+#include "common/text_compare.h"
 
 namespace {
 
 constexpr int kBlockStep = 16;
 constexpr const char* kNotMaterialData = "Invalid file header.\nThis file does not contain material data.";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string_view NameOf(const LayerMaterialRecord& material) {
   return TextOfField(material.name, sizeof(material.name));

@@ -6,6 +6,7 @@
 
 #include "common/chunk_file.h"
 #include "libraries/library_host.h"
+#include "common/text_compare.h"
 
 // The host's message names (scoped in LibraryHost).
 using enum LibraryHost::Buttons;
@@ -16,14 +17,6 @@ using enum LibraryHost::ErrorKind;
 namespace {
 
 constexpr int kBlockStep = 16;
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string_view NameOf(const ScheduleRecord& record) {
   return TextOfField(record.name, sizeof(record.name));

@@ -8,17 +8,10 @@
 #include <numbers>
 #include <string>
 
+#include "libraries/tests/support/library_bytes.h"
 #include "libraries/tests/support/recording_host.h"
 
 namespace {
-
-ElementRecord MakeElement(int type, const char* name) {
-  ElementRecord e;
-  InitElementRecord(e);
-  e.type = type;
-  CopyTextField(e.name, sizeof(e.name), name);
-  return e;
-}
 
 std::string Name(const LibraryClass& library, int i) { return library.GetName(i); }
 

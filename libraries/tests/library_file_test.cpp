@@ -7,6 +7,7 @@
 #include <string>
 
 #include "libraries/element_library.h"
+#include "libraries/tests/support/library_bytes.h"
 #include "libraries/tests/support/recording_host.h"
 #include "testing/test_folder.h"
 
@@ -25,23 +26,6 @@ void WriteAll(const std::string& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-ElementRecord MakeElement(int type, const char* name) {
-  ElementRecord e;
-  InitElementRecord(e);
-  e.type = type;
-  CopyTextField(e.name, sizeof(e.name), name);
-  return e;
-}
-
-QByteArray Int32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
-QByteArray Field(const char* text, int size) {
-  QByteArray f(size, '\0');
-  std::memcpy(f.data(), text, std::min<std::size_t>(std::strlen(text), size - 1));
-  return f;
-}
-QByteArray Chunk(const char* tag, const QByteArray& payload) {
-  return Field(tag, 8) + Int32(static_cast<std::int32_t>(payload.size())) + payload;
-}
 QByteArray ElementPayload(std::initializer_list<const char*> names) {
   QByteArray payload = Int32(static_cast<std::int32_t>(names.size()));
   for (const char* name : names) {

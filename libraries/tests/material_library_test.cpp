@@ -8,6 +8,7 @@
 #include <string>
 
 #include "libraries/material_library.h"
+#include "libraries/tests/support/library_bytes.h"
 #include "libraries/tests/support/recording_host.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/test_folder.h"
@@ -38,23 +39,8 @@ LayerMaterialRecord Material(const char* name, float width = 100, std::int32_t g
   return m;
 }
 
-ElementRecord Element(const char* name, int type = kElementWall) {
-  ElementRecord e;
-  InitElementRecord(e);
-  e.type = type;
-  CopyTextField(e.name, sizeof(e.name), name);
-  return e;
-}
+ElementRecord Element(const char* name, int type = kElementWall) { return MakeElement(type, name); }
 
-QByteArray Int32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
-QByteArray Field(const char* text, int size) {
-  QByteArray f(size, '\0');
-  std::memcpy(f.data(), text, std::min<std::size_t>(std::strlen(text), size - 1));
-  return f;
-}
-QByteArray Chunk(const char* tag, const QByteArray& payload) {
-  return Field(tag, 8) + Int32(static_cast<std::int32_t>(payload.size())) + payload;
-}
 QByteArray MaterialPayload(std::initializer_list<const char*> names) {
   QByteArray payload = Int32(static_cast<std::int32_t>(names.size()));
   for (const char* name : names) {

@@ -1,0 +1,32 @@
+#pragma once
+// Small builders shared by the library tests: element records and the bytes
+// of hand-made chunks.
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "libraries/element_library.h"
+
+inline ElementRecord MakeElement(int type, const char* name) {
+  ElementRecord e;
+  InitElementRecord(e);
+  e.type = type;
+  CopyTextField(e.name, sizeof(e.name), name);
+  return e;
+}
+
+inline QByteArray Int32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+// A NUL-padded text field of `size` bytes.
+inline QByteArray Field(const char* text, int size) {
+  QByteArray f(size, '\0');
+  std::memcpy(f.data(), text, std::min<std::size_t>(std::strlen(text), size - 1));
+  return f;
+}
+
+// A chunk: 8-byte tag, int32 length, payload.
+inline QByteArray Chunk(const char* tag, const QByteArray& payload) {
+  return Field(tag, 8) + Int32(static_cast<std::int32_t>(payload.size())) + payload;
+}
