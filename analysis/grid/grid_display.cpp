@@ -1,0 +1,349 @@
+// The grid on the model canvas: the whole display and its layers (mesh,
+// banded axis, vectors, node values, peaks and troughs, volume cells,
+// statistics), drawn through the canvas's projection so that offsets and
+// the height field show in every view.
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "common/colour_blend.h"
+#include "common/draw3d.h"
+
+namespace {
+
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kYellow = 0x00FFFF;
+constexpr TColor kRed = 0x0000FF;
+
+QString Number(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);  // the callers' formats are fixed texts
+  return QString::fromLatin1(text);
+}
+
+}  // namespace
+
+void BaseGridClass::Draw() {
+  Draw3DClass* d = canvas;
+  if (!d || !d->Canvas()) return;
+  LegendClass& lg = Legend();
+  d->SetTextAlign(TA_LEFT | TA_TOP);
+  d->SetFontColour(d->IsPrinting() ? clBlack : foregroundColour);
+  const int shown = ShownChannel();
+  if (!lg.isSet) {
+    lg.SetTitleLine(0, Title(), 16);
+    lg.SetTitleLine(1, ChannelName(shown), 10);
+    lg.SetRange(header.displayMin, header.displayMax, header.contourStep, 10);
+    lg.SetUnits(ChannelUnits(shown));
+  }
+  bool ok = true;
+  const uint32_t f = header.displayFlags;
+  if (editMode == 1) {
+    if (DrawGridLines()) UpdateNodeSelection(0);
+  } else if (editMode == 2 || editMode == 3) {
+    UpdateNodeSelection(0);
+  } else {
+    if ((f & kGridShowAxis) && !(f & (kGridShowLines | kGridShowShading))) {
+      ok = DrawAxisBands() != 0;
+    } else if (f & kGridShowAxis) {
+      d->SetBrush(backgroundColour, bsClear);
+      d->SetPen(d->IsPrinting() ? clBlack : foregroundColour, psSolid, 1);
+      float labelScale = 1.0f;
+      if (f & kGridShow3D) {
+        const std::vector<GridLine>& n = Lines(NormalAxis());
+        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
+        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
+      }
+      d->DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
+                       header.maxExtent[1], header.maxExtent[2], 1, labelScale, header.contourStep, 1);
+    }
+    if ((f & kGridShowBox) && !(f & kGridShowShading))
+      d->DrawBox(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
+                 header.maxExtent[1], header.maxExtent[2], 1, 1);
+    if (ok) {
+      if (shown == header.vectorChannel) ok = DrawVectors() != 0;
+      else if (f & kGridShowShading) ok = DrawShaded() != 0;
+      else if (f & kGridShowContours) ok = DrawContours() != 0 || !Escape();
+      else if ((f & kGridShowLines) || cells.empty() || volumeMode != kVolumeCells) ok = DrawGridLines() != 0;
+    }
+    if (ok && (f & kGridShowPeaks)) ok = DrawPeaks() != 0;
+    if (ok && (f & kGridShowValues)) ok = DrawNodeValues() != 0;
+    if (volumeMode == kVolumeCells && !cells.empty()) {
+      d->SetPen(highlightColour, psSolid, 1);
+      for (int ix = 0; ix + 1 < nx && ok; ++ix) {
+        for (int iy = 0; iy + 1 < ny; ++iy)
+          for (int iz = 0; iz + 1 < nz; ++iz) Draw3DCell(ix, iy, iz);
+        if (Escape()) ok = false;
+      }
+    }
+    if (ok && (f & (kGridShowContours | kGridShowShading))) {
+      lg.textColour = foregroundColour;
+      lg.backgroundColour = backgroundColour;
+      lg.DrawLegend(*d, 0);
+    }
+  }
+  d->SetPen(kBlue, psSolid, 1);
+  if (ok && !hideLegendLabels) {
+    lg.textColour = foregroundColour;
+    lg.DrawLabels(*d, (f & kGridShowContours) ? 1 : 0);
+    if (f & kGridShowAverage) {
+      UpdateStatistics(shown);
+      DrawCanvas* c = d->Canvas();
+      const int keep = c->font.pointSize;
+      c->font.pointSize = 8;
+      d->SetTextAlign(TA_LEFT | TA_TOP);
+      const float x = d->GetTextWidth("X");
+      const float h = d->GetTextHeight("X");
+      float y = float(d->height) - 1.5f * h;
+      d->DrawTextAt(x, y, QString::fromLatin1(ChannelUnits(shown).c_str()).prepend(Number("Average Value: %0.2f ", average)));
+      if (f & kGridClipToMinimum) {
+        y -= h;
+        d->DrawTextAt(x, y, Number("Above Clip Threshold: %0.1f%%", fractionAboveMin * 100.0));
+      }
+      y -= h;
+      d->DrawTextAt(x, y, QStringLiteral("Visible Nodes: ") + QString::number(visibleNodes));
+      c->font.pointSize = keep;
+    }
+  }
+  lastDrawOk = ok ? 1 : 0;
+}
+
+int BaseGridClass::DrawOutline(float normalCoordinate) {
+  if (linesX.empty() || linesY.empty() || linesZ.empty() || !canvas || !HasNodes()) return 1;
+  if (!lastDrawOk) {
+    Draw3DClass& d = *canvas;
+    d.SetPen(kBlue, psDot, 1);
+    const int rop = d.SetRasterOp(R2_XORPEN);
+    Vector3D p[4];
+    GridToModelPoint(0, 0, &p[0]);
+    GridToModelPoint(float(header.cols - 1), 0, &p[1]);
+    GridToModelPoint(float(header.cols - 1), float(header.rows - 1), &p[2]);
+    GridToModelPoint(0, float(header.rows - 1), &p[3]);
+    for (Vector3D& q : p) SetNormalCoordinate(&q, normalCoordinate);
+    d.MoveTo3D(p[3].x, p[3].y, p[3].z);
+    for (const Vector3D& q : p) d.LineTo3D(q.x, q.y, q.z);
+    d.SetRasterOp(rop);
+  }
+  lastDrawOk = 0;
+  return 1;
+}
+
+int BaseGridClass::DrawGridLines() {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  d.SetPen(kBlue, psSolid, 1);
+  const int cols = header.cols, rows = header.rows;
+  std::vector<Vector3D> points(nodes.size());
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) GridToDisplayPoint(float(c), float(r), &points[size_t(NodeIndex(c, r))]);
+  for (int r = 0; r < rows; ++r) {
+    if (Escape()) return 0;
+    for (int c = 0; c < cols; ++c) {
+      const size_t i = size_t(NodeIndex(c, r));
+      if (!NodeHasData(nodes[i].state)) continue;
+      const Vector3D& p = points[i];
+      if (c + 1 < cols && NodeHasData(nodes[i + 1].state)) {
+        d.MoveTo3D(p.x, p.y, p.z);
+        d.LineTo3D(points[i + 1].x, points[i + 1].y, points[i + 1].z);
+      }
+      if (r + 1 < rows && NodeHasData(nodes[i + size_t(cols)].state)) {
+        const Vector3D& q = points[i + size_t(cols)];
+        d.MoveTo3D(p.x, p.y, p.z);
+        d.LineTo3D(q.x, q.y, q.z);
+      }
+    }
+  }
+  if (header.displayFlags & kGridShow3D) {
+    d.SetBrush(backgroundColour, bsClear);
+    d.SetPen(kBlue, psDot, 1);
+    const int rop = d.SetRasterOp(R2_XORPEN);
+    Vector3D q[4];
+    GridToModelPoint(0, 0, &q[0]);
+    GridToModelPoint(float(cols - 1), 0, &q[1]);
+    GridToModelPoint(float(cols - 1), float(rows - 1), &q[2]);
+    GridToModelPoint(0, float(rows - 1), &q[3]);
+    d.MoveTo3D(q[3].x, q[3].y, q[3].z);
+    for (const Vector3D& p : q) d.LineTo3D(p.x, p.y, p.z);
+    d.SetRasterOp(rop);
+  }
+  return 1;
+}
+
+int BaseGridClass::DrawAxisBands() {
+  if (!canvas || !HasNodes() || header.cols < 2 || header.rows < 2) return 0;
+  Draw3DClass& d = *canvas;
+  DrawCanvas* c = d.Canvas();
+  const TColor fill = d.IsPrinting() ? clWhite : BlendColour(backgroundColour, foregroundColour, 0.2f);
+  d.SetBrush(fill, bsSolid);
+  d.SetPen(fill, psClear, 1);
+  const int cols = header.cols, rows = header.rows;
+  auto band = [&](float c0, float r0, float c1, float r1) {
+    Vector3D q[4];
+    GridToDisplayPoint(c0, r0, &q[0]);
+    GridToDisplayPoint(c1, r0, &q[1]);
+    GridToDisplayPoint(c1, r1, &q[2]);
+    GridToDisplayPoint(c0, r1, &q[3]);
+    FillPolygon3D(q, 4);
+  };
+  for (int r = 0; r < rows; r += 10) band(0, float(r), float(cols - 1), float(std::min(r + 5, rows - 1)));
+  for (int col = 0; col < cols; col += 10) band(float(col), 0, float(std::min(col + 5, cols - 1)), float(rows - 1));
+  const int keep = c->font.pointSize;
+  c->font.pointSize = d.IsPrinting() ? 4 : 6;
+  d.SetFontColour(foregroundColour);
+  d.SetPen(kBlue, psSolid, 1);
+  d.SetBackgroundMode(BK_TRANSPARENT);
+  for (int r = 0; r < rows; ++r) {
+    Vector3D a, b;
+    GridToDisplayPoint(0, float(r), &a);
+    GridToDisplayPoint(float(cols - 1), float(r), &b);
+    d.DrawLine3D(a.x, a.y, a.z, b.x, b.y, b.z);
+    if (r + 1 < rows) {
+      Vector3D m;
+      GridToDisplayPoint(0.5f, float(r) + 0.5f, &m);
+      d.DrawLabel3D(m.x, m.y, m.z, QString::number(r), 6, 6);
+    }
+  }
+  for (int col = 0; col < cols; ++col) {
+    Vector3D a, b;
+    GridToDisplayPoint(float(col), 0, &a);
+    GridToDisplayPoint(float(col), float(rows - 1), &b);
+    d.DrawLine3D(a.x, a.y, a.z, b.x, b.y, b.z);
+    if (col + 1 < cols) {
+      Vector3D m;
+      GridToDisplayPoint(float(col) + 0.5f, 0.5f, &m);
+      d.DrawLabel3D(m.x, m.y, m.z, QString::number(col), 6, 6);
+    }
+  }
+  c->font.pointSize = keep;
+  return 1;
+}
+
+int BaseGridClass::DrawVectors() {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  LegendClass& lg = Legend();
+  const uint32_t f = header.displayFlags;
+  d.SetBrush(backgroundColour, bsClear);
+  const TColor pen = d.IsPrinting() ? clGray : kYellow;
+  const float range = header.displayMax - header.displayMin;
+  const float scale = range != 0.0f ? 10.0f * markerSize / range : 10.0f * markerSize;
+  for (int r = 0; r < header.rows; ++r) {
+    if (Escape()) return 0;
+    for (int c = 0; c < header.cols; ++c) {
+      const GridNode& n = nodes[size_t(NodeIndex(c, r))];
+      if (!NodeHasData(n.state)) continue;
+      Vector3D p;
+      GridToDisplayPoint(float(c), float(r), &p);
+      const float len = float(std::sqrt(double(n.vector[0]) * n.vector[0] + double(n.vector[1]) * n.vector[1] +
+                                        double(n.vector[2]) * n.vector[2]));
+      Vector3D v(n.vector[0], n.vector[1], n.vector[2]);
+      if (f & kGridShowShading) {
+        v = len > 0.0f ? v * (3.0f * markerSize / len) : Vector3D();
+        d.SetPen(lg.GetValueColour(len), psSolid, 1);
+      } else {
+        v = v * scale;
+        d.SetPen(pen, psSolid, 1);
+      }
+      const float arrow = float(std::sqrt(Dot(v, v)));
+      if (arrow > 0.009f) d.DrawDimensionLine(p.x, p.y, p.z, p.x + v.x, p.y + v.y, p.z + v.z, 0.2f);
+      else if (!(f & kGridClipToMinimum)) d.PlotPoint(p.x, p.y, p.z);
+    }
+  }
+  if (f & kGridShowLines) DrawGridLines();
+  return 1;
+}
+
+int BaseGridClass::DrawNodeValues() {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  DrawCanvas* c = d.Canvas();
+  c->font.pointSize = 7;
+  d.SetFontColour(d.IsPrinting() ? clBlack : foregroundColour);
+  d.SetBackgroundMode(BK_TRANSPARENT);
+  d.SetPen(kYellow, psSolid, 1);
+  for (int r = 0; r < header.rows; ++r) {
+    if (Escape()) return 0;
+    for (int col = 0; col < header.cols; ++col) {
+      const GridNode& n = nodes[size_t(NodeIndex(col, r))];
+      if (!NodeHasData(n.state)) continue;
+      Vector3D p;
+      GridToDisplayPoint(float(col), float(r), &p);
+      d.DrawLabel3D(p.x, p.y, p.z, Number("%0.2f", ShownValue(n)), 6, 8);
+      d.DrawCrossMarker(p.x, p.y, p.z);
+    }
+  }
+  c->font.pointSize = 8;
+  return 1;
+}
+
+int BaseGridClass::PeakKind(int col, int row) const {
+  if (!InGrid(col, row) || !NodeHasData(GetNodeFlag(col, row))) return 0;
+  const float v = GetValue(col, row, -1);
+  const int dc[4] = {-1, 1, 0, 0}, dr[4] = {0, 0, -1, 1};
+  bool peak = true, trough = true;
+  for (int k = 0; k < 4; ++k) {
+    const int c = col + dc[k], r = row + dr[k];
+    // The neighbours' own values, whole or not; a missing one never decides.
+    const bool inside = c >= 0 && r >= 0 && c < header.cols && r < header.rows;
+    const float up = inside ? GetValue(c, r, -1) : v - 1.0f;
+    const float down = inside ? GetValue(c, r, -1) : v + 1.0f;
+    if (!(up < v)) peak = false;
+    if (!(down > v)) trough = false;
+  }
+  return peak ? 1 : trough ? -1 : 0;
+}
+
+int BaseGridClass::DrawPeaks() {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  DrawCanvas* c = d.Canvas();
+  c->font.pointSize = 7;
+  d.SetFontColour(d.IsPrinting() ? clBlack : foregroundColour);
+  d.SetBrush(backgroundColour, bsClear);
+  d.SetBackgroundMode(BK_TRANSPARENT);
+  for (int r = 0; r < header.rows; ++r) {
+    if (Escape()) return 0;
+    for (int col = 0; col < header.cols; ++col) {
+      const int kind = PeakKind(col, r);
+      if (!kind) continue;
+      Vector3D p;
+      GridToDisplayPoint(float(col), float(r), &p);
+      d.SetPen(kind > 0 ? kYellow : kRed, psSolid, 1);
+      d.DrawCrossMarker(p.x, p.y, p.z);
+      d.DrawLabel3D(p.x, p.y, p.z, Number("%0.2f", GetValue(col, r, -1)), 6, 8);
+    }
+  }
+  return 1;
+}
+
+int BaseGridClass::Draw3DCell(int ix, int iy, int iz) {
+  if (!canvas || cells.empty()) return 0;
+  Draw3DClass& d = *canvas;
+  const GridCell3D& cell = cells[size_t(Cell3DIndex(ix, iy, iz))];
+  if (cell.cellFlags < 2) return 1;
+  if (cfdCrossCells) {
+    Vector3D m;
+    Cell3DToModel(float(ix) + 0.5f, float(iy) + 0.5f, float(iz) + 0.5f, &m);
+    const int f = cell.cellFlags & 0xFF;
+    const TColor colour = (f & 4) ? kBlue : (f & 8) ? kRed : (f & 32) ? RGBColour(0, 128, 0) : (f & 16) ? kYellow
+                          : (f & 64) ? RGBColour(128, 128, 0) : (f & 128) ? RGBColour(0, 255, 255) : RGBColour(128, 128, 128);
+    d.SetPen(colour, psSolid, 1);
+    d.DrawCrossMarker(m.x, m.y, m.z);
+    return 1;
+  }
+  Vector3D a, b;
+  Cell3DToModel(float(ix), float(iy), float(iz), &a);
+  Cell3DToModel(float(ix + 1), float(iy + 1), float(iz + 1), &b);
+  auto face = [&](const Vector3D& p0, const Vector3D& p1, const Vector3D& p2, const Vector3D& p3) {
+    d.MoveTo3D(p3.x, p3.y, p3.z);
+    for (const Vector3D* p : {&p0, &p1, &p2, &p3}) d.LineTo3D(p->x, p->y, p->z);
+  };
+  if (cell.vector[0] >= 0.5f) face({a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z});
+  if (cell.vector[1] >= 0.5f) face({b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z});
+  if (cell.vector[2] >= 0.5f) face({a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z});
+  return 1;
+}

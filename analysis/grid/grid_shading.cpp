@@ -1,0 +1,291 @@
+// The two value pictures of the grid: shaded cells (one colour per cell, or
+// banded polygons split along the contour levels) and contour lines by
+// marching squares.
+#include <QPoint>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "common/draw3d.h"
+
+namespace {
+
+constexpr TColor kBlue = 0xFF0000;
+constexpr int kMaxContours = 1000;
+constexpr char kTooManyContours[] =
+    "ERROR: Too many contours to draw.\n\nYou will need to increase the 'Step:' value for contour increments and try "
+    "again.";
+
+float EdgeFraction(float level, float a, float b) { return a == b ? 0.5f : (level - a) / (b - a); }
+
+Vector3D Mix(const Vector3D& a, const Vector3D& b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+void BaseGridClass::FillPolygon3D(const Vector3D* points, int count) {
+  QPoint screen[16];
+  count = std::min(count, 16);
+  for (int i = 0; i < count; ++i) {
+    float p[2];
+    canvas->ModelToScreen(p, points[i].x, points[i].y, points[i].z);
+    screen[i] = QPoint(int(p[0]), int(p[1]));
+  }
+  canvas->Canvas()->Polygon(screen, count);
+}
+
+int BaseGridClass::DrawShaded() {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  GridHooks& h = Hooks();
+  const uint32_t f = header.displayFlags;
+  float bands = 0.0f;
+  if (f & kGridShowContours) {
+    const float step = std::fabs(header.contourStep);
+    bands = step > 0.0f ? (header.displayMax - header.displayMin) / step : 0.0f;
+    if (bands > float(kMaxContours)) {
+      h.Message(kTooManyContours, GridHooks::kOk, GridHooks::kIconWarning);
+      return 0;
+    }
+  }
+  if (f & kGridShowLines) d.SetPen(clBlack, psSolid, 1);
+  else d.SetPen(clBlack, psClear, 1);
+  d.SetBrush(clBlack, bsSolid);
+  const bool status = bands > 50.0f;
+  if (status) h.Status("Updating Grid...", "Please wait...");
+  const int cols = header.cols, rows = header.rows;
+  if ((f & kGridShow3D) || offsetsOn) {
+    // Far cells first, so that nearer ones cover them.
+    const Vector3D target = d.view.target;
+    const Vector3D eye = d.GetEyePosition(target.x, target.y, target.z);
+    float eyeCol = eye.x, eyeRow = eye.y, tCol = target.x, tRow = target.y;
+    const float* e = &eye.x;
+    const float* t = &target.x;
+    eyeCol = e[ColumnAxis()], tCol = t[ColumnAxis()], eyeRow = e[RowAxis()], tRow = t[RowAxis()];
+    const bool colsBackward = eyeCol < tCol, rowsBackward = eyeRow < tRow;
+    const bool colsOuter = std::fabs(eyeRow - tRow) < std::fabs(eyeCol - tCol);
+    const int outerCount = colsOuter ? cols - 1 : rows - 1, innerCount = colsOuter ? rows - 1 : cols - 1;
+    for (int i = 0; i < outerCount; ++i) {
+      if (Escape()) {
+        if (status) h.ClearStatus();
+        return 0;
+      }
+      if (status) h.Progress(float(i + 1) / float(std::max(outerCount, 1)));
+      for (int j = 0; j < innerCount; ++j) {
+        const int c = colsOuter ? i : j, r = colsOuter ? j : i;
+        ShadeCell(colsBackward ? cols - 2 - c : c, rowsBackward ? rows - 2 - r : r);
+      }
+    }
+    if (!offsetsOn) {
+      d.SetBrush(backgroundColour, bsClear);
+      d.SetPen(kBlue, psDot, 1);
+      const int rop = d.SetRasterOp(R2_XORPEN);
+      Vector3D q[4];
+      GridToModelPoint(0, 0, &q[0]);
+      GridToModelPoint(float(cols - 1), 0, &q[1]);
+      GridToModelPoint(float(cols - 1), float(rows - 1), &q[2]);
+      GridToModelPoint(0, float(rows - 1), &q[3]);
+      d.MoveTo3D(q[3].x, q[3].y, q[3].z);
+      for (const Vector3D& p : q) d.LineTo3D(p.x, p.y, p.z);
+      d.SetRasterOp(rop);
+    }
+  } else {
+    for (int r = 0; r + 1 < rows; ++r) {
+      if (Escape()) {
+        if (status) h.ClearStatus();
+        return 0;
+      }
+      if (status) h.Progress(float(r + 1) / float(rows - 1));
+      for (int c = 0; c + 1 < cols; ++c) ShadeCell(c, r);
+    }
+  }
+  if (f & kGridShowAxis) {
+    const Vector3D eye = d.GetEyePosition(0, 0, 0);
+    int kind = 0;
+    if (eye.x < 0 && eye.y < 0) kind = 1;
+    else if (eye.y >= 0 && eye.x < 0) kind = 104;
+    else if (eye.y < 0 && eye.x >= 0) kind = 100;
+    if (kind) {
+      float labelScale = 1.0f;
+      if (f & kGridShow3D) {
+        const std::vector<GridLine>& n = Lines(NormalAxis());
+        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
+        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
+      }
+      d.DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
+                      header.maxExtent[1], header.maxExtent[2], kind, labelScale, header.contourStep, 0);
+    }
+  }
+  if (status) h.ClearStatus();
+  return 1;
+}
+
+int BaseGridClass::ShadeCell(int col, int row) {
+  if (!canvas || !HasNodes() || col < 0 || row < 0 || col > header.cols - 2 || row > header.rows - 2) return 0;
+  const int cc[4] = {col, col + 1, col + 1, col}, rr[4] = {row, row, row + 1, row + 1};
+  for (int k = 0; k < 4; ++k)
+    if (!NodeHasData(nodes[size_t(NodeIndex(cc[k], rr[k]))].state)) return 0;
+  const uint32_t f = header.displayFlags;
+  if (f & kGridShowContours) {
+    ShadeBandedCell(col, row);
+    return 1;
+  }
+  Vector3D p[4];
+  float sum = 0.0f;
+  for (int k = 0; k < 4; ++k) {
+    const float v = ShownValue(nodes[size_t(NodeIndex(cc[k], rr[k]))]);
+    if ((f & kGridClipToMinimum) && v < header.displayMin) return 0;
+    sum += v;
+    GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
+  }
+  canvas->SetBrush(Legend().GetValueColour(sum / 4.0f), bsSolid);
+  FillPolygon3D(p, 4);
+  return 1;
+}
+
+void BaseGridClass::ShadeBandedCell(int col, int row) {
+  const int cc[4] = {col, col + 1, col + 1, col}, rr[4] = {row, row, row + 1, row + 1};
+  const uint32_t f = header.displayFlags;
+  const float dmin = header.displayMin, dmax = header.displayMax;
+  LegendClass& lg = Legend();
+  float v[4];
+  Vector3D p[4];
+  int above = 0, lowest = 0, highest = 0;
+  for (int k = 0; k < 4; ++k) {
+    v[k] = ShownValue(nodes[size_t(NodeIndex(cc[k], rr[k]))]);
+    GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
+    if (v[k] >= dmin) ++above;
+    if (v[k] < v[lowest]) lowest = k;
+    if (v[k] > v[highest]) highest = k;
+  }
+  if (above < 4) {
+    if (f & kGridClipToMinimum) return;
+    if (v[highest] < dmin) {
+      canvas->SetBrush(lg.GetValueColour(dmin), bsSolid);
+      FillPolygon3D(p, 4);
+      return;
+    }
+  }
+  const float s = std::fabs(header.contourStep);
+  if (!(s > 1e-6f) || !(dmax >= dmin)) {
+    // No usable bands: one flat cell.
+    canvas->SetBrush(lg.GetValueColour((v[0] + v[1] + v[2] + v[3]) / 4.0f), bsSolid);
+    FillPolygon3D(p, 4);
+    return;
+  }
+  const float top = dmin + std::trunc((v[highest] - dmin) / s + 1.0f) * s + 0.1f * s;
+  const float first = dmin + std::trunc((v[lowest] - dmin) / s) * s;
+  float level = v[lowest] < dmin ? v[lowest] - 1.0f : first;
+  const bool heightField = (f & kGridShow3D) && !offsetsOn;
+  const std::vector<GridLine>& normal = Lines(NormalAxis());
+  const float span = normal.empty() ? 0.0f : normal.back().position - normal.front().position;
+  const float range = std::max(dmax - dmin, 1.0f);
+  auto crossing = [&](int a, int b, float lv) {
+    Vector3D q = Mix(p[a], p[b], EdgeFraction(lv, v[a], v[b]));
+    if (heightField) SetNormalCoordinate(&q, (lv - dmin) / range * span + planePosition);
+    return q;
+  };
+  // Values far beyond the range would make endless bands; the bands above
+  // the top of the legend all take its top colour.
+  for (int guard = 0; level < top && guard <= kMaxContours + 2; ++guard) {
+    float H = std::max(level, first) + s;
+    if (H > top) {
+      if (v[highest] >= top) H = 1.1f * dmax > H ? 1.1f * dmax : v[highest] + s;
+      else break;
+    }
+    Vector3D poly[12];
+    int n = 0;
+    for (int e = 0; e < 4 && n < 11; ++e) {
+      const int a = (lowest + e) % 4, b = (lowest + e + 1) % 4;
+      if (v[a] >= level && v[a] <= H) poly[n++] = p[a];
+      if (v[a] < v[b]) {
+        if (level > v[a] && level < v[b] && n < 12) poly[n++] = crossing(a, b, level);
+        if (H > v[a] && H < v[b] && n < 12) poly[n++] = crossing(a, b, H);
+      } else if (v[a] > v[b]) {
+        if (H < v[a] && H > v[b] && n < 12) poly[n++] = crossing(a, b, H);
+        if (level < v[a] && level > v[b] && n < 12) poly[n++] = crossing(a, b, level);
+      }
+    }
+    if (n >= 3) {
+      canvas->SetBrush(lg.GetValueColour(level), bsSolid);
+      FillPolygon3D(poly, n);
+    }
+    level = std::max(level, first) + s;
+    if (H >= v[highest] && H >= top) break;
+  }
+}
+
+int BaseGridClass::DrawContours() {
+  if (!canvas || !HasNodes()) return 0;
+  const float step = header.contourStep;
+  const float range = header.displayMax - header.displayMin;
+  if (std::fabs(step) <= 1e-6f || range < step) return 0;
+  if (range / step > float(kMaxContours) + 1e-3f) {
+    Hooks().Message(kTooManyContours, GridHooks::kOk, GridHooks::kIconWarning);
+    return 0;
+  }
+  LegendClass& lg = Legend();
+  const int levels = int(std::floor(range / step + 1e-4f));
+  for (int i = 0; i <= levels; ++i) {
+    const float level = header.displayMin + float(i) * step;
+    canvas->SetPen(lg.GetValueColour(level), psSolid, 1);
+    if (!DrawContourLevel(level)) return 0;
+  }
+  canvas->SetBackgroundMode(BK_TRANSPARENT);
+  if (header.displayFlags & kGridShowLines) DrawGridLines();
+  return 1;
+}
+
+int BaseGridClass::DrawContourLevel(float level) {
+  if (!canvas || !HasNodes()) return 0;
+  Draw3DClass& d = *canvas;
+  const bool clip = header.displayFlags & kGridClipToMinimum;
+  const int cols = header.cols;
+  for (int r = 0; r + 1 < header.rows; ++r) {
+    if (Escape()) return 0;
+    for (int c = 0; c + 1 < cols; ++c) {
+      const GridNode* n00 = &nodes[size_t(NodeIndex(c, r))];
+      const GridNode* n10 = n00 + 1;
+      const GridNode* n01 = n00 + cols;
+      const GridNode* n11 = n01 + 1;
+      const float a = ShownValue(*n00), b = ShownValue(*n10), e = ShownValue(*n01), g = ShownValue(*n11);
+      if (clip && (a < header.displayMin || b < header.displayMin || e < header.displayMin || g < header.displayMin))
+        continue;
+      const int code = (a - level > 0) + 2 * (b - level > 0) + 4 * (e - level > 0) + 8 * (g - level > 0);
+      if (code == 0 || code == 15) continue;
+      Vector3D p, q;
+      if (ContourCellSegment(code, c, r, level, &p, &q)) d.DrawLine3D(p.x, p.y, p.z, q.x, q.y, q.z);
+      if ((code == 9 || code == 6) && ContourCellSegment(code == 9 ? 16 : 32, c, r, level, &p, &q))
+        d.DrawLine3D(p.x, p.y, p.z, q.x, q.y, q.z);
+    }
+  }
+  return 1;
+}
+
+int BaseGridClass::ContourCellSegment(int code, int col, int row, float level, Vector3D* a, Vector3D* b) const {
+  if (!InGrid(col, row) || !InGrid(col + 1, row + 1)) return 0;
+  const int cc[4] = {col, col + 1, col, col + 1}, rr[4] = {row, row, row + 1, row + 1};
+  float v[4];
+  for (int k = 0; k < 4; ++k) {
+    const GridNode& n = nodes[size_t(NodeIndex(cc[k], rr[k]))];
+    if (!NodeHasData(n.state)) return 0;
+    v[k] = ShownValue(n);
+  }
+  auto frac = [&](float x, float y) { return x == y ? 0.5f : (x - level) / (x - y); };
+  // Edge points: T (row, col..col+1), B (row+1), L (col, row..row+1), R (col+1).
+  auto T = [&](Vector3D* o) { GridToDisplayPointAtValue(float(col) + frac(v[0], v[1]), float(row), level, o); };
+  auto B = [&](Vector3D* o) { GridToDisplayPointAtValue(float(col) + frac(v[2], v[3]), float(row + 1), level, o); };
+  auto L = [&](Vector3D* o) { GridToDisplayPointAtValue(float(col), float(row) + frac(v[0], v[2]), level, o); };
+  auto R = [&](Vector3D* o) { GridToDisplayPointAtValue(float(col + 1), float(row) + frac(v[1], v[3]), level, o); };
+  switch (code) {
+    case 1: case 14: T(a), L(b); return 1;
+    case 2: case 13: case 6: case 9: T(a), R(b); return 1;
+    case 3: case 12: L(a), R(b); return 1;
+    case 4: case 11: B(a), L(b); return 1;
+    case 5: case 10: T(a), B(b); return 1;
+    case 7: case 8: B(a), R(b); return 1;
+    case 16: case 32: L(a), B(b); return 1;
+    default: return 0;
+  }
+}

@@ -1,0 +1,285 @@
+// The 3-D data volume of the grid: one cell per crossing of the X, Y and Z
+// grid lines (z fastest, then y, then x), the cuts that fill the 2-D grid
+// from it, storing a 2-D result as a slice, trilinear sampling and the
+// plane animation.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "analysis/grid/base_grid.h"
+
+namespace {
+
+// The interval of the lines around a coordinate: false when outside.
+bool LineInterval(const std::vector<GridLine>& lines, float x, int& lo, int& hi, float& t) {
+  const int n = int(lines.size());
+  if (n == 0 || !(x >= lines.front().position) || !(x <= lines.back().position)) return false;
+  if (n == 1) {
+    lo = hi = 0;
+    t = 0.0f;
+    return true;
+  }
+  const auto it = std::lower_bound(lines.begin() + 1, lines.end(), x,
+                                   [](const GridLine& l, float v) { return l.position < v; });
+  hi = std::min(int(it - lines.begin()), n - 1);
+  lo = hi - 1;
+  const float span = lines[size_t(hi)].position - lines[size_t(lo)].position;
+  t = span != 0.0f ? (x - lines[size_t(lo)].position) / span : 0.0f;
+  return true;
+}
+
+float Length(const float v[3]) {
+  return float(std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]));
+}
+
+float CellFloat(const GridCell3D& c, int index) { return index < 3 ? c.value[index] : c.vector[index - 3]; }
+
+}  // namespace
+
+int BaseGridClass::Init3DData(int cx, int cy, int cz) {
+  if (cx <= 0 || cy <= 0 || cz <= 0) {
+    Hooks().Message("Invalid 3D grid size.", GridHooks::kOk, GridHooks::kIconStop);
+    return 0;
+  }
+  if (!HasNodes() || cx != nx || cy != ny || cz != nz) {
+    const int r = Resize(cx, cy, cz);
+    if (r != 1) return r;
+  }
+  const int64_t n = int64_t(nx) * ny * nz;
+  if (n > kMaxVolumeCells) {
+    Hooks().Message(OutOfMemoryText("Could not initialise 3D data grid."), GridHooks::kOk, GridHooks::kIconStop);
+    return -1;
+  }
+  if (cells.size() != size_t(n)) {
+    try {
+      cells.assign(size_t(n), GridCell3D{});
+    } catch (const std::bad_alloc&) {
+      Hooks().Message(OutOfMemoryText("Could not initialise 3D data grid."), GridHooks::kOk, GridHooks::kIconStop);
+      return -1;
+    }
+  }
+  cellCount = int32_t(n);
+  currentSlice = -1;
+  return 1;
+}
+
+int BaseGridClass::Free3DData() {
+  cells.clear();
+  cells.shrink_to_fit();
+  volumeMode = kVolumeNone;
+  cellCount = 0;
+  return 1;
+}
+
+int BaseGridClass::Cell3DIndex(int ix, int iy, int iz) const {
+  ix = std::clamp(ix, 0, std::max(int(nx) - 1, 0));
+  iy = std::clamp(iy, 0, std::max(int(ny) - 1, 0));
+  iz = std::clamp(iz, 0, std::max(int(nz) - 1, 0));
+  return int(nz) * (iy + ix * int(ny)) + iz;
+}
+
+int BaseGridClass::FindCell3D(float x, float y, float z, int* ix, int* iy, int* iz) const {
+  const float p[3] = {x, y, z};
+  int* out[3] = {ix, iy, iz};
+  for (int a = 0; a < 3; ++a) {
+    int lo = 0, hi = 0;
+    float t = 0.0f;
+    if (!LineInterval(Lines(a), p[a], lo, hi, t)) return 0;
+    *out[a] = lo;
+  }
+  return 1;
+}
+
+void BaseGridClass::Cell3DToModel(float fx, float fy, float fz, Vector3D* out) const {
+  const float f[3] = {fx, fy, fz};
+  float r[3] = {0, 0, 0};
+  for (int a = 0; a < 3; ++a) {
+    const std::vector<GridLine>& lines = Lines(a);
+    if (lines.empty()) continue;
+    const int n = int(lines.size());
+    const int i = std::clamp(int(f[a]), 0, n - 1), j = std::min(i + 1, n - 1);
+    r[a] = lines[size_t(i)].position + (f[a] - float(int(f[a]))) * (lines[size_t(j)].position - lines[size_t(i)].position);
+  }
+  *out = Vector3D(r[0], r[1], r[2]);
+}
+
+int BaseGridClass::Sample3D(float x, float y, float z, float* out, int channel) const {
+  *out = 0.0f;
+  if (cells.empty()) return 0;
+  if (channel < 0 || channel > 2) channel = std::min<int>(header.shownChannel, 4);
+  const float p[3] = {x, y, z};
+  int lo[3], hi[3];
+  float t[3];
+  for (int a = 0; a < 3; ++a)
+    if (!LineInterval(Lines(a), p[a], lo[a], hi[a], t[a])) return 0;
+  auto at = [&](int i, int j, int k) { return CellFloat(cells[size_t(Cell3DIndex(i, j, k))], channel); };
+  const float c00 = at(lo[0], lo[1], lo[2]) + t[0] * (at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]));
+  const float c10 = at(lo[0], hi[1], lo[2]) + t[0] * (at(hi[0], hi[1], lo[2]) - at(lo[0], hi[1], lo[2]));
+  const float c01 = at(lo[0], lo[1], hi[2]) + t[0] * (at(hi[0], lo[1], hi[2]) - at(lo[0], lo[1], hi[2]));
+  const float c11 = at(lo[0], hi[1], hi[2]) + t[0] * (at(hi[0], hi[1], hi[2]) - at(lo[0], hi[1], hi[2]));
+  const float c0 = c00 + t[1] * (c10 - c00), c1 = c01 + t[1] * (c11 - c01);
+  *out = c0 + t[2] * (c1 - c0);
+  return 1;
+}
+
+void BaseGridClass::NodeFromCells(GridNode& node, const GridCell3D& a, const GridCell3D& b, float t) const {
+  for (int c = 0; c < 3; ++c) node.value[c] = a.value[c] + (b.value[c] - a.value[c]) * t;
+  for (int k = 0; k < 3; ++k) node.vector[k] = a.vector[k] + (b.vector[k] - a.vector[k]) * t;
+  node.value[3] = node.value[4] = Length(node.vector);
+}
+
+void BaseGridClass::SetCellFromNode(GridCell3D& cell, const GridNode& node) const {
+  std::copy_n(node.value, 3, cell.value);
+  std::copy_n(node.vector, 3, cell.vector);
+}
+
+namespace {
+
+// Repairs empty extents and an empty display range before a volume pass.
+void RepairRanges(GridHeader& h) {
+  for (int a = 0; a < 3; ++a)
+    if (!(h.maxExtent[a] > h.minExtent[a])) h.maxExtent[a] = h.minExtent[a] + 1.0f;
+  if (!(h.displayMax > h.displayMin)) h.displayMax = h.displayMin + 1.0f;
+}
+
+}  // namespace
+
+int BaseGridClass::Update3DSlice(int withStatus, int redraw) {
+  if (cells.empty() || cellCount == 0 || volumeMode == kVolumeNone || nx == 0 || ny == 0 || nz == 0 || !HasNodes()) {
+    if (redraw) Hooks().Redraw();
+    return Hooks().CheckEscape() ? 0 : 1;
+  }
+  GridHooks& h = Hooks();
+  if (withStatus) h.Status("Updating Grid Data", "Press ESC to cancel...");
+  RepairRanges(header);
+  const int ca = ColumnAxis(), ra = RowAxis(), na = NormalAxis();
+  const std::vector<GridLine>& normal = Lines(na);
+  const int count = int(normal.size());
+  auto cellAt = [&](int col, int row, int k) -> const GridCell3D& {
+    int idx[3];
+    idx[ca] = col;
+    idx[ra] = row;
+    idx[na] = k;
+    return cells[size_t(Cell3DIndex(idx[0], idx[1], idx[2]))];
+  };
+  const int cols = header.cols, rows = header.rows;
+  if (offsetsOn && offsets.size() == nodes.size()) {
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        GridNode& node = nodes[size_t(NodeIndex(c, r))];
+        int lo = 0, hi = 0;
+        float t = 0.0f;
+        if (!LineInterval(normal, offsets[size_t(NodeIndex(c, r))] + planePosition, lo, hi, t)) {
+          std::fill(std::begin(node.value), std::end(node.value), 0.0f);
+          std::fill(std::begin(node.vector), std::end(node.vector), 0.0f);
+          continue;
+        }
+        NodeFromCells(node, cellAt(c, r, lo), cellAt(c, r, hi), t);
+      }
+    }
+  } else if (volumeMode == kVolumeSlice) {
+    if (currentSlice < 0) currentSlice = count - 1;
+    if (currentSlice >= count) currentSlice = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const GridCell3D& cell = cellAt(c, r, currentSlice);
+        NodeFromCells(nodes[size_t(NodeIndex(c, r))], cell, cell, 0.0f);
+      }
+  } else {
+    int k = 0;
+    for (int i = 0; i < count; ++i)
+      if (normal[size_t(i)].position <= planePosition) k = i;
+    float t = 0.0f;
+    if (count >= 2) {
+      k = std::min(k, count - 2);
+      const float span = normal[size_t(k + 1)].position - normal[size_t(k)].position;
+      t = span != 0.0f ? (planePosition - normal[size_t(k)].position) / span : 0.0f;
+    }
+    const int k1 = std::min(k + 1, count - 1);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) NodeFromCells(nodes[size_t(NodeIndex(c, r))], cellAt(c, r, k), cellAt(c, r, k1), t);
+  }
+  if (withStatus) AutoRange(1.0f);
+  int ok = 1;
+  if (redraw) {
+    h.Redraw();
+    if (Escape()) ok = 0;
+  }
+  if (withStatus) h.ClearStatus();
+  return ok;
+}
+
+int BaseGridClass::StoreSliceIn3D(int slice, int sliceMode) {
+  if (nx == 0 || ny == 0 || nz == 0) return 0;
+  if (cells.empty() && Init3DData(nx, ny, nz) <= 0) {
+    Hooks().Status("Error creating 3D grid.", "");
+    return 0;
+  }
+  RepairRanges(header);
+  const int ca = ColumnAxis(), ra = RowAxis(), na = NormalAxis();
+  bool written = false;
+  if (slice >= 0 && slice < LineCount(na) && HasNodes()) {
+    for (int r = 0; r < header.rows; ++r) {
+      if (Escape()) return 0;
+      for (int c = 0; c < header.cols; ++c) {
+        int idx[3];
+        idx[ca] = c;
+        idx[ra] = r;
+        idx[na] = slice;
+        SetCellFromNode(cells[size_t(Cell3DIndex(idx[0], idx[1], idx[2]))], nodes[size_t(NodeIndex(c, r))]);
+        written = true;
+      }
+    }
+  }
+  if (written) currentSlice = slice;
+  volumeMode = sliceMode ? kVolumeSlice : kVolumePresent;
+  if (cellCount == 0) cellCount = int32_t(cells.size());
+  return 1;
+}
+
+int BaseGridClass::AnimateSlices(float start, int saveFrames, int redraw, int direction) {
+  GridHooks& h = Hooks();
+  float step = h.SnapStep();
+  if (direction > 0) step = -step;
+  std::string base;
+  if (saveFrames != 0 && !h.ChooseFramesName(base)) return 0;
+  if (!header.shownInViews) return 1;
+  const int na = NormalAxis();
+  float lo = header.minExtent[na], hi = header.maxExtent[na];
+  if (volumeMode == kVolumeSlice) {
+    lo = 0.0f;
+    hi = float(LineCount(na));
+    step = 1.0f;
+  } else if (offsetsOn && !offsets.empty()) {
+    GetPlaneRange(&lo, &hi);
+  }
+  if (!(std::fabs(step) > 0.0f)) return 1;
+  float position = start;
+  int frame = 0;
+  // A frame series makes one pass; a plain animation runs until Esc.
+  for (int guard = 0; guard < 1000000; ++guard) {
+    const float previous = position;
+    position += step;
+    bool last = false;
+    if (position > hi) {
+      if (saveFrames) last = true;
+      else if (direction < 0) step = -step, position = previous;
+      else position = lo;
+    } else if (position < lo) {
+      if (saveFrames) last = true;
+      else if (direction < 0) step = -step, position = previous;
+      else position = hi;
+    }
+    if (volumeMode == kVolumeSlice) currentSlice = int(position);
+    else SetPlanePosition(position);
+    if (!Update3DSlice(0, redraw)) break;
+    if (saveFrames && !last) {
+      char name[32];
+      std::snprintf(name, sizeof name, "_%03d.bmp", frame++);
+      h.SaveFrame(base + name);
+    }
+    if (last || h.CheckEscape() || !header.shownInViews) break;
+  }
+  return 1;
+}
