@@ -1,0 +1,49 @@
+#include "analysis/solar/climate.h"
+
+#include <cstring>
+
+#include "common/sun_position.h"
+#include "common/weather_file.h"
+#include "model/model3d.h"
+
+namespace {
+constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+}
+
+CurrentClimate::CurrentClimate() {
+  std::memset(data.name, 0, sizeof data.name);
+  std::memset(data.place, 0, sizeof data.place);
+  std::strcpy(data.name, kClimateNotLoaded);
+}
+
+int CurrentClimate::SetGraphDay(int day) {
+  graphDay = std::int16_t(LocationData::NormaliseGraphDay(day));
+  return graphDay;
+}
+
+int LoadWeatherFile(CurrentClimate& climate, const std::string& path, int updateMode, SunPositionClass& sun,
+                    Model3DClass& model) {
+  auto read = std::make_unique<LocationData>();
+  const WeatherFileResult result = ReadWeatherFile(path, *read);
+  if (!result.Ok()) {
+    const std::string text = result.status == WeatherFileStatus::WrongSignature
+                                 ? "Load aborted. This is not a valid climate file."
+                                 : "Load aborted. " + result.reason;
+    model.ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return 0;
+  }
+  std::memcpy(climate.data.hourly, read->hourly, sizeof read->hourly);
+  std::memcpy(climate.data.name, read->name, sizeof read->name);
+  std::memcpy(climate.data.place, read->place, sizeof read->place);
+  climate.path = path;
+  if (updateMode == 0 &&
+      model.ShowMessage("Climate data successfully loaded.\n\nUpdate global position to match climate file?",
+                        MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,
+                        MessageSink::kResultNo) == MessageSink::kResultYes)
+    updateMode = 1;
+  if (updateMode != 0) {
+    sun.SetLocation(read->latitude * kRadians, read->longitude * kRadians, read->timeZoneMeridian * kRadians);
+    sun.SetPlaceName(read->name);
+  }
+  return 1;
+}

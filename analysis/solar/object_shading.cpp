@@ -1,0 +1,460 @@
+#include "analysis/solar/object_shading.h"
+
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/solar/sun_path_diagram.h"
+#include "common/escape.h"
+#include "common/geometry.h"
+#include "common/location_data.h"
+#include "common/random15.h"
+#include "common/sun_position.h"
+#include "libraries/building_physics.h"
+#include "model/element_properties.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kRadians = kPi / 180.0f;
+// Element properties of the primary material.
+constexpr int kPropShadingCoefficient = 2;
+constexpr int kPropRefractiveIndex = 4;
+// Sample rows and columns of a surface at most (25 at full density).
+constexpr int kMaxSteps = 64;
+
+// A fixed mix of the run's seed, the object and the cell: the generator of
+// one direction, the same in every run and on every thread.
+std::uint32_t MixSeed(std::uint32_t seed, std::uint32_t object, std::uint32_t cell) {
+  std::uint32_t h = seed ^ 0x9E3779B9u;
+  for (std::uint32_t v : {object, cell}) {
+    h ^= v + 0x7F4A7C15u + (h << 6) + (h >> 2);
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+  }
+  return h ? h : 1u;
+}
+
+float Fraction(Random15& r) { return r.NextFraction(); }
+
+// Runs body(i) for i in [begin, end): on TBB or in order.
+template <class Body>
+void ForRange(bool parallel, int begin, int end, const Body& body) {
+  if (!parallel) {
+    for (int i = begin; i < end; ++i) body(i);
+    return;
+  }
+  tbb::parallel_for(begin, end, [&](int i) { body(i); });
+}
+
+Vector3D ObjectNormal(const ObjectData& o) {
+  const Vector3D n = o.plane.Normal();
+  return (o.flags & kObjReversed) ? n * -1.0f : n;
+}
+
+}  // namespace
+
+int AccuracyItem(float density) {
+  if (density >= 0.6f) return 0;
+  if (density >= 0.3f) return 1;
+  if (density >= 0.0f) return 2;
+  return 3;
+}
+
+float AccuracyOfItem(int item) {
+  switch (item) {
+    case 1: return kAccuracyHigh;
+    case 2: return kAccuracyMedium;
+    case 3: return kAccuracyLow;
+    default: return kAccuracyFull;
+  }
+}
+
+struct ObjectShading::Targets {
+  const std::vector<float>* transmission = nullptr;  // by object, < 0 not a target
+  std::vector<int> excluded;                         // sorted
+  bool Is(int k) const {
+    return (*transmission)[std::size_t(k)] >= 0.0f && !std::binary_search(excluded.begin(), excluded.end(), k);
+  }
+};
+
+ObjectShading::ObjectShading(Model3DClass& model, AnalysisClass& engine) : model_(model), engine_(engine) {
+  abortPoll_ = [] { return CheckForEscape(); };
+  progress_ = [this](float f) { model_.SetProgress(f); };
+}
+
+float ObjectShading::CleanlinessFactor(int cleanliness) {
+  return cleanliness == 1 ? 0.95f : (cleanliness == 2 ? 0.75f : 1.0f);
+}
+
+bool ObjectShading::Aborted() { return abortPoll_ && abortPoll_() != 0; }
+
+Vector3D ObjectShading::SunVector(float a, float h) {
+  const float ar = a * kRadians, hr = h * kRadians;
+  return {-100.0f * std::cos(hr) * std::sin(ar), 100.0f * std::cos(hr) * std::cos(ar), 100.0f * std::sin(hr)};
+}
+
+// Every closed surface of a zone that is on, with what it lets through.
+static std::vector<float> BaseTransmissions(const Model3DClass& m) {
+  std::vector<float> t(std::size_t(m.GetObjectCount()), -1.0f);
+  for (int k = 0; k < m.GetObjectCount(); ++k) {
+    const ObjectData& o = m.objects[k];
+    if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed) || IsObjectOnZoneOff(m, k)) continue;
+    float v = ElementPropertyOf(o.material, kPropTransparency);
+    if (o.type == kWindow) v *= ElementPropertyOf(o.material, kPropShadingCoefficient);
+    t[std::size_t(k)] = std::max(0.0f, v);
+  }
+  return t;
+}
+
+ObjectShading::Targets ObjectShading::CollectTargets(int object) const {
+  Targets targets;
+  targets.transmission = &targetTransmission_;
+  targets.excluded.push_back(object);
+  for (int k = 0; k < model_.GetObjectCount(); ++k) {
+    if (k == object || targetTransmission_[std::size_t(k)] < 0.0f) continue;
+    if (model_.AreObjectsCoplanar(k, object, 1.0f) || model_.IsChildOpening(k, object) ||
+        model_.IsChildOpening(object, k))
+      targets.excluded.push_back(k);
+  }
+  std::sort(targets.excluded.begin(), targets.excluded.end());
+  return targets;
+}
+
+int ObjectShading::MarkRayTargets(int object) {
+  targetTransmission_ = BaseTransmissions(model_);
+  const Targets targets = CollectTargets(object);
+  int marked = 0;
+  for (int k = 0; k < model_.GetObjectCount(); ++k) {
+    if (targets.Is(k)) {
+      model_.objects[k].tags |= kTagRayTarget;
+      ++marked;
+    } else {
+      model_.objects[k].tags &= ~kTagRayTarget;
+      targetTransmission_[std::size_t(k)] = -1.0f;
+    }
+  }
+  engine_.PrepareRayIndex();
+  return marked;
+}
+
+ObjectShading::SampleGrid ObjectShading::MakeSampleGrid(int object, float density) const {
+  SampleGrid g;
+  g.centre = model_.GetObjectCentre(object);
+  const ObjectData& o = model_.objects[object];
+  if (density < 0.0f || !(o.flags & kObjSurface) || !(o.flags & kObjClosed)) {
+    g.centreOnly = true;
+    return g;
+  }
+  float mn[3], mx[3];
+  model_.GetObjectExtents(object, mn, mx, 0);
+  const float d = density < 0.1f ? 0.1f : density;
+  g.spacing = std::max({mx[0] - mn[0], mx[1] - mn[1], mx[2] - mn[2]}) / (d * 25.0f);
+  switch (o.plane.axis) {
+    case 1: g.uAxis = 1, g.vAxis = 2, g.wAxis = 0; break;
+    case 2: g.uAxis = 0, g.vAxis = 2, g.wAxis = 1; break;
+    default: break;
+  }
+  g.u0 = mn[g.uAxis];
+  g.v0 = mn[g.vAxis];
+  g.uEnd = mx[g.uAxis];
+  g.vEnd = mx[g.vAxis];
+  g.base = mn[g.wAxis];
+  if (!(g.spacing > 0.0f)) g.centreOnly = true;
+  return g;
+}
+
+float ObjectShading::Transmission(const Vector3D& s, const Vector3D& v, const Targets& targets, float windowFactor,
+                                  bool& hit) const {
+  hit = false;
+  // Only hits above the sample count: a sun at or below its height meets nothing.
+  if (!(v.z > 0.0f)) return 1.0f;
+  const Vector3D t = s + v;
+  float transmission = 1.0f;
+  auto test = [&](int k) {
+    if (!targets.Is(k)) return;
+    const Vector3D x = model_.IntersectObjectPlane(k, s, t);
+    if (!(x.z > s.z)) return;
+    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(k, x)) return;
+    if (!engine_.IsInsideSurface(k, x, search_)) return;
+    float tk = (*targets.transmission)[std::size_t(k)];
+    if (model_.objects[k].type == kWindow) tk *= windowFactor;
+    transmission *= tk;
+    hit = true;
+  };
+  if (search_ == CandidateSearch::kBruteForce) {
+    for (int k = 0; k < model_.GetObjectCount(); ++k) test(k);
+    return transmission;
+  }
+  thread_local std::vector<int> candidates;
+  candidates.clear();
+  const float scale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+  const float slack = (1.0f + 1e-5f * scale) / 100.0f;
+  engine_.Index().QueryLine(s, v, -slack, std::numeric_limits<float>::infinity(), candidates, &s, &t);
+  // Object order: the product repeats the walk's exactly.
+  std::sort(candidates.begin(), candidates.end());
+  for (int k : candidates)
+    if (k >= 0 && k < model_.GetObjectCount()) test(k);
+  return transmission;
+}
+
+int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D& v, std::uint32_t cell,
+                                const Targets& targets) const {
+  const ObjectData& o = model_.objects[object];
+  float sign = 1.0f;
+  if (o.flags & kObjSurface) {
+    const Vector3D n = ObjectNormal(o) * 100.0f;
+    if (AngleAtVertex(Vector3D(0, 0, 0), n, v) > kPi / 2.0f) {
+      if (!(model_.options2 & kOption2BothSides)) return 100;
+      sign = -1.0f;
+    }
+  }
+  int count = 0;
+  double shaded = 0.0;
+  auto sample = [&](const Vector3D& s) {
+    ++count;
+    bool hit = false;
+    const float transmission = Transmission(s, v, targets, 1.0f, hit);
+    if (hit) shaded += 1.0 - transmission;
+  };
+  if (g.centreOnly) {
+    sample(g.centre);
+  } else {
+    Random15 random(MixSeed(seed_, std::uint32_t(object), cell));
+    // Whole steps, so that huge coordinates never stall the walk.
+    const int nu = std::min(kMaxSteps, int((g.uEnd - g.u0) / g.spacing) + 1);
+    const int nv = std::min(kMaxSteps, int((g.vEnd - g.v0) / g.spacing) + 1);
+    for (int iv = 0; iv < nv; ++iv) {
+      const float vv = g.v0 + float(iv) * g.spacing;
+      for (int iu = 0; iu < nu; ++iu) {
+        const float u = g.u0 + float(iu) * g.spacing;
+        const float ju = Fraction(random) * g.spacing, jv = Fraction(random) * g.spacing;
+        float c1[3], c2[3];
+        c1[g.uAxis] = c2[g.uAxis] = u + ju;
+        c1[g.vAxis] = c2[g.vAxis] = vv + jv;
+        c1[g.wAxis] = g.base + 1000.0f;
+        c2[g.wAxis] = g.base - 1000.0f;
+        const Vector3D x = model_.IntersectObjectPlane(object, {c1[0], c1[1], c1[2]}, {c2[0], c2[1], c2[2]});
+        if (engine_.IsInsideSurface(object, x, search_)) sample(x);
+      }
+    }
+  }
+  if (count == 0) return 0;
+  const double mean = shaded / count;
+  if (mean > 1.0) return int(sign * 100.0f);
+  // Truncated, after a nudge of a millionth: float products such as 0.8 x
+  // 0.5 land a hair below their decimal value and would lose a whole percent.
+  return int(sign * (mean * 100.0 + 1e-4));
+}
+
+int ObjectShading::CalcSunShading(int object, const Vector3D& v, float density, std::uint32_t cell) const {
+  if (!model_.IsValidObject(object) || targetTransmission_.size() != std::size_t(model_.GetObjectCount())) return 0;
+  Targets targets;
+  targets.transmission = &targetTransmission_;
+  return ShadeSamples(object, MakeSampleGrid(object, density), v, cell, targets);
+}
+
+int ObjectShading::TableCell(int object, const SampleGrid& grid, int cell, const Targets& targets) const {
+  const int j = cell / kShadingColumns, k = cell % kShadingColumns;
+  Random15 random(MixSeed(seed_ ^ 0x5bd1e995u, std::uint32_t(object), std::uint32_t(cell)));
+  const float a = Fraction(random) * 10.0f + 10.0f * float(k);
+  const float h = std::min(88.0f, Fraction(random) * 10.0f + 10.0f * float(j));
+  return ShadeSamples(object, grid, SunVector(a, h), std::uint32_t(cell), targets);
+}
+
+void ObjectShading::FinishTable(const int* cells, int object, ShadingTable& table) {
+  table = ShadingTable{};
+  table.owner = object;
+  int visible = 0;
+  for (int c = 0; c < kShadingCells; ++c) {
+    table.cells[c] = std::int8_t(cells[c]);
+    if (cells[c] >= 0) visible += 100 - cells[c];
+  }
+  table.summary = std::int8_t(int(double(visible) / (100.0 * kShadingCells) * 100.0));
+}
+
+void ObjectShading::TableFor(int object, float density, ShadingTable& table, const Targets& targets) const {
+  const SampleGrid grid = MakeSampleGrid(object, density);
+  int cells[kShadingCells];
+  for (int cell = 0; cell < kShadingCells; ++cell) cells[cell] = TableCell(object, grid, cell, targets);
+  FinishTable(cells, object, table);
+}
+
+int ObjectShading::CalcObjectShadingTable(int object, ShadingTableSet& tables, float density) {
+  if (!model_.IsValidObject(object)) return 0;
+  ObjectData& o = model_.objects[object];
+  if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed)) {
+    o.shadingMask = -1;
+    return 1;
+  }
+  MarkRayTargets(object);
+  engine_.PrepareRayIndex();
+  Targets targets;
+  targets.transmission = &targetTransmission_;
+  const SampleGrid grid = MakeSampleGrid(object, density);
+  std::vector<int> cells(kShadingCells);
+  // One altitude row per batch; Esc between rows.
+  for (int j = 0; j < kShadingRows; ++j) {
+    ForRange(parallel_, 0, kShadingColumns, [&](int k) {
+      const int cell = j * kShadingColumns + k;
+      cells[std::size_t(cell)] = TableCell(object, grid, cell, targets);
+    });
+    if (Aborted()) return 0;
+  }
+  ShadingTable table;
+  FinishTable(cells.data(), object, table);
+  const int index = tables.AddTable(object);
+  if (index < 0) return 0;
+  *tables.Table(index) = table;
+  o.shadingMask = index;
+  model_.SetModified(1);
+  return 1;
+}
+
+int ObjectShading::CalcShadingTables(const std::vector<int>& objects, ShadingTableSet& tables, float density) {
+  targetTransmission_ = BaseTransmissions(model_);
+  engine_.PrepareRayIndex();
+  std::vector<ShadingTable> computed(objects.size());
+  std::vector<char> made(objects.size(), 0);
+  const int batch = 32;
+  for (std::size_t first = 0; first < objects.size(); first += batch) {
+    const int n = int(std::min<std::size_t>(batch, objects.size() - first));
+    ForRange(parallel_, 0, n, [&](int i) {
+      const int object = objects[first + std::size_t(i)];
+      if (!model_.IsValidObject(object)) return;
+      const ObjectData& o = model_.objects[object];
+      if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed)) return;
+      const Targets targets = CollectTargets(object);
+      TableFor(object, density, computed[first + std::size_t(i)], targets);
+      made[first + std::size_t(i)] = 1;
+    });
+    if (progress_) progress_(float(first + std::size_t(n)) / float(objects.size()));
+    if (Aborted()) return 0;
+  }
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const int object = objects[i];
+    if (!model_.IsValidObject(object)) continue;
+    if (!made[i]) {
+      model_.objects[object].shadingMask = -1;
+      continue;
+    }
+    const int index = tables.AddTable(object);
+    if (index < 0) return 0;
+    *tables.Table(index) = computed[i];
+    model_.objects[object].shadingMask = index;
+  }
+  model_.SetModified(1);
+  return 1;
+}
+
+int ObjectShading::CalcPointSkyShading(const Vector3D& point, SunPathDiagram& diagram, int cleanliness) {
+  diagram.gridObject = -1;
+  diagram.flags &= ~kSunPathCalculated;
+  const int rows = std::clamp(int(diagram.rows), 1, kSkyGridRows);
+  const int columns = std::clamp(int(diagram.columns), 1, kSkyGridColumns);
+  std::vector<float> base = BaseTransmissions(model_);
+  for (int k = 0; k < model_.GetObjectCount(); ++k)
+    if (!(model_.objects[k].tags & kTagRayTarget)) base[std::size_t(k)] = -1.0f;
+  Targets targets;
+  targets.transmission = &base;
+  engine_.PrepareRayIndex();
+  const float azimuthStep = 360.0f / float(columns), altitudeStep = 90.0f / float(rows);
+  const float window = CleanlinessFactor(cleanliness);
+  for (int i = 0; i < rows; ++i) {
+    ForRange(parallel_, 0, columns, [&](int j) {
+      const Vector3D v = SunVector((float(j) + 0.5f) * azimuthStep, (float(i) + 0.5f) * altitudeStep);
+      bool hit = false;
+      const float t = Transmission(point, v, targets, window, hit);
+      diagram.skyGrid[i][j] = int((1.0f - t) * 100.0f);
+    });
+    if (Aborted()) return 0;
+  }
+  return 1;
+}
+
+int ObjectShading::CalcObjectSkyShading(int object, SunPathDiagram& diagram, ShadingTableSet& tables, float density,
+                                        bool showProgress) {
+  if (!model_.IsValidObject(object)) return 0;
+  diagram.gridObject = -1;
+  diagram.flags &= ~kSunPathCalculated;
+  const int rows = std::clamp(int(diagram.rows), 1, kSkyGridRows);
+  const int columns = std::clamp(int(diagram.columns), 1, kSkyGridColumns);
+  MarkRayTargets(object);
+  engine_.PrepareRayIndex();
+  Targets targets;
+  targets.transmission = &targetTransmission_;
+  const SampleGrid grid = MakeSampleGrid(object, density);
+  const float azimuthStep = 360.0f / float(columns), altitudeStep = 90.0f / float(rows);
+  for (int r = 0; r < rows; ++r) {
+    ForRange(parallel_, 0, columns, [&](int s) {
+      const Vector3D v = SunVector((float(s) + 0.5f) * azimuthStep, (float(r) + 0.5f) * altitudeStep);
+      diagram.skyGrid[r][s] = ShadeSamples(object, grid, v, std::uint32_t(r * kSkyGridColumns + s), targets);
+    });
+    if (showProgress && progress_) progress_(float((r + 1) * columns) / float(rows * columns));
+    if (Aborted()) return 0;
+  }
+  ShadingTable* table = tables.Table(model_.objects[object].shadingMask);
+  if (table != nullptr && rows > kShadingRows && columns > kShadingColumns) {
+    int sum[kShadingCells] = {}, n[kShadingCells] = {};
+    for (int r = 0; r < rows; ++r)
+      for (int s = 0; s < columns; ++s) {
+        const int k = int((float(s) * azimuthStep + azimuthStep / 2.0f) / 10.0f);
+        const int j = int((float(r) * altitudeStep + altitudeStep / 2.0f) / 10.0f);
+        if (k < 0 || k >= kShadingColumns || j < 0 || j >= kShadingRows) continue;
+        sum[j * kShadingColumns + k] += diagram.skyGrid[r][s];
+        ++n[j * kShadingColumns + k];
+      }
+    for (int c = 0; c < kShadingCells; ++c) table->cells[c] = std::int8_t(n[c] > 1 ? sum[c] / n[c] : sum[c]);
+  }
+  diagram.gridObject = object;
+  diagram.flags |= kSunPathCalculated;
+  return 1;
+}
+
+int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month, const SunPositionClass& site,
+                                          const LocationData& climate, const ShadingTableSet& tables,
+                                          float hourly[24]) {
+  for (int h = 0; h < 24; ++h) hourly[h] = 0.0f;
+  if (!model_.IsValidObject(object)) return 0;
+  int dom = dayOfMonth, mon = month;
+  const int dayOfYear = SunPositionClass::DateToDayOfYear(&dom, &mon);
+  SunPositionClass sun;
+  sun.CopyFrom(site, dayOfYear);
+  const int d = sun.dayOfYear - 1;
+  const ObjectData& o = model_.objects[object];
+  const Vector3D centre = model_.GetObjectCentre(object);
+  const bool closedSurface = (o.flags & kObjSurface) && (o.flags & kObjClosed);
+  const Vector3D normal = closedSurface ? ObjectNormal(o) : Vector3D(0.0f, 1.0f, 0.0f);
+  const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
+  const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
+  const int table = o.shadingMask;
+  const float visible = tables.IsValidTable(table) ? tables.GetTableMeanVisible(table) * 0.01f : 1.0f;
+  const bool window = o.type == kWindow;
+  const float refractive = window ? ElementPropertyOf(o.material, kPropRefractiveIndex) : 0.0f;
+  double total = 0.0;
+  const int last = int(sun.sunset + 0.5f);
+  for (int h = int(sun.sunrise + 0.5f); h < last && h < 24; ++h) {
+    if (h < 0) continue;
+    sun.SetHour(float(h));
+    const float direct = climate.GetDirectRadiation(d, h), diffuse = climate.GetDiffuseRadiation(d, h);
+    const float ground = (diffuse + direct) * 0.2f * groundFactor;
+    const float sky = diffuse * skyFactor;
+    const float s = tables.GetShading(table, sun.azimuth, sun.altitude, sun.northAngle) * 0.01f;
+    const float unshaded = s >= 0.0f ? 1.0f - s : 0.0f;
+    Vector3D towards;
+    sun.PointTowardsSun(&towards, centre.x, centre.y, centre.z, 1000000.0f);
+    const float angle = AngleAtVertex(centre, centre + normal * 1000.0f, towards);
+    float beam = direct * std::max(0.0f, std::cos(angle));
+    if (window && beam > 0.0f) beam *= 1.0f - CalcFresnelReflectance(angle, refractive);
+    const float value = (sky + ground) * visible + unshaded * beam;
+    hourly[h] = value > 0.0f ? value : 0.0f;
+    total += hourly[h];
+  }
+  // More than any surface can receive in a day: held at the bound.
+  if (total > 20000.0) total = 20000.0;
+  return int(total);
+}
