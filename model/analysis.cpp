@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "common/escape.h"
 #include "common/geometry.h"
@@ -75,6 +76,53 @@ int ConvexSign(const Model3DClass& m, const ObjectData& o, float& flatness) {
   if (!(std::fabs(turning - 2.0 * M_PI) < 0.5)) return 0;  // a star turns twice or more
   flatness = float(off) * 1.01f + 1e-6f;
   return sign;
+}
+
+// The edge planes of a convex surface (ConvexSign not 0): through each edge,
+// along the normal, facing out, moved out to the farthest node, so that the
+// whole polygon lies on their inner side in exact arithmetic on the stored
+// floats.
+RayIndexOutline ConvexOutline(const Model3DClass& m, const ObjectData& o, float flatness) {
+  RayIndexOutline out;
+  const int n = o.lastNode - o.firstNode;
+  if (n < 3 || n > RayIndexOutline::kMaxEdges) return out;
+  const NodeData* nodes = m.nodes.Data() + o.firstNode;
+  const Vec3d normal{o.plane.a, o.plane.b, o.plane.c};
+  double cx = 0, cy = 0, cz = 0, largest = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vector3D& p = nodes[i].position;
+    cx += p.x, cy += p.y, cz += p.z;
+    largest = std::max({largest, double(std::fabs(p.x)), double(std::fabs(p.y)), double(std::fabs(p.z))});
+  }
+  const Vector3D centre(float(cx / n), float(cy / n), float(cz / n));
+  double reach2 = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec3d v = Sub(nodes[i].position, centre);
+    reach2 = std::max(reach2, DotD(v, v));
+  }
+  for (int i = 0; i < n; ++i) {
+    const Vec3d along = Sub(nodes[i + 1 < n ? i + 1 : 0].position, nodes[i].position);
+    Vec3d mo = CrossD(along, normal);
+    const double length = std::sqrt(DotD(mo, mo));
+    if (!(length > 0.0)) return {};
+    // Facing away from the centre.
+    if (DotD(mo, Sub(nodes[i].position, centre)) < 0) mo = {-mo.x, -mo.y, -mo.z};
+    const float mf[3] = {float(mo.x / length), float(mo.y / length), float(mo.z / length)};
+    double reach = -1e300;
+    for (int k = 0; k < n; ++k) {
+      const Vector3D& p = nodes[k].position;
+      reach = std::max(reach, double(mf[0]) * p.x + double(mf[1]) * p.y + double(mf[2]) * p.z);
+    }
+    float d = float(-reach);
+    if (double(d) > -reach) d = std::nextafter(d, -std::numeric_limits<float>::infinity());
+    out.edge[i][0] = mf[0], out.edge[i][1] = mf[1], out.edge[i][2] = mf[2], out.edge[i][3] = d;
+  }
+  out.count = n;
+  out.centre[0] = centre.x, out.centre[1] = centre.y, out.centre[2] = centre.z;
+  out.reach2 = float(reach2) * 1.0001f;
+  out.flatness = flatness;
+  out.largest = float(largest) * 1.0001f;
+  return out;
 }
 
 bool IsCandidateSurface(const Model3DClass& m, int s) {
@@ -211,7 +259,9 @@ void AnalysisClass::RebuildRayIndex() {
   std::vector<int> ids;
   std::vector<RayIndexBox> boxes;
   std::vector<PlaneEquation> planes;
+  std::vector<RayIndexOutline> outlines;
   planes.reserve(count);
+  outlines.reserve(count);
   ids.reserve(count);
   boxes.reserve(count);
   openings_.assign(count, {});
@@ -234,13 +284,15 @@ void AnalysisClass::RebuildRayIndex() {
     boxes.push_back(box);
     planes.push_back(o.plane);
     boxes_[i] = box;
+    outlines.emplace_back();
     if (o.flags & kObjSurface) {
       float flatness = 0.0f;
       const int sign = ConvexSign(m, o, flatness);
       convex_[i] = {int8_t(sign), flatness};
+      if (sign != 0) outlines.back() = ConvexOutline(m, o, flatness);
     }
   }
-  index_.Build(ids, boxes, planes);
+  index_.Build(ids, boxes, planes, outlines);
   indexObjects_ = count;
   indexNodes_ = m.nodes.Count();
   indexRevision_.store(revision);

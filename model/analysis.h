@@ -222,6 +222,14 @@ class AnalysisClass {
   float CalcPathTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
   float CalcReflectedTransmission(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
 
+  // Whether a surface lies across the way from p1 to p2: a candidate surface
+  // other than e1 and e2 (-1: none), not a Void, whose plane separates the
+  // points (tolerance 1) and which the line crosses inside its polygon (not
+  // in an opening) more than 1 from either end. The blocking test of the
+  // traces, for any two points; it stops at the first blocker. Thread-safe
+  // once the index is prepared.
+  int IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1, int e2);
+
   // The spatial index over the boxes and planes of the objects. "Changed"
   // means an object's geometry was recomputed (UpdateObjectGeometry, which
   // every edit that moves nodes calls) or the object or node count differs.

@@ -121,3 +121,30 @@ float AnalysisClass::CalcReflectedTransmission(const Vector3D& p1, const Vector3
   }
   return sum;
 }
+
+int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1, int e2) {
+  if (model_ == nullptr) return 0;
+  const Model3DClass& m = *model_;
+  const float length = Distance3D(p1, p2);
+  std::vector<int> candidates;
+  if (search_ == CandidateSearch::kBruteForce) {
+    candidates.resize(m.objects.Count());
+    for (int i = 0; i < m.objects.Count(); ++i) candidates[i] = i;
+  } else {
+    PrepareRayIndex();
+    const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
+    const float slack = length > 0.0f ? (1.0f + 1e-5f * scale) / length : 0.0f;
+    index_.QueryLine(p1, p2 - p1, -slack, 1.0f + slack, candidates, &p1, &p2);
+  }
+  for (int c : candidates) {
+    const ObjectData& o = m.objects[c];
+    if (c == e1 || c == e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) continue;
+    if (m.SameSideOfObjectPlane(c, p1, p2, 1.0f) || o.type == kVoid) continue;
+    const Vector3D y = m.IntersectObjectPlane(c, p1, p2);
+    if (search_ == CandidateSearch::kIndexed && !MayBeOnSurface(c, y)) continue;
+    const float e = Distance3D(p1, y);
+    if (!(e > 1.0f && e + 1.0f < length)) continue;
+    if (IsInsideSurface(c, y, search_)) return 1;
+  }
+  return 0;
+}

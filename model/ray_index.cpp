@@ -66,12 +66,13 @@ void RayIndex::Clear() {
   nodes_.clear();
   wide_.clear();
   ids_.clear();
-  itemPlanes_.clear();
+  items_.clear();
+  edges_.clear();
   withPlanes_ = false;
 }
 
 void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn,
-                     const std::vector<PlaneEquation>& planes) {
+                     const std::vector<PlaneEquation>& planes, const std::vector<RayIndexOutline>& outlines) {
   Clear();
   const int n = int(std::min(ids.size(), boxesIn.size()));
   if (n == 0) return;
@@ -91,14 +92,29 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   wide_.reserve(size_t(n / 2 + 2));
   Collapse(0, boxes);
   withPlanes_ = int(planes.size()) >= n;
-  itemPlanes_.resize(n);
+  const bool withOutlines = withPlanes_ && int(outlines.size()) >= n;
+  items_.resize(n);
   for (int k = 0; k < n; ++k) {
     const int position = ids_[k];
-    ItemPlane& item = itemPlanes_[k];
-    item = {0.0f, 0.0f, 0.0f, 0.0f, ids[position]};
+    ItemRecord& item = items_[k];
+    item = {};
+    item.id = ids[position];
+    item.edgeFirst = int32_t(edges_.size());
     if (withPlanes_) {
       const PlaneEquation& plane = planes[position];
       item.a = plane.a, item.b = plane.b, item.c = plane.c, item.d = plane.d;
+    }
+    if (withOutlines) {
+      const RayIndexOutline& outline = outlines[position];
+      const int count = std::clamp(outline.count, 0, RayIndexOutline::kMaxEdges);
+      for (int e = 0; e < count; ++e) {
+        edges_.push_back({outline.edge[e][0], outline.edge[e][1], outline.edge[e][2], outline.edge[e][3]});
+      }
+      item.edgeCount = count;
+      item.flatness = outline.flatness;
+      for (int a = 0; a < 3; ++a) item.centre[a] = outline.centre[a];
+      item.reach2 = outline.reach2;
+      item.largest = outline.largest;
     }
     ids_[k] = ids[position];
   }
@@ -328,9 +344,31 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
   }
 }
 
+namespace {
+
+bool PushId(void* context, int id) {
+  static_cast<std::vector<int>*>(context)->push_back(id);
+  return false;
+}
+
+}  // namespace
+
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
-  if (wide_.empty()) return;
+  const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
+  const LineFilter filter{filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out};
+  Walk(origin, dir, t0, t1, filter);
+}
+
+bool RayIndex::VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
+                         const Vector3D& lineB, Visitor visit, void* context) const {
+  const LineFilter filter{withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context};
+  return Walk(origin, dir, t0, t1, filter);
+}
+
+bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                    const LineFilter& filter) const {
+  if (wide_.empty()) return false;
   // A zero direction component gets a huge inverse: the slab test then
   // accepts exactly the boxes that hold the origin's coordinate (or, at worst,
   // a few more, which the exact tests reject).
@@ -339,27 +377,19 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
-  const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
-  const LineFilter filter{filtered ? lineA : nullptr, filtered ? lineB : nullptr};
-  QueryWideFrom(0, o, inv, t0, t1, out, filter);
+  return QueryWideFrom(0, o, inv, t0, t1, filter);
 }
 
-void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
-                             std::vector<int>& out, const LineFilter& filter) const {
+bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
+                             const LineFilter& filter) const {
   static const bool avx = __builtin_cpu_supports("avx");
-  if (avx && avxAllowed.load(std::memory_order_relaxed)) {
-    QueryWideFromAvx(root, o, inv, t0, t1, out, filter);
-    return;
-  }
+  if (avx && avxAllowed.load(std::memory_order_relaxed)) return QueryWideFromAvx(root, o, inv, t0, t1, filter);
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
   constexpr int kStack = 128;
   int stack[kStack];
   int top = 0;
-  constexpr int kPending = 64;
-  int64_t pending[kPending];
-  int pendingCount = 0;
   stack[top++] = root;
   while (top > 0) {
     const WideNode& q = wide_[stack[--top]];
@@ -391,36 +421,27 @@ void RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
           const char* line = reinterpret_cast<const char*>(&wide_[child]);
           for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
           stack[top++] = child;
-        } else {
-          // A very deep (lopsided) tree: go on below this node by recursion.
-          QueryWideFrom(child, o, inv, t0, t1, out, filter);
+        } else if (QueryWideFrom(child, o, inv, t0, t1, filter)) {
+          // A very deep (lopsided) tree: went on below this node by recursion.
+          return true;
         }
         continue;
       }
-      if (filter.a == nullptr) {
-        out.push_back(itemPlanes_[-child - 1].id);
-        continue;
-      }
-      // The plane test calls out; kept out of this loop, which then holds
-      // its vectors in registers.
-      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
-      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
+      if (VisitItem(-child - 1, q, c, filter)) return true;
     }
   }
-  FilterItems(pending, pendingCount, out, filter);
+  return false;
 }
 
-__attribute__((target("avx"))) void RayIndex::QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1,
-                             std::vector<int>& out, const LineFilter& filter) const {
+__attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const float o[3], const float inv[3],
+                                                                float t0, float t1,
+                                                                const LineFilter& filter) const {
   const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
   const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
   const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
   constexpr int kStack = 128;
   int stack[kStack];
   int top = 0;
-  constexpr int kPending = 64;
-  int64_t pending[kPending];
-  int pendingCount = 0;
   stack[top++] = root;
   while (top > 0) {
     const WideNode& q = wide_[stack[--top]];
@@ -448,41 +469,73 @@ __attribute__((target("avx"))) void RayIndex::QueryWideFromAvx(int root, const f
           const char* line = reinterpret_cast<const char*>(&wide_[child]);
           for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
           stack[top++] = child;
-        } else {
-          // A very deep (lopsided) tree: go on below this node by recursion.
-          QueryWideFromAvx(child, o, inv, t0, t1, out, filter);
+        } else if (QueryWideFromAvx(child, o, inv, t0, t1, filter)) {
+          // A very deep (lopsided) tree: went on below this node by recursion.
+          return true;
         }
         continue;
       }
-      if (filter.a == nullptr) {
-        out.push_back(itemPlanes_[-child - 1].id);
-        continue;
-      }
-      // The plane test calls out; kept out of this loop, which then holds
-      // its vectors in registers.
-      if (pendingCount == kPending) FilterItems(pending, pendingCount, out, filter);
-      pending[pendingCount++] = (int64_t(-child - 1) << 34) | (int64_t(&q - wide_.data()) << 3) | c;
+      if (VisitItem(-child - 1, q, c, filter)) return true;
     }
   }
-  FilterItems(pending, pendingCount, out, filter);
+  return false;
 }
 
-// Of the items found (position, wide node and slot), those whose plane the
-// line meets inside their box.
-void RayIndex::FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const {
-  for (int i = 0; i < count; ++i) {
-    const ItemPlane& item = itemPlanes_[size_t(pending[i] >> 34)];
-    const WideNode& q = wide_[size_t((pending[i] >> 3) & 0x7fffffff)];
-    const int c = int(pending[i] & 7);
-    PlaneEquation plane;
-    plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
-    const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
-    if (x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
-        x.z <= q.maxZ[c]) {
-      out.push_back(item.id);
-    }
+// The item found in a slot: with the line, dropped unless the line meets its
+// plane inside its box and the point is not surely outside its outline.
+bool RayIndex::VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const {
+  const ItemRecord& item = items_[size_t(position)];
+  if (filter.a == nullptr) return filter.visit(filter.context, item.id);
+  PlaneEquation plane;
+  plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
+  const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
+  if (!(x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
+        x.z <= q.maxZ[c])) {
+    return false;
   }
-  count = 0;
+  if (item.edgeCount > 0 && IsSurelyOutside(position, x)) return false;
+  return filter.visit(filter.context, item.id);
+}
+
+int RayIndex::PositionOf(int id) const {
+  for (size_t k = 0; k < items_.size(); ++k) {
+    if (items_[k].id == id) return int(k);
+  }
+  return -1;
+}
+
+// Why the reject is safe. The outline belongs to a convex polygon of n <= 8
+// nodes (convex seen along its plane's normal N). Take an edge plane with
+// s = m . x + d > 0: every node, so every point of every edge, lies on the
+// other side, at least s / |m| away from x (|m| is 1 within rounding), so
+// none lies within 2 of x. Seen from x, each node V lies in the direction u
+// = (V - x) / |V - x| with m . u <= -s / R, R the farthest node's distance:
+// in longitude about N the directions span at most pi - 2a, sin a = s / R,
+// and in latitude at most b, sin b <= (off-plane of x + flatness) / s. The
+// polygon being convex and x outside it, the longitude runs once up and
+// once down along the outline, so the angles that the edges subtend at x add
+// up to at most 2 (pi - 2a) + 2 n b, and none comes near pi. With s >= 0.02
+// R (a >= 0.02) and the off-plane part at most 0.001 s the sum stays below
+// 2 pi - 0.06, and each angle below pi - 0.03: the angle-sum test, whose
+// float rounding moves each angle by less than 1e-3 here (acos near +-1),
+// cannot find x inside (it needs 2 pi within 0.001) nor on an edge (pi within
+// 0.001), whatever the signs it gives the angles.
+bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
+  if (position < 0 || position >= int(items_.size())) return false;
+  const ItemRecord& item = items_[size_t(position)];
+  if (item.edgeCount <= 0) return false;
+  const EdgePlane* e = edges_.data() + item.edgeFirst;
+  float s = e[0].x * x.x + e[0].y * x.y + e[0].z * x.z + e[0].d;
+  for (int k = 1; k < item.edgeCount; ++k) s = std::max(s, e[k].x * x.x + e[k].y * x.y + e[k].z * x.z + e[k].d);
+  const float largest = std::max({item.largest, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
+  // Less the rounding of s in float.
+  s -= 1e-5f * largest;
+  if (!(s >= 3.0f && s >= 1e-3f * largest)) return false;
+  // R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
+  const float dx = x.x - item.centre[0], dy = x.y - item.centre[1], dz = x.z - item.centre[2];
+  if (!(s * s >= 8e-4f * (dx * dx + dy * dy + dz * dz + item.reach2))) return false;
+  const float off = std::fabs(item.a * x.x + item.b * x.y + item.c * x.z + item.d);
+  return off + item.flatness <= 1e-3f * s;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

@@ -20,12 +20,26 @@ struct RayIndexBox {
   static RayIndexBox Empty();
 };
 
+// The outline of a convex polygon item, for the "surely outside" reject of
+// the line filter (see RayIndex::QueryLine): planes through its edges, along
+// its normal, that have the whole polygon on their inner side.
+struct RayIndexOutline {
+  static constexpr int kMaxEdges = 8;
+  int count = 0;  // edges; 0: no outline, the item is never rejected
+  float edge[kMaxEdges][4] = {};  // m.x, m.y, m.z, d: m . p + d <= 0 for every node
+  float centre[3] = {};
+  float reach2 = 0.0f;    // squared distance from the centre to the farthest node, at least
+  float flatness = 0.0f;  // how far the nodes lie off the item's plane, at most
+  float largest = 0.0f;   // the largest |coordinate| of a node
+};
+
 class RayIndex {
  public:
   // Builds the hierarchy over the given items; ids[i] names boxes[i] and,
-  // when planes are given, planes[i] is the plane of that item.
+  // when planes are given, planes[i] is the plane of that item and, when
+  // outlines are given too, outlines[i] its outline.
   void Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxes,
-             const std::vector<PlaneEquation>& planes = {});
+             const std::vector<PlaneEquation>& planes = {}, const std::vector<RayIndexOutline>& outlines = {});
   void Clear();
   bool IsEmpty() const { return nodes_.empty(); }
   int ItemCount() const { return int(ids_.size()); }
@@ -35,10 +49,28 @@ class RayIndex {
   // touches for some t in [t0, t1] (t1 may be infinite). Order unspecified.
   // With a line (lineA, lineB) and planes: only the items whose plane the
   // line meets (IntersectLineWithPlane (plane, lineA, lineB), the point the
-  // caller's own tests compute) inside the item's box.
+  // caller's own tests compute) inside the item's box, and, for items with
+  // an outline, not surely outside the polygon: a point that the angle-sum
+  // test (IsPointInPolygon) finds outside and that lies more than 2 from
+  // every edge may be dropped. So the caller's tests at that point must
+  // include "inside the polygon, or within 2 of an edge".
   void QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                  std::vector<int>& out, const Vector3D* lineA = nullptr,
                  const Vector3D* lineB = nullptr) const;
+
+  // The same items one by one, with the line (required): visit(context, id)
+  // for each until it returns true (the search stops there: a blocking
+  // test's first blocker). Returns whether it stopped. Order unspecified.
+  using Visitor = bool (*)(void* context, int id);
+  bool VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
+                 const Vector3D& lineB, Visitor visit, void* context) const;
+
+  // Whether x, a point on the item's plane, is surely outside the item's
+  // outline by the rule of QueryLine (false without an outline). position
+  // is the item's place in leaf order. For tests.
+  bool IsSurelyOutside(int position, const Vector3D& x) const;
+  // The leaf-order place of an item id; -1 when absent. For tests.
+  int PositionOf(int id) const;
 
   // Whether searches may test eight boxes at once with AVX where the
   // processor has it (the default); off, they test two groups of four. The
@@ -73,26 +105,45 @@ class RayIndex {
     int32_t pad[7];
   };
   static_assert(sizeof(WideNode) == 256);
-  // What the line filter needs of an item: its plane and its id.
-  struct ItemPlane {
+  // What the line filter needs of an item, in one record in leaf order: its
+  // plane, its id and the summary of its outline (edge planes in edges_).
+  struct alignas(32) ItemRecord {
     float a, b, c, d;
     int32_t id;
+    int32_t edgeFirst;  // first edge plane in edges_
+    int32_t edgeCount;  // 0: no outline
+    float flatness;
+    float centre[3];
+    float reach2;
+    float largest;
+    float pad[3];
   };
+  static_assert(sizeof(ItemRecord) == 64);
+  struct EdgePlane {
+    float x, y, z, d;
+  };
+  // The walk's callback: the line, and where found items go.
   struct LineFilter {
     const Vector3D* a;
     const Vector3D* b;
+    Visitor visit;
+    void* context;
   };
   int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
-  void QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
+  bool QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                      const LineFilter& filter) const;
   // The same walk testing eight slots at once (processors with AVX).
-  void QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1, std::vector<int>& out,
+  bool QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1,
                         const LineFilter& filter) const;
-  void FilterItems(const int64_t* pending, int& count, std::vector<int>& out, const LineFilter& filter) const;
+  // The item in slot c of wide node q at leaf position: filtered and handed
+  // to the visitor; true when the visitor stops the search.
+  bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;
+  bool Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
   std::vector<WideNode> wide_;
-  std::vector<int> ids_;               // in leaf order
-  std::vector<ItemPlane> itemPlanes_;  // in leaf order; planes zero when built without
+  std::vector<int> ids_;              // in leaf order
+  std::vector<ItemRecord> items_;     // in leaf order; planes zero when built without
+  std::vector<EdgePlane> edges_;      // the outlines' edge planes, in leaf order
   bool withPlanes_ = false;
 };

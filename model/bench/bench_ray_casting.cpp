@@ -1,7 +1,14 @@
 // Rays per second against models of 100 to 100,000 surfaces: the indexed
-// search against the walk over every surface, casts and traces.
+// search against the walk over every surface, casts, traces and blocking
+// tests; beside them the same queries in Embree on the same geometry (the
+// quadrilaterals split into two triangles each), as the yardstick.
 #include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -10,10 +17,23 @@
 
 namespace {
 
+// The length of the blocking tests' segments: half the scene's side.
+constexpr float kSegment = 50000.0f;
+
+struct EmbreeScene {
+  RTCDevice device = nullptr;
+  RTCScene scene = nullptr;
+  ~EmbreeScene() {
+    if (scene) rtcReleaseScene(scene);
+    if (device) rtcReleaseDevice(device);
+  }
+};
+
 struct Scene {
   Model3DClass model;
   std::unique_ptr<AnalysisClass> analysis;
   std::vector<bench::BenchRay> rays;
+  std::unique_ptr<EmbreeScene> embree;
 };
 
 Scene& SceneOf(int surfaces) {
@@ -27,6 +47,64 @@ Scene& SceneOf(int surfaces) {
     s->rays = bench::MakeRays(4096, 777);
   }
   return *s;
+}
+
+// Every surface as a fan of triangles in one mesh, built with high quality.
+EmbreeScene& EmbreeOf(Scene& s) {
+  if (s.embree) return *s.embree;
+  s.embree = std::make_unique<EmbreeScene>();
+  EmbreeScene& e = *s.embree;
+  e.device = rtcNewDevice("threads=1");
+  e.scene = rtcNewScene(e.device);
+  rtcSetSceneBuildQuality(e.scene, RTC_BUILD_QUALITY_HIGH);
+  rtcSetSceneFlags(e.scene, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
+  const Model3DClass& m = s.model;
+  int triangles = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) triangles += std::max(0, m.objects[i].NodeCount() - 2);
+  RTCGeometry g = rtcNewGeometry(e.device, RTC_GEOMETRY_TYPE_TRIANGLE);
+  rtcSetGeometryBuildQuality(g, RTC_BUILD_QUALITY_HIGH);
+  auto* v = static_cast<float*>(
+      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), m.nodes.Count()));
+  for (int k = 0; k < m.nodes.Count(); ++k) {
+    v[3 * k] = m.nodes[k].position.x;
+    v[3 * k + 1] = m.nodes[k].position.y;
+    v[3 * k + 2] = m.nodes[k].position.z;
+  }
+  auto* t = static_cast<unsigned*>(
+      rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), triangles));
+  int n = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    for (int k = o.firstNode + 1; k + 1 < o.lastNode; ++k, ++n) {
+      t[3 * n] = unsigned(o.firstNode);
+      t[3 * n + 1] = unsigned(k);
+      t[3 * n + 2] = unsigned(k + 1);
+    }
+  }
+  rtcCommitGeometry(g);
+  rtcAttachGeometry(e.scene, g);
+  rtcReleaseGeometry(g);
+  rtcCommitScene(e.scene);
+  return e;
+}
+
+// The hits an all-hits query records: its context carries them to the
+// filter.
+struct RecordingContext {
+  RTCIntersectContext context;
+  int count = 0;
+  float t[64];
+  unsigned primitive[64];
+};
+
+void RecordAndReject(const RTCFilterFunctionNArguments* args) {
+  auto* c = reinterpret_cast<RecordingContext*>(args->context);
+  if (c->count < 64) {
+    c->t[c->count] = RTCRayN_tfar(args->ray, args->N, 0);
+    c->primitive[c->count] = RTCHitN_primID(args->hit, args->N, 0);
+  }
+  ++c->count;
+  args->valid[0] = 0;
 }
 
 void Cast(benchmark::State& state, CandidateSearch search) {
@@ -49,6 +127,99 @@ void Cast(benchmark::State& state, CandidateSearch search) {
 void BM_CastRay_Indexed(benchmark::State& state) { Cast(state, CandidateSearch::kIndexed); }
 void BM_CastRay_BruteForce(benchmark::State& state) { Cast(state, CandidateSearch::kBruteForce); }
 
+// The cast's ray in Embree: from the middle of the two points on, every
+// triangle met recorded by the filter and rejected so that traversal goes on.
+void BM_CastRay_EmbreeAllHits(benchmark::State& state) {
+  Scene& scene = SceneOf(int(state.range(0)));
+  EmbreeScene& e = EmbreeOf(scene);
+  size_t i = 0;
+  int64_t hits = 0;
+  for (auto _ : state) {
+    const bench::BenchRay& r = scene.rays[i++ & 4095];
+    const Vector3D mid = MidPoint(r.direction, r.start);
+    const Vector3D dir = r.start - r.direction;
+    RecordingContext c;
+    rtcInitIntersectContext(&c.context);
+    c.context.filter = RecordAndReject;
+    RTCRayHit rh{};
+    rh.ray.org_x = mid.x, rh.ray.org_y = mid.y, rh.ray.org_z = mid.z;
+    rh.ray.dir_x = dir.x, rh.ray.dir_y = dir.y, rh.ray.dir_z = dir.z;
+    rh.ray.tnear = 0.0f;
+    rh.ray.tfar = std::numeric_limits<float>::infinity();
+    rh.ray.mask = ~0u;
+    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(e.scene, &c.context, &rh);
+    benchmark::DoNotOptimize(c.t);
+    hits += c.count;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hits_per_ray"] = double(hits) / double(std::max<int64_t>(1, state.iterations()));
+}
+
+// The nearest hit alone, for reference.
+void BM_CastRay_EmbreeNearest(benchmark::State& state) {
+  Scene& scene = SceneOf(int(state.range(0)));
+  EmbreeScene& e = EmbreeOf(scene);
+  size_t i = 0;
+  int64_t hits = 0;
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  for (auto _ : state) {
+    const bench::BenchRay& r = scene.rays[i++ & 4095];
+    const Vector3D mid = MidPoint(r.direction, r.start);
+    const Vector3D dir = r.start - r.direction;
+    RTCRayHit rh{};
+    rh.ray.org_x = mid.x, rh.ray.org_y = mid.y, rh.ray.org_z = mid.z;
+    rh.ray.dir_x = dir.x, rh.ray.dir_y = dir.y, rh.ray.dir_z = dir.z;
+    rh.ray.tnear = 0.0f;
+    rh.ray.tfar = std::numeric_limits<float>::infinity();
+    rh.ray.mask = ~0u;
+    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(e.scene, &context, &rh);
+    hits += rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hit_rays"] = double(hits) / double(std::max<int64_t>(1, state.iterations()));
+}
+
+// Whether anything lies across a segment of kSegment from each ray's start.
+void BM_PathBlocked_Indexed(benchmark::State& state) {
+  Scene& scene = SceneOf(int(state.range(0)));
+  AnalysisClass& analysis = *scene.analysis;
+  size_t i = 0;
+  int64_t blocked = 0;
+  for (auto _ : state) {
+    const bench::BenchRay& r = scene.rays[i++ & 4095];
+    const Vector3D dir = (r.start - r.direction) * (kSegment / 100.0f);
+    blocked += analysis.IsPathBlocked(r.start, r.start + dir, -1, -1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["blocked"] = double(blocked) / double(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_Occluded_Embree(benchmark::State& state) {
+  Scene& scene = SceneOf(int(state.range(0)));
+  EmbreeScene& e = EmbreeOf(scene);
+  size_t i = 0;
+  int64_t blocked = 0;
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  for (auto _ : state) {
+    const bench::BenchRay& r = scene.rays[i++ & 4095];
+    const Vector3D dir = (r.start - r.direction) * (kSegment / 100.0f);
+    RTCRay ray{};
+    ray.org_x = r.start.x, ray.org_y = r.start.y, ray.org_z = r.start.z;
+    ray.dir_x = dir.x, ray.dir_y = dir.y, ray.dir_z = dir.z;
+    ray.tnear = 0.0f;
+    ray.tfar = 1.0f;
+    ray.mask = ~0u;
+    rtcOccluded1(e.scene, &context, &ray);
+    blocked += ray.tfar < 0.0f;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["blocked"] = double(blocked) / double(std::max<int64_t>(1, state.iterations()));
+}
+
 void BM_TraceRay_Indexed(benchmark::State& state) {
   Scene& scene = SceneOf(int(state.range(0)));
   RayBuffer buffer(*scene.analysis);
@@ -68,6 +239,33 @@ void BM_TraceRay_Indexed(benchmark::State& state) {
   state.counters["hits_per_ray"] = double(segments) / double(std::max<int64_t>(1, state.iterations()));
 }
 
+// 16,384 casts per iteration on 10,000 surfaces, spread over range(0)
+// threads, each task with its own buffer: compare the rate of 8 threads with
+// that of one (real time).
+void BM_CastRay_Parallel(benchmark::State& state) {
+  Scene& scene = SceneOf(10000);
+  const int threads = int(state.range(0));
+  tbb::task_arena arena(threads);
+  constexpr int kRays = 16384;
+  for (auto _ : state) {
+    arena.execute([&] {
+      tbb::parallel_for(tbb::blocked_range<int>(0, kRays, 256), [&](const tbb::blocked_range<int>& range) {
+        RayBuffer buffer(*scene.analysis);
+        buffer.SetMaxReflections(32);
+        int64_t hits = 0;
+        for (int i = range.begin(); i != range.end(); ++i) {
+          const bench::BenchRay& r = scene.rays[size_t(i) & 4095];
+          buffer.SetRayDirection(0, r.direction.x, r.direction.y, r.direction.z);
+          buffer.SetRayOrigin(0, r.start.x, r.start.y, r.start.z);
+          hits += buffer.CastRay(0);
+        }
+        benchmark::DoNotOptimize(hits);
+      });
+    });
+  }
+  state.SetItemsProcessed(state.iterations() * kRays);
+}
+
 void BM_BuildRayIndex(benchmark::State& state) {
   Scene& scene = SceneOf(int(state.range(0)));
   for (auto _ : state) scene.analysis->RebuildRayIndex();
@@ -77,6 +275,11 @@ void BM_BuildRayIndex(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CastRay_Indexed)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CastRay_EmbreeAllHits)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CastRay_EmbreeNearest)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PathBlocked_Indexed)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Occluded_Embree)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CastRay_BruteForce)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TraceRay_Indexed)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_CastRay_Parallel)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildRayIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

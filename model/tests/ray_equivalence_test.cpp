@@ -93,6 +93,23 @@ std::vector<Ray> MakeRays(const Model3DClass& m, int count, uint32_t seed) {
       if (o.NodeCount() > 1) dir = MidPoint(m.nodes[o.firstNode].position, m.nodes[o.firstNode + 1].position) - p;
     } else if (kind == 2) {
       dir = {0, 0, rnd.Next() % 2 ? 1.0f : -1.0f};  // axis-parallel
+    } else if (kind == 3 && m.objects.Count() > 0) {
+      // Just outside (or inside) an edge, by up to 60 across it in the
+      // surface's plane: the band where the quick rejects give way to the
+      // exact tests and the 2 mm edge rule.
+      const int s = int(rnd.Next() % uint32_t(m.objects.Count()));
+      const ObjectData& o = m.objects[s];
+      if (o.NodeCount() > 2 && (o.flags & kObjSurface)) {
+        const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
+        const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
+        const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
+        Vector3D across = Cross(b - a, o.plane.Normal());
+        if (NormaliseVector(across)) {
+          const float t = rnd.Uniform(0, 1);
+          const float offset = rnd.Next() % 2 ? rnd.Uniform(-60, 60) : rnd.Uniform(-4, 4);
+          dir = a + (b - a) * t + across * offset - p;
+        }
+      }
     }
     if (!NormaliseVector(dir)) dir = {0, 0, 1};
     const int32_t mask = rnd.Next() % 5 == 0 ? kTagRayTarget : 0;
@@ -134,6 +151,23 @@ void ExpectSameHits(Model3DClass& m, int rays, uint32_t seed) {
     const float a = analysis.CalcPathTransmission(list[i].start, list[i + 1].start, -1, excluded);
     const float b = reference.CalcPathTransmission(list[i].start, list[i + 1].start, -1, excluded);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "path " << i;
+  }
+
+  // The blocking test between points, which stops at its first blocker:
+  // segments from random points, ending short of or past the surfaces, and
+  // excluding some.
+  int blocked = 0;
+  for (size_t i = 0; i < list.size() && i < 1000; ++i) {
+    const Vector3D from = list[i].start;
+    const Vector3D to = from + (list[i].start - list[i].direction) * rnd.Uniform(1, 400);
+    const int e1 = i % 3 == 0 ? int(rnd.Next() % 50) : -1;
+    const int e2 = i % 5 == 0 ? int(rnd.Next() % 50) : -1;
+    const int a = analysis.IsPathBlocked(from, to, e1, e2);
+    ASSERT_EQ(a, reference.IsPathBlocked(from, to, e1, e2)) << "segment " << i;
+    blocked += a;
+  }
+  if (list.size() >= 200) {
+    EXPECT_GT(blocked, 10);
   }
 }
 

@@ -1,0 +1,111 @@
+// The index's quick reject of points outside a convex surface never drops a
+// point that the exact tests would keep: the angle-sum test finds every
+// rejected point outside and none of them lies within 2 of an edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/geometry.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
+#include "support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+// Surfaces where rounding and the edge rules bite: tiny, thin, far from the
+// origin, triangles and many-sided ones, besides random quadrilaterals.
+void BuildAwkwardSurfaces(Model3DClass& m) {
+  BuildRandomModel(m, 200, 21);
+  const int zone = AddZone(m, "Awkward");
+  AddSurface(m, zone, kWall, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});  // smaller than the edge rule
+  AddSurface(m, zone, kWall, {{0, 0, 10}, {20000, 0, 10}, {20000, 1, 10}, {0, 1, 10}});  // a sliver
+  AddSurface(m, zone, kWall, {{1e6f, 2e6f, 0}, {1e6f + 3000, 2e6f, 0}, {1e6f + 3000, 2e6f + 2000, 500}});
+  AddSurface(m, zone, kWall,
+             {{-9e5f, 0, 0}, {-9e5f + 500, 0, 0}, {-9e5f + 500, 20, 7}, {-9e5f, 20, 7}});  // far and small
+  std::vector<Vector3D> octagon;
+  for (int k = 0; k < 8; ++k) {
+    const float a = float(k) * 0.785398f;
+    octagon.push_back({5000 + 3000 * std::cos(a), 7000 + 3000 * std::sin(a), 2000 + 0.3f * std::sin(a)});
+  }
+  AddSurface(m, zone, kWall, octagon);
+  AddSurface(m, zone, kWall, {{0, 0, -500}, {6000, 0, -500}, {3000, 1, -500}});  // a needle triangle
+}
+
+TEST(RayOutlineTest, RejectedPointsFailTheExactTests) {
+  Model3DClass m;
+  ScopedTestElements elements;
+  BuildAwkwardSurfaces(m);
+  AnalysisClass analysis(&m);
+  analysis.PrepareRayIndex();
+  const RayIndex& index = analysis.Index();
+  TestRandom rnd(5);
+  int convex = 0, rejected = 0, rejectedClose = 0;
+  for (int s = 0; s < m.objects.Count(); ++s) {
+    const ObjectData& o = m.objects[s];
+    if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
+    const int position = index.PositionOf(s);
+    ASSERT_GE(position, 0);
+    const Vector3D normal = o.plane.Normal();
+    bool any = false;
+    for (int i = 0; i < 400; ++i) {
+      const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
+      const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
+      const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
+      Vector3D across = Cross(b - a, normal);
+      if (!NormaliseVector(across)) continue;
+      const float length = Distance3D(a, b);
+      float offset;
+      switch (i % 4) {
+        case 0: offset = rnd.Uniform(-6, 6); break;
+        case 1: offset = rnd.Uniform(-60, 60); break;
+        case 2: offset = rnd.Uniform(-0.1f, 0.1f) * length; break;
+        default: offset = rnd.Uniform(-1, 1) * length; break;
+      }
+      const float lift = i % 3 == 0 ? rnd.Uniform(-2, 2) : i % 3 == 1 ? rnd.Uniform(-0.01f, 0.01f) : 0.0f;
+      const Vector3D x = a + (b - a) * rnd.Uniform(-0.3f, 1.3f) + across * offset + normal * lift;
+      if (!index.IsSurelyOutside(position, x)) continue;
+      any = true;
+      ++rejected;
+      if (std::fabs(offset) < 10.0f) ++rejectedClose;
+      ASSERT_EQ(IsPointInPolygon(m, s, x), 0) << "surface " << s << " point " << i;
+      ASSERT_EQ(m.IsPointNearObjectEdge(s, x, 2.0f), 0) << "surface " << s << " point " << i;
+    }
+    convex += any;
+  }
+  // The reject must have worked on most surfaces, near their edges too.
+  EXPECT_GT(convex, 150);
+  EXPECT_GT(rejected, 20000);
+  EXPECT_GT(rejectedClose, 100);
+}
+
+// Concave surfaces and those with more nodes than an outline holds are never
+// rejected.
+TEST(RayOutlineTest, ConcaveSurfacesHaveNoOutline) {
+  Model3DClass m;
+  ScopedTestElements elements;
+  ResetModel(m);
+  const int zone = AddZone(m, "Z");
+  const int ell = AddSurface(m, zone, kWall, {{0, 0, 0}, {2000, 0, 0}, {2000, 1000, 0}, {1000, 1000, 0},
+                                               {1000, 2000, 0}, {0, 2000, 0}});
+  std::vector<Vector3D> many;
+  for (int k = 0; k < 12; ++k) {
+    const float a = float(k) * 0.5235988f;
+    many.push_back({1000 * std::cos(a), 1000 * std::sin(a), 5000});
+  }
+  const int twelve = AddSurface(m, zone, kWall, many);
+  AnalysisClass analysis(&m);
+  analysis.PrepareRayIndex();
+  const RayIndex& index = analysis.Index();
+  EXPECT_FALSE(index.IsSurelyOutside(index.PositionOf(ell), {1800, 1800, 0}));
+  EXPECT_FALSE(index.IsSurelyOutside(index.PositionOf(twelve), {9000, 0, 5000}));
+  // A convex one is, far away from it.
+  const int square = AddRectangle(m, zone, kWall, 0, 100, 0, 0, 1000, 1000);
+  analysis.PrepareRayIndex();
+  EXPECT_TRUE(analysis.Index().IsSurelyOutside(analysis.Index().PositionOf(square), {1500, 500, 100}));
+  EXPECT_FALSE(analysis.Index().IsSurelyOutside(analysis.Index().PositionOf(square), {1002.5f, 500, 100}));
+}
+
+}  // namespace
