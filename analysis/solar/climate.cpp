@@ -16,6 +16,11 @@ CurrentClimate::CurrentClimate() {
   std::strcpy(data.name, kClimateNotLoaded);
 }
 
+CurrentClimate& TheCurrentClimate() {
+  static CurrentClimate climate;
+  return climate;
+}
+
 int CurrentClimate::SetGraphDay(int day) {
   graphDay = std::int16_t(LocationData::NormaliseGraphDay(day));
   return graphDay;

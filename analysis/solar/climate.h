@@ -28,6 +28,9 @@ struct CurrentClimate {
   int GetGraphDay() const { return graphDay; }
 };
 
+// The program's one current climate.
+CurrentClimate& TheCurrentClimate();
+
 // Reads a weather file into the climate. On success the hourly table and the
 // names are replaced (the graph day stays) and, with update mode 0 after the
 // user agrees or with any other mode at once, the sun object moves to the

@@ -1,5 +1,6 @@
 #include "app/window/main_window.h"
 
+#include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
 
 #include <QAction>
@@ -621,6 +622,7 @@ void MainWindow::BindFileAndViewCommands() {
     left = x();
     top = y();
   };
+  ConnectClimateLoading(program_, fh, *io_);
   fileCommands_ = std::make_unique<FileCommands>(fh);
   fileCommands_->SetCurrentPath(program_.CurrentFile());
 

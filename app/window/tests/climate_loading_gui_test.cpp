@@ -1,0 +1,92 @@
+// Weather files reach the program's climate through the main window's import
+// route (dropped files, the command line): read, the site moved when the user agrees, a foreign file refused
+// with the old climate kept.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "analysis/solar/climate.h"
+#include "app/file_commands.h"
+#include "app/import_export.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "common/program_paths.h"
+#include "common/sun_position.h"
+#include "common/weather_file.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct Answers : MessagePresenter {
+  std::vector<int> answers;
+  std::vector<std::string> asked;
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
+    asked.push_back(text);
+    if (answers.empty()) return buttons.escapeResult;
+    const int a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  }
+};
+
+struct ClimateWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  Answers answers;
+  std::unique_ptr<MainWindow> window;
+  std::string path;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    auto r = std::make_unique<LocationData>();
+    std::strcpy(r->name, "Perth");
+    r->latitude = -31.9f;
+    r->longitude = 115.9f;
+    r->timeZoneMeridian = 120.0f;
+    r->hourly[10][12].slot[kSlotDirect] = 640;
+    path = olx::testing::TestFolder() + "/perth.wea";
+    ASSERT_TRUE(WriteWeatherFile(path, *r).Ok());
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+};
+
+TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnYes) {
+  answers.answers = {kResultYes};
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, path, 0, 1), kFileWeather);
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_NE(answers.asked.back().find("Update global position"), std::string::npos);
+  EXPECT_STREQ(TheCurrentClimate().data.name, "Perth");
+  EXPECT_EQ(TheCurrentClimate().data.GetDirectRadiation(10, 12), 640.0f);
+  EXPECT_NEAR(SunPosition.latitude, -31.9f * 3.14159265f / 180.0f, 1e-5f);
+  EXPECT_STREQ(SunPosition.placeName, "Perth");
+  EXPECT_NE(window->findChild<QLabel*>("StatusPanel2")->text().indexOf("Perth"), -1);
+
+  // A model file offered as a climate is refused; the climate stays.
+  const std::string model = olx::testing::TestFolder() + "/not.wea";
+  {
+    std::FILE* f = std::fopen(model.c_str(), "wb");
+    std::fwrite("tev_OLX_ver4.01\0", 1, 16, f);
+    std::fclose(f);
+  }
+  answers.asked.clear();
+  EXPECT_EQ(window->Drops()->Actions().importByType(kFileWeather, model, 0, 1), 0);
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_EQ(answers.asked.back(), "Load aborted. This is not a valid climate file.");
+  EXPECT_STREQ(TheCurrentClimate().data.name, "Perth");
+}
+
+}  // namespace
