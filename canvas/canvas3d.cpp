@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 
 Canvas3DClass::Canvas3DClass() {
   for (ViewRecord& v : storedViews) v = ViewRecord();
@@ -53,4 +54,24 @@ int Canvas3DClass::InDragRectangle(float x, float y) const {
   const float x1 = float(std::min(rubberX1, rubberX2)), x2 = float(std::max(rubberX1, rubberX2));
   const float y1 = float(std::min(rubberY1, rubberY2)), y2 = float(std::max(rubberY1, rubberY2));
   return (x >= x1 && x <= x2 && y >= y1 && y <= y2) ? 1 : 0;
+}
+
+Vector3D Canvas3DClass::PickPointAt(int x, int y) {
+  Vector3D p = cursorPoint;
+  ScreenToModel(p, x, y);
+  SetMousePosition(x, y);
+  cursorPoint = p;
+  return p;
+}
+
+void Canvas3DClass::MoveCursorTo(int x, int y) {
+  Vector3D p = cursorPoint;
+  ScreenToModel(p, x, y);
+  SetMousePosition(x, y);
+  ShowCursorAt(p.x, p.y, p.z, 0);
+  cursorPoint = p;
+}
+
+int Canvas3DClass::GetRubberBandSize() const {
+  return std::abs(rubberX2 - rubberX1) + std::abs(rubberY2 - rubberY1);
 }

@@ -34,6 +34,23 @@ class Canvas3DClass : public ModelViewCursor {
   // whichever corner is the smaller.
   int InDragRectangle(float x, float y) const;
   void CopyCursorToAnchor() { anchor = cursorPoint; }
+
+  // --- The small operations of the mouse gestures.
+  // Converts the pixel to a model point (with the grid snap), stores the
+  // pixel as the last mouse position and the point as the cursor point.
+  Vector3D PickPointAt(int x, int y);
+  // The same, then shows the editing cursor there (the rubber band follows
+  // in cursor mode 1).
+  void MoveCursorTo(int x, int y);
+  void SetMousePosition(int x, int y) {
+    lastMouseX = x;
+    lastMouseY = y;
+  }
+  void SetAnchorPoint(const Vector3D& p) { anchor = p; }
+  void SetPickPoint(const Vector3D& p) { cursorPoint = p; }
+  Vector3D GetPickPoint() const { return cursorPoint; }
+  // |x2 - x1| + |y2 - y1| of the rubber band.
+  int GetRubberBandSize() const;
   void DrawExtentsAxes(int xorMode) { surface.DrawExtentsAxes(xorMode); }
 
   TColor gridColour = clGray;
