@@ -7,6 +7,7 @@
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/screen_projector.h"
 #include "canvas/model_sketch.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
@@ -41,10 +42,10 @@ int EditCursorClass::IsObjectInRubberBand(int object) {
   const int nodeCount = model.nodes.Count();
   const int first = std::max(0, o->firstNode), end = std::min(o->lastNode, nodeCount);
   const bool window = canvas.rubberX2 >= canvas.rubberX1;
+  const ScreenProjector projector(canvas);
   float p[2], previous[2] = {0.0f, 0.0f}, firstPixel[2] = {0.0f, 0.0f};
   for (int n = first; n < end; ++n) {
-    const Vector3D& q = model.nodes[n].position;
-    canvas.ModelToScreen(p, q.x, q.y, q.z);
+    projector.Project(p, model.nodes[n].position);
     const int inside = canvas.InDragRectangle(p[0], p[1]);
     if (window) {
       if (!inside) return 0;

@@ -5,6 +5,7 @@
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/screen_projector.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 
@@ -29,10 +30,12 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
   secondEdge_ = {};
   int edgeObject = -1;
   const float r = model.GetSnapRadius();
+  const float r2 = r * r;
   float bestNode = r, bestEdge = r, secondDistance = r;
   const float mx = float(x), my = float(y);
   const int objectCount = model.objects.Count();
   const int nodeCount = model.nodes.Count();
+  const ScreenProjector projector(canvas);
 
   for (int i = 0; i < objectCount; ++i) {
     ObjectData& o = model.objects[i];
@@ -48,22 +51,25 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
     // Each node is projected once: the end of one edge is the start of the
     // next, and the first node's projection closes a closed object.
     float firstPixel[2], pj[2], pk[2];
-    const Vector3D& f = model.nodes[first].position;
-    canvas.ModelToScreen(firstPixel, f.x, f.y, f.z);
+    projector.Project(firstPixel, model.nodes[first].position);
     pj[0] = firstPixel[0];
     pj[1] = firstPixel[1];
     for (int j = first; j < end; ++j) {
-      const float d = PixelDistance(mx, my, pj);
-      if (d < r && mark) o.tags |= kTagPickMark;
-      if (d < bestNode) {
-        objectUnderCursor = i;
-        hitNode = j;
-        bestNode = d;
+      // Squared distances first: most nodes are far off.
+      const float dx = mx - pj[0], dy = my - pj[1];
+      const float d2 = dx * dx + dy * dy;
+      if (d2 < r2) {
+        const float d = std::sqrt(d2);
+        if (mark) o.tags |= kTagPickMark;
+        if (d < bestNode) {
+          objectUnderCursor = i;
+          hitNode = j;
+          bestNode = d;
+        }
       }
       int k = j + 1;
       if (k < end) {
-        const Vector3D& q = model.nodes[k].position;
-        canvas.ModelToScreen(pk, q.x, q.y, q.z);
+        projector.Project(pk, model.nodes[k].position);
       } else if (closed) {
         k = first;
         pk[0] = firstPixel[0];
@@ -71,7 +77,11 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
       } else {
         break;
       }
-      const float e = DistancePointToLine2D(mx, my, pj[0], pj[1], pk[0], pk[1]);
+      // Only an edge whose box, widened by the radius, holds the mouse can
+      // be within the radius and within the segment's reach.
+      const bool nearBox = mx > std::min(pj[0], pk[0]) - r && mx < std::max(pj[0], pk[0]) + r &&
+                           my > std::min(pj[1], pk[1]) - r && my < std::max(pj[1], pk[1]) + r;
+      const float e = nearBox ? DistancePointToLine2D(mx, my, pj[0], pj[1], pk[0], pk[1]) : r;
       if (e < r && IsPointNearSegment2D(mx, my, pj[0], pj[1], pk[0], pk[1])) {
         if (mark) o.tags |= kTagPickMark;
         if (e < bestEdge) {
@@ -351,12 +361,12 @@ int EditCursorClass::PickNearestNode(int object, int filter, int x, int y) {
   int found = -1, foundObject = -1;
   const float mx = float(x), my = float(y);
   const int nodeCount = model.nodes.Count();
+  const ScreenProjector projector(canvas);
   auto scan = [&](int i) {
     const ObjectData& o = model.objects[i];
     for (int n = std::max(0, o.firstNode); n < o.lastNode && n < nodeCount; ++n) {
-      const Vector3D& p = model.nodes[n].position;
       float s[2];
-      canvas.ModelToScreen(s, p.x, p.y, p.z);
+      projector.Project(s, model.nodes[n].position);
       const float dx = mx - s[0], dy = my - s[1];
       const float d = dx * dx + dy * dy;
       if (d < best) {

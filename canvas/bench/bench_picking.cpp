@@ -1,0 +1,132 @@
+// Picking on the model canvas at 1280 x 1024: one mouse move's snapping
+// against a large model (every node projected once, nothing allocated), and
+// a window selection over many objects with its commit and redraws.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "model/model3d.h"
+
+// Counts every allocation, so that a move can be shown to allocate nothing.
+static std::atomic<long> allocations{0};
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kNodesPerObject = 10;
+
+// Closed ten-sided surfaces on a square grid in 16 zones, heights varying.
+void BuildModel(Model3DClass& model, int objects) {
+  model.NewModel();
+  for (int z = 1; z <= 16; ++z) {
+    std::string name = "Zone " + std::to_string(z);
+    model.AddZone(name);
+  }
+  const int nodes = objects * kNodesPerObject;
+  model.nodes.Resize(nodes + 16);
+  model.nodes.SetCount(nodes);
+  model.objects.Resize(objects + 16);
+  model.objects.SetCount(objects);
+  const int side = int(std::ceil(std::sqrt(double(objects))));
+  for (int i = 0; i < objects; ++i) {
+    ObjectData& o = model.objects[i];
+    o.Reset();
+    o.type = kWall;
+    o.flags = kObjSurface | kObjClosed;
+    o.zone = 1 + i % 16;
+    o.firstNode = i * kNodesPerObject;
+    o.lastNode = o.firstNode + kNodesPerObject;
+    const float cx = float(i % side) * 1500.0f, cy = float(i / side) * 1500.0f;
+    const float h = float((i * 37) % 11) * 300.0f;
+    for (int k = 0; k < kNodesPerObject; ++k) {
+      NodeData& n = model.nodes[o.firstNode + k];
+      n = NodeData::Default();
+      const float a = float(k) * 6.2831853f / kNodesPerObject;
+      n.position = {cx + 600.0f * std::cos(a), cy + 600.0f * std::sin(a), h};
+    }
+    o.center = {cx, cy, h};
+    o.normal = {0.0f, 0.0f, 1.0f};
+  }
+}
+
+struct Scene {
+  Scene(int objects, int viewKind) {
+    BuildModel(model, objects);
+    canvas.SetCanvasSize(1280, 1024);
+    canvas.sketch = &sketch;
+    UpdateCanvasExtents(model, canvas, nullptr);
+    canvas.view.eyeDistance = 2.0f;
+    canvas.view.azimuth = -0.6f;
+    canvas.view.tilt = 0.45f;
+    canvas.view.fillFactor = 0.95f;
+    canvas.ViewKey(viewKind, 0, KeyModifiers{});
+  }
+  Model3DClass model;
+  Canvas3DClass canvas;
+  ModelSketch sketch{model, canvas.surface};
+  EditHost host;
+  EditCursorClass cursor{model, canvas, host};
+};
+
+// One mouse move with the default snaps, in perspective, the mouse
+// sweeping across the picture.
+void BM_SnapToObjects(benchmark::State& state) {
+  Scene scene(int(state.range(0)) / kNodesPerObject, kPerspective);
+  int x = 0, hits = 0;
+  long moves = 0;
+  const long before = allocations.load();
+  for (auto _ : state) {
+    x = (x + 7) % 1280;
+    benchmark::DoNotOptimize(scene.cursor.SnapToObjects(0, x, 512, 0));
+    hits += scene.cursor.objectUnderCursor >= 0;
+    ++moves;
+  }
+  state.counters["allocs_per_move"] = moves ? double(allocations.load() - before) / double(moves) : 0.0;
+  state.counters["hit_fraction"] = moves ? double(hits) / double(moves) : 0.0;
+  state.counters["nodes"] = double(scene.model.GetNodeCount());
+}
+BENCHMARK(BM_SnapToObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A window rubber band over the left or right half of the plan, in turn,
+// so that every pass deselects half the objects and selects the other half
+// (the commit redraws both halves).
+void BM_RubberBandSelect(benchmark::State& state) {
+  Scene scene(int(state.range(0)), kPlan);
+  scene.canvas.Redraw(1);
+  int selected = 0, pass = 0;
+  for (auto _ : state) {
+    const bool left = (pass++ & 1) == 0;
+    scene.canvas.rubberX1 = left ? 0 : 640;
+    scene.canvas.rubberX2 = left ? 640 : 1279;
+    scene.canvas.rubberY1 = 0;
+    scene.canvas.rubberY2 = 1023;
+    scene.cursor.UpdateSelection(-11, 0);
+    selected = scene.model.selectedCount;
+  }
+  state.counters["selected"] = selected;
+  state.counters["objects"] = double(state.range(0));
+}
+BENCHMARK(BM_RubberBandSelect)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
