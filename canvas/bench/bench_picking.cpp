@@ -102,9 +102,12 @@ BENCHMARK(BM_SnapToObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A window rubber band over the left or right half of the plan, in turn,
 // so that every pass deselects half the objects and selects the other half
-// (the commit redraws both halves).
-void BM_RubberBandSelect(benchmark::State& state) {
+// (the commit redraws both halves). The argument is the object count; the
+// second the selection pen's width (wide outlines are stroked, not drawn as
+// plain lines, and cost the most).
+void RubberBandSelect(benchmark::State& state, int penWidth) {
   Scene scene(int(state.range(0)), kPlan);
+  scene.model.highlightWidth = penWidth;
   scene.canvas.Redraw(1);
   int selected = 0, pass = 0;
   for (auto _ : state) {
@@ -119,7 +122,10 @@ void BM_RubberBandSelect(benchmark::State& state) {
   state.counters["selected"] = selected;
   state.counters["objects"] = double(state.range(0));
 }
+void BM_RubberBandSelect(benchmark::State& state) { RubberBandSelect(state, 1); }
 BENCHMARK(BM_RubberBandSelect)->Arg(10000)->Unit(benchmark::kMillisecond);
+void BM_RubberBandSelectWidePen(benchmark::State& state) { RubberBandSelect(state, 2); }
+BENCHMARK(BM_RubberBandSelectWidePen)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
