@@ -229,7 +229,7 @@ int EditCursorClass::CompleteAction(int cancel) {
       if (!cancel) {
         if (toolMode == kToolAddObject) {
           host.AddNodeAtCursor();
-          model.StoreUndo(kUndoAppendNodes, model.currentObject);
+          model.StoreUndo(kUndoAppendNode, model.currentObject);
           if (NodeData* n = model.GetNode(model.currentNode)) n->state = kNotSelected;
         } else if (toolMode == kToolAddNode) {
           model.StoreUndo(kUndoAddNode, model.currentObject);
@@ -238,7 +238,7 @@ int EditCursorClass::CompleteAction(int cancel) {
           model.StoreUndo(kUndoAddObjects, 0);
           host.TransformSelection(transform, 0);
         } else {
-          model.StoreUndo(kUndoMoveNodes, transform.kind);
+          model.StoreUndo(kUndoTransformNodes, transform.kind);
           host.MoveSelectedNodes(transform);
         }
         if (toolMode == kToolAddObject) {

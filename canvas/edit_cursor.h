@@ -12,6 +12,7 @@
 
 #include "common/vector3d.h"
 #include "model/model_records.h"
+#include "model/undo_store.h"
 
 class Canvas3DClass;
 class Model3DClass;
@@ -105,12 +106,6 @@ enum EditMouseCursor : int {
 // Object state bits the selection uses (ObjectData::tags).
 constexpr int32_t kTagPickMark = 1;
 
-// Undo step kinds recorded here.
-constexpr int kUndoSelection = 501;
-constexpr int kUndoAppendNodes = 502;
-constexpr int kUndoAddObjects = 503;
-constexpr int kUndoAddNode = 506;
-constexpr int kUndoMoveNodes = 507;
 
 // What the editing cursor asks of the program around it. Each has a quiet
 // default, so that the tests (and a program still without a part, such as

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -31,10 +33,14 @@
 #include "app/file_commands.h"
 #include "app/import_export.h"
 #include "app/project_files.h"
+#include "app/selection_commands.h"
+#include "app/window/canvas_editing.h"
+#include "app/window/command_entry_box.h"
 #include "app/view_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/model_canvas.h"
+#include "canvas/widgets/canvas_edit_bridge.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/key_state.h"
 #include "app/window/preferences_dialog.h"
@@ -93,6 +99,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
   BindFileAndViewCommands();
+  BindSelectionCommands();
+  BuildCommandEntry();
   InstallKeysAndDrops();
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);
@@ -373,14 +381,6 @@ void MainWindow::BindWindowCommands() {
     enableAll(false);
     program_.Status().ShowStatus(nullptr, "");
   };
-  // Snap letters switch their bits in the snap flags.
-  d.Bind(4060, [this](int bits) {
-    UserSettings& s = program_.Settings();
-    s.snapFlags ^= bits;
-    s.snapToGrid = s.snapFlags & 1;
-    RepaintStatusBar();
-    return Direct(1);
-  });
   // The window's menus and buttons follow what is now available.
   for (QAction* a : findChildren<QAction*>()) {
     QVariant c = a->property("command");
@@ -406,7 +406,7 @@ CloseSettings MainWindow::GatherCloseSettings() const {
   CloseSettings c;
   c.autoApplySelection = startup_.autoApplySelection;
   c.autoApplyMaterials = startup_.autoApplyMaterials;
-  c.commandEntryEditing = static_cast<int>(ReadSettingFloat("ShowCmdEntry", 0.0f));
+  c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   QRect frame = geometry();
   c.mainWindow = FormatWindowPlace(frame);
@@ -531,7 +531,10 @@ void MainWindow::SetApplicationTitle(const std::string& title) {
 
 void MainWindow::ZonesChanged() { RedrawCanvas(); }
 void MainWindow::ObjectsChanged() { RedrawCanvas(); }
-void MainWindow::SelectionChanged() { RedrawCanvas(); }
+// The selection's commit has redrawn the objects that changed.
+void MainWindow::SelectionChanged() {
+  if (view_) view_->update();
+}
 void MainWindow::ModelLoaded(bool) {
   // A new or opened model is shown whole: extents, then the fit (key -99).
   canvas_->FitToModel();
@@ -549,6 +552,21 @@ void MainWindow::BuildCanvas() {
   view_->installEventFilter(this);
   setCentralWidget(view_);
   canvas_->FitToModel();
+  // The editing cursor takes the left button and draws its overlays after
+  // every redraw; its snaps start from the user's settings.
+  editing_ = std::make_unique<CanvasEditBridge>(program_.Model(), *view_);
+  editing_->showStatus = [this](const char* caption, const char* detail) {
+    program_.Status().ShowStatus(caption, detail);
+  };
+  editing_->showDetail = [this](const char* detail) {
+    SetPanelText(3, detail ? detail : "");
+    panels_[3]->repaint();
+  };
+  editing_->storeView = [this] { program_.Undo().StoreView(1); };
+  EditCursorClass& cursor = editing_->Cursor();
+  cursor.snapFlags = program_.Settings().snapFlags;
+  canvas_->canvas.snapToGrid = cursor.snapFlags & kSnapGrid;
+  editingKeys_ = std::make_unique<CanvasEditingKeys>(cursor);
   program_.SetViewAccess(
       [this](ViewRecord& view) {
         view = canvas_->canvas.view;
@@ -568,6 +586,101 @@ void MainWindow::RedrawCanvas() {
 }
 
 int MainWindow::ViewKind() const { return canvas_->canvas.view.kind; }
+
+EditCursorClass& MainWindow::Editing() { return editing_->Cursor(); }
+
+int MainWindow::PickFromList(int kind) {
+  QStringList names;
+  Model3DClass& m = program_.Model();
+  const char* titles[3] = {"Select Zone", "Select Material", "Select Schedule"};
+  if (kind == 0) {
+    for (int i = 0; i < m.GetZoneCount(); ++i) names << QString::fromLatin1(m.GetZoneName(i, 0));
+  } else if (kind == 1) {
+    for (int i = 0; i < program_.Library().GetCount(); ++i)
+      names << QString::fromLatin1(program_.Library().GetName(i));
+  } else {
+    for (int i = 0; i < program_.Schedules().GetCount(); ++i)
+      names << QString::fromLatin1(program_.Schedules().GetName(i));
+  }
+  if (names.isEmpty()) return -1;
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(this, titles[kind], "", names, 0, false, &ok);
+  return ok ? int(names.indexOf(chosen)) : -1;
+}
+
+void MainWindow::BuildCommandEntry() {
+  CommandEntryHost h;
+  CommandDispatcher& d = program_.Dispatcher();
+  h.dispatcher = &d;
+  h.shortcutFile = program_.InstallFolder() + "/" + kShortcutFileName;
+  h.runCommand = [this](const std::string& text) {
+    return RunMenuCommand(
+        text, [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); },
+        [this](const std::string& message) {
+          program_.Messages().Show(message, kSetOk, kKindWarning);
+        });
+  };
+  h.dragState = [this] { return editing_->Cursor().GetDragState(); };
+  h.selectedObjects = [this] { return program_.Model().selectedCount; };
+  h.roofRectangle = [this] {
+    const EditCursorClass& c = editing_->Cursor();
+    return c.GetToolMode() == kToolRectangle && c.toolArgument == 303;
+  };
+  h.redraw = [this] { RedrawCanvas(); };
+  h.editFile = [](const std::string& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  };
+  // integrate: the nudge of the selection comes with the transforms by
+  // mouse; until then the nudge keys do nothing.
+  entry_ = new CommandEntryBox(h, statusBar());
+  entry_->setFixedWidth(1);
+  statusBar()->insertWidget(0, entry_);
+  d.Bind(10101, [this](int) {
+    const bool editing = !entry_->EditMode();
+    entry_->setFixedWidth(editing ? std::max(150, panels_[0]->width()) : 1);
+    entry_->SetEditMode(editing);
+    if (!editing) entry_->setFocus();
+    return Recorded(1);
+  });
+  editing_->pressed = [this] {
+    entry_->setFocus();
+    entry_->List()->hide();
+  };
+  QAction* item = ActionFor(10101, 0);
+  if (item) item->setEnabled(true);
+  QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
+}
+
+void MainWindow::BindSelectionCommands() {
+  SelectionCommandHost h;
+  h.model = &program_.Model();
+  h.cursor = &editing_->Cursor();
+  h.redraw = [this] { RedrawCanvas(); };
+  h.pickList = [this](int kind) { return PickFromList(kind); };
+  h.inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
+    return program_.Messages().InputText(title, prompt, text);
+  };
+  h.snapsChanged = [this](int32_t flags) {
+    UserSettings& s = program_.Settings();
+    s.snapFlags = flags;
+    s.snapToGrid = flags & kSnapGrid;
+    RepaintStatusBar();
+  };
+  h.showPreferences = [this](int page) {
+    const int result = preferences_->ShowAt(page);
+    // The dialog may have changed the snaps.
+    editing_->Cursor().snapFlags = program_.Settings().snapFlags;
+    canvas_->canvas.snapToGrid = program_.Settings().snapFlags & kSnapGrid;
+    return result;
+  };
+  selectionCommands_ = std::make_unique<SelectionCommands>(h);
+  CommandDispatcher& d = program_.Dispatcher();
+  selectionCommands_->Bind(d);
+  for (QAction* a : findChildren<QAction*>()) {
+    QVariant c = a->property("command");
+    if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
+  }
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
@@ -637,6 +750,10 @@ void MainWindow::BindFileAndViewCommands() {
   vh.ctrlHeld = ctrl;
   vh.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   vh.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
+  vh.startZoomWindow = [this] { editing_->Cursor().StartZoomRectangle(); };
+  vh.endRectangleTool = [this] {
+    if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
+  };
   viewCommands_ = std::make_unique<ViewCommands>(vh);
 
   // New, Open, Save and Save As stay with the program: they keep its
@@ -658,6 +775,15 @@ void MainWindow::BindFileAndViewCommands() {
 void MainWindow::InstallKeysAndDrops() {
   CommandDispatcher& d = program_.Dispatcher();
   keys_ = new KeyRouter(this, d, &canvas_->canvas);
+  keys_->SetEditingCursor(editingKeys_.get());
+  // The entry box in its single-key mode counts as the entry; in edit mode
+  // it is an edit like any other.
+  keys_->entryFocus = [this] {
+    const QWidget* f = QApplication::focusWidget();
+    if (f == entry_) return entry_->isReadOnly();
+    return !(f && (f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit") ||
+                   f->inherits("QPlainTextEdit") || f->inherits("QComboBox")));
+  };
   keys_->storeView = [this] { program_.Undo().StoreView(1); };
   keys_->closeWindow = [this] { close(); };
   keys_->redraw = [this](int full) {

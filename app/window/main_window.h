@@ -13,6 +13,8 @@
 #include "app/status_progress.h"
 #include "app/window_settings.h"
 
+class CanvasEditBridge;
+class EditCursorClass;
 class ModelCanvas;
 class ModelCanvasWidget;
 class QLabel;
@@ -33,6 +35,9 @@ class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
 class EditorCommands;
+class SelectionCommands;
+class CanvasEditingKeys;
+class CommandEntryBox;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -43,9 +48,12 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ~MainWindow() override;
 
   ModelCanvasWidget* View() const { return view_; }
+  // The editing cursor of the model canvas.
+  EditCursorClass& Editing();
   ModelCanvas& Canvas() { return *canvas_; }
   FileCommands& Files() { return *fileCommands_; }
   KeyRouter* Keys() const { return keys_; }
+  CommandEntryBox* Entry() const { return entry_; }
   FileDropFilter* Drops() const { return drops_; }
   // The view kind shown (0 plan to 4 axonometric) and whether the canvas
   // has painted yet.
@@ -99,6 +107,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
  private:
   void BuildCanvas();
   void BindFileAndViewCommands();
+  void BindSelectionCommands();
+  void BuildCommandEntry();
+  // The pick list of zones (0), materials (1) or schedules (2): the chosen
+  // index, -1 when cancelled.
+  int PickFromList(int kind);
   void InstallKeysAndDrops();
   void RedrawCanvas();
   void BuildMenus();
@@ -118,7 +131,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<ImportExportContext> io_;
   std::unique_ptr<FileCommands> fileCommands_;
   std::unique_ptr<ViewCommands> viewCommands_;
+  std::unique_ptr<CanvasEditBridge> editing_;
+  std::unique_ptr<CanvasEditingKeys> editingKeys_;
+  std::unique_ptr<SelectionCommands> selectionCommands_;
   KeyRouter* keys_ = nullptr;
+  CommandEntryBox* entry_ = nullptr;
   CanvasHints* hints_ = nullptr;
   FileDropFilter* drops_ = nullptr;
   bool painted_ = false;

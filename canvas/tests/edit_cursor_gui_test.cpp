@@ -97,7 +97,7 @@ const std::vector<Transition>& Transitions() {
        kToolSelect, kDragNone,
        [](Scene& s) {
          EXPECT_EQ(s.host.nodeMoves, 1);
-         EXPECT_EQ(s.ui.undo.back().first, kUndoMoveNodes);
+         EXPECT_EQ(s.ui.undo.back().first, kUndoTransformNodes);
        }},
       {"transform: a press on the origin marker drags the origin",
        [](Scene& s) {
@@ -187,7 +187,7 @@ const std::vector<Transition>& Transitions() {
        kToolAddObject, kDragNode,
        [](Scene& s) {
          EXPECT_EQ(s.host.nodesAdded, 1);
-         EXPECT_EQ(s.ui.undo.back().first, kUndoAppendNodes);
+         EXPECT_EQ(s.ui.undo.back().first, kUndoAppendNode);
        }},
       {"add object: each later press appends a node",
        [](Scene& s) {
@@ -228,7 +228,7 @@ const std::vector<Transition>& Transitions() {
          s.cursor.StartTool(kToolAddNode, 0, 0);
          s.Press(kEmptyX, kEmptyY);
        },
-       kToolSelect, kDragNone, [](Scene& s) { EXPECT_EQ(s.ui.undo.back(), std::make_pair(kUndoSelection, -1)); }},
+       kToolSelect, kDragNone, [](Scene& s) { EXPECT_EQ(s.ui.undo.back(), std::make_pair(int(kUndoSelection), -1)); }},
       {"measure: the first press fixes the first point",
        [](Scene& s) {
          s.cursor.StartTool(kToolMeasure, 0, 0);

@@ -104,6 +104,14 @@ void ModelCanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && editor_) editor_->MouseUp(e->button(), e->modifiers(), x, y);
 }
 
+void ModelCanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && editor_) {
+    editor_->DoubleClick();
+    return;
+  }
+  mousePressEvent(e);
+}
+
 void ModelCanvasWidget::wheelEvent(QWheelEvent* e) {
   const int delta = e->angleDelta().y();
   if (delta == 0) return;

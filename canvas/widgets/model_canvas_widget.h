@@ -19,6 +19,8 @@ class CanvasEditor {
   virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) = 0;
   virtual void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y) = 0;
   virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) = 0;
+  // A double click with the left button.
+  virtual void DoubleClick() {}
   // A key the view navigation did not take; true when used.
   virtual bool KeyDown(int qtKey, Qt::KeyboardModifiers mods) {
     (void)qtKey;
@@ -67,6 +69,7 @@ class ModelCanvasWidget : public QWidget, public ImageControl {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

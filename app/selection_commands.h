@@ -1,0 +1,64 @@
+#pragma once
+// The selection and snap commands 4000 to 4062 whose work is the editing
+// cursor's: node mode, the measure tool, the coordinate display, selection
+// by rule (all, none, invert, children, parent, previous, zone, index,
+// material, element type, schedule, orientation), the cutting plane and the
+// cursor snaps. The tag, link and group commands come with the selection
+// editing operations.
+#include <functional>
+#include <string>
+
+#include "app/command_dispatcher.h"
+
+class EditCursorClass;
+class Model3DClass;
+
+namespace olx::app {
+
+struct SelectionCommandHost {
+  Model3DClass* model = nullptr;
+  EditCursorClass* cursor = nullptr;
+  // A full redraw of the model canvas.
+  std::function<void()> redraw;
+  // The pick list of zones (kind 0), materials (1) or schedules (2): the
+  // chosen index, or -1 when cancelled. Without it the commands say so.
+  std::function<int(int kind)> pickList;
+  // The text prompt of the index list; false when cancelled.
+  std::function<bool(const std::string& title, const std::string& prompt, std::string& text)> inputText;
+  // The snap flags changed (the status bar's letters, the stored setting).
+  std::function<void(int32_t flags)> snapsChanged;
+  // The preferences at a page ("Cursor Snap" is 2); the dialog's result.
+  std::function<int(int page)> showPreferences;
+  // The coordinate display switched (the Cursor Input labels follow).
+  std::function<void(int polar)> coordinatesChanged;
+};
+
+class SelectionCommands {
+ public:
+  explicit SelectionCommands(SelectionCommandHost host) : h_(std::move(host)) {}
+
+  void Bind(CommandDispatcher& dispatcher);
+
+  int ToggleNodeMode();
+  int StartMeasure();
+  int ToggleCoordinateDisplay();
+  // None, all, invert and the other values of 4010: nodes in node mode.
+  int SelectByRule(int value);
+  int SelectByPick(int kind);
+  int SelectByIndex();
+  int SelectByType(int argument);
+  // Assigns the current object as the cutting plane or clears it; 0 when
+  // refused.
+  int AssignCuttingPlane();
+  int ToggleSnap(int bits);
+  int SnapsOffOrOn();
+  int SnapSettings();
+
+ private:
+  int Update(int mode, int value);
+  void SnapsChanged();
+
+  SelectionCommandHost h_;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,265 @@
+// Selecting on the real main window over the sample house in plan: a click
+// on an object, Shift and Ctrl clicks, a window and a crossing rubber band,
+// and the keys of the Select menu and Esc, each checked in the model's
+// selection flags.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuietBoxes : MessagePresenter {
+  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
+    return buttons.escapeResult;
+  }
+};
+
+struct SelectingTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     DefaultLibraryPath(SharedDataFolder())};
+  QuietBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::string path = olx::testing::TestFolder() + "/house.olx";
+    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+
+  Model3DClass& M() { return program.Model(); }
+  ModelCanvasWidget* View() { return window->View(); }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(s[0]), int(s[1]));
+  }
+  // The middle of an object's first edge, on the canvas.
+  QPoint EdgeMiddle(int object) {
+    const ObjectData& o = M().objects[object];
+    const Vector3D a = M().nodes[o.firstNode].position, b = M().nodes[o.firstNode + 1].position;
+    return Pixel((a + b) * 0.5f);
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers mods) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::processEvents();
+  }
+  void Band(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, mods);
+    Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::processEvents();
+  }
+  std::vector<int> Selected() {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  }
+  // Whether nothing lies under the pixel (within the snap radius).
+  bool Empty(QPoint at) {
+    window->Editing().SnapToObjects(0, at.x(), at.y(), 0);
+    return window->Editing().objectUnderCursor < 0;
+  }
+  // The pixel distance from a point to an object's outline on the canvas.
+  float Distance(int object, QPoint at) {
+    const ObjectData& o = M().objects[object];
+    float best = 1e9f;
+    const int count = o.NodeCount(), edges = (o.flags & kObjClosed) ? count : count - 1;
+    for (int k = 0; k < edges; ++k) {
+      const int n = o.firstNode + k, next = o.firstNode + (k + 1) % count;
+      const QPointF a = Pixel(M().nodes[n].position), b = Pixel(M().nodes[next].position);
+      const QPointF d = b - a, p = QPointF(at) - a;
+      const double len2 = d.x() * d.x() + d.y() * d.y();
+      const double t = len2 > 0 ? std::clamp((p.x() * d.x() + p.y() * d.y()) / len2, 0.0, 1.0) : 0.0;
+      const QPointF q = a + d * t - QPointF(at);
+      best = std::min(best, float(std::sqrt(q.x() * q.x() + q.y() * q.y())));
+    }
+    return best;
+  }
+  // Edge middles of objects on editable zones; a second point is taken only
+  // far from every object the first one touches.
+  std::vector<int> PickableObjects() {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count() && out.size() < 2; ++i) {
+      const ObjectData& o = M().objects[i];
+      if (o.NodeCount() < 2 || !M().IsZoneEditable(o.zone)) continue;
+      const QPoint at = EdgeMiddle(i);
+      if (!View()->rect().contains(at)) continue;
+      if (!out.empty()) {
+        bool apart = true;
+        const QPoint first = EdgeMiddle(out[0]);
+        for (int j = 0; j < M().objects.Count(); ++j)
+          if (M().objects[j].NodeCount() > 1 && Distance(j, first) < 10 && Distance(j, at) < 20) apart = false;
+        if (!apart) continue;
+      }
+      out.push_back(i);
+    }
+    return out;
+  }
+  // A box round the pixel whose corners lie on empty canvas.
+  int EmptyBox(QPoint at) {
+    for (int r = 10; r < 60; r += 2)
+      if (Empty(at + QPoint(r, -r)) && Empty(at + QPoint(-r, r)) && Empty(at + QPoint(r, r)) && Empty(at - QPoint(r, r)))
+        return r;
+    return 0;
+  }
+  int EditableObjects() {
+    int n = 0;
+    for (int i = 0; i < M().objects.Count(); ++i) n += M().IsZoneEditable(M().objects[i].zone) != 0;
+    return n;
+  }
+};
+
+TEST_F(SelectingTest, ClicksWithShiftAndCtrl) {
+  const std::vector<int> objects = PickableObjects();
+  ASSERT_EQ(objects.size(), 2u);
+  const QPoint first = EdgeMiddle(objects[0]), second = EdgeMiddle(objects[1]);
+
+  Click(first);
+  std::vector<int> s = Selected();
+  ASSERT_FALSE(s.empty());
+  const int picked = window->Editing().objectUnderCursor;
+  ASSERT_GE(picked, 0);
+  EXPECT_EQ(M().objects[picked].state, kSelected);
+  EXPECT_EQ(M().selectedCount, int(s.size()));
+  EXPECT_EQ(M().currentObject, s.front());
+
+  // A plain click elsewhere replaces the selection.
+  Click(second);
+  const int other = window->Editing().objectUnderCursor;
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(M().objects[picked].state, kNotSelected);
+  EXPECT_EQ(M().objects[other].state, kSelected);
+
+  // Shift adds the first one back; Ctrl takes it off again.
+  Click(first, Qt::ShiftModifier);
+  EXPECT_EQ(M().objects[other].state, kSelected);
+  const int added = window->Editing().objectUnderCursor;
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(M().objects[added].state, kSelected);
+  const int both = M().selectedCount;
+  EXPECT_GE(both, 2);
+  Click(first, Qt::ControlModifier);
+  EXPECT_EQ(M().objects[added].state, kNotSelected);
+  EXPECT_EQ(M().objects[other].state, kSelected);
+  EXPECT_LT(M().selectedCount, both);
+
+  // A click on empty canvas clears everything.
+  Click(QPoint(3, 3));
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(M().selectedCount, 0);
+}
+
+TEST_F(SelectingTest, WindowAndCrossingRubberBands) {
+  const int w = View()->width(), h = View()->height();
+  // Left to right over the whole canvas: a window round every object.
+  Band(QPoint(1, 1), QPoint(w - 2, h - 2));
+  EXPECT_EQ(M().selectedCount, EditableObjects());
+  EXPECT_EQ(int(Selected().size()), EditableObjects());
+
+  // A small box round the middle of one edge: as a window it holds no
+  // whole object; dragged right to left it crosses the edge.
+  program.Dispatcher().DoCommand(4010, -1);
+  const int object = PickableObjects().front();
+  const QPoint at = EdgeMiddle(object);
+  const int r = EmptyBox(at);
+  ASSERT_GT(r, 0);
+  Band(at - QPoint(r, r), at + QPoint(r, r));
+  EXPECT_TRUE(Selected().empty());
+  Band(at + QPoint(r, -r), at + QPoint(-r, r));
+  const std::vector<int> crossed = Selected();
+  EXPECT_NE(std::find(crossed.begin(), crossed.end(), object), crossed.end());
+  EXPECT_LT(int(crossed.size()), EditableObjects());
+
+  // Shift adds a second crossing to the first.
+  const int next = PickableObjects().back();
+  const int r2 = EmptyBox(EdgeMiddle(next));
+  ASSERT_GT(r2, 0);
+  Band(EdgeMiddle(next) + QPoint(r2, -r2), EdgeMiddle(next) + QPoint(-r2, r2), Qt::ShiftModifier);
+  EXPECT_EQ(M().objects[object].state, kSelected);
+  EXPECT_EQ(M().objects[next].state, kSelected);
+}
+
+TEST_F(SelectingTest, KeysOfTheSelectMenuAndEsc) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(M().selectedCount, EditableObjects());
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(M().selectedCount, 0);
+
+  // Invert after one click: everything but what was picked.
+  Click(EdgeMiddle(PickableObjects().front()));
+  const std::vector<int> one = Selected();
+  ASSERT_FALSE(one.empty());
+  QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(M().selectedCount, EditableObjects() - int(one.size()));
+  for (int i : one) EXPECT_EQ(M().objects[i].state, kNotSelected);
+
+  // Esc clears a selection when no tool or gesture is pending.
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(M().selectedCount, 0);
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SelectingTest, MeasureToolAndEscOnTheCanvas) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(4001, 0), 1);
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolMeasure);
+  Click(QPoint(100, 100));
+  Send(QEvent::MouseMove, QPoint(300, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  EXPECT_EQ(window->Editing().GetDragState(), kDragMeasure);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolSelect);
+  EXPECT_EQ(window->Editing().GetDragState(), kDragNone);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The editing cursor on the canvas widget: mouse events become its presses,
+// drags (a move with the left button held), hovers and releases; the first
+// modifier of the event is the one it asks for; its mouse cursor shapes are
+// set on the widget; its status texts, select button and redraws go to the
+// program through the hooks.
+#include <functional>
+
+#include "canvas/edit_cursor.h"
+#include "canvas/widgets/model_canvas_widget.h"
+
+class CanvasEditBridge : public EditHost, public CanvasEditor {
+ public:
+  CanvasEditBridge(Model3DClass& model, ModelCanvasWidget& widget);
+  ~CanvasEditBridge() override;
+  CanvasEditBridge(const CanvasEditBridge&) = delete;
+  CanvasEditBridge& operator=(const CanvasEditBridge&) = delete;
+
+  EditCursorClass& Cursor() { return cursor_; }
+
+  // CanvasEditor.
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) override;
+  void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods, int x, int y) override;
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y) override;
+  void DoubleClick() override { cursor_.DoubleClicked(); }
+
+  // EditHost.
+  int ModifierKey() override;
+  void ShowStatus(const char* caption, const char* detail) override {
+    if (showStatus) showStatus(caption, detail);
+  }
+  void ShowStatusDetail(const char* detail) override {
+    if (showDetail) showDetail(detail);
+  }
+  void PressSelectButton() override {
+    if (selectButton) selectButton();
+  }
+  void SetMouseCursor(int shape) override;
+  bool CheckForEscape() override { return escape && escape(); }
+  void Redraw() override;
+  void Repaint() override;
+  void StoreView() override {
+    if (storeView) storeView();
+  }
+
+  std::function<void(const char*, const char*)> showStatus;
+  std::function<void(const char*)> showDetail;
+  std::function<void()> selectButton;
+  std::function<bool()> escape;
+  std::function<void()> storeView;
+  // Called on every press on the canvas (the window gives the focus back
+  // to its command entry box).
+  std::function<void()> pressed;
+
+ private:
+  ModelCanvasWidget& widget_;
+  EditCursorClass cursor_;
+  Qt::KeyboardModifiers mods_ = Qt::NoModifier;
+  bool eventMods_ = false;
+};
