@@ -1,0 +1,46 @@
+#include "tools/weather/hourly_table.h"
+
+#include <cmath>
+
+#include "common/sun_position.h"
+
+namespace {
+constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+}
+
+void ImportedSite::SetName(const std::string& text) {
+  name = text.substr(0, 31);
+  hasName = true;
+}
+
+void ImportedSite::SetPlace(const std::string& text) {
+  place = text.substr(0, 31);
+  hasPlace = true;
+}
+
+MidHourSun::MidHourSun(const ImportSite& site) {
+  sun_.SetLocation(float(site.latitude * kDegrees), float(site.longitude * kDegrees), float(site.meridian * kDegrees));
+}
+
+double MidHourSun::SinAltitude(int day, int hour) {
+  if (day != day_) {
+    sun_.SetDay(day + 1);
+    day_ = day;
+  }
+  // SetHour keeps the sun between sunrise and sunset; test the hour first.
+  const float h = float(hour) + 0.5f;
+  if (h <= sun_.sunrise || h >= sun_.sunset) return 0.0;
+  sun_.SetHour(h);
+  const double s = std::sin(double(sun_.altitude));
+  return s > 0.0 ? s : 0.0;
+}
+
+int DirectFromGlobal(MidHourSun& sun, int day, int hour, double global, double diffuse) {
+  const double beamOnHorizontal = global - diffuse;
+  if (beamOnHorizontal <= 0.0) return 0;
+  double s = sun.SinAltitude(day, hour);
+  if (s <= 0.0) return 0;
+  if (s < 0.1) s = 0.1;  // low sun: keep the estimate bounded
+  const double normal = beamOnHorizontal / s;
+  return int(normal > 1400.0 ? 1400.0 : normal);
+}
