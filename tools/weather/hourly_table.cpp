@@ -1,11 +1,22 @@
 #include "tools/weather/hourly_table.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "common/sun_position.h"
 
 namespace {
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+}
+
+static_assert(sizeof(HourlyTable::values) == sizeof(LocationData::hourly));
+
+void HourlyTable::CopyFrom(const LocationData& record) {
+  std::memcpy(values.data(), record.hourly, sizeof record.hourly);
+}
+
+void HourlyTable::CopyTo(LocationData& record) const {
+  std::memcpy(record.hourly, values.data(), sizeof record.hourly);
 }
 
 void ImportedSite::SetName(const std::string& text) {

@@ -9,26 +9,20 @@
 #include <cstdint>
 #include <string>
 
+#include "common/location_data.h"
 #include "common/sun_position.h"
 
-constexpr int kWeatherDays = 365;
-constexpr int kWeatherHours = 24;
-constexpr int kWeatherSlots = 8;
-constexpr int kCalmSector = 255;
+constexpr int kWeatherDays = kClimateDays;
+constexpr int kWeatherHours = kClimateHours;
+constexpr int kWeatherSlots = kHourSlots;
+constexpr int kCalmSector = kCalmWindSector;
+constexpr int kSlotRain = kSlotRainfall;
 
-enum WeatherSlot : int {
-  kSlotTemperature = 0,
-  kSlotHumidity = 1,
-  kSlotWindSpeed = 2,
-  kSlotWindDirection = 3,
-  kSlotDiffuse = 4,
-  kSlotDirect = 5,
-  kSlotCloud = 6,
-  kSlotRain = 7,
-};
-
+// The same layout as the record's hourly table (LocationData::hourly).
 struct HourlyTable {
   std::array<int16_t, kWeatherDays * kWeatherHours * kWeatherSlots> values{};
+  void CopyFrom(const LocationData& record);
+  void CopyTo(LocationData& record) const;
   int16_t& at(int day, int hour, int slot) { return values[std::size_t((day * 24 + hour) * 8 + slot)]; }
   int16_t at(int day, int hour, int slot) const { return values[std::size_t((day * 24 + hour) * 8 + slot)]; }
 };

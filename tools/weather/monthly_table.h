@@ -7,8 +7,6 @@
 
 #include "tools/weather/hourly_table.h"
 
-constexpr int kMonthlyRows = 28;
-
 // Recomputes rows 0..27 except 6 (standard deviation, kept as it was) from
 // the hourly table. Row 8 (daily global radiation) weighs the direct normal
 // radiation by the sun's height at the site. monthly is [28][12].

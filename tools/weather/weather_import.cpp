@@ -1,0 +1,69 @@
+#include "tools/weather/weather_import.h"
+
+#include "tools/weather/fixed_columns.h"
+#include "tools/weather/station_files.h"
+#include "tools/weather/weather_text.h"
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view FirstLine(std::string_view text) {
+  LineCursor lines(text);
+  std::string_view line;
+  return lines.Next(line) ? line : std::string_view();
+}
+
+}  // namespace
+
+ImportResult ImportWeatherFile(WeatherDataClass& weather, const std::string& path, int kind,
+                               const ImportFormatTable& format, const SeparatedClass& list) {
+  if (kind == kDetectWeatherFile) {
+    ImportResult result;
+    result.ok = weather.ReadWeaFile(path, result.message) == 1;
+    return result;
+  }
+  std::string text, error;
+  if (!ReadWeatherText(path, text, error)) return ImportResult::Fail(error);
+  HourlyTable hours;
+  hours.CopyFrom(weather.record);
+  ImportedSite site;
+  ImportSite sun = weather.Site();
+  ImportResult result;
+  switch (kind) {
+    case kDetectStationObservations:
+      result = ReadStationObservations(text, hours, site);
+      break;
+    case kDetectEnergyPlus:
+    case kDetectTmy3:
+      if (kind == kDetectEnergyPlus)
+        ReadEnergyPlusSite(FirstLine(text), site);
+      else
+        ReadTmy3Site(FirstLine(text), site);
+      if (site.hasPosition) sun.latitude = site.latitude, sun.longitude = site.longitude;
+      if (site.hasMeridian) sun.meridian = site.meridian;
+      result = ReadSeparatedValues(list, text, sun, hours);
+      break;
+    case kDetectSeparatedValues:
+      result = ReadSeparatedValues(list, text, sun, hours);
+      site.SetName(FileNameOf(path));
+      site.SetPlace("");
+      break;
+    case kDetectFixedColumns:
+      result = ReadFixedColumns(format, text, sun, hours, site);
+      break;
+    case kImportLinearRows:
+      result = ReadLinearRows(text, hours, site);
+      site.SetName(FileNameOf(path));
+      site.SetPlace("");
+      break;
+    default:
+      return ImportResult::Fail("ERROR: This kind of file cannot be read here.");
+  }
+  if (!result.ok) return result;
+  weather.TakeImport(hours, site, format.summarySwitch != 0);
+  return result;
+}
