@@ -1,6 +1,7 @@
 #include "tools/weather/psychrometrics.h"
 
 #include <cmath>
+#include <vector>
 
 PsychState PsychStateFrom;
 PsychState PsychStateTo;
@@ -58,9 +59,26 @@ double CalcWetBulb(const PsychState& state, double dryBulb, double moisture) {
 }
 
 double CalcMoistureFromDewPoint(const PsychState& state, double dewPoint) {
-  for (float w = 0.0f; w < 50.0f; w += 0.1f)
-    if (float(DewPoint(state.pressure, w)) >= dewPoint) return double(w);
-  return 0.0;
+  // The steps of 0.1 accumulated in single precision, as a table; the dew
+  // point rises with the moisture content, so the first step that reaches
+  // the given one is found by halving instead of walking all 500.
+  static const std::vector<float> steps = [] {
+    std::vector<float> w;
+    for (float v = 0.0f; v < 50.0f; v += 0.1f) w.push_back(v);
+    return w;
+  }();
+  // A content of 0 has the dew point of L = 0 (about -19 degrees), above
+  // those of the smallest contents; from 0.1 on the dew point only rises.
+  if (float(DewPoint(state.pressure, 0.0L)) >= dewPoint) return 0.0;
+  std::size_t low = 1, high = steps.size();
+  while (low < high) {
+    const std::size_t mid = (low + high) / 2;
+    if (float(DewPoint(state.pressure, steps[mid])) >= dewPoint)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  return low < steps.size() ? double(steps[low]) : 0.0;
 }
 
 double CalcRelativeHumidity(const PsychState& state, double dryBulb, double moisture) {

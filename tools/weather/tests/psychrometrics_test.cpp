@@ -89,6 +89,19 @@ TEST(Psychrometrics, MatchesPublishedSaturationTable) {
   EXPECT_NEAR(CalcWetBulb(s, 20.0, CalcMoistureContent(s, 20.0, 50.0)), 13.7, 0.6);
 }
 
+TEST(Psychrometrics, MoistureFromDewPointIsTheFirstStepThatReachesIt) {
+  PsychState s;
+  for (double dp = -25.0; dp < 50.0; dp += 0.37) {
+    double expected = 0.0;
+    for (float w = 0.0f; w < 50.0f; w += 0.1f)
+      if (float(CalcDewPoint(s, w)) >= dp) {
+        expected = w;
+        break;
+      }
+    EXPECT_EQ(CalcMoistureFromDewPoint(s, dp), expected) << dp;
+  }
+}
+
 TEST(Psychrometrics, WetBulbRoundTrip) {
   PsychState s;
   for (double t : {5.0, 15.0, 25.0, 35.0})
