@@ -1,0 +1,159 @@
+// The import, separated-values and export dialogs under the offscreen
+// platform: what they show and how their controls edit the tables.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "tools/weather/ui/import_dialog.h"
+#include "tools/weather/ui/token_list_dialog.h"
+#include "tools/weather/ui/units_menu.h"
+
+namespace {
+
+QPushButton* Button(QWidget* dialog, const QString& text) {
+  for (QPushButton* b : dialog->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+DetectionPreview Preview() {
+  DetectionPreview p;
+  for (int i = 0; i < 25; ++i) p.lines.push_back(" 1 " + std::to_string(i) + "  20.5  60  hourly data line");
+  return p;
+}
+
+TEST(ImportDialog, ShowsThePreviewAndThePresets) {
+  ImportFormatTable table;
+  table.detectedFormat = kPresetTmy2;
+  table.ApplyPreset(kPresetTmy2);
+  ImportDialog dialog(table, Preview());
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Skyvane: Read Fixed Format Hourly Data...");
+  EXPECT_EQ(dialog.FileGrid()->item(0, 13)->text(), "3");
+  EXPECT_EQ(dialog.FileGrid()->item(1, 1)->text(), "1");
+  EXPECT_EQ(dialog.FormatCombo()->currentText(), "TMY2 Climate Data (TM2)");
+  QTableWidget* grid = dialog.DataGrid();
+  EXPECT_EQ(grid->item(kComponentTemperature, 1)->text(), "<- [x0.1]");
+  EXPECT_EQ(grid->item(kComponentTemperature, 2)->text(), "67");
+  EXPECT_EQ(grid->item(kComponentTemperature, 0)->checkState(), Qt::Checked);
+  // The current component's columns are selected in the preview.
+  EXPECT_TRUE(dialog.FileGrid()->item(5, 68)->isSelected());
+  EXPECT_FALSE(dialog.FileGrid()->item(5, 71)->isSelected());
+
+  dialog.ApplyPreset(kPresetBomLst);
+  EXPECT_EQ(table.components[kComponentHour].startColumn, 18);
+  EXPECT_EQ(grid->item(kComponentGlobal, 1)->text(), "Zero");
+  EXPECT_EQ(grid->item(kComponentGlobal, 2)->text(), "--");
+  dialog.FormatCombo()->setCurrentIndex(kPresetNatHers);
+  emit dialog.FormatCombo()->activated(kPresetNatHers);
+  EXPECT_EQ(table.humidityKind, kAbsoluteHumidity);
+  EXPECT_EQ(grid->item(kComponentHumidity, 0)->text(), "Absolute Humidity (g/kg)");
+}
+
+TEST(ImportDialog, EditsTheTable) {
+  ImportFormatTable table;
+  ImportDialog dialog(table, Preview());
+  dialog.show();
+  QTableWidget* grid = dialog.DataGrid();
+  // Checking a component reads it; typed columns and spans are taken.
+  grid->item(kComponentTemperature, 0)->setCheckState(Qt::Checked);
+  EXPECT_EQ(table.components[kComponentTemperature].state, kStateRead);
+  QApplication::processEvents();
+  grid->item(kComponentTemperature, 2)->setText("5");
+  grid->item(kComponentTemperature, 3)->setText("400");
+  EXPECT_EQ(table.components[kComponentTemperature].startColumn, 5);
+  EXPECT_EQ(table.components[kComponentTemperature].span, kMaxFieldSpan);
+  QApplication::processEvents();
+  // Assign: the preview selection becomes the current component's columns.
+  dialog.SelectComponent(kComponentHumidity);
+  dialog.FileGrid()->clearSelection();
+  dialog.FileGrid()->setRangeSelected(QTableWidgetSelectionRange(1, 12, 3, 13), true);
+  QTest::mouseClick(Button(&dialog, "<<   &Assign "), Qt::LeftButton);
+  EXPECT_EQ(table.components[kComponentHumidity].startColumn, 12);
+  EXPECT_EQ(table.components[kComponentHumidity].span, 2);
+  EXPECT_EQ(table.components[kComponentHumidity].state, kStateRead);
+  EXPECT_EQ(dialog.FormatCombo()->currentIndex(), kPresetCustom);
+  // Units, the summary switch and the humidity kind.
+  dialog.SetUnits(kComponentTemperature, 11, 1.0);
+  EXPECT_EQ(grid->item(kComponentTemperature, 1)->text(), "<- (°F)");
+  dialog.SummaryBox()->setChecked(false);
+  EXPECT_EQ(table.summarySwitch, 0);
+  dialog.HumidityCombo()->setCurrentIndex(kDewPoint);
+  emit dialog.HumidityCombo()->activated(kDewPoint);
+  EXPECT_EQ(table.humidityKind, kDewPoint);
+}
+
+TEST(UnitsMenu, CustomMultiplierIsEvaluated) {
+  const UnitsChoice in = CustomUnits("1/3.6", false);
+  EXPECT_TRUE(in.chosen);
+  EXPECT_EQ(in.units, -1);
+  EXPECT_NEAR(in.multiplier, 1 / 3.6, 1e-9);
+  const UnitsChoice out = CustomUnits("2*2", true);
+  EXPECT_NEAR(out.multiplier, 0.25, 1e-9);
+  EXPECT_FALSE(CustomUnits("2*", false).chosen);
+  EXPECT_FALSE(CustomUnits("0", false).chosen);
+}
+
+TEST(SeparatedDialog, BuildsTheImportList) {
+  SeparatedClass list;
+  std::string text = "   heading\n";
+  for (int i = 0; i < 60; ++i) text += std::to_string(i) + ",20\r\n";
+  SeparatedDialog dialog(list, text);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Skyvane: Read Column Separated Hourly Data...");
+  EXPECT_EQ(dialog.Memo()->document()->blockCount(), 48);
+  EXPECT_TRUE(dialog.Memo()->toPlainText().startsWith("heading\n0,20\n"));
+  EXPECT_EQ(dialog.SourceList()->count(), 17);
+  EXPECT_EQ(dialog.SourceList()->item(0)->text(), "<Ignore Value>");
+  dialog.SourceList()->setCurrentRow(5);  // air temperature
+  QTest::mouseClick(Button(&dialog, "&Add >>"), Qt::LeftButton);
+  dialog.SourceList()->setCurrentRow(10);  // wind speed
+  QTest::mouseClick(Button(&dialog, "&Add >>"), Qt::LeftButton);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetComponent(0), kTokenTemperature);
+  EXPECT_EQ(list.GetComponent(1), kTokenWindSpeed);
+  EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "<- (km/h)");
+  EXPECT_EQ(list.componentSet, kTokenTemperature | kTokenWindSpeed);
+  dialog.SetUnits(1, 41, 1.0);
+  EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "<- (m/s)");
+  dialog.Grid()->selectRow(1);
+  QTest::mouseClick(Button(&dialog, "Up"), Qt::LeftButton);
+  EXPECT_EQ(list.GetComponent(0), kTokenWindSpeed);
+  dialog.Grid()->selectRow(0);
+  QTest::mouseClick(Button(&dialog, "&Delete <<"), Qt::LeftButton);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.GetComponent(0), kTokenTemperature);
+  dialog.SeparatorsEdit()->setText(";");
+  EXPECT_EQ(list.Separators(), ";");
+}
+
+TEST(ExportDialog, FormatColumnAndSeparatorItem) {
+  SeparatedClass list(",");
+  ExportDialog dialog(list);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Skyvane: Export Hourly Data...");
+  EXPECT_EQ(dialog.SourceList()->item(0)->text(), "<Blank Space>");
+  EXPECT_EQ(dialog.SourceList()->item(1)->text(), "<Seperator Character>");
+  EXPECT_EQ(dialog.Grid()->columnCount(), 4);
+  EXPECT_EQ(dialog.CodeOfSourceItem(1), kTokenSeparator);
+  EXPECT_EQ(dialog.CodeOfSourceItem(2), kTokenMonth);
+  dialog.SourceList()->setCurrentRow(6);  // air temperature
+  dialog.AddSelected();
+  dialog.SourceList()->setCurrentRow(1);
+  dialog.AddSelected();
+  EXPECT_EQ(dialog.Grid()->item(0, 3)->text(), "6.1");
+  EXPECT_EQ(dialog.Grid()->item(0, 2)->text(), "-> (°C)");
+  EXPECT_EQ(dialog.Grid()->item(1, 2)->text(), "");
+  dialog.Grid()->item(0, 3)->setText("7.3");
+  EXPECT_EQ(list.GetFormat(0), "7.3");
+  ASSERT_NE(Button(&dialog, "&Export File"), nullptr);
+}
+
+}  // namespace
