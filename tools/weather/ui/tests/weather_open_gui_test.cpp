@@ -1,0 +1,98 @@
+// Opening the real weather files through the dialogs, as a user does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstring>
+#include <functional>
+
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/token_list_dialog.h"
+#include "tools/weather/ui/weather_open.h"
+
+namespace {
+
+// Answers the next modal windows: each gets `answer` (a dialog accepted or
+// rejected, a message box by its button), and their titles are kept.
+class ModalAnswers {
+ public:
+  explicit ModalAnswers(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal == last_) return;
+      last_ = modal;
+      titles.push_back(modal->windowTitle());
+      answer_(modal);
+    });
+    timer_.start();
+  }
+  std::vector<QString> titles;
+
+ private:
+  std::function<void(QWidget*)> answer_;
+  QTimer timer_;
+  QPointer<QWidget> last_;
+};
+
+void Accept(QWidget* modal) {
+  if (auto* box = qobject_cast<QMessageBox*>(modal))
+    box->button(box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)->click();
+  else if (auto* dialog = qobject_cast<QDialog*>(modal))
+    dialog->accept();
+}
+
+TEST(OpenWeatherFile, EnergyPlusThroughItsColumnDialog) {
+  WeatherDataClass weather;
+  ModalAnswers answers(Accept);
+  const QString path = QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"));
+  ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, path, kOpenDetect), 1);
+  ASSERT_EQ(answers.titles.size(), 1u);
+  EXPECT_EQ(answers.titles[0], "Skyvane: Load EnergyPlus Weather Data...");
+  EXPECT_EQ(weather.record.latitude, 45.0f);
+  EXPECT_EQ(weather.record.hourly[180][12].slot[kSlotTemperature], 330);
+  EXPECT_EQ(SeparatedImportList().Count(), 35);
+}
+
+TEST(OpenWeatherFile, Tmy3AndCancelledDialogs) {
+  WeatherDataClass weather;
+  const LocationData before = weather.record;
+  {
+    ModalAnswers answers([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    const QString path = QString::fromStdString(weather_test::DataPath("723170TYA.CSV"));
+    EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, path, kOpenDetect), 0);
+    ASSERT_EQ(answers.titles.size(), 1u);
+    EXPECT_EQ(answers.titles[0], "Skyvane: Read Column Separated Hourly Data...");
+  }
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+  ModalAnswers answers(Accept);
+  ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(weather_test::DataPath("723170TYA.CSV")),
+                                       kOpenDetect),
+            1);
+  EXPECT_EQ(weather.Name(), "GREENSBORO PIEDMONT TRIAD INT");
+}
+
+TEST(OpenWeatherFile, RefusedFilesShowTheirReason) {
+  WeatherDataClass weather;
+  const LocationData before = weather.record;
+  ModalAnswers answers(Accept);
+  // A comma file: the separator question, then the column dialog, then the
+  // reason the file was refused.
+  const std::string path = weather_test::WriteTemp("short.csv", "1,2\n3,4\n");
+  SeparatedImportList().Reset();
+  SeparatedImportList().Add({kTokenTemperature, -2, 1.0, ""});
+  EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 0);
+  ASSERT_EQ(answers.titles.size(), 3u);
+  EXPECT_EQ(answers.titles[0], "Skyvane: Format Detection");
+  EXPECT_EQ(answers.titles[2], "Skyvane: File Error.");
+  EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, "/nonexistent/file.epw", kOpenDetect), 0);
+  EXPECT_EQ(answers.titles.size(), 4u);
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+}
+
+}  // namespace
