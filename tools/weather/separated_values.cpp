@@ -1,6 +1,7 @@
 #include "tools/weather/separated_values.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -390,6 +391,8 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     hasGlobal |= code == kTokenGlobal;
     hasDirect |= code == kTokenDirect;
   }
+  // Which tokens found their column on some line of the year.
+  std::vector<char> present(std::size_t(count), 0), seen(std::size_t(count), 0);
   HourValues current;
   current.Set(kSlotWindDirection, -1.0);
   for (int slot = 0; slot < kWeatherSlots; ++slot) current.has[slot] = true;
@@ -408,14 +411,20 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     if (TrimBlanks(line).empty()) continue;
     SplitFields(line, list.Separators(), fields);
     bool dateValid = true;
+    std::fill(present.begin(), present.end(), 0);
     double temperature = current.values[kSlotTemperature], humidityValue = 0.0;
     int humidityCode = 0;
     std::size_t field = 0;
     for (int i = 0; i < count; ++i) {
       const int code = list.GetComponent(i);
       if (code == kTokenSeparator) continue;
-      if (field >= fields.size()) break;  // the remaining tokens keep their values
-      const std::string_view text = fields[field++];
+      const std::size_t column = field++;
+      if (column >= fields.size()) {
+        // A short line: its date is unknown, its values keep the line before's.
+        if (IsDate(code)) dateValid = false;
+        continue;
+      }
+      const std::string_view text = fields[column];
       if (code == kTokenIgnore) continue;
       double raw = 0.0;
       if (!ParseWholeNumber(text, raw)) {
@@ -426,6 +435,7 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
         continue;
       }
       tokenValue[std::size_t(i)] = list.ConvertUnits(i, kUnitsImport, raw);
+      present[std::size_t(i)] = 1;
     }
     // The line's values, each from its token (the last of a code wins).
     for (int i = 0; i < count; ++i) {
@@ -476,6 +486,7 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     }
     if (day < 0 || day > kWeatherDays - 1 || hour < 0 || hour > 23) continue;
     ++result.linesRead;
+    for (int i = 0; i < count; ++i) seen[std::size_t(i)] |= present[std::size_t(i)];
     if (day == previousDay && hour <= previousHour + 1) {
       if (!store1(day, hour)) return ImportResult::Fail("ERROR: Line " + std::to_string(lines.LineNumber()) + ": " + error);
     } else if (day > previousDay || hour < previousHour) {
@@ -489,6 +500,16 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     }
     previousDay = day;
     previousHour = hour;
+  }
+  // A column that no line holds: the list does not fit the file.
+  for (int i = 0, column = 0; i < count; ++i) {
+    const int code = list.GetComponent(i);
+    if (code == kTokenSeparator) continue;
+    ++column;
+    if (code == kTokenIgnore || code == kTokenWetBulb || seen[std::size_t(i)] || result.linesRead == 0) continue;
+    return ImportResult::Fail("ERROR: The column list reads \"" + std::string(SeparatedComponentName(code)) +
+                              "\" from column " + std::to_string(column) +
+                              ", but no line of the file holds a number there.\nCheck the column list.");
   }
   for (int i = 0; i < kWeatherDays * kWeatherHours; ++i) {
     if (filled[std::size_t(i)]) continue;

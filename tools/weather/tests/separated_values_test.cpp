@@ -105,12 +105,14 @@ TEST(SeparatedValues, WithoutDateColumnsLinesAreConsecutiveHours) {
 TEST(SeparatedValues, EmptyFieldsKeepTheirColumns) {
   const SeparatedClass list = List({T(kTokenTemperature), T(kTokenCloud), T(kTokenRelativeHumidity)});
   std::string text;
-  for (int n = 0; n < 8760; ++n) text += "20.5,,60\n";
+  text += "20.5,30,60\n";
+  for (int n = 1; n < 8760; ++n) text += "20.5,,60\n";
   HourlyTable hours;
   const ImportResult r = Read(list, text, hours);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(hours.at(3, 3, kSlotHumidity), 60);
-  EXPECT_EQ(hours.at(3, 3, kSlotCloud), 0);
+  EXPECT_EQ(hours.at(3, 3, kSlotCloud), 30);  // an empty field: the value before
+  EXPECT_EQ(r.missingValues, 8759);
   EXPECT_EQ(hours.at(3, 3, kSlotTemperature), 205);
   // Blanks run together: a space-separated file with aligned columns.
   SeparatedClass blanks = List({T(kTokenTemperature), T(kTokenRelativeHumidity)}, " \t");
@@ -170,6 +172,32 @@ TEST(SeparatedValues, GapsTakeTheLaterLineAndMissingHoursAreRefused) {
   const ImportResult hot = Read(list, DatedYear([](int d, int, int, int) { return d == 99 ? ",99.9" : ",12"; }), hours);
   EXPECT_FALSE(hot.ok);
   EXPECT_NE(hot.message.find("out of range"), std::string::npos) << hot.message;
+}
+
+TEST(SeparatedValues, ColumnsTheFileDoesNotHoldAreRefused) {
+  // A definition that reads rain from a fifth column of a four-column file.
+  const SeparatedClass list = List({T(kTokenMonth, 2), T(kTokenDay, 2), T(kTokenHour, 2), T(kTokenTemperature),
+                                    T(kTokenRain)});
+  HourlyTable hours;
+  const ImportResult r = Read(list, DatedYear([](int, int, int, int) { return ",10"; }), hours);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("\"Rainfall (mm)\" from column 5"), std::string::npos) << r.message;
+  // Ragged lines: a short line keeps the values of the line before.
+  std::string ragged = DatedYear([](int d, int, int, int) { return d == 5 ? std::string(",11") : ",11,0.4"; });
+  const ImportResult rr = Read(list, ragged, hours);
+  ASSERT_TRUE(rr.ok) << rr.message;
+  EXPECT_EQ(hours.at(5, 3, kSlotRain), 4);
+}
+
+TEST(SeparatedValues, HugeLinesAndBinaryText) {
+  const SeparatedClass list = List({T(kTokenTemperature), T(kTokenRelativeHumidity)});
+  HourlyTable hours;
+  std::string huge(3u << 20, '7');
+  huge += "\n";
+  EXPECT_FALSE(Read(list, huge, hours).ok);
+  std::string binary;
+  for (int i = 0; i < 200000; ++i) binary += char(i * 7919 % 256);
+  EXPECT_FALSE(Read(list, binary, hours).ok);
 }
 
 TEST(SeparatedValues, TwentyNinthOfFebruaryIsSkipped) {

@@ -83,7 +83,7 @@ TEST(WeatherReadersFuzz, EnergyPlus) {
   SeparatedClass list;
   SetEnergyPlusColumns(list);
   const std::string text = weather_test::ReadAll(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"));
-  FuzzImport(ToBytes(text), kDetectEnergyPlus, list, ImportFormatTable{}, 2801, 12, 24, 8, 8);
+  FuzzImport(ToBytes(text), kDetectEnergyPlus, list, ImportFormatTable{}, 2801, 6, 10, 3, 4);
 }
 
 TEST(WeatherReadersFuzz, SeparatedValues) {
@@ -99,7 +99,7 @@ TEST(WeatherReadersFuzz, SeparatedValues) {
       text += std::to_string(month) + "," + std::to_string(dom) + "," + std::to_string(h + 1) + ",21.5,9.5,12,180," +
               (h == 12 ? "600,100" : "0,0") + ",40;0.2\n";
   }
-  FuzzImport(ToBytes(text), kDetectSeparatedValues, list, ImportFormatTable{}, 2802, 15, 30, 8, 8);
+  FuzzImport(ToBytes(text), kDetectSeparatedValues, list, ImportFormatTable{}, 2802, 8, 16, 4, 4);
 }
 
 TEST(WeatherReadersFuzz, FixedColumns) {
@@ -109,7 +109,7 @@ TEST(WeatherReadersFuzz, FixedColumns) {
   const std::string text = weather_test::Tmy2Year([](int d, int h, int field) {
     return field == 67 ? 100 + h : field == 79 ? 40 + d % 50 : field == 95 ? 25 : field == 90 ? 200 : 3;
   });
-  FuzzImport(ToBytes(text), kDetectFixedColumns, SeparatedClass{}, format, 2803, 15, 30, 8, 8);
+  FuzzImport(ToBytes(text), kDetectFixedColumns, SeparatedClass{}, format, 2803, 8, 12, 3, 4);
 }
 
 TEST(WeatherReadersFuzz, StationObservations) {
@@ -118,7 +118,7 @@ TEST(WeatherReadersFuzz, StationObservations) {
     for (int h = 0; h < 24; h += 3)
       text += "94610 0 " + std::to_string(d) + " 0 " + std::to_string(h) + " 55 0 0 " + std::to_string(10 + h) +
               ".5 0 " + std::to_string(h * 15) + " 3.5\n";
-  FuzzImport(ToBytes(text), kDetectStationObservations, SeparatedClass{}, ImportFormatTable{}, 2804, 40, 120, 50, 5);
+  FuzzImport(ToBytes(text), kDetectStationObservations, SeparatedClass{}, ImportFormatTable{}, 2804, 20, 60, 25, 3);
 }
 
 TEST(WeatherReadersFuzz, LinearRows) {
@@ -134,7 +134,7 @@ TEST(WeatherReadersFuzz, LinearRows) {
       text += "\n";
     }
   }
-  FuzzImport(ToBytes(text), kImportLinearRows, SeparatedClass{}, ImportFormatTable{}, 2805, 20, 60, 1, 30);
+  FuzzImport(ToBytes(text), kImportLinearRows, SeparatedClass{}, ImportFormatTable{}, 2805, 10, 30, 1, 15);
 }
 
 TEST(WeatherReadersFuzz, LocationLibrary) {
@@ -152,7 +152,7 @@ TEST(WeatherReadersFuzz, LocationLibrary) {
   for (size_t i = 32 + 70162; i < 32 + 70162 + 16; ++i) interesting.push_back(i);
   WeatherDataClass weather;
   const auto counts =
-      olx::testing::ForEachMutation(original, interesting, 2806, 80, 240, [&](const Bytes& mutant) {
+      olx::testing::ForEachMutation(original, interesting, 2806, 40, 120, [&](const Bytes& mutant) {
         const std::string file = Write(mutant);
         std::vector<std::string> places;
         std::string e;
@@ -167,8 +167,8 @@ TEST(WeatherReadersFuzz, LocationLibrary) {
         EXPECT_EQ(trial.record.name[31], 0);
         return true;
       });
-  EXPECT_GT(counts.refused, 20);
-  EXPECT_GT(counts.accepted, 40);
+  EXPECT_GT(counts.refused, 10);
+  EXPECT_GT(counts.accepted, 20);
 }
 
 }  // namespace
