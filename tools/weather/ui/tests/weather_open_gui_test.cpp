@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <functional>
 
+#include "tools/weather/location_library.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/ui/weather_open.h"
@@ -93,6 +96,45 @@ TEST(OpenWeatherFile, RefusedFilesShowTheirReason) {
   EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, "/nonexistent/file.epw", kOpenDetect), 0);
   EXPECT_EQ(answers.titles.size(), 4u);
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+}
+
+TEST(OpenWeatherFile, FixedColumnsThroughTheImportDialog) {
+  WeatherDataClass weather;
+  std::vector<QString> shownPresets;
+  ModalAnswers answers([&](QWidget* modal) {
+    if (auto* combo = modal->findChild<QComboBox*>()) shownPresets.push_back(combo->currentText());
+    Accept(modal);
+  });
+  const std::string path = weather_test::WriteTemp(
+      "boston.tm2", weather_test::Tmy2Year([](int, int h, int field) { return field == 67 ? 150 + h : 5; }));
+  ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 1);
+  ASSERT_EQ(answers.titles.size(), 1u);
+  EXPECT_EQ(answers.titles[0], "Skyvane: Read Fixed Format Hourly Data...");
+  EXPECT_EQ(shownPresets.at(0), "TMY2 Climate Data (TM2)");
+  EXPECT_EQ(weather.Name(), "BOSTON");
+  EXPECT_EQ(weather.record.timeZoneMeridian, -75.0f);
+  EXPECT_EQ(weather.record.hourly[99][7].slot[kSlotTemperature], 157);
+  EXPECT_EQ(weather.record.monthly[3][0], 161);  // recomputed: the mean of 15.0 .. 17.3
+}
+
+TEST(OpenWeatherFile, LocationLibraryPlaceAndParts) {
+  WeatherDataClass source;
+  source.SetName("Perth");
+  source.record.monthly[0][0] = 77;
+  const std::string path = weather_test::WriteTemp("perth.loc", "");
+  std::string error;
+  ASSERT_EQ(WriteLocFile(source, path, error), 1);
+  WeatherDataClass weather;
+  ModalAnswers answers([](QWidget* modal) {
+    const auto boxes = modal->findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) box->setChecked(box->text() == "Monthly Summary");
+    Accept(modal);
+  });
+  ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 1);
+  EXPECT_EQ(answers.titles.at(0), "Skyvane: Location Library");
+  EXPECT_EQ(weather.record.monthly[0][0], 77);
+  EXPECT_EQ(weather.Name(), "[NoName]");  // details not ticked
+  EXPECT_EQ(weather.loadParts[kLoadDetails], 0);
 }
 
 }  // namespace
