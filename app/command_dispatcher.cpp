@@ -1,5 +1,8 @@
 #include "app/command_dispatcher.h"
 
+#include <stdexcept>
+
+#include "app/command_ids.h"
 #include "app/command_table.h"
 #include "common/escape.h"
 
@@ -16,18 +19,30 @@ const char* PanelHelpTopic(int page) {
 
 CommandDispatcher::CommandDispatcher() {
   // Repeat Last and context help are the dispatcher's own.
-  Bind(2001, [this](int) {
-    if (lastCommand_ != 2001) DoCommand(lastCommand_, lastArgument_);
+  Bind(cmd::kRepeatLast, [this](int) {
+    if (lastCommand_ != cmd::kRepeatLast) DoCommand(lastCommand_, lastArgument_);
     return Direct(1);
   });
-  Bind(11004, [this](int) {
+  Bind(cmd::kContextHelp, [this](int) {
     contextHelp_ = 1;
     if (hooks_.helpModeStarted) hooks_.helpModeStarted();
     return Recorded(1);
   });
 }
 
-void CommandDispatcher::Bind(int command, Handler handler) { handlers_[command] = std::move(handler); }
+void CommandDispatcher::Bind(int command, Handler handler) {
+  if (!handlers_.emplace(command, std::move(handler)).second)
+    throw std::logic_error("command " + std::to_string(command) + " is bound twice");
+}
+
+CommandSet::~CommandSet() {
+  for (int command : bound_) dispatcher_.Unbind(command);
+}
+
+void CommandSet::Bind(int command, CommandDispatcher::Handler handler) {
+  dispatcher_.Bind(command, std::move(handler));
+  bound_.push_back(command);
+}
 
 bool CommandDispatcher::IsAvailable(int command) const {
   if (IsBound(command)) return true;
@@ -43,13 +58,13 @@ int CommandDispatcher::CommonEnding(int command, int argument, int result) {
 }
 
 int CommandDispatcher::HelpLookup(int command, int argument) {
-  if (command == 12010) {
+  if (command == cmd::kPanelHelp) {
     const char* topic = PanelHelpTopic(argument);
     if (help_) {
       if (topic)
         help_->ShowHelpTopic(topic);
       else
-        help_->ShowHelpContext(12010);
+        help_->ShowHelpContext(cmd::kPanelHelp);
     }
   } else if (command >= 1 && help_) {
     help_->ShowHelpContext(command);

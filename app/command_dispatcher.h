@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace olx::app {
 
@@ -56,15 +57,13 @@ class CommandDispatcher {
   void SetHelpService(HelpService* help) { help_ = help; }
   DispatcherHooks& Hooks() { return hooks_; }
 
-  // Binds a handler to a command number (replacing any earlier one).
+  // Binds a handler to a command number. A number has one handler: binding
+  // a number that is bound already throws std::logic_error and keeps the
+  // first handler (two parts claiming one command is a wiring fault, found
+  // when the parts are installed rather than by the later one winning).
   void Bind(int command, Handler handler);
   void Unbind(int command) { handlers_.erase(command); }
   bool IsBound(int command) const { return handlers_.count(command) != 0; }
-  // The handler bound to a command (empty when none).
-  Handler HandlerFor(int command) const {
-    auto it = handlers_.find(command);
-    return it == handlers_.end() ? Handler() : it->second;
-  }
   // Whether a menu item or button of the command can do anything: bound,
   // or listed as selecting nothing (those are help lookups only).
   bool IsAvailable(int command) const;
@@ -97,6 +96,25 @@ class CommandDispatcher {
   int lastCommand_ = 0;
   int lastArgument_ = 0;
   int depth_ = 0;
+};
+
+// The commands one part of the program bound, unbound together when the set
+// goes: a window or a subsystem that is taken down takes its commands with
+// it, and may be installed again. The dispatcher must outlive the set.
+class CommandSet {
+ public:
+  explicit CommandSet(CommandDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+  ~CommandSet();
+  CommandSet(const CommandSet&) = delete;
+  CommandSet& operator=(const CommandSet&) = delete;
+
+  void Bind(int command, CommandDispatcher::Handler handler);
+  CommandDispatcher& Dispatcher() const { return dispatcher_; }
+  const std::vector<int>& Commands() const { return bound_; }
+
+ private:
+  CommandDispatcher& dispatcher_;
+  std::vector<int> bound_;
 };
 
 }  // namespace olx::app

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/command_ids.h"
 #include "app/message_catalogue.h"
 #include "app/model_file_io.h"
 #include "common/app_title.h"
@@ -34,14 +35,14 @@ std::string FilterOf(const int* codes, int n) {
 }
 
 const QuickExport kQuickExports[] = {
-    {1200, "LastWRLFile", 1, kFileVrml, "Save VRML File As..."},
-    {1210, "LastRADFile", 2, kFileRadiance, "Save Radiance File As..."},
-    {1220, "LastPOVFile", 4, kFilePovRay, "Save POV-Ray File As..."},
-    {1230, "LastDXFFile", 8, kFileDxf, "Save DXF File As..."},
-    {1240, "LastHTB2File", 16, kFileHtb2, "Save HTB2 File As..."},
-    {1245, "LastVNTAFile", 64, kFileCfdGeometry, "Save VENTARA File As..."},
-    {1250, "LastDOEFile", 32, kFileEnergyPlus, "Save EnergyPlus File As..."},
-    {1260, "LastESPFile", 128, kFileEspr, "Save ESP-r File As..."},
+    {cmd::kQuickVrml, "LastWRLFile", 1, kFileVrml, "Save VRML File As..."},
+    {cmd::kQuickRadiance, "LastRADFile", 2, kFileRadiance, "Save Radiance File As..."},
+    {cmd::kQuickPovRay, "LastPOVFile", 4, kFilePovRay, "Save POV-Ray File As..."},
+    {cmd::kQuickDxf, "LastDXFFile", 8, kFileDxf, "Save DXF File As..."},
+    {cmd::kQuickHtb2, "LastHTB2File", 16, kFileHtb2, "Save HTB2 File As..."},
+    {cmd::kQuickCfd, "LastVNTAFile", 64, kFileCfdGeometry, "Save VENTARA File As..."},
+    {cmd::kQuickEnergyPlus, "LastDOEFile", 32, kFileEnergyPlus, "Save EnergyPlus File As..."},
+    {cmd::kQuickEspr, "LastESPFile", 128, kFileEspr, "Save ESP-r File As..."},
 };
 
 bool HasOptionsDialog(int code) {
@@ -222,7 +223,7 @@ int FileCommands::Open() {
 }
 
 int FileCommands::ImportAfterScale(int code, bool askScale, const std::string& path, int mode) {
-  if (askScale && h_.dispatch && h_.dispatch(9600, -1) == 2) return 0;
+  if (askScale && h_.dispatch && h_.dispatch(cmd::kImportScale, -1) == 2) return 0;
   if (!h_.io) return 0;
   // The readers themselves ask whether the model may be given up.
   const int r = ImportFileByType(*h_.io, code, path, mode, 1);
@@ -332,8 +333,8 @@ int FileCommands::QuickExport(int command) {
     WriteSettingString(q->settingName, path.c_str());
     chosenBits_ |= q->chosenBit;
   }
-  if (q->command == 1245) {
-    if (!h_.dispatch || h_.dispatch(9055, 1) == 0) return 1;
+  if (q->command == cmd::kQuickCfd) {
+    if (!h_.dispatch || h_.dispatch(cmd::kCfdGrid, 1) == 0) return 1;
   } else if (HasOptionsDialog(q->code) && ShowExportOptionsDialog(*h_.io, q->code, 1) == 0) {
     return 1;
   }
@@ -397,31 +398,37 @@ int FileCommands::OpenRecent(int index) {
   return ImportAfterScale(code, false, path, 1) ? 1 : 0;
 }
 
-void FileCommands::Bind(CommandDispatcher& d) {
-  auto pending = [this](const char* what) {
-    return [this, what](int) {
-      h_.messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
+void BindModelFileCommands(CommandSet& set, FileCommands& files) {
+  FileCommands* f = &files;
+  set.Bind(cmd::kNew, [f](int) { return Direct(f->New()); });
+  set.Bind(cmd::kOpen, [f](int) { return Direct(f->Open()); });
+  set.Bind(cmd::kSave, [f](int) { return Direct(f->Save()); });
+  set.Bind(cmd::kSaveAfterCalculation, [f](int) { return Direct(f->Save()); });
+  set.Bind(cmd::kSaveAs, [f](int) { return Direct(f->SaveAs()); });
+}
+
+void BindFileCommands(CommandSet& set, FileCommands& files) {
+  FileCommands* f = &files;
+  MessageService* messages = files.Host().messages;
+  auto pending = [messages](const char* what) {
+    return [messages, what](int) {
+      messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
       return Recorded(0);
     };
   };
-  d.Bind(1000, [this](int) { return Direct(New()); });
-  d.Bind(1001, [this](int) { return Recorded(NewWindow()); });
-  d.Bind(1010, [this](int) { return Direct(Open()); });
-  d.Bind(1011, [this](int) { return Direct(Save()); });
-  d.Bind(1014, [this](int) { return Direct(Save()); });
-  d.Bind(1012, [this](int) { return Direct(SaveAs()); });
-  d.Bind(1013, [this](int) { return Direct(Revert()); });
-  d.Bind(1020, [this](int) { return Recorded(Import()); });
-  d.Bind(1021, [this](int) { return Recorded(Export()); });
-  d.Bind(1040, [this](int) { return Recorded(h_.printSetup ? h_.printSetup() : 0); });
-  d.Bind(1041, [this](int) { return Recorded(Print()); });
-  d.Bind(1101, pending("Saving results"));
-  d.Bind(1102, pending("Saving the analysis grid"));
-  d.Bind(1110, pending("Importing grid data"));
+  set.Bind(cmd::kNewWindow, [f](int) { return Recorded(f->NewWindow()); });
+  set.Bind(cmd::kRevert, [f](int) { return Direct(f->Revert()); });
+  set.Bind(cmd::kImport, [f](int) { return Recorded(f->Import()); });
+  set.Bind(cmd::kExport, [f](int) { return Recorded(f->Export()); });
+  set.Bind(cmd::kPrintSetup, [f](int) { return Recorded(f->Host().printSetup ? f->Host().printSetup() : 0); });
+  set.Bind(cmd::kPrint, [f](int) { return Recorded(f->Print()); });
+  set.Bind(cmd::kSaveResults, pending("Saving results"));
+  set.Bind(cmd::kSaveGrid, pending("Saving the analysis grid"));
+  set.Bind(cmd::kImportGrid, pending("Importing grid data"));
   for (const struct QuickExport& q : kQuickExports)
     for (int c : {q.command, q.command + 1})
-      d.Bind(c, [this, c](int) {
-        const int r = QuickExport(c);
+      set.Bind(c, [f, c](int) {
+        const int r = f->QuickExport(c);
         return r < 0 ? Direct(0) : Recorded(r);
       });
 }

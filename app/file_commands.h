@@ -96,9 +96,6 @@ class FileCommands {
  public:
   explicit FileCommands(FileCommandHost host) : h_(std::move(host)) {}
 
-  // Binds 1000 to 1261 to the dispatcher.
-  void Bind(CommandDispatcher& dispatcher);
-
   int New();
   int Open();
   int Save();
@@ -141,5 +138,15 @@ class FileCommands {
   std::string climatePath_;
   int chosenBits_ = 0;
 };
+
+// The file commands' entry: binds Revert, New Window, Import, Export,
+// printing, the quick exports and the file words not built yet (1001 to
+// 1261 without the model-file commands below).
+void BindFileCommands(CommandSet& set, FileCommands& files);
+// New, Open, Save, Save As and Save after calculation over these file
+// commands alone. The program binds its own instead (it keeps its current
+// file, recent list and libraries in step), so these serve a file-command
+// set without a program around it.
+void BindModelFileCommands(CommandSet& set, FileCommands& files);
 
 }  // namespace olx::app

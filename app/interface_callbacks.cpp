@@ -1,6 +1,7 @@
 #include "app/interface_callbacks.h"
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 #include "app/message_catalogue.h"
 #include "app/status_progress.h"
 #include "model/model3d.h"
@@ -20,7 +21,7 @@ int OrieluxInterface::QuerySave() {
   }
   int answer = messages_.Show("Save changes to current model?", kSetYesNoCancel, kKindQuestion);
   if (answer == kResultYes) {
-    dispatcher_.DoCommand(1011, 0);
+    dispatcher_.DoCommand(cmd::kSave, 0);
     return model_.modified ? 0 : 1;  // a failed save keeps the model
   }
   return answer == kResultNo ? 1 : 0;
@@ -52,7 +53,7 @@ int OrieluxInterface::TimeOrDayChanged(int event) {
     L().ShowDate();
   if (L().MainWindowActive()) {
     if (L().ViewFromSun())
-      dispatcher_.DoCommand(8053, 0);
+      dispatcher_.DoCommand(cmd::kSolarView, 0);
     else if (model_.displayMode == 1 || model_.displayMode == 9)
       L().RedrawView();
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/model_file_io.h"
@@ -77,7 +78,8 @@ OrieluxProgram::OrieluxProgram()
       status_.ShowStatus(text.c_str(), "");
   };
   dde_.showStatus = [this](const char* m, const char* d) { model_.ShowStatus(m, d); };
-  BindCommands();
+  analysis_.SetFeedback(&model_.Feedback());
+  BindProgramCommands(commands_, *this);
 }
 
 bool OrieluxProgram::UndoSettings::WriteSettingsSnapshot(std::vector<uint8_t>& out) {
@@ -251,99 +253,93 @@ int OrieluxProgram::Save(bool askName) {
   return SaveModelFileAs(path) ? 1 : 0;
 }
 
-void OrieluxProgram::BindCommands() {
-  CommandDispatcher& d = dispatcher_;
+void BindProgramCommands(CommandSet& set, OrieluxProgram& program) {
+  OrieluxProgram* p = &program;
+  ProgramHooks* hooks = &program.Hooks();
   // The file commands' refusals still answer 1 to their caller where the
   // command ends directly with 1; the new model refused returns 0 so that a
   // script can tell.
-  d.Bind(1000, [this](int) { return Direct(NewModel()); });
-  d.Bind(1010, [this](int) {
-    if (!hooks_.chooseFile || messages_.IsRemote()) return Direct(0);
-    std::string path = hooks_.chooseFile("Open Model File...", GetFileFilter(1) + GetFileFilter(99), false);
-    return Direct(!path.empty() && OpenModelFile(path) ? 1 : 0);
+  set.Bind(cmd::kNew, [p](int) { return Direct(p->NewModel()); });
+  set.Bind(cmd::kOpen, [p, hooks](int) {
+    if (!hooks->chooseFile || p->Messages().IsRemote()) return Direct(0);
+    std::string path = hooks->chooseFile("Open Model File...", GetFileFilter(1) + GetFileFilter(99), false);
+    return Direct(!path.empty() && p->OpenModelFile(path) ? 1 : 0);
   });
-  d.Bind(1011, [this](int) { return Direct(Save(false)); });
-  d.Bind(1014, [this](int) { return Direct(Save(false)); });
-  d.Bind(1012, [this](int) { return Direct(Save(true)); });
-  d.Bind(1030, [this](int) { return Recorded(hooks_.showPreferences ? hooks_.showPreferences() : 0); });
-  d.Bind(1090, [this](int) {
-    if (hooks_.closeWindow) hooks_.closeWindow();
+  set.Bind(cmd::kSave, [p](int) { return Direct(p->Save(false)); });
+  set.Bind(cmd::kSaveAfterCalculation, [p](int) { return Direct(p->Save(false)); });
+  set.Bind(cmd::kSaveAs, [p](int) { return Direct(p->Save(true)); });
+  set.Bind(cmd::kPreferences, [hooks](int) { return Recorded(hooks->showPreferences ? hooks->showPreferences() : 0); });
+  set.Bind(cmd::kExit, [hooks](int) {
+    if (hooks->closeWindow) hooks->closeWindow();
     return Direct(1);
   });
-  d.Bind(2000, [this](int) {
-    undo_.Undo();
-    if (hooks_.redraw) hooks_.redraw();
-    return Direct(1);
-  });
-  d.Bind(2002, [this](int) {
-    undo_.StoreUndo(kUndoRestoreModel, -1);  // puts the redo data back when there are any
-    if (hooks_.redraw) hooks_.redraw();
-    return Direct(1);
-  });
-  d.Bind(2031, [this](int) {
-    undo_.ToggleUndo();
-    return Direct(1);
-  });
-  d.Bind(2030, [this](int) {
-    model_.SetOption(kOptLinksOff, model_.IsOptionSet(kOptLinksOff) ? 0 : 1);
-    return Direct(1);
-  });
-  d.Bind(3010, [this](int kind) {
-    if (kind >= 0 && kind <= 4 && hooks_.setViewKind) hooks_.setViewKind(kind);
-    return Direct(1);
-  });
-  d.Bind(3019, [this](int) {
-    if (hooks_.zoomToObjects) hooks_.zoomToObjects();
-    return Direct(1);
-  });
-  d.Bind(5056, [](int) { return Direct(1); });
-  auto redraw = [this] {
-    if (hooks_.redraw) hooks_.redraw();
+  auto redraw = [hooks] {
+    if (hooks->redraw) hooks->redraw();
   };
-  d.Bind(8030, [this, redraw](int) {
-    model_.IsolateZone(-2);
-    model_.UpdateInterface(kEvZoneState);
+  set.Bind(cmd::kUndo, [p, redraw](int) {
+    p->Undo().Undo();
     redraw();
     return Direct(1);
   });
-  d.Bind(8031, [this, redraw](int) {
-    model_.IsolateZone(model_.currentZone);
-    model_.UpdateInterface(kEvZoneState);
+  set.Bind(cmd::kRedo, [p, redraw](int) {
+    p->Undo().StoreUndo(kUndoRestoreModel, -1);  // puts the redo data back when there are any
+    redraw();
+    return Direct(1);
+  });
+  set.Bind(cmd::kNoUndo, [p](int) {
+    p->Undo().ToggleUndo();
+    return Direct(1);
+  });
+  set.Bind(cmd::kNoLinking, [p](int) {
+    Model3DClass& m = p->Model();
+    m.SetOption(kOptLinksOff, m.IsOptionSet(kOptLinksOff) ? 0 : 1);
+    return Direct(1);
+  });
+  set.Bind(cmd::kAlignToNormal, [](int) { return Direct(1); });
+  set.Bind(cmd::kToggleZone, [p, redraw](int) {
+    p->Model().IsolateZone(-2);
+    p->Model().UpdateInterface(kEvZoneState);
+    redraw();
+    return Direct(1);
+  });
+  set.Bind(cmd::kIsolateCurrentZone, [p, redraw](int) {
+    p->Model().IsolateZone(p->Model().currentZone);
+    p->Model().UpdateInterface(kEvZoneState);
     redraw();
     return Recorded(1);
   });
-  d.Bind(8032, [this, redraw](int) {
-    model_.IsolateZone(-12);
-    model_.UpdateInterface(kEvZoneState);
+  set.Bind(cmd::kShowAllZones, [p, redraw](int) {
+    p->Model().IsolateZone(-12);
+    p->Model().UpdateInterface(kEvZoneState);
     redraw();
     return Recorded(1);
   });
-  d.Bind(5052, [this, redraw](int) {
-    if (model_.SetSelectedZonesFlag(-128)) {
-      model_.UpdateInterface(kEvZoneState);
+  set.Bind(cmd::kIsolateSelectedZones, [p, redraw](int) {
+    if (p->Model().SetSelectedZonesFlag(-128)) {
+      p->Model().UpdateInterface(kEvZoneState);
       redraw();
     }
     return Recorded(1);
   });
-  d.Bind(5053, [this, redraw](int flag) {
-    if (model_.SetSelectedZonesFlag(flag)) {
-      model_.UpdateInterface(kEvZoneState);
+  set.Bind(cmd::kSelectedZonesFlag, [p, redraw](int flag) {
+    if (p->Model().SetSelectedZonesFlag(flag)) {
+      p->Model().UpdateInterface(kEvZoneState);
       redraw();
     }
     return Recorded(1);
   });
-  d.Bind(9051, [this](int) {
-    if (hooks_.showErrorLog) hooks_.showErrorLog();
+  set.Bind(cmd::kErrorLog, [hooks](int) {
+    if (hooks->showErrorLog) hooks->showErrorLog();
     return Recorded(1);
   });
-  d.Bind(11000, [this](int) {
-    return Recorded(helpService_ ? helpService_->ShowHelpTopic("Introduction/index.htm") : 0);
+  set.Bind(cmd::kHelpTopics, [p](int) {
+    return Recorded(p->Help() ? p->Help()->ShowHelpTopic("Introduction/index.htm") : 0);
   });
-  d.Bind(11005, [this](int) {
-    return Recorded(helpService_ ? helpService_->ShowHelpTopic("how-to/index.htm") : 0);
+  set.Bind(cmd::kHowDoI, [p](int) {
+    return Recorded(p->Help() ? p->Help()->ShowHelpTopic("how-to/index.htm") : 0);
   });
-  d.Bind(11011, [this](int) {
-    if (hooks_.showAbout) hooks_.showAbout();
+  set.Bind(cmd::kAbout, [hooks](int) {
+    if (hooks->showAbout) hooks->showAbout();
     return Recorded(1);
   });
 }

@@ -38,8 +38,6 @@ struct ProgramHooks {
   std::function<int()> showPreferences;
   std::function<void()> showAbout;
   std::function<void()> redraw;
-  std::function<void(int kind)> setViewKind;
-  std::function<void()> zoomToObjects;
   std::function<void(const std::string&)> setCaption;
   std::function<void()> showErrorLog;
 };
@@ -80,6 +78,7 @@ class OrieluxProgram {
     dispatcher_.SetHelpService(help);
   }
   ProgramHooks& Hooks() { return hooks_; }
+  HelpService* Help() const { return helpService_; }
 
   Model3DClass& Model() { return model_; }
   CommandDispatcher& Dispatcher() { return dispatcher_; }
@@ -104,10 +103,12 @@ class OrieluxProgram {
   // The window caption for the current file.
   std::string Caption() const;
 
- private:
-  void BindCommands();
+  // The program's own commands: New (0 when the save question was refused)
+  // and Save or Save As (1 when saved).
   int NewModel();
   int Save(bool askName);
+
+ private:
   void RemoveUndoFolder();
 
   // The undo store's part of the program: the settings snapshot.
@@ -150,6 +151,12 @@ class OrieluxProgram {
   std::string undoFolder_;
   std::string libraryPath_;
   RecentFileList recent_;
+  CommandSet commands_{dispatcher_};
 };
+
+// The program's entry: binds the commands that need no window of their own
+// (New, Open, Save and Save As over the program's current file, preferences,
+// exit, undo, linking, zone visibility, the error log, help and about).
+void BindProgramCommands(CommandSet& set, OrieluxProgram& program);
 
 }  // namespace olx::app

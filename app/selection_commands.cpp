@@ -164,7 +164,7 @@ int SelectionCommands::SnapSettings() {
   return result;
 }
 
-void SelectionCommands::Bind(CommandDispatcher& d) {
+void SelectionCommands::Bind(CommandSet& d) {
   d.Bind(4000, [this](int) { return Direct(ToggleNodeMode()); });
   d.Bind(4001, [this](int) { return Recorded(StartMeasure()); });
   d.Bind(4002, [this](int) { return Recorded(ToggleCoordinateDisplay()); });

@@ -37,7 +37,8 @@ class SelectionCommands {
  public:
   explicit SelectionCommands(SelectionCommandHost host) : h_(std::move(host)) {}
 
-  void Bind(CommandDispatcher& dispatcher);
+  // The selection commands' entry: binds them into the set.
+  void Bind(CommandSet& set);
 
   int ToggleNodeMode();
   int StartMeasure();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/command_ids.h"
 #include "app/message_catalogue.h"
 #include "common/drawing_output.h"
 #include "common/file_dialog.h"
@@ -177,55 +178,67 @@ int ViewCommands::SetElementDetail(int level) {
   return 1;
 }
 
-void ViewCommands::Bind(CommandDispatcher& d) {
-  d.Bind(3000, [this](int) { return Recorded(UndoViewChange()); });
-  d.Bind(3010, [this](int a) { return Direct(SetViewKind(a)); });
-  d.Bind(3019, [this](int) { return Direct(ZoomToObjects()); });
-  d.Bind(3020, [this](int) { return Direct(ZoomToGrid()); });
-  d.Bind(3021, [this](int) {
-    if (!h_.startZoomWindow) return Recorded(NotAvailable("The zoom window"));
-    h_.startZoomWindow();
+void BindViewCommands(CommandSet& set, ViewCommands& views) {
+  ViewCommands* v = &views;
+  CommandDispatcher* d = &set.Dispatcher();
+  set.Bind(cmd::kUndoViewChange, [v](int) { return Recorded(v->UndoViewChange()); });
+  set.Bind(cmd::kViewKind, [v](int a) { return Direct(v->SetViewKind(a)); });
+  set.Bind(cmd::kZoomToObjects, [v](int) { return Direct(v->ZoomToObjects()); });
+  set.Bind(cmd::kZoomToGrid, [v](int) { return Direct(v->ZoomToGrid()); });
+  set.Bind(cmd::kZoomWindow, [v](int) {
+    if (!v->h_.startZoomWindow) return Recorded(v->NotAvailable("The zoom window"));
+    v->h_.startZoomWindow();
     return Recorded(1);
   });
-  d.Bind(3022, [this](int) { return Direct(FitGridToModel()); });
-  d.Bind(3029, [this](int) { return Recorded(ToggleBackground()); });
-  d.Bind(3031, [this](int) { return Recorded(CopyView(1)); });
-  d.Bind(3032, [this](int) { return Recorded(CopyView(2)); });
-  d.Bind(3033, [this, &d](int) {
-    d.DoCommand(h_.ctrlHeld && h_.ctrlHeld() ? 3031 : 3032, 0);
+  set.Bind(cmd::kFitGridToModel, [v](int) { return Direct(v->FitGridToModel()); });
+  set.Bind(cmd::kShowBackground, [v](int) { return Recorded(v->ToggleBackground()); });
+  set.Bind(cmd::kCopyViewVector, [v](int) { return Recorded(v->CopyView(1)); });
+  set.Bind(cmd::kCopyViewPicture, [v](int) { return Recorded(v->CopyView(2)); });
+  set.Bind(cmd::kCopyView, [v, d](int) {
+    d->DoCommand(v->h_.ctrlHeld && v->h_.ctrlHeld() ? cmd::kCopyViewVector : cmd::kCopyViewPicture, 0);
     return Direct(1);
   });
-  d.Bind(3034, [this](int) {
-    SaveViewImage();
+  set.Bind(cmd::kSaveViewImage, [v](int) {
+    v->SaveViewImage();
     return Direct(1);
   });
-  d.Bind(3040, [this](int a) { return Direct(RecallView(a)); });
-  d.Bind(3041, [this](int a) { return Direct(StoreView(a)); });
-  d.Bind(8000, [this](int a) { return Recorded(SetDisplayMode(a)); });
-  d.Bind(8033, [this](int a) { return Recorded(SetDisplayMode(a)); });
-  d.Bind(8001, [this](int a) { return Recorded(ObjectValues(a)); });
-  d.Bind(8021, [this](int a) { return Recorded(SetElementDetail(a)); });
+  set.Bind(cmd::kRecallView, [v](int a) { return Direct(v->RecallView(a)); });
+  set.Bind(cmd::kStoreView, [v](int a) { return Direct(v->StoreView(a)); });
+  set.Bind(cmd::kDisplayMode, [v](int a) { return Recorded(v->SetDisplayMode(a)); });
+  set.Bind(cmd::kZoneDisplayMode, [v](int a) { return Recorded(v->SetDisplayMode(a)); });
+  set.Bind(cmd::kObjectValues, [v](int a) { return Recorded(v->ObjectValues(a)); });
+  set.Bind(cmd::kElementDetail, [v](int a) { return Recorded(v->SetElementDetail(a)); });
 
   struct Pending {
     int command;
     const char* what;
   };
   static const Pending kPending[] = {
-      {3023, "Dragging the grid extents"},  {3024, "The grid settings"},
-      {3030, "The background bitmap settings"}, {3042, "The view settings"},
-      {8002, "Exporting object values"},    {8003, "The colour scale"},
-      {8005, "The OpenGL view"},            {8010, "The VRML preview"},
-      {8050, "The shadow display"},         {8051, "The shadow range"},
-      {8052, "The solar rays"},             {8053, "The view from the sun"},
-      {8054, "The solar projection"},       {8060, "The transform origin marker"},
-      {8100, "Generating rays"},            {8102, "Loading and saving rays"},
-      {8103, "Clearing rays"},              {8110, "The ray display"},
-      {8111, "The ray animation"},          {8112, "Saving animation frames"},
-      {8200, "The analysis grid"},
+      {cmd::kDragGrid, "Dragging the grid extents"},
+      {cmd::kGridSettings, "The grid settings"},
+      {cmd::kBackgroundSettings, "The background bitmap settings"},
+      {cmd::kViewSettings, "The view settings"},
+      {cmd::kExportValues, "Exporting object values"},
+      {cmd::kColourScale, "The colour scale"},
+      {cmd::kOpenGLView, "The OpenGL view"},
+      {cmd::kVrmlPreview, "The VRML preview"},
+      {cmd::kShadowDisplay, "The shadow display"},
+      {cmd::kShadowRange, "The shadow range"},
+      {cmd::kSolarRays, "The solar rays"},
+      {cmd::kSolarView, "The view from the sun"},
+      {cmd::kSolarProjection, "The solar projection"},
+      {cmd::kTransformOrigin, "The transform origin marker"},
+      {cmd::kGenerateRays, "Generating rays"},
+      {cmd::kLoadSaveRays, "Loading and saving rays"},
+      {cmd::kClearRays, "Clearing rays"},
+      {cmd::kRayDisplay, "The ray display"},
+      {cmd::kRayAnimation, "The ray animation"},
+      {cmd::kAnimationFrames, "Saving animation frames"},
+      {cmd::kAnalysisGrid, "The analysis grid"},
   };
   for (const Pending& p : kPending) {
     const char* what = p.what;
-    d.Bind(p.command, [this, what](int) { return Recorded(NotAvailable(what)); });
+    set.Bind(p.command, [v, what](int) { return Recorded(v->NotAvailable(what)); });
   }
 }
 

@@ -43,9 +43,6 @@ class ViewCommands {
  public:
   explicit ViewCommands(ViewCommandHost host) : h_(std::move(host)) {}
 
-  // Binds the view and display commands.
-  void Bind(CommandDispatcher& dispatcher);
-
   int UndoViewChange();
   int SetViewKind(int kind);
   int ZoomToObjects();
@@ -72,6 +69,7 @@ class ViewCommands {
   int ValueFlags() const { return valueFlags_; }
 
  private:
+  friend void BindViewCommands(CommandSet& set, ViewCommands& views);
   void Redraw(int full);
   void Detail(const std::string& text);
   int NotAvailable(const char* what);
@@ -79,5 +77,9 @@ class ViewCommands {
   ViewCommandHost h_;
   int valueFlags_ = 4;
 };
+
+// The view commands' entry: binds the view and display commands (those of
+// subsystems not in this build to a message that says so).
+void BindViewCommands(CommandSet& set, ViewCommands& views);
 
 }  // namespace olx::app

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
@@ -205,9 +204,8 @@ std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload) {
 
 // --- AnalysisClass ---------------------------------------------------------
 
-AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this), abort_(&AbortRequested) {}
+AnalysisClass::AnalysisClass(Model3DClass* model) : model_(model), main_(*this) {}
 
-void AnalysisClass::SetAbortFlag(std::atomic<int>* flag) { abort_ = flag ? flag : &AbortRequested; }
 AnalysisClass::~AnalysisClass() = default;
 
 void AnalysisClass::SetModel(Model3DClass* model) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/vector3d.h"
+#include "common/work_feedback.h"
 #include "model/ray_index.h"
 
 class Model3DClass;
@@ -258,10 +259,13 @@ class AnalysisClass {
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
   bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
 
-  // The flag that long calculations poll (the program's AbortRequested
-  // unless another is set).
-  std::atomic<int>& AbortFlag() { return *abort_; }
-  void SetAbortFlag(std::atomic<int>* flag);
+  // The feedback the calculations poll and report through (the program's
+  // abort flag and Esc poll unless another is set; null puts that back).
+  // The feedback must outlive its use here.
+  WorkFeedback& Feedback() { return *feedback_; }
+  void SetFeedback(WorkFeedback* feedback) { feedback_ = feedback ? feedback : &programFeedback_; }
+  // The flag of the feedback, which the workers of a parallel loop read.
+  std::atomic<int>& AbortFlag() { return feedback_->Flag(); }
 
  private:
   friend class RayBuffer;
@@ -282,7 +286,8 @@ class AnalysisClass {
   Draw3DClass* canvas_ = nullptr;
   CandidateSearch search_ = CandidateSearch::kIndexed;
   RayBuffer main_;
-  std::atomic<int>* abort_;
+  WorkFeedback programFeedback_;
+  WorkFeedback* feedback_ = &programFeedback_;
 
   std::mutex indexMutex_;
   RayIndex index_;

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 
@@ -163,8 +162,7 @@ void HiddenLineDrawing::PenLine(const float s[2]) {
 }
 
 int HiddenLineDrawing::Aborted() {
-  const int esc = escapeCheck ? escapeCheck() : CheckForEscape();
-  return esc || AbortRequested.load() ? 1 : 0;
+  return feedback.Cancelled() ? 1 : 0;
 }
 
 int HiddenLineDrawing::DrawSegmentHidden(int object, const Vector3D& p1, const Vector3D& p2) {

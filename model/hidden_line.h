@@ -12,6 +12,7 @@
 
 #include "common/draw3d.h"
 #include "common/vector3d.h"
+#include "common/work_feedback.h"
 #include "model/analysis.h"
 
 class Model3DClass;
@@ -84,8 +85,9 @@ class HiddenLineDrawing {
   // the object (DrawObjectHidden does this first).
   void MarkOccluders(int object);
 
-  // The Esc test polled once per edge (CheckForEscape by default).
-  std::function<int()> escapeCheck;
+  // Polled once per edge for Esc and the abort flag (the program's own by
+  // default).
+  WorkFeedback feedback;
   // When set, every line drawn is also appended here as screen points
   // (from, to): the tests read the drawing without decoding pixels.
   std::vector<std::pair<Point2D, Point2D>>* lineLog = nullptr;

@@ -48,6 +48,10 @@ bool ViewHooks::CheckForEscape() { return ::CheckForEscape() != 0; }
 
 Model3DClass::Model3DClass() {
   for (ObjectGroup& g : groups) g.flags = 0;
+  feedback_.escape = [this] { return view_ ? view_->CheckForEscape() : ::CheckForEscape() != 0; };
+  feedback_.step = [this](int step) { StepProgress(step); };
+  feedback_.progress = [this](float fraction) { SetProgress(fraction); };
+  feedback_.status = [this](const char* message, const char* detail) { ShowStatus(message, detail); };
 }
 
 Model3DClass::~Model3DClass() = default;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/vector3d.h"
+#include "common/work_feedback.h"
 #include "model/model_interface.h"
 #include "model/model_records.h"
 #include "common/record_table.h"
@@ -58,6 +59,10 @@ class Model3DClass {
   UndoSink* Undo() const { return undo_; }
   ViewHooks* View() const { return view_; }
   ElementCatalog* Elements() const { return elements_; }
+  // The feedback of the model's long work (links, imports): Esc through the
+  // view hooks (the program's poll without a view), progress and status
+  // through the callbacks above, and the program's abort flag.
+  WorkFeedback& Feedback() { return feedback_; }
 
   // The message routine under the remote-mode rule: while a remote command
   // runs nothing is shown, the text goes to the error log and `remoteAnswer`
@@ -333,6 +338,7 @@ class Model3DClass {
   UndoSink* undo_ = nullptr;
   ViewHooks* view_ = nullptr;
   ElementCatalog* elements_ = nullptr;
+  WorkFeedback feedback_;
 };
 
 // The distance from a point to an object: its plane for a closed surface,

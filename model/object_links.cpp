@@ -4,7 +4,6 @@
 // links-off option is set.
 #include <cmath>
 
-#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 #include "model/object_links.h"
@@ -122,7 +121,7 @@ int Model3DClass::UpdateLinks(int showProgress) {
     if (IsChildOpening(i, -1)) FitOpeningToParent(i);
     if (objects[i].tags & kTagLinkError) ++errors;
     if (progress) StepProgress(1);
-    if (view_ ? view_->CheckForEscape() : ::CheckForEscape() != 0) break;
+    if (feedback_.Cancelled()) break;
   }
   if (remoteCommand != 0 || !showProgress) return 1;
   if (errors > 0)

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/draw3d.h"
-#include "common/escape.h"
 #include "common/file_helpers.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
@@ -43,10 +42,7 @@ uint8_t WholeHour(float t) {
   return uint8_t(t);
 }
 
-bool EscapePressed(Model3DClass& model) {
-  ViewHooks* view = model.View();
-  return view ? view->CheckForEscape() : ::CheckForEscape() != 0;
-}
+bool EscapePressed(Model3DClass& model) { return model.Feedback().Cancelled(); }
 
 // Progress over the records of the zone chunk.
 class RecordProgress {

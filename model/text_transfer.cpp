@@ -687,7 +687,7 @@ ParseResult ParseFile(Model3DClass& model, TextScanner& s, ParsedFile& out, bool
     }
     if (r != ParseResult::kOk) return r;
     if (words % 21 == 0) model.SetProgress(float(s.Position()) / float(std::max<size_t>(s.Size(), 1)));
-    if (model.View() && model.View()->CheckForEscape()) {
+    if (model.View() && model.Feedback().Cancelled()) {
       escaped = true;
       break;
     }

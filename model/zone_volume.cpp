@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "common/escape.h"
 #include "common/geometry.h"
 #include "common/random15.h"
 #include "common/draw3d.h"
@@ -97,7 +96,7 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
       const int columns = uMax > uMin ? int(std::ceil((double(uMax) - uMin) / du - 1e-4)) : 0;
       for (int row = 0; row < rows; ++row) {
         const float v = float(vMin + double(dv) * row);
-        if (CheckForEscape()) AbortFlag().store(1);
+        if (Feedback().Cancelled()) AbortFlag().store(1);
         m.SetProgress(vExtent > 0.0f ? (v - vMin) / vExtent : 0.0f);
         if (AbortFlag().load()) {
           aborted = true;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 #include "app/file_commands.h"
 #include "app/message_catalogue.h"
 #include "app/project_files.h"
@@ -103,12 +104,13 @@ void BM_OpenModelToFirstFrame(benchmark::State& state) {
   h.redraw = [&](int full) { canvas.Redraw(full); };
   h.updateExtents = [&] { UpdateCanvasExtents(model, canvas, nullptr); };
   FileCommands commands(h);
-  commands.Bind(dispatcher);
+  CommandSet bound(dispatcher);
+  BindModelFileCommands(bound, commands);
   SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
 
   for (auto _ : state) {
     model.modified = 0;
-    if (dispatcher.DoCommand(1010, 0) != 1 || model.GetObjectCount() != count) {
+    if (dispatcher.DoCommand(olx::app::cmd::kOpen, 0) != 1 || model.GetObjectCount() != count) {
       state.SkipWithError("the model did not open");
       break;
     }

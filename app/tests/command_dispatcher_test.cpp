@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -203,4 +204,35 @@ TEST(CommandTable, ListsEveryFamilyOnceWithTheRecordedEndings) {
     EXPECT_FALSE(IsKnownCommand(dead)) << dead;
   EXPECT_EQ(RecordedCommandNumber(5061), 5060);
   EXPECT_EQ(PlainCaption("&Click && Drag Grid..."), "Click & Drag Grid");
+}
+
+TEST_F(DispatcherTest, ASecondBindingOfANumberIsRefusedAndTheFirstStays) {
+  EXPECT_THROW(d.Bind(1030, [](int) { return Recorded(99); }), std::logic_error);
+  EXPECT_EQ(d.DoCommand(1030, 4), 1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], std::make_pair(1030, 4));
+  // The dispatcher's own commands are bound once too.
+  EXPECT_THROW(d.Bind(2001, [](int) { return Direct(0); }), std::logic_error);
+  EXPECT_THROW(d.Bind(11004, [](int) { return Direct(0); }), std::logic_error);
+}
+
+TEST_F(DispatcherTest, ACommandSetUnbindsItsCommandsWhenItGoes) {
+  int runs = 0;
+  {
+    CommandSet set(d);
+    set.Bind(7010, [&](int) { return Recorded(++runs); });
+    set.Bind(7011, [&](int) { return Recorded(++runs); });
+    EXPECT_EQ(set.Commands(), (std::vector<int>{7010, 7011}));
+    EXPECT_EQ(d.DoCommand(7010, 0), 1);
+    // A number bound outside the set is refused inside it as well.
+    EXPECT_THROW(set.Bind(1030, [](int) { return Direct(0); }), std::logic_error);
+    EXPECT_EQ(set.Commands().size(), 2u);
+  }
+  EXPECT_FALSE(d.IsBound(7010));
+  EXPECT_FALSE(d.IsBound(7011));
+  EXPECT_TRUE(d.IsBound(1030));  // not the set's
+  // Installed again after it went.
+  CommandSet again(d);
+  again.Bind(7010, [&](int) { return Recorded(++runs); });
+  EXPECT_EQ(d.DoCommand(7010, 0), 2);
 }

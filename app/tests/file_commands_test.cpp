@@ -24,6 +24,7 @@ struct FileCommandsTest : ::testing::Test, FilesFixtureParts {
   std::vector<int> undoSteps;
   bool ctrl = false;
   std::unique_ptr<FileCommands> cmds;
+  CommandSet commands{dispatcher};
 
   void SetUp() override {
     dialogs.Install();
@@ -44,7 +45,8 @@ struct FileCommandsTest : ::testing::Test, FilesFixtureParts {
     h.ctrlHeld = [this] { return ctrl; };
     h.dispatch = [this](int command, int) { return command == 9600 ? scaleAnswer : 0; };
     cmds = std::make_unique<FileCommands>(h);
-    cmds->Bind(dispatcher);
+    BindModelFileCommands(commands, *cmds);
+    BindFileCommands(commands, *cmds);
   }
   // A copy of a sample in the test folder (so that it can be spoiled).
   std::string CopyOfSample(const std::string& name) {

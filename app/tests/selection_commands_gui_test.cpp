@@ -31,13 +31,14 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
       return 1;
     };
     commands = std::make_unique<SelectionCommands>(h);
-    commands->Bind(dispatcher);
+    commands->Bind(bound);
   }
   int Run(int command, int argument = 0) { return dispatcher.DoCommand(command, argument); }
   void SelectOnly(int object) { cursor.UpdateSelection(-10, object); }
 
   CommandDispatcher dispatcher;
   std::unique_ptr<SelectionCommands> commands;
+  CommandSet bound{dispatcher};
   int plane = -1, other = -1, polyline = -1;
   int redraws = 0;
   std::string typed;

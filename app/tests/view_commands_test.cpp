@@ -32,6 +32,7 @@ struct ViewCommandsTest : ::testing::Test, FilesFixtureParts {
   std::vector<int> redraws;
   std::vector<ViewRecord> history;
   std::unique_ptr<ViewCommands> cmds;
+  CommandSet commands{dispatcher};
 
   void SetUp() override {
     dialogs.Install();
@@ -56,7 +57,7 @@ struct ViewCommandsTest : ::testing::Test, FilesFixtureParts {
       return 1;
     };
     cmds = std::make_unique<ViewCommands>(h);
-    cmds->Bind(dispatcher);
+    BindViewCommands(commands, *cmds);
   }
 };
 

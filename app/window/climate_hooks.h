@@ -5,9 +5,8 @@
 namespace olx::app {
 
 class OrieluxProgram;
-struct FileCommandHost;
-struct ImportExportContext;
+struct ModelViewHost;
 
-void ConnectClimateLoading(OrieluxProgram& program, FileCommandHost& files, ImportExportContext& io);
+void ConnectClimateLoading(OrieluxProgram& program, ModelViewHost& parts);
 
 }  // namespace olx::app

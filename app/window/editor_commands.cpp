@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "app/command_ids.h"
 #include "app/program.h"
 #include "common/graph2d.h"
 #include "common/length_units.h"
@@ -33,22 +34,21 @@ int ProgramScheduleServices::ShowMessage(QWidget*, const std::string& text, int 
 void ProgramScheduleServices::ShowStatus(const std::string& text) { program_.Status().ShowStatus(text.c_str(), ""); }
 
 EditorCommands::EditorCommands(OrieluxProgram& program, QWidget* window)
-    : program_(program), window_(window), editorServices_(program), scheduleServices_(program) {
+    : program_(program), window_(window), editorServices_(program), scheduleServices_(program) {}
+
+void BindEditorCommands(CommandSet& set, EditorCommands& editors) {
+  EditorCommands* e = &editors;
+  MessageService* messages = &editors.Program().Messages();
   // A modal editor would wait for a person while a remote command waits
   // for its answer, so neither opens then.
-  program_.Dispatcher().Bind(7010, [this](int) {
-    if (program_.Messages().IsRemote()) return Direct(0);
-    return Recorded(ShowMaterialEditor());
+  set.Bind(cmd::kMaterialLibrary, [e, messages](int) {
+    if (messages->IsRemote()) return Direct(0);
+    return Recorded(e->ShowMaterialEditor());
   });
-  program_.Dispatcher().Bind(7011, [this](int) {
-    if (program_.Messages().IsRemote()) return Direct(0);
-    return Recorded(ShowScheduleEditor());
+  set.Bind(cmd::kScheduleEditor, [e, messages](int) {
+    if (messages->IsRemote()) return Direct(0);
+    return Recorded(e->ShowScheduleEditor());
   });
-}
-
-EditorCommands::~EditorCommands() {
-  program_.Dispatcher().Unbind(7010);
-  program_.Dispatcher().Unbind(7011);
 }
 
 int EditorCommands::ShowMaterialEditor() {

@@ -6,6 +6,7 @@
 // colour and print dialogs are the shared Qt ones.
 #include <memory>
 
+#include "app/command_dispatcher.h"
 #include "libraries/editors/editor_services.h"
 #include "libraries/schedule_editor/schedule_editor.h"
 
@@ -38,16 +39,15 @@ class ProgramScheduleServices : public ScheduleEditorServices {
   OrieluxProgram& program_;
 };
 
-// Binds commands 7010 and 7011 to the editors shown over `window`; the
-// object must live as long as the bindings.
+// The element and schedule editors shown over `window`.
 class EditorCommands {
  public:
   EditorCommands(OrieluxProgram& program, QWidget* window);
-  ~EditorCommands();
   EditorCommands(const EditorCommands&) = delete;
   EditorCommands& operator=(const EditorCommands&) = delete;
   int ShowMaterialEditor();
   int ShowScheduleEditor();
+  OrieluxProgram& Program() const { return program_; }
 
  private:
   OrieluxProgram& program_;
@@ -55,5 +55,9 @@ class EditorCommands {
   ProgramEditorServices editorServices_;
   ProgramScheduleServices scheduleServices_;
 };
+
+// The editors' entry: binds 7010 and 7011 (neither opens while a remote
+// command runs). The editors must live as long as the set.
+void BindEditorCommands(CommandSet& set, EditorCommands& editors);
 
 }  // namespace olx::app

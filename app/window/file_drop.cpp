@@ -11,6 +11,7 @@
 #include <cctype>
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 #include "app/file_commands.h"
 #include "app/import_export.h"
 #include "app/message_catalogue.h"
@@ -119,7 +120,7 @@ DropActions MakeDropActions(FileCommands& files, ImportExportContext& io, Messag
     return r;
   };
   a.runScript = [&io](const std::string& p) { return io.runScript ? io.runScript(p) : 0; };
-  a.importScale = [&dispatcher](int arg) { return dispatcher.IsBound(9600) ? dispatcher.DoCommand(9600, arg) : 6; };
+  a.importScale = [&dispatcher](int arg) { return dispatcher.IsBound(cmd::kImportScale) ? dispatcher.DoCommand(cmd::kImportScale, arg) : 6; };
   a.readTextModel = [&io](const std::string& p) {
     return io.model ? ReadTextModelFile(*io.model, p, 1, io.text) : 0;
   };

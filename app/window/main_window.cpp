@@ -30,13 +30,12 @@
 #include "app/program.h"
 #include "app/window/error_log_window.h"
 #include "app/window/message_dialog.h"
-#include "app/file_commands.h"
-#include "app/import_export.h"
+#include "app/command_ids.h"
+#include "app/model_view_parts.h"
 #include "app/project_files.h"
 #include "app/selection_commands.h"
 #include "app/window/canvas_editing.h"
 #include "app/window/command_entry_box.h"
-#include "app/view_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/model_canvas.h"
@@ -60,7 +59,9 @@ namespace {
 // desktop.
 bool ShortcutIsShownOnly(int command, const char* shortcut) {
   if (!shortcut[0]) return true;
-  if (command == 8031 || command == 2020 || command == 1090 || command == 8030) return true;
+  if (command == cmd::kIsolateCurrentZone || command == cmd::kDuplicate || command == cmd::kExit ||
+      command == cmd::kToggleZone)
+    return true;
   QKeySequence k(QString::fromLatin1(shortcut));
   if (k.isEmpty()) return true;
   const QKeyCombination c = k[0];
@@ -96,12 +97,15 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BuildStatusBar();
   BuildMenus();
   BuildToolBars();
+  windowCommands_ = std::make_unique<CommandSet>(program_.Dispatcher());
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
-  BindFileAndViewCommands();
+  BindEditorCommands(*windowCommands_, *editors_);
+  InstallModelViewParts();
   BindSelectionCommands();
   BuildCommandEntry();
   InstallKeysAndDrops();
+  EnableAvailableActions();
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);
   program_.Model().UpdateInterface(kEvObjectCounts);
@@ -109,6 +113,9 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   if (keys_) qApp->removeEventFilter(keys_);
+  // The window's commands go before the parts they call.
+  windowCommands_.reset();
+  parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
@@ -178,7 +185,7 @@ void MainWindow::BuildMenus() {
             tool->setVisible(false);
             connect(tool, &QAction::triggered, this, [this, tool] {
               if (program_.Dispatcher().ContextHelpMode()) {
-                program_.Dispatcher().DoCommand(10000, 0);
+                program_.Dispatcher().DoCommand(cmd::kUserTool, 0);
                 return;
               }
               // integrate: starting a user tool ("-dde ORIELUX_v5") belongs
@@ -196,7 +203,7 @@ void MainWindow::BuildMenus() {
           web->setToolTip(kWebPages[index]);
           connect(web, &QAction::triggered, this, [this, web] {
             if (program_.Dispatcher().ContextHelpMode())
-              program_.Dispatcher().DoCommand(11001, 0);
+              program_.Dispatcher().DoCommand(cmd::kWebPage, 0);
             else
               QDesktopServices::openUrl(QUrl(web->toolTip()));
           });
@@ -209,7 +216,7 @@ void MainWindow::BuildMenus() {
   QMenu* file = menus_["MenuFile"];
   QAction* before = nullptr;
   for (QAction* a : file->actions())
-    if (a->property("command").toInt() == 1020) before = a;
+    if (a->property("command").toInt() == cmd::kImport) before = a;
   auto* recent = new QMenu("Recent &Files", file);
   recent->setObjectName("MenuFileRecent");
   file->insertMenu(before, recent);
@@ -232,9 +239,9 @@ void MainWindow::BuildMenus() {
       program_.Dispatcher().DoCommand(command, argument);
     });
   };
-  key("F4", 8030, 0);
-  key("Shift+F4", 8032, 0);
-  key("Ctrl+D", 2019, 0);
+  key("F4", cmd::kToggleZone, 0);
+  key("Shift+F4", cmd::kShowAllZones, 0);
+  key("Ctrl+D", cmd::kQuickDuplicate, 0);
 }
 
 void MainWindow::BuildToolBars() {
@@ -243,7 +250,7 @@ void MainWindow::BuildToolBars() {
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
     for (auto [command, hint] : buttons) {
-      QAction* a = MakeAction(command, command == 8005 ? 4 : 0, "", false, bar);
+      QAction* a = MakeAction(command, command == cmd::kOpenGLView ? 4 : 0, "", false, bar);
       a->setText(QString(hint));
       a->setToolTip(QString(hint));
       a->setShortcut(QKeySequence());
@@ -345,19 +352,11 @@ void MainWindow::BindWindowCommands() {
                        "sun, shading, lighting, acoustic and thermal analyses.");
   };
   h.redraw = [this] { RedrawCanvas(); };
-  h.setViewKind = [this](int kind) {
-    canvas_->canvas.ViewKey(kind, 0);
-    RedrawCanvas();
-  };
-  h.zoomToObjects = [this] {
-    canvas_->FitToModel();
-    RedrawCanvas();
-  };
   // The program's file changed: the caption, and the file commands follow
   // (Revert and the quick exports use their path).
   h.setCaption = [this](const std::string& caption) {
     setWindowTitle(QString::fromLatin1(caption.c_str()));
-    if (fileCommands_) fileCommands_->SetCurrentPath(program_.CurrentFile());
+    if (parts_) parts_->Files().SetCurrentPath(program_.CurrentFile());
   };
   h.showErrorLog = [this] {
     CentreControlOn(this, errorLog_);
@@ -381,7 +380,11 @@ void MainWindow::BindWindowCommands() {
     enableAll(false);
     program_.Status().ShowStatus(nullptr, "");
   };
+}
+
+void MainWindow::EnableAvailableActions() {
   // The window's menus and buttons follow what is now available.
+  const CommandDispatcher& d = program_.Dispatcher();
   for (QAction* a : findChildren<QAction*>()) {
     QVariant c = a->property("command");
     if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
@@ -635,7 +638,7 @@ void MainWindow::BuildCommandEntry() {
   entry_ = new CommandEntryBox(h, statusBar());
   entry_->setFixedWidth(1);
   statusBar()->insertWidget(0, entry_);
-  d.Bind(10101, [this](int) {
+  windowCommands_->Bind(cmd::kCommandEntry, [this](int) {
     const bool editing = !entry_->EditMode();
     entry_->setFixedWidth(editing ? std::max(150, panels_[0]->width()) : 1);
     entry_->SetEditMode(editing);
@@ -646,7 +649,7 @@ void MainWindow::BuildCommandEntry() {
     entry_->setFocus();
     entry_->List()->hide();
   };
-  QAction* item = ActionFor(10101, 0);
+  QAction* item = ActionFor(cmd::kCommandEntry, 0);
   if (item) item->setEnabled(true);
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
 }
@@ -674,12 +677,7 @@ void MainWindow::BindSelectionCommands() {
     return result;
   };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
-  CommandDispatcher& d = program_.Dispatcher();
-  selectionCommands_->Bind(d);
-  for (QAction* a : findChildren<QAction*>()) {
-    QVariant c = a->property("command");
-    if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
-  }
+  selectionCommands_->Bind(*windowCommands_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -690,86 +688,53 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::BindFileAndViewCommands() {
-  CommandDispatcher& d = program_.Dispatcher();
-  Canvas3DClass& view = canvas_->canvas;
+FileCommands& MainWindow::Files() { return parts_->Files(); }
+
+void MainWindow::InstallModelViewParts() {
   auto redraw = [this](int full) {
     canvas_->canvas.Redraw(full);
     view_->update();
   };
-  auto extents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
-  auto ctrl = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
-
-  io_ = std::make_unique<ImportExportContext>();
-  io_->model = &program_.Model();
-  io_->messages = &program_.Messages();
-  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles())) io_->project = &project->Project();
-  io_->text.elements = &program_.Library();
-  io_->view = &view;
-  io_->loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
-  io_->runScript = [this](const std::string&) { return program_.Dispatcher().DoCommand(10100, 1); };
-  io_->modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
-  io_->loadedRedraw = [this](bool) {
-    canvas_->FitToModel();
-    RedrawCanvas();
+  ModelViewHost h;
+  h.model = &program_.Model();
+  h.messages = &program_.Messages();
+  h.files = program_.ModelFiles();
+  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles())) h.project = &project->Project();
+  h.elements = &program_.Library();
+  h.view = &canvas_->canvas;
+  h.recent = &program_.RecentFiles();
+  h.installFolder = program_.InstallFolder();
+  // New, Open, Save and Save As are the program's: they keep its current
+  // file, recent list and libraries in step.
+  h.modelFileCommands = false;
+  h.redraw = redraw;
+  h.updateExtents = [this] { UpdateCanvasExtents(program_.Model(), canvas_->canvas, &canvas_->background); };
+  h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
+  h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
+  h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
+  h.restorePreviousView = [this] { return program_.Undo().RestorePreviousView(); };
+  h.resetUndo = [this] { program_.Undo().Reset(); };
+  h.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
+  h.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
+  h.startZoomWindow = [this] { editing_->Cursor().StartZoomRectangle(); };
+  h.endRectangleTool = [this] {
+    if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };
-
-  FileCommandHost fh;
-  fh.model = &program_.Model();
-  fh.messages = &program_.Messages();
-  fh.files = program_.ModelFiles();
-  fh.io = io_.get();
-  fh.view = &view;
-  fh.recent = &program_.RecentFiles();
-  fh.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
-  fh.redraw = redraw;
-  fh.updateExtents = extents;
-  fh.dispatch = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
-  fh.resetUndo = [this] { program_.Undo().Reset(); };
-  fh.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
-  fh.ctrlHeld = ctrl;
-  fh.modelFolder = [this] { return program_.Settings().modelDir; };
-  fh.weatherFolder = [this] { return program_.Settings().weatherDir; };
-  fh.installFolder = program_.InstallFolder();
-  fh.windowPlace = [this](int& left, int& top) {
+  h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
+  h.modelFolder = [this] { return program_.Settings().modelDir; };
+  h.weatherFolder = [this] { return program_.Settings().weatherDir; };
+  h.windowPlace = [this](int& left, int& top) {
     left = x();
     top = y();
   };
-  ConnectClimateLoading(program_, fh, *io_);
-  fileCommands_ = std::make_unique<FileCommands>(fh);
-  fileCommands_->SetCurrentPath(program_.CurrentFile());
-
-  ViewCommandHost vh;
-  vh.model = &program_.Model();
-  vh.messages = &program_.Messages();
-  vh.view = &view;
-  vh.redraw = redraw;
-  vh.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
-  vh.restorePreviousView = [this] { return program_.Undo().RestorePreviousView(); };
-  vh.updateExtents = extents;
-  vh.ctrlHeld = ctrl;
-  vh.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
-  vh.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
-  vh.startZoomWindow = [this] { editing_->Cursor().StartZoomRectangle(); };
-  vh.endRectangleTool = [this] {
-    if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
+  h.modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
+  h.loadedRedraw = [this](bool) {
+    canvas_->FitToModel();
+    RedrawCanvas();
   };
-  viewCommands_ = std::make_unique<ViewCommands>(vh);
-
-  // New, Open, Save and Save As stay with the program: they keep its
-  // current file, recent list and libraries in step.
-  const int kept[] = {1000, 1010, 1011, 1012, 1014};
-  std::map<int, CommandDispatcher::Handler> old;
-  for (int c : kept)
-    if (d.IsBound(c)) old[c] = d.HandlerFor(c);
-  fileCommands_->Bind(d);
-  viewCommands_->Bind(d);
-  for (auto& [c, handler] : old) d.Bind(c, handler);
-
-  for (QAction* a : findChildren<QAction*>()) {
-    QVariant c = a->property("command");
-    if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
-  }
+  ConnectClimateLoading(program_, h);
+  parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
+  parts_->Files().SetCurrentPath(program_.CurrentFile());
 }
 
 void MainWindow::InstallKeysAndDrops() {
@@ -799,7 +764,7 @@ void MainWindow::InstallKeysAndDrops() {
   keys_->Cancel().leaveContextHelp = [this] { program_.Dispatcher().DoCommand(-1, 0); };
   hints_ = new CanvasHints(view_, canvas_->canvas,
                            [this](const char* text) { program_.Status().ShowStatus(nullptr, text ? text : ""); });
-  drops_ = new FileDropFilter(this, MakeDropActions(*fileCommands_, *io_, program_.Messages(), d));
+  drops_ = new FileDropFilter(this, MakeDropActions(parts_->Files(), parts_->IO(), program_.Messages(), d));
   drops_->Actions().openModel = [this](const std::string& path) { return program_.OpenModelFile(path) ? 1 : 0; };
   drops_->Actions().raiseWindow = [this] {
     raise();
@@ -815,8 +780,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   firstShown_ = true;
   program_.Status().ShowStatus(nullptr, "");
   if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
-  if (ReadSettingFloat("ShowCmdEntry", 0.0f) != 0.0f && program_.Dispatcher().IsAvailable(10101))
-    program_.Dispatcher().DoCommand(10101, 0);
+  if (ReadSettingFloat("ShowCmdEntry", 0.0f) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))
+    program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
   preferences_->UpdateFolderList();
 }
 

@@ -25,7 +25,8 @@ namespace olx::app {
 
 class OrieluxProgram;
 class FileCommands;
-class ViewCommands;
+class ModelViewParts;
+class CommandSet;
 class KeyRouter;
 class CanvasHints;
 class FileDropFilter;
@@ -51,7 +52,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The editing cursor of the model canvas.
   EditCursorClass& Editing();
   ModelCanvas& Canvas() { return *canvas_; }
-  FileCommands& Files() { return *fileCommands_; }
+  FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
   CommandEntryBox* Entry() const { return entry_; }
   FileDropFilter* Drops() const { return drops_; }
@@ -106,7 +107,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
 
  private:
   void BuildCanvas();
-  void BindFileAndViewCommands();
+  void InstallModelViewParts();
+  void EnableAvailableActions();
   void BindSelectionCommands();
   void BuildCommandEntry();
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
@@ -128,12 +130,12 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   StartupSettings startup_;
   std::unique_ptr<ModelCanvas> canvas_;
   ModelCanvasWidget* view_ = nullptr;
-  std::unique_ptr<ImportExportContext> io_;
-  std::unique_ptr<FileCommands> fileCommands_;
-  std::unique_ptr<ViewCommands> viewCommands_;
+  std::unique_ptr<ModelViewParts> parts_;  // the file and view commands
   std::unique_ptr<CanvasEditBridge> editing_;
   std::unique_ptr<CanvasEditingKeys> editingKeys_;
   std::unique_ptr<SelectionCommands> selectionCommands_;
+  // The window's own commands, the editors' and the selection commands'.
+  std::unique_ptr<CommandSet> windowCommands_;
   KeyRouter* keys_ = nullptr;
   CommandEntryBox* entry_ = nullptr;
   CanvasHints* hints_ = nullptr;

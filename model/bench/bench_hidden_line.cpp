@@ -81,7 +81,7 @@ void Redraw(benchmark::State& state, int kind, CandidateSearch search) {
   HiddenLineDrawing h(s.model, s.view, s.engine.get());
   h.SetCandidateSearch(search);
   h.SetStepFromView(1);
-  h.escapeCheck = [] { return 0; };
+  h.feedback.escape = [] { return 0; };
   s.engine->PrepareRayIndex();
   for (auto _ : state) {
     s.canvas.Image()->fill(Qt::white);

@@ -52,7 +52,7 @@ struct HiddenLine : ::testing::Test {
     d.view.markerSize = 50;
     h.hiddenLineStep = 500.0f;
     h.lineLog = &log;
-    h.escapeCheck = [] { return 0; };
+    h.feedback.escape = [] { return 0; };
   }
   Point2D Screen(float x, float y, float z) {
     float s[2];
@@ -195,19 +195,19 @@ TEST_F(HiddenLine, PointObjectBehindAWallGetsNoMarker) {
 TEST_F(HiddenLine, EscStopsTheObjectAfterItsCurrentEdge) {
   const int back = BackWall();
   int polls = 0;
-  h.escapeCheck = [&] { return ++polls == 1 ? 1 : 0; };
+  h.feedback.escape = [&] { return ++polls == 1 ? 1 : 0; };
   EXPECT_EQ(h.DrawObjectHidden(back), 0);
   EXPECT_EQ(polls, 1);
   ASSERT_EQ(log.size(), 1u);  // the first edge only
 
   // Esc on the closing edge stops the object as well.
   polls = 0;
-  h.escapeCheck = [&] { return ++polls == 4 ? 1 : 0; };
+  h.feedback.escape = [&] { return ++polls == 4 ? 1 : 0; };
   EXPECT_EQ(h.DrawObjectHidden(back), 0);
   EXPECT_EQ(polls, 4);
 
   // The abort request of the program is polled and taken.
-  h.escapeCheck = nullptr;
+  h.feedback = WorkFeedback();
   AbortRequested = 1;
   EXPECT_EQ(h.DrawSegmentHidden(back, {0, 0, 0}, {100, 0, 0}), 0);
   EXPECT_EQ(AbortRequested.load(), 0);
@@ -314,7 +314,7 @@ TEST(HiddenLineIndex, SameDrawingAsTheWalkOverEverySurface) {
       d.ViewKey(kind, 0, KeyModifiers{});
       HiddenLineDrawing h(m, d, &engine);
       h.SetStepFromView(1);
-      h.escapeCheck = [] { return 0; };
+      h.feedback.escape = [] { return 0; };
       Lines indexed, walked;
       for (CandidateSearch search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
         h.SetCandidateSearch(search);

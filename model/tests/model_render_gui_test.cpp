@@ -105,7 +105,7 @@ void DrawHiddenLines(Model3DClass& m, Draw3DClass& d, AnalysisClass& engine) {
   FillSurfaces(m, d);
   HiddenLineDrawing h(m, d, &engine);
   h.SetStepFromView(2);
-  h.escapeCheck = [] { return 0; };
+  h.feedback.escape = [] { return 0; };
   d.SetPen(clGray, psSolid, 1);
   ASSERT_EQ(h.DrawGridOutlineHidden(), 1);
   for (int o = 0; o < m.GetObjectCount(); ++o) {

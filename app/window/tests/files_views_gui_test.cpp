@@ -26,10 +26,9 @@
 #include <memory>
 
 #include "app/command_dispatcher.h"
-#include "app/file_commands.h"
+#include "app/model_view_parts.h"
 #include "app/message_catalogue.h"
 #include "app/project_files.h"
-#include "app/view_commands.h"
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/canvas3d.h"
@@ -58,23 +57,23 @@ struct OkBoxes : MessagePresenter {
 std::string Sample(const char* name) { return olx::testing::SourceDir() + "/data/samples/" + name + ".olx"; }
 std::string InTestFolder(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
 
-// The model, its files, the canvas widget and the two command sets, wired
-// as the main window wires them.
+// The model, its files, the canvas widget and the file and view commands,
+// installed as the main window installs them.
 struct ProgramParts {
   Model3DClass model;
   OkBoxes boxes;
   MessageService messages{&boxes, nullptr, &model.remoteCommand};
   LibraryClass elements;
   ProjectFiles files{elements, ""};
-  ImportExportContext io;
   CommandDispatcher dispatcher;
   Canvas3DClass canvas;
   ModelSketch sketch{model, canvas.surface};
   LibrarySymbolSource symbols{elements};
   std::unique_ptr<ModelCanvasWidget> widget;
-  std::unique_ptr<FileCommands> fileCommands;
-  std::unique_ptr<ViewCommands> viewCommands;
   std::vector<ViewRecord> history;
+  std::unique_ptr<ModelViewParts> parts;
+  FileCommands* fileCommands = nullptr;
+  ViewCommands* viewCommands = nullptr;
 
   ProgramParts() {
     model.SetMessageSink(&messages);
@@ -85,35 +84,22 @@ struct ProgramParts {
     widget->resize(640, 480);
     widget->show();
 
-    io.model = &model;
-    io.messages = &messages;
-    io.project = &files.Project();
-    io.text.elements = &elements;
-    io.view = &canvas;
-
-    FileCommandHost fh;
-    fh.model = &model;
-    fh.messages = &messages;
-    fh.files = &files;
-    fh.io = &io;
-    fh.view = &canvas;
-    fh.redraw = [this](int full) { canvas.Redraw(full); };
-    fh.updateExtents = [this] { UpdateCanvasExtents(model, canvas, nullptr); };
-    fileCommands = std::make_unique<FileCommands>(fh);
-    fileCommands->Bind(dispatcher);
-
-    ViewCommandHost vh;
-    vh.model = &model;
-    vh.messages = &messages;
-    vh.view = &canvas;
-    vh.redraw = [this](int full) { canvas.Redraw(full); };
-    vh.updateExtents = [this] { UpdateCanvasExtents(model, canvas, nullptr); };
-    vh.storeView = [this](int) {
+    ModelViewHost h;
+    h.model = &model;
+    h.messages = &messages;
+    h.files = &files;
+    h.project = &files.Project();
+    h.elements = &elements;
+    h.view = &canvas;
+    h.redraw = [this](int full) { canvas.Redraw(full); };
+    h.updateExtents = [this] { UpdateCanvasExtents(model, canvas, nullptr); };
+    h.storeView = [this](int) {
       history.push_back(canvas.view);
       return 1;
     };
-    viewCommands = std::make_unique<ViewCommands>(vh);
-    viewCommands->Bind(dispatcher);
+    parts = std::make_unique<ModelViewParts>(dispatcher, std::move(h));
+    fileCommands = &parts->Files();
+    viewCommands = &parts->Views();
   }
   QImage Shown() { return canvas.canvas->Image()->copy(); }
 };
@@ -376,7 +362,7 @@ TEST(DroppedFiles, ADropEventOnTheWindowReachesTheRouting) {
 
 TEST(DroppedFiles, ADroppedModelOpensThroughTheFileCommands) {
   ProgramParts p;
-  DropActions a = MakeDropActions(*p.fileCommands, p.io, p.messages, p.dispatcher);
+  DropActions a = MakeDropActions(*p.fileCommands, p.parts->IO(), p.messages, p.dispatcher);
   RouteDroppedFiles({Sample("box_room")}, false, a);
   EXPECT_GT(p.model.GetObjectCount(), 0);
   EXPECT_EQ(p.fileCommands->CurrentPath(), Sample("box_room"));
@@ -388,9 +374,9 @@ TEST(DroppedFiles, ADroppedModelOpensThroughTheFileCommands) {
   ASSERT_TRUE(site.save(QString::fromStdString(picture), "jpg"));
   BackgroundImage background;
   p.sketch.background = &background;
-  p.io.loadBackground = [&](const std::string& path) { return background.Load(p.model, path); };
+  p.parts->IO().loadBackground = [&](const std::string& path) { return background.Load(p.model, path); };
   int redrawn = 0;
-  p.io.loadedRedraw = [&](bool) {
+  p.parts->IO().loadedRedraw = [&](bool) {
     ++redrawn;
     p.canvas.Redraw(1);
   };

@@ -1,0 +1,125 @@
+#pragma once
+// The names of the command numbers that code binds or dispatches. The
+// numbers are the suite's own (menus, the command language and peers'
+// execute texts use them), so they never change; the command table
+// (command_table.cpp) gives each its caption, key and ending.
+namespace olx::app::cmd {
+
+// File.
+inline constexpr int kNew = 1000;
+inline constexpr int kNewWindow = 1001;
+inline constexpr int kOpen = 1010;
+inline constexpr int kSave = 1011;
+inline constexpr int kSaveAs = 1012;
+inline constexpr int kRevert = 1013;
+inline constexpr int kSaveAfterCalculation = 1014;
+inline constexpr int kImport = 1020;
+inline constexpr int kExport = 1021;
+inline constexpr int kPreferences = 1030;
+inline constexpr int kProjectInfo = 1031;
+inline constexpr int kPrintSetup = 1040;
+inline constexpr int kPrint = 1041;
+inline constexpr int kExit = 1090;
+inline constexpr int kSaveResults = 1101;
+inline constexpr int kSaveGrid = 1102;
+inline constexpr int kImportGrid = 1110;
+// The quick exports come in pairs from here: the even number asks for the
+// file, the odd one writes to the last file.
+inline constexpr int kQuickVrml = 1200;
+inline constexpr int kQuickRadiance = 1210;
+inline constexpr int kQuickPovRay = 1220;
+inline constexpr int kQuickDxf = 1230;
+inline constexpr int kQuickHtb2 = 1240;
+inline constexpr int kQuickCfd = 1245;
+inline constexpr int kQuickEnergyPlus = 1250;
+inline constexpr int kQuickEspr = 1260;
+
+// Edit.
+inline constexpr int kUndo = 2000;
+inline constexpr int kRepeatLast = 2001;
+inline constexpr int kRedo = 2002;
+inline constexpr int kCopy = 2011;
+inline constexpr int kQuickDuplicate = 2019;
+inline constexpr int kDuplicate = 2020;
+inline constexpr int kNoLinking = 2030;
+inline constexpr int kNoUndo = 2031;
+
+// View.
+inline constexpr int kUndoViewChange = 3000;
+inline constexpr int kViewKind = 3010;
+inline constexpr int kZoomToObjects = 3019;
+inline constexpr int kZoomToGrid = 3020;
+inline constexpr int kZoomWindow = 3021;
+inline constexpr int kFitGridToModel = 3022;
+inline constexpr int kDragGrid = 3023;
+inline constexpr int kGridSettings = 3024;
+inline constexpr int kShowBackground = 3029;
+inline constexpr int kBackgroundSettings = 3030;
+inline constexpr int kCopyViewVector = 3031;
+inline constexpr int kCopyViewPicture = 3032;
+inline constexpr int kCopyView = 3033;
+inline constexpr int kSaveViewImage = 3034;
+inline constexpr int kRecallView = 3040;
+inline constexpr int kStoreView = 3041;
+inline constexpr int kViewSettings = 3042;
+
+// Draw.
+inline constexpr int kSnapFlags = 4060;
+
+// Select.
+inline constexpr int kIsolateSelectedZones = 5052;
+inline constexpr int kSelectedZonesFlag = 5053;
+inline constexpr int kAlignToNormal = 5056;
+inline constexpr int kAlignWithSun = 5061;
+
+// Model.
+inline constexpr int kZoneManagement = 7000;
+inline constexpr int kMaterialLibrary = 7010;
+inline constexpr int kScheduleEditor = 7011;
+inline constexpr int kModelSettings = 7020;
+
+// Display.
+inline constexpr int kDisplayMode = 8000;
+inline constexpr int kObjectValues = 8001;
+inline constexpr int kExportValues = 8002;
+inline constexpr int kColourScale = 8003;
+inline constexpr int kOpenGLView = 8005;
+inline constexpr int kVrmlPreview = 8010;
+inline constexpr int kElementDetail = 8021;
+inline constexpr int kToggleZone = 8030;
+inline constexpr int kIsolateCurrentZone = 8031;
+inline constexpr int kShowAllZones = 8032;
+inline constexpr int kZoneDisplayMode = 8033;
+inline constexpr int kShadowDisplay = 8050;
+inline constexpr int kShadowRange = 8051;
+inline constexpr int kSolarRays = 8052;
+inline constexpr int kSolarView = 8053;
+inline constexpr int kSolarProjection = 8054;
+inline constexpr int kTransformOrigin = 8060;
+inline constexpr int kGenerateRays = 8100;
+inline constexpr int kLoadSaveRays = 8102;
+inline constexpr int kClearRays = 8103;
+inline constexpr int kRayDisplay = 8110;
+inline constexpr int kRayAnimation = 8111;
+inline constexpr int kAnimationFrames = 8112;
+inline constexpr int kAnalysisGrid = 8200;
+
+// Calculate.
+inline constexpr int kErrorLog = 9051;
+inline constexpr int kCfdGrid = 9055;
+inline constexpr int kImportScale = 9600;
+
+// Tools.
+inline constexpr int kUserTool = 10000;
+inline constexpr int kScriptEditor = 10100;
+inline constexpr int kCommandEntry = 10101;
+
+// Help.
+inline constexpr int kHelpTopics = 11000;
+inline constexpr int kWebPage = 11001;
+inline constexpr int kContextHelp = 11004;
+inline constexpr int kHowDoI = 11005;
+inline constexpr int kAbout = 11011;
+inline constexpr int kPanelHelp = 12010;
+
+}  // namespace olx::app::cmd
