@@ -105,6 +105,7 @@ inline constexpr int kAnimationFrames = 8112;
 inline constexpr int kAnalysisGrid = 8200;
 
 // Calculate.
+inline constexpr int kInterZonalAdjacencies = 9001;
 inline constexpr int kErrorLog = 9051;
 inline constexpr int kCfdGrid = 9055;
 inline constexpr int kImportScale = 9600;

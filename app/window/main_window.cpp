@@ -2,6 +2,7 @@
 
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
+#include "app/window/shading_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +102,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
   BindEditorCommands(*windowCommands_, *editors_);
+  BindShadingCommands(*windowCommands_, program_, this);
   InstallModelViewParts();
   BindSelectionCommands();
   BuildCommandEntry();

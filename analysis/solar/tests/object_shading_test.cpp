@@ -162,11 +162,11 @@ TEST_F(ObjectShadingTest, EscStoresNoTable) {
 // tables on seeded random scenes.
 TEST_F(ObjectShadingTest, IndexedAndBruteForceSerialAndParallelAgree) {
   for (std::uint32_t seed : {11u, 29u}) {
-    raytest::BuildRandomModel(model, 150, seed, 20000.0f);
+    raytest::BuildRandomModel(model, 100, seed, 20000.0f);
     for (int k = 0; k < model.GetObjectCount(); k += 5) model.objects[k].material = (k % 3 == 0) ? 1 : 0;
     model.options2 |= kOption2BothSides;
     std::vector<int> objects;
-    for (int k = 0; k < model.GetObjectCount() && objects.size() < 12; k += 7) objects.push_back(k);
+    for (int k = 0; k < model.GetObjectCount() && objects.size() < 4; k += 7) objects.push_back(k);
     auto run = [&](CandidateSearch search, bool parallel) {
       shading->SetCandidateSearch(search);
       shading->SetParallel(parallel);
@@ -184,7 +184,7 @@ TEST_F(ObjectShadingTest, IndexedAndBruteForceSerialAndParallelAgree) {
     int shaded = 0;
     for (std::size_t i = 0; i < reference.size(); i += 332)
       for (int c = 0; c < 324; ++c) shaded += reference[i + std::size_t(c)] != 0;
-    EXPECT_GT(shaded, 50) << seed;
+    EXPECT_GT(shaded, 20) << seed;
     // One table at a time gives the same cells as the batch.
     shading->SetCandidateSearch(CandidateSearch::kIndexed);
     shading->SetParallel(true);

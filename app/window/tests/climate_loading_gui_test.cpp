@@ -10,7 +10,17 @@
 #include <cstring>
 #include <memory>
 
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include <QDialog>
+#include "app/command_dispatcher.h"
+#include "app/command_line.h"
 #include "app/file_commands.h"
 #include "app/import_export.h"
 #include "app/program.h"
@@ -87,6 +97,37 @@ TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnY
   ASSERT_FALSE(answers.asked.empty());
   EXPECT_EQ(answers.asked.back(), "Load aborted. This is not a valid climate file.");
   EXPECT_STREQ(TheCurrentClimate().data.name, "Perth");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace olx::app;
+
+// The adjacency command on the sample house: its dialog accepted as shown
+// (Medium accuracy), every surface gets a table, the side file is written
+// beside the model, and the step can be undone.
+TEST_F(ClimateWindowTest, AdjacencyCommandComputesAndSavesShadingTables) {
+  const std::string model = olx::testing::TestFolder() + "/house.olx";
+  std::filesystem::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", model);
+  program.RunCommandLine(JoinArguments({model}), [](int, int) {});
+  ASSERT_EQ(program.CurrentFile(), model);
+  program.Model().options2 |= kOption2DetailedShading;
+  ShadingMaskAccuracy() = -1.0f;  // Low: one point per direction keeps the test quick
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "DlgAdjacency") d->accept();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(9001, 0), 1);
+  int withTable = 0;
+  for (int k = 0; k < program.Model().GetObjectCount(); ++k)
+    withTable += TheShadingTables().IsValidTable(program.Model().objects[k].shadingMask);
+  EXPECT_GT(withTable, 0);
+  EXPECT_TRUE(std::filesystem::exists(ShadingSidePath(program.CurrentFile())));
+  ShadingTableSet loaded;
+  EXPECT_TRUE(LoadShadingSideFile(program.Model(), program.CurrentFile(), loaded).Ok());
+  EXPECT_EQ(loaded.Count(), TheShadingTables().Count());
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "app/window/shading_commands.h"
+
+#include <QWidget>
+
+#include <ctime>
+#include <string>
+
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "app/command_dispatcher.h"
+#include "app/command_ids.h"
+#include "app/program.h"
+#include "common/escape.h"
+#include "common/work_feedback.h"
+#include "common/length_units.h"
+#include "model/undo_store.h"
+
+namespace olx::app {
+
+namespace {
+
+constexpr int kNotifyAdjacencies = 209;
+
+int RunAdjacencies(OrieluxProgram& program, QWidget* window) {
+  Model3DClass& model = program.Model();
+  AdjacencyDialog dialog(ReadAdjacencyValues(model, ShadingMaskAccuracy()), GlobalLengthUnits, window);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  const AdjacencyValues values = dialog.Values();
+  program.Undo().StoreUndo(kUndoModelChanges, 0);
+  ApplyAdjacencyValues(values, model, ShadingMaskAccuracy());
+  int done = 1;
+  if (model.options2 & kOption2DetailedShading) {
+    CalculationGuard guard;
+    model.ShowStatus("Calculating Shading Tables...", "");
+    WorkFeedback& feedback = program.Analysis().Feedback();
+    const ShadingRunResult r = RunShadingTables(model, program.Analysis(), TheShadingTables(), ShadingMaskAccuracy(),
+                                                std::int32_t(std::time(nullptr)), program.CurrentFile(), feedback);
+    feedback.Progress(-1.0f);
+    model.ShowStatus(r.done ? "Shading tables calculated." : r.message.c_str(), "");
+    if (r.done && !r.message.empty())
+      model.ShowMessage(r.message, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    done = r.done ? 1 : 0;
+  }
+  if (done && values.autoSave) program.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  model.UpdateInterface(kNotifyAdjacencies);
+  return done;
+}
+
+}  // namespace
+
+void BindShadingCommands(CommandSet& set, OrieluxProgram& program, QWidget* window) {
+  set.Bind(cmd::kInterZonalAdjacencies, [&program, window](int) { return Recorded(RunAdjacencies(program, window)); });
+}
+
+}  // namespace olx::app
