@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "analysis/solar/sun_path_diagram.h"
-#include "common/escape.h"
+#include "common/work_feedback.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
 #include "common/random15.h"
@@ -83,8 +83,9 @@ struct ObjectShading::Targets {
 };
 
 ObjectShading::ObjectShading(Model3DClass& model, AnalysisClass& engine) : model_(model), engine_(engine) {
-  abortPoll_ = [] { return CheckForEscape(); };
-  progress_ = [this](float f) { model_.SetProgress(f); };
+  // The engine's feedback unless the caller gives its own.
+  abortPoll_ = [this] { return engine_.Feedback().Cancelled() ? 1 : 0; };
+  progress_ = [this](float f) { engine_.Feedback().Progress(f); };
 }
 
 float ObjectShading::CleanlinessFactor(int cleanliness) {

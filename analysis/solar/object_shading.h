@@ -51,10 +51,10 @@ class ObjectShading {
   void SetParallel(bool parallel) { parallel_ = parallel; }
   // The seed every direction's generator is mixed from.
   void SetSeed(std::uint32_t seed) { seed_ = seed; }
-  // The Esc poll between batches (CheckForEscape unless replaced); nonzero
-  // stops the calculation.
+  // The Esc poll between batches (the ray engine's feedback unless
+  // replaced); nonzero stops the calculation.
   void SetAbortPoll(std::function<int()> poll) { abortPoll_ = std::move(poll); }
-  // Progress 0..1 (the model's SetProgress unless replaced).
+  // Progress 0..1 (the ray engine's feedback unless replaced).
   void SetProgress(std::function<void(float)> progress) { progress_ = std::move(progress); }
   // Window transmission factor of the point sky grid from the analysis
   // settings' window cleanliness (0 clean, 1 average 0.95, 2 dirty 0.75).
