@@ -1,4 +1,4 @@
-# The mutation tests of the shading side file, in a program of their own so
+# The mutation tests of the weather file and the shading side file, in a program of their own so
 # that CI can run them under AddressSanitizer and UndefinedBehaviorSanitizer
 # as well (scripts/test).
 file(GLOB solar_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/fuzz/*_test.cpp)
