@@ -24,7 +24,7 @@ enum HourSlot : int {
   kSlotWindSpeed = 2,    // 0.1 km/h
   kSlotWindDirection = 3,  // sector 0..15 clockwise from north; 255 calm or none
   kSlotDiffuse = 4,      // diffuse horizontal, W/m2 (Wh/m2 for the hour)
-  kSlotDirect = 5,       // direct, W/m2 (Wh/m2 for the hour)
+  kSlotDirect = 5,       // direct normal (on a plane facing the sun), W/m2 (Wh/m2 for the hour)
   kSlotCloud = 6,        // cloud cover, %
   kSlotRainfall = 7,     // 0.1 mm in the hour
 };
