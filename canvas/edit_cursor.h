@@ -9,7 +9,9 @@
 // drawing it again.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/draw3d.h"
 #include "common/vector3d.h"
 #include "model/model_records.h"
 #include "model/undo_store.h"
@@ -295,6 +297,21 @@ class EditCursorClass {
   bool TransformNeedsOrigin() const;
   void HoverShape(int modifier);
   void SetAnchor(const Vector3D& p);
+  // The canvas pixel of every node as last projected, with the position it
+  // was projected from: a move projects again only the nodes that moved
+  // since, until the view changes. Grows with the node table, never per move.
+  struct NodePixel {
+    Vector3D at;
+    float x = 0.0f, y = 0.0f;
+    uint32_t generation = 0;
+  };
+  void PrepareNodePixels();
+  const NodePixel& NodePixelOf(int node);
+  std::vector<NodePixel> pixels_;
+  ViewRecord pixelView_;
+  int pixelHeight_ = -1;
+  uint32_t pixelGeneration_ = 1;
+
   EdgePick secondEdge_;
   std::string cursorText_;
 };

@@ -42,10 +42,12 @@ int EditCursorClass::IsObjectInRubberBand(int object) {
   const int nodeCount = model.nodes.Count();
   const int first = std::max(0, o->firstNode), end = std::min(o->lastNode, nodeCount);
   const bool window = canvas.rubberX2 >= canvas.rubberX1;
-  const ScreenProjector projector(canvas);
+  PrepareNodePixels();
   float p[2], previous[2] = {0.0f, 0.0f}, firstPixel[2] = {0.0f, 0.0f};
   for (int n = first; n < end; ++n) {
-    projector.Project(p, model.nodes[n].position);
+    const NodePixel& q = NodePixelOf(n);
+    p[0] = q.x;
+    p[1] = q.y;
     const int inside = canvas.InDragRectangle(p[0], p[1]);
     if (window) {
       if (!inside) return 0;

@@ -2,6 +2,7 @@
 // model's snap radius, so that snapping feels the same at every zoom.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -17,6 +18,33 @@ inline float PixelDistance(float x, float y, const float p[2]) {
 }
 
 }  // namespace
+
+void EditCursorClass::PrepareNodePixels() {
+  const size_t count = size_t(model.nodes.Count());
+  if (pixels_.size() < count) pixels_.resize(count + count / 4 + 16);
+  if (pixelHeight_ != canvas.height || std::memcmp(&pixelView_, &canvas.view, sizeof(ViewRecord)) != 0) {
+    std::memcpy(&pixelView_, &canvas.view, sizeof(ViewRecord));
+    pixelHeight_ = canvas.height;
+    if (++pixelGeneration_ == 0) {
+      for (NodePixel& p : pixels_) p.generation = 0;
+      pixelGeneration_ = 1;
+    }
+  }
+}
+
+const EditCursorClass::NodePixel& EditCursorClass::NodePixelOf(int node) {
+  NodePixel& c = pixels_[size_t(node)];
+  const Vector3D& q = model.nodes[node].position;
+  if (c.generation != pixelGeneration_ || !(c.at == q)) {
+    float s[2];
+    ScreenProjector(canvas).Project(s, q);
+    c.x = s[0];
+    c.y = s[1];
+    c.at = q;
+    c.generation = pixelGeneration_;
+  }
+  return c;
+}
 
 Vector3D EditCursorClass::PlainPoint(int x, int y) {
   Vector3D p = cursorPoint;
@@ -35,7 +63,7 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
   const float mx = float(x), my = float(y);
   const int objectCount = model.objects.Count();
   const int nodeCount = model.nodes.Count();
-  const ScreenProjector projector(canvas);
+  PrepareNodePixels();
 
   for (int i = 0; i < objectCount; ++i) {
     ObjectData& o = model.objects[i];
@@ -51,7 +79,9 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
     // Each node is projected once: the end of one edge is the start of the
     // next, and the first node's projection closes a closed object.
     float firstPixel[2], pj[2], pk[2];
-    projector.Project(firstPixel, model.nodes[first].position);
+    const NodePixel& f = NodePixelOf(first);
+    firstPixel[0] = f.x;
+    firstPixel[1] = f.y;
     pj[0] = firstPixel[0];
     pj[1] = firstPixel[1];
     for (int j = first; j < end; ++j) {
@@ -69,7 +99,9 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
       }
       int k = j + 1;
       if (k < end) {
-        projector.Project(pk, model.nodes[k].position);
+        const NodePixel& q = NodePixelOf(k);
+        pk[0] = q.x;
+        pk[1] = q.y;
       } else if (closed) {
         k = first;
         pk[0] = firstPixel[0];
@@ -361,13 +393,12 @@ int EditCursorClass::PickNearestNode(int object, int filter, int x, int y) {
   int found = -1, foundObject = -1;
   const float mx = float(x), my = float(y);
   const int nodeCount = model.nodes.Count();
-  const ScreenProjector projector(canvas);
+  PrepareNodePixels();
   auto scan = [&](int i) {
     const ObjectData& o = model.objects[i];
     for (int n = std::max(0, o.firstNode); n < o.lastNode && n < nodeCount; ++n) {
-      float s[2];
-      projector.Project(s, model.nodes[n].position);
-      const float dx = mx - s[0], dy = my - s[1];
+      const NodePixel& s = NodePixelOf(n);
+      const float dx = mx - s.x, dy = my - s.y;
       const float d = dx * dx + dy * dy;
       if (d < best) {
         best = d;

@@ -82,13 +82,23 @@ struct Scene {
 };
 
 // One mouse move with the default snaps, in perspective, the mouse
-// sweeping across the picture.
-void BM_SnapToObjects(benchmark::State& state) {
+// sweeping across the picture. The first move in a view projects every node
+// (and sizes the table of node pixels); the moves after it project only what
+// moved. `NewView`: the view turns a little before every move, so that each
+// move projects every node again.
+void SnapToObjects(benchmark::State& state, bool newView) {
   Scene scene(int(state.range(0)) / kNodesPerObject, kPerspective);
+  scene.cursor.SnapToObjects(0, 640, 512, 0);  // the first move in this view
   int x = 0, hits = 0;
   long moves = 0;
   const long before = allocations.load();
   for (auto _ : state) {
+    if (newView) {
+      state.PauseTiming();
+      scene.canvas.view.azimuth += 0.0001f;
+      scene.canvas.ViewKey(99, 0, KeyModifiers{});
+      state.ResumeTiming();
+    }
     x = (x + 7) % 1280;
     benchmark::DoNotOptimize(scene.cursor.SnapToObjects(0, x, 512, 0));
     hits += scene.cursor.objectUnderCursor >= 0;
@@ -98,7 +108,10 @@ void BM_SnapToObjects(benchmark::State& state) {
   state.counters["hit_fraction"] = moves ? double(hits) / double(moves) : 0.0;
   state.counters["nodes"] = double(scene.model.GetNodeCount());
 }
+void BM_SnapToObjects(benchmark::State& state) { SnapToObjects(state, false); }
 BENCHMARK(BM_SnapToObjects)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_SnapToObjectsNewView(benchmark::State& state) { SnapToObjects(state, true); }
+BENCHMARK(BM_SnapToObjectsNewView)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A window rubber band over the left or right half of the plan, in turn,
 // so that every pass deselects half the objects and selects the other half

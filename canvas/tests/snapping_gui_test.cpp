@@ -166,6 +166,23 @@ TEST_F(Snapping, OriginMarkerInTheTransformTool) {
   EXPECT_EQ(cursor.cursorPoint.x, 3000.0f);
 }
 
+TEST_F(Snapping, MovedNodesAndANewViewAreSeenAtOnce) {
+  cursor.snapFlags = kSnapPoints;
+  EXPECT_EQ(cursor.SnapToObjects(0, 100, 200, 0), kSnapToNode);
+  // The node moves between two mouse moves: it is found where it is now.
+  model.nodes[model.objects[a].firstNode].position = {500, 500, 0};
+  EXPECT_EQ(cursor.SnapToObjects(0, 100, 200, 0), kSnapToNothing);
+  EXPECT_EQ(cursor.SnapToObjects(0, 50, 250, 0), kSnapToNode);
+  EXPECT_EQ(cursor.hitNode, model.objects[a].firstNode);
+  // The view zooms: the same node lies at another pixel.
+  canvas.view.scale = {0.2f, 0.2f};
+  EXPECT_EQ(cursor.SnapToObjects(0, 50, 250, 0), kSnapToNothing);
+  EXPECT_EQ(cursor.SnapToObjects(0, 100, 200, 0), kSnapToNode);
+  // A new model with more nodes than before.
+  for (int i = 0; i < 50; ++i) Square(3000, 100.0f * i, 3050, 100.0f * i + 50);
+  EXPECT_EQ(cursor.PickNearestNode(-1, 0, 600, 300), model.objects[a + 1].firstNode);
+}
+
 TEST_F(Snapping, NearestNodeAmongSelectedObjects) {
   const int b = Square(2050, 2050, 2500, 2500);
   const int cornerA = model.objects[a].firstNode + 2;  // (2000, 2000) at pixel (200, 100)
