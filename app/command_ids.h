@@ -63,10 +63,28 @@ inline constexpr int kRecallView = 3040;
 inline constexpr int kStoreView = 3041;
 inline constexpr int kViewSettings = 3042;
 
-// Draw.
+// Selection, tags, links and snaps.
+inline constexpr int kNodeMode = 4000;
+inline constexpr int kMeasure = 4001;
+inline constexpr int kPolarCoordinates = 4002;
+inline constexpr int kSelectByRule = 4010;  // -1 none, -2 all, -3 invert
+inline constexpr int kSelectAdjacent = 4011;
+inline constexpr int kSelectRelated = 4012;  // -4 children, -5 parent
+inline constexpr int kSelectPrevious = 4013;
+inline constexpr int kSelectZone = 4019;
+inline constexpr int kSelectByZone = 4020;
+inline constexpr int kSelectByIndex = 4021;
+inline constexpr int kSelectByMaterial = 4022;
+inline constexpr int kSelectByType = 4023;
+inline constexpr int kSelectBySchedule = 4024;
+inline constexpr int kSelectByOrientation = 4025;
+inline constexpr int kCuttingPlane = 4030;
 inline constexpr int kSnapFlags = 4060;
+inline constexpr int kSnapsOff = 4061;
+inline constexpr int kSnapSettings = 4062;
 
-// Select.
+// Modify.
+inline constexpr int kSelectionProperties = 5000;
 inline constexpr int kIsolateSelectedZones = 5052;
 inline constexpr int kSelectedZonesFlag = 5053;
 inline constexpr int kAlignToNormal = 5056;

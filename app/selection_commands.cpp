@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "app/command_ids.h"
 #include "app/message_catalogue.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -82,7 +83,7 @@ int SelectionCommands::SelectByIndex() {
 
 int SelectionCommands::SelectByType(int argument) {
   if (argument >= 0) return Update(-13, argument);
-  return Update(argument, 4023);
+  return Update(argument, cmd::kSelectByType);
 }
 
 int SelectionCommands::AssignCuttingPlane() {
@@ -164,25 +165,29 @@ int SelectionCommands::SnapSettings() {
   return result;
 }
 
-void SelectionCommands::Bind(CommandSet& d) {
-  d.Bind(4000, [this](int) { return Direct(ToggleNodeMode()); });
-  d.Bind(4001, [this](int) { return Recorded(StartMeasure()); });
-  d.Bind(4002, [this](int) { return Recorded(ToggleCoordinateDisplay()); });
-  d.Bind(4010, [this](int a) { return Direct(SelectByRule(a)); });
-  d.Bind(4011, [this](int) { return Direct(h_.cursor ? h_.cursor->SelectNextObject(1) : 0); });
-  d.Bind(4012, [this](int a) { return Direct(Update(a, 0)); });
-  d.Bind(4013, [this](int a) { return Direct(Update(a ? a : -12, 0)); });
-  d.Bind(4019, [this](int zone) { return Recorded(h_.model->IsValidZone(zone) ? Update(-6, zone) : 0); });
-  d.Bind(4020, [this](int) { return Recorded(SelectByPick(0)); });
-  d.Bind(4021, [this](int) { return Recorded(SelectByIndex()); });
-  d.Bind(4022, [this](int) { return Recorded(SelectByPick(1)); });
-  d.Bind(4023, [this](int a) { return Direct(SelectByType(a)); });
-  d.Bind(4024, [this](int) { return Recorded(SelectByPick(2)); });
-  d.Bind(4025, [this](int a) { return Recorded(Update(-15, a)); });
-  d.Bind(4030, [this](int) { return Direct(AssignCuttingPlane()); });
-  d.Bind(4060, [this](int bits) { return Direct(ToggleSnap(bits)); });
-  d.Bind(4061, [this](int) { return Recorded(SnapsOffOrOn()); });
-  d.Bind(4062, [this](int) { return Recorded(SnapSettings()); });
+int SelectionCommands::SelectNext() { return h_.cursor ? h_.cursor->SelectNextObject(1) : 0; }
+
+void BindSelectionCommands(CommandSet& set, SelectionCommands& c) {
+  Model3DClass* model = c.Model();
+  set.Bind(cmd::kNodeMode, [&c](int) { return Direct(c.ToggleNodeMode()); });
+  set.Bind(cmd::kMeasure, [&c](int) { return Recorded(c.StartMeasure()); });
+  set.Bind(cmd::kPolarCoordinates, [&c](int) { return Recorded(c.ToggleCoordinateDisplay()); });
+  set.Bind(cmd::kSelectByRule, [&c](int a) { return Direct(c.SelectByRule(a)); });
+  set.Bind(cmd::kSelectAdjacent, [&c](int) { return Direct(c.SelectNext()); });
+  set.Bind(cmd::kSelectRelated, [&c](int a) { return Direct(c.Update(a, 0)); });
+  set.Bind(cmd::kSelectPrevious, [&c](int a) { return Direct(c.Update(a ? a : -12, 0)); });
+  set.Bind(cmd::kSelectZone,
+           [&c, model](int zone) { return Recorded(model && model->IsValidZone(zone) ? c.Update(-6, zone) : 0); });
+  set.Bind(cmd::kSelectByZone, [&c](int) { return Recorded(c.SelectByPick(0)); });
+  set.Bind(cmd::kSelectByIndex, [&c](int) { return Recorded(c.SelectByIndex()); });
+  set.Bind(cmd::kSelectByMaterial, [&c](int) { return Recorded(c.SelectByPick(1)); });
+  set.Bind(cmd::kSelectByType, [&c](int a) { return Direct(c.SelectByType(a)); });
+  set.Bind(cmd::kSelectBySchedule, [&c](int) { return Recorded(c.SelectByPick(2)); });
+  set.Bind(cmd::kSelectByOrientation, [&c](int a) { return Recorded(c.Update(-15, a)); });
+  set.Bind(cmd::kCuttingPlane, [&c](int) { return Direct(c.AssignCuttingPlane()); });
+  set.Bind(cmd::kSnapFlags, [&c](int bits) { return Direct(c.ToggleSnap(bits)); });
+  set.Bind(cmd::kSnapsOff, [&c](int) { return Recorded(c.SnapsOffOrOn()); });
+  set.Bind(cmd::kSnapSettings, [&c](int) { return Recorded(c.SnapSettings()); });
 }
 
 }  // namespace olx::app

@@ -33,12 +33,16 @@ struct SelectionCommandHost {
   std::function<void(int polar)> coordinatesChanged;
 };
 
+class SelectionCommands;
+// Binds the commands 4000 to 4062 that the editing cursor serves.
+void BindSelectionCommands(CommandSet& set, SelectionCommands& commands);
+
 class SelectionCommands {
  public:
   explicit SelectionCommands(SelectionCommandHost host) : h_(std::move(host)) {}
+  Model3DClass* Model() const { return h_.model; }
 
   // The selection commands' entry: binds them into the set.
-  void Bind(CommandSet& set);
 
   int ToggleNodeMode();
   int StartMeasure();
@@ -54,9 +58,11 @@ class SelectionCommands {
   int ToggleSnap(int bits);
   int SnapsOffOrOn();
   int SnapSettings();
+  int SelectNext();
+  // A rule of the editing cursor's selection with its value.
+  int Update(int mode, int value);
 
  private:
-  int Update(int mode, int value);
   void SnapsChanged();
 
   SelectionCommandHost h_;

@@ -31,7 +31,7 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
       return 1;
     };
     commands = std::make_unique<SelectionCommands>(h);
-    commands->Bind(bound);
+    BindSelectionCommands(bound, *commands);
   }
   int Run(int command, int argument = 0) { return dispatcher.DoCommand(command, argument); }
   void SelectOnly(int object) { cursor.UpdateSelection(-10, object); }

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 
 namespace olx::app {
 
@@ -93,17 +94,17 @@ void CommandEntryBox::SingleKeyMode(QKeyEvent* e) {
       if (h_.roofRectangle && h_.roofRectangle()) {
         if (h_.createRoof) h_.createRoof();
       } else if (d && (!h_.dragState || h_.dragState() == 0) && h_.selectedObjects && h_.selectedObjects() > 0) {
-        d->DoCommand(5000, 0);
+        d->DoCommand(cmd::kSelectionProperties, 0);
       }
       break;
     case SingleKeyAction::kRecallView:
-      if (d && hasFocus()) d->DoCommand(3040, a.value);
+      if (d && hasFocus()) d->DoCommand(cmd::kRecallView, a.value);
       break;
     case SingleKeyAction::kToggleSnap:
-      if (d) d->DoCommand(4060, a.value);
+      if (d) d->DoCommand(cmd::kSnapFlags, a.value);
       break;
     case SingleKeyAction::kSnapsOff:
-      if (d) d->DoCommand(4061, 0);
+      if (d) d->DoCommand(cmd::kSnapsOff, 0);
       break;
     case SingleKeyAction::kNudge:
       if (h_.nudge) h_.nudge(a.value);

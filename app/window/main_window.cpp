@@ -104,7 +104,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindEditorCommands(*windowCommands_, *editors_);
   BindShadingCommands(*windowCommands_, program_, this);
   InstallModelViewParts();
-  BindSelectionCommands();
+  InstallSelectionCommands();
   BuildCommandEntry();
   InstallKeysAndDrops();
   EnableAvailableActions();
@@ -656,7 +656,7 @@ void MainWindow::BuildCommandEntry() {
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
 }
 
-void MainWindow::BindSelectionCommands() {
+void MainWindow::InstallSelectionCommands() {
   SelectionCommandHost h;
   h.model = &program_.Model();
   h.cursor = &editing_->Cursor();
@@ -679,7 +679,7 @@ void MainWindow::BindSelectionCommands() {
     return result;
   };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
-  selectionCommands_->Bind(*windowCommands_);
+  BindSelectionCommands(*windowCommands_, *selectionCommands_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

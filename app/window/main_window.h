@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void BuildCanvas();
   void InstallModelViewParts();
   void EnableAvailableActions();
-  void BindSelectionCommands();
+  void InstallSelectionCommands();
   void BuildCommandEntry();
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
