@@ -7,8 +7,8 @@
 
 namespace {
 
-// Payloads are read in blocks so that a length promising more than the
-// device holds never allocates more than what actually arrives.
+// Payloads from streams are read in blocks so that a length promising more
+// than the stream holds never allocates much more than what actually arrives.
 constexpr std::size_t kReadBlock = 1 << 20;
 
 }  // namespace
@@ -83,15 +83,33 @@ ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t&
 
 bool ChunkReader::LoadPayload(std::string_view tag, std::int32_t length) {
   payload_.clear();
-  std::size_t wanted = static_cast<std::size_t>(length);
+  const std::size_t wanted = static_cast<std::size_t>(length);
+  if (!device_.isSequential()) {
+    // The length was checked against what the file holds (ReadHeader): the
+    // buffer is sized once and filled without copies or regrowth.
+    payload_.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+      const qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + got), static_cast<qint64>(wanted - got));
+      if (n <= 0) {
+        payload_.clear();
+        return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // A stream's length cannot be checked beforehand: the buffer grows with
+  // what actually arrives, in blocks that double, so a length promising more
+  // than comes allocates at most twice what came.
+  std::size_t block = kReadBlock;
   while (payload_.size() < wanted) {
-    std::size_t block = std::min(kReadBlock, wanted - payload_.size());
-    std::size_t old = payload_.size();
-    payload_.resize(old + block);
-    qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + old),
-                            static_cast<qint64>(block));
-    if (n < static_cast<qint64>(block))
-      return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+    const std::size_t step = std::min(block, wanted - payload_.size());
+    const std::size_t old = payload_.size();
+    payload_.resize(old + step);
+    const qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + old), static_cast<qint64>(step));
+    if (n < static_cast<qint64>(step)) return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+    block = std::min<std::size_t>(block * 2, std::size_t(1) << 28);
   }
   return true;
 }

@@ -257,6 +257,28 @@ INSTANTIATE_TEST_SUITE_P(
                   ChunkReadStatus::Corrupt, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Payloads of several megabytes, a small one after a big one and the other
+// way round, arrive whole and in order (the buffer is sized per chunk).
+TEST(ChunkFileReader, LargePayloadsArriveWhole) {
+  Bytes big(5 * 1024 * 1024 + 3);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
+  Bytes b = Signed();
+  AppendChunk(b, "KNOWNv1", {9, 8});
+  AppendChunk(b, "KNOWNv1", big);
+  AppendChunk(b, "KNOWNv1", {1, 2, 3});
+  std::vector<Seen> seen;
+  ASSERT_EQ(ReadChunks(WriteFile("large.bin", b), seen), ChunkReadStatus::Ok);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].payload, Bytes({9, 8}));
+  EXPECT_TRUE(seen[1].payload == big);
+  EXPECT_EQ(seen[2].payload, Bytes({1, 2, 3}));
+  // Cut anywhere inside the big payload: corrupt, and nothing of it handed on.
+  b.resize(b.size() - 3 - 12 - 1000);
+  seen.clear();
+  EXPECT_EQ(ReadChunks(WriteFile("large_cut.bin", b), seen), ChunkReadStatus::Corrupt);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST(ChunkFileReader, ChecksTheSignatureAsText) {
   Bytes b;
   AppendSignature(b, "tev_LIB_ver4.00");
