@@ -527,21 +527,35 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   const Vector3D x = currentPoint;
   const float length = Distance3D(h, x);
   const int previous = entries[k].object;
-  Candidates(h, x - h, -ParamSlack(h, length), 1.0f + ParamSlack(h, length), segment_, h, x);
   if (glazing) blockers_.clear();
-  for (int c : segment_) {
-    if (c == previous || c == s || !IsCandidateSurface(m, c)) continue;
-    if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) continue;
+  // One candidate: true when it blocks; glazing passed is noted.
+  auto blocks = [&](int c) {
+    if (c == previous || c == s || !IsCandidateSurface(m, c)) return false;
+    if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) return false;
     const Vector3D y = m.IntersectObjectPlane(c, h, x);
-    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) continue;
+    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
     const float e = Distance3D(h, y);
-    if (!(e > 1.0f && e + 1.0f < length)) continue;
-    if (!IsInsideWithOpenings(c, y)) continue;
+    if (!(e > 1.0f && e + 1.0f < length)) return false;
+    if (!IsInsideWithOpenings(c, y)) return false;
     if (glazing && IsGlazing(c)) {
       blockers_.push_back(c);
-      continue;
+      return false;
     }
     return true;
+  };
+  const float slack = ParamSlack(h, length);
+  if (search_ == CandidateSearch::kIndexed) {
+    // Any blocker decides (the glazing passed is sorted where it counts), so
+    // the candidates are tested as the index finds them, up to the first
+    // blocker.
+    engine_.PrepareRayIndex();
+    return engine_.index_.VisitLine(
+        h, x - h, -slack, 1.0f + slack, h, x,
+        [](void* context, int c) { return (*static_cast<decltype(blocks)*>(context))(c); }, &blocks);
+  }
+  Candidates(h, x - h, -slack, 1.0f + slack, segment_, h, x);
+  for (int c : segment_) {
+    if (blocks(c)) return true;
   }
   return false;
 }

@@ -122,29 +122,49 @@ float AnalysisClass::CalcReflectedTransmission(const Vector3D& p1, const Vector3
   return sum;
 }
 
+namespace {
+
+struct BlockingTest {
+  const AnalysisClass* engine;
+  const Model3DClass* model;
+  Vector3D p1, p2;
+  int e1, e2;
+  float length;
+  CandidateSearch search;
+};
+
+// The test of one candidate c of the blocking test.
+bool Blocks(const BlockingTest& t, int c) {
+  const Model3DClass& m = *t.model;
+  const ObjectData& o = m.objects[c];
+  if (c == t.e1 || c == t.e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) return false;
+  if (m.SameSideOfObjectPlane(c, t.p1, t.p2, 1.0f) || o.type == kVoid) return false;
+  const Vector3D y = m.IntersectObjectPlane(c, t.p1, t.p2);
+  if (t.search == CandidateSearch::kIndexed && !t.engine->MayBeOnSurface(c, y)) return false;
+  const float e = Distance3D(t.p1, y);
+  if (!(e > 1.0f && e + 1.0f < t.length)) return false;
+  return t.engine->IsInsideSurface(c, y, t.search);
+}
+
+}  // namespace
+
 int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1, int e2) {
   if (model_ == nullptr) return 0;
   const Model3DClass& m = *model_;
-  const float length = Distance3D(p1, p2);
-  std::vector<int> candidates;
+  BlockingTest test{this, &m, p1, p2, e1, e2, Distance3D(p1, p2), search_};
   if (search_ == CandidateSearch::kBruteForce) {
-    candidates.resize(m.objects.Count());
-    for (int i = 0; i < m.objects.Count(); ++i) candidates[i] = i;
-  } else {
-    PrepareRayIndex();
-    const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
-    const float slack = length > 0.0f ? (1.0f + 1e-5f * scale) / length : 0.0f;
-    index_.QueryLine(p1, p2 - p1, -slack, 1.0f + slack, candidates, &p1, &p2);
+    for (int c = 0; c < m.objects.Count(); ++c) {
+      if (Blocks(test, c)) return 1;
+    }
+    return 0;
   }
-  for (int c : candidates) {
-    const ObjectData& o = m.objects[c];
-    if (c == e1 || c == e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) continue;
-    if (m.SameSideOfObjectPlane(c, p1, p2, 1.0f) || o.type == kVoid) continue;
-    const Vector3D y = m.IntersectObjectPlane(c, p1, p2);
-    if (search_ == CandidateSearch::kIndexed && !MayBeOnSurface(c, y)) continue;
-    const float e = Distance3D(p1, y);
-    if (!(e > 1.0f && e + 1.0f < length)) continue;
-    if (IsInsideSurface(c, y, search_)) return 1;
-  }
-  return 0;
+  // Any blocker decides: the index hands the candidates over as it finds
+  // them and stops at the first one that blocks.
+  PrepareRayIndex();
+  const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
+  const float slack = test.length > 0.0f ? (1.0f + 1e-5f * scale) / test.length : 0.0f;
+  const bool blocked = index_.VisitLine(
+      p1, p2 - p1, -slack, 1.0f + slack, p1, p2,
+      [](void* context, int c) { return Blocks(*static_cast<const BlockingTest*>(context), c); }, &test);
+  return blocked ? 1 : 0;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kLeafSize = 4;
+constexpr int kLeafSize = 8;
 constexpr int kBins = 16;
 
 float SurfaceArea(const RayIndexBox& b) {
@@ -58,6 +58,13 @@ void RayIndexBox::Widen(float margin) {
     min[i] -= m;
     max[i] += m;
   }
+}
+
+double RayIndex::MeanSlotsUsed() const {
+  if (wide_.empty()) return 0.0;
+  int64_t used = 0;
+  for (const WideNode& w : wide_) used += __builtin_popcount(unsigned(w.used));
+  return double(used) / double(wide_.size());
 }
 
 void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }

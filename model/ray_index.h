@@ -44,6 +44,10 @@ class RayIndex {
   bool IsEmpty() const { return nodes_.empty(); }
   int ItemCount() const { return int(ids_.size()); }
   int NodeCount() const { return int(nodes_.size()); }
+  // The searched tree's nodes and how many of their eight slots they use on
+  // average (for benchmarks: fuller nodes, fewer visits).
+  int WideNodeCount() const { return int(wide_.size()); }
+  double MeanSlotsUsed() const;
 
   // Appends to out the ids of every item whose box the line origin + t dir
   // touches for some t in [t0, t1] (t1 may be infinite). Order unspecified.

@@ -270,6 +270,8 @@ void BM_BuildRayIndex(benchmark::State& state) {
   Scene& scene = SceneOf(int(state.range(0)));
   for (auto _ : state) scene.analysis->RebuildRayIndex();
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["nodes"] = scene.analysis->Index().WideNodeCount();
+  state.counters["slots_used"] = scene.analysis->Index().MeanSlotsUsed();
 }
 
 }  // namespace
