@@ -377,23 +377,24 @@ int RayBuffer::InsertHit(int index, float x, float y, float z, int object) {
   return 1;
 }
 
-void RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                           std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB) {
+bool RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                           std::vector<RayIndex::Hit>& out, const Vector3D& lineA, const Vector3D& lineB) {
   out.clear();
   const Model3DClass* m = engine_.GetModel();
-  if (m == nullptr) return;
+  if (m == nullptr) return false;
   if (search_ == CandidateSearch::kBruteForce) {
     const int n = m->objects.Count();
     out.resize(n);
-    for (int i = 0; i < n; ++i) out[i] = i;
-    return;
+    for (int i = 0; i < n; ++i) out[i].id = i;
+    return false;
   }
   engine_.PrepareRayIndex();
-  engine_.index_.QueryLine(origin, dir, t0, t1, out, &lineA, &lineB);
+  engine_.index_.QueryLineHits(origin, dir, t0, t1, lineA, lineB, out);
   // Object order, as the walk over the model visits them: the order decides
   // ties in distance, which hits stay when the buffer is full and which
   // surface a trace takes.
-  std::sort(out.begin(), out.end());
+  std::sort(out.begin(), out.end(), [](const RayIndex::Hit& a, const RayIndex::Hit& b) { return a.id < b.id; });
+  return engine_.index_.HasPlanes();
 }
 
 bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x) const {
@@ -472,16 +473,19 @@ int RayBuffer::CastRay(int onlyTargets) {
   const Vector3D mid = MidPoint(d, p);
   const Vector3D dir = p - d;
   const float length = Distance3D(d, p);
-  Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_, d, p);
+  // With points from the index, each is IntersectObjectPlane (s, d, p), and
+  // inside the surface's box.
+  const bool pointsGiven = Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_, d, p);
   const bool indexed = search_ == CandidateSearch::kIndexed;
-  for (int s : candidates_) {
+  for (const RayIndex::Hit& candidate : candidates_) {
+    const int s = candidate.id;
     const ObjectData& o = m.objects[s];
     if (!IsCandidateSurface(m, s)) continue;
     if (onlyTargets && !(o.tags & kTagRayTarget)) continue;
-    const Vector3D x = m.IntersectObjectPlane(s, d, p);
+    const Vector3D x = pointsGiven ? candidate.point : m.IntersectObjectPlane(s, d, p);
     currentPoint = x;
     // The cheap tests first (the outcome does not depend on the order).
-    if (indexed && !engine_.MayBeOnSurface(s, x)) continue;
+    if (indexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
     const float dist = Distance3D(d, x);
     if (Distance3D(p, x) > dist) continue;
     if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
@@ -529,11 +533,12 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   const int previous = entries[k].object;
   if (glazing) blockers_.clear();
   // One candidate: true when it blocks; glazing passed is noted.
-  auto blocks = [&](int c) {
+  // point: where the line meets c's plane inside its box, from the index.
+  auto blocks = [&](int c, const Vector3D* point) {
     if (c == previous || c == s || !IsCandidateSurface(m, c)) return false;
     if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) return false;
-    const Vector3D y = m.IntersectObjectPlane(c, h, x);
-    if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
+    const Vector3D y = point ? *point : m.IntersectObjectPlane(c, h, x);
+    if (point == nullptr && search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
     const float e = Distance3D(h, y);
     if (!(e > 1.0f && e + 1.0f < length)) return false;
     if (!IsInsideWithOpenings(c, y)) return false;
@@ -551,11 +556,12 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
     engine_.PrepareRayIndex();
     return engine_.index_.VisitLine(
         h, x - h, -slack, 1.0f + slack, h, x,
-        [](void* context, int c) { return (*static_cast<decltype(blocks)*>(context))(c); }, &blocks);
+        [](void* context, int c, const Vector3D* point) { return (*static_cast<decltype(blocks)*>(context))(c, point); },
+        &blocks);
   }
   Candidates(h, x - h, -slack, 1.0f + slack, segment_, h, x);
-  for (int c : segment_) {
-    if (blocks(c)) return true;
+  for (const RayIndex::Hit& c : segment_) {
+    if (blocks(c.id, nullptr)) return true;
   }
   return false;
 }
@@ -588,25 +594,27 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
     const Vector3D d = entries[k].directionPoint;
     const Vector3D h = entries[k].point;
     const float length = Distance3D(d, h);
+    bool pointsGiven;
     if (k == 0) {
       const Vector3D mid = MidPoint(d, h);
-      Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_, d, h);
+      pointsGiven = Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_, d, h);
     } else {
-      Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_, d, h);
+      pointsGiven = Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_, d, h);
     }
     int hit = -1;
     Vector3D hitPoint;
     panesCounted_.clear();
     std::vector<int> passed;  // glazing accepted on the way (glazing traces)
-    for (int s : candidates_) {
+    for (const RayIndex::Hit& candidate : candidates_) {
+      const int s = candidate.id;
       const ObjectData& o = m.objects[s];
       if (!IsCandidateSurface(m, s)) continue;
       if (tagMask && !(o.tags & tagMask)) continue;
       if (s == previous) continue;
-      const Vector3D x = m.IntersectObjectPlane(s, d, h);
+      const Vector3D x = pointsGiven ? candidate.point : m.IntersectObjectPlane(s, d, h);
       currentPoint = x;
       if (o.type == kVoid) continue;
-      if (search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(s, x)) continue;
+      if (search_ == CandidateSearch::kIndexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
       if (!IsInsideWithOpenings(s, x)) continue;
       if (!IsValidNextHit(k, s, glazing)) continue;
       if (glazing && IsGlazing(s)) {

@@ -147,14 +147,15 @@ class RayBuffer {
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
   // With the index only the surfaces whose plane the line (lineA, lineB)
-  // meets inside their box come back.
-  void Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
-                  std::vector<int>& out, const Vector3D& lineA, const Vector3D& lineB);
+  // meets inside their box, and not surely outside them, come back, with
+  // those points: then true.
+  bool Candidates(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                  std::vector<RayIndex::Hit>& out, const Vector3D& lineA, const Vector3D& lineB);
 
   AnalysisClass& engine_;
   CandidateSearch search_ = CandidateSearch::kIndexed;
-  std::vector<int> candidates_;
-  std::vector<int> segment_;
+  std::vector<RayIndex::Hit> candidates_;
+  std::vector<RayIndex::Hit> segment_;
   std::vector<int> blockers_;
   std::vector<int> panesCounted_;  // glazing already multiplied into transmission
 };

@@ -133,14 +133,15 @@ struct BlockingTest {
   CandidateSearch search;
 };
 
-// The test of one candidate c of the blocking test.
-bool Blocks(const BlockingTest& t, int c) {
+// The test of one candidate c of the blocking test; point, when given, is
+// where the segment's line meets c's plane inside c's box (from the index).
+bool Blocks(const BlockingTest& t, int c, const Vector3D* point) {
   const Model3DClass& m = *t.model;
   const ObjectData& o = m.objects[c];
   if (c == t.e1 || c == t.e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) return false;
   if (m.SameSideOfObjectPlane(c, t.p1, t.p2, 1.0f) || o.type == kVoid) return false;
-  const Vector3D y = m.IntersectObjectPlane(c, t.p1, t.p2);
-  if (t.search == CandidateSearch::kIndexed && !t.engine->MayBeOnSurface(c, y)) return false;
+  const Vector3D y = point ? *point : m.IntersectObjectPlane(c, t.p1, t.p2);
+  if (point == nullptr && t.search == CandidateSearch::kIndexed && !t.engine->MayBeOnSurface(c, y)) return false;
   const float e = Distance3D(t.p1, y);
   if (!(e > 1.0f && e + 1.0f < t.length)) return false;
   return t.engine->IsInsideSurface(c, y, t.search);
@@ -154,7 +155,7 @@ int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1,
   BlockingTest test{this, &m, p1, p2, e1, e2, Distance3D(p1, p2), search_};
   if (search_ == CandidateSearch::kBruteForce) {
     for (int c = 0; c < m.objects.Count(); ++c) {
-      if (Blocks(test, c)) return 1;
+      if (Blocks(test, c, nullptr)) return 1;
     }
     return 0;
   }
@@ -165,6 +166,9 @@ int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1,
   const float slack = test.length > 0.0f ? (1.0f + 1e-5f * scale) / test.length : 0.0f;
   const bool blocked = index_.VisitLine(
       p1, p2 - p1, -slack, 1.0f + slack, p1, p2,
-      [](void* context, int c) { return Blocks(*static_cast<const BlockingTest*>(context), c); }, &test);
+      [](void* context, int c, const Vector3D* point) {
+        return Blocks(*static_cast<const BlockingTest*>(context), c, point);
+      },
+      &test);
   return blocked ? 1 : 0;
 }

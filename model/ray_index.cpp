@@ -204,6 +204,7 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
       w.child[c] = 0;
     }
     w.used = (1 << used) - 1;
+    w.items = 0;
     for (int32_t& p : w.pad) p = 0;
   }
   for (int c = 0; c < used; ++c) {
@@ -222,6 +223,7 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
     w.minX[c] = lo[0], w.minY[c] = lo[1], w.minZ[c] = lo[2];
     w.maxX[c] = hi[0], w.maxY[c] = hi[1], w.maxZ[c] = hi[2];
     w.child[c] = child;
+    if (child < 0) w.items |= 1 << c;
   }
   return index;
 }
@@ -353,8 +355,19 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
 
 namespace {
 
-bool PushId(void* context, int id) {
+bool PushId(void* context, int id, const Vector3D*) {
   static_cast<std::vector<int>*>(context)->push_back(id);
+  return false;
+}
+
+struct HitList {
+  std::vector<RayIndex::Hit>* out;
+  Vector3D fallback;
+};
+
+bool PushHit(void* context, int id, const Vector3D* point) {
+  auto* list = static_cast<HitList*>(context);
+  list->out->push_back({id, point ? *point : list->fallback});
   return false;
 }
 
@@ -364,6 +377,13 @@ void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, 
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
   const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
   const LineFilter filter{filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out};
+  Walk(origin, dir, t0, t1, filter);
+}
+
+void RayIndex::QueryLineHits(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
+                             const Vector3D& lineA, const Vector3D& lineB, std::vector<Hit>& out) const {
+  HitList list{&out, lineA};
+  const LineFilter filter{withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list};
   Walk(origin, dir, t0, t1, filter);
 }
 
@@ -394,12 +414,15 @@ bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
-  constexpr int kStack = 128;
-  int stack[kStack];
-  int top = 0;
-  stack[top++] = root;
-  while (top > 0) {
-    const WideNode& q = wide_[stack[--top]];
+  // Nodes wait in a queue, first in first out: the order does not matter to
+  // the result, and a node fetched when it was queued has arrived by the
+  // time it comes out.
+  constexpr unsigned kQueue = 256;
+  int queue[kQueue];
+  unsigned head = 0, tail = 0;
+  queue[tail++ % kQueue] = root;
+  while (head != tail) {
+    const WideNode& q = wide_[queue[head++ % kQueue]];
     // The eight slots as two groups of four.
     unsigned mask = 0;
     for (int h = 0; h < kWidth; h += 4) {
@@ -418,23 +441,23 @@ bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
       mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(lo, hi))) << h;
     }
     mask &= unsigned(q.used);
-    while (mask != 0) {
-      const int c = __builtin_ctz(mask);
-      mask &= mask - 1;
-      const int child = q.child[c];
-      if (child >= 0) {
-        if (top < kStack) {
-          // Fetch the node while the others are tested.
-          const char* line = reinterpret_cast<const char*>(&wide_[child]);
-          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
-          stack[top++] = child;
-        } else if (QueryWideFrom(child, o, inv, t0, t1, filter)) {
-          // A very deep (lopsided) tree: went on below this node by recursion.
-          return true;
-        }
-        continue;
+    // Inner nodes into the queue (fetched while the items are tested), then
+    // the items.
+    for (unsigned inner = mask & ~unsigned(q.items); inner != 0; inner &= inner - 1) {
+      const int child = q.child[__builtin_ctz(inner)];
+      if (tail - head < kQueue) {
+        const char* line = reinterpret_cast<const char*>(&wide_[child]);
+        for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+        queue[tail++ % kQueue] = child;
+      } else if (QueryWideFrom(child, o, inv, t0, t1, filter)) {
+        // A full queue (a line through very many boxes): on below this node
+        // by recursion.
+        return true;
       }
-      if (VisitItem(-child - 1, q, c, filter)) return true;
+    }
+    for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
+      const int c = __builtin_ctz(items);
+      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
     }
   }
   return false;
@@ -446,12 +469,15 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
   const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
   const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
   const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
-  constexpr int kStack = 128;
-  int stack[kStack];
-  int top = 0;
-  stack[top++] = root;
-  while (top > 0) {
-    const WideNode& q = wide_[stack[--top]];
+  // Nodes wait in a queue, first in first out: the order does not matter to
+  // the result, and a node fetched when it was queued has arrived by the
+  // time it comes out.
+  constexpr unsigned kQueue = 256;
+  int queue[kQueue];
+  unsigned head = 0, tail = 0;
+  queue[tail++ % kQueue] = root;
+  while (head != tail) {
+    const WideNode& q = wide_[queue[head++ % kQueue]];
     // The same arithmetic per slot as the four-wide test, lane by lane.
     const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minX), ox), ix);
     const __m256 bx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxX), ox), ix);
@@ -465,24 +491,20 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
     __m256 hi = _mm256_min_ps(hi0, _mm256_max_ps(ax, bx));
     hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
     hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
-    unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
-    while (mask != 0) {
-      const int c = __builtin_ctz(mask);
-      mask &= mask - 1;
-      const int child = q.child[c];
-      if (child >= 0) {
-        if (top < kStack) {
-          // Fetch the node while the others are tested.
-          const char* line = reinterpret_cast<const char*>(&wide_[child]);
-          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
-          stack[top++] = child;
-        } else if (QueryWideFromAvx(child, o, inv, t0, t1, filter)) {
-          // A very deep (lopsided) tree: went on below this node by recursion.
-          return true;
-        }
-        continue;
+    const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    for (unsigned inner = mask & ~unsigned(q.items); inner != 0; inner &= inner - 1) {
+      const int child = q.child[__builtin_ctz(inner)];
+      if (tail - head < kQueue) {
+        const char* line = reinterpret_cast<const char*>(&wide_[child]);
+        for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+        queue[tail++ % kQueue] = child;
+      } else if (QueryWideFromAvx(child, o, inv, t0, t1, filter)) {
+        return true;
       }
-      if (VisitItem(-child - 1, q, c, filter)) return true;
+    }
+    for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
+      const int c = __builtin_ctz(items);
+      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
     }
   }
   return false;
@@ -492,7 +514,7 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
 // plane inside its box and the point is not surely outside its outline.
 bool RayIndex::VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
-  if (filter.a == nullptr) return filter.visit(filter.context, item.id);
+  if (filter.a == nullptr) return filter.visit(filter.context, item.id, nullptr);
   PlaneEquation plane;
   plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
   const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
@@ -501,7 +523,7 @@ bool RayIndex::VisitItem(int position, const WideNode& q, int c, const LineFilte
     return false;
   }
   if (item.edgeCount > 0 && IsSurelyOutside(position, x)) return false;
-  return filter.visit(filter.context, item.id);
+  return filter.visit(filter.context, item.id, &x);
 }
 
 int RayIndex::PositionOf(int id) const {

@@ -43,6 +43,7 @@ class RayIndex {
   void Clear();
   bool IsEmpty() const { return nodes_.empty(); }
   int ItemCount() const { return int(ids_.size()); }
+  bool HasPlanes() const { return withPlanes_; }
   int NodeCount() const { return int(nodes_.size()); }
   // The searched tree's nodes and how many of their eight slots they use on
   // average (for benchmarks: fuller nodes, fewer visits).
@@ -62,10 +63,21 @@ class RayIndex {
                  std::vector<int>& out, const Vector3D* lineA = nullptr,
                  const Vector3D* lineB = nullptr) const;
 
-  // The same items one by one, with the line (required): visit(context, id)
-  // for each until it returns true (the search stops there: a blocking
-  // test's first blocker). Returns whether it stopped. Order unspecified.
-  using Visitor = bool (*)(void* context, int id);
+  // The items with the points where the line meets their planes (built
+  // with planes; without, every point is lineA). Order unspecified.
+  struct Hit {
+    int id;
+    Vector3D point;
+  };
+  void QueryLineHits(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
+                     const Vector3D& lineB, std::vector<Hit>& out) const;
+
+  // The same items one by one, with the line (required): visit(context, id,
+  // point) for each until it returns true (the search stops there: a
+  // blocking test's first blocker). point is where the line meets the
+  // item's plane, null when the index has no planes. Returns whether it
+  // stopped. Order unspecified.
+  using Visitor = bool (*)(void* context, int id, const Vector3D* point);
   bool VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                  const Vector3D& lineB, Visitor visit, void* context) const;
 
@@ -106,7 +118,8 @@ class RayIndex {
     float maxX[kWidth], maxY[kWidth], maxZ[kWidth];
     int32_t child[kWidth];  // >= 0: wide node index; < 0: item position -child - 1
     int32_t used;           // bit c: slot c holds something
-    int32_t pad[7];
+    int32_t items;          // bit c: slot c holds an item
+    int32_t pad[6];
   };
   static_assert(sizeof(WideNode) == 256);
   // What the line filter needs of an item, in one record in leaf order: its

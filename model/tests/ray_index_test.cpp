@@ -103,6 +103,44 @@ TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
   EXPECT_GT(found, 100);
 }
 
+// A line through every box of a large index (more nodes waiting than the
+// search's queue holds) still finds them all, once each, with and without
+// AVX; a visitor that stops the search at the first item sees one.
+TEST(RayIndexTest, LineThroughEveryBox) {
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  std::vector<PlaneEquation> planes;
+  for (int i = 0; i < 20000; ++i) {
+    RayIndexBox b = RayIndexBox::Empty();
+    b.Extend(Vector3D(float(i) * 10.0f, -1.0f - float(i % 7), -1.0f));
+    b.Extend(Vector3D(float(i) * 10.0f + 5.0f, 1.0f, 1.0f + float(i % 5)));
+    ids.push_back(i);
+    boxes.push_back(b);
+    PlaneEquation p;
+    p.a = 1, p.b = 0, p.c = 0, p.d = -(float(i) * 10.0f + 2.0f);
+    planes.push_back(p);
+  }
+  RayIndex index;
+  index.Build(ids, boxes, planes);
+  const Vector3D a(-10, 0, 0), b(300000, 0, 0);
+  for (bool avx : {true, false}) {
+    RayIndex::AllowAvx(avx);
+    std::vector<int> found;
+    index.QueryLine(a, b - a, 0.0f, 1.0f, found, &a, &b);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, ids);
+    int seen = 0;
+    EXPECT_TRUE(index.VisitLine(a, b - a, 0.0f, 1.0f, a, b,
+                                [](void* context, int, const Vector3D* point) {
+                                  ++*static_cast<int*>(context);
+                                  return point != nullptr;
+                                },
+                                &seen));
+    EXPECT_EQ(seen, 1);
+  }
+  RayIndex::AllowAvx(true);
+}
+
 TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
   RayIndex index;
   std::vector<int> found;
