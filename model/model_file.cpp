@@ -186,8 +186,12 @@ void WriteProject(ChunkWriter& writer, ModelProject& project) {
   WriteProjectInfo(writer, c.project);
   WriteGeneralChunk(writer, GeneralFromModel(c.general, model, c.currency));
   WriteBackgroundChunk(writer, BackgroundFromModel(model));
+  if (project.grid)
+    for (const KeptChunk& chunk : project.grid->ChunksToWrite()) WriteKeptChunk(writer, chunk);
   for (const KeptChunk& chunk : c.keptChunks)
-    if (chunk.tag != kElementChunkTag && chunk.tag != kScheduleChunkTag) WriteKeptChunk(writer, chunk);
+    if (chunk.tag != kElementChunkTag && chunk.tag != kScheduleChunkTag &&
+        !(project.grid && project.grid->OwnsChunk(chunk.tag)))
+      WriteKeptChunk(writer, chunk);
 }
 
 }  // namespace
@@ -236,6 +240,19 @@ int ReadModelFile(ModelProject& project, std::string path) {
     s.failed = true;
     s.why = "object element out of range";
   }
+  // The grid's chunks go to their owner, which checks them before anything
+  // is replaced.
+  if (project.grid && status == ChunkReadStatus::Ok && !s.failed) {
+    std::vector<KeptChunk> owned, rest;
+    for (KeptChunk& chunk : s.contents.keptChunks)
+      (project.grid->OwnsChunk(chunk.tag) ? owned : rest).push_back(std::move(chunk));
+    s.contents.keptChunks = std::move(rest);
+    std::string why;
+    if (!project.grid->PrepareChunks(owned, why)) {
+      s.failed = true;
+      s.why = why;
+    }
+  }
   if (status != ChunkReadStatus::Ok || s.failed) {
     live.ShowStatus(nullptr, nullptr);
     if (!s.noMemory) live.ShowErrorMessage(path, 2);  // "...most likely invalid or corrupt."
@@ -256,6 +273,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
   }
   if (!s.siteRead && project.sun) s.contents.site = MakeSitePayload(*project.sun);
   project.contents = std::move(s.contents);
+  if (project.grid) project.grid->CommitChunks();
   if (s.backgroundRead && s.background.loadImage) {
     live.backgroundLoaded = project.hooks ? (project.hooks->LoadBackgroundImage(live.backgroundPath) ? 1 : 0) : 1;
   }

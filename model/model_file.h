@@ -17,6 +17,7 @@
 //   owner is not given (library, schedules) is kept as bytes and written in
 //   its owner's place.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/draw3d.h"
@@ -52,6 +53,22 @@ class ModelFileHooks {
   virtual void ProjectReplaced(int buildingType) { (void)buildingType; }
 };
 
+// A subsystem above the model whose chunks the model file carries (the
+// analysis grid). Its chunks are read as bytes, handed over for checking
+// once the file was read, and take effect only when the whole file does.
+class ModelChunkOwner {
+ public:
+  virtual ~ModelChunkOwner() = default;
+  virtual bool OwnsChunk(std::string_view tag) const = 0;
+  // The owner's chunks of the file, in file order (none when the file holds
+  // none); false with a reason refuses the file.
+  virtual bool PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) = 0;
+  // The file was read: the prepared chunks replace the owner's state.
+  virtual void CommitChunks() = 0;
+  // The chunks the writer writes, in order, after the model's own.
+  virtual std::vector<KeptChunk> ChunksToWrite() = 0;
+};
+
 // Everything a model file carries beside the model tables and the
 // libraries.
 struct ModelFileContents {
@@ -75,6 +92,7 @@ struct ModelProject {
   ScheduleClass* schedules = nullptr;
   SunPositionClass* sun = nullptr;
   AnalysisClass* analysis = nullptr;
+  ModelChunkOwner* grid = nullptr;  // without one, the grid chunks are kept as bytes
   ModelFileHooks* hooks = nullptr;
   ModelFileContents contents;
 };

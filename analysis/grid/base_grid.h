@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
+
 #include "analysis/grid/grid_hooks.h"
 #include "analysis/grid/grid_records.h"
 #include "common/vector3d.h"
@@ -54,6 +56,8 @@ class BaseGridClass {
   virtual ~BaseGridClass() = default;
   BaseGridClass(const BaseGridClass&) = default;
   BaseGridClass& operator=(const BaseGridClass&) = default;
+  BaseGridClass(BaseGridClass&&) = default;
+  BaseGridClass& operator=(BaseGridClass&&) = default;
 
   // Asked before the node array is resized or freed (0 refuses), and told
   // after it was re-allocated.
@@ -203,7 +207,7 @@ class BaseGridClass {
   int32_t offsetsOn = 0;
   std::vector<float> offsets;
   std::vector<GridLine> linesX, linesY, linesZ;
-  std::vector<GridCell3D> cells;
+  GridCellArray cells;
   uint16_t nx = 20, ny = 16, nz = 16;
   int32_t cellCount = 0;
   int32_t volumeMode = 0;
@@ -246,6 +250,11 @@ class BaseGridClass {
   int CombineGridChunk(ByteCursor& in, int mode);
   void ShadeBandedCell(int col, int row);
   void FillPolygon3D(const Vector3D* points, int count);
+  // The display points of the nodes and their pixels, kept for one drawing.
+  void CacheNodePoints();
+  const Vector3D& NodePoint(int col, int row, QPoint* pixel) const;
+  std::vector<Vector3D> drawPoints_;
+  std::vector<QPoint> drawPixels_;
   void SetCellFromNode(GridCell3D& cell, const GridNode& node) const;
   void NodeFromCells(GridNode& node, const GridCell3D& a, const GridCell3D& b, float t) const;
 };

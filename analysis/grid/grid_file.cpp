@@ -169,13 +169,15 @@ int BaseGridClass::Read3DChunk(ByteCursor& in, int oldLayout) {
     error = "volume cut short";
     return 0;
   }
-  std::vector<GridCell3D> fresh;
+  GridCellArray fresh;
   try {
-    fresh.assign(size_t(n), GridCell3D{});
+    fresh.resize(size_t(n));
   } catch (const std::bad_alloc&) {
     Hooks().Message(OutOfMemoryText("Could not load 3D data grid."), GridHooks::kOk, GridHooks::kIconStop);
     return 0;
   }
+  // Cells beyond the stored count are zero.
+  std::memset(static_cast<void*>(fresh.data() + stored), 0, size_t(n - stored) * sizeof(GridCell3D));
   if (!oldLayout) {
     in.ReadBytes(fresh.data(), size_t(stored) * sizeof(GridCell3D));
   } else {
@@ -183,6 +185,7 @@ int BaseGridClass::Read3DChunk(ByteCursor& in, int oldLayout) {
       uint8_t raw[28];
       in.ReadBytes(raw, 28);
       GridCell3D& c = fresh[size_t(i)];
+      c = GridCell3D{};
       std::memcpy(&c.value[0], raw, 4);
       std::memcpy(&c.value[1], raw + 8, 4);
       c.value[2] = c.value[1];
@@ -234,7 +237,8 @@ namespace {
 // rules: the grid chunk is taken by its contents (its stored length may be
 // six bytes longer than its body), the others by their length.
 struct GridFileWalker {
-  std::vector<uint8_t> bytes;
+  std::span<const uint8_t> bytes;
+  std::vector<uint8_t> copy;  // when the file cannot be mapped
   size_t at = kSignatureSize;
 
   // The next chunk's tag and the bytes from its body on; false at the end.
@@ -243,7 +247,7 @@ struct GridFileWalker {
     tag = std::string(TextOfField(reinterpret_cast<const char*>(&bytes[at]), kChunkTagSize));
     if (bytes.size() < at + kChunkHeaderSize) return false;
     std::memcpy(&length, &bytes[at + kChunkTagSize], 4);
-    body = ByteCursor(std::span<const uint8_t>(bytes).subspan(at + kChunkHeaderSize));
+    body = ByteCursor(bytes.subspan(at + kChunkHeaderSize));
     return true;
   }
 };
@@ -260,10 +264,18 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
   };
   QFile file(QString::fromLocal8Bit(path.c_str()));
   if (!file.open(QIODevice::ReadOnly)) return failed();
+  // The file is mapped, not copied: a volume goes from the file's pages
+  // straight into the grid's cells.
   GridFileWalker walk;
-  {
-    const QByteArray all = file.readAll();
-    walk.bytes.assign(all.begin(), all.end());
+  if (file.size() > 0) {
+    const uchar* mapped = file.map(0, file.size());
+    if (mapped) {
+      walk.bytes = std::span<const uint8_t>(mapped, size_t(file.size()));
+    } else {
+      walk.copy.resize(size_t(file.size()));
+      if (file.read(reinterpret_cast<char*>(walk.copy.data()), file.size()) != file.size()) return failed();
+      walk.bytes = walk.copy;
+    }
   }
   const std::string signature =
       walk.bytes.size() >= kSignatureSize ? std::string(TextOfField(reinterpret_cast<const char*>(walk.bytes.data()), kSignatureSize)) : std::string();
@@ -276,10 +288,15 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
 
   bool loaded = false;
   if (mode == kLoadReplace) {
-    // Read into a copy; the grid is replaced only by a sound file with a grid.
+    // Read into a copy; the grid is replaced only by a sound file with a
+    // grid. The copy starts without the volume, which it takes over at the
+    // end unless the file brought its own (or other counts).
+    GridCellArray keptCells = std::move(cells);
     BaseGridClass fresh(*this);
+    cells = std::move(keptCells);
     if (!fresh.CanFree()) return failed();
     fresh.Free(0);
+    bool volumeRead = false;
     std::string tag;
     int32_t length = 0;
     ByteCursor body;
@@ -298,6 +315,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       } else if (tag == kVolumeChunkTag || tag == kOldVolumeChunkTag) {
         ByteCursor part = body.Take(size_t(length));
         if (body.Failed()) break;
+        volumeRead = true;
         if (!fresh.Read3DChunk(part, tag == kOldVolumeChunkTag) && fresh.error == "volume cut short") {
           error = fresh.error;
           return failed();
@@ -316,6 +334,9 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       error = "no grid in the file";
       return failed();
     }
+    if (!volumeRead && fresh.cellCount != 0 && fresh.nx == nx && fresh.ny == ny && fresh.nz == nz)
+      fresh.cells = std::move(cells);
+    if (fresh.cells.empty()) fresh.cellCount = 0, fresh.volumeMode = kVolumeNone;
     if (fresh.volumeMode == kVolumeNone && fresh.header.shownInViews > 4095)
       fresh.header.shownInViews &= ~int32_t(16384 | 4096);
     *this = std::move(fresh);

@@ -5,6 +5,10 @@
 // volume modes.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
 
 struct GridHeader {
   char title[64];
@@ -69,6 +73,29 @@ struct GridCell3D {
 static_assert(sizeof(GridCell3D) == 28);
 static_assert(offsetof(GridCell3D, vector) == 12);
 static_assert(offsetof(GridCell3D, cellFlags) == 24);
+
+// An allocator whose plain resize leaves new records unset, so that a
+// volume read from a file is written once, not zeroed first. Code that
+// needs zeros asks for them (assign(n, GridCell3D{})).
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using GridCellArray = std::vector<GridCell3D, UnsetAllocator<GridCell3D>>;
 
 // A remembered display range of one channel.
 struct GridRange {

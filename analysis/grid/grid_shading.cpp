@@ -24,6 +24,25 @@ Vector3D Mix(const Vector3D& a, const Vector3D& b, float t) { return a + (b - a)
 
 }  // namespace
 
+void BaseGridClass::CacheNodePoints() {
+  drawPoints_.resize(nodes.size());
+  drawPixels_.resize(nodes.size());
+  for (int r = 0; r < header.rows; ++r)
+    for (int c = 0; c < header.cols; ++c) {
+      const size_t i = size_t(NodeIndex(c, r));
+      GridToDisplayPoint(float(c), float(r), &drawPoints_[i]);
+      float p[2];
+      canvas->ModelToScreen(p, drawPoints_[i].x, drawPoints_[i].y, drawPoints_[i].z);
+      drawPixels_[i] = QPoint(int(p[0]), int(p[1]));
+    }
+}
+
+const Vector3D& BaseGridClass::NodePoint(int col, int row, QPoint* pixel) const {
+  const size_t i = size_t(NodeIndex(col, row));
+  *pixel = drawPixels_[i];
+  return drawPoints_[i];
+}
+
 void BaseGridClass::FillPolygon3D(const Vector3D* points, int count) {
   QPoint screen[16];
   count = std::min(count, 16);
@@ -54,6 +73,11 @@ int BaseGridClass::DrawShaded() {
   d.SetBrush(clBlack, bsSolid);
   const bool status = bands > 50.0f;
   if (status) h.Status("Updating Grid...", "Please wait...");
+  CacheNodePoints();
+  struct Release {
+    BaseGridClass* g;
+    ~Release() { g->drawPoints_.clear(), g->drawPixels_.clear(); }
+  } release{this};
   const int cols = header.cols, rows = header.rows;
   if ((f & kGridShow3D) || offsetsOn) {
     // Far cells first, so that nearer ones cover them.
@@ -131,16 +155,20 @@ int BaseGridClass::ShadeCell(int col, int row) {
     ShadeBandedCell(col, row);
     return 1;
   }
+  const bool cached = drawPoints_.size() == nodes.size();
   Vector3D p[4];
+  QPoint pixels[4];
   float sum = 0.0f;
   for (int k = 0; k < 4; ++k) {
     const float v = ShownValue(nodes[size_t(NodeIndex(cc[k], rr[k]))]);
     if ((f & kGridClipToMinimum) && v < header.displayMin) return 0;
     sum += v;
-    GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
+    if (cached) p[k] = NodePoint(cc[k], rr[k], &pixels[k]);
+    else GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
   }
   canvas->SetBrush(Legend().GetValueColour(sum / 4.0f), bsSolid);
-  FillPolygon3D(p, 4);
+  if (cached) canvas->Canvas()->Polygon(pixels, 4);
+  else FillPolygon3D(p, 4);
   return 1;
 }
 
@@ -149,12 +177,21 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
   const uint32_t f = header.displayFlags;
   const float dmin = header.displayMin, dmax = header.displayMax;
   LegendClass& lg = Legend();
+  const bool cached = drawPoints_.size() == nodes.size();
   float v[4];
   Vector3D p[4];
+  QPoint pixels[4];
   int above = 0, lowest = 0, highest = 0;
   for (int k = 0; k < 4; ++k) {
     v[k] = ShownValue(nodes[size_t(NodeIndex(cc[k], rr[k]))]);
-    GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
+    if (cached) {
+      p[k] = NodePoint(cc[k], rr[k], &pixels[k]);
+    } else {
+      GridToDisplayPoint(float(cc[k]), float(rr[k]), &p[k]);
+      float s[2];
+      canvas->ModelToScreen(s, p[k].x, p[k].y, p[k].z);
+      pixels[k] = QPoint(int(s[0]), int(s[1]));
+    }
     if (v[k] >= dmin) ++above;
     if (v[k] < v[lowest]) lowest = k;
     if (v[k] > v[highest]) highest = k;
@@ -184,7 +221,9 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
   auto crossing = [&](int a, int b, float lv) {
     Vector3D q = Mix(p[a], p[b], EdgeFraction(lv, v[a], v[b]));
     if (heightField) SetNormalCoordinate(&q, (lv - dmin) / range * span + planePosition);
-    return q;
+    float s[2];
+    canvas->ModelToScreen(s, q.x, q.y, q.z);
+    return QPoint(int(s[0]), int(s[1]));
   };
   // Values far beyond the range would make endless bands; the bands above
   // the top of the legend all take its top colour.
@@ -194,11 +233,11 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
       if (v[highest] >= top) H = 1.1f * dmax > H ? 1.1f * dmax : v[highest] + s;
       else break;
     }
-    Vector3D poly[12];
+    QPoint poly[12];
     int n = 0;
     for (int e = 0; e < 4 && n < 11; ++e) {
       const int a = (lowest + e) % 4, b = (lowest + e + 1) % 4;
-      if (v[a] >= level && v[a] <= H) poly[n++] = p[a];
+      if (v[a] >= level && v[a] <= H) poly[n++] = pixels[a];
       if (v[a] < v[b]) {
         if (level > v[a] && level < v[b] && n < 12) poly[n++] = crossing(a, b, level);
         if (H > v[a] && H < v[b] && n < 12) poly[n++] = crossing(a, b, H);
@@ -209,7 +248,7 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
     }
     if (n >= 3) {
       canvas->SetBrush(lg.GetValueColour(level), bsSolid);
-      FillPolygon3D(poly, n);
+      canvas->Canvas()->Polygon(poly, n);
     }
     level = std::max(level, first) + s;
     if (H >= v[highest] && H >= top) break;

@@ -20,12 +20,17 @@ bool LineInterval(const std::vector<GridLine>& lines, float x, int& lo, int& hi,
     t = 0.0f;
     return true;
   }
-  const auto it = std::lower_bound(lines.begin() + 1, lines.end(), x,
-                                   [](const GridLine& l, float v) { return l.position < v; });
-  hi = std::min(int(it - lines.begin()), n - 1);
-  lo = hi - 1;
-  const float span = lines[size_t(hi)].position - lines[size_t(lo)].position;
-  t = span != 0.0f ? (x - lines[size_t(lo)].position) / span : 0.0f;
+  // The first line from 1 on at or above x: guessed as if the lines were
+  // even, then walked to (one or two steps when they nearly are).
+  const float first = lines.front().position, span = lines.back().position - first;
+  int h = span > 0.0f ? int((x - first) / span * float(n - 1)) + 1 : 1;
+  h = std::clamp(h, 1, n - 1);
+  while (h < n - 1 && lines[size_t(h)].position < x) ++h;
+  while (h > 1 && lines[size_t(h - 1)].position >= x) --h;
+  hi = h;
+  lo = h - 1;
+  const float gap = lines[size_t(hi)].position - lines[size_t(lo)].position;
+  t = gap != 0.0f ? (x - lines[size_t(lo)].position) / gap : 0.0f;
   return true;
 }
 
@@ -33,7 +38,6 @@ float Length(const float v[3]) {
   return float(std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]));
 }
 
-float CellFloat(const GridCell3D& c, int index) { return index < 3 ? c.value[index] : c.vector[index - 3]; }
 
 }  // namespace
 
@@ -106,14 +110,18 @@ void BaseGridClass::Cell3DToModel(float fx, float fy, float fz, Vector3D* out) c
 
 int BaseGridClass::Sample3D(float x, float y, float z, float* out, int channel) const {
   *out = 0.0f;
-  if (cells.empty()) return 0;
+  if (cells.size() != size_t(nx) * ny * nz || cells.empty()) return 0;
   if (channel < 0 || channel > 2) channel = std::min<int>(header.shownChannel, 4);
   const float p[3] = {x, y, z};
   int lo[3], hi[3];
   float t[3];
   for (int a = 0; a < 3; ++a)
     if (!LineInterval(Lines(a), p[a], lo[a], hi[a], t[a])) return 0;
-  auto at = [&](int i, int j, int k) { return CellFloat(cells[size_t(Cell3DIndex(i, j, k))], channel); };
+  // The eight corners by their strides; every index is inside its axis.
+  const size_t sx = size_t(ny) * nz, sy = nz;
+  const float* base = reinterpret_cast<const float*>(cells.data()) + channel;
+  constexpr size_t kFloats = sizeof(GridCell3D) / sizeof(float);
+  auto at = [&](int i, int j, int k) { return base[(size_t(i) * sx + size_t(j) * sy + size_t(k)) * kFloats]; };
   const float c00 = at(lo[0], lo[1], lo[2]) + t[0] * (at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]));
   const float c10 = at(lo[0], hi[1], lo[2]) + t[0] * (at(hi[0], hi[1], lo[2]) - at(lo[0], hi[1], lo[2]));
   const float c01 = at(lo[0], lo[1], hi[2]) + t[0] * (at(hi[0], lo[1], hi[2]) - at(lo[0], lo[1], hi[2]));

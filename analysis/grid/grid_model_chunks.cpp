@@ -1,0 +1,29 @@
+#include "analysis/grid/grid_model_chunks.h"
+
+bool GridModelChunks::OwnsChunk(std::string_view tag) const { return BaseGridClass::IsGridChunkTag(std::string(tag)); }
+
+bool GridModelChunks::PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) {
+  std::vector<BaseGridClass::RawChunk> raw;
+  raw.reserve(chunks.size());
+  for (const KeptChunk& c : chunks) raw.push_back({c.tag, c.payload});
+  // Read into a copy, so that the grid changes only with the whole file.
+  pending_ = std::make_unique<BaseGridClass>(grid_);
+  if (!pending_->ReadModelChunks(raw)) {
+    why = "analysis grid: " + pending_->error;
+    pending_.reset();
+    return false;
+  }
+  return true;
+}
+
+void GridModelChunks::CommitChunks() {
+  if (!pending_) return;
+  grid_ = std::move(*pending_);
+  pending_.reset();
+}
+
+std::vector<KeptChunk> GridModelChunks::ChunksToWrite() {
+  std::vector<KeptChunk> out;
+  for (BaseGridClass::RawChunk& c : grid_.ModelChunks()) out.push_back({std::move(c.tag), std::move(c.payload)});
+  return out;
+}

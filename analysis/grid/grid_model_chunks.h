@@ -1,0 +1,21 @@
+#pragma once
+// The analysis grid as the owner of its model-file chunks ("GRDv402",
+// "G3Dv520" or the older "G3Dv402", "GHTv520"): the model file hands them
+// over when a file was read and asks for them when it writes.
+#include <memory>
+
+#include "analysis/grid/base_grid.h"
+#include "model/model_file.h"
+
+class GridModelChunks : public ModelChunkOwner {
+ public:
+  explicit GridModelChunks(BaseGridClass& grid) : grid_(grid) {}
+  bool OwnsChunk(std::string_view tag) const override;
+  bool PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) override;
+  void CommitChunks() override;
+  std::vector<KeptChunk> ChunksToWrite() override;
+
+ private:
+  BaseGridClass& grid_;
+  std::unique_ptr<BaseGridClass> pending_;
+};

@@ -1,0 +1,103 @@
+// The grid's chunks in the model file: read into the grid, written back
+// byte for byte, and a corrupt grid chunk refusing the whole file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "analysis/grid/grid_model_chunks.h"
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "model/model3d.h"
+#include "model/tests/support/model_doubles.h"
+#include "testing/test_folder.h"
+
+namespace {
+
+class GridModelFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model.SetInterface(&ui);
+    model.SetMessageSink(&messages);
+    model.NewModel();
+    project.model = &model;
+  }
+  std::string Sample() const { return olx::testing::SourceDir() + "/data/samples/box_room.olx"; }
+
+  RecordingInterface ui;
+  RecordingMessages messages;
+  Model3DClass model;
+  ModelProject project;
+};
+
+}  // namespace
+
+TEST_F(GridModelFile, GridChunksAreReadIntoTheGridAndWrittenBack) {
+  TestGrid source(4, 3, 2);
+  for (int i = 0; i < 12; ++i) source.grid.SetValue(i % 4, i / 4, float(i) + 0.5f, 1);
+  source.grid.SetTitle("Insolation");
+  source.grid.Init3DData(4, 3, 2);
+  source.grid.cells[5].vector[1] = 2.0f;
+  source.grid.AllocOffsets();
+  source.grid.offsetsOn = 1;
+  GridModelChunks sourceOwner(source.grid);
+  ASSERT_EQ(ReadModelFile(project, Sample()), 1);
+  project.grid = &sourceOwner;
+  const std::string path = olx::testing::TestFolder() + "/with_grid.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+  const std::vector<uint8_t> written = ReadBytes(path);
+
+  TestGrid target(2, 2, 2);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_EQ(target.grid.Title(), "Insolation");
+  EXPECT_FLOAT_EQ(target.grid.GetValue(3, 2, 1), 11.5f);
+  EXPECT_FLOAT_EQ(target.grid.cells[5].vector[1], 2.0f);
+  EXPECT_EQ(target.grid.offsetsOn, 1);
+  EXPECT_EQ(ModelFileBytes(project), written);
+
+  // Without an owner the chunks travel as bytes.
+  project.grid = nullptr;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_EQ(ModelFileBytes(project), written);
+}
+
+TEST_F(GridModelFile, FileWithoutGridGivesADefaultGrid) {
+  TestGrid target(3, 3, 3);
+  target.grid.SetValue(0, 0, 9, 0);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  ASSERT_EQ(ReadModelFile(project, Sample()), 1);
+  EXPECT_EQ(target.grid.header.cols, 20);
+  EXPECT_FLOAT_EQ(target.grid.GetValue(0, 0, 0), 0.0f);
+}
+
+TEST_F(GridModelFile, CorruptGridChunkLeavesGridAndModelAsTheyWere) {
+  TestGrid source(3, 3, 2);
+  GridModelChunks sourceOwner(source.grid);
+  ASSERT_EQ(ReadModelFile(project, Sample()), 1);
+  project.grid = &sourceOwner;
+  const std::string path = olx::testing::TestFolder() + "/bad_grid.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+  std::vector<uint8_t> bytes = ReadBytes(path);
+  // The grid chunk's cols field: 3 becomes a size its lines do not have.
+  size_t at = kSignatureSize;
+  while (at + 12 <= bytes.size() && std::strcmp(reinterpret_cast<const char*>(&bytes[at]), "GRDv402") != 0) {
+    int32_t length;
+    std::memcpy(&length, &bytes[at + 8], 4);
+    at += 12 + size_t(length);
+  }
+  ASSERT_LT(at + 12 + 468, bytes.size());
+  const int32_t cols = 7;
+  std::memcpy(&bytes[at + 12 + 464], &cols, 4);
+  WriteBytes(path, bytes);
+
+  TestGrid target(2, 2, 2);
+  target.grid.SetValue(1, 1, 4.0f, 0);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  const int objects = model.GetObjectCount();
+  EXPECT_EQ(ReadModelFile(project, path), 0);
+  EXPECT_EQ(target.grid.NodeCount(), 4);
+  EXPECT_FLOAT_EQ(target.grid.GetValue(1, 1, 0), 4.0f);
+  EXPECT_EQ(model.GetObjectCount(), objects);
+}

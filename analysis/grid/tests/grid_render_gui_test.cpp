@@ -1,0 +1,238 @@
+// The grid drawn on the model canvas: a reference picture of banded shading
+// with contours, the legend and the statistics, compared within a
+// tolerance; and the drawing rules that show in single pixels. Set
+// ORIELUX_UPDATE_REFERENCES=1 to write the reference anew after a deliberate
+// change (and look at it), ORIELUX_PICTURE_DIR=<folder> to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "common/draw3d.h"
+#include "testing/test_folder.h"
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 360;
+
+struct Scene {
+  explicit Scene(int cols = 33, int rows = 21) : t(cols, rows, 2), canvas(kWidth, kHeight) {
+    canvas.Image()->fill(Qt::white);
+    d.AttachImage(&canvas, nullptr);
+    d.width = kWidth;
+    d.height = kHeight;
+    d.SetMinExtents(2000, 1000, 0);
+    d.SetMaxExtents(14000, 9000, 3000);
+    d.SetGridSpacing(1000);
+    d.ViewKey(kPlan, 0, KeyModifiers{});
+    t.grid.canvas = &d;
+    t.grid.header.shownInViews = 1;
+    t.grid.SetTitle("Daylight Factor");
+    t.grid.SetChannelName(0, "Overcast sky", "%", 0);
+  }
+  // A smooth hill with a dip, as daylight falls off from two windows.
+  void FillHill() {
+    BaseGridClass& g = t.grid;
+    for (int r = 0; r < g.header.rows; ++r)
+      for (int c = 0; c < g.header.cols; ++c) {
+        const float x = float(c) / float(g.header.cols - 1), y = float(r) / float(g.header.rows - 1);
+        const float v = 10.0f * std::exp(-8.0f * ((x - 0.3f) * (x - 0.3f) + (y - 0.2f) * (y - 0.2f))) +
+                        6.0f * std::exp(-10.0f * ((x - 0.8f) * (x - 0.8f) + (y - 0.7f) * (y - 0.7f)));
+        g.SetValue(c, r, v, 0);
+      }
+  }
+  QImage Picture() {
+    canvas.Flush();
+    return canvas.Image()->convertToFormat(QImage::Format_RGB32);
+  }
+  TestGrid t;
+  DrawCanvas canvas;
+  Draw3DClass d;
+};
+
+int CountDifferentPixels(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 48;
+    }
+  return n;
+}
+
+QPoint Screen(Draw3DClass& d, const Vector3D& p) {
+  float s[2];
+  d.ModelToScreen(s, p.x, p.y, p.z);
+  return QPoint(int(s[0]), int(s[1]));
+}
+
+}  // namespace
+
+struct PictureCase {
+  const char* file;
+  uint32_t flags;
+};
+
+class GridPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(GridPicture, MatchesItsReference) {
+  Scene s;
+  s.FillHill();
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = GetParam().flags;
+  g.AutoRange(1.0f);
+  g.header.contourStep = 1.0f;
+  s.t.legend.Invalidate();
+  g.Draw();
+  EXPECT_EQ(g.lastDrawOk, 1);
+  const QImage image = s.Picture();
+  const std::string file = GetParam().file;
+  const QString actual = QString::fromStdString(olx::testing::TestFolder() + "/" + file);
+  ASSERT_TRUE(image.save(actual));
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + "/" + QString::fromStdString(file));
+  const QString reference = QString::fromStdString(olx::testing::SourceDir() + "/analysis/grid/tests/data/" + file);
+  const char* update = std::getenv("ORIELUX_UPDATE_REFERENCES");
+  if (update && std::strcmp(update, "1") == 0) {
+    ASSERT_TRUE(image.save(reference));
+  }
+  QImage want(reference);
+  ASSERT_FALSE(want.isNull()) << "no reference picture " << reference.toStdString();
+  want = want.convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(want.size(), image.size());
+  EXPECT_GT(CountDifferentPixels(image, QImage(kWidth, kHeight, QImage::Format_RGB32)), 0);
+  EXPECT_LE(CountDifferentPixels(image, want), kWidth * kHeight / 100) << "see " << actual.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grid, GridPicture,
+    ::testing::Values(PictureCase{"grid_contours_legend.png", kGridShowShading | kGridShowContours | kGridShowAverage},
+                      PictureCase{"grid_contour_lines.png", kGridShowContours | kGridShowPeaks | kGridShowAxis},
+                      PictureCase{"grid_flat_mesh.png", kGridShowShading | kGridShowLines | kGridShowAverage |
+                                                            kGridClipToMinimum}));
+
+TEST(GridRender, FlatCellTakesTheColourOfItsMeanValue) {
+  Scene s(3, 3);
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowShading;
+  g.header.displayMin = 0;
+  g.header.displayMax = 10;
+  g.header.contourStep = 1;
+  const float v[4] = {2, 4, 6, 8};  // cell (0, 0): mean 5
+  g.SetValue(0, 0, v[0], 0), g.SetValue(1, 0, v[1], 0), g.SetValue(0, 1, v[2], 0), g.SetValue(1, 1, v[3], 0);
+  g.Draw();
+  Vector3D centre;
+  g.GridToModelPoint(0.5f, 0.5f, &centre);
+  const QImage image = s.Picture();
+  const QPoint p = Screen(s.d, centre);
+  EXPECT_EQ(FromQRgb(image.pixel(p)), s.t.legend.GetValueColour(5.0f));
+}
+
+TEST(GridRender, BandedCellInOneBandIsOneColour) {
+  Scene s(2, 2);
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowShading | kGridShowContours;
+  g.header.displayMin = 0;
+  g.header.displayMax = 10;
+  g.header.contourStep = 2;
+  for (int i = 0; i < 4; ++i) g.SetValue(i % 2, i / 2, 4.2f + 0.1f * float(i), 0);
+  g.Draw();
+  const QImage image = s.Picture();
+  const TColor band = s.t.legend.GetValueColour(4.0f);
+  for (float f : {0.1f, 0.5f, 0.9f}) {
+    Vector3D q;
+    g.GridToModelPoint(f, f, &q);
+    EXPECT_EQ(FromQRgb(image.pixel(Screen(s.d, q))), band) << f;
+  }
+}
+
+TEST(GridRender, ClipLeavesCellsBelowTheMinimumUnshaded) {
+  Scene s(3, 2);
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowShading | kGridClipToMinimum;
+  g.header.displayMin = 5;
+  g.header.displayMax = 10;
+  for (int c = 0; c < 3; ++c) g.SetValue(c, 0, 8, 0), g.SetValue(c, 1, 8, 0);
+  g.SetValue(0, 0, 1, 0);
+  g.Draw();
+  const QImage image = s.Picture();
+  Vector3D left, right;
+  g.GridToModelPoint(0.5f, 0.5f, &left);
+  g.GridToModelPoint(1.5f, 0.5f, &right);
+  EXPECT_EQ(FromQRgb(image.pixel(Screen(s.d, left))), clWhite);
+  EXPECT_EQ(FromQRgb(image.pixel(Screen(s.d, right))), s.t.legend.GetValueColour(8));
+}
+
+TEST(GridRender, ContourLevelLimit) {
+  Scene s(3, 3);
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowContours;
+  g.header.displayMin = 0;
+  g.header.contourStep = 1;
+  g.header.displayMax = 1000;  // exactly 1000 steps: drawn
+  EXPECT_EQ(g.DrawContours(), 1);
+  EXPECT_TRUE(s.t.hooks.messages.empty());
+  g.header.displayMax = 1001;
+  EXPECT_EQ(g.DrawContours(), 0);
+  ASSERT_EQ(s.t.hooks.messages.size(), 1u);
+  EXPECT_EQ(s.t.hooks.messages[0].rfind("ERROR: Too many contours to draw.", 0), 0u);
+  g.header.contourStep = 0;  // no step, no contours, no message
+  EXPECT_EQ(g.DrawContours(), 0);
+  g.header.contourStep = 5;
+  g.header.displayMax = 3;  // a range below one step
+  EXPECT_EQ(g.DrawContours(), 0);
+  EXPECT_EQ(s.t.hooks.messages.size(), 1u);
+  g.header.displayFlags = kGridShowShading | kGridShowContours;
+  g.header.displayMax = 2000;
+  g.header.contourStep = 1;
+  EXPECT_EQ(g.DrawShaded(), 0);
+  EXPECT_EQ(s.t.hooks.messages.size(), 2u);
+}
+
+TEST(GridRender, ContourSegmentsByCase) {
+  Scene s(2, 2);
+  BaseGridClass& g = s.t.grid;  // x 4000, 12000; y 2500, 7500
+  g.SetValue(0, 0, 10, 0), g.SetValue(1, 0, 0, 0), g.SetValue(0, 1, 0, 0), g.SetValue(1, 1, 10, 0);
+  Vector3D a, b;
+  // Code 9: the saddle always joins T to R, then L to B, whatever the centre.
+  ASSERT_EQ(g.ContourCellSegment(9, 0, 0, 5, &a, &b), 1);
+  EXPECT_FLOAT_EQ(a.x, 8000);
+  EXPECT_FLOAT_EQ(a.y, 2500);
+  EXPECT_FLOAT_EQ(b.x, 12000);
+  EXPECT_FLOAT_EQ(b.y, 5000);
+  ASSERT_EQ(g.ContourCellSegment(16, 0, 0, 5, &a, &b), 1);
+  EXPECT_FLOAT_EQ(a.x, 4000);
+  EXPECT_FLOAT_EQ(b.y, 7500);
+  g.SetNodeFlag(1, 1, kNodeHidden);
+  EXPECT_EQ(g.ContourCellSegment(9, 0, 0, 5, &a, &b), 0);
+}
+
+TEST(GridRender, PeaksCompareTrueValues) {
+  Scene s(3, 3);
+  BaseGridClass& g = s.t.grid;
+  const float v[9] = {0, 5.2f, 0, 5.4f, 5.1f, 5.6f, 0, 5.9f, 0};
+  for (int i = 0; i < 9; ++i) g.SetValue(i % 3, i / 3, v[i], 0);
+  EXPECT_EQ(g.PeakKind(1, 1), -1);  // below every neighbour: a trough, not a peak
+  g.SetValue(1, 1, 6.0f, 0);
+  EXPECT_EQ(g.PeakKind(1, 1), 1);
+  EXPECT_EQ(g.PeakKind(0, 0), -1);  // a corner: the missing neighbours never decide
+  g.SetValue(1, 1, 5.9f, 0);
+  EXPECT_EQ(g.PeakKind(1, 1), 0);  // equal to a neighbour
+}
+
+TEST(GridRender, EditModeDrawsNoLegendBands) {
+  Scene s(4, 4);
+  s.FillHill();
+  BaseGridClass& g = s.t.grid;
+  g.header.displayFlags = kGridShowShading | kGridShowContours;
+  g.AutoRange(1.0f);
+  g.editMode = 1;
+  g.Draw();
+  const QImage image = s.Picture();
+  // The legend column stands at the right edge; in edit mode it is blank.
+  for (int y = 30; y < 120; y += 10) EXPECT_EQ(FromQRgb(image.pixel(kWidth - 20, y)), clWhite) << y;
+}
