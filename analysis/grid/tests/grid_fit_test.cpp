@@ -1,0 +1,103 @@
+// Fitting the grid to the selected surfaces.
+#include <gtest/gtest.h>
+
+#include "analysis/grid/grid_fit.h"
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+struct FitScene {
+  FitScene() : t(20, 12, 2) {
+    ResetModel(m);
+    zone = AddZone(m, "Room");
+    canvas.modelMin = Vector3D(-2000, -2000, 0);
+    canvas.modelMax = Vector3D(12000, 8000, 3000);
+  }
+  void Select(int o) { m.GetObject(o)->state = kSelected; }
+  ScopedTestElements elements;
+  Model3DClass m;
+  TestGrid t;
+  GridFitCanvas canvas;
+  int zone = 0;
+};
+
+}  // namespace
+
+TEST(GridFit, FloorInsetByHalfACell) {
+  FitScene s;
+  s.Select(AddRectangle(s.m, s.zone, kFloor, 0, 0, 0, 0, 10000, 6000));
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 1);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], 250.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[0], 9750.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[1], 250.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[1], 5750.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[2], 0.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[2], 3000.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.linesX[19].position, 9750.0f);
+  for (const GridNode& n : s.t.grid.nodes) EXPECT_EQ(n.state, kNodeActive);
+}
+
+TEST(GridFit, LShapedFloorLeavesTheMissingCornerWithoutData) {
+  FitScene s;
+  s.Select(AddSurface(s.m, s.zone, kFloor,
+                      {{0, 0, 0}, {10000, 0, 0}, {10000, 3000, 0}, {5000, 3000, 0}, {5000, 6000, 0}, {0, 6000, 0}}));
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 1);
+  EXPECT_EQ(s.t.grid.GetNodeFlag(19, 11), kNodeHidden);
+  EXPECT_EQ(s.t.grid.GetNodeFlag(0, 11), kNodeActive);
+  EXPECT_EQ(s.t.grid.GetNodeFlag(19, 0), kNodeActive);
+}
+
+TEST(GridFit, FormFitLiftsNodesOntoTheirFloors) {
+  FitScene s;
+  s.Select(AddRectangle(s.m, s.zone, kFloor, 0, 0, 0, 0, 5000, 6000));
+  s.Select(AddRectangle(s.m, s.zone, kFloor, 0, 1000, 5000, 0, 10000, 6000));
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 1), 1);
+  EXPECT_EQ(s.t.grid.offsetsOn, 1);
+  Vector3D p;
+  s.t.grid.GridToModelPoint(0, 0, &p);
+  EXPECT_FLOAT_EQ(p.z, s.t.grid.planePosition);
+  s.t.grid.GridToModelPoint(19, 0, &p);
+  EXPECT_FLOAT_EQ(p.z, s.t.grid.planePosition + 1000.0f);
+}
+
+TEST(GridFit, VerticalWallFailsWithTheZeroDistanceMessage) {
+  FitScene s;
+  s.Select(AddRectangle(s.m, s.zone, kWall, 2, 0, 0, 0, 5000, 3000));
+  EXPECT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 0);
+  ASSERT_FALSE(s.t.hooks.messages.empty());
+  EXPECT_EQ(s.t.hooks.messages.back(), "Fit failed - one or more of the selected axis resulted in a zero distance.");
+}
+
+TEST(GridFit, NothingSelectedUsesTheShrunkCanvasAndEnablesEveryNode) {
+  FitScene s;
+  s.t.grid.SetNodeFlag(3, 3, kNodeHidden);
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 1);
+  // 20 % of the 14 m span to the 1 m step: 3 m in, 1000 .. 9000; then half a cell, 200, more.
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], 1200.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[0], 8800.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[1], 250.0f);
+  EXPECT_EQ(s.t.grid.GetNodeFlag(3, 3), kNodeActive);
+}
+
+TEST(GridFit, ThreeDFitTakesTheBoxOfTheWalls) {
+  FitScene s;
+  s.Select(AddRectangle(s.m, s.zone, kWall, 2, 0, 0, 0, 4000, 2500));
+  s.Select(AddRectangle(s.m, s.zone, kWall, 1, 4000, 0, 0, 3000, 2500));
+  ASSERT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, -1), 1);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], 0.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[0], 4000.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[1], 3000.0f);
+  EXPECT_FLOAT_EQ(s.t.grid.header.maxExtent[2], 2500.0f);
+}
+
+TEST(GridFit, DecliningTheResultsQuestionChangesNothing) {
+  FitScene s;
+  s.t.grid.resultsPresent = 1;
+  s.t.hooks.answers = {GridHooks::kAnswerCancel};
+  const float before = s.t.grid.header.minExtent[0];
+  EXPECT_EQ(FitGridToSelection(s.t.grid, s.m, s.canvas, 0), 0);
+  EXPECT_FLOAT_EQ(s.t.grid.header.minExtent[0], before);
+}

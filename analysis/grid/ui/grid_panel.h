@@ -1,0 +1,76 @@
+#pragma once
+// The analysis-grid page of the side panel: display layers, the shown
+// channel with its range and contour step, the plane axis and offset, the
+// plane animation, the colour scale and the grid calculations. It keeps no
+// state of its own: every value lives in the grid or the legend.
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class BaseGridClass;
+class LegendClass;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+class GridPanel : public QWidget {
+  Q_OBJECT
+ public:
+  GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent = nullptr);
+
+  // Sets the controls from the grid without acting on them.
+  void UpdateFromGrid();
+
+  // The handlers, callable from tests as the controls call them.
+  void FlagClicked(QCheckBox* box);
+  void DataChanged(int index);
+  void RangeEntered();
+  void AxisChanged(bool fromCombo);
+  void StepOffset(int direction);  // Page Up (+1) and Page Down (-1) in the offset box
+  void FitScale();
+  void ToggleScaleLock();
+  void CustomColours();
+  void GotoExtent(bool maximum);
+  void Animate(bool saveFrames);
+  void Calculate();
+
+  // What the panel needs from the main window.
+  std::function<void()> redraw;
+  std::function<void(int command, int argument)> runCommand;
+  std::function<int(int kind)> chooseColourScale;  // the colour-scale dialog: kind or -1
+  std::function<std::string()> chooseCfdFile;      // "Load CFD Output Mesh": a path, or empty
+  int busy = 0;                                    // set while the controls are being filled
+
+  static constexpr int kFlagCount = 9;
+  QCheckBox* flagBox[kFlagCount] = {};
+  QComboBox* dataCombo = nullptr;
+  QLineEdit* editMin = nullptr;
+  QLineEdit* editMax = nullptr;
+  QLineEdit* editInc = nullptr;
+  QComboBox* axisCombo = nullptr;
+  QLineEdit* editBase = nullptr;
+  QPushButton* showButton = nullptr;
+  QPushButton* settingsButton = nullptr;
+  QPushButton* scaleButton = nullptr;
+  QPushButton* animateButton = nullptr;
+  QPushButton* fitButton = nullptr;
+  QPushButton* extentsButton = nullptr;
+  QPushButton* calcButton = nullptr;
+  QRadioButton* calcKind[5] = {};
+  QMenu* scaleMenu = nullptr;
+  QMenu* animateMenu = nullptr;
+  QMenu* fitMenu = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Redraw();
+  void WriteRange();
+  BaseGridClass& grid_;
+  LegendClass& legend_;
+};
