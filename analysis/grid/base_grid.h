@@ -187,6 +187,10 @@ class BaseGridClass {
 
   // --- Mouse editing (grid_editing.cpp) ---
   int UpdateNodeSelection(int action);
+  // Mouse entry of node selection (edit mode 1): action 0 hover, -11 the
+  // rubber band (x0, y0)-(x, y) finished, anything else a click; modifier 17
+  // Ctrl, 16 Shift, 0 none; the pick radius in pixels. The nodes picked.
+  int DragNodeSelection(int x, int y, int action, int modifier, float pickRadius, int x0 = 0, int y0 = 0);
   int SelectNodes(int action, int ctrl);
   void RespaceGridLines(int kind, float spacing, int ctrl);
   void AlignLinesToExtents();

@@ -72,6 +72,62 @@ int BaseGridClass::UpdateNodeSelection(int action) {
   return 1;
 }
 
+int BaseGridClass::DragNodeSelection(int x, int y, int action, int modifier, float pickRadius, int x0, int y0) {
+  if (!canvas || !HasNodes()) return 0;
+  const bool ctrl = modifier == 17;
+  auto pixel = [&](int c, int r) {
+    Vector3D p;
+    GridToDisplayPoint(float(c), float(r), &p);
+    float s[2];
+    canvas->ModelToScreen(s, p.x, p.y, p.z);
+    return std::pair<float, float>(s[0], s[1]);
+  };
+  if (action == -11) {
+    const int left = std::min(x0, x), right = std::max(x0, x), top = std::min(y0, y), bottom = std::max(y0, y);
+    int picked = 0;
+    for (int r = 0; r < header.rows; ++r)
+      for (int c = 0; c < header.cols; ++c) {
+        int8_t& s = nodes[size_t(NodeIndex(c, r))].state;
+        if (s == kNodeExcluded) continue;
+        const auto [px, py] = pixel(c, r);
+        const bool inside = px >= float(left) && px <= float(right) && py >= float(top) && py <= float(bottom);
+        if (inside) {
+          ++picked;
+          if (ctrl) s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+          else if (s < kNodeExcluded && s != kNodeHiddenSelected) s = kNodeHiddenToSelect;
+          else if (s == kNodeActive) s = kNodeToSelect;
+        } else if (modifier == 0) {
+          s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+        }
+      }
+    UpdateNodeSelection(0);
+    return picked;
+  }
+  // The nearest node within the pick radius.
+  int best = -1;
+  float bestDistance = pickRadius;
+  for (int r = 0; r < header.rows; ++r)
+    for (int c = 0; c < header.cols; ++c) {
+      if (nodes[size_t(NodeIndex(c, r))].state == kNodeExcluded) continue;
+      const auto [px, py] = pixel(c, r);
+      const float d = std::hypot(px - float(x), py - float(y));
+      if (d < bestDistance) bestDistance = d, best = NodeIndex(c, r);
+    }
+  if (action == 0) return best >= 0 ? 1 : 0;
+  for (int i = 0; i < int(nodes.size()); ++i) {
+    int8_t& s = nodes[size_t(i)].state;
+    if (s == kNodeExcluded) continue;
+    if (i == best) {
+      if (ctrl) s = s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s == kNodeSelected ? kNodeToDeselect : s;
+      else s = s < kNodeExcluded ? (s == kNodeHiddenSelected ? s : kNodeHiddenToSelect) : (s == kNodeSelected ? s : kNodeToSelect);
+    } else if (modifier == 0) {
+      s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+    }
+  }
+  UpdateNodeSelection(0);
+  return best >= 0 ? 1 : 0;
+}
+
 int BaseGridClass::SelectNodes(int action, int ctrl) {
   (void)ctrl;
   if (editMode == 3) {

@@ -2,6 +2,9 @@
 // without data, arrows for the vector channel and the value legend.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+
 #include <algorithm>
 
 #include "analysis/grid/grid_vrml.h"
@@ -92,4 +95,28 @@ TEST(GridVrml, MeshLines) {
   // Two edge segments each way, then per cell a three-point line.
   EXPECT_EQ(Count(v.w.out, "coordIndex [ 0 1 -1 ]"), 4);
   EXPECT_EQ(Count(v.w.out, "coordIndex [ 0 1 2 -1 ]"), 4);
+}
+
+// A real VRML reader (tovrmlx3d of view3dscene, when installed) parses a
+// world holding the shaded grid, its legend, arrows and mesh lines.
+TEST(GridVrml, RealReaderParsesTheWorld) {
+  const QString reader = QStandardPaths::findExecutable(QStringLiteral("tovrmlx3d"));
+  if (reader.isEmpty()) GTEST_SKIP() << "tovrmlx3d is not installed";
+  Vrml v(4);
+  v.t.grid.header.displayFlags = kGridShowShading | kGridShowLines;
+  v.t.grid.SetNodeFlag(2, 2, kNodeHidden);
+  for (int i = 0; i < 16; ++i) v.t.grid.SetValue(i % 4, i / 4, float(i), 0);
+  v.t.grid.WriteVRML(v.w);
+  v.t.grid.header.vectorChannel = 0;
+  v.t.grid.SetNodeVector(1, 1, 1, 1, 0);
+  v.t.grid.WriteVRML(v.w);
+  const std::string path = TempPath("grid.wrl");
+  WriteText(path, "#VRML V2.0 utf8\n" + v.w.out);
+  QProcess p;
+  p.start(reader, {QString::fromStdString(path), QStringLiteral("--encoding"), QStringLiteral("classic")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("Warning"), Qt::CaseInsensitive)) << err.toStdString();
+  EXPECT_TRUE(QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QStringLiteral("IndexedFaceSet")));
 }

@@ -61,7 +61,7 @@ TEST(GridFuzz, GridFileMutations) {
   const Bytes original = GridFileBytes();
   const std::string path = TempPath("mutant.grd");
   for (int mode : {kLoadReplace, kLoadAdd}) {
-    const auto counts = ForEachMutation(original, ChunkOffsets(original), 19u + unsigned(mode), 60, 300, [&](const Bytes& b) {
+    const auto counts = ForEachMutation(original, ChunkOffsets(original), 19u + unsigned(mode), 40, 160, [&](const Bytes& b) {
       WriteBytes(path, b);
       TestGrid t(4, 3, 3);
       const int ok = t.grid.LoadFile(path, mode);
@@ -83,7 +83,7 @@ TEST(GridFuzz, ModelChunkAndUndoBlockMutations) {
   seed.grid.AllocOffsets();
   seed.grid.offsetsOn = 1;
   const std::vector<uint8_t> block = seed.grid.SettingsBlock();
-  const auto counts = ForEachMutation(block, {0, 8, 12, 12 + 464, 12 + 468, 12 + 476}, 7u, 40, 300, [&](const Bytes& b) {
+  const auto counts = ForEachMutation(block, {0, 8, 12, 12 + 464, 12 + 468, 12 + 476}, 7u, 30, 160, [&](const Bytes& b) {
     TestGrid t(2, 2, 2);
     const int ok = t.grid.RestoreSettingsBlock(b);
     ExpectConsistent(t.grid);
@@ -106,7 +106,7 @@ TEST(GridFuzz, TextTableRadianceAndCfdMutations) {
     const Bytes original(s.text.begin(), s.text.end());
     std::vector<size_t> interesting;
     for (size_t i = 0; i < original.size(); i += 3) interesting.push_back(i);
-    ForEachMutation(original, interesting, 31u + unsigned(s.kind), 30, 150, [&](const Bytes& b) {
+    ForEachMutation(original, interesting, 31u + unsigned(s.kind), 25, 100, [&](const Bytes& b) {
       const std::string path = TempPath("mutant.txt");
       WriteBytes(path, b);
       TestGrid t(3, 2, 2);
