@@ -24,6 +24,19 @@ int8_t CommitNode(int8_t s) {
 
 bool LineIsSelected(uint8_t s) { return s == kLineSelected || s == kLineToDeselect; }
 
+// A selected node (hidden or not) marked to be deselected; others unchanged.
+int8_t Deselected(int8_t s) {
+  if (s == kNodeSelected) return kNodeToDeselect;
+  if (s == kNodeHiddenSelected) return kNodeHiddenToDeselect;
+  return s;
+}
+
+// A node not selected yet marked to be selected (hidden ones stay hidden).
+int8_t Selected(int8_t s) {
+  if (s == kNodeSelected || s == kNodeHiddenSelected) return s;
+  return s < kNodeExcluded ? int8_t(kNodeHiddenToSelect) : int8_t(kNodeToSelect);
+}
+
 }  // namespace
 
 int BaseGridClass::UpdateNodeSelection(int action) {
@@ -93,11 +106,11 @@ int BaseGridClass::DragNodeSelection(int x, int y, int action, int modifier, flo
         const bool inside = px >= float(left) && px <= float(right) && py >= float(top) && py <= float(bottom);
         if (inside) {
           ++picked;
-          if (ctrl) s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+          if (ctrl) s = Deselected(s);
           else if (s < kNodeExcluded && s != kNodeHiddenSelected) s = kNodeHiddenToSelect;
           else if (s == kNodeActive) s = kNodeToSelect;
         } else if (modifier == 0) {
-          s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+          s = Deselected(s);
         }
       }
     UpdateNodeSelection(0);
@@ -118,10 +131,9 @@ int BaseGridClass::DragNodeSelection(int x, int y, int action, int modifier, flo
     int8_t& s = nodes[size_t(i)].state;
     if (s == kNodeExcluded) continue;
     if (i == best) {
-      if (ctrl) s = s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s == kNodeSelected ? kNodeToDeselect : s;
-      else s = s < kNodeExcluded ? (s == kNodeHiddenSelected ? s : kNodeHiddenToSelect) : (s == kNodeSelected ? s : kNodeToSelect);
+      s = ctrl ? Deselected(s) : Selected(s);
     } else if (modifier == 0) {
-      s = s == kNodeSelected ? kNodeToDeselect : s == kNodeHiddenSelected ? kNodeHiddenToDeselect : s;
+      s = Deselected(s);
     }
   }
   UpdateNodeSelection(0);
