@@ -20,7 +20,8 @@ const char* PanelHelpTopic(int page) {
 CommandDispatcher::CommandDispatcher() {
   // Repeat Last and context help are the dispatcher's own.
   Bind(cmd::kRepeatLast, [this](int) {
-    if (lastCommand_ != cmd::kRepeatLast) DoCommand(lastCommand_, lastArgument_);
+    if (lastCommand_ != cmd::kRepeatLast && IsRepeatable(lastCommand_, lastArgument_))
+      DoCommand(lastCommand_, lastArgument_);
     return Direct(1);
   });
   Bind(cmd::kContextHelp, [this](int) {
@@ -44,6 +45,11 @@ void CommandSet::Bind(int command, CommandDispatcher::Handler handler) {
   bound_.push_back(command);
 }
 
+bool IsRepeatable(int command, int argument) {
+  const CommandEntry* e = FindCommand(command, argument);
+  return e && e->ending == CommandEnding::kRecorded && !e->selectsNothing;
+}
+
 bool CommandDispatcher::IsAvailable(int command) const {
   if (IsBound(command)) return true;
   const CommandEntry* e = FindCommand(command);
@@ -51,6 +57,13 @@ bool CommandDispatcher::IsAvailable(int command) const {
 }
 
 int CommandDispatcher::CommonEnding(int command, int argument, int result) {
+  // Only what the table records for repeating becomes the last command (a
+  // handler's ending cannot make, say, New Window repeat itself).
+  const CommandEntry* entry = FindCommand(RecordedCommandNumber(command), argument);
+  if (entry && entry->ending != CommandEnding::kRecorded) {
+    AbortRequested = 0;
+    return result;
+  }
   lastCommand_ = RecordedCommandNumber(command);
   lastArgument_ = argument;
   AbortRequested = 0;
@@ -87,7 +100,7 @@ int CommandDispatcher::DoCommand(int command, int argument) {
 
   auto it = handlers_.find(command);
   if (it == handlers_.end()) {
-    const CommandEntry* entry = FindCommand(command);
+    const CommandEntry* entry = FindCommand(command, argument);
     if (entry && !entry->selectsNothing) {
       // Listed but not built yet: say so, and leave Repeat Last alone.
       if (hooks_.report)

@@ -45,6 +45,10 @@ struct DispatcherHooks {
   std::function<bool()> calculationRunning;
 };
 
+// Whether Repeat Last may run the pair again: the table lists it as a
+// recorded command with an action behind it.
+bool IsRepeatable(int command, int argument);
+
 // The help topics of the side-panel pages 0 to 8.
 const char* PanelHelpTopic(int page);
 

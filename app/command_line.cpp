@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace olx::app {
 namespace {
@@ -72,6 +74,35 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
     }
   }
   if (opened == 0 && exists(line) && open(line)) ++opened;
+  return opened;
+}
+
+int RunArguments(const std::vector<std::string>& arguments, const CommandLineActions& actions) {
+  if (arguments.empty()) return 0;
+  if (arguments.size() == 1) {
+    const std::string& only = arguments[0];
+    std::error_code ec;
+    const bool names = std::filesystem::exists(std::filesystem::symlink_status(only, ec));
+    if (!names && only.find_first_of(" \"") != std::string::npos) return ParseCommandLine(only, actions);
+  }
+  int opened = 0;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (EqualsIgnoreCase(a, "-pos")) {
+      if (i + 2 >= arguments.size()) break;  // incomplete: nothing more to read
+      const int left = std::atoi(arguments[i + 1].c_str());
+      const int top = std::atoi(arguments[i + 2].c_str());
+      i += 2;
+      if (actions.setPosition) actions.setPosition(left, top);
+      continue;
+    }
+    const std::string problem = actions.fileProblem ? actions.fileProblem(a) : std::string();
+    if (!problem.empty()) {
+      if (actions.report) actions.report(problem);
+      continue;
+    }
+    if (actions.openModel && actions.openModel(a)) ++opened;
+  }
   return opened;
 }
 

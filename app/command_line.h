@@ -9,6 +9,10 @@ namespace olx::app {
 
 struct CommandLineActions {
   std::function<bool(const std::string&)> fileExists;
+  // Why a named path cannot be opened as a model ("" when it can); such a
+  // path is reported instead of opened.
+  std::function<std::string(const std::string&)> fileProblem;
+  std::function<void(const std::string& message)> report;
   // Opens a model file; false when it exists but could not be read.
   std::function<bool(const std::string&)> openModel;
   std::function<void(int left, int top)> setPosition;
@@ -19,6 +23,14 @@ struct CommandLineActions {
 // existing file (an unquoted path with blanks). "-pos" without two following
 // tokens is ignored; a value that is not a number gives 0.
 int ParseCommandLine(const std::string& line, const CommandLineActions& actions);
+
+// The program's arguments as the shell separated them: each argument is one
+// path (its bytes as given, blanks and all) or "-pos left top". A single
+// argument that names nothing and holds blanks or quotes is a whole command
+// line handed over as one text (a desktop launcher): it goes through
+// ParseCommandLine. A path that cannot be opened is reported. Returns how
+// many files were opened.
+int RunArguments(const std::vector<std::string>& arguments, const CommandLineActions& actions);
 
 // The program's arguments as one line: an argument holding a blank is
 // quoted, so that a path the shell handed over whole stays whole.

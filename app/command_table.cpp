@@ -16,7 +16,8 @@ constexpr CommandSource I = CommandSource::kInternal;
 const CommandEntry kCommands[] = {
   // File.
   {1000, 0, "&New", "", D, M},
-  {1001, 0, "New &Window...", "", R, M},
+  // Starting another program instance is never repeated by Repeat Last.
+  {1001, 0, "New &Window...", "", D, M},
   {1010, 0, "&Open...", "Ctrl+O", D, M},
   {1011, 0, "&Save", "Ctrl+S", D, M},
   {1012, 0, "Save &As...", "", D, M},

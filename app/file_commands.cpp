@@ -19,6 +19,7 @@
 #include "common/file_helpers.h"
 #include "common/settings.h"
 #include "model/model3d.h"
+#include "model/model_file.h"
 
 namespace olx::app {
 
@@ -159,9 +160,19 @@ int FileCommands::New() {
   return 1;
 }
 
+std::string ModelFileMessage(const std::string& path) {
+  std::error_code ec;
+  const bool named = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  return UserFileMessage(named ? path : WithModelExtension(path));
+}
+
 int FileCommands::OpenModelFile(const std::string& path) {
   Model3DClass& m = *h_.model;
   if (!h_.files) return 0;
+  if (const std::string problem = ModelFileMessage(path); !problem.empty()) {
+    h_.messages->Show(problem, kSetOk, kKindWarning);
+    return 0;
+  }
   // The reader asks to save the open model, fills a fresh project and
   // swaps it in only when the whole file was read: on failure the open
   // model, its flag and path stay.
@@ -218,6 +229,10 @@ int FileCommands::Open() {
     return 1;
   }
   if (r.code == 0) return 1;
+  if (const std::string problem = UserFileMessage(name); !problem.empty()) {
+    h_.messages->Show(problem, kSetOk, kKindWarning);
+    return 1;
+  }
   ImportAfterScale(r.code, r.askScale, name, 1);
   return 1;
 }
@@ -241,6 +256,10 @@ int FileCommands::Import() {
   if (index <= 0) return 0;
   const DialogRoute r = ImportRoute(index, name);
   if (r.code == 0) return 0;
+  if (const std::string problem = UserFileMessage(name); !problem.empty()) {
+    h_.messages->Show(problem, kSetOk, kKindWarning);
+    return 0;
+  }
   // One undo step per import: the text model reader records its own once
   // the file has parsed; other readers get theirs here, when they exist.
   const FileTypeInfo* t = FindFileType(r.code);
@@ -416,7 +435,7 @@ void BindFileCommands(CommandSet& set, FileCommands& files) {
       return Recorded(0);
     };
   };
-  set.Bind(cmd::kNewWindow, [f](int) { return Recorded(f->NewWindow()); });
+  set.Bind(cmd::kNewWindow, [f](int) { return Direct(f->NewWindow()); });
   set.Bind(cmd::kRevert, [f](int) { return Direct(f->Revert()); });
   set.Bind(cmd::kImport, [f](int) { return Recorded(f->Import()); });
   set.Bind(cmd::kExport, [f](int) { return Recorded(f->Export()); });

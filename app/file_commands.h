@@ -92,6 +92,11 @@ struct QuickExport {
 };
 const QuickExport* FindQuickExport(int command);
 
+// The message for a model path that cannot be opened as a file (a folder,
+// pipe, device, missing file; a name without extension also tries ".olx");
+// "" when it can be.
+std::string ModelFileMessage(const std::string& path);
+
 class FileCommands {
  public:
   explicit FileCommands(FileCommandHost host) : h_(std::move(host)) {}

@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/command_table.h"
+#include "app/file_commands.h"
 #include "app/model_file_io.h"
 #include "common/app_title.h"
 #include "common/escape.h"
@@ -137,7 +138,9 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
 
   model_.NewModel();
   libraryPath_ = startup.materialLibraryPath;
-  library_.LoadLibraryFile(libraryPath_, 0);
+  // The library's path is the file read (its editors load its layer
+  // materials from there, wherever the program was started).
+  if (library_.LoadLibraryFile(libraryPath_, 0)) library_.SetLibraryPath(libraryPath_);
   // The user's global library (elements and layer materials) is the same
   // file; saving an element library writes its layer materials.
   {
@@ -190,6 +193,12 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
     messages_.ShowErrorMessage(path, 8);
     return false;
   }
+  // Only regular files are opened (a pipe would block for ever); the user
+  // learns why another path was not.
+  if (const std::string problem = ModelFileMessage(path); !problem.empty()) {
+    messages_.Show(problem, kSetOk, kKindWarning);
+    return false;
+  }
   // The current model is asked first: a refused save question keeps it.
   if (model_.modified && model_.QuerySave() == 0) return false;
   int modified = model_.modified;
@@ -227,6 +236,17 @@ int OrieluxProgram::RunCommandLine(const std::string& line, const std::function<
   actions.openModel = [this](const std::string& p) { return OpenModelFile(p); };
   actions.setPosition = setPosition;
   return ParseCommandLine(line, actions);
+}
+
+int OrieluxProgram::RunArguments(const std::vector<std::string>& arguments,
+                                 const std::function<void(int, int)>& setPosition) {
+  CommandLineActions actions;
+  actions.fileExists = [](const std::string& p) { return ModelFileMessage(p).empty(); };
+  actions.fileProblem = [](const std::string& p) { return ModelFileMessage(p); };
+  actions.report = [this](const std::string& text) { messages_.Show(text, kSetOk, kKindWarning); };
+  actions.openModel = [this](const std::string& p) { return OpenModelFile(p); };
+  actions.setPosition = setPosition;
+  return ::olx::app::RunArguments(arguments, actions);
 }
 
 int OrieluxProgram::NewModel() {
@@ -315,6 +335,12 @@ void BindProgramCommands(CommandSet& set, OrieluxProgram& program) {
     return Recorded(1);
   });
   set.Bind(cmd::kIsolateSelectedZones, [p, redraw](int) {
+    // With nothing selected there is no zone to keep: hiding every zone
+    // would leave an empty canvas.
+    if (p->Model().selectedCount <= 0) {
+      p->Messages().ShowErrorMessage("isolate", 9);
+      return Direct(0);
+    }
     if (p->Model().SetSelectedZonesFlag(-128)) {
       p->Model().UpdateInterface(kEvZoneState);
       redraw();

@@ -70,6 +70,9 @@ class OrieluxProgram {
   bool SaveModelFileAs(const std::string& path);
   // Runs the command line (as one text).
   int RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition);
+  // Runs the program's arguments as the shell separated them (RunArguments);
+  // a named file that cannot be opened is reported to the user.
+  int RunArguments(const std::vector<std::string>& arguments, const std::function<void(int, int)>& setPosition);
 
   void SetModelFiles(ModelFileIO* files) { files_ = files; }
   ModelFileIO* ModelFiles() const { return files_; }

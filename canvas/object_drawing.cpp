@@ -7,6 +7,7 @@
 
 #include "canvas/curves.h"
 #include "canvas/model_sketch.h"
+#include "common/colour_blend.h"
 #include "common/geometry.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -34,6 +35,9 @@ QString ValueText(float value) {
   return QString::fromLatin1(buffer);
 }
 
+// The brightness difference a line keeps from the canvas background.
+constexpr int kMinLineContrast = 60;
+
 }  // namespace
 
 TColor ModelSketch::GridPenColour() const { return canvas.IsPrinting() ? clGray : canvas.GetGridColor(); }
@@ -55,7 +59,12 @@ void ModelSketch::SetObjectPen(int object) {
     else if (model.IsZoneFlagSet(o->zone, kZoneLocked)) colour = canvas.GetGridColor();
     else if (!thick && selection > 0) colour = TColor(model.highlightColour);
     else if (o->tags & kTagLinkError) colour = TColor(model.errorColour);
-    else colour = TColor(model.GetZoneColour(o->zone, 1));
+    else
+      // Zone colours are the user's: on a background of like brightness
+      // (a pale zone on white) they are shifted until the lines show.
+      colour = canvas.IsPrinting() ? TColor(model.GetZoneColour(o->zone, 1))
+                                   : TColor(KeepContrast(ColourValue(model.GetZoneColour(o->zone, 1)),
+                                                         ColourValue(model.backgroundColour), kMinLineContrast));
     if (canvas.IsPrinting()) colour = PrintableColour(colour);
     pen.colour = colour;
   }

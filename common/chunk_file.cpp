@@ -1,5 +1,9 @@
 #include "common/chunk_file.h"
 
+#include <unistd.h>
+
+#include "common/file_helpers.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -167,8 +171,12 @@ ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& kn
 ChunkReadStatus ChunkFileReader::Open(const std::string& path) {
   reader_.reset();
   signature_.clear();
-  auto file = std::make_unique<QFile>(QFile::decodeName(path.c_str()));
-  if (!file->open(QIODevice::ReadOnly)) {
+  // Opened by its bytes (a name need not be valid in the locale's encoding)
+  // and only when it is a regular file: a pipe would block the open.
+  const int fd = OpenFileForRead(path.c_str());
+  auto file = std::make_unique<QFile>();
+  if (fd < 0 || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) ::close(fd);
     error_ = "cannot open the file";
     return ChunkReadStatus::CannotOpen;
   }

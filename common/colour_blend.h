@@ -22,5 +22,12 @@ ColourValue BlendColour(ColourValue colour1, ColourValue colour2, float fraction
 ColourValue InvertColour(ColourValue colour);
 // Black when forced or when red + green + blue exceeds 200, else white.
 ColourValue GetContrastColour(ColourValue colour, int forceBlack);
+// The colour's brightness, 0 to 255 (0.299 red + 0.587 green + 0.114 blue).
+int ColourBrightness(ColourValue colour);
+// The colour moved toward the contrast colour of the background (black on a
+// light background, white on a dark one) just far enough that their
+// brightness differs by at least minDifference (at most 255); a colour that
+// differs enough already is returned as it is.
+ColourValue KeepContrast(ColourValue colour, ColourValue background, int minDifference);
 // Channels base + (255 - base) x RandomFraction, drawn red, green, blue.
 ColourValue RandomPaleColour(int base);

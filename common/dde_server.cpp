@@ -2,11 +2,16 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include "common/escape.h"
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
 #include <unistd.h>
 
 using namespace olx::dde;
@@ -17,6 +22,7 @@ struct BaseDDEClass::Connection {
   QMetaObject::Connection onReadyRead;
   QMetaObject::Connection onDisconnected;
   QByteArray buffer;
+  QElapsedTimer lastActive;  // since the last bytes arrived
   bool processing = false;  // a frame of this connection is being handled
   bool closed = false;
 };
@@ -77,19 +83,62 @@ bool BaseDDEClass::Initialize(const QByteArray& service) {
     unlink(nativePath.constData());
   }
 
+  socketPath_ = path;
+  if (!Listen()) {
+    socketPath_.clear();
+    return false;
+  }
+  serviceName_ = service;
+  running_ = true;
+  // Idle connections are closed and a listener the system took away (an
+  // accept that failed for want of file descriptors closes it) comes back.
+  checkTimer_ = new QTimer;
+  checkTimer_->setInterval(std::max(10, limits_.checkIntervalMs));
+  QObject::connect(checkTimer_, &QTimer::timeout, checkTimer_, [this] { CheckConnections(); });
+  checkTimer_->start();
+  return true;
+}
+
+bool BaseDDEClass::Listen() {
   auto* server = new QLocalServer;
   server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(path)) {
-    lastError_ = QStringLiteral("Cannot serve %1: %2").arg(path, server->errorString());
+  if (!server->listen(socketPath_)) {
+    lastError_ = QStringLiteral("Cannot serve %1: %2").arg(socketPath_, server->errorString());
     delete server;
     return false;
   }
   QObject::connect(server, &QLocalServer::newConnection, server, [this] { AcceptConnections(); });
   server_ = server;
-  serviceName_ = service;
-  socketPath_ = path;
-  running_ = true;
   return true;
+}
+
+void BaseDDEClass::SetLimits(const ServiceLimits& limits) {
+  limits_ = limits;
+  if (checkTimer_) checkTimer_->setInterval(std::max(10, limits_.checkIntervalMs));
+}
+
+bool BaseDDEClass::IsListening() const { return server_ && server_->isListening(); }
+
+void BaseDDEClass::CheckConnections() {
+  if (!running_) return;
+  std::vector<std::shared_ptr<Connection>> idle;
+  for (auto& [id, c] : connections_)
+    if (!c->processing && c->lastActive.isValid() && c->lastActive.elapsed() > limits_.idleTimeoutMs)
+      idle.push_back(c);
+  for (auto& c : idle) CloseConnection(c);
+  if (IsListening()) return;
+  // The listener closed itself (and removed its socket) after a failed
+  // accept: listen again on the same path once descriptors are free.
+  if (server_) {
+    QObject::disconnect(server_, nullptr, nullptr, nullptr);
+    server_->deleteLater();
+    server_ = nullptr;
+  }
+  const QByteArray nativePath = socketPath_.toLocal8Bit();
+  struct stat info;
+  if (lstat(nativePath.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && !IsServed(socketPath_))
+    unlink(nativePath.constData());
+  Listen();
 }
 
 bool BaseDDEClass::Shutdown() {
@@ -102,6 +151,9 @@ bool BaseDDEClass::Shutdown() {
   }
   conversations_.clear();
   serverConversation_ = 0;
+  partialBytes_ = 0;
+  delete checkTimer_;
+  checkTimer_ = nullptr;
   if (server_) {
     QObject::disconnect(server_, nullptr, nullptr, nullptr);
     server_->close();  // removes the socket file
@@ -114,8 +166,16 @@ bool BaseDDEClass::Shutdown() {
 void BaseDDEClass::AcceptConnections() {
   while (server_ && server_->hasPendingConnections()) {
     QLocalSocket* socket = server_->nextPendingConnection();
+    if (!socket) break;
     socket->setParent(nullptr);
+    if (int(connections_.size()) >= limits_.maxConnections) {
+      // Refused: closed at once, so a flood cannot use up the descriptors.
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto connection = std::make_shared<Connection>();
+    connection->lastActive.start();
     connection->id = nextConversation_++;
     connection->socket = socket;
     connections_[connection->id] = connection;
@@ -135,7 +195,21 @@ void BaseDDEClass::AcceptConnections() {
 
 void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
   if (connection->closed || !connection->socket) return;
-  connection->buffer += connection->socket->readAll();
+  // The bytes of unfinished frames count against the limit of all
+  // connections together: the connection that would exceed it is closed.
+  auto take = [&]() {
+    const QByteArray bytes = connection->socket->readAll();
+    if (bytes.isEmpty()) return true;
+    connection->lastActive.start();
+    if (partialBytes_ + bytes.size() > limits_.maxPartialBytes) {
+      CloseConnection(connection);
+      return false;
+    }
+    connection->buffer += bytes;
+    partialBytes_ += bytes.size();
+    return true;
+  };
+  if (!take()) return;
   // A nested event loop inside a handler of this connection only collects
   // its bytes: frames of one connection are answered in order.
   if (connection->processing) return;
@@ -144,7 +218,7 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
   // buffer is compacted once, so many small frames cost linear time.
   qsizetype used = 0;
   while (!connection->closed && connection->socket) {
-    connection->buffer += connection->socket->readAll();
+    if (!take()) break;
     const DecodeResult decoded = DecodeFrame(QByteArrayView(connection->buffer).sliced(used));
     if (decoded.status == DecodeStatus::Incomplete) break;
     if (decoded.status == DecodeStatus::Malformed) {
@@ -169,13 +243,19 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
       break;
     }
   }
-  if (!connection->closed) connection->buffer.remove(0, used);
+  if (!connection->closed) {
+    connection->buffer.remove(0, used);
+    partialBytes_ -= used;
+  }
   connection->processing = false;
 }
 
 void BaseDDEClass::CloseConnection(const std::shared_ptr<Connection>& connection) {
   if (connection->closed) return;
   connection->closed = true;
+  partialBytes_ -= connection->buffer.size();
+  if (partialBytes_ < 0) partialBytes_ = 0;
+  connection->buffer.clear();
   connections_.erase(connection->id);
   EndConversation(connection->id);
   QObject::disconnect(connection->onReadyRead);

@@ -5,6 +5,7 @@
 // transactions are dispatched from the program's event loop, so they can
 // arrive inside nested loops (modal dialogs, the Esc poll of a calculation).
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +18,15 @@
 
 class QLocalServer;
 class QLocalSocket;
+
+// What a service holds for its peers at most: beyond these it refuses or
+// closes connections instead of running out of file descriptors or memory.
+struct ServiceLimits {
+  int maxConnections = 64;                 // further connections are closed at once
+  int idleTimeoutMs = 120000;              // a connection silent this long is closed
+  qint64 maxPartialBytes = 16 << 20;       // unfinished frames of all connections together
+  int checkIntervalMs = 1000;              // how often idle connections and the listener are checked
+};
 
 class BaseDDEClass {
  public:
@@ -39,6 +49,18 @@ class BaseDDEClass {
   bool Shutdown();
 
   bool IsRunning() const { return running_; }
+  // The limits apply from the next connection and check on.
+  void SetLimits(const ServiceLimits& limits);
+  const ServiceLimits& Limits() const { return limits_; }
+  // Open connections, and the bytes of unfinished frames they hold.
+  int ConnectionCount() const { return int(connections_.size()); }
+  qint64 PartialBytes() const { return partialBytes_; }
+  // Whether the socket is listening now (false for a moment after the
+  // system refused an accept, until the next check listens again).
+  bool IsListening() const;
+  // Closes idle connections and listens again when the listener was lost
+  // (the periodic check does this; tests call it directly).
+  void CheckConnections();
   const QByteArray& ServiceName() const { return serviceName_; }
   QString SocketPath() const { return socketPath_; }
   QString LastError() const { return lastError_; }
@@ -88,6 +110,7 @@ class BaseDDEClass {
   struct Connection;
 
   void AcceptConnections();
+  bool Listen();
   void ReadFrames(const std::shared_ptr<Connection>& connection);
   void CloseConnection(const std::shared_ptr<Connection>& connection);
   void EndConversation(uint64_t conversation);
@@ -102,6 +125,9 @@ class BaseDDEClass {
   QString socketPath_;
   QString lastError_;
   QLocalServer* server_ = nullptr;
+  class QTimer* checkTimer_ = nullptr;
+  ServiceLimits limits_;
+  qint64 partialBytes_ = 0;
   std::map<uint64_t, std::shared_ptr<Connection>> connections_;
   std::set<uint64_t> conversations_;  // connections whose connect was accepted
 };

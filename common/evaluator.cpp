@@ -61,7 +61,14 @@ double ExpressionEvaluator::EvaluateText(std::string_view text) {
   while (Step()) {
   }
   if (errorCode != kNoError) return 0.0;
-  return stack[stackTop].value;
+  // An infinite or NaN value (an overflow such as 1e999 or 10^400) is an
+  // arithmetic error, never a number for a coordinate or size.
+  const double value = stack[stackTop].value;
+  if (!std::isfinite(value)) {
+    errorCode = kArithmeticError;
+    return 0.0;
+  }
+  return value;
 }
 
 int ExpressionEvaluator::Scan() {

@@ -19,7 +19,8 @@ class ExpressionEvaluator {
     kSyntaxError = 1,
     kSyntaxErrorAfterOperand = 2,  // the offending token follows a complete operand
     kStackOverflow = 3,
-    kArithmeticError = 4,          // division by zero, logarithm or root out of its domain
+    kArithmeticError = 4,          // division by zero, logarithm or root out of its domain,
+                                   // or a result that is infinite or not a number
   };
   static constexpr int kStackSize = 40;
   static constexpr int kMaxTextLength = 255;

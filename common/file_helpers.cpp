@@ -1,6 +1,7 @@
 #include "common/file_helpers.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -194,7 +195,19 @@ char* TrimText(char* text) {
 
 int OpenFileForRead(const char* fileName) {
   if (!fileName) return -1;
-  return ::open(fileName, O_RDONLY | O_CLOEXEC);
+  // Opened without waiting (a pipe would block the open until a writer
+  // came), then kept only when it is a regular file.
+  const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
 }
 
 int CreateFileForWrite(const char* fileName) {
@@ -210,4 +223,33 @@ int CloseFileHandle(int handle) {
 int FileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+std::string UserFileProblem(const std::string& path) {
+  if (path.empty()) return "has no name";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    switch (errno) {
+      // Nothing at all there: left to the reader, which says it cannot
+      // open the file.
+      case ENOENT: return ::lstat(path.c_str(), &st) == 0 ? "is a link to nothing" : "";
+      case ELOOP: return "is a link that leads round in a loop";
+      case EACCES: return "lies in a folder you may not read";
+      case ENAMETOOLONG: return "has too long a name";
+      default: return std::string("cannot be examined (") + std::strerror(errno) + ")";
+    }
+  }
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "is a pipe, not a file";
+  if (S_ISSOCK(st.st_mode)) return "is a socket, not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "is a device, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return "may not be read (no permission)";
+  return {};
+}
+
+std::string UserFileMessage(const std::string& path) {
+  const std::string problem = UserFileProblem(path);
+  if (problem.empty()) return {};
+  return "Cannot open " + path + ":\nit " + problem + ".";
 }

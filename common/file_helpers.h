@@ -54,10 +54,21 @@ char* CapitaliseWords(char* text);
 char* TrimText(char* text);
 
 // Raw handles for the binary files: -1 on failure. Read opens an existing
-// file; write creates or empties one. Close gives 1 on success.
+// regular file (never waiting on a pipe or device: those fail with
+// EINVAL); write creates or empties one. Close gives 1 on success.
 int OpenFileForRead(const char* fileName);
 int CreateFileForWrite(const char* fileName);
 int CloseFileHandle(int handle);
 
 // 1 when a regular file (or a link to one) exists at the path.
 int FileExists(const std::string& path);
+
+// Why a user's file cannot be opened: "" when the path names a regular
+// file (links followed) that can be read, or names nothing at all (the
+// reader then says it cannot open it); else the reason as a sentence ending
+// ("is a folder, not a file"). Pipes, devices and sockets are never opened:
+// reading one could wait for ever.
+std::string UserFileProblem(const std::string& path);
+// The message for a path with a problem: "Cannot open <path>: it <reason>."
+// ("" when there is none).
+std::string UserFileMessage(const std::string& path);

@@ -54,3 +54,12 @@ int GetAppInstallPath(const char* name, char* buffer, int bufferSize) {
 int SetAppInstallPath(const char* name, const char* path) {
   return WriteSettingString(name, path);
 }
+
+std::string LocateLibraryFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) return path;
+  const std::string shipped =
+      SharedDataFolder() + "/libraries/" + std::filesystem::path(path).filename().string();
+  if (std::filesystem::is_regular_file(shipped, ec)) return shipped;
+  return path;
+}

@@ -22,3 +22,8 @@ std::string SharedDataFolderFor(const std::string& programFolder, const std::str
 int GetAppInstallPath(const char* name, char* buffer, int bufferSize);
 // Stores the folder under the registration name: 1 when written.
 int SetAppInstallPath(const char* name, const char* path);
+
+// A library file as the user or a model names it: the path itself when it
+// is a regular file, else the shipped library of that file name in the
+// shared data's libraries/ folder when there is one, else the path.
+std::string LocateLibraryFile(const std::string& path);

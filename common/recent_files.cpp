@@ -3,6 +3,9 @@
 #include "common/settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 #include <string>
 
 namespace {
@@ -38,16 +41,23 @@ int SaveRecentFiles(const RecentFileList& list) {
 }
 
 void PushRecentFile(RecentFileList& list, const std::string& name) {
-  auto& e = list.entries;
-  int from = kRecentFileCount - 1;  // not found: the last entry is lost
-  for (int i = 0; i < kRecentFileCount; ++i) {
-    if (e[i] == name) {
-      from = i;
-      break;
-    }
+  // One entry per file: names are compared (and kept) as absolute paths,
+  // so "./a.olx", "a.olx" and "/m/a.olx" opened from /m are one entry.
+  const std::string key = RecentFileKey(name).substr(0, kRecentFileMaxLength);
+  std::vector<std::string> kept{key};
+  for (const std::string& e : list.entries) {
+    if (e.size() < 4) continue;  // empty
+    const std::string k = RecentFileKey(e).substr(0, kRecentFileMaxLength);
+    if (std::find(kept.begin(), kept.end(), k) == kept.end()) kept.push_back(e);
   }
-  for (int k = from; k > 0; --k) e[k] = e[k - 1];
-  e[0] = name.substr(0, kRecentFileMaxLength);
+  for (int i = 0; i < kRecentFileCount; ++i) list.entries[i] = size_t(i) < kept.size() ? kept[size_t(i)] : ".";
+}
+
+std::string RecentFileKey(const std::string& name) {
+  if (name.size() < 4) return name;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  return ec ? name : absolute.lexically_normal().string();
 }
 
 void UpdateRecentFilesMenu(const RecentFileList& list, std::vector<RecentMenuItem>& items) {

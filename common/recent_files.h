@@ -21,9 +21,14 @@ struct RecentFileList {
 void LoadRecentFiles(RecentFileList& list, Qt::KeyboardModifiers modifiers);
 // Writes every entry, empty ones included: 1 when all were written.
 int SaveRecentFiles(const RecentFileList& list);
-// Makes the name entry 0: an equal entry (exact case) is taken out of its
-// place, else the last entry is dropped. At most 255 characters are kept.
+// Makes the name (made absolute) entry 0: every entry naming the same file
+// (compared as absolute paths, letter case counting) is taken out, empty
+// entries close up, and the oldest falls off a full list. At most 255
+// characters are kept.
 void PushRecentFile(RecentFileList& list, const std::string& name);
+// The absolute, normalised form of a name the list compares by (names of
+// fewer than 4 characters stay as they are).
+std::string RecentFileKey(const std::string& name);
 
 // The state of one sub-item of the recent-files menu.
 struct RecentMenuItem {

@@ -1,51 +1,61 @@
 // The model grid, axis triad, scale axes, axis indicator and north arrow of
 // a 3-D view. An axis that points at the viewer in plan or an elevation is
 // left out.
+#include <algorithm>
 #include <cmath>
 
 #include "common/draw3d.h"
 
 using namespace drawmath;
 
-namespace {
-
-// The first grid value of an axis at or above its minimum.
-float FirstGridValue(float minimum, float step) {
-  float g = RoundToStep(minimum, step);
-  if (g < minimum) g += step;
-  return g;
+GridRun CountGridValues(float lo, float hi, float step, int limit) {
+  GridRun run;
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(step) || !(step > 0.0f) || hi < lo || limit < 1)
+    return run;
+  double s = step;
+  double first = std::ceil(double(lo) / s) * s;
+  double span = (double(hi) - first) / s;
+  if (!std::isfinite(span) || span < 0.0) return run;
+  if (span + 1.0 > double(limit)) {
+    // Too many values: a whole multiple of the step brings them under the limit.
+    const double factor = std::ceil((span + 1.0) / double(limit));
+    s *= factor;
+    first = std::ceil(double(lo) / s) * s;
+    span = (double(hi) - first) / s;
+    if (!std::isfinite(span) || span < 0.0) return run;
+  }
+  run.first = first;
+  run.step = s;
+  run.count = int(std::min(std::floor(span) + 1.0, double(limit)));
+  return run;
 }
-
-}  // namespace
 
 void Draw3DClass::DrawGridDots() {
   const ViewRecord& v = view;
-  if (!(v.gridStep.x > 0.0f) || !(v.gridStep.y > 0.0f) || !(v.gridStep.z > 0.0f)) return;
   SavePen();
-  auto values = [](float lo, float hi, float step, auto f) {
-    // Counted steps: a float that stops growing can never hang the loop.
-    const float g0 = FirstGridValue(lo, step);
-    for (int i = 0;; ++i) {
-      const float g = g0 + float(i) * step;
-      if (g > hi || i > 100000) break;
-      f(g);
-    }
+  // Each axis is drawn by a number of values fixed before drawing: extents
+  // or steps that are not finite draw nothing, and a grid finer than the
+  // limit is drawn with a coarser step (a whole multiple of the grid's).
+  auto values = [](float lo, float hi, float step, int limit, auto f) {
+    const GridRun run = CountGridValues(lo, hi, step, limit);
+    for (int i = 0; i < run.count; ++i) f(float(run.first + double(i) * run.step));
   };
+  // Elevations plot dots (at most kMaxGridDots a side); plans draw lines.
   if (v.kind == kSideElevation) {
     SetPen(secondColour, psSolid, 1);
-    values(v.modelMin.y, v.modelMax.y, v.gridStep.y, [&](float y) {
-      values(v.modelMin.z, v.modelMax.z, v.gridStep.z, [&](float z) { PlotPoint(0.0f, y, z); });
+    values(v.modelMin.y, v.modelMax.y, v.gridStep.y, kMaxGridDots, [&](float y) {
+      values(v.modelMin.z, v.modelMax.z, v.gridStep.z, kMaxGridDots, [&](float z) { PlotPoint(0.0f, y, z); });
     });
   } else if (v.kind == kFrontElevation) {
     SetPen(secondColour, psSolid, 1);
-    values(v.modelMin.x, v.modelMax.x, v.gridStep.x, [&](float x) {
-      values(v.modelMin.z, v.modelMax.z, v.gridStep.z, [&](float z) { PlotPoint(x, 0.0f, z); });
+    values(v.modelMin.x, v.modelMax.x, v.gridStep.x, kMaxGridDots, [&](float x) {
+      values(v.modelMin.z, v.modelMax.z, v.gridStep.z, kMaxGridDots, [&](float z) { PlotPoint(x, 0.0f, z); });
     });
   } else {
     SetPen(secondColour, psDot, 1);
-    values(v.modelMin.x, v.modelMax.x, v.gridStep.x,
+    values(v.modelMin.x, v.modelMax.x, v.gridStep.x, kMaxGridLines,
            [&](float x) { DrawLine3D(x, v.modelMin.y, 0.0f, x, v.modelMax.y, 0.0f); });
-    values(v.modelMin.y, v.modelMax.y, v.gridStep.y,
+    values(v.modelMin.y, v.modelMax.y, v.gridStep.y, kMaxGridLines,
            [&](float y) { DrawLine3D(v.modelMin.x, y, 0.0f, v.modelMax.x, y, 0.0f); });
   }
   RestorePen();

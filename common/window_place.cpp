@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -34,7 +35,38 @@ QRect CentreControlOn(const QRect& reference, const QRect& control) {
   return QRect(left, top, control.width(), control.height());
 }
 
-QRect ResolveWindowPlace(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx) {
+QRect FitPlaceOnScreens(const QRect& place, const std::vector<QRect>& screens) {
+  if (screens.empty()) return place;
+  // Worked out in 64 bits: stored values may be near the int limits.
+  const long long left = place.x(), top = place.y();
+  const long long width = std::max(1, place.width()), height = std::max(1, place.height());
+  auto overlap = [&](const QRect& s) {
+    const long long w = std::min(left + width, (long long)s.x() + s.width()) - std::max(left, (long long)s.x());
+    const long long h = std::min(top + height, (long long)s.y() + s.height()) - std::max(top, (long long)s.y());
+    return w > 0 && h > 0 ? w * h : 0;
+  };
+  auto distance = [&](const QRect& s) {
+    const long long cx = left + width / 2, cy = top + height / 2;
+    const long long dx = cx < s.x() ? s.x() - cx : cx > (long long)s.x() + s.width() ? cx - s.x() - s.width() : 0;
+    const long long dy = cy < s.y() ? s.y() - cy : cy > (long long)s.y() + s.height() ? cy - s.y() - s.height() : 0;
+    return dx * dx + dy * dy;
+  };
+  size_t best = 0;
+  for (size_t i = 1; i < screens.size(); ++i) {
+    const long long a = overlap(screens[i]), b = overlap(screens[best]);
+    if (a > b || (a == b && a == 0 && distance(screens[i]) < distance(screens[best]))) best = i;
+  }
+  const QRect& s = screens[best];
+  if (s.width() <= 0 || s.height() <= 0) return place;
+  const long long w = std::min<long long>(width, s.width()), h = std::min<long long>(height, s.height());
+  const long long x = std::clamp<long long>(left, s.x(), (long long)s.x() + s.width() - w);
+  const long long y = std::clamp<long long>(top, s.y(), (long long)s.y() + s.height() - h);
+  return QRect(int(x), int(y), int(w), int(h));
+}
+
+namespace {
+
+QRect ResolveUnfitted(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx) {
   int v[4] = {-1, -1, 0, 0};
   if (ParseWindowPlace(storedText, v) < 4) {
     int d[4] = {-1, -1, 0, 0};
@@ -59,6 +91,13 @@ QRect ResolveWindowPlace(const char* storedText, const char* defaultText, const 
   if (left > screenRight) left = screenRight - 10;
   if (top > screenBottom) top = screenBottom - 10;
   return QRect(left, top, width, height);
+}
+
+}  // namespace
+
+QRect ResolveWindowPlace(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx) {
+  const QRect place = ResolveUnfitted(storedText, defaultText, ctx);
+  return FitPlaceOnScreens(place, ctx.screens);
 }
 
 QRect ReadWindowPlacement(const char* valueName, const char* defaultText, const WindowPlaceContext& ctx,

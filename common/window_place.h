@@ -7,6 +7,7 @@
 #include <QSize>
 #include <Qt>
 #include <string>
+#include <vector>
 
 // "%d %d %d %d" of left, top, width and height.
 std::string FormatWindowPlace(const QRect& rect);
@@ -17,6 +18,13 @@ int ParseWindowPlace(const char* text, int values[4]);
 // each half-difference truncated toward zero, then clamped to 0 or more.
 QRect CentreControlOn(const QRect& reference, const QRect& control);
 
+// The place moved and shrunk so that it lies wholly on one of the screens'
+// available areas: the screen it overlaps most (else the one nearest its
+// centre, else the first). A place too big for that screen gets the
+// screen's size; a width or height below 1 becomes 1. Without screens the
+// place is returned as it is.
+QRect FitPlaceOnScreens(const QRect& place, const std::vector<QRect>& screens);
+
 // What restoring a place needs to know about the window and the desktop.
 struct WindowPlaceContext {
   QSize currentSize;          // the window's own size, kept for a width or height of 1 or less
@@ -24,6 +32,9 @@ struct WindowPlaceContext {
   bool hasMainWindow = false;
   QRect mainWindow;           // the application's main window, for centring
   QRect screen;               // the screen the window goes on
+  // The available areas of every screen; the place found is fitted wholly
+  // onto one of them (common/widgets fills them in for every window).
+  std::vector<QRect> screens;
 };
 
 // Where a window goes for a stored text: width or height of 1 or less keep
@@ -32,6 +43,8 @@ struct WindowPlaceContext {
 // corner; a left or top beyond the screen comes back to 10 pixels inside
 // its right or bottom edge. A text with fewer than four integers is replaced
 // by the default text; when that too is incomplete the window is centred.
+// Last the place is fitted onto the screens (FitPlaceOnScreens), so no stored
+// size or position can put a window off every screen or make it huge.
 QRect ResolveWindowPlace(const char* storedText, const char* defaultText, const WindowPlaceContext& ctx);
 
 // Reads the stored place (value name under SettingsKey) and resolves it.

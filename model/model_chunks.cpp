@@ -1,5 +1,7 @@
 #include "model/model_chunks.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,6 +47,10 @@ bool ValidateTables(const Model3DClass& m, std::string* why) {
     const NodeData& n = m.nodes[i];
     const int limit = n.LinksObject() ? objectCount : nodeCount;
     if (n.link != -1 && (n.link < 0 || n.link >= limit)) return Fail(why, "node link out of range");
+    // A coordinate that is not a number or infinite cannot be drawn,
+    // measured or saved back.
+    if (!std::isfinite(n.position.x) || !std::isfinite(n.position.y) || !std::isfinite(n.position.z))
+      return Fail(why, "node position not a finite number");
   }
   return true;
 }

@@ -203,7 +203,12 @@ std::string WithModelExtension(std::string path) {
 
 int ReadModelFile(ModelProject& project, std::string path) {
   Model3DClass& live = *project.model;
-  path = WithModelExtension(std::move(path));
+  // A file named without an extension is read as named; only a name that
+  // names nothing gets ".olx".
+  {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) path = WithModelExtension(std::move(path));
+  }
   ChunkFileReader file;
   const ChunkReadStatus opened = file.Open(path);
   if (opened == ChunkReadStatus::CannotOpen) {

@@ -289,6 +289,10 @@ OldChunkResult ReadOldZonesChunk(Model3DClass& model, ByteCursor& in, float time
     OldNodeRecord old;
     if (!ReadOldRecord(in, old)) return OldChunkResult::kCorrupt;
     nodes[i] = ConvertOldNode(old);
+    // Coordinates that are not finite numbers cannot be drawn or saved.
+    const Vector3D& p = nodes[i].position;
+    if (i < h.nodeCount && (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)))
+      return OldChunkResult::kCorrupt;
     progress.Advance();
   }
 

@@ -352,6 +352,12 @@ int UndoClass::Undo() {
       if (!ok) redoAvailable = 0;  // nothing to redo: the model is unchanged
     }
   }
+  if (ok) {
+    // The counts follow the objects that are there now (an undone import
+    // takes its selected objects away with it).
+    model_->RecountSelection();
+    model_->UpdateInterface(kEventDeselected);
+  }
   if (model_->View()) model_->View()->Redraw(1);
   const UndoLevel& before = levels[PreviousSlot()];
   lastKind = before.kind;

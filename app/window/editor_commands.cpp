@@ -9,7 +9,32 @@
 #include "libraries/editors/material_editor.h"
 #include "libraries/material_library.h"
 
+#include <string>
+
 namespace olx::app {
+namespace {
+
+// The bytes of every record the editors can change: the element library,
+// the layer materials and the schedules.
+std::string LibraryBytes(const LibraryClass& elements, const MaterialClass& materials, const ScheduleClass& schedules) {
+  std::string bytes;
+  auto add = [&bytes](const void* record, size_t size) {
+    bytes.append(static_cast<const char*>(record), size);
+  };
+  for (int i = 0; i < elements.GetCount(); ++i)
+    if (const ElementRecord* e = elements.GetElement(i)) add(e, sizeof *e);
+  for (int i = 0; i < materials.GetMaterialCount(); ++i) {
+    LayerMaterialRecord m{};
+    if (materials.GetMaterial(i, m)) add(&m, sizeof m);
+  }
+  for (int i = 0; i < schedules.GetCount(); ++i)
+    if (const ScheduleRecord* r = schedules.GetSchedule(i)) add(r, sizeof *r);
+  bytes += std::to_string(elements.GetCount()) + "/" + std::to_string(materials.GetMaterialCount()) + "/" +
+           std::to_string(schedules.GetCount());
+  return bytes;
+}
+
+}  // namespace
 
 int ProgramEditorServices::ShowMessage(QWidget*, const std::string& text, int buttons, int icon) {
   return program_.Messages().ShowMessageDialog(text, buttons, icon);
@@ -43,12 +68,24 @@ void BindEditorCommands(CommandSet& set, EditorCommands& editors) {
   // for its answer, so neither opens then.
   set.Bind(cmd::kMaterialLibrary, [e, messages](int) {
     if (messages->IsRemote()) return Direct(0);
-    return Recorded(e->ShowMaterialEditor());
+    return Recorded(e->MarkingChanges([e] { return e->ShowMaterialEditor(); }));
   });
   set.Bind(cmd::kScheduleEditor, [e, messages](int) {
     if (messages->IsRemote()) return Direct(0);
-    return Recorded(e->ShowScheduleEditor());
+    return Recorded(e->MarkingChanges([e] { return e->ShowScheduleEditor(); }));
   });
+}
+
+int EditorCommands::MarkingChanges(const std::function<int()>& show) {
+  // The libraries are saved with the model: what an editor applied to them
+  // is a change of the model (New, Open, Revert and closing then ask).
+  const std::string before = LibraryBytes(program_.Library(), GlobalMaterials(), program_.Schedules());
+  const int result = show();
+  if (LibraryBytes(program_.Library(), GlobalMaterials(), program_.Schedules()) != before) {
+    program_.Model().SetModified(1);
+    program_.Model().UpdateInterface(286);
+  }
+  return result;
 }
 
 int EditorCommands::ShowMaterialEditor() {

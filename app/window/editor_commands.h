@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The library editors as the program's commands: 7010 opens the element
 // (material) editor, 7011 the schedule editor. Their services go through the
 // program's message routine, so that while a remote command runs their
@@ -48,6 +49,8 @@ class EditorCommands {
   int ShowMaterialEditor();
   int ShowScheduleEditor();
   OrieluxProgram& Program() const { return program_; }
+  // Runs an editor and marks the model changed when its libraries changed.
+  int MarkingChanges(const std::function<int()>& show);
 
  private:
   OrieluxProgram& program_;

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -32,7 +33,17 @@ int Ask(DropActions& a, const std::string& text, int set, int kind) { return a.a
 
 }  // namespace
 
-void RouteDroppedFiles(const std::vector<std::string>& files, bool ctrlHeld, DropActions& a) {
+void RouteDroppedFiles(const std::vector<std::string>& dropped, bool ctrlHeld, DropActions& a) {
+  // Folders, pipes and devices are named and left out (opening a pipe
+  // would wait for ever).
+  std::vector<std::string> files;
+  for (const std::string& path : dropped) {
+    const std::string problem = a.fileProblem ? a.fileProblem(path) : std::string();
+    if (problem.empty())
+      files.push_back(path);
+    else
+      Ask(a, problem, kSetOk, kKindWarning);
+  }
   int answer = 0, mode = 0;
   bool first = true;
   const size_t n = files.size();
@@ -109,6 +120,7 @@ DropActions MakeDropActions(FileCommands& files, ImportExportContext& io, Messag
                             CommandDispatcher& dispatcher) {
   DropActions a;
   a.ask = [&messages](const std::string& text, int set, int kind) { return messages.Show(text, set, kind); };
+  a.fileProblem = [](const std::string& p) { return UserFileMessage(p); };
   a.openModel = [&files](const std::string& p) {
     const int r = files.OpenModelFile(p);
     if (r && files.Host().resetUndo) files.Host().resetUndo();
@@ -152,7 +164,7 @@ bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
     auto* e = static_cast<QDropEvent*>(event);
     std::vector<std::string> files;
     for (const QUrl& url : e->mimeData()->urls())
-      if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+      if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     if (files.empty()) return false;
     e->acceptProposedAction();
     const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);

@@ -22,6 +22,9 @@ struct ImportExportContext;
 // What the drop does; every action is optional (a missing one reads
 // nothing). Results as the readers give them (1 read).
 struct DropActions {
+  // The message for a path that cannot be opened as a file ("" when it can);
+  // such paths are reported and skipped.
+  std::function<std::string(const std::string& path)> fileProblem;
   // A message box: text, button set, kind; the pressed button.
   std::function<int(const std::string& text, int set, int kind)> ask;
   std::function<int(const std::string& path)> openModel;

@@ -223,6 +223,13 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
     }
     return false;
   }
+  // Keys 1 to 5 recall the stored views when no edit takes them (the
+  // command entry box, when there is one, reads them as its shortcuts).
+  if (!entryFocus && facts_.entryHasFocus && key >= Qt::Key_1 && key <= Qt::Key_5 &&
+      !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    dispatcher_.DoCommand(3040, key - Qt::Key_1);
+    return true;
+  }
   if (auto p = CtrlKeyCommand(key, mods, facts_)) {
     dispatcher_.DoCommand(p->command, p->argument);
     return true;

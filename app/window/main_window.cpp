@@ -17,6 +17,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -44,6 +47,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/key_state.h"
 #include "app/window/preferences_dialog.h"
+#include "common/drawing_output.h"
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
@@ -54,6 +58,10 @@
 
 namespace olx::app {
 namespace {
+
+const char* const kNoPrinterText =
+    "No printer is set up on this computer.\n\nAdd one in the system's printer settings, or save the view "
+    "as a picture instead.";
 
 // Keys the menu item only shows: single keys belong to the command entry
 // box, F4 and Ctrl+D to the window's own key handling, Alt+F4 to the
@@ -90,6 +98,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   program_.SetHelpService(help_.get());
   program_.Status().SetDisplay(this);
   program_.Interface().SetListener(this);
+  // Printing and picture output report on screen (no printer, a failed copy).
+  SetOutputMessageHandler([this](const QString&, const QString& message) {
+    program_.Messages().Show(message.toStdString(), kSetOk, kKindWarning);
+  });
 
   BuildCanvas();
   preferences_ = new PreferencesDialog(program_.Settings(), program_.Model(), program_.Messages(), this);
@@ -115,6 +127,16 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   if (keys_) qApp->removeEventFilter(keys_);
+  // The child objects that point into the canvas and the command parts go
+  // before those members do (QWidget would delete them only afterwards).
+  delete drops_;
+  drops_ = nullptr;
+  delete hints_;
+  hints_ = nullptr;
+  delete keys_;
+  keys_ = nullptr;
+  delete view_;
+  view_ = nullptr;
   // The window's commands go before the parts they call.
   windowCommands_.reset();
   parts_.reset();
@@ -125,6 +147,7 @@ MainWindow::~MainWindow() {
   program_.Messages().SetErrorLog(nullptr);
   program_.SetHelpService(nullptr);
   program_.Hooks() = ProgramHooks{};
+  SetOutputMessageHandler({});
 }
 
 QAction* MainWindow::MakeAction(int command, int argument, const char* name, bool checkable, QObject* parent) {
@@ -399,7 +422,10 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
   ctx.currentSize = size();
   ctx.currentGeometry = geometry();
   if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->availableGeometry();
-  setGeometry(ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx));
+  ctx.screens = AvailableScreenAreas();
+  const QRect place = ResolveWindowPlace(s.mainWindow.c_str(), "1 1 800 600", ctx);
+  setGeometry(place);
+  ApplyWindowPlace(this, QRect(pos(), place.size()));
   if (!s.barsRead) return;
   for (int i = 0; i < kBarCount; ++i) {
     const BarInfo& info = GetBarInfo(i);
@@ -440,7 +466,9 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.displayMode = m.displayMode;
   c.noLinking = m.IsOptionSet(kOptLinksOff);
   c.cuttingPlaneValid = m.IsValidObject(m.cuttingPlane);
-  c.lastCommand = program_.Dispatcher().LastCommand();
+  c.lastCommand = IsRepeatable(program_.Dispatcher().LastCommand(), program_.Dispatcher().LastArgument())
+                      ? program_.Dispatcher().LastCommand()
+                      : 0;
   c.lastCommandName = UndoClass::GetStepName(c.lastCommand, program_.Dispatcher().LastArgument(), m.nodeEditing);
   const UndoClass& undo = program_.Undo();
   c.undoSteps = undo.canUndo;
@@ -452,6 +480,9 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.snapFlags = program_.Settings().snapFlags;
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
   c.backgroundShown = m.backgroundShown != 0;
+  // Undo View Change and the stored views follow what there is to go back to.
+  c.viewHistory = undo.viewTop >= 0;
+  for (int i = 0; i < 5; ++i) c.storedViews[i] = canvas_->canvas.storedViews[i].kind >= 0;
   return c;
 }
 
@@ -555,6 +586,7 @@ void MainWindow::BuildCanvas() {
   view_ = new ModelCanvasWidget(canvas_->canvas, this);
   view_->setObjectName("ModelCanvas");
   view_->installEventFilter(this);
+  view_->beforeViewMoves = [this] { program_.Undo().StoreView(0); };
   setCentralWidget(view_);
   canvas_->FitToModel();
   // The editing cursor takes the left button and draws its overlays after
@@ -729,6 +761,18 @@ void MainWindow::InstallModelViewParts() {
     left = x();
     top = y();
   };
+  // Print Setup: without a printer the user is told (not only the log).
+  h.printSetup = [this] {
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+      program_.Messages().Show(kNoPrinterText, kSetOk, kKindWarning);
+      return 0;
+    }
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPrintDialog dialog(printer_.get(), this);
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    parts_->Files().Host().printer = printer_.get();
+    return 1;
+  };
   h.modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
   h.loadedRedraw = [this](bool) {
     canvas_->FitToModel();
@@ -780,6 +824,8 @@ void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (firstShown_) return;
   firstShown_ = true;
+  // Its frame is known now: the whole window, frame and all, goes on a screen.
+  ApplyWindowPlace(this, QRect(pos(), size()));
   program_.Status().ShowStatus(nullptr, "");
   if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
   if (ReadSettingFloat("ShowCmdEntry", 0.0f) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))

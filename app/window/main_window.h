@@ -18,6 +18,7 @@ class EditCursorClass;
 class ModelCanvas;
 class ModelCanvasWidget;
 class QLabel;
+class QPrinter;
 class QProgressBar;
 class QToolBar;
 
@@ -146,6 +147,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
+  std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;
   QLabel* percent_ = nullptr;

@@ -15,6 +15,7 @@
 #include "common/program_paths.h"
 #include "app/window/main_window.h"
 #include "common/key_state.h"
+#include "common/widgets/window_place_widget.h"
 
 namespace olx::app {
 
@@ -27,6 +28,13 @@ bool HaveDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+void SetUpApplication() {
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName("Orielux");
+  // No display name: the desktop would append it to every caption, which
+  // already starts with the product title.
+}
+
 int RunOrielux(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
@@ -37,9 +45,7 @@ int RunOrielux(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-  QApplication::setApplicationName("Orielux");
-  QApplication::setApplicationDisplayName(kApplicationTitle);
+  SetUpApplication();
 
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
@@ -51,7 +57,7 @@ int RunOrielux(int argc, char** argv) {
     StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);
     window.show();
-    program.RunCommandLine(JoinArguments(arguments), [&](int left, int top) { window.move(left, top); });
+    program.RunArguments(arguments, [&](int left, int top) { MoveWindowOnScreen(&window, left, top); });
 
     const char* probe = std::getenv("ORIELUX_STARTUP_PROBE");
     const char* shot = std::getenv("ORIELUX_SCREENSHOT");

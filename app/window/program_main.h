@@ -10,6 +10,9 @@ namespace olx::app {
 //                            painted, then quits.
 int RunOrielux(int argc, char** argv);
 
+// The application's names and number format, once it is constructed.
+void SetUpApplication();
+
 // Whether a display is there to show windows on (or an offscreen platform
 // was asked for).
 bool HaveDisplay();

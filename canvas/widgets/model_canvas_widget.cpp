@@ -73,6 +73,7 @@ void ModelCanvasWidget::mousePressEvent(QMouseEvent* e) {
     canvas_.mouseState = e->button() == Qt::MiddleButton ? 4 : 2;
     canvas_.lastMouseX = x;
     canvas_.lastMouseY = y;
+    gestureStored_ = false;
     canvas_.DragView(x, y, 0);
   }
 }
@@ -80,7 +81,16 @@ void ModelCanvasWidget::mousePressEvent(QMouseEvent* e) {
 void ModelCanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   const int x = int(e->position().x()), y = int(e->position().y());
   if (navButton_ != Qt::NoButton && (e->buttons() & navButton_)) {
+    const auto before = canvas_.view;
     if (canvas_.DragView(x, y, 1)) {
+      if (!gestureStored_ && beforeViewMoves) {
+        // The history keeps the view from before the gesture.
+        const auto after = canvas_.view;
+        canvas_.view = before;
+        beforeViewMoves();
+        canvas_.view = after;
+      }
+      gestureStored_ = true;
       moving_ = true;
       QuickRedraw();
     }
@@ -115,6 +125,7 @@ void ModelCanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 void ModelCanvasWidget::wheelEvent(QWheelEvent* e) {
   const int delta = e->angleDelta().y();
   if (delta == 0) return;
+  if (!redrawTimer_.isActive() && beforeViewMoves) beforeViewMoves();  // a new wheel gesture
   canvas_.ViewKey(delta > 0 ? 10 : 11, 0);
   moving_ = true;
   QuickRedraw();

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "common/drawing.h"
 
@@ -41,6 +42,9 @@ class ModelCanvasWidget : public QWidget, public ImageControl {
   ~ModelCanvasWidget() override;
 
   void SetEditor(CanvasEditor* editor) { editor_ = editor; }
+  // Called once per mouse or wheel gesture that moves the view, while the
+  // canvas still holds the view from before it (the view history stores it).
+  std::function<void()> beforeViewMoves;
   Canvas3DClass& Canvas() { return canvas_; }
 
   // Whether mouse input waits while a quick redraw runs (the sketch's
@@ -82,6 +86,7 @@ class ModelCanvasWidget : public QWidget, public ImageControl {
   QTimer redrawTimer_;
   QElapsedTimer redrawClock_;
   bool moving_ = false;  // a drag or wheel gesture is under way
+  bool gestureStored_ = false;  // beforeViewMoves ran for this gesture
   Qt::MouseButton navButton_ = Qt::NoButton;
   int quickRedraws_ = 0;
   int fullRedraws_ = 0;

@@ -37,6 +37,9 @@ void DrawingImage::paintEvent(QPaintEvent* event) {
 void DrawingImage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   canvas_.Resize(width(), height());
+  // Until its owner draws, the new picture shows the window's colour (an
+  // unpainted image would show as a black strip).
+  if (QImage* image = canvas_.Image(); image && !onResize) image->fill(palette().color(QPalette::Window));
   if (onResize) onResize(this);
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 QPointer<QWidget>& MainWindow() {
@@ -33,10 +34,35 @@ int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* d
   ctx.hasMainWindow = main && main != window;
   if (ctx.hasMainWindow) ctx.mainWindow = QRect(main->pos(), main->frameGeometry().size());
   if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->virtualGeometry();
-  const QRect place = ReadWindowPlacement(valueName, defaultText, ctx, modifiers);
-  window->resize(place.size());
-  window->move(place.topLeft());
+  ctx.screens = AvailableScreenAreas();
+  ApplyWindowPlace(window, ReadWindowPlacement(valueName, defaultText, ctx, modifiers));
   return 1;
+}
+
+std::vector<QRect> AvailableScreenAreas() {
+  std::vector<QRect> areas;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) areas.push_back(primary->availableGeometry());
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) areas.push_back(screen->availableGeometry());
+  return areas;
+}
+
+void ApplyWindowPlace(QWidget* window, const QRect& place) {
+  if (!window) return;
+  // The frame (title bar, borders) must fit too: the place is the client
+  // size at the frame's position.
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  const int extraWidth = std::max(0, frame.width() - inner.width());
+  const int extraHeight = std::max(0, frame.height() - inner.height());
+  QRect outer(place.x(), place.y(), place.width() + extraWidth, place.height() + extraHeight);
+  outer = FitPlaceOnScreens(outer, AvailableScreenAreas());
+  window->resize(std::max(1, outer.width() - extraWidth), std::max(1, outer.height() - extraHeight));
+  window->move(outer.topLeft());
+}
+
+void MoveWindowOnScreen(QWidget* window, int left, int top) {
+  if (!window) return;
+  ApplyWindowPlace(window, QRect(QPoint(left, top), window->size()));
 }
 
 void CentreControlOn(QWidget* reference, QWidget* control) {

@@ -1,7 +1,9 @@
 #pragma once
 // Window places of widgets: the glue between a QWidget and the stored
 // "left top width height" text of common/window_place.h.
+#include <QRect>
 #include <Qt>
+#include <vector>
 
 class QWidget;
 
@@ -17,5 +19,13 @@ int SaveWindowPlacement(const char* valueName, QWidget* window);
 // skipped. Returns 1.
 int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* defaultText,
                            Qt::KeyboardModifiers modifiers);
+// The available areas of every screen (without task bars and docks).
+std::vector<QRect> AvailableScreenAreas();
+// Moves and sizes the window to the place, fitted wholly onto a screen
+// first (FitPlaceOnScreens): every program applies places through here.
+void ApplyWindowPlace(QWidget* window, const QRect& place);
+// Moves the window's top left corner there, keeping it wholly on a screen.
+void MoveWindowOnScreen(QWidget* window, int left, int top);
+
 // Centres the control over the reference's bounds (same coordinate space).
 void CentreControlOn(QWidget* reference, QWidget* control);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "common/graph2d.h"
+#include "common/program_paths.h"
 #include "common/length_units.h"
 #include "common/evaluator.h"
 #include "common/numeric_edit.h"
@@ -229,7 +230,7 @@ void TFormMaterials::BuildLayersPage() {
         LayersCanvas->show();
       }
       if (ctx_.materials->GetMaterialCount() < 1 && !ctx_.library->LibraryPath().empty())
-        ctx_.materials->LoadLibraryFile(ctx_.library->LibraryPath());
+        ctx_.materials->LoadLibraryFile(LocateLibraryFile(ctx_.library->LibraryPath()));
       AttachGraph(true);
       FillLayerGrid();
       FillMaterialList();

@@ -199,6 +199,10 @@ TFormSchedule::TFormSchedule(ScheduleClass& library, ScheduleEditorServices& ser
   BuildMenus();
   RestoreWindowPlacement("ScheduleWindow", this, "10 10 627 402", services_.Modifiers());
   if (DayGrid->parentWidget()->width() < 100) resize(width() + 200, height());
+  // Wide enough for the 24 hourly values side by side where the screen allows.
+  const int wanted = GridProfile->horizontalHeader()->minimumSectionSize() * kHoursPerDay +
+                     GridProfile->verticalHeader()->sizeHint().width() + 40;
+  if (width() < wanted) ApplyWindowPlace(this, QRect(pos(), QSize(wanted, height())));
 }
 
 TFormSchedule::~TFormSchedule() {

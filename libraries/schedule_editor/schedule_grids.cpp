@@ -20,6 +20,9 @@
 #include "libraries/schedule_editor/schedule_access.h"
 #include "libraries/schedule_editor/schedule_editor.h"
 
+#include <QFontMetrics>
+#include <QScrollBar>
+
 namespace {
 
 constexpr int kWeekRows = 53;
@@ -199,10 +202,14 @@ void TFormSchedule::SetupGrids() {
   GridProfile->setFont(small);
   GridProfile->setTextElideMode(Qt::ElideNone);  // a clipped "100.00" beats "10..."
   GridProfile->horizontalHeader()->setFont(small);
-  GridProfile->horizontalHeader()->setMinimumSectionSize(20);
+  // Every hour's column holds its widest value ("100.00") and header: on a
+  // window too narrow for all 24 the row scrolls instead of cutting them.
+  const QFontMetrics metrics(small);
+  const int cell = std::max(metrics.horizontalAdvance("100.00"), metrics.horizontalAdvance("00:00")) + 10;
+  GridProfile->horizontalHeader()->setMinimumSectionSize(cell);
   GridProfile->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   GridProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  GridProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  GridProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   GridProfile->setSelectionMode(QAbstractItemView::SingleSelection);
   GridProfile->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed);
@@ -215,7 +222,8 @@ void TFormSchedule::SetupGrids() {
   GridProfile->onKey = [this](QKeyEvent* e) { return GridProfileKeyDown(e->key(), e->modifiers()); };
   // Enter in an open cell editor: the text is evaluated as Enter on the cell.
   GridProfile->onEnterCommitted = [this] { GridProfileKeyDown(Qt::Key_Return, Qt::NoModifier); };
-  GridProfile->setFixedHeight(GridProfile->horizontalHeader()->sizeHint().height() + 20 + 2 * GridProfile->frameWidth());
+  GridProfile->setFixedHeight(GridProfile->horizontalHeader()->sizeHint().height() + 20 + 2 * GridProfile->frameWidth() +
+                              GridProfile->horizontalScrollBar()->sizeHint().height());
 
   // Graph.
   GraphCanvas->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
@@ -412,6 +420,7 @@ void TFormSchedule::GridProfileSetEditText(int hour) {
   const double value = LeadingNumber(GridProfile->item(0, hour)->text()) / 100.0;
   graph_.series.SetPointValue(hour, float(value));
   SetChanged();
+  RedrawGraph(1);  // the graph follows every typed value
 }
 
 bool TFormSchedule::GridProfileKeyDown(int key, Qt::KeyboardModifiers mods) {
@@ -430,6 +439,7 @@ bool TFormSchedule::GridProfileKeyDown(int key, Qt::KeyboardModifiers mods) {
     filling_ = was;
     SetChanged();
     GridProfile->viewport()->update();
+    RedrawGraph(1);
     return true;
   }
   if (mods & Qt::ControlModifier) return false;
@@ -445,6 +455,7 @@ bool TFormSchedule::GridProfileKeyDown(int key, Qt::KeyboardModifiers mods) {
   graph_.series.SetPointValue(hour, float(std::clamp(value, 0.0, 1.0)));
   SetChanged();
   RefreshProfileRow();
+  RedrawGraph(1);
   return true;
 }
 

@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <cstddef>
 #include <cstring>
+#include <limits>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -646,4 +649,42 @@ TEST_F(ModelFileTest, SchedulesTravelWithTheModelAndACorruptScheduleChunkKeepsTh
   EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0);
   ExpectRefusedAndKept(before);
   EXPECT_EQ(schedules.GetCount(), 1);
+}
+
+TEST_F(ModelFileTest, NodesThatAreNotFiniteNumbersAreRefused) {
+  Open("box_room.olx");
+  const Bytes before = ModelFileBytes(project);
+  const Bytes file = ReadBytes(SamplePath("box_room.olx"));
+  const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float value : bad) {
+      std::vector<Chunk> chunks = SplitChunks(file);
+      Chunk* mod = FindChunk(chunks, "MODv401");
+      ASSERT_NE(mod, nullptr);
+      Put<float>(mod->payload, NodeOffset(mod->payload, 1) + offsetof(NodeData, position) + sizeof(float) * axis,
+                 value);
+      messages.shown.clear();
+      EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0) << axis << " " << value;
+      ExpectRefusedAndKept(before);
+    }
+  }
+  // Huge but finite coordinates are still a model.
+  std::vector<Chunk> chunks = SplitChunks(file);
+  Chunk* mod = FindChunk(chunks, "MODv401");
+  Put<float>(mod->payload, NodeOffset(mod->payload, 1) + offsetof(NodeData, position), 3.0e38f);
+  EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 1);
+}
+
+TEST_F(ModelFileTest, AFileNamedWithoutExtensionIsReadAsNamedAndAPipeIsNeverWaitedFor) {
+  const std::string bare = WriteTemp("house", ReadBytes(SamplePath("small_house.olx")));
+  ASSERT_EQ(ReadModelFile(project, bare), 1);
+  EXPECT_EQ(model.GetZoneCount(), 6);
+  const std::string pipe = olx::testing::TestFolder() + "/pipe.olx";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  messages.shown.clear();
+  EXPECT_EQ(ReadModelFile(project, pipe), 0);  // returns at once: nobody writes to it
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("Could not open specified file"), std::string::npos);
+  EXPECT_EQ(model.GetZoneCount(), 6);
 }
