@@ -19,8 +19,7 @@ class ExpressionEvaluator {
     kSyntaxError = 1,
     kSyntaxErrorAfterOperand = 2,  // the offending token follows a complete operand
     kStackOverflow = 3,
-    kArithmeticError = 4,          // division by zero, logarithm or root out of its domain,
-                                   // or a result that is infinite or not a number
+    kArithmeticError = 4,          // division by zero, logarithm or root out of its domain
   };
   static constexpr int kStackSize = 40;
   static constexpr int kMaxTextLength = 255;

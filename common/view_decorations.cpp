@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/draw3d.h"
+#include "common/grid_run.h"
 
 using namespace drawmath;
 

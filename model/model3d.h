@@ -227,10 +227,6 @@ class Model3DClass {
 
   // --- Selection (selection.cpp).
   int SetObjectSelection(int object, int state);
-  // Counts the selected objects (and their selected
-  // nodes) from their states into selectedCount and selectedNodeCount
-  // after a step that replaced objects wholesale; the object count.
-  int RecountSelection();
   int SetNodeSelection(int node, int state);
   int SetNodeMode(int on, int repaint);
   int SelectObject(int object, int code);

@@ -1,6 +1,5 @@
 #include "model/selection.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "model/model3d.h"
@@ -27,20 +26,6 @@ int Model3DClass::SetNodeMode(int on, int repaint) {
   selectedNodeCount = count;
   nodeEditing = on ? 1 : 0;
   return 1;
-}
-
-int Model3DClass::RecountSelection() {
-  int objectCount = 0, nodeCount = 0;
-  for (int i = 0; i < objects.Count(); ++i) {
-    const ObjectData& o = objects[i];
-    if (o.state != kSelected) continue;
-    ++objectCount;
-    for (int n = std::max(o.firstNode, 0); n < o.lastNode && n < nodes.Count(); ++n)
-      if (nodes[n].state == kSelected) ++nodeCount;
-  }
-  selectedCount = objectCount;
-  selectedNodeCount = nodeCount;
-  return selectedCount;
 }
 
 int Model3DClass::SetObjectSelection(int object, int state) {

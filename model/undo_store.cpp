@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,25 @@ void UndoClass::UndoAppendNode(const UndoLevel& level) {
   if (!consumed) currentSlot = currentSlot >= kUndoLevels - 1 ? 0 : currentSlot + 1;
 }
 
+namespace {
+
+// Counts the selected objects and their selected nodes from their states
+// (after a step that replaced objects wholesale).
+void RecountSelection(Model3DClass& m) {
+  int objectCount = 0, nodeCount = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    ++objectCount;
+    for (int n = std::max(o.firstNode, 0); n < o.lastNode && n < m.nodes.Count(); ++n)
+      if (m.nodes[n].state == kSelected) ++nodeCount;
+  }
+  m.selectedCount = objectCount;
+  m.selectedNodeCount = nodeCount;
+}
+
+}  // namespace
+
 int UndoClass::Undo() {
   if (!enabled || !model_) return 0;
   const int from = currentSlot;
@@ -355,7 +375,7 @@ int UndoClass::Undo() {
   if (ok) {
     // The counts follow the objects that are there now (an undone import
     // takes its selected objects away with it).
-    model_->RecountSelection();
+    RecountSelection(*model_);
     model_->UpdateInterface(kEventDeselected);
   }
   if (model_->View()) model_->View()->Redraw(1);

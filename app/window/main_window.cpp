@@ -761,8 +761,16 @@ void MainWindow::InstallModelViewParts() {
     left = x();
     top = y();
   };
+  h.modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
+  h.loadedRedraw = [this](bool) {
+    canvas_->FitToModel();
+    RedrawCanvas();
+  };
+  ConnectClimateLoading(program_, h);
+  parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
+  parts_->Files().SetCurrentPath(program_.CurrentFile());
   // Print Setup: without a printer the user is told (not only the log).
-  h.printSetup = [this] {
+  parts_->Files().Host().printSetup = [this] {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
       program_.Messages().Show(kNoPrinterText, kSetOk, kKindWarning);
       return 0;
@@ -773,14 +781,6 @@ void MainWindow::InstallModelViewParts() {
     parts_->Files().Host().printer = printer_.get();
     return 1;
   };
-  h.modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
-  h.loadedRedraw = [this](bool) {
-    canvas_->FitToModel();
-    RedrawCanvas();
-  };
-  ConnectClimateLoading(program_, h);
-  parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
-  parts_->Files().SetCurrentPath(program_.CurrentFile());
 }
 
 void MainWindow::InstallKeysAndDrops() {

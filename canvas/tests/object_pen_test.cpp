@@ -1,6 +1,9 @@
 // The pen of an object by its state, as a table of cases.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "common/colour_blend.h"
 #include "support/canvas_fixture.h"
 
 namespace {
@@ -71,3 +74,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectPenTest, ::testing::ValuesIn(kPenCases), [
 });
 
 }  // namespace
+
+// Lines in a zone colour keep their contrast with the canvas background (a
+// pale roof on white stays visible); printing keeps its own rule.
+TEST_F(CanvasFixture, ZoneLinesKeepContrastWithTheBackground) {
+  const int o = Square();
+  const struct {
+    int32_t background, zone;
+  } cases[] = {{0xFFFFFF, 0xF0F0F0}, {0xFFFFFF, 0x00FFFF}, {0x000000, 0x101010}, {0x808080, 0x7F8080}};
+  for (const auto& c : cases) {
+    model.backgroundColour = c.background;
+    model.zones[zone].color = c.zone;
+    sketch.SetObjectPen(o);
+    const int difference = ColourBrightness(ColourValue(canvas.pen.colour)) - ColourBrightness(ColourValue(c.background));
+    EXPECT_GE(std::abs(difference), 60) << std::hex << c.zone << " on " << c.background;
+  }
+  // A colour that shows already is left as the user chose it.
+  model.backgroundColour = 0xFFFFFF;
+  model.zones[zone].color = 0x0000AA;
+  sketch.SetObjectPen(o);
+  EXPECT_EQ(canvas.pen.colour, TColor(0x0000AA));
+}

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "common/draw3d.h"
+#include "common/grid_run.h"
 
 namespace {
 
@@ -540,3 +542,37 @@ TEST(Draw3DView, ViewAngleIsTheSameInBothElevations) {
 }
 
 }  // namespace
+
+TEST(GridRuns, CountedBeforeDrawingAndNeverFromAStepThatCannotBeDrawn) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float lo, hi, step;
+    int count;
+  } cases[] = {
+      {0.0f, 10000.0f, 1000.0f, 11},
+      {-1500.0f, 1500.0f, 1000.0f, 3},
+      {0.0f, inf, 1000.0f, 0},
+      {-inf, 0.0f, 1000.0f, 0},
+      {0.0f, nan, 1000.0f, 0},
+      {0.0f, 1000.0f, 0.0f, 0},
+      {0.0f, 1000.0f, inf, 0},
+      {0.0f, 1000.0f, -5.0f, 0},
+      {10.0f, 0.0f, 1.0f, 0},
+      {-3e38f, 3e38f, 1000.0f, 400},  // far too many: a coarser multiple
+      {0.0f, 1e12f, 1.0f, 400},
+  };
+  for (const auto& c : cases) {
+    const GridRun run = CountGridValues(c.lo, c.hi, c.step, 400);
+    if (c.count == 400)  // limited: the coarser step gives the limit or one less
+      EXPECT_TRUE(run.count == 400 || run.count == 399) << run.count;
+    else
+      EXPECT_EQ(run.count, c.count) << c.lo << " " << c.hi << " " << c.step;
+    if (run.count > 1) {
+      EXPECT_GE(run.first, double(c.lo) - 1e-6 * std::fabs(double(c.lo)));
+      EXPECT_LE(run.first + (run.count - 1) * run.step, double(c.hi) * (1 + 1e-9) + 1e-9);
+      // A whole multiple of the grid's own step.
+      const double ratio = run.step / double(c.step);
+      EXPECT_NEAR(ratio, std::round(ratio), 1e-6 * ratio);
+    }
+  }
+}

@@ -210,3 +210,14 @@ TEST(NumericEdit, SpinSteps) {
     EXPECT_FLOAT_EQ(SpinStepValue(c.value, c.step, c.keys, c.minimum, c.maximum), c.want)
         << c.value << " step " << c.step;
 }
+
+TEST(EvaluatorLimits, OverflowingResultsAreErrorsNotInfinities) {
+  for (const char* text : {"10^400", "2^2000", "0-10^400", "10^200*10^200"}) {
+    ExpressionEvaluator e;
+    EXPECT_EQ(e.EvaluateText(text), 0.0) << text;
+    EXPECT_EQ(e.GetError(), ExpressionEvaluator::kArithmeticError) << text;
+  }
+  ExpressionEvaluator e;
+  EXPECT_DOUBLE_EQ(e.EvaluateText("10^300"), 1e300);  // large but a number
+  EXPECT_EQ(e.GetError(), ExpressionEvaluator::kNoError);
+}

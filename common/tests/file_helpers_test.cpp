@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "common/colour_blend.h"
 #include "common/file_helpers.h"
@@ -162,3 +165,35 @@ TEST(KeyStateTest, ModifierOrderIsAltCtrlShift) {
 }
 
 }  // namespace
+
+TEST(UserFiles, OnlyRegularFilesAreOpenedAndTheOthersAreNamed) {
+  const std::string dir = olx::testing::TestFolder();
+  const std::string file = dir + "/plain caf\xe9.olx", fifo = dir + "/pipe.olx", loop = dir + "/loop.olx",
+                    dangling = dir + "/gone.olx";
+  { FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fputs("x", f); std::fclose(f); }
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/nothing").c_str(), dangling.c_str()), 0);
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {file, ""},
+      {dir + "/missing.olx", ""},  // left to the reader's own message
+      {dir, "is a folder, not a file"},
+      {fifo, "is a pipe, not a file"},
+      {loop, "is a link that leads round in a loop"},
+      {dangling, "is a link to nothing"},
+      {"/dev/null", "is a device, not a file"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UserFileProblem(c.path), c.problem) << c.path;
+    EXPECT_EQ(UserFileMessage(c.path).empty(), std::string(c.problem).empty()) << c.path;
+  }
+  EXPECT_EQ(UserFileMessage(fifo), "Cannot open " + fifo + ":\nit is a pipe, not a file.");
+  // The raw reader never waits on the pipe and reads the Latin-1 name.
+  EXPECT_EQ(OpenFileForRead(fifo.c_str()), -1);
+  const int fd = OpenFileForRead(file.c_str());
+  EXPECT_GE(fd, 0);
+  CloseFileHandle(fd);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/recent_files.h"
 #include "common/settings.h"
 
@@ -73,3 +75,23 @@ TEST(RecentFilesTest, SavedListLoadsBackAndCtrlSkipsIt) {
 }
 
 }  // namespace
+
+TEST(RecentFilesTest, OneEntryPerFileComparedAsAbsolutePaths) {
+  RecentFileList list;
+  const std::string cwd = std::filesystem::current_path().string();
+  PushRecentFile(list, "a.olx");
+  PushRecentFile(list, "/m/b.olx");
+  PushRecentFile(list, "./a.olx");
+  PushRecentFile(list, cwd + "/x/../a.olx");
+  EXPECT_EQ(list.entries[0], cwd + "/a.olx");
+  EXPECT_EQ(list.entries[1], "/m/b.olx");
+  EXPECT_EQ(list.entries[2], ".");
+  // Two entries of one file from old settings become one.
+  list.entries[2] = "/m/c.olx";
+  list.entries[3] = "/m/b.olx";
+  PushRecentFile(list, "/m/d.olx");
+  const char* want[] = {"/m/d.olx", nullptr, "/m/b.olx", "/m/c.olx", "."};
+  want[1] = list.entries[1].c_str();
+  EXPECT_EQ(list.entries[1], cwd + "/a.olx");
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(list.entries[i], want[i]) << i;
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "common/settings.h"
 #include "common/window_place.h"
@@ -79,3 +81,36 @@ TEST(WindowPlaceTest, ParseCountsIntegers) {
 }
 
 }  // namespace
+
+TEST(FitPlaceOnScreens, EveryPlaceEndsWhollyOnOneScreen) {
+  const std::vector<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  const struct {
+    QRect place;
+    QRect fitted;
+  } cases[] = {
+      {{100, 100, 800, 600}, {100, 100, 800, 600}},              // already on the first
+      {{1, 1, 99999, 99999}, {0, 0, 1920, 1080}},                // too big: the screen's size
+      {{2000, 100, 800, 600}, {2000, 100, 800, 600}},            // on the second
+      {{1800, 50, 400, 300}, {1920, 50, 400, 300}},              // mostly on the second
+      {{-5000, -5000, 400, 300}, {0, 0, 400, 300}},              // far off: the nearest
+      {{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}, {1920, 0, 1280, 1024}},  // near the int limits
+      {{INT_MIN, 5, 400, 0}, {0, 5, 400, 1}},                    // no height: one pixel
+  };
+  for (const auto& c : cases) {
+    const QRect got = FitPlaceOnScreens(c.place, screens);
+    EXPECT_EQ(got, c.fitted) << c.place.x() << " " << c.place.y() << " " << c.place.width();
+    bool whole = false;
+    for (const QRect& s : screens) whole = whole || s.contains(got);
+    EXPECT_TRUE(whole);
+  }
+  EXPECT_EQ(FitPlaceOnScreens(QRect(5, 6, 7, 8), {}), QRect(5, 6, 7, 8));
+}
+
+TEST(FitPlaceOnScreens, AStoredPlaceIsFittedWhenTheScreensAreGiven) {
+  WindowPlaceContext ctx;
+  ctx.currentSize = QSize(300, 200);
+  ctx.screen = QRect(0, 0, 1024, 768);
+  ctx.screens = {QRect(0, 0, 1024, 740)};
+  EXPECT_EQ(ResolveWindowPlace("1 1 99999 99999", "1 1 800 600", ctx), QRect(0, 0, 1024, 740));
+  EXPECT_EQ(ResolveWindowPlace("900 700 400 300", "1 1 800 600", ctx), QRect(624, 440, 400, 300));
+}

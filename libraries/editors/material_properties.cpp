@@ -5,6 +5,8 @@
 // them; the element keeps millimetres and kilograms.
 #include <QComboBox>
 #include <QGridLayout>
+#include <QFontMetrics>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +123,16 @@ void TFormMaterials::BuildPropertiesPage() {
   }
   StringGridProperties->setMinimumHeight(10 * 18 + 4);
   StringGridCosts->setMinimumHeight(9 * 18 + 4);
+  {
+    // The label column holds its longest label (of either set) at the
+    // window's font: the grid is never narrower than that.
+    const QFontMetrics metrics(StringGridCosts->font());
+    int widest = 0;
+    for (const char* const* set : {kCostLabels, kCfdLabels})
+      for (int r = 0; r < 9; ++r) widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(set[r])));
+    StringGridCosts->setMinimumWidth(widest + 16 + 80 + 2 * StringGridCosts->frameWidth() +
+                                     StringGridCosts->verticalHeader()->sizeHint().width());
+  }
   StringGridSurface->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   StringGridSurface->setFixedHeight(5 * 18 + 4);
   for (int c = 0; c < 3; ++c)

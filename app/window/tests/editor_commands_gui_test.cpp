@@ -254,3 +254,38 @@ TEST_F(EditorCommandTest, AMissingLibraryIsNotAskedForWhileARemoteCommandRuns) {
 }
 
 }  // namespace
+
+TEST_F(EditorCommandTest, AnElementChangeAppliedInTheEditorMarksTheModelChanged) {
+  ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
+  ASSERT_EQ(program.Model().modified, 0);
+  ASSERT_GT(program.Library().GetCount(), 0);
+  bool seen = false;
+  QTimer::singleShot(50, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TFormMaterials*>(w); form && form->isVisible()) {
+        form->EditName->setText("Renamed and applied");
+        form->SetChanged(1, 0);
+      }
+  });
+  answers.answers = {LibraryHost::kResultYes};  // closing: apply the change
+  CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
+  program.Dispatcher().DoCommand(7010, 0);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(program.Model().modified, 1);
+  // New now asks before the change is thrown away.
+  answers.asked.clear();
+  answers.answers = {kResultCancel};
+  program.Dispatcher().DoCommand(1000, 0);
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_NE(answers.asked.back().find("Save changes"), std::string::npos) << answers.asked.back();
+}
+
+TEST_F(EditorCommandTest, TheLayersPageFindsTheShippedLibraryByItsName) {
+  // A library named without its folder (as a model names it) is found among
+  // the shipped ones, wherever the program was started from.
+  EXPECT_EQ(LocateLibraryFile("ORIELUX z520.lib"), SharedDataFolder() + "/libraries/ORIELUX z520.lib");
+  const std::string own = olx::testing::TestFolder() + "/own.lib";
+  std::filesystem::copy_file(SharedDataFolder() + "/libraries/ORIELUX z520.lib", own);
+  EXPECT_EQ(LocateLibraryFile(own), own);
+  EXPECT_EQ(program.Library().LibraryPath(), SharedDataFolder() + "/libraries/ORIELUX z520.lib");
+}

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -340,4 +341,23 @@ TEST(WindowLife, StartOpenCloseAndDestroyInTurn) {
   program.Model().SetModified(0);
   EXPECT_TRUE(window->close());
   window.reset();
+}
+
+TEST_F(UserWindow, HugeCoordinatesDrawInEveryViewWithoutStalling) {
+  Model3DClass& m = program.Model();
+  for (float far : {1.0e12f, 3.0e38f}) {
+    m.NewModel();
+    const int o = m.AddObject(9, 1);
+    m.AddObjectNode(o, -1, -far, -far, 0.0f);
+    m.AddObjectNode(o, -1, far, far, far);
+    m.UpdateInterface(291);
+    QElapsedTimer clock;
+    clock.start();
+    for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F5}) {
+      QTest::keyClick(window->View(), key);
+      window->View()->repaint();
+    }
+    EXPECT_LT(clock.elapsed(), 5000) << far;
+  }
+  m.NewModel();
 }

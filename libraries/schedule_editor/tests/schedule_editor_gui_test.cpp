@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -826,3 +827,28 @@ TEST_F(Editor, Picture) {
 }
 
 }  // namespace
+
+TEST_F(Editor, TheGraphFollowsEveryTypedValueAndTheHoursShowWhole) {
+  ClickSchedule("Office");
+  QApplication::processEvents();
+  const QImage before = form->GraphCanvas->Canvas().Image()->copy();
+  TypeIntoHour(2, "100", Qt::Key_Return);
+  const QImage after = form->GraphCanvas->Canvas().Image()->copy();
+  EXPECT_NE(before, after) << "the graph did not redraw after a typed value";
+  TypeIntoHour(3, "80", Qt::Key_Tab);
+  EXPECT_NE(after, form->GraphCanvas->Canvas().Image()->copy());
+
+  // Every hour's column is wide enough for its widest value.
+  const QFontMetrics metrics(form->GridProfile->font());
+  for (int h = 0; h < kHoursPerDay; ++h)
+    EXPECT_GE(form->GridProfile->columnWidth(h), metrics.horizontalAdvance("100.00")) << h;
+
+  // The graph area never shows unpainted (black) pixels after a resize.
+  form->resize(form->width() + 37, form->height() + 23);
+  QApplication::processEvents();
+  const QImage shown = form->GraphCanvas->grab().toImage();
+  int black = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) black += (shown.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+  EXPECT_LT(black, shown.width() * shown.height() / 4);
+}
