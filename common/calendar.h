@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/spin_keys.h"
+
 // One row of the month table. The thirteenth row, "Oops!" with -1 days,
 // answers any month index outside 0..11.
 struct MonthInfo {
@@ -65,13 +67,6 @@ int MirrorDay(int dayOfYear, double hour);
 
 // Wraps any day into 1..365 by steps of 365.
 int WrapDayOfYear(int dayOfYear);
-
-// The modifier keys held at the moment of a spin step.
-struct SpinKeys {
-  bool ctrl = false;
-  bool shift = false;
-  bool alt = false;
-};
 
 // The hour a time spin step goes to from t (no wrap): Ctrl one minute,
 // Shift one hour, otherwise a quarter hour, each rounded onto its step.

@@ -7,11 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Modifier keys held while a spin button or arrow key steps a value.
-struct SpinKeys {
-  bool ctrl = false;   // finer step
-  bool shift = false;  // coarser step
-};
+#include "common/spin_keys.h"
 
 // printf into a string in the C locale, whatever the process locale is.
 std::string FormatInCLocale(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/chunk_file.h"
-#include "common/draw3d.h"
+#include "common/view_record.h"
 #include "model/project_info.h"
 
 class Model3DClass;

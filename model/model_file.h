@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/draw3d.h"
+#include "common/view_record.h"
 #include "common/site_chunk.h"
 #include "model/analysis.h"
 #include "model/model_chunks.h"

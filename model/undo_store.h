@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/draw3d.h"
+#include "common/view_record.h"
+#include "common/undo_step_codes.h"
 #include "model/model_interface.h"
 #include "model/model_records.h"
 #include "common/record_table.h"
@@ -22,27 +23,6 @@ class ScheduleClass;
 
 constexpr int kUndoLevels = 8;
 constexpr int kUndoViews = 8;
-
-// Step codes of the store's own steps.
-enum UndoStep : int {
-  kUndoSelection = 501,
-  kUndoAppendNode = 502,
-  kUndoAddObjects = 503,
-  kUndoDeleteObjects = 504,
-  kUndoDeleteModel = 505,
-  kUndoAddNode = 506,
-  kUndoTransformNodes = 507,
-  kUndoDeleteNodes = 508,
-  kUndoMaterials = 509,
-  kUndoSchedules = 510,
-  kUndoObjectRecords = 511,
-  kUndoObjectsWithNodes = 512,
-  kUndoNodeProperties = 513,
-  kUndoZoneProperties = 514,
-  kUndoModelChanges = 515,
-  kUndoNudge = 516,
-  kUndoRestoreModel = 517,
-};
 
 struct UndoLevel {
   int32_t kind = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The program's entry: the application, the program and its main window in
-// their start-up order, the command line, the event loop.
+// their start-up order, the command line, the event loop. What every program
+// does around that (display check, locale, exit status after a fatal error,
+// the first-paint hook) is the shared shell in common/widgets/program_shell.h.
 namespace olx::app {
 
 // Runs the whole program; the exit code.
@@ -12,9 +14,5 @@ int RunOrielux(int argc, char** argv);
 
 // The application's names and number format, once it is constructed.
 void SetUpApplication();
-
-// Whether a display is there to show windows on (or an offscreen platform
-// was asked for).
-bool HaveDisplay();
 
 }  // namespace olx::app

@@ -352,7 +352,7 @@ void TFormMaterials::ButtonApplyClick() {
   CommitGridEdits();
   if (!HasPendingEdits() || LibraryReadOnly) return;
   if (FirstApplyPending && ctx_.model) {
-    ctx_.model->StoreUndo(kUndoElementLibrary, ctx_.library->CurrentIndex());
+    ctx_.model->StoreUndo(kUndoMaterials, ctx_.library->CurrentIndex());
     FirstApplyPending = 0;
   }
   const int result = ApplyToLibrary();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <string>
 
+#include "common/undo_step_codes.h"
 #include "libraries/element_record.h"
 #include "libraries/schedule_record.h"
 
@@ -46,9 +47,6 @@ struct MaterialEditorContext {
   std::string installFolder;          // where the shipped library lies
   int analysisDataMode = 0;           // 0x4000: the analysis grid is in CFD mode
 };
-
-// Undo step kind of the model's element library.
-inline constexpr int kUndoElementLibrary = 509;
 
 class TFormMaterials : public QDialog {
  public:

@@ -220,7 +220,7 @@ TEST_F(Editor, ApplyWritesTheWorkingCopyBackAndUndoDropsEdits) {
   EXPECT_STREQ(library.GetName(0), "Brick_Wall");
   EXPECT_NE(Node("Brick_Wall"), nullptr);
   ASSERT_EQ(undo.steps.size(), 1u);
-  EXPECT_EQ(undo.steps[0].first, kUndoElementLibrary);
+  EXPECT_EQ(undo.steps[0].first, kUndoMaterials);
   form->EditName->setText("Brick_Wall_2");
   form->ButtonApplyClick();
   EXPECT_EQ(undo.steps.size(), 1u);  // one undo step per showing of the window

@@ -1,0 +1,75 @@
+#include "common/widgets/program_shell.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace olx {
+
+bool HaveDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::string_view(platform) == "offscreen" || std::string_view(platform) == "minimal"))
+    return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
+               const std::function<int(QApplication&)>& body) {
+  if (!HaveDisplay()) {
+    std::fprintf(stderr,
+                 "%s: no display to show its window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                 "Run it from a desktop session, or under a virtual one: xvfb-run -a %s\n",
+                 identity.name, identity.name);
+    return kExitNoDisplay;
+  }
+  QApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  QApplication::setApplicationName(identity.name);
+  QApplication::setApplicationDisplayName(identity.title);
+  return RunGuarded(identity, [&] { return body(application); });
+}
+
+int RunGuarded(const ProgramIdentity& identity, const std::function<int()>& body) {
+  QString failure;
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    failure = QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    failure = QStringLiteral("An unexpected error stopped the program.");
+  }
+  std::fprintf(stderr, "%s: %s\n", identity.name, failure.toLocal8Bit().constData());
+  QMessageBox::critical(nullptr, identity.title, failure);
+  return kExitFatalError;
+}
+
+bool FirstPaintHookWanted() {
+  const char* probe = std::getenv("ORIELUX_STARTUP_PROBE");
+  const char* shot = std::getenv("ORIELUX_SCREENSHOT");
+  return (probe && *probe) || (shot && *shot);
+}
+
+void RunFirstPaintHook(QWidget& window, long long elapsedMs, const std::function<void()>& beforeClose) {
+  const char* shot = std::getenv("ORIELUX_SCREENSHOT");
+  const std::string shotPath = shot ? shot : "";
+  std::printf("first-paint %lld\n", elapsedMs);
+  std::fflush(stdout);
+  QWidget* w = &window;
+  QTimer::singleShot(shotPath.empty() ? 0 : 300, w, [w, shotPath, beforeClose] {
+    if (!shotPath.empty()) w->grab().save(QString::fromStdString(shotPath));
+    if (beforeClose) beforeClose();
+    w->close();
+  });
+}
+
+}  // namespace olx

@@ -1,0 +1,53 @@
+#pragma once
+// What every program of the suite does at start-up and exit, in one place:
+// the display check, the application with the C numeric locale, the
+// first-paint hook (start-up timing and screenshots) and the exit status
+// after a fatal error. A program's main is then only its own parts:
+//
+//   int main(int argc, char** argv) {
+//     return olx::RunProgram(argc, argv, {"Skyvane", "SKYVANE 1.0"}, [](QApplication&) { ... });
+//   }
+#include <functional>
+
+class QApplication;
+class QWidget;
+
+namespace olx {
+
+struct ProgramIdentity {
+  const char* name;   // the executable's and the application's name
+  const char* title;  // the product title shown in captions and boxes
+};
+
+// Whether a display is there to show windows on (or an offscreen or minimal
+// platform was asked for).
+bool HaveDisplay();
+
+// Exit statuses of the shell.
+inline constexpr int kExitFatalError = 1;
+inline constexpr int kExitNoDisplay = 2;
+
+// Runs a program: without a display it says so on stderr and gives
+// kExitNoDisplay; otherwise it makes the application, sets the C numeric
+// locale (file and setting numbers never take a decimal comma) and the
+// names, and runs `body`, whose result is the exit status. An exception
+// out of `body` is shown in a message box and gives kExitFatalError.
+int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
+               const std::function<int(QApplication&)>& body);
+
+// The guarded part of RunProgram, over the running application: `body`'s
+// result, or after an exception a message box (and stderr) and
+// kExitFatalError.
+int RunGuarded(const ProgramIdentity& identity, const std::function<int()>& body);
+
+// The first-paint hook, for the window's first paint:
+//   ORIELUX_STARTUP_PROBE=1  prints "first-paint <ms>" and closes the window;
+//   ORIELUX_SCREENSHOT=path  saves a picture of the window, then closes it.
+// Whether either is asked for:
+bool FirstPaintHookWanted();
+// Called once the window first painted, `elapsedMs` after the start;
+// `beforeClose` runs just before the window is closed (say, to mark the
+// model unmodified so that nothing is asked).
+void RunFirstPaintHook(QWidget& window, long long elapsedMs, const std::function<void()>& beforeClose);
+
+}  // namespace olx
