@@ -135,6 +135,8 @@ MainWindow::~MainWindow() {
   hints_ = nullptr;
   delete keys_;
   keys_ = nullptr;
+  // The editing bridge points into the canvas widget: it goes first.
+  editing_.reset();
   delete view_;
   view_ = nullptr;
   // The window's commands go before the parts they call.

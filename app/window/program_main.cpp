@@ -18,9 +18,6 @@ namespace olx::app {
 void SetUpApplication() {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("Orielux");
-  // No display name: the desktop would append it to every caption, which
-  // already starts with the product title.
-  QApplication::setApplicationDisplayName(QString());
 }
 
 int RunOrielux(int argc, char** argv) {

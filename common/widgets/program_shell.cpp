@@ -35,7 +35,8 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
   QApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(identity.name);
-  QApplication::setApplicationDisplayName(identity.title);
+  // No display name: the desktop would append it to every caption, which
+  // already starts with the program's title.
   return RunGuarded(identity, [&] { return body(application); });
 }
 
