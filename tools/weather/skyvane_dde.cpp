@@ -1,0 +1,78 @@
+#include "tools/weather/skyvane_dde.h"
+
+#include <cmath>
+#include <string>
+
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+bool StartsWith(const QByteArray& text, const char* word) {
+  const QByteArray prefix(word);
+  return text.size() >= prefix.size() && BaseDDEClass::MatchesString(text.left(prefix.size()), prefix);
+}
+
+// "name,place": runs of commas are one separator and leading ones are
+// skipped; a missing piece leaves its text as it was.
+void SetNames(WeatherDataClass& weather, const QByteArray& arguments) {
+  QList<QByteArray> pieces;
+  for (const QByteArray& piece : arguments.split(','))
+    if (!piece.isEmpty()) pieces.push_back(piece);
+  if (pieces.size() > 0) weather.SetName(pieces[0].left(31).toStdString());
+  if (pieces.size() > 1) weather.SetPlace(pieces[1].left(31).toStdString());
+}
+
+// Reads up to four blank-separated numbers in order, stopping at the first
+// that does not parse (as a scanf would). Values outside the angle ranges
+// are not taken: a peer cannot put the site off the globe.
+void SetPosition(WeatherDataClass& weather, const QByteArray& arguments, bool* redraw) {
+  const QList<QByteArray> words = arguments.simplified().split(' ');
+  float values[3] = {weather.record.latitude, weather.record.longitude, weather.record.timeZoneMeridian};
+  const float limits[3] = {90.0f, 180.0f, 180.0f};
+  int flag = 0;
+  for (int i = 0; i < 4 && i < words.size(); ++i) {
+    bool ok = false;
+    if (i < 3) {
+      const float value = words[i].toFloat(&ok);
+      if (!ok) break;
+      if (std::isfinite(value) && std::fabs(value) <= limits[i]) values[i] = value;
+    } else {
+      const int value = words[i].toInt(&ok);
+      if (!ok) break;
+      flag = value;
+    }
+  }
+  weather.record.latitude = values[0];
+  weather.record.longitude = values[1];
+  weather.record.timeZoneMeridian = values[2];
+  if (redraw) *redraw = flag > 0;
+}
+
+}  // namespace
+
+bool SkyvaneDDEClass::RunCommand(WeatherDataClass& weather, const QByteArray& text, bool* isPosition, bool* redraw) {
+  const QByteArray arguments = SkipFirstWord(text);
+  if (StartsWith(text, "setlocname")) {
+    SetNames(weather, arguments);
+    if (isPosition) *isPosition = false;
+    return true;
+  }
+  if (StartsWith(text, "setlocation")) {
+    SetPosition(weather, arguments, redraw);
+    if (isPosition) *isPosition = true;
+    return true;
+  }
+  return false;
+}
+
+int32_t SkyvaneDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArray& text) {
+  (void)topic;
+  bool isPosition = false, redraw = false;
+  if (!RunCommand(weather_, text, &isPosition, &redraw)) return olx::dde::kNotProcessed;
+  if (isPosition) {
+    if (positionChanged) positionChanged(redraw);
+  } else if (namesChanged) {
+    namesChanged();
+  }
+  return olx::dde::kAcknowledged;
+}

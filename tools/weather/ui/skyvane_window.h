@@ -1,0 +1,50 @@
+#pragma once
+// The weather program's main window: the monthly climate summary of the
+// weather data on its canvas, File > Open through the import dialogs, and
+// the "SKYVANE" message service that lets other programs set the site.
+#include <QMainWindow>
+#include <QString>
+
+#include "tools/weather/skyvane_dde.h"
+
+class QLabel;
+class WeatherDataClass;
+
+class SkyvaneWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit SkyvaneWindow(WeatherDataClass& weather, QWidget* parent = nullptr);
+  ~SkyvaneWindow() override;
+
+  // Starts the service; false (with the reason in the status bar) when it
+  // cannot run, and the program goes on without it.
+  bool StartService(const QByteArray& name = SkyvaneDDEClass::kServiceName);
+  SkyvaneDDEClass& Service() { return service_; }
+
+  // Opens a weather file of a type (OpenType; detected by default) through
+  // the import dialogs and refreshes the window; false when nothing changed.
+  bool OpenFile(const QString& path, int type = 0);
+  // The Open command: a file dialog, then OpenFile.
+  void OpenWithDialog();
+  // Redraws everything from the weather data (caption, site, canvas).
+  void Refresh();
+
+  QString SiteText() const;
+  QImage SummaryImage() const;  // the canvas as last drawn
+
+ signals:
+  void firstPainted();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class SummaryCanvas;
+  WeatherDataClass& weather_;
+  SkyvaneDDEClass service_;
+  QWidget* canvas_ = nullptr;
+  QLabel* site_ = nullptr;
+  QString openedPath_;
+  bool painted_ = false;
+};

@@ -1,0 +1,124 @@
+// The weather program's window: start, open the real EnergyPlus file, draw
+// the monthly summary, close; and its message service over a real socket.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+// Runs a peer on its own thread while this thread serves the window's
+// event loop (the client calls wait without running an event loop).
+void RunPeer(const std::function<void()>& peer) {
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    peer();
+    done = true;
+  });
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  thread.join();
+}
+
+int32_t Send(DDEClient& client, const char* text) { return client.Execute(text, 2000); }
+
+int DistinctColours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4)
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  return static_cast<int>(colours.size());
+}
+
+TEST(SkyvaneWindow, StartsOpensTheRealEpwDrawsTheSummaryAndCloses) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+  window.show();
+  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+  const QImage empty = window.SummaryImage();
+
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  const QString path = QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"));
+  ASSERT_TRUE(window.OpenFile(path));
+  EXPECT_EQ(weather.record.latitude, 45.0f);
+  EXPECT_TRUE(window.windowTitle().contains("tmy_45.000_8.000_2005_2023.epw"));
+  EXPECT_TRUE(window.SiteText().contains("Lat: 45.0"));
+  // A northern site: July is warmer than January in the table drawn.
+  EXPECT_GT(weather.record.Monthly(kRowAverageTemperature, 6), weather.record.Monthly(kRowAverageTemperature, 0));
+  const QImage drawn = window.SummaryImage();
+  ASSERT_EQ(drawn.size(), empty.size());
+  EXPECT_NE(drawn, empty);
+  EXPECT_GT(DistinctColours(drawn), 4);
+
+  // A file that cannot be read leaves the data and the window as they were.
+  const LocationData before = weather.record;
+  EXPECT_FALSE(window.OpenFile("/nonexistent/file.epw"));
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+  EXPECT_TRUE(window.windowTitle().contains("tmy_45"));
+  EXPECT_TRUE(window.close());
+}
+
+TEST(SkyvaneWindow, ServiceSetsTheSiteAndSurvivesGarbage) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  ASSERT_TRUE(window.StartService()) << window.Service().LastError().toStdString();
+  const QString socketPath = window.Service().SocketPath();
+
+  RunPeer([&] {
+    DDEClient client;
+    ASSERT_TRUE(client.Connect("skyvane", "Location", 2000));
+    EXPECT_EQ(Send(client, "setlocname Perth,Western Australia"), olx::dde::kAcknowledged);
+    EXPECT_EQ(Send(client, "setlocation -31.9 115.9 120.0 1"), olx::dde::kAcknowledged);
+    EXPECT_EQ(Send(client, "end"), olx::dde::kNotProcessed);
+    client.Disconnect();
+  });
+  EXPECT_EQ(weather.Name(), "Perth");
+  EXPECT_EQ(weather.Place(), "Western Australia");
+  EXPECT_FLOAT_EQ(weather.record.latitude, -31.9f);
+  EXPECT_FLOAT_EQ(weather.record.longitude, 115.9f);
+  EXPECT_FLOAT_EQ(weather.record.timeZoneMeridian, 120.0f);
+  EXPECT_TRUE(window.SiteText().contains("Perth"));
+  EXPECT_TRUE(window.SiteText().contains("Zone: +8.0 hrs"));
+
+  // Garbage frames: an absurd length, an unknown kind, a truncated frame.
+  const QList<QByteArray> garbage = {QByteArray("\xff\xff\xff\x7fjunk", 8), QByteArray("\x05\x00\x00\x00Zabcd", 9),
+                                     QByteArray("\x20\x00\x00\x00" "E", 5), QByteArray(3000, '\x01')};
+  for (const QByteArray& bytes : garbage) {
+    RunPeer([&] {
+      QLocalSocket socket;
+      socket.connectToServer(socketPath);
+      ASSERT_TRUE(socket.waitForConnected(2000));
+      socket.write(bytes);
+      socket.waitForBytesWritten(1000);
+      socket.waitForReadyRead(200);
+      socket.disconnectFromServer();
+    });
+  }
+  // Still serving; values out of range are not taken, the others are.
+  RunPeer([&] {
+    DDEClient client;
+    ASSERT_TRUE(client.Connect("SKYVANE", "Location", 2000));
+    EXPECT_EQ(Send(client, "setlocation 999 -74.0 -75.0"), olx::dde::kAcknowledged);
+    EXPECT_EQ(Send(client, "SETLOCNAME New York"), olx::dde::kAcknowledged);
+  });
+  EXPECT_TRUE(window.Service().IsRunning());
+  EXPECT_FLOAT_EQ(weather.record.latitude, -31.9f);
+  EXPECT_FLOAT_EQ(weather.record.longitude, -74.0f);
+  EXPECT_FLOAT_EQ(weather.record.timeZoneMeridian, -75.0f);
+  EXPECT_EQ(weather.Name(), "New York");
+  EXPECT_EQ(weather.Place(), "Western Australia");
+}
+
+}  // namespace
