@@ -1,0 +1,386 @@
+#include "analysis/solar/shading_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/solar/sun_projection.h"
+#include "common/sun_position.h"
+#include "common/undo_step_codes.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+#include "model/model_file.h"
+#include "model/tests/support/model_doubles.h"
+#include "model/tests/support/ray_test_models.h"
+
+namespace {
+
+constexpr float kDeg = 0.017453292519943295f;
+
+struct Site {
+  const char* name;
+  float latitude, longitude, meridian;  // degrees
+};
+constexpr Site kLondon{"northern", 51.5f, 0.0f, 0.0f};
+constexpr Site kPerth{"southern", -32.0f, 116.0f, 120.0f};
+
+SunPositionClass SiteSun(const Site& s) {
+  SunPositionClass sun;
+  sun.SetLocation(s.latitude * kDeg, s.longitude * kDeg, s.meridian * kDeg);
+  return sun;
+}
+
+class ShadingDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    raytest::ResetModel(model);
+    zone = raytest::AddZone(model, "Room");
+    model.SetMessageSink(&messages);
+    model.SetUndoSink(&undo);
+    model.SetInterface(&ui);
+  }
+  void TearDown() override {
+    model.SetMessageSink(nullptr);
+    model.SetUndoSink(nullptr);
+    model.SetInterface(nullptr);
+  }
+  // A 1.2 m square window, 1 m above the ground in the plane y = 0, facing
+  // north (+y) or south (-y).
+  int Window(bool north) {
+    std::vector<Vector3D> p = {{1200, 0, 1000}, {0, 0, 1000}, {0, 0, 2200}, {1200, 0, 2200}};
+    if (!north) p = {{0, 0, 1000}, {1200, 0, 1000}, {1200, 0, 2200}, {0, 0, 2200}};
+    const int w = raytest::AddSurface(model, zone, kWindow, p);
+    model.SetObjectSelection(w, kSelected);
+    model.currentObject = w;
+    return w;
+  }
+  // The window facing the equator's sun: north at southern sites.
+  int SunnyWindow(const Site& site) { return Window(site.latitude < 0.0f); }
+  std::vector<uint8_t> Bytes() {
+    ModelProject project;
+    project.model = &model;
+    return ModelFileBytes(project);
+  }
+  // The dialog's preparation of the design sun: start day, clamped hours as
+  // the limits.
+  SunPositionClass Design(const Site& site, int day, float from, float to, int kind) {
+    SunPositionClass d = MakeDesignSun(SiteSun(site), day);
+    ClampDesignHours(d, from, to);
+    options.startHour = from;
+    options.endHour = to;
+    if (kind != kSurroundingShade) {
+      d.sunrise = from;
+      d.sunset = to;
+    }
+    return d;
+  }
+  int NewObjects(int before) const { return model.GetObjectCount() - before; }
+
+  Model3DClass model;
+  RecordingMessages messages;
+  RecordingUndo undo;
+  RecordingInterface ui;
+  AnalysisSettings period;
+  ShadingDeviceOptions options;
+  int zone = 0;
+};
+
+// --- Bad input: the model is left byte for byte as it was.
+
+TEST_F(ShadingDeviceTest, NothingHappensWithoutASingleSelectedPlanarSurface) {
+  const int w = Window(true);
+  const int line = raytest::AddObjectWithNodes(model, zone, kLineType, 0, {{0, 0, 0}, {1000, 0, 0}});
+  SunPositionClass design = Design(kPerth, 265, 9, 15, 0);
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+  };
+  for (const Case& c : {Case{"nothing selected", {}}, Case{"two objects", {w, line}}, Case{"a line", {line}}}) {
+    for (int i = 0; i < model.GetObjectCount(); ++i) model.SetObjectSelection(i, kNotSelected);
+    for (int o : c.selected) model.SetObjectSelection(o, kSelected);
+    const auto before = Bytes();
+    EXPECT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 0) << c.what;
+    EXPECT_EQ(Bytes(), before) << c.what;
+    EXPECT_TRUE(undo.stored.empty()) << c.what;
+  }
+}
+
+TEST_F(ShadingDeviceTest, CancelOnTheFacingQuestionLeavesTheModelUnchanged) {
+  Window(false);  // facing south at a southern site: away from the sun
+  SunPositionClass design = Design(kPerth, 265, 9, 15, 0);
+  messages.answers = {MessageSink::kResultCancel};
+  const auto before = Bytes();
+  EXPECT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 0);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, kFacingAwayQuestion);
+  EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsYesNoCancel);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(undo.stored.empty());
+}
+
+TEST_F(ShadingDeviceTest, YesReversesTheNormalAndBuildsOnTheSunnySide) {
+  const int w = Window(false);
+  SunPositionClass design = Design(kPerth, 265, 9, 15, 0);
+  messages.answers = {MessageSink::kResultYes};
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  EXPECT_TRUE(model.IsObjectFlagSet(w, kObjReversed));
+  ASSERT_EQ(NewObjects(before), 1);
+  // The shade stands out on the north side (+y), where the sun is.
+  const Vector3D c = model.GetObjectCentre(before);
+  EXPECT_GT(c.y, 10.0f);
+}
+
+TEST_F(ShadingDeviceTest, AWindowTheSunNeverReachesGetsAMessageAndNoDevice) {
+  // Facing north at a northern site in December: answered No, the sun never
+  // comes round to the front.
+  Window(true);
+  SunPositionClass design = Design(kLondon, 355, 9, 15, 0);
+  messages.answers = {MessageSink::kResultNo};
+  const auto before = Bytes();
+  EXPECT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 0);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].text, kNoSunOnWindowMessage);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_TRUE(undo.stored.empty());
+}
+
+TEST_F(ShadingDeviceTest, NodeProfilesOverOneDayAreRefused) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 9, 15, kNodeProfiles);
+  period.startDay = period.stopDay = 100;
+  const auto before = Bytes();
+  EXPECT_EQ(DesignShadingDevice(model, kNodeProfiles, design, options, period), 0);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, kOneDayPeriodMessage);
+  EXPECT_EQ(Bytes(), before);
+}
+
+// --- Every kind at both sites: the objects it makes, one undo step.
+
+struct KindCase {
+  const Site* site;
+  int kind;
+  int minObjects, maxObjects;
+};
+
+class EveryKind : public ShadingDeviceTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(EveryKind, BuildsItsObjectsInFrontOfTheWindowAsOneUndoStep) {
+  const KindCase& k = GetParam();
+  const int w = SunnyWindow(*k.site);
+  const bool southern = k.site->latitude < 0.0f;
+  const int day = southern ? 265 : 81;  // the spring equinox
+  SunPositionClass design = Design(*k.site, day, 9.0f, 15.0f, k.kind);
+  options.shadeAngle = k.kind == kSolarPergola ? 300.0f : 0.0f;
+  period.startDay = southern ? 264 : 80;
+  period.stopDay = southern ? 354 : 172;
+  period.startHour = 9.0f;
+  period.stopHour = 15.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, k.kind, design, options, period), 1);
+  ASSERT_EQ(undo.stored.size(), 1u);
+  EXPECT_EQ(undo.stored[0].first, kUndoModelChanges);
+  EXPECT_TRUE(messages.shown.empty());
+  const int made = NewObjects(before);
+  EXPECT_GE(made, k.minObjects);
+  EXPECT_LE(made, k.maxObjects);
+  EXPECT_EQ(model.GetObjectSelection(w), kNotSelected);
+  Vector3D tip;
+  model.GetObjectNormalPoint(w, tip, 1000.0f);
+  for (int o = before; o < model.GetObjectCount(); ++o) {
+    EXPECT_EQ(model.GetObjectType(o), kPartition) << o;
+    EXPECT_GE(model.GetObjectNodeCount(o), 3) << o;
+    EXPECT_TRUE(model.IsObjectFlagSet(o, kObjSurface)) << o;
+    for (int k2 = 0; k2 < model.GetObjectNodeCount(o); ++k2) {
+      const Vector3D p = model.GetNodePosition(model.GetObjectNode(o, k2));
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+      if (k.kind != kNodeProfiles) {
+        EXPECT_TRUE(model.SameSideOfObjectPlane(w, p, tip, 2.0f) || model.IsPointOnObjectPlane(w, p.x, p.y, p.z, 2.0f))
+            << "object " << o << " node " << k2;
+      }
+    }
+  }
+  // The limits stay within the design hours.
+  if (k.kind != kSurroundingShade) {
+    EXPECT_GE(design.sunrise, 9.0f - 1e-3f);
+    EXPECT_LE(design.sunset, 15.0f + 1e-3f);
+  }
+}
+
+const KindCase kKindCases[] = {
+    {&kPerth, kRectangularShade, 1, 1}, {&kLondon, kRectangularShade, 1, 1},
+    {&kPerth, kOptimisedShadeOn, 1, 1}, {&kLondon, kOptimisedShadeOn, 1, 1},
+    {&kPerth, kOptimisedShadeUntil, 1, 1}, {&kLondon, kOptimisedShadeUntil, 1, 1},
+    {&kPerth, kSurroundingShade, 3, 3}, {&kLondon, kSurroundingShade, 3, 3},
+    {&kPerth, kSolarPergola, 1, 40}, {&kLondon, kSolarPergola, 1, 40},
+    {&kPerth, kNodeProfiles, 4, 4}, {&kLondon, kNodeProfiles, 4, 4},
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind, ::testing::ValuesIn(kKindCases), [](const auto& info) {
+  return std::string(info.param.site->name) + "_kind" + std::to_string(info.param.kind);
+});
+
+TEST_F(ShadingDeviceTest, OffsetsOfZeroBecomeAHundredMillimetres) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 9, 15, 0);
+  options.topOffset = 0.0f;
+  options.sideOffset = -5.0f;
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  EXPECT_FLOAT_EQ(options.topOffset, 100.0f);
+  EXPECT_FLOAT_EQ(options.sideOffset, 100.0f);
+}
+
+TEST_F(ShadingDeviceTest, HorizontalRectangleSitsAtTheTopOffsetAndStartsAtTheWindowPlane) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 10, 14, 0);
+  options.topOffset = 150.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  std::vector<Vector3D> p;
+  for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+  for (const Vector3D& q : p) EXPECT_NEAR(q.z, 2350.0f, 1.0f);
+  // Inner edge (nodes 0, 1) in the window's plane, outer edge out south.
+  EXPECT_NEAR(p[0].y, 0.0f, 1.0f);
+  EXPECT_NEAR(p[1].y, 0.0f, 1.0f);
+  EXPECT_LT(p[2].y, -100.0f);
+  EXPECT_NEAR(p[2].y, p[3].y, 1.0f);
+}
+
+TEST_F(ShadingDeviceTest, PergolaFinDepthNearZeroBecomesAHundred) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 9, 15, kSolarPergola);
+  options.shadeAngle = 3.0f;
+  const SunPositionClass before = SunPosition;
+  ASSERT_EQ(DesignShadingDevice(model, kSolarPergola, design, options, period), 1);
+  EXPECT_FLOAT_EQ(options.shadeAngle, 100.0f);
+  // The program's clock is not moved by the pergola.
+  EXPECT_EQ(SunPosition.hour, before.hour);
+  EXPECT_EQ(SunPosition.dayOfYear, before.dayOfYear);
+}
+
+TEST_F(ShadingDeviceTest, SurroundingShadeHangsItsFinsOnTheTopPlate) {
+  const int w = Window(false);
+  SunPositionClass design = Design(kLondon, 81, 9, 15, kSurroundingShade);
+  const int top = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kSurroundingShade, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectCount(), top + 3);
+  for (int o = top; o < top + 3; ++o) {
+    EXPECT_EQ(model.GetObjectGroup(o), top) << o;
+    EXPECT_EQ(model.GetObject(o)->link, w) << o;
+    EXPECT_EQ(model.GetObjectSelection(o), kSelected) << o;
+  }
+}
+
+// At midsummer the sun rises behind an equator-facing window and comes
+// round to its front only later: the design hours (here the whole day, as
+// the surrounding shade keeps them) start when the sun's azimuth passes the
+// window's side, at both sites (the azimuth rises through the day in the
+// north and falls in the south).
+TEST_F(ShadingDeviceTest, DesignHoursNarrowToTheSunInFrontOfTheWindow) {
+  for (const auto& [site, day] : {std::pair{&kLondon, 172}, std::pair{&kPerth, 355}}) {
+    SetUp();
+    const int w = SunnyWindow(*site);
+    SunPositionClass design = Design(*site, day, 0.0f, 24.0f, kSurroundingShade);
+    const float sunrise = design.sunrise, sunset = design.sunset;
+    ASSERT_EQ(DesignShadingDevice(model, kSurroundingShade, design, options, period), 1) << site->name;
+    EXPECT_GT(design.sunrise, sunrise + 1.0f) << site->name;
+    EXPECT_LT(design.sunset, sunset - 1.0f) << site->name;
+    // At the new limits the sun stands at the window's side.
+    for (float h : {design.sunrise, design.sunset}) {
+      SunPositionClass sun = MakeDesignSun(SiteSun(*site), day);
+      sun.SetHour(h);
+      const float facing = model.GetObjectSunAngle(w, sun, 3);
+      const float across = std::remainder(sun.azimuth - facing, 2.0f * float(M_PI));
+      EXPECT_NEAR(std::fabs(across), float(M_PI) / 2.0f, 0.05f) << site->name << " " << h;
+    }
+  }
+}
+
+// --- The designer's check: a horizontal overhang designed at the spring
+// equinox for the middle of the day keeps the sun off the whole window
+// from the equinox to midsummer between those hours, and lets it in on a
+// winter noon.
+
+struct OverhangCase {
+  const Site* site;
+  int equinox, midsummer, midwinter;
+};
+
+class Overhang : public ShadingDeviceTest, public ::testing::WithParamInterface<OverhangCase> {
+ protected:
+  // Sample points of the window, 1 mm out in front of it; how many of them
+  // see the sun at the day and hour.
+  int SunlitPoints(int w, const SunPositionClass& site, int day, float hour, AnalysisClass& engine) {
+    SunPositionClass sun;
+    sun.CopyFrom(site, day);
+    sun.SetHour(hour);
+    Vector3D tip;
+    model.GetObjectNormalPoint(w, tip, 1.0f);
+    const Vector3D out = tip - model.GetObjectCentre(w);
+    int lit = 0;
+    for (int i = 0; i < 5; ++i) {
+      for (int j = 0; j < 5; ++j) {
+        const Vector3D p = Vector3D(20.0f + 290.0f * i, 0.0f, 1020.0f + 290.0f * j) + out;
+        Vector3D s;
+        sun.PointTowardsSun(&s, p.x, p.y, p.z, 100000.0f);
+        if (sun.altitude > 0.0f && !engine.IsPathBlocked(p, s, w, -1)) ++lit;
+      }
+    }
+    return lit;
+  }
+};
+
+TEST_P(Overhang, ShadesTheWindowThroughTheDesignPeriodAndNotInWinter) {
+  const OverhangCase& c = GetParam();
+  const int w = SunnyWindow(*c.site);
+  const float from = 10.0f, to = 14.0f;
+  SunPositionClass design = Design(*c.site, c.equinox, from, to, kRectangularShade);
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  AnalysisClass engine(&model);
+  const SunPositionClass site = SiteSun(*c.site);
+  for (int day = c.equinox; day <= c.midsummer; day += 7) {
+    for (float h = from; h <= to + 1e-3f; h += 0.5f)
+      EXPECT_EQ(SunlitPoints(w, site, day, h, engine), 0) << "day " << day << " hour " << h;
+  }
+  EXPECT_EQ(SunlitPoints(w, site, c.midsummer, 12.0f, engine), 0);
+  EXPECT_GT(SunlitPoints(w, site, c.midwinter, 12.0f, engine), 10);
+}
+
+const OverhangCase kOverhangCases[] = {
+    {&kLondon, 81, 172, 355},
+    {&kPerth, 265, 355, 172},
+};
+INSTANTIATE_TEST_SUITE_P(Sites, Overhang, ::testing::ValuesIn(kOverhangCases),
+                         [](const auto& info) { return std::string(info.param.site->name); });
+
+// --- The dialog's hour rules.
+
+TEST(DesignHours, ClampToTheDesignDaysSunriseAndSunset) {
+  SunPositionClass d = MakeDesignSun(SiteSun(kLondon), 81);
+  const float r = d.sunrise, s = d.sunset;
+  struct Case {
+    float from, to, wantFrom, wantTo;
+  };
+  for (const Case& c : {Case{3.0f, 12.0f, r, 12.0f}, Case{22.0f, 12.0f, r, 12.0f}, Case{9.0f, 23.0f, 9.0f, s},
+                        Case{9.0f, 2.0f, 9.0f, s}, Case{14.0f, 10.0f, r, s}, Case{9.0f, 16.5f, 9.0f, 16.5f}}) {
+    float from = c.from, to = c.to;
+    ClampDesignHours(d, from, to);
+    EXPECT_FLOAT_EQ(from, c.wantFrom) << c.from << ".." << c.to;
+    EXPECT_FLOAT_EQ(to, c.wantTo) << c.from << ".." << c.to;
+  }
+}
+
+TEST(DesignHours, EarlyHoursWarnOnlyForTheRectangularAndOnShades) {
+  SunPositionClass d = MakeDesignSun(SiteSun(kLondon), 81);
+  d.sunrise = 6.0f;
+  d.sunset = 18.0f;
+  for (int kind = 0; kind < kShadingDeviceKinds; ++kind) {
+    EXPECT_FALSE(IsLikelyLargeShade(kind, d, 9.0f, 16.5f)) << kind;
+    EXPECT_EQ(IsLikelyLargeShade(kind, d, 7.0f, 16.5f), kind <= kOptimisedShadeOn) << kind;
+  }
+}
+
+}  // namespace
