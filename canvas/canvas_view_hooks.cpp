@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "canvas/canvas3d.h"
+#include "canvas/curves.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 
 int IsNodeFixed(const Model3DClass& model, int node) {
   const NodeData* n = model.GetNode(node);
@@ -61,4 +63,20 @@ int32_t CanvasViewHooks::ValueLegendColour(float fraction) {
   const int b = int(std::lround(255.0f * std::clamp(1.0f - 2.0f * f, 0.0f, 1.0f)));
   const int g = 255 - r - b;
   return int32_t(RGBColour(r, g, b));
+}
+
+Vector3D CanvasViewHooks::TransformPoint(const TransformData& t, const Vector3D& p) { return ::TransformPoint(t, p); }
+
+void CanvasViewHooks::ExtrudeObject(int object, float dx, float dy, float dz) {
+  ::ExtrudeObject(model_, object, dx, dy, dz);
+}
+
+void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {
+  if (!canvas_.canvas) return;
+  TransformData local = t;
+  if (t.flags & kTransformAboutEach) {
+    if (const ObjectData* o = model_.GetObject(object)) local.origin = o->center;
+  }
+  ::DrawTransformPreview(model_, canvas_.surface, object, local,
+                         [&local](const Vector3D& p) { return ::TransformPoint(local, p); }, false);
 }

@@ -30,6 +30,12 @@ class CanvasViewHooks : public ViewHooks {
   // integrate: the value legend's colour scale belongs to the legends of the
   // analysis grid; until it is connected a blue-green-red ramp stands in.
   int32_t ValueLegendColour(float fraction) override;
+  // The transform kinds' point formula and the model's extrusion.
+  Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
+  void ExtrudeObject(int object, float dx, float dy, float dz) override;
+  // The object drawn (with the canvas's current pen) as it would be after
+  // the transform.
+  void DrawTransformPreview(int object, const TransformData& t) override;
 
   const BackgroundImage* background = nullptr;
 

@@ -11,6 +11,7 @@
 
 #include "common/geometry.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 
 namespace {
 
@@ -640,8 +641,10 @@ int Model3DClass::FinishObject(int prompt, int undo) {
     }
     if (undo >= 0) StoreUndo(undo, a);
     objects[a].tags &= ~kTagPending;
-    if ((objects[a].flags & kObjExtrudeDefault) && std::fabs(defaultExtrusion) > 0.1f && view_)
-      view_->ExtrudeObject(a, 0.0f, 0.0f, defaultExtrusion);
+    if ((objects[a].flags & kObjExtrudeDefault) && std::fabs(defaultExtrusion) > 0.1f) {
+      if (view_) view_->ExtrudeObject(a, 0.0f, 0.0f, defaultExtrusion);
+      else ExtrudeToDefaultHeight(*this, a);
+    }
     UpdateLinks(1);
     if (!quiet && view_) view_->Redraw(1);
     if (IsValidObject(a) && (objects[a].flags & kObjOwnZone) && IsValidNode(currentNode)) {

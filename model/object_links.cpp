@@ -6,6 +6,7 @@
 
 #include "common/geometry.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 #include "model/object_links.h"
 
 namespace {
@@ -378,7 +379,7 @@ int Model3DClass::TryTransformObject(int object, const TransformData& t) {
     for (int n = a.firstNode; n < a.lastNode; ++n) {
       if (nodeEditing && nodes[n].state != kSelected) continue;
       const Vector3D p = nodes[n].position;
-      Vector3D q = view_ ? view_->TransformPoint(t, p) : p;
+      Vector3D q = view_ ? view_->TransformPoint(t, p) : ::TransformPoint(t, p);
       if (!ConstrainNodePosition(n, object, &q)) return 0;
     }
   }

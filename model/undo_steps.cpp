@@ -144,29 +144,31 @@ std::vector<uint8_t> ElementPayload(const std::vector<ElementRecord>& records) {
 UndoLayout UndoLayoutOf(int code) {
   switch (code) {
     case 501: case 502: case 517: return UndoLayout::kNoFile;
-    case 503: case 2012: case 2020: case 2021: case 5015: case 5017: case 5032: case 5033:
-    case 5035:
+    case 503: case 5032: case 5033:
       return UndoLayout::kCounts;
-    case 504: return UndoLayout::kDeleted;
-    case 505: case 515: case 5022: case 5023: case 5040: case 5042: case 5044:
+    // The editing operations change records beyond those they add or the
+    // selection (zone marks, sources' tags, children that follow): their
+    // steps keep the whole model, so that undo gives it back exactly.
+    case 504: case 505: case 508: case 515: case 5022: case 5023: case 5040: case 5042: case 5044:
+    case 516: case 2012: case 2020: case 2021: case 5010: case 5011: case 5013: case 5014:
+    case 5015: case 5017: case 5020: case 5030: case 5035: case 5049:
       return UndoLayout::kWholeModel;
     case 506: return UndoLayout::kAddNode;
     case 507: case 513: return UndoLayout::kNodePositions;
-    case 508: return UndoLayout::kDeletedNodes;
+
     case 509: return UndoLayout::kElements;
     case 1509: return UndoLayout::kElementsUsers;
     case 510: return UndoLayout::kSchedules;
     case 1510: return UndoLayout::kSchedulesUsers;
-    case 511: case 5049: return UndoLayout::kObjectRecords;
+    case 511: return UndoLayout::kObjectRecords;
     case 512: return UndoLayout::kRecordsNodes;
     case 514: return UndoLayout::kZoneRecords;
-    case 516: case 5010: case 5011: case 5013: case 5014: case 5018: case 5020: case 5041:
-    case 5043:
+    case 5018: case 5041: case 5043:
       return UndoLayout::kObjectNodes;
     case 5009: return UndoLayout::kTransformOnly;
     case 1030: return UndoLayout::kSettings;
     case 2044: return UndoLayout::kGrid;
-    case 4040: case 4041: case 4042: return UndoLayout::kObjectsNodes;
+    case 4040: case 4041: case 4042: return UndoLayout::kWholeModel;  // links also mark zones
     case 4050: case 4051: return UndoLayout::kObjectsOnly;
     default: break;
   }
@@ -206,15 +208,18 @@ bool UndoClass::BuildLevel(int code, int argument, std::vector<uint8_t>& out, st
                     m.selectedCount, m.selectedNodeCount, {}};
       std::memcpy(f.groups, m.groups, sizeof(f.groups));
       w.Record(f);
+      // Whole capacities, spare records included: the model file writes
+      // them, so the restored tables must match them byte for byte.
       w.Int(m.zones.Capacity());
       w.Int(m.zones.Count());
-      w.Records(m.zones.Data(), m.zones.Count());
+      w.Records(m.zones.Data(), m.zones.Capacity());
       w.Int(m.objects.Capacity());
       w.Int(objectCount);
-      w.Records(m.objects.Data(), objectCount);
+      w.Records(m.objects.Data(), m.objects.Capacity());
       w.Int(m.nodes.Capacity());
       w.Int(m.nodes.Count());
-      w.Records(m.nodes.Data(), m.nodes.Count());
+      w.Records(m.nodes.Data(), m.nodes.Capacity());
+      w.Record(host_->GetTransform());
       return true;
     }
     case UndoLayout::kAddNode:
@@ -458,18 +463,22 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
       std::vector<ZoneData> zones;
       std::vector<ObjectData> objects;
       std::vector<NodeData> nodes;
-      if (!r.Record(f) || !r.Int(zc) || !r.Int(zn) || !r.Records(zones, zn) || !r.Int(oc) ||
-          !r.Int(on) || !r.Records(objects, on) || !r.Int(nc) || !r.Int(nn) || !r.Records(nodes, nn))
-        return false;
-      // Capacities are the model's own growth history; never more than the
-      // bytes justify by much.
-      auto cap = [](int32_t c, int32_t n) { return c < n || c > n + (1 << 20) ? n : c; };
+      auto table = [&r](int32_t& capacity, int32_t& count, auto& records) {
+        return r.Int(capacity) && r.Int(count) && count >= 0 && count <= capacity && r.Records(records, capacity);
+      };
+      if (!r.Record(f) || !table(zc, zn, zones) || !table(oc, on, objects) || !table(nc, nn, nodes)) return false;
+      TransformData transform;
+      const bool withTransform = r.Remaining() == sizeof(TransformData) && r.Record(transform);
+      // The capacities come with their records (checked against the bytes
+      // read), spare records and all.
       RecordTable<ZoneData> zt;
       RecordTable<ObjectData> ot;
       RecordTable<NodeData> nt;
-      if (!ReplaceTable(zt, zones, cap(zc, zn)) || !ReplaceTable(ot, objects, cap(oc, on)) ||
-          !ReplaceTable(nt, nodes, cap(nc, nn)))
+      if (!ReplaceTable(zt, zones, zc) || !ReplaceTable(ot, objects, oc) || !ReplaceTable(nt, nodes, nc))
         return false;
+      zt.SetCount(zn);
+      ot.SetCount(on);
+      nt.SetCount(nn);
       // The tables change places whole; the model's settings (background,
       // options) were not part of the step and stay as they are.
       m.zones = std::move(zt);
@@ -482,6 +491,7 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
       m.selectedCount = f.selectedCount;
       m.selectedNodeCount = f.selectedNodeCount;
       std::memcpy(m.groups, f.groups, sizeof(f.groups));
+      if (withTransform) host_->SetTransform(transform);
       m.UpdateInterface(kEventZonesChanged);
       m.modified = 1;
       return true;

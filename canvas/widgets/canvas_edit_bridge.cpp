@@ -1,12 +1,16 @@
 #include "canvas/widgets/canvas_edit_bridge.h"
 
 #include "canvas/canvas3d.h"
+#include "canvas/selection_editing.h"
+#include "model/model3d.h"
 #include "common/key_state.h"
 
 CanvasEditBridge::CanvasEditBridge(Model3DClass& model, ModelCanvasWidget& widget)
     : widget_(widget), cursor_(model, widget.Canvas(), *this) {
   widget.SetEditor(this);
   widget.Canvas().overlays = [this](int full) { cursor_.RedrawOverlays(full); };
+  // A preview pass stops when more mouse movement waits.
+  nodes_.inputPending = [this] { return widget_.InputPending(); };
 }
 
 CanvasEditBridge::~CanvasEditBridge() {
@@ -66,3 +70,25 @@ void CanvasEditBridge::Redraw() {
 }
 
 void CanvasEditBridge::Repaint() { widget_.update(); }
+
+void CanvasEditBridge::TransformSelection(const TransformData& t, int copies) {
+  ::TransformSelection(cursor_, t, copies);
+}
+
+void CanvasEditBridge::PreviewTransform() {
+  nodes_.PreviewTransform();
+  widget_.update();
+}
+
+void CanvasEditBridge::MoveSelectedNodes(const TransformData& t) { ::MoveSelectedNodes(cursor_, t); }
+
+void CanvasEditBridge::StartNodeEdit(int object, int node, int anchorObject) {
+  nodes_.StartNodeEdit(object, node, anchorObject);
+}
+
+int CanvasEditBridge::AddNodeAtCursor() { return nodes_.AddNodeAtCursor() >= 0 ? 1 : 0; }
+
+void CanvasEditBridge::DrawNodeRubberBand(int erase) {
+  nodes_.DrawNodeRubberBand(erase);
+  widget_.update();
+}

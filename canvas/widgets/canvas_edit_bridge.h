@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "canvas/edit_cursor.h"
+#include "canvas/node_editing.h"
 #include "canvas/widgets/model_canvas_widget.h"
 
 class CanvasEditBridge : public EditHost, public CanvasEditor {
@@ -42,6 +43,14 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
   void StoreView() override {
     if (storeView) storeView();
   }
+  // The transform and node tools.
+  void TransformSelection(const TransformData& t, int copies) override;
+  void PreviewTransform() override;
+  void MoveSelectedNodes(const TransformData& t) override;
+  void StartNodeEdit(int object, int node, int anchorObject) override;
+  int AddNodeAtCursor() override;
+  void DrawNodeRubberBand(int erase) override;
+  NodeEditor& Nodes() { return nodes_; }
 
   std::function<void(const char*, const char*)> showStatus;
   std::function<void(const char*)> showDetail;
@@ -55,6 +64,7 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
  private:
   ModelCanvasWidget& widget_;
   EditCursorClass cursor_;
+  NodeEditor nodes_{cursor_};
   Qt::KeyboardModifiers mods_ = Qt::NoModifier;
   bool eventMods_ = false;
 };

@@ -1,0 +1,291 @@
+#include "canvas/node_editing.h"
+
+#include <cmath>
+
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "common/geometry.h"
+#include "model/model3d.h"
+#include "model/object_transforms.h"
+
+namespace {
+
+// Pen in XOR with the cursor colour for the duration of a draw.
+class XorPen {
+ public:
+  explicit XorPen(Canvas3DClass& canvas) : canvas_(canvas) {
+    if (!canvas_.canvas) return;
+    kept_ = canvas_.canvas->pen;
+    CanvasPen& p = canvas_.canvas->pen;
+    p.mode = pmXor;
+    p.colour = canvas_.cursorColour;
+    p.width = 1;
+  }
+  ~XorPen() {
+    if (canvas_.canvas) canvas_.canvas->pen = kept_;
+  }
+  bool Ready() const { return canvas_.canvas != nullptr; }
+
+ private:
+  Canvas3DClass& canvas_;
+  CanvasPen kept_{};
+};
+
+}  // namespace
+
+TransformData BuildDragTransform(EditCursorClass& c, const Vector3D& p) {
+  TransformData t;
+  t.flags = c.transform.flags;
+  t.origin = c.transform.origin;
+  const Vector3D a = c.canvas.anchor;
+  const Vector3D& o = t.origin;
+  switch (c.transform.kind) {
+    case kTransformMove:
+    case kTransformExtrude:
+      t.kind = c.transform.kind;
+      t.values[0] = p.x - a.x;
+      t.values[1] = p.y - a.y;
+      t.values[2] = p.z - a.z;
+      break;
+    case kTransformRotate:
+      t.kind = kTransformRotate;
+      for (int k = 0; k < 3; ++k) t.values[k] = c.pendingValues[k];
+      break;
+    case kTransformScale: {
+      t.kind = kTransformScale;
+      const Vector3D& s = c.startPoint;
+      const float num[3] = {p.x - o.x, p.y - o.y, p.z - o.z};
+      const float den[3] = {s.x - o.x, s.y - o.y, s.z - o.z};
+      const bool snap = c.canvas.guideKind == 0 && (c.snapFlags & kSnapGrid);
+      for (int k = 0; k < 3; ++k) {
+        t.values[k] = den[k] != 0.0f ? num[k] / den[k] : 1.0f;
+        if (snap && den[k] != 0.0f) t.values[k] = RoundToStep(t.values[k], 0.05f);
+      }
+      break;
+    }
+    case kTransformMirror: {
+      t.kind = kTransformMirror;
+      t.values[0] = p.x - a.x;
+      t.values[1] = p.y - a.y;
+      t.values[2] = p.z - a.z;
+      Vector3D third = p;
+      const int kind = c.canvas.view.kind;
+      if (kind == 1) third.x += 1000.0f;
+      else if (kind == 2) third.y += 1000.0f;
+      else third.z += 1000.0f;
+      CalcPlaneFromPoints(t.plane, o, p, third);
+      break;
+    }
+    default:
+      break;
+  }
+  return t;
+}
+
+void NodeEditor::StartNodeEdit(int object, int node, int anchorObject) {
+  Model3DClass& m = c_.model;
+  Canvas3DClass& canvas = c_.canvas;
+  bandShown_ = false;
+  if (c_.toolMode == kToolAddObject || c_.toolMode == kToolAddNode) {
+    c_.previousNode = node;
+    c_.nextNode = m.IsValidObject(object) ? m.NextObjectNode(object, node) : -1;
+    m.currentNode = node;
+  } else {
+    if (m.IsValidObject(object)) m.currentObject = object;
+    c_.previousNode = m.IsValidObject(object) ? m.PreviousObjectNode(object, node) : -1;
+    c_.nextNode = m.IsValidObject(object) ? m.NextObjectNode(object, node) : -1;
+    m.currentNode = node;
+  }
+  canvas.SetCursorMode(2);
+  if (c_.toolMode == kToolAddObject) {
+    canvas.SetAnchorPoint(m.IsValidNode(c_.previousNode) ? m.nodes[c_.previousNode].position : Vector3D{});
+  } else {
+    const Vector3D& p = c_.cursorPoint;
+    canvas.ShowCursorAt(p.x, p.y, p.z, 0);
+    canvas.SetAnchorPoint(canvas.cursorPoint);
+  }
+  c_.startPoint = c_.cursorPoint;
+  c_.overlayStart = 1;
+  for (int k = 0; k < 3; ++k) c_.transform.values[k] = c_.pendingValues[k] = 0.0f;
+
+  // The work plane: an opening's nodes stay in its parent surface.
+  int plane = object;
+  auto isSurfaceWithPlane = [&m](int o) {
+    const ObjectData* d = m.GetObject(o);
+    return d && (d->flags & kObjSurface) && d->plane.axis >= 0;
+  };
+  if (const ObjectData* d = m.GetObject(object);
+      d && (d->flags & kObjLinkedChild) && (d->flags & kObjHeldInPlane) && isSurfaceWithPlane(d->link))
+    plane = d->link;
+  if (!m.IsValidObject(object) && isSurfaceWithPlane(anchorObject)) plane = anchorObject;
+  const ObjectData* p = m.GetObject(plane);
+  if (p && (p->flags & kObjSurface) && p->NodeCount() > 2 && p->plane.axis >= 0) {
+    canvas.LockWorkPlane(p->plane.axis, p->plane.a, p->plane.b, p->plane.c, p->plane.d);
+  } else {
+    const Vector3D& a = canvas.anchor;
+    canvas.SetWorkPlaneThrough(a.x, a.y, a.z, 0);
+  }
+}
+
+int NodeEditor::AddNodeAtCursor() {
+  Model3DClass& m = c_.model;
+  const Vector3D s = c_.startPoint;
+  if (c_.toolMode == kToolAddNode) {
+    const int object = m.currentObject;
+    if (!m.IsValidObject(object) || !m.IsValidNode(c_.previousNode)) return -1;
+    const int k = c_.previousNode - m.objects[object].firstNode + 1;
+    const int node = m.AddObjectNode(object, k, s.x, s.y, s.z);
+    if (node < 0) return -1;
+    m.currentNode = node;
+    m.nodes[node].state = kSelected;
+    m.CalcObjectArea(object);
+    m.UpdateInterface(kEvEditSelection);
+    m.nodes[node].state = kNotSelected;
+    m.UpdateObjectGeometry(object);
+    return node;
+  }
+  if (c_.toolMode != kToolAddObject) return -1;
+
+  if (!m.IsValidNode(m.currentNode) || !m.IsValidObject(m.currentObject) ||
+      !(m.objects[m.currentObject].tags & kTagPending)) {
+    const int object = m.AddObject(m.drawType, c_.addFlags);
+    if (object < 0) return -1;
+    const int node = m.AddObjectNode(object, 0, s.x, s.y, s.z);
+    if (node < 0) {
+      m.DeleteObject(object);
+      return -1;
+    }
+    m.currentNode = node;
+    m.nodes[node].state = kSelected;
+    m.objects[object].tags |= kTagPending;
+    m.SetObjectSelection(object, kSelected);
+    m.selectedCount = 1;
+    m.UpdateInterface(kEvEditSelection);
+    m.nodeEditing = 1;
+    c_.previousNode = node;
+    return node;
+  }
+  const int object = m.currentObject;
+  int previous = c_.previousNode;
+  if (!m.IsValidNode(previous) || previous < m.objects[object].firstNode || previous >= m.objects[object].lastNode)
+    previous = m.objects[object].lastNode - 1;
+  auto near = [](const Vector3D& a, const Vector3D& b) {
+    return std::fabs(a.x - b.x) < 0.1f && std::fabs(a.y - b.y) < 0.1f && std::fabs(a.z - b.z) < 0.1f;
+  };
+  if (near(s, m.nodes[previous].position)) {
+    const int answer = m.ShowMessage(
+        "This node is in the same position as the previous node.  This will create a zero-length segment in "
+        "the new object.\n\nAdd the node here anyway?",
+        MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
+    if (answer != MessageSink::kResultYes) return previous;
+  }
+  const int first = m.objects[object].firstNode;
+  if (previous != first && near(s, m.nodes[first].position)) {
+    if (m.objects[object].flags & kObjClosed) {
+      const int answer = m.ShowMessage(
+          "This object is already closed so you don't need to click back on its first node to close it.  This "
+          "will create a zero-length segment in the new object.\n\nAdd the node here anyway?",
+          MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
+      if (answer != MessageSink::kResultYes) return previous;
+    } else {
+      const int answer = m.ShowMessage(
+          "You have just joined this object up.\nWould you like to turn it into a closed,\nplanar object?",
+          MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo);
+      if (answer == MessageSink::kResultYes) {
+        m.objects[object].flags |= kObjSurface | kObjClosed;
+        c_.CompleteAction(1);
+        return previous;
+      }
+    }
+  }
+  if (m.IsValidNode(m.currentNode)) m.nodes[m.currentNode].state = kNotSelected;
+  const int k = previous - m.objects[object].firstNode + 1;
+  const int node = m.AddObjectNode(object, k, s.x, s.y, s.z);
+  if (node < 0) return -1;
+  m.currentNode = node;
+  m.nodes[node].state = kSelected;
+  c_.previousNode = node;
+  m.UpdateObjectGeometry(object);
+  return node;
+}
+
+void NodeEditor::DrawBand(const Vector3D& at) {
+  Model3DClass& m = c_.model;
+  XorPen pen(c_.canvas);
+  if (!pen.Ready()) return;
+  CanvasSurface& s = c_.canvas.surface;
+  const int prev = c_.previousNode, next = c_.nextNode;
+  if (m.IsValidNode(prev)) s.DrawLine3D(at, m.nodes[prev].position);
+  if (m.IsValidNode(next) && next != prev) s.DrawLine3D(at, m.nodes[next].position);
+  if (!m.IsValidNode(prev) && !m.IsValidNode(next)) s.DrawCrossMarker(at.x, at.y, at.z);
+}
+
+void NodeEditor::DrawNodeRubberBand(int eraseOnly) {
+  Model3DClass& m = c_.model;
+  if (bandShown_ && !c_.overlayStart) DrawBand(bandAt_);
+  bandShown_ = false;
+  if (eraseOnly) return;
+  const int node = m.currentNode;
+  if (c_.toolMode != kToolAddObject && c_.toolMode != kToolAddNode && m.IsValidNode(node)) {
+    const NodeData& n = m.nodes[node];
+    if (IsLockedNode(n)) {
+      c_.overlayStart = 0;
+      return;
+    }
+    if (m.selectedNodeCount > 1 || c_.toolMode == kToolTransform || c_.transform.kind > 0) {
+      PreviewTransform();
+      return;
+    }
+    Vector3D p = c_.cursorPoint;
+    if (m.ConstrainNodePosition(node, m.currentObject, &p)) c_.startPoint = p;
+    c_.transform.kind = kTransformMove;
+    const Vector3D a = c_.canvas.anchor;
+    c_.transform.values[0] = c_.startPoint.x - a.x;
+    c_.transform.values[1] = c_.startPoint.y - a.y;
+    c_.transform.values[2] = c_.startPoint.z - a.z;
+  } else {
+    c_.startPoint = c_.cursorPoint;
+  }
+  DrawBand(c_.startPoint);
+  bandAt_ = c_.startPoint;
+  bandShown_ = true;
+  c_.overlayStart = 0;
+}
+
+void NodeEditor::DrawPreview(const TransformData& t, int last) {
+  Model3DClass& m = c_.model;
+  ViewHooks* view = m.View();
+  if (!view) return;
+  for (int i = 0; i <= last && i < m.objects.Count(); ++i)
+    if (m.objects[i].state == kSelected) view->DrawTransformPreview(i, t);
+}
+
+int NodeEditor::PreviewTransform() {
+  Model3DClass& m = c_.model;
+  XorPen pen(c_.canvas);
+  if (c_.overlayStart) previewShown_ = false;
+  if (previewShown_) DrawPreview(shown_, shownExtent_);
+  previewShown_ = false;
+  TransformData t = BuildDragTransform(c_, c_.cursorPoint);
+  int drawn = 0, last = -1;
+  ViewHooks* view = m.View();
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    if (m.objects[i].state != kSelected) continue;
+    if (!m.TryTransformObject(i, t)) {
+      // The preview stays at the last accepted transform.
+      t = c_.transform;
+      if (view) view->DrawTransformPreview(i, t);
+    }
+    last = i;
+    ++drawn;
+    if (inputPending && inputPending()) break;
+  }
+  shown_ = t;
+  shownExtent_ = last;
+  previewShown_ = drawn > 0;
+  c_.previewExtent = last;
+  for (int k = 0; k < 3; ++k) c_.transform.values[k] = t.values[k];
+  c_.transform.plane = t.plane;
+  c_.overlayStart = 0;
+  return drawn;
+}

@@ -1,0 +1,434 @@
+#include "model/object_transforms.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/geometry.h"
+#include "model/object_copies.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// One turn of the rotation kinds about a coordinate axis; a zero angle is
+// skipped so that untouched coordinates keep their bits.
+Vector3D TurnAboutAxis(const Vector3D& r, float angle, int axis) {
+  if (angle == 0.0f) return r;
+  const double c = std::cos(double(angle)), s = std::sin(double(angle));
+  switch (axis) {
+    case 0: return {r.x, float(r.y * c - r.z * s), float(r.y * s + r.z * c)};
+    case 1: return {float(r.x * c - r.z * s), r.y, float(r.x * s + r.z * c)};
+    default: return {float(r.x * c - r.y * s), float(r.x * s + r.y * c), r.z};
+  }
+}
+
+// The nodes a transform moves: every node of the object, or in node mode
+// only its selected ones.
+std::vector<int> MovedNodes(const Model3DClass& m, int object) {
+  std::vector<int> out;
+  const ObjectData& o = m.objects[object];
+  for (int n = std::max(0, o.firstNode); n < o.lastNode && n < m.nodes.Count(); ++n)
+    if (!m.nodeEditing || m.nodes[n].state == kSelected) out.push_back(n);
+  return out;
+}
+
+// The object to extrude in place of a curved object: its rendered child.
+// -1 when it has none that links back to it.
+int CurveTarget(const Model3DClass& m, int object) {
+  const ObjectData& o = m.objects[object];
+  const int t = o.target;
+  if (t <= 0 || t == object || !m.IsValidObject(t)) return -1;
+  const ObjectData& c = m.objects[t];
+  return (c.flags & kObjLinkedChild) && c.link == object ? t : -1;
+}
+
+int AppendSideNode(Model3DClass& m, int side, const Vector3D& p, int32_t type, int32_t flags, int link) {
+  const int n = m.AddObjectNode(side, m.GetObjectNodeCount(side), p.x, p.y, p.z);
+  if (n < 0) return -1;
+  NodeData& d = m.nodes[n];
+  d.type = type;
+  d.flags = flags;
+  d.link = link;
+  d.modifier = 1.0f;
+  return n;
+}
+
+}  // namespace
+
+Vector3D TransformPoint(const TransformData& t, const Vector3D& p) {
+  const Vector3D& o = t.origin;
+  const Vector3D v(t.values[0], t.values[1], t.values[2]);
+  switch (t.kind) {
+    case kTransformMove:
+    case kTransformExtrude:
+      return p + v;
+    case kTransformRotate: {
+      Vector3D r = p - o;
+      r = TurnAboutAxis(r, t.values[0], 0);
+      r = TurnAboutAxis(r, t.values[1], 1);
+      r = TurnAboutAxis(r, t.values[2], 2);
+      return r + o;
+    }
+    case kTransformRotateReversed: {
+      Vector3D r = p - o;
+      r = TurnAboutAxis(r, t.values[2], 2);
+      r = TurnAboutAxis(r, t.values[1], 1);
+      r = TurnAboutAxis(r, t.values[0], 0);
+      return r + o;
+    }
+    case kTransformTurn: {
+      RotationClass rotation(t.values[0], t.values[1]);
+      return rotation.RotatePoint(p, o);
+    }
+    case -kTransformTurn: {
+      RotationClass rotation(t.values[0], t.values[1]);
+      return rotation.RotatePointReversed(p, o);
+    }
+    case kTransformScale:
+      return {o.x + (p.x - o.x) * v.x, o.y + (p.y - o.y) * v.y, o.z + (p.z - o.z) * v.z};
+    case kTransformMirror:
+      return MirrorPointInPlane(t.plane, p);
+    default:
+      return p;
+  }
+}
+
+int ApplyTransform(Model3DClass& m, TransformData t, int object) {
+  if (!m.IsValidObject(object)) return 0;
+  if (t.flags & kTransformAboutEach) t.origin = m.objects[object].center;
+  const bool withVectors = m.IsOptionSet(kOptTransformVectors) && !m.nodeEditing;
+  const std::vector<int> nodes = MovedNodes(m, object);
+  switch (t.kind) {
+    case kTransformMove: {
+      const Vector3D d(t.values[0], t.values[1], t.values[2]);
+      for (int n : nodes) m.nodes[n].position += d;
+      break;
+    }
+    case kTransformTurn:
+    case -kTransformTurn: {
+      Vector3D& v = m.objects[object].vector;
+      if (withVectors) v = TransformPoint(t, t.origin + v) - t.origin;
+      for (int n : nodes) m.nodes[n].position = TransformPoint(t, m.nodes[n].position);
+      break;
+    }
+    case kTransformScale: {
+      Vector3D& v = m.objects[object].vector;
+      if (withVectors) v = {v.x * t.values[0], v.y * t.values[1], v.z * t.values[2]};
+      for (int n : nodes) m.nodes[n].position = TransformPoint(t, m.nodes[n].position);
+      break;
+    }
+    case kTransformMirror: {
+      ObjectData& o = m.objects[object];
+      if (withVectors) {
+        const Vector3D c = o.center;
+        o.vector = MirrorPointInPlane(t.plane, c + o.vector) - MirrorPointInPlane(t.plane, c);
+      }
+      for (int n : nodes) m.nodes[n].position = MirrorPointInPlane(t.plane, m.nodes[n].position);
+      o.flags ^= kObjReversed;
+      break;
+    }
+    case kTransformExtrude:
+      if (ExtrudeObject(m, object, t.values[0], t.values[1], t.values[2]) < 0) return 1;
+      if (m.IsValidObject(object)) m.SetObjectSelection(object, kNotSelected);
+      break;
+    case kTransformExtrudeNormal: {
+      Vector3D tip;
+      ObjectData* o = &m.objects[object];
+      if (!m.GetObjectNormalPoint(object, tip, 1000.0f)) {
+        const int parent = o->link;
+        if ((o->flags & kObjLinkedChild) && m.IsValidObject(parent) &&
+            m.GetObjectNormalPoint(parent, tip, 1000.0f)) {
+          m.objects[object].center = m.objects[parent].center;
+        } else {
+          tip = {0.0f, 0.0f, 1000.0f};
+          m.objects[object].center = {};
+        }
+      }
+      const Vector3D along = tip - m.objects[object].center;
+      const float d = Distance3D(tip, m.objects[object].center);
+      if (d != 0.0f) {
+        const Vector3D e = along * (t.values[0] / d);
+        if (ExtrudeObject(m, object, e.x, e.y, e.z) >= 0 && m.IsValidObject(object))
+          m.SetObjectSelection(object, kNotSelected);
+      }
+      break;
+    }
+    case kTransformRevolve:
+      RevolveObject(m, object, t);
+      break;
+    case kTransformRotate:
+    case kTransformRotateReversed: {
+      // Positions kept so that a refusal puts the object back exactly.
+      ObjectData& o = m.objects[object];
+      const Vector3D keptVector = o.vector;
+      if (withVectors) o.vector = TransformPoint(t, t.origin + o.vector) - t.origin;
+      std::vector<Vector3D> kept;
+      kept.reserve(nodes.size());
+      for (int n : nodes) kept.push_back(m.nodes[n].position);
+      size_t moved = 0;
+      bool refused = false;
+      for (int n : nodes) {
+        const Vector3D q = TransformPoint(t, m.nodes[n].position);
+        if (!m.SetNodePosition(n, object, q.x, q.y, q.z)) {
+          refused = true;
+          break;
+        }
+        ++moved;
+      }
+      if (refused) {
+        for (size_t k = 0; k < moved; ++k) m.nodes[nodes[k]].position = kept[k];
+        m.objects[object].vector = keptVector;
+        return 1;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (!m.IsValidObject(object)) return 1;
+  m.UpdateObjectGeometry(object);
+
+  // Children that are not selected follow their parent exactly: about the
+  // parent's origin, never their own centre.
+  if (!m.IsOptionSet(kOptLinksOff) && t.kind < kTransformExtrude &&
+      (m.objects[object].flags & kObjHasChildren)) {
+    TransformData follow = t;
+    follow.flags &= ~kTransformAboutEach;
+    for (int c = 0; c < m.objects.Count(); ++c) {
+      const ObjectData& child = m.objects[c];
+      if (c == object || child.link != object || !(child.flags & kObjLinkedChild) || child.state == kSelected)
+        continue;
+      ApplyTransform(m, follow, c);
+    }
+  }
+  ObjectData& o = m.objects[object];
+  if (t.kind < kTransformExtrude) o.tags &= ~kTagValueSet;
+  if ((t.kind == kTransformScale || t.kind == kTransformMirror) && o.type <= kWall)
+    m.ClearZoneFlag(o.zone, 2048);
+  m.modified = 1;
+  return 1;
+}
+
+int ExtrudeEdge(Model3DClass& m, int object, int node, float dx, float dy, float dz, int force) {
+  if (!m.IsValidObject(object)) return -1;
+  const Vector3D d(dx, dy, dz);
+  const int count = m.GetObjectNodeCount(object);
+  const int next = m.NextObjectNode(object, node);
+  const int prev = m.PreviousObjectNode(object, node);
+  auto selected = [&](int n) { return m.IsValidNode(n) && m.nodes[n].state == kSelected; };
+  const bool nodeMode = m.nodeEditing != 0;
+  const bool line = count < 2 || (!force && nodeMode && !selected(next) && !selected(prev));
+  const bool surface = !line && (!nodeMode || force || (selected(node) && selected(next)));
+  if ((!line && !surface) || !m.IsValidNode(node)) return -1;
+
+  // The side's nodes are built with plain corner nodes whatever the drawing
+  // tool's node type.
+  const int32_t keptNodeType = m.drawNodeType;
+  m.drawNodeType = kNodeEditable;
+  const int keptCurrent = m.currentObject;
+  const Vector3D p = m.nodes[node].position;
+  int side = -1;
+  bool failed = false;
+  if (line) {
+    side = m.AddObject(kLineType, kObjExtrusionParent);
+    if (side >= 0) {
+      failed = AppendSideNode(m, side, p, kNodeBound, 0, node) < 0 ||
+               AppendSideNode(m, side, p + d, kNodeConstrained, kNodeSlidesOnVector, node) < 0;
+    }
+  } else {
+    side = m.AddObject(kWall, kObjExtrusionParent | kObjClosed | kObjSurface);
+    if (side >= 0) {
+      const Vector3D q = m.nodes[next].position;
+      failed = AppendSideNode(m, side, p, kNodeBound, 0, node) < 0 ||
+               AppendSideNode(m, side, p + d, kNodeConstrained, kNodeSlidesOnVector, node) < 0 ||
+               AppendSideNode(m, side, q + d, kNodeConstrained, kNodeSlidesOnVector, next) < 0 ||
+               AppendSideNode(m, side, q, kNodeBound, 0, next) < 0;
+      const ObjectData& base = m.objects[object];
+      if (!(base.type == kFloor && (base.flags & kObjOwnZone))) m.SetObjectType(side, kPartition, 1);
+    }
+  }
+  m.drawNodeType = keptNodeType;
+  m.currentObject = keptCurrent;
+  if (side < 0) return 0;
+  if (failed) return -1;
+  ObjectData& base = m.objects[object];
+  if (m.IsOptionSet(kOptGroupExtruded)) {
+    base.group = object;
+    m.objects[side].group = object;
+  }
+  base.flags |= kObjHasChildren;
+  ObjectData& s = m.objects[side];
+  s.flags |= kObjLinkedChild | kObjExtrusionParent;
+  s.zone = base.zone;
+  s.state = kBeingSelected;
+  s.link = object;
+  m.UpdateObjectGeometry(side);
+  return side;
+}
+
+int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {
+  if (!m.IsValidObject(object)) return 0;
+  const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+
+  if ((m.objects[object].flags & kObjCurved) && CurveTarget(m, object) < 0) {
+    const int answer = m.ShowMessage(
+        "You are attempting to extrude a virtual polyline.\nSelect 'Yes' to generate and extrude a "
+        "child object or 'No' to ignore this object and continue.",
+        MessageSink::kButtonsYesNoCancel, MessageSink::kIconWarning, MessageSink::kResultNo);
+    if (answer == MessageSink::kResultCancel) return -1;
+    // Rendering the curve into a child belongs to the curve tools; without a
+    // rendered child there is nothing to extrude.
+    return 1;
+  }
+  if (m.objects[object].flags & kObjCurved) object = CurveTarget(m, object);
+
+  constexpr int32_t kMarks = kObjExtrusionParent | kObjExtrudeDefault | kObjHasChildren;
+  if ((m.objects[object].flags & kMarks) == kMarks) {
+    int remaining = 0;
+    for (int c = m.objects.Count() - 1; c >= 0; --c) {
+      const ObjectData& side = m.objects[c];
+      if (c == object || side.link != object || (side.flags & (kObjLinkedChild | kObjExtrusionParent)) !=
+                                                    (kObjLinkedChild | kObjExtrusionParent))
+        continue;
+      if (length <= 0.1f) {
+        m.DeleteObject(c);
+        if (c < object) --object;
+      } else {
+        m.objects[c].state = kNotSelected;
+        ++remaining;
+      }
+    }
+    ObjectData& o = m.objects[object];
+    if (remaining > 0) {
+      o.vector = {dx, dy, dz};
+      m.SetObjectSelection(object, kSelected);
+      m.modified = 1;
+      return 1;
+    }
+    o.flags &= ~(kObjExtrusionParent | kObjExtrudeDefault);
+    o.vector = {};
+    m.SetObjectSelection(object, kSelected);
+  }
+
+  if (length < 0.1f) {
+    ObjectData& o = m.objects[object];
+    o.flags &= ~(kObjExtrusionParent | kObjExtrudeDefault);
+    o.vector = {};
+    m.SetObjectSelection(object, kSelected);
+    m.modified = 1;
+    return 1;
+  }
+
+  // A base whose normal points into the solid faces away from it.
+  bool reversed = false;
+  Vector3D tip;
+  if (m.GetObjectNormalPoint(object, tip, 1000.0f)) {
+    const float cz = m.objects[object].center.z;
+    if ((tip.z > cz && dz > 0.0f) || (tip.z < cz && dz < 0.0f)) {
+      m.objects[object].flags |= kObjReversed;
+      m.UpdateObjectNormal(object);
+      reversed = true;
+    }
+  }
+  auto reverseSide = [&](int side) {
+    if (side > 0 && reversed) {
+      m.objects[side].flags |= kObjReversed;
+      m.UpdateObjectNormal(side);
+    }
+  };
+  const int count = m.GetObjectNodeCount(object);
+  int made = 0;
+  if (count < 2) {
+    if (count == 1 && ExtrudeEdge(m, object, m.objects[object].firstNode, dx, dy, dz, 0) > 0) ++made;
+  } else {
+    for (int k = 0; k < count - 1; ++k) {
+      const int n = m.objects[object].firstNode + k;
+      if (m.nodeEditing && m.nodes[n].state != kSelected) continue;
+      const int side = ExtrudeEdge(m, object, n, dx, dy, dz, 0);
+      if (side > 0) {
+        reverseSide(side);
+        ++made;
+      }
+    }
+    if (m.objects[object].flags & kObjClosed) {
+      const int last = m.objects[object].lastNode - 1;
+      if (!m.nodeEditing || m.nodes[last].state == kSelected) {
+        const int side = ExtrudeEdge(m, object, last, dx, dy, dz, 0);
+        if (side > 0) {
+          reverseSide(side);
+          ++made;
+        }
+      }
+      if (dz > 0.0f) m.SetObjectType(object, kFloor, 1);
+      if (m.IsOptionSet(kOptCapExtrusions) && (m.objects[object].flags & kObjSurface) && made >= count - 1) {
+        // The top is a plain copy moved by the vector; the copy routine
+        // records no step of its own here (the caller's step covers it).
+        UndoSink* undo = m.Undo();
+        m.SetUndoSink(nullptr);
+        const int top = DuplicateObject(m, object, dx, dy, dz, 0);
+        m.SetUndoSink(undo);
+        if (top > 0) {
+          if (dz > 0.0f) m.SetObjectType(top, kCeiling, 1);
+          ObjectData& t = m.objects[top];
+          if (m.IsOptionSet(kOptGroupExtruded)) t.group = object;
+          t.flags ^= kObjReversed;
+          t.flags &= ~(kObjExtrudeDefault | kObjHasChildren);
+          m.UpdateObjectNormal(top);
+        }
+      }
+    }
+  }
+  ObjectData& o = m.objects[object];
+  o.flags |= kMarks;
+  o.vector = {dx, dy, dz};
+  m.SetObjectSelection(object, kSelected);
+  m.modified = 1;
+  return 1;
+}
+
+int ExtrudeToDefaultHeight(Model3DClass& m, int object) {
+  if (std::fabs(m.defaultExtrusion) < 0.1f) return 0;
+  return ExtrudeObject(m, object, 0.0f, 0.0f, m.defaultExtrusion);
+}
+
+int ReorientObject(Model3DClass& m, int object, int useAngles, float azimuth, float altitude, float spin,
+                   float northAngle) {
+  if (!m.IsValidObject(object)) return 0;
+  const ObjectData& o = m.objects[object];
+  TransformData t;
+  t.origin = o.center;
+  const bool oriented = (o.flags & kObjSurface) || ((o.flags & kObjLine) && o.NodeCount() >= 2);
+  if (!oriented) {
+    if (spin == 0.0f) return 1;
+    t.kind = kTransformTurn;
+    t.values[0] = -spin;
+    return ApplyTransform(m, t, object);
+  }
+  const float az = m.GetObjectOrientation(object, 0);
+  const float alt = m.GetObjectOrientation(object, 1);
+  t.origin = m.objects[object].center;
+  t.kind = -kTransformTurn;
+  t.values[0] = -az;
+  t.values[1] = -alt;
+  ApplyTransform(m, t, object);
+  if (spin != 0.0f) {
+    t.kind = kTransformRotate;
+    t.values[0] = spin;
+    t.values[1] = t.values[2] = 0.0f;
+    ApplyTransform(m, t, object);
+  }
+  m.InvalidateObjectZone(object);
+  t.kind = kTransformTurn;
+  if (useAngles) {
+    double plan = -(double(azimuth) - kPi / 2 + double(northAngle));
+    if (plan > kPi) plan -= 2 * kPi;
+    else if (plan < -kPi) plan += 2 * kPi;
+    t.values[0] = float(plan);
+    t.values[1] = altitude;
+  } else {
+    t.values[0] = az;
+    t.values[1] = alt;
+  }
+  t.values[2] = 0.0f;
+  return ApplyTransform(m, t, object);
+}
