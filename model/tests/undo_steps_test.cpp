@@ -146,12 +146,15 @@ TEST_F(UndoSteps, NudgeStoresEveryNodeOfTheSelectedObjects) {
   for (int n = 0; n < 4; ++n) model.nodes[n].position.y += 10;
   model.UpdateObjectGeometry(0);
   ASSERT_NE(model.objects[0].center.y, centre.y);
-  model.nodes[4].position.y += 10;  // another object's node
+  const float other = model.nodes[4].position.y;
+  model.nodes[4].position.y += 10;  // another object's node (a child that followed)
   host.transform.kind = 0;
   ASSERT_EQ(store.Undo(), 1);
   EXPECT_FLOAT_EQ(model.objects[0].center.y, centre.y);
   for (int n = 0; n < 4; ++n) EXPECT_FLOAT_EQ(model.nodes[n].position.y, n < 2 ? 0 : 1000);
-  EXPECT_FLOAT_EQ(model.nodes[4].position.y, 10);
+  // A transform step keeps the whole model: what followed the selection
+  // comes back too.
+  EXPECT_FLOAT_EQ(model.nodes[4].position.y, other);
   EXPECT_EQ(host.transform.kind, 3);
 }
 
