@@ -78,6 +78,17 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
       if (c.host.CheckForEscape()) break;
     }
     Recount(m);
+  } else if (copies <= 0) {
+    // Objects are neither added nor removed: the children come from an index.
+    ChildIndexScope children(m);
+    for (int i = 0; i < m.objects.Count(); ++i) {
+      if (!Selected(m, i)) continue;
+      if (c.host.CheckForEscape()) break;
+      ApplyTransform(m, t, i);
+      m.InvalidateObjectZone(i);
+      ++done;
+      if (status) m.StepProgress(1);
+    }
   } else {
     const int count = m.objects.Count();
     for (int i = 0; i < count; ++i) {
