@@ -124,6 +124,11 @@ inline constexpr int kAnalysisGrid = 8200;
 
 // Calculate.
 inline constexpr int kInterZonalAdjacencies = 9001;
+inline constexpr int kDesignShadingDevice = 9020;
+inline constexpr int kProjectHourlySunPath = 9021;
+inline constexpr int kProjectHourlyAnalemma = 9022;
+inline constexpr int kProjectAnnualSunPath = 9025;
+inline constexpr int kSolarProfile = 9026;
 inline constexpr int kErrorLog = 9051;
 inline constexpr int kCfdGrid = 9055;
 inline constexpr int kImportScale = 9600;

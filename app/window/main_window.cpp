@@ -3,6 +3,7 @@
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
 #include "app/window/shading_commands.h"
+#include "app/window/shading_design_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   editors_ = std::make_unique<EditorCommands>(program_, this);
   BindEditorCommands(*windowCommands_, *editors_);
   BindShadingCommands(*windowCommands_, program_, this);
+  BindShadingDesignCommands(*windowCommands_, program_,
+                            {this, [this] { return Editing().transform.origin; }, [this] { return Editing().cursorPoint; },
+                             [this] { RedrawCanvas(); },
+                             [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }});
   InstallModelViewParts();
   InstallSelectionCommands();
   BuildCommandEntry();
