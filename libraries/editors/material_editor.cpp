@@ -231,6 +231,10 @@ void TFormMaterials::SetChanged(int changed, int force) {
 
 void TFormMaterials::FormShow() {
   if (ctx_.analysisDataMode == 0x4000) CfdMode = 1;
+  // A model just read has no current element; the editor shows the first
+  // one, so what the user edits and applies has a record to go to.
+  if (!ctx_.library->IsValidIndex(ctx_.library->CurrentIndex()) && ctx_.library->GetCount() > 0)
+    ctx_.library->SetCurrentIndex(0);
   FillTree();
   PageControlProperties->setCurrentWidget(PageProperties);
   SetPropertyLabels();

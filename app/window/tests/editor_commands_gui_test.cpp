@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "app/program.h"
@@ -39,20 +40,27 @@ struct ScriptedAnswers : MessagePresenter {
   }
 };
 
-// Finds the first visible top-level dialog of type T, closes it with the
-// given result and remembers it was there.
+// Once a top-level dialog of type T is visible, does `act` on it (looking
+// again every `ms` until then).
+template <class T>
+void WhenShown(std::function<void(T*)> act, int ms = 20) {
+  QTimer::singleShot(ms, [act, ms] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) return act(d);
+    WhenShown<T>(act, ms);  // not shown yet: look again
+  });
+}
+
+// Closes the first visible top-level dialog of type T with the given result
+// and remembers it was there.
 template <class T>
 void CloseWhenShown(bool& seen, int result) {
-  QTimer::singleShot(50, [&seen, result] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) {
+  WhenShown<T>(
+      [&seen, result](T* d) {
         seen = true;
         static_cast<QDialog*>(d)->done(result);
-        return;
-      }
-    }
-    CloseWhenShown<T>(seen, result);  // not shown yet: look again
-  });
+      },
+      50);
 }
 
 struct EditorCommandTest : ::testing::Test {
@@ -255,25 +263,29 @@ TEST_F(EditorCommandTest, AMissingLibraryIsNotAskedForWhileARemoteCommandRuns) {
 
 }  // namespace
 
-// Disabled: since the editor commands moved to their own binding entry the
-// scripted close no longer reaches the apply question; the change marking
-// itself is in EditorCommands::MarkingChanges. To be mended with the test.
-TEST_F(EditorCommandTest, DISABLED_AnElementChangeAppliedInTheEditorMarksTheModelChanged) {
+TEST_F(EditorCommandTest, AnElementChangeAppliedInTheEditorMarksTheModelChanged) {
+  // A model just read has no current element: the editor must still put an
+  // applied edit into the model's library (it used to drop it silently).
   ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
   ASSERT_EQ(program.Model().modified, 0);
   ASSERT_GT(program.Library().GetCount(), 0);
+  const std::string first = program.Library().GetName(0);
   bool seen = false;
-  QTimer::singleShot(50, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* form = dynamic_cast<TFormMaterials*>(w); form && form->isVisible()) {
-        form->EditName->setText("Renamed and applied");
-        form->SetChanged(1, 0);
-      }
+  std::string shown;
+  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    shown = form->EditName->text().toStdString();
+    form->EditName->setText("Renamed_and_applied");
+    form->SetChanged(1, 0);
+    answers.answers = {LibraryHost::kResultYes};  // closing: apply the change
+    static_cast<QDialog*>(form)->done(QDialog::Rejected);
   });
-  answers.answers = {LibraryHost::kResultYes};  // closing: apply the change
-  CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
   program.Dispatcher().DoCommand(7010, 0);
   ASSERT_TRUE(seen);
+  EXPECT_EQ(shown, first);
+  ASSERT_FALSE(answers.asked.empty());
+  EXPECT_NE(answers.asked[0].find("What To Do?|"), std::string::npos) << answers.asked[0];
+  EXPECT_STREQ(program.Library().GetName(program.Library().CurrentIndex()), "Renamed_and_applied");
   EXPECT_EQ(program.Model().modified, 1);
   // New now asks before the change is thrown away.
   answers.asked.clear();
