@@ -686,6 +686,9 @@ void MainWindow::BuildCommandEntry() {
     if (!editing) entry_->setFocus();
     return Recorded(1);
   });
+  // The canvas passes the focus on: single keys (views 1-5, snap letters,
+  // nudges) reach the entry box after any click on the canvas.
+  if (view_) view_->setFocusProxy(entry_);
   editing_->pressed = [this] {
     entry_->setFocus();
     entry_->List()->hide();

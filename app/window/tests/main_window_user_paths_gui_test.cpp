@@ -92,6 +92,13 @@ struct UserWindow : ::testing::Test {
     window.reset();  // the canvas widget goes before the canvas it draws
   }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  // A key typed as on the keyboard: to the widget that has the focus.
+  void TypeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QWidget* to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : window.get(), key, mods);
+  }
 };
 
 }  // namespace
@@ -233,6 +240,86 @@ TEST_F(UserWindow, UndoOfAnImportLeavesTheSelectionOfWhatIsThere) {
   EXPECT_EQ(m.GetObjectCount(), before);
   EXPECT_EQ(m.selectedCount, 0);
   EXPECT_EQ(Panel(0), QString("0/%1").arg(before));
+}
+
+TEST_F(UserWindow, RepeatLastRepeatsOnlyRecordedCommands) {
+  int windows = 0, prefs = 0;
+  CommandDispatcher& d = program.Dispatcher();
+  // In place of starting a program and of the preferences dialog.
+  d.Unbind(1001);
+  d.Bind(1001, [&](int) { return Direct(++windows); });
+  d.Unbind(1030);
+  d.Bind(1030, [&](int) { return Recorded(++prefs); });
+  d.DoCommand(1030, 0);
+  d.DoCommand(1001, 0);
+  EXPECT_EQ(d.LastCommand(), 1030);
+  TypeKey(Qt::Key_F2);
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(prefs, 2);
+  // Nothing repeatable: the menu item says so.
+  d.SetLastCommand(1001, 0);
+  TypeKey(Qt::Key_F2);
+  EXPECT_EQ(windows, 1);
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  QAction* repeat = window->findChild<QAction*>("MenuEditRepeat");
+  EXPECT_FALSE(repeat->isEnabled());
+  EXPECT_EQ(repeat->text().section('\t', 0, 0), "Can't Repeat");
+}
+
+TEST_F(UserWindow, StoredViewsAndTheViewHistoryShowInTheMenusAndKeys) {
+  ASSERT_TRUE(program.OpenModelFile(CopySampleTo("house.olx")));
+  ModelCanvas& canvas = window->Canvas();
+  QMenu* view = window->MenuNamed("MenuView");
+  QMenu* recall = window->MenuNamed("MenuViewRecall");
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(recall, nullptr);
+  window->UpdateMenu(recall);
+  EXPECT_FALSE(window->findChild<QAction*>("MenuViewRecall1")->isEnabled());
+
+  // Ctrl+1 stores, the menu item follows, the key 1 recalls.
+  TypeKey(Qt::Key_F7);
+  const ViewRecord stored = canvas.canvas.view;
+  TypeKey(Qt::Key_1, Qt::ControlModifier);
+  window->UpdateMenu(recall);
+  EXPECT_TRUE(window->findChild<QAction*>("MenuViewRecall1")->isEnabled());
+  TypeKey(Qt::Key_F5);
+  ASSERT_NE(canvas.canvas.view.kind, stored.kind);
+  TypeKey(Qt::Key_1);
+  EXPECT_EQ(canvas.canvas.view.kind, stored.kind);
+
+  // Undo View Change is enabled once there is a view to go back to.
+  window->UpdateMenu(view);
+  QAction* undoView = window->findChild<QAction*>("MenuViewUndo");
+  EXPECT_TRUE(undoView->isEnabled());
+
+  // Orbiting with the mouse is a view change the history keeps.
+  TypeKey(Qt::Key_F8);
+  while (program.Undo().RestorePreviousView()) {
+  }
+  window->UpdateMenu(view);
+  EXPECT_FALSE(undoView->isEnabled());
+  const ViewRecord before = canvas.canvas.view;
+  ModelCanvasWidget* w = window->View();
+  const QPoint from(w->width() / 2, w->height() / 2);
+  QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 8; ++i) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(10 * i, 4 * i)), w->mapToGlobal(QPointF(from)),
+                     Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, from + QPoint(80, 32));
+  ASSERT_NE(std::memcmp(&before, &canvas.canvas.view, sizeof before), 0) << "the drag did not orbit";
+  window->UpdateMenu(view);
+  EXPECT_TRUE(undoView->isEnabled());
+  undoView->trigger();
+  EXPECT_EQ(std::memcmp(&before, &canvas.canvas.view, sizeof before), 0);
+
+  // A click on the canvas leaves the keys with the command entry box: the
+  // stored view is still one key away.
+  QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, from);
+  TypeKey(Qt::Key_F5);
+  TypeKey(Qt::Key_1);
+  EXPECT_EQ(canvas.canvas.view.kind, stored.kind);
 }
 
 TEST_F(UserWindow, WindowsArePlacedWhollyOnAScreen) {
