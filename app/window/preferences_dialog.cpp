@@ -9,11 +9,14 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -300,6 +303,16 @@ void PreferencesDialog::UpdateFolderList() {
   SetFolder(34, Latin1(settings_.programFolder));
   SetFolder(10, Latin1(settings_.exportMaterials));
   SetFolder(2, Latin1(settings_.materialLibrary));
+  // Wide enough for every line with its whole path, up to most of the screen
+  // (beyond that the list scrolls and the line's tool tip shows the path).
+  const QFontMetrics metrics(folders_->font());
+  int widest = 0;
+  for (int i = 0; i < folders_->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(folders_->item(i)->text()));
+  const QScreen* screen = folders_->screen() ? folders_->screen() : QGuiApplication::primaryScreen();
+  const int most = screen ? screen->availableGeometry().width() * 4 / 5 : 1200;
+  folders_->setMinimumWidth(std::min(most, widest + 16 + 2 * folders_->frameWidth() +
+                                               folders_->verticalScrollBar()->sizeHint().width()));
 }
 
 void PreferencesDialog::EditFolder() {

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -257,7 +258,12 @@ void TFormMaterials::SetupProfile() {
   GridProfile->setColumnCount(n + 1);
   GridProfile->SetCell(0, 0, kind == kGraphAbsorption ? " Freq(Hz)" : kind == kGraphHourly ? "Hour" : "Angle");
   GridProfile->SetCell(1, 0, "Value");
-  GridProfile->setColumnWidth(0, 57);
+  // Columns hold their captions whole at the grid's font (a cell keeps a
+  // small margin on each side of its text).
+  const QFontMetrics metrics(GridProfile->font());
+  const int margin = 2 * (GridProfile->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GridProfile) + 1) + 2;
+  auto fit = [&](const QString& text, int least) { return std::max(least, metrics.horizontalAdvance(text) + margin); };
+  GridProfile->setColumnWidth(0, std::max(fit(GridProfile->Cell(0, 0), 57), fit("Value", 57)));
   for (int c = 0; c < 2; ++c)
     if (auto* it = GridProfile->item(c, 0)) it->setFlags(Qt::ItemIsEnabled);
   for (int i = 0; i < n; ++i) {
@@ -266,7 +272,7 @@ void TFormMaterials::SetupProfile() {
                                             : QString("%1°").arg(i * 10);
     GridProfile->SetCell(0, i + 1, head);
     if (auto* it = GridProfile->item(0, i + 1)) it->setFlags(Qt::ItemIsEnabled);
-    GridProfile->setColumnWidth(i + 1, 44);
+    GridProfile->setColumnWidth(i + 1, fit(head, 44));
   }
   Filling = 0;
   ShowProfileValues();

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -224,6 +227,52 @@ TEST_F(WindowTest, PreferencesStoreAndRestoreEverySetting) {
   LoadUserSettings(reread, s.programFolder);
   EXPECT_EQ(reread.units, 1);
   EXPECT_FLOAT_EQ(reread.sampleSize, 100.0f);
+}
+
+// Every caption of every page, and each folder line with its path, shows
+// whole at the size the dialog opens with.
+TEST_F(WindowTest, PreferencesShowEveryTextWhole) {
+  PreferencesDialog* d = window->Preferences();
+  // A library in a folder deeper than the dialog's own width.
+  program.Settings().materialLibrary = olx::testing::TestFolder() +
+                                       "/Projects 2026/Shared element libraries/ORIELUX z520.lib";
+  std::vector<std::string> cut;
+  bool shown = false;
+  QTimer::singleShot(50, [&] {
+    shown = d->isVisible();
+    auto* pages = d->findChild<QTabWidget*>();
+    for (int p = 0; p < pages->count(); ++p) {
+      pages->setCurrentIndex(p);
+      QApplication::processEvents();
+      QWidget* page = pages->widget(p);
+      for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))) continue;
+        const QSize hint = w->sizeHint();
+        if (w->width() < hint.width() || w->height() < hint.height())
+          cut.push_back(pages->tabText(p).toStdString() + ": '" +
+                        (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                  : qobject_cast<QAbstractButton*>(w)->text())
+                            .toStdString() +
+                        "' " + std::to_string(w->width()) + " < " + std::to_string(hint.width()));
+      }
+      if (auto* folders = page->findChild<QListWidget*>("ListBoxLocations")) {
+        const QFontMetrics metrics(folders->font());
+        for (int i = 0; i < folders->count(); ++i) {
+          const QString text = folders->item(i)->text();
+          if (metrics.horizontalAdvance(text) + 8 > folders->viewport()->width())
+            cut.push_back("folder '" + text.toStdString() + "'");
+        }
+      }
+    }
+    d->reject();
+  });
+  d->ShowAt(0);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(cut.empty()) << [&] {
+    std::string all;
+    for (const std::string& c : cut) all += c + "\n";
+    return all;
+  }();
 }
 
 TEST(MessageDialog, EnterAnswersTheDefaultAndEscapeTheSafeChoice) {

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -842,6 +843,30 @@ TEST_F(Editor, AutoApplySettingIsReadAndWritten) {
   form->AutoApplyChangesItem->setChecked(false);
   form->ButtonCloseClick();
   EXPECT_FLOAT_EQ(ReadSettingFloat("AutoApplyMaterialDlg", 5.0f), 0.0f);
+}
+
+TEST_F(Editor, ProfileAndCostCaptionsShowWhole) {
+  // Each caption fits its column at the grid's font, with the cell's margin.
+  auto fits = [](EditGrid* grid, int row, int column) {
+    const QString text = grid->Cell(row, column);
+    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    return grid->columnWidth(column) >= QFontMetrics(grid->font()).horizontalAdvance(text) + margin;
+  };
+  answers.answers = {EditorServices::kResultNo, EditorServices::kResultNo, EditorServices::kResultNo};
+  for (int element : {0, 2, 3}) {  // absorption by frequency, light by angle, hourly use
+    ASSERT_TRUE(form->SelectTreeElement(element));
+    form->PageControlProperties->setCurrentWidget(form->PageProfile);
+    QApplication::processEvents();
+    for (int c = 0; c < form->GridProfile->columnCount(); ++c)
+      EXPECT_TRUE(fits(form->GridProfile, 0, c)) << element << ": '" << form->GridProfile->Cell(0, c).toStdString() << "'";
+  }
+  EXPECT_EQ(form->GridProfile->Cell(0, 0), "Hour");
+  ASSERT_TRUE(form->SelectTreeElement(0));
+  EXPECT_EQ(form->GridProfile->Cell(0, 0), " Freq(Hz)");
+  form->PageControlProperties->setCurrentWidget(form->PageProperties);
+  QApplication::processEvents();
+  for (int r = 0; r < 9; ++r)
+    EXPECT_TRUE(fits(form->StringGridCosts, r, 0)) << form->StringGridCosts->Cell(r, 0).toStdString();
 }
 
 }  // namespace
