@@ -41,6 +41,11 @@ inline constexpr int kRedo = 2002;
 inline constexpr int kCopy = 2011;
 inline constexpr int kQuickDuplicate = 2019;
 inline constexpr int kDuplicate = 2020;
+inline constexpr int kCut = 2010;
+inline constexpr int kPaste = 2012;
+inline constexpr int kDelete = 2013;
+inline constexpr int kOffset = 2021;
+inline constexpr int kNodeType = 2050;  // 0 corner, 5 fillet, 6 arc, 7 Bezier, 8 spline
 inline constexpr int kNoLinking = 2030;
 inline constexpr int kNoUndo = 2031;
 
@@ -85,10 +90,39 @@ inline constexpr int kSnapSettings = 4062;
 
 // Modify.
 inline constexpr int kSelectionProperties = 5000;
+inline constexpr int kInsertNode = 5001;
+inline constexpr int kDeleteNodes = 5002;
+inline constexpr int kOriginGlobal = 5005;
+inline constexpr int kOriginSelectionCentre = 5006;
+inline constexpr int kOriginObjectCentre = 5007;
+inline constexpr int kTransformTool = 5010;  // + kind: 5009 origin, 5011 rotate, 5013 scale,
+                                             // 5014 mirror, 5015 extrude, 5017 revolve
+inline constexpr int kAlignToGrid = 5020;
+inline constexpr int kSimplify = 5023;  // 0 by node count, 1 by angle
+inline constexpr int kReverseNormals = 5030;
+inline constexpr int kLightsAtCentres = 5047;
+inline constexpr int kMoveToZone = 5049;
+inline constexpr int kMoveToCurrentZone = 5050;
 inline constexpr int kIsolateSelectedZones = 5052;
 inline constexpr int kSelectedZonesFlag = 5053;
 inline constexpr int kAlignToNormal = 5056;
 inline constexpr int kAlignWithSun = 5061;
+
+// Draw: each starts the drawing tool for one element type.
+inline constexpr int kDrawPoint = 6000;
+inline constexpr int kDrawLine = 6001;
+inline constexpr int kDrawPlane = 6002;
+inline constexpr int kDrawPartition = 6003;
+inline constexpr int kDrawZone = 6004;
+inline constexpr int kDrawLight = 6010;
+inline constexpr int kDrawSpeaker = 6011;
+inline constexpr int kDrawAppliance = 6012;
+inline constexpr int kDrawCamera = 6016;
+inline constexpr int kDrawChild = 6019;
+inline constexpr int kDrawWindow = 6020;
+inline constexpr int kDrawVoid = 6021;
+inline constexpr int kDrawPanel = 6022;
+inline constexpr int kDrawDoor = 6023;
 
 // Model.
 inline constexpr int kZoneManagement = 7000;

@@ -1,5 +1,7 @@
 #include "app/window/main_window.h"
 
+#include <cmath>
+
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
 #include "app/window/shading_commands.h"
@@ -39,6 +41,8 @@
 #include "app/model_view_parts.h"
 #include "app/project_files.h"
 #include "app/selection_commands.h"
+#include "app/editing_commands.h"
+#include "common/length_units.h"
 #include "app/window/canvas_editing.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/file_drop.h"
@@ -122,6 +126,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                              [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }});
   InstallModelViewParts();
   InstallSelectionCommands();
+  InstallEditingCommands();
   BuildCommandEntry();
   InstallKeysAndDrops();
   EnableAvailableActions();
@@ -722,6 +727,37 @@ void MainWindow::InstallSelectionCommands() {
   };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);
+}
+
+void MainWindow::InstallEditingCommands() {
+  EditingCommandHost h;
+  h.model = &program_.Model();
+  h.cursor = &editing_->Cursor();
+  h.transfer.elements = &program_.Library();
+  h.transfer.schedules = &program_.Schedules();
+  h.redraw = [this] { RedrawCanvas(); };
+  h.pickList = [this](int kind) { return PickFromList(kind); };
+  h.readLength = [this](const std::string& text, float& mm) {
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    mm = ParseLengthText(units, text);
+    return std::isfinite(mm);
+  };
+  h.formatLength = [this](float mm) {
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    return FormatLengthText(units, mm);
+  };
+  h.snapGrid = [this] { return program_.Settings().snapGrid; };
+  h.dontAsk = [this] { return program_.Settings().dontAsk; };
+  h.readSetting = [](const char* name, const char* fallback) {
+    char buffer[256];
+    ReadSettingString(name, buffer, fallback, sizeof(buffer));
+    return std::string(buffer);
+  };
+  h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
+  editingCommands_ = std::make_unique<EditingCommands>(h);
+  BindEditingCommands(*windowCommands_, *editingCommands_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -38,6 +38,7 @@ class PreferencesDialog;
 class FileHelpService;
 class EditorCommands;
 class SelectionCommands;
+class EditingCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
 
@@ -111,6 +112,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void InstallModelViewParts();
   void EnableAvailableActions();
   void InstallSelectionCommands();
+  void InstallEditingCommands();
   void BuildCommandEntry();
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
@@ -135,6 +137,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<CanvasEditBridge> editing_;
   std::unique_ptr<CanvasEditingKeys> editingKeys_;
   std::unique_ptr<SelectionCommands> selectionCommands_;
+  std::unique_ptr<EditingCommands> editingCommands_;
   // The window's own commands, the editors' and the selection commands'.
   std::unique_ptr<CommandSet> windowCommands_;
   KeyRouter* keys_ = nullptr;

@@ -1,0 +1,297 @@
+#include "app/editing_commands.h"
+
+#include <cmath>
+
+#include "app/command_ids.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
+#include "common/evaluator.h"
+#include "common/undo_step_codes.h"
+#include "model/model3d.h"
+#include "model/modelling_operations.h"
+#include "model/object_transforms.h"
+
+namespace olx::app {
+
+namespace {
+
+// The drawing commands: element type and the flags of the new object.
+struct DrawToolRow {
+  int command;
+  int type;
+  int32_t flags;
+};
+constexpr DrawToolRow kDrawTools[] = {
+    {cmd::kDrawPoint, kPointType, 1},   {cmd::kDrawLine, kLineType, 0},    {cmd::kDrawPlane, kCeiling, 12},
+    {cmd::kDrawPartition, kLineType, 32}, {cmd::kDrawZone, kFloor, 4140}, {cmd::kDrawLight, kLight, 2},
+    {cmd::kDrawSpeaker, kSpeaker, 2},   {cmd::kDrawAppliance, kAppliance, 2}, {cmd::kDrawCamera, kCamera, 2},
+    {cmd::kDrawWindow, kWindow, 2444},  {cmd::kDrawVoid, kVoid, 2444},    {cmd::kDrawPanel, kPanel, 2444},
+    {cmd::kDrawDoor, kDoor, 2444},
+};
+
+}  // namespace
+
+bool EditingCommands::HasSelection(const char* verb) {
+  if (h_.model->selectedCount > 0) return true;
+  h_.model->ShowMessage(std::string("Nothing currently selected.\nPlease select the object(s) you wish to ") + verb +
+                            " and try again.",
+                        MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  return false;
+}
+
+bool EditingCommands::Prompt(const std::string& title, const std::string& prompt, std::string& text) {
+  MessageSink* messages = h_.model->Messages();
+  if (!messages || h_.model->IsRemote()) return true;  // a script takes the default
+  return messages->InputText(title, prompt, text);
+}
+
+bool EditingCommands::ReadNumber(const std::string& text, float& value) const {
+  ExpressionEvaluator evaluator;
+  const double v = evaluator.EvaluateText(text);
+  if (evaluator.GetError() != 0 || !std::isfinite(v)) return false;
+  value = float(v);
+  return true;
+}
+
+int EditingCommands::Cut() {
+  if (!HasSelection("cut")) return 0;
+  // The selection goes only once it is safely in the clipboard file.
+  if (!WriteCutPasteFile(*h_.model, CutPasteFilePath(), h_.transfer)) return 0;
+  return Delete();
+}
+
+int EditingCommands::Copy() {
+  if (!HasSelection("copy")) return 0;
+  if (!WriteCutPasteFile(*h_.model, CutPasteFilePath(), h_.transfer)) return 0;
+  h_.model->ShowStatus(nullptr, " Selected objects copied.");
+  return 1;
+}
+
+int EditingCommands::Paste() {
+  const int r = PasteCutPasteFile(*h_.model, h_.transfer);
+  if (h_.redraw) h_.redraw();
+  return r;
+}
+
+int EditingCommands::Delete() {
+  const int r = DeleteSelection(*h_.cursor);
+  if (h_.redraw) h_.redraw();
+  return r;
+}
+
+int EditingCommands::Duplicate() {
+  if (!HasSelection("duplicate")) return 0;
+  const int r = DuplicateSelection(*h_.cursor);
+  if (h_.redraw) h_.redraw();
+  return r;
+}
+
+int EditingCommands::Offset() {
+  Model3DClass& m = *h_.model;
+  if (!HasSelection("offset")) return 0;
+  std::string text = h_.formatLength ? h_.formatLength(m.offsetDistance) : std::to_string(m.offsetDistance);
+  if (!Prompt("Offset", "Enter offset distance (+/- to swap sides):", text)) return 0;
+  float distance = 0.0f;
+  const bool ok = h_.readLength ? h_.readLength(text, distance) : ReadNumber(text, distance);
+  if (!ok) {
+    m.ShowMessage("The offset distance \"" + text + "\" is not a number.", MessageSink::kButtonsOk,
+                  MessageSink::kIconWarning);
+    return 0;
+  }
+  m.offsetDistance = distance;
+  if (distance == 0.0f) return 0;
+  const int before = m.objects.Count();
+  OffsetObject(m, -1, distance, h_.cursor->canvas.view.kind);
+  if (m.objects.Count() > before && h_.redraw) h_.redraw();
+  return 1;
+}
+
+int EditingCommands::NodeType(int type) {
+  Model3DClass& m = *h_.model;
+  if (type != kNodeEditable && (type < kNodeFillet || type > kNodeSpline)) return 0;
+  if (type == kNodeFillet && m.drawNodeType != kNodeFillet) {
+    std::string text = h_.formatLength ? h_.formatLength(m.filletRadius) : std::to_string(m.filletRadius);
+    if (!Prompt("Fillet", "Enter fillet radius:", text)) return 0;
+    float radius = 0.0f;
+    const bool ok = h_.readLength ? h_.readLength(text, radius) : ReadNumber(text, radius);
+    if (!ok || !(radius > 0.0f)) return 0;
+    m.filletRadius = radius;
+  }
+  if (h_.cursor->toolMode == kToolAddObject) {
+    m.drawNodeType = type;
+    return 1;
+  }
+  if (!m.nodeEditing || m.selectedNodeCount <= 0) return 1;
+  m.StoreUndo(kUndoNodeProperties, 0);
+  int changed = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    for (int n = o.firstNode; n < o.lastNode; ++n) {
+      NodeData& d = m.nodes[n];
+      if (d.state != kSelected) continue;
+      d.type = type;
+      if (type == kNodeFillet) d.modifier = m.filletRadius;
+      if (type >= kNodeFillet) o.flags |= kObjCurved;
+      ++changed;
+    }
+  }
+  m.modified = 1;
+  if (changed && h_.redraw) h_.redraw();
+  return 1;
+}
+
+int EditingCommands::TransformTool(int command) {
+  const int kind = command - cmd::kTransformTool;
+  if (!h_.cursor->StartTool(kToolTransform, kind, 0)) return 0;
+  if (h_.toolStarted) h_.toolStarted(command, 1);
+  return 1;
+}
+
+int EditingCommands::OriginKind(int command) {
+  EditCursorClass& c = *h_.cursor;
+  const bool active = c.toolMode == kToolTransform;
+  if (active) c.DrawToolOverlay(-1);
+  if (command == cmd::kOriginSelectionCentre) {
+    c.transform.flags = (c.transform.flags | kTransformAboutSelection) & ~kTransformAboutEach;
+    Vector3D sum;
+    int n = 0;
+    for (int i = 0; i < h_.model->objects.Count(); ++i) {
+      if (h_.model->objects[i].state != kSelected) continue;
+      sum += h_.model->objects[i].center;
+      ++n;
+    }
+    if (n > 0) {
+      const Vector3D centre = sum * (1.0f / float(n));
+      c.SetOriginMarker(centre.x, centre.y, centre.z);
+    }
+  } else if (command == cmd::kOriginObjectCentre) {
+    c.transform.flags = (c.transform.flags | kTransformAboutEach) & ~kTransformAboutSelection;
+  } else {
+    c.transform.flags &= ~(kTransformAboutEach | kTransformAboutSelection);
+  }
+  if (active) c.DrawToolOverlay(-1);
+  if (h_.toolStarted) h_.toolStarted(command, 1);
+  return 1;
+}
+
+int EditingCommands::Align() {
+  Model3DClass& m = *h_.model;
+  if (!HasSelection("align")) return 0;
+  const int answer = m.ShowMessage(
+      "Aligning selection...\nAlign will adjust the nodes of all selected object to the nearest multiple of the "
+      "current snap setting. Select the axis you wish to align.\n\nYes: all axes; No: X and Y only.",
+      MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultCancel);
+  if (answer == MessageSink::kResultCancel) return 0;
+  const float step = h_.snapGrid ? h_.snapGrid() : 100.0f;
+  return AlignToGrid(*h_.cursor, step, answer == MessageSink::kResultYes ? 1 : 0);
+}
+
+int EditingCommands::Simplify(int byAngle) {
+  const char* name = byAngle ? "SimplifyAngle" : "SimplifyCount";
+  std::string text = h_.readSetting ? h_.readSetting(name, byAngle ? "5.0" : "3") : (byAngle ? "5.0" : "3");
+  if (!Prompt(byAngle ? "Simplify by Angle" : "Simplify by Node Count",
+              byAngle ? "Delete nodes making an angle of less than (degrees):"
+                      : "Leave every Xth node (you can use fractions):",
+              text))
+    return 0;
+  if (h_.writeSetting) h_.writeSetting(name, text);
+  float value = 0.0f;
+  if (!ReadNumber(text, value) || !(value > 0.0f)) return 0;
+  const int r = SimplifyObjects(*h_.model, byAngle, value);
+  if (h_.redraw) h_.redraw();
+  return r;
+}
+
+int EditingCommands::ReverseNormals() {
+  if (!HasSelection("reverse")) return 0;
+  return ::ReverseNormals(*h_.cursor);
+}
+
+int EditingCommands::LightsAtCentres() {
+  if (!HasSelection("add lights to")) return 0;
+  const int made = CreateLightsAtCentres(*h_.cursor, kLight);
+  if (h_.redraw) h_.redraw();
+  return made;
+}
+
+int EditingCommands::MoveToZone(int zone) {
+  if (!HasSelection("move")) return 0;
+  return MoveSelectionToZone(*h_.cursor, zone, 1);
+}
+
+int EditingCommands::MoveToCurrentZone() { return MoveToZone(h_.model->currentZone); }
+
+int EditingCommands::MoveToPickedZone() {
+  if (!HasSelection("move")) return 0;
+  if (!h_.pickList) return 0;
+  const int zone = h_.pickList(0);
+  if (zone < 0) return 0;
+  return MoveSelectionToZone(*h_.cursor, zone, 1);
+}
+
+int EditingCommands::DrawTool(int command) {
+  Model3DClass& m = *h_.model;
+  int type = -1;
+  int32_t flags = 0;
+  for (const DrawToolRow& t : kDrawTools) {
+    if (t.command == command) {
+      type = t.type;
+      flags = t.flags;
+    }
+  }
+  if (type < 0) return 0;
+  m.drawType = type;
+  const int started = h_.cursor->StartTool(kToolAddObject, flags, 0);
+  if (h_.toolStarted) h_.toolStarted(command, started);
+  return 1;
+}
+
+int EditingCommands::InsertNodeTool() {
+  h_.cursor->StartTool(kToolAddNode, 0, 0);
+  if (h_.toolStarted) h_.toolStarted(cmd::kInsertNode, 1);
+  return 1;
+}
+
+int EditingCommands::DeleteNodes() {
+  if (!h_.model->nodeEditing) return 0;
+  return Delete();
+}
+
+void BindEditingCommands(CommandSet& set, EditingCommands& c) {
+  set.Bind(cmd::kCut, [&c](int) { return Direct(c.Cut()); });
+  set.Bind(cmd::kCopy, [&c](int) { return Recorded(c.Copy()); });
+  set.Bind(cmd::kPaste, [&c](int) { return Recorded(c.Paste()); });
+  set.Bind(cmd::kDelete, [&c](int) { return Direct(c.Delete()); });
+  set.Bind(cmd::kDuplicate, [&c](int) { return Recorded(c.Duplicate()); });
+  set.Bind(cmd::kQuickDuplicate, [&c](int) { return Recorded(c.Duplicate()); });
+  set.Bind(cmd::kOffset, [&c](int) { return Recorded(c.Offset()); });
+  set.Bind(cmd::kNodeType, [&c](int type) { return Recorded(c.NodeType(type)); });
+  set.Bind(cmd::kInsertNode, [&c](int) { return Recorded(c.InsertNodeTool()); });
+  set.Bind(cmd::kDeleteNodes, [&c](int) { return Recorded(c.DeleteNodes()); });
+  for (int command : {cmd::kOriginGlobal, cmd::kOriginSelectionCentre, cmd::kOriginObjectCentre})
+    set.Bind(command, [&c, command](int) { return Recorded(c.OriginKind(command)); });
+  for (int kind : {-1, 0, 1, 3, 4, 5, 7}) {
+    const int command = cmd::kTransformTool + kind;
+    set.Bind(command, [&c, command](int) {
+      const int started = c.TransformTool(command);
+      return started ? Recorded(1) : Direct(1);
+    });
+  }
+  set.Bind(cmd::kAlignToGrid, [&c](int) { return Recorded(c.Align()); });
+  set.Bind(cmd::kSimplify, [&c](int argument) {
+    const int r = c.Simplify(argument >= 1 ? 1 : 0);
+    return r ? Recorded(r) : Direct(0);
+  });
+  set.Bind(cmd::kReverseNormals, [&c](int) { return Recorded(c.ReverseNormals()); });
+  set.Bind(cmd::kLightsAtCentres, [&c](int) { return Recorded(c.LightsAtCentres()); });
+  set.Bind(cmd::kMoveToZone, [&c](int) { return Recorded(c.MoveToPickedZone()); });
+  set.Bind(cmd::kMoveToCurrentZone, [&c](int) { return Recorded(c.MoveToCurrentZone()); });
+  for (const DrawToolRow& t : kDrawTools) {
+    const int command = t.command;
+    set.Bind(command, [&c, command](int) { return Recorded(c.DrawTool(command)); });
+  }
+}
+
+}  // namespace olx::app

@@ -1,0 +1,154 @@
+// Drawing on the real main window: a zone drawn corner by corner in plan
+// (extruded to the default height when the tool ends), a window drawn into
+// one of its walls in the front elevation, the window moved with the move
+// tool, then undo and redo, each compared through the written model file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "app/command_ids.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "model/model_file.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct QuietBoxes : MessagePresenter {
+  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
+    return buttons.escapeResult;
+  }
+};
+
+struct DrawingTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     DefaultLibraryPath(SharedDataFolder())};
+  QuietBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    program.Messages().inputText = [](const std::string&, const std::string&, std::string&) { return true; };
+    window->resize(900, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+
+  Model3DClass& M() { return program.Model(); }
+  ModelCanvasWidget* View() { return window->View(); }
+  // Shows the model from 0 to 6000 mm in every axis in the given view.
+  void ShowView(int kind) {
+    Canvas3DClass& c = window->Canvas().canvas;
+    c.view.modelMin = {0, 0, 0};
+    c.view.modelMax = {6000, 6000, 6000};
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, kind), 1);
+    QApplication::processEvents();
+  }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Click(QPoint at) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  std::vector<uint8_t> File() {
+    ModelProject project;
+    project.model = &M();
+    return ModelFileBytes(project);
+  }
+  int Find(int type) {
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].type == type) return i;
+    return -1;
+  }
+};
+
+TEST_F(DrawingTest, ZoneThenWindowInAWallThenMoveUndoRedo) {
+  ShowView(0);  // plan
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDrawZone, 0), 1);
+  ASSERT_EQ(window->Editing().GetToolMode(), kToolAddObject);
+  const Vector3D corners[] = {{1000, 1000, 0}, {5000, 1000, 0}, {5000, 4000, 0}, {1000, 4000, 0}};
+  for (const Vector3D& p : corners) Click(Pixel(p));
+  window->Editing().StartTool(kToolSelect, 0, 0);  // the tool ends: the zone is finished
+  const int floor = Find(kFloor);
+  ASSERT_GE(floor, 0);
+  EXPECT_EQ(M().objects[floor].NodeCount(), 4);
+  EXPECT_TRUE(M().objects[floor].flags & kObjOwnZone);
+  int walls = 0, wall = -1;
+  for (int i = 0; i < M().objects.Count(); ++i) {
+    if (M().objects[i].type != kWall || M().objects[i].link != floor) continue;
+    ++walls;
+    const Vector3D a = M().nodes[M().objects[i].firstNode].position;
+    const Vector3D b = M().nodes[M().objects[i].firstNode + 3].position;
+    if (std::fabs(a.y - 1000) < 1 && std::fabs(b.y - 1000) < 1) wall = i;  // the wall along y = 1000
+  }
+  EXPECT_EQ(walls, 4);
+  ASSERT_GE(wall, 0);
+
+  // A window in the south wall, drawn in the front elevation.
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(wall, 0);
+  M().currentObject = wall;
+  window->Editing().CommitSelection(0);
+  ShowView(2);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDrawWindow, 0), 1);
+  const Vector3D frame[] = {{2000, 1000, 800}, {3000, 1000, 800}, {3000, 1000, 1800}, {2000, 1000, 1800}};
+  for (const Vector3D& p : frame) Click(Pixel(p));
+  window->Editing().StartTool(kToolSelect, 0, 0);
+  const int opening = Find(kWindow);
+  ASSERT_GE(opening, 0);
+  EXPECT_EQ(M().objects[opening].link, wall);
+  EXPECT_EQ(M().objects[opening].NodeCount(), 4);
+  for (int n = M().objects[opening].firstNode; n < M().objects[opening].lastNode; ++n)
+    EXPECT_NEAR(M().nodes[n].position.y, 1000.0f, 1.0f) << "in the wall's plane";
+
+  // Move it 500 mm along the wall with the move tool.
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(opening, 0);
+  window->Editing().CommitSelection(0);
+  const std::vector<uint8_t> before = File();
+  const float x0 = M().nodes[M().objects[opening].firstNode].position.x;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kTransformTool, 0), 1);
+  ASSERT_EQ(window->Editing().GetToolMode(), kToolTransform);
+  Click(Pixel({2500, 1000, 1300}));  // the base point
+  Send(QEvent::MouseMove, Pixel({2800, 1000, 1300}), Qt::NoButton, Qt::NoButton);
+  Click(Pixel({3000, 1000, 1300}));  // applies
+  const float moved = M().nodes[M().objects[opening].firstNode].position.x - x0;
+  EXPECT_NEAR(moved, 500.0f, 60.0f);
+  const std::vector<uint8_t> after = File();
+  ASSERT_NE(before, after);
+
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+  EXPECT_TRUE(File() == before) << "undo gives the model back byte for byte";
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kRedo, 0), 1);
+  EXPECT_TRUE(File() == after) << "redo gives the moved window back";
+}
+
+}  // namespace
