@@ -132,7 +132,7 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   ASSERT_NE(prefs, nullptr);
   EXPECT_TRUE(prefs->isEnabled());
   EXPECT_EQ(prefs->shortcut(), QKeySequence("Ctrl+Shift+P"));
-  QAction* reverse = window->ActionFor(5030);
+  QAction* reverse = window->ActionFor(5022);  // merge triangles
   ASSERT_NE(reverse, nullptr);  // present
   EXPECT_FALSE(reverse->isEnabled());  // but not built yet
   EXPECT_EQ(window->ActionFor(3010, 2)->shortcut(), QKeySequence("F7"));
@@ -154,7 +154,7 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   EXPECT_TRUE(reverse->isEnabled());
   reverse->trigger();  // a help lookup, not the command
   EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
-  EXPECT_NE(answers.asked.back().find("context/5030.htm"), std::string::npos);  // no help page installed
+  EXPECT_NE(answers.asked.back().find("context/5022.htm"), std::string::npos);  // no help page installed
   window->UpdateMenu(window->MenuNamed("MenuModify"));
   EXPECT_FALSE(reverse->isEnabled());
 
