@@ -299,6 +299,45 @@ TEST_F(ShadingDeviceTest, DesignHoursNarrowToTheSunInFrontOfTheWindow) {
   }
 }
 
+// Design day 173 at a northern site: each analemma branch holds only the
+// design day itself, which the outline does not use, so its ends are the
+// offset top corners alone (east end first).
+TEST_F(ShadingDeviceTest, UntilShadeWithAnalemmaOfOnePointEndsAtTheOffsetCorners) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 173, 9, 15, kOptimisedShadeUntil);
+  const int s = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kOptimisedShadeUntil, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectCount(), s + 1);
+  const int n = model.GetObjectNodeCount(s);
+  ASSERT_GE(n, 3);
+  const Vector3D first = model.GetNodePosition(model.GetObjectNode(s, 0));
+  const Vector3D last = model.GetNodePosition(model.GetObjectNode(s, n - 1));
+  EXPECT_NEAR(first.x, 1300.0f, 1.0f);
+  EXPECT_NEAR(first.y, 0.0f, 1.0f);
+  EXPECT_NEAR(first.z, 2300.0f, 1.0f);
+  EXPECT_NEAR(last.x, -100.0f, 1.0f);
+  EXPECT_NEAR(last.z, 2300.0f, 1.0f);
+}
+
+// With Ctrl held at a southern site the optimised kinds draw their
+// construction lines instead of the device; at a northern site Ctrl is
+// ignored.
+TEST_F(ShadingDeviceTest, CtrlDrawsConstructionLinesOnlyAtSouthernSites) {
+  for (const Site* site : {&kPerth, &kLondon}) {
+    SetUp();
+    SunnyWindow(*site);
+    const bool southern = site->latitude < 0.0f;
+    SunPositionClass design = Design(*site, southern ? 265 : 81, 9, 15, kOptimisedShadeOn);
+    const int before = model.GetObjectCount();
+    ASSERT_EQ(DesignShadingDevice(model, kOptimisedShadeOn, design, options, period, true), 1);
+    const int made = model.GetObjectCount() - before;
+    EXPECT_GE(made, 1) << site->name;
+    EXPECT_LE(made, 4) << site->name;
+    for (int o = before; o < model.GetObjectCount(); ++o)
+      EXPECT_EQ(model.GetObjectType(o), southern ? kLineType : kPartition) << site->name;
+  }
+}
+
 // --- The designer's check: a horizontal overhang designed at the spring
 // equinox for the middle of the day keeps the sun off the whole window
 // from the equinox to midsummer between those hours, and lets it in on a
