@@ -1,0 +1,118 @@
+#include "analysis/solar/wind_rose.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/location_data.h"
+
+namespace {
+
+std::unique_ptr<LocationData> Climate() {
+  auto c = std::make_unique<LocationData>();
+  for (auto& day : c->hourly)
+    for (auto& hour : day) hour = HourRecord{};
+  return c;
+}
+
+float Sum(const float (&t)[WindRose::kDirections][WindRose::kSpeedClasses]) {
+  float s = 0.0f;
+  for (const auto& row : t)
+    for (float v : row) s += v;
+  return s;
+}
+
+TEST(WindRose, WithoutAClimateEveryHourIsOneNorthernCalmCell) {
+  WindRose rose;
+  EXPECT_EQ(rose.Calculate(nullptr), 1);
+  EXPECT_FLOAT_EQ(rose.shares[0][0], 1.0f);
+  EXPECT_FLOAT_EQ(rose.values[0][0], 8760.0f);
+  EXPECT_FLOAT_EQ(rose.maximum, 8760.0f);
+  EXPECT_FLOAT_EQ(Sum(rose.shares), 1.0f);
+}
+
+TEST(WindRose, MonthAndHourSpansWrap) {
+  struct Case {
+    int monthStart, monthEnd, hourStart, hourEnd;
+    float hours;
+  };
+  for (const Case& c : {Case{11, 1, 0, 23, 90 * 24.0f},  // December to February
+                        Case{0, 11, 22, 5, 365 * 8.0f},   // 22:00 to 05:59
+                        Case{1, 1, 0, 23, 28 * 24.0f},    // day 31 is in February
+                        Case{0, 0, 12, 12, 31.0f}}) {
+    WindRose rose;
+    rose.monthStart = c.monthStart;
+    rose.monthEnd = c.monthEnd;
+    rose.hourStart = c.hourStart;
+    rose.hourEnd = c.hourEnd;
+    rose.Calculate(nullptr);
+    EXPECT_FLOAT_EQ(rose.maximum, c.hours) << c.monthStart << ".." << c.monthEnd << " " << c.hourStart;
+  }
+}
+
+TEST(WindRose, SpeedClassesAreFiveKilometresWide) {
+  struct Case {
+    int tenths, cls;
+  };
+  for (const Case& c : {Case{0, 0}, Case{49, 0}, Case{50, 1}, Case{449, 8}, Case{450, 9}, Case{2000, 9},
+                        Case{-30, 0}}) {
+    EXPECT_EQ(WindRose::SpeedClass(c.tenths), c.cls) << c.tenths;
+  }
+}
+
+TEST(WindRose, CalmHoursAreLeftOutAndStatisticsFollowTheKind) {
+  auto c = Climate();
+  // January: 12 hours a day from the east at 12 km/h, the rest calm.
+  for (int d = 0; d < 31; ++d)
+    for (int h = 0; h < 24; ++h) {
+      HourRecord& r = c->hourly[d][h];
+      r.slot[kSlotWindDirection] = h < 12 ? 4 : 255;
+      r.slot[kSlotWindSpeed] = 120;
+      r.slot[kSlotTemperature] = int16_t(100 + 10 * (d % 3));  // 10, 11, 12 degC
+      r.slot[kSlotHumidity] = int16_t(50 + d);
+      r.slot[kSlotRainfall] = d == 5 ? 4 : 0;  // 0.4 mm once
+    }
+  for (int d = 31; d < kClimateDays; ++d)
+    for (auto& r : c->hourly[d]) r.slot[kSlotWindDirection] = 255;
+  WindRose rose;
+  rose.Calculate(c.get());
+  EXPECT_FLOAT_EQ(rose.values[4][2], 31 * 12.0f);
+  EXPECT_FLOAT_EQ(rose.shares[4][2], 1.0f);
+  rose.kind = WindRose::kAverageTemperature;
+  rose.Calculate(c.get());
+  EXPECT_NEAR(rose.values[4][2], (11 * 10.0f + 10 * 11.0f + 10 * 12.0f) / 31.0f, 1e-3f);
+  rose.kind = WindRose::kMinimumHumidity;
+  rose.Calculate(c.get());
+  EXPECT_FLOAT_EQ(rose.values[4][2], 50.0f);
+  EXPECT_FLOAT_EQ(rose.values[0][0], 0.0f);  // no hour fell in it
+  rose.kind = WindRose::kMaximumTemperature;
+  rose.Calculate(c.get());
+  EXPECT_FLOAT_EQ(rose.values[4][2], 12.0f);
+  rose.kind = WindRose::kAverageRainfall;
+  rose.Calculate(c.get());
+  EXPECT_FLOAT_EQ(rose.maximum, 1.0f);  // a mean of 0.4/372 mm rounds to 0, raised to 1
+}
+
+TEST(WindRose, KindNamesUnitsAndColourScales) {
+  EXPECT_STREQ(WindRose::GetKindName(0), "Wind Frequency (Hrs)");
+  EXPECT_STREQ(WindRose::GetKindName(8), "Peak Rainfall (mm)");
+  EXPECT_STREQ(WindRose::GetKindName(9), "[Error]");
+  EXPECT_STREQ(WindRose::GetKindUnit(5), "%");
+  struct Case {
+    RoseColour got, want;
+  };
+  for (const Case& c : {Case{WindRose::FrequencyColour(0.5f), {96, 96, 160}},
+                        Case{WindRose::FrequencyColour(1.0f), {192, 192, 255}},
+                        Case{WindRose::TemperatureColour(22.5f), {255, 0, 0}},
+                        Case{WindRose::TemperatureColour(45.0f), {255, 255, 0}},
+                        Case{WindRose::TemperatureColour(-10.0f), {0, 0, 127}},
+                        Case{WindRose::HumidityColour(100.0f), {0, 196, 186}},
+                        Case{WindRose::RainColour(0.2f), {0, 51, 51}},
+                        Case{WindRose::RainColour(1e30f), {0, 255, 255}}}) {
+    EXPECT_EQ(c.got.red, c.want.red);
+    EXPECT_EQ(c.got.green, c.want.green);
+    EXPECT_EQ(c.got.blue, c.want.blue);
+  }
+}
+
+}  // namespace

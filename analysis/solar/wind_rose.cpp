@@ -1,0 +1,143 @@
+#include "analysis/solar/wind_rose.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/calendar.h"
+#include "common/location_data.h"
+
+namespace {
+
+bool InSpan(int v, int start, int end) { return end >= start ? (v >= start && v <= end) : (v <= end || v >= start); }
+
+int Clamp255(int v) { return std::clamp(v, 0, 255); }
+
+// Truncation toward zero that a non-finite or huge value cannot make
+// undefined.
+int Trunc(float v) { return std::isfinite(v) ? int(std::clamp(v, -1e6f, 1e6f)) : 0; }
+
+}  // namespace
+
+WindRose& TheWindRose() {
+  static WindRose rose;
+  return rose;
+}
+
+int WindRose::SpeedClass(int tenthsKmh) {
+  const double kmh = tenthsKmh * 0.1;
+  return std::clamp(int(kmh * 0.2), 0, kSpeedClasses - 1);
+}
+
+int WindRose::Calculate(const LocationData* climate) {
+  const bool minimum = kind == kMinimumTemperature || kind == kMinimumHumidity;
+  const bool average = kind == kAverageTemperature || kind == kAverageHumidity || kind == kAverageRainfall;
+  int counts[kDirections][kSpeedClasses] = {};
+  for (int d = 0; d < kDirections; ++d)
+    for (int c = 0; c < kSpeedClasses; ++c) {
+      values[d][c] = minimum ? 10001.0f : 0.0f;
+      shares[d][c] = 0.0f;
+    }
+  // The month of every day of the year, once.
+  int monthOfDay[kClimateDays];
+  for (int day = 0; day < kClimateDays; ++day) {
+    int dom = 0, month = 0;
+    DayOfYearToDate(day + 1, &dom, &month);
+    monthOfDay[day] = month;
+  }
+  double total = 0.0;
+  const HourRecord calm{};
+  for (int day = 0; day < kClimateDays; ++day) {
+    if (!InSpan(monthOfDay[day], monthStart, monthEnd)) continue;
+    for (int h = 0; h < kClimateHours; ++h) {
+      if (!InSpan(h, hourStart, hourEnd)) continue;
+      const HourRecord& r = climate ? climate->hourly[day][h] : calm;
+      const int direction = r.slot[kSlotWindDirection];
+      if (direction < 0 || direction >= kDirections) continue;
+      const int c = SpeedClass(r.slot[kSlotWindSpeed]);
+      shares[direction][c] += 1.0f;
+      total += 1.0;
+      ++counts[direction][c];
+      float& v = values[direction][c];
+      switch (kind) {
+        case kFrequency: v += 1.0f; break;
+        case kAverageTemperature: v += r.slot[kSlotTemperature] * 0.1f; break;
+        case kAverageHumidity: v += r.slot[kSlotHumidity]; break;
+        case kAverageRainfall: v += r.slot[kSlotRainfall] * 0.1f; break;
+        case kMaximumTemperature: v = std::max(v, r.slot[kSlotTemperature] * 0.1f); break;
+        case kMaximumHumidity: v = std::max(v, float(r.slot[kSlotHumidity])); break;
+        case kPeakRainfall: v = std::max(v, r.slot[kSlotRainfall] * 0.1f); break;
+        case kMinimumTemperature: v = std::min(v, r.slot[kSlotTemperature] * 0.1f); break;
+        case kMinimumHumidity: v = std::min(v, float(r.slot[kSlotHumidity])); break;
+        default: break;
+      }
+    }
+  }
+  maximum = 0.0f;
+  for (int d = 0; d < kDirections; ++d) {
+    for (int c = 0; c < kSpeedClasses; ++c) {
+      float& v = values[d][c];
+      // A cell no hour fell in holds nothing (not the start value of the
+      // minimum kinds).
+      if (counts[d][c] == 0) v = 0.0f;
+      if (total > 0.0) shares[d][c] = float(shares[d][c] / total);
+      if (average && counts[d][c] > 0) v /= float(counts[d][c]);
+      maximum = std::max(maximum, v);
+    }
+  }
+  if (kind == kAverageRainfall || kind == kPeakRainfall) maximum = std::trunc(maximum + 0.5f);
+  if (maximum < 1.0f) maximum = 1.0f;
+  return 1;
+}
+
+const char* WindRose::GetKindName(int k) {
+  static const char* const names[] = {"Wind Frequency (Hrs)",      "Average Wind Temperatures",
+                                      "Maximum Wind Temperatures", "Minimum Wind Temperatures",
+                                      "Average Relative Humidity", "Maximum Relative Humidity",
+                                      "Minimum Relative Humidity", "Average Rainfall (mm)",
+                                      "Peak Rainfall (mm)"};
+  return k >= 0 && k <= kPeakRainfall ? names[k] : "[Error]";
+}
+
+const char* WindRose::GetKindUnit(int k) {
+  if (k == kFrequency) return "hrs";
+  if (k >= kAverageTemperature && k <= kMinimumTemperature) return "\xB0" "C";
+  if (k >= kAverageHumidity && k <= kMinimumHumidity) return "%";
+  if (k == kAverageRainfall || k == kPeakRainfall) return "mm";
+  return "";
+}
+
+RoseColour WindRose::FrequencyColour(float v) {
+  const int k = Trunc(v * 192.0f);
+  return {Clamp255(k), Clamp255(k), Clamp255(k + 64)};
+}
+
+RoseColour WindRose::TemperatureColour(float t) {
+  const int k = Trunc(t / 45.0f * 510.0f);
+  RoseColour c;
+  if (k <= 255) {
+    c.red = Clamp255(k);
+    c.green = 0;
+  } else {
+    c.red = 255;
+    c.green = Clamp255(k - 255);
+  }
+  c.blue = Clamp255((255 - c.red) / 2);
+  return c;
+}
+
+RoseColour WindRose::HumidityColour(float rh) {
+  const int k = Trunc(rh * 0.01f * 255.0f * 1.5f);
+  RoseColour c;
+  if (k <= 196) {
+    c.green = Clamp255(k);
+  } else {
+    c.green = 196;
+    c.blue = Clamp255(k - 196);
+  }
+  return c;
+}
+
+RoseColour WindRose::RainColour(float v) {
+  const int k = Clamp255(Trunc(v * 255.0f));
+  return {0, k, k};
+}

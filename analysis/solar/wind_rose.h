@@ -1,0 +1,64 @@
+#pragma once
+// The prevailing-wind rose of a climate: for 16 wind directions and 10
+// speed classes (5 km/h wide, the last from 45 km/h), how often the wind
+// blew in a span of months and hours of the day, or the mean, highest or
+// lowest temperature, humidity or rainfall that came with it.
+#include <cstdint>
+
+struct LocationData;
+
+struct RoseColour {
+  int red = 0, green = 0, blue = 0;
+};
+
+class WindRose {
+ public:
+  enum Kind : int32_t {
+    kFrequency = 0,
+    kAverageTemperature,
+    kMaximumTemperature,
+    kMinimumTemperature,
+    kAverageHumidity,
+    kMaximumHumidity,
+    kMinimumHumidity,
+    kAverageRainfall,
+    kPeakRainfall,
+  };
+  static constexpr int kDirections = 16;
+  static constexpr int kSpeedClasses = 10;
+
+  // Fills values, shares and maximum from the climate for the kind and the
+  // spans held (month and hour spans wrap when the end is before the
+  // start). Without a climate every hour counts as calm-free wind from the
+  // north at 0 km/h. Hours without a direction (0..15) are not counted.
+  // Cells that no hour fell in hold 0. Returns 1.
+  int Calculate(const LocationData* climate);
+  static const char* GetKindName(int kind);
+  // The legend unit of a kind ("hrs", "\xB0" "C", "%", "mm").
+  static const char* GetKindUnit(int kind);
+  // The speed class of a wind speed in 0.1 km/h.
+  static int SpeedClass(int tenthsKmh);
+
+  static RoseColour FrequencyColour(float fraction);
+  static RoseColour TemperatureColour(float celsius);
+  static RoseColour HumidityColour(float percent);
+  static RoseColour RainColour(float fraction);
+
+  float values[kDirections][kSpeedClasses] = {};
+  float shares[kDirections][kSpeedClasses] = {};
+  int32_t hourStart = 0;
+  int32_t hourEnd = 23;
+  int32_t monthStart = 0;
+  int32_t monthEnd = 11;
+  int32_t kind = kFrequency;
+  int32_t showPercentages = 0;
+  int32_t showLegend = 1;
+  int32_t monthsPreset = 0;
+  int32_t hoursPreset = 0;
+  int32_t dayStart = 0;
+  int32_t dayEnd = 364;
+  float maximum = 0.0f;  // 0: not calculated yet
+};
+
+// The program's wind rose.
+WindRose& TheWindRose();
