@@ -141,3 +141,32 @@ RoseColour WindRose::RainColour(float v) {
   const int k = Clamp255(Trunc(v * 255.0f));
   return {0, k, k};
 }
+
+bool WindRose::MonthPreset(int item, bool southern, int32_t& start, int32_t& end) {
+  // Northern seasons; the southern ones are six months on.
+  static const int kNorth[5][2] = {{0, 11}, {5, 7}, {8, 10}, {11, 1}, {2, 4}};
+  if (item < 0 || item > 4) return false;
+  start = kNorth[item][0];
+  end = kNorth[item][1];
+  if (southern && item > 0) {
+    start = (start + 6) % 12;
+    end = (end + 6) % 12;
+  }
+  return true;
+}
+
+bool WindRose::HourPreset(int item, int32_t& start, int32_t& end) {
+  static const int kHours[6][2] = {{0, 23}, {6, 9}, {10, 13}, {14, 17}, {18, 21}, {22, 5}};
+  if (item < 0 || item > 5) return false;
+  start = kHours[item][0];
+  end = kHours[item][1];
+  return true;
+}
+
+void WindRose::WidenExtents(float min[3], float max[3]) {
+  const float dx = max[0] - min[0], dy = max[1] - min[1];
+  min[0] -= dx;
+  max[0] += dx;
+  min[1] -= dy;
+  max[1] += dy;
+}

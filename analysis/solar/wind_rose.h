@@ -44,6 +44,15 @@ class WindRose {
   static RoseColour HumidityColour(float percent);
   static RoseColour RainColour(float fraction);
 
+  // The dialog's presets: month items 0 "All Year", 1 "Summer", 2
+  // "Autumn", 3 "Winter", 4 "Spring" (seasons by hemisphere); hour items 0
+  // "All Day" to 5 "Night". Other items ("[Custom]") leave the spans; false.
+  static bool MonthPreset(int item, bool southern, int32_t& start, int32_t& end);
+  static bool HourPreset(int item, int32_t& start, int32_t& end);
+  // Plan extents three times as wide and deep, the model in the middle,
+  // so that the rose has room round it; the height is kept.
+  static void WidenExtents(float min[3], float max[3]);
+
   float values[kDirections][kSpeedClasses] = {};
   float shares[kDirections][kSpeedClasses] = {};
   int32_t hourStart = 0;

@@ -116,3 +116,36 @@ TEST(WindRose, KindNamesUnitsAndColourScales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindRosePresets, SeasonsFollowTheHemisphereAndNightWrapsMidnight) {
+  int32_t a = -1, b = -1;
+  ASSERT_TRUE(WindRose::MonthPreset(1, false, a, b));
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 7);
+  ASSERT_TRUE(WindRose::MonthPreset(1, true, a, b));
+  EXPECT_EQ(a, 11);
+  EXPECT_EQ(b, 1);
+  ASSERT_TRUE(WindRose::MonthPreset(3, true, a, b));
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 7);
+  ASSERT_TRUE(WindRose::MonthPreset(0, true, a, b));
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 11);
+  a = 3;
+  EXPECT_FALSE(WindRose::MonthPreset(5, true, a, b));  // "[Custom]" keeps the span
+  EXPECT_EQ(a, 3);
+  ASSERT_TRUE(WindRose::HourPreset(5, a, b));
+  EXPECT_EQ(a, 22);
+  EXPECT_EQ(b, 5);
+  float lo[3] = {0, 0, 0}, hi[3] = {10000, 6000, 3000};
+  WindRose::WidenExtents(lo, hi);
+  EXPECT_EQ(lo[0], -10000.0f);
+  EXPECT_EQ(hi[0], 20000.0f);
+  EXPECT_EQ(lo[1], -6000.0f);
+  EXPECT_EQ(hi[1], 12000.0f);
+  EXPECT_EQ(hi[2], 3000.0f);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// "ORIELUX: Prevailing Winds": which months and hours the wind rose covers
+// and what it shows. The month and hour presets write their spans into the
+// rose at once (so Cancel keeps them); OK stores the rest. The caller then
+// computes the rose and shows it.
+#include <QDialog>
+#include <functional>
+
+#include "analysis/solar/wind_rose.h"
+
+class QCheckBox;
+class QComboBox;
+
+class PrevailingWindsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // climateData: the "Climate &Data..." button (a weather file to load).
+  PrevailingWindsDialog(WindRose& rose, bool southern, std::function<void()> climateData, QWidget* parent = nullptr);
+  void accept() override;
+
+ private:
+  void MonthsChanged(int item);
+  void HoursChanged(int item);
+
+  WindRose& rose_;
+  bool southern_;
+  QComboBox* months_;
+  QComboBox* monthStart_;
+  QComboBox* monthStop_;
+  QComboBox* hours_;
+  QComboBox* hourStart_;
+  QComboBox* hourStop_;
+  QComboBox* data_;
+  QCheckBox* percent_;
+  QCheckBox* legend_;
+};
