@@ -1,6 +1,7 @@
 #include "tools/weather/skyvane_dde.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "tools/weather/weather_data.h"
@@ -18,8 +19,8 @@ void SetNames(WeatherDataClass& weather, const QByteArray& arguments) {
   QList<QByteArray> pieces;
   for (const QByteArray& piece : arguments.split(','))
     if (!piece.isEmpty()) pieces.push_back(piece);
-  if (pieces.size() > 0) weather.SetName(pieces[0].left(31).toStdString());
-  if (pieces.size() > 1) weather.SetPlace(pieces[1].left(31).toStdString());
+  if (pieces.size() > 0) weather.SetName(pieces[0].trimmed().left(31).toStdString());
+  if (pieces.size() > 1) weather.SetPlace(pieces[1].trimmed().left(31).toStdString());
 }
 
 // Reads up to four blank-separated numbers in order, stopping at the first
@@ -75,4 +76,19 @@ int32_t SkyvaneDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
     namesChanged();
   }
   return olx::dde::kAcknowledged;
+}
+
+QByteArray SkyvaneDDEClass::LocationText(const WeatherDataClass& weather) {
+  char numbers[128];
+  std::snprintf(numbers, sizeof(numbers), "%0.4f %0.4f %0.2f %0.1f", weather.record.latitude, weather.record.longitude,
+                weather.record.timeZoneMeridian, weather.record.altitude);
+  return QByteArray(weather.record.name, int(qstrnlen(weather.record.name, sizeof(weather.record.name)))) + ',' +
+         QByteArray(weather.record.place, int(qstrnlen(weather.record.place, sizeof(weather.record.place)))) + '\t' +
+         numbers;
+}
+
+std::optional<QByteArray> SkyvaneDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
+  (void)topic;
+  if (!MatchesString(item, "location")) return std::nullopt;
+  return LocationText(weather_);
 }

@@ -4,6 +4,8 @@
 // commands "setlocname NAME,PLACE" and "setlocation LAT LON MERIDIAN FLAG".
 // The meridian is in degrees (15 an hour, east positive), the one unit of
 // the exchange across the suite. Anything else is answered "not processed".
+// A request for the item "location" gives the site as
+// "NAME,PLACE\tLAT LON MERIDIAN ALTITUDE".
 #include <functional>
 
 #include "common/dde_server.h"
@@ -25,11 +27,13 @@ class SkyvaneDDEClass : public BaseDDEClass {
 
   // The two commands on the weather data, as the service runs them; false
   // for a text that is neither.
+  static QByteArray LocationText(const WeatherDataClass& weather);
   static bool RunCommand(WeatherDataClass& weather, const QByteArray& text, bool* isPosition = nullptr,
                          bool* redraw = nullptr);
 
  protected:
   int32_t ExecuteCommand(const QByteArray& topic, const QByteArray& text) override;
+  std::optional<QByteArray> Request(const QByteArray& topic, const QByteArray& item) override;
 
  private:
   WeatherDataClass& weather_;

@@ -1,0 +1,196 @@
+#include "tools/location/place_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Format(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), format, value);
+  return buffer;
+}
+
+bool Finite(double v) { return std::isfinite(v); }
+
+}  // namespace
+
+std::string PlaceRow::LatitudeText() const { return Format("%0.2f", latitude); }
+std::string PlaceRow::LongitudeText() const { return Format("%0.2f", longitude); }
+std::string PlaceRow::TimeZoneText() const {
+  return (timeZoneTenths > 0 ? "+" : "") + Format("%0.1f", timeZoneTenths / 10.0) + " hrs";
+}
+
+std::optional<TypedPosition> ReadTypedPosition(std::string_view text) {
+  // Bounded copy: a search text of any length reads the same at its start.
+  const std::string copy(text.substr(0, 200));
+  double v[3] = {0, 0, 0};
+  int n = std::sscanf(copy.c_str(), "%lf,%lf,%lf", &v[0], &v[1], &v[2]);
+  if (n < 2) n = std::sscanf(copy.c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]);
+  if (n < 2 || !Finite(v[0]) || !Finite(v[1]) || (n == 3 && !Finite(v[2]))) return std::nullopt;
+  TypedPosition position;
+  position.latitude = v[0];
+  position.longitude = v[1];
+  if (n == 3) position.radius = v[2];
+  return position;
+}
+
+std::vector<std::size_t> FindByName(const PlaceDatabase& database, std::string_view upperText, std::size_t cap,
+                                    bool* more) {
+  std::vector<std::size_t> found;
+  *more = false;
+  const bool all = upperText == "*";
+  const auto& entries = database.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!all && entries[i].name.find(upperText) == std::string::npos) continue;
+    if (found.size() == cap) {
+      *more = true;
+      break;
+    }
+    found.push_back(i);
+  }
+  return found;
+}
+
+std::vector<std::size_t> FindInBox(const PlaceDatabase& database, double latitude, double longitude, double radius,
+                                   std::size_t cap, bool* more) {
+  std::vector<std::size_t> found;
+  *more = false;
+  const auto& entries = database.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::fabs(entries[i].latitude - latitude) > radius || std::fabs(entries[i].longitude - longitude) > radius)
+      continue;
+    if (found.size() == cap) {
+      *more = true;
+      break;
+    }
+    found.push_back(i);
+  }
+  return found;
+}
+
+PlaceSearch::PlaceSearch() = default;
+
+bool PlaceSearch::EnsureDatabase(std::string* error) {
+  if (database_.IsCurrent(databasePath_)) return true;
+  return database_.Load(databasePath_, error);
+}
+
+PlaceRow PlaceSearch::RowOf(const LocationEntry& entry) const {
+  PlaceRow row;
+  row.name = entry.name;
+  row.latitude = entry.latitude;
+  row.longitude = entry.longitude;
+  row.timeZoneTenths = timeZones_.TenthsAt(entry.latitude, entry.longitude);
+  return row;
+}
+
+PlaceSearch::Result PlaceSearch::Search(std::string_view typed) {
+  Result result;
+  if (typed.empty()) {
+    result.outcome = Outcome::NoText;
+    return result;
+  }
+  std::string upper(typed);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+
+  std::optional<TypedPosition> position;
+  if (mode_ == Mode::ByName && upper != "*") {
+    position = ReadTypedPosition(upper);
+    if (position) {
+      mode_ = Mode::ByPosition;
+      result.switchedToPosition = true;
+    }
+  } else if (mode_ == Mode::ByPosition) {
+    position = ReadTypedPosition(upper);
+    if (!position) {
+      result.outcome = Outcome::BadPosition;
+      return result;
+    }
+  }
+  double radius = radius_;
+  if (position && position->radius) {
+    radius = *position->radius;
+    // A radius typed in the position mode is kept for later searches; one
+    // typed with a name search's switch serves that search only.
+    if (!result.switchedToPosition) radius_ = radius;
+  }
+
+  std::string error;
+  if (!EnsureDatabase(&error)) {
+    result.outcome = Outcome::NoDatabase;
+    result.message = error;
+    return result;
+  }
+
+  bool more = false;
+  const std::vector<std::size_t> found =
+      position ? FindInBox(database_, position->latitude, position->longitude, radius, kMaxRows, &more)
+               : FindByName(database_, upper, kMaxRows, &more);
+  result.rows.reserve(found.size());
+  for (std::size_t i : found) result.rows.push_back(RowOf(database_.Entries()[i]));
+  std::stable_sort(result.rows.begin(), result.rows.end(),
+                   [](const PlaceRow& a, const PlaceRow& b) { return a.name < b.name; });
+  result.outcome = result.rows.empty() ? Outcome::NoneFound : (more ? Outcome::TooMany : Outcome::Found);
+  return result;
+}
+
+std::string PlaceSearch::MessageRow(const Result& result) {
+  switch (result.outcome) {
+    case Outcome::NoText:
+      return "ERROR: No search string entered...";
+    case Outcome::NoDatabase:
+      return "ERROR: " + result.message;
+    case Outcome::NoneFound:
+      return "No matching locations...";
+    default:
+      return "";
+  }
+}
+
+std::string PlaceSearch::StatusText(const Result& result, bool connected) {
+  switch (result.outcome) {
+    case Outcome::NoText:
+      return "Enter a name or a position.";
+    case Outcome::BadPosition:
+      return "Latitude and longitude are needed.";
+    case Outcome::NoDatabase:
+      return "No place database.";
+    case Outcome::TooMany:
+      return "Too many matching locations...";
+    default:
+      break;
+  }
+  if (connected && !result.rows.empty()) return "Double-click to select.";
+  return std::to_string(result.rows.size()) + " matching location(s) found.";
+}
+
+int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double longitude, double radius) {
+  int best = -1;
+  double bestDistance = radius * radius;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const double dx = longitude - rows[i].longitude, dy = latitude - rows[i].latitude;
+    const double d = dx * dx + dy * dy;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = int(i);
+    }
+  }
+  return best;
+}
+
+std::string PositionStatusText(double latitude, double longitude, int timeZoneTenths) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof(buffer), "Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: %0.1f\u00b0 [%s%0.1fhrs]", latitude,
+                longitude, timeZoneTenths * 1.5, timeZoneTenths >= 0 ? "+" : "", timeZoneTenths * 0.1);
+  return buffer;
+}
+
+std::string RowCopyText(const PlaceRow& row, bool tabs) {
+  if (tabs)
+    return row.name + "\t" + row.LatitudeText() + "\t" + row.LongitudeText() + "\t" + row.TimeZoneText();
+  return "\"" + row.name + "\", " + row.LatitudeText() + ", " + row.LongitudeText() + ", " + row.TimeZoneText();
+}

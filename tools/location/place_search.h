@@ -1,0 +1,115 @@
+#pragma once
+// Searching the place database by name or by a box of positions, as the
+// place search's window asks: the result rows with their time zones, the
+// closing status texts and the search mode and radius kept between searches.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/location/place_database.h"
+#include "tools/location/time_zone_picture.h"
+
+struct PlaceRow {
+  std::string name;
+  double latitude = 0.0;
+  double longitude = 0.0;
+  int timeZoneTenths = 0;
+
+  // The list's texts: two decimals for the position; the time zone with one
+  // decimal, " hrs" and a "+" above 0 ("+8.0 hrs", "0.0 hrs", "-5.0 hrs").
+  std::string LatitudeText() const;
+  std::string LongitudeText() const;
+  std::string TimeZoneText() const;
+  // The zone's hours and its meridian in degrees (15 an hour).
+  double TimeZoneHours() const { return timeZoneTenths / 10.0; }
+  double MeridianDegrees() const { return timeZoneTenths * 1.5; }
+};
+
+// A position typed as "lat,lon[,radius]" or "lat lon [radius]" (at least two
+// finite numbers); nothing otherwise.
+struct TypedPosition {
+  double latitude = 0.0;
+  double longitude = 0.0;
+  std::optional<double> radius;
+};
+std::optional<TypedPosition> ReadTypedPosition(std::string_view text);
+
+// The places of `database` whose name holds `upperText` (every place for
+// "*"), or that lie in the box |lat - c| <= r, |lon - c| <= r, in database
+// order; at most `cap` of them. Whether more matched is in *more.
+std::vector<std::size_t> FindByName(const PlaceDatabase& database, std::string_view upperText, std::size_t cap,
+                                    bool* more);
+std::vector<std::size_t> FindInBox(const PlaceDatabase& database, double latitude, double longitude, double radius,
+                                   std::size_t cap, bool* more);
+
+class PlaceSearch {
+ public:
+  enum class Mode { ByName, ByPosition };
+  // The list holds at most this many places; more matching say so.
+  static constexpr std::size_t kMaxRows = 2049;
+  static constexpr double kDefaultRadius = 5.0;
+
+  enum class Outcome {
+    NoText,       // nothing typed
+    BadPosition,  // a position search whose text is not two numbers
+    NoDatabase,   // the database could not be read
+    NoneFound,
+    Found,
+    TooMany,  // the list holds kMaxRows and more matched
+  };
+
+  struct Result {
+    Outcome outcome = Outcome::NoneFound;
+    std::vector<PlaceRow> rows;  // sorted by name
+    bool switchedToPosition = false;
+    std::string message;  // for NoDatabase: why
+  };
+
+  PlaceSearch();
+
+  Mode GetMode() const { return mode_; }
+  void SetMode(Mode mode) { mode_ = mode; }
+  double Radius() const { return radius_; }
+  void SetRadius(double radius) { radius_ = radius; }
+
+  // The database in use: read on the first search and again when the file
+  // changed or another path is set.
+  const std::string& DatabasePath() const { return databasePath_; }
+  void SetDatabasePath(const std::string& path) { databasePath_ = path; }
+  // Reads the database now when it is not current; false with the reason.
+  bool EnsureDatabase(std::string* error);
+  const PlaceDatabase& Database() const { return database_; }
+
+  TimeZonePicture& TimeZones() { return timeZones_; }
+  const TimeZonePicture& TimeZones() const { return timeZones_; }
+
+  // Runs a search for the typed text in the current mode.
+  Result Search(std::string_view typed);
+
+  // The texts the window shows for a result: the list's message row (empty
+  // when the rows are places) and the first status panel. `connected`: a
+  // service waits for a chosen place.
+  static std::string MessageRow(const Result& result);
+  static std::string StatusText(const Result& result, bool connected);
+
+ private:
+  PlaceRow RowOf(const LocationEntry& entry) const;
+
+  Mode mode_ = Mode::ByName;
+  double radius_ = kDefaultRadius;
+  std::string databasePath_;
+  PlaceDatabase database_;
+  TimeZonePicture timeZones_;
+};
+
+// The row of `rows` nearest to the point and closer than `radius` degrees
+// (plain distance in degrees; the earlier row on a tie), or -1.
+int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double longitude, double radius);
+
+// The second status panel's text for a point of the map:
+// "Lat: 0.0°, Lng: 0.0°, Tz: 0.0° [+0.0hrs]".
+std::string PositionStatusText(double latitude, double longitude, int timeZoneTenths);
+
+// A row as clipboard text: "\"NAME\", lat, lon, tz" or tab-separated.
+std::string RowCopyText(const PlaceRow& row, bool tabs);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "common/dde_server.h"
+#include "tools/location/place_sender.h"
+
+namespace {
+
+// A service that records the texts it is sent.
+class RecordingService : public BaseDDEClass {
+ public:
+  QList<QByteArray> texts;
+
+ protected:
+  int32_t ExecuteCommand(const QByteArray&, const QByteArray& text) override {
+    texts.push_back(text);
+    return olx::dde::kAcknowledged;
+  }
+};
+
+TEST(PlaceMessages, NameThenPositionWithTheMeridianInDegreesThenEnd) {
+  const QList<QByteArray> texts = PlaceMessages(PlaceRow{"ADELAIDE, SOUTH AUSTRALIA, AU", -34.93, 138.6, 95});
+  ASSERT_EQ(texts.size(), 3);
+  EXPECT_EQ(texts[0], "setlocname ADELAIDE, SOUTH AUSTRALIA, AU");
+  EXPECT_EQ(texts[1], "setlocation -34.93 138.60 142.5 1");
+  EXPECT_EQ(texts[2], "end");
+  EXPECT_EQ(PlaceMessages(PlaceRow{"NY", 40.7, -74.0, -50})[1], "setlocation 40.70 -74.00 -75.0 1");
+}
+
+TEST(PlaceMessages, TheServiceOfTheCommandLine) {
+  EXPECT_EQ(ServiceFromArguments({"-dde", "SKYVANE"}), "SKYVANE");
+  EXPECT_EQ(ServiceFromArguments({"-DDE", "skyvane", "other"}), "skyvane");
+  EXPECT_EQ(ServiceFromArguments({"-dde"}), kMainProgramService);
+  EXPECT_EQ(ServiceFromArguments({}), kMainProgramService);
+}
+
+// Runs `client` on a thread of its own while this thread serves (the
+// client waits synchronously, the service answers from the event loop).
+void RunClient(const std::function<void()>& client) {
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    client();
+    done = true;
+  });
+  QDeadlineTimer deadline(20000);
+  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  thread.join();
+}
+
+TEST(PlaceSender, AServiceThatIsNotRunningIsSaidSoAndFoundOnceItRuns) {
+  const PlaceRow perth{"PERTH, WESTERN AUSTRALIA, AU", -31.95, 115.86, 80};
+  int sent = 0;
+  RunClient([&] {
+    PlaceSender sender("GEODEX_TEST_TARGET");
+    EXPECT_FALSE(sender.Connect());
+    sent = sender.Send(perth);
+  });
+  EXPECT_EQ(sent, -1);
+
+  RecordingService service;
+  ASSERT_TRUE(service.Initialize("GEODEX_TEST_TARGET"));
+  RunClient([&] {
+    PlaceSender sender("geodex_test_target");
+    sent = sender.Send(perth);
+  });
+  EXPECT_EQ(sent, 3);
+  ASSERT_EQ(service.texts.size(), 3);
+  EXPECT_EQ(service.texts[0], "setlocname PERTH, WESTERN AUSTRALIA, AU");
+  EXPECT_EQ(service.texts[1], "setlocation -31.95 115.86 120.0 1");
+}
+
+}  // namespace

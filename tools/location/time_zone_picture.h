@@ -1,0 +1,27 @@
+#pragma once
+// The time-zone picture of the place search: an equirectangular picture of
+// the world (180 W to 180 E, 90 N to 90 S) whose grey level g at a point
+// stands for a standard time of (g - 120) tenths of an hour.
+#include <QImage>
+#include <QString>
+
+class TimeZonePicture {
+ public:
+  // Reads the picture; false (and the picture left as it was) when it
+  // cannot be read or is empty.
+  bool Load(const QString& path);
+  void SetImage(const QImage& image) { image_ = image.convertToFormat(QImage::Format_RGB32); }
+  bool IsLoaded() const { return !image_.isNull(); }
+
+  // The standard time at the point in tenths of an hour (0 without a
+  // picture). Points beyond the picture's edges take the nearest edge
+  // pixel; longitudes are first brought into -180..180.
+  int TenthsAt(double latitude, double longitude) const;
+
+ private:
+  QImage image_;
+};
+
+// The pixel of a point on a picture of `width` x `height` covering the world
+// (each coordinate cut toward zero).
+QPoint WorldPixel(double latitude, double longitude, int width, int height);

@@ -1,0 +1,318 @@
+#include "tools/location/ui/geodex_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "common/settings.h"
+#include "common/widgets/window_place_widget.h"
+#include "tools/location/ui/world_map_view.h"
+
+namespace {
+constexpr const char* kSettingsKey = "SOFTWARE\\Vantrel\\Geodex\\5.00";
+constexpr const char* kTitle = "Geodex";
+}  // namespace
+
+QString StartDatabase(const QString& stored, const QString& dataFolder) {
+  if (!stored.isEmpty() && QFileInfo(stored).isFile()) return stored;
+  return dataFolder + "/Geodex.datz";
+}
+
+GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder, QWidget* parent)
+    : QMainWindow(parent), sender_(service) {
+  SetSettingsKey(kSettingsKey);
+  setWindowTitle(kTitle);
+  setAcceptDrops(true);
+  setMinimumSize(400, 400);
+
+  auto* top = new QWidget(this);
+  auto* topLayout = new QVBoxLayout(top);
+  auto* row1 = new QHBoxLayout;
+  row1->addWidget(new QLabel("Search:", top));
+  mode_ = new QComboBox(top);
+  mode_->addItems({"By Name", "By Position"});
+  row1->addWidget(mode_);
+  modeLabel_ = new QLabel(top);
+  row1->addWidget(modeLabel_, 1);
+  topLayout->addLayout(row1);
+  auto* row2 = new QHBoxLayout;
+  text_ = new QLineEdit(top);
+  text_->setMaxLength(255);
+  row2->addWidget(text_, 1);
+  auto* options = new QToolButton(top);
+  options->setText("&Options");
+  options->setPopupMode(QToolButton::InstantPopup);
+  auto* find = new QPushButton("Find", top);
+  row2->addWidget(options);
+  row2->addWidget(find);
+  topLayout->addLayout(row2);
+  auto* row3 = new QHBoxLayout;
+  auto* dataLabel = new QPushButton("Data File:", top);
+  dataLabel->setFlat(true);
+  dataFile_ = new QLabel(top);
+  dataFile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  row3->addWidget(dataLabel);
+  row3->addWidget(dataFile_, 1);
+  topLayout->addLayout(row3);
+
+  list_ = new QTreeWidget(this);
+  list_->setColumnCount(4);
+  list_->setHeaderLabels({"Location Name", "Latitude", "Longitude", "Time Zone"});
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->header()->resizeSection(0, 250);
+  list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  map_ = new WorldMapView(this);
+  map_->SetMapPicture(QImage(dataFolder + "/worldmap.png"));
+  map_->SetRows(&rows_);
+  map_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->addWidget(list_);
+  splitter->addWidget(map_);
+  splitter->setSizes({181, 360});
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(top);
+  layout->addWidget(splitter, 1);
+  setCentralWidget(central);
+  for (QLabel*& panel : status_) {
+    panel = new QLabel(this);
+    statusBar()->addWidget(panel, 1);
+  }
+
+  QMenu* menu = new QMenu(options);
+  menu->addAction("&Load Country...", this, &GeodexWindow::ChooseDatabase);
+  menu->addSeparator();
+  menu->addAction("C&opy (Tab Delimited)", this, [this] { CopySelected(true); });
+  menu->addAction("&Copy (Comma Delimited)", this, [this] { CopySelected(false); });
+  menu->addSeparator();
+  menu->addAction("&Transmit Location", this, &GeodexWindow::SendSelected);
+  menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
+  menu->addSeparator();
+  menu->addAction("E&xit", this, &QWidget::close);
+  options->setMenu(menu);
+
+  connect(mode_, &QComboBox::currentIndexChanged, this, &GeodexWindow::ShowModeLabel);
+  connect(text_, &QLineEdit::returnPressed, this, &GeodexWindow::RunSearch);
+  connect(find, &QPushButton::clicked, this, &GeodexWindow::RunSearch);
+  connect(dataLabel, &QPushButton::clicked, this, &GeodexWindow::ChooseDatabase);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { map_->SetHighlight(SelectedRow()); });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { SendSelected(); });
+  connect(list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { ResultsMenu()->popup(list_->viewport()->mapToGlobal(p)); });
+  connect(map_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { ResultsMenu()->popup(map_->mapToGlobal(p)); });
+  connect(map_, &WorldMapView::doubleClicked, this, [this] { SendSelected(); });
+  connect(map_, &WorldMapView::firstPainted, this, &GeodexWindow::firstPainted);
+  connect(map_, &WorldMapView::hovered, this, [this](int row, double latitude, double longitude, bool held) {
+    if (row < 0) {
+      status_[1]->setText(QString::fromStdString(
+          PositionStatusText(latitude, longitude, search_.TimeZones().TenthsAt(latitude, longitude))));
+      map_->setToolTip(QString());
+      return;
+    }
+    if (held) SelectRow(row);
+    status_[1]->setText(QString::fromStdString(rows_[row].name));
+    map_->setToolTip(QString::fromStdString(rows_[row].name));
+  });
+  connect(map_, &WorldMapView::clicked, this, [this](int row, double latitude, double longitude) {
+    if (row >= 0) {
+      if (ByPosition())
+        text_->setText(QString::fromStdString(rows_[row].LatitudeText() + ", " + rows_[row].LongitudeText() + ", 1"));
+      SelectRow(row);
+    } else if (ByPosition()) {
+      text_->setText(QString::asprintf("%0.2f, %0.2f, %0.2f", latitude, longitude, search_.Radius()));
+      RunSearch();
+    }
+  });
+
+  search_.TimeZones().Load(dataFolder + "/timezones.png");
+  UseDatabase(StartDatabase(QString::fromStdString(ReadSettingText("LocData", "")), dataFolder));
+  status_[0]->clear();
+  ShowModeLabel();
+  resize(543, 648);
+  RestoreWindowPlacement("Geodex", this, "15 10 543 648", QGuiApplication::queryKeyboardModifiers());
+}
+
+GeodexWindow::~GeodexWindow() { sender_.Disconnect(); }
+
+bool GeodexWindow::ConnectService() {
+  const bool connected = sender_.Connect();
+  const QString name = QString::fromLatin1(sender_.Service());
+  status_[0]->setText(connected ? "Connected to " + name : name + " is not running.");
+  return connected;
+}
+
+void GeodexWindow::ShowModeLabel() {
+  modeLabel_->setText(ByPosition() ? "Enter Position - lat, long [, radius]:" : "Enter Location Name:");
+  search_.SetMode(ByPosition() ? PlaceSearch::Mode::ByPosition : PlaceSearch::Mode::ByName);
+}
+
+bool GeodexWindow::ByPosition() const { return mode_->currentIndex() == 1; }
+void GeodexWindow::SetByPosition(bool byPosition) { mode_->setCurrentIndex(byPosition ? 1 : 0); }
+void GeodexWindow::SetSearchText(const QString& text) { text_->setText(text); }
+
+void GeodexWindow::ClearResults() {
+  rows_.clear();
+  list_->clear();
+  map_->SetRows(&rows_);
+}
+
+void GeodexWindow::UseDatabase(const QString& path) {
+  search_.SetDatabasePath(path.toStdString());
+  dataFile_->setText(path);
+  ClearResults();
+  status_[0]->setText("New data file loaded.");
+}
+
+void GeodexWindow::RunSearch() {
+  ClearResults();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  status_[0]->setText("Searching - please wait...");
+  status_[1]->clear();
+  search_.SetMode(ByPosition() ? PlaceSearch::Mode::ByPosition : PlaceSearch::Mode::ByName);
+  const PlaceSearch::Result result = search_.Search(text_->text().toLatin1().toStdString());
+  QApplication::restoreOverrideCursor();
+  if (result.switchedToPosition) SetByPosition(true);
+  map_->SetPickRadius(search_.Radius());
+  if (result.outcome == PlaceSearch::Outcome::BadPosition) {
+    status_[0]->setText(QString::fromStdString(PlaceSearch::StatusText(result, false)));
+    QMessageBox::warning(this, "Geodex: Search Error",
+                         "ERROR: Latitude and longitude must be separated by a comma\nand/or a space.  The radius "
+                         "value is optional (" +
+                             QString::number(search_.Radius(), 'f', 1) +
+                             "\u00b0 by default).\n\nFor example:\n  -32.5,116,0.2\n  -32.5  116  1 or\n  -32.5, 116");
+    return;
+  }
+  ShowRows(result);
+}
+
+void GeodexWindow::ShowRows(const PlaceSearch::Result& result) {
+  rows_ = result.rows;
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(rows_.size()));
+  for (const PlaceRow& row : rows_)
+    items.push_back(new QTreeWidgetItem(
+        QStringList{QString::fromLatin1(row.name.c_str()), QString::fromStdString(row.LatitudeText()),
+                    QString::fromStdString(row.LongitudeText()), QString::fromStdString(row.TimeZoneText())}));
+  const std::string message = PlaceSearch::MessageRow(result);
+  if (!message.empty()) items.push_back(new QTreeWidgetItem(QStringList{QString::fromStdString(message)}));
+  list_->addTopLevelItems(items);
+  map_->SetRows(&rows_);
+  status_[0]->setText(QString::fromStdString(PlaceSearch::StatusText(result, sender_.IsConnected())));
+  status_[1]->clear();
+}
+
+int GeodexWindow::SelectedRow() const {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  if (selected.isEmpty()) return -1;
+  const int index = list_->indexOfTopLevelItem(selected.front());
+  return index >= 0 && index < int(rows_.size()) ? index : -1;  // message rows are no places
+}
+
+void GeodexWindow::SelectRow(int row) {
+  if (row < 0 || row >= int(rows_.size())) return;
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  list_->setCurrentItem(item);
+  list_->scrollToItem(item);
+  map_->SetHighlight(row);
+}
+
+bool GeodexWindow::SendSelected() {
+  const int row = SelectedRow();
+  if (row < 0) {
+    status_[1]->setText("Select a place first.");
+    return false;
+  }
+  const QString name = QString::fromLatin1(sender_.Service());
+  const int sent = sender_.Send(rows_[row]);
+  if (sent < 0) {
+    status_[0]->setText(name + " is not running.");
+    status_[1]->setText("Start it, then send the place again.");
+    return false;
+  }
+  status_[0]->setText("Connected to " + name);
+  status_[1]->setText(QString("Sent %1.").arg(QString::fromLatin1(rows_[row].name.c_str())));
+  return sent > 0;
+}
+
+void GeodexWindow::CopySelected(bool tabs) {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  QApplication::clipboard()->setText(QString::fromLatin1(RowCopyText(rows_[row], tabs).c_str()));
+}
+
+void GeodexWindow::ChooseDatabase() {
+  const QString path = QFileDialog::getOpenFileName(this, "Load Country File...", QFileInfo(dataFile_->text()).path(),
+                                                    "Place Database (*.dat *.DAT *.datz);;All Files (*)");
+  if (!path.isEmpty()) UseDatabase(path);
+}
+
+QMenu* GeodexWindow::ResultsMenu() {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction("C&opy (Tab Delimited)", this, [this] { CopySelected(true); });
+  menu->addAction("&Copy (Comma Delimited)", this, [this] { CopySelected(false); });
+  menu->addSeparator();
+  QAction* send = menu->addAction("&Transmit Location to " + QString::fromLatin1(sender_.Service()), this,
+                                  &GeodexWindow::SendSelected);
+  send->setEnabled(SelectedRow() >= 0);
+  menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
+  return menu;
+}
+
+QString GeodexWindow::StatusText(int panel) const { return status_[panel == 1 ? 1 : 0]->text(); }
+
+void GeodexWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void GeodexWindow::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  DropFiles(event->mimeData()->urls());
+}
+
+void GeodexWindow::DropFiles(const QList<QUrl>& urls) {
+  if (urls.size() != 1) {
+    status_[1]->setText("ERROR: Only single location files can be dropped - request ignored.");
+    return;
+  }
+  const QString path = urls.front().toLocalFile();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix != "dat" && suffix != "datz") {
+    status_[1]->setText("ERROR: Only place database files (.dat) can be dropped.");
+    return;
+  }
+  raise();
+  activateWindow();
+  UseDatabase(path);
+}
+
+void GeodexWindow::closeEvent(QCloseEvent* event) {
+  hide();
+  const QString path = dataFile_->text();
+  if (path.size() > 3) WriteSettingString("LocData", path.toLocal8Bit().constData());
+  SaveWindowPlacement("Geodex", this);
+  sender_.Disconnect();
+  event->accept();
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The place search's main window: the search type and text, the result
+// list, the world map and the status bar; a chosen place goes to the
+// program whose service was named on the command line.
+#include <QMainWindow>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+#include "tools/location/place_search.h"
+#include "tools/location/place_sender.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTreeWidget;
+class WorldMapView;
+
+class GeodexWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // `service`: the program a chosen place goes to. `dataFolder`: where the
+  // shipped database and pictures are.
+  GeodexWindow(const QByteArray& service, const QString& dataFolder, QWidget* parent = nullptr);
+  ~GeodexWindow() override;
+
+  // Opens the conversation with the service; the status says how it went.
+  bool ConnectService();
+
+  // The search of the search box in the chosen mode.
+  void RunSearch();
+  void SetSearchText(const QString& text);
+  void SetByPosition(bool byPosition);
+  bool ByPosition() const;
+  void ClearResults();
+  // Sends the selected row; false when none is selected or it could not go.
+  bool SendSelected();
+  // Selects the result row (and marks it on the map).
+  void SelectRow(int row);
+  // Files dropped on the window: one database file becomes the database.
+  void DropFiles(const QList<QUrl>& urls);
+  // Makes `path` the place database for the next search.
+  void UseDatabase(const QString& path);
+
+  const std::vector<PlaceRow>& Rows() const { return rows_; }
+  QString StatusText(int panel) const;
+  QTreeWidget* ResultList() const { return list_; }
+  WorldMapView* Map() const { return map_; }
+  PlaceSearch& Search() { return search_; }
+
+ signals:
+  void firstPainted();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void ShowRows(const PlaceSearch::Result& result);
+  void ShowModeLabel();
+  int SelectedRow() const;
+  void CopySelected(bool tabs);
+  void ChooseDatabase();
+  QMenu* ResultsMenu();
+
+  PlaceSearch search_;
+  PlaceSender sender_;
+  std::vector<PlaceRow> rows_;
+  QComboBox* mode_ = nullptr;
+  QLabel* modeLabel_ = nullptr;
+  QLineEdit* text_ = nullptr;
+  QLabel* dataFile_ = nullptr;
+  QTreeWidget* list_ = nullptr;
+  WorldMapView* map_ = nullptr;
+  QLabel* status_[2] = {nullptr, nullptr};
+};
+
+// The database the window starts with: the stored one when it is a file,
+// else the shipped one in `dataFolder`.
+QString StartDatabase(const QString& stored, const QString& dataFolder);
