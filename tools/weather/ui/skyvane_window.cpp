@@ -8,7 +8,17 @@
 #include <QPainter>
 #include <QStatusBar>
 
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include "common/settings.h"
+#include "common/widgets/recent_files_menu.h"
+#include "common/widgets/window_place_widget.h"
 #include "tools/weather/ui/monthly_summary_view.h"
+#include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
 
@@ -52,14 +62,31 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   site_ = new QLabel(this);
   statusBar()->addPermanentWidget(site_);
 
+  SetSettingsKey("SOFTWARE\\Vantrel\\Skyvane\\1.10");
+  const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+  // With Ctrl held the list is neither read nor written back (so it is not lost).
+  recentLoaded_ = !(modifiers & Qt::ControlModifier);
+  LoadRecentFiles(recent_, modifiers);
+  setAcceptDrops(true);
+
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("&Open...", QKeySequence::Open, this, &SkyvaneWindow::OpenWithDialog);
+  recentMenu_ = file->addMenu("&Reopen");
+  UpdateRecentFilesMenu(recent_, recentMenu_);
+  connect(recentMenu_, &QMenu::triggered, this, [this](QAction* action) {
+    const int index = action->data().toInt();
+    if (index >= 0 && index < kRecentFileCount && recent_.entries[index].size() > 2)
+      OpenFile(QString::fromStdString(recent_.entries[index]));
+  });
+  file->addAction("&Save", QKeySequence::Save, this, &SkyvaneWindow::Save);
+  file->addAction("Save &As...", QKeySequence::SaveAs, this, &SkyvaneWindow::SaveWithDialog);
   file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
 
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) { Refresh(); };
   resize(960, 640);
+  RestoreWindowPlacement("Skyvane", this, "-1 -1 960 640", modifiers);
   Refresh();
 }
 
@@ -74,6 +101,8 @@ bool SkyvaneWindow::StartService(const QByteArray& name) {
 bool SkyvaneWindow::OpenFile(const QString& path, int type) {
   if (!OpenWeatherFileWithDialogs(this, weather_, path, type)) return false;
   openedPath_ = path;
+  weatherPath_ = SaveKindOf(path) == SaveKind::Weather ? path : QString();
+  Remember(path);
   Refresh();
   statusBar()->showMessage("Opened " + QFileInfo(path).fileName(), 5000);
   return true;
@@ -104,7 +133,73 @@ void SkyvaneWindow::Refresh() {
   static_cast<SummaryCanvas*>(canvas_)->Invalidate();
 }
 
+void SkyvaneWindow::Remember(const QString& path) {
+  PushRecentFile(recent_, path.toStdString());
+  UpdateRecentFilesMenu(recent_, recentMenu_);
+}
+
+bool SkyvaneWindow::SaveFile(const QString& path) {
+  QString error;
+  const auto draw = [this](QPainter& painter, const QRect& area, bool) {
+    DrawMonthlySummary(painter, area, weather_);
+  };
+  if (!SaveWeatherFile(weather_, path, canvas_->size(), draw, &error)) {
+    QMessageBox::warning(this, "Skyvane: File Error.", error);
+    return false;
+  }
+  const SaveKind kind = SaveKindOf(path);
+  if (kind == SaveKind::Weather) {
+    weatherPath_ = path;
+    openedPath_ = path;
+    weather_.modified = 0;
+  }
+  if (kind != SaveKind::Png && kind != SaveKind::Svg) Remember(path);
+  Refresh();
+  statusBar()->showMessage("Saved " + QFileInfo(path).fileName(), 5000);
+  return true;
+}
+
+void SkyvaneWindow::Save() {
+  if (weatherPath_.isEmpty())
+    SaveWithDialog();
+  else
+    SaveFile(weatherPath_);
+}
+
+void SkyvaneWindow::SaveWithDialog() {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, "Skyvane: Save As", openedPath_, SaveFilters(), &filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += ExtensionOfFilter(filter);
+  SaveFile(path);
+}
+
+void SkyvaneWindow::DropFiles(const QStringList& paths) {
+  if (paths.size() != 1) {
+    statusBar()->showMessage("ERROR: Only single files can be dropped - request ignored.", 8000);
+    return;
+  }
+  raise();
+  activateWindow();
+  OpenFile(paths.front());
+}
+
+void SkyvaneWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void SkyvaneWindow::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+  // Opening may ask questions: after the drop has finished.
+  QMetaObject::invokeMethod(this, [this, paths] { DropFiles(paths); }, Qt::QueuedConnection);
+}
+
 void SkyvaneWindow::closeEvent(QCloseEvent* event) {
+  SaveWindowPlacement("Skyvane", this);
+  if (recentLoaded_) SaveRecentFiles(recent_);
   service_.Shutdown();
   event->accept();
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "common/recent_files.h"
 #include "tools/weather/skyvane_dde.h"
 
 class QLabel;
@@ -27,6 +28,15 @@ class SkyvaneWindow : public QMainWindow {
   bool OpenFile(const QString& path, int type = 0);
   // The Open command: a file dialog, then OpenFile.
   void OpenWithDialog();
+  // Saves the data or a picture of the display as the path's extension
+  // says (see skyvane_files.h); false, after a message, when not written.
+  bool SaveFile(const QString& path);
+  // Save: the weather file opened or last saved, else Save As.
+  void Save();
+  void SaveWithDialog();
+  // Files dropped on the window: one is opened, more are refused.
+  void DropFiles(const QStringList& paths);
+  const RecentFileList& RecentFiles() const { return recent_; }
   // Redraws everything from the weather data (caption, site, canvas).
   void Refresh();
 
@@ -38,6 +48,8 @@ class SkyvaneWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   friend class SummaryCanvas;
@@ -45,6 +57,11 @@ class SkyvaneWindow : public QMainWindow {
   SkyvaneDDEClass service_;
   QWidget* canvas_ = nullptr;
   QLabel* site_ = nullptr;
+  void Remember(const QString& path);
   QString openedPath_;
+  QString weatherPath_;  // where Save writes
+  RecentFileList recent_;
+  bool recentLoaded_ = false;
+  class QMenu* recentMenu_ = nullptr;
   bool painted_ = false;
 };

@@ -1,0 +1,25 @@
+#pragma once
+// Saving the weather program's data and pictures: the type goes by the file
+// extension (WEA weather file, CSV separated values, MSY monthly summary
+// appended, LOC one-place location library, PNG and SVG pictures of the
+// display).
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class WeatherDataClass;
+
+enum class SaveKind { Unknown, Weather, Separated, MonthlySummary, LocationLibrary, Png, Svg };
+
+SaveKind SaveKindOf(const QString& path);
+// The file dialog's filters, in the order of SaveKind from Weather on.
+QString SaveFilters();
+// The extension a filter chosen in the dialog gives a name without one.
+QString ExtensionOfFilter(const QString& filter);
+
+// Writes the file; false with the reason in *error. Pictures are drawn by
+// `draw` into `size` (black on white for SVG, as printed).
+bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize& size,
+                     const std::function<void(QPainter&, const QRect&, bool print)>& draw, QString* error);

@@ -1,0 +1,149 @@
+// The weather program's files: Save As in every type, the recent files kept
+// across runs, dropped files and files that fail to import.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "testing/test_folder.h"
+#include "tools/weather/location_library.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/skyvane_files.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+QString Folder() { return QString::fromStdString(olx::testing::TestFolder()); }
+QString Epw() { return QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw")); }
+
+std::string ReadAll(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SkyvaneFiles, TheKindGoesByTheExtension) {
+  EXPECT_EQ(SaveKindOf("a/b.WEA"), SaveKind::Weather);
+  EXPECT_EQ(SaveKindOf("x.csv"), SaveKind::Separated);
+  EXPECT_EQ(SaveKindOf("x.Msy"), SaveKind::MonthlySummary);
+  EXPECT_EQ(SaveKindOf("x.loc"), SaveKind::LocationLibrary);
+  EXPECT_EQ(SaveKindOf("x.png"), SaveKind::Png);
+  EXPECT_EQ(SaveKindOf("x.svg"), SaveKind::Svg);
+  EXPECT_EQ(SaveKindOf("x.doc"), SaveKind::Unknown);
+  EXPECT_EQ(ExtensionOfFilter("Location Library (*.loc)"), ".loc");
+}
+
+TEST(SkyvaneFiles, SavesEveryTypeAndReadsTheWeatherFileBack) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(Epw()));
+  }
+  const QString wea = Folder() + "/year.wea";
+  ASSERT_TRUE(window.SaveFile(wea));
+  EXPECT_EQ(QFileInfo(wea).size(), 141608);
+  WeatherDataClass reread;
+  std::string error;
+  ASSERT_TRUE(reread.ReadWeaFile(wea.toStdString(), error)) << error;
+  EXPECT_EQ(std::memcmp(&reread.record.hourly, &weather.record.hourly, sizeof weather.record.hourly), 0);
+
+  ASSERT_TRUE(window.SaveFile(Folder() + "/year.csv"));
+  const std::string csv = ReadAll(Folder() + "/year.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8760);
+
+  ASSERT_TRUE(window.SaveFile(Folder() + "/year.msy"));
+  ASSERT_TRUE(window.SaveFile(Folder() + "/year.msy"));  // appended
+  const std::string msy = ReadAll(Folder() + "/year.msy");
+  EXPECT_NE(msy.find("locname:"), msy.rfind("locname:"));
+
+  ASSERT_TRUE(window.SaveFile(Folder() + "/year.loc"));
+  std::vector<std::string> places;
+  ASSERT_TRUE(ListLocFile((Folder() + "/year.loc").toStdString(), places, error)) << error;
+  EXPECT_EQ(places.size(), 1u);
+
+  ASSERT_TRUE(window.SaveFile(Folder() + "/summary.png"));
+  const QImage picture(Folder() + "/summary.png");
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_EQ(picture, window.SummaryImage().convertToFormat(picture.format()));
+  ASSERT_TRUE(window.SaveFile(Folder() + "/summary.svg"));
+  EXPECT_NE(ReadAll(Folder() + "/summary.svg").find("<svg"), std::string::npos);
+
+  // A file that cannot be written, or of no known type, says so and keeps
+  // what was there.
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  EXPECT_FALSE(window.SaveFile(Folder() + "/none/year.wea"));
+  EXPECT_FALSE(window.SaveFile(Folder() + "/year.doc"));
+  EXPECT_FALSE(QFile::exists(Folder() + "/year.doc"));
+  EXPECT_EQ(answers.titles.size(), 2u);
+}
+
+TEST(SkyvaneFiles, RecentFilesAreKeptAcrossRunsAndReopen) {
+  const QString wea = Folder() + "/kept.wea";
+  {
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    {
+      weather_test::ModalAnswers answers(weather_test::Accept);
+      ASSERT_TRUE(window.OpenFile(Epw()));
+    }
+    ASSERT_TRUE(window.SaveFile(wea));
+    EXPECT_EQ(window.RecentFiles().entries[0], QFileInfo(wea).absoluteFilePath().toStdString());
+    EXPECT_EQ(window.RecentFiles().entries[1], QFileInfo(Epw()).absoluteFilePath().toStdString());
+    window.close();
+  }
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  ASSERT_EQ(window.RecentFiles().entries[0], QFileInfo(wea).absoluteFilePath().toStdString());
+  QMenu* reopen = nullptr;
+  for (QAction* action : window.menuBar()->actions())
+    for (QAction* item : action->menu() ? action->menu()->actions() : QList<QAction*>())
+      if (item->menu() && item->text() == "&Reopen") reopen = item->menu();
+  ASSERT_NE(reopen, nullptr);
+  reopen->actions().at(0)->trigger();
+  EXPECT_EQ(weather.record.latitude, 45.0f);
+  EXPECT_TRUE(window.windowTitle().contains("kept.wea"));
+}
+
+TEST(SkyvaneFiles, DroppedFilesOpenOneAtATimeAndBadFilesChangeNothing) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  const LocationData before = weather.record;
+  window.DropFiles({Epw(), Epw()});
+  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("ERROR: Only single"));
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+
+  // A file of no weather type: a message, nothing changed.
+  const QString junk = Folder() + "/junk.bin";
+  {
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300, '\x01'));
+  }
+  weather_test::ModalAnswers answers([](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      box->button(box->standardButtons() & QMessageBox::Cancel ? QMessageBox::Cancel : QMessageBox::Ok)->click();
+    else if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+  });
+  window.DropFiles({junk});
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
+  window.DropFiles({Epw()});
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);  // its dialog was cancelled
+}
+
+}  // namespace
