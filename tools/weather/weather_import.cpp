@@ -46,6 +46,12 @@ ImportResult ImportWeatherFile(WeatherDataClass& weather, const std::string& pat
       if (site.hasPosition) sun.latitude = site.latitude, sun.longitude = site.longitude;
       if (site.hasMeridian) sun.meridian = site.meridian;
       result = ReadSeparatedValues(list, text, sun, hours);
+      // EnergyPlus writes 999 mm for an hour whose precipitation was not
+      // recorded: no rain is known, not a metre of it.
+      if (kind == kDetectEnergyPlus && result.ok)
+        for (int day = 0; day < kWeatherDays; ++day)
+          for (int hour = 0; hour < kWeatherHours; ++hour)
+            if (hours.at(day, hour, kSlotRain) >= 9990) hours.at(day, hour, kSlotRain) = 0;
       break;
     case kDetectSeparatedValues:
       result = ReadSeparatedValues(list, text, sun, hours);

@@ -76,7 +76,12 @@ TEST(WeatherImport, EnergyPlusMonthlyFiguresMatchTheFile) {
     EXPECT_NEAR(w.record.monthly[3][m] / 10.0, f.meanTemperature[m], 0.15) << m;
     // Global radiation rebuilt from the direct normal and diffuse values.
     EXPECT_NEAR(w.record.monthly[8][m], f.globalPerDay[m], f.globalPerDay[m] * 0.08 + 40) << m;
+    // The file records no precipitation (999, its missing mark, in every
+    // hour): no rain, not 999 mm an hour.
+    EXPECT_EQ(w.record.monthly[kRowRainfall][m], 0) << m;
   }
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) ASSERT_EQ(w.record.hourly[d][h].slot[kSlotRainfall], 0) << d << " " << h;
 }
 
 TEST(WeatherImport, Tmy3MonthlyFiguresMatchTheFile) {

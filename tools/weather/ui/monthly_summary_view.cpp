@@ -66,6 +66,46 @@ void DrawFrame(QPainter& p, const Plot& plot, const QString& title, const QStrin
   p.drawText(QRectF(plot.box.left() - 48, plot.box.top() - 20, 44, 18), Qt::AlignRight, leftUnit);
 }
 
+// A wind octagon: a regular octagon of side s (horizontal top and bottom)
+// whose eight sides stand for the directions clockwise from north; on each
+// side the twelve months' spokes, perpendicular and outward, 0.08 s long per
+// percent of days, so that 12.5 % reaches the dotted outer octagon.
+void DrawWindOctagon(QPainter& p, const QPointF& centre, double s, const WeatherDataClass& weather, int firstRow,
+                     const QString& title) {
+  const double kHalfDiagonal = 0.70710678;
+  auto octagon = [&](double side) {
+    const double a = side * (0.5 + kHalfDiagonal);
+    QPolygonF polygon;
+    for (int d = 0; d < 8; ++d) {
+      const double angle = d * M_PI / 4.0;
+      const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
+      polygon << centre + normal * a - tangent * (side / 2);
+    }
+    return polygon;
+  };
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
+  p.drawPolygon(octagon(s * 1.8284271));
+  p.setPen(QPen(Qt::white, 1));
+  p.drawPolygon(octagon(s));
+  p.setPen(QPen(QColor(80, 150, 255), 1.2));
+  const double a = s * (0.5 + kHalfDiagonal);
+  for (int d = 0; d < 8; ++d) {
+    const double angle = d * M_PI / 4.0;
+    const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
+    const QPointF end = centre + normal * a + tangent * (s / 2);  // the side's clockwise end corner
+    for (int m = 0; m < kMonths; ++m) {
+      const double value = std::clamp(double(weather.record.Monthly(firstRow + d, m)), 0.0, 100.0);
+      if (value <= 0.0) continue;
+      const QPointF start = end - tangent * (s * (m + 0.5) / kMonths);
+      p.drawLine(start, start + normal * (0.08 * s * value));
+    }
+  }
+  p.setPen(Qt::white);
+  p.drawText(QRectF(centre.x() - 5 * s, centre.y() - a - 3.6 * s - 14, 10 * s, 14), Qt::AlignCenter, title);
+  p.drawText(QRectF(centre.x() - 10, centre.y() - 9, 20, 18), Qt::AlignCenter, "N");
+}
+
 }  // namespace
 
 QString SiteLine(const WeatherDataClass& weather) {
@@ -94,7 +134,7 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
 
   // Climate chart: temperature scale on the left, humidity and rainfall
   // share the right-hand 0..100 scale, radiation its own 0..10,000 Wh/m2.
-  Plot temperature{QRectF(left + 3 * u, top + 3 * v, 24 * u, 8.5 * v), -10.0, 50.0};
+  Plot temperature{QRectF(left + 3 * u, top + 3 * v, 18.5 * u, 8.5 * v), -10.0, 50.0};
   DrawFrame(p, temperature, "Temperature / Humidity / Radiation", "\u00b0C", 6);
   Plot percent{temperature.box, 0.0, 100.0};
   Plot radiation{temperature.box, 0.0, 10000.0};
@@ -114,6 +154,12 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   p.setPen(Qt::white);
   p.drawText(QRectF(temperature.box.left(), temperature.box.bottom() + 1.0 * v, temperature.box.width(), v),
              Qt::AlignCenter, "Bars: rainfall (mm, right 0-100)  RH: %  Rad: Wh/m\u00b2 a day (0-10000)");
+
+  // The 9am and 3pm wind octagons between the two charts.
+  const double side = std::min(8.0 * u, 4.25 * v) / 12.0;
+  DrawWindOctagon(p, QPointF(left + 26 * u, top + 5.4 * v), side, weather, 12, "Wind 9am (% of days)");
+  DrawWindOctagon(p, QPointF(left + 26 * u, top + 9.6 * v), side, weather, 20, "Wind 3pm");
+  p.setBrush(Qt::NoBrush);
 
   // Degree-hours chart on the right, its scale from the largest value.
   double most = 1000.0;
