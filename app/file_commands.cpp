@@ -12,6 +12,7 @@
 #include "app/command_ids.h"
 #include "app/message_catalogue.h"
 #include "app/model_file_io.h"
+#include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/draw3d.h"
 #include "common/drawing_output.h"
@@ -36,14 +37,14 @@ std::string FilterOf(const int* codes, int n) {
 }
 
 const QuickExport kQuickExports[] = {
-    {cmd::kQuickVrml, "LastWRLFile", 1, kFileVrml, "Save VRML File As..."},
-    {cmd::kQuickRadiance, "LastRADFile", 2, kFileRadiance, "Save Radiance File As..."},
-    {cmd::kQuickPovRay, "LastPOVFile", 4, kFilePovRay, "Save POV-Ray File As..."},
-    {cmd::kQuickDxf, "LastDXFFile", 8, kFileDxf, "Save DXF File As..."},
-    {cmd::kQuickHtb2, "LastHTB2File", 16, kFileHtb2, "Save HTB2 File As..."},
-    {cmd::kQuickCfd, "LastVNTAFile", 64, kFileCfdGeometry, "Save VENTARA File As..."},
-    {cmd::kQuickEnergyPlus, "LastDOEFile", 32, kFileEnergyPlus, "Save EnergyPlus File As..."},
-    {cmd::kQuickEspr, "LastESPFile", 128, kFileEspr, "Save ESP-r File As..."},
+    {cmd::kQuickVrml, &orielux_settings::kLastVrmlFile, 1, kFileVrml, "Save VRML File As..."},
+    {cmd::kQuickRadiance, &orielux_settings::kLastRadianceFile, 2, kFileRadiance, "Save Radiance File As..."},
+    {cmd::kQuickPovRay, &orielux_settings::kLastPovRayFile, 4, kFilePovRay, "Save POV-Ray File As..."},
+    {cmd::kQuickDxf, &orielux_settings::kLastDxfFile, 8, kFileDxf, "Save DXF File As..."},
+    {cmd::kQuickHtb2, &orielux_settings::kLastHtb2File, 16, kFileHtb2, "Save HTB2 File As..."},
+    {cmd::kQuickCfd, &orielux_settings::kLastCfdFile, 64, kFileCfdGeometry, "Save VENTARA File As..."},
+    {cmd::kQuickEnergyPlus, &orielux_settings::kLastEnergyPlusFile, 32, kFileEnergyPlus, "Save EnergyPlus File As..."},
+    {cmd::kQuickEspr, &orielux_settings::kLastEsprFile, 128, kFileEspr, "Save ESP-r File As..."},
 };
 
 bool HasOptionsDialog(int code) {
@@ -344,12 +345,12 @@ int FileCommands::QuickExport(int command) {
     h_.messages->Show(PendingFormatText(q->code, false), kSetOk, kKindWarning);
     return 0;
   }
-  std::string path = ReadSettingText(q->settingName, "");
+  std::string path = ReadSetting(*q->lastFile);
   const bool quick = (chosenBits_ & q->chosenBit) && path.size() >= 2 && command == q->command + 1 && !Ctrl();
   if (!quick) {
     const int index = ShowFileDialog(path, kFileDialogSave, GetFileFilter(q->code) + GetFileFilter(99), 1, q->title);
     if (index <= 0 || path.size() < 2) return -1;  // cancelled: direct 0
-    WriteSettingString(q->settingName, path.c_str());
+    WriteSetting(*q->lastFile, path);
     chosenBits_ |= q->chosenBit;
   }
   if (q->command == cmd::kQuickCfd) {

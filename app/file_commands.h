@@ -12,6 +12,7 @@
 #include "app/command_dispatcher.h"
 #include "app/import_export.h"
 #include "common/recent_files.h"
+#include "common/settings_keys.h"
 
 class Model3DClass;
 class Draw3DClass;
@@ -85,7 +86,7 @@ int CodeForExtension(const std::string& path);
 // One quick-export format (a pair of commands, the even one asking).
 struct QuickExport {
   int command;  // the even number
-  const char* settingName;
+  const SettingKey* lastFile;  // the file last exported
   int chosenBit;
   int code;
   const char* title;

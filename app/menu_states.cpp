@@ -1,5 +1,6 @@
 #include "app/menu_states.h"
 
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 namespace olx::app {
@@ -151,7 +152,7 @@ std::vector<UserTool> UserToolsFromValues(const std::vector<std::string>& values
 
 std::vector<UserTool> ReadUserTools() {
   std::vector<std::string> values;
-  for (int j = 1; j <= 9; ++j) values.push_back(ReadSettingText("ToolsList" + std::to_string(j), "."));
+  for (const SettingKey* key : orielux_settings::kToolsList) values.push_back(ReadSetting(*key));
   return UserToolsFromValues(values);
 }
 

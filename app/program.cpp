@@ -8,6 +8,7 @@
 #include "app/command_table.h"
 #include "app/file_commands.h"
 #include "app/model_file_io.h"
+#include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/escape.h"
 #include "common/file_helpers.h"
@@ -147,7 +148,7 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(libraryPath_, ec)) GlobalMaterials().LoadLibraryFile(libraryPath_);
   }
-  settings.materialLibrary = ReadSettingText("User_MaterialLibrary", ".");
+  settings.materialLibrary = ReadSetting(orielux_settings::kMaterialLibrary);
   settings.exportMaterials = startup.exportMaterials;
 
   // This run's undo levels live in a folder of its own in the private run

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "model/model3d.h"
 
@@ -39,16 +40,13 @@ static_assert(offsetof(SnapshotRecord, colours) == 48);
 static_assert(offsetof(SnapshotRecord, programFolder) == 80);
 static_assert(std::endian::native == std::endian::little, "snapshot fields are stored little-endian");
 
-std::string Read(const char* name, const std::string& def) { return ReadSettingText(name, def); }
+std::string Read(const SettingKey& key) { return ReadSetting(key); }
+std::string Read(const SettingKey& key, const std::string& def) { return ReadSetting(key, def); }
 
-int ReadInt(const char* name, const char* def) {
-  return static_cast<int>(std::strtol(Read(name, def).c_str(), nullptr, 10));
-}
-float ReadFloat(const char* name, const char* def) {
-  return static_cast<float>(TextToDouble(Read(name, def).c_str()));
-}
-int32_t ReadColour(const char* name, const char* def) {
-  return static_cast<int32_t>(std::strtoul(Read(name, def).c_str(), nullptr, 16) & 0xFFFFFFFFu);
+int ReadInt(const SettingKey& key) { return static_cast<int>(std::strtol(Read(key).c_str(), nullptr, 10)); }
+float ReadFloat(const SettingKey& key) { return static_cast<float>(TextToDouble(Read(key).c_str())); }
+int32_t ReadColour(const SettingKey& key) {
+  return static_cast<int32_t>(std::strtoul(Read(key).c_str(), nullptr, 16) & 0xFFFFFFFFu);
 }
 
 std::string Format(const char* format, double value) {
@@ -81,81 +79,81 @@ UserSettings& CurrentUserSettings() {
 
 void LoadUserSettings(UserSettings& s, const std::string& programFolder) {
   s.programFolder = programFolder;
-  s.currency = Read("User_Currency", "$").substr(0, 4);
-  s.snapFlags = ReadInt("User_Snap", "245");
+  s.currency = Read(orielux_settings::kCurrency).substr(0, 4);
+  s.snapFlags = ReadInt(orielux_settings::kSnap);
   s.snapToGrid = s.snapFlags & 1;
-  s.options = ReadInt("User_Settings", "4099");
-  s.dontAsk = ReadInt("User_DontAsk", "0");
-  s.units = ReadInt("User_Units", "0");
+  s.options = ReadInt(orielux_settings::kOptions);
+  s.dontAsk = ReadInt(orielux_settings::kDontAsk);
+  s.units = ReadInt(orielux_settings::kUnits);
   GlobalLengthUnits.SetUnitMode(s.units);
-  s.sketch = std::clamp(ReadInt("User_Sketch", "1"), 0, 5);
-  s.defaultHeight = ReadFloat("User_DefHeight", "2400.0");
-  s.snapRadius = ReadFloat("User_DefTolerance", "8.0");
-  s.sampleSize = ReadFloat("User_DefSample", "250.0");
-  s.highlightStyle = ReadInt("User_SelectPen", "2");
+  s.sketch = std::clamp(ReadInt(orielux_settings::kSketch), 0, 5);
+  s.defaultHeight = ReadFloat(orielux_settings::kDefaultHeight);
+  s.snapRadius = ReadFloat(orielux_settings::kSnapTolerance);
+  s.sampleSize = ReadFloat(orielux_settings::kSampleSize);
+  s.highlightStyle = ReadInt(orielux_settings::kSelectPen);
   if (s.highlightStyle < 2) s.highlightStyle = 1;
   s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
-  s.snapAngle = ReadFloat("User_SnapAngle", "0.00872664625997164788461845384244306");
-  s.snapGrid = ReadFloat("User_SnapGrid", "100.0");
-  s.shadowOptions = ReadInt("User_Shadows", "0");
-  s.randomPoints = ReadInt("User_RandomPts", "0") != 0 ? 1 : 0;
-  s.canvasColour = ReadColour("User_CanvasColor", "0x000000");
-  s.sunPatchColour = ReadColour("User_SunPatchColor", "0xCCCCCC");
-  s.shadowColour = ReadColour("User_ShadowColor", "0x444444");
-  s.gridColour = ReadColour("User_GridColor", "0x808080");
-  s.cursorColour = ReadColour("User_CursorColor", "0x0000FF");
-  s.defaultColour = ReadColour("User_DefaultColor", "0xFFFFFF");
-  s.selectedColour = ReadColour("User_SelectedColor", "0x00FFFF");
-  s.invalidColour = ReadColour("User_InvalidColor", "0x0000FF");
+  s.snapAngle = ReadFloat(orielux_settings::kSnapAngle);
+  s.snapGrid = ReadFloat(orielux_settings::kSnapGrid);
+  s.shadowOptions = ReadInt(orielux_settings::kShadows);
+  s.randomPoints = ReadInt(orielux_settings::kRandomPoints) != 0 ? 1 : 0;
+  s.canvasColour = ReadColour(orielux_settings::kCanvasColour);
+  s.sunPatchColour = ReadColour(orielux_settings::kSunPatchColour);
+  s.shadowColour = ReadColour(orielux_settings::kShadowColour);
+  s.gridColour = ReadColour(orielux_settings::kGridColour);
+  s.cursorColour = ReadColour(orielux_settings::kCursorColour);
+  s.defaultColour = ReadColour(orielux_settings::kDefaultColour);
+  s.selectedColour = ReadColour(orielux_settings::kSelectedColour);
+  s.invalidColour = ReadColour(orielux_settings::kInvalidColour);
   // Kept as text for the dialogs that own them (used when longer than 2).
-  s.gridSettings = Read("User_GridSettings", "");
-  s.location = Read("User_Location", "");
-  s.dateTime = Read("User_DateTime", "");
-  s.radData = Read("RAD_Data", "");
-  s.dxfData = Read("DXF_Data", "");
-  s.povData = Read("POV_Data", "");
-  s.natClimate = static_cast<float>(static_cast<int>(ReadFloat("NAT_Climate", "13.0")));
-  s.wrlData = Read("WRL_Data", "");
-  s.htb2Data = Read("HTB2_Data", "");
-  s.materialLibrary = Read("User_MaterialLibrary", ".");
-  s.exportMaterials = Read("User_ExportMaterials", programFolder + "/Materials");
-  s.weatherDir = Read("User_WeatherDir", programFolder + "/Weather Data");
-  s.modelDir = Read("User_ModelDir", programFolder);
+  s.gridSettings = Read(orielux_settings::kGridSettings);
+  s.location = Read(orielux_settings::kLocation);
+  s.dateTime = Read(orielux_settings::kDateTime);
+  s.radData = Read(orielux_settings::kRadianceData);
+  s.dxfData = Read(orielux_settings::kDxfData);
+  s.povData = Read(orielux_settings::kPovRayData);
+  s.natClimate = static_cast<float>(static_cast<int>(ReadFloat(orielux_settings::kNatClimate)));
+  s.wrlData = Read(orielux_settings::kVrmlData);
+  s.htb2Data = Read(orielux_settings::kHtb2Data);
+  s.materialLibrary = Read(orielux_settings::kMaterialLibrary);
+  s.exportMaterials = Read(orielux_settings::kExportMaterials, programFolder + "/Materials");
+  s.weatherDir = Read(orielux_settings::kWeatherFolder, programFolder + "/Weather Data");
+  s.modelDir = Read(orielux_settings::kModelFolder, programFolder);
 }
 
 int SaveUserSettings(const UserSettings& s) {
   int ok = 1;
-  auto put = [&](const char* name, const std::string& text) {
-    if (!WriteSettingString(name, text.c_str())) ok = 0;
+  auto put = [&](const SettingKey& key, const std::string& text) {
+    if (!WriteSetting(key, text)) ok = 0;
   };
   // integrate: the program folder is registered under the program's name
   // (SetAppInstallPath) by the caller, which reports a failure.
-  put("User_MaterialLibrary", s.materialLibrary);
-  put("User_ExportMaterials", s.exportMaterials);
-  put("User_WeatherDir", s.weatherDir);
-  put("User_ModelDir", s.modelDir);
-  put("User_Currency", s.currency);
-  put("User_Snap", std::to_string(s.snapFlags));
-  put("User_Settings", std::to_string(s.options));
-  put("User_DontAsk", std::to_string(s.dontAsk));
-  put("User_Units", std::to_string(s.units));
-  put("User_Sketch", std::to_string(s.sketch));
-  put("User_DefHeight", Format("%0.5f", s.defaultHeight));
-  put("User_DefTolerance", Format("%0.5f", s.snapRadius));
-  put("User_DefSample", Format("%0.5f", s.sampleSize));
-  put("User_SelectPen", std::to_string(s.highlightStyle));
-  put("User_SnapAngle", Format("%0.5f", s.snapAngle));
-  put("User_SnapGrid", Format("%0.5f", s.snapGrid));
-  put("User_Shadows", std::to_string(s.shadowOptions));
-  put("User_RandomPts", std::to_string(s.randomPoints ? 1 : 0));
-  put("User_CanvasColor", Hex6(s.canvasColour));
-  put("User_SunPatchColor", Hex6(s.sunPatchColour));
-  put("User_ShadowColor", Hex6(s.shadowColour));
-  put("User_GridColor", Hex6(s.gridColour));
-  put("User_CursorColor", Hex6(s.cursorColour));
-  put("User_DefaultColor", Hex6(s.defaultColour));
-  put("User_SelectedColor", Hex6(s.selectedColour));
-  put("User_InvalidColor", Hex6(s.invalidColour));
+  put(orielux_settings::kMaterialLibrary, s.materialLibrary);
+  put(orielux_settings::kExportMaterials, s.exportMaterials);
+  put(orielux_settings::kWeatherFolder, s.weatherDir);
+  put(orielux_settings::kModelFolder, s.modelDir);
+  put(orielux_settings::kCurrency, s.currency);
+  put(orielux_settings::kSnap, std::to_string(s.snapFlags));
+  put(orielux_settings::kOptions, std::to_string(s.options));
+  put(orielux_settings::kDontAsk, std::to_string(s.dontAsk));
+  put(orielux_settings::kUnits, std::to_string(s.units));
+  put(orielux_settings::kSketch, std::to_string(s.sketch));
+  put(orielux_settings::kDefaultHeight, Format("%0.5f", s.defaultHeight));
+  put(orielux_settings::kSnapTolerance, Format("%0.5f", s.snapRadius));
+  put(orielux_settings::kSampleSize, Format("%0.5f", s.sampleSize));
+  put(orielux_settings::kSelectPen, std::to_string(s.highlightStyle));
+  put(orielux_settings::kSnapAngle, Format("%0.5f", s.snapAngle));
+  put(orielux_settings::kSnapGrid, Format("%0.5f", s.snapGrid));
+  put(orielux_settings::kShadows, std::to_string(s.shadowOptions));
+  put(orielux_settings::kRandomPoints, std::to_string(s.randomPoints ? 1 : 0));
+  put(orielux_settings::kCanvasColour, Hex6(s.canvasColour));
+  put(orielux_settings::kSunPatchColour, Hex6(s.sunPatchColour));
+  put(orielux_settings::kShadowColour, Hex6(s.shadowColour));
+  put(orielux_settings::kGridColour, Hex6(s.gridColour));
+  put(orielux_settings::kCursorColour, Hex6(s.cursorColour));
+  put(orielux_settings::kDefaultColour, Hex6(s.defaultColour));
+  put(orielux_settings::kSelectedColour, Hex6(s.selectedColour));
+  put(orielux_settings::kInvalidColour, Hex6(s.invalidColour));
   return ok;
 }
 

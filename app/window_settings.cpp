@@ -3,20 +3,21 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 namespace olx::app {
 
 const BarInfo& GetBarInfo(int index) {
   static const BarInfo kBars[kBarCount] = {
-      {"ToolBarTopMenu", "PosMenubar", "0 11 2 425 30", false},
-      {"ToolBarTopMain", "PosToolbar", "0 11 36 425 30", false},
-      {"PanelZone", "PosZonebar", "0 450 2 340 30", false},
-      {"PanelSnap", "PosSnapbar", "0 450 36 340 30", false},
-      {"ToolBarTransform", "PosTransformbar", "", true},
-      {"ToolBarModelling", "PosModelbar", "", true},
-      {"ToolBarChildren", "PosChildbar", "", true},
-      {"PanelUndo", "PosUndoList", "", true},
+      {"ToolBarTopMenu", &orielux_settings::kMenuBarPlace, false},
+      {"ToolBarTopMain", &orielux_settings::kToolBarPlace, false},
+      {"PanelZone", &orielux_settings::kZoneBarPlace, false},
+      {"PanelSnap", &orielux_settings::kSnapBarPlace, false},
+      {"ToolBarTransform", &orielux_settings::kTransformBarPlace, true},
+      {"ToolBarModelling", &orielux_settings::kModelBarPlace, true},
+      {"ToolBarChildren", &orielux_settings::kChildBarPlace, true},
+      {"PanelUndo", &orielux_settings::kUndoListPlace, true},
   };
   return kBars[index];
 }
@@ -58,15 +59,15 @@ std::string ResolveMaterialLibrary(const std::string& setting, const std::string
 StartupSettings ReadStartupSettings(bool ctrlHeld, const std::string& installFolder,
                                     const std::string& sharedDataFolder, int zoneItemHeight) {
   StartupSettings s;
-  s.storePlaces = static_cast<int>(std::strtol(ReadSettingText("StorePos", "1").c_str(), nullptr, 10));
-  s.mainWindow = ReadSettingText("MainWindow", "1 1 800 600");
-  s.colourScale = ReadSettingText("ColourScale", ".");
+  s.storePlaces = static_cast<int>(std::strtol(ReadSetting(orielux_settings::kStorePlaces).c_str(), nullptr, 10));
+  s.mainWindow = ReadSetting(orielux_settings::kMainWindow);
+  s.colourScale = ReadSetting(orielux_settings::kColourScale);
   if (!ctrlHeld && s.storePlaces != 0) {
     s.barsRead = true;
     BarPlace previous;
     for (int i = 0; i < kBarCount; ++i) {
       const BarInfo& info = GetBarInfo(i);
-      std::string text = ReadSettingText(info.valueName, info.defaultText);
+      std::string text = ReadSetting(*info.place);
       // Fields the text lacks keep the previous bar's parse; the undo list
       // starts from a visible field of 0.
       BarPlace place = previous;
@@ -76,29 +77,29 @@ StartupSettings ReadStartupSettings(bool ctrlHeld, const std::string& installFol
       s.barApplies[i] = info.withVisible ? (text.size() > 5 && place.visible > 0) : true;
       previous = place;
     }
-    int height = static_cast<int>(ReadSettingFloat("ZoneGroupHeight", 84.0f));
+    int height = static_cast<int>(ReadSettingFloat(orielux_settings::kZoneGroupHeight));
     if (height > 3 && height < 15.5 * zoneItemHeight) s.zoneGroupHeight = height;
   }
-  s.autoApplySelection = static_cast<int>(ReadSettingFloat("AutoApplySelection", 1.0f));
-  s.autoApplyMaterials = static_cast<int>(ReadSettingFloat("AutoApplyMaterials", 1.0f));
-  s.materialLibraryPath = ResolveMaterialLibrary(ReadSettingText("User_MaterialLibrary", "."), sharedDataFolder);
-  s.exportMaterials = ReadSettingText("User_ExportMaterials", installFolder + "/Materials");
+  s.autoApplySelection = static_cast<int>(ReadSettingFloat(orielux_settings::kAutoApplySelection));
+  s.autoApplyMaterials = static_cast<int>(ReadSettingFloat(orielux_settings::kAutoApplyMaterials));
+  s.materialLibraryPath = ResolveMaterialLibrary(ReadSetting(orielux_settings::kMaterialLibrary), sharedDataFolder);
+  s.exportMaterials = ReadSetting(orielux_settings::kExportMaterials, installFolder + "/Materials");
   return s;
 }
 
 int WriteCloseSettings(const CloseSettings& s) {
   int ok = 1;
-  ok &= WriteSettingFloat("StorePos", s.storePlaces ? 1.0f : 0.0f);
-  ok &= WriteSettingFloat("AutoApplySelection", s.autoApplySelection ? 1.0f : 0.0f);
-  ok &= WriteSettingFloat("AutoApplyMaterials", s.autoApplyMaterials ? 1.0f : 0.0f);
-  ok &= WriteSettingFloat("ShowCmdEntry", s.commandEntryEditing ? 1.0f : 0.0f);
+  ok &= WriteSettingFloat(orielux_settings::kStorePlaces, s.storePlaces ? 1.0f : 0.0f);
+  ok &= WriteSettingFloat(orielux_settings::kAutoApplySelection, s.autoApplySelection ? 1.0f : 0.0f);
+  ok &= WriteSettingFloat(orielux_settings::kAutoApplyMaterials, s.autoApplyMaterials ? 1.0f : 0.0f);
+  ok &= WriteSettingFloat(orielux_settings::kShowCommandEntry, s.commandEntryEditing ? 1.0f : 0.0f);
   if (s.storePlaces) {
-    if (s.windowNormal && !s.mainWindow.empty()) ok &= WriteSettingString("MainWindow", s.mainWindow.c_str());
+    if (s.windowNormal && !s.mainWindow.empty()) ok &= WriteSetting(orielux_settings::kMainWindow, s.mainWindow);
     for (int i = 0; i < kBarCount; ++i) {
       const BarInfo& info = GetBarInfo(i);
-      ok &= WriteSettingString(info.valueName, FormatBarPlace(s.bars[i], info.withVisible).c_str());
+      ok &= WriteSetting(*info.place, FormatBarPlace(s.bars[i], info.withVisible));
     }
-    ok &= WriteSettingFloat("ZoneGroupHeight", static_cast<float>(s.zoneGroupHeight));
+    ok &= WriteSettingFloat(orielux_settings::kZoneGroupHeight, static_cast<float>(s.zoneGroupHeight));
   }
   return ok;
 }

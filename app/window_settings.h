@@ -4,10 +4,12 @@
 // command entry box and the library paths, with their defaults.
 #include <string>
 
+#include "common/orielux_settings_keys.h"
+
 namespace olx::app {
 
 // The settings key of the main program.
-inline constexpr const char* kProgramSettingsKey = "SOFTWARE\\Vantrel\\Orielux\\5.00";
+inline constexpr const char* kProgramSettingsKey = settings_keys::kOrielux;
 // The main program's message service.
 inline constexpr const char* kServiceName = "ORIELUX_v5";
 // The option bit that stores and restores window and bar places.
@@ -26,8 +28,7 @@ struct BarPlace {
 
 struct BarInfo {
   const char* widgetName;
-  const char* valueName;
-  const char* defaultText;
+  const SettingKey* place;  // the stored place and its default
   bool withVisible;
 };
 // The eight bars in stored order.

@@ -1,6 +1,7 @@
 #include "common/recent_files.h"
 
 #include "common/settings.h"
+#include "common/settings_keys.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +10,7 @@
 #include <string>
 
 namespace {
-std::string ValueName(int i) { return "RecentFile" + std::to_string(i); }
+std::string ValueName(int i) { return settings_keys::RecentFileName(i); }
 
 std::string EscapeMnemonics(const std::string& text) {
   std::string out;
@@ -28,7 +29,7 @@ void LoadRecentFiles(RecentFileList& list, Qt::KeyboardModifiers modifiers) {
       continue;
     }
     char buffer[kRecentFileMaxLength + 1];
-    ReadSettingString(ValueName(i).c_str(), buffer, ".", sizeof(buffer));
+    ReadSettingString(ValueName(i).c_str(), buffer, settings_keys::kRecentFileDefault, sizeof(buffer));
     list.entries[i] = buffer;
   }
 }

@@ -1,4 +1,5 @@
 #include "common/settings.h"
+#include "common/settings_keys.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-char SettingsKey[256] = "SOFTWARE\\Vantrel\\Tools";
+char SettingsKey[256] = "SOFTWARE\\Vantrel\\Tools";  // settings_keys::kTools
 
 void SetSettingsKey(const char* key) {
   std::strncpy(SettingsKey, key ? key : "", sizeof(SettingsKey) - 1);
@@ -148,9 +149,11 @@ int WriteSettingString(const char* valueName, const char* text) {
   return WriteRegistryValue(SettingsKey, valueName, text);
 }
 
-std::string ReadSettingText(const std::string& valueName, const std::string& defaultText) {
-  QSettings settings(QString::fromStdString(SettingsFileForKey(SettingsKey)), QSettings::IniFormat);
-  const QString name = QtValueName(valueName.c_str());
+namespace {
+
+std::string ReadKeyText(const char* keyPath, const char* valueName, const std::string& defaultText) {
+  QSettings settings(QString::fromStdString(SettingsFileForKey(keyPath ? keyPath : "")), QSettings::IniFormat);
+  const QString name = QtValueName(valueName);
   if (!settings.contains(name)) return defaultText;
   const QVariant value = settings.value(name);
   const QString text = value.typeId() == QMetaType::QStringList
@@ -159,10 +162,32 @@ std::string ReadSettingText(const std::string& valueName, const std::string& def
   return text.toLatin1().toStdString();
 }
 
-int HasSetting(const std::string& valueName) {
-  QSettings settings(QString::fromStdString(SettingsFileForKey(SettingsKey)), QSettings::IniFormat);
-  return settings.contains(QtValueName(valueName.c_str())) ? 1 : 0;
+int KeyHasValue(const char* keyPath, const char* valueName) {
+  QSettings settings(QString::fromStdString(SettingsFileForKey(keyPath ? keyPath : "")), QSettings::IniFormat);
+  return settings.contains(QtValueName(valueName)) ? 1 : 0;
 }
+
+}  // namespace
+
+std::string ReadSettingText(const std::string& valueName, const std::string& defaultText) {
+  return ReadKeyText(SettingsKey, valueName.c_str(), defaultText);
+}
+
+int HasSetting(const std::string& valueName) { return KeyHasValue(SettingsKey, valueName.c_str()); }
+
+std::string settings_keys::RecentFileName(int index) { return kRecentFilePrefix + std::to_string(index); }
+
+std::string ReadSetting(const SettingKey& key) { return ReadKeyText(key.file, key.name, key.defaultText); }
+
+std::string ReadSetting(const SettingKey& key, const std::string& defaultText) {
+  return ReadKeyText(key.file, key.name, defaultText);
+}
+
+int WriteSetting(const SettingKey& key, const std::string& text) {
+  return WriteRegistryValue(key.file, key.name, text.c_str());
+}
+
+int HasSetting(const SettingKey& key) { return KeyHasValue(key.file, key.name); }
 
 std::string FormatFloatFixed6(double value) {
   char text[400];
@@ -189,4 +214,16 @@ float ReadSettingFloat(const char* valueName, float defaultValue) {
 
 int WriteSettingFloat(const char* valueName, float value) {
   return WriteSettingString(valueName, FormatFloatFixed6(value).c_str());
+}
+
+// As ReadSettingFloat: a value longer than 63 characters reads as the default.
+float ReadSettingFloat(const SettingKey& key) {
+  char text[64];
+  const std::string fallback = FormatFloatFixed6(TextToDouble(key.defaultText));
+  ReadRegistryValue(key.file, key.name, text, fallback.c_str(), sizeof(text));
+  return static_cast<float>(TextToDouble(text));
+}
+
+int WriteSettingFloat(const SettingKey& key, float value) {
+  return WriteRegistryValue(key.file, key.name, FormatFloatFixed6(value).c_str());
 }

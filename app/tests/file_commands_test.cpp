@@ -6,6 +6,7 @@
 #include "app/command_dispatcher.h"
 #include "app/file_commands.h"
 #include "app/tests/files_fixture.h"
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 using namespace olx::app;
@@ -242,12 +243,12 @@ TEST_F(FileCommandsTest, QuickExportAsksTheFirstTimeThenWritesToTheLastFile) {
     written.push_back(p);
     return 1;
   };
-  WriteSettingString("LastDXFFile", TestPath("old.dxf").c_str());
+  WriteSetting(orielux_settings::kLastDxfFile, TestPath("old.dxf"));
   dialogs.Answer(1, TestPath("plan.dxf"));
   dispatcher.DoCommand(1231, 0);  // the setting alone does not skip the question
   EXPECT_EQ(dialogs.requests.size(), 1u);
   EXPECT_EQ(dialogs.requests[0].fileName, "old.dxf");
-  EXPECT_EQ(ReadSettingText("LastDXFFile", ""), TestPath("plan.dxf"));
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastDxfFile), TestPath("plan.dxf"));
   dispatcher.DoCommand(1231, 0);
   EXPECT_EQ(dialogs.requests.size(), 1u);
   ctrl = true;  // Ctrl asks again; cancelled, the command is not recorded

@@ -50,6 +50,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/canvas_edit_bridge.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "common/orielux_settings_keys.h"
 #include "common/key_state.h"
 #include "app/window/preferences_dialog.h"
 #include "common/drawing_output.h"
@@ -874,7 +875,7 @@ void MainWindow::showEvent(QShowEvent* event) {
   ApplyWindowPlace(this, QRect(pos(), size()));
   program_.Status().ShowStatus(nullptr, "");
   if (program_.Library().GetCount() == 0) program_.Library().LoadLibraryFile(program_.LibraryPath(), 1);
-  if (ReadSettingFloat("ShowCmdEntry", 0.0f) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))
+  if (ReadSettingFloat(orielux_settings::kShowCommandEntry) != 0.0f && program_.Dispatcher().IsAvailable(cmd::kCommandEntry))
     program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
   preferences_->UpdateFolderList();
 }

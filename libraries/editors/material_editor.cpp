@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/orielux_settings_keys.h"
 #include "common/graph2d.h"
 #include "common/numeric_edit.h"
 #include "common/settings.h"
@@ -139,7 +140,7 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   PopupMenuTree->addSeparator();
   AutoApplyChangesItem = PopupMenuTree->addAction("&Auto-Apply Changes");
   AutoApplyChangesItem->setCheckable(true);
-  AutoApplyChangesItem->setChecked(int(ReadSettingFloat("AutoApplyMaterialDlg", 1.0f)) != 0);
+  AutoApplyChangesItem->setChecked(int(ReadSettingFloat(orielux_settings::kAutoApplyMaterialDialog)) != 0);
   connect(PopupMenuTree, &QMenu::aboutToShow, this, [this] {
     MenuTreeAlphabetical->setText(ListAlphabetical ? "&List by &Type" : "List &Alphabetically");
   });
@@ -559,7 +560,7 @@ void TFormMaterials::MenuLibraryDefaultClick() {
   const std::string text = "Your default element library is about to be set to:\n\n  " + ctx_.library->LibraryPath();
   if (ctx_.services->ShowMessage(this, text, EditorServices::kButtonsOkCancel, EditorServices::kIconInformation) ==
       EditorServices::kResultOk)
-    WriteSettingString("User_MaterialLibrary", ctx_.library->LibraryPath().c_str());
+    WriteSetting(orielux_settings::kMaterialLibrary, ctx_.library->LibraryPath());
 }
 
 void TFormMaterials::MenuLibraryDeleteClick() {
@@ -610,7 +611,7 @@ bool TFormMaterials::FormClose() {
       }
     }
   }
-  WriteSettingFloat("AutoApplyMaterialDlg", AutoApplyChangesItem->isChecked() ? 1.0f : 0.0f);
+  WriteSettingFloat(orielux_settings::kAutoApplyMaterialDialog, AutoApplyChangesItem->isChecked() ? 1.0f : 0.0f);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/orielux_settings_keys.h"
 #include "common/graph2d.h"
 #include "common/program_paths.h"
 #include "common/length_units.h"
@@ -343,14 +344,14 @@ void TFormMaterials::ButtonUpdatePropertiesClick() {
   FillLayerGrid();
   PageControlProperties->setCurrentWidget(PageProperties);
   SetChanged(1, 0);
-  if (!ctx_.services->CtrlHeld() && ReadSettingFloat("ThermalMatValues", 0.0f) >= 0.5f) return;
+  if (!ctx_.services->CtrlHeld() && ReadSettingFloat(orielux_settings::kThermalValuesShown) >= 0.5f) return;
   bool dontShow = false;
   ctx_.services->ShowMessageOnce(this,
                                  "The U-Value, Admittance, Thermal Decrement, Width and Weight have been updated.  "
                                  "However, the Thermal Lag value is not calculated so you will need to enter this "
                                  "value manually.",
                                  EditorServices::kIconWarning, dontShow);
-  if (dontShow) WriteSettingFloat("ThermalMatValues", 1.0f);
+  if (dontShow) WriteSettingFloat(orielux_settings::kThermalValuesShown, 1.0f);
 }
 
 void TFormMaterials::MenuItemHatchClick(int kind) {

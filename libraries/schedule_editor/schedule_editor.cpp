@@ -27,6 +27,7 @@
 
 #include <cstring>
 
+#include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/file_dialog.h"
 #include "common/file_helpers.h"
@@ -197,7 +198,7 @@ TFormSchedule::TFormSchedule(ScheduleClass& library, ScheduleEditorServices& ser
   WorkingSchedule.flags = 0;
   BuildWindow();
   BuildMenus();
-  RestoreWindowPlacement("ScheduleWindow", this, "10 10 627 402", services_.Modifiers());
+  RestoreWindowPlacement(orielux_settings::kScheduleWindow.name, this, orielux_settings::kScheduleWindow.defaultText, services_.Modifiers());
   if (DayGrid->parentWidget()->width() < 100) resize(width() + 200, height());
   // Wide enough for the 24 hourly values side by side where the screen allows.
   const int wanted = GridProfile->horizontalHeader()->minimumSectionSize() * kHoursPerDay +
@@ -583,7 +584,7 @@ bool TFormSchedule::FormCloseQuery() {
 }
 
 void TFormSchedule::FormClose() {
-  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) SaveWindowPlacement("ScheduleWindow", this);
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) SaveWindowPlacement(orielux_settings::kScheduleWindow.name, this);
 }
 
 // Every way of closing (Close, Esc, the title bar) asks first.

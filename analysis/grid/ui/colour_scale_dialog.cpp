@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
@@ -113,7 +114,7 @@ void ColourScaleDialog::PickColour(int box) {
 void ColourScaleDialog::SaveAsDefault() {
   // The checked kind now; the box colours count only after OK.
   TheColourScale.kind = GetScaleKind();
-  WriteSettingString("ColourScale", FormatColourScaleSetting(TheColourScale).c_str());
+  WriteSetting(orielux_settings::kColourScale, FormatColourScaleSetting(TheColourScale));
 }
 
 void ColourScaleDialog::showEvent(QShowEvent* event) {

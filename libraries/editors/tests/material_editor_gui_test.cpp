@@ -24,6 +24,7 @@
 #include <cstring>
 #include <deque>
 
+#include "common/orielux_settings_keys.h"
 #include "common/graph2d.h"
 #include "common/length_units.h"
 #include "common/settings.h"
@@ -185,8 +186,8 @@ struct Editor : ::testing::Test {
     materials.AddLibraryElement(Element(kElementRoof, "Tiled_Roof"));
     materials.SetChanged(0);
     answers.asked.clear();
-    WriteSettingFloat("AutoApplyMaterialDlg", 0.0f);
-    WriteSettingFloat("ThermalMatValues", 0.0f);
+    WriteSettingFloat(orielux_settings::kAutoApplyMaterialDialog, 0.0f);
+    WriteSettingFloat(orielux_settings::kThermalValuesShown, 0.0f);
     ClearProfileClipboard();
     Open();
   }
@@ -273,7 +274,7 @@ TEST_F(Editor, ClosingThroughTheTitleBarAsksInsteadOfDroppingEdits) {
   EXPECT_TRUE(form->close());
   EXPECT_FALSE(form->isVisible());
   EXPECT_STREQ(library.GetName(0), "Kept");
-  EXPECT_FLOAT_EQ(ReadSettingFloat("AutoApplyMaterialDlg", 5.0f), 0.0f);
+  EXPECT_FLOAT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplyMaterialDialog, "5")), 0.0f);
 }
 
 TEST_F(Editor, CloseAsksToSaveAChangedGlobalLibrary) {
@@ -348,7 +349,7 @@ TEST_F(Editor, LibraryMenusSaveLoadAndMakeDefault) {
   EXPECT_EQ(library.LibraryPath(), global);
   answers.answers = {EditorServices::kResultOk};
   form->MenuLibraryDefaultClick();
-  EXPECT_EQ(ReadSettingText("User_MaterialLibrary", ""), global);
+  EXPECT_EQ(ReadSetting(orielux_settings::kMaterialLibrary, ""), global);
 }
 
 TEST_F(Editor, PropertyCellsTakeExpressionsAndShowTheirFormats) {
@@ -738,7 +739,7 @@ TEST_F(Editor, SavingTheShippedLibraryAsksForAUserFile) {
   form->ButtonCloseClick();
   EXPECT_EQ(services.titles, std::vector<std::string>{"Save Material Library"});
   EXPECT_EQ(library.LibraryPath(), user);
-  EXPECT_EQ(ReadSettingText("User_MaterialLibrary", ""), user);
+  EXPECT_EQ(ReadSetting(orielux_settings::kMaterialLibrary, ""), user);
   EXPECT_FALSE(QFile::exists(Folder() + "/" + kDefaultLibraryName + ".lib"));
 }
 
@@ -837,12 +838,12 @@ TEST_F(Editor, TextInAnOpenCellIsAskedAboutOnClose) {
 
 TEST_F(Editor, AutoApplySettingIsReadAndWritten) {
   EXPECT_FALSE(form->AutoApplyChangesItem->isChecked());
-  WriteSettingFloat("AutoApplyMaterialDlg", 1.0f);
+  WriteSettingFloat(orielux_settings::kAutoApplyMaterialDialog, 1.0f);
   Open();
   EXPECT_TRUE(form->AutoApplyChangesItem->isChecked());
   form->AutoApplyChangesItem->setChecked(false);
   form->ButtonCloseClick();
-  EXPECT_FLOAT_EQ(ReadSettingFloat("AutoApplyMaterialDlg", 5.0f), 0.0f);
+  EXPECT_FLOAT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplyMaterialDialog, "5")), 0.0f);
 }
 
 TEST_F(Editor, ProfileAndCostCaptionsShowWhole) {

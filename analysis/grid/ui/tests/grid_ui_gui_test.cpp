@@ -12,6 +12,7 @@
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 namespace {
@@ -173,7 +174,7 @@ TEST(ColourScaleDialog, SaveAsDefaultWritesTheKindWithThePreviousColours) {
   d.PickColour(2);
   d.SetScaleKind(1);
   d.saveDefault->click();
-  EXPECT_EQ(ReadSettingText("ColourScale", "."), "1 FFFFFF FFFF FF");
+  EXPECT_EQ(ReadSetting(orielux_settings::kColourScale), "1 FFFFFF FFFF FF");
   for (int k : {-4, 0, 9}) {
     d.SetScaleKind(k);
     EXPECT_EQ(d.GetScaleKind(), 0);
