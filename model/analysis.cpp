@@ -286,8 +286,15 @@ void AnalysisClass::RebuildRayIndex() {
     if (o.flags & kObjSurface) {
       float flatness = 0.0f;
       const int sign = ConvexSign(m, o, flatness);
-      convex_[i] = {int8_t(sign), flatness};
-      if (sign != 0) outlines.back() = ConvexOutline(m, o, flatness);
+      if (sign != 0) {
+        ConvexSurface& c = convex_[i];
+        c.sign = int8_t(sign);
+        c.flatness = flatness;
+        c.a = o.plane.a, c.b = o.plane.b, c.c = o.plane.c, c.d = o.plane.d;
+        c.count = int8_t(o.lastNode - o.firstNode);
+        for (int k = 0; k < c.count; ++k) c.nodes[k] = m.nodes[o.firstNode + k].position;
+        outlines.back() = ConvexOutline(m, o, flatness);
+      }
     }
   }
   index_.Build(ids, boxes, planes, outlines);
@@ -431,16 +438,16 @@ bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch se
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
-  const ObjectData& o = model_->objects[s];
-  const int n = o.lastNode - o.firstNode;
-  const NodeData* nodes = model_->nodes.Data() + o.firstNode;
-  const Vec3d normal{o.plane.a, o.plane.b, o.plane.c};
-  const double sign = convex_[s].sign;
+  const ConvexSurface& o = convex_[s];
+  const int n = o.count;
+  const Vector3D* nodes = o.nodes;
+  const Vec3d normal{o.a, o.b, o.c};
+  const double sign = o.sign;
   double nearest2 = 1e300, farthest2 = 0.0;
   double largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   for (int i = 0; i < n; ++i) {
-    const Vector3D& pa = nodes[i].position;
-    const Vector3D& pb = nodes[i + 1 < n ? i + 1 : 0].position;
+    const Vector3D& pa = nodes[i];
+    const Vector3D& pb = nodes[i + 1 < n ? i + 1 : 0];
     const Vec3d a = Sub(pa, x), b = Sub(pb, x);
     const double a2 = DotD(a, a), b2 = DotD(b, b);
     // n . (a x b) is twice the area that the edge spans with the point,
@@ -453,9 +460,9 @@ bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
     largest = std::max({largest, double(std::fabs(pa.x)), double(std::fabs(pa.y)), double(std::fabs(pa.z))});
   }
   const double nearest = std::sqrt(nearest2);
-  const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.plane.d);
+  const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.d);
   return nearest >= 10.0 && farthest2 <= 100.0 * nearest2 && farthest2 < 1e30 && largest <= 1e5 * nearest &&
-         off + convex_[s].flatness <= 1e-3 * nearest;
+         off + o.flatness <= 1e-3 * nearest;
 }
 
 int RayBuffer::CastRay(int onlyTargets) {

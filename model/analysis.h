@@ -275,9 +275,15 @@ class AnalysisClass {
   // along its normal): the orientation of its nodes about the normal (+1 or
   // -1; 0 when the surface is not one) and how far its nodes lie off its
   // plane at most.
-  struct ConvexSurface {
+  // Copies of what the "surely inside" test reads (the plane and the nodes),
+  // in one record so that the test touches one place instead of the object
+  // record and the node table.
+  struct alignas(64) ConvexSurface {
     int8_t sign = 0;
+    int8_t count = 0;  // nodes
     float flatness = 0.0f;
+    float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  // the object's plane
+    Vector3D nodes[8];
   };
   // Whether the angle-sum test of the polygon is sure to find the point
   // inside: well inside a convex surface, away from its nodes and edges.

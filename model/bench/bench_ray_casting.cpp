@@ -36,6 +36,10 @@ struct Scene {
   std::unique_ptr<EmbreeScene> embree;
 };
 
+// The scene of the given size with its index current: building another
+// scene's geometry moves the geometry revision on, which would otherwise
+// rebuild this index inside the first timed iteration (and, with random
+// interleaving, fix the iteration count at one).
 Scene& SceneOf(int surfaces) {
   static std::map<int, std::unique_ptr<Scene>> scenes;
   auto& s = scenes[surfaces];
@@ -43,9 +47,9 @@ Scene& SceneOf(int surfaces) {
     s = std::make_unique<Scene>();
     bench::BuildRandomSurfaces(s->model, surfaces, 12345);
     s->analysis = std::make_unique<AnalysisClass>(&s->model);
-    s->analysis->PrepareRayIndex();
     s->rays = bench::MakeRays(4096, 777);
   }
+  s->analysis->PrepareRayIndex();
   return *s;
 }
 
