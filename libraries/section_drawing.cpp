@@ -28,6 +28,27 @@ bool IsHorizontalType(int type) {
 
 int UsedLayers(const ElementRecord& e) { return std::clamp(int(e.layerCount), 0, kElementLayerCount); }
 
+// Hatch lines are counted before they are drawn: a band too long for its
+// step (widths read from a file may be huge) gets a wider step, and each
+// position is `from + i * step`, never a float stepped past the point where
+// adding the step no longer changes it.
+constexpr int kMaxHatchLines = 2000;
+
+// Calls draw(p) for p = from, from + step, ... while p < to (p <= to when
+// `inclusive`), at most kMaxHatchLines + 1 times; nothing when a value is
+// not finite or the step is not above 0.
+template <class Draw>
+void StepAcross(float from, float to, float step, bool inclusive, Draw draw) {
+  const float range = to - from;
+  if (!std::isfinite(range) || !std::isfinite(from) || !(step > 0) || !std::isfinite(step) || range < 0) return;
+  step = std::max(step, range / kMaxHatchLines);
+  for (int i = 0; i <= kMaxHatchLines; ++i) {
+    const float p = from + float(i) * step;
+    if (inclusive ? p > to : p >= to) break;
+    draw(p, i);
+  }
+}
+
 // A rectangle in data units with the clipping of hatch lines.
 struct Box {
   float x1, y1, x2, y2;
@@ -63,13 +84,10 @@ void DiagonalLines(Draw2DClass& v, const Box& b, float step, bool rising, int sk
   const float m = v.scale.x / v.scale.y * (rising ? 1.0f : -1.0f);
   const float wd = b.x2 - b.x1, ht = b.y2 - b.y1;
   const float cMin = std::min(0.0f, -m * wd), cMax = std::max(ht, ht - m * wd);
-  if (!(step > 0) || (cMax - cMin) / step > 20000) return;
-  int n = 0;
-  for (float c = cMin; c <= cMax; c += step) {
-    ++n;
-    if (skip && n % skip == 0) continue;
+  StepAcross(cMin, cMax, step, true, [&](float c, int i) {
+    if (skip && (i + 1) % skip == 0) return;
     b.Line(v, b.x1, b.y1 + c, b.x2, b.y1 + c + m * wd);
-  }
+  });
 }
 
 // Random marks: 2-pixel dashes, and with triangles every eighth or so.
@@ -133,7 +151,9 @@ void Hatch(Draw2DClass& v, float x1, float y1, float x2, float y2, int pattern, 
       const float len = std::max(1.0f, 0.4f * t);
       const float spacing = std::max(1.0f, (11 - d) * 0.4f * t);
       const float along = horizontal ? wd : ht;
-      const int n = std::max(1, int((along - len) / spacing) + 1);
+      const float lines = (along - len) / spacing;
+      const int n = std::isfinite(lines) ? std::clamp(int(std::min(lines, float(kMaxHatchLines))) + 1, 1, kMaxHatchLines)
+                                         : 1;
       const float first = (along - (len + (n - 1) * spacing)) / 2;
       for (int i = 0; i < n; ++i) {
         const float a = first + i * spacing;
@@ -164,27 +184,27 @@ void Hatch(Draw2DClass& v, float x1, float y1, float x2, float y2, int pattern, 
         const float h = t / 6;
         const float w = std::max(1.0f, h * v.scale.y / v.scale.x);
         static const float steps[6][2] = {{2, 2}, {-1, 2}, {2, 2}, {2, -2}, {-1, -2}, {2, -2}};
-        for (float x = x1; x < x2; x += 6 * w) {
+        StepAcross(x1, x2, 6 * w, false, [&](float x, int) {
           float px = x, py = y1;
           for (const auto& s : steps) {
             const float qx = px + s[0] * w, qy = py + s[1] * h;
             b.Line(v, px, py, qx, qy);
             px = qx, py = qy;
           }
-        }
+        });
       } else {
         const float p = wd / 6;
         const float w = std::max(1.0f, p * v.scale.x / v.scale.y);
-        for (float s = y1; s < y2 - w; s += 6 * w) {
+        StepAcross(y1, y2 - w, 6 * w, false, [&](float s, int) {
           float sx = x1 + 4 * p, sy = s + 5 * w;
           const bool firstBeyond = s + 3.75f * w > y2;
           if (firstBeyond) sx = x1, sy = y2;
           Arc(v, b, x1, s + 0.25f * w, x1 + 4 * p, s + 3.75f * w, sx, sy, x1 + 4 * p, s - w);
-          if (firstBeyond) continue;
+          if (firstBeyond) return;
           float ex = x1 + 2 * p, ey = s + 8 * w;
           if (s + 6.75f * w > y2) ex = x2, ey = y2;
           Arc(v, b, x1 + 2 * p, s + 3.25f * w, x1 + 6 * p, s + 6.75f * w, x1 + 2 * p, s + 2 * w, ex, ey);
-        }
+        });
       }
       break;
     case HatchKind::kDiagonalBack:
@@ -196,12 +216,12 @@ void Hatch(Draw2DClass& v, float x1, float y1, float x2, float y2, int pattern, 
     case HatchKind::kVertical: {
       const float step = std::max(1.0f, 0.5f * wd) / d;
       const float gap = 0.01f * ht;
-      for (float x = x1 + step; x < x2; x += step) b.Line(v, x, y1 + gap, x, y2 - gap);
+      StepAcross(x1 + step, x2, step, false, [&](float x, int) { b.Line(v, x, y1 + gap, x, y2 - gap); });
       break;
     }
     case HatchKind::kHorizontal: {
       const float step = std::max(1.0f, 0.1f * ht / d);
-      for (float y = y1 + step; y < y2; y += step) b.Line(v, x1, y, x2, y);
+      StepAcross(y1 + step, y2, step, false, [&](float y, int) { b.Line(v, x1, y, x2, y); });
       break;
     }
     case HatchKind::kHatchDiagonal:

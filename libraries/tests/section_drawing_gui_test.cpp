@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include "testing/test_folder.h"
 
@@ -176,6 +178,24 @@ TEST_F(Section, PictureOfAWallAndARoof) {
   DrawSection(view, roof, current, {});
   EXPECT_TRUE(Snap().save(dir + "/section_roof.png"));
   if (const char* keep = std::getenv("OLX_KEEP_PICTURES")) Snap().save(QString(keep) + "/section_roof.png");
+}
+
+TEST_F(Section, HatchesOfHugeOrDegenerateBandsEndPromptly) {
+  // Bands a mutated or hand-made library can give: far beyond the view, a
+  // start too large for a step to change it, no height, not finite. Each
+  // hatch draws a bounded number of lines (it used to step for ever).
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float boxes[][4] = {{0, 0, 3e38f, 5000},   {1e30f, 0, 3e38f, 5000}, {0, 1e30f, 5000, 3e38f},
+                            {0, 0, 5000, 1e-30f},  {0, 0, 1e-30f, 5000},    {0, 0, inf, 5000},
+                            {nan, 0, 5000, 5000},  {-3e38f, -3e38f, 3e38f, 3e38f}};
+  const auto start = std::chrono::steady_clock::now();
+  for (const auto& b : boxes)
+    for (int kind = 1; kind < kHatchKindCount; ++kind)
+      for (int density = 1; density <= 5; ++density) {
+        HatchHorizontalLayer(view, b[0], b[1], b[2], b[3], kind * 10 + density);
+        HatchVerticalLayer(view, b[0], b[1], b[2], b[3], kind * 10 + density);
+      }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace
