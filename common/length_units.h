@@ -39,6 +39,9 @@ std::string FormatLengthText(const LengthUnits& units, float millimetres);
 // and inches mode the forms 5' 3" 1/2, 5 3 8 (feet, inches, sixteenths) or a
 // bare number of feet.
 float ParseLengthText(const LengthUnits& units, std::string_view text);
+// Whether a typed length can be used as a model length: a finite number of
+// millimetres no larger than 10^9 (a thousand kilometres) either way.
+inline bool IsUsableLength(double millimetres) { return millimetres >= -1e9 && millimetres <= 1e9; }
 
 // Spin steps in millimetres: the fine and coarse steps of a metric step, or a
 // sixteenth of an inch and a foot in the imperial modes; the normal step is

@@ -394,10 +394,18 @@ void PreferencesDialog::Accept() {
   s.sketch = sketch_->currentIndex();
   LengthUnits units;
   units.SetUnitMode(s.units);
-  float height = ParseLengthText(units, height_->text().toStdString());
-  s.defaultHeight = height < 1.0f ? 1000.0f : height;
-  float sample = ParseLengthText(units, sample_->text().toStdString());
-  s.sampleSize = sample < 1.0f ? 100.0f : sample;
+  // A typed length that is not a usable number is named and the setting
+  // keeps its value (an infinite height would give infinite coordinates).
+  auto typedLength = [&](QLineEdit* edit, const char* what, float& value) {
+    const float typed = ParseLengthText(units, edit->text().toStdString());
+    if (IsUsableLength(typed)) return value = typed, true;
+    messages_.Show(std::string(what) + ": '" + edit->text().toStdString() + "' is not a usable length.", kSetOk,
+                   kKindWarning);
+    return false;
+  };
+  float height = 0.0f, sample = 0.0f, grid = 0.0f;
+  if (typedLength(height_, "Default zone height", height)) s.defaultHeight = height < 1.0f ? 1000.0f : height;
+  if (typedLength(sample_, "Sampling grid size", sample)) s.sampleSize = sample < 1.0f ? 100.0f : sample;
   s.highlightStyle = highlight_->currentIndex() + 1;
   s.selectPenWidth = UserSettings::PenWidthFor(s.highlightStyle);
   s.snapRadius = std::clamp(static_cast<float>(radius_->value()), 1.0f, 60.0f);
@@ -407,11 +415,15 @@ void PreferencesDialog::Accept() {
   for (int i = 0; i < 8; ++i) SetBit(snaps, kSnapBoxes[i].bit, snapBoxes_[i]->isChecked());
   s.snapFlags = snaps;
   s.snapToGrid = snaps & 1;
-  float grid = ParseLengthText(units, snapGrid_->text().toStdString());
-  if (grid > 0.0f) s.snapGrid = grid;
+  if (typedLength(snapGrid_, "Snap grid", grid) && grid > 0.0f) s.snapGrid = grid;
   QString angle = snapAngle_->text();
   angle.remove(QChar(0xB0));
-  s.snapAngle = static_cast<float>(GlobalEvaluator.EvaluateText(angle.toStdString()) * kPi / 180.0);
+  const double degrees = GlobalEvaluator.EvaluateText(angle.toStdString());
+  if (GlobalEvaluator.GetError() == ExpressionEvaluator::kNoError && degrees >= -360.0 && degrees <= 360.0)
+    s.snapAngle = static_cast<float>(degrees * kPi / 180.0);
+  else
+    messages_.Show("Snap angle: '" + snapAngle_->text().toStdString() + "' is not a usable angle.", kSetOk,
+                   kKindWarning);
 
   // Zones stay visible on a new background: those drawn in its colour, and
   // those in the old base colour when the background changed, take the new

@@ -229,6 +229,28 @@ TEST_F(WindowTest, PreferencesStoreAndRestoreEverySetting) {
   EXPECT_FLOAT_EQ(reread.sampleSize, 100.0f);
 }
 
+TEST_F(WindowTest, PreferencesRefuseLengthsAndAnglesThatAreNotUsableNumbers) {
+  PreferencesDialog* d = window->Preferences();
+  const UserSettings before = program.Settings();
+  d->LoadControls();
+  d->findChild<QLineEdit*>("EditModelExtrusion")->setText("1e300");
+  d->findChild<QLineEdit*>("EditModelSample")->setText("2e39");
+  d->findChild<QLineEdit*>("EditSnapGrid")->setText("1e40");
+  d->findChild<QLineEdit*>("EditSnapAngle")->setText("1e300");
+  answers.asked.clear();
+  d->Accept();
+  const UserSettings& s = program.Settings();
+  EXPECT_EQ(s.defaultHeight, before.defaultHeight);
+  EXPECT_EQ(s.sampleSize, before.sampleSize);
+  EXPECT_EQ(s.snapGrid, before.snapGrid);
+  EXPECT_EQ(s.snapAngle, before.snapAngle);
+  ASSERT_EQ(answers.asked.size(), 4u);
+  EXPECT_NE(answers.asked[0].find("Default zone height: '1e300' is not a usable length."), std::string::npos)
+      << answers.asked[0];
+  EXPECT_NE(answers.asked[3].find("Snap angle: '1e300' is not a usable angle."), std::string::npos)
+      << answers.asked[3];
+}
+
 // Every caption of every page, and each folder line with its path, shows
 // whole at the size the dialog opens with.
 TEST_F(WindowTest, PreferencesShowEveryTextWhole) {
