@@ -255,6 +255,15 @@ int OvershadowingPass::Run() {
   d_.flags &= ~kSunPathOrientation;
   d_.weightedVisible = -1.0f;
   d_.unweightedVisible = -1.0f;
+  if (d_.kind < 0 || d_.kind > 5) {
+    // The tables draw no overlay but read the surface's orientation.
+    if (model_.GetObjectNodeCount(p) > 2 && (po.flags & kObjSurface)) {
+      d_.orientation = model_.GetObjectOrientation(p, 3);
+      d_.flags |= kSunPathOrientation;
+    }
+    if ((d_.flags & kSunPathCalculated) && d_.gridObject == p) CalcSkyFactors(d_, &model_, p, options.skyModel);
+    return 1;
+  }
   model_.ShowStatus("Drawing Overshadowing", "Please wait...");
   if (d_.kind <= 3) d_.PlaceCircle(g_);
 

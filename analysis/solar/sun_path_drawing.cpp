@@ -47,6 +47,16 @@ bool HasDaylight(const SunPositionClass& s) { return s.sunset > s.sunrise; }
 
 }  // namespace
 
+SunPathDiagram& TheSunPathDiagram() {
+  static SunPathDiagram diagram;
+  return diagram;
+}
+
+SimpleLegendClass& TheSunPathLegend() {
+  static SimpleLegendClass legend;
+  return legend;
+}
+
 float GetSkyPatchStepA(float altitude) {
   static const float w[9] = {0.16534698f, 0.16534698f, 0.17951958f, 0.19634955f, 0.25132743f,
                              0.34906584f, 0.27318197f, 1.5707964f,  6.2831855f};

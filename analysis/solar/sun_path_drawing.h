@@ -43,6 +43,10 @@ float GetSkyPatchStepC(float altitude);
 // on an unobstructed horizontal plane (-1 otherwise).
 void CalcSkyFactors(SunPathDiagram& diagram, const Model3DClass* model, int object, int skyModel);
 
+// The program's diagram record and the legend of its overlays.
+SunPathDiagram& TheSunPathDiagram();
+SimpleLegendClass& TheSunPathLegend();
+
 class SunPathPainter {
  public:
   SunPathPainter(SunPathDiagram& diagram, Draw2DClass& drawing, SunPositionClass& sun, SimpleLegendClass& legend);

@@ -4,6 +4,7 @@
 
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
+#include "app/window/overshadowing_commands.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -125,6 +126,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                             {this, [this] { return Editing().transform.origin; }, [this] { return Editing().cursorPoint; },
                              [this] { RedrawCanvas(); },
                              [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }});
+  overshadowing_ = std::make_unique<OvershadowingCommands>(program_, this);
+  BindOvershadowingCommands(*windowCommands_, *overshadowing_);
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();
@@ -583,14 +586,22 @@ void MainWindow::ObjectsChanged() { RedrawCanvas(); }
 // The selection's commit has redrawn the objects that changed.
 void MainWindow::SelectionChanged() {
   if (view_) view_->update();
+  if (overshadowing_) overshadowing_->SunMoved();
 }
 void MainWindow::ModelLoaded(bool) {
+  if (overshadowing_) overshadowing_->ModelLoaded();
   // A new or opened model is shown whole: extents, then the fit (key -99).
   canvas_->FitToModel();
   RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
 }
 void MainWindow::RedrawView() { RedrawCanvas(); }
+void MainWindow::RedrawSunPathWindow() {
+  if (overshadowing_) overshadowing_->SunMoved();
+}
+void MainWindow::UpdateSunPathDiagram() {
+  if (overshadowing_) overshadowing_->Update();
+}
 
 // --- The model canvas.
 

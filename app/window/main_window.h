@@ -37,6 +37,7 @@ class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
 class EditorCommands;
+class OvershadowingCommands;
 class SelectionCommands;
 class EditingCommands;
 class CanvasEditingKeys;
@@ -96,6 +97,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void SelectionChanged() override;
   void ModelLoaded(bool newModel) override;
   void RedrawView() override;
+  void RedrawSunPathWindow() override;
+  void UpdateSunPathDiagram() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -150,6 +153,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
+  std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

@@ -1,0 +1,265 @@
+// The overshadowing window offscreen: kinds and flags from its menus, the
+// sun dragged with Shift and Alt, the lock, zoom, the shading calculation of
+// the shown surface with its sky results, loading tables that are missing,
+// the export, and the picture saved as PNG, SVG and PDF and copied.
+#include "analysis/solar/ui/overshadowing_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QTest>
+
+#include "analysis/grid/legend.h"
+#include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shading_tables.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "common/drawing_output.h"
+#include "common/sun_position.h"
+#include "common/widgets/drawing_panel.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+#include "model/tests/support/ray_test_models.h"
+#include "testing/test_folder.h"
+
+namespace {
+
+struct WindowScene {
+  WindowScene() : analysis(&model) {
+    raytest::ResetModel(model);
+    const int zone = raytest::AddZone(model, "Room");
+    wall = raytest::AddRectangle(model, zone, kWall, 2, 0.0f, 0.0f, 0.0f, 6000.0f, 3000.0f);
+    window = raytest::AddRectangle(model, zone, kWindow, 2, 0.0f, 2000.0f, 1000.0f, 4000.0f, 2000.0f, raytest::kGlass);
+    raytest::LinkOpening(model, wall, window);
+    // A block 6 m north of the window, which faces north.
+    raytest::AddBox(model, zone, Vector3D(0.0f, 6000.0f, 0.0f), Vector3D(6000.0f, 9000.0f, 6000.0f));
+    model.selectedCount = 1;
+    model.currentObject = window;
+    sun.SetLocation(51.5f * 0.017453292f, 0.0f, 0.0f);
+    sun.SetDayAndHour(172, 12.0f);
+    OvershadowingHost h;
+    h.model = &model;
+    h.analysis = &analysis;
+    h.sun = &sun;
+    h.diagram = &diagram;
+    h.legend = &legend;
+    h.tables = &tables;
+    h.colours.canvas = 0xFFFFFF;
+    h.colours.deflt = 0x000000;
+    h.sunChanged = [this] { ++sunChanges; };
+    h.status = [this](const std::string& s) { status = s; };
+    h.runCommand = [this](int c) { commands.push_back(c); return 1; };
+    h.ask = [this](const std::string& q) { questions.push_back(q); return true; };
+    h.message = [this](const std::string& m) { messages.push_back(m); };
+    h.openFile = [this](const std::string& p) { opened = p; };
+    h.modelPath = [] { return olx::testing::TestFolder() + "/missing.olx"; };
+    w = std::make_unique<OvershadowingWindow>(std::move(h));
+    w->resize(500, 500);
+    w->show();
+    QApplication::processEvents();
+  }
+  QImage Picture() { return w->Image()->Canvas().Image()->copy(); }
+
+  raytest::ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass analysis;
+  SunPositionClass sun;
+  SunPathDiagram diagram;
+  SimpleLegendClass legend;
+  ShadingTableSet tables;
+  std::unique_ptr<OvershadowingWindow> w;
+  int wall = -1, window = -1;
+  int sunChanges = 0;
+  std::string status, opened;
+  std::vector<int> commands;
+  std::vector<std::string> questions, messages;
+};
+
+int Changed(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+QAction* Item(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) return a;
+    if (a->menu())
+      if (QAction* b = Item(a->menu(), text)) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(OvershadowingWindow, ShowsTheDiagramOfTheSelectedWindowWithItsObstruction) {
+  WindowScene s;
+  EXPECT_EQ(s.w->windowTitle(), "ORIELUX: Overshadowing");
+  EXPECT_TRUE(s.w->isWindow());
+  EXPECT_EQ(s.w->Pass().shownObject, s.window);
+  EXPECT_GT(s.w->Pass().drawnOutlines, 0);
+  EXPECT_TRUE(s.diagram.flags & kSunPathOrientation);
+  EXPECT_EQ(s.status, kGeometricCentreWarning);
+  EXPECT_GT(s.w->Image()->width(), 300);
+}
+
+TEST(OvershadowingWindow, EveryKindFromTheMenuDrawsAndTheSameKindChangesNothing) {
+  WindowScene s;
+  QImage last = s.Picture();
+  for (const char* text : {"Sp&herical Projection", "&Equidistant Projection", "&BRE Sunpath Indicator",
+                           "&Orthographic Projection", "&Waldram Diagram", "&Tabulated Data",
+                           "&Stereographic Diagram"}) {
+    QAction* a = Item(s.w->DisplayMenu(), text);
+    ASSERT_NE(a, nullptr) << text;
+    a->trigger();
+    const QImage now = s.Picture();
+    EXPECT_GT(Changed(last, now), 500) << text;
+    last = now;
+  }
+  EXPECT_EQ(s.diagram.kind, 0);
+  // Coefficients show kind 6 with flag 16; choosing the kind again keeps it.
+  s.diagram.flags |= kSunPathCalculated;
+  Item(s.w->DisplayMenu(), "Display Shading &Coefficients")->trigger();
+  EXPECT_EQ(s.diagram.kind, 6);
+  EXPECT_TRUE(s.diagram.flags & kSunPathCoefficients);
+  s.w->SetKind(6);
+  EXPECT_TRUE(s.diagram.flags & kSunPathCoefficients);
+  // "Tabulated Data" shows the daily table again.
+  Item(s.w->DisplayMenu(), "&Tabulated Data")->trigger();
+  EXPECT_FALSE(s.diagram.flags & kSunPathCoefficients);
+}
+
+TEST(OvershadowingWindow, PointFlagsExcludeEachOtherAndHighlightsToggle) {
+  WindowScene s;
+  Item(s.w->DisplayMenu(), "Pts of Equal &Daylight Factor")->trigger();
+  EXPECT_TRUE(s.diagram.flags & kSunPathPointsB);
+  Item(s.w->DisplayMenu(), "Pts of Equal S&ky Factor")->trigger();
+  EXPECT_FALSE(s.diagram.flags & kSunPathPointsB);
+  EXPECT_TRUE(s.diagram.flags & kSunPathPointsC);
+  Item(s.w->DisplayMenu(), " &Hour Lines")->trigger();
+  EXPECT_EQ(s.diagram.highlight, 5);
+  Item(s.w->DisplayMenu(), " &Hour Lines")->trigger();
+  EXPECT_EQ(s.diagram.highlight, 0);
+}
+
+TEST(OvershadowingWindow, DraggingTheSunWithShiftMovesTheDateAndWithAltTheTime) {
+  WindowScene s;
+  s.sun.SetDayAndHour(100, 10.0f);
+  s.w->RedrawDiagram();
+  SunPositionClass target = s.sun;
+  target.SetDayAndHour(250, 15.0f);
+  float p[2], q[2];
+  s.diagram.PlotDirection(p, -target.azimuth, target.altitude, target.latitude);
+  s.w->Drawing().ToScreen(q, p[0], p[1]);
+  const QImage before = s.Picture();
+  s.w->MouseDown(Qt::LeftButton, Qt::ShiftModifier, int(q[0]), int(q[1]));
+  s.w->MouseUp(Qt::LeftButton, Qt::ShiftModifier, int(q[0]), int(q[1]));
+  EXPECT_FLOAT_EQ(s.sun.hour, 10.0f);
+  EXPECT_NE(s.sun.dayOfYear, 100);
+  EXPECT_EQ(s.sunChanges, 1);
+  EXPECT_GT(Changed(before, s.Picture()), 0);
+  const int day = s.sun.dayOfYear;
+  s.w->MouseDown(Qt::LeftButton, Qt::AltModifier, int(q[0]), int(q[1]));
+  s.w->MouseUp(Qt::LeftButton, Qt::AltModifier, int(q[0]), int(q[1]));
+  EXPECT_EQ(s.sun.dayOfYear, day);
+  EXPECT_NE(s.sun.hour, 10.0f);
+  // With another highlight the sun stays, but the release still reports.
+  s.diagram.highlight = 3;
+  const float hour = s.sun.hour;
+  s.w->MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 10);
+  s.w->MouseUp(Qt::LeftButton, Qt::NoModifier, 10, 10);
+  EXPECT_FLOAT_EQ(s.sun.hour, hour);
+  EXPECT_EQ(s.sunChanges, 3);
+}
+
+TEST(OvershadowingWindow, LockKeepsTheObjectWhenTheSelectionChanges) {
+  WindowScene s;
+  s.w->ToggleLock();
+  EXPECT_EQ(s.diagram.lockedObject, s.window);
+  s.model.selectedCount = 2;
+  s.w->RedrawDiagram();
+  EXPECT_EQ(s.w->Pass().shownObject, s.window);
+  s.w->ToggleLock();
+  EXPECT_EQ(s.diagram.lockedObject, -1);
+  s.w->RedrawDiagram();
+  EXPECT_EQ(s.w->Pass().shownObject, -1);
+}
+
+TEST(OvershadowingWindow, ZoomAndPanChangeTheViewAndFitRestoresIt) {
+  WindowScene s;
+  const float scale = s.w->Drawing().scale.x;
+  s.w->ZoomIn();
+  EXPECT_GT(s.w->Drawing().scale.x, scale);
+  s.w->ZoomToFit();
+  EXPECT_FLOAT_EQ(s.w->Drawing().scale.x, scale);
+  const float ox = s.w->Drawing().origin.x;
+  s.w->MouseDown(Qt::RightButton, Qt::NoModifier, 100, 100);
+  s.w->MouseMove(Qt::RightButton, Qt::NoModifier, 160, 100);
+  s.w->MouseUp(Qt::RightButton, Qt::NoModifier, 160, 100);
+  EXPECT_NE(s.w->Drawing().origin.x, ox);
+}
+
+TEST(OvershadowingWindow, CalculatedShadingGivesTheGridItsSkyFactorsAndExport) {
+  WindowScene s;
+  s.diagram.SetGridSteps(10.0f, 10.0f);
+  ShadingMaskAccuracy() = kAccuracyLow;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_TRUE(s.diagram.flags & kSunPathCalculated);
+  EXPECT_EQ(s.diagram.gridObject, s.window);
+  // The block in front cuts the vertical sky component below 39.6 %.
+  EXPECT_GT(s.diagram.verticalSkyComponent, 5.0f);
+  EXPECT_LT(s.diagram.verticalSkyComponent, 39.0f);
+  EXPECT_LT(s.diagram.unweightedVisible, 100.0f);
+  const std::string path = olx::testing::TestFolder() + "/shading";
+  ASSERT_EQ(s.w->ExportShadingData(path), 1);
+  EXPECT_EQ(s.opened, path + ".txt");
+  QFile f(QString::fromStdString(path + ".txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("shading: 36  9"));
+}
+
+TEST(OvershadowingWindow, MissingTablesAskToCalculateTheAdjacencies) {
+  WindowScene s;
+  EXPECT_EQ(s.w->LoadTables(), 0);
+  ASSERT_EQ(s.questions.size(), 1u);
+  EXPECT_EQ(s.questions[0], "No shading tables found.  Would you like to calculate inter-zonal adjacencies now?");
+  ASSERT_EQ(s.commands.size(), 1u);
+  EXPECT_EQ(s.commands[0], 9001);
+}
+
+TEST(OvershadowingWindow, ShadingWithoutASurfaceSaysSo) {
+  WindowScene s;
+  s.model.selectedCount = 0;
+  EXPECT_EQ(s.w->CalculateShading(false), 0);
+  EXPECT_EQ(s.messages.size(), 1u);
+  EXPECT_EQ(s.w->ExportShadingData(olx::testing::TestFolder() + "/x.txt"), 0);
+}
+
+TEST(OvershadowingWindow, SavesPngSvgAndPdfAndCopies) {
+  WindowScene s;
+  const std::string dir = olx::testing::TestFolder();
+  ASSERT_EQ(s.w->SavePicture(dir + "/d.png"), 1);
+  EXPECT_EQ(s.status, "Sunpath saved as bitmap.");
+  QImage png(QString::fromStdString(dir + "/d.png"));
+  EXPECT_EQ(png.size(), s.Picture().size());
+  ASSERT_EQ(s.w->SavePicture(dir + "/d.svg"), 1);
+  QFile svg(QString::fromStdString(dir + "/d.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svg.readAll();
+  EXPECT_TRUE(svgText.contains("<svg"));
+  EXPECT_TRUE(svgText.contains("Stereographic Diagram"));
+  ASSERT_EQ(s.w->SavePicture(dir + "/d.pdf"), 1);
+  QFile pdf(QString::fromStdString(dir + "/d.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+  EXPECT_GT(s.w->CopyPicture(kCopyPicture), 0);
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+  // After saving the window shows its picture again.
+  EXPECT_GT(s.w->Pass().drawnOutlines, 0);
+}

@@ -1,0 +1,113 @@
+#include "app/window/overshadowing_commands.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <QDesktopServices>
+#include <QWidget>
+
+#include "analysis/grid/legend.h"
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "app/command_dispatcher.h"
+#include "app/command_ids.h"
+#include "app/interface_callbacks.h"
+#include "app/program.h"
+#include "common/length_units.h"
+#include "common/sun_position.h"
+#include "common/widgets/window_place_widget.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+OvershadowingCommands::OvershadowingCommands(OrieluxProgram& program, QWidget* mainWindow)
+    : program_(program), mainWindow_(mainWindow) {}
+
+OvershadowingWindow* OvershadowingCommands::Window() const { return window_.data(); }
+
+int OvershadowingCommands::ShowWindow() {
+  if (!window_) {
+    OrieluxProgram& p = program_;
+    const UserSettings& u = p.Settings();
+    OvershadowingHost h;
+    h.model = &p.Model();
+    h.analysis = &p.Analysis();
+    h.sun = &SunPosition;
+    h.diagram = &TheSunPathDiagram();
+    h.legend = &TheSunPathLegend();
+    h.tables = &TheShadingTables();
+    h.colours.grid = TColor(u.gridColour);
+    h.colours.deflt = TColor(u.defaultColour);
+    h.colours.selected = TColor(u.selectedColour);
+    h.colours.cursor = TColor(u.cursorColour);
+    h.colours.canvas = TColor(u.canvasColour);
+    h.skyModel = p.Analysis().settings.skyModel;
+    h.modelPath = [&p] { return p.CurrentFile(); };
+    // The program's date and time follow (as from a peer: this window
+    // redraws itself).
+    h.sunChanged = [&p] {
+      p.Model().UpdateInterface(-kEvDay);
+      p.Model().UpdateInterface(-kEvTime);
+    };
+    h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
+    h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
+    h.ask = [&p](const std::string& text) {
+      return p.Model().ShowMessage(text, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,
+                                   MessageSink::kResultNo) == MessageSink::kResultYes;
+    };
+    h.message = [&p](const std::string& text) {
+      p.Model().ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconInformation);
+    };
+    h.openFile = [](const std::string& path) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
+    if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
+    window_ = new OvershadowingWindow(std::move(h), mainWindow_);
+  }
+  if (!placed_) {
+    CentreControlOn(mainWindow_, window_);
+    placed_ = true;
+  }
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  return 1;
+}
+
+void OvershadowingCommands::SunMoved() {
+  if (window_ && window_->isVisible()) window_->RedrawDiagram();
+}
+
+void OvershadowingCommands::Update() {
+  TheSunPathLegend().Invalidate();
+  SunMoved();
+}
+
+void OvershadowingCommands::ModelLoaded() {
+  SunPathDiagram& d = TheSunPathDiagram();
+  d.gridObject = -1;
+  d.lockedObject = -1;
+  d.flags &= ~kSunPathCalculated;
+  SunMoved();
+}
+
+int OvershadowingCommands::EditSubdivision(int command) {
+  SubdivisionDialog dialog(TheSubdivisionSettings(), GlobalLengthUnits, mainWindow_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  TheSubdivisionSettings() = dialog.Values();
+  const char* what = command == cmd::kSensorPoints ? "Sensor points" : "Rectangular tiles";
+  program_.Model().ShowMessage(std::string(what) + " are not available in this version; the subdivision settings are kept.",
+                               MessageSink::kButtonsOk, MessageSink::kIconInformation);
+  return 1;
+}
+
+void BindOvershadowingCommands(CommandSet& set, OvershadowingCommands& host) {
+  set.Bind(cmd::kSunPathDiagram, [&host](int) { return Recorded(host.ShowWindow()); });
+  set.Bind(cmd::kSensorPoints, [&host](int) { return Recorded(host.EditSubdivision(cmd::kSensorPoints)); });
+  set.Bind(cmd::kRectangularTiles, [&host](int) { return Recorded(host.EditSubdivision(cmd::kRectangularTiles)); });
+}
+
+}  // namespace olx::app

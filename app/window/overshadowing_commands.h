@@ -1,0 +1,43 @@
+#pragma once
+// The overshadowing window in the main program: "&Sun-Path Diagram..."
+// (command 9028) shows the non-modal window (built on first use, centred
+// over the main window the first time), which follows the sun, the
+// selection and loaded models; and the surface subdivision dialog of
+// "&Sensor Points..." and "&Rectangular Tiles..." (5032, 5033), which keeps
+// the tile settings.
+#include <QPointer>
+
+class OvershadowingWindow;
+class QWidget;
+
+namespace olx::app {
+
+class CommandSet;
+class OrieluxProgram;
+
+class OvershadowingCommands {
+ public:
+  OvershadowingCommands(OrieluxProgram& program, QWidget* mainWindow);
+
+  int ShowWindow();
+  // Null until first shown.
+  OvershadowingWindow* Window() const;
+  // The sun moved or the selection changed: redraw when shown.
+  void SunMoved();
+  // The diagram's data changed: the legend is set anew, then a redraw.
+  void Update();
+  // A model was loaded: no calculated grid, no lock.
+  void ModelLoaded();
+  // The subdivision dialog of 5032 or 5033; 1 when its values were kept.
+  int EditSubdivision(int command);
+
+ private:
+  OrieluxProgram& program_;
+  QWidget* mainWindow_;
+  QPointer<OvershadowingWindow> window_;  // a child window of the main window
+  bool placed_ = false;
+};
+
+void BindOvershadowingCommands(CommandSet& set, OvershadowingCommands& host);
+
+}  // namespace olx::app

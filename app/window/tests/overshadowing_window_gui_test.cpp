@@ -1,0 +1,140 @@
+// The overshadowing window and the subdivision and surface shading dialogs
+// reached from the main program: "Sun-Path Diagram..." shows the diagram of
+// the sample house's south window, which follows the selection; the
+// surface shading dialog of its shading button computes the window's sky
+// grid; "Sensor Points..." keeps the subdivision settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "analysis/solar/overshadowing.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "app/command_dispatcher.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "app/window/overshadowing_commands.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct Answers : MessagePresenter {
+  std::vector<std::string> shown;
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
+    shown.push_back(text);
+    return buttons.escapeResult;
+  }
+};
+
+// Accepts the first shown dialog of that name once the event loop runs.
+void AcceptDialogSoon(const char* name, std::function<void(QDialog*)> edit = {}) {
+  QTimer::singleShot(0, [name, edit] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == name && d->isVisible()) {
+        if (edit) edit(d);
+        d->accept();
+      }
+  });
+}
+
+struct SunPathWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  Answers answers;
+  std::unique_ptr<MainWindow> window;
+  int southWindow = -1;
+
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    const std::string model = olx::testing::TestFolder() + "/house.olx";
+    std::filesystem::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", model,
+                               std::filesystem::copy_options::overwrite_existing);
+    program.RunCommandLine(JoinArguments({model}), [](int, int) {});
+    Model3DClass& m = program.Model();
+    float lowest = 0.0f;
+    for (int k = 0; k < m.GetObjectCount(); ++k)
+      if (m.objects[k].type == kWindow && m.objects[k].normal.y < lowest) lowest = m.objects[k].normal.y, southWindow = k;
+    ASSERT_GE(southWindow, 0);
+    m.SelectObject(southWindow, 0);
+    m.selectedCount = 1;
+    m.currentObject = southWindow;
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+};
+
+}  // namespace
+
+TEST_F(SunPathWindowTest, TheCommandShowsTheDiagramOfTheSelectedWindow) {
+  EXPECT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Pass().shownObject, southWindow);
+  EXPECT_TRUE(TheSunPathDiagram().flags & kSunPathOrientation);
+  // Facing south: the orientation is near 180 degrees.
+  EXPECT_NEAR(std::fabs(TheSunPathDiagram().orientation), 3.14159f, 0.5f);
+  // A second command shows the same window.
+  EXPECT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  EXPECT_EQ(window->findChildren<OvershadowingWindow*>().size(), 1);
+  // Nothing selected: the window shows no object.
+  program.Model().selectedCount = 0;
+  program.Model().UpdateInterface(288);
+  EXPECT_EQ(w->Pass().shownObject, -1);
+}
+
+TEST_F(SunPathWindowTest, ShadingButtonOpensTheSurfaceShadingDialogAndCalculates) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  AcceptDialogSoon("DlgShading", [](QDialog* d) {
+    d->findChild<QLineEdit*>("EditAzimuth")->setText("10");
+    d->findChild<QLineEdit*>("EditAltitude")->setText("10");
+    ShadingMaskAccuracy() = -1.0f;
+  });
+  ShadingMaskAccuracy() = -1.0f;
+  w->findChild<QToolButton*>("SpeedButtonShading")->click();
+  const SunPathDiagram& d = TheSunPathDiagram();
+  EXPECT_EQ(d.columns, 36);
+  EXPECT_EQ(d.rows, 9);
+  EXPECT_TRUE(d.flags & kSunPathCalculated);
+  EXPECT_EQ(d.gridObject, southWindow);
+  EXPECT_GT(d.verticalSkyComponent, 0.0f);
+  EXPECT_LE(d.verticalSkyComponent, 39.7f);
+}
+
+TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {
+  const SubdivisionSettings before = TheSubdivisionSettings();
+  AcceptDialogSoon("DlgSubdivisions", [](QDialog* d) { d->findChild<QLineEdit*>("EditSubdivideX")->setText("750"); });
+  EXPECT_EQ(program.Dispatcher().DoCommand(5032, 0), 1);
+  EXPECT_FLOAT_EQ(TheSubdivisionSettings().sizeX, 750.0f);
+  ASSERT_FALSE(answers.shown.empty());
+  EXPECT_NE(answers.shown.back().find("Sensor points"), std::string::npos);
+  // Cancel keeps them.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "DlgSubdivisions") d->reject();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(5033, 0), 0);
+  EXPECT_FLOAT_EQ(TheSubdivisionSettings().sizeX, 750.0f);
+  TheSubdivisionSettings() = before;
+}
