@@ -258,7 +258,7 @@ int OvershadowingPass::Run() {
   if (d_.kind < 0 || d_.kind > 5) {
     // The tables draw no overlay but read the surface's orientation.
     if (model_.GetObjectNodeCount(p) > 2 && (po.flags & kObjSurface)) {
-      d_.orientation = model_.GetObjectOrientation(p, 3);
+      d_.orientation = model_.GetObjectSunAngle(p, sun_, 3);
       d_.flags |= kSunPathOrientation;
     }
     if ((d_.flags & kSunPathCalculated) && d_.gridObject == p) CalcSkyFactors(d_, &model_, p, options.skyModel);
@@ -279,7 +279,7 @@ int OvershadowingPass::Run() {
     const int nodes = model_.GetObjectNodeCount(p);
     warning = nodes > 1;
     if (nodes > 2 && (po.flags & kObjSurface)) {
-      d_.orientation = model_.GetObjectOrientation(p, 3);
+      d_.orientation = model_.GetObjectSunAngle(p, sun_, 3);
       d_.flags |= kSunPathOrientation;
     }
     const int parent = model_.GetObjectParentLink(p);

@@ -703,9 +703,12 @@ void SunPathPainter::DrawInfoBlock(int opaque) {
       line("Date: " + date + QString::asprintf(" (%d)        ", sun_.dayOfYear));
       line(shading);
     } else {
-      x = float(g_.width) - 20.0f * xw;
+      // Twenty widths of "X" from the right edge, moved left when the
+      // line would not fit.
+      const QString when = "Date/Time: " + time.trimmed() + ", " + date;
+      x = std::min(float(g_.width) - 20.0f * xw, float(g_.width) - g_.GetTextWidth(when) - xw);
       y = th / 2.0f + 2.0f;
-      line("Date/Time: " + time.trimmed() + ", " + date + QString(13, QChar(' ')));
+      line(when + QString(13, QChar(' ')));
       line(shading);
       line(DegreeText("HSA: %0.1f@, ", hsa * kDeg) + DegreeText("VSA: %0.1f@     ", vsa * kDeg));
     }

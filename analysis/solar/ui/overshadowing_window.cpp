@@ -263,7 +263,7 @@ void OvershadowingWindow::DrawBody(int) {
   const int shown = d.GetShownObject(m);
   painter_->shownObject = shown;
   if (shown >= 0) {
-    painter_->shownAzimuth = m.GetObjectOrientation(shown, 3) * kDeg;
+    painter_->shownAzimuth = m.GetObjectSunAngle(shown, *host_.sun, 3) * kDeg;
     painter_->shownAltitude = m.GetObjectOrientation(shown, 1) * kDeg;
   }
   painter_->DrawBody(0);
