@@ -127,6 +127,17 @@ bool ChunkReader::SkipPayload(std::string_view tag, std::int32_t length) {
   return LoadPayload(tag, length);
 }
 
+bool ChunkReader::GiveBack(std::size_t count) {
+  if (count == 0) return true;
+  if (count > payload_.size()) return Fail("chunk surplus beyond its payload");
+  if (!device_.isSequential()) {
+    if (!device_.seek(device_.pos() - static_cast<qint64>(count))) return Fail("cannot step back in the file");
+    return true;
+  }
+  for (std::size_t i = 0; i < count; ++i) device_.ungetChar(static_cast<char>(payload_[payload_.size() - 1 - i]));
+  return true;
+}
+
 bool ChunkReader::Next(ChunkView& chunk) {
   chunk = ChunkView{};
   std::string_view tag;
@@ -149,7 +160,9 @@ ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& kn
       if (!SkipPayload(tag, length)) return ChunkReadStatus::Corrupt;
     } else {
       if (!LoadPayload(tag, length)) return ChunkReadStatus::Corrupt;
-      action = handler(ChunkView{tag, std::span<const std::uint8_t>(payload_.data(), payload_.size())});
+      const ChunkView view{tag, std::span<const std::uint8_t>(payload_.data(), payload_.size())};
+      action = handler(view);
+      if (action == ChunkAction::Consumed && !GiveBack(view.surplus)) return ChunkReadStatus::Corrupt;
     }
     switch (action) {
       case ChunkAction::Consumed:

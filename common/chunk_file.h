@@ -118,6 +118,10 @@ class ByteCursor {
 struct ChunkView {
   std::string_view tag;                    // up to the first NUL of the 8 bytes
   std::span<const std::uint8_t> payload;   // exactly `length` bytes
+  // Set by a handler that finds the chunk's stored length too long (an old
+  // writer counted bytes it never wrote): how many bytes at the payload's
+  // end belong to what follows. The reader steps back over them.
+  mutable std::size_t surplus = 0;
 
   bool TagIs(std::string_view name) const { return tag == name; }
   ByteCursor Cursor() const { return ByteCursor(payload); }
@@ -166,6 +170,8 @@ class ChunkReader {
   Header ReadHeader(std::string_view& tag, std::int32_t& length);
   bool LoadPayload(std::string_view tag, std::int32_t length);
   bool SkipPayload(std::string_view tag, std::int32_t length);
+  // Puts the last `count` payload bytes back to be read again.
+  bool GiveBack(std::size_t count);
   bool Fail(std::string message);
 
   QIODevice& device_;

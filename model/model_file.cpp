@@ -141,7 +141,10 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   if (chunk.payload.empty() && !IsForeignModelChunk(tag) && tag != kElementChunkTag &&
       tag != kScheduleChunkTag)
     return ChunkAction::Unknown;
-  s.contents.keptChunks.push_back({std::string(tag), {chunk.payload.begin(), chunk.payload.end()}});
+  size_t own = chunk.payload.size();
+  if (project.grid && project.grid->OwnsChunk(tag)) own = std::min(own, project.grid->OwnBytes(tag, chunk.payload));
+  chunk.surplus = chunk.payload.size() - own;
+  s.contents.keptChunks.push_back({std::string(tag), {chunk.payload.begin(), chunk.payload.begin() + std::ptrdiff_t(own)}});
   return ChunkAction::Consumed;
 }
 

@@ -16,6 +16,9 @@
 //   BMPv500, then the kept chunks in the order they were read. A chunk whose
 //   owner is not given (library, schedules) is kept as bytes and written in
 //   its owner's place.
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +70,13 @@ class ModelChunkOwner {
   virtual void CommitChunks() = 0;
   // The chunks the writer writes, in order, after the model's own.
   virtual std::vector<KeptChunk> ChunksToWrite() = 0;
+  // How many bytes of a chunk's payload are the chunk's own: fewer than the
+  // stored length when an old writer stored a longer length than it wrote
+  // (the rest belongs to the next chunk).
+  virtual std::size_t OwnBytes(std::string_view tag, std::span<const std::uint8_t> payload) const {
+    (void)tag;
+    return payload.size();
+  }
 };
 
 // Everything a model file carries beside the model tables and the

@@ -98,6 +98,22 @@ bool BaseGridClass::IsGridChunkTag(const std::string& tag) {
   return tag == kGridChunkTag || tag == kVolumeChunkTag || tag == kOldVolumeChunkTag || tag == kOffsetChunkTag;
 }
 
+size_t BaseGridClass::GridChunkBodyBytes(std::span<const uint8_t> payload) {
+  ByteCursor in(payload);
+  GridHeader h;
+  float plane = 0.0f;
+  if (!in.ReadRecord(h) || !in.ReadFloat(plane) || h.cols < 1 || h.rows < 1 ||
+      int64_t(h.cols) * h.rows > kMaxGridNodes)
+    return 0;
+  const size_t nodeBytes = size_t(h.cols) * size_t(h.rows) * sizeof(GridNode);
+  if (!in.Skip(nodeBytes)) return 0;
+  uint16_t counts[3] = {};
+  for (uint16_t& c : counts)
+    if (!in.ReadUInt16(c)) return 0;
+  const size_t body = kGridFixedBytes + nodeBytes + (size_t(counts[0]) + counts[1] + counts[2]) * sizeof(GridLine);
+  return body <= payload.size() ? body : 0;
+}
+
 int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly) {
   if (!HasNodes()) return 0;
   const size_t lineCount = size_t(nx) + ny + nz;

@@ -27,3 +27,9 @@ std::vector<KeptChunk> GridModelChunks::ChunksToWrite() {
   for (BaseGridClass::RawChunk& c : grid_.ModelChunks()) out.push_back({std::move(c.tag), std::move(c.payload)});
   return out;
 }
+
+std::size_t GridModelChunks::OwnBytes(std::string_view tag, std::span<const std::uint8_t> payload) const {
+  if (tag != kGridChunkTag) return payload.size();
+  const std::size_t body = BaseGridClass::GridChunkBodyBytes(payload);
+  return body != 0 && body + kOldGridLengthSurplus == payload.size() ? body : payload.size();
+}

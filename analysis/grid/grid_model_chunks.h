@@ -14,6 +14,8 @@ class GridModelChunks : public ModelChunkOwner {
   bool PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) override;
   void CommitChunks() override;
   std::vector<KeptChunk> ChunksToWrite() override;
+  // A grid chunk stored with the old length (6 bytes more than its body).
+  std::size_t OwnBytes(std::string_view tag, std::span<const std::uint8_t> payload) const override;
 
  private:
   BaseGridClass& grid_;

@@ -101,3 +101,50 @@ TEST_F(GridModelFile, CorruptGridChunkLeavesGridAndModelAsTheyWere) {
   EXPECT_FLOAT_EQ(target.grid.GetValue(1, 1, 0), 4.0f);
   EXPECT_EQ(model.GetObjectCount(), objects);
 }
+
+namespace {
+
+// Offset of the first chunk with the tag, or 0.
+size_t FindChunk(const std::vector<uint8_t>& bytes, const char* tag) {
+  size_t at = kSignatureSize;
+  while (at + 12 <= bytes.size()) {
+    if (std::strcmp(reinterpret_cast<const char*>(&bytes[at]), tag) == 0) return at;
+    int32_t length;
+    std::memcpy(&length, &bytes[at + 8], 4);
+    at += 12 + size_t(length);
+  }
+  return 0;
+}
+
+std::string OldFixture() { return olx::testing::SourceDir() + "/analysis/grid/tests/data/old_grid_length.olx"; }
+
+}  // namespace
+
+// The fixture is a model file with a grid, its volume and offsets whose grid
+// chunk carries the old length. Older writers stored the grid chunk's length 6 bytes longer than its body;
+// the chunks after it (here the volume and the offsets) must still be found.
+TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
+  const std::vector<uint8_t> old = ReadBytes(OldFixture());
+  const size_t at = FindChunk(old, "GRDv402");
+  ASSERT_NE(at, 0u);
+  TestGrid target(2, 2, 2);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  ASSERT_EQ(ReadModelFile(project, OldFixture()), 1);
+  EXPECT_EQ(target.grid.Title(), "Old Grid");
+  EXPECT_FLOAT_EQ(target.grid.GetValue(3, 2, 1), 11.5f);
+  ASSERT_FALSE(target.grid.cells.empty());
+  EXPECT_FLOAT_EQ(target.grid.cells[5].vector[1], 2.0f);
+  EXPECT_EQ(target.grid.offsetsOn, 1);
+  EXPECT_GT(model.GetObjectCount(), 0);
+
+  // Written back with the true length; every other byte the same.
+  std::vector<uint8_t> now = ModelFileBytes(project);
+  ASSERT_EQ(now.size(), old.size());
+  int32_t oldLength, newLength;
+  std::memcpy(&oldLength, &old[at + 8], 4);
+  std::memcpy(&newLength, &now[at + 8], 4);
+  EXPECT_EQ(oldLength, newLength + 6);
+  std::memcpy(&now[at + 8], &oldLength, 4);
+  EXPECT_EQ(now, old);
+}
