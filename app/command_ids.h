@@ -166,8 +166,11 @@ inline constexpr int kProjectHourlyAnalemma = 9022;
 inline constexpr int kProjectAnnualSunPath = 9025;
 inline constexpr int kSolarProfile = 9026;
 inline constexpr int kSunPathDiagram = 9028;
+inline constexpr int kLightingLevels = 9030;
+inline constexpr int kDaylightAutonomy = 9046;
 inline constexpr int kErrorLog = 9051;
 inline constexpr int kCfdGrid = 9055;
+inline constexpr int kFitGridToSelection = 9060;  // 0 2-D, -1 3-D, 1 form fit
 inline constexpr int kImportScale = 9600;
 
 // Tools.

@@ -443,8 +443,6 @@ void BindFileCommands(CommandSet& set, FileCommands& files) {
   set.Bind(cmd::kPrintSetup, [f](int) { return Recorded(f->Host().printSetup ? f->Host().printSetup() : 0); });
   set.Bind(cmd::kPrint, [f](int) { return Recorded(f->Print()); });
   set.Bind(cmd::kSaveResults, pending("Saving results"));
-  set.Bind(cmd::kSaveGrid, pending("Saving the analysis grid"));
-  set.Bind(cmd::kImportGrid, pending("Importing grid data"));
   for (const struct QuickExport& q : kQuickExports)
     for (int c : {q.command, q.command + 1})
       set.Bind(c, [f, c](int) {

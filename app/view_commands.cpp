@@ -219,7 +219,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
       {cmd::kBackgroundSettings, "The background bitmap settings"},
       {cmd::kViewSettings, "The view settings"},
       {cmd::kExportValues, "Exporting object values"},
-      {cmd::kColourScale, "The colour scale"},
       {cmd::kOpenGLView, "The OpenGL view"},
       {cmd::kVrmlPreview, "The VRML preview"},
       {cmd::kShadowDisplay, "The shadow display"},
@@ -234,7 +233,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
       {cmd::kRayDisplay, "The ray display"},
       {cmd::kRayAnimation, "The ray animation"},
       {cmd::kAnimationFrames, "Saving animation frames"},
-      {cmd::kAnalysisGrid, "The analysis grid"},
   };
   for (const Pending& p : kPending) {
     const char* what = p.what;

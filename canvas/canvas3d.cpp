@@ -33,6 +33,7 @@ void Canvas3DClass::Redraw(int full) {
   }
   // The sketch cleared the picture (overlayStart tells the tools): the
   // overlays go back on top even after a cut-short quick redraw.
+  if (layers && canvas) layers(full);
   if (overlays) overlays(full);
   if (canvas) canvas->Flush();
   UpdateControl();

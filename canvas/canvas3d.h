@@ -56,6 +56,9 @@ class Canvas3DClass : public ModelViewCursor {
   TColor gridColour = clGray;
   Draw3DSurface surface{*this, gridColour};
   ModelSketch* sketch = nullptr;  // set by the program (not owned)
+  // Analysis layers drawn over the model (the analysis grid), before the
+  // editing overlays.
+  std::function<void(int full)> layers;
   // The editing overlays redrawn after the sketch (the editing cursor's).
   std::function<void(int full)> overlays;
   // Whether the last redraw was cut short by waiting input.

@@ -4,6 +4,7 @@
 // object serves parallel work (one per item, from a fixed seed); the free
 // functions use the one generator of the program.
 #include <cstdint>
+#include <initializer_list>
 
 class Random15 {
  public:
@@ -20,6 +21,19 @@ class Random15 {
  private:
   std::uint32_t state_;
 };
+
+// A fixed mix of a calculation's seed and two item numbers (an object and a
+// cell, a node and a slice): the seed of one item's generator, the same in
+// every run, on every thread and machine; never 0.
+inline std::uint32_t MixSeed(std::uint32_t seed, std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = seed ^ 0x9E3779B9u;
+  for (std::uint32_t v : {a, b}) {
+    h ^= v + 0x7F4A7C15u + (h << 6) + (h >> 2);
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+  }
+  return h ? h : 1u;
+}
 
 // The program's generator.
 Random15& ProgramRandom();

@@ -308,6 +308,12 @@ int BaseGridClass::GetDisplayNodePoint(int col, int row, Vector3D* out) const {
   return 1;
 }
 
+int BaseGridClass::GetNodePoint(int col, int row, Vector3D& out) const {
+  if (!InGrid(col, row) || nodes[size_t(NodeIndex(col, row))].state <= kNodeExcluded) return 0;
+  GridToModelPoint(float(col), float(row), &out);
+  return 1;
+}
+
 void BaseGridClass::GetPlaneRange(float* min, float* max) const {
   const int a = NormalAxis();
   *min = header.minExtent[a];

@@ -34,6 +34,8 @@ inline constexpr const char* kGridChunkTag = "GRDv402";
 inline constexpr const char* kVolumeChunkTag = "G3Dv520";
 inline constexpr const char* kOldVolumeChunkTag = "G3Dv402";
 inline constexpr const char* kOffsetChunkTag = "GHTv520";
+// Older writers stored the grid chunk's length 6 bytes longer than its body.
+inline constexpr size_t kOldGridLengthSurplus = 6;
 
 // The most nodes and volume cells a grid holds; larger requests are refused
 // like a failed allocation.
@@ -107,6 +109,9 @@ class BaseGridClass {
   void GridToModelPoint(float col, float row, Vector3D* out) const;
   void GridToDisplayPoint(float col, float row, Vector3D* out) const;
   int GetDisplayNodePoint(int col, int row, Vector3D* out) const;
+  // 1 and the node's model position (the plane position plus the node's
+  // offset) for a node inside the grid that holds data; 0 otherwise.
+  int GetNodePoint(int col, int row, Vector3D& out) const;
   void GridToDisplayPointAtValue(float col, float row, float value, Vector3D* out) const;
   void SetNormalCoordinate(Vector3D* point, float value) const;
 
@@ -151,6 +156,9 @@ class BaseGridClass {
   std::vector<RawChunk> ModelChunks();
   int ReadModelChunks(const std::vector<RawChunk>& chunks);
   static bool IsGridChunkTag(const std::string& tag);
+  // The bytes a grid chunk body spans by its own counts (header, nodes,
+  // line counts and lines); 0 when the bytes do not hold that much.
+  static size_t GridChunkBodyBytes(std::span<const uint8_t> payload);
 
   // --- Text, Radiance and CFD exchange (grid_text.cpp) ---
   int ExportText(const std::string& path, const char* dataName);

@@ -27,18 +27,6 @@ constexpr int kPropRefractiveIndex = 4;
 // Sample rows and columns of a surface at most (25 at full density).
 constexpr int kMaxSteps = 64;
 
-// A fixed mix of the run's seed, the object and the cell: the generator of
-// one direction, the same in every run and on every thread.
-std::uint32_t MixSeed(std::uint32_t seed, std::uint32_t object, std::uint32_t cell) {
-  std::uint32_t h = seed ^ 0x9E3779B9u;
-  for (std::uint32_t v : {object, cell}) {
-    h ^= v + 0x7F4A7C15u + (h << 6) + (h >> 2);
-    h *= 0x85EBCA6Bu;
-    h ^= h >> 13;
-  }
-  return h ? h : 1u;
-}
-
 float Fraction(Random15& r) { return r.NextFraction(); }
 
 // Runs body(i) for i in [begin, end): on TBB or in order.

@@ -5,6 +5,7 @@
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
 #include "app/window/overshadowing_commands.h"
+#include "app/window/grid_commands.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -128,6 +129,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                              [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }});
   overshadowing_ = std::make_unique<OvershadowingCommands>(program_, this);
   BindOvershadowingCommands(*windowCommands_, *overshadowing_);
+  grid_ = std::make_unique<GridParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
+  BindGridCommands(*windowCommands_, *grid_);
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();
@@ -155,6 +158,7 @@ MainWindow::~MainWindow() {
   view_ = nullptr;
   // The window's commands go before the parts they call.
   windowCommands_.reset();
+  grid_.reset();
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
   program_.Status().SetDisplay(nullptr);

@@ -26,6 +26,7 @@ namespace olx::app {
 
 class OrieluxProgram;
 class FileCommands;
+class GridParts;
 class ModelViewParts;
 class CommandSet;
 class KeyRouter;
@@ -55,6 +56,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The editing cursor of the model canvas.
   EditCursorClass& Editing();
   ModelCanvas& Canvas() { return *canvas_; }
+  GridParts& Grid() { return *grid_; }
   FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
   CommandEntryBox* Entry() const { return entry_; }
@@ -154,6 +156,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
+  std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

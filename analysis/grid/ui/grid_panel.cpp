@@ -41,10 +41,10 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   layout->addWidget(showButton);
   layout->addWidget(settingsButton);
   connect(showButton, &QPushButton::clicked, this, [this] {
-    if (runCommand) runCommand(8200, 0);
+    Run(commands.showGrid, 0);
   });
   connect(settingsButton, &QPushButton::clicked, this, [this] {
-    if (runCommand) runCommand(9011, 0);
+    Run(commands.gridSettings, 0);
   });
 
   auto* display = new QGroupBox(QStringLiteral("Display"), this);
@@ -87,7 +87,7 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   scaleMenu->addAction(QStringLiteral("&Fit Displayed Values"), this, &GridPanel::FitScale);
   scaleMenu->addAction(QStringLiteral("&Custom Colours..."), this, &GridPanel::CustomColours);
   scaleMenu->addAction(QStringLiteral("&Properties..."), this, [this] {
-    if (runCommand) runCommand(2046, 0);
+    Run(commands.colourScale, 0);
   });
   connect(scaleMenu, &QMenu::aboutToShow, this, [this, lock] { lock->setChecked(legend_.scaleLocked != 0); });
   connect(scaleButton, &QPushButton::clicked, this,
@@ -111,7 +111,7 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   layout->addWidget(position);
   connect(axisCombo, qOverload<int>(&QComboBox::activated), this, [this] { AxisChanged(true); });
   connect(extentsButton, &QPushButton::clicked, this, [this] {
-    if (runCommand) runCommand(2043, 0);
+    Run(commands.adjustExtents, 0);
   });
   animateMenu = new QMenu(this);
   QAction* animate = animateMenu->addAction(QStringLiteral("&Animate Section"), this, [this] { Animate(false); });
@@ -132,13 +132,13 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
           [this] { animateMenu->popup(animateButton->mapToGlobal(QPoint(animateButton->width(), 0))); });
   fitMenu = new QMenu(this);
   fitMenu->addAction(QStringLiteral("Fit Grid in &Current Axis (2D)"), this, [this] {
-    if (runCommand) runCommand(9060, 0);
+    Run(commands.fitGrid, 0);
   });
   fitMenu->addAction(QStringLiteral("Fit Grid Extents in All Axis (3D)"), this, [this] {
-    if (runCommand) runCommand(9060, -1);
+    Run(commands.fitGrid, -1);
   });
   fitMenu->addAction(QStringLiteral("&Form Fit in Current Axis (2D)"), this, [this] {
-    if (runCommand) runCommand(9060, 1);
+    Run(commands.fitGrid, 1);
   });
   connect(fitButton, &QPushButton::clicked, this,
           [this] { fitMenu->popup(fitButton->mapToGlobal(QPoint(fitButton->width(), fitButton->height()))); });
@@ -158,6 +158,10 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   layout->addWidget(calc);
   layout->addStretch();
   UpdateFromGrid();
+}
+
+void GridPanel::Run(int command, int argument) {
+  if (command != 0 && runCommand) runCommand(command, argument);
 }
 
 void GridPanel::Redraw() {
@@ -283,9 +287,8 @@ void GridPanel::Animate(bool saveFrames) {
 }
 
 void GridPanel::Calculate() {
-  static constexpr int kCommands[4] = {9030, 9033, 9034, 9055};
   for (int k = 0; k < 4; ++k)
-    if (calcKind[k]->isChecked() && runCommand) runCommand(kCommands[k], 0);
+    if (calcKind[k]->isChecked()) Run(commands.calculations[k], 0);
   if (calcKind[4]->isChecked() && chooseCfdFile) {
     const std::string path = chooseCfdFile();
     if (!path.empty()) grid_.LoadCFDResults(path);

@@ -38,6 +38,17 @@ class GridPanel : public QWidget {
   void Animate(bool saveFrames);
   void Calculate();
 
+  // The command numbers the panel's buttons run (0: the button does nothing).
+  struct Commands {
+    int showGrid = 0;
+    int gridSettings = 0;
+    int colourScale = 0;
+    int adjustExtents = 0;
+    int fitGrid = 0;                    // argument 0 2-D, -1 3-D, 1 form fit
+    int calculations[4] = {0, 0, 0, 0};  // lighting, insolation, comfort, CFD blockages
+  };
+  Commands commands;
+
   // What the panel needs from the main window.
   std::function<void()> redraw;
   std::function<void(int command, int argument)> runCommand;
@@ -70,6 +81,7 @@ class GridPanel : public QWidget {
 
  private:
   void Redraw();
+  void Run(int command, int argument);
   void WriteRange();
   BaseGridClass& grid_;
   LegendClass& legend_;

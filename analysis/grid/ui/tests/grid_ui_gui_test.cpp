@@ -27,6 +27,8 @@ struct Panel {
     t.grid.header.shownInViews = 1;
     panel.redraw = [this] { ++redraws; };
     panel.runCommand = [this](int c, int a) { commands.push_back({c, a}); };
+    panel.commands.adjustExtents = 2043;
+    panel.commands.calculations[1] = 9033;
     panel.UpdateFromGrid();
   }
   void Type(QLineEdit* edit, const char* text, int key = Qt::Key_Return) {

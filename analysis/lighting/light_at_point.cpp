@@ -1,0 +1,303 @@
+#include "analysis/lighting/light_at_point.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/solar/sky_models.h"
+#include "common/geometry.h"
+#include "libraries/building_physics.h"
+#include "libraries/element_library.h"
+#include "model/element_properties.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kPropRefractiveIndex = 4;
+constexpr int kMaxHits = 32;
+
+Vector3D QuarterTurn(const Vector3D& d) { return {-d.y, d.x, d.z}; }
+
+}  // namespace
+
+int LightingRayCount(int precision) {
+  const int n = precision <= 0 ? 1 : (precision > 12 ? 4096 : 1 << precision);
+  return 4 * n * (n + 1);
+}
+
+struct LightingEngine::Sums {
+  double sky = 0, external = 0, weight = 0;
+  double upSum = 0, downSum = 0, allSum = 0;
+  int upCount = 0, downCount = 0, allCount = 0;
+  double elevationSum = 0;
+  int elevationCount = 0;
+  std::vector<int> firstHits;
+};
+
+LightingEngine::LightingEngine(Model3DClass& model, AnalysisClass& engine, const LibraryClass* library)
+    : model_(model), engine_(engine), library_(library) {}
+
+void LightingEngine::Prepare(const LightingOptions& options) {
+  options_ = options;
+  windowFactor_ = options.cleanliness == 1 ? 0.95f : (options.cleanliness == 2 ? 0.75f : 1.0f);
+  const int count = model_.GetObjectCount();
+  surfaces_.assign(std::size_t(count), Surface{});
+  lights_.clear();
+  const ElementProperties* props = GetElementProperties();
+  for (int k = 0; k < count; ++k) {
+    ObjectData& o = model_.objects[k];
+    const bool target = (o.flags & kObjSurface) && (o.flags & kObjClosed) && !IsObjectOnZoneOff(model_, k);
+    if (target) o.tags |= kTagRayTarget;
+    else o.tags &= ~kTagRayTarget;
+    Surface& s = surfaces_[std::size_t(k)];
+    s.transparency = ElementPropertyOf(o.material, kPropTransparency);
+    const float n = ElementPropertyOf(o.material, kPropRefractiveIndex);
+    s.refractive = n > 0.0f ? n : 1.52f;
+    s.reflectance = props ? props->ColourToReflectance(props->GetElementColour(o.material, 0), s.transparency) : 0.0f;
+    s.window = o.type == kWindow;
+    s.opening = o.type == kWindow || o.type == kVoid;
+    s.transmits = s.transparency > 0.2f || s.opening;
+    s.area = (o.flags & kObjSurface) ? model_.GetObjectArea(k) : 0.0f;
+    if (o.type == kLight && !IsObjectOnZoneOff(model_, k)) {
+      Light l;
+      l.object = k;
+      l.element = o.material;
+      if (!(o.flags & kObjLine) || !model_.GetObjectNodePoint(k, 0, l.position)) l.position = model_.GetObjectCentre(k);
+      if (!model_.GetObjectNodePoint(k, 1, l.aim)) l.aim = l.position - Vector3D(0, 0, 1000.0f);
+      lights_.push_back(l);
+    }
+  }
+  engine_.PrepareRayIndex();
+}
+
+void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& random, RayBuffer& buffer, Sums& sums,
+                              Vector3D& vector) const {
+  Vector3D end = p + d;
+  buffer.SetRayDirection(0, p.x, p.y, p.z);
+  buffer.SetRayOrigin(0, end.x, end.y, end.z);
+  buffer.SetRayObject(0, 0);
+  int hits = buffer.CastRay(1);
+  if (hits == 0) {
+    // Off an edge it may have slipped through: nudged, once more.
+    end.x += (random.NextFraction() - 0.5f) * 0.1f;
+    end.y += (random.NextFraction() - 0.5f) * 0.1f;
+    end.z += (random.NextFraction() - 0.5f) * 0.1f;
+    buffer.SetRayDirection(0, p.x, p.y, p.z);
+    buffer.SetRayOrigin(0, end.x, end.y, end.z);
+    buffer.SetRayObject(0, 0);
+    hits = buffer.CastRay(1);
+  }
+  const int stored = std::min(hits, buffer.capacity - 1);
+  const float a = AngleOfElevation(p, end);
+  float w = a >= 0.0f ? 1.0f : 0.0f;
+  // The light of the sky on a horizontal plane: luminance times the sine
+  // of elevation, nothing from below the horizon (a downward ray carries no
+  // sky weight under either sky, so an open point sees 100%).
+  const float L = a >= 0.0f ? SkyLuminanceWeight(options_.skyModel, a) * std::sin(a) : 0.0f;
+  sums.weight += L;
+  float e = 0.0f;
+  bool stopped = false;
+  for (int k = 1; k <= stored; ++k) {
+    const int object = buffer.GetHitObject(k);
+    if (object < 0 || object >= int(surfaces_.size())) continue;
+    const Surface& s = surfaces_[std::size_t(object)];
+    if (s.transmits) {
+      float tau = s.transparency;
+      if (s.window) {
+        tau *= windowFactor_;
+        const Vector3D n = model_.objects[object].plane.Normal();
+        const float nl = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z) * std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float c = nl > 0.0f ? std::fabs(n.x * d.x + n.y * d.y + n.z * d.z) / nl : 1.0f;
+        tau *= 1.0f - CalcFresnelReflectance(std::acos(std::min(1.0f, c)), s.refractive);
+      }
+      if (k == 1) sums.firstHits.push_back(object);
+      w *= tau;
+      continue;
+    }
+    if (k == 1) {
+      e = 0.01f * s.reflectance;
+      sums.firstHits.push_back(object);
+      if (a >= 0.0f) {
+        sums.upSum += s.reflectance;
+        ++sums.upCount;
+      } else {
+        sums.downSum += s.reflectance;
+        ++sums.downCount;
+      }
+      sums.allSum += s.reflectance;
+      ++sums.allCount;
+    } else {
+      e = L * w * s.reflectance * 0.3f;
+      sums.external += e;
+      if (a > 0.0f) {
+        sums.elevationSum += a;
+        ++sums.elevationCount;
+      }
+      sums.allSum += 0.1;
+      ++sums.allCount;
+    }
+    stopped = true;
+    break;
+  }
+  if (!stopped) {
+    if (hits == 0) w = 1.0f;
+    if (a >= 0.0f) {
+      e = w * L;
+      sums.sky += e;
+    } else {
+      e = L * w * 0.2f;
+      sums.external += e;
+    }
+  }
+  vector = vector - d * e;
+}
+
+int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& results, Vector3D& vector, float& irc,
+                         const std::atomic<int>* abort) const {
+  results = LightingResults{};
+  vector = Vector3D(0, 0, 0);
+  irc = 0.0f;
+  Vector3D electricVector(0, 0, 0);
+  if (options_.electric) results[2] = CalcElectric(p, electricVector);
+
+  RayBuffer buffer(engine_);
+  buffer.SetMaxReflections(kMaxHits);
+  buffer.SetCandidateSearch(options_.search);
+  Sums sums;
+  const int n = options_.precision <= 0 ? 1 : (options_.precision > 12 ? 4096 : 1 << options_.precision);
+  const Vector3D U(1, 0, 0), V(0, -1, 0), Z(0, 0, 1);
+  bool aborted = false;
+  for (int i = 0; i < n && !aborted; ++i) {
+    const float t = float(i) / float(n);
+    const Vector3D P = U + (Z - U) * t, Q = V + (Z - V) * t;
+    for (int j = 0; j < n - i; ++j) {
+      if (abort && abort->load(std::memory_order_relaxed)) {
+        aborted = true;
+        break;
+      }
+      const float s = float(j) / float(n - i);
+      Vector3D D = P + (Q - P) * s;
+      const float len = std::sqrt(D.x * D.x + D.y * D.y + D.z * D.z);
+      D = D * (1.0f / len);
+      const float r = (random.NextFraction() - 0.5f) * 0.1f;
+      D = Vector3D(D.x + r, D.y + r, D.z + r);
+      if (D.z < 0.0f) D.z = 0.0f;
+      for (int k = 0; k < 8; ++k) {
+        TraceRay(p, D, random, buffer, sums, vector);
+        D = QuarterTurn(D);
+        if (k == 3) D.z = -D.z;
+      }
+    }
+  }
+
+  // Internally reflected component: window area and other surface area
+  // the rays reached first.
+  std::vector<int>& hit = sums.firstHits;
+  std::sort(hit.begin(), hit.end());
+  hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
+  double W = 0.0, A = 0.0;
+  std::vector<int> counted;
+  for (int o : hit) {
+    const Surface& s = surfaces_[std::size_t(o)];
+    if (s.opening) {
+      W += s.area;
+      counted.push_back(o);
+    } else {
+      A += s.area;
+    }
+  }
+  for (int o : hit)
+    for (int c : engine_.OpeningsOf(o)) {
+      if (c < 0 || c >= int(surfaces_.size()) || !surfaces_[std::size_t(c)].opening) continue;
+      if (std::find(counted.begin(), counted.end(), c) != counted.end()) continue;
+      W += surfaces_[std::size_t(c)].area;
+      counted.push_back(c);
+    }
+  if (!(W > 0.0)) W = 0.0;
+  if (A < 0.0) A = 0.0;
+  auto mean = [](double sum, int count) { return std::max(1e-6, count > 0 ? sum / count : sum); };
+  const double rUp = mean(sums.upSum, sums.upCount), rDown = mean(sums.downSum, sums.downCount);
+  const double rAll = mean(sums.allSum, sums.allCount);
+  const double elevation = sums.elevationCount > 0 ? sums.elevationSum / sums.elevationCount : 0.0;
+  const double theta = std::max(0.0, (kPi / 2.0 - elevation) * (2.0 / kPi) * 45.0 - 5.0);
+  double IRC = 0.0;
+  if (!(W < 1e-6 || (W + A) * (1.0 - rAll) < 1e-12))
+    IRC = 0.85 * W / ((W + A) * (1.0 - rAll)) * (theta * rDown + 5.0 * rUp) * 0.01;
+
+  double S = sums.sky, X = sums.external;
+  if (sums.weight > 0.0) {
+    S /= sums.weight;
+    X /= sums.weight;
+    vector = vector * float(1.0 / sums.weight);
+  }
+  const float df = float(std::min(1.0, S + X + IRC));
+  results[1] = df * options_.designSky;
+  if (options_.electric) {
+    results[3] = results[1] + results[2];
+    results[4] = results[3];
+    const float len = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+    vector = (len > 0.0f ? vector * (results[4] / len) : Vector3D(0, 0, 0)) + electricVector;
+  } else {
+    results[2] = float(IRC * 100.0);
+    results[3] = float(X * 100.0);
+    results[4] = float(S * 100.0);
+  }
+  results[0] = df * 100.0f;
+  irc = float(IRC);
+  return aborted ? 0 : 1;
+}
+
+float LightingEngine::SegmentTransmission(const Vector3D& p, const Vector3D& q, int lightObject) const {
+  float f = 1.0f;
+  auto test = [&](int o) {
+    if (o == lightObject || o < 0 || o >= int(surfaces_.size())) return;
+    const ObjectData& obj = model_.objects[o];
+    if (!(obj.flags & kObjSurface) || obj.type == kVoid || IsObjectOnZoneOff(model_, o)) return;
+    if (model_.SameSideOfObjectPlane(o, p, q, 1.0f)) return;
+    const Vector3D h = model_.IntersectObjectPlane(o, p, q);
+    if (model_.IsPointInObject(o, h, 1)) f *= surfaces_[std::size_t(o)].transparency;
+  };
+  if (options_.search == CandidateSearch::kBruteForce) {
+    for (int o = 0; o < int(surfaces_.size()); ++o) test(o);
+    return f;
+  }
+  thread_local std::vector<int> candidates;
+  candidates.clear();
+  const Vector3D dir = q - p;
+  const float scale = std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z), std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+  const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+  const float slack = length > 0.0f ? (2.0f + 1e-5f * scale) / length : 0.0f;
+  engine_.Index().QueryLine(p, dir, -slack, 1.0f + slack, candidates, &p, &q);
+  // Object order: the product repeats the walk's exactly.
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  for (int o : candidates) test(o);
+  return f;
+}
+
+float LightingEngine::CalcElectric(const Vector3D& p, Vector3D& vector) const {
+  vector = Vector3D(0, 0, 0);
+  float total = 0.0f;
+  for (const Light& l : lights_) {
+    const Vector3D& q = l.position;
+    const float d = Distance3D(p, q) * 0.001f;
+    if (!(d > 0.0f)) continue;
+    const float f = SegmentTransmission(p, q, l.object);
+    const float angle = AngleAtVertex(q, l.aim, p);
+    const float intensity = library_ ? library_->GetDistributionValue(l.element, angle) : 0.0f;
+    float E = f * intensity / (d * d);
+    if (options_.gridAxis == 0) {
+      // A horizontal plane: the cosine of incidence, the sine of the lamp's
+      // elevation seen from the point; nothing from below.
+      const float b = AngleOfElevation(p, q);
+      E = b > 0.0f ? E * std::sin(b) : 0.0f;
+    }
+    vector = vector + (p - q) * E;
+    total += E;
+  }
+  const float len = std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+  vector = len > 0.0f ? vector * (total / len) : Vector3D(0, 0, 0);
+  return total;
+}

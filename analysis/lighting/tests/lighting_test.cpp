@@ -1,0 +1,376 @@
+// Daylight and electric light at a point and over the grid: physics a
+// lighting engineer can check (an open point sees the whole sky, a bare
+// lamp follows the inverse-square cosine law), the channel layout, abort,
+// the design-sky rescale, and identical numbers serial or parallel, indexed
+// or brute force.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/lighting/lighting.h"
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "common/calendar.h"
+#include "common/sun_position.h"
+#include "common/work_feedback.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+
+struct Scene {
+  Scene() : engine(&model), feedback(flag) {
+    ResetModel(model);
+    zone = AddZone(model, "Room", kZoneThermal);
+  }
+  LightingResults At(const Vector3D& p, const LightingOptions& o, Vector3D* vector = nullptr, float* irc = nullptr) {
+    LightingEngine light(model, engine, &library);
+    light.Prepare(o);
+    Random15 random(MixSeed(kLightingSeed, 7, 0));
+    LightingResults r;
+    Vector3D v;
+    float i = 0;
+    EXPECT_EQ(light.Calc(p, random, r, v, i), 1);
+    if (vector) *vector = v;
+    if (irc) *irc = i;
+    return r;
+  }
+  // A lamp element of uniform intensity (candela) in every direction.
+  int Lamp(float candela) {
+    const int e = library.AddElementSlot();
+    ElementRecord* r = library.GetElement(e);
+    for (float& v : r->profile) v = 1.0f;
+    library.SetElementProperty(e, ElementProp::kCandela, candela);
+    return e;
+  }
+  ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass engine;
+  LibraryClass library;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback;
+  int zone = 0;
+};
+
+}  // namespace
+
+TEST(LightingRays, FourNTimesNPlusOneRaysPerPrecision) {
+  struct Case {
+    int precision, rays;
+  } cases[] = {{-3, 8}, {0, 8}, {2, 80}, {3, 288}, {4, 1088}, {5, 4224}, {6, 16640}};
+  for (const Case& c : cases) EXPECT_EQ(LightingRayCount(c.precision), c.rays) << c.precision;
+  EXPECT_EQ(PrecisionOfIndex(0), 6);
+  EXPECT_EQ(PrecisionOfIndex(4), 2);
+}
+
+TEST(LightAtPoint, AnOpenPointSeesTheWholeSkyUnderEitherSky) {
+  Scene s;
+  // Only the ground below: what lies beneath a horizontal plane adds nothing.
+  AddRectangle(s.model, s.zone, kFloor, 0, 0.0f, -50000, -50000, 50000, 50000);
+  for (int sky : {0, 1}) {
+    LightingOptions o;
+    o.skyModel = sky;
+    o.precision = 4;
+    Vector3D v;
+    const LightingResults r = s.At({0, 0, 850}, o, &v);
+    EXPECT_NEAR(r[0], 100.0f, 1e-3f) << "sky " << sky;  // daylight factor
+    EXPECT_NEAR(r[4], 100.0f, 1e-3f) << "sky " << sky;  // all of it sky component
+    EXPECT_NEAR(r[3], 0.0f, 1e-6f);
+    EXPECT_NEAR(r[2], 0.0f, 1e-6f);  // no window reached: no reflected component
+    EXPECT_NEAR(r[1], 8500.0f, 0.1f);
+    EXPECT_LT(v.z, 0.0f);  // light travels down from the sky
+  }
+}
+
+TEST(LightAtPoint, AClosedRoomWithoutWindowsIsDark) {
+  Scene s;
+  AddBox(s.model, s.zone, {0, 0, 0}, {5000, 4000, 3000});
+  LightingOptions o;
+  o.precision = 3;
+  float irc = -1;
+  const LightingResults r = s.At({2500, 2000, 850}, o, nullptr, &irc);
+  EXPECT_EQ(r[0], 0.0f);
+  EXPECT_EQ(irc, 0.0f);
+}
+
+TEST(LightAtPoint, ARoomWithAWindowGetsSkyAndReflectedLight) {
+  Scene s;
+  BuildBoxRoomWithWindow(s.model);
+  LightingOptions o;
+  o.precision = 4;
+  float irc = 0;
+  const LightingResults near = s.At({2500, 600, 850}, o, nullptr, &irc);
+  const LightingResults far = s.At({2500, 3600, 850}, o);
+  EXPECT_GT(irc, 0.0f);
+  EXPECT_GT(near[4], far[4]);  // more sky near the window
+  EXPECT_GT(near[0], 0.5f);
+  EXPECT_LT(near[0], 40.0f);
+  EXPECT_NEAR(near[0], near[2] + near[3] + near[4], 1e-3f);
+  // Dirty windows let less through.
+  o.cleanliness = 2;
+  EXPECT_LT(s.At({2500, 600, 850}, o)[4], near[4]);
+}
+
+// E = I cos(theta) / d^2 on a horizontal plane, d in metres.
+TEST(ElectricLight, ABareLampFollowsTheInverseSquareCosineLaw) {
+  Scene s;
+  const int lamp = s.Lamp(1000.0f);
+  AddObjectWithNodes(s.model, s.zone, kLight, kObjLine, {{0, 0, 3000}, {0, 0, 0}}, lamp);
+  struct Case {
+    Vector3D p;
+    float expected;
+  } cases[] = {
+      {{0, 0, 1000}, 1000.0f / 4.0f},                                              // straight below, 2 m
+      {{2000, 0, 1000}, 1000.0f * std::cos(kPi / 4) / 8.0f},                        // 45 degrees, d^2 = 8
+      {{3464.1016f, 0, 1000}, 1000.0f * 0.5f / 16.0f},                              // 60 degrees, d = 4 m
+      {{0, 0, 3000}, 0.0f},                                                         // at the lamp
+      {{0, 0, 4000}, 0.0f},                                                         // above it
+  };
+  LightingOptions o;
+  LightingEngine light(s.model, s.engine, &s.library);
+  light.Prepare(o);
+  for (const Case& c : cases) {
+    Vector3D v;
+    EXPECT_NEAR(light.CalcElectric(c.p, v), c.expected, c.expected * 1e-4f + 1e-4f) << c.p.x << " " << c.p.z;
+  }
+  // A vertical grid takes the lamp's light without the angle of incidence.
+  o.gridAxis = 1;
+  light.Prepare(o);
+  Vector3D v;
+  EXPECT_NEAR(light.CalcElectric({2000, 0, 1000}, v), 1000.0f / 8.0f, 1e-2f);
+  EXPECT_GT(v.x, 0.0f);  // from the lamp towards the point
+  EXPECT_LT(v.z, 0.0f);
+}
+
+TEST(ElectricLight, WhatLiesBetweenLetsThroughItsTransparency) {
+  Scene s;
+  const int lamp = s.Lamp(400.0f);
+  AddObjectWithNodes(s.model, s.zone, kLight, kObjLine, {{0, 0, 3000}, {0, 0, 0}}, lamp);
+  LightingOptions o;
+  for (CandidateSearch search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
+    o.search = search;
+    ResetModel(s.model);
+    s.zone = AddZone(s.model, "Room", kZoneThermal);
+    AddObjectWithNodes(s.model, s.zone, kLight, kObjLine, {{0, 0, 3000}, {0, 0, 0}}, lamp);
+    AddRectangle(s.model, s.zone, kPanel, 0, 2000.0f, -500, -500, 500, 500, kHalfGlass);
+    LightingEngine light(s.model, s.engine, &s.library);
+    light.Prepare(o);
+    Vector3D v;
+    EXPECT_NEAR(light.CalcElectric({0, 0, 1000}, v), 400.0f / 4.0f * 0.5f, 1e-3f);
+    AddRectangle(s.model, s.zone, kCeiling, 0, 2500.0f, -500, -500, 500, 500, kOpaque);
+    light.Prepare(o);
+    EXPECT_EQ(light.CalcElectric({0, 0, 1000}, v), 0.0f);
+  }
+}
+
+namespace {
+
+struct GridRun {
+  explicit GridRun(int scene) : t(12, 9, 4), feedback(flag) {
+    ResetModel(model);
+    if (scene == 0) BuildHouse(model);
+    else BuildSite(model, 6, 4242u);
+    engine.SetModel(&model);
+    engine.settings.lightPrecision = 3;  // High: n = 8
+    t.grid.header.shownInViews = 1;
+    t.grid.SetExtents(-2000, -2000, 0, 12000, 7000, 3000);
+    t.grid.Resize(12, 9, 4);
+    t.grid.SetPlanePosition(850);
+    c.model = &model;
+    c.engine = &engine;
+    c.grid = &t.grid;
+    c.legend = &t.legend;
+    c.library = &library;
+    c.feedback = &feedback;
+  }
+  std::vector<GridNode> Run(bool parallel, CandidateSearch search, int type = 0) {
+    c.parallel = parallel;
+    c.search = search;
+    EXPECT_EQ(CalcLightLevels(c, 0, type), 1);
+    return t.grid.nodes;
+  }
+  ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass engine;
+  LibraryClass library;
+  TestGrid t;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback;
+  LightingContext c;
+};
+
+void ExpectSameNodes(const std::vector<GridNode>& a, const std::vector<GridNode>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int ch = 0; ch < 5; ++ch) ASSERT_EQ(a[i].value[ch], b[i].value[ch]) << "node " << i << " channel " << ch;
+}
+
+}  // namespace
+
+TEST(LightingGrid, SerialParallelIndexedAndBruteForceAgreeExactly) {
+  for (int scene : {0, 1}) {
+    GridRun g(scene);
+    const std::vector<GridNode> reference = g.Run(false, CandidateSearch::kBruteForce);
+    ExpectSameNodes(g.Run(true, CandidateSearch::kIndexed), reference);
+    ExpectSameNodes(g.Run(false, CandidateSearch::kIndexed), reference);
+    ExpectSameNodes(g.Run(true, CandidateSearch::kBruteForce), reference);
+    float most = 0;
+    for (const GridNode& n : reference) most = std::max(most, n.value[0]);
+    EXPECT_GT(most, 1.0f) << scene;  // some daylight somewhere
+  }
+}
+
+TEST(LightingGrid, ChannelsAreNamedByLightType) {
+  GridRun g(0);
+  g.Run(true, CandidateSearch::kIndexed, 0);
+  EXPECT_EQ(g.t.grid.Title(), "Daylight Analysis");
+  const char* daylight[5] = {"Daylight Factor", "Daylighting Levels", "Internally Reflected", "Externally Reflected",
+                             "Sky Component"};
+  for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(g.t.grid.ChannelName(ch), daylight[ch]);
+  EXPECT_EQ(g.t.grid.ChannelUnits(1), "Lux");
+  EXPECT_EQ(g.t.grid.header.vectorChannel, -1);
+  EXPECT_TRUE(g.t.grid.IsDisplayFlagSet(kGridLightingResults));
+  EXPECT_EQ(g.t.grid.resultsPresent, 1);
+  g.Run(true, CandidateSearch::kIndexed, 1);
+  EXPECT_EQ(g.t.grid.Title(), "Lighting Analysis");
+  EXPECT_EQ(g.t.grid.ChannelName(2), "Electric Light Levels");
+  EXPECT_EQ(g.t.grid.ChannelName(4), "Illumination Vector");
+  EXPECT_EQ(g.t.grid.header.vectorChannel, 4);
+}
+
+TEST(LightingGrid, ALockedScaleKeepsItsRangeAndAnUnchangedTitleItsChannel) {
+  GridRun g(0);
+  g.Run(true, CandidateSearch::kIndexed, 0);
+  g.t.grid.header.shownChannel = 4;
+  g.t.legend.scaleLocked = 1;
+  g.t.grid.header.displayMin = 0.0f;
+  g.t.grid.header.displayMax = 50.0f;
+  g.t.grid.header.contourStep = 5.0f;
+  g.Run(true, CandidateSearch::kIndexed, 0);
+  EXPECT_EQ(g.t.grid.header.shownChannel, 4);
+  EXPECT_EQ(g.t.grid.header.displayMax, 50.0f);
+  EXPECT_EQ(g.t.grid.header.contourStep, 5.0f);
+  // Unlocked, the range follows the new values.
+  g.t.legend.scaleLocked = 0;
+  g.Run(true, CandidateSearch::kIndexed, 0);
+  EXPECT_GT(g.t.grid.header.displayMax, 50.0f);
+}
+
+TEST(LightingGrid, AnAbortedRunIsMarkedPartial) {
+  GridRun g(0);
+  int polls = 0;
+  g.feedback.escape = [&polls] { return ++polls >= 1; };
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 0);
+  EXPECT_TRUE(g.c.partial);
+  EXPECT_EQ(g.t.grid.Title(), "Daylight Analysis (partial)");
+  EXPECT_EQ(g.t.grid.resultsPresent, 0);
+  EXPECT_FALSE(g.t.grid.IsDisplayFlagSet(kGridLightingResults));
+  EXPECT_EQ(g.flag.load(), 0);  // the stop request is cleared for the next run
+  // A full run afterwards is whole again.
+  g.feedback.escape = nullptr;
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+  EXPECT_EQ(g.t.grid.Title(), "Daylight Analysis");
+}
+
+TEST(LightingGrid, FullThreeDFillsEverySlice) {
+  GridRun g(0);
+  g.engine.settings.lightPrecision = 4;
+  EXPECT_EQ(CalcLightLevels(g.c, 1, 0), 1);
+  EXPECT_FALSE(g.t.grid.cells.empty());
+  EXPECT_EQ(g.t.grid.ChannelName(3), "");
+  EXPECT_EQ(g.t.grid.ChannelName(4), "");
+}
+
+TEST(LightingGrid, DesignSkyRescalesTheLevelsButNotAutonomy) {
+  GridRun g(0);
+  g.Run(true, CandidateSearch::kIndexed, 0);
+  const float df = g.t.grid.GetValue(3, 3, 0);
+  EXPECT_EQ(SetDesignSkyIlluminance(g.c, 10000.0f), 1);
+  EXPECT_FLOAT_EQ(g.t.grid.GetValue(3, 3, 1), df * 100.0f);
+  EXPECT_EQ(g.model.GetZoneValue(0, 11), 10000.0f);
+  AutonomySettings a;
+  SunPositionClass site;
+  EXPECT_EQ(CalcDaylightAutonomy(g.c, a, site), 1);
+  EXPECT_EQ(g.t.grid.ChannelName(1), "Daylight Automomy (300 Lux)");
+  const float autonomy = g.t.grid.GetValue(3, 3, 1);
+  SetDesignSkyIlluminance(g.c, 5000.0f);
+  EXPECT_EQ(g.t.grid.GetValue(3, 3, 1), autonomy);
+}
+
+TEST(LightingPoints, WithoutPointObjectsTheUserIsTold) {
+  GridRun g(0);
+  g.t.grid.header.shownInViews = 0;
+  std::string told;
+  g.c.inform = [&told](const std::string& text) { told = text; };
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 0);
+  EXPECT_EQ(told.rfind("No point objects found.", 0), 0u);
+  // One point object in the living room gets its values.
+  const int p = AddObjectWithNodes(g.model, 1, kPointType, kObjPoint, {{3000, 1000, 850}});
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 1);
+  EXPECT_GT(g.model.GetObjectValue(p, 4), 0.0f);
+  EXPECT_FLOAT_EQ(g.model.GetObjectValue(p, 5), g.model.GetObjectValue(p, 4) * 0.01f * 8500.0f);
+  EXPECT_EQ(g.model.valueChannelCodes[0], 20);
+  EXPECT_EQ(g.model.valueChannelCodes[2], 24);
+  EXPECT_EQ(g.model.displayMode, 8);
+}
+
+TEST(LightingGrid, AShownGridWithoutNodesSaysSo) {
+  GridRun g(0);
+  g.t.grid.Free(1);
+  std::string told;
+  g.c.inform = [&told](const std::string& text) { told = text; };
+  EXPECT_EQ(CalcLightLevels(g.c, 0, 0), 0);
+  EXPECT_FALSE(told.empty());
+}
+
+// --- Daylight autonomy.
+
+TEST(DaylightAutonomy, PeriodsWrapAndNightsAreNotDaylit) {
+  SunPositionClass site;  // Perth
+  AutonomySettings a;
+  a.threshold = 1.0f;
+  a.startHour = 0;
+  a.stopHour = 24;
+  a.startDay = 0;
+  a.stopDay = 1;
+  const std::vector<float> day = AutonomyHourIlluminances(a, site);
+  EXPECT_GE(day.size(), 12u);  // a January day in Perth: about 14 hours of sun
+  EXPECT_LE(day.size(), 15u);
+  for (float e : day) EXPECT_GT(e, 0.0f);
+  // Over midnight only: night, nothing daylit, autonomy 0 (not 100%).
+  a.startHour = 22;
+  a.stopHour = 4;
+  EXPECT_TRUE(AutonomyHourIlluminances(a, site).empty());
+  EXPECT_EQ(CalcAutonomyFraction(a, site, 0.05f), 0.0f);
+  // Equal hours count nothing; a daylight factor of 0 gives 0.
+  a.startHour = a.stopHour = 12;
+  EXPECT_EQ(CalcAutonomyFraction(a, site, 0.05f), 0.0f);
+  a.startHour = 9;
+  a.stopHour = 17;
+  EXPECT_EQ(CalcAutonomyFraction(a, site, 0.0f), 0.0f);
+  EXPECT_EQ(CalcAutonomyFraction(a, site, 0.5f), 1.0f);
+  // Day 300 to 30 runs over the new year: 65 + 30 days of 8 hours.
+  a.startDay = 300;
+  a.stopDay = 30;
+  EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), 95u * 8u);
+  a.weekdaysOnly = 1;
+  int weekdays = 0;
+  for (int d = 300; d < 395; ++d) weekdays += IsWeekday(d % 365);
+  EXPECT_EQ(AutonomyHourIlluminances(a, site).size(), size_t(weekdays) * 8u);
+}
+
+TEST(DaylightAutonomy, TheThresholdSplitsTheHours) {
+  SunPositionClass site;
+  AutonomySettings a;
+  a.startDay = 0;
+  a.stopDay = 365;
+  a.threshold = 300.0f;
+  const float low = CalcAutonomyFraction(a, site, 0.01f), high = CalcAutonomyFraction(a, site, 0.05f);
+  EXPECT_GT(low, 0.0f);
+  EXPECT_LT(low, high);
+  EXPECT_LE(high, 1.0f);
+}

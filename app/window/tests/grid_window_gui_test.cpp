@@ -1,0 +1,119 @@
+// The analysis grid in the real main window over the sample house: shown
+// by its command with its side panel, drawn on the canvas in colour, and
+// drawn anew in the colour scale chosen on the panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "app/command_ids.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/grid_commands.h"
+#include "app/window/main_window.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/program_paths.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuietBoxes : MessagePresenter {
+  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
+    return buttons.escapeResult;
+  }
+};
+
+struct GridWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     DefaultLibraryPath(SharedDataFolder())};
+  QuietBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+  ColourScaleSettings keptScale = TheColourScale;
+  int pictures = 0;
+
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::string path = olx::testing::TestFolder() + "/house.olx";
+    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    TheColourScale = keptScale;
+    program.Model().SetModified(0);
+    window->close();
+  }
+  // The canvas pixel of a point in the grid (column and row, fractional).
+  QColor PixelAt(float col, float row) {
+    Vector3D p;
+    TheGrid.GridToModelPoint(col, row, &p);
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    const QImage image = window->View()->grab().toImage();
+    if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + QString("/grid_window_%1.png").arg(++pictures));
+    return image.pixelColor(int(s[0]), int(s[1]));
+  }
+};
+
+bool IsGrey(const QColor& c) { return std::abs(c.red() - c.green()) < 4 && std::abs(c.green() - c.blue()) < 4; }
+
+}  // namespace
+
+TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  EXPECT_EQ(TheGrid.header.shownInViews, 1);
+  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
+
+  // Values rising across the grid, shown over 0..100.
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c)
+      TheGrid.SetValue(c, r, 100.0f * float(c) / float(TheGrid.header.cols - 1), 0);
+  TheGrid.header.displayMin = 0;
+  TheGrid.header.displayMax = 100;
+  TheGrid.header.contourStep = 10;
+  TheGrid.SetDisplayFlag(kGridShowShading);
+  window->Grid().Refresh();
+  QApplication::processEvents();
+  const float col = float(int(float(TheGrid.header.cols) * 0.7f)) + 0.5f, row = float(TheGrid.header.rows / 2) + 0.5f;
+  const QColor before = PixelAt(col, row);
+  EXPECT_FALSE(IsGrey(before)) << before.name().toStdString();
+
+  // The panel's colour choice: the grey scale.
+  GridPanel& panel = window->Grid().Panel();
+  panel.chooseColourScale = [](int) { return 2; };
+  panel.CustomColours();
+  QApplication::processEvents();
+  EXPECT_EQ(SimpleLegendClass::GetColourScale(), 2);
+  const QColor after = PixelAt(col, row);
+  EXPECT_TRUE(IsGrey(after)) << after.name().toStdString();
+  EXPECT_NE(after, QColor(Qt::white));
+
+  // Hidden again: the canvas shows the house alone.
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  EXPECT_EQ(TheGrid.header.shownInViews, 0);
+}
