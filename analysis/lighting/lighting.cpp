@@ -287,7 +287,6 @@ int CalcLightLevels(LightingContext& c, int full3D, int lightType) {
   c.partial = false;
   c.lastMessage.clear();
   WorkFeedback& fb = FeedbackOf(c);
-  fb.ClearStop();
   for (int o = 0; o < c.model->GetObjectCount(); ++o) c.model->objects[o].tags &= ~kTagValueSet;
   int done = 0;
   if (c.grid->header.shownInViews && c.grid->HasNodes()) {

@@ -12,6 +12,8 @@
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/lighting/lighting.h"
+#include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
@@ -19,6 +21,8 @@
 #include "canvas/model_canvas.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
+#include "common/sun_position.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -42,7 +46,9 @@ class GridParts::Hooks : public GridHooks {
     parts_.program_.Status().ShowProgress(-1.0f);
   }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
-  int CheckEscape() override { return CheckForEscape(); }
+  // While a calculation over the grid runs, the grid's drawing between its
+  // batches only reads the stop request: the calculation's own poll takes it.
+  int CheckEscape() override { return parts_.calculating_ ? (AbortRequested.load() != 0) : CheckForEscape(); }
   void Redraw() override { parts_.redraw_(); }
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
@@ -183,6 +189,59 @@ int GridParts::FitGrid(int mode) {
   return done;
 }
 
+namespace {
+constexpr std::int32_t kOptionShowTestPoints = 2048;
+constexpr int kNotifyAutonomy = 292;
+}  // namespace
+
+int GridParts::Lighting() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  LightingDialog dialog(engine.settings, &SunPosition, window_);
+  dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
+  dialog.FillFromSettings();
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
+  m.SetZoneProperty(0, 11, float(engine.settings.designSky));
+  window_->repaint();
+  LightingContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  c.library = &program_.Library();
+  c.redraw = [this] {
+    panel_->UpdateFromGrid();
+    redraw_();
+  };
+  c.inform = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindMessage); };
+  CalculationGuard guard;
+  calculating_ = true;
+  const int done = CalcLightLevels(c, dialog.Full3D(), dialog.LightType());
+  calculating_ = false;
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
+  program_.Status().ShowProgress(-1.0f);
+  Refresh();
+  if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  return done;
+}
+
+int GridParts::Autonomy() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  AutonomyDialog dialog(engine.settings, window_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  LightingContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  const int done = CalcDaylightAutonomy(c, dialog.Request(), SunPosition);
+  m.UpdateInterface(kNotifyAutonomy);
+  Refresh();
+  return done;
+}
+
 void BindGridCommands(CommandSet& set, GridParts& parts) {
   GridParts* p = &parts;
   set.Bind(cmd::kAnalysisGrid, [p](int a) { return Recorded(p->ShowGrid(a)); });
@@ -190,6 +249,8 @@ void BindGridCommands(CommandSet& set, GridParts& parts) {
   set.Bind(cmd::kSaveGrid, [p](int) { return Direct(p->SaveGrid()); });
   set.Bind(cmd::kImportGrid, [p](int) { return Direct(p->ImportGrid()); });
   set.Bind(cmd::kFitGridToSelection, [p](int a) { return Recorded(p->FitGrid(a)); });
+  set.Bind(cmd::kLightingLevels, [p](int) { return Recorded(p->Lighting()); });
+  set.Bind(cmd::kDaylightAutonomy, [p](int) { return Recorded(p->Autonomy()); });
 }
 
 }  // namespace olx::app

@@ -2,7 +2,7 @@
 // The analysis grid in the main window: the grid drawn on the model canvas
 // after the model, its side-panel page in a dock, the grid's model-file
 // chunks, and the grid's commands (show, colour scale, save and import,
-// fitting to the selection). The window makes one GridParts and binds its commands
+// fitting to the selection, lighting and daylight autonomy). The window makes one GridParts and binds its commands
 // through BindGridCommands.
 #include <functional>
 #include <memory>
@@ -35,6 +35,10 @@ class GridParts {
   int SaveGrid();
   int ImportGrid();
   int FitGrid(int mode);
+  // The lighting dialog and calculation (progress, Esc; aborted results
+  // marked partial), and the daylight-autonomy dialog and calculation.
+  int Lighting();
+  int Autonomy();
 
   // Draws the grid on the canvas when it is shown (the canvas's layer hook).
   void DrawLayer();
@@ -51,6 +55,7 @@ class GridParts {
   std::unique_ptr<GridModelChunks> chunks_;
   GridPanel* panel_ = nullptr;
   QDockWidget* dock_ = nullptr;
+  bool calculating_ = false;  // a lighting run is under way
 };
 
 void BindGridCommands(CommandSet& set, GridParts& parts);

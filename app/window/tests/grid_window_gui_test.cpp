@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -77,6 +82,17 @@ struct GridWindowTest : ::testing::Test {
   }
 };
 
+// Answers the next modal dialog of type D: `set` adjusts it, then OK.
+template <class D, class F>
+void AnswerDialog(F set) {
+  QTimer::singleShot(0, [set] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    set(*d);
+    d->accept();
+  });
+}
+
 bool IsGrey(const QColor& c) { return std::abs(c.red() - c.green()) < 4 && std::abs(c.green() - c.blue()) < 4; }
 
 }  // namespace
@@ -116,4 +132,44 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   // Hidden again: the canvas shows the house alone.
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
+}
+
+TEST_F(GridWindowTest, TheLightingDialogRunsOnTheHouseAndTheGridShowsTheResult) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(3);  // Medium
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  float most = 0;
+  for (const GridNode& n : TheGrid.nodes) most = std::max(most, n.value[0]);
+  EXPECT_GT(most, 1.0f);
+  EXPECT_EQ(window->Grid().Panel().dataCombo->itemText(0), "Daylight Factor");
+  EXPECT_EQ(program.Analysis().settings.lightPrecision, 3);
+  QApplication::processEvents();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->grab().save(QString::fromLocal8Bit(keep) + "/lighting-result.png");
+
+  // Daylight autonomy from those daylight factors.
+  AnswerDialog<AutonomyDialog>([](AutonomyDialog& d) { d.lux->setText("300"); });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDaylightAutonomy, 0), 1);
+  EXPECT_EQ(TheGrid.ChannelName(1), "Daylight Automomy (300 Lux)");
+  EXPECT_EQ(TheGrid.header.shownChannel, 1);
+}
+
+TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  AnswerDialog<LightingDialog>([this](LightingDialog& d) {
+    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
+    QTimer::singleShot(400, window.get(), [this] {
+      QTest::keyClick(window->View(), Qt::Key_Escape);
+    });
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 0);
+  EXPECT_EQ(TheGrid.Title(), "Lighting Analysis (partial)");
+  EXPECT_EQ(TheGrid.resultsPresent, 0);
+  EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
 }
