@@ -20,6 +20,7 @@ namespace orielux_settings {
   X(kModelBarPlace, "PosModelbar", kPlace, "")                                     \
   X(kChildBarPlace, "PosChildbar", kPlace, "")                                     \
   X(kUndoListPlace, "PosUndoList", kPlace, "")                                     \
+  X(kSunPathWindow, "PosStereo", kPlace, "")                                       \
   X(kZoneGroupHeight, "ZoneGroupHeight", kFloat, "84.000000")                      \
   X(kAutoApplySelection, "AutoApplySelection", kFlag, "1")                         \
   X(kAutoApplyMaterials, "AutoApplyMaterials", kFlag, "1")                         \

@@ -1,6 +1,7 @@
 #include "app/window/overshadowing_commands.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 #include <QDesktopServices>
 #include <QWidget>
@@ -17,6 +18,7 @@
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
@@ -64,8 +66,16 @@ int OvershadowingCommands::ShowWindow() {
     h.openFile = [](const std::string& path) {
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     };
+    h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
     if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);
+    // A place kept from an earlier run counts as placed (a short text is
+    // none: the window is then centred over the main window when shown).
+    if (ReadSetting(orielux_settings::kSunPathWindow).size() > 2) {
+      RestoreWindowPlacement(orielux_settings::kSunPathWindow.name, window_,
+                             orielux_settings::kSunPathWindow.defaultText, QGuiApplication::queryKeyboardModifiers());
+      placed_ = true;
+    }
   }
   if (!placed_) {
     CentreControlOn(mainWindow_, window_);

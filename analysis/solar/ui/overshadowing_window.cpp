@@ -510,6 +510,11 @@ void OvershadowingWindow::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
   drawing_.dragged = 0;
 }
 
+void OvershadowingWindow::closeEvent(QCloseEvent* event) {
+  if (host_.closing) host_.closing();
+  QWidget::closeEvent(event);
+}
+
 void OvershadowingWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   RedrawDiagram();

@@ -52,6 +52,8 @@ struct OvershadowingHost {
   std::function<void(const std::string& text)> message;
   // Opens a written text file for the user.
   std::function<void(const std::string& path)> openFile;
+  // The window is closing (the program keeps its place).
+  std::function<void()> closing;
   // A printer chosen by the user, or null when cancelled.
   std::function<QPrinter*()> choosePrinter;
 };
@@ -101,6 +103,7 @@ class OvershadowingWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

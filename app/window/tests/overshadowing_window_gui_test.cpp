@@ -24,6 +24,7 @@
 #include "app/project_files.h"
 #include "app/window/main_window.h"
 #include "app/window/overshadowing_commands.h"
+#include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -137,4 +138,27 @@ TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {
   EXPECT_EQ(program.Dispatcher().DoCommand(5033, 0), 0);
   EXPECT_FLOAT_EQ(TheSubdivisionSettings().sizeX, 750.0f);
   TheSubdivisionSettings() = before;
+}
+
+TEST_F(SunPathWindowTest, TheWindowKeepsItsPlaceForTheNextRun) {
+  WriteSetting(orielux_settings::kSunPathWindow, "");
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  w->move(60, 50);
+  w->resize(410, 360);
+  w->close();
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(ReadSetting(orielux_settings::kSunPathWindow).c_str(), "%d %d %d %d", &left, &top, &width,
+                        &height),
+            4);
+  EXPECT_EQ(QRect(left, top, width, height), QRect(w->pos(), w->size()));
+
+  // The next run's window comes up where this one was closed.
+  QWidget otherMain;
+  OvershadowingCommands next(program, &otherMain);
+  ASSERT_EQ(next.ShowWindow(), 1);
+  ASSERT_NE(next.Window(), nullptr);
+  EXPECT_EQ(QRect(next.Window()->pos(), next.Window()->size()), QRect(left, top, width, height));
+  next.Window()->close();
 }
