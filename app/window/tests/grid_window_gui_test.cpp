@@ -162,13 +162,19 @@ TEST_F(GridWindowTest, TheLightingDialogRunsOnTheHouseAndTheGridShowsTheResult) 
 
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
-  AnswerDialog<LightingDialog>([this](LightingDialog& d) {
+  // Esc is pressed every 20 ms from the dialog's close on, so it reaches the
+  // run's first polls however fast the machine finishes a batch (a single
+  // press after a fixed delay came after the whole run on an idle machine).
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(),
+                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
     d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
-    QTimer::singleShot(400, window.get(), [this] {
-      QTest::keyClick(window->View(), Qt::Key_Escape);
-    });
+    escape.start();
   });
   EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 0);
+  escape.stop();
   EXPECT_EQ(TheGrid.Title(), "Lighting Analysis (partial)");
   EXPECT_EQ(TheGrid.resultsPresent, 0);
   EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
