@@ -108,15 +108,7 @@ void OvershadowingWindow::BuildControls() {
   load->setObjectName("MenuLoadTables");
   QAction* exportData = fileMenu_->addAction("&Export Shading Data...", this, [this] { ExportShadingData(); });
   exportData->setObjectName("MenuExportData");
-  fileMenu_->addAction("&Print Graph...", this, [this] {
-    QPrinter* p = host_.choosePrinter ? host_.choosePrinter() : nullptr;
-    if (!host_.choosePrinter) {
-      static QPrinter printer;
-      QPrintDialog dialog(&printer, this);
-      if (dialog.exec() == QDialog::Accepted) p = &printer;
-    }
-    if (p) PrintDiagram(p);
-  });
+  fileMenu_->addAction("&Print Graph...", this, [this] { PrintOnChosenPrinter(); });
   fileMenu_->addAction("&Save to Disk...", this, [this] { SavePicture(""); });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Close", this, [this] { close(); });
@@ -196,15 +188,7 @@ void OvershadowingWindow::BuildControls() {
   copyMenu_ = new QMenu(this);
   copyMenu_->addAction("Copy as &Metafile", this, [this] { CopyPicture(kCopyVector); });
   copyMenu_->addAction("Copy as &Bitmap", this, [this] { CopyPicture(kCopyPicture); });
-  copyMenu_->addAction("Send to &Printer...", this, [this] {
-    QPrinter* p = host_.choosePrinter ? host_.choosePrinter() : nullptr;
-    if (!host_.choosePrinter) {
-      static QPrinter printer;
-      QPrintDialog dialog(&printer, this);
-      if (dialog.exec() == QDialog::Accepted) p = &printer;
-    }
-    if (p) PrintDiagram(p);
-  });
+  copyMenu_->addAction("Send to &Printer...", this, [this] { PrintOnChosenPrinter(); });
   copyMenu_->addAction("&Save to Disk...", this, [this] { SavePicture(""); });
   connect(copy, &QToolButton::clicked, this, [this, copy] { copyMenu_->popup(copy->mapToGlobal(QPoint(copy->width(), 0))); });
 
@@ -508,6 +492,18 @@ void OvershadowingWindow::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
   draggingSun_ = false;
   viewMoved_ = false;
   drawing_.dragged = 0;
+}
+
+// The host's printer choice, or else the print dialog over one printer kept
+// for the run (so the File menu and the copy menu share the choice).
+void OvershadowingWindow::PrintOnChosenPrinter() {
+  QPrinter* p = host_.choosePrinter ? host_.choosePrinter() : nullptr;
+  if (!host_.choosePrinter) {
+    static QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) p = &printer;
+  }
+  if (p) PrintDiagram(p);
 }
 
 void OvershadowingWindow::closeEvent(QCloseEvent* event) {

@@ -87,6 +87,8 @@ class OvershadowingWindow : public QWidget {
   // By extension: .svg, .bmp, .jpg, .png, .pdf. 1 on success.
   int SavePicture(const std::string& path);
   int PrintDiagram(QPrinter* printer);
+  // Prints on the host's printer, or on the one chosen in the print dialog.
+  void PrintOnChosenPrinter();
 
   // The sun drag and the view drag as the mouse handler drives them.
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
