@@ -15,6 +15,7 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
+#include "testing/render_check.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -22,20 +23,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 const char* const kViewNames[5] = {"plan", "side", "front", "perspective", "axonometric"};
-
-// Fraction of pixels whose channels differ by more than 48.
-double DifferentPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return 1.0;
-  long differing = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
-          std::abs(qBlue(p) - qBlue(q)) > 48)
-        ++differing;
-    }
-  return double(differing) / double(a.width() * a.height());
-}
 
 class SampleRenderTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -103,12 +90,7 @@ TEST_P(ReferenceRenderTest, MatchesTheCommittedPicture) {
   const std::string name = std::string(GetParam()) + "_" + kViewNames[kind];
   const QImage image = Render(kind);
   Keep(image, name);
-  const QImage reference(QString::fromStdString(olx::testing::SourceDir() + "/canvas/tests/data/" + name + ".png"));
-  ASSERT_FALSE(reference.isNull()) << name;
-  EXPECT_LT(DifferentPixels(image.convertToFormat(QImage::Format_RGB32),
-                            reference.convertToFormat(QImage::Format_RGB32)),
-            0.005)
-      << name;
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "canvas/tests/data/" + name + ".png", name));
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ReferenceRenderTest,

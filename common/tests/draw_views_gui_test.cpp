@@ -1,41 +1,20 @@
 // A simple box drawn straight through the 3-D drawing in plan, an elevation,
 // perspective and axonometric view with the grid, the scale axes and the
-// north arrow, compared with reference pictures in common/tests/data (made
-// on the first run when missing, then looked at and kept).
+// north arrow, compared with reference pictures in common/tests/data by the
+// shared render checker.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
+#include <QImage>
 
 #include <cstring>
 
 #include "common/screen_polygon.h"
 #include "common/view_cursor.h"
-#include "testing/test_folder.h"
+#include "testing/render_check.h"
 
 namespace {
 
 uint32_t Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-
-// Share of pixels that differ from the reference; -1 when there is none yet
-// (it is written then), -2 when it cannot be read or has another size.
-double CompareWithReference(const QImage& render, const QString& name) {
-  const QString dir = QString::fromStdString(olx::testing::SourceDir()) + "/common/tests/data";
-  const QString path = dir + "/" + name;
-  render.save(QString::fromStdString(olx::testing::TestFolder()) + "/" + name);
-  if (!QFileInfo::exists(path)) {
-    QDir().mkpath(dir);
-    render.save(path);
-    return -1;
-  }
-  const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32);
-  if (reference.size() != render.size()) return -2;
-  int differing = 0;
-  for (int y = 0; y < render.height(); ++y) {
-    for (int x = 0; x < render.width(); ++x) differing += Rgb(reference, x, y) != Rgb(render, x, y);
-  }
-  return double(differing) / double(render.width() * render.height());
-}
 
 struct BoxScene {
   DrawCanvas canvas{480, 360};
@@ -117,13 +96,8 @@ TEST(DrawViews, BoxInFourViewsMatchesTheReferences) {
     if (c.kind != 2) {
       EXPECT_GT(roof, 1000) << c.name;  // seen edge-on in the elevation
     }
-    const double share = CompareWithReference(img, c.name);
-    if (share == -1) {
-      ADD_FAILURE() << "made the reference " << c.name << "; look at it and run again";
-    } else {
-      EXPECT_GE(share, 0.0) << c.name;
-      EXPECT_LT(share, 0.01) << c.name << " differs from its reference";
-    }
+    const std::string name = c.name;
+    EXPECT_TRUE(olx::testing::MatchesReferencePicture(img, "common/tests/data/" + name, name.substr(0, name.size() - 4)));
   }
 }
 

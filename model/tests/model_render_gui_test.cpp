@@ -2,10 +2,9 @@
 // through the model's editing API and drawn in plan, the front elevation, a
 // perspective and an axonometric view with the grid, the axes and the north
 // arrow; plan and elevation as wire frames, the two others with hidden lines
-// removed. Each picture is compared with its reference in tests/data within
-// a tolerance; set ORIELUX_UPDATE_REFERENCES=1 to write the references anew
-// after a deliberate change (and look at them before committing), and
-// ORIELUX_PICTURE_DIR=<folder> to keep the pictures drawn.
+// removed. Each picture is compared with its reference in tests/data by the
+// shared render checker (testing/render_check.h: tolerance, failure
+// pictures, ORIELUX_UPDATE_REFERENCES and ORIELUX_PICTURE_DIR).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -22,7 +21,7 @@
 #include "model/hidden_line.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
-#include "testing/test_folder.h"
+#include "testing/render_check.h"
 
 namespace {
 
@@ -114,20 +113,6 @@ void DrawHiddenLines(Model3DClass& m, Draw3DClass& d, AnalysisClass& engine) {
   }
 }
 
-// Pixels whose colour differs by more than a little in any channel.
-int CountDifferentPixels(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      const int diff = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                 std::abs(qBlue(p) - qBlue(q))});
-      n += diff > 48;
-    }
-  }
-  return n;
-}
-
 struct ViewCase {
   const char* name;
   int kind;
@@ -173,28 +158,8 @@ TEST_P(ModelRender, MatchesItsReferencePicture) {
   canvas.Flush();
   const QImage image = canvas.Image()->convertToFormat(QImage::Format_RGB32);
 
-  const std::string file = std::string("model_") + c.name + ".png";
-  const QString actual = QString::fromStdString(olx::testing::TestFolder() + "/" + file);
-  ASSERT_TRUE(image.save(actual)) << actual.toStdString();
-  // With ORIELUX_PICTURE_DIR set, the picture and a copy enlarged three
-  // times are kept there for a person to look at.
-  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) {
-    const QString base = QString::fromLocal8Bit(keep) + "/" + QString::fromStdString(file);
-    image.save(base);
-    image.scaled(kWidth * 3, kHeight * 3).save(QString(base).replace(".png", "_x3.png"));
-  }
-  const QString reference = QString::fromStdString(olx::testing::SourceDir() + "/model/tests/data/" + file);
-  const char* update = std::getenv("ORIELUX_UPDATE_REFERENCES");
-  if (update != nullptr && std::strcmp(update, "1") == 0) {
-    ASSERT_TRUE(image.save(reference)) << reference.toStdString();
-  }
-  QImage want(reference);
-  ASSERT_FALSE(want.isNull()) << "no reference picture " << reference.toStdString();
-  want = want.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(want.size(), image.size());
-  // Something was drawn, and no more than 1 % of the pixels moved.
-  EXPECT_GT(CountDifferentPixels(image, QImage(kWidth, kHeight, QImage::Format_RGB32)), 0);
-  EXPECT_LE(CountDifferentPixels(image, want), kWidth * kHeight / 100) << "see " << actual.toStdString();
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, std::string("model/tests/data/model_") + c.name + ".png",
+                                                   std::string("model_") + c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ModelRender,

@@ -1,8 +1,7 @@
 // The grid drawn on the model canvas: a reference picture of banded shading
 // with contours, the legend and the statistics, compared within a
-// tolerance; and the drawing rules that show in single pixels. Set
-// ORIELUX_UPDATE_REFERENCES=1 to write the reference anew after a deliberate
-// change (and look at it), ORIELUX_PICTURE_DIR=<folder> to keep the pictures.
+// tolerance by the shared render checker (testing/render_check.h); and the
+// drawing rules that show in single pixels.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,7 +12,7 @@
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "common/draw3d.h"
-#include "testing/test_folder.h"
+#include "testing/render_check.h"
 
 namespace {
 
@@ -55,16 +54,6 @@ struct Scene {
   Draw3DClass d;
 };
 
-int CountDifferentPixels(const QImage& a, const QImage& b) {
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 48;
-    }
-  return n;
-}
-
 QPoint Screen(Draw3DClass& d, const Vector3D& p) {
   float s[2];
   d.ModelToScreen(s, p.x, p.y, p.z);
@@ -92,20 +81,8 @@ TEST_P(GridPicture, MatchesItsReference) {
   EXPECT_EQ(g.lastDrawOk, 1);
   const QImage image = s.Picture();
   const std::string file = GetParam().file;
-  const QString actual = QString::fromStdString(olx::testing::TestFolder() + "/" + file);
-  ASSERT_TRUE(image.save(actual));
-  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + "/" + QString::fromStdString(file));
-  const QString reference = QString::fromStdString(olx::testing::SourceDir() + "/analysis/grid/tests/data/" + file);
-  const char* update = std::getenv("ORIELUX_UPDATE_REFERENCES");
-  if (update && std::strcmp(update, "1") == 0) {
-    ASSERT_TRUE(image.save(reference));
-  }
-  QImage want(reference);
-  ASSERT_FALSE(want.isNull()) << "no reference picture " << reference.toStdString();
-  want = want.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(want.size(), image.size());
-  EXPECT_GT(CountDifferentPixels(image, QImage(kWidth, kHeight, QImage::Format_RGB32)), 0);
-  EXPECT_LE(CountDifferentPixels(image, want), kWidth * kHeight / 100) << "see " << actual.toStdString();
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "analysis/grid/tests/data/" + file,
+                                                   file.substr(0, file.size() - 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

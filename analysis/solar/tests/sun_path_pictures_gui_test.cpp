@@ -1,22 +1,19 @@
 // Every kind of the sun-path diagram for the south window of the sample
-// house on midsummer noon, against its reference picture: the share of
-// drawn (not background) pixels stays close to the reference's, and few
-// pixels differ. Set ORIELUX_UPDATE_REFERENCES=1 to write the references
-// anew after a deliberate change (and look at them), ORIELUX_PICTURE_DIR=
-// <folder> to keep the pictures (docs/ holds them for the manual).
+// house on midsummer noon, against its reference picture through the shared
+// render checker (testing/render_check.h; ORIELUX_PICTURE_DIR=docs keeps the
+// pictures for the manual).
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/tests/support/sun_path_scene.h"
 #include "model/model3d.h"
 #include "model/model_file.h"
+#include "testing/render_check.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -27,23 +24,6 @@ struct PictureCase {
   int kind;
   const char* file;
 };
-
-double DrawnShare(const QImage& img) {
-  long n = 0;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-  return double(n) / double(img.width() * img.height());
-}
-
-double DifferentShare(const QImage& a, const QImage& b) {
-  long n = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))}) > 48;
-    }
-  return double(n) / double(a.width() * a.height());
-}
 
 }  // namespace
 
@@ -83,23 +63,8 @@ TEST_P(SunPathPicture, MatchesItsReference) {
   const QImage image = s.Picture();
 
   const std::string file = GetParam().file;
-  const QString actual = QString::fromStdString(olx::testing::TestFolder() + "/" + file);
-  ASSERT_TRUE(image.save(actual));
-  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
-    image.save(QString::fromLocal8Bit(keep) + "/" + QString::fromStdString(file));
-  const QString reference = QString::fromStdString(olx::testing::SourceDir() + "/analysis/solar/tests/data/" + file);
-  const char* update = std::getenv("ORIELUX_UPDATE_REFERENCES");
-  if (update && std::strcmp(update, "1") == 0) {
-    ASSERT_TRUE(image.save(reference));
-  }
-  QImage want(reference);
-  ASSERT_FALSE(want.isNull()) << "no reference picture " << reference.toStdString();
-  want = want.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(want.size(), image.size());
-  const double drawn = DrawnShare(image), wanted = DrawnShare(want);
-  EXPECT_GT(drawn, 0.01);
-  EXPECT_NEAR(drawn, wanted, 0.1 * wanted + 0.002) << "see " << actual.toStdString();
-  EXPECT_LE(DifferentShare(image, want), 0.02) << "see " << actual.toStdString();
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "analysis/solar/tests/data/" + file,
+                                                   file.substr(0, file.size() - 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(SmallHouseSouthWindow, SunPathPicture,

@@ -37,6 +37,7 @@
 #include "common/file_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "testing/render_check.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -143,6 +144,9 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
     const QImage saved(QString::fromStdString(file));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(640, 480));
+    if (kind == 3)  // the committed picture of the sample in perspective
+      EXPECT_TRUE(olx::testing::MatchesReferencePicture(saved, "app/window/tests/data/small_house_perspective.png",
+                                                       "small_house_perspective"));
     if (keep) fs::copy_file(file, std::string(keep) + "/" + fs::path(file).filename().string(),
                             fs::copy_options::overwrite_existing);
   }
@@ -165,6 +169,9 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
   EXPECT_EQ(menus, 0);
   const std::string orbited = InTestFolder("small_house_orbited.png");
   ASSERT_EQ(p.viewCommands->SaveViewImageAs(orbited, 2), 1);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(QImage(QString::fromStdString(orbited)),
+                                                   "app/window/tests/data/small_house_orbited.png",
+                                                   "small_house_orbited"));
 
   // A right click without moving asks for the object menu.
   SendMouse(p.widget.get(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {200, 200});
