@@ -340,25 +340,32 @@ int ObjectShading::CalcShadingTables(const std::vector<int>& objects, ShadingTab
   return 1;
 }
 
+void ObjectShading::PreparePointTargets() {
+  pointTransmission_ = BaseTransmissions(model_);
+  for (int k = 0; k < model_.GetObjectCount(); ++k)
+    if (!(model_.objects[k].tags & kTagRayTarget)) pointTransmission_[std::size_t(k)] = -1.0f;
+  engine_.PrepareRayIndex();
+}
+
+int ObjectShading::PointShading(const Vector3D& point, const Vector3D& v, float windowFactor) const {
+  Targets targets;
+  targets.transmission = &pointTransmission_;
+  bool hit = false;
+  return int((1.0f - Transmission(point, v, targets, windowFactor, hit)) * 100.0f);
+}
+
 int ObjectShading::CalcPointSkyShading(const Vector3D& point, SunPathDiagram& diagram, int cleanliness) {
   diagram.gridObject = -1;
   diagram.flags &= ~kSunPathCalculated;
   const int rows = std::clamp(int(diagram.rows), 1, kSkyGridRows);
   const int columns = std::clamp(int(diagram.columns), 1, kSkyGridColumns);
-  std::vector<float> base = BaseTransmissions(model_);
-  for (int k = 0; k < model_.GetObjectCount(); ++k)
-    if (!(model_.objects[k].tags & kTagRayTarget)) base[std::size_t(k)] = -1.0f;
-  Targets targets;
-  targets.transmission = &base;
-  engine_.PrepareRayIndex();
+  PreparePointTargets();
   const float azimuthStep = 360.0f / float(columns), altitudeStep = 90.0f / float(rows);
   const float window = CleanlinessFactor(cleanliness);
   for (int i = 0; i < rows; ++i) {
     ForRange(parallel_, 0, columns, [&](int j) {
       const Vector3D v = SunVector((float(j) + 0.5f) * azimuthStep, (float(i) + 0.5f) * altitudeStep);
-      bool hit = false;
-      const float t = Transmission(point, v, targets, window, hit);
-      diagram.skyGrid[i][j] = int((1.0f - t) * 100.0f);
+      diagram.skyGrid[i][j] = PointShading(point, v, window);
     });
     if (Aborted()) return 0;
   }

@@ -83,6 +83,12 @@ class ObjectShading {
   // marked: cell = percent shaded at the cell's centre direction. 0 on abort
   // (the grid then holds no result).
   int CalcPointSkyShading(const Vector3D& point, SunPathDiagram& diagram, int cleanliness);
+  // Sky views of many points (the grid analyses): PreparePointTargets takes
+  // the targets the caller marked and builds the index once; PointShading
+  // then gives the percent shaded (0..100) of direction v from a point,
+  // safe from several threads.
+  void PreparePointTargets();
+  int PointShading(const Vector3D& point, const Vector3D& v, float windowFactor) const;
   // The diagram's sky grid for a surface; when the surface has a table and
   // the grid is finer than the table, the grid resampled replaces the
   // table's cells. 0 on abort (grid marked as no result, table untouched).
@@ -133,4 +139,6 @@ class ObjectShading {
   std::function<void(float)> progress_;
   // Per object: transmission of a marked target, or < 0 when not a target.
   std::vector<float> targetTransmission_;
+  // Per object: transmission of a target the caller marked for points.
+  std::vector<float> pointTransmission_;
 };

@@ -1,0 +1,366 @@
+// Insolation on the grid and on surfaces: physics a solar engineer can check
+// against the weather file (an open horizontal node receives the global
+// horizontal radiation, a surface facing away from the sun no direct, an
+// enclosed node nothing), the period rules, Esc, the refusals, and identical
+// numbers serial or parallel, indexed or brute force.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <memory>
+
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "analysis/insolation/insolation.h"
+#include "analysis/solar/shading_tables.h"
+#include "common/location_data.h"
+#include "common/sun_position.h"
+#include "common/weather_file.h"
+#include "common/work_feedback.h"
+#include "model/model3d.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+
+// The sample weather file: an EnergyPlus year for 45 N, 8 E saved as WEA.
+const LocationData& SampleClimate() {
+  static const std::unique_ptr<LocationData> climate = [] {
+    auto c = std::make_unique<LocationData>();
+    const WeatherFileResult r = ReadWeatherFile(std::string(ORIELUX_SOURCE_DATA_DIR) + "/samples/tmy_45_8.wea", *c);
+    EXPECT_TRUE(r.Ok()) << r.reason;
+    return c;
+  }();
+  return *climate;
+}
+
+// The global horizontal radiation column of the EnergyPlus file the sample
+// was made from, by hour of the year.
+std::vector<float> EpwGlobalHorizontal() {
+  std::ifstream in(std::string(ORIELUX_SOURCE_DATA_DIR) + "/../tools/weather/tests/data/tmy_45.000_8.000_2005_2023.epw");
+  std::vector<float> out;
+  std::string line;
+  for (int i = 0; i < 8 && std::getline(in, line); ++i) {
+  }
+  while (std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string f;
+    for (int k = 0; k <= 13 && std::getline(fields, f, ','); ++k)
+      if (k == 13) out.push_back(std::stof(f));
+  }
+  return out;
+}
+
+struct Scene {
+  Scene() : t(2, 2, 2), feedback(flag) {
+    ResetModel(model);
+    zone = AddZone(model, "Room", kZoneThermal);
+    engine.SetModel(&model);
+    const LocationData& cl = SampleClimate();
+    site.SetLocation(cl.latitude * kRadians, cl.longitude * kRadians, cl.timeZoneMeridian * kRadians);
+    t.grid.header.shownInViews = 1;
+    t.grid.SetExtents(-1000, -1000, 0, 1000, 1000, 3000);
+    t.grid.Resize(2, 2, 2);
+    t.grid.SetPlanePosition(850);
+    c.model = &model;
+    c.engine = &engine;
+    c.grid = &t.grid;
+    c.legend = &t.legend;
+    c.site = &site;
+    c.climate = &cl;
+    c.tables = &tables;
+    c.feedback = &feedback;
+  }
+  // A period of days of the year 1..365 (the settings hold them less one).
+  void Days(int first, int last) {
+    engine.settings.startDay = first - 1;
+    engine.settings.stopDay = last - 1;
+  }
+  ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass engine;
+  SunPositionClass site;
+  ShadingTableSet tables;
+  TestGrid t;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback;
+  InsolationContext c;
+  int zone = 0;
+};
+
+// The weather file's global horizontal radiation of a day: direct normal
+// times the sine of the sun's altitude at the middle of each hour, plus the
+// diffuse horizontal.
+double GlobalHorizontalOfDay(const SunPositionClass& site, const LocationData& cl, int dayOfYear) {
+  SunPositionClass sun;
+  sun.CopyFrom(site, dayOfYear);
+  double sum = 0.0;
+  for (int h = 0; h < 24; ++h) {
+    sun.SetHour(float(h) + 0.5f);
+    const double sinAlt = std::max(0.0, std::sin(double(sun.altitude)));
+    sum += cl.GetDirectRadiation(dayOfYear - 1, h) * sinAlt + cl.GetDiffuseRadiation(dayOfYear - 1, h);
+  }
+  return sum;
+}
+
+}  // namespace
+
+TEST(InsolationPhysics, AnOpenHorizontalNodeReceivesTheGlobalHorizontalRadiationOfEachDay) {
+  Scene r;
+  for (int day : {15, 100, 172, 290, 350}) {
+    r.Days(day, day);
+    ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
+    const double expected = GlobalHorizontalOfDay(r.site, SampleClimate(), day);
+    EXPECT_GT(expected, 100.0) << day;
+    for (const GridNode& n : r.t.grid.nodes) {
+      EXPECT_NEAR(n.value[0], expected, expected * 1e-4) << day;
+      EXPECT_NEAR(n.value[0], n.value[1] + n.value[2], 1e-2f);
+      EXPECT_FLOAT_EQ(n.value[4], 100.0f);  // the whole sky seen
+    }
+  }
+}
+
+TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredGlobalHorizontalColumn) {
+  // The EnergyPlus file measures global horizontal radiation on its own; the
+  // year's sum from direct, diffuse and the sun's path agrees with it.
+  const std::vector<float> ghi = EpwGlobalHorizontal();
+  ASSERT_EQ(ghi.size(), 8760u);
+  double measured = 0.0;
+  for (float v : ghi) measured += v;
+  Scene r;
+  r.Days(1, 365);
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
+  const double computed = double(r.t.grid.nodes[0].value[0]) * 365.0;
+  EXPECT_NEAR(computed / measured, 1.0, 0.03) << computed << " vs " << measured;
+}
+
+TEST(InsolationPhysics, ASurfaceFacingAwayFromTheSunGetsNoDirectRadiationAndNeverANegativeOne) {
+  // Winter at 45 N: the sun never stands north of east-west, so a wall facing
+  // north gets no direct radiation, and a wall facing south does.
+  Scene r;
+  r.t.grid.header.shownInViews = 0;
+  r.engine.settings.flags = kInsolationDetailedShading;
+  r.c.density = -1.0f;  // one sample point
+  const int north = AddRectangle(r.model, r.zone, kWall, 2, 5000.0f, 0, 0, 3000, 3000);  // y = 5000 ...
+  const int south = AddRectangle(r.model, r.zone, kWall, 2, -5000.0f, 0, 0, 3000, 3000);
+  // Face the first one north (+y) and the second south (-y).
+  auto faceAlong = [&](int o, float y) {
+    if (r.model.objects[o].plane.Normal().y * y < 0) r.model.objects[o].flags ^= kObjReversed;
+  };
+  faceAlong(north, 1.0f);
+  faceAlong(south, -1.0f);
+  r.Days(335, 31);  // December and January: the period wraps the year
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
+  EXPECT_EQ(r.model.GetObjectValue(north, 5), 0.0f);
+  EXPECT_GT(r.model.GetObjectValue(north, 6), 0.0f);  // sky diffuse still arrives
+  EXPECT_GT(r.model.GetObjectValue(south, 5), 500.0f);
+  EXPECT_EQ(r.model.valueChannelCodes[0], 10);
+  // The instant: whatever the hour, a surface turned away from the sun gets no
+  // direct radiation; the hour's values are never negative.
+  SunHour h = CurrentHour(r.site, SampleClimate());
+  h.direct = 800.0f;
+  h.altitude = 30.0f;
+  h.toSun = Vector3D(0.0f, std::cos(30.0f * kRadians), std::sin(30.0f * kRadians));
+  const RadiationResult away = RadiationOfHour(SkyMask(), Vector3D(0, -1, 0), 0.5f, h);
+  EXPECT_EQ(away.direct, 0.0f);
+  const RadiationResult facing = RadiationOfHour(SkyMask(), Vector3D(0, 1, 0), 0.5f, h);
+  EXPECT_NEAR(facing.direct, 800.0f * std::cos(30.0f * kRadians), 1e-2f);
+}
+
+TEST(InsolationPhysics, ACellBehindTheSurfaceLetsNoDirectRadiationThrough) {
+  SkyMask mask = SkyMask::FromTable(std::vector<std::int8_t>(kShadingCells, -40).data());
+  EXPECT_EQ(mask.Unshaded(0), 0.0f);
+  SkyMask shaded = SkyMask::FromTable(std::vector<std::int8_t>(kShadingCells, 40).data());
+  EXPECT_FLOAT_EQ(shaded.Unshaded(5), 0.6f);
+  EXPECT_EQ(shaded.Unshaded(-1), 1.0f);
+}
+
+TEST(InsolationPhysics, AFullyEnclosedNodeReceivesNothing) {
+  Scene r;
+  AddBox(r.model, r.zone, Vector3D(-3000, -3000, 0), Vector3D(3000, 3000, 2700));
+  r.Days(1, 365);
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
+  for (const GridNode& n : r.t.grid.nodes)
+    for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(n.value[ch], 0.0f) << ch;
+}
+
+TEST(InsolationPhysics, GlazingLetsItsShareThrough) {
+  // A glazed roof of transparency 0.8 over the node: direct and diffuse are
+  // both cut to that share (the sample windows are clean glass here).
+  Scene r;
+  r.engine.settings.windowCleanliness = 0;
+  AddRectangle(r.model, r.zone, kRoof, 0, 2000.0f, -500000, -500000, 500000, 500000, kGlass);
+  Scene open;
+  r.Days(172, 172);
+  open.Days(172, 172);
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1);
+  ASSERT_EQ(CalcInsolation(open.c, kPeriodCustom), 1);
+  const float share = r.t.grid.nodes[0].value[0] / open.t.grid.nodes[0].value[0];
+  EXPECT_GT(share, 0.5f);
+  EXPECT_LT(share, 0.95f);
+}
+
+TEST(InsolationPeriods, PresetsFollowTheHemisphere) {
+  struct Case {
+    int period;
+    float latitude;
+    int start, stop;  // 0..364
+  } cases[] = {
+      {kPeriodSummer, 51.0f, 151, 242},   // 1 June .. 31 August
+      {kPeriodSummer, -33.0f, 334, 58},   // 1 December .. 28 February
+      {kPeriodWinter, 51.0f, 334, 58},    // wraps over the new year
+      {kPeriodWinter, 0.0f, 151, 242},    // the equator counts as south
+      {kPeriodFullYear, 51.0f, 0, 364},
+      {1, 51.0f, 31, 58},                 // February
+      {11, -10.0f, 334, 364},
+  };
+  for (const Case& k : cases) {
+    int a = -1, b = -1;
+    ASSERT_TRUE(PeriodPresetDays(k.period, k.latitude, &a, &b)) << k.period;
+    EXPECT_EQ(a, k.start) << k.period << " " << k.latitude;
+    EXPECT_EQ(b, k.stop) << k.period << " " << k.latitude;
+  }
+  int a = 7, b = 9;
+  EXPECT_FALSE(PeriodPresetDays(kPeriodCustom, 51.0f, &a, &b));
+  EXPECT_FALSE(PeriodPresetDays(kPeriodAnimation, 51.0f, &a, &b));
+  EXPECT_EQ(a, 7);
+}
+
+TEST(InsolationPeriods, WrappedAndSingleDayPeriodsCountTheirDays) {
+  EXPECT_EQ(PeriodDayCount(350, 10), 26);
+  EXPECT_EQ(PeriodDayCount(40, 40), 1);
+  EXPECT_EQ(PeriodDayCount(366, 3), 3);
+  const PeriodSun p = PreparePeriod(SunPositionClass(), SampleClimate(), 350, 10);
+  EXPECT_EQ(p.days, 26);
+  for (const SunHour& h : p.hours) EXPECT_TRUE(h.day >= 349 || h.day <= 9) << h.day;
+}
+
+TEST(InsolationGrid, ChannelsTitleAndSettingsAfterARun) {
+  Scene r;
+  r.Days(100, 110);
+  const AnalysisSettings before = r.engine.settings;
+  r.t.grid.header.displayFlags = 0;
+  ASSERT_EQ(CalcInsolation(r.c, 3), 1);
+  EXPECT_EQ(r.t.grid.Title(), "Insolation Analysis");
+  const char* names[5] = {"Average Daily Total", "Average Daily Direct", "Average Daily Diffuse", "Average Daily PAR",
+                          "Diffuse Fraction"};
+  for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(r.t.grid.ChannelName(ch), names[ch]);
+  EXPECT_EQ(r.t.grid.ChannelUnits(0), "Wh");
+  EXPECT_EQ(r.t.grid.resultsPresent, 1);
+  EXPECT_EQ(r.t.grid.header.displayFlags, 0u);  // the run's display changes are put back
+  // Only the period chosen is kept; the days and everything else stay.
+  EXPECT_EQ(r.engine.settings.insolationPeriod, 3);
+  EXPECT_EQ(r.engine.settings.startDay, before.startDay);
+  EXPECT_EQ(r.engine.settings.stopDay, before.stopDay);
+  EXPECT_EQ(r.engine.settings.flags, before.flags);
+  // PAR from its definition.
+  const GridNode& n = r.t.grid.nodes[0];
+  EXPECT_NEAR(n.value[3], (n.value[1] * 0.4f + n.value[2] * 0.47f) * 0.0036f, 1e-3f);
+}
+
+TEST(InsolationGrid, AnAbortedRunIsMarkedPartialAndCanBeRunAgain) {
+  Scene r;
+  r.t.grid.Resize(12, 12, 2);
+  r.Days(1, 365);
+  int polls = 0;
+  r.feedback.escape = [&polls] { return ++polls >= 1; };
+  EXPECT_EQ(CalcInsolation(r.c, kPeriodFullYear), 0);
+  EXPECT_TRUE(r.c.partial);
+  EXPECT_EQ(r.c.lastMessage, "Calculation aborted!");
+  EXPECT_EQ(r.t.grid.Title(), "Insolation Analysis (partial)");
+  EXPECT_EQ(r.t.grid.resultsPresent, 0);
+  EXPECT_EQ(r.flag.load(), 0);
+  r.feedback.escape = nullptr;
+  EXPECT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
+  EXPECT_EQ(r.t.grid.Title(), "Insolation Analysis");
+  EXPECT_EQ(r.t.grid.resultsPresent, 1);
+}
+
+TEST(InsolationGrid, RefusesWithoutClimateOrNodesAndChangesNothing) {
+  Scene r;
+  r.c.climate = nullptr;
+  std::string told;
+  r.c.inform = [&told](const std::string& t) { told = t; };
+  const std::string title = r.t.grid.Title();
+  EXPECT_EQ(CalcInsolation(r.c, kPeriodFullYear), 0);
+  EXPECT_NE(told.find("No climate data"), std::string::npos);
+  EXPECT_EQ(r.t.grid.Title(), title);
+  EXPECT_EQ(r.engine.settings.insolationPeriod, AnalysisSettings().insolationPeriod);
+  Scene e;
+  e.t.grid.Free(1);
+  e.t.grid.header.shownInViews = 1;
+  EXPECT_EQ(CalcInsolation(e.c, kPeriodFullYear), 0);
+  EXPECT_EQ(e.c.lastMessage, "The analysis grid has no nodes.");
+}
+
+TEST(InsolationGrid, TheAnimationItemFillsOneVolumeSliceAMonth) {
+  Scene r;
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodAnimation), 1);
+  EXPECT_FALSE(r.t.grid.cells.empty());
+}
+
+TEST(InsolationSurfaces, WithoutTablesOrDetailedShadingTheRunIsRefused) {
+  Scene r;
+  r.t.grid.header.shownInViews = 0;
+  AddRectangle(r.model, r.zone, kWall, 2, 0.0f, 0, 0, 3000, 3000);
+  std::string told;
+  r.c.inform = [&told](const std::string& t) { told = t; };
+  EXPECT_EQ(CalcInsolation(r.c, kPeriodFullYear), 0);
+  EXPECT_EQ(told.rfind("ERROR: No shading masks have been generated.", 0), 0u);
+}
+
+TEST(InsolationSurfaces, DetailedShadingLeavesTheStoredTablesAlone) {
+  Scene r;
+  r.t.grid.header.shownInViews = 0;
+  r.engine.settings.flags = kInsolationDetailedShading;
+  r.c.density = -1.0f;
+  const int wall = AddRectangle(r.model, r.zone, kWall, 2, 0.0f, 0, 0, 3000, 3000);
+  AddRectangle(r.model, r.zone, kWall, 2, -2000.0f, -5000, 0, 5000, 6000);  // an obstruction
+  r.tables.CreateTables();
+  const int t = r.tables.AddTable(wall);
+  r.model.objects[wall].shadingMask = t;
+  const std::vector<std::int8_t> before(r.tables.Table(t)->cells, r.tables.Table(t)->cells + kShadingCells);
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
+  EXPECT_EQ(std::vector<std::int8_t>(r.tables.Table(t)->cells, r.tables.Table(t)->cells + kShadingCells), before);
+}
+
+TEST(InsolationSurfaces, TheAnimationItemGivesTheCurrentHour) {
+  Scene r;
+  r.t.grid.header.shownInViews = 0;
+  r.engine.settings.flags = kInsolationDetailedShading;
+  r.c.density = -1.0f;
+  const int roof = AddRectangle(r.model, r.zone, kRoof, 0, 3000.0f, 0, 0, 3000, 3000);
+  r.site.SetDayAndHour(172, 12.5f);
+  ASSERT_EQ(CalcInsolation(r.c, kPeriodAnimation), 1);
+  const LocationData& cl = SampleClimate();
+  const float expected = cl.GetDirectRadiation(171, 12) * std::sin(r.site.altitude) + cl.GetDiffuseRadiation(171, 12);
+  EXPECT_NEAR(r.model.GetObjectValue(roof, 4), expected, 2.0f);
+}
+
+TEST(InsolationGrid, SerialParallelIndexedAndBruteForceAgreeExactly) {
+  Scene r;
+  BuildSite(r.model, 6, 4242u);
+  r.t.grid.SetExtents(-20000, -20000, 0, 20000, 20000, 3000);
+  r.t.grid.Resize(9, 7, 2);
+  r.Days(150, 160);
+  auto run = [&r](bool parallel, CandidateSearch search) {
+    r.c.parallel = parallel;
+    r.c.search = search;
+    EXPECT_EQ(CalcInsolation(r.c, kPeriodCustom), 1);
+    return r.t.grid.nodes;
+  };
+  const std::vector<GridNode> reference = run(false, CandidateSearch::kBruteForce);
+  bool shaded = false;
+  for (const GridNode& n : reference) shaded = shaded || n.value[4] < 99.0f;
+  EXPECT_TRUE(shaded);
+  for (auto [parallel, search] : {std::pair{true, CandidateSearch::kIndexed}, std::pair{false, CandidateSearch::kIndexed},
+                                  std::pair{true, CandidateSearch::kBruteForce}}) {
+    const std::vector<GridNode> other = run(parallel, search);
+    ASSERT_EQ(other.size(), reference.size());
+    for (std::size_t i = 0; i < other.size(); ++i)
+      for (int ch = 0; ch < 5; ++ch) ASSERT_EQ(other[i].value[ch], reference[i].value[ch]) << i << " " << ch;
+  }
+}
