@@ -160,6 +160,10 @@ inline constexpr int kAnalysisGrid = 8200;
 
 // Calculate.
 inline constexpr int kInterZonalAdjacencies = 9001;
+inline constexpr int kDateTimeLocation = 9010;
+inline constexpr int kAnalysisGridSettings = 9011;
+inline constexpr int kSelectWeatherFile = 9012;
+inline constexpr int kDatePreset = 9015;  // 0-3 seasons, 4 thermal date, 5 design date, 10-12 sunrise, sunset, noon
 inline constexpr int kDesignShadingDevice = 9020;
 inline constexpr int kProjectHourlySunPath = 9021;
 inline constexpr int kProjectHourlyAnalemma = 9022;
@@ -171,6 +175,7 @@ inline constexpr int kDaylightAutonomy = 9046;
 inline constexpr int kErrorLog = 9051;
 inline constexpr int kCfdGrid = 9055;
 inline constexpr int kFitGridToSelection = 9060;  // 0 2-D, -1 3-D, 1 form fit
+inline constexpr int kResetGridValues = 9061;     // negative: keep the titles
 inline constexpr int kImportScale = 9600;
 
 // Tools.

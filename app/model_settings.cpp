@@ -67,7 +67,30 @@ class Reader {
   ModelSettingsCheck& check_;
 };
 
+void ReadViewPage(const ModelSettingsTexts& t, Reader& r, ModelSettingsValues& v) {
+  r.Number(t.azimuth, kPageView, "EditViewAzi", "Azimuth", v.azimuth);
+  r.Number(t.altitude, kPageView, "EditViewAlt", "Altitude", v.altitude);
+  r.Number(t.originX, kPageView, "EditViewX", "Offset X", v.originX);
+  r.Number(t.originY, kPageView, "EditViewY", "Offset Y", v.originY);
+  r.Number(t.fit, kPageView, "EditViewFit", "Fit", v.fit);
+  r.Number(t.pointSize, kPageView, "EditViewPtSize", "Point size", v.pointSize);
+  r.Number(t.zoom, kPageView, "EditViewZoom", "Zoom", v.zoom);
+  if (r.Ok() && v.zoom <= 0.0f) r.Refuse(kPageView, "EditViewZoom", "Zoom must be greater than zero.");
+  v.lens = (t.lens >= 0 && t.lens < kLensCount) ? t.lens : 2;
+}
+
 }  // namespace
+
+ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, ModelSettingsValues& out) {
+  ModelSettingsCheck check;
+  LengthUnits units;
+  Reader r(units, check);
+  ModelSettingsValues v = out;
+  v.viewPageShown = true;
+  ReadViewPage(texts, r, v);
+  if (r.Ok()) out = v;
+  return check;
+}
 
 int LensItemForFactor(float factor) {
   if (factor < 0.601f) return 0;
@@ -108,7 +131,7 @@ bool ReadEnteredLength(const LengthUnits& units, const std::string& text, float&
 }
 
 ModelSettingsCheck ReadModelSettings(const ModelSettingsTexts& t, const LengthUnits& units,
-                                     ModelSettingsValues& out) {
+                                     ModelSettingsValues& out, bool checkTimeZone) {
   ModelSettingsCheck check;
   Reader r(units, check);
   ModelSettingsValues v;
@@ -132,17 +155,7 @@ ModelSettingsCheck ReadModelSettings(const ModelSettingsTexts& t, const LengthUn
 
   // View page: read only when it is shown (its values apply only then).
   v.viewPageShown = t.viewPageShown;
-  if (t.viewPageShown) {
-    r.Number(t.azimuth, kPageView, "EditViewAzi", "Azimuth", v.azimuth);
-    r.Number(t.altitude, kPageView, "EditViewAlt", "Altitude", v.altitude);
-    r.Number(t.originX, kPageView, "EditViewX", "Offset X", v.originX);
-    r.Number(t.originY, kPageView, "EditViewY", "Offset Y", v.originY);
-    r.Number(t.fit, kPageView, "EditViewFit", "Fit", v.fit);
-    r.Number(t.pointSize, kPageView, "EditViewPtSize", "Point size", v.pointSize);
-    r.Number(t.zoom, kPageView, "EditViewZoom", "Zoom", v.zoom);
-    if (r.Ok() && v.zoom <= 0.0f) r.Refuse(kPageView, "EditViewZoom", "Zoom must be greater than zero.");
-    v.lens = (t.lens >= 0 && t.lens < kLensCount) ? t.lens : 2;
-  }
+  if (t.viewPageShown) ReadViewPage(t, r, v);
 
   // Bitmap page.
   r.Length(t.bitmapX, kPageBitmap, "EditPosX", "Bitmap position X", v.bitmapPosition[0], true);
@@ -193,7 +206,7 @@ ModelSettingsCheck ReadModelSettings(const ModelSettingsTexts& t, const LengthUn
 
   // The time zone must suit the longitude (within two zones).
   const int expected = GetTimeZoneIndex(v.longitude);
-  if (expected >= 0 && expected < kTimeZoneCount && std::abs(expected - v.timeZone) >= 3) {
+  if (checkTimeZone && expected >= 0 && expected < kTimeZoneCount && std::abs(expected - v.timeZone) >= 3) {
     check.kind = ModelSettingsCheck::kTimeZoneMismatch;
     check.page = kPageLocation;
     check.field = "TimeZoneCombo";

@@ -115,8 +115,12 @@ bool ReadEnteredLength(const LengthUnits& units, const std::string& text, float&
 // Reads every page's texts. On success `out` holds the values; otherwise the
 // check names the entry (a text that is not a number, a position off the
 // globe) or the time-zone mismatch with the zone the longitude needs.
+// `checkTimeZone` false skips the zone check ("Set as Default" writes what
+// is shown).
 ModelSettingsCheck ReadModelSettings(const ModelSettingsTexts& texts, const LengthUnits& units,
-                                     ModelSettingsValues& out);
+                                     ModelSettingsValues& out, bool checkTimeZone = true);
+// Reads the view page alone (its "Apply Settings" and "Fit to Window").
+ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, ModelSettingsValues& out);
 
 // The analysis grid's new extents and counts from the analysis page.
 struct AnalysisGridPlan {

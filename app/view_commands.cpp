@@ -215,9 +215,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
   };
   static const Pending kPending[] = {
       {cmd::kDragGrid, "Dragging the grid extents"},
-      {cmd::kGridSettings, "The grid settings"},
-      {cmd::kBackgroundSettings, "The background bitmap settings"},
-      {cmd::kViewSettings, "The view settings"},
       {cmd::kExportValues, "Exporting object values"},
       {cmd::kOpenGLView, "The OpenGL view"},
       {cmd::kVrmlPreview, "The VRML preview"},

@@ -6,6 +6,8 @@
 #include "app/window/editor_commands.h"
 #include "app/window/overshadowing_commands.h"
 #include "app/window/grid_commands.h"
+#include "app/window/model_settings_commands.h"
+#include "app/calculate_commands.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -131,11 +133,16 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindOvershadowingCommands(*windowCommands_, *overshadowing_);
   grid_ = std::make_unique<GridParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
   BindGridCommands(*windowCommands_, *grid_);
+  modelSettings_ = std::make_unique<ModelSettingsCommands>(program_, this, [this] { RedrawCanvas(); });
+  BindModelSettingsCommands(*windowCommands_, *modelSettings_);
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();
   BuildCommandEntry();
   InstallKeysAndDrops();
+  // Keep this last: the Calculate rows nothing above bound say they are not
+  // available yet.
+  pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
   EnableAvailableActions();
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);

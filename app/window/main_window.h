@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "app/interface_callbacks.h"
 #include "app/menu_states.h"
@@ -39,6 +40,7 @@ class PreferencesDialog;
 class FileHelpService;
 class EditorCommands;
 class OvershadowingCommands;
+class ModelSettingsCommands;
 class SelectionCommands;
 class EditingCommands;
 class CanvasEditingKeys;
@@ -57,6 +59,9 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   EditCursorClass& Editing();
   ModelCanvas& Canvas() { return *canvas_; }
   GridParts& Grid() { return *grid_; }
+  ModelSettingsCommands& ModelSettings() { return *modelSettings_; }
+  // The Calculate rows bound to the not-available-yet message.
+  const std::vector<int>& PendingCalculateCommands() const { return pendingCalculate_; }
   FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
   CommandEntryBox* Entry() const { return entry_; }
@@ -139,6 +144,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<ModelCanvas> canvas_;
   ModelCanvasWidget* view_ = nullptr;
   std::unique_ptr<ModelViewParts> parts_;  // the file and view commands
+  std::unique_ptr<ModelSettingsCommands> modelSettings_;
+  std::vector<int> pendingCalculate_;
   std::unique_ptr<CanvasEditBridge> editing_;
   std::unique_ptr<CanvasEditingKeys> editingKeys_;
   std::unique_ptr<SelectionCommands> selectionCommands_;

@@ -1,0 +1,90 @@
+#include "app/window/model_settings_commands.h"
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/solar/climate.h"
+#include "app/calculate_commands.h"
+#include "app/command_dispatcher.h"
+#include "app/command_ids.h"
+#include "app/file_commands.h"
+#include "app/interface_callbacks.h"
+#include "app/message_catalogue.h"
+#include "app/program.h"
+#include "app/window/grid_commands.h"
+#include "app/window/main_window.h"
+#include "app/window/model_settings_dialog.h"
+#include "canvas/model_canvas.h"
+#include "common/length_units.h"
+#include "common/locate_file.h"
+#include "common/sun_position.h"
+
+namespace olx::app {
+
+ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow* window, std::function<void()> redraw)
+    : program_(program), window_(window), redraw_(std::move(redraw)) {
+  ModelSettingsHost h;
+  h.model = &program.Model();
+  h.site = &SunPosition;
+  h.view = &window->Canvas().canvas;
+  h.grid = &TheGrid;
+  h.background = &window->Canvas().background;
+  h.messages = &program.Messages();
+  h.help = program.Help();
+  h.units = [] { return std::cref(GlobalLengthUnits); };
+  h.redraw = [this] {
+    if (redraw_) redraw_();
+    program_.Model().UpdateInterface(kEvSunPath);
+    window_->ShowTime();
+    window_->ShowDate();
+  };
+  h.scriptEvent = [window](int kind) { window->FireScriptEvent(kind); };
+  h.dispatch = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
+  h.chooseFile = [&program](const std::string& title, const std::string& filter) {
+    return program.Hooks().chooseFile ? program.Hooks().chooseFile(title, filter, false) : std::string();
+  };
+  h.loadClimate = [window] { return window->Files().LoadClimateFile(0); };
+  h.runHelper = [](const std::string& name, const std::string& parameters) {
+    return RunHelperProgram(name, parameters, 1);
+  };
+  h.storeView = [&program] { program.Undo().StoreView(0); };
+  h.gridChanged = [window] { window->Grid().Refresh(); };
+  dialog_ = new ModelSettingsDialog(std::move(h), window);
+}
+
+ModelSettingsCommands::~ModelSettingsCommands() = default;
+
+int ModelSettingsCommands::Show(int page) { return dialog_->ShowAt(page); }
+
+int ModelSettingsCommands::DatePreset(int argument) {
+  DatePresetSources sources;
+  sources.graphDay = [] { return TheCurrentClimate().GetGraphDay(); };
+  ApplyDatePreset(SunPosition, argument, sources);
+  program_.Model().UpdateInterface(kEvSunDragged);
+  window_->ShowTime();
+  window_->ShowDate();
+  const int mode = program_.Model().displayMode;
+  if ((mode == 1 || mode == 9) && redraw_) redraw_();
+  return 1;
+}
+
+int ModelSettingsCommands::ResetGridValues(int argument) {
+  TheGrid.ClearValues();
+  if (argument >= 0) TheGrid.ResetTitles();
+  window_->Grid().Refresh();
+  return 1;
+}
+
+int ModelSettingsCommands::SelectWeatherFile() { return window_->Files().LoadClimateFile(0); }
+
+void BindModelSettingsCommands(CommandSet& set, ModelSettingsCommands& c) {
+  set.Bind(cmd::kGridSettings, [&c](int) { return Recorded(c.Show(kPageGrid)); });
+  set.Bind(cmd::kBackgroundSettings, [&c](int) { return Recorded(c.Show(kPageBitmap)); });
+  set.Bind(cmd::kViewSettings, [&c](int) { return Recorded(c.Show(kPageView)); });
+  set.Bind(cmd::kModelSettings, [&c](int) { return Recorded(c.Show(-1)); });
+  set.Bind(cmd::kDateTimeLocation, [&c](int) { return Recorded(c.Show(kPageLocation)); });
+  set.Bind(cmd::kAnalysisGridSettings, [&c](int) { return Recorded(c.Show(kPageAnalysis)); });
+  set.Bind(cmd::kSelectWeatherFile, [&c](int) { return Recorded(c.SelectWeatherFile()); });
+  set.Bind(cmd::kDatePreset, [&c](int a) { return Recorded(c.DatePreset(a)); });
+  set.Bind(cmd::kResetGridValues, [&c](int a) { return Recorded(c.ResetGridValues(a)); });
+}
+
+}  // namespace olx::app

@@ -1,0 +1,251 @@
+// The model settings dialog in the real main window over the sample house:
+// a new site moves the sun, a cancelled change leaves everything as it was,
+// a time zone that does not suit the longitude applies nothing; and every
+// Calculate row either runs or says it is not available yet.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "analysis/grid/base_grid.h"
+#include "app/calculate_commands.h"
+#include "app/command_dispatcher.h"
+#include "app/command_ids.h"
+#include "app/command_table.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "app/window/model_settings_commands.h"
+#include "app/window/model_settings_dialog.h"
+#include "canvas/model_canvas.h"
+#include "common/program_paths.h"
+#include "common/settings_keys.h"
+#include "common/orielux_settings_keys.h"
+#include "common/sun_position.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct Answers : MessagePresenter {
+  std::vector<std::string> asked;
+  int answer = -1;  // -1: the box's Escape answer
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
+    asked.push_back(text);
+    return answer >= 0 ? answer : buttons.escapeResult;
+  }
+};
+
+struct ModelSettingsWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  Answers answers;
+  std::unique_ptr<MainWindow> window;
+  SunPositionClass savedSite = SunPosition;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
+    window->show();
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+    SunPosition = savedSite;
+  }
+  // Runs the command; while its dialog is up, `act` gets it.
+  template <class F>
+  int WithDialog(int command, F act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<ModelSettingsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int r = program.Dispatcher().DoCommand(command, 0);
+    EXPECT_TRUE(seen);
+    return r;
+  }
+  static void Type(ModelSettingsDialog& d, const char* name, const char* text) {
+    auto* e = d.findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    e->setText(QString::fromLatin1(text));
+  }
+  static void Click(ModelSettingsDialog& d, const char* name) {
+    auto* b = d.findChild<QPushButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  static void Zone(ModelSettingsDialog& d, int item) { d.findChild<QComboBox*>("TimeZoneCombo")->setCurrentIndex(item); }
+};
+
+bool SameSite(const SunPositionClass& a, const SunPositionClass& b) {
+  return a.latitude == b.latitude && a.longitude == b.longitude && a.meridian == b.meridian && a.hour == b.hour &&
+         a.dayOfYear == b.dayOfYear && a.altitude == b.altitude && a.azimuth == b.azimuth &&
+         a.northAngle == b.northAngle && a.daylightSaving == b.daylightSaving;
+}
+
+}  // namespace
+
+TEST_F(ModelSettingsWindowTest, ANewSiteMovesTheSunAndACancelledChangeLeavesEverythingAsItWas) {
+  SunPosition.SetDayAndHour(172, 12.0f);
+  const float altitudeBefore = SunPosition.altitude;
+
+  // London at noon on the summer solstice: the sun stands high in the south.
+  EXPECT_EQ(WithDialog(cmd::kDateTimeLocation,
+                       [](ModelSettingsDialog& d) {
+                         EXPECT_EQ(d.Pages()->currentIndex(), kPageLocation);
+                         Type(d, "LatitudeEdit", "51.5\xB0");
+                         Type(d, "LongitudeEdit", "-0.1");
+                         Zone(d, 13);  // GMT London
+                         Type(d, "EditTime", "12:00");
+                         Click(d, "ButtonOK");
+                         EXPECT_FALSE(d.isVisible());
+                       }),
+            1);
+  EXPECT_NEAR(SunPosition.latitude, 51.5 * M_PI / 180.0, 1e-6);
+  EXPECT_NEAR(SunPosition.longitude, -0.1 * M_PI / 180.0, 1e-6);
+  EXPECT_NEAR(SunPosition.meridian, 0.0, 1e-6);
+  SunPositionClass expected;
+  expected.SetLocation(SunPosition.latitude, SunPosition.longitude, 0.0f);
+  expected.SetDayAndHour(SunPosition.dayOfYear, SunPosition.hour);
+  EXPECT_FLOAT_EQ(SunPosition.altitude, expected.altitude);
+  EXPECT_FLOAT_EQ(SunPosition.azimuth, expected.azimuth);
+  EXPECT_NEAR(SunPosition.altitude * 180.0 / M_PI, 90.0 - 51.5 + 23.44, 1.0);
+  EXPECT_NE(SunPosition.altitude, altitudeBefore);
+
+  // A second change, cancelled: the site, the model and the grid stay.
+  const SunPositionClass site = SunPosition;
+  const int32_t options2 = program.Model().options2;
+  const float gridMin = TheGrid.header.minExtent[0];
+  EXPECT_EQ(WithDialog(cmd::kDateTimeLocation,
+                       [](ModelSettingsDialog& d) {
+                         Type(d, "LatitudeEdit", "-33.9");
+                         Type(d, "LongitudeEdit", "151.2");
+                         Zone(d, 28);
+                         d.findChild<QLineEdit*>("EditMinX")->setText("123456");
+                         Click(d, "ButtonCancel");
+                       }),
+            2);
+  EXPECT_TRUE(SameSite(SunPosition, site));
+  EXPECT_EQ(program.Model().options2, options2);
+  EXPECT_EQ(TheGrid.header.minExtent[0], gridMin);
+}
+
+TEST_F(ModelSettingsWindowTest, AZoneThatDoesNotSuitTheLongitudeAppliesNothingAndCanBeCorrected) {
+  const SunPositionClass site = SunPosition;
+  const float gridStep = window->Canvas().canvas.view.gridStep.x;
+  answers.answer = kResultOk;  // auto-correct
+  WithDialog(cmd::kDateTimeLocation, [&](ModelSettingsDialog& d) {
+    Type(d, "LongitudeEdit", "116");
+    Zone(d, 20);  // +5:00 Karachi
+    Type(d, "EditGridX", "250");
+    Click(d, "ButtonOK");
+    // The question was asked, the dialog stays and nothing took effect.
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_NE(answers.asked[0].find("Impossible longitude and timezone"), std::string::npos);
+    EXPECT_EQ(d.findChild<QComboBox*>("TimeZoneCombo")->currentIndex(), 25);
+    EXPECT_TRUE(SameSite(SunPosition, site));
+    EXPECT_EQ(window->Canvas().canvas.view.gridStep.x, gridStep);
+
+    // A text that is not a number is named; still nothing applied.
+    Type(d, "LatitudeEdit", "north");
+    Click(d, "ButtonOK");
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(answers.asked.size(), 2u);
+    EXPECT_NE(answers.asked[1].find("Latitude"), std::string::npos);
+    EXPECT_TRUE(SameSite(SunPosition, site));
+
+    // Corrected: OK applies it all.
+    Type(d, "LatitudeEdit", "-32");
+    Click(d, "ButtonOK");
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_NEAR(SunPosition.meridian, 120.0 * M_PI / 180.0, 1e-6);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.gridStep.x, 250.0f);
+}
+
+TEST_F(ModelSettingsWindowTest, TheAnalysisPageStandsAloneAndSetAsDefaultWritesTheSite) {
+  WithDialog(cmd::kAnalysisGridSettings, [](ModelSettingsDialog& d) {
+    EXPECT_EQ(d.Pages()->currentIndex(), kPageAnalysis);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.Pages()->isTabVisible(i), i == kPageAnalysis) << i;
+    EXPECT_FALSE(d.findChild<QPushButton*>("ButtonDefault")->isVisible());
+  });
+  WithDialog(cmd::kModelSettings, [](ModelSettingsDialog& d) {
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(d.Pages()->isTabVisible(i), i != kPageAnalysis) << i;
+  });
+  WithDialog(cmd::kDateTimeLocation, [](ModelSettingsDialog& d) {
+    EXPECT_TRUE(d.findChild<QPushButton*>("ButtonDefault")->isVisible());
+    d.findChild<QComboBox*>("ComboBoxMonth")->setCurrentIndex(2);
+    Type(d, "EditDate", "12th");
+    Type(d, "EditTime", "14:30");
+    Click(d, "ButtonDefault");
+    EXPECT_TRUE(d.isVisible());
+  });
+  const std::string dateTime = ReadSetting(orielux_settings::kDateTime);
+  EXPECT_EQ(dateTime.substr(0, dateTime.find(' ', dateTime.find(' ') + 1)), "14.508333 71");
+  EXPECT_FALSE(ReadSetting(orielux_settings::kLocation).empty());
+}
+
+TEST_F(ModelSettingsWindowTest, ChangingOnlyACellCountResizesTheGrid) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  const int ny = TheGrid.ny;
+  WithDialog(cmd::kAnalysisGridSettings, [](ModelSettingsDialog& d) {
+    Type(d, "EditAnalysisX", "7");
+    Type(d, "EditAnalysisY", "0");  // kept
+    Click(d, "ButtonOK");
+  });
+  EXPECT_EQ(TheGrid.nx, 7);
+  EXPECT_EQ(TheGrid.ny, ny);
+}
+
+TEST_F(ModelSettingsWindowTest, DatePresetsFollowTheHemisphere) {
+  SunPosition.SetLocation(float(-32.0 * M_PI / 180.0), SunPosition.longitude, SunPosition.meridian);
+  program.Dispatcher().DoCommand(cmd::kDatePreset, 0);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  SunPosition.SetLocation(float(51.0 * M_PI / 180.0), SunPosition.longitude, SunPosition.meridian);
+  program.Dispatcher().DoCommand(cmd::kDatePreset, 0);
+  EXPECT_EQ(SunPosition.dayOfYear, 172);
+  program.Dispatcher().DoCommand(cmd::kDatePreset, 7);
+  EXPECT_EQ(SunPosition.dayOfYear, 172);
+  program.Dispatcher().DoCommand(cmd::kDatePreset, 11);
+  EXPECT_FLOAT_EQ(SunPosition.hour, SunPosition.sunset);
+}
+
+TEST_F(ModelSettingsWindowTest, EveryCalculateRowRunsOrSaysItIsNotAvailableYet) {
+  const std::vector<int>& pending = window->PendingCalculateCommands();
+  int rows = 0;
+  for (const CommandEntry& e : CommandTable()) {
+    if (e.command < kFirstCalculateCommand || e.command > kLastCalculateCommand || e.selectsNothing) continue;
+    ++rows;
+    EXPECT_TRUE(program.Dispatcher().IsBound(e.command)) << e.command;
+    EXPECT_TRUE(program.Dispatcher().IsAvailable(e.command)) << e.command;
+    if (std::find(pending.begin(), pending.end(), e.command) == pending.end()) continue;
+    answers.asked.clear();
+    EXPECT_EQ(program.Dispatcher().DoCommand(e.command, e.argument), 0) << e.command;
+    ASSERT_EQ(answers.asked.size(), 1u) << e.command;
+    EXPECT_NE(answers.asked[0].find("is not available yet"), std::string::npos) << answers.asked[0];
+    EXPECT_NE(answers.asked[0].find(PlainCaption(e.caption)), std::string::npos) << answers.asked[0];
+  }
+  EXPECT_GT(rows, 40);
+  // The rows built here are not among the pending ones.
+  for (int c : {cmd::kDateTimeLocation, cmd::kAnalysisGridSettings, cmd::kDatePreset, cmd::kResetGridValues,
+                cmd::kLightingLevels, cmd::kErrorLog})
+    EXPECT_EQ(std::find(pending.begin(), pending.end(), c), pending.end()) << c;
+}
