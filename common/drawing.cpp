@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -17,6 +18,14 @@ constexpr TPenMode kModeOfRop[17] = {pmCopy,      pmBlack,    pmNotMerge, pmMask
                                      pmNotMask,   pmMask,     pmNotXor,   pmNop,
                                      pmMergeNotPen, pmCopy,   pmMergePenNot, pmMerge,
                                      pmWhite};
+
+// The inverse of kModeOfRop (the first raster op of each mode), looked up
+// on every shape drawn.
+constexpr std::array<int, 16> kRopOfMode = [] {
+  std::array<int, 16> rops{};
+  for (int rop = 16; rop >= 1; --rop) rops[size_t(kModeOfRop[rop])] = rop;
+  return rops;
+}();
 
 // Dash patterns of the styled one-pixel lines (on, off, on, ... in pixels).
 struct DashPattern {
@@ -88,10 +97,8 @@ bool HaveFonts() {
 }  // namespace
 
 int PenModeToRasterOp(TPenMode mode) {
-  for (int rop = 1; rop <= 16; ++rop) {
-    if (kModeOfRop[rop] == mode) return rop;
-  }
-  return R2_COPYPEN;
+  const int m = int(mode);
+  return m >= 0 && m < 16 ? kRopOfMode[size_t(m)] : R2_COPYPEN;
 }
 
 TPenMode RasterOpToPenMode(int rop) {
@@ -165,25 +172,41 @@ QFont DrawCanvas::MakeFont() const {
 }
 
 void DrawCanvas::SetupPainter(QPainter& painter, bool withPen, bool withBrush) {
+  // Shapes are drawn by the thousand (grid cells, bands): the painter's pen
+  // and brush are replaced only when they differ, since building a QPen or
+  // QBrush and handing it over costs more than most small polygons.
   const int rop = RasterOp();
-  painter.setCompositionMode(RasterOpsWork() ? CompositionOf(rop) : QPainter::CompositionMode_SourceOver);
+  const QPainter::CompositionMode mode = RasterOpsWork() ? CompositionOf(rop) : QPainter::CompositionMode_SourceOver;
+  if (painter.compositionMode() != mode) painter.setCompositionMode(mode);
   if (withPen && pen.style != psClear) {
-    QPen qpen(QColor::fromRgb(ToQRgb(pen.colour)));
-    qpen.setWidth(pen.width <= 1 ? 0 : pen.width);
+    Qt::PenStyle style = Qt::SolidLine;
     switch (pen.style) {
-      case psDash: qpen.setStyle(Qt::DashLine); break;
-      case psDot: qpen.setStyle(Qt::DotLine); break;
-      case psDashDot: qpen.setStyle(Qt::DashDotLine); break;
-      case psDashDotDot: qpen.setStyle(Qt::DashDotDotLine); break;
-      default: qpen.setStyle(Qt::SolidLine); break;
+      case psDash: style = Qt::DashLine; break;
+      case psDot: style = Qt::DotLine; break;
+      case psDashDot: style = Qt::DashDotLine; break;
+      case psDashDotDot: style = Qt::DashDotDotLine; break;
+      default: break;
     }
-    painter.setPen(qpen);
-  } else {
+    const QColor colour = QColor::fromRgb(ToQRgb(pen.colour));
+    const int width = pen.width <= 1 ? 0 : pen.width;
+    const QPen& now = painter.pen();
+    if (now.style() != style || now.width() != width || now.color() != colour || now.brush().style() != Qt::SolidPattern ||
+        now.capStyle() != Qt::SquareCap || now.joinStyle() != Qt::BevelJoin || now.isCosmetic() != (width == 0) ||
+        now.dashOffset() != 0.0 || now.miterLimit() != 2.0) {
+      QPen qpen(colour);
+      qpen.setWidth(width);
+      qpen.setStyle(style);
+      painter.setPen(qpen);
+    }
+  } else if (painter.pen().style() != Qt::NoPen) {
     painter.setPen(Qt::NoPen);
   }
   if (withBrush && brush.style == bsSolid) {
-    painter.setBrush(QColor::fromRgb(ToQRgb(brush.colour)));
-  } else {
+    const QColor colour = QColor::fromRgb(ToQRgb(brush.colour));
+    const QBrush& now = painter.brush();
+    if (now.style() != Qt::SolidPattern || now.color() != colour || now.transform().type() != QTransform::TxNone)
+      painter.setBrush(colour);
+  } else if (painter.brush().style() != Qt::NoBrush) {
     painter.setBrush(Qt::NoBrush);
   }
 }

@@ -286,6 +286,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
   if (file.size() > 0) {
     const uchar* mapped = file.map(0, file.size());
     if (mapped) {
+      PrefetchMappedRange(mapped, size_t(file.size()));
       walk.bytes = std::span<const uint8_t>(mapped, size_t(file.size()));
     } else {
       walk.copy.resize(size_t(file.size()));

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/grid/large_block.h"
+
 struct GridHeader {
   char title[64];
   char channelName[5][64];
@@ -76,9 +78,11 @@ static_assert(offsetof(GridCell3D, cellFlags) == 24);
 
 // An allocator whose plain resize leaves new records unset, so that a
 // volume read from a file is written once, not zeroed first. Code that
-// needs zeros asks for them (assign(n, GridCell3D{})).
+// needs zeros asks for them (assign(n, GridCell3D{})). Large arrays take
+// huge pages (large_block.h).
 template <class T>
 struct UnsetAllocator : std::allocator<T> {
+  using value_type = T;
   template <class U>
   struct rebind {
     using other = UnsetAllocator<U>;
@@ -86,6 +90,11 @@ struct UnsetAllocator : std::allocator<T> {
   UnsetAllocator() = default;
   template <class U>
   UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateGridBlock(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeGridBlock(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

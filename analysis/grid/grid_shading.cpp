@@ -22,6 +22,14 @@ float EdgeFraction(float level, float a, float b) { return a == b ? 0.5f : (leve
 
 Vector3D Mix(const Vector3D& a, const Vector3D& b, float t) { return a + (b - a) * t; }
 
+// A polygon whose pixel corners enclose no area covers no pixel when it is
+// filled without an outline; thin bands of a fine grid often are such.
+bool EnclosesArea(const QPoint* p, int n) {
+  int64_t twice = 0;
+  for (int i = 0, j = n - 1; i < n; j = i++) twice += int64_t(p[j].x()) * p[i].y() - int64_t(p[i].x()) * p[j].y();
+  return twice != 0;
+}
+
 }  // namespace
 
 void BaseGridClass::CacheNodePoints() {
@@ -218,6 +226,7 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
   const std::vector<GridLine>& normal = Lines(NormalAxis());
   const float span = normal.empty() ? 0.0f : normal.back().position - normal.front().position;
   const float range = std::max(dmax - dmin, 1.0f);
+  const bool outlined = canvas->Canvas()->pen.style != psClear;
   auto crossing = [&](int a, int b, float lv) {
     Vector3D q = Mix(p[a], p[b], EdgeFraction(lv, v[a], v[b]));
     if (heightField) SetNormalCoordinate(&q, (lv - dmin) / range * span + planePosition);
@@ -246,7 +255,7 @@ void BaseGridClass::ShadeBandedCell(int col, int row) {
         if (level < v[a] && level > v[b] && n < 12) poly[n++] = crossing(a, b, level);
       }
     }
-    if (n >= 3) {
+    if (n >= 3 && (outlined || EnclosesArea(poly, n))) {
       canvas->SetBrush(lg.GetValueColour(level), bsSolid);
       canvas->Canvas()->Polygon(poly, n);
     }

@@ -12,26 +12,31 @@
 namespace {
 
 // The interval of the lines around a coordinate: false when outside.
-bool LineInterval(const std::vector<GridLine>& lines, float x, int& lo, int& hi, float& t) {
-  const int n = int(lines.size());
-  if (n == 0 || !(x >= lines.front().position) || !(x <= lines.back().position)) return false;
+// Inlined into the samplers, which call it three times a sample.
+[[gnu::always_inline]] inline bool LineInterval(const GridLine* lines, int n, float x, int& lo, int& hi, float& t) {
+  if (n == 0 || !(x >= lines[0].position) || !(x <= lines[n - 1].position)) return false;
   if (n == 1) {
     lo = hi = 0;
     t = 0.0f;
     return true;
   }
   // The first line from 1 on at or above x: guessed as if the lines were
-  // even, then walked to (one or two steps when they nearly are).
-  const float first = lines.front().position, span = lines.back().position - first;
-  int h = span > 0.0f ? int((x - first) / span * float(n - 1)) + 1 : 1;
-  h = std::clamp(h, 1, n - 1);
-  while (h < n - 1 && lines[size_t(h)].position < x) ++h;
-  while (h > 1 && lines[size_t(h - 1)].position >= x) --h;
+  // even, then walked to (no step when they are, one or two when they
+  // nearly are). The guess only starts the walk, so its rounding is free.
+  const float first = lines[0].position, span = lines[n - 1].position - first;
+  int h = span > 0.0f ? int((x - first) * (float(n - 1) / span)) + 1 : 1;
+  h = h < 1 ? 1 : h > n - 1 ? n - 1 : h;
+  while (h < n - 1 && lines[h].position < x) ++h;
+  while (h > 1 && lines[h - 1].position >= x) --h;
   hi = h;
   lo = h - 1;
-  const float gap = lines[size_t(hi)].position - lines[size_t(lo)].position;
-  t = gap != 0.0f ? (x - lines[size_t(lo)].position) / gap : 0.0f;
+  const float gap = lines[hi].position - lines[lo].position;
+  t = gap != 0.0f ? (x - lines[lo].position) / gap : 0.0f;
   return true;
+}
+
+[[gnu::always_inline]] inline bool LineInterval(const std::vector<GridLine>& lines, float x, int& lo, int& hi, float& t) {
+  return LineInterval(lines.data(), int(lines.size()), x, lo, hi, t);
 }
 
 float Length(const float v[3]) {
@@ -110,24 +115,29 @@ void BaseGridClass::Cell3DToModel(float fx, float fy, float fz, Vector3D* out) c
 
 int BaseGridClass::Sample3D(float x, float y, float z, float* out, int channel) const {
   *out = 0.0f;
-  if (cells.size() != size_t(nx) * ny * nz || cells.empty()) return 0;
+  const size_t sy = nz, sx = size_t(ny) * nz;
+  if (cells.empty() || cells.size() != sx * nx || linesX.size() != nx || linesY.size() != ny || linesZ.size() != nz)
+    return 0;
   if (channel < 0 || channel > 2) channel = std::min<int>(header.shownChannel, 4);
-  const float p[3] = {x, y, z};
-  int lo[3], hi[3];
-  float t[3];
-  for (int a = 0; a < 3; ++a)
-    if (!LineInterval(Lines(a), p[a], lo[a], hi[a], t[a])) return 0;
+  int lx, hx, ly, hy, lz, hz;
+  float tx, ty, tz;
+  if (!LineInterval(linesX.data(), int(linesX.size()), x, lx, hx, tx) ||
+      !LineInterval(linesY.data(), int(linesY.size()), y, ly, hy, ty) ||
+      !LineInterval(linesZ.data(), int(linesZ.size()), z, lz, hz, tz))
+    return 0;
   // The eight corners by their strides; every index is inside its axis.
-  const size_t sx = size_t(ny) * nz, sy = nz;
-  const float* base = reinterpret_cast<const float*>(cells.data()) + channel;
   constexpr size_t kFloats = sizeof(GridCell3D) / sizeof(float);
-  auto at = [&](int i, int j, int k) { return base[(size_t(i) * sx + size_t(j) * sy + size_t(k)) * kFloats]; };
-  const float c00 = at(lo[0], lo[1], lo[2]) + t[0] * (at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]));
-  const float c10 = at(lo[0], hi[1], lo[2]) + t[0] * (at(hi[0], hi[1], lo[2]) - at(lo[0], hi[1], lo[2]));
-  const float c01 = at(lo[0], lo[1], hi[2]) + t[0] * (at(hi[0], lo[1], hi[2]) - at(lo[0], lo[1], hi[2]));
-  const float c11 = at(lo[0], hi[1], hi[2]) + t[0] * (at(hi[0], hi[1], hi[2]) - at(lo[0], hi[1], hi[2]));
-  const float c0 = c00 + t[1] * (c10 - c00), c1 = c01 + t[1] * (c11 - c01);
-  *out = c0 + t[2] * (c1 - c0);
+  const float* base = reinterpret_cast<const float*>(cells.data()) + channel;
+  const float* x0 = base + size_t(lx) * sx * kFloats;
+  const float* x1 = base + size_t(hx) * sx * kFloats;
+  const size_t y0 = size_t(ly) * sy * kFloats, y1 = size_t(hy) * sy * kFloats;
+  const size_t z0 = size_t(lz) * kFloats, z1 = size_t(hz) * kFloats;
+  const float c00 = x0[y0 + z0] + tx * (x1[y0 + z0] - x0[y0 + z0]);
+  const float c10 = x0[y1 + z0] + tx * (x1[y1 + z0] - x0[y1 + z0]);
+  const float c01 = x0[y0 + z1] + tx * (x1[y0 + z1] - x0[y0 + z1]);
+  const float c11 = x0[y1 + z1] + tx * (x1[y1 + z1] - x0[y1 + z1]);
+  const float c0 = c00 + ty * (c10 - c00), c1 = c01 + ty * (c11 - c01);
+  *out = c0 + tz * (c1 - c0);
   return 1;
 }
 

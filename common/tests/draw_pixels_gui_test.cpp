@@ -733,3 +733,48 @@ TEST_F(Pixels, CameraStraightAboveLaysItsRectangleFlat) {
 }
 
 }  // namespace
+
+// Polygons drawn one after another with changing pens, brushes and raster
+// operations give each the pixels it gets on a canvas of its own: the
+// painter's pen and brush are replaced only when they differ, so a stale
+// one must never survive a change (nor a pen set by a point drawn between).
+TEST_F(Pixels, ShapesInSequenceDrawAsEachAlone) {
+  struct Shape {
+    TColor pen;
+    TPenStyle penStyle;
+    TColor brush;
+    TBrushStyle brushStyle;
+    int rop;
+    int x;  // left edge of the shape's own 40-pixel column
+  };
+  const Shape shapes[] = {
+      {clWhite, psSolid, clRed, bsSolid, R2_COPYPEN, 0},   {clWhite, psClear, 0xFF0000u, bsSolid, R2_COPYPEN, 40},
+      {0x00FF00u, psDot, 0xFF0000u, bsSolid, R2_COPYPEN, 80},    {0x00FF00u, psDot, 0xFF0000u, bsClear, R2_COPYPEN, 120},
+      {clWhite, psSolid, clYellow, bsSolid, R2_XORPEN, 160},
+  };
+  auto draw = [&](DrawCanvas& c, const Shape& s) {
+    c.pen.colour = s.pen;
+    c.pen.style = s.penStyle;
+    c.pen.width = 1;
+    c.brush.colour = s.brush;
+    c.brush.style = s.brushStyle;
+    c.SetRasterOp(s.rop);
+    const QPoint poly[5] = {{s.x + 5, 20}, {s.x + 35, 30}, {s.x + 30, 170}, {s.x + 10, 150}, {s.x + 2, 90}};
+    c.Polygon(poly, 5);
+    c.SetPixel(s.x + 20, 195, 0xFF00FFu);  // sets the painter's pen where it paints through it
+  };
+  for (const Shape& s : shapes) draw(canvas, s);
+  const QImage together = Snap();
+  for (const Shape& s : shapes) {
+    DrawCanvas alone(200, 200);
+    alone.Image()->fill(Qt::black);
+    draw(alone, s);
+    alone.Flush();
+    EXPECT_EQ(Differing(together.copy(s.x, 0, 40, 200), alone.Image()->copy(s.x, 0, 40, 200)), 0) << "shape at " << s.x;
+  }
+  // Every pen mode maps to a raster operation that maps back to it.
+  for (int mode = pmBlack; mode <= pmNotXor; ++mode)
+    EXPECT_EQ(RasterOpToPenMode(PenModeToRasterOp(TPenMode(mode))), TPenMode(mode)) << mode;
+  EXPECT_EQ(PenModeToRasterOp(pmCopy), R2_COPYPEN);
+  EXPECT_EQ(PenModeToRasterOp(pmXor), R2_XORPEN);
+}

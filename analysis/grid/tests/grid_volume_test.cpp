@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "common/random15.h"
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 
@@ -70,6 +73,67 @@ TEST(GridVolume, TrilinearSampling) {
   t.grid.header.shownChannel = 3;  // outside 0..2: the cell float of index 3, vector x
   ASSERT_EQ(t.grid.Sample3D(4000, 2500, 1800, &v, -1), 1);
   EXPECT_NEAR(v, 3.0f, 1e-4);
+}
+
+// Sampling over unevenly spaced lines finds each point's interval and
+// weights as a plain search does, bit for bit: on the lines, between them,
+// at the ends and outside (the sampler guesses the interval as if the lines
+// were even and walks from there).
+TEST(GridVolume, SamplingOnUnevenLinesMatchesAPlainSearch) {
+  TestGrid t(9, 7, 6);
+  BaseGridClass& g = t.grid;
+  ASSERT_EQ(g.Init3DData(9, 7, 6), 1);
+  // Lines bunched towards one end of each axis.
+  for (int a = 0; a < 3; ++a) {
+    std::vector<GridLine>& lines = g.Lines(a);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const float f = float(i) / float(lines.size() - 1);
+      lines[i].position = 1000.0f * float(a) + 5000.0f * f * f;
+    }
+  }
+  for (size_t i = 0; i < g.cells.size(); ++i) g.cells[i].value[2] = float((i * 7919) % 1013) * 0.37f;
+  auto interval = [](const std::vector<GridLine>& lines, float x, int& lo, int& hi, float& w) {
+    if (!(x >= lines.front().position) || !(x <= lines.back().position)) return false;
+    size_t h = 1;
+    while (h + 1 < lines.size() && lines[h].position < x) ++h;
+    hi = int(h);
+    lo = int(h) - 1;
+    const float gap = lines[h].position - lines[h - 1].position;
+    w = gap != 0.0f ? (x - lines[h - 1].position) / gap : 0.0f;
+    return true;
+  };
+  auto reference = [&](const float p[3], float& out) {
+    int lo[3], hi[3];
+    float w[3];
+    out = 0.0f;
+    for (int a = 0; a < 3; ++a)
+      if (!interval(g.Lines(a), p[a], lo[a], hi[a], w[a])) return 0;
+    auto at = [&](int i, int j, int k) { return g.cells[size_t(g.Cell3DIndex(i, j, k))].value[2]; };
+    const float c00 = at(lo[0], lo[1], lo[2]) + w[0] * (at(hi[0], lo[1], lo[2]) - at(lo[0], lo[1], lo[2]));
+    const float c10 = at(lo[0], hi[1], lo[2]) + w[0] * (at(hi[0], hi[1], lo[2]) - at(lo[0], hi[1], lo[2]));
+    const float c01 = at(lo[0], lo[1], hi[2]) + w[0] * (at(hi[0], lo[1], hi[2]) - at(lo[0], lo[1], hi[2]));
+    const float c11 = at(lo[0], hi[1], hi[2]) + w[0] * (at(hi[0], hi[1], hi[2]) - at(lo[0], hi[1], hi[2]));
+    const float c0 = c00 + w[1] * (c10 - c00), c1 = c01 + w[1] * (c11 - c01);
+    out = c0 + w[2] * (c1 - c0);
+    return 1;
+  };
+  Random15 random(4242);
+  int inside = 0;
+  for (int i = 0; i < 4000; ++i) {
+    float p[3];
+    for (int a = 0; a < 3; ++a) {
+      const std::vector<GridLine>& lines = g.Lines(a);
+      // One coordinate in eight sits exactly on a line.
+      p[a] = random.Next() % 8 == 0 ? lines[size_t(random.Next()) % lines.size()].position
+                                    : 1000.0f * float(a) - 200.0f + 5400.0f * random.NextFraction();
+    }
+    float want = -1.0f, got = -2.0f;
+    const int ok = reference(p, want);
+    ASSERT_EQ(g.Sample3D(p[0], p[1], p[2], &got, 2), ok) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << p[0] << " " << p[1] << " " << p[2] << ": " << got << " " << want;
+    inside += ok;
+  }
+  EXPECT_GT(inside, 2000);
 }
 
 TEST(GridVolume, CutAtThePlaneInterpolatesAndExtrapolates) {
