@@ -56,8 +56,13 @@ void LightingEngine::Prepare(const LightingOptions& options) {
     const float n = ElementPropertyOf(o.material, kPropRefractiveIndex);
     s.refractive = n > 0.0f ? n : 1.52f;
     s.reflectance = props ? props->ColourToReflectance(props->GetElementColour(o.material, 0), s.transparency) : 0.0f;
-    s.window = o.type == kWindow;
-    s.opening = o.type == kWindow || o.type == kVoid;
+    // Windows and voids are known by their element's type (a window object
+    // built of a wall element is a wall); without a library element, by the
+    // object's own type.
+    const int elementType = library_ ? library_->GetElementType(o.material) : -1;
+    const int type = elementType >= 0 ? elementType : o.type;
+    s.window = type == kWindow;
+    s.opening = type == kWindow || type == kVoid;
     s.transmits = s.transparency > 0.2f || s.opening;
     s.area = (o.flags & kObjSurface) ? model_.GetObjectArea(k) : 0.0f;
     if (o.type == kLight && !IsObjectOnZoneOff(model_, k)) {

@@ -45,6 +45,7 @@ struct Scene {
     ElementRecord* r = library.GetElement(e);
     for (float& v : r->profile) v = 1.0f;
     library.SetElementProperty(e, ElementProp::kCandela, candela);
+    r->type = kLight;
     return e;
   }
   ScopedTestElements elements;
@@ -113,6 +114,46 @@ TEST(LightAtPoint, ARoomWithAWindowGetsSkyAndReflectedLight) {
   // Dirty windows let less through.
   o.cleanliness = 2;
   EXPECT_LT(s.At({2500, 600, 850}, o)[4], near[4]);
+}
+
+// Windows and voids are told by their element's type, not the object's: a
+// window object built of a (transparent) wall element lets light through
+// as any transparent wall, without the window's cleanliness and not as
+// window area; a wall object built of a window element is a window.
+TEST(LightAtPoint, WindowsAreKnownByTheirElementsType) {
+  Scene s;
+  BuildBoxRoomWithWindow(s.model);
+  while (s.library.GetCount() <= kGlass) s.library.AddElementSlot();
+  s.library.GetElement(kOpaque)->type = kWall;
+  int window = -1;
+  for (int k = 0; k < s.model.GetObjectCount(); ++k)
+    if (s.model.objects[k].type == kWindow) window = k;
+  ASSERT_GE(window, 0);
+  ASSERT_EQ(s.model.objects[window].material, kGlass);
+  const Vector3D p{2500, 600, 850};
+  LightingOptions clean, dirty;
+  clean.precision = dirty.precision = 4;
+  clean.cleanliness = 0;
+  dirty.cleanliness = 2;
+  struct Case {
+    int objectType, elementType;
+    bool actsAsWindow;
+  } cases[] = {{kWindow, kWindow, true}, {kWindow, kWall, false}, {kWall, kWindow, true}, {kWall, kWall, false}};
+  for (const Case& c : cases) {
+    s.model.objects[window].type = c.objectType;
+    s.library.GetElement(kGlass)->type = c.elementType;
+    float irc = -1;
+    const LightingResults a = s.At(p, clean, nullptr, &irc);
+    const LightingResults b = s.At(p, dirty);
+    EXPECT_GT(a[4], 0.5f) << c.objectType << " " << c.elementType;  // glass lets the sky in either way
+    if (c.actsAsWindow) {
+      EXPECT_LT(b[4], a[4] * 0.8f) << c.objectType << " " << c.elementType;
+      EXPECT_GT(irc, 0.0f) << c.objectType << " " << c.elementType;
+    } else {
+      EXPECT_EQ(b[4], a[4]) << c.objectType << " " << c.elementType;
+      EXPECT_EQ(irc, 0.0f) << c.objectType << " " << c.elementType;
+    }
+  }
 }
 
 // E = I cos(theta) / d^2 on a horizontal plane, d in metres.
