@@ -34,6 +34,7 @@ struct LightingEngine::Sums {
   double elevationSum = 0;
   int elevationCount = 0;
   std::vector<int> firstHits;
+  std::vector<Vector3D>* marks = nullptr;  // where rays stopped, when asked
 };
 
 LightingEngine::LightingEngine(Model3DClass& model, AnalysisClass& engine, const LibraryClass* library)
@@ -143,6 +144,7 @@ void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& ra
       sums.allSum += 0.1;
       ++sums.allCount;
     }
+    if (sums.marks) sums.marks->push_back(buffer.GetHitPoint(k));
     stopped = true;
     break;
   }
@@ -160,7 +162,7 @@ void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& ra
 }
 
 int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& results, Vector3D& vector, float& irc,
-                         const std::atomic<int>* abort) const {
+                         const std::atomic<int>* abort, std::vector<Vector3D>* marks) const {
   results = LightingResults{};
   vector = Vector3D(0, 0, 0);
   irc = 0.0f;
@@ -171,6 +173,7 @@ int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& r
   buffer.SetMaxReflections(kMaxHits);
   buffer.SetCandidateSearch(options_.search);
   Sums sums;
+  sums.marks = marks;
   const int n = options_.precision <= 0 ? 1 : (options_.precision > 12 ? 4096 : 1 << options_.precision);
   const Vector3D U(1, 0, 0), V(0, -1, 0), Z(0, 0, 1);
   bool aborted = false;

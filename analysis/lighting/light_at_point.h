@@ -68,9 +68,11 @@ class LightingEngine {
   // The light at p. `random` is the point's own generator; `abort` is read
   // before each group of eight rays (nonzero stops the tracing, the sums are
   // still finished). 1, or 0 when stopped. irc receives the internally
-  // reflected component as a fraction.
+  // reflected component as a fraction. `marks`, when given, receives the
+  // surface point where each stopped ray ended (the test points shown on
+  // the canvas), in ray order.
   int Calc(const Vector3D& p, Random15& random, LightingResults& results, Vector3D& vector, float& irc,
-           const std::atomic<int>* abort = nullptr) const;
+           const std::atomic<int>* abort = nullptr, std::vector<Vector3D>* marks = nullptr) const;
   // Electric illuminance (lux) at p from every light object, and its vector.
   float CalcElectric(const Vector3D& p, Vector3D& vector) const;
 

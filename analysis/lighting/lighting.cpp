@@ -9,6 +9,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/sky_models.h"
 #include "common/calendar.h"
 #include "common/sun_position.h"
@@ -82,7 +83,28 @@ struct NodeResult {
   Vector3D vector;
   float irc = 0.0f;
   int done = 0;
+  std::vector<Vector3D> marks;  // test points, when they are shown
 };
+
+bool ShowsTestPoints(const LightingContext& c) {
+  return c.markPoint && c.model->IsOptionSet(kOptionShowTestPoints);
+}
+
+// The test points of a batch, in node order, with the canvas shown after
+// every 51 of them and at the end; the marks are then let go.
+void DrawTestPoints(LightingContext& c, std::vector<NodeResult>& out, int first, int last) {
+  int drawn = 0;
+  for (int i = first; i < last; ++i) {
+    std::vector<Vector3D>& marks = out[size_t(i)].marks;
+    for (const Vector3D& p : marks) {
+      c.markPoint(p);
+      if (++drawn % 51 == 0 && c.showCanvas) c.showCanvas();
+    }
+    marks.clear();
+    marks.shrink_to_fit();
+  }
+  if (drawn % 51 != 0 && c.showCanvas) c.showCanvas();
+}
 
 int GridCalculation(LightingContext& c, int full3D, int lightType) {
   BaseGridClass& g = *c.grid;
@@ -140,6 +162,7 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
   int count = 0;
   float minIRC = 1.1f;
   std::vector<NodeResult> out(size_t(cols) * size_t(rows));
+  const bool marking = ShowsTestPoints(c);
   for (int s = 0; s < slices && !aborted; ++s) {
     if (full3D) g.SetPlaneToGridLine(s);
     for (int r0 = 0; r0 < rows && !aborted; r0 += batchRows) {
@@ -151,7 +174,7 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
         Vector3D p;
         if (!g.GetNodePoint(i % cols, i / cols, p)) return;
         Random15 random(MixSeed(kLightingSeed, std::uint32_t(i), std::uint32_t(s)));
-        res.done = engine.Calc(p, random, res.results, res.vector, res.irc, &stop) ? 1 : -1;
+        res.done = engine.Calc(p, random, res.results, res.vector, res.irc, &stop, marking ? &res.marks : nullptr) ? 1 : -1;
       });
       // In node order, so minIRC and the stored values repeat exactly.
       for (int i = first; i < last; ++i) {
@@ -170,6 +193,7 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
       if (!legend.scaleLocked) g.AutoRange(1.0f);
       legend.Invalidate();
       if (c.redraw) c.redraw();
+      if (marking) DrawTestPoints(c, out, first, last);
       if (fb.Cancelled()) aborted = true;
     }
     if (!aborted && withData > 0 && minIRC < 1.0f && (settings.flags & kSettingsRoomAveraged)) {
@@ -226,6 +250,7 @@ int PointCalculation(LightingContext& c, int lightType) {
   LightingEngine engine(m, *c.engine, c.library);
   engine.Prepare(OptionsOf(c, lightType, 0));
   std::vector<NodeResult> out(shown.size());
+  const bool marking = ShowsTestPoints(c);
   std::atomic<int>& stop = fb.Flag();
   bool aborted = false;
   float minIRC = 1.1f;
@@ -236,8 +261,10 @@ int PointCalculation(LightingContext& c, int lightType) {
       const int o = shown[size_t(i)];
       Random15 random(MixSeed(kLightingSeed, std::uint32_t(o), 0));
       NodeResult& res = out[size_t(i)];
-      res.done = engine.Calc(m.GetObjectCentre(o), random, res.results, res.vector, res.irc, &stop) ? 1 : -1;
+      res.done = engine.Calc(m.GetObjectCentre(o), random, res.results, res.vector, res.irc, &stop,
+                             marking ? &res.marks : nullptr) ? 1 : -1;
     });
+    if (marking) DrawTestPoints(c, out, b, e);
     for (int i = b; i < e; ++i) {
       const NodeResult& res = out[size_t(i)];
       if (res.done < 0) {

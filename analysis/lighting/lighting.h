@@ -44,6 +44,12 @@ struct LightingContext {
   std::function<void()> redraw;
   // The information box (may be empty: the text is only kept).
   std::function<void(const std::string&)> inform;
+  // With the model's "Display Test Points" option: marks a point where a
+  // ray stopped on the model canvas, and shows the canvas as drawn so far
+  // (after every 51 marks and at the end of each batch). Either may be
+  // empty; the marks of a batch are drawn after its redraw, node by node.
+  std::function<void(const Vector3D&)> markPoint;
+  std::function<void()> showCanvas;
 
   // What the last run reported.
   std::string lastMessage;

@@ -215,6 +215,9 @@ int GridParts::Lighting() {
     redraw_();
   };
   c.inform = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindMessage); };
+  // "Display Test Points": a small cross where each ray stopped.
+  c.markPoint = [this](const Vector3D& p) { canvas_.canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f); };
+  c.showCanvas = [this] { canvas_.canvas.UpdateControl(); };
   CalculationGuard guard;
   calculating_ = true;
   const int done = CalcLightLevels(c, dialog.Full3D(), dialog.LightType());

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/lighting/lighting.h"
+#include "analysis/solar/object_shading.h"
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "common/calendar.h"
 #include "common/sun_position.h"
@@ -262,6 +263,48 @@ TEST(LightingGrid, SerialParallelIndexedAndBruteForceAgreeExactly) {
     float most = 0;
     for (const GridNode& n : reference) most = std::max(most, n.value[0]);
     EXPECT_GT(most, 1.0f) << scene;  // some daylight somewhere
+  }
+}
+
+// With "Display Test Points" the run marks where every stopped ray ended,
+// node by node after each batch's redraw, and shows the canvas after every
+// 51 marks; the marks lie on the model's surfaces, come in the same order
+// serial or parallel, and leave the results as they were.
+TEST(LightingGrid, TestPointsAreMarkedWhereRaysStopped) {
+  GridRun g(0);
+  const std::vector<GridNode> plain = g.Run(true, CandidateSearch::kIndexed);
+  std::vector<Vector3D> marks;
+  std::vector<size_t> shownAt;
+  int redraws = 0;
+  g.c.redraw = [&] { ++redraws; };
+  g.c.markPoint = [&](const Vector3D& p) { marks.push_back(p); };
+  g.c.showCanvas = [&] { shownAt.push_back(marks.size()); };
+  ExpectSameNodes(g.Run(true, CandidateSearch::kIndexed), plain);
+  EXPECT_TRUE(marks.empty());  // the option is off
+  g.model.SetOption(kOptionShowTestPoints, 1);
+  ExpectSameNodes(g.Run(true, CandidateSearch::kIndexed), plain);
+  const std::vector<Vector3D> parallel = marks;
+  ASSERT_GT(marks.size(), 1000u);
+  // On the house and its terrace (within the hit points' rounding).
+  for (const Vector3D& p : marks) {
+    ASSERT_GE(p.x, -3010.0f);
+    ASSERT_LE(p.x, 10010.0f);
+    ASSERT_GE(p.z, -10.0f);
+    ASSERT_LE(p.z, 5010.0f);
+  }
+  // Shown after every 51 marks within a batch and once at its end.
+  ASSERT_FALSE(shownAt.empty());
+  EXPECT_EQ(shownAt.back(), marks.size());
+  EXPECT_EQ(shownAt.front(), 51u);
+  for (size_t k = 1; k < shownAt.size(); ++k) EXPECT_LE(shownAt[k] - shownAt[k - 1], 51u);
+  EXPECT_GT(redraws, 1);
+  marks.clear();
+  g.Run(false, CandidateSearch::kBruteForce);
+  ASSERT_EQ(marks.size(), parallel.size());
+  for (size_t i = 0; i < marks.size(); ++i) {
+    ASSERT_EQ(marks[i].x, parallel[i].x) << i;
+    ASSERT_EQ(marks[i].y, parallel[i].y) << i;
+    ASSERT_EQ(marks[i].z, parallel[i].z) << i;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QComboBox>
 #include <QImage>
@@ -158,6 +159,30 @@ TEST_F(GridWindowTest, TheLightingDialogRunsOnTheHouseAndTheGridShowsTheResult) 
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDaylightAutonomy, 0), 1);
   EXPECT_EQ(TheGrid.ChannelName(1), "Daylight Automomy (300 Lux)");
   EXPECT_EQ(TheGrid.header.shownChannel, 1);
+}
+
+// "Display Test Points" in the dialog is the model's option; the run then
+// draws a cross where each ray stopped (the canvas shows them until the
+// next redraw) and gives the same results as without.
+TEST_F(GridWindowTest, TestPointsAreDrawnDuringTheLightingRun) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  std::vector<GridNode> plain;
+  for (bool show : {false, true}) {
+    AnswerDialog<LightingDialog>([show](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+      d.showRays->setChecked(show);
+    });
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kLightingLevels, 0), 1);
+    EXPECT_EQ(program.Model().IsOptionSet(2048), show ? 1 : 0);
+    if (!show) {
+      plain = TheGrid.nodes;
+      continue;
+    }
+    ASSERT_EQ(TheGrid.nodes.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], plain[i].value[0]) << i;
+  }
 }
 
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
