@@ -1,0 +1,179 @@
+// The information panels over a real model and undo store: the rows that
+// the selection gives, "<<Varies>>" for mixed values, and edits written
+// back as one undo step.
+#include <gtest/gtest.h>
+
+#include "common/length_units.h"
+#include "model/model3d.h"
+#include "panels/selection_panels.h"
+#include "panels/tests/support/panel_model.h"
+
+namespace {
+
+struct Panels : ::testing::Test, PanelModel {
+  LengthUnits units;
+  ValueGridNames names;
+  ValueGrid grid{units, names};
+  SelectionPanels panels{model, grid};
+  int office = 0;
+  int low = 0, high = 0;
+
+  void SetUp() override {
+    office = Zone("Office");
+    low = Wall(office, {0, 0, 0}, {4000, 0, 0}, 2400.0f);
+    high = Wall(office, {4000, 0, 0}, {4000, 3000, 0}, 3000.0f);
+    model.modified = 0;
+  }
+  int Row(const char* caption) const {
+    for (int r = 0; r < grid.RowCount(); ++r)
+      if (grid.GetRowCaption(r) == caption) return r;
+    return -1;
+  }
+};
+
+TEST_F(Panels, TwoWallsOfDifferentHeightsShowVariesAndTakeOneTypedHeight) {
+  Select({low, high});
+  ASSERT_EQ(panels.ShowObjectProperties(), ValueGrid::kObjects);
+  EXPECT_EQ(grid.GetRowText(0), "x 2");
+  const int z = Row("Z Axis:");
+  ASSERT_GT(z, 0);
+  EXPECT_EQ(grid.GetShownText(z), "<<Varies>>");
+  EXPECT_EQ(grid.GetShownText(Row("Element:")), "Wall");
+  EXPECT_EQ(grid.GetShownText(Row("X Axis:")), "0.0 ");
+
+  grid.SelectRow(z);
+  ASSERT_EQ(grid.TypeIntoRow(z, "2700"), 1);
+  const int stepsBefore = undo.canUndo;
+  const ApplyOutcome out = panels.ApplyEdits();
+  EXPECT_TRUE(out.changed);
+  EXPECT_EQ(out.objects, 2);
+  EXPECT_FLOAT_EQ(model.objects[low].vector.z, 2700.0f);
+  EXPECT_FLOAT_EQ(model.objects[high].vector.z, 2700.0f);
+  EXPECT_FLOAT_EQ(SideTop(low), 2700.0f);
+  EXPECT_FLOAT_EQ(SideTop(high), 2700.0f);
+  EXPECT_EQ(grid.GetRowCode(z), 42) << "the change mark is removed once applied";
+  EXPECT_EQ(undo.levels[undo.PreviousSlot()].kind, 515);
+  (void)stepsBefore;
+
+  ASSERT_EQ(undo.Undo(), 1);
+  EXPECT_FLOAT_EQ(model.objects[low].vector.z, 2400.0f);
+  EXPECT_FLOAT_EQ(model.objects[high].vector.z, 3000.0f);
+  EXPECT_FLOAT_EQ(SideTop(low), 2400.0f);
+  EXPECT_FLOAT_EQ(SideTop(high), 3000.0f);
+}
+
+TEST_F(Panels, TextThatIsNotANumberChangesNothing) {
+  Select({low, high});
+  panels.ShowObjectProperties();
+  const int z = Row("Z Axis:");
+  grid.SelectRow(z);
+  grid.TypeIntoRow(z, "high");
+  const int slot = undo.currentSlot;
+  const ApplyOutcome out = panels.ApplyEdits();
+  EXPECT_FALSE(out.changed);
+  EXPECT_EQ(undo.currentSlot, slot) << "no undo step for an edit that did nothing";
+  EXPECT_FLOAT_EQ(model.objects[low].vector.z, 2400.0f);
+  EXPECT_FLOAT_EQ(model.objects[high].vector.z, 3000.0f);
+  EXPECT_EQ(model.modified, 0);
+}
+
+TEST_F(Panels, MixedElementTypesVaryAndAChosenTypeAppliesToBoth) {
+  const int floor = Surface(office, kFloor, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  Select({low, floor});
+  panels.ShowObjectProperties();
+  const int e = Row("Element:");
+  EXPECT_EQ(grid.GetShownText(e), "<<Varies>>");
+  int selected = 0;
+  auto items = grid.ChoiceItems(e, &selected);
+  EXPECT_EQ(items.front().text, "<<Varies>>");
+  EXPECT_EQ(selected, -1);
+  grid.ChooseItem(e, items[1 + kRoof]);
+  EXPECT_TRUE(panels.ApplyEdits().changed);
+  EXPECT_EQ(model.objects[low].type, kRoof);
+  EXPECT_EQ(model.objects[floor].type, kRoof);
+  ASSERT_EQ(undo.Undo(), 1);
+  EXPECT_EQ(model.objects[low].type, kWall);
+  EXPECT_EQ(model.objects[floor].type, kFloor);
+}
+
+TEST_F(Panels, NothingSelectedShowsTheZone) {
+  Select({});
+  model.displayedZone = office;
+  EXPECT_EQ(panels.ShowObjectProperties(), ValueGrid::kZones);
+  EXPECT_EQ(grid.GetRowText(Row("Name:")), "Office");
+  EXPECT_EQ(grid.GetRowCode(Row("Name:")), 10);
+  EXPECT_EQ(grid.GetRowCaption(grid.RowCount() - 1), "Lighting (Lux):");
+}
+
+TEST_F(Panels, TheOutsideZoneCannotBeRenamedAndShowsTheDesignSky) {
+  model.displayedZone = 0;
+  panels.facts.designSky = 12000.0f;
+  panels.ShowZoneProperties();
+  EXPECT_EQ(grid.GetRowCode(Row("Name:")), 0);
+  EXPECT_GE(Row("OUTSIDE CONDITIONS"), 0);
+  EXPECT_EQ(grid.GetRowCaption(grid.RowCount() - 1), "Design Sky:");
+  EXPECT_EQ(grid.GetRowText(grid.RowCount() - 1), "12000");
+}
+
+TEST_F(Panels, ASouthernThermalZoneShowsItsNorthWindows) {
+  ZoneData& z = model.zones[office];
+  z.flags |= kZoneThermal | kZoneVolumeDone | kZoneCalcDone;
+  model.displayedZone = office;
+  panels.facts.latitude = -32.0f;
+  panels.ShowZoneProperties();
+  EXPECT_GE(Row("North Facing:"), 0);
+  EXPECT_LT(Row("South Facing:"), 0);
+  EXPECT_GE(Row("Clothing (clo):"), 0);
+}
+
+TEST_F(Panels, HidingTheZoneDeselectsItsObjectsAndIsUndone) {
+  Select({low});
+  model.displayedZone = office;
+  panels.ShowZoneProperties();
+  const int hidden = Row("Hidden:");
+  auto items = grid.ChoiceItems(hidden, nullptr);
+  grid.ChooseItem(hidden, items.back());  // True
+  const int sensible = Row("Sensible:");
+  EXPECT_LT(sensible, 0) << "not a thermal zone";
+  grid.TypeIntoRow(Row("Name:"), "Studio");
+  const ApplyOutcome out = panels.ApplyEdits();
+  EXPECT_TRUE(out.changed);
+  EXPECT_TRUE(out.zoneRenamed);
+  EXPECT_TRUE(model.zones[office].flags & kZoneHidden);
+  EXPECT_STREQ(model.zones[office].name, "Studio");
+  EXPECT_EQ(model.objects[low].state, kNotSelected);
+  ASSERT_EQ(undo.Undo(), 1);
+  EXPECT_FALSE(model.zones[office].flags & kZoneHidden);
+  EXPECT_STREQ(model.zones[office].name, "Office");
+}
+
+TEST_F(Panels, HeatGainsAreWrittenInWatts) {
+  model.zones[office].flags |= kZoneThermal | kZoneVolumeDone;
+  model.displayedZone = office;
+  panels.ShowZoneProperties();
+  const int sensible = Row("Sensible:");
+  ASSERT_GT(sensible, 0);
+  grid.TypeIntoRow(sensible, "6000");
+  EXPECT_EQ(grid.GetRowText(sensible), "6.0 kW");
+  panels.ApplyEdits();
+  EXPECT_FLOAT_EQ(model.zones[office].values[zone_value::kSensibleGains], 6000.0f);
+}
+
+TEST_F(Panels, NodeRowsMoveTheSelectedNodesAsOneStep) {
+  Select({low});
+  model.nodeEditing = 1;
+  const int first = model.objects[low].firstNode;
+  model.nodes[first].state = kSelected;
+  model.currentNode = first;
+  model.currentObject = low;
+  ASSERT_EQ(panels.ShowSelection(), ValueGrid::kNodes);
+  EXPECT_EQ(grid.GetRowCaption(0), "NODE No.");
+  const int x = Row("X Position:");
+  grid.TypeIntoRow(x, "-500");
+  EXPECT_TRUE(panels.ApplyEdits().changed);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.x, -500.0f);
+  ASSERT_EQ(undo.Undo(), 1);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.x, 0.0f);
+}
+
+}  // namespace
