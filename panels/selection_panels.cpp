@@ -138,7 +138,7 @@ int SelectionPanels::ShowObjectProperties() {
         }
       }
     } else {
-      w.Number("Length:", s.Value(0), kLength, 0);
+      w.Number("Length:", s.Value(0) * 1000.0f, kLength, 0);  // lines keep their length in metres
     }
   }
   if (!(mask & kFieldGroup) && s.group >= 0) w.Number("Group:", float(s.group), kInteger, 0);

@@ -34,6 +34,13 @@ std::string FormatScaled(float value, const char* unit) {
 }
 
 // Rounds to a multiple of the step, halves away from zero.
+// The shortest text that reads back as the same number (colours and
+// indices stay exact).
+std::string NumberText(float value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e9f) return FormatInCLocale("%.0f", double(value));
+  return FormatInCLocale("%.9g", double(value));
+}
+
 float RoundToStep(float value, float step) { return float(std::round(double(value) / step) * step); }
 
 bool HasLetterBeforeFive(const std::string& text) {
@@ -164,7 +171,7 @@ int ValueGrid::AddNumberRow(int row, const std::string& caption, float value, in
   if (value_kind::IsNumeric(kind)) {
     FormatRowValue(row, value);  // straight from the number: no round trip through text
   } else {
-    r.text = FormatInCLocale("%g", double(value));
+    r.text = NumberText(value);
   }
   return 1;
 }
@@ -174,7 +181,7 @@ int ValueGrid::SetRowNumber(int row, float value) {
   if (!r) return 0;
   if (r->code < -2) r->code = -r->code;
   if (value_kind::IsNumeric(r->kind)) return FormatRowValue(row, value);
-  r->text = FormatInCLocale("%g", double(value));
+  r->text = NumberText(value);
   return 1;
 }
 
@@ -252,7 +259,7 @@ int ValueGrid::SetRowValue(int row, float value, bool againstEntry) {
   if (value_kind::IsNumeric(r->kind)) {
     FormatRowValue(row, value);
   } else {
-    r->text = FormatInCLocale("%g", double(value));
+    r->text = NumberText(value);
   }
   if (r->text != before) MarkRowChanged(row, true);
   return 1;

@@ -8,6 +8,7 @@
 #include "app/window/grid_commands.h"
 #include "app/window/model_settings_commands.h"
 #include "app/calculate_commands.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -138,6 +139,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();
+  sidePanel_ = std::make_unique<SidePanelParts>(
+      program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
   BuildCommandEntry();
   InstallKeysAndDrops();
   // Keep this last: the Calculate rows nothing above bound say they are not
@@ -159,6 +162,7 @@ MainWindow::~MainWindow() {
   hints_ = nullptr;
   delete keys_;
   keys_ = nullptr;
+  sidePanel_.reset();
   // The editing bridge points into the canvas widget: it goes first.
   editing_.reset();
   delete view_;
@@ -592,12 +596,19 @@ void MainWindow::SetApplicationTitle(const std::string& title) {
 
 // --- Interface events.
 
-void MainWindow::ZonesChanged() { RedrawCanvas(); }
-void MainWindow::ObjectsChanged() { RedrawCanvas(); }
+void MainWindow::ZonesChanged() {
+  RedrawCanvas();
+  if (sidePanel_) sidePanel_->Refresh();
+}
+void MainWindow::ObjectsChanged() {
+  RedrawCanvas();
+  if (sidePanel_) sidePanel_->Refresh();
+}
 // The selection's commit has redrawn the objects that changed.
 void MainWindow::SelectionChanged() {
   if (view_) view_->update();
   if (overshadowing_) overshadowing_->SunMoved();
+  if (sidePanel_) sidePanel_->Refresh();
 }
 void MainWindow::ModelLoaded(bool) {
   if (overshadowing_) overshadowing_->ModelLoaded();
@@ -605,6 +616,7 @@ void MainWindow::ModelLoaded(bool) {
   canvas_->FitToModel();
   RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
+  if (sidePanel_) sidePanel_->Refresh();
 }
 void MainWindow::RedrawView() { RedrawCanvas(); }
 void MainWindow::RedrawSunPathWindow() {

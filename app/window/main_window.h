@@ -45,6 +45,7 @@ class SelectionCommands;
 class EditingCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
+class SidePanelParts;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -62,6 +63,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ModelSettingsCommands& ModelSettings() { return *modelSettings_; }
   // The Calculate rows bound to the not-available-yet message.
   const std::vector<int>& PendingCalculateCommands() const { return pendingCalculate_; }
+  SidePanelParts& SidePanel() { return *sidePanel_; }
   FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
   CommandEntryBox* Entry() const { return entry_; }
@@ -164,6 +166,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
+  std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

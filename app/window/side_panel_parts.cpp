@@ -1,0 +1,135 @@
+#include "app/window/side_panel_parts.h"
+
+#include <QColorDialog>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTabWidget>
+
+#include "app/interface_callbacks.h"
+#include "app/program.h"
+#include "canvas/edit_cursor.h"
+#include "common/length_units.h"
+#include "model/model3d.h"
+#include "panels/model_names.h"
+#include "panels/selection_panels.h"
+#include "panels/widgets/selection_page.h"
+
+namespace olx::app {
+
+SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
+    : program_(program), host_(std::move(host)) {
+  names_ = std::make_unique<ModelNames>(&program_.Model(), &program_.Library(), &program_.Schedules());
+  grid_ = std::make_unique<ValueGrid>(GlobalLengthUnits, *names_);
+  panels_ = std::make_unique<SelectionPanels>(program_.Model(), *grid_);
+
+  dock_ = new QDockWidget("Selection Information", host_.window);
+  dock_->setObjectName("DockSidePanel");
+  pages_ = new QTabWidget(dock_);
+  pages_->setObjectName("PageControlPanels");
+  SelectionPageHost h;
+  h.applied = [this](const ApplyOutcome& out) { Applied(out.redraw, out.changed, out.zoneRenamed); };
+  h.choose = [this](int kind, int& value) { return Choose(kind, value); };
+  h.step = [this](int type, int direction) { Step(type, direction); };
+  h.typeChosen = [this](int type) { TypeChosen(type); };
+  selection_ = new SelectionPage(*panels_, *grid_, std::move(h), pages_);
+  pages_->addTab(selection_, "Selection");
+  pages_->setTabToolTip(0, "Selection Information");
+  QObject::connect(pages_, &QTabWidget::currentChanged, pages_, [this](int) {
+    dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
+    Refresh();
+  });
+  dock_->setWidget(pages_);
+  host_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
+  Refresh();
+}
+
+SidePanelParts::~SidePanelParts() = default;
+
+int SidePanelParts::ShowPanelPage(int page) {
+  if (page < 0 || page >= pages_->count()) return 0;
+  pages_->setCurrentIndex(page);
+  dock_->show();
+  return 1;
+}
+
+void SidePanelParts::Refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  grid_->SetSnapGrid(program_.Settings().snapGrid);
+  panels_->facts.toolMode = host_.cursor ? host_.cursor->GetToolMode() : 0;
+  panels_->facts.selectionPageShown = pages_->currentWidget() == selection_;
+  if (grid_->PanelCode() == ValueGrid::kZones && program_.Model().selectedCount == 0 && !program_.Model().nodeEditing)
+    panels_->ShowZoneProperties();
+  else
+    panels_->ShowSelection();
+  selection_->ShowRows();
+  refreshing_ = false;
+}
+
+void SidePanelParts::Applied(int redraw, bool changed, bool renamed) {
+  Model3DClass& m = program_.Model();
+  if (renamed) m.UpdateInterface(kEvZones);
+  if (changed) m.UpdateInterface(kEvObjects);
+  if (redraw >= 1 && host_.redraw) host_.redraw();
+  if (redraw >= 2) m.UpdateInterface(kEvSunPath);
+  Refresh();
+}
+
+void SidePanelParts::TypeChosen(int type) {
+  Model3DClass& m = program_.Model();
+  if (type == 0) {
+    const int zone = m.GetSelectionZone(1);
+    if (m.IsValidZone(zone)) m.displayedZone = zone;
+    panels_->facts.selectionPageShown = true;
+    panels_->ShowZoneProperties();
+    selection_->ShowRows();
+    return;
+  }
+  if (m.selectedCount == 0 && m.IsValidObject(m.currentObject)) {
+    m.SelectObject(m.currentObject, 0);
+    if (host_.cursor) host_.cursor->CommitSelection(0);
+  }
+  if (type == 1 && m.nodeEditing) m.SetNodeDisplay(0);
+  if (type == 2 && !m.nodeEditing) m.SetNodeDisplay(1);
+  if (host_.redraw) host_.redraw();
+  panels_->ShowSelection();
+  selection_->ShowRows();
+}
+
+void SidePanelParts::Step(int type, int direction) {
+  Model3DClass& m = program_.Model();
+  if (type == 0) {
+    const int count = m.GetZoneCount();
+    if (count <= 0) return;
+    int z = (m.IsValidZone(m.displayedZone) ? m.displayedZone : m.currentZone) + (direction > 0 ? 1 : -1);
+    if (z >= count) z = 0;
+    if (z < 0) z = count - 1;
+    m.displayedZone = z;
+    panels_->ShowZoneProperties();
+    selection_->ShowRows();
+    return;
+  }
+  if (host_.cursor && host_.cursor->SelectNextObject(direction > 0 ? 1 : -1)) {
+    host_.cursor->CommitSelection(0);
+    if (host_.redraw) host_.redraw();
+  }
+  Refresh();
+}
+
+bool SidePanelParts::Choose(int kind, int& value) {
+  if (kind == value_kind::kColour) {
+    const QColor start(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    const QColor c = QColorDialog::getColor(start, host_.window, "Colour");
+    if (!c.isValid()) return false;
+    value = c.red() | (c.green() << 8) | (c.blue() << 16);
+    return true;
+  }
+  if (!host_.pickList) return false;
+  const int list = kind == value_kind::kZone ? 0 : kind == value_kind::kMaterial ? 1 : 2;
+  const int chosen = host_.pickList(list);
+  if (chosen < 0) return false;
+  value = chosen;
+  return true;
+}
+
+}  // namespace olx::app

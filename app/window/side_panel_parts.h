@@ -1,0 +1,65 @@
+#pragma once
+// The side panel of the main window: its pages (Selection first) in a dock
+// on the right, the property list and its panels over the program's model,
+// and the refresh that follows the selection and the model. The window
+// makes one SidePanelParts and calls Refresh from its interface events.
+#include <functional>
+#include <memory>
+
+class EditCursorClass;
+class QDockWidget;
+class QMainWindow;
+class QTabWidget;
+class SelectionPage;
+class SelectionPanels;
+class ValueGrid;
+class ModelNames;
+
+namespace olx::app {
+
+class OrieluxProgram;
+
+struct SidePanelHost {
+  QMainWindow* window = nullptr;           // required
+  EditCursorClass* cursor = nullptr;      // the canvas's editing cursor
+  std::function<void()> redraw;           // redraws the model canvas
+  std::function<int(int kind)> pickList;  // zones 0, materials 1, schedules 2: the index or -1
+};
+
+class SidePanelParts {
+ public:
+  SidePanelParts(OrieluxProgram& program, SidePanelHost host);
+  ~SidePanelParts();
+  SidePanelParts(const SidePanelParts&) = delete;
+  SidePanelParts& operator=(const SidePanelParts&) = delete;
+
+  // Rewrites the Selection page from the model (nodes in node mode, else
+  // the selected objects, else the zone shown).
+  void Refresh();
+  // Makes a page current (0 Selection ...); 0 for a page that is not there.
+  int ShowPanelPage(int page);
+
+  QDockWidget* Dock() const { return dock_; }
+  QTabWidget* Pages() const { return pages_; }
+  SelectionPage& Selection() { return *selection_; }
+  SelectionPanels& Panels() { return *panels_; }
+  ValueGrid& Grid() { return *grid_; }
+
+ private:
+  void Applied(int redraw, bool changed, bool renamed);
+  void TypeChosen(int type);
+  void Step(int type, int direction);
+  bool Choose(int kind, int& value);
+
+  OrieluxProgram& program_;
+  SidePanelHost host_;
+  std::unique_ptr<ModelNames> names_;
+  std::unique_ptr<ValueGrid> grid_;
+  std::unique_ptr<SelectionPanels> panels_;
+  QDockWidget* dock_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  SelectionPage* selection_ = nullptr;
+  bool refreshing_ = false;
+};
+
+}  // namespace olx::app

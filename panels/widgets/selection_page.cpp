@@ -1,0 +1,316 @@
+#include "panels/widgets/selection_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/numeric_edit.h"
+
+namespace {
+
+QString Latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+QColor FromColourRef(long value) {
+  // Stored colours are 0x00BBGGRR.
+  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// The in-place editors: a line for typed kinds, a drop-down list for the
+// list kinds; the dialog kinds are changed through the row button only.
+class RowEditor : public QStyledItemDelegate {
+ public:
+  explicit RowEditor(SelectionPage* page) : QStyledItemDelegate(page), page_(page) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    ValueGrid& grid = page_->Grid();
+    const int row = index.row();
+    if (index.column() != 1 || grid.busy || !grid.IsEditableRow(row)) return nullptr;
+    const int kind = grid.GetRowKind(row);
+    if (value_kind::IsDialog(kind) || kind > value_kind::kAxis) return nullptr;
+    if (value_kind::IsList(kind)) {
+      auto* list = new QComboBox(parent);
+      list->setObjectName("ComboBoxSelection");
+      int selected = -1;
+      for (const ChoiceItem& item : grid.ChoiceItems(row, &selected)) list->addItem(Latin1(item.text), item.number);
+      list->setCurrentIndex(selected);
+      return list;
+    }
+    auto* line = new QLineEdit(parent);
+    line->setObjectName("EditSelection");
+    return line;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      line->setText(Latin1(page_->Grid().GetRowText(index.row())));
+      line->selectAll();
+    }
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const int row = index.row();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      const QString text = line->text();
+      QTimer::singleShot(0, page_, [page = page_, row, text] { page->RowTyped(row, text); });
+    } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
+      const int item = list->currentIndex();
+      QTimer::singleShot(0, page_, [page = page_, row, item] { page->ItemChosen(row, item); });
+    }
+  }
+
+ private:
+  SelectionPage* page_;
+};
+
+}  // namespace
+
+SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, SelectionPageHost host, QWidget* parent)
+    : QWidget(parent), panels_(panels), grid_(grid), host_(std::move(host)) {
+  setObjectName("TabSheetSelection");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  auto* top = new QHBoxLayout;
+  type_ = new QComboBox(this);
+  type_->setObjectName("ComboBoxSelectionType");
+  type_->setToolTip("Select selection type");
+  type_->addItems({"Zones", "Objects", "Nodes"});
+  auto* prev = new QToolButton(this);
+  prev->setObjectName("SpeedButtonSelectPrev");
+  prev->setArrowType(Qt::LeftArrow);
+  prev->setToolTip("Select previous");
+  auto* next = new QToolButton(this);
+  next->setObjectName("SpeedButtonSelectNext");
+  next->setArrowType(Qt::RightArrow);
+  next->setToolTip("Select next");
+  top->addWidget(type_, 1);
+  top->addWidget(prev);
+  top->addWidget(next);
+  layout->addLayout(top);
+
+  table_ = new QTableWidget(this);
+  table_->setObjectName("StringGridSelection");
+  table_->setColumnCount(2);
+  table_->horizontalHeader()->hide();
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->setDefaultSectionSize(18);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  table_->setItemDelegate(new RowEditor(this));
+  layout->addWidget(table_, 1);
+
+  rowButton_ = new QToolButton(table_->viewport());
+  rowButton_->setObjectName("SpeedButtonSelection");
+  rowButton_->setText("...");
+  rowButton_->hide();
+  increment_ = new QToolButton(table_->viewport());
+  increment_->setObjectName("SpeedButtonIncrement");
+  increment_->setText("\u2195");
+  increment_->setToolTip("Drag up or down to change the value");
+  increment_->hide();
+  increment_->installEventFilter(this);
+
+  auto* bottom = new QHBoxLayout;
+  autoApply_ = new QCheckBox("Automatically Apply Changes", this);
+  autoApply_->setObjectName("CheckBoxSelectionApply");
+  autoApply_->setChecked(grid_.autoApply != 0);
+  apply_ = new QPushButton("&Apply Changes", this);
+  apply_->setObjectName("ButtonSelectionApply");
+  bottom->addWidget(autoApply_, 1);
+  bottom->addWidget(apply_);
+  layout->addLayout(bottom);
+
+  connect(type_, &QComboBox::activated, this, [this](int index) {
+    if (host_.typeChosen) host_.typeChosen(index);
+  });
+  connect(prev, &QToolButton::clicked, this, [this] {
+    if (host_.step) host_.step(type_->currentIndex(), -1);
+  });
+  connect(next, &QToolButton::clicked, this, [this] {
+    if (host_.step) host_.step(type_->currentIndex(), 1);
+  });
+  connect(autoApply_, &QCheckBox::toggled, this, [this](bool on) { grid_.autoApply = on ? 1 : 0; });
+  connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(rowButton_, &QToolButton::clicked, this, [this] { RowButtonClicked(); });
+  connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    if (filling_ || row < 0 || row == previous) return;
+    const int taken = grid_.SelectRow(row);
+    if (taken != row && taken >= 0 && taken < table_->rowCount()) {
+      filling_ = true;
+      table_->setCurrentCell(taken, 1);
+      filling_ = false;
+    }
+    PlaceRowButtons();
+  });
+  connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowButtons(); });
+}
+
+void SelectionPage::ShowRow(int row) {
+  if (row < 0 || row >= table_->rowCount()) return;
+  auto item = [this, row](int column) {
+    QTableWidgetItem* i = table_->item(row, column);
+    if (!i) {
+      i = new QTableWidgetItem;
+      table_->setItem(row, column, i);
+    }
+    return i;
+  };
+  QTableWidgetItem* caption = item(0);
+  QTableWidgetItem* value = item(1);
+  const int code = grid_.GetRowCode(row);
+  const int kind = grid_.GetRowKind(row);
+  caption->setText(Latin1(grid_.GetRowCaption(row)));
+  caption->setFlags(Qt::ItemIsEnabled);
+  const bool heading = code == -2;
+  QFont font = table_->font();
+  font.setBold(heading);
+  font.setItalic(code < -2);
+  caption->setFont(font);
+  caption->setTextAlignment(heading ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
+  const QPalette& pal = table_->palette();
+  caption->setBackground(heading ? pal.color(QPalette::Dark) : pal.color(QPalette::Button));
+  caption->setForeground(heading ? pal.color(QPalette::BrightText) : pal.color(QPalette::ButtonText));
+  value->setText(Latin1(grid_.GetShownText(row)));
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (grid_.IsEditableRow(row) && !value_kind::IsDialog(kind)) flags |= Qt::ItemIsEditable;
+  value->setFlags(flags);
+  value->setForeground(grid_.IsEditableRow(row) ? pal.color(QPalette::Text) : pal.color(QPalette::Mid));
+  value->setBackground(QBrush());
+  if (kind == value_kind::kColour && grid_.IsNumericRow(row)) {
+    const QColor c = FromColourRef(long(LeadingNumber(grid_.GetRowText(row))));
+    value->setBackground(c);
+    value->setForeground(c.lightness() > 128 ? Qt::black : Qt::white);
+  }
+  if (heading && grid_.GetRowText(row).empty()) {
+    if (table_->columnSpan(row, 0) != 2) table_->setSpan(row, 0, 1, 2);
+    caption->setBackground(pal.color(QPalette::Shadow));
+  } else if (table_->columnSpan(row, 0) != 1) {
+    table_->setSpan(row, 0, 1, 1);
+  }
+}
+
+void SelectionPage::ShowRows() {
+  filling_ = true;
+  const int top = table_->verticalScrollBar()->value();
+  const bool samePanel = table_->property("panel").toInt() == grid_.PanelCode() && table_->rowCount() > 0;
+  table_->clearSpans();
+  table_->setRowCount(grid_.RowCount());
+  for (int r = 0; r < grid_.RowCount(); ++r) ShowRow(r);
+  table_->setProperty("panel", grid_.PanelCode());
+  // The same kind of panel keeps its scroll position; a new one starts at the top.
+  table_->verticalScrollBar()->setValue(samePanel ? top : 0);
+  type_->setCurrentIndex(grid_.PanelCode() >= 0 && grid_.PanelCode() <= 2 ? grid_.PanelCode() : -1);
+  table_->setCurrentCell(-1, -1);
+  filling_ = false;
+  PlaceRowButtons();
+}
+
+void SelectionPage::PlaceRowButtons() {
+  const int row = table_->currentRow();
+  rowButton_->hide();
+  increment_->hide();
+  if (row < 1 || row >= table_->rowCount() || !grid_.IsEditableRow(row)) return;
+  const int kind = grid_.GetRowKind(row);
+  const QRect cell = table_->visualItemRect(table_->item(row, 1));
+  if (!cell.isValid() || cell.bottom() < 0) return;
+  QToolButton* button = nullptr;
+  if (kind >= 1 && kind <= 99 && value_kind::IsNumeric(kind)) button = increment_;
+  else if (value_kind::IsDialog(kind)) button = rowButton_;
+  if (!button) return;
+  const int h = cell.height();
+  button->setGeometry(cell.right() - h + 1, cell.top(), h, h);
+  button->setProperty("kind", kind);
+  button->show();
+  button->raise();
+}
+
+void SelectionPage::RowTyped(int row, const QString& text) {
+  if (row < 0 || row >= grid_.RowCount()) return;
+  const QByteArray bytes = text.toLatin1();
+  grid_.TypeIntoRow(row, std::string(bytes.constData(), size_t(bytes.size())));
+  ShowRow(row);
+  AfterEdit();
+}
+
+void SelectionPage::ItemChosen(int row, int item) {
+  if (row < 0 || row >= grid_.RowCount() || item < 0) return;
+  const std::vector<ChoiceItem> items = grid_.ChoiceItems(row, nullptr);
+  if (item >= int(items.size())) return;
+  grid_.ChooseItem(row, items[size_t(item)]);
+  ShowRow(row);
+  AfterEdit();
+}
+
+void SelectionPage::RowButtonClicked() {
+  const int row = table_->currentRow();
+  if (row < 1 || !grid_.IsEditableRow(row) || !host_.choose) return;
+  const int kind = grid_.GetRowKind(row);
+  int value = grid_.IsNumericRow(row) ? int(grid_.GetRowValue(row)) : -1;
+  if (!host_.choose(kind, value)) return;  // cancelled: the row stays as it was
+  grid_.SetRowValue(row, float(value), false);
+  ShowRow(row);
+  AfterEdit();
+}
+
+void SelectionPage::AfterEdit() {
+  if (!grid_.autoApply || !grid_.ChangesPending() || applyQueued_) return;
+  applyQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    applyQueued_ = false;
+    if (grid_.ChangesPending()) Apply();
+  });
+}
+
+int SelectionPage::Apply() {
+  if (dragging_) return 0;
+  const ApplyOutcome out = panels_.ApplyEdits();
+  for (int r = 0; r < grid_.RowCount() && r < table_->rowCount(); ++r) ShowRow(r);
+  if (host_.applied) host_.applied(out);
+  return out.changed ? 1 : 0;
+}
+
+bool SelectionPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != increment_) return QWidget::eventFilter(watched, event);
+  const int row = table_->currentRow();
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(event);
+      grid_.BeginDrag(row);
+      lastY_ = int(m->globalPosition().y());
+      dragging_ = true;
+      return true;
+    }
+    case QEvent::MouseMove: {
+      if (!dragging_) break;
+      auto* m = static_cast<QMouseEvent*>(event);
+      const int y = int(m->globalPosition().y());
+      const Qt::KeyboardModifiers mods = m->modifiers();
+      grid_.DragRowValue(row, lastY_ - y,
+                         {bool(mods & Qt::ControlModifier), bool(mods & Qt::ShiftModifier), bool(mods & Qt::AltModifier)});
+      lastY_ = y;
+      ShowRow(row);
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      if (!dragging_) break;
+      dragging_ = false;
+      if (grid_.EndDrag(row)) AfterEdit();
+      ShowRow(row);
+      return true;
+    }
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The Selection page of the side panel: the selection-type list, the
+// previous and next buttons, the property list (a table that mirrors the
+// rows of the ValueGrid and edits them in place: typed texts, drop-down
+// lists, an in-row button for the dialog kinds and an increment button that
+// is dragged up or down), and the apply controls.
+#include <QWidget>
+#include <functional>
+
+#include "panels/selection_panels.h"
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+struct SelectionPageHost {
+  // After rows were written into the model (redraws, interface events).
+  std::function<void(const ApplyOutcome&)> applied;
+  // The dialog of a dialog kind (100 colour, 101 material, 102 zone,
+  // 103 schedule) over the current value: true with the chosen value.
+  std::function<bool(int kind, int& value)> choose;
+  // Previous (-1) or next (1) zone, object or node (type 0, 1, 2).
+  std::function<void(int type, int direction)> step;
+  // The selection type was chosen in the list (0 zones, 1 objects, 2 nodes).
+  std::function<void(int type)> typeChosen;
+};
+
+class SelectionPage : public QWidget {
+  Q_OBJECT
+ public:
+  SelectionPage(SelectionPanels& panels, ValueGrid& grid, SelectionPageHost host, QWidget* parent = nullptr);
+
+  // Mirrors the grid's rows into the table (after a panel wrote them).
+  void ShowRows();
+  // Writes the changed rows into the model; 1 when anything changed.
+  int Apply();
+
+  QTableWidget* Table() const { return table_; }
+  QComboBox* TypeList() const { return type_; }
+  QCheckBox* AutoApply() const { return autoApply_; }
+  QPushButton* ApplyButton() const { return apply_; }
+  QToolButton* RowButton() const { return rowButton_; }
+  QToolButton* IncrementButton() const { return increment_; }
+
+  // The in-place editors' results (the table's delegate calls them).
+  void RowTyped(int row, const QString& text);
+  void ItemChosen(int row, int item);
+  ValueGrid& Grid() { return grid_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowRow(int row);
+  void PlaceRowButtons();
+  void RowButtonClicked();
+  void AfterEdit();
+
+  SelectionPanels& panels_;
+  ValueGrid& grid_;
+  SelectionPageHost host_;
+  QComboBox* type_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QToolButton* rowButton_ = nullptr;
+  QToolButton* increment_ = nullptr;
+  QCheckBox* autoApply_ = nullptr;
+  QPushButton* apply_ = nullptr;
+  int lastY_ = 0;
+  bool dragging_ = false;
+  bool filling_ = false;
+  bool applyQueued_ = false;
+};
