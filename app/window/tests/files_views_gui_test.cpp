@@ -144,9 +144,10 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
     const QImage saved(QString::fromStdString(file));
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(640, 480));
-    if (kind == 3)  // the committed picture of the sample in perspective
+    if (kind == 3) {  // the committed picture of the sample in perspective
       EXPECT_TRUE(olx::testing::MatchesReferencePicture(saved, "app/window/tests/data/small_house_perspective.png",
                                                        "small_house_perspective"));
+    }
     if (keep) fs::copy_file(file, std::string(keep) + "/" + fs::path(file).filename().string(),
                             fs::copy_options::overwrite_existing);
   }
