@@ -85,6 +85,7 @@ int SelectionPanels::ShowObjectProperties() {
   const int count = model_.GatherObjectProperties(set, facts.toolMode == 101 ? model_.currentObject : -1);
   selected_ = count;
   const ObjectData& s = set.object;
+  type_ = count == 0 || (set.fieldMask & kFieldType) ? -1 : s.type;
   primary_ = (set.fieldMask & kFieldMaterial) ? -1 : s.material;
   alternate_ = (set.fieldMask & kFieldAlternate) ? -1 : s.alternate;
   schedule_ = count == 0 ? -1 : (set.fieldMask & kFieldSchedule) ? -999 : s.schedule;

@@ -67,6 +67,7 @@ class SelectionPanels {
   int SelectedCount() const { return selected_; }
   // The common materials and schedule of the selected objects (-1 varies;
   // the schedule -999 varies, -1 with nothing selected).
+  int CommonType() const { return type_; }
   int CommonPrimary() const { return primary_; }
   int CommonAlternate() const { return alternate_; }
   int CommonSchedule() const { return schedule_; }
@@ -88,7 +89,7 @@ class SelectionPanels {
   int shownZone_ = 0;
   int lastPanel_ = 0;
   int selected_ = 0;
-  int primary_ = -1, alternate_ = -1, schedule_ = -1;
+  int type_ = -1, primary_ = -1, alternate_ = -1, schedule_ = -1;
   float azimuth_ = 0.0f, altitude_ = 0.0f;
   int same_[2] = {0, 0};
 };

@@ -9,6 +9,7 @@
 #include "app/window/model_settings_commands.h"
 #include "app/calculate_commands.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/canvas_menu.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -143,6 +144,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
   BuildCommandEntry();
   InstallKeysAndDrops();
+  InstallCanvasMenu();
   // Keep this last: the Calculate rows nothing above bound say they are not
   // available yet.
   pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
@@ -661,6 +663,17 @@ void MainWindow::BuildCanvas() {
         canvas_->canvas.SetViewRotation();
         canvas_->canvas.ExtentsChanged();
       });
+}
+
+void MainWindow::InstallCanvasMenu() {
+  canvasMenu_ = new CanvasMenu(
+      program_.Dispatcher(), program_.Model(), this, [this] { return CurrentMenuContext(); },
+      [this] {
+        if (keys_) keys_->RouteKey(Qt::Key_Escape, Qt::NoModifier);
+      });
+  connect(view_, &ModelCanvasWidget::contextMenuRequested, this,
+          [this](int x, int y) { canvasMenu_->Menu()->popup(view_->mapToGlobal(QPoint(x, y))); });
+  if (keys_) keys_->stepPanelPage = [this](bool backward) { sidePanel_->StepPage(backward); };
 }
 
 void MainWindow::RedrawCanvas() {

@@ -46,6 +46,7 @@ class EditingCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
+class CanvasMenu;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -64,6 +65,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The Calculate rows bound to the not-available-yet message.
   const std::vector<int>& PendingCalculateCommands() const { return pendingCalculate_; }
   SidePanelParts& SidePanel() { return *sidePanel_; }
+  CanvasMenu* ViewMenu() const { return canvasMenu_; }
   FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
   CommandEntryBox* Entry() const { return entry_; }
@@ -125,6 +127,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void EnableAvailableActions();
   void InstallSelectionCommands();
   void InstallEditingCommands();
+  void InstallCanvasMenu();
   void BuildCommandEntry();
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
@@ -167,6 +170,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
+  CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

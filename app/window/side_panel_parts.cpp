@@ -12,7 +12,12 @@
 #include "model/model3d.h"
 #include "panels/model_names.h"
 #include "panels/selection_panels.h"
+#include "panels/widgets/materials_page.h"
 #include "panels/widgets/selection_page.h"
+#include "panels/widgets/transform_page.h"
+#include "panels/widgets/zone_page.h"
+#include "canvas/selection_editing.h"
+#include "model/undo_store.h"
 
 namespace olx::app {
 
@@ -34,6 +39,54 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   selection_ = new SelectionPage(*panels_, *grid_, std::move(h), pages_);
   pages_->addTab(selection_, "Selection");
   pages_->setTabToolTip(0, "Selection Information");
+
+  ZonePageHost z;
+  z.changed = [this](bool view, bool zones, bool sunPath) {
+    Model3DClass& m = program_.Model();
+    if (zones) m.UpdateInterface(kEvZones);
+    if (view && host_.redraw) host_.redraw();
+    if (sunPath) m.UpdateInterface(kEvSunPath);
+    Refresh();
+  };
+  z.chooseColour = [this](int32_t& colour) { return ChooseColour(colour); };
+  z.lastUndoKind = [this] {
+    UndoClass& u = program_.Undo();
+    return u.canUndo ? u.levels[u.PreviousSlot()].kind : 0;
+  };
+  z.moveSelectionTo = [this](int zone) {
+    if (!host_.cursor) return;
+    MoveSelectionToZone(*host_.cursor, zone, 1);
+    program_.Model().UpdateInterface(kEvObjects);
+  };
+  z.selectionChanged = [this] {
+    if (host_.redraw) host_.redraw();
+    program_.Model().UpdateInterface(kEvObjectCounts);
+    Refresh();
+  };
+  zones_ = new ZonePage(program_.Model(), std::move(z), pages_);
+  pages_->addTab(zones_, "Zones");
+  pages_->setTabToolTip(1, "Zone Management");
+
+  materials_ = new MaterialsPage(program_.Model(), program_.Library(), [this] {
+    if (host_.redraw) host_.redraw();
+    program_.Model().UpdateInterface(kEvObjects);
+  }, pages_);
+  pages_->addTab(materials_, "Materials");
+  pages_->setTabToolTip(2, "Material Assignments");
+
+  if (host_.cursor) {
+    TransformPageHost t;
+    t.changed = [this](bool) {
+      if (host_.redraw) host_.redraw();
+      program_.Model().UpdateInterface(kEvObjects);
+    };
+    t.message = [this](const std::string& text) {
+      program_.Model().ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    };
+    transform_ = new TransformPage(*host_.cursor, std::move(t), pages_);
+    pages_->addTab(transform_, "Transform");
+    pages_->setTabToolTip(pages_->count() - 1, "Object Transformation");
+  }
   QObject::connect(pages_, &QTabWidget::currentChanged, pages_, [this](int) {
     dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
     Refresh();
@@ -46,10 +99,22 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
 SidePanelParts::~SidePanelParts() = default;
 
 int SidePanelParts::ShowPanelPage(int page) {
-  if (page < 0 || page >= pages_->count()) return 0;
-  pages_->setCurrentIndex(page);
+  QWidget* w = page == 0 ? static_cast<QWidget*>(selection_)
+               : page == 1 ? static_cast<QWidget*>(zones_)
+               : page == 2 ? static_cast<QWidget*>(materials_)
+               : page == 7 ? static_cast<QWidget*>(transform_)
+                           : nullptr;
+  if (!w) return 0;
+  pages_->setCurrentWidget(w);
   dock_->show();
   return 1;
+}
+
+void SidePanelParts::StepPage(bool backward) {
+  const int n = pages_->count();
+  if (n <= 0) return;
+  pages_->setCurrentIndex((pages_->currentIndex() + (backward ? n - 1 : 1)) % n);
+  dock_->show();
 }
 
 void SidePanelParts::Refresh() {
@@ -63,6 +128,14 @@ void SidePanelParts::Refresh() {
   else
     panels_->ShowSelection();
   selection_->ShowRows();
+  if (zones_) zones_->Rebuild();
+  // The selection's materials are shown whatever page is up.
+  if (materials_)
+    materials_->ShowSelection(panels_->SelectedCount(), panels_->CommonType(), panels_->CommonPrimary(),
+                              panels_->CommonAlternate());
+  if (transform_)
+    transform_->SelectionChanged(panels_->SelectedCount(), panels_->AzimuthCommon(), panels_->Azimuth(),
+                                 panels_->AltitudeCommon(), panels_->Altitude());
   refreshing_ = false;
 }
 
@@ -116,12 +189,19 @@ void SidePanelParts::Step(int type, int direction) {
   Refresh();
 }
 
+bool SidePanelParts::ChooseColour(int32_t& value) {
+  const QColor start(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+  const QColor c = QColorDialog::getColor(start, host_.window, "Colour");
+  if (!c.isValid()) return false;
+  value = c.red() | (c.green() << 8) | (c.blue() << 16);
+  return true;
+}
+
 bool SidePanelParts::Choose(int kind, int& value) {
   if (kind == value_kind::kColour) {
-    const QColor start(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-    const QColor c = QColorDialog::getColor(start, host_.window, "Colour");
-    if (!c.isValid()) return false;
-    value = c.red() | (c.green() << 8) | (c.blue() << 16);
+    int32_t colour = value;
+    if (!ChooseColour(colour)) return false;
+    value = colour;
     return true;
   }
   if (!host_.pickList) return false;

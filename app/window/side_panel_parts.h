@@ -3,6 +3,7 @@
 // on the right, the property list and its panels over the program's model,
 // and the refresh that follows the selection and the model. The window
 // makes one SidePanelParts and calls Refresh from its interface events.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,9 @@ class QDockWidget;
 class QMainWindow;
 class QTabWidget;
 class SelectionPage;
+class TransformPage;
+class MaterialsPage;
+class ZonePage;
 class SelectionPanels;
 class ValueGrid;
 class ModelNames;
@@ -36,12 +40,18 @@ class SidePanelParts {
   // Rewrites the Selection page from the model (nodes in node mode, else
   // the selected objects, else the zone shown).
   void Refresh();
-  // Makes a page current (0 Selection ...); 0 for a page that is not there.
+  // Makes a page current by its number (0 Selection, 1 Zone Management,
+  // 2 Material Assignments, 7 Object Transformation); 0 for a page that is not there.
   int ShowPanelPage(int page);
+  // The next (or previous) page, wrapping round.
+  void StepPage(bool backward);
 
   QDockWidget* Dock() const { return dock_; }
   QTabWidget* Pages() const { return pages_; }
   SelectionPage& Selection() { return *selection_; }
+  ZonePage& Zones() { return *zones_; }
+  MaterialsPage& Materials() { return *materials_; }
+  TransformPage& Transform() { return *transform_; }
   SelectionPanels& Panels() { return *panels_; }
   ValueGrid& Grid() { return *grid_; }
 
@@ -50,6 +60,7 @@ class SidePanelParts {
   void TypeChosen(int type);
   void Step(int type, int direction);
   bool Choose(int kind, int& value);
+  bool ChooseColour(int32_t& value);
 
   OrieluxProgram& program_;
   SidePanelHost host_;
@@ -59,6 +70,9 @@ class SidePanelParts {
   QDockWidget* dock_ = nullptr;
   QTabWidget* pages_ = nullptr;
   SelectionPage* selection_ = nullptr;
+  ZonePage* zones_ = nullptr;
+  MaterialsPage* materials_ = nullptr;
+  TransformPage* transform_ = nullptr;
   bool refreshing_ = false;
 };
 

@@ -18,7 +18,17 @@
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
+#include "app/window/canvas_menu.h"
+#include "panels/widgets/materials_page.h"
 #include "panels/widgets/selection_page.h"
+#include "panels/widgets/transform_page.h"
+#include "panels/widgets/zone_page.h"
+#include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -144,6 +154,77 @@ TEST_F(SidePanelWindow, EditsWithNothingSelectedGoToTheZoneShown) {
   QTRY_COMPARE(QString(M().zones[zone].name), QString("Studio"));
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
   EXPECT_STREQ(M().zones[zone].name, "Office");
+}
+
+TEST_F(SidePanelWindow, ZoneIconsToggleEveryChosenZoneAndACancelledDeleteKeepsThem) {
+  std::string a = "A", b = "B", c = "C";
+  const int za = M().AddZone(a), zb = M().AddZone(b), zc = M().AddZone(c);
+  M().UpdateInterface(kEvZones);
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  ASSERT_EQ(page.List()->count(), 4);
+  EXPECT_EQ(page.List()->item(zb)->text(), "B");
+  page.SelectZones({za, zb});
+  page.ClickIcon(za, 1);
+  EXPECT_TRUE(M().zones[za].flags & kZoneHidden);
+  EXPECT_TRUE(M().zones[zb].flags & kZoneHidden);
+  EXPECT_FALSE(M().zones[zc].flags & kZoneHidden);
+  page.UpdateMenu();
+  QAction* current = nullptr;
+  for (QAction* act : page.Menu()->actions())
+    if (act->data().toInt() == kZoneMakeCurrent) current = act;
+  ASSERT_NE(current, nullptr);
+  EXPECT_FALSE(current->isEnabled()) << "Make Current takes exactly one zone";
+  // The confirmation is answered Cancel: nothing goes.
+  EXPECT_FALSE(page.RunAction(kZoneDelete));
+  EXPECT_EQ(M().GetZoneCount(), 4);
+  page.SelectZones({zc});
+  EXPECT_TRUE(page.RunAction(kZoneMakeCurrent));
+  EXPECT_EQ(M().currentZone, zc);
+}
+
+TEST_F(SidePanelWindow, TheTransformPageMovesTheSelectionAsOneStep) {
+  std::string name = "Office";
+  const int zone = M().AddZone(name);
+  const int wall = Wall(zone, {0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  program.Undo().Reset();
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(wall, 0);
+  window->Editing().CommitSelection(0);
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(7), 1);
+  TransformPage& page = window->SidePanel().Transform();
+  page.Kind()->setCurrentIndex(0);
+  page.Edit(0)->setText("500");
+  page.Edit(1)->setText("0");
+  page.Edit(2)->setText("0");
+  EXPECT_EQ(page.ApplyTransform(false), 1);
+  EXPECT_FLOAT_EQ(M().nodes[M().objects[wall].firstNode].position.x, 500.0f);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(M().nodes[M().objects[wall].firstNode].position.x, 0.0f);
+  page.Kind()->setCurrentIndex(5);
+  EXPECT_FALSE(page.ArrayButton()->isEnabled()) << "no array of extrusions";
+}
+
+TEST_F(SidePanelWindow, TheViewMenuFollowsTheSelection) {
+  std::string name = "Office";
+  const int zone = M().AddZone(name);
+  const int wall = Wall(zone, {0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  CanvasMenu* menu = window->ViewMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->Prepare();
+  EXPECT_FALSE(menu->Item(kMenuCuttingPlane)->isVisible());
+  EXPECT_FALSE(menu->Item(kMenuEdit)->isVisible());
+  EXPECT_TRUE(menu->Item(kMenuSelectAll)->isVisible());
+  M().SelectObject(wall, 0);
+  window->Editing().CommitSelection(0);
+  menu->Prepare();
+  EXPECT_TRUE(menu->Item(kMenuCuttingPlane)->isVisible());
+  EXPECT_TRUE(menu->Item(kMenuEdit)->isVisible());
+  EXPECT_TRUE(menu->Item(kMenuCuttingAssign)->isEnabled());
+  EXPECT_FALSE(menu->Item(kMenuSelectAll)->isVisible());
 }
 
 }  // namespace
