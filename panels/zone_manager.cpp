@@ -226,6 +226,39 @@ int SelectObjectsOnZones(Model3DClass& model, const std::vector<int>& selected) 
   return count;
 }
 
+int StepZone(Model3DClass& model, int direction, bool ctrl, bool shift, bool alt, ZoneChange& change) {
+  const int count = model.GetZoneCount();
+  if (count <= 0) return -1;
+  const int from = model.IsValidZone(model.displayedZone) ? model.displayedZone : model.currentZone;
+  int z = from + (direction > 0 ? 1 : -1);
+  if (z >= count) z = 0;
+  if (z < 0) z = count - 1;
+  if (ctrl) {
+    const int current = model.currentZone;
+    model.currentZone = z;
+    if (!model.IsolateZone(z)) {
+      model.currentZone = current;
+      return -1;
+    }
+    model.displayedZone = z;
+    change.redrawView = change.repaintList = true;
+    return z;
+  }
+  if (alt) {
+    for (int i = 0; i < count; ++i) {
+      if (model.zones[i].flags & kZoneHidden) change.redrawView = true;
+      model.zones[i].flags &= ~kZoneHidden;
+    }
+  } else if (shift) {
+    ZoneData& d = model.zones[z];
+    if (d.flags & (kZoneHidden | kZoneOff)) change.redrawView = true;
+    d.flags &= ~(kZoneHidden | kZoneOff);
+  }
+  if (change.redrawView) change.repaintList = true;
+  model.displayedZone = z;
+  return z;
+}
+
 int MoveZoneInList(Model3DClass& model, int zone, int target, int lastUndoKind) {
   if (!model.IsValidZone(zone) || zone == 0 || target == zone || target <= 0 || target > model.GetZoneCount())
     return 0;

@@ -59,6 +59,11 @@ bool ActivateZone(Model3DClass& model, int zone, ZoneChange& change);
 // Action 19: the objects on the selected zones become the selection (the
 // objects are marked selected and counted; the caller commits and redraws).
 int SelectObjectsOnZones(Model3DClass& model, const std::vector<int>& selected);
+// Steps the zone shown by the Selection page (direction <= 0 previous),
+// wrapping round. Alt shows every hidden zone first; Shift switches the
+// new zone on and shows it; Ctrl isolates it and makes it current. The
+// zone now shown, -1 when there is none.
+int StepZone(Model3DClass& model, int direction, bool ctrl, bool shift, bool alt, ZoneChange& change);
 // A dragged zone dropped on `target` (the zone count: after the last). One
 // 515 undo step for a run of moves (none when the last step is one).
 // 1 moved, 0 nothing.

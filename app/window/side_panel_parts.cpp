@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QTabWidget>
 
@@ -16,6 +17,7 @@
 #include "panels/widgets/selection_page.h"
 #include "panels/widgets/transform_page.h"
 #include "panels/widgets/zone_page.h"
+#include "panels/zone_manager.h"
 #include "canvas/selection_editing.h"
 #include "model/undo_store.h"
 
@@ -172,12 +174,14 @@ void SidePanelParts::TypeChosen(int type) {
 void SidePanelParts::Step(int type, int direction) {
   Model3DClass& m = program_.Model();
   if (type == 0) {
-    const int count = m.GetZoneCount();
-    if (count <= 0) return;
-    int z = (m.IsValidZone(m.displayedZone) ? m.displayedZone : m.currentZone) + (direction > 0 ? 1 : -1);
-    if (z >= count) z = 0;
-    if (z < 0) z = count - 1;
-    m.displayedZone = z;
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    ZoneChange change;
+    if (StepZone(m, direction, mods & Qt::ControlModifier, mods & Qt::ShiftModifier, mods & Qt::AltModifier,
+                 change) < 0)
+      return;
+    if (change.redrawView && host_.redraw) host_.redraw();
+    if (change.repaintList) m.UpdateInterface(kEvZoneState);
+    panels_->facts.selectionPageShown = true;
     panels_->ShowZoneProperties();
     selection_->ShowRows();
     return;

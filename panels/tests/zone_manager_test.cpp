@@ -152,4 +152,21 @@ TEST_F(Zones, SelectingObjectsOnZones) {
   EXPECT_EQ(model.objects[wb].state, kNotSelected);
 }
 
+TEST_F(Zones, SteppingWrapsAndItsKeysShowOrIsolate) {
+  model.displayedZone = c;
+  ZoneChange change;
+  EXPECT_EQ(StepZone(model, 1, false, false, false, change), 0) << "past the last zone comes the outside";
+  EXPECT_EQ(StepZone(model, -1, false, false, false, change), c);
+  model.zones[a].flags |= kZoneHidden | kZoneOff;
+  model.displayedZone = 0;
+  EXPECT_EQ(StepZone(model, 1, false, true, false, change), a);
+  EXPECT_TRUE(model.IsZoneShown(a));
+  EXPECT_TRUE(change.redrawView);
+  ZoneChange isolate;
+  EXPECT_EQ(StepZone(model, 1, true, false, false, isolate), b);
+  EXPECT_EQ(model.currentZone, b);
+  EXPECT_FALSE(model.IsZoneShown(a));
+  EXPECT_TRUE(model.IsZoneShown(b));
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QDockWidget>
 #include <QTabWidget>
 #include "testing/test_folder.h"
 
@@ -166,6 +167,8 @@ TEST_F(SidePanelWindow, ZoneIconsToggleEveryChosenZoneAndACancelledDeleteKeepsTh
   EXPECT_EQ(page.List()->item(zb)->text(), "B");
   page.SelectZones({za, zb});
   page.ClickIcon(za, 1);
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->SidePanel().Dock()->grab().save(QString(dir) + "/zone-manager.png");
   EXPECT_TRUE(M().zones[za].flags & kZoneHidden);
   EXPECT_TRUE(M().zones[zb].flags & kZoneHidden);
   EXPECT_FALSE(M().zones[zc].flags & kZoneHidden);
@@ -202,6 +205,8 @@ TEST_F(SidePanelWindow, TheTransformPageMovesTheSelectionAsOneStep) {
   EXPECT_FLOAT_EQ(M().nodes[M().objects[wall].firstNode].position.x, 500.0f);
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
   EXPECT_FLOAT_EQ(M().nodes[M().objects[wall].firstNode].position.x, 0.0f);
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->SidePanel().Dock()->grab().save(QString(dir) + "/transform-page.png");
   page.Kind()->setCurrentIndex(5);
   EXPECT_FALSE(page.ArrayButton()->isEnabled()) << "no array of extrusions";
 }
