@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "analysis/grid/legend.h"
+#include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
@@ -66,6 +67,17 @@ int OvershadowingCommands::ShowWindow() {
     h.openFile = [](const std::string& path) {
       QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
     };
+    h.customScale = [this, &p](int kind, float* maximum, float* minimum) {
+      scaleMaximum = *maximum;
+      scaleMinimum = *minimum;
+      const int chosen = p.Dispatcher().DoCommand(cmd::kCustomScaleChoice, kind);
+      *maximum = scaleMaximum;
+      *minimum = scaleMinimum;
+      return chosen;
+    };
+    h.showHelp = [&p](const std::string& topic) {
+      if (p.Help()) p.Help()->ShowHelpTopic(topic);
+    };
     h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
     if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);
@@ -114,10 +126,20 @@ int OvershadowingCommands::EditSubdivision(int command) {
   return 1;
 }
 
+int OvershadowingCommands::ChooseColourScale(int kind, bool withRange) {
+  float maximum = scaleMaximum, minimum = scaleMinimum;
+  const int chosen = RunColourScaleDialog(window_ ? static_cast<QWidget*>(window_.data()) : mainWindow_, kind, withRange,
+                                          &maximum, &minimum);
+  if (chosen >= 0 && withRange) scaleMaximum = maximum, scaleMinimum = minimum;
+  return chosen;
+}
+
 void BindOvershadowingCommands(CommandSet& set, OvershadowingCommands& host) {
   set.Bind(cmd::kSunPathDiagram, [&host](int) { return Recorded(host.ShowWindow()); });
   set.Bind(cmd::kSensorPoints, [&host](int) { return Recorded(host.EditSubdivision(cmd::kSensorPoints)); });
   set.Bind(cmd::kRectangularTiles, [&host](int) { return Recorded(host.EditSubdivision(cmd::kRectangularTiles)); });
+  set.Bind(cmd::kColourScaleChoice, [&host](int kind) { return Recorded(host.ChooseColourScale(kind, false)); });
+  set.Bind(cmd::kCustomScaleChoice, [&host](int kind) { return Recorded(host.ChooseColourScale(kind, true)); });
 }
 
 }  // namespace olx::app

@@ -4,7 +4,8 @@
 // over the main window the first time), which follows the sun, the
 // selection and loaded models; and the surface subdivision dialog of
 // "&Sensor Points..." and "&Rectangular Tiles..." (5032, 5033), which keeps
-// the tile settings.
+// the tile settings; the colour-scale choice (9070) and its form with a
+// value range (9071) that the window's "C&ustomise Scale..." offers.
 #include <QPointer>
 
 class OvershadowingWindow;
@@ -30,6 +31,12 @@ class OvershadowingCommands {
   void ModelLoaded();
   // The subdivision dialog of 5032 or 5033; 1 when its values were kept.
   int EditSubdivision(int command);
+  // The colour-scale dialog with `kind` checked: the chosen kind, or -1
+  // when cancelled. With the range, the shared range below is edited.
+  int ChooseColourScale(int kind, bool withRange);
+  // The range the caller of 9071 fills before and reads after.
+  float scaleMaximum = 100.0f;
+  float scaleMinimum = 0.0f;
 
  private:
   OrieluxProgram& program_;

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "analysis/grid/legend.h"
+#include "analysis/solar/htb2_shading_mask.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
@@ -110,6 +111,7 @@ void OvershadowingWindow::BuildControls() {
   exportData->setObjectName("MenuExportData");
   fileMenu_->addAction("&Print Graph...", this, [this] { PrintOnChosenPrinter(); });
   fileMenu_->addAction("&Save to Disk...", this, [this] { SavePicture(""); });
+  fileMenu_->addAction("Show &Help...", this, [this] { ShowHelp(); });
   fileMenu_->addSeparator();
   fileMenu_->addAction("&Close", this, [this] { close(); });
   connect(fileMenu_, &QMenu::aboutToShow, this, [this, load, exportData] {
@@ -173,6 +175,8 @@ void OvershadowingWindow::BuildControls() {
     highlights_->addAction(a);
     connect(a, &QAction::triggered, this, [this, value = h.kind] { SetHighlight(value); });
   }
+  displayMenu_->addSeparator();
+  displayMenu_->addAction("C&ustomise Scale...", this, [this] { CustomiseScale(); });
   connect(displayMenu_, &QMenu::aboutToShow, this, [this, clearShading, coefficients, percentages] {
     const SunPathDiagram& d = *host_.diagram;
     const bool calculated = (d.flags & kSunPathCalculated) != 0;
@@ -363,9 +367,13 @@ int OvershadowingWindow::LoadTables() {
   return 0;
 }
 
-int OvershadowingWindow::ExportShadingData(const std::string& given) {
+int OvershadowingWindow::ExportShadingData(const std::string& given, int kind) {
   SunPathDiagram& d = *host_.diagram;
-  if (!(d.flags & kSunPathCalculated)) {
+  Model3DClass& m = *host_.model;
+  const int shown = d.GetShownObject(m);
+  const bool calculated = (d.flags & kSunPathCalculated) != 0;
+  const bool table = shown >= 0 && host_.tables->IsValidTable(m.GetObjectShadingMask(shown));
+  if (!calculated && !table) {
     const std::string text = "Calculate the shading of the surface first (Calculate Shading...).";
     if (host_.message) host_.message(text);
     else QMessageBox::information(this, windowTitle(), QString::fromStdString(text));
@@ -373,21 +381,51 @@ int OvershadowingWindow::ExportShadingData(const std::string& given) {
   }
   std::string path = given;
   if (path.empty()) {
+    // The ASCII table is offered only with calculated shading.
+    const std::string filters =
+        std::string("HTB2 Shading Mask (*.txt)") + (calculated ? ";;ASCII Table (*.txt)" : "");
     int filter = 0;
     if (host_.saveFileName) {
-      path = host_.saveFileName("Export Shading Data", "ASCII Table (*.txt)", &filter);
+      path = host_.saveFileName("Export Shading Data", filters, &filter);
     } else {
-      path = QFileDialog::getSaveFileName(this, "Export Shading Data", QString(), "ASCII Table (*.txt)").toStdString();
+      QString chosen;
+      path = QFileDialog::getSaveFileName(this, "Export Shading Data", QString(), QString::fromStdString(filters), &chosen)
+                 .toStdString();
+      filter = chosen.startsWith("ASCII") ? 1 : 0;
     }
     if (path.empty()) return 0;
+    kind = filter == 1 && calculated ? 1 : 0;
+  } else if (kind < 0) {
+    kind = calculated ? 1 : 0;
   }
-  SurfaceShadingSource source;
-  source.applicationTitle = "ORIELUX";
-  source.modelPath = host_.modelPath ? host_.modelPath() : std::string();
-  source.skyModel = host_.skyModel;
-  if (!WriteSurfaceShadingData(d, path, *host_.model, source)) return 0;
+  if (kind == 1 && !calculated) return 0;
+  if (kind == 0) {
+    if (!WriteHTB2ShadingMask(path, m, *host_.tables, d, shown, host_.sun->northAngle)) return 0;
+  } else {
+    SurfaceShadingSource source;
+    source.applicationTitle = "ORIELUX";
+    source.modelPath = host_.modelPath ? host_.modelPath() : std::string();
+    source.skyModel = host_.skyModel;
+    if (!WriteSurfaceShadingData(d, path, m, source)) return 0;
+  }
   if (host_.openFile) host_.openFile(path);
   return 1;
+}
+
+int OvershadowingWindow::CustomiseScale() {
+  if (!host_.customScale) return 0;
+  SimpleLegendClass& legend = *host_.legend;
+  float maximum = legend.maximum, minimum = legend.minimum;
+  const int kind = host_.customScale(SimpleLegendClass::GetColourScale(), &maximum, &minimum);
+  if (kind < 0) return 0;
+  SimpleLegendClass::SetColourScale(kind);
+  legend.SetRange(minimum, maximum, 10.0f, 10);
+  RedrawDiagram();
+  return 1;
+}
+
+void OvershadowingWindow::ShowHelp() {
+  if (host_.showHelp) host_.showHelp(kSunPathHelpTopic);
 }
 
 int OvershadowingWindow::CopyPicture(int kind) {

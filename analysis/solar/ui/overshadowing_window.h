@@ -56,7 +56,16 @@ struct OvershadowingHost {
   std::function<void()> closing;
   // A printer chosen by the user, or null when cancelled.
   std::function<QPrinter*()> choosePrinter;
+  // The program's colour-scale choice with a value range (the custom-scale
+  // command): the chosen kind, or negative when cancelled; the range is
+  // edited in place.
+  std::function<int(int kind, float* maximum, float* minimum)> customScale;
+  // Opens a topic of the program's help.
+  std::function<void(const std::string& topic)> showHelp;
 };
+
+// The help topic of the window.
+inline constexpr const char* kSunPathHelpTopic = "technical/dialog-boxes/sun-path-diag.htm";
 
 class OvershadowingWindow : public QWidget {
   Q_OBJECT
@@ -80,8 +89,14 @@ class OvershadowingWindow : public QWidget {
   // With `ask` false the dialog is skipped (tests, scripts).
   int CalculateShading(bool ask = true);
   int LoadTables();
-  // "" asks for the name. 1 written.
-  int ExportShadingData(const std::string& path = "");
+  // "" asks for the name and the kind. Kinds: 0 the HTB2 shading mask of
+  // the shown surface, 1 the surface shading data (only with calculated
+  // shading), -1 the latter when calculated, else the former. 1 written.
+  int ExportShadingData(const std::string& path = "", int kind = -1);
+  // The legend's colour scale and range through the host's custom-scale
+  // command; 1 changed, 0 cancelled.
+  int CustomiseScale();
+  void ShowHelp();
   // Kinds of SaveImageKind; 1 or 2 on success.
   int CopyPicture(int kind);
   // By extension: .svg, .bmp, .jpg, .png, .pdf. 1 on success.

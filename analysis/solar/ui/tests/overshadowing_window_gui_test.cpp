@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+
+#include <array>
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
@@ -58,6 +60,17 @@ struct WindowScene {
     h.message = [this](const std::string& m) { messages.push_back(m); };
     h.openFile = [this](const std::string& p) { opened = p; };
     h.modelPath = [] { return olx::testing::TestFolder() + "/missing.olx"; };
+    h.saveFileName = [this](const std::string&, const std::string& filter, int* index) {
+      filters.push_back(filter);
+      *index = chosenFilter;
+      return chosenPath;
+    };
+    h.customScale = [this](int kind, float* maximum, float* minimum) {
+      scaleOffered.push_back({float(kind), *maximum, *minimum});
+      if (scaleAnswer >= 0) *maximum = 60.0f, *minimum = 20.0f;
+      return scaleAnswer;
+    };
+    h.showHelp = [this](const std::string& topic) { helpTopics.push_back(topic); };
     w = std::make_unique<OvershadowingWindow>(std::move(h));
     w->resize(500, 500);
     w->show();
@@ -78,6 +91,11 @@ struct WindowScene {
   std::string status, opened;
   std::vector<int> commands;
   std::vector<std::string> questions, messages;
+  std::vector<std::string> filters, helpTopics;
+  std::string chosenPath;
+  int chosenFilter = 0;
+  std::vector<std::array<float, 3>> scaleOffered;
+  int scaleAnswer = -1;
 };
 
 int Changed(const QImage& a, const QImage& b) {
@@ -262,4 +280,71 @@ TEST(OvershadowingWindow, SavesPngSvgAndPdfAndCopies) {
   EXPECT_FALSE(QApplication::clipboard()->image().isNull());
   // After saving the window shows its picture again.
   EXPECT_GT(s.w->Pass().drawnOutlines, 0);
+}
+
+TEST(OvershadowingWindow, ExportOffersTheHtb2MaskAndTheTableOnlyWithCalculatedShading) {
+  WindowScene s;
+  s.tables.CreateTables();
+  const int t = s.tables.AddTable(s.window);
+  s.tables.Table(t)->cells[17] = 100;
+  s.model.objects[s.window].shadingMask = t;
+  s.chosenPath = olx::testing::TestFolder() + "/mask";
+  ASSERT_EQ(s.w->ExportShadingData(), 1);
+  ASSERT_EQ(s.filters.size(), 1u);
+  EXPECT_EQ(s.filters[0], "HTB2 Shading Mask (*.txt)");
+  EXPECT_EQ(s.opened, s.chosenPath + ".txt");
+  QFile mask(QString::fromStdString(s.opened));
+  ASSERT_TRUE(mask.open(QIODevice::ReadOnly));
+  const QByteArray text = mask.readAll();
+  EXPECT_TRUE(text.startsWith("\n!MASK 'Win" + QByteArray::number(s.window).rightJustified(4, '0') + "'\n 0.00"));
+  EXPECT_TRUE(text.endsWith("!END\n"));
+
+  // With calculated shading both kinds are offered; the second is the table.
+  s.diagram.SetGridSteps(10.0f, 10.0f);
+  ShadingMaskAccuracy() = kAccuracyLow;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  s.chosenPath = olx::testing::TestFolder() + "/table.txt";
+  s.chosenFilter = 1;
+  ASSERT_EQ(s.w->ExportShadingData(), 1);
+  EXPECT_EQ(s.filters.back(), "HTB2 Shading Mask (*.txt);;ASCII Table (*.txt)");
+  QFile table(QString::fromStdString(s.chosenPath));
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(table.readAll().contains("shading: 36  9"));
+  // A cancelled dialog writes nothing.
+  s.chosenPath.clear();
+  s.opened.clear();
+  EXPECT_EQ(s.w->ExportShadingData(), 0);
+  EXPECT_TRUE(s.opened.empty());
+}
+
+TEST(OvershadowingWindow, CustomiseScaleTakesTheChosenKindAndRangeAndCancelKeepsThem) {
+  WindowScene s;
+  ASSERT_NE(Item(s.w->DisplayMenu(), "C&ustomise Scale..."), nullptr);
+  const int before = SimpleLegendClass::GetColourScale();
+  s.legend.SetRange(0.0f, 100.0f, 10.0f, 10);
+  s.scaleAnswer = -1;
+  Item(s.w->DisplayMenu(), "C&ustomise Scale...")->trigger();
+  ASSERT_EQ(s.scaleOffered.size(), 1u);
+  EXPECT_EQ(s.scaleOffered[0][0], float(before));
+  EXPECT_EQ(s.scaleOffered[0][1], 100.0f);
+  EXPECT_EQ(s.scaleOffered[0][2], 0.0f);
+  EXPECT_EQ(s.legend.maximum, 100.0f);
+  EXPECT_EQ(SimpleLegendClass::GetColourScale(), before);
+
+  s.scaleAnswer = 2;
+  EXPECT_EQ(s.w->CustomiseScale(), 1);
+  EXPECT_EQ(SimpleLegendClass::GetColourScale(), 2);
+  EXPECT_EQ(s.legend.maximum, 60.0f);
+  EXPECT_EQ(s.legend.minimum, 20.0f);
+  EXPECT_EQ(s.legend.bandCount, 10);
+  SimpleLegendClass::SetColourScale(before);
+}
+
+TEST(OvershadowingWindow, ShowHelpOpensTheWindowsTopic) {
+  WindowScene s;
+  QAction* help = Item(s.w->FileMenu(), "Show &Help...");
+  ASSERT_NE(help, nullptr);
+  help->trigger();
+  ASSERT_EQ(s.helpTopics.size(), 1u);
+  EXPECT_EQ(s.helpTopics[0], "technical/dialog-boxes/sun-path-diag.htm");
 }
