@@ -1,0 +1,530 @@
+#include "analysis/solar/shadow_display.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/colour_blend.h"
+#include "common/draw3d.h"
+#include "common/geometry.h"
+#include "common/sun_position.h"
+#include "libraries/building_physics.h"
+#include "model/element_properties.h"
+#include "model/model3d.h"
+
+namespace {
+
+constexpr int kPropShadingCoefficient = 2;
+constexpr int kPropRefractiveIndex = 4;
+constexpr float kHalfPi = 1.57079632679489661923f;
+constexpr int kIconInformation = 64;
+constexpr int kIconWarning = 48;
+
+QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
+
+}  // namespace
+
+ShadowDisplay::ShadowDisplay(Model3DClass& model, Draw3DClass& drawing, SunPositionClass& sun, ShadowSettings& settings)
+    : model_(model), g_(drawing), sun_(sun), s_(settings) {
+  projector.ResetPlane();
+}
+
+ShadowDisplay::~ShadowDisplay() { End(); }
+
+bool ShadowDisplay::Escaped() { return escape && escape(); }
+
+bool ShadowDisplay::CanCastShadow(int object) const {
+  if (!model_.IsValidObject(object)) return false;
+  const int z = model_.objects[object].zone;
+  if (!model_.IsValidZone(z)) return true;
+  const std::int32_t f = model_.zones[z].flags;
+  if (f & kZoneOff) return false;
+  return !(f & kZoneHidden) || (s_.displayFlags & kShadeHiddenCast);
+}
+
+bool ShadowDisplay::CanReceiveShadow(int object) const {
+  if (!model_.IsValidObject(object)) return false;
+  const int z = model_.objects[object].zone;
+  if (!model_.IsValidZone(z)) return true;
+  const std::int32_t f = model_.zones[z].flags;
+  if (f & kZoneOff) return false;
+  return !(f & kZoneHidden) || (s_.displayFlags & kShadeHiddenReceive);
+}
+
+bool ShadowDisplay::IsReceiver(int object) const {
+  if (!model_.IsObjectStateSet(object, kTagShaded) || !CanReceiveShadow(object)) return false;
+  if (model_.IsChildOpening(object, model_.GetObjectParentLink(object))) return false;
+  const ObjectData& o = model_.objects[object];
+  return (o.flags & kObjSurface) && o.NodeCount() >= 3;
+}
+
+bool ShadowDisplay::ProjectObject(int object, bool beyond, std::vector<std::vector<Vector3D>>& rings, int& style) const {
+  rings.clear();
+  const ObjectData& o = model_.objects[object];
+  const bool outlines = (s_.displayFlags & kShadeOutlines) != 0;
+  style = (o.flags & kObjClosed) ? ((o.flags & kObjSurface) && !outlines ? 2 : 1) : 0;
+  std::vector<Vector3D> nodes;
+  auto ring = [&](int which) {
+    const int n = std::max(0, model_.GetObjectNodeCount(which));
+    nodes.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) nodes[std::size_t(k)] = model_.GetNodePosition(model_.GetObjectNode(which, k));
+    rings.emplace_back();
+    const bool ok = projector.ProjectOutline(nodes.data(), n, style, rings.back(), beyond);
+    if (rings.back().empty()) rings.pop_back();
+    return ok;
+  };
+  if (!ring(object)) return false;
+  if (style == 2 && (o.flags & kObjHasChildren)) {
+    for (int i = 0; i < model_.GetObjectCount(); ++i)
+      if (i != object && model_.IsChildOpening(i, object)) ring(i);
+  }
+  return !rings.empty();
+}
+
+TColor ShadowDisplay::ShadowColour(int object, int kind) {
+  const ObjectData& o = model_.objects[object];
+  const bool printing = g_.IsPrinting() != 0;
+  float v = ElementPropertyOf(o.material, kPropTransparency);
+  float fresnel = 0.0f;
+  if (o.type == kWindow) {
+    v = ElementPropertyOf(o.material, kPropShadingCoefficient) * v;
+    fresnel = CalcFresnelReflectance(model_.GetObjectSunAngle(object, sun_, 2),
+                                     ElementPropertyOf(o.material, kPropRefractiveIndex));
+    if (fresnel > 0.0f) v -= fresnel;
+    else fresnel = 0.0f;
+    v = std::max(0.0f, v);
+  }
+  const bool own = model_.IsValidZone(o.zone) && (model_.zones[o.zone].flags & kZoneHighlighted);
+  const TColor patch = printing ? clWhite : TColor(model_.sunPatchColour);
+  if (kind == 0) {
+    const TColor shadow = own ? TColor(model_.zones[o.zone].shadowColor) : TColor(model_.shadowColour);
+    return BlendColour(shadow, patch, v);
+  }
+  if (kind < 0) return BlendColour(patch, lastReflection_, v);
+  const float strength = ElementPropertyOf(o.material, kPropSpecularity) * 0.8f + 0.2f;
+  float s = (s_.displayFlags & kShadeTransparentReflections) ? (1.0f - v) * strength : strength;
+  s += fresnel;
+  const TColor canvas = printing ? clWhite : TColor(model_.backgroundColour);
+  const TColor reflect = own ? TColor(model_.zones[o.zone].reflectColor) : TColor(0x80FFFF);
+  lastReflection_ = BlendColour(canvas, reflect, std::min(s, 1.0f));
+  return lastReflection_;
+}
+
+bool ShadowDisplay::Begin() {
+  End();
+  DrawCanvas* c = g_.Canvas();
+  if (!c) return false;
+  if (QImage* image = c->Image()) {
+    // One painter for the whole display; the canvas's own painter ends
+    // first (one painter per image at a time).
+    c->Flush();
+    painter_ = new QPainter(image);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    ownPainter_ = true;
+  }
+  return true;
+}
+
+void ShadowDisplay::End() {
+  if (painter_ && ownPainter_) {
+    painter_->end();
+    delete painter_;
+  }
+  painter_ = nullptr;
+  ownPainter_ = false;
+  clipped_ = false;
+}
+
+void ShadowDisplay::ClipToPath(const QPainterPath& path) {
+  clipBox_ = path.boundingRect();
+  clipped_ = true;
+  if (painter_) painter_->setClipPath(path);
+}
+
+void ShadowDisplay::ClipTo(int receiver) {
+  QPolygonF outline;
+  const int n = model_.GetObjectNodeCount(receiver);
+  for (int k = 0; k < n; ++k) {
+    const Vector3D p = model_.GetNodePosition(model_.GetObjectNode(receiver, k));
+    float s[2];
+    g_.ModelToScreen(s, p.x, p.y, p.z);
+    outline << QPointF(s[0], s[1]);
+  }
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  path.addPolygon(outline);
+  path.closeSubpath();
+  ClipToPath(path);
+  PlaneEquation plane;
+  model_.GetObjectPlane(receiver, plane);
+  projector.SetPlane(plane);
+}
+
+void ShadowDisplay::ReleaseClip() {
+  clipped_ = false;
+  if (painter_) painter_->setClipping(false);
+}
+
+void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour) {
+  if (rings.empty()) return;
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
+  for (const auto& ring : rings) {
+    QPolygonF poly;
+    poly.reserve(qsizetype(ring.size()) + 1);
+    for (const Vector3D& p : ring) {
+      float s[2];
+      g_.ModelToScreen(s, p.x, p.y, p.z);
+      poly << QPointF(s[0], s[1]);
+    }
+    if (style == 1 && !poly.isEmpty()) poly << poly.front();
+    path.addPolygon(poly);
+    if (style == 2) path.closeSubpath();
+  }
+  const QRectF box = path.boundingRect();
+  const QRectF canvas(0, 0, g_.width, g_.height);
+  // Nothing that can show: off the canvas or outside the receiver.
+  if (!box.adjusted(-1, -1, 1, 1).intersects(canvas)) return;
+  if (clipped_ && !box.adjusted(-1, -1, 1, 1).intersects(clipBox_)) return;
+  ++polygonsDrawn;
+  if (rings.size() == 1 && rings[0].size() == 1) {
+    g_.SetPen(colour, psSolid, 1);
+    const Vector3D& p = rings[0][0];
+    g_.DrawAxisCross(p.x, p.y, p.z, 1.0f);
+    return;
+  }
+  if (painter_) {
+    if (style == 2) {
+      painter_->setPen(Qt::NoPen);
+      painter_->setBrush(ToQColor(colour));
+      painter_->drawPath(path);
+    } else {
+      painter_->setPen(QPen(ToQColor(colour), 0));
+      painter_->setBrush(Qt::NoBrush);
+      for (const QPolygonF& poly : path.toSubpathPolygons()) painter_->drawPolyline(poly);
+    }
+    return;
+  }
+  // A printer or vector file: the canvas's own painter, without the clip.
+  DrawCanvas* c = g_.Canvas();
+  if (!c) return;
+  const CanvasPen pen = c->pen;
+  const CanvasBrush brush = c->brush;
+  c->pen = CanvasPen{colour, style == 2 ? psClear : psSolid, 1, pmCopy};
+  c->brush = CanvasBrush{colour, style == 2 ? bsSolid : bsClear};
+  for (const QPolygonF& poly : path.toSubpathPolygons()) {
+    std::vector<QPoint> pts;
+    for (const QPointF& q : poly) pts.emplace_back(int(q.x()), int(q.y()));
+    if (style == 2) c->Polygon(pts.data(), int(pts.size()));
+    else
+      for (std::size_t k = 0; k + 1 < pts.size(); ++k) c->MoveTo(pts[k].x(), pts[k].y()), c->LineTo(pts[k + 1].x(), pts[k + 1].y());
+    if (style == 2) break;  // holes cannot be cut without the clip
+  }
+  c->pen = pen;
+  c->brush = brush;
+}
+
+bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
+  if (!model_.IsValidObject(object)) return false;
+  const ObjectData& o = model_.objects[object];
+  if (o.type == kVoid || o.type == kFloor || !CanCastShadow(object)) return false;
+  if ((s_.displayFlags & kShadeSelectedOnly) && model_.selectedCount > 0 &&
+      model_.GetObjectSelection(object) != kSelected)
+    return false;
+  if (o.flags & (kObjPoint | kObjLine)) return false;
+  const int parent = model_.GetObjectParentLink(object);
+  if (model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) && model_.objects[parent].type == kFloor)
+    return false;
+  std::vector<std::vector<Vector3D>> rings;
+  int style = 0;
+  if (!ProjectObject(object, false, rings, style)) return true;
+  PaintRings(rings, style, ShadowColour(object, kind));
+  return true;
+}
+
+bool ShadowDisplay::DrawObjectProjection(int object) {
+  if (!model_.IsValidObject(object) || model_.objects[object].type == kVoid) return false;
+  std::vector<std::vector<Vector3D>> rings;
+  int style = 0;
+  if (ProjectObject(object, true, rings, style)) PaintRings(rings, style, TColor(model_.errorColour));
+  return true;
+}
+
+int ShadowDisplay::Draw(int interactive) {
+  int result = 0;
+  if (!(s_.displayFlags2 & kShade2AnnualSunPath) || (s_.displayFlags & kShadeDaySunPath)) {
+    switch (s_.displayMode) {
+      case kShadowModeProjections: result = DrawProjections(interactive); break;
+      case kShadowModeProfile: result = DrawShadowProfile(); break;
+      case kShadowModeRays: result = DrawSolarRays(); break;
+      default: result = DrawShadows(interactive); break;
+    }
+  } else {
+    result = 1;
+  }
+  projector.SetSun(sun_);
+  return result;
+}
+
+int ShadowDisplay::DrawShadows(int interactive) {
+  const int n = model_.GetObjectCount();
+  const bool showProgress = n > 100 && s_.displayMode != kShadowModeProfile && interactive;
+  projector.SetSun(sun_);
+  receiversCounted = 0;
+  polygonsDrawn = 0;
+  reflectorsCounted = 0;
+  if (interactive && status) status("Generating shadows", "Please wait...");
+  if (!Begin()) return 0;
+  auto stop = [&] {
+    End();
+    if (status) status("", "");
+    return 0;
+  };
+  const bool reversed = (s_.displayFlags & kShadeReverseOrder) != 0;
+  if (!(s_.displayFlags & kShadeReflectionsOnly)) {
+    std::vector<int> casters;
+    for (int i = 0; i < n; ++i)
+      if (CanCastShadow(i)) casters.push_back(i);
+    SortCasters(model_, casters, reversed);
+    for (int k = 0; k < n; ++k) {
+      if (!IsReceiver(k)) continue;
+      ++receiversCounted;
+      // Edge-on to the sun: the shadows would be lines.
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPi) < 0.06f) continue;
+      ClipTo(k);
+      for (int c : casters)
+        if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
+      ReleaseClip();
+      if (Escaped()) return stop();
+      if (showProgress && progress) progress(float(k) / float(2 * n));
+    }
+    if ((s_.displayFlags & kShadeGroundOutlines) || receiversCounted == 0) {
+      const std::int32_t kept = s_.displayFlags;
+      if (receiversCounted > 0) s_.displayFlags |= kShadeOutlines;
+      projector.ResetPlane();
+      for (std::size_t p = 0; p < casters.size(); ++p) {
+        DrawObjectShadow(casters[p], 0);
+        if (p % 21 == 0) {
+          if (Escaped()) {
+            s_.displayFlags = kept;
+            return stop();
+          }
+          if (showProgress && receiversCounted == 0 && progress) progress(float(p) / float(2 * n));
+        }
+      }
+      s_.displayFlags = kept;
+    }
+  }
+  if (!(s_.displayFlags & kShadeShadowsOnly)) {
+    std::vector<int> reflectors;
+    for (int i = 0; i < n; ++i)
+      if (model_.IsObjectStateSet(i, kTagSolarReflector) && (model_.objects[i].flags & kObjSurface) && CanCastShadow(i))
+        reflectors.push_back(i);
+    SortReflectors(model_, reflectors, reversed);
+    int counted = 0;
+    const ShadowProjector direct = projector;
+    for (int g : reflectors) {
+      projector = direct;
+      projector.SetSun(sun_);
+      PlaneEquation mirror;
+      if (!model_.GetObjectPlane(g, mirror)) continue;
+      // The reflector must face the sun: the reflected light leaves from
+      // the mirror image of the sun, on the reflector's other side.
+      Vector3D front;
+      model_.GetObjectNormalPoint(g, front, 1000.0f);
+      const Vector3D centre = model_.GetObjectCentre(g);
+      const Vector3D towards = centre + projector.sunVector * 1.0e6f;
+      if (!model_.SameSideOfObjectPlane(g, front, towards, 1.0f)) continue;
+      ++reflectorsCounted;
+      const Vector3D image = model_.ReflectVector(g, towards);
+      Vector3D reflected = image - centre;
+      if (!NormaliseVector(reflected)) continue;
+      ShadowProjector mirrored = projector;
+      mirrored.sunVector = reflected;
+      mirrored.sunAltitude = 1.0f;  // the reflected light may come from below
+      if (Escaped()) return stop();
+      auto drawPatch = [&](const PlaneEquation* on) {
+        projector = mirrored;
+        if (on) projector.SetPlane(*on);
+        else projector.ResetPlane();
+        DrawObjectShadow(g, 1);
+        if (!(s_.displayFlags & kShadeObstructions)) return;
+        for (int d = 0; d < n; ++d) {
+          if (d == g || !model_.IsValidObject(d)) continue;
+          // Objects in front of the reflector, between it and the light.
+          bool inFront = false;
+          for (int k = 0; k < model_.GetObjectNodeCount(d) && !inFront; ++k) {
+            const Vector3D p = model_.GetNodePosition(model_.GetObjectNode(d, k));
+            const float side = float(double(mirror.a) * p.x + double(mirror.b) * p.y + double(mirror.c) * p.z + mirror.d);
+            const float frontSide = float(double(mirror.a) * front.x + double(mirror.b) * front.y +
+                                          double(mirror.c) * front.z + mirror.d);
+            inFront = side * (frontSide >= 0 ? 1.0f : -1.0f) > 25.0f;
+          }
+          if (inFront) DrawObjectShadow(d, -1);
+        }
+      };
+      for (int e = 0; e < n; ++e) {
+        if (e == g || !IsReceiver(e)) continue;
+        ClipTo(e);
+        PlaneEquation plane;
+        model_.GetObjectPlane(e, plane);
+        if (!model_.AreObjectsCoplanar(g, e, 1.0f)) drawPatch(&plane);
+        ReleaseClip();
+        ++counted;
+      }
+      if ((s_.displayFlags & kShadeGroundOutlines) || counted == 0) {
+        const std::int32_t kept = s_.displayFlags;
+        if (counted > 0) s_.displayFlags |= kShadeOutlines;
+        drawPatch(nullptr);
+        s_.displayFlags = kept;
+      }
+    }
+    projector = direct;
+  }
+  if ((s_.displayFlags & kShadeFootprints) && g_.view.kind == 0) DrawFootprints();
+  End();
+  if (interactive && status) status("", "");
+  return 1;
+}
+
+void ShadowDisplay::DrawFootprints() {
+  const TColor fill = g_.IsPrinting() ? clWhite : TColor(model_.backgroundColour);
+  for (int i = 0; i < model_.GetObjectCount(); ++i) {
+    const ObjectData& o = model_.objects[i];
+    if (o.type != kFloor || !(o.flags & kObjSurface) || !model_.IsZoneShown(o.zone)) continue;
+    std::vector<std::vector<Vector3D>> rings(1);
+    for (int k = 0; k < o.NodeCount(); ++k) rings[0].push_back(model_.GetNodePosition(model_.GetObjectNode(i, k)));
+    PaintRings(rings, 2, fill);
+  }
+}
+
+int ShadowDisplay::DrawShadowProfile() {
+  const float kept = sun_.hour;
+  if (s_.profileStep < 0.01666666666666f) s_.profileStep = 0.016666668f;
+  if (!(s_.profileStop > s_.profileStart)) return 1;
+  int result = 1;
+  for (float t = s_.profileStart; t <= s_.profileStop; t += s_.profileStep) {
+    if (status) status("Generating Profile", std::string("Shadow time: ") + sun_.GetTimeText(t, 0));
+    if (sun_.sunrise < t && t < sun_.sunset) {
+      sun_.SetHour(t);
+      if (DrawShadows(0) == 0) {
+        result = 0;
+        break;
+      }
+    }
+    if (Escaped()) {
+      s_.displayMode = kShadowModeShadows;
+      result = 0;
+      break;
+    }
+  }
+  sun_.SetHour(kept);
+  return result;
+}
+
+int ShadowDisplay::DrawProjections(int interactive) {
+  const int n = model_.GetObjectCount();
+  projector.SetSun(sun_);
+  receiversCounted = 0;
+  polygonsDrawn = 0;
+  if (interactive && status) status("Generating Projections", "Please wait...");
+  std::vector<int> list;
+  for (int i = 0; i < n; ++i)
+    if (CanCastShadow(i) && model_.GetObjectSelection(i) == kSelected) list.push_back(i);
+  SortCasters(model_, list, (s_.displayFlags & kShadeReverseOrder) != 0);
+  if (!list.empty()) {
+    if (!Begin()) return 0;
+    for (int k = 0; k < n; ++k) {
+      if (!IsReceiver(k)) continue;
+      ++receiversCounted;
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPi) < 0.12f) continue;
+      ClipTo(k);
+      for (int o : list)
+        if (o != k && !model_.AreObjectsCoplanar(o, k, 1.0f)) DrawObjectProjection(o);
+      ReleaseClip();
+      if (Escaped()) {
+        End();
+        if (status) status("", "");
+        return 0;
+      }
+    }
+    End();
+  }
+  if (interactive) {
+    if (list.empty() || receiversCounted == 0) {
+      if (message)
+        message("Shadow projection failed.\nTo display shadow projections, you must have at least one object selected "
+                "and at least one other visible object tagged as shaded.",
+                kIconWarning);
+      s_.displayMode = kShadowModeShadows;
+    }
+    if (status) status("", "");
+  }
+  return 1;
+}
+
+int ShadowDisplay::DrawSolarRays() {
+  raysDrawn = 0;
+  reflectorsCounted = 0;
+  projector.SetSun(sun_);
+  if (status) status("Tracing Solar Rays", "");
+  const float spacing = std::max(1.0f, s_.reflectorSpacing);
+  const float h = 0.5f * Distance3D(g_.view.modelMin, g_.view.modelMax);
+  const Vector3D toSun = projector.sunVector;
+  const CanvasPen kept = g_.Canvas() ? g_.Canvas()->pen : CanvasPen{};
+  g_.SetPen(clYellow, psSolid, 1);
+  for (int r = 0; r < model_.GetObjectCount(); ++r) {
+    if (!model_.IsObjectStateSet(r, kTagSolarReflector) || !CanCastShadow(r)) continue;
+    const ObjectData& o = model_.objects[r];
+    if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
+    ++reflectorsCounted;
+    PlaneEquation plane;
+    model_.GetObjectPlane(r, plane);
+    Vector3D normal = plane.Normal();
+    if (!NormaliseVector(normal)) continue;
+    const double facing = double(normal.x) * toSun.x + double(normal.y) * toSun.y + double(normal.z) * toSun.z;
+    if (projector.sunAltitude < kLowestShadowAltitude || facing <= 0.0) continue;
+    // The reflected direction: the sun vector mirrored in the plane.
+    const Vector3D out(float(2.0 * facing * normal.x - toSun.x), float(2.0 * facing * normal.y - toSun.y),
+                       float(2.0 * facing * normal.z - toSun.z));
+    float lo[3], hi[3];
+    if (!model_.GetObjectExtents(r, lo, hi, 0)) continue;
+    // Sample points on a regular lattice over the reflector's box, kept
+    // when inside its outline (at most 2,500 per reflector).
+    const float step = std::max(spacing, std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}) / 50.0f);
+    for (float x = lo[0] + step / 2; x <= hi[0]; x += step)
+      for (float y = lo[1] + step / 2; y <= std::max(hi[1], lo[1] + step / 2); y += step)
+        for (float z = lo[2] + step / 2; z <= std::max(hi[2], lo[2] + step / 2); z += step) {
+          Vector3D p(x, y, z);
+          // Onto the reflector's plane along its normal.
+          const double dist = double(plane.a) * x + double(plane.b) * y + double(plane.c) * z + plane.d;
+          const double nn = double(plane.a) * plane.a + double(plane.b) * plane.b + double(plane.c) * plane.c;
+          if (nn <= 0.0) continue;
+          p = Vector3D(float(x - dist * plane.a / nn), float(y - dist * plane.b / nn), float(z - dist * plane.c / nn));
+          if (!model_.IsPointInObject(r, p, 1)) continue;
+          g_.MoveTo3D(p.x + toSun.x * h, p.y + toSun.y * h, p.z + toSun.z * h);
+          g_.LineTo3D(p.x, p.y, p.z);
+          g_.LineTo3D(p.x + out.x * h, p.y + out.y * h, p.z + out.z * h);
+          ++raysDrawn;
+          if (raysDrawn % 51 == 0) g_.UpdateControl();
+        }
+    if (Escaped()) {
+      s_.displayMode = kShadowModeShadows;
+      break;
+    }
+  }
+  if (g_.Canvas()) g_.Canvas()->pen = kept;
+  if (reflectorsCounted > 0) {
+    g_.UpdateControl();
+  } else {
+    s_.displayMode = kShadowModeShadows;
+    if (message)
+      message("No solar reflectors found.\nTo display solar rays, tag one or more objects as solar reflectors and try "
+              "again.",
+              kIconInformation);
+  }
+  if (status) status("", "");
+  return 1;
+}
