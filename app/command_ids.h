@@ -173,6 +173,7 @@ inline constexpr int kSunPathDiagram = 9028;
 inline constexpr int kLightingLevels = 9030;
 inline constexpr int kDaylightAutonomy = 9046;
 inline constexpr int kErrorLog = 9051;
+inline constexpr int kPrevailingWinds = 9032;
 inline constexpr int kColourScaleChoice = 9070;  // argument: the current kind
 inline constexpr int kCustomScaleChoice = 9071;  // the same with the shared range
 inline constexpr int kCfdGrid = 9055;

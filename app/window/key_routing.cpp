@@ -198,6 +198,7 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   if (key == Qt::Key_Shift || key == Qt::Key_Control) {
+    if (key == Qt::Key_Shift && annualLoop) annualLoop(true);
     // The cursor shape follows the modifier at once (not consumed).
     const bool idle = key == Qt::Key_Shift ? cursor_->DragState() <= 0
                                            : cursor_->DragState() <= 0 && cursor_->ToolMode() <= 0;
@@ -246,9 +247,10 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (t == QEvent::KeyRelease) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w && w->window() == window_ && (key == Qt::Key_Shift || key == Qt::Key_Control) &&
-        cursor_->DragState() <= 0)
-      cursor_->Hover();
+    if (w && w->window() == window_ && (key == Qt::Key_Shift || key == Qt::Key_Control)) {
+      if (annualLoop) annualLoop(false);
+      if (cursor_->DragState() <= 0) cursor_->Hover();
+    }
     return QObject::eventFilter(watched, event);
   }
   if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);

@@ -110,6 +110,9 @@ class KeyRouter : public QObject {
   // side-panel page.
   std::function<bool()> raiseToolWindow;
   std::function<void(bool backward)> stepPanelPage;
+  // Shift pressed (true), Shift or Ctrl released (false): the annual sun
+  // loop of the shadow display shows while Shift is held.
+  std::function<void(bool shown)> annualLoop;
   std::function<void(int full)> redraw;
   // Asked before the tables: whether the command entry box has the focus
   // (without it: whether no edit control has the focus).

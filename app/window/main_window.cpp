@@ -10,6 +10,7 @@
 #include "app/calculate_commands.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/canvas_menu.h"
+#include "app/window/shadow_view_parts.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 
@@ -137,6 +138,9 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindGridCommands(*windowCommands_, *grid_);
   modelSettings_ = std::make_unique<ModelSettingsCommands>(program_, this, [this] { RedrawCanvas(); });
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
+  shadows_ = std::make_unique<ShadowViewParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
+  BindShadowViewCommands(*windowCommands_, *shadows_);
+  editing_->dragSun = [this](int x, int y, int mode) { return shadows_->DragSun(x, y, mode); };
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();
@@ -171,6 +175,7 @@ MainWindow::~MainWindow() {
   view_ = nullptr;
   // The window's commands go before the parts they call.
   windowCommands_.reset();
+  shadows_.reset();
   grid_.reset();
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
@@ -890,6 +895,7 @@ void MainWindow::InstallKeysAndDrops() {
                    f->inherits("QPlainTextEdit") || f->inherits("QComboBox")));
   };
   keys_->storeView = [this] { program_.Undo().StoreView(1); };
+  keys_->annualLoop = [this](bool shown) { shadows_->ShowAnnualLoop(shown); };
   keys_->closeWindow = [this] { close(); };
   keys_->redraw = [this](int full) {
     canvas_->canvas.Redraw(full);

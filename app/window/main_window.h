@@ -28,6 +28,7 @@ namespace olx::app {
 class OrieluxProgram;
 class FileCommands;
 class GridParts;
+class ShadowViewParts;
 class ModelViewParts;
 class CommandSet;
 class KeyRouter;
@@ -171,6 +172,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
+  std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

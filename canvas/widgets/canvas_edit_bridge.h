@@ -51,12 +51,15 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
   int AddNodeAtCursor() override;
   void DrawNodeRubberBand(int erase) override;
   NodeEditor& Nodes() { return nodes_; }
+  // The sun of the shadow display.
+  int DragSunToPoint(int x, int y, int mode) override { return dragSun ? dragSun(x, y, mode) : 0; }
 
   std::function<void(const char*, const char*)> showStatus;
   std::function<void(const char*)> showDetail;
   std::function<void()> selectButton;
   std::function<bool()> escape;
   std::function<void()> storeView;
+  std::function<int(int x, int y, int mode)> dragSun;
   // Called on every press on the canvas (the window gives the focus back
   // to its command entry box).
   std::function<void()> pressed;

@@ -1,0 +1,16 @@
+#pragma once
+// Zone temperatures over the model view: the floors of the shown thermal
+// zones filled in the colour of the zone's air temperature at the current
+// time (interpolated between the hours of the last daily calculation), and
+// a key of 2-degree bands at the top right of the canvas.
+#include "common/drawing.h"
+
+class Draw3DClass;
+class Model3DClass;
+
+// Blue at 10 degrees and below, red near 19.5, yellow from about 29.
+TColor ZoneTemperatureColour(float celsius);
+// The zone's temperature at the decimal hour (after 23:00 towards hour 0).
+float ZoneTemperatureAt(const Model3DClass& model, int zone, float hour);
+// Fills the floors and draws the key; the number of floors filled.
+int DrawZoneTemperatures(Model3DClass& model, Draw3DClass& d, float hour);

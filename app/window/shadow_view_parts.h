@@ -1,0 +1,64 @@
+#pragma once
+// The shadow display of the model view in the main window: shadows, the
+// shadow range, solar rays and projections drawn under the model (display
+// mode 1), the day's sun path and the annual loop in XOR with the sun drag,
+// the 3-D annual sun path, zone temperatures (mode 9) and the wind rose
+// (mode 5) with the prevailing-winds dialog; and the Display menu's
+// "Shadow &Options" (the twelve shadow flags and the annual sun path).
+#include <functional>
+#include <memory>
+
+class ModelCanvas;
+class QMainWindow;
+class QMenu;
+class ShadowDisplay;
+class SunPathView;
+
+namespace olx::app {
+
+class CommandSet;
+class OrieluxProgram;
+
+class ShadowViewParts {
+ public:
+  ShadowViewParts(OrieluxProgram& program, ModelCanvas& canvas, QMainWindow* window, std::function<void()> redraw);
+  ~ShadowViewParts();
+  ShadowViewParts(const ShadowViewParts&) = delete;
+  ShadowViewParts& operator=(const ShadowViewParts&) = delete;
+
+  // Plain shadows (8050): on, or back to the model when shown already.
+  int DisplayShadows();
+  // The shadow range (1), solar rays (2) and projection (3) kinds: shown,
+  // or back to the model when that kind is shown already.
+  int ToggleKind(int kind);
+  // The prevailing-winds dialog; on OK the rose is calculated and shown.
+  int PrevailingWinds();
+  // A shadow flag or the annual sun path toggled as the menu does it.
+  void ToggleFlag(int flag);
+  void ToggleAnnualSunPath();
+  // The sun under (mode -2) or dragged to the pixel.
+  int DragSun(int x, int y, int mode);
+  // Shift held or released over the shadow display: the annual loop.
+  void ShowAnnualLoop(bool shown);
+
+  QMenu* OptionsMenu() const { return options_; }
+  ShadowDisplay& Display() { return *display_; }
+  SunPathView& SunPaths() { return *sunPaths_; }
+
+ private:
+  int DrawShadowLayer(int status);
+  void Redraw();
+  void UpdateMenu();
+
+  OrieluxProgram& program_;
+  ModelCanvas& canvas_;
+  QMainWindow* window_;
+  std::function<void()> redraw_;
+  std::unique_ptr<ShadowDisplay> display_;
+  std::unique_ptr<SunPathView> sunPaths_;
+  QMenu* options_ = nullptr;
+};
+
+void BindShadowViewCommands(CommandSet& set, ShadowViewParts& parts);
+
+}  // namespace olx::app
