@@ -142,7 +142,7 @@ TEST_F(ViewCommandsTest, ObjectValueFlagsOutsideTheValueDisplayOnlySwitchTheFlag
 TEST_F(ViewCommandsTest, DisplayModeAndCommandsOfLaterSubsystemsSaySo) {
   dispatcher.DoCommand(8000, 2);
   EXPECT_EQ(model.displayMode, 2);
-  for (int c : {8005, 8051, 8110, 8052, 3023}) {
+  for (int c : {8005, 8110, 3023}) {  // the shadow range and solar rays are built in the window
     boxes.texts.clear();
     EXPECT_EQ(dispatcher.DoCommand(c, 0), 0) << c;
     ASSERT_EQ(boxes.texts.size(), 1u) << c;
