@@ -169,8 +169,11 @@ void ShadowDisplay::ReleaseClip() {
 
 void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour) {
   if (rings.empty()) return;
-  QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
+  // Screen points first: most shadows miss the receiver's box, and the
+  // test costs far less than building their paths.
+  std::vector<QPolygonF> polys;
+  polys.reserve(rings.size());
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const auto& ring : rings) {
     QPolygonF poly;
     poly.reserve(qsizetype(ring.size()) + 1);
@@ -178,16 +181,23 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
       float s[2];
       g_.ModelToScreen(s, p.x, p.y, p.z);
       poly << QPointF(s[0], s[1]);
+      x0 = std::min(x0, double(s[0])), y0 = std::min(y0, double(s[1]));
+      x1 = std::max(x1, double(s[0])), y1 = std::max(y1, double(s[1]));
     }
     if (style == 1 && !poly.isEmpty()) poly << poly.front();
+    polys.push_back(std::move(poly));
+  }
+  const QRectF box = QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
+  const QRectF canvas(0, 0, g_.width, g_.height);
+  // Nothing that can show: off the canvas or outside the receiver.
+  if (!box.intersects(canvas)) return;
+  if (clipped_ && !box.intersects(clipBox_)) return;
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
+  for (const QPolygonF& poly : polys) {
     path.addPolygon(poly);
     if (style == 2) path.closeSubpath();
   }
-  const QRectF box = path.boundingRect();
-  const QRectF canvas(0, 0, g_.width, g_.height);
-  // Nothing that can show: off the canvas or outside the receiver.
-  if (!box.adjusted(-1, -1, 1, 1).intersects(canvas)) return;
-  if (clipped_ && !box.adjusted(-1, -1, 1, 1).intersects(clipBox_)) return;
   ++polygonsDrawn;
   if (rings.size() == 1 && rings[0].size() == 1) {
     g_.SetPen(colour, psSolid, 1);

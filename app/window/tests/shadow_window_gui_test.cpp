@@ -100,13 +100,10 @@ TEST_F(ShadowWindowTest, TheHouseCastsShadowsThatMoveThroughTheSolsticeDay) {
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kDisplayMode, 1), 1);
     pictures.push_back(Canvas());
     EXPECT_GT(CountColour(pictures.back(), shadow), before + 500) << hour;
+    Keep(window->grab().toImage(), hour < 10 ? "shadows-0900.png" : hour < 13 ? "shadows-1200.png" : "shadows-1500.png");
   }
   EXPECT_NE(pictures[0], pictures[1]);
   EXPECT_NE(pictures[1], pictures[2]);
-  Keep(window->grab().toImage(), "shadows-0900.png");
-  Keep(pictures[0], "shadows-0900-canvas.png");
-  Keep(pictures[1], "shadows-1200-canvas.png");
-  Keep(pictures[2], "shadows-1500-canvas.png");
   // The day's sun path in XOR over the shadows; the Shadow Options menu
   // switches it.
   QMenu* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
