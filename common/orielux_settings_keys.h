@@ -85,7 +85,11 @@ namespace orielux_settings {
   /* the library editors */                                                        \
   X(kAutoApplyMaterialDialog, "AutoApplyMaterialDlg", kFlag, "1")                  \
   X(kThermalValuesShown, "ThermalMatValues", kFlag, "0")                           \
-  X(kScheduleWindow, "ScheduleWindow", kPlace, "10 10 627 402")
+  X(kScheduleWindow, "ScheduleWindow", kPlace, "10 10 627 402")                   \
+  /* the shading-device and solar-profile dialogs */                               \
+  X(kShadeData, "ShadeData", kText, "0 80 100.0 100.0 0.0 9.0 16.0 1")             \
+  X(kShadeStart, "ShadeStart", kFloat, "353.0")                                    \
+  X(kShadeStop, "ShadeStop", kFloat, "90.0")
 
 #define ORIELUX_SETTING_DECLARE(id, name, type, text) \
   inline constexpr SettingKey id{name, SettingType::type, text, settings_keys::kOrielux};

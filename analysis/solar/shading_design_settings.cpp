@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 namespace {
@@ -46,10 +47,10 @@ std::string FormatShadeData(const ShadeDialogData& d) {
          " " + FormatFloatFixed6(d.toHour) + " " + std::to_string(d.updateSun);
 }
 
-ShadeDialogData ReadShadeData() { return ParseShadeData(ReadSettingText(kShadeDataSetting, kShadeDataDefault)); }
+ShadeDialogData ReadShadeData() { return ParseShadeData(ReadSetting(orielux_settings::kShadeData)); }
 
 void WriteShadeData(const ShadeDialogData& data) {
-  WriteSettingString(kShadeDataSetting, FormatShadeData(data).c_str());
+  WriteSetting(orielux_settings::kShadeData, FormatShadeData(data));
 }
 
 int MirrorSliderPosition(int position) { return std::clamp(342 - position, 0, 364); }

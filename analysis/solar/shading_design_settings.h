@@ -1,6 +1,6 @@
 #pragma once
 // What the shading-device and solar-profile dialogs keep between showings
-// (the "ShadeData", "ShadeStart" and "ShadeStop" settings) and the OK step of
+// (orielux_settings::kShadeData, kShadeStart and kShadeStop) and the OK step of
 // the design dialog that turns its fields into a design request: the design
 // sun of the start date, the hours held within its daylight, and the
 // options.
@@ -8,13 +8,6 @@
 
 #include "analysis/solar/shading_device.h"
 #include "common/sun_position.h"
-
-inline constexpr const char* kShadeDataSetting = "ShadeData";
-inline constexpr const char* kShadeDataDefault = "0 80 100.0 100.0 0.0 9.0 16.0 1";
-inline constexpr const char* kShadeStartSetting = "ShadeStart";
-inline constexpr const char* kShadeStopSetting = "ShadeStop";
-inline constexpr float kShadeStartDefault = 353.0f;
-inline constexpr float kShadeStopDefault = 90.0f;
 
 // The "ShadeData" line: kind, start slider position, top and side offsets
 // (mm), shade angle (radians; the pergola's fin depth in mm), from and to

@@ -11,6 +11,7 @@
 #include "app/command_ids.h"
 #include "app/program.h"
 #include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/sun_position.h"
 
@@ -58,8 +59,8 @@ int ProjectPaths(OrieluxProgram& program, const ShadingDesignHost& host, int mod
 
 int SolarProfile(OrieluxProgram& program, const ShadingDesignHost& host) {
   AnalysisSettings& period = program.Analysis().settings;
-  SolarProfileDialog dialog(ReadSettingFloat(kShadeStartSetting, kShadeStartDefault),
-                            ReadSettingFloat(kShadeStopSetting, kShadeStopDefault), period, host.window);
+  SolarProfileDialog dialog(ReadSettingFloat(orielux_settings::kShadeStart),
+                            ReadSettingFloat(orielux_settings::kShadeStop), period, host.window);
   if (dialog.exec() != QDialog::Accepted) return 0;
   const SolarProfileDialog::Outcome o = dialog.Result();
   const int keptStart = period.startDay, keptStop = period.stopDay;
@@ -72,8 +73,8 @@ int SolarProfile(OrieluxProgram& program, const ShadingDesignHost& host) {
   if (day >= 0) SunPosition.SetDay(day);
   program.Model().UpdateInterface(kNotifyAnalysisDone);
   if (host.redraw) host.redraw();
-  WriteSettingFloat(kShadeStartSetting, float(o.startDay));
-  WriteSettingFloat(kShadeStopSetting, float(o.stopDay));
+  WriteSettingFloat(orielux_settings::kShadeStart, float(o.startDay));
+  WriteSettingFloat(orielux_settings::kShadeStop, float(o.stopDay));
   // The analysis keeps the dialog's hours but its own days.
   period.startDay = keptStart;
   period.stopDay = keptStop;

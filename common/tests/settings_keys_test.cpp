@@ -6,10 +6,13 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "common/geodex_settings_keys.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
+#include "common/skyvane_settings_keys.h"
 
 namespace {
 
@@ -91,6 +94,34 @@ TEST_F(DeclaredSettings, FloatsRoundTripInTheFixedSixDecimalForm) {
   // A value too long for a float's text reads as the default.
   ASSERT_EQ(WriteSetting(key, std::string(80, '7')), 1);
   EXPECT_FLOAT_EQ(ReadSettingFloat(key), 84.0f);
+}
+
+// The companions' values: each on its program's key, distinct from the
+// recent-file names, and round-tripping through the file its program uses.
+TEST(CompanionSettings, EachDeclaredValueRoundTripsOnItsProgramsKey) {
+  struct Program {
+    const char* key;
+    std::vector<const SettingKey*> values;
+  };
+  const Program programs[] = {
+      {settings_keys::kSkyvane, {std::begin(skyvane_settings::kAll), std::end(skyvane_settings::kAll)}},
+      {settings_keys::kGeodex, {std::begin(geodex_settings::kAll), std::end(geodex_settings::kAll)}},
+  };
+  for (const Program& p : programs) {
+    SetSettingsKey(p.key);
+    std::set<std::string> names;
+    for (const SettingKey* key : p.values) {
+      SCOPED_TRACE(key->name);
+      EXPECT_TRUE(names.insert(key->name).second) << "declared twice";
+      EXPECT_STREQ(key->file, p.key);
+      EXPECT_NE(std::string(key->name).rfind(settings_keys::kRecentFilePrefix, 0), 0u);
+      EXPECT_EQ(ReadSetting(*key), key->defaultText);
+      const std::string sample = SampleFor(*key);
+      ASSERT_EQ(WriteSetting(*key, sample), 1);
+      EXPECT_EQ(ReadSettingText(key->name, "missing"), sample);
+    }
+  }
+  SetSettingsKey(settings_keys::kTools);
 }
 
 TEST(SharedSettingNames, RecentFilesAreNumberedFromZero) {

@@ -4,12 +4,13 @@
 
 #include <clocale>
 
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 
 namespace {
 
 TEST(ShadeData, DefaultLineAndRoundTrip) {
-  const ShadeDialogData d = ParseShadeData(kShadeDataDefault);
+  const ShadeDialogData d = ParseShadeData(orielux_settings::kShadeData.defaultText);
   EXPECT_EQ(d.kind, 0);
   EXPECT_EQ(d.startPosition, 80);
   EXPECT_FLOAT_EQ(d.topOffset, 100.0f);
@@ -52,7 +53,7 @@ TEST(ShadeData, WrittenInTheCLocaleAndReadBack) {
   e.topOffset = 150.5f;
   WriteShadeData(e);
   if (old) std::setlocale(LC_NUMERIC, "C");
-  EXPECT_EQ(ReadSettingText(kShadeDataSetting, ""), "0 80 150.500000 100.000000 0.000000 9.000000 16.000000 1");
+  EXPECT_EQ(ReadSetting(orielux_settings::kShadeData), "0 80 150.500000 100.000000 0.000000 9.000000 16.000000 1");
   EXPECT_FLOAT_EQ(ReadShadeData().topOffset, 150.5f);
 }
 

@@ -21,12 +21,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/geodex_settings_keys.h"
 #include "common/settings.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
 
 namespace {
-constexpr const char* kSettingsKey = "SOFTWARE\\Vantrel\\Geodex\\5.00";
 constexpr const char* kTitle = "Geodex";
 }  // namespace
 
@@ -37,7 +37,7 @@ QString StartDatabase(const QString& stored, const QString& dataFolder) {
 
 GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder, QWidget* parent)
     : QMainWindow(parent), sender_(service) {
-  SetSettingsKey(kSettingsKey);
+  SetSettingsKey(settings_keys::kGeodex);
   setWindowTitle(kTitle);
   setAcceptDrops(true);
   setMinimumSize(400, 400);
@@ -147,11 +147,11 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   });
 
   search_.TimeZones().Load(dataFolder + "/timezones.png");
-  UseDatabase(StartDatabase(QString::fromStdString(ReadSettingText("LocData", "")), dataFolder));
+  UseDatabase(StartDatabase(QString::fromStdString(ReadSetting(geodex_settings::kDatabase)), dataFolder));
   status_[0]->clear();
   ShowModeLabel();
   resize(543, 648);
-  RestoreWindowPlacement("Geodex", this, "15 10 543 648", QGuiApplication::queryKeyboardModifiers());
+  RestoreWindowPlacement(geodex_settings::kWindow.name, this, geodex_settings::kWindow.defaultText, QGuiApplication::queryKeyboardModifiers());
 }
 
 GeodexWindow::~GeodexWindow() { sender_.Disconnect(); }
@@ -311,8 +311,8 @@ void GeodexWindow::DropFiles(const QList<QUrl>& urls) {
 void GeodexWindow::closeEvent(QCloseEvent* event) {
   hide();
   const QString path = dataFile_->text();
-  if (path.size() > 3) WriteSettingString("LocData", path.toLocal8Bit().constData());
-  SaveWindowPlacement("Geodex", this);
+  if (path.size() > 3) WriteSetting(geodex_settings::kDatabase, path.toLocal8Bit().constData());
+  SaveWindowPlacement(geodex_settings::kWindow.name, this);
   sender_.Disconnect();
   event->accept();
 }

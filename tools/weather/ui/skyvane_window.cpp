@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include "common/settings.h"
+#include "common/skyvane_settings_keys.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/weather/ui/monthly_summary_view.h"
@@ -62,7 +63,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   site_ = new QLabel(this);
   statusBar()->addPermanentWidget(site_);
 
-  SetSettingsKey("SOFTWARE\\Vantrel\\Skyvane\\1.10");
+  SetSettingsKey(settings_keys::kSkyvane);
   const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
   // With Ctrl held the list is neither read nor written back (so it is not lost).
   recentLoaded_ = !(modifiers & Qt::ControlModifier);
@@ -86,7 +87,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) { Refresh(); };
   resize(960, 640);
-  RestoreWindowPlacement("Skyvane", this, "-1 -1 960 640", modifiers);
+  RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
   Refresh();
 }
 
@@ -198,7 +199,7 @@ void SkyvaneWindow::dropEvent(QDropEvent* event) {
 }
 
 void SkyvaneWindow::closeEvent(QCloseEvent* event) {
-  SaveWindowPlacement("Skyvane", this);
+  SaveWindowPlacement(skyvane_settings::kWindow.name, this);
   if (recentLoaded_) SaveRecentFiles(recent_);
   service_.Shutdown();
   event->accept();
