@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 #include "common/view_navigation.h"
 
 namespace olx::app {
@@ -15,22 +16,22 @@ namespace olx::app {
 std::optional<CommandPair> FunctionKeyCommand(int key, Qt::KeyboardModifiers mods) {
   const bool ctrl = mods & Qt::ControlModifier, shift = mods & Qt::ShiftModifier, alt = mods & Qt::AltModifier;
   switch (key) {
-    case Qt::Key_F1: return CommandPair{11000, 0};
-    case Qt::Key_F2: return CommandPair{2001, -1};
-    case Qt::Key_F3: return CommandPair{ctrl ? 4001 : 4000, -1};
+    case Qt::Key_F1: return CommandPair{cmd::kHelpTopics, 0};
+    case Qt::Key_F2: return CommandPair{cmd::kRepeatLast, -1};
+    case Qt::Key_F3: return CommandPair{ctrl ? cmd::kMeasure : cmd::kNodeMode, -1};
     case Qt::Key_F4:
       if (alt) return CommandPair{-1, 0};
-      if (shift) return CommandPair{8032, -1};
-      if (ctrl) return CommandPair{5052, -1};
-      return CommandPair{8030, -1};  // not 8031, whose menu item shows F4
-    case Qt::Key_F5: return CommandPair{3010, 0};
-    case Qt::Key_F6: return CommandPair{3010, 1};
-    case Qt::Key_F7: return CommandPair{3010, 2};
-    case Qt::Key_F8: return CommandPair{3010, 3};
-    case Qt::Key_F9: return CommandPair{8000, ctrl ? 2 : 0};
-    case Qt::Key_F10: return CommandPair{8000, ctrl ? 4 : 1};
-    case Qt::Key_F11: return CommandPair{10101, 0};
-    case Qt::Key_F12: return CommandPair{4002, 0};
+      if (shift) return CommandPair{cmd::kShowAllZones, -1};
+      if (ctrl) return CommandPair{cmd::kIsolateSelectedZones, -1};
+      return CommandPair{cmd::kToggleZone, -1};  // not cmd::kIsolateCurrentZone, whose menu item shows F4
+    case Qt::Key_F5: return CommandPair{cmd::kViewKind, 0};
+    case Qt::Key_F6: return CommandPair{cmd::kViewKind, 1};
+    case Qt::Key_F7: return CommandPair{cmd::kViewKind, 2};
+    case Qt::Key_F8: return CommandPair{cmd::kViewKind, 3};
+    case Qt::Key_F9: return CommandPair{cmd::kDisplayMode, ctrl ? 2 : 0};
+    case Qt::Key_F10: return CommandPair{cmd::kDisplayMode, ctrl ? 4 : 1};
+    case Qt::Key_F11: return CommandPair{cmd::kCommandEntry, 0};
+    case Qt::Key_F12: return CommandPair{cmd::kPolarCoordinates, 0};
     default: return std::nullopt;
   }
 }
@@ -40,49 +41,49 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
   // Keypad keys never count as letters or digits.
   if (mods & Qt::KeypadModifier) return std::nullopt;
   const bool shift = mods & Qt::ShiftModifier;
-  if (key >= Qt::Key_1 && key <= Qt::Key_5) return CommandPair{3041, key - Qt::Key_1};
+  if (key >= Qt::Key_1 && key <= Qt::Key_5) return CommandPair{cmd::kStoreView, key - Qt::Key_1};
   // Qt reports Ctrl+Shift+1 as '!' etc. on some layouts.
   static const int shifted[5] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar, Qt::Key_Percent};
   for (int i = 0; i < 5; ++i)
-    if (shift && key == shifted[i]) return CommandPair{3041, i};
+    if (shift && key == shifted[i]) return CommandPair{cmd::kStoreView, i};
   auto pick = [&](CommandPair plain, CommandPair withShift) { return shift ? withShift : plain; };
   switch (key) {
-    case Qt::Key_A: return CommandPair{4010, -2};
-    case Qt::Key_B: return CommandPair{3032, -1};
+    case Qt::Key_A: return CommandPair{cmd::kSelectByRule, -2};
+    case Qt::Key_B: return CommandPair{cmd::kCopyViewPicture, -1};
     case Qt::Key_C:
-      if (shift) return CommandPair{5051, -1};
-      if (f.entryHasFocus) return CommandPair{2011, -1};
+      if (shift) return CommandPair{cmd::kMakeSelectedZoneCurrent, -1};
+      if (f.entryHasFocus) return CommandPair{cmd::kCopy, -1};
       return std::nullopt;
-    case Qt::Key_D: return CommandPair{2019, -1};
-    case Qt::Key_E: return CommandPair{5041, -1};
-    case Qt::Key_F: return pick({3022, -1}, {3019, -1});
-    case Qt::Key_G: return pick({3020, -1}, {3024, -1});
+    case Qt::Key_D: return CommandPair{cmd::kQuickDuplicate, -1};
+    case Qt::Key_E: return CommandPair{cmd::kExtendSelection, -1};
+    case Qt::Key_F: return pick({cmd::kFitGridToModel, -1}, {cmd::kZoomToObjects, -1});
+    case Qt::Key_G: return pick({cmd::kZoomToGrid, -1}, {cmd::kGridSettings, -1});
     case Qt::Key_H:
-      if (shift) return CommandPair{5053, 128};
+      if (shift) return CommandPair{cmd::kSelectedZonesFlag, 128};
       return std::nullopt;
-    case Qt::Key_I: return pick({4010, -3}, {1031, -1});
-    case Qt::Key_K: return pick({4040, -1}, {4051, -1});
-    case Qt::Key_L: return pick({4042, -1}, {5053, 32});
-    case Qt::Key_M: return pick({3031, -1}, {5049, -1});
-    case Qt::Key_N: return CommandPair{4010, -1};
-    case Qt::Key_O: return pick({1010, -1}, {5053, 16});
-    case Qt::Key_P: return pick({1041, -1}, {1030, -1});
-    case Qt::Key_Q: return CommandPair{4030, -1};
-    case Qt::Key_R: return CommandPair{5030, -1};
-    case Qt::Key_S: return pick({1011, -1}, {7011, -1});
-    case Qt::Key_T: return CommandPair{5016, -1};
-    case Qt::Key_U: return pick({4041, -1}, {4050, -1});
+    case Qt::Key_I: return pick({cmd::kSelectByRule, -3}, {cmd::kProjectInfo, -1});
+    case Qt::Key_K: return pick({cmd::kLinkObjects, -1}, {cmd::kGroupObjects, -1});
+    case Qt::Key_L: return pick({cmd::kFixLinks, -1}, {cmd::kSelectedZonesFlag, 32});
+    case Qt::Key_M: return pick({cmd::kCopyViewVector, -1}, {cmd::kMoveToZone, -1});
+    case Qt::Key_N: return CommandPair{cmd::kSelectByRule, -1};
+    case Qt::Key_O: return pick({cmd::kOpen, -1}, {cmd::kSelectedZonesFlag, 16});
+    case Qt::Key_P: return pick({cmd::kPrint, -1}, {cmd::kPreferences, -1});
+    case Qt::Key_Q: return CommandPair{cmd::kCuttingPlane, -1};
+    case Qt::Key_R: return CommandPair{cmd::kReverseNormals, -1};
+    case Qt::Key_S: return pick({cmd::kSave, -1}, {cmd::kScheduleEditor, -1});
+    case Qt::Key_T: return CommandPair{cmd::kNumericTransform, -1};
+    case Qt::Key_U: return pick({cmd::kUnlinkObjects, -1}, {cmd::kUngroup, -1});
     case Qt::Key_V:
-      if (f.entryHasFocus) return CommandPair{2012, -1};
+      if (f.entryHasFocus) return CommandPair{cmd::kPaste, -1};
       return std::nullopt;
-    case Qt::Key_W: return CommandPair{5040, -1};
+    case Qt::Key_W: return CommandPair{cmd::kTrimSelection, -1};
     case Qt::Key_X:
-      if (f.entryHasFocus) return CommandPair{2010, -1};
+      if (f.entryHasFocus) return CommandPair{cmd::kCut, -1};
       return std::nullopt;
-    case Qt::Key_Y: return CommandPair{2001, -1};
+    case Qt::Key_Y: return CommandPair{cmd::kRepeatLast, -1};
     case Qt::Key_Z:
-      if (shift) return CommandPair{3000, -1};
-      if (f.undoAvailable) return CommandPair{2000, -1};
+      if (shift) return CommandPair{cmd::kUndoViewChange, -1};
+      if (f.undoAvailable) return CommandPair{cmd::kUndo, -1};
       return std::nullopt;
     default: return std::nullopt;
   }
@@ -93,12 +94,12 @@ std::optional<CommandPair> EntryKeyCommand(int key, Qt::KeyboardModifiers mods, 
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (mods & Qt::ControlModifier) return CommandPair{7000, -1};
-      if (mods & Qt::ShiftModifier) return CommandPair{7010, -1};
+      if (mods & Qt::ControlModifier) return CommandPair{cmd::kZoneManagement, -1};
+      if (mods & Qt::ShiftModifier) return CommandPair{cmd::kMaterialLibrary, -1};
       return std::nullopt;  // the entry box's own
-    case Qt::Key_Delete: return CommandPair{2013, -1};
-    case Qt::Key_Insert: return CommandPair{6013, -1};
-    case Qt::Key_Space: return CommandPair{4011, -1};
+    case Qt::Key_Delete: return CommandPair{cmd::kDelete, -1};
+    case Qt::Key_Insert: return CommandPair{cmd::kInsertChildObject, -1};
+    case Qt::Key_Space: return CommandPair{cmd::kSelectAdjacent, -1};
     default: return std::nullopt;
   }
 }
@@ -228,7 +229,7 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   // command entry box, when there is one, reads them as its shortcuts).
   if (!entryFocus && facts_.entryHasFocus && key >= Qt::Key_1 && key <= Qt::Key_5 &&
       !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-    dispatcher_.DoCommand(3040, key - Qt::Key_1);
+    dispatcher_.DoCommand(cmd::kRecallView, key - Qt::Key_1);
     return true;
   }
   if (auto p = CtrlKeyCommand(key, mods, facts_)) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/command_entry.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace {

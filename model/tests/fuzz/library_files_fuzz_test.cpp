@@ -14,7 +14,7 @@
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "libraries/schedule_library.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 
 using olx::testing::Bytes;
 using olx::testing::ChunkOffsets;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analysis/solar/shading_tables.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "common/weather_file.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 #include "testing/test_folder.h"
 #include "tools/weather/location_library.h"
 #include "tools/weather/tests/support/weather_test_support.h"
