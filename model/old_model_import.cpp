@@ -390,7 +390,7 @@ struct ParsedOldModel {
   bool viewRead = false;
 };
 
-enum class FileRead { kOld, kCannotOpen, kOtherSignature };
+enum class FileRead { kOld, kCannotOpen, kOtherSignature, kTooLarge };
 
 // Reads the signature and, only when it is the old one, the rest of the file
 // (so that a large file of another kind is not read in whole).
@@ -407,6 +407,8 @@ FileRead ReadOldFile(const std::string& path, std::vector<uint8_t>& bytes) {
   if (file.gcount() != std::streamsize(kSignatureSize) ||
       std::memcmp(signature, expected, kSignatureSize) != 0)
     return FileRead::kOtherSignature;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxOldModelFileSize) return error ? FileRead::kCannotOpen : FileRead::kTooLarge;
   bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   return file.bad() ? FileRead::kCannotOpen : FileRead::kOld;
 }
@@ -493,6 +495,12 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
         "Invalid file header.\nThis file does not contain a recognised ORIELUX ZON data format.",
         MessageSink::kButtonsOk, MessageSink::kIconStop);
     return OldImportResult::kNotOldModel;
+  }
+  if (opened == FileRead::kTooLarge) {
+    model.ShowMessage("Load failed!  The file is larger than any version 3.00 model (" +
+                          std::to_string(kMaxOldModelFileSize / (1024 * 1024)) + " MB at most):\n" + path,
+                      MessageSink::kButtonsOk, MessageSink::kIconStop);
+    return OldImportResult::kTooLarge;
   }
   model.ShowStatus("Loading File", "Please wait...");
   // The open model is replaced: it may be saved first, or the user cancels.

@@ -5,6 +5,8 @@
 // file, an Esc or a lack of memory leaves it as it was.
 #include <string>
 
+#include <cstdint>
+
 #include "common/chunk_file.h"
 #include "libraries/element_record.h"
 #include "model/model3d.h"
@@ -23,7 +25,12 @@ enum class OldImportResult {
   kCorrupt,      // cut short, or counts and indices that do not fit
   kOutOfMemory,  // "Could not allocate required arrays."
   kAborted,      // Esc: "Load aborted by user!"
+  kTooLarge,     // larger than any version-3 model (kMaxOldModelFileSize)
 };
+
+// Version-3 models held at most a few thousand zones and objects: a file
+// beyond this size is refused before it is read into memory.
+inline constexpr std::uintmax_t kMaxOldModelFileSize = 256u * 1024 * 1024;
 
 enum class OldChunkResult { kRead, kCorrupt, kOutOfMemory, kAborted };
 

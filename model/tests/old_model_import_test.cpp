@@ -547,6 +547,17 @@ TEST_F(OldModelImport, FilesThatCannotBeReadAreRefusedWithTheirMessage) {
   EXPECT_TRUE(PreviousModelKept());
 }
 
+TEST_F(OldModelImport, AFileLargerThanAnyOldModelIsRefusedBeforeItIsRead) {
+  // A valid start, then a hole up to just past the limit (no disk space used).
+  const std::string path = OfficeFile().Save("huge.zon");
+  std::filesystem::resize_file(path, kMaxOldModelFileSize + 1);
+  EXPECT_EQ(Import(path), OldImportResult::kTooLarge);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text,
+            "Load failed!  The file is larger than any version 3.00 model (256 MB at most):\n" + path);
+  EXPECT_TRUE(PreviousModelKept());
+}
+
 TEST_F(OldModelImport, CancellingTheSaveQuestionKeepsTheProject) {
   ui.saveAnswer = 0;
   EXPECT_EQ(Import(OfficeFile().Save("kept.zon")), OldImportResult::kNotReset);
