@@ -1,5 +1,7 @@
 #include "app/command_entry.h"
 
+#include "common/text_compare.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -17,14 +19,6 @@ std::string Trim(const std::string& s) {
   while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
   while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
   return s.substr(a, b - a);
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ int CommandShortcuts::Find(const std::string& typed) {
   hint = kNoMatch;
   if (typed.empty()) return -1;
   for (const CommandShortcut& l : lines_) {
-    if (!StartsWithNoCase(l.shortcut, typed)) continue;
+    if (!StartsWithIgnoringCase(l.shortcut, typed)) continue;
     if (l.shortcut.size() == typed.size()) selected = int(entries.size());  // the last exact match
     entries.push_back(l.shortcut + "\t" + l.command);
     commands.push_back(l.command);
@@ -89,7 +83,7 @@ int RunMenuCommand(const std::string& text, const std::function<int(int, int)>& 
     if (report) report("Command not recognised: " + t);
     return 0;
   };
-  if (!StartsWithNoCase(t, "menu.")) return refuse();
+  if (!StartsWithIgnoringCase(t, "menu.")) return refuse();
   const char* s = t.c_str() + 5;
   char* end = nullptr;
   const long command = std::strtol(s, &end, 10);

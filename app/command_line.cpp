@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "common/text_compare.h"
+
 #include <cstdlib>
 #include <cctype>
 #include <filesystem>
@@ -21,14 +23,6 @@ std::vector<std::string> SplitAtBlanks(const std::string& line) {
   }
   if (!token.empty()) tokens.push_back(token);
   return tokens;
-}
-
-bool EqualsIgnoreCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == '\0';
 }
 
 // Cuts the text at its first double quote: true when there was one.
@@ -60,7 +54,7 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
         path += piece;
       }
       if (closed && exists(path) && open(path)) ++opened;
-    } else if (EqualsIgnoreCase(token, "-pos")) {
+    } else if (EqualsIgnoringCase(token, "-pos")) {
       if (i + 2 < tokens.size()) {
         int left = std::atoi(tokens[i + 1].c_str());
         int top = std::atoi(tokens[i + 2].c_str());
@@ -88,7 +82,7 @@ int RunArguments(const std::vector<std::string>& arguments, const CommandLineAct
   int opened = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (EqualsIgnoreCase(a, "-pos")) {
+    if (EqualsIgnoringCase(a, "-pos")) {
       if (i + 2 >= arguments.size()) break;  // incomplete: nothing more to read
       const int left = std::atoi(arguments[i + 1].c_str());
       const int top = std::atoi(arguments[i + 2].c_str());

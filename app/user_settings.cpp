@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "common/c_number_text.h"
 #include "common/length_units.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
@@ -50,13 +51,7 @@ int32_t ReadColour(const SettingKey& key) {
 }
 
 std::string Format(const char* format, double value) {
-  // C-locale "%0.5f": settings numbers never take the user's decimal comma.
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out.setf(std::ios::fixed);
-  out.precision(std::strcmp(format, "%0.5f") == 0 ? 5 : 6);
-  out << value;
-  return out.str();
+  return FormatFixed(value, std::strcmp(format, "%0.5f") == 0 ? 5 : 6);
 }
 std::string Hex6(int32_t c) {
   char text[16];

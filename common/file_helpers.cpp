@@ -1,5 +1,7 @@
 #include "common/file_helpers.h"
 
+#include "common/text_compare.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -9,7 +11,6 @@
 
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -135,11 +136,7 @@ int HasFileExtension(const std::string& path, const std::string& extension) {
   if (!want.empty() && want[0] == '.') want.erase(0, 1);
   std::string have = GetFileExtension(path);
   if (!have.empty()) have.erase(0, 1);
-  if (have.size() != want.size()) return 0;
-  for (size_t i = 0; i < have.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(have[i])) != std::tolower(static_cast<unsigned char>(want[i])))
-      return 0;
-  return 1;
+  return EqualsIgnoringCase(have, want) ? 1 : 0;
 }
 
 std::string CaseInsensitivePattern(const std::string& pattern) {

@@ -11,31 +11,15 @@
 #include <locale.h>
 #include <system_error>
 
+#include "common/c_number_text.h"
 #include "common/evaluator.h"
 #include "common/geometry.h"
+#include "common/text_compare.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The C locale for this thread's printf while it lives.
-class CNumericLocale {
- public:
-  CNumericLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    previous_ = c ? uselocale(c) : locale_t(nullptr);
-  }
-  ~CNumericLocale() {
-    if (previous_) uselocale(previous_);
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  locale_t previous_;
-};
 
 }  // namespace
 

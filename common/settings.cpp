@@ -1,5 +1,7 @@
 #include "common/settings.h"
+#include "common/c_number_text.h"
 #include "common/settings_keys.h"
+#include "common/text_compare.h"
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -32,13 +34,6 @@ std::string SafePart(const std::string& part) {
   return out;
 }
 
-bool EqualsIgnoreCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
-  return true;
-}
-
 std::string ConfigFolder() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (dir.isEmpty()) {
@@ -65,7 +60,7 @@ std::string SettingsFileNameForKey(const std::string& key) {
       part += c;
     }
   }
-  if (!parts.empty() && EqualsIgnoreCase(parts.front(), "SOFTWARE")) parts.erase(parts.begin());
+  if (!parts.empty() && EqualsIgnoringCase(parts.front(), "SOFTWARE")) parts.erase(parts.begin());
   if (parts.empty()) return "Settings.ini";
   if (parts.size() == 1) return parts[0] + ".ini";
   std::string file = parts[1];
@@ -189,12 +184,7 @@ int WriteSetting(const SettingKey& key, const std::string& text) {
 
 int HasSetting(const SettingKey& key) { return KeyHasValue(key.file, key.name); }
 
-std::string FormatFloatFixed6(double value) {
-  char text[400];
-  auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 6);
-  if (result.ec != std::errc()) return "0.000000";
-  return std::string(text, result.ptr);
-}
+std::string FormatFloatFixed6(double value) { return FormatFixed(value, 6); }
 
 double TextToDouble(const char* text) {
   if (!text) return 0.0;

@@ -1,6 +1,6 @@
 #pragma once
-// Comparing record names: searches ignore letter case (8-bit text, C locale
-// rules for the letters).
+// Comparing names, words and file types: ignoring letter case (8-bit text,
+// C locale rules for the letters); and what counts as white space.
 #include <cctype>
 #include <cstddef>
 #include <string_view>
@@ -12,3 +12,11 @@ inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
       return false;
   return true;
 }
+
+inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// White space between words: blank, tab, line ends, vertical tab and form
+// feed (the C locale's, whatever the user's locale says of other bytes).
+inline bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -1,5 +1,7 @@
 #include "common/text_stream.h"
 
+#include "common/text_compare.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -16,7 +18,6 @@ int NextChar(std::FILE* stream) {
   return c;
 }
 
-bool IsBlank(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "common/file_helpers.h"
 #include "common/geometry.h"
 #include "common/record_chunk.h"
 #include "libraries/building_physics.h"
@@ -21,18 +22,6 @@ int UpperChar(char c) { return std::toupper(static_cast<unsigned char>(c)); }
 
 std::string_view NameOf(const ElementRecord& element) {
   return TextOfField(element.name, sizeof(element.name));
-}
-
-// integrate: SetFileExtension of common/file_helpers.h (branch
-// settings-files) with force, once merged.
-std::string WithExtension(const std::string& path, std::string_view extension) {
-  std::size_t slash = path.find_last_of('/');
-  std::size_t dot = path.find_last_of('.');
-  std::string base =
-      (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? path.substr(0, dot)
-                                                                                : path;
-  if (extension.empty()) return base;
-  return base + "." + std::string(extension.substr(0, 3));
 }
 
 }  // namespace
@@ -327,7 +316,7 @@ int LibraryClass::LoadLibraryFile(const std::string& path, int skipExistenceChec
 }
 
 int LibraryClass::SaveLibraryFile(std::string& path) {
-  path = WithExtension(path, "lib");
+  SetFileExtension(path, "lib", 1);
   std::int32_t* writeError = host_->WriteErrorFlag();
   std::int32_t ownFlag = 0;
   ChunkFileSaver saver(path, writeError ? writeError : &ownFlag);

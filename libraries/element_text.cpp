@@ -9,12 +9,12 @@
 
 #include "common/chunk_file.h"
 #include "common/numeric_edit.h"
+#include "common/text_compare.h"
 #include "common/text_stream.h"
 #include "libraries/element_library.h"
 
 namespace {
 
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Skips white space, line ends included; the next character, or EOF.

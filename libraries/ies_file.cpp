@@ -15,6 +15,7 @@
 #include "common/file_helpers.h"
 #include "common/geometry.h"
 #include "common/numeric_edit.h"
+#include "common/text_compare.h"
 #include "libraries/element_text.h"
 
 namespace {
@@ -25,13 +26,6 @@ constexpr const char* kNotPhotometry =
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-bool StartsWithIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (std::toupper(static_cast<unsigned char>(*text)) != std::toupper(static_cast<unsigned char>(*prefix)))
-      return false;
-  return true;
-}
 
 // A count from the file: a whole number within 1..maximum (0 allowed when
 // `allowZero`).

@@ -18,8 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/c_number_text.h"
 #include "common/private_folder.h"
 #include "common/random15.h"
+#include "common/text_compare.h"
 #include "common/text_stream.h"
 #include "common/time_text.h"
 #include "libraries/element_library.h"
@@ -31,35 +33,6 @@ namespace {
 
 constexpr int kZoneNameMax = 39;
 constexpr long kMaxTextFileSize = 512L * 1024 * 1024;
-
-// Numbers in the file are in the C locale whatever the user's locale is.
-class CLocaleScope {
- public:
-  CLocaleScope() : c_(newlocale(LC_NUMERIC_MASK, "C", nullptr)) {
-    if (c_) old_ = uselocale(c_);
-  }
-  ~CLocaleScope() {
-    if (c_) {
-      uselocale(old_);
-      freelocale(c_);
-    }
-  }
-  CLocaleScope(const CLocaleScope&) = delete;
-  CLocaleScope& operator=(const CLocaleScope&) = delete;
-
- private:
-  locale_t c_;
-  locale_t old_ = nullptr;
-};
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return true;
-}
 
 // ------------------------------------------------------------------ writer
 
@@ -328,7 +301,7 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
     model.ShowErrorMessage("Write failed!  Could not create temporary file.", 0);
     return 0;
   }
-  CLocaleScope cLocale;
+  CNumericLocale cLocale;
   model.writeError = 0;
   FileWriter w{f, model};
   w.Print("// ORIELUX TEMPORARY CUT/PASTE FILE\n");
@@ -528,39 +501,39 @@ ParseResult ParseZone(TextScanner& s, ParsedZone& z) {
     if (!s.Word(w)) return ParseResult::kIncompleteZone;
     if (w == "}") return ParseResult::kOk;
     bool ok = true;
-    if (EqualNoCase(w, "name:") || EqualNoCase(w, "newname:")) {
-      z.newName = EqualNoCase(w, "newname:");
+    if (EqualsIgnoringCase(w, "name:") || EqualsIgnoringCase(w, "newname:")) {
+      z.newName = EqualsIgnoringCase(w, "newname:");
       z.name = s.RestOfLine(kZoneNameMax);
-    } else if (EqualNoCase(w, "flags:")) {
+    } else if (EqualsIgnoringCase(w, "flags:")) {
       ok = s.Int(r.flags);
-    } else if (EqualNoCase(w, "colors:") || EqualNoCase(w, "newcolor:")) {
-      z.newColour = EqualNoCase(w, "newcolor:");
+    } else if (EqualsIgnoringCase(w, "colors:") || EqualsIgnoringCase(w, "newcolor:")) {
+      z.newColour = EqualsIgnoringCase(w, "newcolor:");
       ok = s.Int(r.color) && s.Int(r.reflectColor) && s.Int(r.shadowColor);
-    } else if (EqualNoCase(w, "activity:")) {
+    } else if (EqualsIgnoringCase(w, "activity:")) {
       ok = s.Int(r.systemType) && s.Int(r.occupantActivity);
-    } else if (EqualNoCase(w, "hvac:")) {
+    } else if (EqualsIgnoringCase(w, "hvac:")) {
       int32_t h[4] = {};
       ok = s.Floats(&r.values[3], 3) && s.Int(h[0]) && s.Int(h[1]) && s.Int(h[2]) && s.Int(h[3]);
       r.systemWeekdayStart = int8_t(std::clamp(h[0], 0, 24));
       r.systemWeekdayStop = int8_t(std::clamp(h[1], 0, 24));
       r.systemWeekendStart = int8_t(std::clamp(h[2], 0, 24));
       r.systemWeekendStop = int8_t(std::clamp(h[3], 0, 24));
-    } else if (EqualNoCase(w, "gains:")) {
+    } else if (EqualsIgnoringCase(w, "gains:")) {
       ok = s.Float(r.values[11]) && s.Float(r.values[12]) && s.Float(r.values[6]) && s.Float(r.values[7]);
-    } else if (EqualNoCase(w, "area:")) {
+    } else if (EqualsIgnoringCase(w, "area:")) {
       ok = s.Float(r.values[1]) && s.Float(r.values[2]);
-    } else if (EqualNoCase(w, "power:")) {
+    } else if (EqualsIgnoringCase(w, "power:")) {
       ok = s.Float(r.values[18]) && s.Float(r.values[19]);
-    } else if (EqualNoCase(w, "seating:")) {
+    } else if (EqualsIgnoringCase(w, "seating:")) {
       int32_t v[3] = {};
       ok = s.Int(v[0]) && s.Int(v[1]) && s.Int(v[2]);
       r.occupants = uint16_t(std::clamp(v[0], 0, 65535));
       r.percentageFull = uint16_t(std::clamp(v[1], 0, 65535));
       r.seatingType = uint16_t(std::clamp(v[2], 0, 65535));
-    } else if (EqualNoCase(w, "volume:")) {
+    } else if (EqualsIgnoringCase(w, "volume:")) {
       ok = s.Float(r.values[0]) && s.Int(r.volumePrecision) && s.Int(r.volumeAxis);
-    } else if (EqualNoCase(w, "schedule1:") || EqualNoCase(w, "schedule2:") ||
-               EqualNoCase(w, "schedule3:")) {
+    } else if (EqualsIgnoringCase(w, "schedule1:") || EqualsIgnoringCase(w, "schedule2:") ||
+               EqualsIgnoringCase(w, "schedule3:")) {
       const int k = w[8] - '1';
       z.schedules[k] = s.RestOfLine(128);
       z.hasSchedule[k] = true;
@@ -580,45 +553,45 @@ ParseResult ParseEntity(TextScanner& s, ParsedEntity& e) {
     if (!s.Word(w)) return ParseResult::kIncompleteObject;
     if (w == "}") return ParseResult::kOk;
     bool ok = true;
-    if (EqualNoCase(w, "flags:")) {
+    if (EqualsIgnoringCase(w, "flags:")) {
       ok = s.Int(e.flags);
-    } else if (EqualNoCase(w, "element:")) {
+    } else if (EqualsIgnoringCase(w, "element:")) {
       ok = s.Int(e.type) && e.type >= 0 && e.type < 64;
-    } else if (EqualNoCase(w, "zone:")) {
+    } else if (EqualsIgnoringCase(w, "zone:")) {
       e.hasZone = true;
       e.zoneName = s.RestOfLine(128);
-    } else if (EqualNoCase(w, "vector:")) {
+    } else if (EqualsIgnoringCase(w, "vector:")) {
       ok = s.Vector(e.vector);
-    } else if (EqualNoCase(w, "centre:")) {
+    } else if (EqualsIgnoringCase(w, "centre:")) {
       ok = s.Vector(e.centre);
-    } else if (EqualNoCase(w, "normal:")) {
+    } else if (EqualsIgnoringCase(w, "normal:")) {
       ok = s.Vector(e.normal);
-    } else if (EqualNoCase(w, "plane:")) {
+    } else if (EqualsIgnoringCase(w, "plane:")) {
       ok = s.Float(e.plane.a) && s.Float(e.plane.b) && s.Float(e.plane.c) && s.Float(e.plane.d) &&
            s.Int(e.plane.axis);
       e.hasPlane = true;
-    } else if (EqualNoCase(w, "vertex:")) {
+    } else if (EqualsIgnoringCase(w, "vertex:")) {
       ParsedNode n;
       ok = s.Vector(n.position);
       e.nodes.push_back(n);
-    } else if (EqualNoCase(w, "node:")) {
+    } else if (EqualsIgnoringCase(w, "node:")) {
       ParsedNode dummy;
       ParsedNode& n = e.nodes.empty() ? dummy : e.nodes.back();
       ok = s.Int(n.type) && s.Float(n.modifier) && s.Int(n.flags) && s.Int(n.link);
       n.hasNode = true;
-    } else if (EqualNoCase(w, "group:")) {
+    } else if (EqualsIgnoringCase(w, "group:")) {
       ok = s.Int(e.group);
-    } else if (EqualNoCase(w, "link:")) {
+    } else if (EqualsIgnoringCase(w, "link:")) {
       ok = s.Int(e.link);
       e.absLink = INT32_MIN;
-    } else if (EqualNoCase(w, "abslink:")) {
+    } else if (EqualsIgnoringCase(w, "abslink:")) {
       ok = s.Int(e.absLink);
       e.link = INT32_MIN;
-    } else if (EqualNoCase(w, "material:") || EqualNoCase(w, "alternate:")) {
+    } else if (EqualsIgnoringCase(w, "material:") || EqualsIgnoringCase(w, "alternate:")) {
       std::string name;
       ok = s.Word(name);
       s.SkipLine();
-      if (EqualNoCase(w, "material:")) {
+      if (EqualsIgnoringCase(w, "material:")) {
         e.hasMaterial = true;
         e.material = name;
         e.materialType = e.type;
@@ -627,13 +600,13 @@ ParseResult ParseEntity(TextScanner& s, ParsedEntity& e) {
         e.alternate = name;
         e.alternateType = e.type;
       }
-    } else if (EqualNoCase(w, "operation:")) {
+    } else if (EqualsIgnoringCase(w, "operation:")) {
       ok = s.Int(e.start) && s.Int(e.stop);
       e.hasOperation = true;
-    } else if (EqualNoCase(w, "attributes:")) {
+    } else if (EqualsIgnoringCase(w, "attributes:")) {
       ok = s.Floats(e.attributes, 8);
       e.hasAttributes = true;
-    } else if (EqualNoCase(w, "radius:") || EqualNoCase(w, "area_m2:")) {
+    } else if (EqualsIgnoringCase(w, "radius:") || EqualsIgnoringCase(w, "area_m2:")) {
       std::string skipped;
       ok = s.Word(skipped);
     } else {
@@ -651,21 +624,21 @@ ParseResult ParseFile(Model3DClass& model, TextScanner& s, ParsedFile& out, bool
   while (s.Word(w)) {
     ++words;
     ParseResult r = ParseResult::kOk;
-    if (EqualNoCase(w, "ZONE")) {
+    if (EqualsIgnoringCase(w, "ZONE")) {
       ParsedZone z;
       r = ParseZone(s, z);
       if (r == ParseResult::kOk) {
         out.blocks.push_back({ParsedBlock::kZone, out.zones.size()});
         out.zones.push_back(std::move(z));
       }
-    } else if (EqualNoCase(w, "ENTITY")) {
+    } else if (EqualsIgnoringCase(w, "ENTITY")) {
       ParsedEntity e;
       r = ParseEntity(s, e);
       if (r == ParseResult::kOk) {
         out.blocks.push_back({ParsedBlock::kEntity, out.entities.size()});
         out.entities.push_back(std::move(e));
       }
-    } else if (EqualNoCase(w, "ELEMENT")) {
+    } else if (EqualsIgnoringCase(w, "ELEMENT")) {
       // The library's own block reader does the keys. It reads a stream, so
       // it gets the rest of the text as one; what it consumed is the block.
       std::string brace;
@@ -920,10 +893,10 @@ bool IsNumber(const std::string& word) {
 }
 
 std::optional<ForeignImporter::Kind> SniffForeign(const std::string& word) {
-  if (EqualNoCase(word, "SECTION")) return ForeignImporter::kDxf;
-  if (EqualNoCase(word, "solid")) return ForeignImporter::kStl;
-  if (EqualNoCase(word, "void") || EqualNoCase(word, "polygon")) return ForeignImporter::kRadiance;
-  if (EqualNoCase(word, "segment")) return ForeignImporter::kSegment;
+  if (EqualsIgnoringCase(word, "SECTION")) return ForeignImporter::kDxf;
+  if (EqualsIgnoringCase(word, "solid")) return ForeignImporter::kStl;
+  if (EqualsIgnoringCase(word, "void") || EqualsIgnoringCase(word, "polygon")) return ForeignImporter::kRadiance;
+  if (EqualsIgnoringCase(word, "segment")) return ForeignImporter::kSegment;
   return std::nullopt;
 }
 

@@ -38,8 +38,13 @@ SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex"}
 # The shared helpers and their homes: a definition elsewhere is a second copy.
 HELPERS = [
     (r"\bstruct\s+SpinKeys\b", "common/spin_keys.h"),
-    (r"^\s*(inline\s+|static\s+)?bool\s+IsBlank\s*\([^;]*$", "common/text_compare.h"),
-    (r"^\s*(inline\s+|static\s+)?int\s+CompareNoCase\s*\([^;]*$", "common/text_compare.h"),
+    (r"\bbool\s+IsBlank\s*\([^)]*\)\s*\{", "common/text_compare.h"),
+    # a letter-by-letter comparison that ignores case
+    (r"std::to(?:upper|lower)\(\s*(?:static_cast<unsigned char>|\(unsigned char\))\s*\(?\s*\w+\[i\]\)?\s*\)\s*!=\s*"
+     r"std::to(?:upper|lower)", "common/text_compare.h"),
+    (r"\buselocale\s*\(", "common/c_number_text.cpp"),
+    (r"\bQString\s+Format\s*\(\s*const char\s*\*\s*\w+\s*,\s*double", "libraries/editors/editor_format.h"),
+    (r"\bstd::string\s+WithExtension\s*\(", "common/file_helpers.cpp"),
 ]
 
 

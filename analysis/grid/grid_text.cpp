@@ -18,6 +18,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "common/chunk_file.h"
+#include "common/text_compare.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   const QByteArray all = file.readAll();
   out.assign(all.constData(), size_t(all.size()));
   return true;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // A word scanner over the whole text.
@@ -191,7 +186,7 @@ int BaseGridClass::ImportText(const std::string& path, const char* currentName, 
     while (!gotData && words.Next(word)) {
       if (word == "DATA,") {
         name = words.RestOfLine(64);
-        if (!SameIgnoringCase(name, current) && !current.empty() && current[0] != '[') {
+        if (!EqualsIgnoringCase(name, current) && !current.empty() && current[0] != '[') {
           const std::string q = "File data [" + name + "] does not match grid data [" + current + "].\n\n Continue anyway ?";
           if (h.Message(q, GridHooks::kOkCancel, GridHooks::kIconQuestion) != GridHooks::kAnswerOk) return 0;
         }

@@ -25,6 +25,7 @@
 #include "common/settings.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include "libraries/editors/edit_grid.h"
+#include "libraries/editors/editor_format.h"
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
@@ -34,12 +35,6 @@
 #include "libraries/thermal_layers.h"
 
 namespace {
-
-QString Format(const char* format, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return QString::fromLatin1(buffer);
-}
 
 const char* const kGroupFilter[12] = {"[All Types]", "Air Gaps & Cavities", "Concrete & Screeds", "Glass & Ceramics",
                                       "Insulation & Rubbers", "Masonry & Stone", "Metals & Foils",

@@ -20,6 +20,7 @@
 #include "common/evaluator.h"
 #include "common/graph2d.h"
 #include "libraries/editors/edit_grid.h"
+#include "libraries/editors/editor_format.h"
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
@@ -31,12 +32,6 @@
 #include "libraries/section_drawing.h"
 
 namespace {
-
-QString Format(const char* format, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return QString::fromLatin1(buffer);
-}
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "common/numeric_edit.h"
 #include "libraries/building_physics.h"
 #include "libraries/editors/edit_grid.h"
+#include "libraries/editors/editor_format.h"
 #include "libraries/editors/editor_services.h"
 #include "libraries/editors/material_editor.h"
 
@@ -80,12 +81,6 @@ const char* const* LabelsOf(int type) {
 }
 
 bool IsSurfaceType(int type) { return type >= 0 && type <= kElementDoor; }
-
-QString Format(const char* format, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return QString::fromLatin1(buffer);
-}
 
 QString HexColour(std::int32_t colour) { return QString("%1").arg(uint(colour) & 0xFFFFFF, 6, 16, QChar('0')).toUpper(); }
 

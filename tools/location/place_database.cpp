@@ -1,5 +1,7 @@
 #include "tools/location/place_database.h"
 
+#include "common/text_compare.h"
+
 #include <zlib.h>
 
 #include <cstdlib>
@@ -12,7 +14,6 @@ namespace {
 
 constexpr std::string_view kCompressedSignature = "GEODEXZ1";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 // A number at the start of a word, as the C library reads it (0 when the
 // word does not start with one; non-finite texts read as 0 too).

@@ -1,5 +1,7 @@
 #include "tools/location/place_search.h"
 
+#include "common/c_number_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,20 +9,14 @@
 
 namespace {
 
-std::string Format(const char* format, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), format, value);
-  return buffer;
-}
-
 bool Finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
-std::string PlaceRow::LatitudeText() const { return Format("%0.2f", latitude); }
-std::string PlaceRow::LongitudeText() const { return Format("%0.2f", longitude); }
+std::string PlaceRow::LatitudeText() const { return FormatNumber("%0.2f", latitude); }
+std::string PlaceRow::LongitudeText() const { return FormatNumber("%0.2f", longitude); }
 std::string PlaceRow::TimeZoneText() const {
-  return (timeZoneTenths > 0 ? "+" : "") + Format("%0.1f", timeZoneTenths / 10.0) + " hrs";
+  return (timeZoneTenths > 0 ? "+" : "") + FormatNumber("%0.1f", timeZoneTenths / 10.0) + " hrs";
 }
 
 std::optional<TypedPosition> ReadTypedPosition(std::string_view text) {
