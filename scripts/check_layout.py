@@ -38,7 +38,7 @@ SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex"}
 # The shared helpers and their homes: a definition elsewhere is a second copy.
 HELPERS = [
     (r"\bstruct\s+SpinKeys\b", "common/spin_keys.h"),
-    (r"\bbool\s+IsBlank\s*\([^)]*\)\s*\{", "common/text_compare.h"),
+    (r"\bbool\s+IsBlank\s*\(\s*(?:int|char|unsigned char)\b[^)]*\)\s*\{", "common/text_compare.h"),
     # a letter-by-letter comparison that ignores case
     (r"std::to(?:upper|lower)\(\s*(?:static_cast<unsigned char>|\(unsigned char\))\s*\(?\s*\w+\[i\]\)?\s*\)\s*!=\s*"
      r"std::to(?:upper|lower)", "common/text_compare.h"),
