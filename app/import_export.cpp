@@ -45,7 +45,7 @@ const FileTypeInfo kTypes[] = {
     {kFileText, "text grid", "txt", R::kNone, R::kPending, ""},
     {kFileCsv, "results file", "csv", R::kNone, R::kPending, "csv"},
     {kFileBitmap, "bitmap", "bmp", R::kHere, R::kHere, "bmp"},
-    {kFileMetafile, "metafile", "wmf", R::kNone, R::kHere, "wmf"},
+    {kFileMetafile, "SVG picture", "svg", R::kNone, R::kHere, "svg"},
     {kFileProgram, "program", "exe", R::kNone, R::kNone, ""},
     {kFileHtml, "HTML page", "htm html", R::kNone, R::kNone, ""},
     {kFileHpgl, "HP-GL plot", "plt hgl", R::kPending, R::kNone, ""},

@@ -73,8 +73,8 @@ std::string CatalogueText(const std::string& text, int kind) {
     case 5: format = "An error occured while writing to undo cache.\n\nCannot undo %s."; break;
     case 6:
       format =
-          "ERROR: Could not update HKEY_LOCAL_MACHINE in the Registry.  You do not appear to have "
-          "sufficient access rights.  The following keys were stored in your personal profile "
+          "ERROR: Could not update the shared settings.  You do not appear to have "
+          "sufficient access rights.  The following values were stored in your personal settings "
           "instead:\n %s";
       break;
     case 7:
@@ -125,8 +125,8 @@ std::string GetFileFilter(int code) {
     case 22: return "24Hr Profile Data (*.PFL)|*.pfl|";
     case 30: return "Text Files (*.TXT)|*.txt|";
     case 31: return "Comma Separated Values (*.CSV)|*.csv|";
-    case 32: return "Windows Bitmap (*.BMP)|*.bmp|";
-    case 33: return "Windows Metafile (*.WMF)|*.wmf|";
+    case 32: return "Bitmap Picture (*.BMP)|*.bmp|";
+    case 33: return "SVG Picture (*.SVG)|*.svg|";
     case 34: return "Executable Files (*.EXE)|*.exe|";
     case 35: return "HTML Files (*.HTML)|*.htm;*.html|";
     case 36: return "HPGL Plot File (*.PLT)|*.plt;*.hgl|";

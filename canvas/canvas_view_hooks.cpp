@@ -37,6 +37,11 @@ void CanvasViewHooks::SetModelExtents(const Vector3D& min, const Vector3D& max) 
 
 void CanvasViewHooks::ViewKey(int code) { canvas_.ViewKey(code, 0); }
 
+bool CanvasViewHooks::GetEyePosition(const Vector3D& p, Vector3D& eye) {
+  eye = canvas_.GetEyePosition(p.x, p.y, p.z);
+  return true;
+}
+
 Point2D CanvasViewHooks::ModelToScreen(const Vector3D& p) {
   float s[2];
   canvas_.ModelToScreen(s, p.x, p.y, p.z);

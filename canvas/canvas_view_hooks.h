@@ -24,6 +24,7 @@ class CanvasViewHooks : public ViewHooks {
   void SetModelExtents(const Vector3D& min, const Vector3D& max) override;
   void ViewKey(int code) override;
   Point2D ModelToScreen(const Vector3D& p) override;
+  bool GetEyePosition(const Vector3D& p, Vector3D& eye) override;
   // XOR handle in grey for fixed nodes, else the cursor colour: drawn with
   // the node's selection state when on, toggled off otherwise.
   void DrawNodeHandle(int node, int on) override;

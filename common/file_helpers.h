@@ -1,8 +1,8 @@
 #pragma once
 // In-place edits of paths and names, file-type tests and raw file handles.
-// Paths use '/' only: there are no drive letters, and a path stored by the
-// Windows programs of the suite is turned into this form with
-// NormaliseStoredPath before use. A path splits into its directory (with the
+// Paths use '/' only: there are no drive letters, and a path stored with
+// '\\' separators (as older model and settings files hold them) is turned
+// into this form with NormaliseStoredPath before use. A path splits into its directory (with the
 // trailing '/'), its file name and its extension (with the dot).
 #include <string>
 

@@ -25,7 +25,8 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// A program name of the Windows suite as a Linux command: ".exe" goes, and
+// A program name as older settings store it ("NOTEPAD.EXE") as a command
+// here: ".exe" goes, and
 // the text editor and help viewer become the desktop's opener.
 std::string CommandForProgram(const std::string& program) {
   if (program.find('/') != std::string::npos) return program;  // a path is taken as it is

@@ -83,6 +83,14 @@ class ViewHooks {
   virtual void ViewKey(int code) = 0;
   // Projects a model point to the screen.
   virtual Point2D ModelToScreen(const Vector3D& p) = 0;
+  // The eye from which the view sees the model point (for a perspective the
+  // eye itself, else a point far back along the view direction): false when
+  // there is no view to ask.
+  virtual bool GetEyePosition(const Vector3D& p, Vector3D& eye) {
+    (void)p;
+    (void)eye;
+    return false;
+  }
   // Draws (on) or removes the handles of the given node.
   virtual void DrawNodeHandle(int node, int on) { (void)node; (void)on; }
   // The editing cursor's current tool (102 while nodes are being added).

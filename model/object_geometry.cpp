@@ -395,10 +395,11 @@ float Model3DClass::GetObjectOrientation(int object, int kind) {
     case 1: return AngleOfElevation(o.center, tip);
     case 2: return orientationSun ? AngleToSun(o, tip, *orientationSun) : 0.0f;
     case 3: return orientationSun ? PlanAngleToAzimuth(*orientationSun, NormalPlanAngle(*this, o, tip)) : 0.0f;
-    default:
-      // integrate: kind 4 (the angle to the view's eye) needs the model
-      // view's eye position; until it is connected it gives 0.
-      return 0.0f;
+    case 4: {
+      Vector3D eye;
+      return View() && View()->GetEyePosition(o.center, eye) ? AngleAtVertex(o.center, tip, eye) : 0.0f;
+    }
+    default: return 0.0f;
   }
 }
 

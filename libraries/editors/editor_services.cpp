@@ -20,7 +20,7 @@ std::string FileFilterText(int code) {
     case 4: return "Element Library Files (*.elf *.ELF)";
     case 16: return "IES Lighting Data (*.ies *.IES)";
     case 22: return "24Hr Profile Data (*.pfl *.PFL)";
-    case 32: return "Windows Bitmap (*.bmp *.BMP)";
+    case 32: return "Bitmap Picture (*.bmp *.BMP)";
     case 33: return "SVG Picture (*.svg *.SVG)";
     case 37: return "JPEG Image (*.jpg *.jpeg *.JPG)";
     default: return "All Files (*)";

@@ -7,6 +7,7 @@
 #include "common/sun_position.h"
 #include "model/object_geometry.h"
 #include "model/model3d.h"
+#include "model/tests/support/model_doubles.h"
 #include "support/ray_test_models.h"
 
 using namespace raytest;
@@ -166,6 +167,23 @@ TEST_F(ObjectGeometryTest, OrientationOfHorizontalRoofUsesFirstEdge) {
   const int wall = AddRectangle(m, zone, kWall, 1, 0.0f, 0, 0, 1000, 1000);  // faces +x
   EXPECT_NEAR(m.GetObjectOrientation(wall, 0), 0.0, 1e-6);
   EXPECT_NEAR(m.GetObjectOrientation(wall, 1), 0.0, 1e-6);
+}
+
+TEST_F(ObjectGeometryTest, OrientationToTheViewsEye) {
+  const int wall = AddRectangle(m, zone, kWall, 1, 0.0f, 0, 0, 1000, 1000);  // faces +x
+  EXPECT_EQ(m.GetObjectOrientation(wall, 4), 0.0f);                           // no view to ask
+  FakeView view;
+  m.SetViewHooks(&view);
+  EXPECT_EQ(m.GetObjectOrientation(wall, 4), 0.0f);  // a view without an eye
+  view.hasEye = true;
+  const Vector3D centre = m.objects[wall].center;
+  view.eye = centre + Vector3D(5000, 0, 0);  // straight in front
+  EXPECT_NEAR(m.GetObjectOrientation(wall, 4), 0.0, 1e-3);
+  view.eye = centre + Vector3D(0, 0, 5000);  // straight above
+  EXPECT_NEAR(m.GetObjectOrientation(wall, 4), M_PI / 2, 1e-3);
+  view.eye = centre + Vector3D(5000, 0, 5000);
+  EXPECT_NEAR(m.GetObjectOrientation(wall, 4), M_PI / 4, 1e-3);
+  m.SetViewHooks(nullptr);
 }
 
 TEST_F(ObjectGeometryTest, SunAnglesAndAzimuths) {

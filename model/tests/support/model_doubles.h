@@ -98,6 +98,10 @@ class FakeView : public ViewHooks {
   void ViewKey(int code) override { keys.push_back(code); }
   // A front elevation: x across, z up.
   Point2D ModelToScreen(const Vector3D& p) override { return {p.x * scale, p.z * scale}; }
+  bool GetEyePosition(const Vector3D&, Vector3D& at) override {
+    at = eye;
+    return hasEye;
+  }
   void DrawNodeHandle(int node, int on) override { handles.emplace_back(node, on); }
   int GetToolMode() override { return toolMode; }
   bool IsAltHeld() override { return altHeld; }
@@ -118,6 +122,8 @@ class FakeView : public ViewHooks {
   Vector3D extentsMax{50000.0f, 50000.0f, 50000.0f};
   int extentsSet = 0;
   float scale = 0.01f;  // 1 pixel = 100 mm
+  bool hasEye = false;
+  Vector3D eye;
   int toolMode = 0;
   bool altHeld = false;
   int escapeAfter = -1;
