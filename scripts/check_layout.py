@@ -27,6 +27,8 @@ import os
 import re
 import sys
 
+# The top folders that hold code; any further top folder of the build list
+# (the top-level CMakeLists.txt) joins them when the rules start.
 SOURCE_FOLDERS = ["common", "libraries", "model", "canvas", "analysis", "app", "opengl", "scripting", "exchange",
                   "tools", "testing"]
 TEST_PARTS = ("tests", "bench")
@@ -262,6 +264,10 @@ def main():
     if not order:
         print("no folder list in the top-level CMakeLists.txt")
         return 1
+    for folder in order:
+        top = folder.split("/")[0]
+        if top not in SOURCE_FOLDERS:
+            SOURCE_FOLDERS.append(top)
     faults = RULES[rule](root, qt_widgets, order, modules(root))
     for fault in faults:
         print(fault)
