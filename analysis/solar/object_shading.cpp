@@ -192,7 +192,8 @@ float ObjectShading::Transmission(const Vector3D& s, const Vector3D& v, const Ta
 }
 
 int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D& v, std::uint32_t cell,
-                                const Targets& targets) const {
+                                const Targets& targets, float* reflected) const {
+  if (reflected) *reflected = 0.0f;
   const ObjectData& o = model_.objects[object];
   float sign = 1.0f;
   if (o.flags & kObjSurface) {
@@ -203,9 +204,12 @@ int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D&
     }
   }
   int count = 0;
-  double shaded = 0.0;
+  double shaded = 0.0, reflectedSum = 0.0;
   auto sample = [&](const Vector3D& s) {
     ++count;
+    // The light a reflector sends along the sun's direction to the sample
+    // (the surface itself left out), only when the caller asks for it.
+    if (reflected) reflectedSum += engine_.CalcReflectedTransmission(s, s + v, object, -1);
     bool hit = false;
     const float transmission = Transmission(s, v, targets, 1.0f, hit);
     if (hit) shaded += 1.0 - transmission;
@@ -233,6 +237,7 @@ int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D&
     }
   }
   if (count == 0) return 0;
+  if (reflected) *reflected = float(reflectedSum / count);
   const double mean = shaded / count;
   if (mean > 1.0) return int(sign * 100.0f);
   // Truncated, after a nudge of a millionth: float products such as 0.8 x
@@ -240,11 +245,15 @@ int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D&
   return int(sign * (mean * 100.0 + 1e-4));
 }
 
-int ObjectShading::CalcSunShading(int object, const Vector3D& v, float density, std::uint32_t cell) const {
+int ObjectShading::CalcSunShading(int object, const Vector3D& v, float density, std::uint32_t cell,
+                                  float* reflected) const {
+  if (reflected) *reflected = 0.0f;
   if (!model_.IsValidObject(object) || targetTransmission_.size() != std::size_t(model_.GetObjectCount())) return 0;
   Targets targets;
   targets.transmission = &targetTransmission_;
-  return ShadeSamples(object, MakeSampleGrid(object, density), v, cell, targets);
+  const int shaded = ShadeSamples(object, MakeSampleGrid(object, density), v, cell, targets, reflected);
+  if (reflected) engine_.reflectedSum = *reflected;
+  return shaded;
 }
 
 int ObjectShading::TableCell(int object, const SampleGrid& grid, int cell, const Targets& targets) const {

@@ -68,8 +68,14 @@ class ObjectShading {
   // Percent of the object's sample points shaded along the sun vector v,
   // -100..100, using the marked targets; negative when the sun is behind the
   // surface and both sides are tested (100 when it is behind otherwise).
-  // `cell` picks the jitter of the sample points. Safe from several threads.
-  int CalcSunShading(int object, const Vector3D& v, float density, std::uint32_t cell) const;
+  // `cell` picks the jitter of the sample points. Safe from several threads
+  // unless `reflected` is given: it then receives the mean over the sample
+  // points of the light that reflectors (surfaces marked as such) send
+  // along the sun's direction to them (AnalysisClass::CalcReflectedTransmission,
+  // the surface itself left out), which is also left in the ray engine's
+  // reflectedSum for callers that read it there; 0 when the sun is behind.
+  int CalcSunShading(int object, const Vector3D& v, float density, std::uint32_t cell,
+                     float* reflected = nullptr) const;
 
   // Computes a table for the object and stores it in `tables` (its index in
   // the object). An object that is not a closed surface gets no table
@@ -124,7 +130,7 @@ class ObjectShading {
   float Transmission(const Vector3D& s, const Vector3D& v, const Targets& targets, float windowFactor,
                      bool& hit) const;
   int ShadeSamples(int object, const SampleGrid& grid, const Vector3D& v, std::uint32_t cell,
-                   const Targets& targets) const;
+                   const Targets& targets, float* reflected = nullptr) const;
   Targets CollectTargets(int exclude) const;
   int TableCell(int object, const SampleGrid& grid, int cell, const Targets& targets) const;
   static void FinishTable(const int* cells, int object, ShadingTable& table);

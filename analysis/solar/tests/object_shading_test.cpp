@@ -96,6 +96,29 @@ TEST_F(ObjectShadingTest, ObstructionsBelowTheSamplesNeverShade) {
     EXPECT_EQ(shading->CalcSunShading(floor, v, kAccuracyHigh, 3), 0);
 }
 
+// The light reflectors send along the sun's direction to the samples is
+// summed when asked and left as their mean: a grey mirror (reflectance 0.5,
+// not specular: 0.5 x 0.6) facing a floor that it reflects the low sun onto
+// gives 0.3 at every sample; the percentage shaded stays as it was.
+TEST_F(ObjectShadingTest, ReflectedLightIsTheMeanOverTheSamples) {
+  const int floor = Floor();
+  const int mirror = AddRectangle(model, zone, kWall, 1, -1000.0f, -5000, -5000, 5000, 5000);  // facing +x
+  const Vector3D sun(-100, 0, 100);
+  shading->MarkRayTargets(floor);
+  const int plain = shading->CalcSunShading(floor, sun, kAccuracyMedium, 0);
+  float reflected = -1.0f;
+  EXPECT_EQ(shading->CalcSunShading(floor, sun, kAccuracyMedium, 0, &reflected), plain);
+  EXPECT_EQ(reflected, 0.0f);  // not a reflector yet
+  model.objects[mirror].tags |= 256;  // state bit 256: a reflector
+  EXPECT_EQ(shading->CalcSunShading(floor, sun, kAccuracyMedium, 0, &reflected), plain);
+  EXPECT_NEAR(reflected, 0.3f, 1e-5f);
+  EXPECT_NEAR(engine->reflectedSum, 0.3f, 1e-5f);
+  // A sun behind the floor (one side tested): 100, and nothing reflected.
+  model.options2 &= ~kOption2BothSides;
+  EXPECT_EQ(shading->CalcSunShading(floor, Vector3D(0, 0, -100), kAccuracyMedium, 0, &reflected), 100);
+  EXPECT_EQ(reflected, 0.0f);
+}
+
 TEST_F(ObjectShadingTest, SunBehindTheSurface) {
   // A wall at y = 0 facing -y (seen from +y it runs clockwise).
   const int wall = AddRectangle(model, zone, kWall, 2, 0.0f, 0, 0, 2000, 2000);
