@@ -53,6 +53,13 @@ class OrieluxProgram {
     undoSettings_.getView = std::move(get);
     undoSettings_.setView = std::move(set);
   }
+  // The surfaces' shading tables, which whole-model undo steps take and
+  // put back (the part of the program that keeps them connects them).
+  void SetShadingTableAccess(std::function<bool(std::vector<uint8_t>&)> write,
+                             std::function<bool(const std::vector<uint8_t>&)> read) {
+    undoSettings_.writeShadingTables = std::move(write);
+    undoSettings_.readShadingTables = std::move(read);
+  }
 
   // Start-up up to the empty model and its library (settings key, user
   // settings, message service, install folder, empty model, library, undo
@@ -125,8 +132,17 @@ class OrieluxProgram {
       if (setView) setView(view);
     }
 
+    bool WriteShadingTables(std::vector<uint8_t>& out) override {
+      return !writeShadingTables || writeShadingTables(out);
+    }
+    bool ReadShadingTables(const std::vector<uint8_t>& in) override {
+      return !readShadingTables || readShadingTables(in);
+    }
+
     std::function<bool(ViewRecord&)> getView;
     std::function<void(const ViewRecord&)> setView;
+    std::function<bool(std::vector<uint8_t>&)> writeShadingTables;
+    std::function<bool(const std::vector<uint8_t>&)> readShadingTables;
 
    private:
     OrieluxProgram& program_;

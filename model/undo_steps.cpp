@@ -220,6 +220,13 @@ bool UndoClass::BuildLevel(int code, int argument, std::vector<uint8_t>& out, st
       w.Int(m.nodes.Count());
       w.Records(m.nodes.Data(), m.nodes.Capacity());
       w.Record(host_->GetTransform());
+      // The shading tables the objects index, when the host keeps them.
+      std::vector<uint8_t> tables;
+      if (!host_->WriteShadingTables(tables)) {
+        error = "the shading tables could not be stored";
+        return false;
+      }
+      if (!tables.empty()) w.Bytes(tables);
       return true;
     }
     case UndoLayout::kAddNode:
@@ -468,7 +475,10 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
       };
       if (!r.Record(f) || !table(zc, zn, zones) || !table(oc, on, objects) || !table(nc, nn, nodes)) return false;
       TransformData transform;
-      const bool withTransform = r.Remaining() == sizeof(TransformData) && r.Record(transform);
+      const bool withTransform = r.Remaining() >= sizeof(TransformData) && r.Record(transform);
+      std::vector<uint8_t> tables;
+      const bool withTables = withTransform && !r.AtEnd();
+      if (withTables && (!r.Bytes(tables) || !r.AtEnd())) return false;
       // The capacities come with their records (checked against the bytes
       // read), spare records and all.
       RecordTable<ZoneData> zt;
@@ -492,6 +502,7 @@ bool UndoClass::ApplyLevel(const UndoLevel& level, const std::vector<uint8_t>& b
       m.selectedNodeCount = f.selectedNodeCount;
       std::memcpy(m.groups, f.groups, sizeof(f.groups));
       if (withTransform) host_->SetTransform(transform);
+      if (withTables) host_->ReadShadingTables(tables);
       m.UpdateInterface(kEventZonesChanged);
       m.modified = 1;
       return true;

@@ -423,6 +423,8 @@ int UndoClass::StoreRedo() {
     redo_.currentObject = model_->currentObject;
     redo_.currentZone = model_->currentZone;
     redo_.cuttingPlane = model_->cuttingPlane;
+    redo_.shadingTables.clear();
+    host_->WriteShadingTables(redo_.shadingTables);
   } catch (const std::bad_alloc&) {
     redo_ = RedoSnapshot{};
     redoAvailable = 0;
@@ -446,6 +448,11 @@ int UndoClass::RestoreModel() {
   std::swap(m.currentObject, redo_.currentObject);
   std::swap(m.currentZone, redo_.currentZone);
   std::swap(m.cuttingPlane, redo_.cuttingPlane);
+  // The shading tables change places with the model's tables.
+  std::vector<uint8_t> tables;
+  host_->WriteShadingTables(tables);
+  if (!redo_.shadingTables.empty()) host_->ReadShadingTables(redo_.shadingTables);
+  redo_.shadingTables = std::move(tables);
   if (!m.IsValidZone(m.currentZone)) m.currentZone = 0;
   if (m.View()) m.View()->Redraw(1);
   m.UpdateInterface(kEventZonesChanged);

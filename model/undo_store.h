@@ -77,6 +77,18 @@ class UndoHost {
     (void)in;
     return true;
   }
+  // The surfaces' shading tables, which live beside the model and are
+  // indexed by its objects: taken with every whole-model step (nothing
+  // written: no tables kept) and put back with it. Reading must check the
+  // bytes and change nothing when they are not sound.
+  virtual bool WriteShadingTables(std::vector<uint8_t>& out) {
+    (void)out;
+    return true;
+  }
+  virtual bool ReadShadingTables(const std::vector<uint8_t>& in) {
+    (void)in;
+    return true;
+  }
 };
 
 class UndoClass : public UndoSink {
@@ -152,6 +164,7 @@ class UndoClass : public UndoSink {
     int32_t currentObject = -1;
     int32_t currentZone = 0;
     int32_t cuttingPlane = -1;
+    std::vector<uint8_t> shadingTables;  // the host's, as WriteShadingTables gives them
   };
 
   bool EnsureFolder();

@@ -97,6 +97,14 @@ ShadingFileResult ShadingTableSet::SaveTables(const std::string& path, std::int3
   return {};
 }
 
+std::vector<std::uint8_t> ShadingTableSet::EncodeTables(std::int32_t stamp) const {
+  std::vector<std::uint8_t> bytes(8 + std::size_t(count_) * sizeof(ShadingTable));
+  std::memcpy(bytes.data(), &stamp, 4);
+  std::memcpy(bytes.data() + 4, &kShadingFileMagic, 4);
+  if (count_ > 0) std::memcpy(bytes.data() + 8, tables_.data(), std::size_t(count_) * sizeof(ShadingTable));
+  return bytes;
+}
+
 ShadingFileResult ShadingTableSet::DecodeTables(std::span<const std::uint8_t> bytes, std::int32_t stamp,
                                                 int objectCount) {
   if (bytes.size() < 4) return Fail(ShadingFileStatus::Corrupt, "The shading side file is empty or cut short.");

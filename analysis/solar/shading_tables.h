@@ -89,6 +89,9 @@ class ShadingTableSet {
   ShadingFileResult LoadTables(const std::string& path, std::int32_t stamp, int objectCount = -1);
   // The same over the bytes of a whole file.
   ShadingFileResult DecodeTables(std::span<const std::uint8_t> bytes, std::int32_t stamp, int objectCount = -1);
+  // The bytes of a whole file (stamp, magic, tables 0..count-1), for an
+  // undo step; DecodeTables takes them back.
+  std::vector<std::uint8_t> EncodeTables(std::int32_t stamp) const;
 
  private:
   std::vector<ShadingTable> tables_;  // capacity() tables, count_ in use

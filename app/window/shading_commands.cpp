@@ -50,6 +50,16 @@ int RunAdjacencies(OrieluxProgram& program, QWidget* window) {
 }  // namespace
 
 void BindShadingCommands(CommandSet& set, OrieluxProgram& program, QWidget* window) {
+  // Whole-model undo steps take the shading tables with the objects that
+  // index them, and put them back (checked, as a side file is).
+  program.SetShadingTableAccess(
+      [](std::vector<uint8_t>& out) {
+        out = TheShadingTables().EncodeTables(0);
+        return true;
+      },
+      [&program](const std::vector<uint8_t>& in) {
+        return TheShadingTables().DecodeTables(in, 0, program.Model().GetObjectCount()).Ok();
+      });
   set.Bind(cmd::kInterZonalAdjacencies, [&program, window](int) { return Recorded(RunAdjacencies(program, window)); });
 }
 

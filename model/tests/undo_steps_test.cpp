@@ -32,9 +32,19 @@ class SnapshotHost : public UndoHost {
     out = grid;
     return gridAvailable;
   }
+  bool WriteShadingTables(std::vector<uint8_t>& out) override {
+    out = shading;
+    return true;
+  }
+  bool ReadShadingTables(const std::vector<uint8_t>& in) override {
+    shading = in;
+    ++shadingReads;
+    return true;
+  }
   TransformData transform;
-  std::vector<uint8_t> settings, grid;
+  std::vector<uint8_t> settings, grid, shading;
   bool gridAvailable = true;
+  int shadingReads = 0;
 };
 
 class UndoSteps : public ::testing::Test, public ModelFixtureParts {
@@ -56,6 +66,31 @@ class UndoSteps : public ::testing::Test, public ModelFixtureParts {
   ScheduleClass schedules;
   UndoClass store;
 };
+
+// The shading tables the objects index travel with a whole-model step:
+// undo puts the stored ones back, redo the later ones; without tables the
+// host is not asked to read any.
+TEST_F(UndoSteps, ShadingTablesComeBackWithTheModel) {
+  host.shading = {1, 2, 3, 4};
+  const int32_t mask = model.objects[0].shadingMask;
+  ASSERT_EQ(store.StoreUndo(kUndoModelChanges, 0), 1);
+  host.shading = {9, 8};
+  model.objects[0].shadingMask = mask + 5;
+  ASSERT_EQ(store.Undo(), 1);
+  EXPECT_EQ(host.shading, (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(model.objects[0].shadingMask, mask);
+  ASSERT_EQ(store.RestoreModel(), 1);
+  EXPECT_EQ(host.shading, (std::vector<uint8_t>{9, 8}));
+  EXPECT_EQ(model.objects[0].shadingMask, mask + 5);
+
+  host.shading.clear();
+  host.shadingReads = 0;
+  ASSERT_EQ(store.StoreUndo(kUndoModelChanges, 0), 1);
+  host.shading = {7};
+  ASSERT_EQ(store.Undo(), 1);
+  EXPECT_EQ(host.shadingReads, 0);
+  EXPECT_EQ(host.shading, (std::vector<uint8_t>{7}));
+}
 
 TEST_F(UndoSteps, ObjectPropertiesComeBackForTheSelectedObjects) {
   model.objects[1].state = kSelected;

@@ -115,6 +115,7 @@ TEST_F(ClimateWindowTest, AdjacencyCommandComputesAndSavesShadingTables) {
   ASSERT_EQ(program.CurrentFile(), model);
   program.Model().options2 |= kOption2DetailedShading;
   ShadingMaskAccuracy() = -1.0f;  // Low: one point per direction keeps the test quick
+  const int tablesBefore = TheShadingTables().Count();
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "DlgAdjacency") d->accept();
@@ -128,6 +129,17 @@ TEST_F(ClimateWindowTest, AdjacencyCommandComputesAndSavesShadingTables) {
   ShadingTableSet loaded;
   EXPECT_TRUE(LoadShadingSideFile(program.Model(), program.CurrentFile(), loaded).Ok());
   EXPECT_EQ(loaded.Count(), TheShadingTables().Count());
+  // Undone, the tables go with the objects' links to them; redone, back.
+  const int computed = TheShadingTables().Count();
+  ASSERT_NE(computed, tablesBefore);
+  ASSERT_EQ(program.Undo().Undo(), 1);
+  EXPECT_EQ(TheShadingTables().Count(), tablesBefore);
+  ASSERT_EQ(program.Undo().RestoreModel(), 1);
+  EXPECT_EQ(TheShadingTables().Count(), computed);
+  withTable = 0;
+  for (int k = 0; k < program.Model().GetObjectCount(); ++k)
+    withTable += TheShadingTables().IsValidTable(program.Model().objects[k].shadingMask);
+  EXPECT_GT(withTable, 0);
 }
 
 }  // namespace
