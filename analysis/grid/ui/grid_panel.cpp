@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +13,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "common/length_units.h"
 #include "common/widgets/numeric_edit_widgets.h"
+#include "common/widgets/spin_box.h"
 
 namespace {
 
@@ -103,8 +108,15 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   animateButton = new QPushButton(QStringLiteral("Animate"), position);
   fitButton = new QPushButton(QStringLiteral("  &Fit to Selected Objects "), position);
   extentsButton = new QPushButton(QStringLiteral("Adjust Grid E&xtents"), position);
+  spinBase = new SpinBox(position);
+  spinBase->setObjectName(QStringLiteral("PaintBoxGridBase"));
+  spinBase->onStep = [this](QObject*) { SpinBase(SharedSpinBoxHandler().direction); };
+  auto* base = new QHBoxLayout;
+  base->setSpacing(0);
+  base->addWidget(editBase);
+  base->addWidget(spinBase);
   pl->addWidget(axisCombo, 0, 0);
-  pl->addWidget(editBase, 0, 1);
+  pl->addLayout(base, 0, 1);
   pl->addWidget(animateButton, 0, 2);
   pl->addWidget(fitButton, 1, 0, 1, 3);
   pl->addWidget(extentsButton, 2, 0, 1, 3);
@@ -249,6 +261,13 @@ void GridPanel::StepOffset(int direction) {
   SetControlNumber(editBase, "%0.1f", stepped);
   grid_.DrawOutline(stepped);
   editBase->selectAll();
+}
+
+void GridPanel::SpinBase(int direction) {
+  if (direction == 0) return;
+  if (grid_.volumeMode == kVolumeSlice) grid_.currentSlice += direction;
+  else SpinLengthEdit(LengthUnits{}, editBase, float(direction), -std::numeric_limits<float>::max());
+  AxisChanged(false);
 }
 
 void GridPanel::FitScale() {

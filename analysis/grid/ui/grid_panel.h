@@ -16,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class SpinBox;
 
 class GridPanel : public QWidget {
   Q_OBJECT
@@ -31,6 +32,10 @@ class GridPanel : public QWidget {
   void RangeEntered();
   void AxisChanged(bool fromCombo);
   void StepOffset(int direction);  // Page Up (+1) and Page Down (-1) in the offset box
+  // One step of the spin box beside the offset: in slice mode the shown
+  // slice moves by one; otherwise the offset steps by the standard length
+  // step (no lower limit) and the plane goes there.
+  void SpinBase(int direction);
   void FitScale();
   void ToggleScaleLock();
   void CustomColours();
@@ -64,6 +69,7 @@ class GridPanel : public QWidget {
   QLineEdit* editInc = nullptr;
   QComboBox* axisCombo = nullptr;
   QLineEdit* editBase = nullptr;
+  SpinBox* spinBase = nullptr;
   QPushButton* showButton = nullptr;
   QPushButton* settingsButton = nullptr;
   QPushButton* scaleButton = nullptr;

@@ -1,6 +1,9 @@
 // The grid panel and the colour-scale and grid-data dialogs.
 #include <gtest/gtest.h>
 
+#include "common/widgets/spin_box.h"
+#include "common/widgets/numeric_edit_widgets.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -94,6 +97,40 @@ TEST(GridPanel, OffsetPageKeysMoveOnlyTheOutlineAndEnterMovesTheGrid) {
   QTest::keyClick(p.panel.editBase, Qt::Key_Return);
   EXPECT_FLOAT_EQ(p.t.grid.planePosition, 700.0f);
   EXPECT_FLOAT_EQ(p.t.grid.GetValue(1, 1, 0), 0.0f);
+}
+
+// The spin box beside the offset: a press on its upper half steps the
+// plane up by the standard length step, the lower half down, with no lower
+// limit of its own; in slice mode the slice moves by exactly one and the
+// offset box is left alone.
+TEST(GridPanel, TheOffsetSpinBoxStepsThePlaneOrTheSlice) {
+  Panel p;
+  p.t.grid.SetExtents(0, 0, -5000, 1000, 1000, 5000);
+  p.t.grid.SetPlanePosition(600.0f);
+  p.panel.UpdateFromGrid();
+  ASSERT_NE(p.panel.spinBase, nullptr);
+  const int h = p.panel.spinBase->height();
+  QTest::mousePress(p.panel.spinBase, Qt::LeftButton, {}, QPoint(5, h / 4));
+  QTest::mouseRelease(p.panel.spinBase, Qt::LeftButton, {}, QPoint(5, h / 4));
+  const float up = p.t.grid.planePosition;
+  EXPECT_GT(up, 600.0f);
+  EXPECT_FLOAT_EQ(ReadControlNumber(p.panel.editBase), up);
+  QTest::mousePress(p.panel.spinBase, Qt::LeftButton, {}, QPoint(5, h - 2));
+  QTest::mouseRelease(p.panel.spinBase, Qt::LeftButton, {}, QPoint(5, h - 2));
+  EXPECT_FLOAT_EQ(p.t.grid.planePosition, 600.0f);
+  for (int i = 0; i < 10; ++i) p.panel.SpinBase(-1);
+  EXPECT_LT(p.t.grid.planePosition, 0.0f);  // below zero: no lower limit
+
+  ASSERT_EQ(p.t.grid.Init3DData(p.t.grid.nx, p.t.grid.ny, p.t.grid.nz), 1);
+  ASSERT_EQ(p.t.grid.StoreSliceIn3D(1, 1), 1);
+  ASSERT_EQ(p.t.grid.volumeMode, kVolumeSlice);
+  const QString offset = p.panel.editBase->text();
+  p.panel.SpinBase(1);
+  EXPECT_EQ(p.t.grid.currentSlice, 2);
+  p.panel.SpinBase(-1);
+  p.panel.SpinBase(-1);
+  EXPECT_EQ(p.t.grid.currentSlice, 0);
+  EXPECT_EQ(p.panel.editBase->text(), offset);
 }
 
 TEST(GridPanel, AxisChangeAsksWhenResultsArePresent) {
