@@ -119,8 +119,10 @@ void LightingDialog::accept() {
   settings_.flags = (settings_.flags & ~(kSettingsFull3D | kSettingsRoomAveraged)) |
                     (calc3D->isChecked() ? kSettingsFull3D : 0) | (roomAveraged->isChecked() ? kSettingsRoomAveraged : 0);
   showTestPoints = showRays->isChecked();
+  // Text that is not a number (which reads as 0) keeps the design sky.
   const float lux = ReadControlNumber(designSky);
-  if (std::isfinite(lux) && lux >= 0.0f && lux < 2.0e9f) settings_.designSky = int32_t(lux);
+  if (ControlHasNumericText(designSky) && std::isfinite(lux) && lux >= 0.0f && lux < 2.0e9f)
+    settings_.designSky = int32_t(lux);
   settings_.windowCleanliness = windows->currentIndex();
   settings_.lightPrecision = precision->currentIndex();
   settings_.lightType = LightType();
@@ -214,7 +216,7 @@ void AutonomyDialog::accept() {
   settings_.stopHour = float(stopHour->value());
   settings_.flags = (settings_.flags & ~kSettingsExcludeWeekends) | (weekends->isChecked() ? kSettingsExcludeWeekends : 0);
   const float value = ReadControlNumber(lux);
-  if (std::isfinite(value) && value >= 0.0f) settings_.autonomyLux = value;
+  if (ControlHasNumericText(lux) && std::isfinite(value) && value >= 0.0f) settings_.autonomyLux = value;
   QDialog::accept();
 }
 
