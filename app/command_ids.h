@@ -182,6 +182,7 @@ inline constexpr int kSolarProfile = 9026;
 inline constexpr int kSunPathDiagram = 9028;
 inline constexpr int kLightingLevels = 9030;
 inline constexpr int kDaylightAutonomy = 9046;
+inline constexpr int kSpatialAnalysis = 9080;
 inline constexpr int kErrorLog = 9051;
 inline constexpr int kPrevailingWinds = 9032;
 inline constexpr int kColourScaleChoice = 9070;  // argument: the current kind

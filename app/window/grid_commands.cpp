@@ -18,6 +18,7 @@
 #include "app/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "analysis/lighting/ui/spatial_analysis_wizard.h"
 #include "canvas/model_canvas.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
@@ -245,6 +246,12 @@ int GridParts::Autonomy() {
   return done;
 }
 
+int GridParts::SpatialAnalysis() {
+  // Only the period's days are handed on (to the analysis settings).
+  SpatialAnalysisWizard wizard(program_.Analysis().settings, TheGrid.HasNodes(), SunPosition.latitude, window_);
+  return wizard.exec() == QDialog::Accepted ? 1 : 0;
+}
+
 void BindGridCommands(CommandSet& set, GridParts& parts) {
   GridParts* p = &parts;
   set.Bind(cmd::kAnalysisGrid, [p](int a) { return Recorded(p->ShowGrid(a)); });
@@ -254,6 +261,7 @@ void BindGridCommands(CommandSet& set, GridParts& parts) {
   set.Bind(cmd::kFitGridToSelection, [p](int a) { return Recorded(p->FitGrid(a)); });
   set.Bind(cmd::kLightingLevels, [p](int) { return Recorded(p->Lighting()); });
   set.Bind(cmd::kDaylightAutonomy, [p](int) { return Recorded(p->Autonomy()); });
+  set.Bind(cmd::kSpatialAnalysis, [p](int) { return Recorded(p->SpatialAnalysis()); });
 }
 
 }  // namespace olx::app

@@ -39,6 +39,7 @@ class GridParts {
   // marked partial), and the daylight-autonomy dialog and calculation.
   int Lighting();
   int Autonomy();
+  int SpatialAnalysis();  // the spatial analysis set-up: the period's days
 
   // Draws the grid on the canvas when it is shown (the canvas's layer hook).
   void DrawLayer();

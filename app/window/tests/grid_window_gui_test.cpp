@@ -20,6 +20,7 @@
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
+#include "analysis/lighting/ui/spatial_analysis_wizard.h"
 #include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -183,6 +184,25 @@ TEST_F(GridWindowTest, TestPointsAreDrawnDuringTheLightingRun) {
     ASSERT_EQ(TheGrid.nodes.size(), plain.size());
     for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], plain[i].value[0]) << i;
   }
+}
+
+// The spatial analysis set-up opens from its command, offers the grid once
+// it holds nodes, and hands on the chosen period's days.
+TEST_F(GridWindowTest, TheSpatialAnalysisSetUpStoresThePeriod) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  int offered = 0;
+  QTimer::singleShot(0, [&offered] {
+    auto* w = dynamic_cast<SpatialAnalysisWizard*>(QApplication::activeModalWidget());
+    ASSERT_NE(w, nullptr);
+    offered = w->summaryFor->count();
+    w->datePeriod->setCurrentIndex(w->datePeriod->findText("March"));
+    w->PeriodListChanged(w->datePeriod);
+    w->accept();
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialAnalysis, 0), 1);
+  EXPECT_EQ(offered, 2);
+  EXPECT_EQ(program.Analysis().settings.startDay, 59);
+  EXPECT_EQ(program.Analysis().settings.stopDay, 89);
 }
 
 TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
