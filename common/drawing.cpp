@@ -230,6 +230,10 @@ void DrawCanvas::LineTo(int x, int y) {
   penX_ = x;
   penY_ = y;
   if (pen.style == psClear) return;
+  if (RasterOpsWork() && pen.width > 1 && pen.width <= kMaxDirectWidth && !PatternOf(pen.style)) {
+    WideLine(x0, y0, x, y);
+    return;
+  }
   if (!RasterOpsWork() || pen.width > 1) {
     QPainter& p = BeginPainter();
     SetupPainter(p, true, false);
@@ -267,9 +271,18 @@ void DrawCanvas::LineTo(int x, int y) {
   const uint32_t penRgb = ToQRgb(pen.colour) & 0xFFFFFF;
   const int w = image_->width();
   const int h = image_->height();
-  for (int64_t i = iLo; i < iHi; ++i) {
+  // off = (2 i minor + major) / (2 major), stepped without dividing.
+  const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+  // (The first step in 128 bits: lines far off the image have huge ends.)
+  const __int128 first = __int128(2) * iLo * minor + major;
+  int64_t off = iLo < iHi ? int64_t(first / twoMajor) : 0;
+  int64_t rem = iLo < iHi ? int64_t(first - __int128(off) * twoMajor) : 0;
+  for (int64_t i = iLo; i < iHi; ++i, rem += twoMinor) {
+    if (rem >= twoMajor) {
+      rem -= twoMajor;
+      ++off;
+    }
     if (pattern && !PatternOn(*pattern, i)) continue;
-    const int64_t off = (2 * i * minor + major) / (2 * major);
     int64_t px, py;
     if (xMajor) {
       px = x0 + sx * i;
@@ -280,6 +293,80 @@ void DrawCanvas::LineTo(int x, int y) {
     }
     if (px < 0 || py < 0 || px >= w || py >= h) continue;
     PlotRop(int(px), int(py), penRgb, rop);
+  }
+}
+
+void DrawCanvas::WideLine(int x0, int y0, int x1, int y1) {
+  // A wide solid line as `width` parallel one-pixel lines side by side
+  // across its minor axis, each run on past both ends by half the width so
+  // that the corners of an outline close (as square caps do). Every pixel
+  // is touched once per line, so an XOR line drawn twice leaves nothing;
+  // stroking it through the painter costs many times as much.
+  const int rop = RasterOp();
+  if (rop == R2_NOP) return;
+  PrepareDirect();
+  const int64_t dx = int64_t(x1) - x0;
+  const int64_t dy = int64_t(y1) - y0;
+  const int64_t adx = dx < 0 ? -dx : dx;
+  const int64_t ady = dy < 0 ? -dy : dy;
+  const int64_t n = std::max(adx, ady);
+  if (n == 0) return;
+  const int sx = dx < 0 ? -1 : 1;
+  const int sy = dy < 0 ? -1 : 1;
+  const bool xMajor = adx >= ady;
+  const int64_t major = xMajor ? adx : ady;
+  const int64_t minor = xMajor ? ady : adx;
+  const int64_t start = xMajor ? x0 : y0;
+  const int sMajor = xMajor ? sx : sy;
+  const int64_t limit = xMajor ? image_->width() : image_->height();
+  const int width = pen.width;
+  const int half = width / 2;
+  int64_t iLo = -half;
+  int64_t iHi = n + half;  // exclusive
+  if (sMajor > 0) {
+    iLo = std::max<int64_t>(iLo, -start);
+    iHi = std::min<int64_t>(iHi, limit - start);
+  } else {
+    iLo = std::max<int64_t>(iLo, start - (limit - 1));
+    iHi = std::min<int64_t>(iHi, start + 1);
+  }
+  const uint32_t penRgb = ToQRgb(pen.colour) & 0xFFFFFF;
+  const int w = image_->width();
+  const int h = image_->height();
+  uchar* bits = image_->bits();
+  const qsizetype stride = image_->bytesPerLine();
+  // Copy and XOR (the outlines and the moving feedback) written directly.
+  auto plot = [&](int64_t x, int64_t y) {
+    auto* p = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+    if (rop == R2_COPYPEN) *p = 0xFF000000u | penRgb;
+    else if (rop == R2_XORPEN) *p ^= penRgb;
+    else *p = 0xFF000000u | (ApplyRop(rop, penRgb, *p & 0xFFFFFF) & 0xFFFFFF);
+  };
+  // off = floor((2 i minor + major) / (2 major)), stepped without dividing.
+  const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
+  // (In 128 bits: lines far off the image have huge ends.)
+  const __int128 first = __int128(2) * iLo * minor + major;
+  __int128 q = first / twoMajor;
+  if (first % twoMajor < 0) --q;  // rounded down before the line's start
+  int64_t off = int64_t(q);
+  int64_t rem = int64_t(first - q * twoMajor);
+  if (iLo >= iHi) return;
+  for (int64_t i = iLo; i < iHi; ++i, rem += twoMinor) {
+    if (rem >= twoMajor) {
+      rem -= twoMajor;
+      ++off;
+    }
+    if (xMajor) {
+      const int64_t px = x0 + sx * i;
+      const int64_t py = y0 + sy * off - half;
+      if (px < 0 || px >= w) continue;
+      for (int64_t y = std::max<int64_t>(py, 0); y < std::min<int64_t>(py + width, h); ++y) plot(px, y);
+    } else {
+      const int64_t py = y0 + sy * i;
+      const int64_t px = x0 + sx * off - half;
+      if (py < 0 || py >= h) continue;
+      for (int64_t x = std::max<int64_t>(px, 0); x < std::min<int64_t>(px + width, w); ++x) plot(x, py);
+    }
   }
 }
 

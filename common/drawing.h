@@ -158,6 +158,9 @@ class DrawCanvas {
 
  private:
   void PrepareDirect();
+  // Solid lines up to this width are drawn on the image directly.
+  static constexpr int kMaxDirectWidth = 16;
+  void WideLine(int x0, int y0, int x1, int y1);
   void PlotRop(int x, int y, uint32_t penRgb, int rop);
   QPainter& BeginPainter();
   void SetupPainter(QPainter& painter, bool withPen, bool withBrush);

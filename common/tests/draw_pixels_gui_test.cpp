@@ -125,6 +125,59 @@ TEST_F(Pixels, XorDrawnTwiceErases) {
   EXPECT_EQ(Differing(Snap(), before), 0);
 }
 
+TEST_F(Pixels, WideLinesCoverTheirWidthAcrossTheMinorAxis) {
+  struct Case {
+    int x0, y0, x1, y1, width;
+    QRect box;
+    int pixels;
+  };
+  // Each runs on half its width past both ends (corners of outlines close).
+  const Case cases[] = {
+      {20, 50, 60, 50, 2, QRect(QPoint(19, 49), QPoint(60, 50)), 42 * 2},    // along x: rows 49, 50
+      {50, 20, 50, 60, 2, QRect(QPoint(49, 19), QPoint(50, 60)), 42 * 2},    // along y: columns 49, 50
+      {20, 20, 60, 60, 3, QRect(QPoint(19, 18), QPoint(60, 61)), 42 * 3},    // diagonal, three wide
+      {60, 50, 20, 50, 4, QRect(QPoint(19, 48), QPoint(62, 51)), 44 * 4},    // backwards, four wide
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " width " << c.width);
+    canvas.Image()->fill(Qt::black);
+    canvas.pen.width = c.width;
+    canvas.MoveTo(c.x0, c.y0);
+    canvas.LineTo(c.x1, c.y1);
+    const QImage img = Snap();
+    EXPECT_EQ(InkBox(img, kBlack), c.box);
+    EXPECT_EQ(CountColour(img, kWhite), c.pixels);
+  }
+}
+
+TEST_F(Pixels, WideXorLinesDrawnTwiceEraseAndLinesFarOffTheImageAreSafe) {
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) canvas.SetPixel(x, y, RGBColour(x, y, (x * y) & 0xFF));
+  }
+  const QImage before = Snap();
+  canvas.SetRasterOp(R2_XORPEN);
+  canvas.pen.colour = clRed;
+  for (int width : {2, 3, 7}) {
+    canvas.pen.width = width;
+    for (int pass = 0; pass < 2; ++pass) {
+      canvas.MoveTo(-5, 7);
+      canvas.LineTo(210, 150);
+      canvas.LineTo(20, 199);
+      canvas.LineTo(20, 199);  // a point: nothing
+      canvas.MoveTo(-2000000000, 100);
+      canvas.LineTo(2000000000, 101);  // crosses the whole image
+      canvas.MoveTo(2000000000, -2000000000);
+      canvas.LineTo(2000000000, 2000000000);  // wholly off it
+    }
+  }
+  EXPECT_EQ(Differing(Snap(), before), 0);
+  // Drawn once, the crossing line is there.
+  canvas.pen.width = 2;
+  canvas.MoveTo(-2000000000, 100);
+  canvas.LineTo(2000000000, 100);
+  EXPECT_GT(Differing(Snap(), before), 190);
+}
+
 TEST_F(Pixels, PenAndBrushChangesKeepTheRasterOperation) {
   EXPECT_EQ(d.SetRasterOp(R2_XORPEN), R2_COPYPEN);
   d.SetPen(clRed, psSolid, 1);
