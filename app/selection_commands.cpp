@@ -7,6 +7,7 @@
 #include "app/message_catalogue.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -15,6 +16,18 @@ namespace {
 // A typed index list longer than this is cut (every index fits many times).
 constexpr size_t kMaxIndexText = 65536;
 constexpr int kSnapSettingsPage = 2;
+constexpr int kFixingLinksPage = 3;
+constexpr int32_t kShowShadedShadows = 8192;
+constexpr int32_t kDontAskFixLinks = 1;
+constexpr int32_t kLinkChild = 384;
+
+// The undo step of a tag change: tags change objects outside the selection
+// too, so each keeps every object record.
+int TagUndoStep(int32_t bits) {
+  if (bits == kTagShaded) return cmd::kShadedSurface;
+  if (bits == kTagSolarReflector) return cmd::kSolarReflector;
+  return cmd::kAcousticReflector;
+}
 }  // namespace
 
 int SelectionCommands::Update(int mode, int value) {
@@ -167,6 +180,82 @@ int SelectionCommands::SnapSettings() {
 
 int SelectionCommands::SelectNext() { return h_.cursor ? h_.cursor->SelectNextObject(1) : 0; }
 
+bool SelectionCommands::HasSelection(const char* verb) {
+  if (h_.model->selectedCount > 0) return true;
+  h_.model->ShowMessage(CatalogueText(verb, 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  return false;
+}
+
+void SelectionCommands::ShowDisplayMode(int mode) {
+  if (h_.showDisplayMode) {
+    h_.showDisplayMode(mode);
+    return;
+  }
+  h_.model->displayMode = mode;
+  if (h_.redraw) h_.redraw();
+}
+
+int SelectionCommands::Tag(int mode, int32_t bits) {
+  if (!h_.cursor) return 0;
+  if (bits != kTagShaded && bits != kTagSolarReflector && bits != kTagAcousticReflector) return 0;
+  // Reflectors of the sun may be any object; the others only surfaces.
+  const int32_t filter = (mode == 17 || bits == kTagSolarReflector) ? 0 : kObjSurface;
+  Model3DClass& m = *h_.model;
+  m.StoreUndo(TagUndoStep(bits), -1);
+  const int result = TagSelection(*h_.cursor, filter, bits, mode);
+  if (bits == kTagShaded && h_.shadowFlags && (h_.shadowFlags() & kShowShadedShadows)) Update(-1, -1);
+  ShowDisplayMode(bits == kTagAcousticReflector ? 7 : 1);
+  return result;
+}
+
+int SelectionCommands::SetRaySource() {
+  const Model3DClass& m = *h_.model;
+  raySource_ = m.selectedCount > 0 && m.IsValidObject(m.currentObject) ? m.currentObject : -1;
+  if (h_.raySourceChanged) h_.raySourceChanged(raySource_);
+  return 1;
+}
+
+int SelectionCommands::Link() {
+  if (!h_.cursor) return 0;
+  h_.model->StoreUndo(cmd::kLinkObjects, -1);
+  return LinkSelection(*h_.cursor, kLinkChild);
+}
+
+int SelectionCommands::Unlink() {
+  if (!h_.cursor || !HasSelection("unlink")) return 0;
+  h_.model->StoreUndo(cmd::kUnlinkObjects, -1);
+  const int result = UnlinkSelection(*h_.cursor);
+  if (h_.redraw) h_.redraw();
+  return result;
+}
+
+int SelectionCommands::FixSelectionLinks() {
+  if (!h_.cursor) return 0;
+  const int32_t dontAsk = h_.dontAsk ? h_.dontAsk() : 0;
+  if (!(dontAsk & kDontAskFixLinks)) {
+    if (!h_.showPreferences || h_.showPreferences(kFixingLinksPage) != 1) return -1;
+  }
+  const int result = FixLinks(*h_.cursor);
+  h_.model->UpdateInterface(kEvEditSelection);
+  return result;
+}
+
+int SelectionCommands::Group() {
+  if (!h_.cursor || !HasSelection("group")) return 0;
+  h_.model->StoreUndo(cmd::kGroupObjects, -1);
+  const int result = GroupSelection(*h_.cursor, 0);
+  h_.model->UpdateInterface(kEvEditSelection);
+  return result;
+}
+
+int SelectionCommands::Ungroup() {
+  if (!h_.cursor || !HasSelection("ungroup")) return 0;
+  h_.model->StoreUndo(cmd::kUngroup, -1);
+  const int result = UngroupSelection(*h_.cursor);
+  h_.model->UpdateInterface(kEvEditSelection);
+  return result;
+}
+
 void BindSelectionCommands(CommandSet& set, SelectionCommands& c) {
   Model3DClass* model = c.Model();
   set.Bind(cmd::kNodeMode, [&c](int) { return Direct(c.ToggleNodeMode()); });
@@ -185,6 +274,25 @@ void BindSelectionCommands(CommandSet& set, SelectionCommands& c) {
   set.Bind(cmd::kSelectBySchedule, [&c](int) { return Recorded(c.SelectByPick(2)); });
   set.Bind(cmd::kSelectByOrientation, [&c](int a) { return Recorded(c.Update(-15, a)); });
   set.Bind(cmd::kCuttingPlane, [&c](int) { return Direct(c.AssignCuttingPlane()); });
+  set.Bind(cmd::kShadedSurface, [&c](int) { return Direct(c.Tag(0, kTagShaded)); });
+  set.Bind(cmd::kSolarReflector, [&c](int) { return Direct(c.Tag(0, kTagSolarReflector)); });
+  set.Bind(cmd::kAcousticReflector, [&c](int) { return Direct(c.Tag(0, kTagAcousticReflector)); });
+  set.Bind(cmd::kSoundSource, [&c](int) { return Direct(c.SetRaySource()); });
+  set.Bind(cmd::kTagSelected, [&c](int bits) { return Recorded(c.Tag(0, bits)); });
+  set.Bind(cmd::kAddTag, [&c](int bits) { return Recorded(c.Tag(16, bits)); });
+  set.Bind(cmd::kRemoveTag, [&c](int bits) { return Recorded(c.Tag(17, bits)); });
+  set.Bind(cmd::kSelectTagged, [&c](int bits) { return Recorded(c.Update(-16, bits)); });
+  set.Bind(cmd::kClearTag, [&c](int bits) { return Recorded(c.Tag(-1, bits)); });
+  set.Bind(cmd::kLinkObjects, [&c](int) { return Recorded(c.Link()); });
+  // Without a selection (or cancelled) these end directly with 0.
+  auto guarded = [](int result) { return result ? Recorded(result) : Direct(0); };
+  set.Bind(cmd::kUnlinkObjects, [&c, guarded](int) { return guarded(c.Unlink()); });
+  set.Bind(cmd::kFixLinks, [&c](int) {
+    const int result = c.FixSelectionLinks();
+    return result < 0 ? Direct(0) : Recorded(result);
+  });
+  set.Bind(cmd::kUngroup, [&c, guarded](int) { return guarded(c.Ungroup()); });
+  set.Bind(cmd::kGroupObjects, [&c, guarded](int) { return guarded(c.Group()); });
   set.Bind(cmd::kSnapFlags, [&c](int bits) { return Direct(c.ToggleSnap(bits)); });
   set.Bind(cmd::kSnapsOff, [&c](int) { return Recorded(c.SnapsOffOrOn()); });
   set.Bind(cmd::kSnapSettings, [&c](int) { return Recorded(c.SnapSettings()); });

@@ -3,8 +3,8 @@
 // cursor's: node mode, the measure tool, the coordinate display, selection
 // by rule (all, none, invert, children, parent, previous, zone, index,
 // material, element type, schedule, orientation), the cutting plane and the
-// cursor snaps. The tag, link and group commands come with the selection
-// editing operations.
+// cursor snaps; tags for the shading, solar and acoustic analyses, the ray
+// source, links and groups over the selection editing operations.
 #include <functional>
 #include <string>
 
@@ -31,6 +31,16 @@ struct SelectionCommandHost {
   std::function<int(int page)> showPreferences;
   // The coordinate display switched (the Cursor Input labels follow).
   std::function<void(int polar)> coordinatesChanged;
+  // The shadow display flags (8192: shaded surfaces show their shadows, so
+  // tagging them clears the selection); 0 without it.
+  std::function<int32_t()> shadowFlags;
+  // Redraws the model in a display mode (1 shading, 7 acoustics); without
+  // it the mode is set on the model and the canvas redrawn.
+  std::function<void(int mode)> showDisplayMode;
+  // The don't-ask bits of the preferences (1: fixing links asks nothing).
+  std::function<int32_t()> dontAsk;
+  // The ray source object changed (-1 for none).
+  std::function<void(int object)> raySourceChanged;
 };
 
 class SelectionCommands;
@@ -59,13 +69,30 @@ class SelectionCommands {
   int SnapsOffOrOn();
   int SnapSettings();
   int SelectNext();
+  // The tag commands: mode 0 tag (the modifier held picks add or remove),
+  // 16 add, 17 remove, -1 clear; bits 32, 256 or 512, anything else does
+  // nothing. One undo step.
+  int Tag(int mode, int32_t bits);
+  int SetRaySource();
+  int RaySource() const { return raySource_; }
+  int Link();
+  // 0 (with the guard message) when nothing is selected.
+  int Unlink();
+  // -1 when the preferences page was cancelled.
+  int FixSelectionLinks();
+  int Group();
+  int Ungroup();
   // A rule of the editing cursor's selection with its value.
   int Update(int mode, int value);
 
  private:
   void SnapsChanged();
+  // False, after the message with the verb, when nothing is selected.
+  bool HasSelection(const char* verb);
+  void ShowDisplayMode(int mode);
 
   SelectionCommandHost h_;
+  int raySource_ = -1;
 };
 
 }  // namespace olx::app

@@ -169,6 +169,7 @@ UndoLayout UndoLayoutOf(int code) {
     case 1030: return UndoLayout::kSettings;
     case 2044: return UndoLayout::kGrid;
     case 4040: case 4041: case 4042: return UndoLayout::kWholeModel;  // links also mark zones
+    case 4031: case 4032: case 4033:  // tags change objects outside the selection too
     case 4050: case 4051: return UndoLayout::kObjectsOnly;
     default: break;
   }

@@ -28,13 +28,21 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
     h.snapsChanged = [this](int32_t flags) { snaps.push_back(flags); };
     h.showPreferences = [this](int page) {
       pages.push_back(page);
-      return 1;
+      return preferencesAnswer;
     };
+    h.shadowFlags = [this] { return shadowFlags; };
+    h.dontAsk = [this] { return dontAsk; };
+    h.raySourceChanged = [this](int object) { raySources.push_back(object); };
     commands = std::make_unique<SelectionCommands>(h);
     BindSelectionCommands(bound, *commands);
   }
   int Run(int command, int argument = 0) { return dispatcher.DoCommand(command, argument); }
   void SelectOnly(int object) { cursor.UpdateSelection(-10, object); }
+  // Exactly these objects, through the index list.
+  void SelectThese(int a, int b) {
+    cursor.text = std::to_string(a) + " " + std::to_string(b);
+    cursor.UpdateSelection(-9, a);
+  }
 
   CommandDispatcher dispatcher;
   std::unique_ptr<SelectionCommands> commands;
@@ -47,6 +55,10 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
   int picks[3] = {-1, -1, -1};
   std::vector<int32_t> snaps;
   std::vector<int> pages;
+  int preferencesAnswer = 1;
+  int32_t shadowFlags = 0;
+  int32_t dontAsk = 0;
+  std::vector<int> raySources;
 };
 
 TEST_F(SelectionCommandsTest, CuttingPlaneAssignRefuseAndClear) {
@@ -159,6 +171,133 @@ TEST_F(SelectionCommandsTest, NodeModeMeasureAndCoordinates) {
   EXPECT_EQ(cursor.coordinateDisplay, 1);
   Run(4002);
   EXPECT_EQ(cursor.coordinateDisplay, 0);
+}
+
+std::vector<int> TaggedWith(const Model3DClass& m, int32_t bits) {
+  std::vector<int> tagged;
+  for (int i = 0; i < m.objects.Count(); ++i)
+    if (m.objects[i].tags & bits) tagged.push_back(i);
+  return tagged;
+}
+
+TEST_F(SelectionCommandsTest, TagCommandsFilterAddRemoveSelectAndClear) {
+  // Shaded surfaces are surfaces only: the open polyline is left out.
+  SelectThese(plane, polyline);
+  EXPECT_EQ(Run(4031), 1);
+  EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{plane});
+  EXPECT_EQ(model.displayMode, 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4031, -1}));
+  // Tagging the other square alone moves the tag there (mode 0, no key).
+  SelectOnly(other);
+  Run(4035, 32);
+  EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{other});
+  // Add keeps the tags already given; remove takes them from the selection.
+  SelectOnly(plane);
+  Run(4036, 32);
+  EXPECT_EQ(TaggedWith(model, 32), (std::vector<int>{plane, other}));
+  cursor.UpdateSelection(-1, -1);
+  Run(4038, 32);
+  EXPECT_EQ(Selected(), (std::vector<int>{plane, other}));
+  SelectOnly(other);
+  Run(4037, 32);
+  EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{plane});
+  // Solar reflectors may be lines; acoustic reflectors redraw in mode 7.
+  SelectOnly(polyline);
+  Run(4032);
+  EXPECT_EQ(TaggedWith(model, 256), std::vector<int>{polyline});
+  SelectOnly(plane);
+  Run(4033);
+  EXPECT_EQ(TaggedWith(model, 512), std::vector<int>{plane});
+  EXPECT_EQ(model.displayMode, 7);
+  // Clear takes the bits from every object, selected or not.
+  cursor.UpdateSelection(-1, -1);
+  Run(4039, 256);
+  EXPECT_TRUE(TaggedWith(model, 256).empty());
+  EXPECT_EQ(TaggedWith(model, 512), std::vector<int>{plane});
+  // Without the tag menu's bits nothing happens and nothing is recorded.
+  const size_t steps = ui.undo.size();
+  EXPECT_EQ(Run(4035, 0), 0);
+  EXPECT_EQ(Run(4036, 64), 0);
+  EXPECT_EQ(ui.undo.size(), steps);
+}
+
+TEST_F(SelectionCommandsTest, ShadedSurfacesWithTheirShadowsShownClearTheSelection) {
+  shadowFlags = 8192;
+  SelectOnly(plane);
+  Run(4031);
+  EXPECT_EQ(TaggedWith(model, 32), std::vector<int>{plane});
+  EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(SelectionCommandsTest, SoundSourceIsTheCurrentObjectWhileSomethingIsSelected) {
+  SelectOnly(other);
+  Run(4034);
+  EXPECT_EQ(commands->RaySource(), other);
+  cursor.UpdateSelection(-1, -1);
+  Run(4034);
+  EXPECT_EQ(commands->RaySource(), -1);
+  EXPECT_EQ(raySources, (std::vector<int>{other, -1}));
+}
+
+TEST_F(SelectionCommandsTest, GroupAndUngroupNeedASelection) {
+  struct Case {
+    int command;
+    const char* verb;
+  };
+  for (const Case& c : {Case{4051, "group"}, Case{4050, "ungroup"}, Case{4041, "unlink"}}) {
+    SCOPED_TRACE(c.command);
+    cursor.UpdateSelection(-1, -1);
+    const size_t steps = ui.undo.size();
+    EXPECT_EQ(Run(c.command), 0);
+    EXPECT_EQ(ui.messages.back(), std::string("Nothing currently selected.\nPlease select the object(s) you wish to ") +
+                                      c.verb + " and try again.");
+    EXPECT_EQ(ui.undo.size(), steps) << "no undo step without a selection";
+  }
+  SelectThese(plane, polyline);
+  ui.events.clear();
+  EXPECT_EQ(Run(4051), 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4051, -1}));
+  EXPECT_EQ(model.objects[plane].group, plane);
+  EXPECT_EQ(model.objects[polyline].group, plane);
+  EXPECT_EQ(model.objects[other].group, -1);
+  EXPECT_TRUE(ui.Sent(288));
+  // A click on one member now selects the group.
+  cursor.UpdateSelection(-1, -1);
+  Click(PX(1500), PY(1000));
+  EXPECT_EQ(Selected(), (std::vector<int>{plane, polyline}));
+  EXPECT_EQ(Run(4050), 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4050, -1}));
+  EXPECT_EQ(model.objects[plane].group, -1);
+  EXPECT_EQ(model.objects[polyline].group, -1);
+}
+
+TEST_F(SelectionCommandsTest, LinkUnlinkAndFixLinks) {
+  const int window = Square(1200, 1200, 1500, 1500, 0.0f, kWindow);
+  SelectThese(plane, window);
+  EXPECT_EQ(Run(4040), 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4040, -1}));
+  EXPECT_EQ(model.objects[window].link, plane);
+  EXPECT_TRUE(model.objects[plane].flags & kObjHasChildren);
+  // One object alone cannot be linked: the message, no link.
+  SelectOnly(other);
+  EXPECT_EQ(Run(4040), 0);
+  EXPECT_EQ(ui.messages.back(), "You must have at least two objects selected to establish a link.");
+  SelectOnly(window);
+  EXPECT_EQ(Run(4041), 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4041, -1}));
+  EXPECT_EQ(model.objects[window].link, -1);
+  // Fixing links asks through the preferences page unless told not to.
+  preferencesAnswer = 2;
+  const size_t steps = ui.undo.size();
+  EXPECT_EQ(Run(4042), 0);
+  EXPECT_EQ(pages, std::vector<int>{3});
+  EXPECT_EQ(ui.undo.size(), steps) << "cancelled: nothing done";
+  preferencesAnswer = 1;
+  EXPECT_EQ(Run(4042), 1);
+  EXPECT_EQ(ui.undo.back(), (std::pair<int, int>{4042, -1}));
+  dontAsk = 1;
+  EXPECT_EQ(Run(4042), 1);
+  EXPECT_EQ(pages, (std::vector<int>{3, 3})) << "not asked again";
 }
 
 }  // namespace
