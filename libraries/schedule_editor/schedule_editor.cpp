@@ -36,6 +36,7 @@
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/window_place_widget.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "libraries/library_host.h"
 #include "libraries/profile_clipboard.h"
 #include "libraries/schedule_editor/schedule_access.h"
@@ -102,25 +103,15 @@ int ScheduleEditorServices::ShowMessage(QWidget* parent, const std::string& text
 
 bool ScheduleEditorServices::SelectItems(QWidget* parent, const std::string& caption,
                                          const std::vector<std::string>& items, std::vector<int>& selected) {
-  // integrate: the program's selection dialog in its caller-filled mode.
-  QDialog dialog(parent);
+  // The program's pick list with a list of ours, any number of items chosen.
+  TFormSelect dialog(nullptr, nullptr, nullptr, parent);
+  dialog.ListMode = TFormSelect::kCallerList;
   dialog.setWindowTitle(QString::fromLatin1(caption.c_str()));
-  auto* layout = new QVBoxLayout(&dialog);
-  auto* list = new QListWidget;
+  QListWidget* list = dialog.ListBoxSelect;
   list->setSelectionMode(QAbstractItemView::MultiSelection);
   for (const std::string& item : items) list->addItem(QString::fromLatin1(item.c_str()));
   for (int i : selected)
     if (i >= 0 && i < list->count()) list->item(i)->setSelected(true);
-  auto* ok = new QPushButton("OK");
-  auto* cancel = new QPushButton("Cancel");
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  layout->addWidget(list);
-  layout->addLayout(buttons);
-  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   CentreControlOn(parent, &dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   selected.clear();
