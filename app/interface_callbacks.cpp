@@ -90,12 +90,17 @@ int OrieluxInterface::UpdateInterface(int event) {
     case kEvNodeData:
       L().ObjectsChanged();
       break;
+    case kEvCursorMoved:
+    case kEvDragCursor:
+    case -205:
+      return L().CursorInput(event);
     case kEvSelection:
     case kEvRubberBand:
     case -200:
       // The selection is an undo step of its own (the store merges runs).
       model_.StoreUndo(501, -1);
       L().SelectionChanged();
+      if (event == -200) L().CursorInput(event);
       return 1;
     case kEvNewModel:
       if (resetUndo) resetUndo();

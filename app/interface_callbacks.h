@@ -68,6 +68,12 @@ class InterfaceListener {
   virtual void ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
     (void)title; (void)number; (void)memory;
   }
+  // The Cursor Input boxes after the editing cursor's events 200, 202,
+  // -200 and -205; the mask of the values read from them.
+  virtual int CursorInput(int event) {
+    (void)event;
+    return 1;
+  }
   // The ray store's counts (0 until it exists).
   virtual int RayCount() { return 0; }
   virtual int RayNodeCount() { return 0; }
