@@ -13,12 +13,14 @@
 #include "app/window/shadow_view_parts.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
+#include "app/window/cursor_input_control.h"
+#include "app/window/cursor_input_panel.h"
+#include "app/window/snap_letters_panel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QInputDialog>
 #include <QListWidget>
 #include <QKeySequence>
 #include <QLabel>
@@ -55,6 +57,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/model_canvas.h"
+#include "canvas/selection_editing.h"
 #include "canvas/widgets/canvas_edit_bridge.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/orielux_settings_keys.h"
@@ -67,6 +70,7 @@
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "common/window_place.h"
 
 namespace olx::app {
@@ -147,6 +151,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
   BuildCommandEntry();
+  BuildCursorInput();
   InstallKeysAndDrops();
   InstallCanvasMenu();
   // Keep this last: the Calculate rows nothing above bound say they are not
@@ -375,9 +380,15 @@ void MainWindow::PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* 
 void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("StatusBar");
-  const int widths[4] = {70, 90, 240, 0};
+  const int widths[4] = {70, SnapLettersPanel::kWidth, 240, 0};
   for (int i = 0; i < 4; ++i) {
-    panels_[i] = new QLabel;
+    if (i == 1) {
+      panels_[i] = new SnapLettersPanel(
+          [this] { return editing_ ? editing_->Cursor().snapFlags : program_.Settings().snapFlags; },
+          [this](int32_t bit) { program_.Dispatcher().DoCommand(cmd::kSnapFlags, bit); });
+    } else {
+      panels_[i] = new QLabel;
+    }
     panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
     if (widths[i]) panels_[i]->setMinimumWidth(widths[i]);
     bar->addWidget(panels_[i], i == 3 ? 1 : 0);
@@ -692,22 +703,14 @@ int MainWindow::ViewKind() const { return canvas_->canvas.view.kind; }
 EditCursorClass& MainWindow::Editing() { return editing_->Cursor(); }
 
 int MainWindow::PickFromList(int kind) {
-  QStringList names;
-  Model3DClass& m = program_.Model();
-  const char* titles[3] = {"Select Zone", "Select Material", "Select Schedule"};
-  if (kind == 0) {
-    for (int i = 0; i < m.GetZoneCount(); ++i) names << QString::fromLatin1(m.GetZoneName(i, 0));
-  } else if (kind == 1) {
-    for (int i = 0; i < program_.Library().GetCount(); ++i)
-      names << QString::fromLatin1(program_.Library().GetName(i));
-  } else {
-    for (int i = 0; i < program_.Schedules().GetCount(); ++i)
-      names << QString::fromLatin1(program_.Schedules().GetName(i));
+  // A modal dialog would wait for a person while a remote command waits.
+  if (program_.Messages().IsRemote() || kind < TFormSelect::kZones || kind > TFormSelect::kSchedules) return -1;
+  if (!pickDialog_) {
+    pickDialog_ = new TFormSelect(&program_.Model(), &program_.Library(), &program_.Schedules(), this);
+    pickDialog_->editSchedules = [this] { editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); }); };
   }
-  if (names.isEmpty()) return -1;
-  bool ok = false;
-  const QString chosen = QInputDialog::getItem(this, titles[kind], "", names, 0, false, &ok);
-  return ok ? int(names.indexOf(chosen)) : -1;
+  CentreControlOn(this, pickDialog_);
+  return pickDialog_->Pick(kind, -1);
 }
 
 void MainWindow::BuildCommandEntry() {
@@ -732,8 +735,9 @@ void MainWindow::BuildCommandEntry() {
   h.editFile = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };
-  // integrate: the nudge of the selection comes with the transforms by
-  // mouse; until then the nudge keys do nothing.
+  // X, Y, Z (Shift: backwards) move the selection one snap-grid step; a
+  // series of them is one undo step.
+  h.nudge = [this](int axis) { NudgeSelection(editing_->Cursor(), axis); };
   entry_ = new CommandEntryBox(h, statusBar());
   entry_->setFixedWidth(1);
   statusBar()->insertWidget(0, entry_);
@@ -756,6 +760,23 @@ void MainWindow::BuildCommandEntry() {
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
 }
 
+void MainWindow::BuildCursorInput() {
+  cursorPanel_ = new CursorInputPanel;
+  if (bars_[2]) bars_[2]->addWidget(cursorPanel_);
+  cursorInput_ = std::make_unique<CursorInputControl>(editing_->Cursor(), *cursorPanel_, [this] {
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    return units;
+  });
+  // Letters typed into a box still reach the single-key commands.
+  cursorPanel_->singleKey = [this](QKeyEvent* key) {
+    if (entry_ && !entry_->EditMode()) QCoreApplication::sendEvent(entry_, key);
+  };
+  cursorInput_->UpdateCaptions();
+}
+
+int MainWindow::CursorInput(int event) { return cursorInput_ ? cursorInput_->OnEvent(event) : 1; }
+
 void MainWindow::InstallSelectionCommands() {
   SelectionCommandHost h;
   h.model = &program_.Model();
@@ -777,6 +798,10 @@ void MainWindow::InstallSelectionCommands() {
     editing_->Cursor().snapFlags = program_.Settings().snapFlags;
     canvas_->canvas.snapToGrid = program_.Settings().snapFlags & kSnapGrid;
     return result;
+  };
+  h.dontAsk = [this] { return program_.Settings().dontAsk; };
+  h.coordinatesChanged = [this](int) {
+    if (cursorInput_) cursorInput_->UpdateCaptions();
   };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);

@@ -22,6 +22,7 @@ class QLabel;
 class QPrinter;
 class QProgressBar;
 class QToolBar;
+class TFormSelect;
 
 namespace olx::app {
 
@@ -48,6 +49,8 @@ class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
 class CanvasMenu;
+class CursorInputPanel;
+class CursorInputControl;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -130,6 +133,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void InstallEditingCommands();
   void InstallCanvasMenu();
   void BuildCommandEntry();
+  void BuildCursorInput();
+  int CursorInput(int event) override;
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
   int PickFromList(int kind);
@@ -165,6 +170,9 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   bool painted_ = false;
   ErrorLogWindow* errorLog_ = nullptr;
   PreferencesDialog* preferences_ = nullptr;
+  TFormSelect* pickDialog_ = nullptr;
+  CursorInputPanel* cursorPanel_ = nullptr;
+  std::unique_ptr<CursorInputControl> cursorInput_;  // the pick list of zones, materials, schedules
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011

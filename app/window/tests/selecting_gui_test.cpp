@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
@@ -15,6 +18,8 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/snap_letters_panel.h"
+#include "libraries/editors/pick_list_dialog.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
@@ -260,6 +265,86 @@ TEST_F(SelectingTest, MeasureToolAndEscOnTheCanvas) {
   QApplication::processEvents();
   EXPECT_EQ(window->Editing().GetToolMode(), kToolSelect);
   EXPECT_EQ(window->Editing().GetDragState(), kDragNone);
+}
+
+TEST_F(SelectingTest, ClickingASnapLetterOnTheStatusBarSwitchesThatSnap) {
+  auto* panel = window->findChild<SnapLettersPanel*>("StatusPanel1");
+  ASSERT_NE(panel, nullptr);
+  EditCursorClass& cursor = window->Editing();
+  const int32_t before = cursor.snapFlags;
+  // The letters in order A C G I L M O P, 10 pixels apart from x = 40.
+  struct Case {
+    int x;
+    int32_t bit;
+  };
+  for (const Case& c : {Case{45, 2}, Case{65, 1}, Case{115, 32}}) {
+    SCOPED_TRACE(c.x);
+    const int32_t was = cursor.snapFlags;
+    QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(c.x, panel->height() / 2));
+    EXPECT_EQ(cursor.snapFlags, was ^ c.bit);
+    EXPECT_EQ(program.Settings().snapFlags, cursor.snapFlags) << "kept in the settings";
+  }
+  EXPECT_EQ(window->Canvas().canvas.snapToGrid, (cursor.snapFlags & kSnapGrid) ? 1 : 0);
+  // The right button and the word "Snaps:" change nothing.
+  const int32_t now = cursor.snapFlags;
+  QTest::mouseClick(panel, Qt::RightButton, Qt::NoModifier, QPoint(45, panel->height() / 2));
+  QTest::mouseClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(10, panel->height() / 2));
+  EXPECT_EQ(cursor.snapFlags, now);
+  EXPECT_NE(now, before);
+  // The panel shows each letter dark when on: "P" (bit 32) switched above.
+  const QImage picture = panel->grab().toImage();
+  auto darkPixels = [&](int letter) {
+    int dark = 0;
+    for (int x = 38 + 10 * letter; x < 46 + 10 * letter; ++x)
+      for (int y = 0; y < picture.height(); ++y) dark += qGray(picture.pixel(x, y)) < 80;
+    return dark;
+  };
+  EXPECT_EQ(darkPixels(7) > 0, (now & 32) != 0);
+  EXPECT_EQ(darkPixels(2) > 0, (now & 1) != 0);
+}
+
+TEST_F(SelectingTest, SelectByZoneThroughThePickList) {
+  ASSERT_GT(M().GetZoneCount(), 1);
+  const int zone = 1;
+  int listed = 0;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<TFormSelect*>(window->findChild<QDialog*>("FormSelect"));
+    ASSERT_NE(dialog, nullptr);
+    listed = dialog->ListBoxSelect->count();
+    dialog->ListBoxSelect->setCurrentRow(zone);
+    QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton);
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(4020, 0), 1);
+  EXPECT_EQ(listed, M().GetZoneCount());
+  ASSERT_FALSE(Selected().empty());
+  for (int i : Selected()) EXPECT_EQ(M().objects[i].zone, zone);
+}
+
+TEST_F(SelectingTest, AxisKeysNudgeTheSelectionAsOneUndoStep) {
+  const int object = PickableObjects().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(M().objects[object].state, kSelected);
+  const int first = M().objects[object].firstNode;
+  const Vector3D before = M().nodes[first].position;
+  const float step = window->Canvas().canvas.view.gridStep.x;
+  ASSERT_GT(step, 0.0f);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_X);
+  QTest::keyClick(keys, Qt::Key_X);
+  QTest::keyClick(keys, Qt::Key_Y, Qt::ShiftModifier);
+  QApplication::processEvents();
+  const Vector3D after = M().nodes[first].position;
+  EXPECT_NEAR(after.x - before.x, 2.0f * step, 0.01f);
+  EXPECT_NEAR(after.y - before.y, -window->Canvas().canvas.view.gridStep.y, 0.01f);
+  EXPECT_NEAR(after.z, before.z, 0.01f);
+  // The three nudges are one step of the undo store.
+  ASSERT_EQ(program.Dispatcher().DoCommand(2000, 0), 1);
+  const Vector3D undone = M().nodes[first].position;
+  EXPECT_NEAR(undone.x, before.x, 0.01f);
+  EXPECT_NEAR(undone.y, before.y, 0.01f);
 }
 
 }  // namespace

@@ -1,0 +1,196 @@
+#include "app/window/cursor_input_control.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/window/cursor_input_panel.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
+#include "common/geometry.h"
+#include "common/undo_step_codes.h"
+#include "model/model3d.h"
+#include "model/object_transforms.h"
+
+namespace olx::app {
+
+namespace {
+constexpr float kRadiansPerDegree = 0.017453292519943295f;
+constexpr int kOriginMove = -1;
+constexpr int kDragBasePoint = 200;  // a transform's base point is pending
+}  // namespace
+
+CursorInputControl::CursorInputControl(EditCursorClass& cursor, CursorInputPanel& panel,
+                                       std::function<LengthUnits()> units)
+    : c_(cursor), panel_(panel), units_(std::move(units)) {
+  panel_.typed = [this](int axis) { Typed(axis); };
+  panel_.apply = [this] { Apply(); };
+}
+
+void CursorInputControl::UpdateCaptions() {
+  std::string captions[3];
+  CursorInputCaptions(c_, captions);
+  panel_.SetCaptions(captions);
+}
+
+void CursorInputControl::FollowAgainWhenMovedOn() {
+  if (panel_.flags.followMouse) return;
+  const float radius = c_.model.GetSnapRadius();
+  const int dx = std::abs(c_.canvas.lastMouseX - typedAtX_), dy = std::abs(c_.canvas.lastMouseY - typedAtY_);
+  if (float(std::max(dx, dy)) > 2.0f * radius) panel_.flags.followMouse = 1;
+}
+
+int CursorInputControl::OnEvent(int event) {
+  // Only the tools that take typed values: transforms, adding objects and
+  // nodes, and the origin marker's drag.
+  const int tool = c_.toolMode;
+  const bool served = tool == kToolTransform || tool == kToolAddObject || tool == kToolAddNode ||
+                      c_.dragState == kDragOrigin;
+  if (!served) return 1;
+  CursorInputFlags& flags = panel_.flags;
+  if (event == kEvArmed || event == kEvRectangleStarted) {
+    ResetCursorInput(c_, panel_, event);
+    if (event == kEvArmed && flags.followMouse) panel_.FocusBox(0);
+    UpdateCaptions();
+    return 1;
+  }
+  if (event != kEvCursorMoved && event != kEvCursorTracked) return 1;
+  FollowAgainWhenMovedOn();
+  if (event == kEvCursorTracked && CursorInputFocus(c_, panel_, event) < 0) return 1;
+  const int mask = ReadCursorInput(c_, panel_, flags, units_(), 1);
+  if (flags.followMouse) panel_.FocusBox(CursorInputFocus(c_, panel_, event));
+  return event == kEvCursorMoved ? 1 : mask;
+}
+
+Vector3D CursorInputControl::PointFromBoxes() const {
+  const Vector3D& a = c_.canvas.anchor;
+  const LengthUnits units = units_();
+  auto length = [&](int k) {
+    const float mm = ParseLengthText(units, panel_.Text(k));
+    return std::isfinite(mm) && IsUsableLength(mm) ? mm : 0.0f;
+  };
+  if (c_.coordinateDisplay) {
+    RotationClass turn(ReadBoxNumber(panel_.Text(1)) * kRadiansPerDegree,
+                       ReadBoxNumber(panel_.Text(2)) * kRadiansPerDegree);
+    return turn.RotatePoint(a + Vector3D(length(0), 0.0f, 0.0f), a);
+  }
+  return a + Vector3D(length(0), length(1), length(2));
+}
+
+void CursorInputControl::Typed(int) {
+  CursorInputFlags& flags = panel_.flags;
+  if (!flags.typedValue) return;
+  typedAtX_ = c_.canvas.lastMouseX;
+  typedAtY_ = c_.canvas.lastMouseY;
+  const LengthUnits units = units_();
+  bool moveCursor = true;
+  switch (c_.dragState) {
+    case kDragBasePoint:
+      ReadCursorInput(c_, panel_, flags, units, 0);
+      break;
+    case kDragTransform:
+      ReadCursorInput(c_, panel_, flags, units, 0);
+      c_.host.PreviewTransform();
+      break;
+    case kDragNode:
+      ReadCursorInput(c_, panel_, flags, units, 0);
+      c_.host.DrawNodeRubberBand(0);
+      break;
+    case kDragOrigin:
+      ReadCursorInput(c_, panel_, flags, units, 0);
+      c_.startPoint = c_.cursorPoint;
+      break;
+    case kDragArmed:
+      moveCursor = false;
+      if (c_.toolMode == kToolTransform) {
+        c_.dragState = kDragTransform;
+        const int kind = c_.transform.kind;
+        if (kind == kTransformRotate) {
+          for (int k = 0; k < 3; ++k) c_.pendingValues[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegree;
+        } else if (kind == kTransformScale) {
+          const Vector3D& o = c_.transform.origin;
+          c_.startPoint = o + Vector3D(1000.0f, 1000.0f, 1000.0f);
+          c_.cursorPoint = o + Vector3D(ReadBoxNumber(panel_.Text(0)), ReadBoxNumber(panel_.Text(1)),
+                                        ReadBoxNumber(panel_.Text(2))) * 1000.0f;
+        } else {
+          c_.cursorPoint = PointFromBoxes();
+        }
+        c_.host.PreviewTransform();
+      } else if (c_.toolMode == kToolAddObject) {
+        c_.startPoint = PointFromBoxes();
+        c_.canvas.ShowCursorAt(c_.startPoint.x, c_.startPoint.y, c_.startPoint.z, 0);
+      }
+      break;
+    default:
+      return;
+  }
+  if (moveCursor) c_.canvas.ShowCursorAt(c_.cursorPoint.x, c_.cursorPoint.y, c_.cursorPoint.z, 0);
+  c_.host.Repaint();
+  flags.followMouse = 0;
+  flags.typedValue = 0;
+}
+
+void CursorInputControl::ContinueObject() {
+  Model3DClass& m = c_.model;
+  const ObjectData* o = m.IsValidObject(m.currentObject) ? &m.objects[m.currentObject] : nullptr;
+  if (!o || o->NodeCount() <= 0) return;
+  c_.host.StartNodeEdit(m.currentObject, o->lastNode - 1, -1);
+  c_.host.DrawNodeRubberBand(0);
+  c_.dragState = kDragNode;
+  for (int k = 0; k < 3; ++k) panel_.SetText(k, "0.0");
+  panel_.FocusBox(0);
+}
+
+void CursorInputControl::Apply() {
+  CursorInputFlags& flags = panel_.flags;
+  flags.followMouse = 0;
+  const int noted = panel_.FocusedBox();
+  Model3DClass& m = c_.model;
+  if (c_.dragState <= 0) {
+    if (c_.toolMode == kToolTransform && c_.transform.kind != kOriginMove) {
+      // The typed transform applied at once, one undo step.
+      TransformData t = c_.transform;
+      const int kind = t.kind;
+      if (kind == kTransformRotate) {
+        for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegree;
+      } else if (kind == kTransformScale) {
+        for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k));
+      } else {
+        const Vector3D d = PointFromBoxes() - c_.canvas.anchor;
+        t.values[0] = d.x;
+        t.values[1] = d.y;
+        t.values[2] = d.z;
+      }
+      const bool copy = t.flags & kTransformCopy;
+      if (m.selectedCount > 0) {
+        m.StoreUndo(copy ? kUndoAddObjects : 5010 + (kind > 0 ? kind : 0), kind);
+        TransformSelection(c_, t, copy ? 1 : 0);
+      }
+      c_.ShowModeStatus(c_.toolMode, nullptr);
+      m.UpdateInterface(kEvArmed);
+      c_.host.Redraw();
+    } else if (c_.toolMode == kToolAddObject) {
+      // The first node at the typed model coordinates.
+      const LengthUnits units = units_();
+      Vector3D p;
+      for (int k = 0; k < 3; ++k) {
+        const float mm = ParseLengthText(units, panel_.Text(k));
+        const float v = std::isfinite(mm) && IsUsableLength(mm) ? mm : 0.0f;
+        (k == 0 ? p.x : k == 1 ? p.y : p.z) = v;
+      }
+      c_.startPoint = c_.cursorPoint = p;
+      c_.dragState = kDragNode;
+      c_.CompleteAction(0);
+      ContinueObject();
+    }
+  } else {
+    c_.CompleteAction(0);
+    if (c_.toolMode == kToolAddObject) ContinueObject();
+    else panel_.FocusBox(noted);
+  }
+  panel_.ReleaseGreyLocks();
+  flags.followMouse = 0;
+  flags.typedValue = 1;
+}
+
+}  // namespace olx::app
