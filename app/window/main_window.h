@@ -170,9 +170,9 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   bool painted_ = false;
   ErrorLogWindow* errorLog_ = nullptr;
   PreferencesDialog* preferences_ = nullptr;
-  TFormSelect* pickDialog_ = nullptr;
+  TFormSelect* pickDialog_ = nullptr;  // the pick list of zones, materials, schedules
   CursorInputPanel* cursorPanel_ = nullptr;
-  std::unique_ptr<CursorInputControl> cursorInput_;  // the pick list of zones, materials, schedules
+  std::unique_ptr<CursorInputControl> cursorInput_;
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
