@@ -11,6 +11,7 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/shadow_view_parts.h"
+#include "app/window/insolation_commands.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
 #include "app/window/cursor_input_control.h"
@@ -145,6 +146,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   shadows_ = std::make_unique<ShadowViewParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
   BindShadowViewCommands(*windowCommands_, *shadows_);
   editing_->dragSun = [this](int x, int y, int mode) { return shadows_->DragSun(x, y, mode); };
+  insolation_ = std::make_unique<InsolationCommands>(program_, *grid_, this, [this] { RedrawCanvas(); });
+  BindInsolationCommands(*windowCommands_, *insolation_);
   InstallModelViewParts();
   InstallSelectionCommands();
   InstallEditingCommands();

@@ -30,6 +30,7 @@ class OrieluxProgram;
 class FileCommands;
 class GridParts;
 class ShadowViewParts;
+class InsolationCommands;
 class ModelViewParts;
 class CommandSet;
 class KeyRouter;
@@ -181,6 +182,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
   std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
+  std::unique_ptr<InsolationCommands> insolation_;  // 9033
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

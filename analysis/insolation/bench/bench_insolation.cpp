@@ -1,12 +1,15 @@
 // Insolation on a 20 x 20 grid over a whole year among N random surfaces on
 // all cores: on the ray engine's spatial index and by the walk over every
-// surface.
+// surface. The comfort pass over N grid nodes at one hour, as each redraw
+// runs it (the radiant views built beforehand).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/insolation.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
@@ -64,7 +67,46 @@ void RunGrid(benchmark::State& state, CandidateSearch search) {
 void BM_InsolationGrid(benchmark::State& state) { RunGrid(state, CandidateSearch::kIndexed); }
 void BM_InsolationGrid_BruteForce(benchmark::State& state) { RunGrid(state, CandidateSearch::kBruteForce); }
 
+void BM_GridComfortRedraw(benchmark::State& state) {
+  raytest::ScopedTestElements elements;
+  Model3DClass model;
+  raytest::BuildHouse(model);
+  for (int z = 0; z < model.zones.Count(); ++z)
+    for (int h = 0; h < 24; ++h) model.GetZone(z)->temperature[h] = 18.0f + float(h % 7);
+  AnalysisClass engine(&model);
+  engine.RebuildRayIndex();
+  BaseGridClass grid;
+  LegendClass legend;
+  grid.legend = &legend;
+  grid.SetExtents(-2000, -2000, 0, 12000, 7000, 3000);
+  const int side = int(std::lround(std::sqrt(double(state.range(0)))));
+  grid.Resize(side, int(state.range(0)) / side, 2);
+  grid.SetPlanePosition(850);
+  grid.header.shownInViews = 1;
+  const std::unique_ptr<LocationData> climate = Climate();
+  SunPositionClass site;
+  site.SetDayAndHour(172, 11.5f);
+  std::atomic<int> flag{0};
+  WorkFeedback feedback(flag);
+  RadiantViews views;
+  std::int32_t stamp = 0;
+  GridComfortContext c;
+  c.model = &model;
+  c.engine = &engine;
+  c.grid = &grid;
+  c.legend = &legend;
+  c.site = &site;
+  c.climate = climate.get();
+  c.feedback = &feedback;
+  c.views = &views;
+  c.keptStamp = &stamp;
+  if (CalcGridComfort(c, true) != 1) state.SkipWithError("no radiant views");
+  for (auto _ : state) benchmark::DoNotOptimize(GridComfortPass(c));
+  state.counters["nodes"] = double(views.records.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_InsolationGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InsolationGrid_BruteForce)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GridComfortRedraw)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();

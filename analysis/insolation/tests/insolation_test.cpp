@@ -13,6 +13,7 @@
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/insolation/insolation.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/solar/sun_path_diagram.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
 #include "common/weather_file.h"
@@ -363,4 +364,70 @@ TEST(InsolationGrid, SerialParallelIndexedAndBruteForceAgreeExactly) {
     for (std::size_t i = 0; i < other.size(); ++i)
       for (int ch = 0; ch < 5; ++ch) ASSERT_EQ(other[i].value[ch], reference[i].value[ch]) << i << " " << ch;
   }
+}
+
+namespace {
+
+// A year with 100 W/m2 diffuse every hour and 500 W/m2 direct from 6 to 18.
+std::unique_ptr<LocationData> EvenClimate() {
+  auto c = std::make_unique<LocationData>();
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < 24; ++h) {
+      c->Hour(d, h)->slot[kSlotDiffuse] = 100;
+      c->Hour(d, h)->slot[kSlotDirect] = h >= 6 && h < 18 ? 500 : 0;
+    }
+  return c;
+}
+
+}  // namespace
+
+TEST(SolarStress, DiffuseOnlyFillsEveryOpenPatchAndBehindPatchesGetNothing) {
+  const auto climate = EvenClimate();
+  auto d = std::make_unique<SunPathDiagram>();
+  d->rows = 9;
+  d->columns = 36;
+  d->stressMode = 2;
+  d->skyGrid[0][0] = 100;   // shaded
+  d->skyGrid[1][1] = -20;   // behind the surface
+  d->skyGrid[2][2] = 50;    // half shaded
+  SunPositionClass site;
+  site.SetLocation(45.0f * kRadians, 8.0f * kRadians, 15.0f * kRadians);
+  ASSERT_EQ(CalcSolarStress(*d, site, *climate, 0.0f, nullptr, nullptr), 1);
+  EXPECT_EQ(d->skyGrid[5][5], 50);  // mean diffuse 100 x (1 + sin 0) / 2
+  EXPECT_EQ(d->skyGrid[0][0], 0);
+  EXPECT_EQ(d->skyGrid[1][1], 0);
+  EXPECT_EQ(d->skyGrid[2][2], 25);
+  EXPECT_EQ(d->stressMaximum, 60.0f);  // 50 + 5 rounded to tens
+}
+
+TEST(SolarStress, DirectOnlyMarksTheSunsPathAndEscKeepsTheGrid) {
+  const auto climate = EvenClimate();
+  auto d = std::make_unique<SunPathDiagram>();
+  d->rows = 9;
+  d->columns = 36;
+  d->stressMode = 3;
+  SunPositionClass site;
+  site.SetLocation(45.0f * kRadians, 8.0f * kRadians, 15.0f * kRadians);
+  int polls = 0;
+  ASSERT_EQ(CalcSolarStress(*d, site, *climate, 0.0f, [&polls] { return ++polls > 400; }, nullptr), 1);
+  EXPECT_EQ(polls, 365);
+  int lit = 0, most = 0;
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 36; ++c) {
+      lit += d->skyGrid[r][c] > 0;
+      most = std::max(most, d->skyGrid[r][c]);
+    }
+  EXPECT_GT(lit, 20);
+  EXPECT_LE(most, 500);
+  EXPECT_GE(d->stressMaximum, float(most));
+  // The zenith row is never reached at 45 N, nor its neighbour row.
+  for (int c = 0; c < 36; ++c) EXPECT_EQ(d->skyGrid[8][c], 0);
+  // Esc stops the run and keeps the grid.
+  auto e = std::make_unique<SunPathDiagram>();
+  e->rows = 9;
+  e->columns = 36;
+  e->stressMode = 3;
+  e->skyGrid[4][4] = 7;
+  EXPECT_EQ(CalcSolarStress(*e, site, *climate, 0.0f, [] { return true; }, nullptr), 0);
+  EXPECT_EQ(e->skyGrid[4][4], 7);
 }

@@ -1,0 +1,61 @@
+#pragma once
+// Thermal comfort on the analysis grid at the current hour: each node's mean
+// radiant temperature (from the surfaces it sees, at their zones' air
+// temperature plus their solar gain, and the sun reaching it), PMV, PPD, the
+// air velocity that would bring PMV within 0.1 of neutral, and the solar
+// radiation reaching it.
+//
+// What a node sees comes from its radiant views (radiant_views.h), built
+// once per geometry in parallel batches with Esc and kept in memory and in
+// the "mrt" side file; a cancelled build stores nothing. The comfort pass
+// then only looks up those records, so it runs again on every redraw to
+// follow the clock. A node that sees no surface of a zone is outdoors: its
+// air and radiant temperatures are the climate's dry-bulb of the hour and it
+// takes the default clothing and activity with the climate's humidity.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "analysis/insolation/radiant_views.h"
+#include "model/analysis.h"
+
+class BaseGridClass;
+class LegendClass;
+class Model3DClass;
+class SunPositionClass;
+class WorkFeedback;
+struct LocationData;
+
+inline constexpr const char* kComfortTitle = "Thermal Comfort";
+
+struct GridComfortContext {
+  Model3DClass* model = nullptr;
+  AnalysisClass* engine = nullptr;
+  BaseGridClass* grid = nullptr;
+  LegendClass* legend = nullptr;          // may be null
+  const SunPositionClass* site = nullptr;  // the current day and hour
+  const LocationData* climate = nullptr;   // null: no climate loaded
+  WorkFeedback* feedback = nullptr;        // the engine's when null
+  bool parallel = true;
+  CandidateSearch search = CandidateSearch::kIndexed;
+  std::string sidePath;          // the "mrt" file ("" keeps the views in memory only)
+  RadiantViews* views = nullptr;  // the views kept between runs (required)
+  std::int32_t* keptStamp = nullptr;  // the stamp of the views last built (required)
+  std::function<std::int32_t()> clock;  // calendar seconds; the system clock when empty
+
+  std::string lastMessage;
+};
+
+// Rebuilds the radiant views when they do not fit the grid (or `rebuild`),
+// then runs the comfort pass. 1 when done (also when the grid is not shown),
+// 0 when refused (no climate, no nodes, the side file cannot be written) or
+// cancelled while building the views (nothing changed).
+int CalcGridComfort(GridComfortContext& context, bool rebuild);
+// The comfort pass alone over views that fit the grid (what each redraw
+// runs); 0 when they do not fit.
+int GridComfortPass(GridComfortContext& context);
+
+// The air velocity that brings the PMV within 0.1 of neutral, from 0.5 m/s
+// in steps of +0.25 (warm) or -0.05 (cool), at most 50, held to 0..2; `io`
+// holds the conditions and gets the last PMV and PPD.
+float RequiredAirVelocity(struct ComfortInputs& io);

@@ -1,0 +1,202 @@
+// Thermal comfort on the grid and its mean radiant side file: nodes inside a
+// heated room take the room's temperatures, nodes outdoors the weather's;
+// the side file is built once, reused, rebuilt when the grid changes or the
+// file is damaged, and never left half-written by Esc.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "analysis/insolation/grid_comfort.h"
+#include "analysis/solar/comfort.h"
+#include "common/location_data.h"
+#include "common/sun_position.h"
+#include "common/work_feedback.h"
+#include "model/model3d.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace raytest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ComfortScene {
+  explicit ComfortScene(bool room) : t(3, 3, 2), feedback(flag) {
+    ResetModel(model);
+    zone = AddZone(model, "Room", kZoneThermal);
+    if (room) AddBox(model, zone, Vector3D(-3000, -3000, 0), Vector3D(3000, 3000, 2700));
+    for (float& v : model.GetZone(zone)->temperature) v = 22.0f;
+    engine.SetModel(&model);
+    climate = std::make_unique<LocationData>();
+    for (int d = 0; d < kClimateDays; ++d)
+      for (int h = 0; h < 24; ++h) {
+        climate->Hour(d, h)->slot[kSlotTemperature] = 80;  // 8 degC
+        climate->Hour(d, h)->slot[kSlotHumidity] = 50;
+        if (h >= 8 && h <= 16) {
+          climate->Hour(d, h)->slot[kSlotDirect] = 600;
+          climate->Hour(d, h)->slot[kSlotDiffuse] = 100;
+        }
+      }
+    site.SetDayAndHour(172, 12.0f);
+    t.grid.header.shownInViews = 1;
+    t.grid.SetExtents(-2000, -2000, 0, 2000, 2000, 2000);
+    t.grid.Resize(3, 3, 2);
+    t.grid.SetPlanePosition(1000);
+    c.model = &model;
+    c.engine = &engine;
+    c.grid = &t.grid;
+    c.legend = &t.legend;
+    c.site = &site;
+    c.climate = climate.get();
+    c.feedback = &feedback;
+    c.sidePath = TempPath("model.mrt");
+    c.views = &views;
+    c.keptStamp = &stamp;
+    c.clock = [this] { return ++builds + 1000; };
+  }
+  ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass engine;
+  SunPositionClass site;
+  std::unique_ptr<LocationData> climate;
+  TestGrid t;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback;
+  RadiantViews views;
+  std::int32_t stamp = 0;
+  int builds = 0;
+  GridComfortContext c;
+  int zone = 0;
+};
+
+}  // namespace
+
+TEST(RequiredAirVelocity, NeutralStaysHotClimbsToTheLimitColdFallsToNothing) {
+  // Find an air temperature that is neutral at 0.5 m/s.
+  ComfortInputs neutral;
+  for (float ta = 15.0f; ta < 35.0f; ta += 0.01f) {
+    neutral = ComfortInputs();
+    neutral.ta = neutral.tr = ta;
+    neutral.vel = 0.5f;
+    CalcPMV(&neutral);
+    if (std::fabs(neutral.pmv) < 0.05f) break;
+  }
+  ASSERT_LT(std::fabs(neutral.pmv), 0.05f);
+  EXPECT_FLOAT_EQ(RequiredAirVelocity(neutral), 0.5f);
+  ComfortInputs hot;
+  hot.ta = hot.tr = 34.0f;
+  EXPECT_FLOAT_EQ(RequiredAirVelocity(hot), 2.0f);
+  EXPECT_GT(hot.pmv, 0.1f);
+  ComfortInputs cold;
+  cold.ta = cold.tr = 12.0f;
+  EXPECT_LE(RequiredAirVelocity(cold), 0.0f);
+}
+
+TEST(GridComfort, NodesInAHeatedRoomTakeItsTemperaturesAndNoSun) {
+  ComfortScene s(true);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1) << s.c.lastMessage;
+  EXPECT_EQ(s.t.grid.Title(), "Thermal Comfort");
+  EXPECT_EQ(s.t.grid.ChannelName(3), "Required Air Velocity");
+  EXPECT_EQ(s.t.grid.resultsPresent, 1);
+  ComfortInputs io;
+  GetZoneComfortInputs(s.model, s.zone, &io.rh, &io.clo, &io.met);
+  io.ta = io.tr = 22.0f;
+  io.vel = 0.5f;
+  CalcPMV(&io);
+  for (const GridNode& n : s.t.grid.nodes) {
+    EXPECT_NEAR(n.value[0], 22.0f, 1e-4f);
+    EXPECT_NEAR(n.value[1], io.pmv, 1e-4f);
+    EXPECT_NEAR(n.value[2], io.ppd, 1e-3f);
+    EXPECT_EQ(n.value[4], 0.0f);  // enclosed: no sun
+  }
+}
+
+TEST(GridComfort, NodesOutdoorsTakeTheWeatherAndTheSunFollowsTheClock) {
+  ComfortScene s(false);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  const GridNode noon = s.t.grid.nodes[0];
+  EXPECT_NEAR(noon.value[4], 700.0f, 1.0f);  // direct through an open sky + diffuse
+  EXPECT_NEAR(noon.value[0], 8.0f + 700.0f * 0.75f * 0.05f, 0.1f);
+  // At night the same views give the dry-bulb alone; no rebuild is needed.
+  s.site.SetDayAndHour(172, 23.5f);
+  ASSERT_EQ(GridComfortPass(s.c), 1);
+  EXPECT_EQ(s.builds, 1);
+  EXPECT_NEAR(s.t.grid.nodes[0].value[0], 8.0f, 0.1f);
+  EXPECT_EQ(s.t.grid.nodes[0].value[4], 0.0f);
+}
+
+TEST(GridComfort, TheSideFileIsBuiltOnceReusedAndRebuiltWhenTheGridChanges) {
+  ComfortScene s(true);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  EXPECT_EQ(s.builds, 1);
+  ASSERT_TRUE(fs::exists(s.c.sidePath));
+  EXPECT_EQ(fs::file_size(s.c.sidePath), kRadiantHeaderBytes + 9 * 2916u);
+  const std::vector<uint8_t> bytes = ReadBytes(s.c.sidePath);
+  std::int32_t fileStamp = 0;
+  std::memcpy(&fileStamp, bytes.data(), 4);
+  EXPECT_EQ(fileStamp, s.stamp);
+  // After a restart (nothing in memory) the file is read, not rebuilt.
+  s.views = RadiantViews();
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  EXPECT_EQ(s.builds, 1);
+  EXPECT_EQ(s.views.records.size(), 9u);
+  // Asked to rebuild, or with other grid lines, it is built again.
+  ASSERT_EQ(CalcGridComfort(s.c, true), 1);
+  EXPECT_EQ(s.builds, 2);
+  s.t.grid.Resize(4, 3, 2);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  EXPECT_EQ(s.builds, 3);
+  EXPECT_EQ(fs::file_size(s.c.sidePath), kRadiantHeaderBytes + 12 * 2916u);
+}
+
+TEST(GridComfort, ADamagedSideFileIsRebuiltNotBelieved) {
+  ComfortScene s(true);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  std::vector<uint8_t> bytes = ReadBytes(s.c.sidePath);
+  bytes.resize(bytes.size() - 100);
+  WriteBytes(s.c.sidePath, bytes);
+  s.views = RadiantViews();
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1);
+  EXPECT_EQ(s.builds, 2);
+  EXPECT_EQ(fs::file_size(s.c.sidePath), kRadiantHeaderBytes + 9 * 2916u);
+}
+
+TEST(GridComfort, EscWhileBuildingKeepsNothingAndChangesNothing) {
+  ComfortScene s(true);
+  s.t.grid.SetTitle("Daylight Analysis");
+  s.feedback.escape = [] { return true; };
+  EXPECT_EQ(CalcGridComfort(s.c, false), 0);
+  EXPECT_FALSE(fs::exists(s.c.sidePath));
+  EXPECT_EQ(s.stamp, 0);
+  EXPECT_TRUE(s.views.records.empty());
+  EXPECT_EQ(s.t.grid.Title(), "Daylight Analysis");
+  EXPECT_EQ(s.flag.load(), 0);
+}
+
+TEST(GridComfort, RefusesWithoutClimateAndIgnoresAHiddenGrid) {
+  ComfortScene s(true);
+  s.c.climate = nullptr;
+  EXPECT_EQ(CalcGridComfort(s.c, false), 0);
+  EXPECT_NE(s.c.lastMessage.find("No climate data"), std::string::npos);
+  s.t.grid.header.shownInViews = 0;
+  EXPECT_EQ(CalcGridComfort(s.c, false), 1);
+  EXPECT_EQ(s.builds, 0);
+}
+
+TEST(RadiantViews, IndexedAndBruteForceRecordsAgree) {
+  ScopedTestElements elements;
+  Model3DClass model;
+  BuildSite(model, 5, 77u);
+  AnalysisClass engine(&model);
+  engine.RebuildRayIndex();
+  const RadiantViewCaster indexed(model, engine, 1, CandidateSearch::kIndexed);
+  const RadiantViewCaster walk(model, engine, 1, CandidateSearch::kBruteForce);
+  for (const Vector3D& p : {Vector3D(0, 0, 850), Vector3D(5000, -3000, 1500), Vector3D(-12000, 8000, 300)}) {
+    RadiantViewRecord a, b;
+    indexed.Record(p, a);
+    walk.Record(p, b);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  }
+}

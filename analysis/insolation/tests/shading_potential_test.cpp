@@ -1,0 +1,228 @@
+// Shading potential: the cellular shading method on the grid, its script
+// steps, plume shadowing and the ray nodes on objects; the period rules on
+// local copies, a single date, Esc, and surfaces that never face the sun.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "analysis/insolation/shading_potential.h"
+#include "common/location_data.h"
+#include "common/sun_position.h"
+#include "common/work_feedback.h"
+#include "model/model3d.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace raytest;
+
+namespace {
+
+constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+
+struct PotentialScene {
+  PotentialScene() : t(8, 8, 2), feedback(flag) {
+    ResetModel(model);
+    outside = model.GetZoneCount() > 0 ? 0 : AddZone(model, "Site", 0);
+    zone = AddZone(model, "Room", kZoneThermal);
+    engine.SetModel(&model);
+    climate = std::make_unique<LocationData>();
+    for (int d = 0; d < kClimateDays; ++d)
+      for (int h = 5; h < 20; ++h) climate->Hour(d, h)->slot[kSlotDirect] = 500;
+    site.SetLocation(45.0f * kRadians, 0.0f, 0.0f);
+    site.SetDayAndHour(172, 12.0f);
+    AnalysisSettings& s = engine.settings;
+    s.startDay = 170;
+    s.stopDay = 176;
+    s.dateStep = 3;
+    s.startHour = 8.0f;
+    s.stopHour = 16.0f;
+    s.timeStep = 0.5f;
+    c.model = &model;
+    c.engine = &engine;
+    c.grid = &t.grid;
+    c.legend = &t.legend;
+    c.site = &site;
+    c.climate = climate.get();
+    c.feedback = &feedback;
+  }
+  // A south-facing window (normal -y) in the plane y = 0, 2 m wide and
+  // high, and the grid 1 m in front of it standing in a vertical plane.
+  int SouthWindow() {
+    const int w = AddRectangle(model, zone, kWindow, 2, 0.0f, 0, 0, 2000, 2000, kGlass);
+    if (model.objects[w].plane.Normal().y > 0) model.objects[w].flags ^= kObjReversed;
+    model.SetObjectSelection(w, kSelected);
+    t.grid.header.shownInViews = 1;
+    t.grid.SetExtents(-3000, -3000, -1000, 5000, -500, 5000);
+    t.grid.header.planeAxis = 0;
+    t.grid.Resize(8, 8, 2);
+    t.grid.SetPlanePosition(1500);
+    return w;
+  }
+  ScopedTestElements elements;
+  Model3DClass model;
+  AnalysisClass engine;
+  SunPositionClass site;
+  std::unique_ptr<LocationData> climate;
+  TestGrid t;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback;
+  ShadingPotentialContext c;
+  int outside = 0, zone = 0;
+};
+
+float Sum(const BaseGridClass& g, int channel) {
+  float s = 0;
+  for (const GridNode& n : g.nodes) s += n.value[channel];
+  return s;
+}
+
+}  // namespace
+
+TEST(ShadingPeriod, WrappingTimesAndDatesStayLocalAndAreDeterministic) {
+  AnalysisSettings s;
+  s.startHour = 20.0f;
+  s.stopHour = 4.0f;
+  s.startDay = 360;
+  s.stopDay = 5;
+  s.dateStep = 2;
+  s.timeStep = 0.0f;  // the default step
+  const AnalysisSettings before = s;
+  SunPositionClass site;
+  site.SetLocation(-70.0f * kRadians, 0.0f, 0.0f);  // midnight sun in early January
+  LocationData climate;
+  const ShadingPeriod a = PrepareShadingPeriod(s, site, &climate);
+  EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);
+  EXPECT_EQ(a.dates, (std::vector<int>{360, 362, 364, 1, 3, 5}));
+  const ShadingPeriod b = PrepareShadingPeriod(s, site, &climate);
+  ASSERT_EQ(a.suns.size(), b.suns.size());
+  for (std::size_t d = 0; d < a.suns.size(); ++d) {
+    ASSERT_EQ(a.suns[d].size(), b.suns[d].size());
+    for (std::size_t k = 0; k < a.suns[d].size(); ++k) EXPECT_EQ(a.suns[d][k].hour, b.suns[d][k].hour);
+  }
+}
+
+TEST(GridShadingPotential, NodesInFrontOfASunlitWindowCollectAndTheSettingsStay) {
+  PotentialScene s;
+  s.SouthWindow();
+  const AnalysisSettings before = s.engine.settings;
+  ASSERT_EQ(CalcGridShadingPotential(s.c), 1) << s.c.lastMessage;
+  EXPECT_EQ(std::memcmp(&s.engine.settings, &before, sizeof before), 0);
+  EXPECT_EQ(s.t.grid.ChannelName(0), "Total Incident");
+  EXPECT_EQ(s.t.grid.resultsPresent, 1);
+  EXPECT_GT(Sum(s.t.grid, 0), 0.0f);
+  for (const GridNode& n : s.t.grid.nodes) {
+    EXPECT_LE(n.value[1], 500.0f + 1e-3f);  // a mean per contribution never exceeds the sun's radiation
+    EXPECT_LE(n.value[4], 500.0f + 1e-3f);
+    EXPECT_GE(n.value[0], 0.0f);
+  }
+}
+
+TEST(GridShadingPotential, ASurfaceNeverFacingTheSunGetsNothing) {
+  PotentialScene s;
+  const int w = s.SouthWindow();
+  s.model.objects[w].flags ^= kObjReversed;  // now facing north, away from the summer noon sun
+  s.engine.settings.startHour = 11.0f;
+  s.engine.settings.stopHour = 13.0f;
+  ASSERT_EQ(CalcGridShadingPotential(s.c), 1);
+  EXPECT_EQ(Sum(s.t.grid, 0), 0.0f);
+  EXPECT_EQ(Sum(s.t.grid, 2), 0.0f);
+}
+
+TEST(GridShadingPotential, ASingleDateRunsAndEscMarksThePartialResult) {
+  PotentialScene s;
+  s.SouthWindow();
+  s.engine.settings.stopDay = s.engine.settings.startDay;
+  std::vector<float> shown;
+  s.feedback.progress = [&shown](float f) { shown.push_back(f); };
+  ASSERT_EQ(CalcGridShadingPotential(s.c), 1);
+  ASSERT_FALSE(shown.empty());
+  for (float f : shown) EXPECT_TRUE(std::isfinite(f));
+  s.feedback.escape = [] { return true; };
+  EXPECT_EQ(CalcGridShadingPotential(s.c), 0);
+  EXPECT_TRUE(s.c.partial);
+  EXPECT_EQ(s.t.grid.resultsPresent, 0);
+  EXPECT_NE(s.t.grid.Title().find("(partial)"), std::string::npos);
+  EXPECT_EQ(s.flag.load(), 0);
+}
+
+TEST(GridShadingPotential, RefusesWithoutClimateOrSelection) {
+  PotentialScene s;
+  s.SouthWindow();
+  s.c.climate = nullptr;
+  EXPECT_EQ(CalcGridShadingPotential(s.c), 0);
+  EXPECT_NE(s.c.lastMessage.find("No climate data"), std::string::npos);
+  PotentialScene n;
+  n.SouthWindow();
+  for (int k = 0; k < n.model.GetObjectCount(); ++k) n.model.SetObjectSelection(k, kNotSelected);
+  EXPECT_EQ(CalcGridShadingPotential(n.c), 0);
+}
+
+TEST(CellularShadingSteps, NegligibleWeightsAddNothingAndTheMeanIsInWattsPerSquareMetre) {
+  PotentialScene s;
+  s.SouthWindow();
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  EXPECT_EQ(s.t.grid.Title(), "Cellular Shading Method");
+  EXPECT_EQ(s.t.grid.ChannelName(0), "Cumulative Importance");
+  EXPECT_EQ(RunCellularShading(s.c, s.site, 1e-7f), 0);
+  EXPECT_EQ(Sum(s.t.grid, 1), 0.0f);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, 1.0f), 1);
+  ASSERT_EQ(FinishCellularShading(s.c), 1);
+  float most = 0;
+  for (const GridNode& n : s.t.grid.nodes) most = std::max(most, n.value[1]);
+  EXPECT_GT(most, 0.0f);
+  EXPECT_LE(most, 500.0f + 1e-3f);
+  EXPECT_EQ(s.t.grid.resultsPresent, 1);
+}
+
+TEST(PlumeShadowing, RoofsOfTheBuildingGiveOneNeighboursTwoAndRunsAdd) {
+  PotentialScene s;
+  // Zone 1's roof over the left half, a neighbour (zone 0) wall far to the south.
+  AddRectangle(s.model, s.zone, kRoof, 0, 3000.0f, -5000, -5000, 0, 5000);
+  AddRectangle(s.model, s.outside, kWall, 2, -30000.0f, 2000, 0, 8000, 100000);
+  s.t.grid.header.shownInViews = 1;
+  s.t.grid.SetExtents(-4000, -4000, 0, 8000, 4000, 3000);
+  s.t.grid.Resize(7, 3, 2);
+  s.t.grid.SetPlanePosition(100);
+  SunPositionClass sun = s.site;  // summer noon, the sun to the south
+  ASSERT_EQ(CalcPlumeShadowing(s.c, sun, 0), 1);
+  EXPECT_EQ(s.t.grid.Title(), "Plume Shadowing");
+  EXPECT_EQ(s.t.grid.ChannelUnits(0), "[0|1|2]");
+  // Column 0 (x = -4000) sits under the roof; column 4 (x = 4000) behind the
+  // neighbour's wall; column 6 (x = 8000) ... depends; check the clear ones.
+  EXPECT_EQ(s.t.grid.GetValue(0, 1, 0), 1.0f);
+  EXPECT_EQ(s.t.grid.GetValue(4, 1, 0), 2.0f);
+  ASSERT_EQ(CalcPlumeShadowing(s.c, sun, 1), 1);
+  EXPECT_EQ(s.t.grid.GetValue(0, 1, 0), 2.0f);
+  EXPECT_EQ(s.t.grid.GetValue(4, 1, 0), 4.0f);
+}
+
+TEST(ObjectShadingPotential, GlazingThenAWallGiveNodesAtTheLevelsThatArrive) {
+  PotentialScene s;
+  s.engine.settings.followRays = 0;  // until first obstructed
+  s.engine.settings.sampleGrid = 100000.0f;  // one sample point
+  s.engine.settings.startHour = s.engine.settings.stopHour = 12.0f;
+  s.engine.settings.stopDay = s.engine.settings.startDay;
+  // A small roof (the surface to shade) under a glazed canopy under an opaque one.
+  const int roof = AddRectangle(s.model, s.zone, kRoof, 0, 0.0f, -100, -100, 100, 100);
+  s.model.SetObjectSelection(roof, kSelected);
+  const int glass = AddRectangle(s.model, s.outside, kRoof, 0, 5000.0f, -50000, -50000, 50000, 50000, kGlass);
+  const int wall = AddRectangle(s.model, s.outside, kRoof, 0, 8000.0f, -50000, -50000, 50000, 50000);
+  std::vector<ShadingRayNode> nodes;
+  ASSERT_EQ(CalcObjectShadingPotential(s.c, nodes), 1) << s.c.lastMessage;
+  ASSERT_FALSE(nodes.empty());
+  for (const ShadingRayNode& n : nodes) {
+    if (n.object == wall) {
+      EXPECT_NEAR(n.level, 500.0f, 1.0f);
+    } else if (n.object == glass) {
+      EXPECT_NEAR(n.level, 0.0f, 1.0f);  // nothing passes the wall
+    }
+  }
+  EXPECT_NE(std::find_if(nodes.begin(), nodes.end(), [wall](const ShadingRayNode& n) { return n.object == wall; }),
+            nodes.end());
+  // Through all objects: the glazing is marked as well, with what the wall let through (0).
+  s.engine.settings.followRays = 2;
+  ASSERT_EQ(CalcObjectShadingPotential(s.c, nodes), 1);
+  EXPECT_NE(std::find_if(nodes.begin(), nodes.end(), [glass](const ShadingRayNode& n) { return n.object == glass; }),
+            nodes.end());
+}

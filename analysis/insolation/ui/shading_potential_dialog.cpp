@@ -1,0 +1,144 @@
+#include "analysis/insolation/ui/shading_potential_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/insolation/shading_potential.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
+#include "common/sun_position.h"
+
+namespace {
+QString Number(const char* format, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, v);
+  return QString::fromLatin1(text);
+}
+double NumberOf(const QLineEdit* e, double fallback) {
+  bool ok = false;
+  const double v = e->text().trimmed().toDouble(&ok);
+  return ok && std::isfinite(v) ? v : fallback;
+}
+}  // namespace
+
+ShadingPotentialDialog::ShadingPotentialDialog(AnalysisSettings& settings, bool gridShown, QWidget* parent)
+    : QDialog(parent), settings_(settings), gridShown_(gridShown) {
+  setObjectName("DlgShadeRays");
+  setWindowTitle(QStringLiteral("ORIELUX: Project Shading Potential"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Project shading for selected objects.")));
+  auto* form = new QFormLayout;
+  sampleGrid = new QLineEdit;
+  form->addRow(QStringLiteral("&Surface Point Sampling Grid Size:"), sampleGrid);
+  if (gridShown) {
+    sampleGrid->setVisible(false);
+    if (QWidget* label = form->labelForField(sampleGrid)) label->setVisible(false);
+  }
+  source = new QComboBox;
+  for (const char* t : {"Values From Weather Data", "30-Day Averaged Weather Data", "Synthesised Clear-Sky Data"})
+    source->addItem(QString::fromLatin1(t));
+  form->addRow(QStringLiteral("Base &Intensity on:"), source);
+  points = new QComboBox;
+  for (const char* t : {"Until First Obstructed", "Until Shaded Object Hit", "Through All Objects"})
+    points->addItem(QString::fromLatin1(t));
+  form->addRow(QStringLiteral("&Follow Each Ray:"), points);
+  layout->addLayout(form);
+  bothSides = new QCheckBox(QStringLiteral("Spray Rays From &Both Sides of Selected Object"));
+  layout->addWidget(bothSides);
+  auto slider = [this](int max, int tick) {
+    auto* s = new QSlider(Qt::Horizontal);
+    s->setRange(0, max);
+    s->setTickInterval(tick);
+    s->setTickPosition(QSlider::TicksBelow);
+    connect(s, &QSlider::valueChanged, this, &ShadingPotentialDialog::UpdateLabels);
+    return s;
+  };
+  auto* dates = new QGroupBox(QStringLiteral(" Date Range "));
+  auto* dl = new QFormLayout(dates);
+  startDay = slider(364, 30);
+  stopDay = slider(364, 30);
+  startLabel = new QLabel;
+  stopLabel = new QLabel;
+  dateStep = new QLineEdit;
+  dl->addRow(QStringLiteral("From:"), startDay);
+  dl->addRow(QString(), startLabel);
+  dl->addRow(QStringLiteral("To:"), stopDay);
+  dl->addRow(QString(), stopLabel);
+  dl->addRow(QStringLiteral("In Steps of (&days):"), dateStep);
+  layout->addWidget(dates);
+  auto* times = new QGroupBox(QStringLiteral(" Time Range "));
+  auto* tl = new QFormLayout(times);
+  startHour = slider(23, 2);
+  stopHour = slider(23, 2);
+  startHourLabel = new QLabel;
+  stopHourLabel = new QLabel;
+  timeStep = new QLineEdit;
+  tl->addRow(startHourLabel, startHour);
+  tl->addRow(stopHourLabel, stopHour);
+  tl->addRow(QStringLiteral("Steps (&mins):"), timeStep);
+  layout->addWidget(times);
+  autoSave = new QCheckBox(QStringLiteral("Auto-save "));
+  autoSave->setToolTip(QStringLiteral("Automatically save mode when complete."));
+  layout->addWidget(autoSave);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  FillFromSettings();
+}
+
+void ShadingPotentialDialog::FillFromSettings() {
+  sampleGrid->setText(Number("%0.0f", settings_.sampleGrid));
+  source->setCurrentIndex(std::clamp(int(settings_.intensityData), 0, 2));
+  points->setCurrentIndex(std::clamp(int(settings_.followRays), 0, 2));
+  bothSides->setChecked(settings_.flags & kSprayBothSides);
+  startDay->setValue(std::clamp(int(ReadSettingFloat(orielux_settings::kShadeStart)), 0, 364));
+  stopDay->setValue(std::clamp(int(ReadSettingFloat(orielux_settings::kShadeStop)), 0, 364));
+  dateStep->setText(Number("%0.0f", settings_.dateStep));
+  startHour->setValue(std::clamp(int(settings_.startHour), 0, 23));
+  stopHour->setValue(std::clamp(int(settings_.stopHour), 0, 23));
+  timeStep->setText(Number("%0.0f", settings_.timeStep * 60.0));
+  UpdateLabels();
+}
+
+void ShadingPotentialDialog::UpdateLabels() {
+  SunPositionClass texts;
+  startLabel->setText(QString::fromLatin1(texts.GetDateText(startDay->value() + 1, 0, 0, 0)));
+  stopLabel->setText(QString::fromLatin1(texts.GetDateText(stopDay->value() + 1, 0, 0, 0)));
+  startHourLabel->setText(QString::fromLatin1(texts.GetTimeText(startHour->value(), 0)));
+  stopHourLabel->setText(QString::fromLatin1(texts.GetTimeText(stopHour->value(), 0)));
+}
+
+AnalysisSettings ShadingPotentialDialog::RunSettings() const {
+  AnalysisSettings s = settings_;
+  s.startDay = startDay->value();
+  s.stopDay = stopDay->value();
+  return s;
+}
+
+bool ShadingPotentialDialog::AutoSave() const { return autoSave->isChecked(); }
+
+void ShadingPotentialDialog::accept() {
+  settings_.startHour = float(startHour->value());
+  settings_.stopHour = float(stopHour->value());
+  settings_.dateStep = std::max(0, int(NumberOf(dateStep, settings_.dateStep)));
+  settings_.timeStep = float(std::max(0.0, NumberOf(timeStep, settings_.timeStep * 60.0)) / 60.0);
+  settings_.followRays = points->currentIndex();
+  settings_.intensityData = source->currentIndex();
+  if (!gridShown_) settings_.sampleGrid = float(std::max(1.0, NumberOf(sampleGrid, settings_.sampleGrid)));
+  settings_.flags = (settings_.flags & ~kSprayBothSides) | (bothSides->isChecked() ? kSprayBothSides : 0);
+  WriteSettingFloat(orielux_settings::kShadeStart, float(startDay->value()));
+  WriteSettingFloat(orielux_settings::kShadeStop, float(stopDay->value()));
+  QDialog::accept();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The shading-potential dialog ("ORIELUX: Project Shading Potential"): the
+// sample spacing, the source of the radiation, how far rays are followed,
+// both sides, the date range (kept in the settings "ShadeStart" and
+// "ShadeStop", not in the model), the date step, the time range and step.
+// OK stores the hours, steps and options in the analysis settings; the
+// caller runs the calculation over Period() with the model's own dates put
+// back afterwards.
+#include <QDialog>
+
+#include "model/analysis.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+class ShadingPotentialDialog : public QDialog {
+  Q_OBJECT
+ public:
+  ShadingPotentialDialog(AnalysisSettings& settings, bool gridShown, QWidget* parent = nullptr);
+
+  void FillFromSettings();
+  void accept() override;
+  // The settings to run with: the stored ones with the dialog's dates.
+  AnalysisSettings RunSettings() const;
+  bool AutoSave() const;
+  void UpdateLabels();
+
+  QLineEdit* sampleGrid = nullptr;
+  QComboBox* source = nullptr;
+  QComboBox* points = nullptr;
+  QCheckBox* bothSides = nullptr;
+  QSlider* startDay = nullptr;
+  QSlider* stopDay = nullptr;
+  QLabel* startLabel = nullptr;
+  QLabel* stopLabel = nullptr;
+  QLineEdit* dateStep = nullptr;
+  QSlider* startHour = nullptr;
+  QSlider* stopHour = nullptr;
+  QLabel* startHourLabel = nullptr;
+  QLabel* stopHourLabel = nullptr;
+  QLineEdit* timeStep = nullptr;
+  QCheckBox* autoSave = nullptr;
+
+ private:
+  AnalysisSettings& settings_;
+  bool gridShown_;
+};

@@ -1,0 +1,134 @@
+#include "app/window/insolation_commands.h"
+
+#include <QMainWindow>
+
+#include <cstdio>
+#include <vector>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/insolation.h"
+#include "analysis/insolation/shading_potential.h"
+#include "analysis/insolation/ui/insolation_dialog.h"
+#include "analysis/insolation/ui/shading_potential_dialog.h"
+#include "analysis/solar/climate.h"
+#include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include "app/command_dispatcher.h"
+#include "app/command_ids.h"
+#include "app/program.h"
+#include "app/window/grid_commands.h"
+#include "common/escape.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+namespace {
+constexpr std::int32_t kOption2DetailedMasks = 1;
+}
+
+InsolationCommands::InsolationCommands(OrieluxProgram& program, GridParts& grid, QMainWindow* window,
+                                       std::function<void()> redraw)
+    : program_(program), grid_(grid), window_(window), redraw_(std::move(redraw)) {
+  // The grid panel's insolation button.
+  grid_.Panel().commands.calculations[1] = cmd::kCumulativeInsolation;
+}
+
+int InsolationCommands::Insolation() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  const bool gridShown = TheGrid.header.shownInViews != 0;
+  InsolationDialog dialog(engine.settings, SunPosition.latitude, gridShown, window_);
+  dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
+  dialog.accuracy = ShadingMaskAccuracy();
+  dialog.FillFromSettings();
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
+  if (!gridShown) {
+    m.SetOption2(kOption2DetailedMasks, 1);
+    ShadingMaskAccuracy() = dialog.accuracy;
+  }
+  window_->repaint();
+  CurrentClimate& climate = TheCurrentClimate();
+  InsolationContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  c.site = &SunPosition;
+  c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+  c.tables = &TheShadingTables();
+  c.density = ShadingMaskAccuracy();
+  c.redraw = [this] {
+    grid_.Panel().UpdateFromGrid();
+    redraw_();
+  };
+  c.inform = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindMessage); };
+  int done = 0;
+  {
+    CalculationGuard guard;
+    done = CalcInsolation(c, dialog.Period());
+  }
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
+  program_.Status().ShowProgress(-1.0f);
+  grid_.Refresh();
+  if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  return done;
+}
+
+int InsolationCommands::ShadingPotential() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  const bool gridShown = TheGrid.header.shownInViews != 0;
+  ShadingPotentialDialog dialog(engine.settings, gridShown, window_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  window_->repaint();
+  CurrentClimate& climate = TheCurrentClimate();
+  ShadingPotentialContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  c.site = &SunPosition;
+  c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+  c.redraw = [this] {
+    grid_.Panel().UpdateFromGrid();
+    redraw_();
+  };
+  // The dialog's dates for this run only: the model keeps its own.
+  const AnalysisSettings kept = engine.settings;
+  const AnalysisSettings run = dialog.RunSettings();
+  engine.settings.startDay = run.startDay;
+  engine.settings.stopDay = run.stopDay;
+  int done = 0;
+  std::vector<ShadingRayNode> nodes;
+  {
+    CalculationGuard guard;
+    done = gridShown ? CalcGridShadingPotential(c) : CalcObjectShadingPotential(c, nodes);
+  }
+  engine.settings.startDay = kept.startDay;
+  engine.settings.stopDay = kept.stopDay;
+  if (!done && !c.partial && !c.lastMessage.empty()) program_.Messages().Show(c.lastMessage, kSetOk, kKindMessage);
+  std::string status = c.lastMessage;
+  if (done && !gridShown) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%d ray nodes on the obstructions of the selected surfaces.", int(nodes.size()));
+    status = text;
+  }
+  program_.Status().ShowStatus(status.c_str(), "");
+  program_.Status().ShowProgress(-1.0f);
+  grid_.Refresh();
+  if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  return done;
+}
+
+void BindInsolationCommands(CommandSet& set, InsolationCommands& commands) {
+  InsolationCommands* p = &commands;
+  set.Bind(cmd::kCumulativeInsolation, [p](int) { return Recorded(p->Insolation()); });
+  set.Bind(cmd::kShadingPotential, [p](int) { return Recorded(p->ShadingPotential()); });
+}
+
+}  // namespace olx::app

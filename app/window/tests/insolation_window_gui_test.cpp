@@ -1,0 +1,187 @@
+// Cumulative insolation in the real main window over the sample house with
+// the sample weather file: the dialog runs the calculation on the analysis
+// grid and the grid shows the result; without a climate the command says
+// so; Esc leaves the results marked partial; with the grid hidden the
+// thermal surfaces get their values.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/insolation.h"
+#include "analysis/insolation/ui/insolation_dialog.h"
+#include "analysis/solar/climate.h"
+#include "app/command_ids.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/grid_commands.h"
+#include "app/window/main_window.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/program_paths.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RecordingBoxes : MessagePresenter {
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
+    shown.push_back(text);
+    return buttons.escapeResult;
+  }
+  std::vector<std::string> shown;
+};
+
+struct InsolationWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     DefaultLibraryPath(SharedDataFolder())};
+  RecordingBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+  SunPositionClass keptSun = SunPosition;
+
+  void SetUp() override {
+    TheCurrentClimate() = CurrentClimate();
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const std::string path = olx::testing::TestFolder() + "/house.olx";
+    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
+                  fs::copy_options::overwrite_existing);
+    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+    TheCurrentClimate() = CurrentClimate();
+    SunPosition = keptSun;
+  }
+  void LoadSampleWeather() {
+    const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
+  }
+  // The grid over the house and its garden, just above the ground.
+  void ShowGridOverTheSite() {
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = TheGrid.header.minExtent[a];
+      hi[a] = TheGrid.header.maxExtent[a];
+    }
+    TheGrid.SetExtents(lo[0] - 4000, lo[1] - 4000, lo[2], hi[0] + 4000, hi[1] + 4000, hi[2]);
+    TheGrid.Resize(30, 24, TheGrid.nz);
+    TheGrid.SetPlanePosition(lo[2] + 50.0f);
+    TheGrid.SetDisplayFlag(kGridShowShading);
+  }
+};
+
+template <class D, class F>
+void AnswerDialog(F set) {
+  QTimer::singleShot(0, [set] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    set(*d);
+    d->accept();
+  });
+}
+
+}  // namespace
+
+TEST_F(InsolationWindowTest, WithoutAClimateTheCommandSaysSoAndChangesNothing) {
+  ShowGridOverTheSite();
+  const std::string title = TheGrid.Title();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(2); });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  bool told = false;
+  for (const std::string& t : boxes.shown) told = told || t.find("No climate data") != std::string::npos;
+  EXPECT_TRUE(told) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), title);
+}
+
+TEST_F(InsolationWindowTest, TheDialogRunsOnTheGridOverTheHouseAndTheGridShowsTheResult) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    EXPECT_EQ(d.period->itemText(1), "[ANIMATION]");
+    EXPECT_FALSE(d.accuracyGroup->isVisibleTo(&d));
+    d.period->setCurrentIndex(5);  // Winter: the house's shadow is long
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  EXPECT_EQ(program.Analysis().settings.insolationPeriod, kPeriodWinter);
+  // Winter at 45 N: 1 December to 28 February, kept as days 0..364.
+  EXPECT_EQ(program.Analysis().settings.startDay, 334);
+  EXPECT_EQ(program.Analysis().settings.stopDay, 58);
+  float most = 0, least = 1e9f;
+  for (const GridNode& n : TheGrid.nodes) {
+    most = std::max(most, n.value[0]);
+    least = std::min(least, n.value[0]);
+  }
+  EXPECT_GT(most, 500.0f);          // an open winter day at 45 N, Wh/m2
+  EXPECT_LT(least, most * 0.5f);    // the house shades and covers part of the grid
+  EXPECT_EQ(window->Grid().Panel().dataCombo->itemText(0), "Average Daily Total");
+  QApplication::processEvents();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->grab().save(QString::fromLocal8Bit(keep) + "/insolation-result.png");
+}
+
+TEST_F(InsolationWindowTest, EscDuringTheRunLeavesResultsMarkedPartial) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(120, 100, TheGrid.nz);
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(),
+                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<InsolationDialog>([&escape](InsolationDialog& d) {
+    d.period->setCurrentIndex(2);
+    escape.start();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  escape.stop();
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis (partial)");
+  EXPECT_EQ(TheGrid.resultsPresent, 0);
+}
+
+TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
+  LoadSampleWeather();
+  // The house's rooms as thermal zones (the sample leaves them plain).
+  for (int z = 1; z < program.Model().GetZoneCount(); ++z) program.Model().zones[z].flags |= kZoneThermal;
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    EXPECT_EQ(d.period->itemText(1), "[NOW]");
+    EXPECT_TRUE(d.accuracyGroup->isVisibleTo(&d));
+    d.period->setCurrentIndex(8);  // February
+    d.accuracyList->setCurrentIndex(3);  // one point a surface
+    d.detailed->setChecked(true);
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  Model3DClass& m = program.Model();
+  EXPECT_EQ(m.valueChannelCodes[0], 10);
+  int valued = 0;
+  for (int o = 0; o < m.GetObjectCount(); ++o)
+    if (m.objects[o].tags & kTagValueSet) {
+      ++valued;
+      EXPECT_GE(m.GetObjectValue(o, 5), 0.0f);
+    }
+  EXPECT_GT(valued, 4);
+}
