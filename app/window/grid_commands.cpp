@@ -105,6 +105,7 @@ GridParts::~GridParts() {
 }
 
 void GridParts::DrawLayer() {
+  if (beforeDraw) beforeDraw();
   if (TheGrid.header.shownInViews && TheGrid.HasNodes()) TheGrid.Draw();
 }
 

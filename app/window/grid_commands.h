@@ -43,6 +43,8 @@ class GridParts {
 
   // Draws the grid on the canvas when it is shown (the canvas's layer hook).
   void DrawLayer();
+  // Runs before each drawing of the grid (analyses that follow the clock).
+  std::function<void()> beforeDraw;
   // Refreshes the panel from the grid and redraws.
   void Refresh();
 

@@ -2,12 +2,15 @@
 
 #include <QMainWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/insolation.h"
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
@@ -16,6 +19,7 @@
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
@@ -33,8 +37,51 @@ constexpr std::int32_t kOption2DetailedMasks = 1;
 InsolationCommands::InsolationCommands(OrieluxProgram& program, GridParts& grid, QMainWindow* window,
                                        std::function<void()> redraw)
     : program_(program), grid_(grid), window_(window), redraw_(std::move(redraw)) {
-  // The grid panel's insolation button.
+  // The grid panel's insolation and comfort buttons.
   grid_.Panel().commands.calculations[1] = cmd::kCumulativeInsolation;
+  grid_.Panel().commands.calculations[2] = cmd::kSpatialComfort;
+  views_ = std::make_unique<RadiantViews>();
+  grid_.beforeDraw = [this] { FollowClock(); };
+}
+
+InsolationCommands::~InsolationCommands() { grid_.beforeDraw = nullptr; }
+
+namespace {
+GridComfortContext ComfortContext(OrieluxProgram& p, RadiantViews* views, std::int32_t* stamp) {
+  CurrentClimate& climate = TheCurrentClimate();
+  GridComfortContext c;
+  c.model = &p.Model();
+  c.engine = &p.Analysis();
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  c.site = &SunPosition;
+  c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+  c.sidePath = p.CurrentFile().empty() ? std::string() : RadiantSidePath(p.CurrentFile());
+  c.views = views;
+  c.keptStamp = stamp;
+  return c;
+}
+}  // namespace
+
+int InsolationCommands::SpatialComfort() {
+  GridComfortContext c = ComfortContext(program_, views_.get(), &viewsStamp_);
+  int done = 0;
+  {
+    CalculationGuard guard;
+    done = CalcGridComfort(c, true);
+  }
+  if (!done && !c.lastMessage.empty() && c.lastMessage != "Calculation aborted!")
+    program_.Messages().Show(c.lastMessage, kSetOk, kKindMessage);
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
+  program_.Status().ShowProgress(-1.0f);
+  grid_.Refresh();
+  return done;
+}
+
+void InsolationCommands::FollowClock() {
+  if (!TheGrid.header.shownInViews || !TheGrid.resultsPresent || TheGrid.Title() != kComfortTitle) return;
+  GridComfortContext c = ComfortContext(program_, views_.get(), &viewsStamp_);
+  GridComfortPass(c);
 }
 
 int InsolationCommands::Insolation() {
@@ -125,10 +172,38 @@ int InsolationCommands::ShadingPotential() {
   return done;
 }
 
+int RunSolarStress(OrieluxProgram& program, SunPathDiagram& d, int object) {
+  CurrentClimate& climate = TheCurrentClimate();
+  Model3DClass& m = program.Model();
+  if (!climate.IsLoaded()) {
+    program.Messages().Show("Solar stress needs climate data: load a weather file first.", kSetOk, kKindMessage);
+    return 0;
+  }
+  float elevation = 0.0f;
+  if (m.IsValidObject(object)) {
+    const ObjectData& o = m.objects[object];
+    const Vector3D n = (o.flags & kObjReversed) ? o.plane.Normal() * -1.0f : o.plane.Normal();
+    elevation = std::asin(std::clamp(n.z, -1.0f, 1.0f));
+  }
+  program.Status().ShowStatus("Calculating Solar Stress...", "");
+  int done = 0;
+  {
+    CalculationGuard guard;
+    done = CalcSolarStress(
+        d, SunPosition, climate.data, elevation, [] { return CheckForEscape() != 0; },
+        [&program](float f) { program.Status().ShowProgress(f); });
+  }
+  if (!done) AbortRequested.store(0);
+  program.Status().ShowStatus(nullptr, "");
+  program.Status().ShowProgress(-1.0f);
+  return done;
+}
+
 void BindInsolationCommands(CommandSet& set, InsolationCommands& commands) {
   InsolationCommands* p = &commands;
   set.Bind(cmd::kCumulativeInsolation, [p](int) { return Recorded(p->Insolation()); });
   set.Bind(cmd::kShadingPotential, [p](int) { return Recorded(p->ShadingPotential()); });
+  set.Bind(cmd::kSpatialComfort, [p](int) { return Recorded(p->SpatialComfort()); });
 }
 
 }  // namespace olx::app

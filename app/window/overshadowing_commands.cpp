@@ -18,6 +18,7 @@
 #include "app/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
+#include "app/window/insolation_commands.h"
 #include "common/length_units.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
@@ -57,6 +58,7 @@ int OvershadowingCommands::ShowWindow() {
     };
     h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
     h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
+    h.solarStress = [&p](SunPathDiagram& d, int object) { return RunSolarStress(p, d, object); };
     h.ask = [&p](const std::string& text) {
       return p.Model().ShowMessage(text, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,
                                    MessageSink::kResultNo) == MessageSink::kResultYes;

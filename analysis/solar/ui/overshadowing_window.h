@@ -62,6 +62,9 @@ struct OvershadowingHost {
   std::function<int(int kind, float* maximum, float* minimum)> customScale;
   // Opens a topic of the program's help.
   std::function<void(const std::string& topic)> showHelp;
+  // The year's solar stress on the diagram's grid after the shading of the
+  // object (stress modes 1..3); 0 when it could not run.
+  std::function<int(SunPathDiagram& diagram, int object)> solarStress;
 };
 
 // The help topic of the window.

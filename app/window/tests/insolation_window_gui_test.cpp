@@ -19,6 +19,9 @@
 #include "analysis/insolation/insolation.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/ui/overshadowing_window.h"
 #include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -147,9 +150,11 @@ TEST_F(InsolationWindowTest, TheDialogRunsOnTheGridOverTheHouseAndTheGridShowsTh
 TEST_F(InsolationWindowTest, EscDuringTheRunLeavesResultsMarkedPartial) {
   LoadSampleWeather();
   ShowGridOverTheSite();
-  TheGrid.Resize(120, 100, TheGrid.nz);
+  TheGrid.Resize(200, 160, TheGrid.nz);
+  // Esc at every turn of the event loop from the dialog's close on, so the
+  // run's first poll sees it however fast or busy the machine is.
   QTimer escape;
-  escape.setInterval(20);
+  escape.setInterval(0);
   QObject::connect(&escape, &QTimer::timeout, window.get(),
                    [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
   AnswerDialog<InsolationDialog>([&escape](InsolationDialog& d) {
@@ -184,4 +189,57 @@ TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
       EXPECT_GE(m.GetObjectValue(o, 5), 0.0f);
     }
   EXPECT_GT(valued, 4);
+}
+
+TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
+  Model3DClass& m = program.Model();
+  int wall = -1;
+  float lowest = 0.0f;
+  for (int k = 0; k < m.GetObjectCount(); ++k)
+    if (m.objects[k].type == kWindow && m.objects[k].normal.y < lowest) lowest = m.objects[k].normal.y, wall = k;
+  ASSERT_GE(wall, 0);
+  m.SelectObject(wall, 0);
+  m.selectedCount = 1;
+  m.currentObject = wall;
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSunPathDiagram, 0), 1);
+  auto* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  SunPathDiagram& d = TheSunPathDiagram();
+  d.SetGridSteps(10.0f, 10.0f);
+  ShadingMaskAccuracy() = -1.0f;
+  // Without a climate the window says so and shows overshadowing.
+  d.stressMode = 1;
+  EXPECT_EQ(w->CalculateShading(false), 1);
+  EXPECT_EQ(d.stressMode, 0);
+  // With the sample weather the grid holds the year's stress in W/m2.
+  LoadSampleWeather();
+  d.stressMode = 1;
+  EXPECT_EQ(w->CalculateShading(false), 1);
+  EXPECT_EQ(d.stressMode, 1);
+  int most = 0;
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c < d.columns; ++c) most = std::max(most, int(d.skyGrid[r][c]));
+  EXPECT_GT(most, 100);
+  EXPECT_GE(d.stressMaximum, float(most));
+  w->close();
+}
+
+TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(12, 10, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialComfort, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), "Thermal Comfort");
+  EXPECT_EQ(TheGrid.ChannelName(4), "Solar Gains");
+  float noon = 0;
+  for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
+  EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
+  // At night the next drawing shows no sun anywhere.
+  SunPosition.SetDayAndHour(172, 23.5f);
+  window->Grid().DrawLayer();
+  float night = 0;
+  for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+  EXPECT_EQ(night, 0.0f);
 }
