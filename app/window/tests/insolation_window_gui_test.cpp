@@ -151,10 +151,11 @@ TEST_F(InsolationWindowTest, EscDuringTheRunLeavesResultsMarkedPartial) {
   LoadSampleWeather();
   ShowGridOverTheSite();
   TheGrid.Resize(200, 160, TheGrid.nz);
-  // Esc at every turn of the event loop from the dialog's close on, so the
-  // run's first poll sees it however fast or busy the machine is.
+  // Esc every 20 ms from the dialog's close on, so a poll of the run sees it
+  // however fast the machine is (a key at every turn of the event loop is
+  // taken by the redraws between batches instead).
   QTimer escape;
-  escape.setInterval(0);
+  escape.setInterval(20);
   QObject::connect(&escape, &QTimer::timeout, window.get(),
                    [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
   AnswerDialog<InsolationDialog>([&escape](InsolationDialog& d) {
