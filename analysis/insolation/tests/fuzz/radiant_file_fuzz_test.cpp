@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "analysis/insolation/radiant_views.h"
-#include "model/tests/fuzz/mutations.h"
+#include "testing/mutations.h"
 
 namespace {
 
