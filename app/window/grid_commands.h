@@ -47,6 +47,9 @@ class GridParts {
   std::function<void()> beforeDraw;
   // Refreshes the panel from the grid and redraws.
   void Refresh();
+  // While an analysis over the grid runs, its redraws between batches leave
+  // a pressed Esc for the analysis to see instead of taking it themselves.
+  void SetCalculating(bool on) { calculating_ = on; }
 
  private:
   class Hooks;
@@ -58,7 +61,7 @@ class GridParts {
   std::unique_ptr<GridModelChunks> chunks_;
   GridPanel* panel_ = nullptr;
   QDockWidget* dock_ = nullptr;
-  bool calculating_ = false;  // a lighting run is under way
+  bool calculating_ = false;  // an analysis over the grid is under way
 };
 
 void BindGridCommands(CommandSet& set, GridParts& parts);

@@ -68,7 +68,9 @@ int InsolationCommands::SpatialComfort() {
   int done = 0;
   {
     CalculationGuard guard;
+    grid_.SetCalculating(true);
     done = CalcGridComfort(c, true);
+    grid_.SetCalculating(false);
   }
   if (!done && !c.lastMessage.empty() && c.lastMessage != "Calculation aborted!")
     program_.Messages().Show(c.lastMessage, kSetOk, kKindMessage);
@@ -117,7 +119,9 @@ int InsolationCommands::Insolation() {
   int done = 0;
   {
     CalculationGuard guard;
+    grid_.SetCalculating(true);
     done = CalcInsolation(c, dialog.Period());
+    grid_.SetCalculating(false);
   }
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
@@ -154,7 +158,9 @@ int InsolationCommands::ShadingPotential() {
   std::vector<ShadingRayNode> nodes;
   {
     CalculationGuard guard;
+    grid_.SetCalculating(true);
     done = gridShown ? CalcGridShadingPotential(c) : CalcObjectShadingPotential(c, nodes);
+    grid_.SetCalculating(false);
   }
   engine.settings.startDay = kept.startDay;
   engine.settings.stopDay = kept.stopDay;
