@@ -88,6 +88,15 @@ class ErrorLog {
  public:
   virtual ~ErrorLog() = default;
   virtual void AddMessage(const std::string& text) = 0;
+  // A numbered warning of the catalogue (-1 starts a batch, 0 closes the
+  // log); the warnings counted since the batch started; emptied by the
+  // command interpreter.
+  virtual int AddWarning(int code, int a, int b) {
+    (void)code, (void)a, (void)b;
+    return 0;
+  }
+  virtual int WarningCount() const { return 0; }
+  virtual void Reset() {}
 };
 
 // The answer a box gets when nobody can be asked: OK for a plain message,
@@ -102,6 +111,7 @@ class MessageService : public MessageSink {
   void SetPresenter(MessagePresenter* presenter) { presenter_ = presenter; }
   MessagePresenter* Presenter() const { return presenter_; }
   void SetErrorLog(ErrorLog* log) { log_ = log; }
+  ErrorLog* Log() const { return log_; }
 
   bool IsRemote() const;
   // The message dialog. While a remote or script command runs: a message

@@ -89,7 +89,11 @@ namespace orielux_settings {
   /* the shading-device and solar-profile dialogs */                               \
   X(kShadeData, "ShadeData", kText, "0 80 100.0 100.0 0.0 9.0 16.0 1")             \
   X(kShadeStart, "ShadeStart", kFloat, "353.0")                                    \
-  X(kShadeStop, "ShadeStop", kFloat, "90.0")
+  X(kShadeStop, "ShadeStop", kFloat, "90.0")                                       \
+  /* the error log and the project information */                                 \
+  X(kErrorDialogPlace, "ErrorDlg", kPlace, "-1 -1 -1 -1")                          \
+  X(kProjectInfoPlace, "DlgProjInfo", kPlace, "-1 -1 445 255")                     \
+  X(kNatData, "NAT_Data", kText, "")
 
 #define ORIELUX_SETTING_DECLARE(id, name, type, text) \
   inline constexpr SettingKey id{name, SettingType::type, text, settings_keys::kOrielux};

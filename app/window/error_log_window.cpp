@@ -1,29 +1,142 @@
 #include "app/window/error_log_window.h"
 
-#include <QPlainTextEdit>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/command_dispatcher.h"
+#include "canvas/edit_cursor.h"
+#include "common/orielux_settings_keys.h"
+#include "common/widgets/window_place_widget.h"
+#include "model/model3d.h"
+
 namespace olx::app {
+
+namespace {
+constexpr int kEventZonesChanged = 285;
+constexpr int kSelectByMaterial = -7;
+constexpr int kSelectByZone = -6;
+constexpr int kBeingSelected = 255;
+}  // namespace
+
+void ApplyLineSelection(const LineSelection& s, Model3DClass& model, EditCursorClass& cursor) {
+  for (const LineSelectionStep& step : s.steps) {
+    switch (step.kind) {
+      case LineSelectionStep::kSelectOnly: model.SelectObject(step.value, 0); break;
+      case LineSelectionStep::kMarkSelected: model.SetObjectSelection(step.value, kBeingSelected); break;
+      case LineSelectionStep::kSelectMaterial: cursor.UpdateSelection(kSelectByMaterial, step.value); break;
+      case LineSelectionStep::kSelectZone:
+        if (step.value < model.GetZoneCount()) {
+          model.currentZone = step.value;
+          cursor.UpdateSelection(kSelectByZone, step.value);
+          model.UpdateInterface(kEventZonesChanged);
+        }
+        break;
+    }
+  }
+  if (s.commit) cursor.CommitSelection(0);
+}
 
 ErrorLogWindow::ErrorLogWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("FormErrors");
   setWindowTitle("ORIELUX: Error Messages");
+  setMinimumSize(200, 100);
+  list_ = new QListWidget;
+  list_->setObjectName("ListBoxErrors");
+  list_->setToolTip("Click to highlight offending objects/zones...");
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ClickLine(list_->row(item)); });
+  auto* closeButton = new QPushButton("&Close");
+  auto* clear = new QPushButton("Clear Messages");
+  clear->setObjectName("ButtonClear");
+  help_button_ = new QPushButton("&Help...");
+  help_button_->setEnabled(false);
+  connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+  connect(clear, &QPushButton::clicked, this, [this] { log_.ClearLines(); });
+  connect(help_button_, &QPushButton::clicked, this, &ErrorLogWindow::ShowHelp);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(clear);
+  buttons->addWidget(closeButton);
+  buttons->addWidget(help_button_);
   auto* layout = new QVBoxLayout(this);
-  memo_ = new QPlainTextEdit;
-  memo_->setReadOnly(true);
-  layout->addWidget(memo_);
-  auto* clear = new QPushButton("&Clear");
-  connect(clear, &QPushButton::clicked, memo_, &QPlainTextEdit::clear);
-  layout->addWidget(clear, 0, Qt::AlignRight);
-  resize(480, 260);
+  layout->addWidget(list_);
+  layout->addLayout(buttons);
+  resize(644, 251);
+
+  WarningLog::Host& h = log_.Connections();
+  h.show = [this](bool on) {
+    if (on && !isVisible()) {
+      if (!placed_) {
+        placed_ = true;  // the stored place, or centred over the main window
+        RestoreWindowPlacement(orielux_settings::kErrorDialogPlace.name, this,
+                               orielux_settings::kErrorDialogPlace.defaultText, Qt::NoModifier);
+      }
+      show();
+      repaint();
+    } else if (!on && isVisible()) {
+      close();
+    }
+  };
+  h.changed = [this] { Refresh(); };
 }
 
 void ErrorLogWindow::AddMessage(const std::string& text) {
-  memo_->appendPlainText(QString::fromUtf8(text.c_str()));
-  if (!isVisible()) show();
+  log_.Connections().model = model_;
+  log_.AddMessage(text.c_str());
 }
 
-QString ErrorLogWindow::Text() const { return memo_->toPlainText(); }
+int ErrorLogWindow::AddWarning(int code, int a, int b) {
+  log_.Connections().model = model_;
+  log_.Connections().names = names_;
+  return log_.AddWarning(code, a, b);
+}
+
+void ErrorLogWindow::Refresh() {
+  setWindowTitle(QString::fromLatin1(log_.Caption().c_str()));
+  list_->clear();
+  for (const std::string& line : log_.Lines()) list_->addItem(QString::fromLatin1(line.c_str()));
+  help_button_->setEnabled(list_->currentRow() >= 0);
+  list_->repaint();
+}
+
+QString ErrorLogWindow::Text() const {
+  QStringList lines;
+  for (const std::string& line : log_.Lines()) lines << QString::fromLatin1(line.c_str());
+  return lines.join('\n');
+}
+
+void ErrorLogWindow::ClickLine(int row) {
+  if (row < 0 || row >= int(log_.Lines().size())) return;
+  list_->setCurrentRow(row);
+  help_button_->setEnabled(true);
+  if (selectByLine) selectByLine(ParseLineSelection(log_.Lines()[row]));
+}
+
+void ErrorLogWindow::ShowHelp() {
+  std::string topic = "technical/dialog-boxes/error-msg-dlg.htm";
+  const int row = list_->currentRow();
+  if (row >= 0 && row < int(log_.Lines().size())) topic += "#" + std::to_string(LineCode(log_.Lines()[row]));
+  if (help_) help_->ShowHelpTopic(topic);
+}
+
+void ErrorLogWindow::closeEvent(QCloseEvent* event) {
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+    SaveWindowPlacement(orielux_settings::kErrorDialogPlace.name, this);
+  QDialog::closeEvent(event);
+}
+
+void ErrorLogWindow::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Tab brings the main window back to the front.
+  if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier) && parentWidget()) {
+    parentWidget()->activateWindow();
+    parentWidget()->raise();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 }  // namespace olx::app

@@ -141,6 +141,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindOvershadowingCommands(*windowCommands_, *overshadowing_);
   grid_ = std::make_unique<GridParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
   BindGridCommands(*windowCommands_, *grid_);
+  ConnectErrorLog();
   modelSettings_ = std::make_unique<ModelSettingsCommands>(program_, this, [this] { RedrawCanvas(); });
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
   shadows_ = std::make_unique<ShadowViewParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
@@ -408,6 +409,18 @@ void MainWindow::BuildStatusBar() {
   progress_->hide();
   bar->addPermanentWidget(percent_);
   bar->addPermanentWidget(progress_);
+}
+
+void MainWindow::ConnectErrorLog() {
+  Model3DClass* model = &program_.Model();
+  LibraryClass* library = &program_.Library();
+  errorLog_->SetModel(model, {[model](int z) { return std::string(model->GetZoneName(z, 0)); },
+                              [library](int e) { return std::string(library->GetName(e)); }});
+  errorLog_->SetHelpService(help_.get());
+  errorLog_->selectByLine = [this](const LineSelection& s) {
+    ApplyLineSelection(s, program_.Model(), Editing());
+    RedrawCanvas();
+  };
 }
 
 void MainWindow::BindWindowCommands() {

@@ -145,6 +145,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void BuildToolBars();
   void BuildStatusBar();
   void BindWindowCommands();
+  void ConnectErrorLog();
   QAction* MakeAction(int command, int argument, const char* name, bool checkable, QObject* parent);
   void ApplyStartupPlaces(const StartupSettings& s);
   CloseSettings GatherCloseSettings() const;

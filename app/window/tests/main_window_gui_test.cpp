@@ -186,7 +186,7 @@ TEST_F(WindowTest, RemoteCommandsSendMessagesToTheErrorLog) {
   program.Model().remoteCommand = 0;
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_TRUE(window->ErrorLogView()->isVisible());
-  EXPECT_EQ(window->ErrorLogView()->Text(), "No weather file loaded.");
+  EXPECT_EQ(window->ErrorLogView()->Text(), "script error: No weather file loaded.");
 }
 
 TEST_F(WindowTest, PreferencesStoreAndRestoreEverySetting) {

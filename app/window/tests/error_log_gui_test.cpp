@@ -1,0 +1,105 @@
+// The error log in the real main window over the sample house: a batch of
+// warnings shows the window with its count, a click on a line selects the
+// objects or the zone it names, Help opens the line's code as the anchor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+
+#include <memory>
+
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/error_log_window.h"
+#include "app/window/main_window.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct Answers : MessagePresenter {
+  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
+    return buttons.escapeResult;
+  }
+};
+
+struct Topics : HelpService {
+  std::vector<std::string> topics;
+  int ShowHelpTopic(const std::string& topic) override {
+    topics.push_back(topic);
+    return 1;
+  }
+  int ShowHelpContext(int) override { return 1; }
+};
+
+struct ErrorLogWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  Answers answers;
+  std::unique_ptr<MainWindow> window;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+  int SelectedCount() {
+    int n = 0;
+    for (int i = 0; i < program.Model().GetObjectCount(); ++i) n += program.Model().GetObjectSelection(i) != 0;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(ErrorLogWindowTest, ALineSelectsWhatItNamesAndHelpOpensItsCode) {
+  ErrorLog* log = program.Messages().Log();
+  ASSERT_NE(log, nullptr);
+  Model3DClass& m = program.Model();
+  ASSERT_GE(m.GetObjectCount(), 3);
+  ASSERT_GE(m.GetZoneCount(), 2);
+  m.SetOption(kOptionFixAlternates, 0);
+  log->AddWarning(kWarningBatchStart, 0, 0);
+  log->AddWarning(1030, 1, 2);
+  log->AddWarning(1051, 1, 0);
+  log->AddWarning(2050, 20, 0);
+  EXPECT_EQ(log->WarningCount(), 3);
+  ErrorLogWindow* view = window->ErrorLogView();
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_EQ(view->windowTitle().toStdString(), kDiscrepancyCaption);
+  ASSERT_EQ(view->List()->count(), 3);
+  EXPECT_EQ(view->List()->item(1)->text().toStdString(),
+            "1051: WARNING: Thermal zone 2 [" + std::string(m.GetZoneName(1, 0)) + "] has a zero volume.");
+
+  view->ClickLine(0);
+  EXPECT_NE(m.GetObjectSelection(1), 0);
+  EXPECT_NE(m.GetObjectSelection(2), 0);
+  EXPECT_EQ(SelectedCount(), 2);
+
+  view->ClickLine(1);
+  EXPECT_EQ(m.currentZone, 1);
+
+  Topics help;
+  view->SetHelpService(&help);
+  view->ClickLine(0);
+  view->ShowHelp();
+  view->ClickLine(2);  // names nothing: the selection stays
+  EXPECT_EQ(SelectedCount(), 2);
+  view->ShowHelp();
+  EXPECT_EQ(help.topics, (std::vector<std::string>{"technical/dialog-boxes/error-msg-dlg.htm#1030",
+                                                   "technical/dialog-boxes/error-msg-dlg.htm#2050"}));
+  view->SetHelpService(nullptr);
+
+  // An empty batch closes the window.
+  log->AddWarning(kWarningBatchStart, 0, 0);
+  log->AddWarning(kWarningBatchEnd, 0, 0);
+  EXPECT_FALSE(view->isVisible());
+}
