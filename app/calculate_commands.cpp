@@ -1,11 +1,14 @@
 #include "app/calculate_commands.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/command_dispatcher.h"
 #include "app/command_table.h"
 #include "app/message_catalogue.h"
 #include "app/model_accessors.h"
+#include "app/model_settings.h"
+#include "common/numeric_edit.h"
 #include "common/sun_position.h"
 
 namespace olx::app {
@@ -40,6 +43,22 @@ int ApplyDatePreset(SunPositionClass& site, int argument, const DatePresetSource
       return 1;
     default: return 0;
   }
+}
+
+std::string FormatImportScale(float scale) {
+  return FormatInCLocale(std::fabs(scale) > 999.9f ? "%0.3f" : "%0.5f", double(scale));
+}
+
+float UnitMillimetres(int item) {
+  static const float kUnits[6] = {0.0f, 1.0f, 1000.0f, 25.4f, 304.8f, 914.4f};
+  return item >= 0 && item < 6 ? kUnits[item] : 0.0f;
+}
+
+bool ReadImportScale(const std::string& text, float& scale) {
+  double v = 0.0;
+  if (!ReadEnteredNumber(text, v) || std::fabs(v) < 1e-9 || std::fabs(v) > 1e9) return false;
+  scale = float(v);
+  return true;
 }
 
 std::string NotAvailableYetText(int command, int argument) {

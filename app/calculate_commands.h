@@ -32,6 +32,15 @@ struct DatePresetSources {
 // 1 when the site changed.
 int ApplyDatePreset(SunPositionClass& site, int argument, const DatePresetSources& sources);
 
+// The import-scale dialog's numbers: the scale as shown ("%0.3f" beyond
+// 999.9, else "%0.5f"), the millimetres of a unit item ("[Don't Care]" 0
+// gives 0: leave the scale), and a typed scale (false for a text that is
+// not a number or a scale within 1e-9 of zero).
+inline constexpr const char* kZeroScaleMessage = "Sorry - you cannot have a zero scale...";
+std::string FormatImportScale(float scale);
+float UnitMillimetres(int item);
+bool ReadImportScale(const std::string& text, float& scale);
+
 // The message of a row whose analysis is not built yet.
 std::string NotAvailableYetText(int command, int argument);
 

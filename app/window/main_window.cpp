@@ -150,6 +150,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   insolation_ = std::make_unique<InsolationCommands>(program_, *grid_, this, [this] { RedrawCanvas(); });
   BindInsolationCommands(*windowCommands_, *insolation_);
   InstallModelViewParts();
+  parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
   InstallSelectionCommands();
   InstallEditingCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(

@@ -9,9 +9,14 @@
 #include "app/interface_callbacks.h"
 #include "app/message_catalogue.h"
 #include "app/program.h"
+#include "app/user_settings.h"
 #include "app/window/grid_commands.h"
 #include "app/window/main_window.h"
+#include "app/project_files.h"
+#include "app/window/import_scale_dialog.h"
+#include "app/window/project_dialogs.h"
 #include "app/window/model_settings_dialog.h"
+#include "common/widgets/window_place_widget.h"
 #include "canvas/model_canvas.h"
 #include "common/length_units.h"
 #include "common/locate_file.h"
@@ -48,6 +53,21 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   h.storeView = [&program] { program.Undo().StoreView(0); };
   h.gridChanged = [window] { window->Grid().Refresh(); };
   dialog_ = new ModelSettingsDialog(std::move(h), window);
+  // The start-up defaults that "Set as Default" wrote.
+  const UserSettings& stored = program.Settings();
+  ApplyGridDefaults(stored.gridSettings, window->Canvas().canvas, program.Model());
+  ApplyLocationDefaults(stored.location, SunPosition, program.Model());
+  ApplyDateTimeDefaults(stored.dateTime, SunPosition);
+  ProjectInfo* info = &ownInfo_;
+  if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
+  projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
+}
+
+int ModelSettingsCommands::ShowProjectInfo(bool modal) {
+  if (modal) return projectInfo_->ShowModal();
+  projectInfo_->LoadControls();
+  projectInfo_->show();
+  return 1;
 }
 
 ModelSettingsCommands::~ModelSettingsCommands() = default;
@@ -73,6 +93,15 @@ int ModelSettingsCommands::ResetGridValues(int argument) {
   return 1;
 }
 
+int ModelSettingsCommands::AskImportScale(int argument) {
+  ImportScaleDialog dialog(importScale_, argument < 0, program_.Messages(), window_);
+  window_->activateWindow();
+  CentreControlOn(window_, &dialog);
+  const int r = dialog.Run();
+  if (r != 2) importScale_ = dialog.Scale();
+  return r;
+}
+
 int ModelSettingsCommands::SelectWeatherFile() { return window_->Files().LoadClimateFile(0); }
 
 void BindModelSettingsCommands(CommandSet& set, ModelSettingsCommands& c) {
@@ -85,6 +114,8 @@ void BindModelSettingsCommands(CommandSet& set, ModelSettingsCommands& c) {
   set.Bind(cmd::kSelectWeatherFile, [&c](int) { return Recorded(c.SelectWeatherFile()); });
   set.Bind(cmd::kDatePreset, [&c](int a) { return Recorded(c.DatePreset(a)); });
   set.Bind(cmd::kResetGridValues, [&c](int a) { return Recorded(c.ResetGridValues(a)); });
+  set.Bind(cmd::kProjectInfo, [&c](int) { return Recorded(c.ShowProjectInfo(true)); });
+  set.Bind(cmd::kImportScale, [&c](int a) { return Recorded(c.AskImportScale(a)); });
 }
 
 }  // namespace olx::app

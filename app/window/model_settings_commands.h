@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "model/project_info.h"
+
 class ModelCanvas;
 class QWidget;
 
@@ -17,6 +19,7 @@ class CommandSet;
 class GridParts;
 class MainWindow;
 class ModelSettingsDialog;
+class ProjectInfoDialog;
 class OrieluxProgram;
 
 class ModelSettingsCommands {
@@ -30,6 +33,14 @@ class ModelSettingsCommands {
   int DatePreset(int argument);
   int ResetGridValues(int argument);
   int SelectWeatherFile();
+  // The project information: modal (1 after Close), or shown beside the
+  // window after a model opened.
+  int ShowProjectInfo(bool modal);
+  ProjectInfoDialog& ProjectInfoView() { return *projectInfo_; }
+  // The import-scale question: 6 import, 7 open, 2 cancelled.
+  int AskImportScale(int argument);
+  // The scale geometry imports multiply their points by.
+  float ImportScale() const { return importScale_; }
   ModelSettingsDialog& Dialog() { return *dialog_; }
 
  private:
@@ -37,6 +48,9 @@ class ModelSettingsCommands {
   MainWindow* window_;
   std::function<void()> redraw_;
   ModelSettingsDialog* dialog_;
+  float importScale_ = 1.0f;
+  ProjectInfo ownInfo_;  // when the model files keep none
+  ProjectInfoDialog* projectInfo_;
 };
 
 void BindModelSettingsCommands(CommandSet& set, ModelSettingsCommands& commands);

@@ -249,3 +249,21 @@ TEST_F(ModelSettingsWindowTest, EveryCalculateRowRunsOrSaysItIsNotAvailableYet) 
                 cmd::kLightingLevels, cmd::kErrorLog})
     EXPECT_EQ(std::find(pending.begin(), pending.end(), c), pending.end()) << c;
 }
+
+TEST(ModelSettingsStartUp, StoredDefaultsPlaceTheSiteAndTheGrid) {
+  WriteSetting(orielux_settings::kLocation, "0.898845 -0.001745 0.000000 0.000000 1");
+  WriteSetting(orielux_settings::kDateTime, "9.500000 100 0");
+  WriteSetting(orielux_settings::kGridSettings, "500 500 -1000 -1000 0 9000 9000 3000 0");
+  const SunPositionClass saved = SunPosition;
+  {
+    OrieluxProgram program;
+    StartupSettings startup = program.Start(false);
+    MainWindow window(program, startup);
+    EXPECT_NEAR(SunPosition.latitude, 0.898845, 1e-6);
+    EXPECT_EQ(SunPosition.dayOfYear, 100);
+    EXPECT_FLOAT_EQ(SunPosition.hour, 9.5f);
+    EXPECT_EQ(program.Model().terrainClass, 1);
+    EXPECT_FLOAT_EQ(window.Canvas().canvas.view.gridStep.x, 500.0f);
+  }
+  SunPosition = saved;
+}

@@ -1,0 +1,297 @@
+#include "app/window/project_dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/widgets/numeric_edit_widgets.h"
+#include "common/widgets/window_place_widget.h"
+#include "model/model3d.h"
+#include "model/project_info.h"
+
+namespace olx::app {
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromLatin1(s.c_str()); }
+// The text cut to what the model file's field holds.
+std::string Field(const QLineEdit* e, std::size_t capacity) {
+  std::string s = e->text().toLatin1().toStdString();
+  if (s.size() > capacity - 1) s.resize(capacity - 1);
+  return s;
+}
+QLineEdit* NamedEdit(const char* name) {
+  auto* e = new QLineEdit;
+  e->setObjectName(name);
+  return e;
+}
+QComboBox* BuildingTypes() {
+  auto* c = new QComboBox;
+  c->setObjectName("ComboBoxBuildingType");
+  for (const char* t : kBuildingTypes) c->addItem(t);
+  return c;
+}
+
+}  // namespace
+
+ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWidget* parent)
+    : QDialog(parent), info_(info), model_(model) {
+  setObjectName("DlgProjInfo");
+  setWindowTitle("ORIELUX: Project Information");
+  setMinimumSize(280, 225);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("Quality assurance and project-specific details."));
+  auto* form = new QFormLayout;
+  name_ = NamedEdit("EditJobName");
+  reference_ = NamedEdit("EditJobReference");
+  client_ = NamedEdit("EditJobClient");
+  type_ = BuildingTypes();
+  notes_ = new QPlainTextEdit;
+  notes_->setObjectName("MemoJobNotes");
+  notes_->setTabChangesFocus(false);
+  form->addRow("Project &Title:", name_);
+  form->addRow("Job/&Reference No.:", reference_);
+  form->addRow("&User/Client:", client_);
+  form->addRow("&Building Type:", type_);
+  form->addRow("&Notes:", notes_);
+  layout->addLayout(form);
+  show_ = new QCheckBox("&Display on open.");
+  show_->setObjectName("CheckBoxShow");
+  show_->setToolTip("Show this dialog whenever file is opened");
+  auto* close = new QPushButton("&Close");
+  close->setObjectName("ButtonClose");
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(type_, &QComboBox::activated, this, [this] { typeChanged_ = true; });
+  auto* row = new QHBoxLayout;
+  row->addWidget(show_);
+  row->addStretch();
+  row->addWidget(close);
+  layout->addLayout(row);
+  RestoreWindowPlacement(orielux_settings::kProjectInfoPlace.name, this, orielux_settings::kProjectInfoPlace.defaultText,
+                         Qt::NoModifier);
+}
+
+void ProjectInfoDialog::LoadControls() {
+  name_->setText(ToQt(info_.jobName));
+  reference_->setText(ToQt(info_.reference));
+  client_->setText(ToQt(info_.client));
+  notes_->setPlainText(ToQt(info_.notes));
+  type_->setCurrentIndex(model_.buildingType >= 0 && model_.buildingType < kBuildingTypeCount ? model_.buildingType : -1);
+  show_->setChecked(model_.IsOptionSet(kOptionShowProjectInfo));
+  for (QLineEdit* e : {name_, reference_, client_}) e->setModified(false);
+  notes_->document()->setModified(false);
+  typeChanged_ = false;
+}
+
+void ProjectInfoDialog::StoreControls() {
+  model_.buildingType = type_->currentIndex();
+  model_.SetOption(kOptionShowProjectInfo, show_->isChecked() ? 1 : 0);
+  const bool edited = name_->isModified() || reference_->isModified() || client_->isModified() ||
+                      notes_->document()->isModified() || typeChanged_;
+  info_.jobName = Field(name_, sizeof JobPayloadHeader::jobName);
+  info_.reference = Field(reference_, sizeof JobPayloadHeader::reference);
+  info_.client = Field(client_, sizeof JobPayloadHeader::client);
+  info_.notes = notes_->toPlainText().toLatin1().toStdString();
+  if (edited) model_.SetModified(1);
+  SaveWindowPlacement(orielux_settings::kProjectInfoPlace.name, this);
+}
+
+int ProjectInfoDialog::ShowModal() {
+  LoadControls();
+  if (parentWidget()) CentreControlOn(parentWidget(), this);
+  return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void ProjectInfoDialog::done(int result) {
+  StoreControls();
+  QDialog::done(result);
+}
+
+// --- Part L ---------------------------------------------------------------
+
+PartLDialog::PartLDialog(ProjectInfo& info, Model3DClass& model, PartLChoices& choices, QWidget* parent)
+    : QDialog(parent), info_(info), model_(model), choices_(choices) {
+  setObjectName("DlgPartL");
+  setWindowTitle("ORIELUX: UK Part-L Analysis");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("Check compliance with some UK Building Regulations."));
+  auto* form = new QFormLayout;
+  name_ = NamedEdit("EditJobName");
+  reference_ = NamedEdit("EditJobReference");
+  client_ = NamedEdit("EditJobClient");
+  description_ = NamedEdit("EditJobDescription");
+  type_ = BuildingTypes();
+  form->addRow("Project &Title:", name_);
+  form->addRow("Job/&Reference No.:", reference_);
+  form->addRow("&User/Client:", client_);
+  form->addRow("&Building Type:", type_);
+  form->addRow("Run &Description", description_);
+  layout->addLayout(form);
+  struct Box {
+    int32_t bit;
+    const char* text;
+    const char* hint;
+  };
+  static const Box kBoxes[7] = {
+      {kPartLDomestic, "ADL&1 - Domestic", "As per Approved Document L1"},
+      {kPartLCommercial, "ADL&2 - Commercial", "As per Approved Document L2"},
+      {kPartLElemental, "Include &Elemental Method", "Applies to both L1 and L2"},
+      {kPartLTargetU, "Include &Target U-Value", "Only applies to L1"},
+      {kPartLNotional, "Include &Notional Building", "Only applies to L2"},
+      {kPartLSolarGains, "Include Solar &Gains", "Only applies to L2"},
+      {kPartLSolarZones, "Display Solar &Zones", ""},
+  };
+  for (int i = 0; i < 7; ++i) {
+    boxes_[i] = new QCheckBox(kBoxes[i].text);
+    boxes_[i]->setToolTip(kBoxes[i].hint);
+    boxes_[i]->setProperty("bit", kBoxes[i].bit);
+    layout->addWidget(boxes_[i]);
+  }
+  connect(boxes_[0], &QCheckBox::clicked, this, &PartLDialog::UpdateEnabling);
+  connect(boxes_[1], &QCheckBox::clicked, this, &PartLDialog::UpdateEnabling);
+  fuel_ = new QComboBox;
+  fuel_->setObjectName("ComboBoxFuel");
+  for (const char* f : kFuelNames) fuel_->addItem(f);
+  sedbuk_ = NamedEdit("EditSedbuk");
+  auto* more = new QFormLayout;
+  more->addRow("&Fuel:", fuel_);
+  more->addRow("&SEDBUK (%):", sedbuk_);
+  layout->addLayout(more);
+  auto* generate = new QPushButton("&Generate");
+  generate->setObjectName("ButtonOK");
+  auto* cancel = new QPushButton("Cancel");
+  connect(generate, &QPushButton::clicked, this, [this] {
+    StoreControls();
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(generate);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+}
+
+QCheckBox* PartLDialog::Option(int32_t bit) const {
+  for (QCheckBox* b : boxes_)
+    if (b->property("bit").toInt() == bit) return b;
+  return nullptr;
+}
+
+void PartLDialog::LoadControls() {
+  name_->setText(ToQt(info_.jobName));
+  reference_->setText(ToQt(info_.reference));
+  client_->setText(ToQt(info_.client));
+  description_->setText(ToQt(info_.description));
+  type_->setCurrentIndex(model_.buildingType >= 0 && model_.buildingType < kBuildingTypeCount ? model_.buildingType : -1);
+  for (QCheckBox* b : boxes_) b->setChecked((choices_.options & b->property("bit").toInt()) != 0);
+  fuel_->setCurrentIndex(choices_.fuel >= 0 && choices_.fuel < kFuelCount ? choices_.fuel : 0);
+  SetControlNumberText(sedbuk_, "%0.1f", choices_.sedbuk);
+  UpdateEnabling();
+}
+
+void PartLDialog::UpdateEnabling() {
+  Option(kPartLTargetU)->setEnabled(boxes_[0]->isChecked());
+  Option(kPartLNotional)->setEnabled(boxes_[1]->isChecked());
+  Option(kPartLSolarGains)->setEnabled(boxes_[1]->isChecked());
+}
+
+void PartLDialog::StoreControls() {
+  info_.jobName = Field(name_, sizeof JobPayloadHeader::jobName);
+  info_.reference = Field(reference_, sizeof JobPayloadHeader::reference);
+  info_.client = Field(client_, sizeof JobPayloadHeader::client);
+  info_.description = Field(description_, sizeof JobPayloadHeader::description);
+  if (type_->currentIndex() != model_.buildingType) {
+    model_.buildingType = type_->currentIndex();
+    model_.SetModified(1);
+  }
+  int32_t options = 0;
+  // A disabled box keeps its check mark, which is stored too.
+  for (QCheckBox* b : boxes_)
+    if (b->isChecked()) options |= b->property("bit").toInt();
+  choices_.options = options;
+  choices_.fuel = fuel_->currentIndex() >= 0 ? fuel_->currentIndex() : 0;
+  choices_.sedbuk = ReadControlNumber(sedbuk_);
+}
+
+// --- NatHERS --------------------------------------------------------------
+
+NatHersDialog::NatHersDialog(NatHersChoices& choices, QWidget* parent) : QDialog(parent), choices_(choices) {
+  setObjectName("DlgExport_NAT");
+  setWindowTitle("ORIELUX: File Conversion...");
+  auto* layout = new QVBoxLayout(this);
+  climate_ = new QComboBox;
+  climate_->setObjectName("ComboBoxClimate");
+  for (const char* z : kNatHersZones) climate_->addItem(z);
+  auto* form = new QFormLayout;
+  form->addRow("Climate Data:", climate_);
+  layout->addLayout(form);
+  description_ = new QCheckBox("Include building description");
+  description_->setObjectName("CheckBoxDescription");
+  layout->addWidget(description_);
+  static const char* const kQuestions[kNatHersQuestionCount] = {
+      "Are living areas separated by doors ?", "Are there appertures on opposite sides for cross-ventilation ?",
+      "Is there a stairwell open to heated areas ?", "Are there ceiling fans in the living areas ?",
+      "Are there ceiling fans in the bedrooms ?", "Fixed wall or ceiling vents ?", "Exhaust fan w/o damper ?",
+      "Weather stripping ?", "Vented downlights ?", "Vented skylight ?", "Fixed wall or ceiling vents ?",
+      "Exhaust fan w/o damper ?", "Weather stripping ?", "Vented downlights ?", "Vented skylight ?"};
+  auto* zoning = new QGroupBox(" Zoning Details ");
+  auto* zoningLayout = new QVBoxLayout(zoning);
+  auto* infiltration = new QGroupBox(" Infiltration ");
+  auto* infiltrationLayout = new QVBoxLayout(infiltration);
+  for (int i = 0; i < kNatHersQuestionCount; ++i) {
+    questions_[i] = new QCheckBox(kQuestions[i]);
+    (i < 10 ? zoningLayout : infiltrationLayout)->addWidget(questions_[i]);
+  }
+  layout->addWidget(zoning);
+  layout->addWidget(infiltration);
+  auto* save = new QPushButton("&Save as Default");
+  save->setObjectName("ButtonDefault");
+  save->setToolTip("Save current settings as startup defaults");
+  auto* ok = new QPushButton("OK");
+  ok->setObjectName("ButtonOK");
+  auto* cancel = new QPushButton("Cancel");
+  connect(save, &QPushButton::clicked, this, &NatHersDialog::SaveDefaults);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    StoreControls();
+    accept();
+  });
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(save);
+  row->addStretch();
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  layout->addLayout(row);
+  LoadControls();
+}
+
+void NatHersDialog::LoadControls() {
+  climate_->setCurrentIndex(choices_.zone >= 1 && choices_.zone <= kNatHersZoneCount ? choices_.zone - 1 : 12);
+  description_->setChecked(choices_.description != 0);
+  for (int i = 0; i < kNatHersQuestionCount; ++i) questions_[i]->setChecked((choices_.answers >> i) & 1);
+}
+
+NatHersChoices NatHersDialog::Read() const {
+  NatHersChoices c;
+  c.zone = climate_->currentIndex() + 1;
+  c.description = description_->isChecked() ? 1 : 0;
+  for (int i = 0; i < kNatHersQuestionCount; ++i)
+    if (questions_[i]->isChecked()) c.answers |= int32_t(1) << i;
+  return c;
+}
+
+void NatHersDialog::StoreControls() { choices_ = Read(); }
+
+int NatHersDialog::SaveDefaults() { return WriteSetting(orielux_settings::kNatData, FormatNatHersDefaults(Read())); }
+
+}  // namespace olx::app

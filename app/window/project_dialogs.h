@@ -1,0 +1,81 @@
+#pragma once
+// The project information dialog (the project's title, reference, client,
+// building type and notes), the Part L report's options and the NatHERS
+// export's options.
+#include <QDialog>
+
+#include "app/project_options.h"
+
+class Model3DClass;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+struct ProjectInfo;
+
+namespace olx::app {
+
+class ProjectInfoDialog : public QDialog {
+  Q_OBJECT
+ public:
+  ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWidget* parent = nullptr);
+  // Loads the controls from the project and the model (the dialog's show).
+  void LoadControls();
+  // Stores the controls (its close): texts, building type, the show-on-open
+  // option; the model is marked changed when anything was edited.
+  void StoreControls();
+  int ShowModal();
+
+ protected:
+  void done(int result) override;
+
+ private:
+  ProjectInfo& info_;
+  Model3DClass& model_;
+  QLineEdit *name_, *reference_, *client_;
+  QComboBox* type_;
+  QPlainTextEdit* notes_;
+  QCheckBox* show_;
+  bool typeChanged_ = false;
+};
+
+class PartLDialog : public QDialog {
+  Q_OBJECT
+ public:
+  PartLDialog(ProjectInfo& info, Model3DClass& model, PartLChoices& choices, QWidget* parent = nullptr);
+  void LoadControls();
+  // "Generate": the texts back into the project, the options stored.
+  void StoreControls();
+  void UpdateEnabling();
+  QCheckBox* Option(int32_t bit) const;
+
+ private:
+  ProjectInfo& info_;
+  Model3DClass& model_;
+  PartLChoices& choices_;
+  QLineEdit *name_, *reference_, *client_, *description_, *sedbuk_;
+  QComboBox *type_, *fuel_;
+  QCheckBox* boxes_[7];
+};
+
+class NatHersDialog : public QDialog {
+  Q_OBJECT
+ public:
+  NatHersDialog(NatHersChoices& choices, QWidget* parent = nullptr);
+  void LoadControls();
+  // OK: the choices go to the export.
+  void StoreControls();
+  // "Save as Default": 1 when written.
+  int SaveDefaults();
+  QComboBox* Climate() const { return climate_; }
+  QCheckBox* Question(int i) const { return questions_[i]; }
+
+ private:
+  NatHersChoices Read() const;
+  NatHersChoices& choices_;
+  QComboBox* climate_;
+  QCheckBox* description_;
+  QCheckBox* questions_[kNatHersQuestionCount];
+};
+
+}  // namespace olx::app
