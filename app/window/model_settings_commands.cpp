@@ -9,6 +9,7 @@
 #include "app/interface_callbacks.h"
 #include "app/message_catalogue.h"
 #include "app/program.h"
+#include "app/radiance_settings.h"
 #include "app/user_settings.h"
 #include "app/window/grid_commands.h"
 #include "app/window/main_window.h"
@@ -58,6 +59,7 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   ApplyGridDefaults(stored.gridSettings, window->Canvas().canvas, program.Model());
   ApplyLocationDefaults(stored.location, SunPosition, program.Model());
   ApplyDateTimeDefaults(stored.dateTime, SunPosition);
+  ParseRadianceData(stored.radData, TheRadianceSettings());
   ProjectInfo* info = &ownInfo_;
   if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
