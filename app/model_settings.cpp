@@ -31,7 +31,7 @@ bool StartsWithNumber(const std::string& text) {
   return i < text.size() && text[i] >= '0' && text[i] <= '9';
 }
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+bool HasNoText(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 // Reads the texts in page order and stops at the first refused one.
 class Reader {
@@ -41,7 +41,7 @@ class Reader {
   bool Length(const std::string& text, int page, const char* field, const char* what, float& out,
               bool emptyIsZero = false) {
     if (!Ok()) return false;
-    if (emptyIsZero && IsBlank(text)) return out = 0.0f, true;
+    if (emptyIsZero && HasNoText(text)) return out = 0.0f, true;
     if (ReadEnteredLength(units_, text, out)) return true;
     return Refuse(page, field, std::string(what) + ": '" + text + "' is not a usable length.");
   }
