@@ -45,7 +45,7 @@ QComboBox* BuildingTypes() {
 
 ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWidget* parent)
     : QDialog(parent), info_(info), model_(model) {
-  setObjectName("DlgProjInfo");
+  setObjectName(orielux_settings::kProjectInfoPlace.name);  // the form keeps its place under its own name
   setWindowTitle("ORIELUX: Project Information");
   setMinimumSize(280, 225);
   auto* layout = new QVBoxLayout(this);
