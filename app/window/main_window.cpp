@@ -185,6 +185,7 @@ MainWindow::~MainWindow() {
   view_ = nullptr;
   // The window's commands go before the parts they call.
   windowCommands_.reset();
+  insolation_.reset();  // it unhooks itself from the grid's drawing
   shadows_.reset();
   grid_.reset();
   parts_.reset();
