@@ -279,7 +279,10 @@ TEST_F(WindowTest, PreferencesShowEveryTextWhole) {
       }
       if (auto* folders = page->findChild<QListWidget*>("ListBoxLocations")) {
         const QFontMetrics metrics(folders->font());
-        for (int i = 0; i < folders->count(); ++i) {
+        // The list widens up to four fifths of the screen; longer paths
+        // scroll there (with the path as the line's tool tip).
+        const int most = folders->screen()->availableGeometry().width() * 4 / 5;
+        for (int i = 0; i < folders->count() && folders->minimumWidth() < most; ++i) {
           const QString text = folders->item(i)->text();
           if (metrics.horizontalAdvance(text) + 8 > folders->viewport()->width())
             cut.push_back("folder '" + text.toStdString() + "'");
