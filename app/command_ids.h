@@ -206,12 +206,14 @@ inline constexpr int kImportScale = 9600;
 
 // Tools.
 inline constexpr int kUserTool = 10000;
+inline constexpr int kClearTemporaryFiles = 10020;
 inline constexpr int kScriptEditor = 10100;
 inline constexpr int kCommandEntry = 10101;
 
 // Help.
 inline constexpr int kHelpTopics = 11000;
 inline constexpr int kWebPage = 11001;
+inline constexpr int kHelpTutorials = 11003;
 inline constexpr int kContextHelp = 11004;
 inline constexpr int kHowDoI = 11005;
 inline constexpr int kAbout = 11011;

@@ -1,7 +1,9 @@
 #pragma once
-// Help pages: the program's HTML help tree in the shared data folder
-// (<share>/help), opened with the desktop's browser. A page that is not
-// there gets a clear message instead of an empty browser.
+// Help pages: the program's HTML help set in the shared data folder
+// (<share>/help). A topic is a page path under it, maybe with an anchor
+// ("menus/file.htm#c1011"); a command number's context help opens the row
+// of the menu page that lists it. A page that is not there gets a clear
+// message instead of an empty window.
 #include <functional>
 #include <string>
 
@@ -16,21 +18,23 @@ class FileHelpService : public HelpService {
   FileHelpService(MessageService& messages, std::string helpFolder)
       : messages_(messages), helpFolder_(std::move(helpFolder)) {}
   int ShowHelpTopic(const std::string& topic) override;
-  // Context numbers have their pages in "context/<number>.htm".
   int ShowHelpContext(int context) override;
 
-  // Opens a local file (the desktop's default); tests replace it.
-  std::function<bool(const std::string&)> openFile;
-  // The number of pages opened so far (the first opening is remembered so
-  // that help windows can be closed at exit).
+  // Shows a page at an anchor ("" for its top): the program's help window.
+  // Without it the desktop's browser opens the page.
+  std::function<bool(const std::string& path, const std::string& anchor)> showPage;
+  // The number of pages opened so far.
   int OpenedCount() const { return opened_; }
+  // The last page shown (its path) and its anchor.
   const std::string& LastPage() const { return lastPage_; }
+  const std::string& LastAnchor() const { return lastAnchor_; }
+  const std::string& Folder() const { return helpFolder_; }
 
  private:
-  int Open(const std::string& path);
   MessageService& messages_;
   std::string helpFolder_;
   std::string lastPage_;
+  std::string lastAnchor_;
   int opened_ = 0;
 };
 

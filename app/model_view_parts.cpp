@@ -1,6 +1,7 @@
 #include "app/model_view_parts.h"
 
 #include "app/command_ids.h"
+#include "app/tool_programs.h"
 #include "common/view_cursor.h"
 
 namespace olx::app {
@@ -14,7 +15,10 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   io.text.elements = h.elements;
   io.view = h.view;
   io.loadBackground = h.loadBackground;
-  io.runScript = [&dispatcher](const std::string&) { return dispatcher.DoCommand(cmd::kScriptEditor, 1); };
+  io.runScript = [&dispatcher](const std::string& path) {
+    PendingScriptPath() = path;
+    return dispatcher.DoCommand(cmd::kScriptEditor, 1);
+  };
   io.modelReplaced = h.modelReplaced;
   io.loadedRedraw = h.loadedRedraw;
   io.foreignReader = h.foreignReader;

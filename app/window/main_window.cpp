@@ -43,6 +43,7 @@
 
 #include "app/command_table.h"
 #include "app/help_service.h"
+#include "app/window/help_tools_parts.h"
 #include "app/menu_layout.h"
 #include "app/program.h"
 #include "app/window/error_log_window.h"
@@ -159,6 +160,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BuildCursorInput();
   InstallKeysAndDrops();
   InstallCanvasMenu();
+  helpTools_ = std::make_unique<HelpToolsParts>(program_, *help_, this, *windowCommands_, menus_["MenuTools"],
+                                                userToolsLine_);
   // Keep this last: the Calculate rows nothing above bound say they are not
   // available yet.
   pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
@@ -185,6 +188,7 @@ MainWindow::~MainWindow() {
   view_ = nullptr;
   // The window's commands go before the parts they call.
   windowCommands_.reset();
+  helpTools_.reset();
   insolation_.reset();  // it unhooks itself from the grid's drawing
   shadows_.reset();
   grid_.reset();
@@ -262,9 +266,7 @@ void MainWindow::BuildMenus() {
                 program_.Dispatcher().DoCommand(cmd::kUserTool, 0);
                 return;
               }
-              // integrate: starting a user tool ("-dde ORIELUX_v5") belongs
-              // to the status-bar and tools work; started plainly for now.
-              QProcess::startDetached(tool->toolTip(), {"-dde", kServiceName});
+              if (helpTools_) helpTools_->StartUserTool(tool->toolTip().toLatin1().toStdString());
             });
             userTools_.push_back(tool);
           }

@@ -41,6 +41,7 @@ class ErrorLogWindow;
 class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
+class HelpToolsParts;
 class EditorCommands;
 class OvershadowingCommands;
 class ModelSettingsCommands;
@@ -81,6 +82,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   bool HasPainted() const { return painted_; }
   ErrorLogWindow* ErrorLogView() const { return errorLog_; }
   PreferencesDialog* Preferences() const { return preferences_; }
+  HelpToolsParts* HelpTools() const { return helpTools_.get(); }
   // The bridges to the OpenGL view (answers 0 until that view exists).
   // integrate: the OpenGL view sets its own bridge.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
@@ -177,6 +179,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<CursorInputControl> cursorInput_;
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
+  std::unique_ptr<HelpToolsParts> helpTools_;  // help window, About, Tools programs
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands

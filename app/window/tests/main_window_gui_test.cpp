@@ -21,6 +21,8 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
+#include "app/window/help_tools_parts.h"
+#include "app/window/help_window.h"
 #include "app/window/main_window.h"
 #include "app/window/message_dialog.h"
 #include "app/window/preferences_dialog.h"
@@ -154,7 +156,9 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   EXPECT_TRUE(reverse->isEnabled());
   reverse->trigger();  // a help lookup, not the command
   EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
-  EXPECT_NE(answers.asked.back().find("context/5022.htm"), std::string::npos);  // no help page installed
+  // The help window shows the command's row of the Modify menu's page.
+  EXPECT_EQ(window->HelpTools()->Help()->CurrentAnchor(), "c5022");
+  EXPECT_NE(window->HelpTools()->Help()->CurrentPage().find("menus/modify.htm"), std::string::npos);
   window->UpdateMenu(window->MenuNamed("MenuModify"));
   EXPECT_FALSE(reverse->isEnabled());
 

@@ -1,0 +1,52 @@
+#pragma once
+// The Help and Tools parts of the main window: the help window that shows
+// the help set, the About box, the Tools menu's programs and the user's
+// tools, the script editor, temporary-file clearance and the tutorials.
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace olx::app {
+
+class AboutBox;
+class CommandSet;
+class FileHelpService;
+class HelpWindow;
+class OrieluxProgram;
+
+class HelpToolsParts : public QObject {
+ public:
+  // Binds 10020, 10100, 11003 and the About hook into `set`; puts the
+  // companion programs into the Tools menu before `toolsLine` (the line
+  // above the user tools), and shows help pages in its own window.
+  HelpToolsParts(OrieluxProgram& program, FileHelpService& help, QMainWindow* window, CommandSet& set,
+                 QMenu* toolsMenu, QAction* toolsLine);
+  ~HelpToolsParts() override;
+
+  HelpWindow* Help() const { return helpWindow_; }
+  AboutBox* About() const { return about_; }
+  // Starts a Tools menu program by its item's object name; 1 when started.
+  int StartToolProgram(const char* name);
+  // Starts a user tool (its path) with "-dde ORIELUX_v5"; 1 when started.
+  int StartUserTool(const std::string& path);
+
+  // Starts a program (tests replace it); the default is StartTool.
+  std::function<int(const std::string& program, const std::string& parameters)> start;
+
+ private:
+  int Start(const std::string& program, const std::string& parameters);
+  void Report(const std::string& text);
+
+  OrieluxProgram& program_;
+  FileHelpService& service_;
+  QMainWindow* window_;
+  HelpWindow* helpWindow_ = nullptr;
+  AboutBox* about_ = nullptr;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,85 @@
+#include "app/window/help_window.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace olx::app {
+
+HelpWindow::HelpWindow(std::string contents, QWidget* parent)
+    : QWidget(parent, Qt::Window), contents_(std::move(contents)) {
+  setObjectName("HelpWindow");
+  setWindowTitle("ORIELUX Help");
+  resize(760, 560);
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  auto button = [this, bar](const char* name, const char* text, const char* tip) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(tip);
+    bar->addWidget(b);
+    return b;
+  };
+  home_ = button("ButtonHelpContents", "Contents", "The contents of the help");
+  back_ = button("ButtonHelpBack", "< Back", "The page shown before");
+  forward_ = button("ButtonHelpForward", "Forward >", "The page shown after");
+  bar->addStretch(1);
+  layout->addLayout(bar);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName("HelpBrowser");
+  // Links are followed here so that a missing page is reported and web
+  // addresses leave for the browser.
+  browser_->setOpenLinks(false);
+  layout->addWidget(browser_, 1);
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  connect(home_, &QToolButton::clicked, this, [this] { ShowPage(contents_, ""); });
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { FollowLink(url); });
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? "ORIELUX Help" : "ORIELUX Help - " + title);
+  });
+}
+
+bool HelpWindow::ShowPage(const std::string& path, const std::string& anchor) {
+  const QString file = QString::fromStdString(path);
+  if (!QFileInfo(file).isFile() || !QFileInfo(file).isReadable()) {
+    if (report) report("The help page is not installed:\n" + path);
+    return false;
+  }
+  QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+  if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
+  browser_->setSource(url);
+  show();
+  raise();
+  activateWindow();
+  return true;
+}
+
+void HelpWindow::FollowLink(const QUrl& link) {
+  if (!link.scheme().isEmpty() && !link.isLocalFile()) {
+    QDesktopServices::openUrl(link);  // a web page or mail address
+    return;
+  }
+  QUrl target = browser_->source().resolved(link);
+  if (link.toString().startsWith('#')) {
+    browser_->scrollToAnchor(link.fragment());
+    return;
+  }
+  ShowPage(target.toLocalFile().toStdString(), target.fragment().toStdString());
+}
+
+std::string HelpWindow::CurrentPage() const { return browser_->source().toLocalFile().toStdString(); }
+
+std::string HelpWindow::CurrentAnchor() const { return browser_->source().fragment().toStdString(); }
+
+}  // namespace olx::app

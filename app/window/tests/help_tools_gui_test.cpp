@@ -1,0 +1,263 @@
+// The Help and Tools menus of the real window: the help window with its
+// pages, anchors and history, context help, the About box, the companion
+// programs and the user's tools (started by argument list), and what a
+// missing page, tool or program gets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/solar/climate.h"
+#include "app/command_ids.h"
+#include "app/help_service.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/tool_programs.h"
+#include "app/window/about_box.h"
+#include "app/window/help_tools_parts.h"
+#include "app/window/help_window.h"
+#include "app/window/main_window.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Answers : MessagePresenter {
+  std::vector<std::string> asked;
+  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
+    asked.push_back(title + "|" + text);
+    return buttons.escapeResult;
+  }
+};
+
+struct HelpToolsTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
+  Answers answers;
+  std::unique_ptr<MainWindow> window;
+  std::vector<std::pair<std::string, std::string>> started;
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&answers);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    program.Model().SetModified(0);
+    window->close();
+  }
+  HelpToolsParts& Parts() { return *window->HelpTools(); }
+  HelpWindow& Help() { return *Parts().Help(); }
+  void RecordStarts() {
+    Parts().start = [this](const std::string& p, const std::string& a) {
+      started.emplace_back(p, a);
+      return 1;
+    };
+  }
+  QAction* Item(const char* name) { return window->findChild<QAction*>(name); }
+};
+
+}  // namespace
+
+TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
+  QAction* topics = window->ActionFor(cmd::kHelpTopics);
+  ASSERT_NE(topics, nullptr);
+  topics->trigger();
+  ASSERT_TRUE(Help().isVisible());
+  EXPECT_NE(Help().CurrentPage().find("Introduction/index.htm"), std::string::npos);
+  EXPECT_TRUE(Help().Browser()->toPlainText().contains("ORIELUX Help"));
+  EXPECT_FALSE(Help().BackButton()->isEnabled());
+
+  // A link to another page, then back and forward.
+  emit Help().Browser()->anchorClicked(QUrl("../menus/index.htm"));
+  EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
+  EXPECT_TRUE(Help().Browser()->toPlainText().contains("Tools menu"));
+  ASSERT_TRUE(Help().BackButton()->isEnabled());
+  QTest::mouseClick(Help().BackButton(), Qt::LeftButton);
+  EXPECT_NE(Help().CurrentPage().find("Introduction/index.htm"), std::string::npos);
+  QTest::mouseClick(Help().ForwardButton(), Qt::LeftButton);
+  EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
+
+  // A link to a page that is not there is reported; the page stays.
+  emit Help().Browser()->anchorClicked(QUrl("no-such-page.htm"));
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("The help page is not installed"), std::string::npos);
+  EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
+
+  // How Do I and the tutorials are pages of the set too.
+  window->ActionFor(cmd::kHowDoI)->trigger();
+  EXPECT_NE(Help().CurrentPage().find("how-to/index.htm"), std::string::npos);
+  window->ActionFor(cmd::kHelpTutorials)->trigger();
+  EXPECT_NE(Help().CurrentPage().find("tutorials/index.htm"), std::string::npos);
+  EXPECT_EQ(answers.asked.size(), 1u);
+}
+
+TEST_F(HelpToolsTest, ContextHelpOnAMenuItemShowsItsRowAndDoesNotRunIt) {
+  program.Dispatcher().DoCommand(cmd::kContextHelp, 0);
+  ASSERT_EQ(program.Dispatcher().ContextHelpMode(), 1);
+  QAction* save = window->ActionFor(1011);
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+  EXPECT_TRUE(program.CurrentFile().empty());  // nothing was saved
+  EXPECT_NE(Help().CurrentPage().find("menus/file.htm"), std::string::npos);
+  EXPECT_EQ(Help().CurrentAnchor(), "c1011");
+
+  // A Tools menu program's item gives the Tools page, and starts nothing.
+  RecordStarts();
+  program.Dispatcher().DoCommand(cmd::kContextHelp, 0);
+  Item("MenuToolsWeather")->trigger();
+  EXPECT_TRUE(started.empty());
+  EXPECT_NE(Help().CurrentPage().find("menus/tools.htm"), std::string::npos);
+  EXPECT_TRUE(answers.asked.empty());
+}
+
+TEST_F(HelpToolsTest, AMissingHelpPageGetsAClearMessage) {
+  FileHelpService empty(program.Messages(), olx::testing::TestFolder() + "/no help here");
+  EXPECT_EQ(empty.ShowHelpTopic("Introduction/index.htm"), 0);
+  EXPECT_EQ(empty.ShowHelpContext(1011), 0);
+  ASSERT_EQ(answers.asked.size(), 2u);
+  EXPECT_NE(answers.asked[0].find("The help page is not installed:"), std::string::npos);
+  EXPECT_NE(answers.asked[1].find("menus/file.htm"), std::string::npos);
+  // Topics never leave the help folder.
+  EXPECT_EQ(program.Help()->ShowHelpTopic("../libraries/ORIELUX z520.lib"), 0);
+  EXPECT_EQ(program.Help()->ShowHelpTopic("/etc/passwd"), 0);
+  EXPECT_EQ(answers.asked.size(), 4u);
+  EXPECT_FALSE(Help().isVisible());
+}
+
+TEST_F(HelpToolsTest, AboutBoxShowsTheVersionAndClosesWithOk) {
+  program.Status().ShowStatus("Busy", "detail");
+  QTimer::singleShot(50, [this] {
+    AboutBox* box = Parts().About();
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_EQ(box->VersionLabel()->text(), "VERSION 5.20");
+    EXPECT_EQ(box->height(), 350);
+    EXPECT_EQ(box->CloseLabel()->text(), "CLOSE");
+    QTest::mouseClick(box->CloseLabel(), Qt::LeftButton);
+  });
+  window->ActionFor(cmd::kAbout)->trigger();
+  EXPECT_FALSE(Parts().About()->isVisible());
+  EXPECT_EQ(Parts().About()->result(), QDialog::Accepted);
+  // The status bar is back to its default message with an empty detail.
+  EXPECT_NE(window->PanelText(2), "Busy");
+  EXPECT_EQ(window->PanelText(3), "");
+}
+
+TEST_F(HelpToolsTest, ToolsMenuStartsTheCompanionsWithTheirParameters) {
+  RecordStarts();
+  QMenu* tools = window->MenuNamed("MenuTools");
+  ASSERT_NE(tools, nullptr);
+  window->UpdateMenu(tools);
+  for (const char* name : {"MenuToolsScriptManager", "MenuToolsWeather", "MenuToolsRadiance", "MenuToolsLocations",
+                           "MenuToolsResults"}) {
+    ASSERT_NE(Item(name), nullptr) << name;
+    EXPECT_TRUE(Item(name)->isVisible()) << name;
+  }
+  EXPECT_FALSE(Item("MenuToolsEditScript")->isVisible());
+
+  Item("MenuToolsLocations")->trigger();
+  Item("MenuToolsEditScript")->trigger();
+  TheCurrentClimate().path.clear();
+  Item("MenuToolsWeather")->trigger();
+  TheCurrentClimate().path = "/data/weather files/tmy 45.wea";
+  Item("MenuToolsWeather")->trigger();
+  TheCurrentClimate().path.clear();
+  ASSERT_EQ(started.size(), 4u);
+  EXPECT_EQ(started[0], std::make_pair(std::string("Geodex"), std::string("-dde ORIELUX_v5")));
+  EXPECT_EQ(started[1], std::make_pair(std::string("Quillet"), std::string("-olxscript -dde ORIELUX_v5")));
+  EXPECT_EQ(started[2], std::make_pair(std::string("Skyvane"), std::string("-dde ORIELUX_v5")));
+  EXPECT_EQ(started[3], std::make_pair(std::string("Skyvane"), std::string("\"/data/weather files/tmy 45.wea\"")));
+
+  // The script editor: open, or run a script whose path holds blanks.
+  program.Dispatcher().DoCommand(cmd::kScriptEditor, 0);
+  PendingScriptPath() = "/my scripts/sun study.lua";
+  program.Dispatcher().DoCommand(cmd::kScriptEditor, 1);
+  ASSERT_EQ(started.size(), 6u);
+  EXPECT_EQ(started[4].second, "-dde ORIELUX_v5");
+  EXPECT_EQ(started[5].second, "-dde ORIELUX_v5 -run \"/my scripts/sun study.lua\"");
+  EXPECT_TRUE(PendingScriptPath().empty());
+}
+
+TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
+  // A tool that exists: a small script that writes its arguments.
+  const std::string out = olx::testing::TestFolder() + "/args.txt";
+  const std::string script = olx::testing::TestFolder() + "/my tool.sh";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kToolsList1, script + "|My Tool");
+  WriteSetting(orielux_settings::kToolsList2, "/no/such/folder/tool|Gone");
+  QMenu* tools = window->MenuNamed("MenuTools");
+  emit tools->aboutToShow();
+  QAction* first = Item("MenuTools1");
+  QAction* second = Item("MenuTools2");
+  ASSERT_TRUE(first->isVisible());
+  EXPECT_EQ(first->text(), "1. My Tool");
+
+  first->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  std::ifstream in(out);
+  std::string a, b;
+  std::getline(in, a);
+  std::getline(in, b);
+  EXPECT_EQ(a, "-dde");
+  EXPECT_EQ(b, "ORIELUX_v5");
+  EXPECT_TRUE(answers.asked.empty());
+
+  second->trigger();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("/no/such/folder/tool"), std::string::npos);
+  EXPECT_NE(answers.asked[0].find("does not exist"), std::string::npos);
+}
+
+TEST_F(HelpToolsTest, ACompanionThatIsNotInstalledIsReportedAfterTheUserCancelsLocatingIt) {
+  int located = 0;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    ++located;
+    EXPECT_NE(r.title.find("Please Locate the File - Heatlens"), std::string::npos) << r.title;
+    return FileDialogAnswer{};
+  });
+  Item("MenuToolsResults")->trigger();
+  EXPECT_EQ(located, 1);
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("\"Heatlens\" is not installed"), std::string::npos) << answers.asked[0];
+}
+
+TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {
+  window->ActionFor(cmd::kClearTemporaryFiles)->trigger();
+  ASSERT_EQ(answers.asked.size(), 1u);
+  EXPECT_NE(answers.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos);
+}
+
+TEST(SuitePrograms, AreFoundBesideTheProgramOrInTheBuildTree) {
+  const std::string root = olx::testing::TestFolder() + "/tree";
+  fs::create_directories(root + "/app/window");
+  fs::create_directories(root + "/tools/weather/ui");
+  for (const char* p : {"/app/window/Beside", "/tools/weather/ui/Skyvane"}) {
+    std::ofstream(root + p) << "#!/bin/sh\n";
+    fs::permissions(root + p, fs::perms::owner_all);
+  }
+  std::ofstream(root + "/tools/weather/ui/Plain") << "not a program";
+  EXPECT_EQ(FindSuiteProgram("Beside", root + "/app/window"), root + "/app/window/Beside");
+  EXPECT_EQ(FindSuiteProgram("Skyvane.exe", root + "/app/window"), root + "/tools/weather/ui/Skyvane");
+  EXPECT_EQ(FindSuiteProgram("Plain", root + "/app/window"), "");
+  EXPECT_EQ(FindSuiteProgram("Lumora", root + "/app/window"), "");
+  EXPECT_EQ(FindSuiteProgram("../x", root + "/app/window"), "");
+}
