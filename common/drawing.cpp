@@ -113,6 +113,89 @@ int TruncPixel(double value) {
   return int(value);  // truncation toward zero
 }
 
+namespace {
+
+// Filled polygons without an outline up to this many corners are filled on
+// the image directly.
+constexpr int kMaxDirectPolygon = 64;
+
+// Grids and shaded views fill tens of thousands of small polygons, where the
+// painter's set-up per shape costs far more than the pixels. A pixel is
+// filled when its centre lies inside (the painter's aliased rule); an edge
+// covers the rows whose centres lie in [top, bottom), and a span the pixels
+// whose centres lie in [left, right), so polygons sharing an edge neither
+// overlap nor leave a gap. The image is 32 bits deep.
+void FillPolygonOnImage(QImage& image, const QPoint* points, int count, uint32_t rgb, int rop, bool evenOdd) {
+  const int w = image.width();
+  const int h = image.height();
+  int64_t top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+  for (int i = 0; i < count; ++i) {
+    top = std::min<int64_t>(top, points[i].y());
+    bottom = std::max<int64_t>(bottom, points[i].y());
+  }
+  const int y0 = int(std::max<int64_t>(top, 0));
+  const int y1 = int(std::min<int64_t>(bottom, h));  // rows y0 .. y1-1
+  if (y0 >= y1) return;
+  struct Edge {
+    int top, bottom;  // rows top .. bottom-1
+    double x0, slope;  // x at the centre of row `top`, and per row
+    int dir;
+  } edges[kMaxDirectPolygon];
+  int edgeCount = 0;
+  for (int i = 0; i < count; ++i) {
+    const QPoint& a = points[i];
+    const QPoint& b = points[(i + 1) % count];
+    if (a.y() == b.y()) continue;
+    const bool down = a.y() < b.y();
+    const QPoint& lo = down ? a : b;
+    const QPoint& hi = down ? b : a;
+    const int first = int(std::max<int64_t>(lo.y(), y0)), last = int(std::min<int64_t>(hi.y(), y1));
+    if (first >= last) continue;
+    const double slope = double(int64_t(hi.x()) - lo.x()) / double(int64_t(hi.y()) - lo.y());
+    edges[edgeCount++] = {first, last, lo.x() + (first + 0.5 - lo.y()) * slope, slope, down ? 1 : -1};
+  }
+  struct Crossing {
+    double x;
+    int dir;
+  };
+  Crossing cross[kMaxDirectPolygon];
+  uchar* const bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = y0; y < y1; ++y) {
+    int n = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+      const Edge& e = edges[i];
+      if (y < e.top || y >= e.bottom) continue;
+      // Insertion by x: a row crosses only a few edges.
+      const Crossing c{e.x0 + (y - e.top) * e.slope, e.dir};
+      int k = n++;
+      while (k > 0 && cross[k - 1].x > c.x) {
+        cross[k] = cross[k - 1];
+        --k;
+      }
+      cross[k] = c;
+    }
+    auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+    int winding = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+      winding += evenOdd ? 1 : cross[k].dir;
+      const bool inside = evenOdd ? (winding & 1) != 0 : winding != 0;
+      if (!inside) continue;
+      // Pixels whose centres x + 0.5 lie in [left, right).
+      const double left = std::ceil(cross[k].x - 0.5), right = std::ceil(cross[k + 1].x - 0.5);
+      const int xa = int(std::clamp(left, 0.0, double(w)));
+      const int xb = int(std::clamp(right, 0.0, double(w)));
+      if (rop == R2_COPYPEN) {
+        std::fill(row + xa, row + xb, 0xFF000000u | rgb);
+      } else {
+        for (int x = xa; x < xb; ++x) row[x] = 0xFF000000u | (ApplyRop(rop, rgb, row[x] & 0xFFFFFF) & 0xFFFFFF);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- DrawCanvas
 
 DrawCanvas::DrawCanvas(int width, int height)
@@ -468,6 +551,14 @@ void DrawCanvas::InvertRect(int left, int top, int right, int bottom) {
 
 void DrawCanvas::Polygon(const QPoint* points, int count) {
   if (count < 2) return;
+  if (pen.style == psClear && brush.style == bsSolid && count <= kMaxDirectPolygon && RasterOpsWork() &&
+      image_->depth() == 32) {
+    const int rop = RasterOp();
+    if (rop == R2_NOP) return;
+    PrepareDirect();
+    FillPolygonOnImage(*image_, points, count, ToQRgb(brush.colour) & 0xFFFFFF, rop, fillAlternate != 0);
+    return;
+  }
   QPainter& p = BeginPainter();
   SetupPainter(p, true, true);
   p.drawPolygon(points, count, fillAlternate ? Qt::OddEvenFill : Qt::WindingFill);

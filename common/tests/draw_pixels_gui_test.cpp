@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QPicture>
 #include <QSvgGenerator>
 
 #include <cmath>
+#include <vector>
 
 #include "common/drawing.h"
 #include "common/screen_polygon.h"
@@ -176,6 +178,105 @@ TEST_F(Pixels, WideXorLinesDrawnTwiceEraseAndLinesFarOffTheImageAreSafe) {
   canvas.MoveTo(-2000000000, 100);
   canvas.LineTo(2000000000, 100);
   EXPECT_GT(Differing(Snap(), before), 190);
+}
+
+// Filled polygons without an outline are filled on the image directly; the
+// painter fills the same pixels (up to ties where an edge runs through a
+// pixel's centre).
+TEST_F(Pixels, FilledPolygonsWithoutOutlineMatchThePainter) {
+  struct Case {
+    const char* name;
+    std::vector<QPoint> points;
+    int fillAlternate;
+  };
+  const Case cases[] = {
+      {"triangle", {{10, 10}, {150, 40}, {60, 170}}, 1},
+      {"quad", {{20, 30}, {180, 20}, {170, 190}, {30, 160}}, 0},
+      {"concave", {{10, 10}, {190, 10}, {190, 60}, {60, 60}, {60, 190}, {10, 190}}, 1},
+      {"star even-odd", {{100, 5}, {160, 190}, {5, 70}, {195, 70}, {40, 190}}, 1},
+      {"star winding", {{100, 5}, {160, 190}, {5, 70}, {195, 70}, {40, 190}}, 0},
+      {"off the image", {{-50, -40}, {260, 30}, {120, 400}}, 1},
+      {"thin sliver", {{0, 0}, {199, 3}, {0, 1}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.Image()->fill(Qt::black);
+    canvas.pen.style = psClear;
+    canvas.brush.style = bsSolid;
+    canvas.brush.colour = 0x00FF00;  // green
+    canvas.fillAlternate = c.fillAlternate;
+    canvas.Polygon(c.points.data(), int(c.points.size()));
+    const QImage direct = Snap();
+    QImage painted(200, 200, QImage::Format_RGB32);
+    painted.fill(Qt::black);
+    {
+      QPainter p(&painted);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 255, 0));
+      p.drawPolygon(c.points.data(), int(c.points.size()), c.fillAlternate ? Qt::OddEvenFill : Qt::WindingFill);
+    }
+    const int drawn = std::max(CountColour(direct, 0x00FF00), CountColour(painted, 0x00FF00));
+    EXPECT_GT(drawn, 0);
+    EXPECT_LE(Differing(direct, painted), std::max(4, drawn / 50));
+  }
+  // The winding rule fills the star's centre, the even-odd rule leaves it.
+  canvas.Image()->fill(Qt::black);
+  canvas.fillAlternate = 0;
+  canvas.Polygon(cases[4].points.data(), 5);
+  EXPECT_EQ(Rgb(Snap(), 100, 95), 0x00FF00u);
+  canvas.Image()->fill(Qt::black);
+  canvas.fillAlternate = 1;
+  canvas.Polygon(cases[3].points.data(), 5);
+  EXPECT_EQ(Rgb(Snap(), 100, 95), 0x000000u);
+}
+
+// Cells that share edges (a banded grid, a tessellated face) must neither
+// overlap nor leave gaps: drawn in XOR, a fan of triangles covers its
+// outline exactly once.
+TEST_F(Pixels, PolygonsSharingEdgesCoverEachPixelOnce) {
+  const std::vector<QPoint> outline = {{7, 3}, {120, 11}, {193, 77}, {171, 188}, {66, 197}, {4, 120}};
+  const QPoint hub(97, 101);
+  canvas.pen.style = psClear;
+  canvas.brush.style = bsSolid;
+  canvas.brush.colour = clRed;
+  canvas.Polygon(outline.data(), int(outline.size()));
+  const QImage whole = Snap();
+  canvas.Image()->fill(Qt::black);
+  canvas.SetRasterOp(R2_XORPEN);
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const QPoint tri[3] = {hub, outline[i], outline[(i + 1) % outline.size()]};
+    canvas.Polygon(tri, 3);
+  }
+  EXPECT_EQ(Differing(Snap(), whole), 0);
+  // A grid of uneven quads with shared corners: drawn in XOR it gives the
+  // same picture as drawn plainly, so no pixel is covered twice.
+  auto corner = [](int i, int j) { return QPoint(10 + i * 23 + (j * 7) % 5, 10 + j * 19 + (i * 5) % 7); };
+  QImage drawn[2];
+  for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+    canvas.Image()->fill(Qt::black);
+    canvas.SetRasterOp(rop);
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 7; ++i) {
+        const QPoint q[4] = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+        canvas.Polygon(q, 4);
+      }
+    drawn[rop == R2_XORPEN ? 1 : 0] = Snap();
+  }
+  EXPECT_EQ(Differing(drawn[0], drawn[1]), 0);
+  EXPECT_GT(CountColour(drawn[1], 0xFF0000), 150 * 140);
+}
+
+TEST_F(Pixels, PolygonsFarOffTheImageAreSafe) {
+  canvas.pen.style = psClear;
+  canvas.brush.style = bsSolid;
+  canvas.brush.colour = clRed;
+  const QPoint huge[3] = {{-2000000000, -2000000000}, {2000000000, -1999999999}, {0, 2000000000}};
+  canvas.Polygon(huge, 3);
+  EXPECT_EQ(Rgb(Snap(), 100, 100), 0xFF0000u);
+  canvas.Image()->fill(Qt::black);
+  const QPoint away[3] = {{-2000000000, 500}, {-1000000000, 900}, {-1500000000, 700}};
+  canvas.Polygon(away, 3);
+  EXPECT_EQ(CountColour(Snap(), 0xFF0000), 0);
 }
 
 TEST_F(Pixels, PenAndBrushChangesKeepTheRasterOperation) {
