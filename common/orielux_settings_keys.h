@@ -90,6 +90,10 @@ namespace orielux_settings {
   X(kShadeData, "ShadeData", kText, "0 80 100.0 100.0 0.0 9.0 16.0 1")             \
   X(kShadeStart, "ShadeStart", kFloat, "353.0")                                    \
   X(kShadeStop, "ShadeStop", kFloat, "90.0")                                       \
+  /* the find dialog of the zone and material pages: FindX holds its top and */  \
+  /* FindY its left (the names are crossed; older settings hold them so) */      \
+  X(kFindX, "FindX", kFloat, "")                                                   \
+  X(kFindY, "FindY", kFloat, "")                                                   \
   /* the error log and the project information */                                 \
   X(kErrorDialogPlace, "ErrorDlg", kPlace, "-1 -1 -1 -1")                          \
   X(kProjectInfoPlace, "DlgProjInfo", kPlace, "-1 -1 445 255")                     \

@@ -43,7 +43,10 @@
 
 #include "app/command_table.h"
 #include "app/help_service.h"
+#include "app/window/find_dialog.h"
 #include "app/window/help_tools_parts.h"
+#include "app/window/screen_layout.h"
+#include "app/window/toolbars_menu.h"
 #include "app/menu_layout.h"
 #include "app/program.h"
 #include "app/window/error_log_window.h"
@@ -127,8 +130,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   preferences_->SetHelpService(help_.get());
 
   BuildStatusBar();
+  ApplyScreenLayout(*this);
   BuildMenus();
   BuildToolBars();
+  toolbarsMenu_ = new ToolbarsMenu(this, program_.Dispatcher(), help_.get(), menus_["MenuView"]);
   windowCommands_ = std::make_unique<CommandSet>(program_.Dispatcher());
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
@@ -156,6 +161,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallEditingCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
+  findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   BuildCommandEntry();
   BuildCursorInput();
   InstallKeysAndDrops();
@@ -181,6 +187,7 @@ MainWindow::~MainWindow() {
   hints_ = nullptr;
   delete keys_;
   keys_ = nullptr;
+  findParts_.reset();
   sidePanel_.reset();
   // The editing bridge points into the canvas widget: it goes first.
   editing_.reset();

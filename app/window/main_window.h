@@ -42,6 +42,8 @@ class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
 class HelpToolsParts;
+class FindParts;
+class ToolbarsMenu;
 class EditorCommands;
 class OvershadowingCommands;
 class ModelSettingsCommands;
@@ -83,6 +85,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ErrorLogWindow* ErrorLogView() const { return errorLog_; }
   PreferencesDialog* Preferences() const { return preferences_; }
   HelpToolsParts* HelpTools() const { return helpTools_.get(); }
+  FindParts* Find() const { return findParts_.get(); }
+  ToolbarsMenu* Toolbars() const { return toolbarsMenu_; }
   // The bridges to the OpenGL view (answers 0 until that view exists).
   // integrate: the OpenGL view sets its own bridge.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
@@ -180,6 +184,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
   std::unique_ptr<HelpToolsParts> helpTools_;  // help window, About, Tools programs
+  ToolbarsMenu* toolbarsMenu_ = nullptr;  // View > Toolbars and the bars' pop-up menu
+  std::unique_ptr<FindParts> findParts_;  // the find dialog of the zone and material pages
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +28,8 @@
 #include "app/window/help_tools_parts.h"
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
+#include "app/window/screen_layout.h"
+#include "app/window/toolbars_menu.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
@@ -89,6 +94,11 @@ TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
   emit Help().Browser()->anchorClicked(QUrl("../menus/index.htm"));
   EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
   EXPECT_TRUE(Help().Browser()->toPlainText().contains("Tools menu"));
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    Help().ShowPage(Parts().Help()->CurrentPage().substr(0, Help().CurrentPage().find("index.htm")) + "file.htm", "c1011");
+    Help().grab().save(QString(dir) + "/help-window.png");
+    Help().Browser()->backward();
+  }
   ASSERT_TRUE(Help().BackButton()->isEnabled());
   QTest::mouseClick(Help().BackButton(), Qt::LeftButton);
   EXPECT_NE(Help().CurrentPage().find("Introduction/index.htm"), std::string::npos);
@@ -151,6 +161,7 @@ TEST_F(HelpToolsTest, AboutBoxShowsTheVersionAndClosesWithOk) {
     EXPECT_EQ(box->VersionLabel()->text(), "VERSION 5.20");
     EXPECT_EQ(box->height(), 350);
     EXPECT_EQ(box->CloseLabel()->text(), "CLOSE");
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) box->grab().save(QString(dir) + "/about-box.png");
     QTest::mouseClick(box->CloseLabel(), Qt::LeftButton);
   });
   window->ActionFor(cmd::kAbout)->trigger();
@@ -260,4 +271,67 @@ TEST(SuitePrograms, AreFoundBesideTheProgramOrInTheBuildTree) {
   EXPECT_EQ(FindSuiteProgram("Plain", root + "/app/window"), "");
   EXPECT_EQ(FindSuiteProgram("Lumora", root + "/app/window"), "");
   EXPECT_EQ(FindSuiteProgram("../x", root + "/app/window"), "");
+}
+
+TEST_F(HelpToolsTest, AHighResolutionScreenWidensTheStatusBar) {
+  QStatusBar* bar = window->statusBar();
+  const int before = bar->maximumHeight();
+  ApplyScreenLayout(*window, LayoutForScreenDpi(96));  // nothing changes
+  EXPECT_EQ(bar->maximumHeight(), before);
+  ApplyScreenLayout(*window, LayoutForScreenDpi(120));
+  EXPECT_EQ(bar->height(), 25);
+  EXPECT_GE(window->findChild<QLabel*>("StatusPanel0")->minimumWidth(), 96);
+  EXPECT_EQ(window->findChild<QLabel*>("StatusPanel2")->minimumWidth(), 200);
+}
+
+TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
+  ToolbarsMenu& bars = *window->Toolbars();
+  QMenu* menu = window->findChild<QMenu*>("MenuViewToolbars");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(window->MenuNamed("MenuView")->actions().contains(menu->menuAction()));
+  QToolBar* main = bars.Bar(1);
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(main->isVisible());
+  auto item = [menu](const char* caption) {
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  emit menu->aboutToShow();
+  EXPECT_TRUE(item("Main &Toolbar")->isChecked());
+  EXPECT_FALSE(item("&Undo")->isChecked());
+  item("Main &Toolbar")->trigger();
+  EXPECT_FALSE(main->isVisible());
+  emit menu->aboutToShow();
+  EXPECT_FALSE(item("Main &Toolbar")->isChecked());
+  item("Main &Toolbar")->trigger();
+  EXPECT_TRUE(main->isVisible());
+
+  // Reset: with only the transform bar of the third row shown, the row ends hidden ...
+  for (int tag = 0; tag < 8; ++tag) bars.Bar(tag)->setVisible(tag == 4);
+  item("&Reset")->trigger();
+  for (int tag : {0, 1, 2, 3}) EXPECT_TRUE(bars.Bar(tag)->isVisible()) << tag;
+  for (int tag : {4, 5, 6, 7}) EXPECT_FALSE(bars.Bar(tag)->isVisible()) << tag;
+  // ... and with the children bar shown, all three are shown.
+  bars.Bar(5)->show();
+  item("&Reset")->trigger();
+  for (int tag : {4, 5, 6}) EXPECT_TRUE(bars.Bar(tag)->isVisible()) << tag;
+  EXPECT_EQ(window->toolBarArea(bars.Bar(6)), Qt::TopToolBarArea);
+
+  // In context-help mode an item shows the bars' help and changes nothing.
+  program.Dispatcher().DoCommand(cmd::kContextHelp, 0);
+  item("Main &Toolbar")->trigger();
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_NE(Help().CurrentPage().find("technical/toolbars.htm"), std::string::npos);
+
+  // What's This on the bars' pop-up menu opens the row of the bar it was opened over.
+  emit main->customContextMenuRequested(QPoint(2, 2));
+  QMenu* popup = bars.Popup();
+  QTRY_VERIFY(popup->isVisible());
+  QAction* whatsThis = popup->findChild<QAction*>("MenuItemWhatsThis2");
+  ASSERT_TRUE(whatsThis->isVisible());
+  whatsThis->trigger();
+  popup->close();
+  EXPECT_EQ(Help().CurrentAnchor(), "main");
+  EXPECT_TRUE(answers.asked.empty());
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Gives the main window's status bar the sizes of a high-resolution screen
+// (LayoutForScreenDpi); a layout that does not change leaves it as it is.
+#include "app/frame_layout.h"
+
+class QMainWindow;
+
+namespace olx::app {
+void ApplyScreenLayout(QMainWindow& window, const ScreenLayout& layout);
+// The same for the screen the window is on.
+void ApplyScreenLayout(QMainWindow& window);
+}  // namespace olx::app
