@@ -10,14 +10,20 @@
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
+#include "common/locate_file.h"
 #include "common/settings.h"
 #include "common/skyvane_settings_keys.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
+#include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/weather_open.h"
@@ -58,8 +64,30 @@ class SummaryCanvas : public QWidget {
 
 SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     : QMainWindow(parent), weather_(weather), service_(weather) {
+  // The side panels beside the display, the location panel first.
+  auto* centre = new QWidget(this);
+  auto* columns = new QHBoxLayout(centre);
+  columns->setContentsMargins(0, 0, 0, 0);
+  auto* side = new QScrollArea(centre);
+  side->setObjectName("SidePanels");
+  side->setWidgetResizable(true);
+  side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* panels = new QWidget(side);
+  auto* stack = new QVBoxLayout(panels);
+  location_ = new LocationPanel(weather_, panels);
+  stack->addWidget(location_);
+  stack->addStretch(1);
+  side->setWidget(panels);
+  // As wide as the panels ask, room kept for the scroll bar.
+  side->setFixedWidth(panels->sizeHint().width() + side->verticalScrollBar()->sizeHint().width() + 2 * side->frameWidth());
   canvas_ = new SummaryCanvas(this, weather_);
-  setCentralWidget(canvas_);
+  columns->addWidget(side);
+  columns->addWidget(canvas_, 1);
+  setCentralWidget(centre);
+  location_->siteChanged = [this] { Refresh(); };
+  location_->zoneChosen = [this] { site_->setText(SiteText()); };
+  location_->findPlace = [] { RunHelperProgram("Geodex", "-dde SKYVANE"); };
+  location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
   site_ = new QLabel(this);
   statusBar()->addPermanentWidget(site_);
 
@@ -131,6 +159,7 @@ void SkyvaneWindow::Refresh() {
   const QString name = openedPath_.isEmpty() ? QString::fromLatin1(weather_.record.name) : QFileInfo(openedPath_).fileName();
   setWindowTitle("Skyvane - " + name);
   site_->setText(SiteText());
+  location_->Load();
   static_cast<SummaryCanvas*>(canvas_)->Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include "common/recent_files.h"
 #include "tools/weather/skyvane_dde.h"
 
+class LocationPanel;
 class QLabel;
 class WeatherDataClass;
 
@@ -41,6 +42,7 @@ class SkyvaneWindow : public QMainWindow {
   void Refresh();
 
   QString SiteText() const;
+  LocationPanel* Location() const { return location_; }
   QImage SummaryImage() const;  // the canvas as last drawn
 
  signals:
@@ -57,6 +59,7 @@ class SkyvaneWindow : public QMainWindow {
   SkyvaneDDEClass service_;
   QWidget* canvas_ = nullptr;
   QLabel* site_ = nullptr;
+  LocationPanel* location_ = nullptr;
   void Remember(const QString& path);
   QString openedPath_;
   QString weatherPath_;  // where Save writes

@@ -1,14 +1,9 @@
 #include "tools/weather/ui/weather_open.h"
 
-#include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
-#include "tools/weather/location_library.h"
 #include "tools/weather/ui/import_dialog.h"
+#include "tools/weather/ui/location_box.h"
 #include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/weather_text.h"
 
@@ -22,35 +17,6 @@ namespace {
 
 void ShowError(QWidget* parent, const std::string& text) {
   QMessageBox::warning(parent, "Skyvane: File Error.", QString::fromStdString(text));
-}
-
-// The place and parts of a location library: true when one was chosen.
-bool ChooseLibraryPlace(QWidget* parent, const std::vector<std::string>& places, WeatherDataClass& weather,
-                        int& index) {
-  QDialog dialog(parent);
-  dialog.setWindowTitle("Skyvane: Location Library");
-  auto* list = new QListWidget(&dialog);
-  list->setObjectName("LocationList");
-  for (const std::string& p : places) list->addItem(QString::fromLatin1(p.c_str()));
-  list->setCurrentRow(0);
-  const char* names[kLoadPartCount] = {"Details", "Monthly Summary", "Hourly Data", "Temperature", "Humidity",
-                                       "Solar", "Wind"};
-  QCheckBox* boxes[kLoadPartCount];
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(list);
-  for (int i = 0; i < kLoadPartCount; ++i) {
-    boxes[i] = new QCheckBox(names[i], &dialog);
-    boxes[i]->setChecked(weather.loadParts[i] != 0);
-    layout->addWidget(boxes[i]);
-  }
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  layout->addWidget(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return false;
-  for (int i = 0; i < kLoadPartCount; ++i) weather.loadParts[i] = boxes[i]->isChecked() ? 1 : 0;
-  index = list->currentRow();
-  return true;
 }
 
 }  // namespace
@@ -78,21 +44,7 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
     return 0;
   }
   if (kind == kDetectCancelled) return 0;
-  if (kind == kDetectLocationLibrary) {
-    std::vector<std::string> places;
-    std::string error;
-    int index = 0;
-    if (!ListLocFile(file, places, error)) {
-      ShowError(parent, error);
-      return 0;
-    }
-    if (!ChooseLibraryPlace(parent, places, weather, index)) return 0;
-    if (!ReadLocFile(weather, file, index, error)) {
-      ShowError(parent, error);
-      return 0;
-    }
-    return 1;
-  }
+  if (kind == kDetectLocationLibrary) return ShowLocationLibrary(parent, weather, file);
   if (kind == kDetectFixedColumns) {
     ImportDialog dialog(format, preview, parent);
     if (dialog.exec() != QDialog::Accepted) return 0;

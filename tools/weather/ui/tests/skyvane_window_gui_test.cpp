@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,6 +93,10 @@ TEST(SkyvaneWindow, ServiceSetsTheSiteAndSurvivesGarbage) {
   EXPECT_FLOAT_EQ(weather.record.timeZoneMeridian, 120.0f);
   EXPECT_TRUE(window.SiteText().contains("Perth"));
   EXPECT_TRUE(window.SiteText().contains("Zone: +8.0 hrs"));
+  // The location panel shows the place sent.
+  EXPECT_EQ(window.findChild<QLineEdit*>("EditName")->text(), "Perth");
+  EXPECT_EQ(window.findChild<QLineEdit*>("EditLat")->text(), "-31.9");
+  EXPECT_EQ(window.findChild<QComboBox*>("ComboTimeZone")->currentText(), "+8:00 Perth");
 
   // Garbage frames: an absurd length, an unknown kind, a truncated frame.
   const QList<QByteArray> garbage = {QByteArray("\xff\xff\xff\x7fjunk", 8), QByteArray("\x05\x00\x00\x00Zabcd", 9),

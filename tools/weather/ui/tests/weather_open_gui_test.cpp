@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -99,16 +101,35 @@ TEST(OpenWeatherFile, LocationLibraryPlaceAndParts) {
   std::string error;
   ASSERT_EQ(WriteLocFile(source, path, error), 1);
   WeatherDataClass weather;
+  // OK with no place chosen loads nothing, yet keeps the parts chosen.
+  {
+    ModalAnswers answers([](QWidget* modal) {
+      for (QCheckBox* box : modal->findChildren<QCheckBox*>()) box->setChecked(box->text() == "&Monthly summary");
+      Accept(modal);
+    });
+    EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 0);
+    EXPECT_EQ(answers.titles.at(0), "Skyvane: Select Location Data...");
+  }
+  EXPECT_EQ(weather.loadParts[kLoadDetails], 0);
+  EXPECT_EQ(weather.loadParts[kLoadMonthly], 1);
+  EXPECT_EQ(weather.record.monthly[0][0], 0);
+  // Cancel with a place chosen loads nothing either.
+  {
+    ModalAnswers answers([](QWidget* modal) {
+      modal->findChild<QListWidget*>("ListBox")->setCurrentRow(0);
+      modal->findChild<QPushButton*>("ButtonCancel")->click();
+    });
+    EXPECT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 0);
+  }
+  EXPECT_EQ(weather.record.monthly[0][0], 0);
+  // A double click on the place loads it with the parts kept from before.
   ModalAnswers answers([](QWidget* modal) {
-    const auto boxes = modal->findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes) box->setChecked(box->text() == "Monthly Summary");
-    Accept(modal);
+    auto* list = modal->findChild<QListWidget*>("ListBox");
+    emit list->itemDoubleClicked(list->item(0));
   });
   ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 1);
-  EXPECT_EQ(answers.titles.at(0), "Skyvane: Location Library");
   EXPECT_EQ(weather.record.monthly[0][0], 77);
   EXPECT_EQ(weather.Name(), "[NoName]");  // details not ticked
-  EXPECT_EQ(weather.loadParts[kLoadDetails], 0);
 }
 
 }  // namespace
