@@ -264,8 +264,6 @@ void BindEditingCommands(CommandSet& set, EditingCommands& c) {
   set.Bind(cmd::kCopy, [&c](int) { return Recorded(c.Copy()); });
   set.Bind(cmd::kPaste, [&c](int) { return Recorded(c.Paste()); });
   set.Bind(cmd::kDelete, [&c](int) { return Direct(c.Delete()); });
-  set.Bind(cmd::kDuplicate, [&c](int) { return Recorded(c.Duplicate()); });
-  set.Bind(cmd::kQuickDuplicate, [&c](int) { return Recorded(c.Duplicate()); });
   set.Bind(cmd::kOffset, [&c](int) { return Recorded(c.Offset()); });
   set.Bind(cmd::kNodeType, [&c](int type) { return Recorded(c.NodeType(type)); });
   set.Bind(cmd::kInsertNode, [&c](int) { return Recorded(c.InsertNodeTool()); });

@@ -90,6 +90,9 @@ int OrieluxInterface::UpdateInterface(int event) {
     case kEvNodeData:
       L().ObjectsChanged();
       break;
+    case kEvRectangle:
+      L().RectangleDone();
+      break;
     case kEvCursorMoved:
     case kEvDragCursor:
     case -205:

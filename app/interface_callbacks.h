@@ -64,6 +64,8 @@ class InterfaceListener {
   // main window is the active one.
   virtual bool ViewFromSun() { return false; }
   virtual bool MainWindowActive() { return true; }
+  // The rectangle tool finished a gesture (a roof footprint, the grid).
+  virtual void RectangleDone() {}
   // The rays panel texts.
   virtual void ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
     (void)title; (void)number; (void)memory;

@@ -94,6 +94,20 @@ namespace orielux_settings {
   /* FindY its left (the names are crossed; older settings hold them so) */      \
   X(kFindX, "FindX", kFloat, "")                                                   \
   X(kFindY, "FindY", kFloat, "")                                                   \
+  /* the parametric objects page: each kind's remembered numbers */               \
+  X(kCreateRoof, "CreateRoof", kText, "0 0 600 150 25 0 0")                        \
+  X(kCreateZone, "CreateZone", kText, "8000 5000 2400 0 0 0 0")                    \
+  X(kCreateCylinder, "CreateCylinder", kText, "2500 2500 5000 0 360 36 0")         \
+  X(kCreateHemisphere, "CreateHemisphere", kText, "5000 0 360 12 6 0 0")           \
+  X(kCreateDome, "CreateDome", kText, "5000 3 0 0 0 0 0")                          \
+  X(kCreateGable, "CreateGable", kText, "8000 5000 2400 250 25 0 0")               \
+  X(kCreateHip, "CreateHip", kText, "8000 5000 2400 250 25 0 0")                   \
+  X(kCreateSpiral, "CreateSpiral", kText, "2500 3500 5000 0 720 72 0")             \
+  /* the child-object dialog: each type's remembered sizes */                      \
+  X(kInsertWindow, "InsertWindow", kText, "1200 1800 600 0")                       \
+  X(kInsertVoid, "InsertVoid", kText, "1200 1800 600 0")                           \
+  X(kInsertPanel, "InsertPanel", kText, "1200 1800 600 0")                         \
+  X(kInsertDoor, "InsertDoor", kText, "2100 900 0 0 0 0")                          \
   /* the error log and the project information */                                 \
   X(kErrorDialogPlace, "ErrorDlg", kPlace, "-1 -1 -1 -1")                          \
   X(kProjectInfoPlace, "DlgProjInfo", kPlace, "-1 -1 445 255")                     \

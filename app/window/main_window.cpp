@@ -17,6 +17,7 @@
 #include "app/window/cursor_input_control.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/snap_letters_panel.h"
+#include "app/window/parametric_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,11 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
+  parametric_ = std::make_unique<ParametricCommands>(
+      program_, ParametricHost{this, &Editing(), sidePanel_.get(), [this] { RedrawCanvas(); }, [this] {
+                                 if (entry_ && entry_->isVisible()) entry_->setFocus();
+                               }});
+  BindParametricCommands(*windowCommands_, *parametric_);
   BuildCommandEntry();
   BuildCursorInput();
   InstallKeysAndDrops();
@@ -196,6 +202,7 @@ MainWindow::~MainWindow() {
   // The window's commands go before the parts they call.
   windowCommands_.reset();
   helpTools_.reset();
+  parametric_.reset();
   insolation_.reset();  // it unhooks itself from the grid's drawing
   shadows_.reset();
   grid_.reset();
@@ -655,6 +662,9 @@ void MainWindow::SelectionChanged() {
   if (overshadowing_) overshadowing_->SunMoved();
   if (sidePanel_) sidePanel_->Refresh();
 }
+void MainWindow::RectangleDone() {
+  if (parametric_) parametric_->RectangleDone();
+}
 void MainWindow::ModelLoaded(bool) {
   if (overshadowing_) overshadowing_->ModelLoaded();
   // A new or opened model is shown whole: extents, then the fit (key -99).
@@ -759,6 +769,9 @@ void MainWindow::BuildCommandEntry() {
     return c.GetToolMode() == kToolRectangle && c.toolArgument == 303;
   };
   h.redraw = [this] { RedrawCanvas(); };
+  h.createRoof = [this] {
+    if (parametric_) parametric_->CreateRoof();
+  };
   h.editFile = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
   };

@@ -52,6 +52,7 @@ class EditingCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
+class ParametricCommands;
 class CanvasMenu;
 class CursorInputPanel;
 class CursorInputControl;
@@ -117,6 +118,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ZonesChanged() override;
   void ObjectsChanged() override;
   void SelectionChanged() override;
+  void RectangleDone() override;
   void ModelLoaded(bool newModel) override;
   void RedrawView() override;
   void RedrawSunPathWindow() override;
@@ -190,6 +192,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
+  std::unique_ptr<ParametricCommands> parametric_;  // parametric objects, openings, duplicate
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
   std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
   std::unique_ptr<InsolationCommands> insolation_;  // 9033

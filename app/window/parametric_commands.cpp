@@ -1,0 +1,191 @@
+#include "app/window/parametric_commands.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <cmath>
+
+#include "app/command_ids.h"
+#include "app/interface_callbacks.h"
+#include "app/program.h"
+#include "app/window/child_object_dialog.h"
+#include "app/window/duplicate_dialog.h"
+#include "app/window/side_panel_parts.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
+#include "common/length_units.h"
+#include "common/numeric_edit.h"
+#include "common/program_paths.h"
+#include "common/settings_keys.h"
+#include "model/model3d.h"
+#include "model/object_transforms.h"
+#include "model/parametric_objects.h"
+#include "panels/parametric_table.h"
+#include "panels/widgets/parametric_page.h"
+
+namespace olx::app {
+
+namespace {
+
+constexpr int kRoofRectangle = 302;      // the rectangle tool's argument for a new roof
+constexpr int kRoofRectangleDrawn = 303; // ... once its first corner is down
+constexpr int32_t kOptLinkDuplicates = 4;
+constexpr int32_t kDontAskDuplicate = 4;
+
+}  // namespace
+
+ParametricCommands::ParametricCommands(OrieluxProgram& program, ParametricHost host)
+    : program_(program), h_(std::move(host)) {
+  ParametricTableHost t;
+  t.formatLength = [](float mm) { return FormatLengthText(GlobalLengthUnits, mm); };
+  t.parseLength = [](const std::string& text) {
+    const float v = ParseLengthText(GlobalLengthUnits, text);
+    return std::isfinite(v) && IsUsableLength(v) ? v : 0.0f;
+  };
+  t.evaluate = [](const std::string& text) {
+    const float v = EvaluateNumber(text);
+    return std::isfinite(v) ? v : 0.0f;
+  };
+  t.readSetting = [](const SettingKey& key) { return ReadSetting(key); };
+  t.writeSetting = [](const SettingKey& key, const std::string& text) { WriteSetting(key, text); };
+  t.build = [this](int kind, const float* params) { return Build(kind, params); };
+  t.turnSelection = [this](const TransformData& turn) { TurnSelection(turn); };
+  table_ = std::make_unique<ParametricTable>(h_.cursor->parameters, std::move(t));
+
+  if (h_.sidePanel) {
+    ParametricPageHost p;
+    p.picturesFolder = SharedDataFolder() + "/Resources";
+    p.created = [this] {
+      if (h_.focusEntry) h_.focusEntry();
+      if (h_.redraw) h_.redraw();
+    };
+    QTabWidget* pages = h_.sidePanel->Pages();
+    page_ = new ParametricPage(*table_, std::move(p), pages);
+    pages->addTab(page_, "Objects");
+    pages->setTabToolTip(pages->indexOf(page_), "Parametric Objects");
+  }
+  child_ = new ChildObjectDialog(program_.Model(), *h_.cursor, h_.window);
+}
+
+ParametricCommands::~ParametricCommands() = default;
+
+void ParametricCommands::Changed() {
+  Model3DClass& m = program_.Model();
+  m.UpdateInterface(kEvObjects);
+  m.UpdateInterface(kEvObjectCounts);
+  if (h_.redraw) h_.redraw();
+}
+
+int ParametricCommands::Build(int kind, const float* params) {
+  EditCursorClass& c = *h_.cursor;
+  // Whatever tool was running ends first (a roof rectangle, an object
+  // being drawn); the new objects come with the selection tool.
+  if (c.GetToolMode() != kToolSelect) c.StartTool(kToolSelect, 0, -1);
+  const int built = CreateParametricObject(program_.Model(), kind, params);
+  Changed();
+  return built;
+}
+
+void ParametricCommands::TurnSelection(const TransformData& t) {
+  Model3DClass& m = program_.Model();
+  {
+    ChildIndexScope children(m);
+    for (int i = 0; i < m.objects.Count(); ++i)
+      if (m.objects[i].state == kSelected) ApplyTransform(m, t, i);
+  }
+  m.UpdateLinks(0);
+  Changed();
+}
+
+void ParametricCommands::ShowPage() {
+  if (!page_ || !h_.sidePanel) return;
+  h_.sidePanel->Pages()->setCurrentWidget(page_);
+  h_.sidePanel->Dock()->show();
+}
+
+int ParametricCommands::RoofTool() {
+  h_.cursor->StartTool(kToolRectangle, 0, kRoofRectangle);
+  if (page_) page_->ShowKind(0);
+  ShowPage();
+  return 1;
+}
+
+void ParametricCommands::RectangleDone() {
+  EditCursorClass& c = *h_.cursor;
+  if (c.toolArgument != kRoofRectangleDrawn && c.toolArgument != kRoofRectangle) return;
+  const Vector3D a = c.rectangle[0], b = c.rectangle[1];
+  if (Distance3D(a, b) < 1.0f) return;
+  float* p = c.parameters;
+  p[0] = std::fabs(b.x - a.x);
+  p[1] = std::fabs(b.y - a.y);
+  p[7] = std::fmin(a.x, b.x);
+  p[8] = std::fmin(a.y, b.y);
+  p[9] = a.z;
+  c.toolMode = kToolRectangle;
+  c.DrawToolOverlay(kToolRectangle);
+  if (page_) {
+    if (page_->Kinds()->currentIndex() != 0) page_->ShowKind(0);
+    else page_->Refresh();
+  }
+}
+
+void ParametricCommands::CreateRoof() {
+  if (!page_) return;
+  if (page_->Kinds()->currentIndex() != 0) page_->ShowKind(0);
+  page_->Create();
+}
+
+int ParametricCommands::InsertChildObject() {
+  child_->Prepare();
+  if (program_.Model().IsRemote()) {
+    // A script or a peer gets no dialog: the remembered type and sizes.
+    const int made = child_->Insert();
+    Changed();
+    return made;
+  }
+  child_->adjustSize();
+  const int answer = child_->exec();
+  if (answer != QDialog::Accepted) return 0;
+  Changed();
+  return 1;
+}
+
+int ParametricCommands::Duplicate(bool quick) {
+  Model3DClass& m = program_.Model();
+  EditCursorClass& c = *h_.cursor;
+  int32_t& dontAsk = program_.Settings().dontAsk;
+  if ((quick && (dontAsk & kDontAskDuplicate)) || m.IsRemote()) {
+    if (m.selectedCount <= 0) return 0;
+    const int r = DuplicateSelection(c);
+    Changed();
+    return r;
+  }
+  DuplicateOptions options;
+  options.offset[0] = c.duplicateOffset.x;
+  options.offset[1] = c.duplicateOffset.y;
+  options.offset[2] = c.duplicateOffset.z;
+  options.linkAsChildren = m.IsOptionSet(kOptLinkDuplicates) != 0;
+  options.dontAskAgain = (dontAsk & kDontAskDuplicate) != 0;
+  DuplicateDialog dialog(options, h_.window);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Read(options)) return 0;
+  c.duplicateOffset = Vector3D(options.offset[0], options.offset[1], options.offset[2]);
+  m.SetOption(kOptLinkDuplicates, options.linkAsChildren ? 1 : 0);
+  dontAsk = options.dontAskAgain ? dontAsk | kDontAskDuplicate : dontAsk & ~kDontAskDuplicate;
+  if (m.selectedCount <= 0) {
+    m.ShowMessage("Nothing currently selected.\nPlease select the object(s) you wish to duplicate and try again.",
+                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return 0;
+  }
+  const int r = DuplicateSelection(c);
+  Changed();
+  return r;
+}
+
+void BindParametricCommands(CommandSet& set, ParametricCommands& c) {
+  set.Bind(cmd::kDuplicate, [&c](int) { return Recorded(c.Duplicate(false)); });
+  set.Bind(cmd::kQuickDuplicate, [&c](int) { return Recorded(c.Duplicate(true)); });
+  set.Bind(cmd::kInsertChildObject, [&c](int) { return Recorded(c.InsertChildObject()); });
+  set.Bind(cmd::kPitchedRoof, [&c](int) { return Recorded(c.RoofTool()); });
+}
+
+}  // namespace olx::app
