@@ -24,6 +24,7 @@ float SurfaceArea(const RayIndexBox& b) {
 float Coord(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 std::atomic<bool> avxAllowed{true};
+std::atomic<bool> avx512Allowed{true};
 
 }  // namespace
 
@@ -68,6 +69,7 @@ double RayIndex::MeanSlotsUsed() const {
 }
 
 void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }
+void RayIndex::AllowAvx512(bool allow) { avx512Allowed.store(allow); }
 
 void RayIndex::Clear() {
   nodes_.clear();
@@ -373,23 +375,33 @@ bool PushHit(void* context, int id, const Vector3D* point) {
 
 }  // namespace
 
+RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context) {
+  LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}};
+  if (a != nullptr && b != nullptr) {
+    filter.span[0] = double(b->x) - a->x;
+    filter.span[1] = double(b->y) - a->y;
+    filter.span[2] = double(b->z) - a->z;
+  }
+  return filter;
+}
+
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
   const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
-  const LineFilter filter{filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out};
+  const LineFilter filter = MakeFilter(filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out);
   Walk(origin, dir, t0, t1, filter);
 }
 
 void RayIndex::QueryLineHits(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                              const Vector3D& lineA, const Vector3D& lineB, std::vector<Hit>& out) const {
   HitList list{&out, lineA};
-  const LineFilter filter{withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list};
+  const LineFilter filter = MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list);
   Walk(origin, dir, t0, t1, filter);
 }
 
 bool RayIndex::VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                          const Vector3D& lineB, Visitor visit, void* context) const {
-  const LineFilter filter{withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context};
+  const LineFilter filter = MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context);
   return Walk(origin, dir, t0, t1, filter);
 }
 
@@ -410,7 +422,11 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
 bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              const LineFilter& filter) const {
   static const bool avx = __builtin_cpu_supports("avx");
-  if (avx && avxAllowed.load(std::memory_order_relaxed)) return QueryWideFromAvx(root, o, inv, t0, t1, filter);
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  if (avx && avxAllowed.load(std::memory_order_relaxed)) {
+    if (avx512 && avx512Allowed.load(std::memory_order_relaxed)) return QueryWideFromAvx512(root, o, inv, t0, t1, filter);
+    return QueryWideFromAvx(root, o, inv, t0, t1, filter);
+  }
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);
@@ -510,14 +526,90 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
   return false;
 }
 
+// The AVX walk with AVX-512's compress: the inner children hit go into the
+// queue with one store instead of a loop whose length the processor cannot
+// foresee; nodes are fetched when queued (the first two) and a few places
+// ahead of the queue's head.
+__attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::QueryWideFromAvx512(
+    int root, const float o[3], const float inv[3], float t0, float t1, const LineFilter& filter) const {
+  const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
+  const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
+  const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
+  constexpr int kQueue = 512;
+  constexpr int kAhead = 4;
+  alignas(32) int queue[kQueue + kWidth];
+  int head = 0, tail = 0;
+  queue[tail++] = root;
+  const char* base = reinterpret_cast<const char*>(wide_.data());
+  while (head != tail) {
+    // The node kAhead places on (or the last waiting) on its way.
+    const char* ahead = base + size_t(queue[std::min(head + kAhead, tail - 1)]) * sizeof(WideNode);
+    for (int l = 0; l < 4; ++l) _mm_prefetch(ahead + 64 * l, _MM_HINT_T0);
+    const WideNode& q = wide_[queue[head++]];
+    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minX), ox), ix);
+    const __m256 bx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxX), ox), ix);
+    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minY), oy), iy);
+    const __m256 by = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxY), oy), iy);
+    const __m256 az = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minZ), oz), iz);
+    const __m256 bz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxZ), oz), iz);
+    __m256 lo = _mm256_max_ps(lo0, _mm256_min_ps(ax, bx));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(ay, by));
+    lo = _mm256_max_ps(lo, _mm256_min_ps(az, bz));
+    __m256 hi = _mm256_min_ps(hi0, _mm256_max_ps(ax, bx));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
+    hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
+    const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    const unsigned inner = mask & ~unsigned(q.items);
+    if (tail + kWidth > kQueue) {
+      // The queue's end reached: what waits moves to its start.
+      std::copy(queue + head, queue + tail, queue);
+      tail -= head;
+      head = 0;
+    }
+    if (tail + kWidth <= kQueue) {
+      const __m256i all = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.child));
+      const __m256i children = _mm256_maskz_compress_epi32(__mmask8(inner), all);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + tail), children);
+      // The first two children on their way at once (the lanes beyond the
+      // ones found hold 0, the root: a harmless fetch); the others when they
+      // come near the queue's head.
+      for (int k = 0; k < 2; ++k) {
+        const char* line = base + size_t(queue[tail + k]) * sizeof(WideNode);
+        for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+      }
+      tail += __builtin_popcount(inner);
+    } else {
+      // A full queue (a line through very many boxes): on below these
+      // nodes by recursion.
+      for (unsigned rest = inner; rest != 0; rest &= rest - 1) {
+        if (QueryWideFromAvx512(q.child[__builtin_ctz(rest)], o, inv, t0, t1, filter)) return true;
+      }
+    }
+    for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
+      const int c = __builtin_ctz(items);
+      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
+    }
+  }
+  return false;
+}
+
 // The item found in a slot: with the line, dropped unless the line meets its
 // plane inside its box and the point is not surely outside its outline.
-bool RayIndex::VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const {
+// Kept out of the walks: the AVX-512 one may fuse multiplies and adds, which
+// would round the plane point differently.
+__attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode& q, int c,
+                                                   const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
   if (filter.a == nullptr) return filter.visit(filter.context, item.id, nullptr);
-  PlaneEquation plane;
-  plane.a = item.a, plane.b = item.b, plane.c = item.c, plane.d = item.d;
-  const Vector3D x = IntersectLineWithPlane(plane, *filter.a, *filter.b);
+  // IntersectLineWithPlane (plane, a, b) step by step, the same operations
+  // in the same order (so the same point to the last bit), with the line's
+  // part computed once per search.
+  const Vector3D& a = *filter.a;
+  const double n1 = double(item.a) * a.x + double(item.b) * a.y + double(item.c) * a.z;
+  const double n2 = double(item.a) * filter.b->x + double(item.b) * filter.b->y + double(item.c) * filter.b->z;
+  const float num = float(-n1 - item.d), den = float(n2 - n1);
+  const double t = den == 0.0f ? 0.0f : num / den;
+  const Vector3D x(float(a.x + t * filter.span[0]), float(a.y + t * filter.span[1]), float(a.z + t * filter.span[2]));
   if (!(x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
         x.z <= q.maxZ[c])) {
     return false;

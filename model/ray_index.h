@@ -92,6 +92,9 @@ class RayIndex {
   // processor has it (the default); off, they test two groups of four. The
   // results are the same: for tests and benchmarks of the two ways.
   static void AllowAvx(bool allow);
+  // Whether the AVX searches may use AVX-512 where the processor has it
+  // (the default). The same results; for tests and benchmarks.
+  static void AllowAvx512(bool allow);
 
   // Appends the ids of every item whose box contains the point.
   void QueryPoint(const Vector3D& p, std::vector<int>& out) const;
@@ -145,13 +148,18 @@ class RayIndex {
     const Vector3D* b;
     Visitor visit;
     void* context;
+    double span[3];  // b - a in double
   };
+  static LineFilter MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context);
   int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
   bool QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                      const LineFilter& filter) const;
   // The same walk testing eight slots at once (processors with AVX).
   bool QueryWideFromAvx(int root, const float o[3], const float inv[3], float t0, float t1,
                         const LineFilter& filter) const;
+  // The same with AVX-512's compress for the queue.
+  bool QueryWideFromAvx512(int root, const float o[3], const float inv[3], float t0, float t1,
+                           const LineFilter& filter) const;
   // The item in slot c of wide node q at leaf position: filtered and handed
   // to the visitor; true when the visitor stops the search.
   bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;

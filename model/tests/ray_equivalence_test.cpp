@@ -208,6 +208,14 @@ TEST_F(RayEquivalenceTest, RandomModelFourWideSearch) {
   RayIndex::AllowAvx(true);
 }
 
+// The same with eight-wide tests but without AVX-512.
+TEST_F(RayEquivalenceTest, RandomModelEightWideSearchWithoutCompress) {
+  BuildRandomModel(m, 800, 5);
+  RayIndex::AllowAvx512(false);
+  ExpectSameHits(m, 600, 105);
+  RayIndex::AllowAvx512(true);
+}
+
 // The index follows edits: moving a surface and updating its geometry.
 TEST_F(RayEquivalenceTest, IndexFollowsGeometryChanges) {
   BuildBoxRoomWithWindow(m);

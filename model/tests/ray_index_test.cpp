@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "common/geometry.h"
 #include "model/ray_index.h"
 #include "support/ray_test_models.h"
 
@@ -62,8 +64,9 @@ TEST(RayIndexTest, FindsEveryBoxTheLineMeets) {
   }
 }
 
-// The eight-wide and the four-wide tests of a node find the same items,
-// with and without the plane filter.
+// The eight-wide tests of a node (queued with AVX-512's compress or one by
+// one) and the four-wide ones find the same items, with and without the
+// plane filter.
 TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
   raytest::TestRandom rnd(11);
   std::vector<int> ids;
@@ -89,16 +92,27 @@ TEST(RayIndexTest, AvxAndFourWideSearchesAgree) {
     Vector3D d(rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1));
     if (r % 5 == 0) d = {0, 0, 1};
     const Vector3D a = o - d * 100.0f;
-    std::vector<int> wide, narrow;
-    for (bool avx : {true, false}) {
-      RayIndex::AllowAvx(avx);
-      std::vector<int>& out = avx ? wide : narrow;
+    std::vector<int> wide, compressed, narrow;
+    for (int mode = 0; mode < 3; ++mode) {
+      RayIndex::AllowAvx(mode < 2);
+      RayIndex::AllowAvx512(mode == 0);
+      std::vector<int>& out = mode == 0 ? compressed : mode == 1 ? wide : narrow;
       index.QueryLine(o, d, -0.01f, 1e30f, out, r % 2 ? &a : nullptr, r % 2 ? &o : nullptr);
       std::sort(out.begin(), out.end());
     }
     RayIndex::AllowAvx(true);
+    RayIndex::AllowAvx512(true);
     ASSERT_EQ(wide, narrow) << "ray " << r;
+    ASSERT_EQ(compressed, narrow) << "ray " << r;
     found += int(wide.size());
+    // The points handed with the items are IntersectLineWithPlane's, to
+    // the last bit.
+    std::vector<RayIndex::Hit> hits;
+    index.QueryLineHits(o, d, -0.01f, 1e30f, a, o, hits);
+    for (const RayIndex::Hit& hit : hits) {
+      const Vector3D x = IntersectLineWithPlane(planes[size_t(hit.id)], a, o);
+      ASSERT_EQ(std::memcmp(&x, &hit.point, sizeof x), 0) << "ray " << r << " item " << hit.id;
+    }
   }
   EXPECT_GT(found, 100);
 }
@@ -123,8 +137,9 @@ TEST(RayIndexTest, LineThroughEveryBox) {
   RayIndex index;
   index.Build(ids, boxes, planes);
   const Vector3D a(-10, 0, 0), b(300000, 0, 0);
-  for (bool avx : {true, false}) {
-    RayIndex::AllowAvx(avx);
+  for (int mode = 0; mode < 3; ++mode) {
+    RayIndex::AllowAvx(mode < 2);
+    RayIndex::AllowAvx512(mode == 0);
     std::vector<int> found;
     index.QueryLine(a, b - a, 0.0f, 1.0f, found, &a, &b);
     std::sort(found.begin(), found.end());
@@ -139,6 +154,7 @@ TEST(RayIndexTest, LineThroughEveryBox) {
     EXPECT_EQ(seen, 1);
   }
   RayIndex::AllowAvx(true);
+  RayIndex::AllowAvx512(true);
 }
 
 TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
