@@ -127,6 +127,18 @@ inline constexpr int kIsolateSelectedZones = 5052;
 inline constexpr int kSelectedZonesFlag = 5053;
 inline constexpr int kAlignToNormal = 5056;
 inline constexpr int kAlignWithSun = 5061;
+inline constexpr int kScheduleChoice = 5004;
+inline constexpr int kMergeTriangles = 5022;
+inline constexpr int kMorphBetween = 5035;
+inline constexpr int kMorphFacets = 5036;
+inline constexpr int kBreakLines = 5042;
+inline constexpr int kIntersectLines = 5043;
+inline constexpr int kJoinLines = 5044;
+inline constexpr int kFloatNodes = 5045;  // 0 float, 1 drop
+inline constexpr int kOrientTowardsOrigin = 5046;
+inline constexpr int kApplyOrientation = 5060;
+inline constexpr int kTimeStep = 5100;
+inline constexpr int kDateStep = 5101;
 
 // Draw: each starts the drawing tool for one element type.
 inline constexpr int kDrawPoint = 6000;

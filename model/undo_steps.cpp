@@ -144,7 +144,7 @@ std::vector<uint8_t> ElementPayload(const std::vector<ElementRecord>& records) {
 UndoLayout UndoLayoutOf(int code) {
   switch (code) {
     case 501: case 502: case 517: return UndoLayout::kNoFile;
-    case 503: case 5032: case 5033:
+    case 503:
       return UndoLayout::kCounts;
     // The editing operations change records beyond those they add or the
     // selection (zone marks, sources' tags, children that follow): their
@@ -152,6 +152,8 @@ UndoLayout UndoLayoutOf(int code) {
     case 504: case 505: case 508: case 515: case 5022: case 5023: case 5040: case 5042: case 5044:
     case 516: case 2012: case 2020: case 2021: case 5010: case 5011: case 5013: case 5014:
     case 5015: case 5017: case 5020: case 5030: case 5035: case 5049:
+    // Tiles and points make their surface a parent; a trim may go with them.
+    case 5032: case 5033:
       return UndoLayout::kWholeModel;
     case 506: return UndoLayout::kAddNode;
     case 507: case 513: return UndoLayout::kNodePositions;

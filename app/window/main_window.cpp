@@ -4,6 +4,8 @@
 
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
+#include "panels/widgets/transform_page.h"
+#include <QLineEdit>
 #include "app/window/overshadowing_commands.h"
 #include "app/window/grid_commands.h"
 #include "app/window/model_settings_commands.h"
@@ -57,6 +59,7 @@
 #include "app/project_files.h"
 #include "app/selection_commands.h"
 #include "app/editing_commands.h"
+#include "app/modify_commands.h"
 #include "common/length_units.h"
 #include "app/window/canvas_editing.h"
 #include "app/window/command_entry_box.h"
@@ -160,6 +163,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
   InstallSelectionCommands();
   InstallEditingCommands();
+  InstallModifyCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
@@ -739,7 +743,7 @@ int MainWindow::ViewKind() const { return canvas_->canvas.view.kind; }
 
 EditCursorClass& MainWindow::Editing() { return editing_->Cursor(); }
 
-int MainWindow::PickFromList(int kind) {
+int MainWindow::PickFromList(int kind, int start) {
   // A modal dialog would wait for a person while a remote command waits.
   if (program_.Messages().IsRemote() || kind < TFormSelect::kZones || kind > TFormSelect::kSchedules) return -1;
   if (!pickDialog_) {
@@ -747,7 +751,7 @@ int MainWindow::PickFromList(int kind) {
     pickDialog_->editSchedules = [this] { editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); }); };
   }
   CentreControlOn(this, pickDialog_);
-  return pickDialog_->Pick(kind, -1);
+  return pickDialog_->Pick(kind, start);
 }
 
 void MainWindow::BuildCommandEntry() {
@@ -847,6 +851,19 @@ void MainWindow::InstallSelectionCommands() {
   BindSelectionCommands(*windowCommands_, *selectionCommands_);
 }
 
+bool MainWindow::ReadUserLength(const std::string& text, float& mm) const {
+  LengthUnits units;
+  units.SetUnitMode(program_.Settings().units);
+  mm = ParseLengthText(units, text);
+  return std::isfinite(mm);
+}
+
+std::string MainWindow::FormatUserLength(float mm) const {
+  LengthUnits units;
+  units.SetUnitMode(program_.Settings().units);
+  return FormatLengthText(units, mm);
+}
+
 void MainWindow::InstallEditingCommands() {
   EditingCommandHost h;
   h.model = &program_.Model();
@@ -855,17 +872,8 @@ void MainWindow::InstallEditingCommands() {
   h.transfer.schedules = &program_.Schedules();
   h.redraw = [this] { RedrawCanvas(); };
   h.pickList = [this](int kind) { return PickFromList(kind); };
-  h.readLength = [this](const std::string& text, float& mm) {
-    LengthUnits units;
-    units.SetUnitMode(program_.Settings().units);
-    mm = ParseLengthText(units, text);
-    return std::isfinite(mm);
-  };
-  h.formatLength = [this](float mm) {
-    LengthUnits units;
-    units.SetUnitMode(program_.Settings().units);
-    return FormatLengthText(units, mm);
-  };
+  h.readLength = [this](const std::string& text, float& mm) { return ReadUserLength(text, mm); };
+  h.formatLength = [this](float mm) { return FormatUserLength(mm); };
   h.snapGrid = [this] { return program_.Settings().snapGrid; };
   h.dontAsk = [this] { return program_.Settings().dontAsk; };
   h.readSetting = [](const char* name, const char* fallback) {
@@ -876,6 +884,36 @@ void MainWindow::InstallEditingCommands() {
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
+}
+
+void MainWindow::InstallModifyCommands() {
+  ModifyCommandHost h;
+  h.model = &program_.Model();
+  h.cursor = &editing_->Cursor();
+  h.messages = &program_.Messages();
+  h.redraw = [this] { RedrawCanvas(); };
+  h.readLength = [this](const std::string& text, float& mm) { return ReadUserLength(text, mm); };
+  h.formatLength = [this](float mm) { return FormatUserLength(mm); };
+  h.ctrlHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0; };
+  h.scheduleCount = [this] { return program_.Schedules().GetCount(); };
+  h.pickSchedule = [this](int start) { return PickFromList(TFormSelect::kSchedules, start); };
+  h.scheduleEditor = [this] {
+    if (program_.Messages().IsRemote()) return -1;
+    editors_->MarkingChanges([this] { return editors_->ShowScheduleEditor(); });
+    return program_.Schedules().GetCurrentSchedule();
+  };
+  h.orientation = [this](const std::string& azimuth, const std::string& altitude, bool apply) {
+    TransformPage& page = sidePanel_->Transform();
+    page.Orientation(0)->setText(QString::fromLatin1(azimuth.c_str()));
+    page.Orientation(1)->setText(QString::fromLatin1(altitude.c_str()));
+    if (apply) page.ApplyOrientation();
+  };
+  h.currentZoneChanged = [this](int) { program_.Model().UpdateInterface(kEvZones); };
+  h.showTime = [this] { ShowTime(); };
+  h.showDate = [this] { ShowDate(); };
+  h.redrawSunPath = [this] { RedrawSunPathWindow(); };
+  modifyCommands_ = std::make_unique<ModifyCommands>(h);
+  BindModifyCommands(*windowCommands_, *modifyCommands_);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,7 @@ class OvershadowingCommands;
 class ModelSettingsCommands;
 class SelectionCommands;
 class EditingCommands;
+class ModifyCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
@@ -140,13 +141,18 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void EnableAvailableActions();
   void InstallSelectionCommands();
   void InstallEditingCommands();
+  void InstallModifyCommands();
+  // A length typed in the user's units (false when it does not evaluate)
+  // and a length shown in them.
+  bool ReadUserLength(const std::string& text, float& mm) const;
+  std::string FormatUserLength(float mm) const;
   void InstallCanvasMenu();
   void BuildCommandEntry();
   void BuildCursorInput();
   int CursorInput(int event) override;
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
-  int PickFromList(int kind);
+  int PickFromList(int kind, int start = -1);
   void InstallKeysAndDrops();
   void RedrawCanvas();
   void BuildMenus();
@@ -171,6 +177,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<CanvasEditingKeys> editingKeys_;
   std::unique_ptr<SelectionCommands> selectionCommands_;
   std::unique_ptr<EditingCommands> editingCommands_;
+  std::unique_ptr<ModifyCommands> modifyCommands_;
   // The window's own commands, the editors' and the selection commands'.
   std::unique_ptr<CommandSet> windowCommands_;
   KeyRouter* keys_ = nullptr;

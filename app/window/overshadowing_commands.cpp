@@ -19,6 +19,7 @@
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "app/window/insolation_commands.h"
+#include "model/surface_tiles.h"
 #include "common/length_units.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
@@ -121,11 +122,15 @@ void OvershadowingCommands::ModelLoaded() {
 int OvershadowingCommands::EditSubdivision(int command) {
   SubdivisionDialog dialog(TheSubdivisionSettings(), GlobalLengthUnits, mainWindow_);
   if (dialog.exec() != QDialog::Accepted) return 0;
-  TheSubdivisionSettings() = dialog.Values();
-  const char* what = command == cmd::kSensorPoints ? "Sensor points" : "Rectangular tiles";
-  program_.Model().ShowMessage(std::string(what) + " are not available in this version; the subdivision settings are kept.",
-                               MessageSink::kButtonsOk, MessageSink::kIconInformation);
-  return 1;
+  const SubdivisionSettings& s = TheSubdivisionSettings() = dialog.Values();
+  TileLayout layout;
+  layout.size[0] = s.sizeX;
+  layout.size[1] = s.sizeY;
+  layout.size[2] = s.sizeZ;
+  layout.offset = s.offset;
+  layout.flags = s.flags;
+  if (command == cmd::kSensorPoints) return CreateSensorPoints(program_.Model(), -1, layout);
+  return CreateRectangularTiles(program_.Model(), -1, layout);
 }
 
 int OvershadowingCommands::ChooseColourScale(int kind, bool withRange) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "app/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
@@ -134,7 +135,14 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   ASSERT_NE(prefs, nullptr);
   EXPECT_TRUE(prefs->isEnabled());
   EXPECT_EQ(prefs->shortcut(), QKeySequence("Ctrl+Shift+P"));
-  QAction* reverse = window->ActionFor(5022);  // merge triangles
+  // A main-menu row of a command nothing has bound yet.
+  int unbuilt = -1;
+  for (const CommandEntry& e : CommandTable())
+    if (unbuilt < 0 && e.source == CommandSource::kMenu && !e.selectsNothing && window->ActionFor(e.command, e.argument) &&
+        !program.Dispatcher().IsBound(e.command))
+      unbuilt = e.command;
+  ASSERT_GE(unbuilt, 0);
+  QAction* reverse = window->ActionFor(unbuilt);
   ASSERT_NE(reverse, nullptr);  // present
   EXPECT_FALSE(reverse->isEnabled());  // but not built yet
   EXPECT_EQ(window->ActionFor(3010, 2)->shortcut(), QKeySequence("F7"));
@@ -152,14 +160,14 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   EXPECT_TRUE(reverse->isEnabled());
   window->UpdateMenu(edit);
   EXPECT_TRUE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
-  window->UpdateMenu(window->MenuNamed("MenuModify"));
+  for (QMenu* menu : window->findChildren<QMenu*>()) window->UpdateMenu(menu);
   EXPECT_TRUE(reverse->isEnabled());
   reverse->trigger();  // a help lookup, not the command
   EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
-  // The help window shows the command's row of the Modify menu's page.
-  EXPECT_EQ(window->HelpTools()->Help()->CurrentAnchor(), "c5022");
-  EXPECT_NE(window->HelpTools()->Help()->CurrentPage().find("menus/modify.htm"), std::string::npos);
-  window->UpdateMenu(window->MenuNamed("MenuModify"));
+  // The help window shows the command's row of its menu's page.
+  EXPECT_EQ(window->HelpTools()->Help()->CurrentAnchor(), "c" + std::to_string(unbuilt));
+  EXPECT_NE(window->HelpTools()->Help()->CurrentPage().find("menus/"), std::string::npos);
+  for (QMenu* menu : window->findChildren<QMenu*>()) window->UpdateMenu(menu);
   EXPECT_FALSE(reverse->isEnabled());
 
   // A key bound to a built command runs it.
