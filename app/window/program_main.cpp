@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <clocale>
 
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "common/escape.h"
+#include "common/instance_hand_off.h"
 #include "common/key_state.h"
 #include "common/program_paths.h"
 #include "common/widgets/program_shell.h"
@@ -25,7 +28,8 @@ int RunOrielux(int argc, char** argv) {
   clock.start();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return RunProgram(argc, argv, {"Orielux", kApplicationTitle}, [&](QApplication& application) {
+  return RunSingleInstanceProgram(argc, argv, {"Orielux", kApplicationTitle}, [&](QApplication& application,
+                                                                                  InstanceHandOff& handOff) {
     SetUpApplication();
     OrieluxProgram program;
     ProjectFiles files(program.Library(), program.Schedules(), program.Analysis(),
@@ -34,14 +38,28 @@ int RunOrielux(int argc, char** argv) {
     StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);
     window.show();
-    program.RunArguments(arguments, [&](int left, int top) { MoveWindowOnScreen(&window, left, top); });
+    const auto place = [&](int left, int top) { MoveWindowOnScreen(&window, left, top); };
+    program.RunArguments(arguments, place);
+    // A later start's files open here once nothing holds the model (a
+    // calculation, a dialog or a menu); the window then comes to the front.
+    std::function<void(const std::vector<std::string>&)> openLater = [&](const std::vector<std::string>& given) {
+      if (IsCalculationRunning() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(250, &window, [&openLater, given] { openLater(given); });
+        return;
+      }
+      program.RunArguments(given, place);
+      BringToFront(window);
+    };
+    handOff.onArguments = openLater;
     if (FirstPaintHookWanted()) {
       QObject::connect(&window, &MainWindow::firstPainted, &window, [&] {
         // Nothing to ask when quitting here.
         RunFirstPaintHook(window, clock.elapsed(), [&] { program.Model().SetModified(0); });
       });
     }
-    return application.exec();
+    const int status = application.exec();
+    handOff.onArguments = nullptr;  // it calls into the window and program, which go now
+    return status;
   });
 }
 

@@ -11,6 +11,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/instance_hand_off.h"
 
 namespace olx {
 
@@ -38,6 +41,35 @@ int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
   // No display name: the desktop would append it to every caption, which
   // already starts with the program's title.
   return RunGuarded(identity, [&] { return body(application); });
+}
+
+int RunSingleInstanceProgram(int argc, char** argv, const ProgramIdentity& identity,
+                             const std::function<int(QApplication&, InstanceHandOff&)>& body) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return RunProgram(argc, argv, identity, [&](QApplication& application) {
+    InstanceHandOff handOff(identity.name);
+    if (!FirstPaintHookWanted()) {
+      switch (handOff.Start(arguments)) {
+        case InstanceHandOff::Outcome::HandedOver:
+          return 0;
+        case InstanceHandOff::Outcome::Alone:
+          std::fprintf(stderr, "%s: %s; starting on its own.\n", identity.name,
+                       handOff.LastError().toLocal8Bit().constData());
+          break;
+        case InstanceHandOff::Outcome::Serving:
+          break;
+      }
+    }
+    return body(application, handOff);
+  });
+}
+
+void BringToFront(QWidget& window) {
+  window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 int RunGuarded(const ProgramIdentity& identity, const std::function<int()>& body) {

@@ -1,8 +1,9 @@
 #pragma once
 // What every program of the suite does at start-up and exit, in one place:
 // the display check, the application with the C numeric locale, the
-// first-paint hook (start-up timing and screenshots) and the exit status
-// after a fatal error. A program's main is then only its own parts:
+// first-paint hook (start-up timing and screenshots), the hand-over of a
+// second start to the running instance and the exit status after a fatal
+// error. A program's main is then only its own parts:
 //
 //   int main(int argc, char** argv) {
 //     return olx::RunProgram(argc, argv, {"Skyvane", "SKYVANE 1.0"}, [](QApplication&) { ... });
@@ -13,6 +14,8 @@ class QApplication;
 class QWidget;
 
 namespace olx {
+
+class InstanceHandOff;
 
 struct ProgramIdentity {
   const char* name;   // the executable's and the application's name
@@ -34,6 +37,20 @@ inline constexpr int kExitNoDisplay = 2;
 // out of `body` is shown in a message box and gives kExitFatalError.
 int RunProgram(int argc, char** argv, const ProgramIdentity& identity,
                const std::function<int(QApplication&)>& body);
+
+// RunProgram for a program that keeps one instance per user: a start while
+// an instance runs hands its arguments (absolute paths of the files it was
+// given) to that one and ends with 0; the first start serves the later ones
+// through `handOff` (set its onArguments in `body`). When neither can be done
+// (a running instance that does not answer, say) the program runs on its
+// own. While the first-paint hook is asked for, nothing is handed over or
+// served, so a screenshot or timing run always shows its own window.
+int RunSingleInstanceProgram(int argc, char** argv, const ProgramIdentity& identity,
+                             const std::function<int(QApplication&, InstanceHandOff& handOff)>& body);
+
+// Brings a window to the front (restored when minimised), as after a
+// second start handed it files.
+void BringToFront(QWidget& window);
 
 // The guarded part of RunProgram, over the running application: `body`'s
 // result, or after an exception a message box (and stderr) and
