@@ -27,38 +27,21 @@
 #include "app/project_files.h"
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "common/weather_file.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct Answers : MessagePresenter {
-  std::vector<int> answers;
-  std::vector<std::string> asked;
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(text);
-    if (answers.empty()) return buttons.escapeResult;
-    const int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
-
-struct ClimateWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct ClimateWindowTest : MainWindowTest {
   std::string path;
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     auto r = std::make_unique<LocationData>();
     std::strcpy(r->name, "Perth");
     r->latitude = -31.9f;
@@ -68,17 +51,13 @@ struct ClimateWindowTest : ::testing::Test {
     path = olx::testing::TestFolder() + "/perth.wea";
     ASSERT_TRUE(WriteWeatherFile(path, *r).Ok());
   }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
-  }
 };
 
 TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnYes) {
-  answers.answers = {kResultYes};
+  boxes.answers = {kResultYes};
   ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, path, 0, 1), kFileWeather);
-  ASSERT_FALSE(answers.asked.empty());
-  EXPECT_NE(answers.asked.back().find("Update global position"), std::string::npos);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().find("Update global position"), std::string::npos);
   EXPECT_STREQ(TheCurrentClimate().data.name, "Perth");
   EXPECT_EQ(TheCurrentClimate().data.GetDirectRadiation(10, 12), 640.0f);
   EXPECT_NEAR(SunPosition.latitude, -31.9f * 3.14159265f / 180.0f, 1e-5f);
@@ -92,10 +71,10 @@ TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnY
     std::fwrite("tev_OLX_ver4.01\0", 1, 16, f);
     std::fclose(f);
   }
-  answers.asked.clear();
+  boxes.shown.clear();
   EXPECT_EQ(window->Drops()->Actions().importByType(kFileWeather, model, 0, 1), 0);
-  ASSERT_FALSE(answers.asked.empty());
-  EXPECT_EQ(answers.asked.back(), "Load aborted. This is not a valid climate file.");
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(), "Load aborted. This is not a valid climate file.");
   EXPECT_STREQ(TheCurrentClimate().data.name, "Perth");
 }
 

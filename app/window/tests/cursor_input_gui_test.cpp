@@ -14,36 +14,22 @@
 #include "app/project_files.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct CursorInputWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct CursorInputWindowTest : MainWindowTest {
   int wall = -1;
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
     Model3DClass& m = program.Model();
     wall = m.AddObject(kWall, kObjSurface | kObjClosed);
     const Vector3D corners[] = {{1000, 1000, 0}, {3000, 1000, 0}, {3000, 1000, 2000}, {1000, 1000, 2000}};
@@ -51,10 +37,6 @@ struct CursorInputWindowTest : ::testing::Test {
     m.UpdateObjectGeometry(wall);
     m.SelectObject(wall, 0);
     window->Editing().CommitSelection(0);
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   CursorInputPanel* Panel() { return window->findChild<CursorInputPanel*>("PanelCursor"); }
   Vector3D FirstNode() { return program.Model().nodes[program.Model().objects[wall].firstNode].position; }

@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
@@ -21,35 +22,16 @@
 #include "model/model_file.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct DrawingTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct DrawingTest : MainWindowTest {
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
+    MainWindowTest::SetUp();
     program.Messages().inputText = [](const std::string&, const std::string&, std::string&) { return true; };
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
+    ShowWindow(900, 700);
   }
 
   Model3DClass& M() { return program.Model(); }

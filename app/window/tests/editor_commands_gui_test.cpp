@@ -16,6 +16,7 @@
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "common/program_paths.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/library_host.h"
@@ -25,62 +26,15 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct ScriptedAnswers : MessagePresenter {
-  std::vector<std::string> asked;
-  std::vector<int> answers;  // given in turn, then the safe choice
-  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(title + "|" + text);
-    if (answers.empty()) return buttons.escapeResult;
-    const int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
-
-// Once a top-level dialog of type T is visible, does `act` on it (looking
-// again every `ms` until then).
-template <class T>
-void WhenShown(std::function<void(T*)> act, int ms = 20) {
-  QTimer::singleShot(ms, [act, ms] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) return act(d);
-    WhenShown<T>(act, ms);  // not shown yet: look again
-  });
-}
-
-// Closes the first visible top-level dialog of type T with the given result
-// and remembers it was there.
-template <class T>
-void CloseWhenShown(bool& seen, int result) {
-  WhenShown<T>(
-      [&seen, result](T* d) {
-        seen = true;
-        static_cast<QDialog*>(d)->done(result);
-      },
-      50);
-}
-
-struct EditorCommandTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  ScriptedAnswers answers;
-  std::unique_ptr<MainWindow> window;
+struct EditorCommandTest : MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().remoteCommand = 0;
-    program.Model().SetModified(0);
-    window->close();
   }
   static ScheduleRecord Schedule(const char* name) {
     ScheduleRecord r{};
@@ -121,12 +75,12 @@ TEST_F(EditorCommandTest, TheMaterialEditorAsksThroughTheProgramsMessages) {
         form->SetChanged(1, 0);
       }
   });
-  answers.answers = {LibraryHost::kResultNo};  // closing: do not apply the change
+  boxes.answers = {LibraryHost::kResultNo};  // closing: do not apply the change
   CloseWhenShown<TFormMaterials>(seen, QDialog::Rejected);
   program.Dispatcher().DoCommand(7010, 0);
   ASSERT_TRUE(seen);
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("What To Do?|"), std::string::npos) << answers.asked[0];
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("What To Do?|"), std::string::npos) << boxes.asked[0];
   EXPECT_EQ(program.Library().GetElement(program.Library().CurrentIndex())->name, before);
 }
 
@@ -191,18 +145,18 @@ TEST_F(EditorCommandTest, LibraryLoadErrorsGoThroughTheProgramsMessages) {
   std::ofstream(schedules, std::ios::binary) << "tev_SCH_ver4.01 cut";
 
   // Shown to the user ordinarily...
-  answers.asked.clear();
+  boxes.asked.clear();
   program.Library().LoadLibraryFile(path, 1);
-  ASSERT_FALSE(answers.asked.empty());
-  EXPECT_NE(answers.asked.back().find("does not contain material data"), std::string::npos)
-      << answers.asked.back();
+  ASSERT_FALSE(boxes.asked.empty());
+  EXPECT_NE(boxes.asked.back().find("does not contain material data"), std::string::npos)
+      << boxes.asked.back();
 
   // ...and into the error log, with no box, while a remote command runs.
-  answers.asked.clear();
+  boxes.asked.clear();
   program.Model().remoteCommand = kRemoteCommand;
   EXPECT_EQ(program.Schedules().LoadLibraryFile(schedules), 0);
   program.Library().LoadLibraryFile(path, 1);
-  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(boxes.asked.empty());
   const QString log = window->ErrorLogView()->Text();
   EXPECT_TRUE(log.contains("does not contain schedule data")) << log.toStdString();
   EXPECT_TRUE(log.contains("does not contain material data")) << log.toStdString();
@@ -277,22 +231,22 @@ TEST_F(EditorCommandTest, AnElementChangeAppliedInTheEditorMarksTheModelChanged)
     shown = form->EditName->text().toStdString();
     form->EditName->setText("Renamed_and_applied");
     form->SetChanged(1, 0);
-    answers.answers = {LibraryHost::kResultYes};  // closing: apply the change
+    boxes.answers = {LibraryHost::kResultYes};  // closing: apply the change
     static_cast<QDialog*>(form)->done(QDialog::Rejected);
   });
   program.Dispatcher().DoCommand(7010, 0);
   ASSERT_TRUE(seen);
   EXPECT_EQ(shown, first);
-  ASSERT_FALSE(answers.asked.empty());
-  EXPECT_NE(answers.asked[0].find("What To Do?|"), std::string::npos) << answers.asked[0];
+  ASSERT_FALSE(boxes.asked.empty());
+  EXPECT_NE(boxes.asked[0].find("What To Do?|"), std::string::npos) << boxes.asked[0];
   EXPECT_STREQ(program.Library().GetName(program.Library().CurrentIndex()), "Renamed_and_applied");
   EXPECT_EQ(program.Model().modified, 1);
   // New now asks before the change is thrown away.
-  answers.asked.clear();
-  answers.answers = {kResultCancel};
+  boxes.asked.clear();
+  boxes.answers = {kResultCancel};
   program.Dispatcher().DoCommand(1000, 0);
-  ASSERT_FALSE(answers.asked.empty());
-  EXPECT_NE(answers.asked.back().find("Save changes"), std::string::npos) << answers.asked.back();
+  ASSERT_FALSE(boxes.asked.empty());
+  EXPECT_NE(boxes.asked.back().find("Save changes"), std::string::npos) << boxes.asked.back();
 }
 
 TEST_F(EditorCommandTest, TheLayersPageFindsTheShippedLibraryByItsName) {

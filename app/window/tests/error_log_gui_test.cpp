@@ -12,19 +12,15 @@
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
-
-struct Answers : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
 
 struct Topics : HelpService {
   std::vector<std::string> topics;
@@ -35,21 +31,10 @@ struct Topics : HelpService {
   int ShowHelpContext(int) override { return 1; }
 };
 
-struct ErrorLogWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct ErrorLogWindowTest : MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   int SelectedCount() {
     int n = 0;

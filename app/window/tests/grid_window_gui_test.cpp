@@ -27,6 +27,7 @@
 #include "app/project_files.h"
 #include "app/window/grid_commands.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/program_paths.h"
@@ -35,31 +36,17 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct GridWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct GridWindowTest : MainWindowTest {
   ColourScaleSettings keptScale = TheColourScale;
   int pictures = 0;
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
     const std::string path = olx::testing::TestFolder() + "/house.olx";
     fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
                   fs::copy_options::overwrite_existing);
@@ -69,8 +56,7 @@ struct GridWindowTest : ::testing::Test {
   }
   void TearDown() override {
     TheColourScale = keptScale;
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
   }
   // The canvas pixel of a point in the grid (column and row, fractional).
   QColor PixelAt(float col, float row) {
@@ -83,17 +69,6 @@ struct GridWindowTest : ::testing::Test {
     return image.pixelColor(int(s[0]), int(s[1]));
   }
 };
-
-// Answers the next modal dialog of type D: `set` adjusts it, then OK.
-template <class D, class F>
-void AnswerDialog(F set) {
-  QTimer::singleShot(0, [set] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    set(*d);
-    d->accept();
-  });
-}
 
 bool IsGrey(const QColor& c) { return std::abs(c.red() - c.green()) < 4 && std::abs(c.green() - c.blue()) < 4; }
 

@@ -28,6 +28,7 @@
 #include "app/project_files.h"
 #include "app/window/grid_commands.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/program_paths.h"
 #include "common/sun_position.h"
@@ -37,33 +38,17 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
-struct RecordingBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return buttons.escapeResult;
-  }
-  std::vector<std::string> shown;
-};
-
-struct InsolationWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  RecordingBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct InsolationWindowTest : MainWindowTest {
   SunPositionClass keptSun = SunPosition;
 
   void SetUp() override {
     TheCurrentClimate() = CurrentClimate();
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
     const std::string path = olx::testing::TestFolder() + "/house.olx";
     fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
                   fs::copy_options::overwrite_existing);
@@ -72,8 +57,7 @@ struct InsolationWindowTest : ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
     TheCurrentClimate() = CurrentClimate();
     SunPosition = keptSun;
   }
@@ -95,16 +79,6 @@ struct InsolationWindowTest : ::testing::Test {
     TheGrid.SetDisplayFlag(kGridShowShading);
   }
 };
-
-template <class D, class F>
-void AnswerDialog(F set) {
-  QTimer::singleShot(0, [set] {
-    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-    ASSERT_NE(d, nullptr);
-    set(*d);
-    d->accept();
-  });
-}
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/file_dialog.h"
@@ -29,15 +30,9 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
-namespace {
+using namespace olx::app::test_support;
 
-struct QuietBoxes : MessagePresenter {
-  std::vector<std::string> asked;
-  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(title + "|" + text);
-    return buttons.escapeResult;
-  }
-};
+namespace {
 
 std::string Sample(const char* name) { return olx::testing::SourceDir() + "/data/samples/" + name; }
 
@@ -48,30 +43,19 @@ long PixelsDifferingFrom(const QImage& image, QRgb background) {
   return n;
 }
 
-struct CanvasWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct CanvasWindowTest : MainWindowTest {
   std::string path;
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
     path = olx::testing::TestFolder() + "/small house.olx";
     fs::copy_file(Sample("small_house.olx"), path, fs::copy_options::overwrite_existing);
     ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
   }
   void TearDown() override {
     SetFileDialogFunction(nullptr);
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
   }
   QImage Shown() {
     QApplication::processEvents();

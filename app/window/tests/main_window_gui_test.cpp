@@ -25,6 +25,7 @@
 #include "app/window/help_tools_parts.h"
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/message_dialog.h"
 #include "app/window/preferences_dialog.h"
 #include "common/program_paths.h"
@@ -35,20 +36,11 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
 // Answers the boxes as the test says and remembers what was asked.
-struct ScriptedAnswers : MessagePresenter {
-  std::vector<int> answers;
-  std::vector<std::string> asked;
-  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(title + "|" + text);
-    if (answers.empty()) return buttons.escapeResult;
-    int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
 
 std::string CopySample(const char* name) {
   std::string from = olx::testing::SourceDir() + "/data/samples/" + name;
@@ -57,22 +49,11 @@ std::string CopySample(const char* name) {
   return to;
 }
 
-struct WindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  ScriptedAnswers answers;
-  std::unique_ptr<MainWindow> window;
+struct WindowTest : MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);  // the message-box layer answers for the user
+    MainWindowTest::SetUp();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
 };
@@ -98,18 +79,18 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   program.Model().UpdateInterface(286);
 
   // Cancel keeps the window open and the model as it is.
-  answers.answers = {kResultCancel};
+  boxes.answers = {kResultCancel};
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_EQ(answers.asked[0], "ORIELUX: What To Do?|Save changes to current model?");
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked[0], "ORIELUX: What To Do?|Save changes to current model?");
   EXPECT_EQ(program.Model().GetObjectCount(), objects + 1);
   EXPECT_TRUE(program.Service().IsRunning());
 
   // Yes saves, then the close sequence runs.
   std::string undo = program.UndoFolder();
   ASSERT_TRUE(fs::is_directory(undo));
-  answers.answers = {kResultYes};
+  boxes.answers = {kResultYes};
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(fs::exists(undo));
@@ -196,7 +177,7 @@ TEST_F(WindowTest, RemoteCommandsSendMessagesToTheErrorLog) {
   program.Model().remoteCommand = kRemoteCommand;
   EXPECT_EQ(program.Messages().Show("No weather file loaded.", kSetOk, kKindWarning), kResultOk);
   program.Model().remoteCommand = 0;
-  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(boxes.asked.empty());
   EXPECT_TRUE(window->ErrorLogView()->isVisible());
   EXPECT_EQ(window->ErrorLogView()->Text(), "script error: No weather file loaded.");
 }
@@ -228,10 +209,10 @@ TEST_F(WindowTest, PreferencesStoreAndRestoreEverySetting) {
   EXPECT_FLOAT_EQ(s.sampleSize, 100.0f);
 
   // Stored as defaults only when the question is answered OK.
-  answers.answers = {kResultCancel};
+  boxes.answers = {kResultCancel};
   d->StoreDefaults();
   EXPECT_EQ(ReadSettingText("User_Units", "none"), "none");
-  answers.answers = {kResultOk};
+  boxes.answers = {kResultOk};
   d->StoreDefaults();
   EXPECT_EQ(ReadSettingText("User_Units", "none"), "1");
   EXPECT_EQ(ReadSettingText("User_DefHeight", ""), "1000.00000");
@@ -249,18 +230,18 @@ TEST_F(WindowTest, PreferencesRefuseLengthsAndAnglesThatAreNotUsableNumbers) {
   d->findChild<QLineEdit*>("EditModelSample")->setText("2e39");
   d->findChild<QLineEdit*>("EditSnapGrid")->setText("1e40");
   d->findChild<QLineEdit*>("EditSnapAngle")->setText("1e300");
-  answers.asked.clear();
+  boxes.asked.clear();
   d->Accept();
   const UserSettings& s = program.Settings();
   EXPECT_EQ(s.defaultHeight, before.defaultHeight);
   EXPECT_EQ(s.sampleSize, before.sampleSize);
   EXPECT_EQ(s.snapGrid, before.snapGrid);
   EXPECT_EQ(s.snapAngle, before.snapAngle);
-  ASSERT_EQ(answers.asked.size(), 4u);
-  EXPECT_NE(answers.asked[0].find("Default zone height: '1e300' is not a usable length."), std::string::npos)
-      << answers.asked[0];
-  EXPECT_NE(answers.asked[3].find("Snap angle: '1e300' is not a usable angle."), std::string::npos)
-      << answers.asked[3];
+  ASSERT_EQ(boxes.asked.size(), 4u);
+  EXPECT_NE(boxes.asked[0].find("Default zone height: '1e300' is not a usable length."), std::string::npos)
+      << boxes.asked[0];
+  EXPECT_NE(boxes.asked[3].find("Snap angle: '1e300' is not a usable angle."), std::string::npos)
+      << boxes.asked[3];
 }
 
 // Every caption of every page, and each folder line with its path, shows

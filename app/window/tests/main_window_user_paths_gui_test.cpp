@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/program_main.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -37,20 +38,9 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
-namespace {
+using namespace olx::app::test_support;
 
-struct Answers : MessagePresenter {
-  std::vector<std::string> asked;
-  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(title + "|" + text);
-    return buttons.escapeResult;
-  }
-  bool Saw(const std::string& part) const {
-    for (const std::string& a : asked)
-      if (a.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+namespace {
 
 std::string TestPath(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
 
@@ -71,24 +61,16 @@ struct SpecialFiles {
   std::vector<std::string> All() const { return {fifo, folder, loop}; }
 };
 
-struct UserWindow : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct UserWindow : MainWindowTest {
   void Start() {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   void SetUp() override { Start(); }
   void TearDown() override {
     SetFileDialogFunction({});
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
     window.reset();  // the canvas widget goes before the canvas it draws
   }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
@@ -111,42 +93,42 @@ TEST_F(UserWindow, SpecialFilesAreNamedAndNeverOpenedFromAnyPath) {
   for (const std::string& path : special.All()) {
     SCOPED_TRACE(path);
     // Opened directly (the recent list and Open end here).
-    answers.asked.clear();
+    boxes.asked.clear();
     EXPECT_FALSE(program.OpenModelFile(path));
-    EXPECT_TRUE(answers.Saw("Cannot open " + path));
+    EXPECT_TRUE(boxes.Saw("Cannot open " + path));
 
     // File > Open.
-    answers.asked.clear();
+    boxes.asked.clear();
     SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
     program.Dispatcher().DoCommand(1010, 0);
-    EXPECT_TRUE(answers.Saw("Cannot open " + path));
+    EXPECT_TRUE(boxes.Saw("Cannot open " + path));
 
     // Dropped on the window.
-    answers.asked.clear();
+    boxes.asked.clear();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &enter);
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    EXPECT_TRUE(answers.Saw("Cannot open " + path));
+    EXPECT_TRUE(boxes.Saw("Cannot open " + path));
 
     // The recent-files menu.
-    answers.asked.clear();
+    boxes.asked.clear();
     program.RecentFiles().entries[0] = path;
     QMenu* recent = window->findChild<QMenu*>("MenuFileRecent");
     ASSERT_NE(recent, nullptr);
     emit recent->aboutToShow();
     ASSERT_FALSE(recent->actions().isEmpty());
     recent->actions().first()->trigger();
-    EXPECT_TRUE(answers.Saw("Cannot open " + path));
+    EXPECT_TRUE(boxes.Saw("Cannot open " + path));
 
     // The command line.
-    answers.asked.clear();
+    boxes.asked.clear();
     EXPECT_EQ(program.RunArguments({path}, {}), 0);
-    EXPECT_TRUE(answers.Saw("Cannot open " + path));
+    EXPECT_TRUE(boxes.Saw("Cannot open " + path));
   }
-  EXPECT_TRUE(answers.Saw("is a link that leads round in a loop"));
+  EXPECT_TRUE(boxes.Saw("is a link that leads round in a loop"));
   // The open model was never given up.
   EXPECT_EQ(program.Model().GetObjectCount(), objects);
   EXPECT_EQ(program.CurrentFile(), model);
@@ -157,10 +139,10 @@ TEST_F(UserWindow, CommandLineArgumentsAreWholePathsAsBytes) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string path = CopySampleTo(name);
-    answers.asked.clear();
+    boxes.asked.clear();
     EXPECT_EQ(program.RunArguments({path}, {}), 1);
     EXPECT_EQ(program.CurrentFile(), path);
-    EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
   }
   // A path and a place: each argument is what the shell handed over.
   int left = -1, top = -1;
@@ -170,10 +152,10 @@ TEST_F(UserWindow, CommandLineArgumentsAreWholePathsAsBytes) {
   EXPECT_EQ(left, 30);
   EXPECT_EQ(top, 40);
   // A folder is named, not silently skipped.
-  answers.asked.clear();
+  boxes.asked.clear();
   fs::create_directories(TestPath("models"));
   EXPECT_EQ(program.RunArguments({TestPath("models")}, {}), 0);
-  EXPECT_TRUE(answers.Saw("is a folder, not a file"));
+  EXPECT_TRUE(boxes.Saw("is a folder, not a file"));
 }
 
 TEST_F(UserWindow, TheCaptionNamesTheProgramOnce) {
@@ -197,7 +179,7 @@ TEST_F(UserWindow, IsolateSelectedZonesWithNothingSelectedHidesNothing) {
   ASSERT_EQ(m.selectedCount, 0);
   program.Dispatcher().DoCommand(5052, 0);
   for (int z = 0; z < m.zones.Count(); ++z) EXPECT_EQ(m.zones[z].flags & 128, 0) << z;
-  EXPECT_TRUE(answers.Saw("Nothing currently selected"));
+  EXPECT_TRUE(boxes.Saw("Nothing currently selected"));
 }
 
 TEST_F(UserWindow, TheRecentListHoldsEachFileOnceByItsAbsolutePath) {
@@ -218,9 +200,9 @@ TEST_F(UserWindow, TheRecentListHoldsEachFileOnceByItsAbsolutePath) {
 TEST_F(UserWindow, PrintingWithoutAPrinterTellsTheUser) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
   program.Dispatcher().DoCommand(1041, 0);
-  EXPECT_TRUE(answers.Saw("Could not initialise printer"));
+  EXPECT_TRUE(boxes.Saw("Could not initialise printer"));
   program.Dispatcher().DoCommand(1040, 0);
-  EXPECT_TRUE(answers.Saw("No printer is set up"));
+  EXPECT_TRUE(boxes.Saw("No printer is set up"));
 }
 
 TEST_F(UserWindow, UndoOfAnImportLeavesTheSelectionOfWhatIsThere) {

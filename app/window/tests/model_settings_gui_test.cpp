@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/model_settings_dialog.h"
 #include "canvas/model_canvas.h"
@@ -35,35 +36,19 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct Answers : MessagePresenter {
-  std::vector<std::string> asked;
-  int answer = -1;  // -1: the box's Escape answer
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(text);
-    return answer >= 0 ? answer : buttons.escapeResult;
-  }
-};
-
-struct ModelSettingsWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct ModelSettingsWindowTest : MainWindowTest {
   SunPositionClass savedSite = SunPosition;
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
     window->show();
   }
   void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
     SunPosition = savedSite;
   }
   // Runs the command; while its dialog is up, `act` gets it.
@@ -150,7 +135,7 @@ TEST_F(ModelSettingsWindowTest, ANewSiteMovesTheSunAndACancelledChangeLeavesEver
 TEST_F(ModelSettingsWindowTest, AZoneThatDoesNotSuitTheLongitudeAppliesNothingAndCanBeCorrected) {
   const SunPositionClass site = SunPosition;
   const float gridStep = window->Canvas().canvas.view.gridStep.x;
-  answers.answer = kResultOk;  // auto-correct
+  boxes.answer = kResultOk;  // auto-correct
   WithDialog(cmd::kDateTimeLocation, [&](ModelSettingsDialog& d) {
     Type(d, "LongitudeEdit", "116");
     Zone(d, 20);  // +5:00 Karachi
@@ -158,8 +143,8 @@ TEST_F(ModelSettingsWindowTest, AZoneThatDoesNotSuitTheLongitudeAppliesNothingAn
     Click(d, "ButtonOK");
     // The question was asked, the dialog stays and nothing took effect.
     EXPECT_TRUE(d.isVisible());
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_NE(answers.asked[0].find("Impossible longitude and timezone"), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find("Impossible longitude and timezone"), std::string::npos);
     EXPECT_EQ(d.findChild<QComboBox*>("TimeZoneCombo")->currentIndex(), 25);
     EXPECT_TRUE(SameSite(SunPosition, site));
     EXPECT_EQ(window->Canvas().canvas.view.gridStep.x, gridStep);
@@ -168,8 +153,8 @@ TEST_F(ModelSettingsWindowTest, AZoneThatDoesNotSuitTheLongitudeAppliesNothingAn
     Type(d, "LatitudeEdit", "north");
     Click(d, "ButtonOK");
     EXPECT_TRUE(d.isVisible());
-    ASSERT_EQ(answers.asked.size(), 2u);
-    EXPECT_NE(answers.asked[1].find("Latitude"), std::string::npos);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[1].find("Latitude"), std::string::npos);
     EXPECT_TRUE(SameSite(SunPosition, site));
 
     // Corrected: OK applies it all.
@@ -237,11 +222,11 @@ TEST_F(ModelSettingsWindowTest, EveryCalculateRowRunsOrSaysItIsNotAvailableYet) 
     EXPECT_TRUE(program.Dispatcher().IsBound(e.command)) << e.command;
     EXPECT_TRUE(program.Dispatcher().IsAvailable(e.command)) << e.command;
     if (std::find(pending.begin(), pending.end(), e.command) == pending.end()) continue;
-    answers.asked.clear();
+    boxes.shown.clear();
     EXPECT_EQ(program.Dispatcher().DoCommand(e.command, e.argument), 0) << e.command;
-    ASSERT_EQ(answers.asked.size(), 1u) << e.command;
-    EXPECT_NE(answers.asked[0].find("is not available yet"), std::string::npos) << answers.asked[0];
-    EXPECT_NE(answers.asked[0].find(PlainCaption(e.caption)), std::string::npos) << answers.asked[0];
+    ASSERT_EQ(boxes.shown.size(), 1u) << e.command;
+    EXPECT_NE(boxes.shown[0].find("is not available yet"), std::string::npos) << boxes.shown[0];
+    EXPECT_NE(boxes.shown[0].find(PlainCaption(e.caption)), std::string::npos) << boxes.shown[0];
   }
   EXPECT_GT(rows, 40);
   // The rows built here are not among the pending ones.

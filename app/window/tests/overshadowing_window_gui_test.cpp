@@ -23,6 +23,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/overshadowing_commands.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
@@ -30,16 +31,9 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
-
-struct Answers : MessagePresenter {
-  std::vector<std::string> shown;
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return buttons.escapeResult;
-  }
-};
 
 // Accepts the first shown dialog of that name once the event loop runs.
 void AcceptDialogSoon(const char* name, std::function<void(QDialog*)> edit = {}) {
@@ -52,18 +46,11 @@ void AcceptDialogSoon(const char* name, std::function<void(QDialog*)> edit = {})
   });
 }
 
-struct SunPathWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct SunPathWindowTest : MainWindowTest {
   int southWindow = -1;
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     const std::string model = olx::testing::TestFolder() + "/house.olx";
     std::filesystem::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", model,
                                std::filesystem::copy_options::overwrite_existing);
@@ -76,10 +63,6 @@ struct SunPathWindowTest : ::testing::Test {
     m.SelectObject(southWindow, 0);
     m.selectedCount = 1;
     m.currentObject = southWindow;
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
 };
 

@@ -20,6 +20,7 @@
 #include "app/project_files.h"
 #include "app/window/import_scale_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/radiance_export_dialog.h"
@@ -31,32 +32,14 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct Answers : MessagePresenter {
-  std::vector<std::string> asked;
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(text);
-    return buttons.escapeResult;
-  }
-};
-
-struct ProjectWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct ProjectWindowTest : MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   // Runs the command; its modal dialog of type D gets `act`.
   template <class D, class F>
@@ -151,7 +134,7 @@ TEST_F(ProjectWindowTest, TheImportScaleTakesAUnitAndRefusesZero) {
             6);
   EXPECT_FLOAT_EQ(window->ModelSettings().ImportScale(), 304.8f);
 
-  answers.asked.clear();
+  boxes.shown.clear();
   EXPECT_EQ(WithDialog<ImportScaleDialog>(cmd::kImportScale, -1,
                                           [this](ImportScaleDialog& d) {
                                             EXPECT_FALSE(d.findChild<QPushButton*>("ButtonOpen")->isVisible());
@@ -159,7 +142,7 @@ TEST_F(ProjectWindowTest, TheImportScaleTakesAUnitAndRefusesZero) {
                                             d.Choose(6);
                                             EXPECT_TRUE(d.isVisible());
                                             EXPECT_EQ(d.ScaleEdit()->text(), "1.000");
-                                            ASSERT_EQ(answers.asked.size(), 1u);
+                                            ASSERT_EQ(boxes.shown.size(), 1u);
                                             d.reject();
                                           }),
             2);

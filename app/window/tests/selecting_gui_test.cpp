@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/snap_letters_panel.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "canvas/canvas3d.h"
@@ -31,39 +32,21 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct SelectingTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct SelectingTest : MainWindowTest {
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(900, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
     const std::string path = olx::testing::TestFolder() + "/house.olx";
     fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
                   fs::copy_options::overwrite_existing);
     ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
     ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);  // plan
     QApplication::processEvents();
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
 
   Model3DClass& M() { return program.Model(); }

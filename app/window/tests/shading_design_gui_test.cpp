@@ -16,38 +16,21 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "model/model_file.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct Answers : MessagePresenter {
-  std::vector<std::string> asked;
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(text);
-    return buttons.escapeResult;
-  }
-};
-
-struct ShadingDesignWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct ShadingDesignWindowTest : MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   // The window of the house that faces the sun most squarely.
   int SunnyWindow() {
@@ -92,7 +75,7 @@ TEST_F(ShadingDesignWindowTest, DesignsADeviceForAWindowOfTheSampleHouseAndUndoe
   });
   EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0), 1);
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(answers.asked.empty()) << answers.asked.front();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
   ASSERT_EQ(m.GetObjectCount(), objects + 1);
   EXPECT_EQ(m.GetObjectType(objects), kPartition);
   EXPECT_EQ(m.GetObjectNodeCount(objects), 4);
@@ -107,8 +90,8 @@ TEST_F(ShadingDesignWindowTest, WithoutASelectedWindowTheCommandSaysSoAndChanges
   for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
   const auto before = ModelBytes();
   EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0), 0);
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("Select a single window"), std::string::npos);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("Select a single window"), std::string::npos);
   EXPECT_EQ(ModelBytes(), before);
 }
 

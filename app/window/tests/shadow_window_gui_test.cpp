@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/shadow_view_parts.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -35,32 +36,16 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
-struct CountingBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return buttons.escapeResult;
-  }
-  std::vector<std::string> shown;
-};
-
-struct ShadowWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  CountingBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct ShadowWindowTest : MainWindowTest {
   ShadowSettings kept = TheShadowSettings();
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
     const std::string path = olx::testing::TestFolder() + "/house.olx";
     fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
                   fs::copy_options::overwrite_existing);
@@ -70,8 +55,7 @@ struct ShadowWindowTest : ::testing::Test {
   }
   void TearDown() override {
     TheShadowSettings() = kept;
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
   }
   QImage Canvas() {
     QApplication::processEvents();

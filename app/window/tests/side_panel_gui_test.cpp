@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/side_panel_parts.h"
 #include "canvas/edit_cursor.h"
 #include "common/program_paths.h"
@@ -33,34 +34,15 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using namespace olx::app::test_support;
 
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct SidePanelWindow : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
+struct SidePanelWindow : MainWindowTest {
 
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
   }
   Model3DClass& M() { return program.Model(); }
 

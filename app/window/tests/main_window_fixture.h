@@ -1,0 +1,104 @@
+#pragma once
+// What the main window's GUI tests share: the program with its files, the
+// real main window as the program builds it, a message-box layer that
+// records every box and answers as scripted, and helpers that answer the
+// dialogs a command opens.
+//
+//   struct MyWindowTest : olx::app::test_support::MainWindowTest {
+//     void SetUp() override {
+//       MainWindowTest::SetUp();
+//       ShowWindow(1000, 700);       // when the test needs it painted
+//       OpenSample("small_house");
+//     }
+//   };
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/message_catalogue.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+
+namespace olx::app::test_support {
+
+// The message boxes of a test: each is recorded, then answered with the next
+// of `answers`, or `answer` when none is left and it is set, or else the
+// box's Escape answer (its safe choice).
+struct RecordingBoxes : MessagePresenter {
+  std::vector<std::string> asked;  // "title|text" of each box
+  std::vector<std::string> shown;  // the text of each box
+  std::vector<int> answers;        // given in turn
+  int answer = -1;                 // afterwards; -1: the box's Escape answer
+
+  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override;
+  // Whether a box's title or text held `part`.
+  bool Saw(const std::string& part) const;
+};
+
+// Once a top-level widget of type T is visible, does `act` on it (looking
+// again every `ms` until then).
+template <class T>
+void WhenShown(std::function<void(T*)> act, int ms = 20) {
+  QTimer::singleShot(ms, [act, ms] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) return act(d);
+    WhenShown<T>(act, ms);  // not shown yet: look again
+  });
+}
+
+// Closes the first visible dialog of type T with `result` and remembers it
+// was there.
+template <class T>
+void CloseWhenShown(bool& seen, int result) {
+  WhenShown<T>(
+      [&seen, result](T* d) {
+        seen = true;
+        static_cast<QDialog*>(d)->done(result);
+      },
+      50);
+}
+
+// Answers the modal dialog of type D that the next command opens: `set`
+// fills it in, then it is accepted.
+template <class D, class F>
+void AnswerDialog(F set) {
+  QTimer::singleShot(0, [set] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    set(*d);
+    d->accept();
+  });
+}
+
+// The program, its files and its main window, with `boxes` answering.
+struct MainWindowTest : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files;
+  RecordingBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+
+  MainWindowTest();
+  // Starts the program and builds the window (not shown).
+  void SetUp() override;
+  // Leaves nothing to ask, ends any remote command and closes the window.
+  void TearDown() override;
+
+  // Shows the window at the given size and waits until it is on screen.
+  void ShowWindow(int width, int height);
+  // Opens data/samples/<name>.olx from the source tree.
+  void OpenSample(const std::string& name);
+  Model3DClass& M() { return program.Model(); }
+};
+
+// data/samples/<name>.olx in the source tree.
+std::string SamplePath(const std::string& name);
+
+}  // namespace olx::app::test_support
