@@ -1,6 +1,5 @@
 #include "analysis/insolation/insolation.h"
 
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
@@ -39,15 +39,6 @@ constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh"},
 
 WorkFeedback& FeedbackOf(InsolationContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
 
-template <class Body>
-void ForRange(bool parallel, int begin, int end, const Body& body) {
-  if (!parallel) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  tbb::parallel_for(begin, end, [&](int i) { body(i); });
-}
-
 Vector3D SurfaceNormal(const ObjectData& o) {
   const Vector3D n = o.plane.Normal();
   return (o.flags & kObjReversed) ? n * -1.0f : n;
@@ -73,10 +64,9 @@ void Fail(InsolationContext& c, const std::string& text) {
   if (c.inform) c.inform(text);
 }
 
-// The sky masks and radiation of the nodes of one batch.
+// The radiation of a node of one batch.
 struct NodeResult {
   RadiationResult radiation;
-  int done = 0;  // 1 computed, 0 no data, -1 stopped
 };
 
 class NodeSky {
@@ -145,30 +135,17 @@ int GridCalculation(InsolationContext& c, int period) {
   fb.Status("Calculating Radiation...", "Press ESC to cancel...");
   fb.Progress(0.0f);
 
-  const int cols = g.header.cols, rows = g.header.rows;
-  for (GridNode& n : g.nodes) {
-    std::fill(std::begin(n.value), std::end(n.value), 0.0f);
-    std::fill(std::begin(n.vector), std::end(n.vector), 0.0f);
-  }
-  int withData = 0;
-  for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < cols; ++col) {
-      Vector3D p;
-      withData += g.GetNodePoint(col, r, p);
-    }
-  const int total = std::max(1, withData) * slices;
+  const int cols = g.header.cols;
+  GridBatchDriver driver(g, fb, c.parallel, slices);
 
   MarkInsolationTargets(*c.model);
   const NodeSky sky(c);
   std::atomic<int>& stop = fb.Flag();
-  const int batchRows = std::max(1, std::min(rows, (64 + cols - 1) / std::max(cols, 1)));
   const Vector3D up(0.0f, 0.0f, 1.0f);
-  std::vector<NodeResult> out(std::size_t(cols) * std::size_t(rows));
-  bool aborted = false;
-  int count = 0;
+  std::vector<NodeResult> out(std::size_t(driver.NodeCount()));
   PeriodSun days;
   if (!monthly) days = PreparePeriod(*c.site, *c.climate, s.startDay + 1, s.stopDay + 1);
-  for (int slice = 0; slice < slices && !aborted; ++slice) {
+  for (int slice = 0; slice < slices && !driver.Stopped(); ++slice) {
     if (monthly) {
       int first = 1, last = 31;
       MonthDays(slice, &first, &last);
@@ -176,39 +153,23 @@ int GridCalculation(InsolationContext& c, int period) {
     } else if (volume) {
       g.SetPlaneToGridLine(slice);
     }
-    for (int r0 = 0; r0 < rows && !aborted; r0 += batchRows) {
-      const int r1 = std::min(rows, r0 + batchRows);
-      const int first = r0 * cols, last = r1 * cols;
-      ForRange(c.parallel, first, last, [&](int i) {
-        NodeResult& res = out[std::size_t(i)];
-        res.done = 0;
-        Vector3D p;
-        if (!g.GetNodePoint(i % cols, i / cols, p)) return;
-        SkyMask mask;
-        if (!sky.Mask(p, mask, &stop)) {
-          res.done = -1;
-          return;
-        }
-        res.radiation = PeriodRadiation(mask, up, mask.VisibleSky(skyModel), days);
-        res.done = 1;
-      });
-      for (int i = first; i < last; ++i) {
-        const NodeResult& res = out[std::size_t(i)];
-        if (res.done == 0) continue;
-        if (res.done < 0) {
-          aborted = true;
-          continue;
-        }
-        ++count;
-        g.SetNodeValues(i % cols, i / cols, res.radiation.Values());
-      }
-      fb.Progress(float(count) / float(total));
+    GridBatchSteps steps;
+    steps.compute = [&](int i) {
+      Vector3D p;
+      if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
+      SkyMask mask;
+      if (!sky.Mask(p, mask, &stop)) return -1;
+      out[std::size_t(i)].radiation = PeriodRadiation(mask, up, mask.VisibleSky(skyModel), days);
+      return 1;
+    };
+    steps.store = [&](int i) { g.SetNodeValues(i % cols, i / cols, out[std::size_t(i)].radiation.Values()); };
+    steps.shown = [&](int, int) {
       if (c.legend) c.legend->Invalidate();
       if (c.redraw) c.redraw();
-      if (fb.Cancelled()) aborted = true;
-    }
-    if (volume && !aborted) g.StoreSliceIn3D(slice, 1);
+    };
+    if (driver.RunSlice(steps) && volume) g.StoreSliceIn3D(slice, 1);
   }
+  const bool aborted = driver.Stopped();
   g.header.displayFlags = keptFlags & ~uint32_t(kGridLightingResults);
   if (aborted) {
     g.SetTitle(std::string(kInsolationTitle) + kPartial);

@@ -1,6 +1,5 @@
 #include "analysis/lighting/lighting.h"
 
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <cstdio>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/sky_models.h"
@@ -46,16 +46,6 @@ constexpr Channel kChannels[2][5] = {
 };
 
 WorkFeedback& FeedbackOf(LightingContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
-
-// Runs body(i) for i in [begin, end): on TBB or in order.
-template <class Body>
-void ForRange(bool parallel, int begin, int end, const Body& body) {
-  if (!parallel) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  tbb::parallel_for(begin, end, [&](int i) { body(i); });
-}
 
 std::string ElapsedText(std::chrono::steady_clock::time_point start) {
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -141,61 +131,40 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
   fb.Progress(0.0f);
 
   const int cols = g.header.cols, rows = g.header.rows;
-  for (GridNode& n : g.nodes) {
-    std::fill(std::begin(n.value), std::end(n.value), 0.0f);
-    std::fill(std::begin(n.vector), std::end(n.vector), 0.0f);
-  }
-  int withData = 0;
-  for (int r = 0; r < rows; ++r)
-    for (int col = 0; col < cols; ++col) {
-      Vector3D p;
-      withData += g.GetNodePoint(col, r, p);
-    }
-  const int total = std::max(1, withData) * slices;
+  GridBatchDriver driver(g, fb, c.parallel, slices);
+  const int withData = driver.NodesWithData();
 
   LightingEngine engine(*c.model, *c.engine, c.library);
   engine.Prepare(OptionsOf(c, lightType, g.header.planeAxis));
   std::atomic<int>& stop = fb.Flag();
-  // Batches of whole rows with enough nodes to keep every core busy.
-  const int batchRows = std::max(1, std::min(rows, (64 + cols - 1) / std::max(cols, 1)));
-  bool aborted = false;
-  int count = 0;
   float minIRC = 1.1f;
-  std::vector<NodeResult> out(size_t(cols) * size_t(rows));
+  std::vector<NodeResult> out(std::size_t(driver.NodeCount()));
   const bool marking = ShowsTestPoints(c);
-  for (int s = 0; s < slices && !aborted; ++s) {
+  for (int s = 0; s < slices && !driver.Stopped(); ++s) {
     if (full3D) g.SetPlaneToGridLine(s);
-    for (int r0 = 0; r0 < rows && !aborted; r0 += batchRows) {
-      const int r1 = std::min(rows, r0 + batchRows);
-      const int first = r0 * cols, last = r1 * cols;
-      ForRange(c.parallel, first, last, [&](int i) {
-        NodeResult& res = out[size_t(i)];
-        res.done = 0;
-        Vector3D p;
-        if (!g.GetNodePoint(i % cols, i / cols, p)) return;
-        Random15 random(MixSeed(kLightingSeed, std::uint32_t(i), std::uint32_t(s)));
-        res.done = engine.Calc(p, random, res.results, res.vector, res.irc, &stop, marking ? &res.marks : nullptr) ? 1 : -1;
-      });
-      // In node order, so minIRC and the stored values repeat exactly.
-      for (int i = first; i < last; ++i) {
-        const NodeResult& res = out[size_t(i)];
-        if (res.done == 0) continue;
-        if (res.done < 0) {
-          aborted = true;
-          continue;
-        }
-        ++count;
-        if (res.irc > 1e-6f && res.irc < minIRC) minIRC = res.irc;
-        g.SetNodeVector(i % cols, i / cols, res.vector.x, res.vector.y, res.vector.z);
-        g.SetNodeValues(i % cols, i / cols, res.results.v);
-      }
-      fb.Progress(float(count) / float(total));
+    GridBatchSteps steps;
+    steps.compute = [&](int i) {
+      NodeResult& res = out[size_t(i)];
+      Vector3D p;
+      if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
+      Random15 random(MixSeed(kLightingSeed, std::uint32_t(i), std::uint32_t(s)));
+      return engine.Calc(p, random, res.results, res.vector, res.irc, &stop, marking ? &res.marks : nullptr) ? 1 : -1;
+    };
+    // In node order, so minIRC and the stored values repeat exactly.
+    steps.store = [&](int i) {
+      const NodeResult& res = out[size_t(i)];
+      if (res.irc > 1e-6f && res.irc < minIRC) minIRC = res.irc;
+      g.SetNodeVector(i % cols, i / cols, res.vector.x, res.vector.y, res.vector.z);
+      g.SetNodeValues(i % cols, i / cols, res.results.v);
+    };
+    steps.shown = [&](int first, int last) {
       if (!legend.scaleLocked) g.AutoRange(1.0f);
       legend.Invalidate();
       if (c.redraw) c.redraw();
       if (marking) DrawTestPoints(c, out, first, last);
-      if (fb.Cancelled()) aborted = true;
-    }
+    };
+    driver.RunSlice(steps);
+    const bool aborted = driver.Stopped();
     if (!aborted && withData > 0 && minIRC < 1.0f && (settings.flags & kSettingsRoomAveraged)) {
       for (int r = 0; r < rows; ++r)
         for (int col = 0; col < cols; ++col) {
@@ -209,7 +178,7 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
     if (full3D && !aborted) g.StoreSliceIn3D(s, 1);
   }
 
-  if (aborted) {
+  if (driver.Stopped()) {
     g.header.displayFlags = keptFlags;
     g.SetTitle(std::string(title) + kPartial);
     c.partial = true;
@@ -257,7 +226,7 @@ int PointCalculation(LightingContext& c, int lightType) {
   const int batch = 64;
   for (int b = 0; b < int(shown.size()) && !aborted; b += batch) {
     const int e = std::min(int(shown.size()), b + batch);
-    ForRange(c.parallel, b, e, [&](int i) {
+    ForEachIndex(c.parallel, b, e, [&](int i) {
       const int o = shown[size_t(i)];
       Random15 random(MixSeed(kLightingSeed, std::uint32_t(o), 0));
       NodeResult& res = out[size_t(i)];

@@ -1,0 +1,66 @@
+#pragma once
+// The batch loop of the calculations over the analysis grid's nodes. The
+// GUI thread drives batches of whole rows (enough nodes to keep every core
+// busy); each batch's nodes are computed in parallel on TBB (or in order),
+// then stored in node order, so results and reductions repeat a serial run
+// exactly; between batches progress is shown and Esc polled.
+//
+//   GridBatchDriver driver(grid, feedback, parallel, slices);
+//   std::vector<MyResult> out(driver.NodeCount());
+//   for (int s = 0; s < slices && !driver.Stopped(); ++s) {
+//     ...                                          // the slice's plane or period
+//     driver.RunSlice({.compute = [&](int i) { ...; return 1; },   // on workers
+//                      .store = [&](int i) { ... out[i] ... },     // in node order
+//                      .shown = [&](int first, int last) { redraw(); }});
+//   }
+//   if (driver.Stopped()) ...                      // leave the results partial
+#include <functional>
+#include <vector>
+
+class BaseGridClass;
+class WorkFeedback;
+
+// Runs body(i) for i in [begin, end): on TBB when parallel, else in order.
+void ForEachIndex(bool parallel, int begin, int end, const std::function<void(int)>& body);
+
+// What a calculation does with a batch; nodes are numbered row * cols + col.
+struct GridBatchSteps {
+  // Computes one node (on a worker when parallel): 1 computed, 0 no point
+  // there, -1 stopped part way (the run then ends after this batch).
+  std::function<int(int node)> compute;
+  // Takes a computed node's result, on the calling thread in node order.
+  std::function<void(int node)> store;
+  // After a batch's results are stored and the progress shown: the nodes
+  // [first, last) are done (redraw, legend, marks).
+  std::function<void(int first, int last)> shown;
+};
+
+class GridBatchDriver {
+ public:
+  // Zeroes every node's values and vector and counts the nodes that have a
+  // point, for the progress over `slices` passes.
+  GridBatchDriver(BaseGridClass& grid, WorkFeedback& feedback, bool parallel, int slices = 1);
+
+  // One pass over the nodes; false when stopped (Esc between batches or a
+  // node that stopped), and no further pass then runs.
+  bool RunSlice(const GridBatchSteps& steps);
+
+  bool Stopped() const { return stopped_; }
+  // Nodes with a point (in one slice), and nodes stored over all slices.
+  int NodesWithData() const { return withData_; }
+  int Count() const { return count_; }
+  // Nodes of the grid (rows * cols): the size of a per-node result table.
+  int NodeCount() const { return cols_ * rows_; }
+
+ private:
+  BaseGridClass& grid_;
+  WorkFeedback& feedback_;
+  bool parallel_;
+  int cols_ = 0, rows_ = 0;
+  int batchRows_ = 1;
+  int withData_ = 0;
+  int total_ = 1;
+  int count_ = 0;
+  bool stopped_ = false;
+  std::vector<signed char> done_;
+};
