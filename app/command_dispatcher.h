@@ -95,8 +95,7 @@ class CommandDispatcher {
   HelpService* help_ = nullptr;
   DispatcherHooks hooks_;
   int contextHelp_ = 0;
-  // integrate: the undo store keeps the last command and argument; they live
-  // here until it is merged.
+  // The last command and its argument, for Repeat Last.
   int lastCommand_ = 0;
   int lastArgument_ = 0;
   int depth_ = 0;

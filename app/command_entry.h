@@ -54,7 +54,8 @@ int RunCommandList(const std::string& text, const std::function<int(const std::s
 // far: "menu.<number> [argument]" hands the pair to the dispatcher (its
 // result). Any other text is no command: `report` gets "Command not
 // recognised: <text>" and the result is 0.
-// integrate: the command interpreter takes over the whole language.
+// The full command language waits on the command interpreter, which is not
+// built yet.
 int RunMenuCommand(const std::string& text, const std::function<int(int command, int argument)>& dispatch,
                    const std::function<void(const std::string&)>& report);
 

@@ -15,8 +15,8 @@ class OrieluxDDEClass : public BaseDDEClass {
 
   // Status texts around a transaction (the window's status bar).
   std::function<void(const char*, const char*)> showStatus;
-  // integrate: the command interpreter runs the text: > 0 acknowledged,
-  // < 0 busy, 0 not processed. Unset: not processed.
+  // Runs the text: > 0 acknowledged, < 0 busy, 0 not processed. Unset (no
+  // command interpreter is built yet): not processed.
   std::function<int(const QByteArray&)> runCommand;
   // True while the program cannot take a command (a command runs).
   std::function<bool()> programBusy;

@@ -61,9 +61,11 @@ int SelectionCommands::ToggleCoordinateDisplay() {
 
 int SelectionCommands::SelectByRule(int value) {
   if (!h_.cursor) return 0;
-  // integrate: with the analysis grid's node tool (106) active the grid
-  // selects its nodes by the same value.
-  if (h_.cursor->GetToolMode() == kToolGridNodes) return 1;
+  // With the analysis grid's node tool active the grid selects its nodes.
+  if (h_.cursor->GetToolMode() == kToolGridNodes) {
+    if (h_.selectGridNodes) h_.selectGridNodes(value);
+    return 1;
+  }
   if (h_.model->nodeEditing) return h_.cursor->SelectNodes(value);
   return Update(value, 0);
 }

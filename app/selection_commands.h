@@ -41,6 +41,9 @@ struct SelectionCommandHost {
   std::function<int32_t()> dontAsk;
   // The ray source object changed (-1 for none).
   std::function<void(int object)> raySourceChanged;
+  // Selects the analysis grid's nodes by a rule (-1 none, -2 all, -3
+  // invert), for the rules while the grid's node tool is active.
+  std::function<void(int rule)> selectGridNodes;
 };
 
 class SelectionCommands;

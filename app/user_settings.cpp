@@ -121,7 +121,7 @@ int SaveUserSettings(const UserSettings& s) {
   auto put = [&](const SettingKey& key, const std::string& text) {
     if (!WriteSetting(key, text)) ok = 0;
   };
-  // integrate: the program folder is registered under the program's name
+  // The program folder is registered under the program's name
   // (SetAppInstallPath) by the caller, which reports a failure.
   put(orielux_settings::kMaterialLibrary, s.materialLibrary);
   put(orielux_settings::kExportMaterials, s.exportMaterials);

@@ -75,8 +75,9 @@ int ViewCommands::FitGridToModel() {
   if (h_.storeView) h_.storeView(0);
   if (h_.updateExtents) h_.updateExtents();
   else h_.model->UpdateExtents();
-  // integrate: the shadow display's wider margin (0.5) once the shadow
-  // tables are in.
+  // Always the normal margin: the wider one (0.5) while the shadow display
+  // shows its sun path or shadow object waits on a hook from the shadow
+  // display, which the view commands do not see yet.
   h_.view->view.fillFactor = 0.95f;
   h_.view->ViewKey(-99, 0);
   Redraw(1);
@@ -148,8 +149,8 @@ int ViewCommands::StoreView(int slot) {
 
 int ViewCommands::SetDisplayMode(int mode) {
   Model3DClass& m = *h_.model;
-  // integrate: the shadow panel's buttons and page follow once the shadow
-  // tables are in; only the mode is set here.
+  // Only the mode is set here: the shadow panel follows it through the
+  // display mode it reads.
   if (mode == 1 || mode != m.displayMode) {
     m.displayMode = mode;
     Redraw(1);

@@ -28,8 +28,8 @@ class CanvasViewHooks : public ViewHooks {
   // XOR handle in grey for fixed nodes, else the cursor colour: drawn with
   // the node's selection state when on, toggled off otherwise.
   void DrawNodeHandle(int node, int on) override;
-  // integrate: the value legend's colour scale belongs to the legends of the
-  // analysis grid; until it is connected a blue-green-red ramp stands in.
+  // A blue-green-red ramp: the analysis grid's legend colours (built after
+  // the canvas) are not connected to the object values yet.
   int32_t ValueLegendColour(float fraction) override;
   // The transform kinds' point formula and the model's extrusion.
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;

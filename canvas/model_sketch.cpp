@@ -89,7 +89,7 @@ void ModelSketch::DrawModel(int full, int status) {
       if (layers.objectHidden) {
         stopped = layers.objectHidden(i) == 0;
       } else if (model.IsZoneShown(model.objects[i].zone)) {
-        // integrate: without the hidden-line drawing of the geometry code
+        // Without the hidden-line hook (a sketch outside the model canvas)
         // the edges are drawn as they are.
         const ObjectData& o = model.objects[i];
         DrawOutline(o, (o.flags & kObjClosed) != 0);

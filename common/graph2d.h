@@ -16,8 +16,8 @@ enum GraphKind { kGraphAbsorption = 0, kGraphTransmission = 1, kGraphPolar = 2, 
 
 constexpr int kMaxGraphPoints = 24;
 
-// integrate: the acoustic helpers live with the building-physics functions of
-// the libraries, which the common library cannot link; these are the same.
+// The graphs' own frequency scale: the acoustic helpers of the libraries give
+// the same values, but the common library cannot link them.
 float GraphLogFrequencyScale(float frequency);
 // Centre frequency of octave band 0 to 8 (63 Hz to 16 kHz); 0 for others.
 float GraphOctaveBandFrequency(int band);

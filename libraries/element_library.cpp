@@ -27,14 +27,9 @@ std::string_view NameOf(const ElementRecord& element) {
 }  // namespace
 
 void CleanElementName(char* name, std::size_t size) {
-  // integrate: ReplaceNonAlphanumeric of common/file_helpers.h (branch
-  // settings-files) with '_', once merged.
-  for (std::size_t i = 0; i < size && name[i] != '\0'; ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!letterOrDigit) name[i] = '_';
-  }
-  if (size > 0) name[size - 1] = '\0';
+  if (size == 0) return;
+  name[size - 1] = '\0';
+  ReplaceNonAlphanumeric(name, '_');
 }
 
 LibraryClass::LibraryClass(LibraryHost* host)

@@ -33,8 +33,7 @@ class LibraryClass;
 // numbers leave the rest of that keyword's values as they were.
 int ParseElementBlock(std::FILE* stream, ElementRecord& element);
 
-// integrate: the text model reader calls this where it meets the keyword
-// ELEMENT (the element library's own ReadTextElement, kept beside it here).
+// The text model reader calls this where it meets the keyword ELEMENT.
 // Reads the block that follows the keyword ELEMENT (the stream is just after
 // it) and stores it in the library: over the element of the same name
 // (letter case ignored), else in a new slot. The name is cleaned as every

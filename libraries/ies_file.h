@@ -13,8 +13,8 @@ inline constexpr int kMaxIESVerticalAngles = 10000;
 inline constexpr int kMaxIESHorizontalAngles = 10000;
 inline constexpr int kMaxIESTiltAngles = 10000;
 
-// integrate: the material editor's IES export and import call these with
-// the element library's host (library.Host()).
+// The material editor's IES export and import call these with the element
+// library's host (library.Host()).
 // Writes the element's distribution as a one-lamp file of 19 vertical angles
 // and one horizontal angle. A peak of 0 or less is first set to 100 in the
 // element. 1 when written; 0 without a message when the file cannot be

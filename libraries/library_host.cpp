@@ -5,8 +5,8 @@
 
 int LibraryHost::LocateFile(std::string& path, const char* extension) {
   (void)extension;
-  // integrate: the main program's host answers with LocateFile (file helpers),
-  // which asks the user where a missing file went and remembers the answer.
+  // Without a user to ask: the main program's host answers with LocateFile
+  // (file helpers), which asks where a missing file went.
   std::error_code error;
   return std::filesystem::is_regular_file(path, error) ? 1 : 0;
 }

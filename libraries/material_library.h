@@ -132,7 +132,7 @@ class MaterialClass {
 };
 
 // The one global library of the program, living for the whole run.
-// integrate: the main program's LibraryHost answers WriteLayerMaterialChunk
+// The main program's LibraryHost answers WriteLayerMaterialChunk
 // with GlobalMaterials().WriteMaterialChunk(writer), and gives the global
 // library its host at start-up.
 MaterialClass& GlobalMaterials();

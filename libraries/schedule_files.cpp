@@ -24,7 +24,7 @@ using enum LibraryHost::ErrorKind;
 
 namespace {
 
-// integrate: the all-files filter of the main window's shared filters.
+// The all-files filter that ends each list, as in the main program's filters.
 constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*|";
 
 constexpr int kMaxHourlyValue = std::numeric_limits<std::uint16_t>::max();

@@ -208,8 +208,8 @@ class AnalysisClass {
   int ReadAnalysisChunk(const uint8_t* payload, size_t size);
   std::vector<uint8_t> WriteAnalysisChunk() const;
   AnalysisSettings settings;
-  // integrate: the locked display scales and the lock flag belong to the
-  // analysis grid; they are kept here until the grid takes them.
+  // The analysis grid's locked display scales and their lock flag, read and
+  // written with the analysis chunk of the model file.
   GridScaleRecord gridScales[4];
   int32_t gridScaleLock = 0;
   float reflectedSum = 0.0f;

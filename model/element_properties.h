@@ -4,7 +4,7 @@
 // 14 external specularity), the element colour and its reflectance. The
 // program connects its element library (LibraryElementProperties, in
 // library_element_properties.h); without one every property is 0.
-// integrate: the program calls SetElementProperties at start-up.
+// The program connects it at start-up (SetElementProperties).
 #include <cstdint>
 
 enum ElementProperty : int {

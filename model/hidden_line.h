@@ -24,10 +24,8 @@ constexpr int32_t kOpt2NoGroundOutline = 0x8000;
 
 // The eye of the perspective view in model coordinates: the view's eye point
 // turned about its target by -azimuth and -tilt.
-// integrate: Draw3DClass::GetPerspectiveEye (the drawing classes).
 Vector3D GetPerspectiveEye(const Draw3DClass& d);
 // 1 when the screen point lies on the drawing (edges included).
-// integrate: Draw3DClass::IsOnCanvas (the drawing classes).
 int IsOnCanvas(const Draw3DClass& d, float x, float y);
 
 // The sampling step of the sketch drawing: the diagonal of the view's model
@@ -57,8 +55,7 @@ class HiddenLineDrawing {
   // null: the walk over every surface).
   HiddenLineDrawing(Model3DClass& model, Draw3DClass& view, AnalysisClass* engine = nullptr);
 
-  // integrate: a field of Model3DClass (travels with the model's sketch
-  // settings); kept here until the model takes it.
+  // The sampling step along each edge (model units).
   float hiddenLineStep = 100.0f;
   void SetStepFromView(int sketchMode) { hiddenLineStep = HiddenLineStepFor(view_.view, sketchMode); }
 

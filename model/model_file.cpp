@@ -22,8 +22,7 @@ constexpr char kAskZoneColours[] =
 
 // Moves what was read into the live model: the tables and every setting the
 // file carries; the hooks and the user's display settings stay.
-// integrate: a Model3DClass member that swaps the file-held state would keep
-// this list beside the fields it names.
+// A field added to what the file holds is added here too.
 void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
   std::swap(live.zones, fresh.zones);
   std::swap(live.objects, fresh.objects);

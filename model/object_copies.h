@@ -4,8 +4,6 @@
 // duplicating it by an offset (plain, or as a linked extrusion copy), and the
 // offset position of one node from which the offset command builds a
 // parallel outline.
-// integrate: the model class may forward its RevolveObject, DuplicateObject
-// and CalcOffsetNode members to these.
 #include "common/vector3d.h"
 #include "model/model3d.h"
 

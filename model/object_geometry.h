@@ -27,5 +27,5 @@ bool IsObjectOnZoneOff(const Model3DClass& model, int object);
 float PlanAngleToAzimuth(const SunPositionClass& sun, float planAngle);
 
 // The sun that orientation kinds 2 and 3 of GetObjectOrientation use (not
-// owned). integrate: the program's global sun-position object.
+// owned); the program sets its global sun position at start-up.
 void SetOrientationSun(const SunPositionClass* sun);

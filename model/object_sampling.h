@@ -8,9 +8,6 @@
 // (a point on the object), -1 (a grid point outside the polygon or inside
 // one of its openings: skip it) or 0 (the walk has ended). -3 asks for
 // jittered grid points.
-//
-// integrate: the model's GetObjectSamplePoint / GetObjectSamplePointScaled
-// are these two iterators (one instance each, held beside the model).
 #include "common/vector3d.h"
 
 class Model3DClass;

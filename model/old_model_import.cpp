@@ -482,6 +482,7 @@ bool Replace(ModelProject& project, ParsedOldModel& parsed, ScheduleClass* sched
 OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
                                    ScheduleClass* schedules) {
   Model3DClass& model = *project.model;
+  if (!schedules) schedules = project.schedules;
   SetFileExtension(path, "zon", 0);
   std::vector<uint8_t> bytes;
   const FileRead opened = ReadOldFile(path, bytes);

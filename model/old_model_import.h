@@ -38,11 +38,10 @@ enum class OldChunkResult { kRead, kCorrupt, kOutOfMemory, kAborted };
 // (required), the element library, the sun, and in the project's contents
 // the current view, the solar-profile times of the general settings and the
 // project information (emptied); the analysis and exchange chunks of the
-// previous file are dropped and the hooks hear ProjectReplaced. `schedules`,
-// when given, is emptied. The path gets the extension "zon" when it has none.
+// previous file are dropped and the hooks hear ProjectReplaced. The schedule
+// library (`schedules`, else the project's) is emptied. The path gets the extension "zon" when it has none.
 // Every outcome is reported to the user (message or status) before the
 // function returns.
-// integrate: `schedules` joins ModelProject once the schedule library does.
 OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
                                    ScheduleClass* schedules = nullptr);
 

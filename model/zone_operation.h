@@ -14,7 +14,7 @@
 
 class ScheduleClass;
 
-// integrate: indices of ZoneData::values, until the model names them.
+// Indices of ZoneData::values (the model keeps them as a plain array).
 enum ZoneValueIndex : int {
   kZoneVolume = 0,         // m³
   kZoneFloorArea = 2,      // m²

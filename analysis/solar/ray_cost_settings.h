@@ -2,8 +2,8 @@
 // Two small settings records edited by dialogs of the analysis menus: how
 // linked acoustic rays are sprayed, and the energy prices and tariff
 // schedules of the resource-consumption results.
-// integrate: the acoustics subsystem and the thermal engine take these
-// records over (the model file's general chunk carries their fields).
+// The acoustics subsystem and the thermal engine, not built yet, are to use
+// these records (the model file's general chunk carries their fields).
 #include <cstdint>
 
 struct SprayRaySettings {

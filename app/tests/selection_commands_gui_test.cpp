@@ -33,6 +33,7 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
     h.shadowFlags = [this] { return shadowFlags; };
     h.dontAsk = [this] { return dontAsk; };
     h.raySourceChanged = [this](int object) { raySources.push_back(object); };
+    h.selectGridNodes = [this](int rule) { gridRules.push_back(rule); };
     commands = std::make_unique<SelectionCommands>(h);
     BindSelectionCommands(bound, *commands);
   }
@@ -59,6 +60,7 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
   int32_t shadowFlags = 0;
   int32_t dontAsk = 0;
   std::vector<int> raySources;
+  std::vector<int> gridRules;
 };
 
 TEST_F(SelectionCommandsTest, CuttingPlaneAssignRefuseAndClear) {
@@ -171,6 +173,16 @@ TEST_F(SelectionCommandsTest, NodeModeMeasureAndCoordinates) {
   EXPECT_EQ(cursor.coordinateDisplay, 1);
   Run(4002);
   EXPECT_EQ(cursor.coordinateDisplay, 0);
+}
+
+TEST_F(SelectionCommandsTest, WithTheGridNodeToolTheRulesSelectGridNodesNotObjects) {
+  SelectOnly(plane);
+  cursor.StartTool(kToolGridNodes, 0, 0);
+  ASSERT_EQ(cursor.GetToolMode(), kToolGridNodes);
+  for (int rule : {-2, -3, -1}) EXPECT_EQ(Run(4010, rule), 1);
+  EXPECT_EQ(gridRules, (std::vector<int>{-2, -3, -1}));
+  EXPECT_EQ(model.GetObjectSelection(plane), 1) << "the objects' selection is left alone";
+  EXPECT_EQ(model.GetObjectSelection(other), 0);
 }
 
 std::vector<int> TaggedWith(const Model3DClass& m, int32_t bits) {

@@ -7,6 +7,7 @@
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "app/window/overshadowing_commands.h"
+#include "analysis/grid/base_grid.h"
 #include "app/window/grid_commands.h"
 #include "app/window/model_settings_commands.h"
 #include "app/calculate_commands.h"
@@ -846,6 +847,10 @@ void MainWindow::InstallSelectionCommands() {
   h.dontAsk = [this] { return program_.Settings().dontAsk; };
   h.coordinatesChanged = [this](int) {
     if (cursorInput_) cursorInput_->UpdateCaptions();
+  };
+  h.selectGridNodes = [this](int rule) {
+    TheGrid.SelectNodes(rule, 0);
+    RedrawCanvas();
   };
   selectionCommands_ = std::make_unique<SelectionCommands>(h);
   BindSelectionCommands(*windowCommands_, *selectionCommands_);

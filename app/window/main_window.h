@@ -89,8 +89,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   HelpToolsParts* HelpTools() const { return helpTools_.get(); }
   FindParts* Find() const { return findParts_.get(); }
   ToolbarsMenu* Toolbars() const { return toolbarsMenu_; }
-  // The bridges to the OpenGL view (answers 0 until that view exists).
-  // integrate: the OpenGL view sets its own bridge.
+  // The bridges to the OpenGL view: it answers 0 until an OpenGL view is
+  // built and sets its own bridge (SetGLView); none is built yet.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
   void SetGLView(GLViewBridge* bridge) { glBridge_ = bridge; }
   // The action of a menu item (first one found), null when none.

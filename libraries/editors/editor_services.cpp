@@ -124,7 +124,8 @@ bool QtEditorServices::SetupPrinter(QWidget* parent, QPrinter& printer) {
 }
 
 void QtEditorServices::ShowHelp(const std::string& topic) {
-  // integrate: the program's help opener (its share folder) replaces this.
+  // Opened beside the working folder: the editors are not given the main
+  // program's help opener (its share folder) yet.
   QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromStdString(topic))));
 }
 

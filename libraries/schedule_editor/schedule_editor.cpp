@@ -126,7 +126,7 @@ bool ScheduleEditorServices::SetupPrinter(QWidget* parent, QPrinter& printer) {
 }
 
 void ScheduleEditorServices::ShowHelp(const std::string& topic) {
-  // integrate: the program's ShowHelpTopic, when it exists, does the same.
+  // As the main program's help opens a topic: from the share folder.
   const QString path = QString::fromStdString(SharedDataFolder() + "/help/" + topic);
   if (!QFileInfo::exists(path)) {
     QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(GetApplicationTitle()),
@@ -137,7 +137,7 @@ void ScheduleEditorServices::ShowHelp(const std::string& topic) {
 }
 
 void ScheduleEditorServices::ShowStatus(const std::string& text) {
-  (void)text;  // integrate: the main window's status bar
+  (void)text;  // the editor is not given the main window's status bar yet
 }
 
 Qt::KeyboardModifiers ScheduleEditorServices::Modifiers() { return QGuiApplication::queryKeyboardModifiers(); }

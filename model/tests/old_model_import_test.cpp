@@ -289,6 +289,17 @@ class OldModelImport : public ::testing::Test, public ModelFixtureParts {
   ModelProject project;
 };
 
+TEST_F(OldModelImport, TheProjectsSchedulesAreEmptiedWhenNoneAreGivenApart) {
+  ScheduleRecord r{};
+  std::strcpy(r.name, "Previous_Schedule");
+  const int slot = schedules.AddSchedule(r);
+  ASSERT_GE(slot, 0);
+  ASSERT_STREQ(schedules.GetSchedule(slot)->name, "Previous_Schedule");
+  project.schedules = &schedules;
+  ASSERT_EQ(ReadOldModelFile(project, OfficeFile().Save("office.zon")), 1);
+  for (int i = 0; i < schedules.GetCount(); ++i) EXPECT_STRNE(schedules.GetSchedule(i)->name, "Previous_Schedule");
+}
+
 TEST_F(OldModelImport, AFileReplacesTheModelFieldByField) {
   const std::string path = OfficeFile().Save("office.zon");
   ASSERT_EQ(Import(path), OldImportResult::kRead);
