@@ -28,6 +28,7 @@
 #include "app/window/help_tools_parts.h"
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "app/window/screen_layout.h"
 #include "app/window/toolbars_menu.h"
 #include "common/file_dialog.h"
@@ -39,34 +40,20 @@
 using namespace olx::app;
 namespace fs = std::filesystem;
 
+using namespace olx::app::test_support;
+
 namespace {
 
-struct Answers : MessagePresenter {
-  std::vector<std::string> asked;
-  int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(title + "|" + text);
-    return buttons.escapeResult;
-  }
-};
-
-struct HelpToolsTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Answers answers;
-  std::unique_ptr<MainWindow> window;
+struct HelpToolsTest : MainWindowTest {
   std::vector<std::pair<std::string, std::string>> started;
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&answers);
+    MainWindowTest::SetUp();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   void TearDown() override {
     SetFileDialogFunction({});
-    program.Model().SetModified(0);
-    window->close();
+    MainWindowTest::TearDown();
   }
   HelpToolsParts& Parts() { return *window->HelpTools(); }
   HelpWindow& Help() { return *Parts().Help(); }
@@ -107,8 +94,8 @@ TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
 
   // A link to a page that is not there is reported; the page stays.
   emit Help().Browser()->anchorClicked(QUrl("no-such-page.htm"));
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("The help page is not installed"), std::string::npos);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("The help page is not installed"), std::string::npos);
   EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
 
   // How Do I and the tutorials are pages of the set too.
@@ -116,7 +103,7 @@ TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
   EXPECT_NE(Help().CurrentPage().find("how-to/index.htm"), std::string::npos);
   window->ActionFor(cmd::kHelpTutorials)->trigger();
   EXPECT_NE(Help().CurrentPage().find("tutorials/index.htm"), std::string::npos);
-  EXPECT_EQ(answers.asked.size(), 1u);
+  EXPECT_EQ(boxes.asked.size(), 1u);
 }
 
 TEST_F(HelpToolsTest, ContextHelpOnAMenuItemShowsItsRowAndDoesNotRunIt) {
@@ -136,20 +123,20 @@ TEST_F(HelpToolsTest, ContextHelpOnAMenuItemShowsItsRowAndDoesNotRunIt) {
   Item("MenuToolsWeather")->trigger();
   EXPECT_TRUE(started.empty());
   EXPECT_NE(Help().CurrentPage().find("menus/tools.htm"), std::string::npos);
-  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(boxes.asked.empty());
 }
 
 TEST_F(HelpToolsTest, AMissingHelpPageGetsAClearMessage) {
   FileHelpService empty(program.Messages(), olx::testing::TestFolder() + "/no help here");
   EXPECT_EQ(empty.ShowHelpTopic("Introduction/index.htm"), 0);
   EXPECT_EQ(empty.ShowHelpContext(1011), 0);
-  ASSERT_EQ(answers.asked.size(), 2u);
-  EXPECT_NE(answers.asked[0].find("The help page is not installed:"), std::string::npos);
-  EXPECT_NE(answers.asked[1].find("menus/file.htm"), std::string::npos);
+  ASSERT_EQ(boxes.asked.size(), 2u);
+  EXPECT_NE(boxes.asked[0].find("The help page is not installed:"), std::string::npos);
+  EXPECT_NE(boxes.asked[1].find("menus/file.htm"), std::string::npos);
   // Topics never leave the help folder.
   EXPECT_EQ(program.Help()->ShowHelpTopic("../libraries/ORIELUX z520.lib"), 0);
   EXPECT_EQ(program.Help()->ShowHelpTopic("/etc/passwd"), 0);
-  EXPECT_EQ(answers.asked.size(), 4u);
+  EXPECT_EQ(boxes.asked.size(), 4u);
   EXPECT_FALSE(Help().isVisible());
 }
 
@@ -230,12 +217,12 @@ TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
   std::getline(in, b);
   EXPECT_EQ(a, "-dde");
   EXPECT_EQ(b, "ORIELUX_v5");
-  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(boxes.asked.empty());
 
   second->trigger();
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("/no/such/folder/tool"), std::string::npos);
-  EXPECT_NE(answers.asked[0].find("does not exist"), std::string::npos);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("/no/such/folder/tool"), std::string::npos);
+  EXPECT_NE(boxes.asked[0].find("does not exist"), std::string::npos);
 }
 
 TEST_F(HelpToolsTest, ACompanionThatIsNotInstalledIsReportedAfterTheUserCancelsLocatingIt) {
@@ -247,14 +234,14 @@ TEST_F(HelpToolsTest, ACompanionThatIsNotInstalledIsReportedAfterTheUserCancelsL
   });
   Item("MenuToolsResults")->trigger();
   EXPECT_EQ(located, 1);
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("\"Heatlens\" is not installed"), std::string::npos) << answers.asked[0];
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("\"Heatlens\" is not installed"), std::string::npos) << boxes.asked[0];
 }
 
 TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {
   window->ActionFor(cmd::kClearTemporaryFiles)->trigger();
-  ASSERT_EQ(answers.asked.size(), 1u);
-  EXPECT_NE(answers.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos);
+  ASSERT_EQ(boxes.asked.size(), 1u);
+  EXPECT_NE(boxes.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos);
 }
 
 TEST(SuitePrograms, AreFoundBesideTheProgramOrInTheBuildTree) {
@@ -333,5 +320,5 @@ TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
   whatsThis->trigger();
   popup->close();
   EXPECT_EQ(Help().CurrentAnchor(), "main");
-  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_TRUE(boxes.asked.empty());
 }
