@@ -206,6 +206,7 @@ inline constexpr int kLightingLevels = 9030;
 inline constexpr int kShadingPotential = 9027;
 inline constexpr int kCumulativeInsolation = 9033;
 inline constexpr int kSpatialComfort = 9034;
+inline constexpr int kAcousticResponse = 9037;
 inline constexpr int kDaylightAutonomy = 9046;
 inline constexpr int kSpatialAnalysis = 9080;
 inline constexpr int kErrorLog = 9051;

@@ -22,6 +22,7 @@ namespace orielux_settings {
   X(kUndoListPlace, "PosUndoList", kPlace, "")                                     \
   X(kSunPathWindow, "PosStereo", kPlace, "")                                       \
   X(kZoneGroupHeight, "ZoneGroupHeight", kFloat, "84.000000")                      \
+  X(kZoneGroups, "ZoneGroups", kText, "")                                          \
   X(kAutoApplySelection, "AutoApplySelection", kFlag, "1")                         \
   X(kAutoApplyMaterials, "AutoApplyMaterials", kFlag, "1")                         \
   X(kShowCommandEntry, "ShowCmdEntry", kFlag, "0")                                 \

@@ -4,7 +4,9 @@
 #include <QMenu>
 
 #include "app/command_dispatcher.h"
+#include "app/command_ids.h"
 #include "app/command_table.h"
+#include "app/export_manager.h"
 #include "model/model3d.h"
 #include "model/selection.h"
 
@@ -99,7 +101,14 @@ CanvasMenu::CanvasMenu(CommandDispatcher& dispatcher, Model3DClass& model, QWidg
     a->setProperty("command", z.second.first);
     a->setProperty("argument", z.second.second);
   }
-  connect(zone_, &QMenu::aboutToShow, this, [this, current] { current->setEnabled(model_.GetSelectionZone(0) >= 0); });
+  // The zone items need a selection ("Make Selected Zone Current" one that
+  // lies in one zone); showing hidden zones needs none; context help all.
+  connect(zone_, &QMenu::aboutToShow, this, [this, current] {
+    const bool help = dispatcher_.ContextHelpMode() != 0;
+    for (QAction* a : zone_->actions())
+      if (a->property("command").toInt() != cmd::kShowAllZones)
+        a->setEnabled(ModelZoneItemEnabled(a == current, model_.selectedCount, model_.GetSelectionZone(0), help));
+  });
   Add(menu_, kMenuSelectPrevious, 4013, -12, "Select &Previous");
   Add(menu_, kMenuInsertGridNodes, 0, 0, "Insert Grid Node(s)...");
   Add(menu_, kMenuDeleteGridNodes, 0, 0, "Delete Grid Node(s)...");

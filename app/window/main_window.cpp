@@ -11,6 +11,7 @@
 #include "app/window/grid_commands.h"
 #include "app/window/model_settings_commands.h"
 #include "app/calculate_commands.h"
+#include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/shadow_view_parts.h"
@@ -173,6 +174,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                                  if (entry_ && entry_->isVisible()) entry_->setFocus();
                                }});
   BindParametricCommands(*windowCommands_, *parametric_);
+  panelPages_ = std::make_unique<PanelPages>(program_, *sidePanel_, PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr, startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84});
   BuildCommandEntry();
   BuildCursorInput();
   InstallKeysAndDrops();
@@ -199,6 +201,7 @@ MainWindow::~MainWindow() {
   delete keys_;
   keys_ = nullptr;
   findParts_.reset();
+  panelPages_.reset();
   sidePanel_.reset();
   // The editing bridge points into the canvas widget: it goes first.
   editing_.reset();
@@ -540,7 +543,7 @@ CloseSettings MainWindow::GatherCloseSettings() const {
     p.width = bar->width();
     p.height = bar->height();
   }
-  c.zoneGroupHeight = startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84;
+  c.zoneGroupHeight = panelPages_ ? panelPages_->GroupListHeight() : startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84;
   return c;
 }
 
@@ -656,6 +659,7 @@ void MainWindow::SetApplicationTitle(const std::string& title) {
 void MainWindow::ZonesChanged() {
   RedrawCanvas();
   if (sidePanel_) sidePanel_->Refresh();
+  if (panelPages_) panelPages_->Refresh();
 }
 void MainWindow::ObjectsChanged() {
   RedrawCanvas();
@@ -677,6 +681,7 @@ void MainWindow::ModelLoaded(bool) {
   RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
   if (sidePanel_) sidePanel_->Refresh();
+  if (panelPages_) panelPages_->ModelLoaded();
 }
 void MainWindow::RedrawView() { RedrawCanvas(); }
 void MainWindow::RedrawSunPathWindow() {

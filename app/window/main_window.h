@@ -54,6 +54,7 @@ class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
 class ParametricCommands;
+class PanelPages;
 class CanvasMenu;
 class CursorInputPanel;
 class CursorInputControl;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The Calculate rows bound to the not-available-yet message.
   const std::vector<int>& PendingCalculateCommands() const { return pendingCalculate_; }
   SidePanelParts& SidePanel() { return *sidePanel_; }
+  PanelPages& MorePanels() { return *panelPages_; }
   CanvasMenu* ViewMenu() const { return canvasMenu_; }
   FileCommands& Files();
   KeyRouter* Keys() const { return keys_; }
@@ -200,6 +202,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
   std::unique_ptr<ParametricCommands> parametric_;  // parametric objects, openings, duplicate
+  std::unique_ptr<PanelPages> panelPages_;     // rays, export, zone groups, linear array
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
   std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
   std::unique_ptr<InsolationCommands> insolation_;  // 9033

@@ -52,6 +52,7 @@ class SidePanelParts {
   ZonePage& Zones() { return *zones_; }
   MaterialsPage& Materials() { return *materials_; }
   TransformPage& Transform() { return *transform_; }
+  bool HasTransformPage() const { return transform_ != nullptr; }
   SelectionPanels& Panels() { return *panels_; }
   ValueGrid& Grid() { return *grid_; }
 

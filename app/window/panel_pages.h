@@ -1,0 +1,69 @@
+#pragma once
+// The side panel's further pages and groups: the Rays and Particles page
+// (over the program's ray settings), the Export Manager page, the zone
+// group list under the zone manager list and the Linear Array group of the
+// Object Transformation page. The window makes one PanelPages after its
+// SidePanelParts and calls Refresh from its interface events.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ray_manager_settings.h"
+
+class QMainWindow;
+class QScrollArea;
+class RaysPage;
+class ExportManagerPage;
+class ZoneGroupList;
+class LinearArrayBox;
+
+namespace olx::app {
+
+class OrieluxProgram;
+class SidePanelParts;
+
+struct PanelPagesHost {
+  QMainWindow* window = nullptr;  // required: the parent of questions
+  std::function<void()> redraw;   // redraws the model canvas
+  std::function<bool()> raysShown;     // the view shows the generated rays
+  std::function<bool()> shadowRedraw;  // shadows shown with option bit 256
+  int zoneGroupHeight = 84;            // the group list's height in pixels
+};
+
+class PanelPages {
+ public:
+  PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPagesHost host);
+  ~PanelPages();
+  PanelPages(const PanelPages&) = delete;
+  PanelPages& operator=(const PanelPages&) = delete;
+
+  // The group list follows the model (names, switches).
+  void Refresh();
+  // A model was opened or made: the kept group names and switches go into it.
+  void ModelLoaded();
+  // Page 5 Rays and Particles, 8 Export Manager; 0 for another page.
+  int ShowPanelPage(int page);
+  // The group list's height, kept at close.
+  int GroupListHeight() const;
+
+  RayManagerSettings& Rays() { return rays_; }
+  RaysPage* RaysPanel() const { return raysPage_; }
+  ExportManagerPage* Exports() const { return exports_; }
+  ZoneGroupList* ZoneGroups() const { return groups_; }
+  LinearArrayBox* LinearArray() const { return array_; }
+
+ private:
+  void KeepGroups();
+
+  OrieluxProgram& program_;
+  SidePanelParts& side_;
+  PanelPagesHost host_;
+  RayManagerSettings rays_;
+  RaysPage* raysPage_ = nullptr;
+  QScrollArea* raysScroll_ = nullptr;
+  ExportManagerPage* exports_ = nullptr;
+  ZoneGroupList* groups_ = nullptr;
+  LinearArrayBox* array_ = nullptr;
+};
+
+}  // namespace olx::app

@@ -1,0 +1,343 @@
+// The rays, export, zone-group and linear-array panels on the real main
+// window: each is opened from its tab, a value is changed and the program's
+// ray settings, settings file or model follow; the array is one undo step
+// and Esc midway leaves the model as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/canvas_menu.h"
+#include "app/window/export_manager_page.h"
+#include "app/window/main_window.h"
+#include "app/window/panel_pages.h"
+#include "app/window/rays_page.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/tag_menu.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "panels/widgets/linear_array_box.h"
+#include "panels/widgets/zone_group_list.h"
+#include "panels/widgets/zone_page.h"
+#include "panels/zone_groups.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct QuietBoxes : MessagePresenter {
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
+    shown.push_back(text);
+    return buttons.escapeResult;
+  }
+  std::vector<std::string> shown;
+};
+
+struct PanelPagesWindow : ::testing::Test {
+  OrieluxProgram program;
+  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
+                     DefaultLibraryPath(SharedDataFolder())};
+  QuietBoxes boxes;
+  std::unique_ptr<MainWindow> window;
+
+  void SetUp() override {
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    window->resize(1100, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    program.Model().SetModified(0);
+    window->close();
+  }
+  Model3DClass& M() { return program.Model(); }
+
+  // Opens a side-panel page by clicking its tab.
+  void OpenTab(const QString& caption) {
+    QTabWidget* pages = window->SidePanel().Pages();
+    window->SidePanel().Dock()->show();
+    for (int i = 0; i < pages->count(); ++i) {
+      if (pages->tabText(i) != caption) continue;
+      QTabBar* bar = pages->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+      ASSERT_EQ(pages->currentIndex(), i);
+      return;
+    }
+    FAIL() << "no tab " << caption.toStdString();
+  }
+  void Type(QLineEdit* edit, const char* text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  int Wall(int zone, float x) {
+    const int o = M().AddObject(kWall, kObjSurface | kObjClosed);
+    M().objects[o].zone = zone;
+    M().AddObjectNode(o, 0, x, 0, 0);
+    M().AddObjectNode(o, 1, x + 900, 0, 0);
+    M().AddObjectNode(o, 2, x + 900, 0, 2400);
+    M().AddObjectNode(o, 3, x, 0, 2400);
+    M().UpdateObjectGeometry(o);
+    return o;
+  }
+  void SelectOnly(int object) {
+    M().SelectObject(-1, 0);
+    window->Editing().CommitSelection(0);
+    M().SelectObject(object, 0);
+    window->Editing().CommitSelection(0);
+  }
+};
+
+TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
+  OpenTab("Rays");
+  RaysPage* page = window->MorePanels().RaysPanel();
+  RayManagerSettings& rays = window->MorePanels().Rays();
+  ASSERT_TRUE(page->isVisible());
+
+  page->Generation()->setCurrentIndex(kRaysEven);
+  EXPECT_EQ(rays.generationMode, kRaysEven);
+  EXPECT_EQ(page->IncrementLabel()->text(), "Angular Increment:");
+  Type(page->AngleEdit(), "2*2.5");
+  EXPECT_FLOAT_EQ(rays.angularIncrement, 5.0f);
+  Type(page->BouncesEdit(), "24");
+  EXPECT_EQ(rays.bounces, 24);
+  page->AzimuthBar()->setValue(120);
+  EXPECT_FLOAT_EQ(rays.azimuth, 120.0f);
+
+  page->RelativeList()->setCurrentIndex(2);
+  EXPECT_NE(rays.displayFlags & kRayReflectionDepth, 0);
+
+  page->TypeButton(kRaysAnimated)->click();
+  EXPECT_EQ(rays.displayType, kRaysAnimated);
+  EXPECT_EQ(page->FatCheck()->text(), "Show Rays as Arrows");
+  EXPECT_TRUE(page->AnimationBar()->isEnabled());
+  page->FatCheck()->click();
+  EXPECT_EQ(rays.displayFlags & (kRayArrows | kRayFatParticles), kRayArrows);
+
+  // With no rays the slider has no room: step 250 mm gives maximum 0.
+  Type(page->AnimationEdit(), "250");
+  EXPECT_EQ(page->AnimationBar()->maximum(), 0);
+  rays.longestPath = 34370.0f;
+  Type(page->AnimationEdit(), "3437");
+  EXPECT_EQ(page->AnimationBar()->maximum(), 10);
+  page->AnimationBar()->setValue(1);
+  EXPECT_EQ(page->DistanceLabel()->text(), "10.0 ms");
+
+  // Generate Rays reads the edits and reaches the dispatcher, which says
+  // plainly that the generator is not in this version.
+  boxes.shown.clear();
+  page->findChild<QPushButton*>("ButtonRaySpray")->click();
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().find("not available"), std::string::npos) << boxes.shown.back();
+}
+
+TEST_F(PanelPagesWindow, TheReflectorButtonsTagMenuWorksOnTagBit512) {
+  std::string name = "Hall";
+  const int zone = M().AddZone(name);
+  const int tagged = Wall(zone, 0.0f);
+  Wall(zone, 2000.0f);
+  M().objects[tagged].tags |= 512;
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  OpenTab("Rays");
+  RaysPage* page = window->MorePanels().RaysPanel();
+  page->ReflectorButton()->click();
+  TagMenu* menu = page->ReflectorMenu();
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+  EXPECT_EQ(menu->TagBits(), 512);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_FALSE(items[0]->isEnabled());  // tag, add, remove need a selection
+  EXPECT_FALSE(items[2]->isEnabled());
+  EXPECT_TRUE(items[3]->isEnabled());
+  items[3]->trigger();  // "&Select All Tagged Objects"
+  menu->hide();
+  EXPECT_EQ(M().GetObjectSelection(tagged), 1);
+  EXPECT_EQ(M().selectedCount, 1);
+}
+
+TEST_F(PanelPagesWindow, TheZoneItemsOfTheViewMenuNeedASelection) {
+  std::string name = "Hall";
+  const int wall = Wall(M().AddZone(name), 0.0f);
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  QMenu* zone = nullptr;
+  for (QAction* a : window->ViewMenu()->Menu()->actions())
+    if (a->menu() && a->text() == "&Zone") zone = a->menu();
+  ASSERT_NE(zone, nullptr);
+  auto item = [zone](const char* caption) {
+    for (QAction* a : zone->actions())
+      if (a->text() == caption) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  ASSERT_NE(item("&Hide Selected Zone(s)"), nullptr);
+  emit zone->aboutToShow();
+  EXPECT_FALSE(item("&Hide Selected Zone(s)")->isEnabled());
+  EXPECT_FALSE(item("Make Selected Zone &Current")->isEnabled());
+  EXPECT_TRUE(item("&Show all Hidden Zones")->isEnabled());
+  program.Dispatcher().SetContextHelpMode(1);
+  emit zone->aboutToShow();
+  EXPECT_TRUE(item("&Hide Selected Zone(s)")->isEnabled());
+  EXPECT_TRUE(item("Make Selected Zone &Current")->isEnabled());
+  program.Dispatcher().SetContextHelpMode(0);
+  SelectOnly(wall);
+  emit zone->aboutToShow();
+  EXPECT_TRUE(item("&Lock Selected Zone(s)")->isEnabled());
+  EXPECT_TRUE(item("Make Selected Zone &Current")->isEnabled());
+}
+
+TEST_F(PanelPagesWindow, TheExportManagerOpensItsBoxUnderTheClickedTarget) {
+  OpenTab("Export");
+  ExportManagerPage* page = window->MorePanels().Exports();
+  QPushButton* radiance = page->TargetButton(1);
+  QTest::mouseClick(radiance, Qt::LeftButton);
+  EXPECT_TRUE(page->DetailsBox()->isVisible());
+  EXPECT_EQ(page->DetailsBox()->y(), radiance->geometry().bottom() + 1 - 4);
+  EXPECT_GT(page->TargetButton(2)->y(), page->DetailsBox()->geometry().bottom() - 4);
+  EXPECT_EQ(page->State().exportCommand, cmd::kQuickRadiance + 1);
+  EXPECT_EQ(page->State().fileCommand, cmd::kQuickRadiance);
+  EXPECT_EQ(page->Link()->text(), "Visit Radiance Website...");
+  EXPECT_FALSE(page->Description()->text().isEmpty());
+
+  QTest::mouseClick(radiance, Qt::LeftButton);  // again: closed
+  EXPECT_FALSE(page->DetailsBox()->isVisible());
+  EXPECT_EQ(page->State().exportCommand, -1);
+
+  QTest::mouseClick(page->TargetButton(0), Qt::LeftButton);  // VRML
+  EXPECT_TRUE(page->DetailsBox()->isVisible());
+  EXPECT_EQ(page->DetailsBox()->y(), page->TargetButton(0)->geometry().bottom() + 1 - 4);
+  EXPECT_EQ(page->TargetButton(1)->y(), page->DetailsBox()->geometry().bottom() + 1 + 4);
+}
+
+TEST_F(PanelPagesWindow, ZoneGroupsTakeTheChosenZonesAndHideThemTogether) {
+  std::string a = "North", b = "South", c = "Core";
+  const int za = M().AddZone(a), zb = M().AddZone(b), zc = M().AddZone(c);
+  M().UpdateInterface(kEvZones);
+  OpenTab("Zones");
+  ZonePage& zones = window->SidePanel().Zones();
+  ZoneGroupList* groups = window->MorePanels().ZoneGroups();
+  ASSERT_TRUE(groups->isVisible());
+  zones.SelectZones({za, zc});
+
+  // Ctrl+click on the third row's name assigns the chosen zones.
+  const QPoint row2(10, 2 * kGroupRowHeight + 8);
+  QTest::mouseClick(groups, Qt::LeftButton, Qt::ControlModifier, row2);
+  EXPECT_EQ(groups->CurrentRow(), 2);
+  EXPECT_EQ(ZoneGroupMembers(M(), 2), (std::vector<int>{za, zc}));
+  EXPECT_EQ(M().modified, 1);
+
+  // The "Show/Hide" icon of that row hides both.
+  const int x0 = groups->width() - kGroupStripWidth;
+  QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + kGroupIconStep + 5, row2.y()));
+  EXPECT_TRUE(M().IsZoneFlagSet(za, kZoneHidden));
+  EXPECT_TRUE(M().IsZoneFlagSet(zc, kZoneHidden));
+  EXPECT_FALSE(M().IsZoneFlagSet(zb, kZoneHidden));
+  EXPECT_EQ(M().groups[2].flags, kZoneHidden);
+  // The group's switch is kept for the next run.
+  EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroups).substr(0, 20), ZoneGroupsText(M()).substr(0, 20));
+  EXPECT_NE(ReadSetting(orielux_settings::kZoneGroups).find("|128 Group 03|"), std::string::npos);
+
+  // The select icon chooses the group's zones in the zone list.
+  zones.SelectZones({zb});
+  QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + 3, row2.y()));
+  EXPECT_EQ(zones.SelectedZones(), (std::vector<int>{za, zc}));
+}
+
+TEST_F(PanelPagesWindow, TheLinearArrayIsOneUndoStep) {
+  std::string name = "Room";
+  const int zone = M().AddZone(name);
+  const int wall = Wall(zone, 0.0f);
+  program.Undo().Reset();
+  M().UpdateInterface(kEvModelData);
+  SelectOnly(wall);
+  OpenTab("Transform");
+  LinearArrayBox* box = window->MorePanels().LinearArray();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  const int before = M().GetObjectCount();
+  Type(box->OffsetEdit(0), "1000");
+  Type(box->CountEdit(0), "3");
+  Type(box->CountEdit(1), "2");
+  Type(box->OffsetEdit(1), "5000");
+  box->GroupCheck()->click();
+  box->ArrayButton()->click();
+  ASSERT_EQ(M().GetObjectCount(), before + 5);
+  EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.x, 2000.0f);
+  EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.y, 5000.0f);
+  EXPECT_EQ(M().objects[before + 4].group, before);
+
+  program.Dispatcher().DoCommand(cmd::kUndo, 0);
+  EXPECT_EQ(M().GetObjectCount(), before);
+}
+
+TEST_F(PanelPagesWindow, EscMidArrayLeavesTheModelAsItWas) {
+  std::string name = "Room";
+  const int zone = M().AddZone(name);
+  const int wall = Wall(zone, 0.0f);
+  SelectOnly(wall);
+  OpenTab("Transform");
+  LinearArrayBox* box = window->MorePanels().LinearArray();
+  const int objects = M().GetObjectCount(), nodes = M().GetNodeCount();
+  std::vector<ObjectData> records(M().objects.Data(), M().objects.Data() + objects);
+  Type(box->OffsetEdit(0), "1000");
+  Type(box->OffsetEdit(1), "1000");
+  Type(box->CountEdit(0), "400");
+  Type(box->CountEdit(1), "400");
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(), [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  escape.start();
+  const LinearArrayResult r = box->CreateArray();
+  escape.stop();
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(M().GetObjectCount(), objects);
+  EXPECT_EQ(M().GetNodeCount(), nodes);
+  EXPECT_EQ(std::memcmp(records.data(), M().objects.Data(), records.size() * sizeof(ObjectData)), 0);
+}
+
+TEST_F(PanelPagesWindow, AMillionCopiesAreRefusedWithAMessage) {
+  std::string name = "Room";
+  const int wall = Wall(M().AddZone(name), 0.0f);
+  SelectOnly(wall);
+  OpenTab("Transform");
+  LinearArrayBox* box = window->MorePanels().LinearArray();
+  const int objects = M().GetObjectCount();
+  Type(box->CountEdit(0), "1000");
+  Type(box->CountEdit(1), "1000");
+  boxes.shown.clear();
+  box->ArrayButton()->click();
+  EXPECT_EQ(M().GetObjectCount(), objects);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("too large"), std::string::npos);
+}
+
+}  // namespace
