@@ -174,7 +174,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                                  if (entry_ && entry_->isVisible()) entry_->setFocus();
                                }});
   BindParametricCommands(*windowCommands_, *parametric_);
-  panelPages_ = std::make_unique<PanelPages>(program_, *sidePanel_, PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr, startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84});
+  panelPages_ = std::make_unique<PanelPages>(
+      program_, *sidePanel_,
+      PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr,
+                     startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
   BuildCommandEntry();
   BuildCursorInput();
   InstallKeysAndDrops();

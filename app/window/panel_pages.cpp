@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QBoxLayout>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -17,6 +19,8 @@
 #include "app/window/export_manager_page.h"
 #include "app/window/rays_page.h"
 #include "app/window/side_panel_parts.h"
+#include "analysis/solar/shadow_projection.h"
+#include "canvas/edit_cursor.h"
 #include "common/orielux_settings_keys.h"
 #include "model/model3d.h"
 #include "panels/widgets/linear_array_box.h"
@@ -73,7 +77,10 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     }
     side_.Refresh();
   };
-  g.shadowRedraw = host_.shadowRedraw;
+  // Hiding zones changes the shadows when hidden zones cast them.
+  g.shadowRedraw = host_.shadowRedraw ? host_.shadowRedraw : [this] {
+    return program_.Model().displayMode == 1 && (TheShadowSettings().displayFlags & kShadeHiddenCast) != 0;
+  };
   g.showDetail = [this](const char* detail) { program_.Status().ShowStatus(nullptr, detail); };
   g.groupsChanged = [this] { KeepGroups(); };
   g.help = [this](const std::string& topic) {
@@ -87,13 +94,43 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     name = text.trimmed().toLatin1().toStdString();
     return true;
   };
-  groups_ = new ZoneGroupList(program_.Model(), std::move(g), &zones);
-  if (host_.zoneGroupHeight > 3 && host_.zoneGroupHeight < 15.5 * kGroupRowHeight)
-    groups_->setFixedHeight(host_.zoneGroupHeight);
-  if (zones.layout()) zones.layout()->addWidget(groups_);
+  // The groups sit under the zone list on a splitter; their list scrolls
+  // and is never taller than 15.5 rows.
+  groupScroll_ = new QScrollArea(&zones);
+  groupScroll_->setObjectName("ScrollBoxZoneGroups");
+  groupScroll_->setWidgetResizable(true);
+  groupScroll_->setMaximumHeight(int(15.5 * kGroupRowHeight) + 2 * groupScroll_->frameWidth());
+  groups_ = new ZoneGroupList(program_.Model(), std::move(g), groupScroll_);
+  groups_->setFixedHeight(kZoneGroupCount * kGroupRowHeight);
+  groupScroll_->setWidget(groups_);
+  auto* column = qobject_cast<QBoxLayout*>(zones.layout());
+  const int at = column ? column->indexOf(zones.List()) : -1;
+  if (at >= 0) {
+    auto* split = new QSplitter(Qt::Vertical, &zones);
+    split->setObjectName("SplitterZones");
+    split->setChildrenCollapsible(false);
+    column->insertWidget(at, split, 1);
+    split->addWidget(zones.List());
+    split->addWidget(groupScroll_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    const int height = host_.zoneGroupHeight > 3 && host_.zoneGroupHeight < 15.5 * kGroupRowHeight
+                           ? host_.zoneGroupHeight : 84;
+    split->setSizes({400, height});
+  } else if (zones.layout()) {
+    zones.layout()->addWidget(groupScroll_);
+  }
 
   if (side_.HasTransformPage()) {
     array_ = new LinearArrayBox(program_.Model(), [this](const LinearArrayResult&) {
+      // The editing cursor's transform becomes a move by the array's offset.
+      if (host_.cursor && array_) {
+        const Vector3D d = array_->ReadRequest().offset;
+        host_.cursor->transform.kind = 0;
+        host_.cursor->transform.values[0] = d.x;
+        host_.cursor->transform.values[1] = d.y;
+        host_.cursor->transform.values[2] = d.z;
+      }
       if (host_.redraw) host_.redraw();
       program_.Model().UpdateInterface(kEvSelection);
       program_.Model().UpdateInterface(kEvObjectCounts);
@@ -103,9 +140,22 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
   ModelLoaded();
 }
 
-PanelPages::~PanelPages() = default;
+// The pages and groups go with the parts they call back into, before the
+// side panel and the window take their parents down.
+PanelPages::~PanelPages() {
+  delete array_.data();
+  delete groupScroll_.data();
+  delete exports_.data();
+  delete raysScroll_.data();
+}
 
-int PanelPages::GroupListHeight() const { return groups_ ? groups_->height() : host_.zoneGroupHeight; }
+ExportManagerPage* PanelPages::Exports() const { return exports_; }
+ZoneGroupList* PanelPages::ZoneGroups() const { return groups_; }
+LinearArrayBox* PanelPages::LinearArray() const { return array_; }
+
+int PanelPages::GroupListHeight() const {
+  return groupScroll_ ? groupScroll_->height() : host_.zoneGroupHeight;
+}
 
 void PanelPages::KeepGroups() { WriteSetting(orielux_settings::kZoneGroups, ZoneGroupsText(program_.Model())); }
 

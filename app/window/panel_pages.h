@@ -4,12 +4,14 @@
 // group list under the zone manager list and the Linear Array group of the
 // Object Transformation page. The window makes one PanelPages after its
 // SidePanelParts and calls Refresh from its interface events.
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/ray_manager_settings.h"
 
+class EditCursorClass;
 class QMainWindow;
 class QScrollArea;
 class RaysPage;
@@ -26,8 +28,11 @@ struct PanelPagesHost {
   QMainWindow* window = nullptr;  // required: the parent of questions
   std::function<void()> redraw;   // redraws the model canvas
   std::function<bool()> raysShown;     // the view shows the generated rays
-  std::function<bool()> shadowRedraw;  // shadows shown with option bit 256
+  // Shadows shown with option bit 256 (hidden zones cast shadows); by default
+  // the shadow display's own settings.
+  std::function<bool()> shadowRedraw;
   int zoneGroupHeight = 84;            // the group list's height in pixels
+  EditCursorClass* cursor = nullptr;   // takes the array's offset as its move
 };
 
 class PanelPages {
@@ -48,9 +53,9 @@ class PanelPages {
 
   RayManagerSettings& Rays() { return rays_; }
   RaysPage* RaysPanel() const { return raysPage_; }
-  ExportManagerPage* Exports() const { return exports_; }
-  ZoneGroupList* ZoneGroups() const { return groups_; }
-  LinearArrayBox* LinearArray() const { return array_; }
+  ExportManagerPage* Exports() const;
+  ZoneGroupList* ZoneGroups() const;
+  LinearArrayBox* LinearArray() const;
 
  private:
   void KeepGroups();
@@ -59,11 +64,12 @@ class PanelPages {
   SidePanelParts& side_;
   PanelPagesHost host_;
   RayManagerSettings rays_;
-  RaysPage* raysPage_ = nullptr;
-  QScrollArea* raysScroll_ = nullptr;
-  ExportManagerPage* exports_ = nullptr;
-  ZoneGroupList* groups_ = nullptr;
-  LinearArrayBox* array_ = nullptr;
+  RaysPage* raysPage_ = nullptr;  // inside raysScroll_
+  QPointer<QScrollArea> raysScroll_;
+  QPointer<ExportManagerPage> exports_;
+  QPointer<QScrollArea> groupScroll_;  // holds groups_
+  QPointer<ZoneGroupList> groups_;
+  QPointer<LinearArrayBox> array_;
 };
 
 }  // namespace olx::app

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +80,11 @@ struct PanelPagesWindow : ::testing::Test {
     window->close();
   }
   Model3DClass& M() { return program.Model(); }
+  // Keeps a picture of the side panel when ORIELUX_PICTURE_DIR is set.
+  void Picture(const char* name) {
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      window->SidePanel().Dock()->grab().save(QString(dir) + "/" + name + ".png");
+  }
 
   // Opens a side-panel page by clicking its tab.
   void OpenTab(const QString& caption) {
@@ -151,6 +157,7 @@ TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
   EXPECT_EQ(page->AnimationBar()->maximum(), 10);
   page->AnimationBar()->setValue(1);
   EXPECT_EQ(page->DistanceLabel()->text(), "10.0 ms");
+  Picture("rays-page");
 
   // Generate Rays reads the edits and reaches the dispatcher, which says
   // plainly that the generator is not in this version.
@@ -227,6 +234,7 @@ TEST_F(PanelPagesWindow, TheExportManagerOpensItsBoxUnderTheClickedTarget) {
   EXPECT_EQ(page->State().fileCommand, cmd::kQuickRadiance);
   EXPECT_EQ(page->Link()->text(), "Visit Radiance Website...");
   EXPECT_FALSE(page->Description()->text().isEmpty());
+  Picture("export-page");
 
   QTest::mouseClick(radiance, Qt::LeftButton);  // again: closed
   EXPECT_FALSE(page->DetailsBox()->isVisible());
@@ -262,6 +270,7 @@ TEST_F(PanelPagesWindow, ZoneGroupsTakeTheChosenZonesAndHideThemTogether) {
   EXPECT_TRUE(M().IsZoneFlagSet(zc, kZoneHidden));
   EXPECT_FALSE(M().IsZoneFlagSet(zb, kZoneHidden));
   EXPECT_EQ(M().groups[2].flags, kZoneHidden);
+  Picture("zone-groups");
   // The group's switch is kept for the next run.
   EXPECT_EQ(ReadSetting(orielux_settings::kZoneGroups).substr(0, 20), ZoneGroupsText(M()).substr(0, 20));
   EXPECT_NE(ReadSetting(orielux_settings::kZoneGroups).find("|128 Group 03|"), std::string::npos);
@@ -291,9 +300,12 @@ TEST_F(PanelPagesWindow, TheLinearArrayIsOneUndoStep) {
   box->GroupCheck()->click();
   box->ArrayButton()->click();
   ASSERT_EQ(M().GetObjectCount(), before + 5);
+  Picture("linear-array");
   EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.x, 2000.0f);
   EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.y, 5000.0f);
   EXPECT_EQ(M().objects[before + 4].group, before);
+  EXPECT_EQ(window->Editing().transform.kind, 0);  // the cursor's transform is the array's move
+  EXPECT_FLOAT_EQ(window->Editing().transform.values[1], 5000.0f);
 
   program.Dispatcher().DoCommand(cmd::kUndo, 0);
   EXPECT_EQ(M().GetObjectCount(), before);
