@@ -44,6 +44,14 @@ ExportManagerPage::ExportManagerPage(std::function<int(int, int)> run, std::func
   link_->setObjectName("LabelExportWebsite");
   link_->setCursor(Qt::PointingHandCursor);
   link_->setTextFormat(Qt::PlainText);
+  {
+    QFont f = link_->font();
+    f.setUnderline(true);
+    link_->setFont(f);
+    QPalette p = link_->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Link));
+    link_->setPalette(p);
+  }
   link_->installEventFilter(this);
   v->addWidget(link_);
   auto* h = new QHBoxLayout;

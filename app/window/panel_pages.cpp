@@ -136,6 +136,22 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
       program_.Model().UpdateInterface(kEvObjectCounts);
     }, &side_.Transform());
     if (side_.Transform().layout()) side_.Transform().layout()->addWidget(array_);
+    // With the array the page is taller than a small screen: it scrolls.
+    TransformPage& transform = side_.Transform();
+    const int index = pages->indexOf(&transform);
+    if (index >= 0) {
+      const QString text = pages->tabText(index), tip = pages->tabToolTip(index);
+      const int current = pages->currentIndex();
+      auto* scroll = new QScrollArea(pages);
+      scroll->setObjectName("ScrollBoxTransform");
+      scroll->setWidgetResizable(true);
+      scroll->setFrameShape(QFrame::NoFrame);
+      pages->removeTab(index);
+      scroll->setWidget(&transform);
+      pages->insertTab(index, scroll, text);
+      pages->setTabToolTip(index, tip);
+      pages->setCurrentIndex(current);
+    }
   }
   ModelLoaded();
 }

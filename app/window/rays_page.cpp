@@ -159,14 +159,14 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   a->addWidget(new QLabel("Step:", anim), 0, 0);
   animationEdit_ = new QLineEdit("250.0", anim);
   animationEdit_->setObjectName("EditRayAnimation");
-  a->addWidget(animationEdit_, 0, 1);
+  a->addWidget(animationEdit_, 0, 1, 1, 2);
   distance_ = new QLabel("0.0 ms", anim);
   distance_->setObjectName("LabelRayDist");
-  a->addWidget(distance_, 0, 2);
   animate_ = new QSlider(Qt::Horizontal, anim);
   animate_->setObjectName("TrackBarRayAnimate");
   animate_->setTickPosition(QSlider::TicksBelow);
-  a->addWidget(animate_, 1, 0, 1, 3);
+  a->addWidget(animate_, 1, 0, 1, 2);
+  a->addWidget(distance_, 1, 2);
   rewind_ = new QPushButton("|<", anim);
   rewind_->setObjectName("ButtonRayRewind");
   rewind_->setToolTip("Rewind");

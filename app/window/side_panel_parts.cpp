@@ -107,7 +107,9 @@ int SidePanelParts::ShowPanelPage(int page) {
                : page == 7 ? static_cast<QWidget*>(transform_)
                            : nullptr;
   if (!w) return 0;
-  pages_->setCurrentWidget(w);
+  // A page may sit inside a scroll area of its tab.
+  for (int i = 0; i < pages_->count(); ++i)
+    if (pages_->widget(i) == w || pages_->widget(i)->isAncestorOf(w)) pages_->setCurrentIndex(i);
   dock_->show();
   return 1;
 }
