@@ -107,6 +107,14 @@ void SnapRules(MenuStates& m, const MenuContext& c) {
   }
 }
 
+void CalculateRules(MenuStates& m, const MenuContext& c) {
+  Check(m, "MenuCalculateSunView", c.sunView);
+  Enable(m, "MenuCalculateAutonomy",
+         (c.displayMode == 8 && c.attributeKind == 20) || (c.gridShown && c.gridLightingResults));
+  Enable(m, "MenuCalculateComfort", c.gridShown);
+  m["MenuCalculateScriptOutput"].visible = c.scriptOutputShown;
+}
+
 }  // namespace
 
 MenuStates MenuStateRules(const std::string& menu, const MenuContext& c) {
@@ -119,6 +127,7 @@ MenuStates MenuStateRules(const std::string& menu, const MenuContext& c) {
   else if (menu == "MenuDisplay") DisplayRules(m, c);
   else if (menu == "MenuSnap") SnapRules(m, c);
   else if (menu == "MenuTools") Check(m, "MenuToolsCommandEntry", c.commandEntryEditing);
+  else if (menu == "MenuCalculate") CalculateRules(m, c);
   // Context-help mode: items stay clickable for their help (not so in the
   // select menu).
   if (c.contextHelp && menu != "MenuSelect")

@@ -43,6 +43,11 @@ struct MenuContext {
   bool raysPresent = false;
   bool backgroundShown = false;
   bool commandEntryEditing = false;
+  // Calculate menu.
+  int attributeKind = 0;            // of the objects' attribute values: 10 insolation, 20 lighting, 30 rays
+  bool gridLightingResults = false;  // the grid's display flag 0x8000
+  bool scriptOutputShown = false;    // the script output window exists
+  bool sunView = false;              // the view is taken from the sun
 };
 
 struct ItemState {
@@ -54,7 +59,8 @@ struct ItemState {
 using MenuStates = std::map<std::string, ItemState>;
 
 // The rules of one menu by its name ("MenuEdit", "MenuView", "MenuViewRecall",
-// "MenuSelect", "MenuModify", "MenuDisplay", "MenuSnap", "MenuTools").
+// "MenuSelect", "MenuModify", "MenuDisplay", "MenuSnap", "MenuTools",
+// "MenuCalculate").
 // Context-help mode keeps every item enabled (the select menu excepted).
 MenuStates MenuStateRules(const std::string& menu, const MenuContext& c);
 

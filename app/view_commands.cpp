@@ -219,7 +219,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
       {cmd::kExportValues, "Exporting object values"},
       {cmd::kOpenGLView, "The OpenGL view"},
       {cmd::kVrmlPreview, "The VRML preview"},
-      {cmd::kSolarView, "The view from the sun"},
       {cmd::kTransformOrigin, "The transform origin marker"},
       {cmd::kGenerateRays, "Generating rays"},
       {cmd::kLoadSaveRays, "Loading and saving rays"},

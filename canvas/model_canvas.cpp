@@ -5,6 +5,9 @@
 
 ModelCanvas::ModelCanvas(Model3DClass& m, const LibraryClass* library, AnalysisClass* engine) : model(m) {
   canvas.sketch = &sketch;
+  // A plan or an elevation keeps the model's proportions: x and y share the
+  // smaller of their fitted scales (a stretched plan draws circles as ovals).
+  canvas.SetUniformScale(1);
   canvas.gridColour = TColor(model.gridColour);
   sketch.background = &background;
   hooks.background = &background;

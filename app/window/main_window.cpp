@@ -15,6 +15,7 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/shadow_view_parts.h"
+#include "app/window/shadow_settings_page.h"
 #include "app/window/insolation_commands.h"
 #include "app/window/shading_commands.h"
 #include "app/window/shading_design_commands.h"
@@ -168,6 +169,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallModifyCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
+  sidePanel_->InstallPage(3, shadows_->SettingsPage(nullptr), "Shadows", "Shadow Settings");
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   parametric_ = std::make_unique<ParametricCommands>(
       program_, ParametricHost{this, &Editing(), sidePanel_.get(), [this] { RedrawCanvas(); }, [this] {
@@ -577,6 +579,10 @@ MenuContext MainWindow::CurrentMenuContext() const {
   // Undo View Change and the stored views follow what there is to go back to.
   c.viewHistory = undo.viewTop >= 0;
   for (int i = 0; i < 5; ++i) c.storedViews[i] = canvas_->canvas.storedViews[i].kind >= 0;
+  c.gridShown = TheGrid.header.shownInViews != 0;
+  c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
+  c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
+  c.sunView = shadows_ && shadows_->SunViewOn();
   return c;
 }
 

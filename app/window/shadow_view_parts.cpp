@@ -1,6 +1,7 @@
 #include "app/window/shadow_view_parts.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_display.h"
+#include "analysis/solar/shadow_options.h"
 #include "analysis/solar/sun_path_view.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
 #include "analysis/solar/wind_rose.h"
@@ -19,9 +21,12 @@
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
+#include "app/window/shadow_settings_page.h"
 #include "canvas/model_canvas.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
+#include "common/geometry.h"
+#include "common/length_units.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
 
@@ -31,6 +36,7 @@ namespace {
 
 constexpr int kShadowsMode = 1;
 constexpr int kWindRoseMode = 5;
+constexpr int kZoneTemperatureMode = 9;
 constexpr int kNotifyShadowOptions = 209;
 
 struct FlagItem {
@@ -117,9 +123,23 @@ ShadowViewParts::ShadowViewParts(OrieluxProgram& program, ModelCanvas& canvas, Q
       if (a->text() == QStringLiteral("Display Shadow &Range")) before = a;
     display->insertMenu(before, options_);
   }
+  // "&View From Sun Pos" in the Calculate menu, after Extrude Towards Sun.
+  sunViewAction_ = new QAction(QStringLiteral("&View From Sun Pos"), window_);
+  sunViewAction_->setObjectName("MenuCalculateSunView");
+  sunViewAction_->setCheckable(true);
+  QObject::connect(sunViewAction_, &QAction::triggered, window_, [this] { ToggleSunView(); });
+  if (QMenu* calculate = window_->findChild<QMenu*>("MenuCalculate")) {
+    QAction* after = nullptr;
+    const QList<QAction*> items = calculate->actions();
+    for (int i = 0; i < items.size(); ++i)
+      if (items[i]->property("command").toInt() == cmd::kExtrudeTowardsSun && i + 1 < items.size()) after = items[i + 1];
+    calculate->insertAction(after, sunViewAction_);
+  }
 }
 
 ShadowViewParts::~ShadowViewParts() {
+  QObject::disconnect(pageGone_);
+  if (page_) page_->ClearHost();
   SketchLayers& layers = canvas_.sketch.layers;
   layers.shadows = nullptr;
   layers.zoneTemperatures = nullptr;
@@ -166,6 +186,9 @@ int ShadowViewParts::ToggleKind(int kind) {
   Model3DClass& m = program_.Model();
   ShadowSettings& s = TheShadowSettings();
   if (kind == kShadowModeRays) s.rayReflections = std::clamp(s.rayReflections, 0, 1025);
+  // The range and the rays take what the page's boxes hold.
+  if (kind == kShadowModeProfile) ReadRangeBoxes();
+  if (kind == kShadowModeRays) ReadRayBoxes();
   if (m.displayMode != kShadowsMode || s.displayMode != kind) {
     s.displayMode = kind;
     m.displayMode = kShadowsMode;
@@ -219,13 +242,144 @@ void ShadowViewParts::ToggleFlag(int flag) {
   if (flag == kShadeShadowsOnly && on && m.CountObjects(0, kTagShaded, -1) == 0)
     m.ShowMessage("There are no objects currently tagged as shaded surfaces so no shadows will appear.",
                   MessageSink::kButtonsOk, MessageSink::kIconWarning);
-  if (m.displayMode == kShadowsMode) Redraw();
+  if (flag == kShadeDaySunPath) SunPathSwitched(on);
+  else if (m.displayMode == kShadowsMode) Redraw();
+  FlagsChanged();
   m.UpdateInterface(kNotifyShadowOptions);
 }
 
 void ShadowViewParts::ToggleAnnualSunPath() {
-  TheShadowSettings().displayFlags2 ^= kShade2AnnualSunPath;
-  if (program_.Model().displayMode == kShadowsMode) Redraw();
+  ShadowSettings& s = TheShadowSettings();
+  s.displayFlags2 ^= kShade2AnnualSunPath;
+  SunPathSwitched((s.displayFlags2 & kShade2AnnualSunPath) != 0);
+  FlagsChanged();
+}
+
+void ShadowViewParts::SunPathSwitched(bool on) {
+  if (program_.Model().displayMode != kShadowsMode) return;
+  // A sun path needs room round the model; without one the model fills the view again.
+  if (const std::optional<float> fit = SunPathFitFactor(on, TheShadowSettings())) {
+    canvas_.canvas.view.fillFactor = *fit;
+    canvas_.canvas.ViewKey(-99, 0);
+  }
+  Redraw();
+}
+
+void ShadowViewParts::FlagsChanged() {
+  // Kept between runs as the stored user setting is written.
+  program_.Settings().shadowOptions = StoredShadowFlags(TheShadowSettings().displayFlags);
+  RefreshPage();
+}
+
+bool ShadowViewParts::SunViewOn() const { return (TheShadowSettings().displayFlags & kShadeSunView) != 0; }
+
+void ShadowViewParts::ToggleSunView() {
+  if (program_.Dispatcher().ContextHelpMode()) {
+    program_.Dispatcher().DoCommand(cmd::kViewFromSun, 0);
+    return;
+  }
+  ShadowSettings& s = TheShadowSettings();
+  s.displayFlags ^= kShadeSunView;
+  ViewRecord& v = canvas_.canvas.view;
+  if (s.displayFlags & kShadeSunView) {
+    keptEyeDistance_ = v.eyeDistance;
+    program_.Dispatcher().DoCommand(cmd::kViewFromSun, 0);
+  } else {
+    if (keptEyeDistance_ > 0.0f) v.eyeDistance = keptEyeDistance_;
+    canvas_.canvas.ViewKey(-99, 0);
+    Redraw();
+  }
+  RefreshPage();
+}
+
+int ShadowViewParts::LookFromSun(bool perspective) {
+  ViewRecord& v = canvas_.canvas.view;
+  const Vector3D target{v.target.x, v.target.y, 0.0f};
+  const float diagonal = Distance3D(v.modelMin, v.modelMax);
+  Vector3D eye;
+  SunPosition.PointTowardsSun(&eye, target.x, target.y, target.z, diagonal > 0.0f ? diagonal : 1.0f);
+  v.tilt = -AngleOfElevation(target, eye);
+  v.azimuth = -AngleInPlan(target, eye);
+  v.eyeDistance = 5000.0f;
+  if (perspective) canvas_.canvas.ViewKey(kPerspective, 0);
+  else canvas_.canvas.ViewKey(22, 0);
+  Redraw();
+  return 1;
+}
+
+ShadowSettingsPage* ShadowViewParts::SettingsPage(QWidget* parent) {
+  if (page_) return page_;
+  ShadowSettingsPageHost h;
+  h.toggleFlag = [this](int flag) { ToggleFlag(flag); };
+  h.toggleAnnualSunPath = [this] { ToggleAnnualSunPath(); };
+  h.toggleSunView = [this] { ToggleSunView(); };
+  h.daylightSaving = [this](bool on) { SetDaylightSaving(on); };
+  h.rangeEntered = [this] { RangeEntered(); };
+  h.raysEntered = [this] { RaysEntered(); };
+  h.shown = [this] { RefreshPage(); };
+  page_ = new ShadowSettingsPage(std::move(h), parent);
+  pageGone_ = QObject::connect(page_, &QObject::destroyed, options_, [this] { page_ = nullptr; });
+  RefreshPage();
+  return page_;
+}
+
+void ShadowViewParts::RefreshPage() {
+  if (!page_) return;
+  const ShadowSettings& s = TheShadowSettings();
+  ShadowSettingsPageState st;
+  st.displayFlags = s.displayFlags;
+  st.displayFlags2 = s.displayFlags2;
+  st.daylightSaving = SunPosition.daylightSaving != 0;
+  st.rangeStart = QString::fromLatin1(SunPosition.GetTimeText(s.profileStart, 0));
+  st.rangeStop = QString::fromLatin1(SunPosition.GetTimeText(s.profileStop, 0));
+  st.rangeStep = QString::asprintf("%0.0f", double(s.profileStep) * 60.0);
+  st.raySpacing = QString::fromStdString(FormatLengthText(GlobalLengthUnits, s.reflectorSpacing)).trimmed();
+  st.rayBounces = QString::asprintf("%d", s.rayReflections);
+  page_->Show(st);
+}
+
+void ShadowViewParts::RangeEntered() {
+  const ShadowSettings& s = TheShadowSettings();
+  if (program_.Model().displayMode != kShadowsMode || s.displayMode != kShadowModeProfile) return;
+  ReadRangeBoxes();
+  Redraw();
+}
+
+void ShadowViewParts::ReadRangeBoxes() {
+  if (!page_) return;
+  ShadowSettings& s = TheShadowSettings();
+  ReadShadowRange(s, page_->RangeStart()->text().toLatin1().constData(),
+                  page_->RangeStop()->text().toLatin1().constData(), page_->RangeStep()->text().toLatin1().constData());
+  page_->RangeStart()->setText(QString::fromLatin1(SunPosition.GetTimeText(s.profileStart, 0)));
+  page_->RangeStop()->setText(QString::fromLatin1(SunPosition.GetTimeText(s.profileStop, 0)));
+  page_->RangeStep()->setText(QString::asprintf("%0.0f", double(s.profileStep) * 60.0));
+}
+
+void ShadowViewParts::RaysEntered() {
+  const ShadowSettings& s = TheShadowSettings();
+  if (program_.Model().displayMode != kShadowsMode || s.displayMode != kShadowModeRays) return;
+  ReadRayBoxes();
+  Redraw();
+}
+
+void ShadowViewParts::ReadRayBoxes() {
+  if (!page_) return;
+  ShadowSettings& s = TheShadowSettings();
+  const float spacing = ParseLengthText(GlobalLengthUnits, page_->RaySpacing()->text().toLatin1().toStdString());
+  bool ok = false;
+  const double bounces = page_->RayBounces()->text().trimmed().toDouble(&ok);
+  ReadSolarRays(s, spacing, ok ? bounces : 0.0);
+  page_->RaySpacing()->setText(QString::fromStdString(FormatLengthText(GlobalLengthUnits, s.reflectorSpacing)).trimmed());
+  page_->RayBounces()->setText(QString::asprintf("%d", s.rayReflections));
+}
+
+void ShadowViewParts::SetDaylightSaving(bool on) {
+  SunPosition.SetDaylightSaving(on ? 1 : 0);
+  const int mode = program_.Model().displayMode;
+  if (mode == kShadowsMode || mode == kZoneTemperatureMode) {
+    SunPosition.SetHour(SunPosition.hour);
+    Redraw();
+  }
 }
 
 int ShadowViewParts::DragSun(int x, int y, int mode) {
@@ -257,6 +411,8 @@ void BindShadowViewCommands(CommandSet& set, ShadowViewParts& parts) {
   set.Bind(cmd::kSolarRays, [&parts](int) { return Recorded(parts.ToggleKind(kShadowModeRays)); });
   set.Bind(cmd::kSolarProjection, [&parts](int) { return Direct(parts.ToggleKind(kShadowModeProjections)); });
   set.Bind(cmd::kPrevailingWinds, [&parts](int) { return Recorded(parts.PrevailingWinds()); });
+  set.Bind(cmd::kSolarView, [&parts](int) { return Direct(parts.LookFromSun(false)); });
+  set.Bind(cmd::kViewFromSun, [&parts](int) { return Direct(parts.LookFromSun(true)); });
 }
 
 }  // namespace olx::app

@@ -4,14 +4,20 @@
 // mode 1), the day's sun path and the annual loop in XOR with the sun drag,
 // the 3-D annual sun path, zone temperatures (mode 9) and the wind rose
 // (mode 5) with the prevailing-winds dialog; and the Display menu's
-// "Shadow &Options" (the twelve shadow flags and the annual sun path).
+// "Shadow &Options" (the twelve shadow flags and the annual sun path), the
+// side panel's Shadow Settings page, and the view from the sun.
 #include <functional>
 #include <memory>
+
+#include <QMetaObject>
 
 class ModelCanvas;
 class QMainWindow;
 class QMenu;
+class QWidget;
+class QAction;
 class ShadowDisplay;
+class ShadowSettingsPage;
 class SunPathView;
 
 namespace olx::app {
@@ -36,6 +42,24 @@ class ShadowViewParts {
   // A shadow flag or the annual sun path toggled as the menu does it.
   void ToggleFlag(int flag);
   void ToggleAnnualSunPath();
+  // The view from the sun switched on or off (the page's button and the
+  // Calculate menu's item); its help in context-help mode.
+  void ToggleSunView();
+  // Looks at the model from the sun's position (8053); in perspective and
+  // fitted (9023) when `perspective`.
+  int LookFromSun(bool perspective);
+  // The Shadow Settings page (made once, owned by its parent when placed)
+  // and its refresh from the settings.
+  ShadowSettingsPage* SettingsPage(QWidget* parent);
+  void RefreshPage();
+  // Enter in the shadow range or solar-ray boxes of the page.
+  void RangeEntered();
+  void RaysEntered();
+  void SetDaylightSaving(bool on);
+  bool SunViewOn() const;
+  // The Calculate menu's "&View From Sun Pos" item.
+  QAction* SunViewAction() const { return sunViewAction_; }
+
   // The sun under (mode -2) or dragged to the pixel.
   int DragSun(int x, int y, int mode);
   // Shift held or released over the shadow display: the annual loop.
@@ -49,6 +73,10 @@ class ShadowViewParts {
   int DrawShadowLayer(int status);
   void Redraw();
   void UpdateMenu();
+  void SunPathSwitched(bool on);
+  void ReadRangeBoxes();
+  void ReadRayBoxes();
+  void FlagsChanged();
 
   OrieluxProgram& program_;
   ModelCanvas& canvas_;
@@ -57,6 +85,10 @@ class ShadowViewParts {
   std::unique_ptr<ShadowDisplay> display_;
   std::unique_ptr<SunPathView> sunPaths_;
   QMenu* options_ = nullptr;
+  QAction* sunViewAction_ = nullptr;
+  ShadowSettingsPage* page_ = nullptr;
+  QMetaObject::Connection pageGone_;
+  float keptEyeDistance_ = 0.0f;  // the view's while it is seen from the sun
 };
 
 void BindShadowViewCommands(CommandSet& set, ShadowViewParts& parts);

@@ -100,12 +100,36 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
 
 SidePanelParts::~SidePanelParts() = default;
 
+void SidePanelParts::InstallPage(int page, QWidget* widget, const QString& tab, const QString& title) {
+  if (!widget) return;
+  widget->setProperty("panelPage", page);
+  // Before the first page with a higher number.
+  int at = pages_->count();
+  for (int i = 0; i < pages_->count(); ++i)
+    if (PageNumber(pages_->widget(i)) > page) {
+      at = i;
+      break;
+    }
+  const bool refreshing = refreshing_;
+  refreshing_ = true;  // inserting can change the current page
+  pages_->insertTab(at, widget, tab);
+  pages_->setTabToolTip(at, title);
+  refreshing_ = refreshing;
+}
+
+int SidePanelParts::PageNumber(QWidget* w) const {
+  if (w == selection_) return 0;
+  if (w == zones_) return 1;
+  if (w == materials_) return 2;
+  if (w == transform_) return 7;
+  const QVariant v = w ? w->property("panelPage") : QVariant();
+  return v.isValid() ? v.toInt() : 99;
+}
+
 int SidePanelParts::ShowPanelPage(int page) {
-  QWidget* w = page == 0 ? static_cast<QWidget*>(selection_)
-               : page == 1 ? static_cast<QWidget*>(zones_)
-               : page == 2 ? static_cast<QWidget*>(materials_)
-               : page == 7 ? static_cast<QWidget*>(transform_)
-                           : nullptr;
+  QWidget* w = nullptr;
+  for (int i = 0; i < pages_->count() && !w; ++i)
+    if (PageNumber(pages_->widget(i)) == page) w = pages_->widget(i);
   if (!w) return 0;
   // A page may sit inside a scroll area of its tab.
   for (int i = 0; i < pages_->count(); ++i)

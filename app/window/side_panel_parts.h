@@ -7,10 +7,13 @@
 #include <functional>
 #include <memory>
 
+#include <QString>
+
 class EditCursorClass;
 class QDockWidget;
 class QMainWindow;
 class QTabWidget;
+class QWidget;
 class SelectionPage;
 class TransformPage;
 class MaterialsPage;
@@ -43,6 +46,10 @@ class SidePanelParts {
   // Makes a page current by its number (0 Selection, 1 Zone Management,
   // 2 Material Assignments, 7 Object Transformation); 0 for a page that is not there.
   int ShowPanelPage(int page);
+  // Places a page of another part at its number among the pages (3 Shadow
+  // Settings, 4 Analysis Grid, ...), with its tab caption and title; the
+  // panel owns it from then on and ShowPanelPage finds it.
+  void InstallPage(int page, QWidget* widget, const QString& tab, const QString& title);
   // The next (or previous) page, wrapping round.
   void StepPage(bool backward);
 
@@ -62,6 +69,7 @@ class SidePanelParts {
   void Step(int type, int direction);
   bool Choose(int kind, int& value);
   bool ChooseColour(int32_t& value);
+  int PageNumber(QWidget* page) const;  // its number; 99 when it has none
 
   OrieluxProgram& program_;
   SidePanelHost host_;
