@@ -195,6 +195,7 @@ class AnalysisClass {
   // Drawing of the path in the buffer on the model canvas (not owned; none:
   // nothing is drawn).
   void SetCanvas(Draw3DClass* canvas) { canvas_ = canvas; }
+  Draw3DClass* GetCanvas() const { return canvas_; }
   // A screen-space "+" of 2 pixels at entry index's point; 1.
   int DrawRayPoint(int index);
   // The segments between entries 0..n-1 as lines and the last one, from

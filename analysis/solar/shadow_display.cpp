@@ -1,5 +1,7 @@
 #include "analysis/solar/shadow_display.h"
 
+#include "model/analysis.h"
+
 #include <QPainter>
 #include <QPolygonF>
 
@@ -485,6 +487,17 @@ int ShadowDisplay::DrawSolarRays() {
   const Vector3D toSun = projector.sunVector;
   const CanvasPen kept = g_.Canvas() ? g_.Canvas()->pen : CanvasPen{};
   g_.SetPen(clYellow, psSolid, 1);
+  Draw3DClass* engineCanvas = nullptr;
+  if (engine) {
+    s_.rayReflections = AnalysisClass::ClampReflections(s_.rayReflections);
+    if (engine->SetMaxReflections(s_.rayReflections) < 0) {
+      model_.displayMode = 0;
+      if (status) status("", "");
+      return 0;
+    }
+    engineCanvas = engine->GetCanvas();
+    engine->SetCanvas(&g_);
+  }
   for (int r = 0; r < model_.GetObjectCount(); ++r) {
     if (!model_.IsObjectStateSet(r, kTagSolarReflector) || !CanCastShadow(r)) continue;
     const ObjectData& o = model_.objects[r];
@@ -514,9 +527,22 @@ int ShadowDisplay::DrawSolarRays() {
           if (nn <= 0.0) continue;
           p = Vector3D(float(x - dist * plane.a / nn), float(y - dist * plane.b / nn), float(z - dist * plane.c / nn));
           if (!model_.IsPointInObject(r, p, 1)) continue;
-          g_.MoveTo3D(p.x + toSun.x * h, p.y + toSun.y * h, p.z + toSun.z * h);
-          g_.LineTo3D(p.x, p.y, p.z);
-          g_.LineTo3D(p.x + out.x * h, p.y + out.y * h, p.z + out.z * h);
+          if (engine) {
+            // From above the point towards it, then wherever the model sends it.
+            engine->SetRayOrigin(0, p.x + toSun.x * h, p.y + toSun.y * h, p.z + toSun.z * h);
+            engine->SetRayDirection(0, p.x + toSun.x * (h + 1000.0f), p.y + toSun.y * (h + 1000.0f),
+                                    p.z + toSun.z * (h + 1000.0f));
+            engine->SetRayObject(0, -1);
+            engine->pathLength() = 0;
+            engine->TraceRayThroughGlazing(0);
+            const int hits = engine->pathLength();
+            if (hits <= 0) continue;
+            engine->DrawRayPath(hits, 0);
+          } else {
+            g_.MoveTo3D(p.x + toSun.x * h, p.y + toSun.y * h, p.z + toSun.z * h);
+            g_.LineTo3D(p.x, p.y, p.z);
+            g_.LineTo3D(p.x + out.x * h, p.y + out.y * h, p.z + out.z * h);
+          }
           ++raysDrawn;
           if (raysDrawn % 51 == 0) g_.UpdateControl();
         }
@@ -525,6 +551,7 @@ int ShadowDisplay::DrawSolarRays() {
       break;
     }
   }
+  if (engine) engine->SetCanvas(engineCanvas);
   if (g_.Canvas()) g_.Canvas()->pen = kept;
   if (reflectorsCounted > 0) {
     g_.UpdateControl();

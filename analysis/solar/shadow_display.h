@@ -24,6 +24,8 @@ class Model3DClass;
 class QPainter;
 class SunPositionClass;
 
+class AnalysisClass;
+
 class ShadowDisplay {
  public:
   ShadowDisplay(Model3DClass& model, Draw3DClass& drawing, SunPositionClass& sun, ShadowSettings& settings);
@@ -35,6 +37,10 @@ class ShadowDisplay {
   std::function<void(float)> progress;
   std::function<void(const std::string& text, const std::string& detail)> status;
   std::function<void(const std::string& text, int icon)> message;
+  // The ray engine that traces the solar rays (through glazing, reflected
+  // up to the settings' count); without one each ray is drawn to its
+  // reflector and mirrored once, unobstructed.
+  AnalysisClass* engine = nullptr;
 
   // The mode's display; 0 when stopped (the caller switches the display
   // off) or nothing could be drawn.

@@ -68,6 +68,7 @@ ShadowViewParts::ShadowViewParts(OrieluxProgram& program, ModelCanvas& canvas, Q
   Model3DClass& m = program_.Model();
   display_ = std::make_unique<ShadowDisplay>(m, canvas_.canvas, SunPosition, s);
   display_->escape = [] { return CheckForEscape() != 0; };
+  display_->engine = &program_.Analysis();
   display_->progress = [&m](float f) { m.SetProgress(f); };
   display_->status = [&m](const std::string& text, const std::string& detail) {
     m.ShowStatus(text.empty() ? nullptr : text.c_str(), detail.c_str());

@@ -17,6 +17,7 @@
 #include "common/colour_blend.h"
 #include "common/draw3d.h"
 #include "common/sun_position.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
 
@@ -241,6 +242,43 @@ TEST(ShadowDisplay, AReflectorFacingTheSunThrowsAPatchAndOneFacingAwayDoesNot) {
       EXPECT_GT(changed, 200);
     } else {
       EXPECT_EQ(changed, 0);
+    }
+  }
+}
+
+TEST(ShadowDisplay, SolarRaysThroughTheEngineStopAtACanopyAboveTheReflector) {
+  // A mirror on the ground under a wider canopy: traced, every ray meets the
+  // canopy first, so nothing reaches the mirror's far (north) strip in plan;
+  // drawn without the engine, the rays run through to the mirror.
+  for (bool traced : {true, false}) {
+    Scene s;
+    s.sun.SetDayAndHour(172, 12.0f);
+    const int mirror = raytest::AddSurface(s.model, s.zone, kRoof,
+                                           {{8000, 8000, 100}, {12000, 8000, 100}, {12000, 12000, 100}, {8000, 12000, 100}});
+    raytest::AddSurface(s.model, s.zone, kRoof,
+                        {{6000, 6000, 3000}, {14000, 6000, 3000}, {14000, 14000, 3000}, {6000, 14000, 3000}});
+    s.model.SetObjectState(mirror, kTagSolarReflector);
+    AnalysisClass engine(&s.model);
+    if (traced) s.display.engine = &engine;
+    s.settings.displayMode = kShadowModeRays;
+    s.settings.reflectorSpacing = 250.0f;
+    s.settings.rayReflections = 3;
+    ASSERT_EQ(s.display.Draw(1), 1);
+    EXPECT_EQ(s.display.reflectorsCounted, 1);
+    EXPECT_GT(s.display.raysDrawn, 100);
+    EXPECT_EQ(engine.GetCanvas(), nullptr);  // given back
+    const QImage img = s.Picture();
+    float a[2], b[2];
+    s.d.ModelToScreen(a, 8500, 11200, 100);
+    s.d.ModelToScreen(b, 11500, 11900, 100);
+    int marked = 0;
+    for (int y = int(std::min(a[1], b[1])); y <= int(std::max(a[1], b[1])); ++y)
+      for (int x = int(std::min(a[0], b[0])); x <= int(std::max(a[0], b[0])); ++x)
+        marked += (img.pixel(x, y) & 0xFFFFFF) != (ToQRgb(kBackground) & 0xFFFFFF);
+    if (traced) {
+      EXPECT_EQ(marked, 0);
+    } else {
+      EXPECT_GT(marked, 20);
     }
   }
 }
