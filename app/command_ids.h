@@ -46,6 +46,8 @@ inline constexpr int kPaste = 2012;
 inline constexpr int kDelete = 2013;
 inline constexpr int kOffset = 2021;
 inline constexpr int kNodeType = 2050;  // 0 corner, 5 fillet, 6 arc, 7 Bezier, 8 spline
+inline constexpr int kSmoothNodes = 2051;
+inline constexpr int kRenderPolyline = 2052;
 inline constexpr int kNoLinking = 2030;
 inline constexpr int kNoUndo = 2031;
 
@@ -112,6 +114,7 @@ inline constexpr int kOriginObjectCentre = 5007;
 inline constexpr int kTransformTool = 5010;  // + kind: 5009 origin, 5011 rotate, 5013 scale,
                                              // 5014 mirror, 5015 extrude, 5017 revolve
 inline constexpr int kNumericTransform = 5016;
+inline constexpr int kResetWorldOrigin = 5018;
 inline constexpr int kAlignToGrid = 5020;
 inline constexpr int kSimplify = 5023;  // 0 by node count, 1 by angle
 inline constexpr int kReverseNormals = 5030;

@@ -1,9 +1,12 @@
 #include "app/editing_commands.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "canvas/canvas3d.h"
+#include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/selection_editing.h"
 #include "common/evaluator.h"
@@ -241,7 +244,14 @@ int EditingCommands::DrawTool(int command) {
       flags = t.flags;
     }
   }
+  if (command == cmd::kDrawChild) {
+    // Before any child-object command there is no child type to draw.
+    if (lastChildType_ < 0) return 0;
+    type = lastChildType_;
+    flags = 2444;
+  }
   if (type < 0) return 0;
+  if (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor) lastChildType_ = type;
   m.drawType = type;
   const int started = h_.cursor->StartTool(kToolAddObject, flags, 0);
   if (h_.toolStarted) h_.toolStarted(command, started);
@@ -258,6 +268,80 @@ int EditingCommands::DeleteNodes() {
   if (!h_.model->nodeEditing) return 0;
   return Delete();
 }
+
+int EditingCommands::SmoothNodes() {
+  Model3DClass& m = *h_.model;
+  if (!m.nodeEditing || m.selectedNodeCount <= 0) return 0;
+  bool every = true;
+  for (int i = 0; i < m.objects.Count() && every; ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    for (int n = o.firstNode; n < o.lastNode; ++n)
+      if (m.nodes[n].state == kSelected && !(m.nodes[n].flags & kNodeSmoothHandle)) every = false;
+  }
+  m.StoreUndo(kUndoNodeProperties, 0);
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    for (int n = o.firstNode; n < o.lastNode; ++n) {
+      NodeData& d = m.nodes[n];
+      if (d.state != kSelected) continue;
+      d.flags = every ? (d.flags & ~kNodeSmoothHandle) : (d.flags | kNodeSmoothHandle);
+    }
+  }
+  m.modified = 1;
+  if (!every && h_.redraw) h_.redraw();
+  return 1;
+}
+
+int EditingCommands::RenderCurves() {
+  Model3DClass& m = *h_.model;
+  if (h_.readSetting) {
+    float stored = 0.0f;
+    if (ReadNumber(h_.readSetting("CurvePoints", ""), stored) && stored > 0.0f) m.curvePoints = stored;
+  }
+  std::vector<int> curves;
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected || !(o.flags & kObjCurved)) continue;
+    const ObjectData* t = m.GetObject(o.target);
+    if (o.target != i && t && (t->flags & kObjLinkedChild) && t->link == i) continue;  // rendered already
+    curves.push_back(i);
+  }
+  if (curves.empty()) return 0;
+  m.StoreUndo(kUndoModelChanges, 0);
+  int rendered = 0;
+  for (int object : curves) {
+    const int before = m.objects.Count();
+    if (RenderCurvedPolyline(m, object, 0) && m.objects.Count() > before) ++rendered;
+    else if (m.objects.Count() == before) break;  // cancelled: the rest would ask again
+  }
+  if (rendered && h_.writeSetting) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%f", double(m.curvePoints));
+    h_.writeSetting("CurvePoints", text);
+  }
+  if (rendered) {
+    if (h_.redraw) h_.redraw();
+    m.UpdateInterface(kEventObjectChanged);
+  }
+  return rendered;
+}
+
+int EditingCommands::ResetWorldOrigin() {
+  Model3DClass& m = *h_.model;
+  EditCursorClass& c = *h_.cursor;
+  if (m.ShowMessage("Reset world origin to the current transformation origin?", MessageSink::kButtonsOkCancel,
+                    MessageSink::kIconQuestion, MessageSink::kResultCancel) != MessageSink::kResultOk)
+    return 0;
+  const Vector3D o = c.transform.origin;
+  m.ResetOrigin(o.x, o.y, o.z);
+  c.SetOriginMarker(0.0f, 0.0f, 0.0f);
+  if (h_.redraw) h_.redraw();
+  return 1;
+}
+
+int EditingCommands::ShowNumericTransform() { return h_.showPanelPage ? h_.showPanelPage(7) : 0; }
 
 void BindEditingCommands(CommandSet& set, EditingCommands& c) {
   set.Bind(cmd::kCut, [&c](int) { return Direct(c.Cut()); });
@@ -290,6 +374,11 @@ void BindEditingCommands(CommandSet& set, EditingCommands& c) {
     const int command = t.command;
     set.Bind(command, [&c, command](int) { return Recorded(c.DrawTool(command)); });
   }
+  set.Bind(cmd::kDrawChild, [&c](int) { return Recorded(c.DrawTool(cmd::kDrawChild)); });
+  set.Bind(cmd::kSmoothNodes, [&c](int) { return Recorded(c.SmoothNodes()); });
+  set.Bind(cmd::kRenderPolyline, [&c](int) { return Recorded(c.RenderCurves()); });
+  set.Bind(cmd::kResetWorldOrigin, [&c](int) { return Recorded(c.ResetWorldOrigin()); });
+  set.Bind(cmd::kNumericTransform, [&c](int) { return Recorded(c.ShowNumericTransform()); });
 }
 
 }  // namespace olx::app

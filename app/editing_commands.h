@@ -39,6 +39,8 @@ struct EditingCommandHost {
   // A transform tool started (kind) or a drawing tool (command): the
   // window presses the tool's button.
   std::function<void(int command, int started)> toolStarted;
+  // Shows a side panel page (7: the numeric transform page); 0 when it is not there.
+  std::function<int(int page)> showPanelPage;
 };
 
 class EditingCommands;
@@ -68,6 +70,15 @@ class EditingCommands {
   int DrawTool(int command);
   int InsertNodeTool();
   int DeleteNodes();
+  // Turns the smooth mark of the selected nodes on (off when every one has it).
+  int SmoothNodes();
+  // Renders every selected curved object that has no rendered child yet;
+  // the number rendered.
+  int RenderCurves();
+  int ResetWorldOrigin();
+  int ShowNumericTransform();
+  // The element type of the last child-object drawing command (-1 none yet).
+  int LastChildType() const { return lastChildType_; }
 
  private:
   // "Nothing currently selected..." with the verb; false when so.
@@ -76,6 +87,7 @@ class EditingCommands {
   bool ReadNumber(const std::string& text, float& value) const;
 
   EditingCommandHost h_;
+  int lastChildType_ = -1;
 };
 
 }  // namespace olx::app

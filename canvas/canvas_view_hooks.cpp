@@ -76,6 +76,8 @@ void CanvasViewHooks::ExtrudeObject(int object, float dx, float dy, float dz) {
   ::ExtrudeObject(model_, object, dx, dy, dz);
 }
 
+void CanvasViewHooks::UpdateCurveNodes(int object) { ::UpdateCurveNodes(model_, object); }
+
 void CanvasViewHooks::DrawTransformPreview(int object, const TransformData& t) {
   if (!canvas_.canvas) return;
   TransformData local = t;

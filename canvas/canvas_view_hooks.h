@@ -34,6 +34,8 @@ class CanvasViewHooks : public ViewHooks {
   // The transform kinds' point formula and the model's extrusion.
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
   void ExtrudeObject(int object, float dx, float dy, float dz) override;
+  // The nodes of a rendered curve's child follow the curve.
+  void UpdateCurveNodes(int object) override;
   // The object drawn (with the canvas's current pen) as it would be after
   // the transform.
   void DrawTransformPreview(int object, const TransformData& t) override;

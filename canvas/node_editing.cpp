@@ -127,6 +127,93 @@ void NodeEditor::StartNodeEdit(int object, int node, int anchorObject) {
   }
 }
 
+int NodeEditor::PickRectangleHandle(int x, int y, int start) {
+  Model3DClass& m = c_.model;
+  Canvas3DClass& canvas = c_.canvas;
+  Vector3D& a = c_.rectangle[0];
+  Vector3D& b = c_.rectangle[1];
+  const Vector3D corners[4] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z}};
+  const float radius = m.GetSnapRadius();
+  // The overlay is drawn again whenever its handle or corners change, so
+  // what XOR put on the picture is always what the next erase takes off.
+  auto redrawOverlay = [&](int handle, auto&& change) {
+    c_.DrawToolOverlay(kToolRectangle);
+    change();
+    c_.rectangleHandle = handle;
+    c_.overlayStart = 1;
+    c_.DrawToolOverlay(kToolRectangle);
+  };
+  for (int k = 0; k < 4; ++k) {
+    float p[2];
+    canvas.ModelToScreen(p, corners[k].x, corners[k].y, corners[k].z);
+    if (std::hypot(float(x) - p[0], float(y) - p[1]) >= radius) continue;
+    if (!start) {
+      c_.cursorPoint = corners[k];
+      return k + 1;
+    }
+    canvas.PickPointAt(x, y);
+    canvas.SetCursorMode(2);
+    canvas.SetWorkPlaneThrough(corners[k].x, corners[k].y, corners[k].z, 0);
+    canvas.SetAnchorPoint(a);
+    if (c_.toolArgument == 302) c_.toolArgument = 303;
+    redrawOverlay(k + 1, [] {});
+    return k + 1;
+  }
+  if (start && c_.toolArgument == 302) {
+    // A new roof: its rectangle is drawn from the press on, corner B following.
+    const Vector3D p = canvas.cursorPoint;
+    redrawOverlay(3, [&] { a = b = p; });
+    canvas.SetCursorMode(2);
+    canvas.SetWorkPlaneThrough(a.x, a.y, a.z, 0);
+    canvas.SetAnchorPoint(a);
+    c_.toolArgument = 303;
+    return 3;
+  }
+  canvas.SetWorkPlane(0, a.z);
+  Vector3D p;
+  canvas.ScreenToModel(p, x, y);
+  if (!IsPointInBounds(p, a, b, 1.0f)) return 0;
+  if (!start) {
+    c_.cursorPoint = p;
+    return 5;
+  }
+  if (c_.toolArgument == 302) c_.toolArgument = 303;
+  canvas.SetCursorMode(2);
+  canvas.SetWorkPlaneThrough(p.x, p.y, p.z, 0);
+  canvas.SetAnchorPoint(p);
+  redrawOverlay(5, [] {});
+  return 5;
+}
+
+void MoveRectangleHandle(EditCursorClass& c, const Vector3D& p, bool heightOnly) {
+  c.DrawToolOverlay(kToolRectangle);
+  c.canvas.ShowCursorAt(p.x, p.y, p.z, 0);
+  Vector3D& a = c.rectangle[0];
+  Vector3D& b = c.rectangle[1];
+  if (heightOnly) {
+    a.z = b.z = p.z;
+  } else {
+    switch (c.rectangleHandle) {
+      case 1: a.x = p.x; a.y = p.y; break;
+      case 2: b.x = p.x; a.y = p.y; break;
+      case 3: b.x = p.x; b.y = p.y; break;
+      case 4: a.x = p.x; b.y = p.y; break;
+      case 5:
+        a.x += p.x - c.startPoint.x;
+        b.x += p.x - c.startPoint.x;
+        a.y += p.y - c.startPoint.y;
+        b.y += p.y - c.startPoint.y;
+        c.startPoint = p;
+        break;
+      default: break;
+    }
+    if (!(b.x > a.x)) b.x = a.x + 1.0f;
+    if (!(b.y > a.y)) b.y = a.y + 1.0f;
+  }
+  c.DrawToolOverlay(kToolRectangle);
+  c.host.Repaint();
+}
+
 int NodeEditor::AddNodeAtCursor() {
   Model3DClass& m = c_.model;
   const Vector3D s = c_.startPoint;

@@ -23,6 +23,12 @@ class NodeEditor {
   // click; tool 102: into the edge after the previous node). The node, or
   // -1 when nothing was added.
   int AddNodeAtCursor();
+  // The handle of the tool rectangle under the pixel: 1..4 its corners
+  // (within the snap radius), 5 its inside (on the horizontal plane at its
+  // height, widened by 1), 0 none. With `start` the drag of that handle
+  // begins (a new roof, argument 302, starts its rectangle at the press and
+  // drags corner 3).
+  int PickRectangleHandle(int x, int y, int start);
   // Erases the band drawn last and (unless erasing only) draws it at the
   // cursor point put to the node's constraint.
   void DrawNodeRubberBand(int eraseOnly);
@@ -44,6 +50,13 @@ class NodeEditor {
   TransformData shown_;
   int shownExtent_ = -1;
 };
+
+// Moves the tool rectangle's handle to the point (typed values): corner 1
+// takes A's x and y, 2 B's x and A's y, 3 B's x and y, 4 A's x and B's y, 5
+// moves the whole rectangle by the point's offset from the start point (the
+// point becoming the start); `heightOnly` gives both corners its height
+// instead. B stays at least 1 beyond A in x and y. The overlay is redrawn.
+void MoveRectangleHandle(EditCursorClass& cursor, const Vector3D& p, bool heightOnly);
 
 // The transform the drag gives: move and extrude by cursor - anchor, rotate
 // by the pending angles, scale by the ratio to the start point about the

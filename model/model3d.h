@@ -307,7 +307,12 @@ class Model3DClass {
   int32_t currentZone = 0;
   int32_t childLinking = 0;
   int32_t drawNodeType = 0;
+  // The node InsertNode made last (operations that add through it mark it).
+  int32_t lastInsertedNode = -1;
   float filletRadius = 100.0f;
+  // The points per curve last asked for when a curve was rendered ("CurvePoints";
+  // 0 until one was: the object's own count is offered then).
+  float curvePoints = 0.0f;
   int32_t writeError = 0;
   int32_t remoteCommand = 0;
   int32_t animationState = 0;

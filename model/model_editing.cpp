@@ -534,10 +534,24 @@ int Model3DClass::InsertNode(int object, int k) {
   NodeData& node = nodes[index];
   node = NodeData::Default();
   node.modifier = 1.0f;
+  lastInsertedNode = index;
   if (drawNodeType > kNodeBound) {
     o.flags |= kObjCurved;
     node.type = drawNodeType;
     if (drawNodeType == kNodeFillet) node.modifier = filletRadius;
+  } else if (o.flags & kObjCurved) {
+    // A node put into a curve takes the kind of curve it lands in.
+    if (index + 1 < o.lastNode)
+      node.type = nodes[index + 1].type;
+    else if (index > o.firstNode)
+      node.type = nodes[index - 1].type;
+  }
+  // A node of an opening is held by its parent as the other nodes are.
+  if ((o.flags & kObjLinkedChild) && (o.flags & (kObjHeldInside | kObjHeldInPlane)) && IsValidObject(o.link)) {
+    if (o.flags & kObjHeldInside) node.flags |= kNodeInsideParent;
+    if (o.flags & kObjHeldInPlane) node.flags |= kNodeOnParentPlane;
+    node.link = o.link;
+    node.type = kNodeConstrained;
   }
   modified = 1;
   return index;

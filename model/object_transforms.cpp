@@ -1,8 +1,12 @@
 #include "model/object_transforms.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "common/evaluator.h"
 #include "common/geometry.h"
 #include "model/object_copies.h"
 
@@ -285,9 +289,9 @@ int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {
         "child object or 'No' to ignore this object and continue.",
         MessageSink::kButtonsYesNoCancel, MessageSink::kIconWarning, MessageSink::kResultNo);
     if (answer == MessageSink::kResultCancel) return -1;
-    // Rendering the curve into a child belongs to the curve tools; without a
-    // rendered child there is nothing to extrude.
-    return 1;
+    if (answer != MessageSink::kResultYes) return 1;
+    RenderCurvedPolyline(m, object, 0);
+    if (CurveTarget(m, object) < 0) return 1;
   }
   if (m.objects[object].flags & kObjCurved) object = CurveTarget(m, object);
 
@@ -454,4 +458,51 @@ ChildIndexScope::ChildIndexScope(const Model3DClass& m) {
 ChildIndexScope::~ChildIndexScope() {
   delete childIndex;
   childIndex = nullptr;
+}
+
+int RenderCurvedPolyline(Model3DClass& m, int object, int select) {
+  if (!m.IsValidObject(object)) return 0;
+  if (!(m.objects[object].flags & kObjCurved)) return 1;
+  float points = m.curvePoints;
+  if (!(points > 0.0f)) {
+    const float own = m.objects[object].panelArea;
+    points = (own >= 3.0f && own <= 1000.0f) ? std::floor(own) : 10.0f;
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%g", double(points));
+  std::string text = buffer;
+  MessageSink* messages = m.Messages();
+  if (messages && !m.IsRemote() && !messages->InputText("Render Curved Polyline", "Enter number of points per curve:", text))
+    return 0;
+  ExpressionEvaluator evaluator;
+  const double value = evaluator.EvaluateText(text);
+  if (evaluator.GetError() != 0 || !std::isfinite(value) || value < 3.0) return 0;
+  // Past the sampler's ceiling the curve would fall back to its default.
+  points = float(std::min(value, 1000.0));
+  m.objects[object].panelArea = points;
+  m.curvePoints = points;
+
+  const int32_t flags = m.objects[object].flags;
+  const int keptCurrent = m.currentObject;
+  int target = -1;
+  if ((flags & (kObjSurface | kObjClosed)) == (kObjSurface | kObjClosed))
+    target = m.AddObject(kFloor, kObjSurface | kObjClosed);
+  else
+    target = m.AddObject(kLineType, flags & kObjClosed);
+  m.currentObject = keptCurrent;
+  if (target < 0) return 0;
+  ObjectData& t = m.objects[target];
+  t.flags |= kObjLinkedChild;
+  t.link = object;
+  ObjectData& o = m.objects[object];
+  o.flags |= kObjHasChildren;
+  o.target = target;
+  if (ViewHooks* view = m.View()) view->UpdateCurveNodes(object);
+  m.UpdateObjectGeometry(target);
+  if (select) {
+    m.objects[object].state = kBeingDeselected;
+    m.objects[target].state = kBeingSelected;
+  }
+  m.modified = 1;
+  return 1;
 }

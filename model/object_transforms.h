@@ -50,6 +50,15 @@ int ExtrudeObject(Model3DClass& model, int object, float dx, float dy, float dz)
 // node). The side's index, 0 when it cannot be created, -1 for an invalid
 // object, a failed node or nothing to make.
 int ExtrudeEdge(Model3DClass& model, int object, int node, float dx, float dy, float dz, int force);
+// Renders a curved object into a linked child whose nodes follow the curve
+// (a Floor for a closed surface, else a closed or open Line), asking for the
+// points per curve (the model's curvePoints offered, else the object's own
+// count; a script takes it without asking). 1 done or not curved; 0 for an
+// invalid object, a cancelled or unreadable answer, fewer than 3 points or a
+// child that cannot be made. With `select` the child is being selected and
+// the curve being deselected.
+int RenderCurvedPolyline(Model3DClass& model, int object, int select);
+
 // ExtrudeObject up by the model's default height; 0 without extruding when
 // that height is about 0.
 int ExtrudeToDefaultHeight(Model3DClass& model, int object);

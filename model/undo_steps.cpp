@@ -156,7 +156,10 @@ UndoLayout UndoLayoutOf(int code) {
     case 5032: case 5033:
       return UndoLayout::kWholeModel;
     case 506: return UndoLayout::kAddNode;
-    case 507: case 513: return UndoLayout::kNodePositions;
+    case 507: return UndoLayout::kNodePositions;
+    // Node properties (types, flags, values) and the curve flag they set on
+    // their object: the selected objects with their nodes.
+    case 513: return UndoLayout::kRecordsNodes;
 
     case 509: return UndoLayout::kElements;
     case 1509: return UndoLayout::kElementsUsers;
@@ -165,7 +168,9 @@ UndoLayout UndoLayoutOf(int code) {
     case 511: return UndoLayout::kObjectRecords;
     case 512: return UndoLayout::kRecordsNodes;
     case 514: return UndoLayout::kZoneRecords;
-    case 5018: case 5041: case 5043:
+    // Resetting the world origin moves every node, selected or not.
+    case 5018: return UndoLayout::kWholeModel;
+    case 5041: case 5043:
       return UndoLayout::kObjectNodes;
     case 5009: return UndoLayout::kTransformOnly;
     case 1030: return UndoLayout::kSettings;

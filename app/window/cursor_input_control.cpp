@@ -1,13 +1,18 @@
 #include "app/window/cursor_input_control.h"
 
+#include <QLineEdit>
+
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/window/cursor_input_panel.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/node_editing.h"
 #include "canvas/selection_editing.h"
 #include "common/geometry.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "common/undo_step_codes.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
@@ -25,6 +30,26 @@ CursorInputControl::CursorInputControl(EditCursorClass& cursor, CursorInputPanel
     : c_(cursor), panel_(panel), units_(std::move(units)) {
   panel_.typed = [this](int axis) { Typed(axis); };
   panel_.apply = [this] { Apply(); };
+  panel_.pageStep = [this](int axis, int direction) { PageStep(axis, direction); };
+}
+
+void CursorInputControl::PageStep(int axis, int direction) {
+  if (axis < 0 || axis > 2) return;
+  QLineEdit* edit = panel_.edits[axis];
+  const float d = float(direction);
+  const bool transform = c_.toolMode == kToolTransform;
+  if (transform && c_.transform.kind == kTransformRotate) {
+    SpinEditValue(edit, d, "%0.1f\xB0", -FLT_MAX, FLT_MAX);
+  } else if (transform && c_.transform.kind == kTransformScale) {
+    SpinEditValue(edit, 0.1f * d, "%0.3f", -FLT_MAX, FLT_MAX, SpinKeys{});
+  } else if (c_.coordinateDisplay && axis > 0) {
+    SpinEditValue(edit, d, "%0.1f\xB0", -FLT_MAX, FLT_MAX);
+  } else {
+    SpinLengthEdit(units_(), edit, d, -FLT_MAX);
+  }
+  // A programmatic change is no edit signal: the preview follows here.
+  panel_.flags.typedValue = 1;
+  Typed(axis);
 }
 
 void CursorInputControl::UpdateCaptions() {
@@ -45,7 +70,7 @@ int CursorInputControl::OnEvent(int event) {
   // nodes, and the origin marker's drag.
   const int tool = c_.toolMode;
   const bool served = tool == kToolTransform || tool == kToolAddObject || tool == kToolAddNode ||
-                      c_.dragState == kDragOrigin;
+                      tool == kToolRectangle || c_.dragState == kDragOrigin;
   if (!served) return 1;
   CursorInputFlags& flags = panel_.flags;
   if (event == kEvArmed || event == kEvRectangleStarted) {
@@ -99,6 +124,11 @@ void CursorInputControl::Typed(int) {
     case kDragOrigin:
       ReadCursorInput(c_, panel_, flags, units, 0);
       c_.startPoint = c_.cursorPoint;
+      break;
+    case kDragRectangle:
+      ReadCursorInput(c_, panel_, flags, units, 0);
+      MoveRectangleHandle(c_, c_.cursorPoint, c_.host.ModifierKey() == 17);
+      moveCursor = false;
       break;
     case kDragArmed:
       moveCursor = false;

@@ -22,6 +22,11 @@ class CursorInputControl {
   int OnEvent(int event);
   // A box's text changed by typing.
   void Typed(int axis);
+  // Page Up (+1) or Page Down (-1) in a box: the box's value steps by its
+  // kind (an angle by 1 degree while rotating or for polar azimuth and
+  // altitude, a factor by 0.1 while scaling, else a length step) and the
+  // preview follows.
+  void PageStep(int axis, int direction);
   // Enter in a box.
   void Apply();
   // The captions for the current entry kind.

@@ -106,6 +106,13 @@ bool CursorInputPanel::KeyPress(int axis, QKeyEvent* key) {
     flags.typedValue = 1;
     return true;
   }
+  if (code == Qt::Key_PageUp || code == Qt::Key_PageDown) {
+    // A stepped value counts as typed: its lock box greys as for a digit.
+    if (locks[axis]->checkState() != Qt::Checked) locks[axis]->setCheckState(Qt::PartiallyChecked);
+    flags.typedValue = 1;
+    if (pageStep) pageStep(axis, code == Qt::Key_PageUp ? 1 : -1);
+    return true;
+  }
   const QString text = key->text();
   if (text.isEmpty()) return false;  // arrows, Home, End: the box's own
   const QChar ch = text.at(0);

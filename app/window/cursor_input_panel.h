@@ -38,6 +38,8 @@ class CursorInputPanel : public QWidget, public CursorInputBoxes {
   std::function<void()> apply;
   // A box's text changed by typing to a number.
   std::function<void(int axis)> typed;
+  // Page Up (+1) or Page Down (-1) in a box, after the box was marked typed.
+  std::function<void(int axis, int direction)> pageStep;
   // A letter typed into a box also goes to the single-key commands.
   std::function<void(QKeyEvent* key)> singleKey;
 

@@ -901,6 +901,7 @@ void MainWindow::InstallEditingCommands() {
     return std::string(buffer);
   };
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
+  h.showPanelPage = [this](int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; };
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
 }

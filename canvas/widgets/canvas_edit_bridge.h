@@ -50,6 +50,7 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
   void StartNodeEdit(int object, int node, int anchorObject) override;
   int AddNodeAtCursor() override;
   void DrawNodeRubberBand(int erase) override;
+  int PickRectangleHandle(int x, int y, int start) override { return nodes_.PickRectangleHandle(x, y, start); }
   NodeEditor& Nodes() { return nodes_; }
   // The sun of the shadow display.
   int DragSunToPoint(int x, int y, int mode) override { return dragSun ? dragSun(x, y, mode) : 0; }

@@ -501,6 +501,38 @@ TEST_F(ModelEditing, InsertNodeOfACurveTypeMakesTheObjectCurved) {
   EXPECT_FLOAT_EQ(model.GetNode(model.InsertNode(a, 0))->modifier, 1.0f);
 }
 
+TEST_F(ModelEditing, InsertNodeIntoACurveTakesTheKindOfItsNeighbour) {
+  const int a = AddLine(3);
+  model.GetObject(a)->flags |= kObjCurved;
+  model.GetNode(1)->type = kNodeBezier;
+  model.GetNode(2)->type = kNodeSpline;
+  // Inside: the node after it; at the end: the node before it.
+  EXPECT_EQ(model.GetNode(model.InsertNode(a, 1))->type, kNodeBezier);
+  const int last = model.InsertNode(a, 99);
+  EXPECT_EQ(model.GetNode(last)->type, kNodeSpline);
+  EXPECT_EQ(model.lastInsertedNode, last);
+  // A straight object keeps plain nodes.
+  const int b = AddLine(2);
+  model.GetNode(model.GetObject(b)->firstNode + 1)->type = kNodeArc;
+  EXPECT_EQ(model.GetNode(model.InsertNode(b, 1))->type, kNodeEditable);
+}
+
+TEST_F(ModelEditing, InsertNodeIntoAnOpeningHoldsItOnItsParent) {
+  const int wall = AddPolygon(kWall, {{0, 0, 0}, {4000, 0, 0}, {4000, 0, 3000}, {0, 0, 3000}});
+  const int window = model.AddObject(kWindow, kObjLinkedChild | kObjHeldInside | kObjHeldInPlane | 12);
+  model.GetObject(window)->link = wall;
+  const NodeData* n = model.GetNode(model.AddObjectNode(window, 0, 1000, 0, 1000));
+  EXPECT_EQ(n->type, kNodeConstrained);
+  EXPECT_EQ(n->link, wall);
+  EXPECT_EQ(n->flags, kNodeInsideParent | kNodeOnParentPlane);
+  // A side made by extrusion (a child not held by its parent) keeps plain nodes.
+  const int side = model.AddObject(kPartition, kObjLinkedChild | kObjExtrusionParent);
+  model.GetObject(side)->link = wall;
+  n = model.GetNode(model.AddObjectNode(side, 0, 0, 0, 0));
+  EXPECT_EQ(n->type, kNodeEditable);
+  EXPECT_EQ(n->link, -1);
+}
+
 TEST_F(ModelEditing, InsertNodeIntoAPointObjectWithNodesClearsThePointFlag) {
   const int p = model.AddObject(kLight, kObjPoint);
   model.InsertNode(p, 0);

@@ -1,0 +1,186 @@
+// The handles of the tool rectangle (corners, inside, a new roof's first
+// press) and the rendering of a curved object into a child whose nodes
+// follow the curve.
+#include <string>
+
+#include "canvas/canvas_view_hooks.h"
+#include "canvas/node_editing.h"
+#include "model/object_transforms.h"
+#include "support/edit_fixture.h"
+
+namespace {
+
+struct RectangleHandles : ::testing::Test, EditBench {
+  RectangleHandles() {
+    cursor.StartTool(kToolRectangle, 0, 0);
+    cursor.rectangle[0] = {1000, 1000, 0};
+    cursor.rectangle[1] = {3000, 2000, 0};
+  }
+  NodeEditor nodes{cursor};
+};
+
+TEST_F(RectangleHandles, HoverFindsTheCornerOrTheInside) {
+  struct Case {
+    const char* name;
+    int x, y;
+    int handle;
+  };
+  const Case cases[] = {
+      {"corner 1 (A)", PX(1000), PY(1000), 1},
+      {"corner 2 (B.x, A.y)", PX(3000), PY(1000), 2},
+      {"corner 3 (B)", PX(3000) + 3, PY(2000) - 3, 3},
+      {"corner 4 (A.x, B.y)", PX(1000) - 4, PY(2000), 4},
+      {"inside", PX(2000), PY(1500), 5},
+      {"just past a corner's reach", PX(3000) + 12, PY(2000) - 12, 0},
+      {"outside", PX(3500), PY(2500), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(nodes.PickRectangleHandle(c.x, c.y, 0), c.handle);
+  }
+  // Hovering starts nothing.
+  EXPECT_EQ(cursor.rectangleHandle, 0);
+  EXPECT_EQ(cursor.GetDragState(), kDragNone);
+}
+
+TEST_F(RectangleHandles, DraggingACornerMovesOnlyThatCorner) {
+  host.handle = nodes.PickRectangleHandle(PX(3000), PY(2000), 1);
+  ASSERT_EQ(host.handle, 3);
+  cursor.MouseDown(PX(3000), PY(2000));
+  ASSERT_EQ(cursor.GetDragState(), kDragRectangle);
+  cursor.MouseMove(PX(3500), PY(2600));
+  const Vector3D a = cursor.rectangle[0], b = cursor.rectangle[1];
+  EXPECT_FLOAT_EQ(a.x, 1000);
+  EXPECT_FLOAT_EQ(a.y, 1000);
+  EXPECT_NEAR(b.x, 3500, 10);
+  EXPECT_NEAR(b.y, 2600, 10);
+}
+
+TEST_F(RectangleHandles, DraggingInsideMovesTheWholeRectangle) {
+  host.handle = nodes.PickRectangleHandle(PX(2000), PY(1500), 1);
+  ASSERT_EQ(host.handle, 5);
+  cursor.MouseDown(PX(2000), PY(1500));
+  cursor.MouseMove(PX(2500), PY(1800));
+  const Vector3D a = cursor.rectangle[0], b = cursor.rectangle[1];
+  EXPECT_NEAR(a.x, 1500, 10);
+  EXPECT_NEAR(a.y, 1300, 10);
+  EXPECT_NEAR(b.x - a.x, 2000, 1e-3);  // the size is kept
+  EXPECT_NEAR(b.y - a.y, 1000, 1e-3);
+}
+
+TEST_F(RectangleHandles, ANewRoofStartsItsRectangleAtThePressAndDragsCornerB) {
+  cursor.StartTool(kToolRectangle, 0, 302);
+  canvas.PickPointAt(PX(500), PY(500));
+  EXPECT_EQ(nodes.PickRectangleHandle(PX(500), PY(500), 1), 3);
+  EXPECT_EQ(cursor.toolArgument, 303);
+  EXPECT_EQ(cursor.rectangleHandle, 3);
+  EXPECT_NEAR(cursor.rectangle[0].x, 500, 10);
+  EXPECT_FLOAT_EQ(cursor.rectangle[1].x, cursor.rectangle[0].x);
+  EXPECT_FLOAT_EQ(cursor.rectangle[1].y, cursor.rectangle[0].y);
+}
+
+// A message sink that answers every input box with a fixed text.
+class Answering : public MessageSink {
+ public:
+  int ShowMessageDialog(const std::string& text, int, int) override {
+    shown.push_back(text);
+    return answer;
+  }
+  void LogMessage(const std::string&) override {}
+  bool InputText(const std::string&, const std::string& prompt, std::string& text) override {
+    prompts.push_back(prompt);
+    offered = text;
+    if (reply.empty()) return false;
+    text = reply;
+    return true;
+  }
+  std::string reply, offered;
+  std::vector<std::string> prompts, shown;
+  int answer = kResultYes;
+};
+
+struct CurveRendering : ::testing::Test, EditBench {
+  CurveRendering() {
+    model.SetViewHooks(&hooks);
+    model.SetMessageSink(&sink);
+  }
+  // A closed planar outline with Bezier corners.
+  int CurvedFloor() {
+    const int o = Square(0, 0, 2000, 2000, 0, kFloor);
+    model.objects[o].flags |= kObjCurved;
+    for (int n = model.objects[o].firstNode; n < model.objects[o].lastNode; ++n) model.nodes[n].type = kNodeBezier;
+    return o;
+  }
+  CanvasViewHooks hooks{model, canvas};
+  Answering sink;
+};
+
+TEST_F(CurveRendering, AClosedCurvedSurfaceBecomesAFloorChildOnItsCurve) {
+  const int o = CurvedFloor();
+  sink.reply = "12";
+  ASSERT_EQ(RenderCurvedPolyline(model, o, 1), 1);
+  EXPECT_EQ(sink.offered, "10");  // the object's own count before any was asked for
+  const int t = model.objects[o].target;
+  ASSERT_TRUE(model.IsValidObject(t));
+  const ObjectData& child = model.objects[t];
+  EXPECT_EQ(child.type, kFloor);
+  EXPECT_EQ(child.flags & (kObjSurface | kObjClosed | kObjLinkedChild), kObjSurface | kObjClosed | kObjLinkedChild);
+  EXPECT_EQ(child.link, o);
+  EXPECT_TRUE(model.objects[o].flags & kObjHasChildren);
+  EXPECT_GT(child.NodeCount(), 4);  // points along the curve
+  EXPECT_FLOAT_EQ(model.curvePoints, 12.0f);
+  EXPECT_EQ(model.objects[o].state, kBeingDeselected);
+  EXPECT_EQ(child.state, kBeingSelected);
+  // The next curve offers the count asked for last.
+  const int second = CurvedFloor();
+  sink.reply.clear();
+  EXPECT_EQ(RenderCurvedPolyline(model, second, 0), 0);
+  EXPECT_EQ(sink.offered, "12");
+}
+
+TEST_F(CurveRendering, RefusedAnswersMakeNothing) {
+  const int o = CurvedFloor();
+  const int count = model.objects.Count();
+  for (const char* reply : {"2", "abc", ""}) {
+    SCOPED_TRACE(reply);
+    sink.reply = reply;
+    EXPECT_EQ(RenderCurvedPolyline(model, o, 0), 0);
+    EXPECT_EQ(model.objects.Count(), count);
+  }
+  // A straight object needs no rendering; an invalid one is refused.
+  const int plain = Square(0, 0, 100, 100);
+  EXPECT_EQ(RenderCurvedPolyline(model, plain, 0), 1);
+  EXPECT_EQ(RenderCurvedPolyline(model, 99, 0), 0);
+  EXPECT_EQ(sink.prompts.size(), 3u);
+}
+
+TEST_F(CurveRendering, AnOpenCurveBecomesAnOpenLine) {
+  const int o = Add(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1000, 0}, {2000, 0, 0}});
+  model.nodes[model.objects[o].firstNode + 1].type = kNodeBezier;
+  sink.reply = "8";
+  ASSERT_EQ(RenderCurvedPolyline(model, o, 0), 1);
+  const ObjectData& child = model.objects[model.objects[o].target];
+  EXPECT_EQ(child.type, kLineType);
+  EXPECT_EQ(child.flags & (kObjClosed | kObjSurface), 0);
+  EXPECT_EQ(child.NodeCount(), 9);  // both ends and 7 points between
+}
+
+TEST_F(CurveRendering, ExtrudingAVirtualPolylineRendersItFirstWhenAskedTo) {
+  const int o = CurvedFloor();
+  sink.reply = "6";
+  sink.answer = MessageSink::kResultYes;
+  ASSERT_EQ(ExtrudeObject(model, o, 0, 0, 2400), 1);
+  const int t = model.objects[o].target;
+  ASSERT_TRUE(model.IsValidObject(t));
+  EXPECT_TRUE(model.objects[t].flags & kObjExtrusionParent);  // the child was extruded
+  // "No" leaves a second curve alone; Cancel stops.
+  const int other = CurvedFloor();
+  const int count = model.objects.Count();
+  sink.answer = MessageSink::kResultNo;
+  EXPECT_EQ(ExtrudeObject(model, other, 0, 0, 2400), 1);
+  sink.answer = MessageSink::kResultCancel;
+  EXPECT_EQ(ExtrudeObject(model, other, 0, 0, 2400), -1);
+  EXPECT_EQ(model.objects.Count(), count);
+}
+
+}  // namespace
