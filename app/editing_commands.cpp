@@ -1,5 +1,6 @@
 #include "app/editing_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -309,12 +310,23 @@ int EditingCommands::RenderCurves() {
     curves.push_back(i);
   }
   if (curves.empty()) return 0;
+  // One answer for every curve of the selection, asked before anything changes.
+  float points = m.curvePoints;
+  if (!(points > 0.0f)) {
+    const float own = m.objects[curves.front()].panelArea;
+    points = (own >= 3.0f && own <= 1000.0f) ? std::floor(own) : 10.0f;
+  }
+  char offered[32];
+  std::snprintf(offered, sizeof(offered), "%g", double(points));
+  std::string text = offered;
+  if (!Prompt("Render Curved Polyline", "Enter number of points per curve:", text)) return 0;
+  if (!ReadNumber(text, points) || points < 3.0f) return 0;
+  m.curvePoints = std::min(points, 1000.0f);
   m.StoreUndo(kUndoModelChanges, 0);
   int rendered = 0;
   for (int object : curves) {
     const int before = m.objects.Count();
-    if (RenderCurvedPolyline(m, object, 0) && m.objects.Count() > before) ++rendered;
-    else if (m.objects.Count() == before) break;  // cancelled: the rest would ask again
+    if (RenderCurvedPolyline(m, object, 0, false) && m.objects.Count() > before) ++rendered;
   }
   if (rendered && h_.writeSetting) {
     char text[32];

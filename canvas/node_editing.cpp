@@ -10,6 +10,9 @@
 
 namespace {
 
+// Second option word: lengths written beside the rubber bands and previews.
+constexpr int32_t kOpt2ShowDistances = 2048;
+
 // Pen in XOR with the cursor colour for the duration of a draw.
 class XorPen {
  public:
@@ -347,10 +350,22 @@ void NodeEditor::DrawPreview(const TransformData& t, int last) {
     if (m.objects[i].state == kSelected) view->DrawTransformPreview(i, t);
 }
 
+void NodeEditor::DrawDimension(const Vector3D& from, const Vector3D& to) {
+  if (!c_.canvas.canvas) return;
+  CanvasPen& pen = c_.canvas.canvas->pen;
+  const TColor kept = pen.colour;
+  pen.colour = dimensionColour;
+  c_.canvas.DrawDimensionLine(from.x, from.y, from.z, to.x, to.y, to.z, 1.0f);
+  if (c_.model.IsOption2Set(kOpt2ShowDistances)) c_.DrawDistanceLabel(from, to);
+  pen.colour = kept;
+}
+
 int NodeEditor::PreviewTransform() {
   Model3DClass& m = c_.model;
   XorPen pen(c_.canvas);
-  if (c_.overlayStart) previewShown_ = false;
+  if (c_.overlayStart) previewShown_ = lineShown_ = false;
+  if (lineShown_) DrawDimension(lineFrom_, lineTo_);
+  lineShown_ = false;
   if (previewShown_) DrawPreview(shown_, shownExtent_);
   previewShown_ = false;
   TransformData t = BuildDragTransform(c_, c_.cursorPoint);
@@ -370,6 +385,15 @@ int NodeEditor::PreviewTransform() {
   shown_ = t;
   shownExtent_ = last;
   previewShown_ = drawn > 0;
+  if (drawn > 0) {
+    // The reference: the anchor for moves and extrusions, else the origin.
+    const int kind = c_.transform.kind;
+    const bool fromAnchor = kind == kTransformMove || kind == kTransformExtrude;
+    lineFrom_ = fromAnchor ? c_.canvas.anchor : c_.transform.origin;
+    lineTo_ = TransformPoint(t, kind == kTransformMirror ? c_.cursorPoint : c_.startPoint);
+    DrawDimension(lineFrom_, lineTo_);
+    lineShown_ = true;
+  }
   c_.previewExtent = last;
   for (int k = 0; k < 3; ++k) c_.transform.values[k] = t.values[k];
   c_.transform.plane = t.plane;

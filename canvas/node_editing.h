@@ -6,6 +6,7 @@
 // stops as soon as more mouse input waits.
 #include <functional>
 
+#include "common/drawing.h"
 #include "common/vector3d.h"
 #include "model/model_records.h"
 
@@ -38,10 +39,14 @@ class NodeEditor {
 
   // Whether more mouse input waits (the preview stops early); none by default.
   std::function<bool()> inputPending;
+  // The colour of the preview's dimension line (from the transform's
+  // reference point to where the start point goes).
+  TColor dimensionColour = 0xFF0000;  // blue
 
  private:
   void DrawBand(const Vector3D& at);
   void DrawPreview(const TransformData& t, int last);
+  void DrawDimension(const Vector3D& from, const Vector3D& to);
 
   EditCursorClass& c_;
   bool bandShown_ = false;
@@ -49,6 +54,8 @@ class NodeEditor {
   bool previewShown_ = false;
   TransformData shown_;
   int shownExtent_ = -1;
+  bool lineShown_ = false;
+  Vector3D lineFrom_, lineTo_;
 };
 
 // Moves the tool rectangle's handle to the point (typed values): corner 1

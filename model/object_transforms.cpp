@@ -460,7 +460,7 @@ ChildIndexScope::~ChildIndexScope() {
   childIndex = nullptr;
 }
 
-int RenderCurvedPolyline(Model3DClass& m, int object, int select) {
+int RenderCurvedPolyline(Model3DClass& m, int object, int select, bool ask) {
   if (!m.IsValidObject(object)) return 0;
   if (!(m.objects[object].flags & kObjCurved)) return 1;
   float points = m.curvePoints;
@@ -472,7 +472,8 @@ int RenderCurvedPolyline(Model3DClass& m, int object, int select) {
   std::snprintf(buffer, sizeof(buffer), "%g", double(points));
   std::string text = buffer;
   MessageSink* messages = m.Messages();
-  if (messages && !m.IsRemote() && !messages->InputText("Render Curved Polyline", "Enter number of points per curve:", text))
+  if (ask && messages && !m.IsRemote() &&
+      !messages->InputText("Render Curved Polyline", "Enter number of points per curve:", text))
     return 0;
   ExpressionEvaluator evaluator;
   const double value = evaluator.EvaluateText(text);

@@ -56,8 +56,9 @@ int ExtrudeEdge(Model3DClass& model, int object, int node, float dx, float dy, f
 // count; a script takes it without asking). 1 done or not curved; 0 for an
 // invalid object, a cancelled or unreadable answer, fewer than 3 points or a
 // child that cannot be made. With `select` the child is being selected and
-// the curve being deselected.
-int RenderCurvedPolyline(Model3DClass& model, int object, int select);
+// the curve being deselected. Without `ask` the model's curvePoints is
+// taken as it is.
+int RenderCurvedPolyline(Model3DClass& model, int object, int select, bool ask = true);
 
 // ExtrudeObject up by the model's default height; 0 without extruding when
 // that height is about 0.

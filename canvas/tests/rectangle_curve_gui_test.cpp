@@ -1,6 +1,8 @@
 // The handles of the tool rectangle (corners, inside, a new roof's first
-// press) and the rendering of a curved object into a child whose nodes
-// follow the curve.
+// press), the dimension line of a transform preview, and the rendering of a
+// curved object into a child whose nodes follow the curve.
+#include <QImage>
+
 #include <string>
 
 #include "canvas/canvas_view_hooks.h"
@@ -77,6 +79,46 @@ TEST_F(RectangleHandles, ANewRoofStartsItsRectangleAtThePressAndDragsCornerB) {
   EXPECT_NEAR(cursor.rectangle[0].x, 500, 10);
   EXPECT_FLOAT_EQ(cursor.rectangle[1].x, cursor.rectangle[0].x);
   EXPECT_FLOAT_EQ(cursor.rectangle[1].y, cursor.rectangle[0].y);
+}
+
+// A selected square and the move tool, its anchor at the origin.
+struct PreviewScene : EditBench {
+  PreviewScene() {
+    model.SetViewHooks(&hooks);
+    const int o = Square(1000, 1000, 1500, 1500);
+    model.SetObjectSelection(o, kSelected);
+    model.selectedCount = 1;
+    cursor.toolMode = kToolTransform;
+    cursor.transform.kind = kTransformMove;
+    canvas.SetAnchorPoint({0, 0, 0});
+    cursor.startPoint = {0, 0, 0};
+  }
+  QImage Picture() const { return canvas.Canvas()->Image()->copy(); }
+  void PreviewAt(const Vector3D& p) {
+    cursor.cursorPoint = p;
+    nodes.PreviewTransform();
+  }
+  CanvasViewHooks hooks{model, canvas};
+  NodeEditor nodes{cursor};
+};
+struct PreviewLine : ::testing::Test, PreviewScene {};
+
+TEST_F(PreviewLine, AMoveShowsItsLengthFromTheAnchorAndErasesItWhenMovedOn) {
+  const QImage clean = Picture();
+  cursor.overlayStart = 1;
+  PreviewAt({2000, 1000, 0});
+  const QImage first = Picture();
+  // Half way along the line from the anchor to where the start point goes.
+  EXPECT_NE(first.pixel(PX(1000), PY(500)), clean.pixel(PX(1000), PY(500)));
+  PreviewAt({0, 2000, 0});
+  const QImage second = Picture();
+  EXPECT_EQ(second.pixel(PX(1000), PY(500)), clean.pixel(PX(1000), PY(500))) << "the old line is erased";
+  EXPECT_NE(second.pixel(PX(0), PY(1000)), clean.pixel(PX(0), PY(1000)));
+  // The same frame drawn afresh on a clean picture looks the same.
+  PreviewScene fresh;
+  fresh.cursor.overlayStart = 1;
+  fresh.PreviewAt({0, 2000, 0});
+  EXPECT_EQ(fresh.Picture(), second);
 }
 
 // A message sink that answers every input box with a fixed text.

@@ -27,7 +27,7 @@ using namespace olx::app;
 namespace {
 
 struct AnsweringBoxes : MessagePresenter {
-  int Present(const std::string& text, const std::string&, const ButtonLayout& buttons, int) override {
+  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
     shown.push_back(text);
     return answer ? answer : buttons.escapeResult;
   }
