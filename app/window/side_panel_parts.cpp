@@ -118,11 +118,17 @@ void SidePanelParts::InstallPage(int page, QWidget* widget, const QString& tab, 
 }
 
 int SidePanelParts::PageNumber(QWidget* w) const {
-  if (w == selection_) return 0;
-  if (w == zones_) return 1;
-  if (w == materials_) return 2;
-  if (w == transform_) return 7;
-  const QVariant v = w ? w->property("panelPage") : QVariant();
+  if (!w) return 99;
+  // A tab may hold its page inside a scroll area.
+  auto holds = [w](const QWidget* page) { return page && (w == page || w->isAncestorOf(page)); };
+  if (holds(selection_)) return 0;
+  if (holds(zones_)) return 1;
+  if (holds(materials_)) return 2;
+  if (holds(transform_)) return 7;
+  QVariant v = w->property("panelPage");
+  if (!v.isValid())
+    for (const QWidget* inner : w->findChildren<QWidget*>())
+      if ((v = inner->property("panelPage")).isValid()) break;
   return v.isValid() ? v.toInt() : 99;
 }
 

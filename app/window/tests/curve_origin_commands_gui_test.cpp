@@ -161,7 +161,11 @@ TEST_F(EditingCommandsWindowTest, NumericShowsTheTransformPage) {
   QTabWidget* pages = window->SidePanel().Pages();
   pages->setCurrentIndex(0);
   Run(cmd::kNumericTransform);
-  EXPECT_EQ(pages->currentWidget(), static_cast<QWidget*>(&window->SidePanel().Transform()));
+  // The page sits in its tab, inside a scroll area.
+  QWidget* shown = pages->currentWidget();
+  ASSERT_NE(shown, nullptr);
+  QWidget* transform = &window->SidePanel().Transform();
+  EXPECT_TRUE(shown == transform || shown->isAncestorOf(transform));
 }
 
 TEST_F(EditingCommandsWindowTest, TheChildToolDrawsTheLastKindOfChild) {
