@@ -10,14 +10,11 @@
 #include <QTest>
 
 #include "app/command_ids.h"
-#include "app/program.h"
-#include "app/project_files.h"
 #include "app/window/cursor_input_panel.h"
-#include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
-#include "common/program_paths.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
 #include "panels/widgets/transform_page.h"
@@ -26,141 +23,103 @@ using namespace olx::app;
 
 namespace {
 
-struct AnsweringBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return answer ? answer : buttons.escapeResult;
-  }
-  int answer = 0;
-  std::vector<std::string> shown;
-};
-
-struct EditingCommandsWindowTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  AnsweringBoxes boxes;
-  std::unique_ptr<MainWindow> window;
-  std::string reply;
-
+struct EditingCommandsWindowTest : test_support::MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    program.Messages().inputText = [this](const std::string&, const std::string&, std::string& text) {
-      if (reply.empty()) return false;
-      text = reply;
-      return true;
-    };
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
-  }
-  int Outline(int type, int32_t flags, std::initializer_list<Vector3D> points) {
-    Model3DClass& m = program.Model();
-    const int o = m.AddObject(type, flags);
-    int k = 0;
-    for (const Vector3D& p : points) m.AddObjectNode(o, k++, p.x, p.y, p.z);
-    m.UpdateObjectGeometry(o);
-    return o;
+    MainWindowTest::SetUp();
+    AnswerPrompts(true);
+    ShowWindow(1000, 700);
   }
   void Select(int object) {
     Model3DClass& m = program.Model();
     m.SelectObject(object, 0);
     window->Editing().CommitSelection(0);
   }
-  int Run(int command, int argument = 0) { return program.Dispatcher().DoCommand(command, argument); }
 };
 
 TEST_F(EditingCommandsWindowTest, RenderPolylineMakesTheCurvesChildAsOneUndoStep) {
   Model3DClass& m = program.Model();
-  const int o = Outline(kFloor, kObjSurface | kObjClosed | kObjCurved,
+  const int o = AddObject(kFloor, kObjSurface | kObjClosed | kObjCurved,
                         {{0, 0, 0}, {2000, 0, 0}, {2000, 2000, 0}, {0, 2000, 0}});
   for (int n = m.objects[o].firstNode; n < m.objects[o].lastNode; ++n) m.nodes[n].type = kNodeSpline;
   Select(o);
   const int count = m.objects.Count();
-  reply = "";
-  Run(cmd::kRenderPolyline);
+  typed = "";
+  Do(cmd::kRenderPolyline);
   EXPECT_EQ(m.objects.Count(), count) << "cancelled: nothing made";
-  reply = "16";
-  Run(cmd::kRenderPolyline);
+  typed = "16";
+  Do(cmd::kRenderPolyline);
   ASSERT_EQ(m.objects.Count(), count + 1);
   const int child = m.objects[o].target;
   EXPECT_EQ(m.objects[child].link, o);
   EXPECT_GT(m.objects[child].NodeCount(), 4);
   // Rendered already: a second run asks nothing and makes nothing.
-  Run(cmd::kRenderPolyline);
+  Do(cmd::kRenderPolyline);
   EXPECT_EQ(m.objects.Count(), count + 1);
-  ASSERT_EQ(Run(cmd::kUndo), 1);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
   EXPECT_EQ(m.objects.Count(), count);
   EXPECT_FALSE(m.objects[o].flags & kObjHasChildren);
 }
 
 TEST_F(EditingCommandsWindowTest, SmoothTogglesTheSelectedNodesAndUndoGivesThemBack) {
   Model3DClass& m = program.Model();
-  const int o = Outline(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1000, 0}, {2000, 0, 0}});
+  const int o = AddObject(kLineType, kObjCurved, {{0, 0, 0}, {1000, 1000, 0}, {2000, 0, 0}});
   Select(o);
   m.SetNodeDisplay(1);
   const int middle = m.objects[o].firstNode + 1;
   m.nodes[middle].state = kSelected;
   m.selectedNodeCount = 1;
   m.objects[o].state = kSelected;
-  Run(cmd::kSmoothNodes);
+  Do(cmd::kSmoothNodes);
   EXPECT_TRUE(m.nodes[middle].flags & kNodeSmoothHandle);
   EXPECT_FALSE(m.nodes[middle - 1].flags & kNodeSmoothHandle) << "only the selected node";
-  Run(cmd::kSmoothNodes);
+  Do(cmd::kSmoothNodes);
   EXPECT_FALSE(m.nodes[middle].flags & kNodeSmoothHandle) << "smooth already: turned off";
-  ASSERT_EQ(Run(cmd::kUndo), 1);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
   EXPECT_TRUE(m.nodes[middle].flags & kNodeSmoothHandle);
 }
 
 TEST_F(EditingCommandsWindowTest, NodeTypesAreUndone) {
   Model3DClass& m = program.Model();
-  const int o = Outline(kLineType, 0, {{0, 0, 0}, {1000, 1000, 0}, {2000, 0, 0}});
+  const int o = AddObject(kLineType, 0, {{0, 0, 0}, {1000, 1000, 0}, {2000, 0, 0}});
   Select(o);
   m.SetNodeDisplay(1);
   const int middle = m.objects[o].firstNode + 1;
   m.nodes[middle].state = kSelected;
   m.selectedNodeCount = 1;
   m.objects[o].state = kSelected;
-  Run(cmd::kNodeType, kNodeBezier);
+  Do(cmd::kNodeType, kNodeBezier);
   ASSERT_EQ(m.nodes[middle].type, kNodeBezier);
   ASSERT_TRUE(m.objects[o].flags & kObjCurved);
-  ASSERT_EQ(Run(cmd::kUndo), 1);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
   EXPECT_EQ(m.nodes[middle].type, kNodeEditable);
   EXPECT_FALSE(m.objects[o].flags & kObjCurved);
 }
 
 TEST_F(EditingCommandsWindowTest, ResetWorldOriginMovesTheModelWhenConfirmed) {
   Model3DClass& m = program.Model();
-  const int o = Outline(kWall, kObjSurface | kObjClosed,
+  const int o = AddObject(kWall, kObjSurface | kObjClosed,
                         {{1000, 1000, 0}, {3000, 1000, 0}, {3000, 1000, 2000}, {1000, 1000, 2000}});
   EditCursorClass& c = window->Editing();
   c.SetOriginMarker(1000, 1000, 0);
-  boxes.answer = 0;  // Cancel
-  Run(cmd::kResetWorldOrigin);
+  boxes.answer = -1;  // Cancel
+  Do(cmd::kResetWorldOrigin);
   EXPECT_FLOAT_EQ(m.nodes[m.objects[o].firstNode].position.x, 1000);
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_EQ(boxes.shown.back(), "Reset world origin to the current transformation origin?");
   boxes.answer = MessageSink::kResultOk;
-  Run(cmd::kResetWorldOrigin);
+  Do(cmd::kResetWorldOrigin);
   const Vector3D p = m.nodes[m.objects[o].firstNode].position;
   EXPECT_FLOAT_EQ(p.x, 0);
   EXPECT_FLOAT_EQ(p.y, 0);
   EXPECT_FLOAT_EQ(c.transform.origin.x, 0);
-  ASSERT_EQ(Run(cmd::kUndo), 1);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
   EXPECT_FLOAT_EQ(m.nodes[m.objects[o].firstNode].position.x, 1000);
 }
 
 TEST_F(EditingCommandsWindowTest, NumericShowsTheTransformPage) {
   QTabWidget* pages = window->SidePanel().Pages();
   pages->setCurrentIndex(0);
-  Run(cmd::kNumericTransform);
+  Do(cmd::kNumericTransform);
   // The page sits in its tab, inside a scroll area.
   QWidget* shown = pages->currentWidget();
   ASSERT_NE(shown, nullptr);
@@ -171,25 +130,25 @@ TEST_F(EditingCommandsWindowTest, NumericShowsTheTransformPage) {
 TEST_F(EditingCommandsWindowTest, TheChildToolDrawsTheLastKindOfChild) {
   Model3DClass& m = program.Model();
   EditCursorClass& c = window->Editing();
-  EXPECT_EQ(Run(cmd::kDrawChild), 0) << "no child kind chosen yet";
+  EXPECT_EQ(Do(cmd::kDrawChild), 0) << "no child kind chosen yet";
   EXPECT_NE(c.GetToolMode(), kToolAddObject);
-  Run(cmd::kDrawWindow);
-  Run(cmd::kDrawVoid);
+  Do(cmd::kDrawWindow);
+  Do(cmd::kDrawVoid);
   c.StartTool(kToolSelect, 0, 0);
   m.drawType = kWall;
-  Run(cmd::kDrawChild);
+  Do(cmd::kDrawChild);
   EXPECT_EQ(m.drawType, kVoid);
   EXPECT_EQ(c.GetToolMode(), kToolAddObject);
 }
 
 TEST_F(EditingCommandsWindowTest, PageUpInTheRotationBoxStepsADegreeAndLocksIt) {
   Model3DClass& m = program.Model();
-  const int wall = Outline(kWall, kObjSurface | kObjClosed,
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
                            {{1000, 1000, 0}, {3000, 1000, 0}, {3000, 1000, 2000}, {1000, 1000, 2000}});
   Select(wall);
   CursorInputPanel* panel = window->findChild<CursorInputPanel*>("PanelCursor");
   ASSERT_NE(panel, nullptr);
-  ASSERT_EQ(Run(cmd::kTransformTool + 1), 1);
+  ASSERT_EQ(Do(cmd::kTransformTool + 1), 1);
   QLineEdit* z = panel->edits[2];
   z->setFocus();
   for (int k = 0; k < 3; ++k) QTest::keyClick(z, Qt::Key_PageUp);

@@ -14,13 +14,10 @@
 #include <algorithm>
 
 #include "app/find_search.h"
-#include "app/program.h"
-#include "app/project_files.h"
 #include "app/window/find_dialog.h"
-#include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "common/orielux_settings_keys.h"
-#include "common/program_paths.h"
 #include "libraries/element_library.h"
 #include "panels/widgets/materials_page.h"
 #include "panels/widgets/zone_page.h"
@@ -30,28 +27,11 @@ using namespace olx::app;
 
 namespace {
 
-struct Quiet : MessagePresenter {
-  int Present(const std::string&, const std::string&, const ButtonLayout& buttons, int) override {
-    return buttons.escapeResult;
-  }
-};
-
-struct FindTest : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), SharedDataFolder() + "/libraries/ORIELUX z520.lib"};
-  Quiet quiet;
-  std::unique_ptr<MainWindow> window;
+struct FindTest : test_support::MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&quiet);
+    MainWindowTest::SetUp();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
   }
   FindDialog& Dialog() { return *window->Find()->Dialog(); }
   void Press(const char* text) {

@@ -4,6 +4,7 @@
 
 #include "app/window_settings.h"
 #include "common/program_paths.h"
+#include "model/model3d.h"
 #include "testing/test_folder.h"
 
 namespace olx::app::test_support {
@@ -11,6 +12,7 @@ namespace olx::app::test_support {
 int RecordingBoxes::Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) {
   asked.push_back(title + "|" + text);
   shown.push_back(text);
+  captions.push_back(buttons.buttons[0].caption);
   if (!answers.empty()) {
     const int a = answers.front();
     answers.erase(answers.begin());
@@ -53,6 +55,26 @@ void MainWindowTest::ShowWindow(int width, int height) {
 
 void MainWindowTest::OpenSample(const std::string& name) {
   ASSERT_TRUE(program.OpenModelFile(SamplePath(name))) << name;
+}
+
+int MainWindowTest::Do(int command, int argument) { return program.Dispatcher().DoCommand(command, argument); }
+
+void MainWindowTest::AnswerPrompts(bool emptyCancels) {
+  program.Messages().inputText = [this, emptyCancels](const std::string& title, const std::string& prompt,
+                                                      std::string& text) {
+    prompts.push_back(title + "|" + prompt + "|" + text);
+    if (emptyCancels && typed.empty()) return false;
+    text = typed;
+    return true;
+  };
+}
+
+int MainWindowTest::AddObject(int type, int32_t flags, std::initializer_list<Vector3D> points) {
+  const int o = M().AddObject(type, flags);
+  int k = 0;
+  for (const Vector3D& p : points) M().AddObjectNode(o, k++, p.x, p.y, p.z);
+  M().UpdateObjectGeometry(o);
+  return o;
 }
 
 }  // namespace olx::app::test_support

@@ -17,7 +17,9 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
+#include "common/vector3d.h"
 
 namespace olx::app::test_support {
 
@@ -35,6 +38,7 @@ namespace olx::app::test_support {
 struct RecordingBoxes : MessagePresenter {
   std::vector<std::string> asked;  // "title|text" of each box
   std::vector<std::string> shown;  // the text of each box
+  std::vector<std::string> captions;  // the first button's caption of each box
   std::vector<int> answers;        // given in turn
   int answer = -1;                 // afterwards; -1: the box's Escape answer
 
@@ -96,6 +100,18 @@ struct MainWindowTest : ::testing::Test {
   // Opens data/samples/<name>.olx from the source tree.
   void OpenSample(const std::string& name);
   Model3DClass& M() { return program.Model(); }
+  int Do(int command, int argument = 0);
+
+  // From now on the program's text prompts are recorded in `prompts` as
+  // "title|prompt|text" and answered with `typed`; an empty `typed` cancels
+  // them when `emptyCancels`.
+  void AnswerPrompts(bool emptyCancels = false);
+  std::vector<std::string> prompts;
+  std::string typed;
+
+  // Adds an object of `type` through `points` (in order) to the current zone
+  // and works out its geometry; returns its index.
+  int AddObject(int type, int32_t flags, std::initializer_list<Vector3D> points);
 };
 
 // data/samples/<name>.olx in the source tree.

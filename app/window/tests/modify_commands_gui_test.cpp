@@ -11,12 +11,9 @@
 
 #include "analysis/solar/shading_settings.h"
 #include "app/command_ids.h"
-#include "app/program.h"
-#include "app/project_files.h"
-#include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
-#include "common/program_paths.h"
 #include "model/model3d.h"
 #include "panels/widgets/transform_page.h"
 #include "testing/test_folder.h"
@@ -25,59 +22,14 @@ using namespace olx::app;
 
 namespace {
 
-struct ScriptedBoxes : MessagePresenter {
-  std::vector<int> answers;
-  std::vector<std::string> asked;
-  std::vector<std::string> captions;  // the first button's caption of each box
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    asked.push_back(text);
-    captions.push_back(buttons.buttons[0].caption);
-    if (answers.empty()) return buttons.escapeResult;
-    const int a = answers.front();
-    answers.erase(answers.begin());
-    return a;
-  }
-};
-
-struct ModifyWindow : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  ScriptedBoxes boxes;
-  std::unique_ptr<MainWindow> window;
-  std::vector<std::string> prompts;
-  std::string typed;
-
+struct ModifyWindow : test_support::MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    program.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
-      prompts.push_back(title + "|" + prompt + "|" + text);
-      text = typed;
-      return true;
-    };
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
-  }
-  Model3DClass& M() { return program.Model(); }
-  int Do(int command, int argument = 0) { return program.Dispatcher().DoCommand(command, argument); }
-
-  int Add(int type, int32_t flags, std::initializer_list<Vector3D> points) {
-    const int o = M().AddObject(type, flags);
-    int k = 0;
-    for (const Vector3D& p : points) M().AddObjectNode(o, k++, p.x, p.y, p.z);
-    M().UpdateObjectGeometry(o);
-    return o;
+    MainWindowTest::SetUp();
+    AnswerPrompts();
+    ShowWindow(1000, 700);
   }
   int Floor(float x0, float y0, float x1, float y1, float z = 0) {
-    return Add(kFloor, kObjSurface | kObjClosed, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
   }
   void Select(std::initializer_list<int> objects) {
     for (int i = 0; i < M().objects.Count(); ++i) M().objects[i].state = kNotSelected;
@@ -113,17 +65,17 @@ TEST_F(ModifyWindow, MorphFromTheMenuTruncatesTheStepsAndUndoesInOneStep) {
   prompts.clear();
   EXPECT_EQ(Do(cmd::kMorphFacets), 0);
   EXPECT_TRUE(prompts.empty());
-  EXPECT_NE(boxes.asked.back().find("exactly two objects"), std::string::npos);
+  EXPECT_NE(boxes.shown.back().find("exactly two objects"), std::string::npos);
 }
 
 TEST_F(ModifyWindow, TrimAsksTrimOrProfileAndCtrlWRunsIt) {
   Clear();
   const int floor = Floor(0, 0, 4000, 2000);
-  const int cutter = Add(kLineType, kObjLine, {{1000, -500, 0}, {1000, 2500, 0}});
+  const int cutter = AddObject(kLineType, kObjLine, {{1000, -500, 0}, {1000, 2500, 0}});
   // Without a cutting plane the guard speaks first.
   Select({floor});
   EXPECT_EQ(Do(cmd::kTrimSelection), 0);
-  EXPECT_NE(boxes.asked.back().find("No cutting plane defined."), std::string::npos);
+  EXPECT_NE(boxes.shown.back().find("No cutting plane defined."), std::string::npos);
 
   M().cuttingPlane = cutter;
   boxes.answers = {MessageService::kResultNo};  // "&Profile"
@@ -145,14 +97,14 @@ TEST_F(ModifyWindow, TrimAsksTrimOrProfileAndCtrlWRunsIt) {
 
 TEST_F(ModifyWindow, BreakJoinAndIntersectRefuseWithoutTheirSelection) {
   Clear();
-  const int a = Add(kLineType, kObjLine, {{0, 0, 0}, {1000, 0, 0}});
-  const int b = Add(kLineType, kObjLine, {{1000, 0, 0}, {1000, 1000, 0}});
+  const int a = AddObject(kLineType, kObjLine, {{0, 0, 0}, {1000, 0, 0}});
+  const int b = AddObject(kLineType, kObjLine, {{1000, 0, 0}, {1000, 1000, 0}});
   Select({});
   EXPECT_EQ(Do(cmd::kBreakLines), 0);
-  EXPECT_NE(boxes.asked.back().find("you wish to break"), std::string::npos);
+  EXPECT_NE(boxes.shown.back().find("you wish to break"), std::string::npos);
   Select({a});
   EXPECT_EQ(Do(cmd::kJoinLines), 0);
-  EXPECT_NE(boxes.asked.back().find("exactly two objects to join"), std::string::npos);
+  EXPECT_NE(boxes.shown.back().find("exactly two objects to join"), std::string::npos);
   Select({a, b});
   ASSERT_EQ(Do(cmd::kJoinLines), 1);
   ASSERT_EQ(M().objects.Count(), 1);
@@ -164,7 +116,7 @@ TEST_F(ModifyWindow, BreakJoinAndIntersectRefuseWithoutTheirSelection) {
 TEST_F(ModifyWindow, MergeFloatAndOrientationFields) {
   Clear();
   const int floor = Floor(0, 0, 1000, 1000);
-  Add(kPartition, kObjSurface | kObjClosed, {{1000, 0, 0}, {2000, 500, 0}, {1000, 1000, 0}});
+  AddObject(kPartition, kObjSurface | kObjClosed, {{1000, 0, 0}, {2000, 500, 0}, {1000, 1000, 0}});
   Select({0, 1});
   ASSERT_EQ(Do(cmd::kMergeTriangles), 1);
   EXPECT_EQ(M().objects.Count(), 1);
@@ -173,7 +125,7 @@ TEST_F(ModifyWindow, MergeFloatAndOrientationFields) {
   // Float with no nodes selected: the error, nothing moved.
   typed = "100";
   EXPECT_EQ(Do(cmd::kFloatNodes, 0), 0);
-  EXPECT_NE(boxes.asked.back().find("ERROR: No selected nodes found."), std::string::npos);
+  EXPECT_NE(boxes.shown.back().find("ERROR: No selected nodes found."), std::string::npos);
 
   ASSERT_EQ(Do(cmd::kAlignWithSun, 3), 1);
   TransformPage& page = window->SidePanel().Transform();

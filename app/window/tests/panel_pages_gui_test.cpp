@@ -27,19 +27,16 @@
 #include <vector>
 
 #include "app/command_ids.h"
-#include "app/program.h"
-#include "app/project_files.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/export_manager_page.h"
-#include "app/window/main_window.h"
 #include "app/window/panel_pages.h"
 #include "app/window/rays_page.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tag_menu.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "common/orielux_settings_keys.h"
-#include "common/program_paths.h"
 #include "model/model3d.h"
 #include "panels/widgets/linear_array_box.h"
 #include "panels/widgets/zone_group_list.h"
@@ -51,35 +48,11 @@ using namespace olx::app;
 
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return buttons.escapeResult;
-  }
-  std::vector<std::string> shown;
-};
-
-struct PanelPagesWindow : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
-
+struct PanelPagesWindow : test_support::MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    window->resize(1100, 900);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    ShowWindow(1100, 900);
   }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
-  }
-  Model3DClass& M() { return program.Model(); }
   // Keeps a picture of the side panel when ORIELUX_PICTURE_DIR is set.
   void Picture(const char* name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))

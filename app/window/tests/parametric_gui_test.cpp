@@ -20,15 +20,12 @@
 #include <functional>
 
 #include "app/command_ids.h"
-#include "app/program.h"
-#include "app/project_files.h"
 #include "app/window/child_object_dialog.h"
 #include "app/window/duplicate_dialog.h"
-#include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "common/orielux_settings_keys.h"
-#include "common/program_paths.h"
 #include "model/model3d.h"
 #include "model/parametric_objects.h"
 #include "panels/widgets/parametric_page.h"
@@ -38,51 +35,16 @@ using namespace olx::app;
 
 namespace {
 
-struct QuietBoxes : MessagePresenter {
-  int Present(const std::string&, const std::string& text, const ButtonLayout& buttons, int) override {
-    shown.push_back(text);
-    return buttons.escapeResult;
-  }
-  std::vector<std::string> shown;
-};
+using test_support::WhenShown;
 
-// Once a top-level dialog of type T is visible, does `act` on it.
-template <class T>
-void WhenShown(std::function<void(T*)> act, int ms = 20) {
-  QTimer::singleShot(ms, [act, ms] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) return act(d);
-    WhenShown<T>(act, ms);
-  });
-}
-
-struct ParametricWindow : ::testing::Test {
-  OrieluxProgram program;
-  ProjectFiles files{program.Library(), program.Schedules(), program.Analysis(),
-                     DefaultLibraryPath(SharedDataFolder())};
-  QuietBoxes boxes;
-  std::unique_ptr<MainWindow> window;
-
+struct ParametricWindow : test_support::MainWindowTest {
   void SetUp() override {
-    program.SetModelFiles(&files);
-    StartupSettings startup = program.Start(false);
-    window = std::make_unique<MainWindow>(program, startup);
-    program.Messages().SetPresenter(&boxes);
-    program.Messages().inputText = [](const std::string&, const std::string&, std::string& text) {
-      text = "Studio";
-      return true;
-    };
-    window->resize(1000, 700);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MainWindowTest::SetUp();
+    typed = "Studio";
+    AnswerPrompts();
+    ShowWindow(1000, 700);
     program.Undo().Reset();
   }
-  void TearDown() override {
-    program.Model().SetModified(0);
-    window->close();
-  }
-  Model3DClass& M() { return program.Model(); }
-  int Do(int command, int argument = 0) { return program.Dispatcher().DoCommand(command, argument); }
   ParametricPage* Page() {
     QTabWidget* pages = window->SidePanel().Pages();
     for (int i = 0; i < pages->count(); ++i)
@@ -91,13 +53,7 @@ struct ParametricWindow : ::testing::Test {
   }
   void SetCell(QTableWidget* t, int row, int column, const char* text) { t->item(row, column)->setText(text); }
   int Wall(float x0, float x1, float height) {
-    const int o = M().AddObject(kWall, kObjSurface | kObjClosed);
-    M().AddObjectNode(o, 0, x0, 0, 0);
-    M().AddObjectNode(o, 1, x1, 0, 0);
-    M().AddObjectNode(o, 2, x1, 0, height);
-    M().AddObjectNode(o, 3, x0, 0, height);
-    M().UpdateObjectGeometry(o);
-    return o;
+    return AddObject(kWall, kObjSurface | kObjClosed, {{x0, 0, 0}, {x1, 0, 0}, {x1, 0, height}, {x0, 0, height}});
   }
   void SelectOnly(int object) {
     for (int i = 0; i < M().objects.Count(); ++i) M().objects[i].state = i == object ? kSelected : kNotSelected;
