@@ -33,14 +33,9 @@ std::string ToolParameters(int tag, const std::string& weatherFile);
 // is to run.
 std::string ScriptEditorParameters(const std::string& scriptPath);
 
-// Where a program of the suite is: beside this program, or (in a build
-// tree) under its tools folder; "" when neither. Paths are taken as given.
-std::string FindSuiteProgram(const std::string& program, const std::string& programFolder);
-
-// Starts a tool: a path that does not exist is refused at once; a name is
-// looked for beside this program, then started through the program starter
-// (remembered place, search path, the user's choice). 1 when started; else
-// `report` gets a message saying why.
+// Starts a tool as the suite starts its programs (StartSuiteProgram, from
+// this program's folder). 1 when started; else `report` gets a message
+// saying why.
 int StartTool(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
               const std::function<void(const std::string&)>& report);
 

@@ -38,6 +38,7 @@ int RunOrielux(int argc, char** argv) {
     StartupSettings startup = program.Start(IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()));
     MainWindow window(program, startup);
     window.show();
+    RunTitleHook(window);
     const auto place = [&](int left, int top) { MoveWindowOnScreen(&window, left, top); };
     program.RunArguments(arguments, place);
     // A later start's files open here once nothing holds the model (a

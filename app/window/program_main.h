@@ -10,6 +10,7 @@ namespace olx::app {
 //                            first painted, then quits (start-up timing).
 //   ORIELUX_SCREENSHOT=path  saves a picture of the main window once it has
 //                            painted, then quits.
+//   ORIELUX_TITLE_FILE=path  keeps the window's title in that file.
 int RunOrielux(int argc, char** argv);
 
 // The application's names and number format, once it is constructed.

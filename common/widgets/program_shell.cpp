@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -103,6 +104,20 @@ void RunFirstPaintHook(QWidget& window, long long elapsedMs, const std::function
     if (beforeClose) beforeClose();
     w->close();
   });
+}
+
+void RunTitleHook(QWidget& window) {
+  const char* file = std::getenv("ORIELUX_TITLE_FILE");
+  if (!file || !*file) return;
+  const QString path = QString::fromLocal8Bit(file);
+  const auto write = [path](const QString& title) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write(title.toUtf8());
+    out.commit();
+  };
+  write(window.windowTitle());
+  QObject::connect(&window, &QWidget::windowTitleChanged, &window, write);
 }
 
 }  // namespace olx

@@ -67,4 +67,9 @@ bool FirstPaintHookWanted();
 // model unmodified so that nothing is asked).
 void RunFirstPaintHook(QWidget& window, long long elapsedMs, const std::function<void()>& beforeClose);
 
+// The title hook, for tests of the running program:
+//   ORIELUX_TITLE_FILE=path  keeps the window's title in that file, written
+//                            whole (through a temporary file) at each change.
+void RunTitleHook(QWidget& window);
+
 }  // namespace olx

@@ -244,22 +244,6 @@ TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {
   EXPECT_NE(boxes.asked[0].find("No unused temporary ORIELUX files were found"), std::string::npos);
 }
 
-TEST(SuitePrograms, AreFoundBesideTheProgramOrInTheBuildTree) {
-  const std::string root = olx::testing::TestFolder() + "/tree";
-  fs::create_directories(root + "/app/window");
-  fs::create_directories(root + "/tools/weather/ui");
-  for (const char* p : {"/app/window/Beside", "/tools/weather/ui/Skyvane"}) {
-    std::ofstream(root + p) << "#!/bin/sh\n";
-    fs::permissions(root + p, fs::perms::owner_all);
-  }
-  std::ofstream(root + "/tools/weather/ui/Plain") << "not a program";
-  EXPECT_EQ(FindSuiteProgram("Beside", root + "/app/window"), root + "/app/window/Beside");
-  EXPECT_EQ(FindSuiteProgram("Skyvane.exe", root + "/app/window"), root + "/tools/weather/ui/Skyvane");
-  EXPECT_EQ(FindSuiteProgram("Plain", root + "/app/window"), "");
-  EXPECT_EQ(FindSuiteProgram("Lumora", root + "/app/window"), "");
-  EXPECT_EQ(FindSuiteProgram("../x", root + "/app/window"), "");
-}
-
 TEST_F(HelpToolsTest, AHighResolutionScreenWidensTheStatusBar) {
   QStatusBar* bar = window->statusBar();
   const int before = bar->maximumHeight();

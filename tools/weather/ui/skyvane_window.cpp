@@ -21,6 +21,7 @@
 #include "common/locate_file.h"
 #include "common/settings.h"
 #include "common/skyvane_settings_keys.h"
+#include "common/suite_programs.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/weather/ui/location_panel.h"
@@ -86,7 +87,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   setCentralWidget(centre);
   location_->siteChanged = [this] { Refresh(); };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
-  location_->findPlace = [] { RunHelperProgram("Geodex", "-dde SKYVANE"); };
+  location_->findPlace = [this] {
+    olx::StartSuiteProgram("Geodex", "-dde SKYVANE", QGuiApplication::queryKeyboardModifiers(),
+                           [this](const std::string& m) { QMessageBox::warning(this, "Skyvane", QString::fromStdString(m)); },
+                           "SKYVANE");
+  };
   location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
   site_ = new QLabel(this);
   statusBar()->addPermanentWidget(site_);

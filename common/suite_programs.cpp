@@ -1,0 +1,81 @@
+#include "common/suite_programs.h"
+
+#include <cctype>
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/locate_file.h"
+#include "common/program_paths.h"
+
+namespace olx {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsProgramFile(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+std::string DropExe(std::string name) {
+  if (name.size() > 4) {
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (tail == ".exe") name.resize(name.size() - 4);
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string FindSuiteProgram(const std::string& program, const std::string& programFolder) {
+  if (program.empty() || program.find('/') != std::string::npos || programFolder.empty()) return {};
+  const std::string name = DropExe(program);
+  const fs::path folder(programFolder);
+  if (IsProgramFile(folder / name)) return (folder / name).string();
+  // A build tree keeps each program in its own folder: <build>/app/window
+  // for the main program, <build>/tools/<tool>/ui for the companions.
+  const fs::path tools = folder.parent_path().parent_path() / "tools";
+  std::error_code ec;
+  for (const fs::directory_entry& tool : fs::directory_iterator(tools, ec)) {
+    const fs::path candidate = tool.path() / "ui" / name;
+    if (IsProgramFile(candidate)) return candidate.string();
+  }
+  return {};
+}
+
+int StartSuiteProgram(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
+                      const std::function<void(const std::string&)>& report, const std::string& startedBy,
+                      const std::string& programFolder) {
+  auto say = [&](const std::string& text) {
+    if (report) report(text);
+  };
+  if (program.empty() || program == ".") {
+    say("No program is set for this tool.");
+    return 0;
+  }
+  if (program.find('/') != std::string::npos) {
+    if (!IsProgramFile(program)) {
+      say("The tool cannot be started: the program\n" + program + "\ndoes not exist or cannot be run.");
+      return 0;
+    }
+    if (StartProgram(program, parameters)) return 1;
+    say("The program\n" + program + "\ncould not be started.");
+    return 0;
+  }
+  if (!(modifiers & Qt::ControlModifier)) {
+    const std::string found = FindSuiteProgram(program, programFolder);
+    if (!found.empty() && StartProgram(found, parameters)) return 1;
+  }
+  if (RunHelperProgram(program, parameters, 1, modifiers)) return 1;
+  say("The program \"" + DropExe(program) + "\" is not installed: it was not found beside " + startedBy +
+      " or on the search path.");
+  return 0;
+}
+
+int StartSuiteProgram(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
+                      const std::function<void(const std::string&)>& report, const std::string& startedBy) {
+  return StartSuiteProgram(program, parameters, modifiers, report, startedBy, ProgramFolder());
+}
+
+}  // namespace olx
