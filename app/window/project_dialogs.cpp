@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <span>
+
+#include "app/window/dialog_form.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/widgets/numeric_edit_widgets.h"
@@ -29,17 +32,12 @@ std::string Field(const QLineEdit* e, std::size_t capacity) {
   if (s.size() > capacity - 1) s.resize(capacity - 1);
   return s;
 }
-QLineEdit* NamedEdit(const char* name) {
-  auto* e = new QLineEdit;
-  e->setObjectName(name);
-  return e;
+QStringList Items(std::span<const char* const> texts) {
+  QStringList items;
+  for (const char* t : texts) items << t;
+  return items;
 }
-QComboBox* BuildingTypes() {
-  auto* c = new QComboBox;
-  c->setObjectName("ComboBoxBuildingType");
-  for (const char* t : kBuildingTypes) c->addItem(t);
-  return c;
-}
+QComboBox* BuildingTypes() { return NamedList("ComboBoxBuildingType", Items(kBuildingTypes)); }
 
 }  // namespace
 
@@ -158,27 +156,13 @@ PartLDialog::PartLDialog(ProjectInfo& info, Model3DClass& model, PartLChoices& c
   }
   connect(boxes_[0], &QCheckBox::clicked, this, &PartLDialog::UpdateEnabling);
   connect(boxes_[1], &QCheckBox::clicked, this, &PartLDialog::UpdateEnabling);
-  fuel_ = new QComboBox;
-  fuel_->setObjectName("ComboBoxFuel");
-  for (const char* f : kFuelNames) fuel_->addItem(f);
+  fuel_ = NamedList("ComboBoxFuel", Items(kFuelNames));
   sedbuk_ = NamedEdit("EditSedbuk");
   auto* more = new QFormLayout;
   more->addRow("&Fuel:", fuel_);
   more->addRow("&SEDBUK (%):", sedbuk_);
   layout->addLayout(more);
-  auto* generate = new QPushButton("&Generate");
-  generate->setObjectName("ButtonOK");
-  auto* cancel = new QPushButton("Cancel");
-  connect(generate, &QPushButton::clicked, this, [this] {
-    StoreControls();
-    accept();
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  row->addWidget(generate);
-  row->addWidget(cancel);
-  layout->addLayout(row);
+  AddAcceptRow(this, layout, "&Generate", [this] { StoreControls(); });
 }
 
 QCheckBox* PartLDialog::Option(int32_t bit) const {
@@ -229,9 +213,7 @@ NatHersDialog::NatHersDialog(NatHersChoices& choices, QWidget* parent) : QDialog
   setObjectName("DlgExport_NAT");
   setWindowTitle("ORIELUX: File Conversion...");
   auto* layout = new QVBoxLayout(this);
-  climate_ = new QComboBox;
-  climate_->setObjectName("ComboBoxClimate");
-  for (const char* z : kNatHersZones) climate_->addItem(z);
+  climate_ = NamedList("ComboBoxClimate", Items(kNatHersZones));
   auto* form = new QFormLayout;
   form->addRow("Climate Data:", climate_);
   layout->addLayout(form);
@@ -254,24 +236,9 @@ NatHersDialog::NatHersDialog(NatHersChoices& choices, QWidget* parent) : QDialog
   }
   layout->addWidget(zoning);
   layout->addWidget(infiltration);
-  auto* save = new QPushButton("&Save as Default");
-  save->setObjectName("ButtonDefault");
+  QPushButton* save = SaveDefaultButton(this, "&Save as Default", [this] { SaveDefaults(); });
   save->setToolTip("Save current settings as startup defaults");
-  auto* ok = new QPushButton("OK");
-  ok->setObjectName("ButtonOK");
-  auto* cancel = new QPushButton("Cancel");
-  connect(save, &QPushButton::clicked, this, &NatHersDialog::SaveDefaults);
-  connect(ok, &QPushButton::clicked, this, [this] {
-    StoreControls();
-    accept();
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addWidget(save);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  layout->addLayout(row);
+  AddAcceptRow(this, layout, "OK", [this] { StoreControls(); }, save);
   LoadControls();
 }
 

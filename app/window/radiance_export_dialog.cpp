@@ -3,11 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/window/dialog_form.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/widgets/numeric_edit_widgets.h"
@@ -59,36 +58,17 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
   };
   auto* form = new QFormLayout;
   for (const ListSpec& l : lists) {
-    auto* c = new QComboBox;
-    c->setObjectName(l.name);
-    c->addItems(l.items);
+    QComboBox* c = NamedList(l.name, l.items);
     form->addRow(QString(l.name).mid(13) + ":", c);
     connect(c, &QComboBox::currentIndexChanged, this, &RadianceExportDialog::UpdateEnabling);
   }
-  width_ = new QLineEdit;
-  width_->setObjectName("EditRadX");
-  height_ = new QLineEdit;
-  height_->setObjectName("EditRadY");
+  width_ = NamedEdit("EditRadX");
+  height_ = NamedEdit("EditRadY");
   form->addRow("Width:", width_);
   form->addRow("Height:", height_);
   layout->addLayout(form);
-  auto* save = new QPushButton("Sa&ve as Default");
-  save->setObjectName("ButtonDefault");
-  auto* ok = new QPushButton("OK");
-  ok->setObjectName("ButtonOK");
-  auto* cancel = new QPushButton("Cancel");
-  connect(save, &QPushButton::clicked, this, &RadianceExportDialog::SaveDefaults);
-  connect(ok, &QPushButton::clicked, this, [this] {
-    StoreControls();
-    accept();
-  });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* row = new QHBoxLayout;
-  row->addWidget(save);
-  row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  layout->addLayout(row);
+  QPushButton* save = SaveDefaultButton(this, "Sa&ve as Default", [this] { SaveDefaults(); });
+  AddAcceptRow(this, layout, "OK", [this] { StoreControls(); }, save);
   LoadControls();
 }
 
