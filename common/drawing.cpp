@@ -194,6 +194,66 @@ void FillPolygonOnImage(QImage& image, const QPoint* points, int count, uint32_t
   }
 }
 
+// The pixels of a line from (x0, y0) to (x1, y1), stepped along its major
+// axis: step i (from `extend` steps before the start to `extend` past the
+// last pixel, the end point itself left out) lies at minor offset
+// floor((2 i minor + major) / (2 major)), stepped without dividing. Only the
+// steps whose major coordinate lies on a `width` x `height` image are
+// visited; `first` >= `end` when none is.
+struct LineSteps {
+  LineSteps(int x0, int y0, int x1, int y1, int64_t extend, int64_t width, int64_t height) {
+    const int64_t dx = int64_t(x1) - x0;
+    const int64_t dy = int64_t(y1) - y0;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    const int64_t ady = dy < 0 ? -dy : dy;
+    const int64_t n = std::max(adx, ady);
+    if (n == 0) return;  // nothing drawn
+    sx = dx < 0 ? -1 : 1;
+    sy = dy < 0 ? -1 : 1;
+    xMajor = adx >= ady;
+    const int64_t major = xMajor ? adx : ady;
+    const int64_t minor = xMajor ? ady : adx;
+    const int64_t start = xMajor ? x0 : y0;
+    const int64_t limit = xMajor ? width : height;
+    first = -extend;
+    end = n + extend;
+    if ((xMajor ? sx : sy) > 0) {
+      first = std::max<int64_t>(first, -start);
+      end = std::min<int64_t>(end, limit - start);
+    } else {
+      first = std::max<int64_t>(first, start - (limit - 1));
+      end = std::min<int64_t>(end, start + 1);
+    }
+    if (first >= end) return;
+    twoMajor = 2 * major;
+    twoMinor = 2 * minor;
+    // (In 128 bits: lines far off the image have huge ends.)
+    const __int128 top = __int128(2) * first * minor + major;
+    __int128 q = top / twoMajor;
+    if (top % twoMajor < 0) --q;  // rounded down before the line's start
+    off_ = int64_t(q);
+    rem_ = int64_t(top - q * twoMajor);
+  }
+  // The minor offset of the next step (of `first` at the first call).
+  int64_t Next() {
+    if (rem_ >= twoMajor) {
+      rem_ -= twoMajor;
+      ++off_;
+    }
+    const int64_t off = off_;
+    rem_ += twoMinor;
+    return off;
+  }
+
+  bool xMajor = true;
+  int sx = 1, sy = 1;
+  int64_t first = 0, end = 0;  // the steps visited: [first, end)
+
+ private:
+  int64_t twoMajor = 0, twoMinor = 0;
+  int64_t off_ = 0, rem_ = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- DrawCanvas
@@ -326,54 +386,16 @@ void DrawCanvas::LineTo(int x, int y) {
   const int rop = RasterOp();
   if (rop == R2_NOP) return;
   PrepareDirect();
-  const int64_t dx = int64_t(x) - x0;
-  const int64_t dy = int64_t(y) - y0;
-  const int64_t adx = dx < 0 ? -dx : dx;
-  const int64_t ady = dy < 0 ? -dy : dy;
-  const int64_t n = std::max(adx, ady);  // pixels drawn: the last one is left out
-  if (n == 0) return;
-  const int sx = dx < 0 ? -1 : 1;
-  const int sy = dy < 0 ? -1 : 1;
-  const bool xMajor = adx >= ady;
-  const int64_t major = xMajor ? adx : ady;
-  const int64_t minor = xMajor ? ady : adx;
-  const int64_t start = xMajor ? x0 : y0;
-  const int sMajor = xMajor ? sx : sy;
-  const int64_t limit = xMajor ? image_->width() : image_->height();
-  // Only the steps whose major coordinate lies on the image are visited.
-  int64_t iLo = 0;
-  int64_t iHi = n;  // exclusive
-  if (sMajor > 0) {
-    iLo = std::max<int64_t>(iLo, -start);
-    iHi = std::min<int64_t>(iHi, limit - start);
-  } else {
-    iLo = std::max<int64_t>(iLo, start - (limit - 1));
-    iHi = std::min<int64_t>(iHi, start + 1);
-  }
+  LineSteps steps(x0, y0, x, y, 0, image_->width(), image_->height());
   const DashPattern* pattern = PatternOf(pen.style);
   const uint32_t penRgb = ToQRgb(pen.colour) & 0xFFFFFF;
   const int w = image_->width();
   const int h = image_->height();
-  // off = (2 i minor + major) / (2 major), stepped without dividing.
-  const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-  // (The first step in 128 bits: lines far off the image have huge ends.)
-  const __int128 first = __int128(2) * iLo * minor + major;
-  int64_t off = iLo < iHi ? int64_t(first / twoMajor) : 0;
-  int64_t rem = iLo < iHi ? int64_t(first - __int128(off) * twoMajor) : 0;
-  for (int64_t i = iLo; i < iHi; ++i, rem += twoMinor) {
-    if (rem >= twoMajor) {
-      rem -= twoMajor;
-      ++off;
-    }
+  for (int64_t i = steps.first; i < steps.end; ++i) {
+    const int64_t off = steps.Next();
     if (pattern && !PatternOn(*pattern, i)) continue;
-    int64_t px, py;
-    if (xMajor) {
-      px = x0 + sx * i;
-      py = y0 + sy * off;
-    } else {
-      py = y0 + sy * i;
-      px = x0 + sx * off;
-    }
+    const int64_t px = x0 + steps.sx * (steps.xMajor ? i : off);
+    const int64_t py = y0 + steps.sy * (steps.xMajor ? off : i);
     if (px < 0 || py < 0 || px >= w || py >= h) continue;
     PlotRop(int(px), int(py), penRgb, rop);
   }
@@ -388,31 +410,9 @@ void DrawCanvas::WideLine(int x0, int y0, int x1, int y1) {
   const int rop = RasterOp();
   if (rop == R2_NOP) return;
   PrepareDirect();
-  const int64_t dx = int64_t(x1) - x0;
-  const int64_t dy = int64_t(y1) - y0;
-  const int64_t adx = dx < 0 ? -dx : dx;
-  const int64_t ady = dy < 0 ? -dy : dy;
-  const int64_t n = std::max(adx, ady);
-  if (n == 0) return;
-  const int sx = dx < 0 ? -1 : 1;
-  const int sy = dy < 0 ? -1 : 1;
-  const bool xMajor = adx >= ady;
-  const int64_t major = xMajor ? adx : ady;
-  const int64_t minor = xMajor ? ady : adx;
-  const int64_t start = xMajor ? x0 : y0;
-  const int sMajor = xMajor ? sx : sy;
-  const int64_t limit = xMajor ? image_->width() : image_->height();
   const int width = pen.width;
   const int half = width / 2;
-  int64_t iLo = -half;
-  int64_t iHi = n + half;  // exclusive
-  if (sMajor > 0) {
-    iLo = std::max<int64_t>(iLo, -start);
-    iHi = std::min<int64_t>(iHi, limit - start);
-  } else {
-    iLo = std::max<int64_t>(iLo, start - (limit - 1));
-    iHi = std::min<int64_t>(iHi, start + 1);
-  }
+  LineSteps steps(x0, y0, x1, y1, half, image_->width(), image_->height());
   const uint32_t penRgb = ToQRgb(pen.colour) & 0xFFFFFF;
   const int w = image_->width();
   const int h = image_->height();
@@ -425,28 +425,16 @@ void DrawCanvas::WideLine(int x0, int y0, int x1, int y1) {
     else if (rop == R2_XORPEN) *p ^= penRgb;
     else *p = 0xFF000000u | (ApplyRop(rop, penRgb, *p & 0xFFFFFF) & 0xFFFFFF);
   };
-  // off = floor((2 i minor + major) / (2 major)), stepped without dividing.
-  const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
-  // (In 128 bits: lines far off the image have huge ends.)
-  const __int128 first = __int128(2) * iLo * minor + major;
-  __int128 q = first / twoMajor;
-  if (first % twoMajor < 0) --q;  // rounded down before the line's start
-  int64_t off = int64_t(q);
-  int64_t rem = int64_t(first - q * twoMajor);
-  if (iLo >= iHi) return;
-  for (int64_t i = iLo; i < iHi; ++i, rem += twoMinor) {
-    if (rem >= twoMajor) {
-      rem -= twoMajor;
-      ++off;
-    }
-    if (xMajor) {
-      const int64_t px = x0 + sx * i;
-      const int64_t py = y0 + sy * off - half;
+  for (int64_t i = steps.first; i < steps.end; ++i) {
+    const int64_t off = steps.Next();
+    if (steps.xMajor) {
+      const int64_t px = x0 + steps.sx * i;
+      const int64_t py = y0 + steps.sy * off - half;
       if (px < 0 || px >= w) continue;
       for (int64_t y = std::max<int64_t>(py, 0); y < std::min<int64_t>(py + width, h); ++y) plot(px, y);
     } else {
-      const int64_t py = y0 + sy * i;
-      const int64_t px = x0 + sx * off - half;
+      const int64_t py = y0 + steps.sy * i;
+      const int64_t px = x0 + steps.sx * off - half;
       if (py < 0 || py >= h) continue;
       for (int64_t x = std::max<int64_t>(px, 0); x < std::min<int64_t>(px + width, w); ++x) plot(x, py);
     }
