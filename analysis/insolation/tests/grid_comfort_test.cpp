@@ -8,28 +8,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/insolation/grid_comfort.h"
+#include "analysis/insolation/tests/support/insolation_scene.h"
 #include "analysis/solar/comfort.h"
-#include "common/location_data.h"
-#include "common/sun_position.h"
-#include "common/work_feedback.h"
-#include "model/model3d.h"
-#include "model/tests/support/ray_test_models.h"
 
 using namespace raytest;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ComfortScene {
-  explicit ComfortScene(bool room) : t(3, 3, 2), feedback(flag) {
-    ResetModel(model);
+struct ComfortScene : InsolationScene {
+  explicit ComfortScene(bool room) : InsolationScene(3, 3, 2) {
     zone = AddZone(model, "Room", kZoneThermal);
     if (room) AddBox(model, zone, Vector3D(-3000, -3000, 0), Vector3D(3000, 3000, 2700));
     for (float& v : model.GetZone(zone)->temperature) v = 22.0f;
-    engine.SetModel(&model);
-    climate = std::make_unique<LocationData>();
     for (int d = 0; d < kClimateDays; ++d)
       for (int h = 0; h < 24; ++h) {
         climate->Hour(d, h)->slot[kSlotTemperature] = 80;  // 8 degC
@@ -44,26 +36,12 @@ struct ComfortScene {
     t.grid.SetExtents(-2000, -2000, 0, 2000, 2000, 2000);
     t.grid.Resize(3, 3, 2);
     t.grid.SetPlanePosition(1000);
-    c.model = &model;
-    c.engine = &engine;
-    c.grid = &t.grid;
-    c.legend = &t.legend;
-    c.site = &site;
-    c.climate = climate.get();
-    c.feedback = &feedback;
+    Wire(c);
     c.sidePath = TempPath("model.mrt");
     c.views = &views;
     c.keptStamp = &stamp;
     c.clock = [this] { return ++builds + 1000; };
   }
-  ScopedTestElements elements;
-  Model3DClass model;
-  AnalysisClass engine;
-  SunPositionClass site;
-  std::unique_ptr<LocationData> climate;
-  TestGrid t;
-  std::atomic<int> flag{0};
-  WorkFeedback feedback;
   RadiantViews views;
   std::int32_t stamp = 0;
   int builds = 0;

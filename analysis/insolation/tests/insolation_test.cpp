@@ -12,6 +12,7 @@
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/insolation/insolation.h"
+#include "analysis/insolation/tests/support/insolation_scene.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "common/location_data.h"
@@ -55,39 +56,25 @@ std::vector<float> EpwGlobalHorizontal() {
   return out;
 }
 
-struct Scene {
-  Scene() : t(2, 2, 2), feedback(flag) {
-    ResetModel(model);
+struct Scene : InsolationScene {
+  Scene() : InsolationScene(2, 2, 2) {
     zone = AddZone(model, "Room", kZoneThermal);
-    engine.SetModel(&model);
     const LocationData& cl = SampleClimate();
     site.SetLocation(cl.latitude * kRadians, cl.longitude * kRadians, cl.timeZoneMeridian * kRadians);
     t.grid.header.shownInViews = 1;
     t.grid.SetExtents(-1000, -1000, 0, 1000, 1000, 3000);
     t.grid.Resize(2, 2, 2);
     t.grid.SetPlanePosition(850);
-    c.model = &model;
-    c.engine = &engine;
-    c.grid = &t.grid;
-    c.legend = &t.legend;
-    c.site = &site;
-    c.climate = &cl;
+    Wire(c);
+    c.climate = &cl;  // the sample year, not the scene's empty one
     c.tables = &tables;
-    c.feedback = &feedback;
   }
   // A period of days of the year 1..365 (the settings hold them less one).
   void Days(int first, int last) {
     engine.settings.startDay = first - 1;
     engine.settings.stopDay = last - 1;
   }
-  ScopedTestElements elements;
-  Model3DClass model;
-  AnalysisClass engine;
-  SunPositionClass site;
   ShadingTableSet tables;
-  TestGrid t;
-  std::atomic<int> flag{0};
-  WorkFeedback feedback;
   InsolationContext c;
   int zone = 0;
 };

@@ -6,13 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/insolation/shading_potential.h"
-#include "common/location_data.h"
-#include "common/sun_position.h"
-#include "common/work_feedback.h"
-#include "model/model3d.h"
-#include "model/tests/support/ray_test_models.h"
+#include "analysis/insolation/tests/support/insolation_scene.h"
 
 using namespace raytest;
 
@@ -20,13 +15,10 @@ namespace {
 
 constexpr float kRadians = 3.14159265358979323846f / 180.0f;
 
-struct PotentialScene {
-  PotentialScene() : t(8, 8, 2), feedback(flag) {
-    ResetModel(model);
+struct PotentialScene : InsolationScene {
+  PotentialScene() : InsolationScene(8, 8, 2) {
     outside = model.GetZoneCount() > 0 ? 0 : AddZone(model, "Site", 0);
     zone = AddZone(model, "Room", kZoneThermal);
-    engine.SetModel(&model);
-    climate = std::make_unique<LocationData>();
     for (int d = 0; d < kClimateDays; ++d)
       for (int h = 5; h < 20; ++h) climate->Hour(d, h)->slot[kSlotDirect] = 500;
     site.SetLocation(45.0f * kRadians, 0.0f, 0.0f);
@@ -38,13 +30,7 @@ struct PotentialScene {
     s.startHour = 8.0f;
     s.stopHour = 16.0f;
     s.timeStep = 0.5f;
-    c.model = &model;
-    c.engine = &engine;
-    c.grid = &t.grid;
-    c.legend = &t.legend;
-    c.site = &site;
-    c.climate = climate.get();
-    c.feedback = &feedback;
+    Wire(c);
   }
   // A south-facing window (normal -y) in the plane y = 0, 2 m wide and
   // high, and the grid 1 m in front of it standing in a vertical plane.
@@ -59,14 +45,6 @@ struct PotentialScene {
     t.grid.SetPlanePosition(1500);
     return w;
   }
-  ScopedTestElements elements;
-  Model3DClass model;
-  AnalysisClass engine;
-  SunPositionClass site;
-  std::unique_ptr<LocationData> climate;
-  TestGrid t;
-  std::atomic<int> flag{0};
-  WorkFeedback feedback;
   ShadingPotentialContext c;
   int outside = 0, zone = 0;
 };
