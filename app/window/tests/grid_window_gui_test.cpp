@@ -47,10 +47,8 @@ struct GridWindowTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
-    const std::string path = olx::testing::TestFolder() + "/house.olx";
-    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
-                  fs::copy_options::overwrite_existing);
-    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
     QApplication::processEvents();
   }

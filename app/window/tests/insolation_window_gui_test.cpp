@@ -49,10 +49,8 @@ struct InsolationWindowTest : MainWindowTest {
     TheCurrentClimate() = CurrentClimate();
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
-    const std::string path = olx::testing::TestFolder() + "/house.olx";
-    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
-                  fs::copy_options::overwrite_existing);
-    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
     QApplication::processEvents();
   }
@@ -167,15 +165,8 @@ TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
 }
 
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
-  Model3DClass& m = program.Model();
-  int wall = -1;
-  float lowest = 0.0f;
-  for (int k = 0; k < m.GetObjectCount(); ++k)
-    if (m.objects[k].type == kWindow && m.objects[k].normal.y < lowest) lowest = m.objects[k].normal.y, wall = k;
+  const int wall = SelectSouthWindow();
   ASSERT_GE(wall, 0);
-  m.SelectObject(wall, 0);
-  m.selectedCount = 1;
-  m.currentObject = wall;
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSunPathDiagram, 0), 1);
   auto* w = window->findChild<OvershadowingWindow*>("StereoForm");
   ASSERT_NE(w, nullptr);

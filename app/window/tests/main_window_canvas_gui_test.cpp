@@ -49,9 +49,7 @@ struct CanvasWindowTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 700);
-    path = olx::testing::TestFolder() + "/small house.olx";
-    fs::copy_file(Sample("small_house.olx"), path, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    path = StartWithSampleCopy("small_house", "small house.olx");
   }
   void TearDown() override {
     SetFileDialogFunction(nullptr);

@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <filesystem>
+
+#include "app/command_line.h"
 #include "app/window_settings.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
@@ -55,6 +58,26 @@ void MainWindowTest::ShowWindow(int width, int height) {
 
 void MainWindowTest::OpenSample(const std::string& name) {
   ASSERT_TRUE(program.OpenModelFile(SamplePath(name))) << name;
+}
+
+std::string MainWindowTest::StartWithSampleCopy(const std::string& name, const std::string& copy) {
+  const std::string path = olx::testing::TestFolder() + "/" + copy;
+  std::filesystem::copy_file(SamplePath(name), path, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1) << path;
+  return path;
+}
+
+int MainWindowTest::SelectSouthWindow() {
+  Model3DClass& m = program.Model();
+  int south = -1;
+  float lowest = 0.0f;
+  for (int k = 0; k < m.GetObjectCount(); ++k)
+    if (m.objects[k].type == kWindow && m.objects[k].normal.y < lowest) lowest = m.objects[k].normal.y, south = k;
+  if (south < 0) return -1;
+  m.SelectObject(south, 0);
+  m.selectedCount = 1;
+  m.currentObject = south;
+  return south;
 }
 
 int MainWindowTest::Do(int command, int argument) { return program.Dispatcher().DoCommand(command, argument); }

@@ -99,8 +99,33 @@ struct MainWindowTest : ::testing::Test {
   void ShowWindow(int width, int height);
   // Opens data/samples/<name>.olx from the source tree.
   void OpenSample(const std::string& name);
+  // Copies data/samples/<name>.olx into the test folder as `copy` and opens
+  // it through the command line, as a start with that file does. The copy's
+  // path.
+  std::string StartWithSampleCopy(const std::string& name, const std::string& copy = "house.olx");
+  // Makes the south-most window (its normal furthest towards -y) the only
+  // selected object; its index, or -1 when the model has no window facing
+  // south.
+  int SelectSouthWindow();
   Model3DClass& M() { return program.Model(); }
   int Do(int command, int argument = 0);
+  // Runs the command; while the modal dialog of type D that it opens is up,
+  // `act` gets it and closes it (one left open is rejected). The command's
+  // result; a command that opened no such dialog fails the test.
+  template <class D, class F>
+  int WithDialog(int command, int argument, F act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int result = Do(command, argument);
+    EXPECT_TRUE(seen);
+    return result;
+  }
 
   // From now on the program's text prompts are recorded in `prompts` as
   // "title|prompt|text" and answered with `typed`; an empty `typed` cancels

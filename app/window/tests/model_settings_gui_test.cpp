@@ -54,17 +54,7 @@ struct ModelSettingsWindowTest : MainWindowTest {
   // Runs the command; while its dialog is up, `act` gets it.
   template <class F>
   int WithDialog(int command, F act) {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-      auto* d = qobject_cast<ModelSettingsDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
-      seen = true;
-      act(*d);
-      if (d->isVisible()) d->reject();
-    });
-    const int r = program.Dispatcher().DoCommand(command, 0);
-    EXPECT_TRUE(seen);
-    return r;
+    return MainWindowTest::WithDialog<ModelSettingsDialog>(command, 0, act);
   }
   static void Type(ModelSettingsDialog& d, const char* name, const char* text) {
     auto* e = d.findChild<QLineEdit*>(name);

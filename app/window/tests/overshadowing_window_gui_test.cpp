@@ -51,18 +51,9 @@ struct SunPathWindowTest : MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    const std::string model = olx::testing::TestFolder() + "/house.olx";
-    std::filesystem::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", model,
-                               std::filesystem::copy_options::overwrite_existing);
-    program.RunCommandLine(JoinArguments({model}), [](int, int) {});
-    Model3DClass& m = program.Model();
-    float lowest = 0.0f;
-    for (int k = 0; k < m.GetObjectCount(); ++k)
-      if (m.objects[k].type == kWindow && m.objects[k].normal.y < lowest) lowest = m.objects[k].normal.y, southWindow = k;
+    StartWithSampleCopy("small_house");
+    southWindow = SelectSouthWindow();
     ASSERT_GE(southWindow, 0);
-    m.SelectObject(southWindow, 0);
-    m.selectedCount = 1;
-    m.currentObject = southWindow;
   }
 };
 

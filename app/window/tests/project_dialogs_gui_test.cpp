@@ -29,7 +29,6 @@
 #include "common/settings_keys.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
-#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -39,17 +38,7 @@ namespace {
 struct ProjectWindowTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
-    ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
-  }
-  // Runs the command; its modal dialog of type D gets `act`.
-  template <class D, class F>
-  int WithDialog(int command, int argument, F act) {
-    QTimer::singleShot(0, [act] {
-      auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-      ASSERT_NE(d, nullptr);
-      act(*d);
-    });
-    return program.Dispatcher().DoCommand(command, argument);
+    OpenSample("small_house");
   }
 };
 

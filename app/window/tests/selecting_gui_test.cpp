@@ -41,10 +41,8 @@ struct SelectingTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 700);
-    const std::string path = olx::testing::TestFolder() + "/house.olx";
-    fs::copy_file(olx::testing::SourceDir() + "/data/samples/small_house.olx", path,
-                  fs::copy_options::overwrite_existing);
-    ASSERT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);  // plan
     QApplication::processEvents();
   }
