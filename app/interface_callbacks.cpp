@@ -93,6 +93,9 @@ int OrieluxInterface::UpdateInterface(int event) {
     case kEvRectangle:
       L().RectangleDone();
       break;
+    case kEvMeasure:
+      L().MeasurementTaken();
+      break;
     case kEvCursorMoved:
     case kEvDragCursor:
     case -205:

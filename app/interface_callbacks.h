@@ -52,6 +52,8 @@ class InterfaceListener {
   // A model or model data was loaded (newModel: started or opened).
   virtual void ModelLoaded(bool newModel) { (void)newModel; }
   virtual void RedrawView() {}
+  // The measure tool placed a further point (the measurement panel).
+  virtual void MeasurementTaken() {}
   // The sun-path window, when it exists and is shown.
   virtual void RedrawSunPathWindow() {}
   virtual void UpdateSunPathDiagram() {}

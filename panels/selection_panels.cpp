@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/geometry.h"
 #include "common/numeric_edit.h"
 #include "common/undo_step_codes.h"
 #include "model/model3d.h"
@@ -333,6 +334,47 @@ int SelectionPanels::ShowZoneProperties() {
   grid_.busy--;
   Finish(ValueGrid::kZones);
   return ValueGrid::kZones;
+}
+
+int SelectionPanels::ShowMeasurementData(const Vector3D& start, const Vector3D& cursor, float& total,
+                                         bool measuring) {
+  const Vector3D d = cursor - start;
+  const float distance = Distance3D(start, cursor);
+  const float azimuth = AngleInPlan(start, cursor) * kToDegrees;
+  const float altitude = AngleOfElevation(start, cursor) * kToDegrees;
+  total += distance;
+  grid_.busy++;
+  if (measuring && grid_.PanelCode() == ValueGrid::kMeasurement && grid_.RowCount() > 1) {
+    grid_.SetRowNumber(1, distance);
+    grid_.SetRowNumber(2, d.x);
+    grid_.SetRowNumber(3, d.y);
+    grid_.SetRowNumber(4, d.z);
+    grid_.SetRowNumber(5, total);
+    grid_.SetRowNumber(7, azimuth);
+    grid_.SetRowNumber(8, altitude);
+    const int rows = grid_.RowCount();
+    if (rows <= 255)
+      grid_.AddNumberRow(rows, FormatInCLocale("Segment %d:", rows + 1 - 10), distance, kLength, 0);
+    grid_.busy--;
+    return ValueGrid::kMeasurement;
+  }
+  grid_.Clear(ValueGrid::kMeasurement, 11);
+  RowWriter w(grid_);
+  w.Heading("MEASUREMENT DATA");
+  w.Number("Distance:", distance, kLength, 0);
+  w.Number("X Distance:", d.x, kLength, 0);
+  w.Number("Y Distance:", d.y, kLength, 0);
+  w.Number("Z Distance:", d.z, kLength, 0);
+  w.Number("Overall:", total, kLength, 0);
+  w.Heading("ANGLE DATA");
+  w.Number("Azimuth:", azimuth, kDegrees, 0);
+  w.Number("Altitude:", altitude, kDegrees, 0);
+  w.Heading("SEGMENT LENGTHS");
+  if (distance > 0.0f) w.Number("Segment 1:", distance, kLength, 0);
+  grid_.SetRowCount(w.Rows());
+  grid_.busy--;
+  Finish(ValueGrid::kMeasurement);
+  return ValueGrid::kMeasurement;
 }
 
 // --- Applying.

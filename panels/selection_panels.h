@@ -53,6 +53,11 @@ class SelectionPanels {
   int ShowZoneProperties();
   // The panel for the model's state: nodes in node mode, else objects.
   int ShowSelection();
+  // The measurement panel for the segment start -> cursor; `total` is the
+  // running total, increased by the segment's length. While `measuring`
+  // (a further point of the measure tool) and the panel is up, only the
+  // values change and a segment row is added (up to 256 rows).
+  int ShowMeasurementData(const Vector3D& start, const Vector3D& cursor, float& total, bool measuring);
 
   // Writes the changed rows of the panel shown into the model: zones into
   // the shown zone's record, objects and nodes through the model's apply

@@ -168,7 +168,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallEditingCommands();
   InstallModifyCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(
-      program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind) { return PickFromList(kind); }});
+      program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
   sidePanel_->InstallPage(3, shadows_->SettingsPage(nullptr), "Shadows", "Shadow Settings");
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   parametric_ = std::make_unique<ParametricCommands>(
@@ -180,6 +180,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
       program_, *sidePanel_,
       PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr,
                      startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
+  sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
   BuildCommandEntry();
   BuildCursorInput();
   InstallKeysAndDrops();
@@ -465,6 +466,7 @@ void MainWindow::BindWindowCommands() {
   h.showPreferences = [this] {
     int result = preferences_->ShowAt(-1);
     if (result == 1) RedrawCanvas();
+    if (result == 1) UpdateInfoDisplay();
     return result;
   };
   h.showAbout = [this] {
@@ -683,14 +685,17 @@ void MainWindow::SelectionChanged() {
 void MainWindow::RectangleDone() {
   if (parametric_) parametric_->RectangleDone();
 }
+void MainWindow::MeasurementTaken() {
+  if (sidePanel_) sidePanel_->ShowMeasurement();
+}
 void MainWindow::ModelLoaded(bool) {
   if (overshadowing_) overshadowing_->ModelLoaded();
   // A new or opened model is shown whole: extents, then the fit (key -99).
   canvas_->FitToModel();
   RedrawCanvas();
   program_.Model().UpdateInterface(kEvObjectCounts);
-  if (sidePanel_) sidePanel_->Refresh();
   if (panelPages_) panelPages_->ModelLoaded();
+  UpdateInfoDisplay();
 }
 void MainWindow::RedrawView() { RedrawCanvas(); }
 void MainWindow::RedrawSunPathWindow() {

@@ -122,6 +122,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ObjectsChanged() override;
   void SelectionChanged() override;
   void RectangleDone() override;
+  void MeasurementTaken() override;
+  // Every side-panel page written anew from the model and its settings.
+  void UpdateInfoDisplay();
+  // The buttons of other pages that follow the number of selected objects.
+  void FollowSelection(int selected);
   void ModelLoaded(bool newModel) override;
   void RedrawView() override;
   void RedrawSunPathWindow() override;

@@ -51,11 +51,13 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
   raysScroll_->setFrameShape(QFrame::NoFrame);
   raysPage_ = new RaysPage(rays_, std::move(r), raysScroll_);
   raysScroll_->setWidget(raysPage_);
+  raysScroll_->setProperty("panelPage", 5);
   pages->addTab(raysScroll_, "Rays");
   pages->setTabToolTip(pages->indexOf(raysScroll_), "Rays and Particles");
 
   exports_ = new ExportManagerPage(run, [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
                                    pages);
+  exports_->setProperty("panelPage", 8);
   pages->addTab(exports_, "Export");
   pages->setTabToolTip(pages->indexOf(exports_), "Export Manager");
 

@@ -4,8 +4,12 @@
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
+#include "app/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "canvas/edit_cursor.h"
@@ -13,6 +17,7 @@
 #include "model/model3d.h"
 #include "panels/model_names.h"
 #include "panels/selection_panels.h"
+#include "panels/widgets/drag_scroller.h"
 #include "panels/widgets/materials_page.h"
 #include "panels/widgets/selection_page.h"
 #include "panels/widgets/transform_page.h"
@@ -38,9 +43,17 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   h.choose = [this](int kind, int& value) { return Choose(kind, value); };
   h.step = [this](int type, int direction) { Step(type, direction); };
   h.typeChosen = [this](int type) { TypeChosen(type); };
+  h.selectMatching = [this](int list, int value) {
+    if (!host_.cursor) return;
+    static const int rules[] = {-6, -7, -14};  // zone, primary material, schedule
+    host_.cursor->UpdateSelection(rules[list], value);
+    if (host_.redraw) host_.redraw();
+  };
+  h.properties = [this](int tag, int& value) { return RowProperties(tag, value); };
   selection_ = new SelectionPage(*panels_, *grid_, std::move(h), pages_);
   pages_->addTab(selection_, "Selection");
   pages_->setTabToolTip(0, "Selection Information");
+  BuildObjectsMenu();
 
   ZonePageHost z;
   z.changed = [this](bool view, bool zones, bool sunPath) {
@@ -85,11 +98,35 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     t.message = [this](const std::string& text) {
       program_.Model().ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
     };
+    t.alignWith = [this](int axis) { program_.Dispatcher().DoCommand(cmd::kAlignWithSun, axis); };
+    t.alignToNormal = [this] { program_.Dispatcher().DoCommand(cmd::kAlignToNormal, 0); };
+    t.origin = [this](int kind) {
+      static const int commands[] = {cmd::kOriginGlobal, cmd::kOriginSelectionCentre, cmd::kOriginObjectCentre,
+                                     cmd::kTransformTool - 1};
+      program_.Dispatcher().DoCommand(commands[kind], kind == 3 ? -1 : 0);
+    };
+    t.redraw = [this] {
+      if (host_.redraw) host_.redraw();
+    };
     transform_ = new TransformPage(*host_.cursor, std::move(t), pages_);
     pages_->addTab(transform_, "Transform");
     pages_->setTabToolTip(pages_->count() - 1, "Object Transformation");
   }
+  pageMenu_ = new QMenu(pages_);
+  pageMenu_->setObjectName("MenuPanel");
+  // White bold captions on dark bands, 111 x 21 pixels each.
+  pageMenu_->setStyleSheet(
+      "QMenu#MenuPanel { background: palette(dark); }"
+      "QMenu#MenuPanel::item { color: white; font-weight: bold; min-width: 111px; min-height: 21px;"
+      " padding: 0px 8px; }"
+      "QMenu#MenuPanel::item:selected { background: palette(highlight); }");
+  QObject::connect(pageMenu_, &QMenu::aboutToShow, pageMenu_, [this] { PreparePageMenu(); });
+  pages_->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(pages_->tabBar(), &QWidget::customContextMenuRequested, pageMenu_,
+                   [this](const QPoint& at) { pageMenu_->popup(pages_->tabBar()->mapToGlobal(at)); });
   QObject::connect(pages_, &QTabWidget::currentChanged, pages_, [this](int) {
+    // A page that scrolls is dragged by its background.
+    if (auto* area = qobject_cast<QScrollArea*>(pages_->currentWidget())) EnableDragScroll(area);
     dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
     Refresh();
   });
@@ -144,6 +181,26 @@ int SidePanelParts::ShowPanelPage(int page) {
   return 1;
 }
 
+void SidePanelParts::PreparePageMenu() {
+  pageMenu_->clear();
+  for (int i = 0; i < pages_->count(); ++i) {
+    const int page = PageNumber(pages_->widget(i));
+    QAction* a = pageMenu_->addAction(pages_->tabToolTip(i));
+    a->setData(page);
+    a->setCheckable(true);
+    a->setChecked(i == pages_->currentIndex());
+    QObject::connect(a, &QAction::triggered, pageMenu_, [this, page, i] {
+      if (page <= 8) PageMenuChosen(page);
+      else pages_->setCurrentIndex(i);  // a page without a number
+    });
+  }
+}
+
+void SidePanelParts::PageMenuChosen(int page) {
+  ShowPanelPage(page);
+  if (page == 6) program_.Dispatcher().DoCommand(cmd::kPitchedRoof, 0);
+}
+
 void SidePanelParts::StepPage(bool backward) {
   const int n = pages_->count();
   if (n <= 0) return;
@@ -167,10 +224,27 @@ void SidePanelParts::Refresh() {
   if (materials_)
     materials_->ShowSelection(panels_->SelectedCount(), panels_->CommonType(), panels_->CommonPrimary(),
                               panels_->CommonAlternate());
+  if (transform_) transform_->ShowOptions();
   if (transform_)
     transform_->SelectionChanged(panels_->SelectedCount(), panels_->AzimuthCommon(), panels_->Azimuth(),
                                  panels_->AltitudeCommon(), panels_->Altitude());
   refreshing_ = false;
+  if (afterRefresh_) afterRefresh_(int(program_.Model().selectedCount));
+}
+
+void SidePanelParts::ShowMeasurement() {
+  if (!host_.cursor) return;
+  EditCursorClass& c = *host_.cursor;
+  // The page comes up first, without the refresh that would write the
+  // selection's rows over the measurement.
+  const bool refreshing = refreshing_;
+  refreshing_ = true;
+  ShowPanelPage(0);
+  refreshing_ = refreshing;
+  panels_->facts.selectionPageShown = true;
+  const bool measuring = c.GetToolMode() == kToolMeasure && c.dragState == kDragMeasure;
+  panels_->ShowMeasurementData(c.startPoint, c.cursorPoint, c.measureSpare, measuring);
+  selection_->ShowRows();
 }
 
 void SidePanelParts::Applied(int redraw, bool changed, bool renamed) {
@@ -242,10 +316,101 @@ bool SidePanelParts::Choose(int kind, int& value) {
   }
   if (!host_.pickList) return false;
   const int list = kind == value_kind::kZone ? 0 : kind == value_kind::kMaterial ? 1 : 2;
-  const int chosen = host_.pickList(list);
-  if (chosen < 0) return false;
+  int start = value;
+  // Materials are offered of the element type the objects share.
+  if (list == 1)
+    start = grid_->PanelCode() == ValueGrid::kObjects && grid_->GetRowKind(1) == value_kind::kElementType &&
+                    grid_->IsNumericRow(1)
+                ? int(grid_->GetRowValue(1))
+                : -1;
+  int chosen = host_.pickList(list, start);
+  if (list == 2 && chosen == -999) chosen = -1;  // cleared: no schedule
+  else if (chosen < 0) return false;             // cancelled or nothing chosen
   value = chosen;
   return true;
+}
+
+bool SidePanelParts::RowProperties(int tag, int& value) {
+  CommandDispatcher& d = program_.Dispatcher();
+  switch (tag) {
+    case 100:
+      d.DoCommand(cmd::kZoneManagement, -1);
+      return false;
+    case 101:
+      if (value < 0) return false;
+      program_.Library().SetCurrentIndex(value);
+      d.DoCommand(cmd::kMaterialLibrary, -1);
+      return false;
+    case 102: {
+      ScheduleClass& schedules = program_.Schedules();
+      if (value >= 0) {
+        schedules.SetCurrentSchedule(value);
+        d.DoCommand(cmd::kScheduleEditor, -1);
+        return false;
+      }
+      if (schedules.GetCount() > 0) return false;
+      // No schedule yet: the schedule editor makes one, which the row takes.
+      d.DoCommand(cmd::kScheduleChoice, 0);
+      const int current = schedules.GetCurrentSchedule();
+      if (schedules.GetCount() <= 0 || current < 0 || current >= schedules.GetCount()) return false;
+      value = current;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SidePanelParts::BuildObjectsMenu() {
+  objectsMenu_ = new QMenu(selection_);
+  objectsMenu_->setObjectName("PopupMenuObjects");
+  struct Item {
+    const char* caption;
+    int command, argument;
+    const char* name;
+  };
+  static const Item items[] = {
+      {"Move Object(s) to &Zone...", cmd::kMoveToZone, 0, "MenuObjectsMoveToZone"},
+      {"&Move Object(s) to &Current Zone", cmd::kMoveToCurrentZone, 0, "MenuObjectsMoveToCurrent"},
+      {"Make Selected Zone &Current", cmd::kMakeSelectedZoneCurrent, 0, "MenuObjectsMakeCurrent"},
+      {"Select &Selected Zone", cmd::kSelectZone, 0, "MenuObjectsSelectZone"},
+      {"&Isolate Current Zone", cmd::kIsolateCurrentZone, -1, "MenuObjectsIsolateCurrent"},
+      {"Is&olate Selected Zone(s)", cmd::kIsolateSelectedZones, 0, "MenuObjectsIsolateSelected"},
+      {"&Show All Hidden Zones", cmd::kShowAllZones, 0, "MenuObjectsShowAll"},
+      {"&Hide Selected Zone(s)", cmd::kSelectedZonesFlag, 128, "MenuObjectsHide"},
+      {"&Turn Off Selected Zone(s)", cmd::kSelectedZonesFlag, 16, "MenuObjectsTurnOff"},
+      {"&Lock Selected Zone(s)", cmd::kSelectedZonesFlag, 32, "MenuObjectsLock"},
+  };
+  for (const Item& item : items) {
+    QAction* a = objectsMenu_->addAction(QString::fromLatin1(item.caption));
+    a->setObjectName(item.name);
+    a->setProperty("command", item.command);
+    a->setProperty("argument", item.argument);
+    // The argument is read when the item runs: "Select Selected Zone" takes
+    // the zone found when the menu opened.
+    QObject::connect(a, &QAction::triggered, objectsMenu_, [this, a] {
+      program_.Dispatcher().DoCommand(a->property("command").toInt(), a->property("argument").toInt());
+    });
+  }
+  QObject::connect(objectsMenu_, &QMenu::aboutToShow, objectsMenu_, [this] { PrepareObjectsMenu(); });
+  selection_->SetObjectsMenu(objectsMenu_);
+}
+
+void SidePanelParts::PrepareObjectsMenu() {
+  Model3DClass& m = program_.Model();
+  const int zone = m.GetSelectionZone(0);
+  const bool help = program_.Dispatcher().ContextHelpMode() != 0;
+  const bool shared = zone >= 0 || help;
+  const bool any = m.selectedCount > 0 || help;
+  for (QAction* a : objectsMenu_->actions()) {
+    const int command = a->property("command").toInt();
+    if (command == cmd::kSelectZone) a->setProperty("argument", zone);
+    if (command == cmd::kSelectZone || command == cmd::kMakeSelectedZoneCurrent || command == cmd::kMoveToCurrentZone)
+      a->setEnabled(shared);
+    else if (command == cmd::kIsolateSelectedZones || command == cmd::kMoveToZone ||
+             command == cmd::kSelectedZonesFlag)
+      a->setEnabled(any);
+  }
 }
 
 }  // namespace olx::app

@@ -10,7 +10,9 @@
 #include <QString>
 
 class EditCursorClass;
+class QAction;
 class QDockWidget;
+class QMenu;
 class QMainWindow;
 class QTabWidget;
 class QWidget;
@@ -30,7 +32,10 @@ struct SidePanelHost {
   QMainWindow* window = nullptr;           // required
   EditCursorClass* cursor = nullptr;      // the canvas's editing cursor
   std::function<void()> redraw;           // redraws the model canvas
-  std::function<int(int kind)> pickList;  // zones 0, materials 1, schedules 2: the index or -1
+  // The pick list: zones 0, materials 1 (start: the element type shown,
+  // -1 all), schedules 2 (start: the value chosen); the index, -1 when
+  // cancelled, -999 when a schedule was cleared.
+  std::function<int(int kind, int start)> pickList;
 };
 
 class SidePanelParts {
@@ -43,6 +48,10 @@ class SidePanelParts {
   // Rewrites the Selection page from the model (nodes in node mode, else
   // the selected objects, else the zone shown).
   void Refresh();
+  // Called after each refresh with the number of selected objects.
+  void SetAfterRefresh(std::function<void(int selected)> after) { afterRefresh_ = std::move(after); }
+  // The measure tool's last segment on the Selection page (made current).
+  void ShowMeasurement();
   // Makes a page current by its number (0 Selection, 1 Zone Management,
   // 2 Material Assignments, 7 Object Transformation); 0 for a page that is not there.
   int ShowPanelPage(int page);
@@ -50,6 +59,10 @@ class SidePanelParts {
   // Settings, 4 Analysis Grid, ...), with its tab caption and title; the
   // panel owns it from then on and ShowPanelPage finds it.
   void InstallPage(int page, QWidget* widget, const QString& tab, const QString& title);
+  // The menu of the pages (the tabs' context menu): each item shows its
+  // page; Parametric Objects also starts its tool.
+  QMenu* PageMenu() const { return pageMenu_; }
+  void PageMenuChosen(int page);
   // The next (or previous) page, wrapping round.
   void StepPage(bool backward);
 
@@ -61,6 +74,7 @@ class SidePanelParts {
   TransformPage& Transform() { return *transform_; }
   bool HasTransformPage() const { return transform_ != nullptr; }
   SelectionPanels& Panels() { return *panels_; }
+  QMenu* ObjectsMenu() const { return objectsMenu_; }
   ValueGrid& Grid() { return *grid_; }
 
  private:
@@ -69,6 +83,10 @@ class SidePanelParts {
   void Step(int type, int direction);
   bool Choose(int kind, int& value);
   bool ChooseColour(int32_t& value);
+  bool RowProperties(int tag, int& value);
+  void BuildObjectsMenu();
+  void PrepareObjectsMenu();
+  void PreparePageMenu();
   int PageNumber(QWidget* page) const;  // its number; 99 when it has none
 
   OrieluxProgram& program_;
@@ -83,6 +101,9 @@ class SidePanelParts {
   MaterialsPage* materials_ = nullptr;
   TransformPage* transform_ = nullptr;
   bool refreshing_ = false;
+  std::function<void(int)> afterRefresh_;
+  QMenu* objectsMenu_ = nullptr;
+  QMenu* pageMenu_ = nullptr;  // owned by the page control  // the Selection page's objects menu (owned by the page)
 };
 
 }  // namespace olx::app

@@ -176,4 +176,48 @@ TEST_F(Panels, NodeRowsMoveTheSelectedNodesAsOneStep) {
   EXPECT_FLOAT_EQ(model.nodes[first].position.x, 0.0f);
 }
 
+TEST_F(Panels, MeasuringThreeSegmentsListsThemInOrderAndSumsThem) {
+  float total = 0.0f;
+  // The first segment builds the panel; the later ones only add rows.
+  EXPECT_EQ(panels.ShowMeasurementData({0, 0, 0}, {3000, 4000, 0}, total, true), ValueGrid::kMeasurement);
+  EXPECT_EQ(grid.PanelCode(), ValueGrid::kMeasurement);
+  EXPECT_EQ(grid.RowCount(), 11);
+  EXPECT_EQ(grid.GetRowCaption(0), "MEASUREMENT DATA");
+  EXPECT_EQ(grid.GetRowText(Row("Distance:")), "5000.0 ");
+  EXPECT_EQ(grid.GetRowText(Row("Y Distance:")), "4000.0 ");
+  EXPECT_EQ(grid.GetRowText(Row("Segment 1:")), "5000.0 ");
+  panels.ShowMeasurementData({3000, 4000, 0}, {3000, 4000, 1000}, total, true);
+  panels.ShowMeasurementData({3000, 4000, 1000}, {1000, 4000, 1000}, total, true);
+  ASSERT_EQ(grid.RowCount(), 13);
+  EXPECT_EQ(grid.GetRowCaption(10), "Segment 1:");
+  EXPECT_EQ(grid.GetRowCaption(11), "Segment 2:");
+  EXPECT_EQ(grid.GetRowCaption(12), "Segment 3:");
+  EXPECT_EQ(grid.GetRowText(12), "2000.0 ");
+  EXPECT_FLOAT_EQ(total, 8000.0f);
+  EXPECT_EQ(grid.GetRowText(Row("Overall:")), "8000.0 ");
+  // The last segment's values: 2000 mm towards -x, flat.
+  EXPECT_EQ(grid.GetRowText(Row("Distance:")), "2000.0 ");
+  EXPECT_EQ(grid.GetRowText(Row("X Distance:")), "-2000.0 ");
+  EXPECT_EQ(grid.GetRowText(Row("Z Distance:")), "0.0 ");
+  EXPECT_EQ(grid.GetRowText(8), "0.00\xB0");
+}
+
+TEST_F(Panels, TheMeasurementPanelIsRebuiltOutsideTheToolAndStopsAddingAt256Rows) {
+  float total = 0.0f;
+  panels.ShowMeasurementData({0, 0, 0}, {0, 1000, 1000}, total, true);
+  EXPECT_EQ(grid.GetRowText(8), "45.00\xB0") << "the altitude of the segment";
+  for (int i = 0; i < 400; ++i) panels.ShowMeasurementData({0, 0, 0}, {100, 0, 0}, total, true);
+  EXPECT_EQ(grid.RowCount(), 256);
+  EXPECT_EQ(grid.GetRowCaption(255), "Segment 246:");
+  // Not measuring (another tool, or the first point): the panel starts again
+  // and a zero-length segment gets no row.
+  panels.ShowMeasurementData({0, 0, 0}, {0, 0, 0}, total, false);
+  EXPECT_EQ(grid.RowCount(), 10);
+  // Another panel up: the next measurement builds its own.
+  Select({low});
+  panels.ShowObjectProperties();
+  panels.ShowMeasurementData({0, 0, 0}, {100, 0, 0}, total, true);
+  EXPECT_EQ(grid.RowCount(), 11);
+}
+
 }  // namespace

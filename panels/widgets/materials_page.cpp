@@ -86,6 +86,7 @@ void MaterialsPage::FillLists(int type) {
 }
 
 void MaterialsPage::ShowSelection(int selected, int type, int primary, int alternate) {
+  apply_->setEnabled(selected > 0);
   if (selected <= 0) {
     type_->setCurrentIndex(-1);
     primaryLabel_->setText("[No Selection]");

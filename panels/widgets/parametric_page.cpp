@@ -12,6 +12,7 @@
 ParametricPage::ParametricPage(ParametricTable& table, ParametricPageHost host, QWidget* parent)
     : QWidget(parent), table_(table), host_(std::move(host)) {
   setObjectName("PanelObjects");
+  setProperty("panelPage", 6);  // its number among the side panel's pages
   auto* layout = new QVBoxLayout(this);
   kinds_ = new QComboBox(this);
   kinds_->setObjectName("ComboBoxObjects");

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -92,9 +93,14 @@ SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, Selection
   next->setObjectName("SpeedButtonSelectNext");
   next->setArrowType(Qt::RightArrow);
   next->setToolTip("Select next");
+  menuButton_ = new QToolButton(this);
+  menuButton_->setObjectName("SpeedButtonSelectMenu");
+  menuButton_->setArrowType(Qt::DownArrow);
+  menuButton_->setToolTip("Selection options");
   top->addWidget(type_, 1);
   top->addWidget(prev);
   top->addWidget(next);
+  top->addWidget(menuButton_);
   layout->addLayout(top);
 
   table_ = new QTableWidget(this);
@@ -155,6 +161,33 @@ SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, Selection
     PlaceRowButtons();
   });
   connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceRowButtons(); });
+
+  // The objects menu: right-aligned under the menu button, and the list's
+  // context menu.
+  connect(menuButton_, &QToolButton::clicked, this, [this] {
+    if (!objectsMenu_) return;
+    const QPoint corner = menuButton_->mapToGlobal(QPoint(menuButton_->width(), 0));
+    objectsMenu_->popup(corner - QPoint(objectsMenu_->sizeHint().width(), 0));
+  });
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (objectsMenu_) objectsMenu_->popup(table_->viewport()->mapToGlobal(at));
+  });
+
+  // The in-row button's menu; the row's kind sets its tags and caption.
+  selectionMenu_ = new QMenu(this);
+  selectionMenu_->setObjectName("PopupMenuSelection");
+  selectType_ = selectionMenu_->addAction("&Select XXX...");
+  selectType_->setObjectName("MenuSelectionType");
+  selectType_->setProperty("tag", -3);
+  selectLike_ = selectionMenu_->addAction("Select &Matching Objects");
+  selectLike_->setObjectName("MenuSelectionLike");
+  selectLike_->setProperty("tag", -1);
+  selectProps_ = selectionMenu_->addAction("&Properties...");
+  selectProps_->setObjectName("MenuSelectionProperties");
+  selectProps_->setProperty("tag", -2);
+  for (QAction* a : {selectType_, selectLike_, selectProps_})
+    connect(a, &QAction::triggered, this, [this, a] { SelectionMenuChosen(a->property("tag").toInt()); });
 }
 
 void SelectionPage::ShowRow(int row) {
@@ -255,10 +288,41 @@ void SelectionPage::ItemChosen(int row, int item) {
 
 void SelectionPage::RowButtonClicked() {
   const int row = table_->currentRow();
-  if (row < 1 || !grid_.IsEditableRow(row) || !host_.choose) return;
+  if (row < 1 || !grid_.IsEditableRow(row)) return;
   const int kind = grid_.GetRowKind(row);
-  int value = grid_.IsNumericRow(row) ? int(grid_.GetRowValue(row)) : -1;
-  if (!host_.choose(kind, value)) return;  // cancelled: the row stays as it was
+  if (kind == value_kind::kColour) {
+    int value = grid_.IsNumericRow(row) ? int(grid_.GetRowValue(row)) : -1;
+    if (host_.choose && host_.choose(kind, value)) StoreChoice(row, value);  // cancelled: the row stays
+    return;
+  }
+  if (kind != value_kind::kMaterial && kind != value_kind::kZone && kind != value_kind::kSchedule) return;
+  const bool material = kind == value_kind::kMaterial, zone = kind == value_kind::kZone;
+  selectType_->setProperty("tag", material ? 1 : zone ? 0 : 2);
+  selectProps_->setProperty("tag", material ? 101 : zone ? 100 : 102);
+  selectType_->setText(material ? "&Select Material..." : zone ? "&Select Zone..." : "&Select Schedule...");
+  // At the bottom right of the value cell.
+  const QRect cell = table_->visualItemRect(table_->item(row, 1));
+  selectionMenu_->popup(table_->viewport()->mapToGlobal(cell.bottomRight()));
+}
+
+void SelectionPage::SelectionMenuChosen(int tag) {
+  const int row = table_->currentRow();
+  if (row < 1 || row >= grid_.RowCount()) return;
+  const int value = grid_.IsNumericRow(row) ? int(grid_.GetRowValue(row)) : -1;
+  if (tag >= 0 && tag <= 2) {
+    static const int kinds[] = {value_kind::kZone, value_kind::kMaterial, value_kind::kSchedule};
+    int chosen = value;
+    if (grid_.IsEditableRow(row) && host_.choose && host_.choose(kinds[tag], chosen)) StoreChoice(row, chosen);
+  } else if (tag == -1) {
+    const int list = selectType_->property("tag").toInt();
+    if (list >= 0 && list <= 2 && host_.selectMatching) host_.selectMatching(list, value);
+  } else if (tag >= 100 && tag <= 102) {
+    int chosen = value;
+    if (host_.properties && host_.properties(tag, chosen) && grid_.IsEditableRow(row)) StoreChoice(row, chosen);
+  }
+}
+
+void SelectionPage::StoreChoice(int row, int value) {
   grid_.SetRowValue(row, float(value), false);
   ShowRow(row);
   AfterEdit();

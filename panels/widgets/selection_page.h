@@ -9,7 +9,9 @@
 
 #include "panels/selection_panels.h"
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
@@ -25,6 +27,12 @@ struct SelectionPageHost {
   std::function<void(int type, int direction)> step;
   // The selection type was chosen in the list (0 zones, 1 objects, 2 nodes).
   std::function<void(int type)> typeChosen;
+  // "Select &Matching Objects" of a dialog row: the objects of zone v
+  // (list 0), with primary material v (1) or with schedule v (2).
+  std::function<void(int list, int value)> selectMatching;
+  // "&Properties..." of a dialog row (100 zone, 101 material, 102 schedule)
+  // over the row's value: true when a value was chosen that the row takes.
+  std::function<bool(int tag, int& value)> properties;
 };
 
 class SelectionPage : public QWidget {
@@ -43,6 +51,17 @@ class SelectionPage : public QWidget {
   QPushButton* ApplyButton() const { return apply_; }
   QToolButton* RowButton() const { return rowButton_; }
   QToolButton* IncrementButton() const { return increment_; }
+  QToolButton* MenuButton() const { return menuButton_; }
+  // The in-row button's menu of the material, zone and schedule rows.
+  QMenu* SelectionMenu() const { return selectionMenu_; }
+  // The objects menu of the list and of the menu button (built by the
+  // window, which runs its commands); not owned.
+  void SetObjectsMenu(QMenu* menu) { objectsMenu_ = menu; }
+  QMenu* ObjectsMenu() const { return objectsMenu_; }
+  // What the selection menu's items do, by their tags: 0, 1, 2 pick a zone,
+  // material or schedule; -1 selects the matching objects; 100, 101, 102
+  // the properties of the row's zone, material or schedule.
+  void SelectionMenuChosen(int tag);
 
   // The in-place editors' results (the table's delegate calls them).
   void RowTyped(int row, const QString& text);
@@ -56,6 +75,7 @@ class SelectionPage : public QWidget {
   void ShowRow(int row);
   void PlaceRowButtons();
   void RowButtonClicked();
+  void StoreChoice(int row, int value);
   void AfterEdit();
 
   SelectionPanels& panels_;
@@ -65,6 +85,12 @@ class SelectionPage : public QWidget {
   QTableWidget* table_ = nullptr;
   QToolButton* rowButton_ = nullptr;
   QToolButton* increment_ = nullptr;
+  QToolButton* menuButton_ = nullptr;
+  QMenu* selectionMenu_ = nullptr;
+  QAction* selectType_ = nullptr;   // "&Select XXX...": Tag = the pick-list kind
+  QAction* selectLike_ = nullptr;   // "Select &Matching Objects"
+  QAction* selectProps_ = nullptr;  // "&Properties...": Tag = 100, 101, 102
+  QMenu* objectsMenu_ = nullptr;
   QCheckBox* autoApply_ = nullptr;
   QPushButton* apply_ = nullptr;
   int lastY_ = 0;

@@ -6,7 +6,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,7 +56,16 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   cap_ = new QCheckBox("Cap E&xtrusions", group);
   cap_->setToolTip("Create top object");
   grid->addWidget(vectors_, 4, 0, 1, 2);
-  grid->addWidget(cap_, 5, 0, 1, 2);
+  grid->addWidget(cap_, 5, 0);
+  extrusionOptions_ = new QToolButton(group);
+  extrusionOptions_->setObjectName("ButtonExtrusionOptions");
+  extrusionOptions_->setArrowType(Qt::DownArrow);
+  extrusionOptions_->setToolTip("Extrusion options");
+  grid->addWidget(extrusionOptions_, 5, 1, Qt::AlignRight);
+  copy_ = new QCheckBox("&Apply to Copy", group);
+  copy_->setObjectName("CheckBoxCopy");
+  copy_->setToolTip("Apply transform to a copy of the selection");
+  grid->addWidget(copy_, 8, 0, 1, 2);
   apply_ = new QPushButton("Apply Transform", group);
   apply_->setObjectName("ButtonApplyTransform");
   apply_->setToolTip("Apply to current selection");
@@ -76,9 +88,16 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   altitude_->setObjectName("EditOri2");
   orient_ = new QPushButton("Apply Orientation", orientation);
   orient_->setObjectName("ButtonOrientation");
+  orientationOptions_ = new QToolButton(orientation);
+  orientationOptions_->setObjectName("ButtonOrientationOptions");
+  orientationOptions_->setArrowType(Qt::DownArrow);
+  orientationOptions_->setToolTip("Orientation options");
+  auto* orientRow = new QHBoxLayout;
+  orientRow->addWidget(orient_, 1);
+  orientRow->addWidget(orientationOptions_);
   form->addRow("Azimuth:", azimuth_);
   form->addRow("Altitude:", altitude_);
-  form->addRow(orient_);
+  form->addRow(orientRow);
   layout->addWidget(orientation);
 
   auto* polar = new QGroupBox("Polar Array", this);
@@ -100,20 +119,113 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   pf->addRow(polarGroup_);
   pf->addRow(polar_);
   layout->addWidget(polar);
+
+  // The transformation origin: its menu and whether its marker is shown.
+  auto* originRow = new QHBoxLayout;
+  originButton_ = new QToolButton(this);
+  originButton_->setObjectName("SpeedButtonOrigin");
+  originButton_->setText("Origin");
+  originButton_->setToolTip("Transformation origin");
+  showOrigin_ = new QToolButton(this);
+  showOrigin_->setObjectName("SpeedButtonShowOrigin");
+  showOrigin_->setText("Show Origin");
+  showOrigin_->setToolTip("Show the transformation origin");
+  showOrigin_->setCheckable(true);
+  originRow->addWidget(originButton_);
+  originRow->addWidget(showOrigin_);
+  originRow->addStretch(1);
+  layout->addLayout(originRow);
   layout->addStretch(1);
+
+  orientationMenu_ = new QMenu(this);
+  orientationMenu_->setObjectName("MenuOrientation");
+  const char* aligns[] = {"Align with the &Sun", "Align with &X Axis", "Align with &Y Axis", "Align with &Z Axis"};
+  for (int axis = 0; axis < 4; ++axis)
+    connect(orientationMenu_->addAction(aligns[axis]), &QAction::triggered, this, [this, axis] {
+      if (host_.alignWith) host_.alignWith(axis);
+    });
+  connect(orientationMenu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* a : orientationMenu_->actions()) a->setEnabled(cursor_.model.selectedCount > 0);
+  });
+  connect(orientationOptions_, &QToolButton::clicked, this, [this] {
+    const QPoint corner = orientationOptions_->mapToGlobal(QPoint(orientationOptions_->width(), 0));
+    orientationMenu_->popup(corner);
+  });
+
+  extrusionMenu_ = new QMenu(this);
+  extrusionMenu_->setObjectName("MenuExtrusion");
+  // A single distance is the extrusion along each object's normal.
+  connect(extrusionMenu_->addAction("Enter as a Single &Distance"), &QAction::triggered, this,
+          [this] { kind_->setCurrentIndex(kPanelExtrudeNormal); });
+  connect(extrusionMenu_->addAction("&Align to Surface Normal"), &QAction::triggered, this, [this] {
+    if (host_.alignToNormal) host_.alignToNormal();
+  });
+  endCaps_ = extrusionMenu_->addAction("&Create End Caps");
+  endCaps_->setCheckable(true);
+  connect(endCaps_, &QAction::triggered, this, [this] {
+    Model3DClass& m = cursor_.model;
+    m.SetOption(kOptCapExtrusions, !m.IsOptionSet(kOptCapExtrusions));
+    ShowOptions();
+  });
+  connect(extrusionMenu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* a : extrusionMenu_->actions()) a->setEnabled(cursor_.model.selectedCount > 0);
+    endCaps_->setChecked(cursor_.model.IsOptionSet(kOptCapExtrusions));
+  });
+  connect(extrusionOptions_, &QToolButton::clicked, this, [this] {
+    extrusionMenu_->popup(extrusionOptions_->mapToGlobal(QPoint(extrusionOptions_->width(), 0)));
+  });
+
+  originMenu_ = new QMenu(this);
+  originMenu_->setObjectName("PopupMenuOrigin");
+  const char* origins[] = {"Use global transformation origin", "Use geometric centre of current selection set",
+                           "Use the geometric centre of each object", "Interactively set global transformation origin"};
+  for (int k = 0; k < 4; ++k)
+    connect(originMenu_->addAction(origins[k]), &QAction::triggered, this, [this, k] {
+      if (host_.origin) host_.origin(k);
+      ShowOptions();
+    });
+  // At the bottom centre of the button.
+  connect(originButton_, &QToolButton::clicked, this, [this] {
+    originMenu_->popup(originButton_->mapToGlobal(QPoint(originButton_->width() / 2, originButton_->height())));
+  });
+  connect(showOrigin_, &QToolButton::toggled, this, [this](bool on) {
+    if (showing_) return;
+    cursor_.originShown = on ? 1 : 0;
+    if (host_.redraw) host_.redraw();
+  });
+  connect(copy_, &QCheckBox::toggled, this, [this](bool on) {
+    if (showing_) return;
+    if (on) cursor_.transform.flags |= kTransformCopy;
+    else cursor_.transform.flags &= ~kTransformCopy;
+  });
 
   Model3DClass& m = cursor_.model;
   vectors_->setChecked(m.IsOptionSet(kOptTransformVectors));
   cap_->setChecked(m.IsOptionSet(kOptCapExtrusions));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int k) { SetKind(k); });
-  connect(vectors_, &QCheckBox::toggled, this, [this](bool on) { cursor_.model.SetOption(kOptTransformVectors, on); });
-  connect(cap_, &QCheckBox::toggled, this, [this](bool on) { cursor_.model.SetOption(kOptCapExtrusions, on); });
+  connect(vectors_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showing_) cursor_.model.SetOption(kOptTransformVectors, on);
+  });
+  connect(cap_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!showing_) cursor_.model.SetOption(kOptCapExtrusions, on);
+  });
   connect(apply_, &QPushButton::clicked, this, [this] { ApplyTransform(false); });
   connect(array_, &QPushButton::clicked, this, [this] { ApplyTransform(true); });
   connect(orient_, &QPushButton::clicked, this, [this] { ApplyOrientation(); });
   connect(polar_, &QPushButton::clicked, this, [this] { ApplyPolarArray(); });
   SetKind(0);
   SelectionChanged(0, false, 0.0f, false, 0.0f);
+  ShowOptions();
+}
+
+void TransformPage::ShowOptions() {
+  showing_ = true;
+  const Model3DClass& m = cursor_.model;
+  vectors_->setChecked(m.IsOptionSet(kOptTransformVectors));
+  cap_->setChecked(m.IsOptionSet(kOptCapExtrusions));
+  copy_->setChecked((cursor_.transform.flags & kTransformCopy) != 0);
+  showOrigin_->setChecked(cursor_.originShown != 0);
+  showing_ = false;
 }
 
 void TransformPage::SetKind(int kind) {
@@ -129,6 +241,7 @@ void TransformPage::SetKind(int kind) {
   // The plane list takes the first entry's place for the mirror and revolve.
   vectors_->setVisible(l.vectors);
   cap_->setVisible(l.cap);
+  extrusionOptions_->setVisible(l.cap);
   array_->setEnabled(l.createArray && cursor_.model.selectedCount > 0);
 }
 

@@ -9,9 +9,12 @@
 class EditCursorClass;
 class QCheckBox;
 class QComboBox;
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QToolButton;
 
 struct TransformPageHost {
   // After the model changed (copies: objects were added).
@@ -19,6 +22,15 @@ struct TransformPageHost {
   // A message for a refused entry.
   std::function<void(const std::string& text)> message;
   float northAngle = 0.0f;
+  // The orientation menu: align the selection with the sun (0) or the
+  // x, y or z axis (1-3).
+  std::function<void(int axis)> alignWith;
+  // The extrusion menu's "Align to Surface Normal".
+  std::function<void()> alignToNormal;
+  // The origin menu: the global origin (0), the centre of the selection (1),
+  // each object's centre (2), or set with the mouse (3).
+  std::function<void(int kind)> origin;
+  std::function<void()> redraw;  // the model view (the origin marker)
 };
 
 class TransformPage : public QWidget {
@@ -46,6 +58,16 @@ class TransformPage : public QWidget {
   QLineEdit* PolarIncrement() const { return polarIncrement_; }
   QLineEdit* PolarCount() const { return polarCount_; }
   QCheckBox* PolarGroup() const { return polarGroup_; }
+  QCheckBox* CopyBox() const { return copy_; }
+  QCheckBox* CapBox() const { return cap_; }
+  QToolButton* ShowOriginButton() const { return showOrigin_; }
+  // The small menus (their items are enabled when they open).
+  QMenu* OrientationMenu() const { return orientationMenu_; }
+  QMenu* ExtrusionMenu() const { return extrusionMenu_; }
+  QMenu* OriginMenu() const { return originMenu_; }
+  // Brings the options into line with the model and the cursor (the page
+  // was shown or the model changed).
+  void ShowOptions();
 
  private:
   EditCursorClass& cursor_;
@@ -67,4 +89,14 @@ class TransformPage : public QWidget {
   QComboBox* polarAxis_ = nullptr;
   QCheckBox* polarGroup_ = nullptr;
   QPushButton* polar_ = nullptr;
+  QCheckBox* copy_ = nullptr;
+  QToolButton* orientationOptions_ = nullptr;
+  QToolButton* extrusionOptions_ = nullptr;
+  QToolButton* originButton_ = nullptr;
+  QToolButton* showOrigin_ = nullptr;
+  QMenu* orientationMenu_ = nullptr;
+  QMenu* extrusionMenu_ = nullptr;
+  QAction* endCaps_ = nullptr;
+  QMenu* originMenu_ = nullptr;
+  bool showing_ = false;  // the options are being set, not clicked
 };
