@@ -7,6 +7,10 @@
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/export_manager.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_sketch.h"
+#include "canvas/selection_editing.h"
 #include "model/model3d.h"
 #include "model/selection.h"
 
@@ -196,6 +200,40 @@ void CanvasMenu::Prepare() {
                                          : QString::fromLatin1(st.caption.c_str()));
     }
   }
+}
+
+int CanvasMenu::TagCuttingPlane() {
+  if (!cursor_) return 0;
+  Model3DClass& m = model_;
+  auto draw = [&](int object, int mode) {
+    if (cursor_->canvas.sketch && m.IsValidObject(object)) cursor_->canvas.sketch->DrawObject(object, mode);
+  };
+  const int current = m.currentObject;
+  if (m.selectedCount == 1 && m.IsValidObject(current) && current != m.cuttingPlane) {
+    const int old = m.cuttingPlane;  // drawn again as an ordinary object
+    draw(old, kDrawErase);
+    m.cuttingPlane = current;
+    draw(old, kDrawNormal);
+    m.UpdateObjectGeometry(current);
+    m.GetObjectPlane(current, cursor_->transform.plane);
+    m.ShowStatus(nullptr, " Cutting plane assigned.");
+    cursor_->CommitSelection(0);
+    return 1;
+  }
+  if (m.selectedCount != 0 || !m.IsValidObject(m.cuttingPlane)) return 0;
+  m.ShowStatus(nullptr, " Cutting plane cleared.");
+  const int old = m.cuttingPlane;
+  m.objects[old].state = kBeingDeselected;
+  draw(old, kDrawErase);
+  m.objects[old].state = kNotSelected;
+  m.cuttingPlane = -1;
+  draw(old, kDrawNormal);
+  return 1;
+}
+
+int CanvasMenu::DeleteSelectedNodes() {
+  if (!cursor_ || !model_.nodeEditing) return 0;
+  return DeleteSelection(*cursor_);
 }
 
 }  // namespace olx::app

@@ -9,6 +9,7 @@
 #include "app/menu_states.h"
 #include "panels/canvas_menu_rules.h"
 
+class EditCursorClass;
 class Model3DClass;
 class QAction;
 class QMenu;
@@ -32,6 +33,16 @@ class CanvasMenu : public QObject {
   void Prepare();
   QAction* Item(int item) const;
 
+  // The editing cursor the two handlers below work through.
+  void SetCursor(EditCursorClass* cursor) { cursor_ = cursor; }
+  // The cutting plane from the menu: the one selected object (not already
+  // the plane) becomes it and its plane the transform's mirror plane; with
+  // nothing selected the plane is cleared. Otherwise nothing happens.
+  // 1 when the plane changed.
+  int TagCuttingPlane();
+  // In node mode the selected nodes are deleted; otherwise nothing.
+  int DeleteSelectedNodes();
+
  private:
   QAction* Add(QMenu* menu, int item, int command, int argument, const char* caption = nullptr);
 
@@ -39,6 +50,7 @@ class CanvasMenu : public QObject {
   Model3DClass& model_;
   std::function<MenuContext()> context_;
   std::function<void()> escape_;
+  EditCursorClass* cursor_ = nullptr;
   QMenu* menu_ = nullptr;
   QMenu* zone_ = nullptr;
   std::map<int, QAction*> items_;

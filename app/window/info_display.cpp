@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "analysis/grid/ui/grid_panel.h"
+#include "app/program.h"
 #include "app/window/grid_commands.h"
 #include "app/window/main_window.h"
 #include "app/window/panel_pages.h"

@@ -748,6 +748,7 @@ void MainWindow::InstallCanvasMenu() {
       [this] {
         if (keys_) keys_->RouteKey(Qt::Key_Escape, Qt::NoModifier);
       });
+  canvasMenu_->SetCursor(&Editing());
   connect(view_, &ModelCanvasWidget::contextMenuRequested, this,
           [this](int x, int y) { canvasMenu_->Menu()->popup(view_->mapToGlobal(QPoint(x, y))); });
   if (keys_) keys_->stepPanelPage = [this](bool backward) { sidePanel_->StepPage(backward); };
