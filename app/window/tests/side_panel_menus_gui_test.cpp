@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "analysis/grid/ui/grid_panel.h"
 #include "app/interface_callbacks.h"
@@ -118,6 +119,7 @@ TEST_F(SidePanelMenus, TheMeasureToolListsItsSegmentsOnTheSelectionPage) {
   EXPECT_EQ(Page().Table()->item(Row("Segment 2:"), 1)->text(), "2000.0 ");
   EXPECT_EQ(Page().Table()->item(Row("Overall:"), 1)->text(), "10000.0 ");
   EXPECT_FLOAT_EQ(window->Editing().measureSpare, 10000.0f);
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) window->grab().save(QString(dir) + "/measurement-panel.png");
   // A selection afterwards shows its objects again.
   window->Editing().StartTool(kToolSelect, 0, 0);
   Select({a});
@@ -216,6 +218,7 @@ TEST_F(SidePanelMenus, APageThatScrollsIsDraggedByItsBackground) {
   QScrollBar* bar = area->verticalScrollBar();
   for (int i = 0; i < 100 && bar->maximum() <= 40; ++i) QTest::qWait(10);
   ASSERT_GT(bar->maximum(), 40);
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) window->grab().save(QString(dir) + "/transform-page.png");
   QWidget* page = area->widget();
   auto send = [page](QEvent::Type type, int y, Qt::MouseButtons buttons) {
     const QPointF local(2, y);
