@@ -1021,7 +1021,8 @@ void MainWindow::InstallKeysAndDrops() {
     const QWidget* f = QApplication::focusWidget();
     if (f == entry_) return entry_->isReadOnly();
     return !(f && (f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit") ||
-                   f->inherits("QPlainTextEdit") || f->inherits("QComboBox")));
+                   f->inherits("QPlainTextEdit") || f->inherits("QComboBox") ||
+                   f->inherits("QAbstractItemView")));  // lists and the property list keep their arrows
   };
   keys_->storeView = [this] { program_.Undo().StoreView(1); };
   keys_->annualLoop = [this](bool shown) { shadows_->ShowAnnualLoop(shown); };

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -127,6 +128,7 @@ SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, Selection
   increment_->setToolTip("Drag up or down to change the value");
   increment_->hide();
   increment_->installEventFilter(this);
+  table_->installEventFilter(this);
 
   auto* bottom = new QHBoxLayout;
   autoApply_ = new QCheckBox("Automatically Apply Changes", this);
@@ -345,7 +347,33 @@ int SelectionPage::Apply() {
   return out.changed ? 1 : 0;
 }
 
+bool SelectionPage::KeyDown(int key) {
+  const int row = table_->currentRow();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (row > 0) grid_.CommitRow(row);
+    if (grid_.autoApply && grid_.ChangesPending()) Apply();
+    return true;
+  }
+  if (key != Qt::Key_Right || row < 1 || grid_.GetRowCode(row) <= 0) return false;
+  const int kind = grid_.GetRowKind(row);
+  if (kind == value_kind::kTrueFalse) {
+    table_->setCurrentCell(row, 1);
+    table_->editItem(table_->item(row, 1));  // the True/False list
+    return true;
+  }
+  if (value_kind::IsDialog(kind)) {
+    RowButtonClicked();
+    return true;
+  }
+  return false;
+}
+
 bool SelectionPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == table_ && event->type() == QEvent::KeyPress) {  // an open editor takes its own keys
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
+      if (KeyDown(k->key())) return true;
+  }
   if (watched != increment_) return QWidget::eventFilter(watched, event);
   const int row = table_->currentRow();
   switch (event->type()) {

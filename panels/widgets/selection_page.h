@@ -62,6 +62,11 @@ class SelectionPage : public QWidget {
   // material or schedule; -1 selects the matching objects; 100, 101, 102
   // the properties of the row's zone, material or schedule.
   void SelectionMenuChosen(int tag);
+  // The list's keys: Enter commits the row and applies (with automatic
+  // apply); Right arrow on an unchanged row opens a True/False list or the
+  // dialog menu of a material, zone, schedule or colour row. True when the
+  // key was taken.
+  bool KeyDown(int key);
 
   // The in-place editors' results (the table's delegate calls them).
   void RowTyped(int row, const QString& text);

@@ -167,6 +167,34 @@ TEST_F(SidePanelMenus, TheZoneRowsMenuPicksAZoneAndSelectsTheZonesObjects) {
   EXPECT_EQ(M().objects[b].zone, office);
 }
 
+TEST_F(SidePanelMenus, RightArrowOpensARowsListOrItsMenu) {
+  Select({a});
+  QTableWidget* table = Page().Table();
+  window->activateWindow();
+  table->setFocus();
+  for (int i = 0; i < 50 && !table->hasFocus(); ++i) QTest::qWait(10);
+  ASSERT_TRUE(table->hasFocus()) << "the arrows are the list's while it has the focus";
+  const int closed = Row("Closed:");
+  ASSERT_GT(closed, 0);
+  table->setCurrentCell(closed, 1);
+  QTest::keyClick(table, Qt::Key_Right);
+  auto* list = table->findChild<QComboBox*>("ComboBoxSelection");
+  ASSERT_NE(list, nullptr) << "the True/False list opens";
+  EXPECT_EQ(list->currentText(), "True");
+  table->closePersistentEditor(table->item(closed, 1));
+  QTest::keyClick(list, Qt::Key_Escape);
+  table->setFocus();
+  table->setCurrentCell(Row("Pri Material:"), 1);
+  QTest::keyClick(table, Qt::Key_Right);
+  EXPECT_TRUE(Page().SelectionMenu()->isVisible()) << "a material row opens its menu";
+  EXPECT_EQ(Page().SelectionMenu()->findChild<QAction*>("MenuSelectionType")->text(), "&Select Material...");
+  Page().SelectionMenu()->hide();
+  const int nodes = Row("Nodes:");
+  table->setCurrentCell(nodes, 1);
+  QTest::keyClick(table, Qt::Key_Right);
+  EXPECT_FALSE(Page().SelectionMenu()->isVisible()) << "a read-only row opens nothing";
+}
+
 TEST_F(SidePanelMenus, TheObjectsMenuFollowsTheSelectionAndRunsItsCommands) {
   QMenu* menu = window->SidePanel().ObjectsMenu();
   ASSERT_EQ(Page().ObjectsMenu(), menu);
