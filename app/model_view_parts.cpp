@@ -56,6 +56,7 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   vh.restorePreviousView = h.restorePreviousView;
   vh.updateExtents = h.updateExtents;
   vh.ctrlHeld = h.ctrlHeld;
+  vh.leaveSunView = h.leaveSunView;
   vh.loadBackground = h.loadBackground;
   vh.statusDetail = h.statusDetail;
   vh.startZoomWindow = h.startZoomWindow;

@@ -36,6 +36,7 @@ struct ModelViewHost {
   // Recomputes the view's model extents (by default the model's own).
   std::function<void()> updateExtents;
   std::function<bool()> ctrlHeld;
+  std::function<void()> leaveSunView;  // a view kind other than perspective leaves it
   std::function<int(const std::string& path)> loadBackground;
   // The undo store: its view history and model steps.
   std::function<int(int coalesce)> storeView;

@@ -37,6 +37,7 @@ int ViewCommands::UndoViewChange() {
 int ViewCommands::SetViewKind(int kind) {
   if (!h_.view || kind < 0 || kind > 4) return 1;
   if (h_.storeView) h_.storeView(0);
+  if (kind != 3 && h_.leaveSunView) h_.leaveSunView();
   h_.view->ViewKey(kind, 0);
   h_.view->ViewKey(-99, 0);
   Redraw(1);

@@ -29,6 +29,8 @@ struct ViewCommandHost {
   // Recomputes the view's model extents from the objects.
   std::function<void()> updateExtents;
   std::function<bool()> ctrlHeld;
+  // Leaves the view from the sun (another view kind than perspective).
+  std::function<void()> leaveSunView;
   // The editing cursor: end the rectangle tool (before Undo View) and start
   // a zoom rectangle (3021). Without them 3021 says it is not available.
   std::function<void()> endRectangleTool;

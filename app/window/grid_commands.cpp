@@ -164,10 +164,11 @@ int GridParts::SaveGrid() {
   return TheGrid.SaveToFile(path);
 }
 
-int GridParts::ImportGrid() {
+int GridParts::ImportGrid(int mode) {
   std::string path;
   if (!ShowFileDialog(path, 0, kGridFilter, 1, "Load Analysis Grid")) return 0;
-  const int done = TheGrid.LoadFile(path, kLoadReplace);
+  const bool known = (mode >= kLoadReplace && mode <= kLoadPercentage) || mode == kLoadIntoSlice;
+  const int done = TheGrid.LoadFile(path, known ? mode : kLoadReplace);
   if (done) {
     TheGrid.header.shownInViews = 1;
     dock_->show();
@@ -258,7 +259,7 @@ void BindGridCommands(CommandSet& set, GridParts& parts) {
   set.Bind(cmd::kAnalysisGrid, [p](int a) { return Recorded(p->ShowGrid(a)); });
   set.Bind(cmd::kColourScale, [p](int) { return Recorded(p->ColourScale()); });
   set.Bind(cmd::kSaveGrid, [p](int) { return Direct(p->SaveGrid()); });
-  set.Bind(cmd::kImportGrid, [p](int) { return Direct(p->ImportGrid()); });
+  set.Bind(cmd::kImportGrid, [p](int a) { return Direct(p->ImportGrid(a)); });
   set.Bind(cmd::kFitGridToSelection, [p](int a) { return Recorded(p->FitGrid(a)); });
   set.Bind(cmd::kLightingLevels, [p](int) { return Recorded(p->Lighting()); });
   set.Bind(cmd::kDaylightAutonomy, [p](int) { return Recorded(p->Autonomy()); });

@@ -33,7 +33,7 @@ class GridParts {
   int ShowGrid(int argument);  // 1 show, 0 hide, any other value toggles
   int ColourScale();
   int SaveGrid();
-  int ImportGrid();
+  int ImportGrid(int mode = 0);  // a load mode of the grid file (0 overwrite)
   int FitGrid(int mode);
   // The lighting dialog and calculation (progress, Esc; aborted results
   // marked partial), and the daylight-autonomy dialog and calculation.

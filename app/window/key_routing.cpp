@@ -218,6 +218,8 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   // has the focus (an edit box keeps them otherwise).
   const int vk = VirtualKeyFromQt(key, mods & Qt::KeypadModifier);
   if (vk != 0 && facts_.entryHasFocus && view_) {
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    if (arrow && !(mods & Qt::ControlModifier) && leaveSunView) leaveSunView();
     if (storeView) storeView();
     if (view_->KeyNavigation(vk)) {
       if (redraw) redraw(0);

@@ -104,6 +104,8 @@ class KeyRouter : public QObject {
   CancelStepHost& Cancel() { return cancel_; }
   // Stores the view before a key moves it (the view history).
   std::function<void()> storeView;
+  // An arrow key without Ctrl leaves the view from the sun first.
+  std::function<void()> leaveSunView;
   std::function<void()> closeWindow;
   // Ctrl+Tab: brings the first visible of the error log, OpenGL, sun-path
   // and results windows to the front (true when one was), else steps the

@@ -713,6 +713,11 @@ void MainWindow::BuildCanvas() {
   view_->setObjectName("ModelCanvas");
   view_->installEventFilter(this);
   view_->beforeViewMoves = [this] { program_.Undo().StoreView(0); };
+  view_->viewDragStarts = [this](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    // Turning the view by hand leaves the view from the sun (a pan keeps it).
+    return button == Qt::RightButton && !(mods & (Qt::ControlModifier | Qt::ShiftModifier)) && shadows_ &&
+           shadows_->LeaveSunView();
+  };
   setCentralWidget(view_);
   canvas_->FitToModel();
   // The editing cursor takes the left button and draws its overlays after
@@ -974,6 +979,7 @@ void MainWindow::InstallModelViewParts() {
   h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
+  h.leaveSunView = [this] { if (shadows_) shadows_->LeaveSunView(); };
   h.restorePreviousView = [this] { return program_.Undo().RestorePreviousView(); };
   h.resetUndo = [this] { program_.Undo().Reset(); };
   h.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
@@ -1025,6 +1031,7 @@ void MainWindow::InstallKeysAndDrops() {
                    f->inherits("QAbstractItemView")));  // lists and the property list keep their arrows
   };
   keys_->storeView = [this] { program_.Undo().StoreView(1); };
+  keys_->leaveSunView = [this] { if (shadows_) shadows_->LeaveSunView(); };
   keys_->annualLoop = [this](bool shown) { shadows_->ShowAnnualLoop(shown); };
   keys_->closeWindow = [this] { close(); };
   keys_->redraw = [this](int full) {

@@ -21,6 +21,7 @@
 #include "canvas/model_canvas.h"
 #include "common/length_units.h"
 #include "common/locate_file.h"
+#include "common/settings.h"
 #include "common/sun_position.h"
 
 namespace olx::app {
@@ -50,6 +51,13 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   h.loadClimate = [window] { return window->Files().LoadClimateFile(0); };
   h.runHelper = [](const std::string& name, const std::string& parameters) {
     return RunHelperProgram(name, parameters, 1);
+  };
+  h.mapProgram = [] {
+    const std::string path = ReadSettingText(kMapProgram, "");
+    return path == "@" ? std::string() : path;  // "@" stands for none
+  };
+  h.startProgram = [](const std::string& path, const std::string& parameters) {
+    return StartProgram(path, parameters);
   };
   h.storeView = [&program] { program.Undo().StoreView(0); };
   h.gridChanged = [window] { window->Grid().Refresh(); };

@@ -9,11 +9,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/grid/base_grid.h"
@@ -24,6 +27,7 @@
 #include "common/calendar.h"
 #include "common/draw3d.h"
 #include "common/length_units.h"
+#include "common/numeric_edit.h"
 #include "common/settings.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
@@ -323,8 +327,30 @@ QWidget* ModelSettingsDialog::BuildAnalysisPage() {
     h_.grid->Free3DData();
     if (h_.gridChanged) h_.gridChanged();
   });
+  auto* import = new QPushButton("&Import", page);
+  import->setObjectName("ButtonImport");
+  importMenu_ = new QMenu(import);
+  importMenu_->setObjectName("MenuImport");
+  static const struct {
+    const char* caption;
+    const char* name;
+    int mode;
+  } kImports[] = {{"&Overwrite...", "MenuItemImportOverwrite", kLoadReplace},
+                  {"&Subtract Values...", "MenuItemImportSubtract", kLoadSubtract},
+                  {"&Add Values...", "MenuItemImportAdd", kLoadAdd},
+                  {"&Divide Values...", "MenuItemImportDivide", kLoadDivide},
+                  {"&Pecentage Values...", "MenuItemImportPercentage", kLoadPercentage},
+                  {"&Load as a Frame...", "MenuItemImportFrame", kLoadIntoSlice}};
+  for (const auto& item : kImports) {
+    QAction* a = importMenu_->addAction(item.caption);
+    a->setObjectName(item.name);
+    a->setData(item.mode);
+    connect(a, &QAction::triggered, this, [this, mode = item.mode] { ImportGrid(mode); });
+  }
+  connect(import, &QPushButton::clicked, this,
+          [this, import] { importMenu_->popup(import->mapToGlobal(QPoint(0, import->height()))); });
   auto* row = new QHBoxLayout;
-  for (QPushButton* b : {reset, freeMemory, export_, allocate, free3D}) row->addWidget(b);
+  for (QPushButton* b : {reset, freeMemory, export_, import, allocate, free3D}) row->addWidget(b);
   grid->addLayout(row, 4, 0, 1, 4);
   return page;
 }
@@ -365,10 +391,14 @@ QWidget* ModelSettingsDialog::BuildLocationPage() {
   find->setObjectName("ButtonFind");
   auto* climate = new QPushButton("Load &Climate Data...", page);
   climate->setObjectName("ButtonClimate");
+  auto* map = new QPushButton("&Map...", page);
+  map->setObjectName("ButtonMap");
   connect(find, &QPushButton::clicked, this, &ModelSettingsDialog::FindPlace);
+  connect(map, &QPushButton::clicked, this, &ModelSettingsDialog::ShowMap);
   connect(climate, &QPushButton::clicked, this, &ModelSettingsDialog::LoadClimate);
   auto* row = new QHBoxLayout;
   row->addWidget(find);
+  row->addWidget(map);
   row->addWidget(climate);
   form->addRow(row);
   return page;
@@ -687,6 +717,43 @@ void ModelSettingsDialog::DeleteBitmap() {
 void ModelSettingsDialog::FindPlace() {
   // The place search answers the service named here, never one it is told.
   if (h_.runHelper) h_.runHelper("Geodex", std::string("-dde ") + kServiceName);
+}
+
+void ModelSettingsDialog::ShowMap() {
+  // The map program is optional: it starts only when the user set one up.
+  const std::string program = h_.mapProgram ? h_.mapProgram() : std::string();
+  if (program.empty()) {
+    h_.messages->Show("No map program is set up. Use \" &Find...\" to look up a place by its name.", kSetOk,
+                      kKindMessage);
+    return;
+  }
+  if (!h_.startProgram || !h_.startProgram(program, std::string("-dde ") + kServiceName))
+    h_.messages->Show("The map program could not be started:\n" + program, kSetOk, kKindWarning);
+}
+
+void ModelSettingsDialog::ImportGrid(int mode) {
+  BaseGridClass& g = *h_.grid;
+  if (mode == kLoadIntoSlice) {
+    const int axis = g.header.planeAxis;
+    const int count = axis == 1 ? g.nx : axis == 2 ? g.ny : g.nz;
+    std::string answer = std::to_string(g.currentSlice + 1);
+    const std::string prompt = "Enter frame index to add (0-" + std::to_string(count - 1) + "):";
+    bool ok = false;
+    if (h_.askText) {
+      ok = h_.askText("Offset", prompt, answer);
+    } else {
+      const QString text = QInputDialog::getText(this, "Offset", QString::fromLatin1(prompt.c_str()),
+                                                 QLineEdit::Normal, QString::fromLatin1(answer.c_str()), &ok);
+      answer = text.toLatin1().toStdString();
+    }
+    // A frame outside the grid's lines would be stored nowhere: it is kept
+    // within them.
+    if (ok && count > 0) g.currentSlice = std::clamp(int(EvaluateNumber(answer)), 0, count - 1);
+  }
+  if (h_.dispatch) h_.dispatch(1110, mode);
+  const int counts[3] = {g.nx, g.ny, g.nz};
+  for (int i = 0; i < 3; ++i) SetControlNumberText(counts_[i], "%0.0f", float(counts[i]));
+  export_->setEnabled(g.HasNodes());
 }
 
 void ModelSettingsDialog::LoadClimate() {

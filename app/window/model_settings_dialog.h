@@ -16,11 +16,15 @@ class BaseGridClass;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
 
 namespace olx::app {
+
+// The optional map program: its path is the setting of this name.
+inline constexpr const char* kMapProgram = "Cartova";
 
 class HelpService;
 class MessageService;
@@ -47,6 +51,14 @@ struct ModelSettingsHost {
   std::function<int()> loadClimate;
   // Starts a helper program with its parameters: 1 when started.
   std::function<int(const std::string& program, const std::string& parameters)> runHelper;
+  // The map program the user set up ("" when none) and a start of a program
+  // by its path with its parameters as separate arguments (no shell): 1 when
+  // started.
+  std::function<std::string()> mapProgram;
+  std::function<int(const std::string& path, const std::string& parameters)> startProgram;
+  // A line of text asked for (caption, prompt, the answer pre-filled): false
+  // when cancelled. Without it a plain input box asks.
+  std::function<bool(const std::string& caption, const std::string& prompt, std::string& answer)> askText;
   // Stores the view for undo before OK changes it.
   std::function<void()> storeView;
   // The analysis grid changed (panel and information display).
@@ -77,6 +89,12 @@ class ModelSettingsDialog : public QDialog {
   void ScaleBitmap();
   void DeleteBitmap();
   void FindPlace();
+  void ShowMap();
+  // The analysis page's Import menu: the grid file read with the load mode
+  // (0 overwrite, 1 subtract, 2 add, 3 divide, 4 percentage, 4096 a frame
+  // whose index is asked first).
+  void ImportGrid(int mode);
+  QMenu* ImportMenu() const { return importMenu_; }
   void LoadClimate();
 
   // The texts the pages hold now.
@@ -127,6 +145,7 @@ class ModelSettingsDialog : public QDialog {
   // Analysis page.
   QLineEdit *start_[3], *size_[3], *counts_[3];
   QPushButton* export_;
+  QMenu* importMenu_ = nullptr;
   // Location page.
   QComboBox *month_, *timeZone_, *terrain_;
   QLineEdit *date_, *time_, *latitude_, *longitude_, *north2_;

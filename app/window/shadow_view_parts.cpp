@@ -38,6 +38,7 @@ constexpr int kShadowsMode = 1;
 constexpr int kWindRoseMode = 5;
 constexpr int kZoneTemperatureMode = 9;
 constexpr int kNotifyShadowOptions = 209;
+constexpr int kShadowPanelPage = 3;  // the side panel's Shadow Settings page
 
 struct FlagItem {
   const char* text;
@@ -232,7 +233,15 @@ int ShadowViewParts::PrevailingWinds() {
   return 1;
 }
 
+bool ShadowViewParts::HelpInstead() {
+  if (!program_.Dispatcher().ContextHelpMode()) return false;
+  program_.Dispatcher().DoCommand(cmd::kPanelHelp, kShadowPanelPage);
+  RefreshPage();  // the clicked box shows the option as it still is
+  return true;
+}
+
 void ShadowViewParts::ToggleFlag(int flag) {
+  if (HelpInstead()) return;
   Model3DClass& m = program_.Model();
   ShadowSettings& s = TheShadowSettings();
   s.displayFlags ^= flag;
@@ -250,6 +259,7 @@ void ShadowViewParts::ToggleFlag(int flag) {
 }
 
 void ShadowViewParts::ToggleAnnualSunPath() {
+  if (HelpInstead()) return;
   ShadowSettings& s = TheShadowSettings();
   s.displayFlags2 ^= kShade2AnnualSunPath;
   SunPathSwitched((s.displayFlags2 & kShade2AnnualSunPath) != 0);
@@ -291,6 +301,12 @@ void ShadowViewParts::ToggleSunView() {
     Redraw();
   }
   RefreshPage();
+}
+
+bool ShadowViewParts::LeaveSunView() {
+  if (!SunViewOn() || program_.Dispatcher().ContextHelpMode()) return false;
+  ToggleSunView();
+  return true;
 }
 
 int ShadowViewParts::LookFromSun(bool perspective) {
@@ -375,6 +391,7 @@ void ShadowViewParts::ReadRayBoxes() {
 }
 
 void ShadowViewParts::SetDaylightSaving(bool on) {
+  if (HelpInstead()) return;
   SunPosition.SetDaylightSaving(on ? 1 : 0);
   const int mode = program_.Model().displayMode;
   if (mode == kShadowsMode || mode == kZoneTemperatureMode) {

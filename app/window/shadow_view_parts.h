@@ -45,6 +45,9 @@ class ShadowViewParts {
   // The view from the sun switched on or off (the page's button and the
   // Calculate menu's item); its help in context-help mode.
   void ToggleSunView();
+  // Moving the view by hand (a drag, the arrow keys, another view kind)
+  // leaves the view from the sun; true when it was on.
+  bool LeaveSunView();
   // Looks at the model from the sun's position (8053); in perspective and
   // fitted (9023) when `perspective`.
   int LookFromSun(bool perspective);
@@ -71,6 +74,9 @@ class ShadowViewParts {
 
  private:
   int DrawShadowLayer(int status);
+  // In context-help mode a click on an option shows the page's help
+  // instead of changing it; true then.
+  bool HelpInstead();
   void Redraw();
   void UpdateMenu();
   void SunPathSwitched(bool on);

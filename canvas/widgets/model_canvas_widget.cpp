@@ -83,12 +83,13 @@ void ModelCanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   if (navButton_ != Qt::NoButton && (e->buttons() & navButton_)) {
     const auto before = canvas_.view;
     if (canvas_.DragView(x, y, 1)) {
-      if (!gestureStored_ && beforeViewMoves) {
+      if (!gestureStored_) {
         // The history keeps the view from before the gesture.
         const auto after = canvas_.view;
         canvas_.view = before;
-        beforeViewMoves();
-        canvas_.view = after;
+        const bool changed = viewDragStarts && viewDragStarts(navButton_, e->modifiers());
+        if (beforeViewMoves) beforeViewMoves();
+        if (!changed) canvas_.view = after;
       }
       gestureStored_ = true;
       moving_ = true;

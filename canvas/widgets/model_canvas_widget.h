@@ -45,6 +45,9 @@ class ModelCanvasWidget : public QWidget, public ImageControl {
   // Called once per mouse or wheel gesture that moves the view, while the
   // canvas still holds the view from before it (the view history stores it).
   std::function<void()> beforeViewMoves;
+  // Called first when a drag starts moving the view, with the view from
+  // before it; true when it changed the view (the drag goes on from there).
+  std::function<bool(Qt::MouseButton button, Qt::KeyboardModifiers mods)> viewDragStarts;
   Canvas3DClass& Canvas() { return canvas_; }
 
   // Whether mouse input waits while a quick redraw runs (the sketch's

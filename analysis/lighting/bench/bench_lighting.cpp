@@ -1,7 +1,7 @@
 // Light at one point at Full precision (16,640 rays) among N random
 // surfaces, on the spatial index and by the walk over every surface; a
 // 20 x 16 grid at Full precision in a 500-surface model on all cores and on
-// one; daylight autonomy of 320 nodes over a whole year.
+// one, and held to 1 and to 8 threads; daylight autonomy of 320 nodes over a whole year.
 #include <benchmark/benchmark.h>
 
 #include <tbb/global_control.h>
@@ -76,6 +76,13 @@ void RunGrid(benchmark::State& state, bool parallel) {
 
 void BM_LightingGrid(benchmark::State& state) { RunGrid(state, true); }
 void BM_LightingGrid_OneThread(benchmark::State& state) { RunGrid(state, false); }
+// The parallel run held to a number of threads (the second argument): 8
+// against 1 gives the speed-up of the parallel code itself.
+void BM_LightingGrid_Threads(benchmark::State& state) {
+  tbb::global_control limit(tbb::global_control::max_allowed_parallelism, size_t(state.range(1)));
+  RunGrid(state, true);
+  state.counters["threads"] = double(state.range(1));
+}
 
 void BM_DaylightAutonomy(benchmark::State& state) {
   BaseGridClass grid;
@@ -116,4 +123,10 @@ BENCHMARK(BM_LightAtPoint)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LightAtPoint_BruteForce)->Arg(500)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LightingGrid)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LightingGrid_OneThread)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LightingGrid_Threads)
+    ->Args({500, 1})
+    ->Args({500, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_DaylightAutonomy)->Arg(320)->Unit(benchmark::kMillisecond);

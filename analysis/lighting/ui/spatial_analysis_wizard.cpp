@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "analysis/lighting/analysis_period.h"
+#include "analysis/lighting/ui/wizard_tabs.h"
 #include "common/calendar.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
@@ -54,6 +55,23 @@ QRadioButton* Radio(const char* text, int tag, QWidget* parent) {
   return r;
 }
 
+// What each choice of the wizard pages does, shown under its button.
+constexpr const char* kAnalysisExplanations[4] = {
+    "Considers only surface normals and incidence angle.",
+    "Considers also surface absorption for opaque objects and refractive index, transparency and shading "
+    "coefficient for windows.",
+    "Calculates three values for each object, it's percentage.shading, exposure and sunlight hours.",
+    "Calculates daylight factors based on the area of sky visible from each object as well as the reflected "
+    "component from surrounding objects."};
+constexpr const char* kPeriodExplanations[3] = {"The sun's position at the date and time now set.",
+                                                "Every hour of the current day.",
+                                                "Every day of the period chosen below."};
+constexpr const char* kTargetExplanations[2] = {"Values on the surfaces of the model's objects.",
+                                                "Values at the nodes of the analysis grid."};
+constexpr const char* kMaskExplanations[2] = {
+    "The shading masks already calculated for each object.",
+    "New shading masks from the sky segments and surface points set below."};
+
 QStringList PeriodNames(bool withNowAndDay) {
   QStringList names;
   if (withNowAndDay) names << "Now" << "CurrentDay";
@@ -72,10 +90,10 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("Calculate spatial distribution of solar attributes.")));
   auto* body = new QHBoxLayout;
-  sidePanel = new QLabel(QStringLiteral("Spatial\nAnalysis"));
-  sidePanel->setMinimumWidth(90);
+  sidePanel = new WizardSidePanel;
+  sidePanel->setObjectName("ImageSide");
   body->addWidget(sidePanel);
-  pages = new QTabWidget;
+  pages = new WizardTabs;
   body->addWidget(pages, 1);
   layout->addLayout(body);
 
@@ -90,6 +108,7 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
     analysis[i] = Radio(kinds[i], i, typePage);
     kindGroup->addButton(analysis[i]);
     tl->addWidget(analysis[i]);
+    tl->addWidget(Explain(analysis[i], kAnalysisExplanations[i], typePage));
     connect(analysis[i], &QRadioButton::clicked, this, &SpatialAnalysisWizard::AnalysisClicked);
   }
   const char* skyNames[3] = {"CIE &Overcast Sky", "BRE A&verage Sky", "CIE &Uniform Sky"};
@@ -100,6 +119,7 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
     tl->addWidget(skies[i]);
     connect(skies[i], &QRadioButton::clicked, this, [this, i] { summarySky->setCurrentIndex(i); });
   }
+  tl->addStretch(1);
   pages->addTab(typePage, QStringLiteral(" Analysis "));
 
   // 2. Over what time.
@@ -113,6 +133,7 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   for (QRadioButton* r : {atTime, overDay, specified}) {
     timeGroup->addButton(r);
     dl->addWidget(r);
+    dl->addWidget(Explain(r, kPeriodExplanations[r->property("tag").toInt()], datePage));
     connect(r, &QRadioButton::clicked, this, &SpatialAnalysisWizard::PeriodClicked);
   }
   datePeriod = new QComboBox(datePage);
@@ -137,6 +158,7 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   connect(dateFrom, &QDateEdit::dateChanged, this, [this] {
     if (!filling_) datePeriod->setCurrentIndex(0);  // "<Custom>"
   });
+  dl->addStretch(1);
   pages->addTab(datePage, QStringLiteral(" Date/Time "));
 
   // 3. For what.
@@ -150,10 +172,13 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   full3D = new QCheckBox(QStringLiteral("Use Full &3D Extents of Analysis Grid"), forPage);
   forGroup->addButton(forObjects);
   forGroup->addButton(forGrid);
-  for (QWidget* w : std::initializer_list<QWidget*>{forObjects, planarOnly, selectedOnly, forGrid, full3D})
+  for (QWidget* w : std::initializer_list<QWidget*>{forObjects, Explain(forObjects, kTargetExplanations[0], forPage),
+                                                   planarOnly, selectedOnly, forGrid,
+                                                   Explain(forGrid, kTargetExplanations[1], forPage), full3D})
     fl->addWidget(w);
   for (QRadioButton* r : {forObjects, forGrid})
     connect(r, &QRadioButton::clicked, this, &SpatialAnalysisWizard::TargetClicked);
+  fl->addStretch(1);
   pages->addTab(forPage, QStringLiteral(" Calculate For... "));
 
   // 4. Shading masks.
@@ -171,7 +196,9 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   maskAccuracy->setRange(0, 3);
   maskAccuracyLabel = new QLabel(masksPage);
   ml->addWidget(existingMasks);
+  ml->addWidget(Explain(existingMasks, kMaskExplanations[0], masksPage));
   ml->addWidget(detailedMasks);
+  ml->addWidget(Explain(detailedMasks, kMaskExplanations[1], masksPage));
   ml->addWidget(new QLabel(QStringLiteral("Number of Sky &Segments"), masksPage));
   ml->addWidget(maskSky);
   ml->addWidget(maskSkyLabel);
@@ -182,6 +209,7 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
     connect(r, &QRadioButton::clicked, this, &SpatialAnalysisWizard::MaskClicked);
   connect(maskSky, &QSlider::valueChanged, this, &SpatialAnalysisWizard::SkyLevelChanged);
   connect(maskAccuracy, &QSlider::valueChanged, this, &SpatialAnalysisWizard::AccuracyLevelChanged);
+  ml->addStretch(1);
   pages->addTab(masksPage, QStringLiteral(" Shading Masks "));
 
   // 5. The summary (the whole of expert mode).
@@ -283,6 +311,24 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   TargetClicked();
   MaskClicked();
   PrepareToShow();
+  ShadeExplanations();
+}
+
+QLabel* SpatialAnalysisWizard::Explain(QRadioButton* button, const char* text, QWidget* page) {
+  auto* label = new QLabel(QString::fromLatin1(text), page);
+  label->setWordWrap(true);
+  label->setIndent(20);
+  explanations_.push_back({button, label});
+  connect(button, &QRadioButton::toggled, this, &SpatialAnalysisWizard::ShadeExplanations);
+  return label;
+}
+
+void SpatialAnalysisWizard::ShadeExplanations() {
+  for (const auto& [button, label] : explanations_) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, button->isChecked() ? palette().color(QPalette::WindowText) : ExplanationGrey());
+    label->setPalette(p);
+  }
 }
 
 int SpatialAnalysisWizard::DayOfDate(const QDate& date) {

@@ -5,7 +5,11 @@
 // shading masks, step by step as a wizard or on one summary page in expert
 // mode. OK hands on only the period's first and last day, as the analysis
 // settings' calculation period; every other choice stays in the controls.
+#include <QColor>
 #include <QDialog>
+
+#include <utility>
+#include <vector>
 
 #include "model/analysis.h"
 
@@ -45,6 +49,10 @@ class SpatialAnalysisWizard : public QDialog {
   bool ExpertMode() const { return expert_; }
   // The pages of the wizard that Back and Next visit, in order.
   QList<QWidget*> VisiblePages() const;
+  // Each choice's explanation under its button: in the text colour for the
+  // chosen one, in grey for the others.
+  const std::vector<std::pair<QRadioButton*, QLabel*>>& Explanations() const { return explanations_; }
+  static QColor ExplanationGrey() { return QColor(128, 128, 128); }
 
   QTabWidget* pages = nullptr;
   QWidget* typePage = nullptr;
@@ -108,6 +116,8 @@ class SpatialAnalysisWizard : public QDialog {
   void UpdateButtons();
   void SetDays(int first, int last);
   static int DayOfDate(const QDate& date);
+  QLabel* Explain(QRadioButton* button, const char* text, QWidget* page);
+  void ShadeExplanations();
 
   AnalysisSettings& settings_;
   bool gridHasNodes_;
@@ -115,4 +125,5 @@ class SpatialAnalysisWizard : public QDialog {
   bool expert_ = false;
   int keptValue_ = 8;  // the value item remembered while "Now" empties the list
   bool filling_ = false;
+  std::vector<std::pair<QRadioButton*, QLabel*>> explanations_;
 };

@@ -59,6 +59,11 @@ struct InsolationWindowTest : MainWindowTest {
     TheCurrentClimate() = CurrentClimate();
     SunPosition = keptSun;
   }
+  // With ORIELUX_PICTURE_DIR set, the widget's picture is kept there.
+  static void Keep(QWidget* w, const char* name) {
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) w->grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+  }
   void LoadSampleWeather() {
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
     ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
@@ -162,6 +167,7 @@ TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
       EXPECT_GE(m.GetObjectValue(o, 5), 0.0f);
     }
   EXPECT_GT(valued, 4);
+  Keep(window.get(), "insolation-surfaces.png");
 }
 
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
@@ -187,6 +193,7 @@ TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate)
     for (int c = 0; c < d.columns; ++c) most = std::max(most, int(d.skyGrid[r][c]));
   EXPECT_GT(most, 100);
   EXPECT_GE(d.stressMaximum, float(most));
+  Keep(w, "solar-stress.png");
   w->close();
 }
 
@@ -202,6 +209,7 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   float noon = 0;
   for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
   EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
+  Keep(window.get(), "grid-comfort.png");
   // At night the next drawing shows no sun anywhere.
   SunPosition.SetDayAndHour(172, 23.5f);
   window->Grid().DrawLayer();
