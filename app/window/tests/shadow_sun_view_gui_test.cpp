@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/help_window.h"
+#include "app/window/key_routing.h"
 #include "app/window/main_window.h"
 #include "app/window/shadow_settings_page.h"
 #include "app/window/side_panel_parts.h"
@@ -141,6 +143,34 @@ TEST_F(SunViewWindowTest, InContextHelpModeTheShadowBoxesOpenTheirHelpAndChangeN
   // Out of help mode the box works again.
   page->FlagBox(kShadeOutlines)->click();
   EXPECT_NE(TheShadowSettings().displayFlags & kShadeOutlines, before.displayFlags & kShadeOutlines);
+}
+
+TEST(SunViewKeys, AnArrowKeyWithoutCtrlLeavesTheViewFromTheSunBeforeTheViewMoves) {
+  QWidget window;
+  CommandDispatcher d;
+  Canvas3DClass view;
+  view.SetCanvasSize(200, 100);
+  KeyRouter router(&window, d, &view);
+  std::vector<std::string> steps;
+  router.leaveSunView = [&] { steps.push_back("leave"); };
+  router.storeView = [&] { steps.push_back("store"); };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Left, Qt::NoModifier, {"leave", "store"}},
+      {Qt::Key_Down, Qt::ShiftModifier, {"leave", "store"}},
+      {Qt::Key_Up, Qt::ControlModifier, {"store"}},  // Ctrl keeps it
+      {Qt::Key_Home, Qt::NoModifier, {"store"}},     // not an arrow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    steps.clear();
+    QTest::keyClick(&window, c.key, c.mods);
+    EXPECT_EQ(steps, c.expected);
+  }
 }
 
 }  // namespace
