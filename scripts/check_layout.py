@@ -19,6 +19,8 @@ Rules:
   commands  command numbers appear only in the command table and as the
             named constants of app/command_ids.h
   helpers   each shared helper is defined once, in its home
+  waits     tests wait through testing/eventually.h, never through QTest's
+            QTRY_/QVERIFY/QCOMPARE macros, whose failures GoogleTest never sees
 
 Tests (tests/, bench/) may spell names and numbers of their own, so the
 settings, commands and helpers rules look at program code only.
@@ -251,8 +253,23 @@ def rule_helpers(root, qt_widgets, order, mods):
     return faults
 
 
+QTEST_RESULT_MACRO = re.compile(r"\b(?:QTRY_\w+|QVERIFY\w*|QCOMPARE\w*|QFAIL)\s*\(")
+
+
+def rule_waits(root, qt_widgets, order, mods):
+    faults = []
+    for rel in sources(root):
+        if not is_test(rel):
+            continue
+        text = strip_comments(read(os.path.join(root, rel)))
+        for m in QTEST_RESULT_MACRO.finditer(text):
+            number = text.count("\n", 0, m.start()) + 1
+            faults.append(f"{rel}:{number}: QTest's result macro, unseen by GoogleTest: {m.group(0).strip()}")
+    return faults
+
+
 RULES = {"widgets": rule_widgets, "layers": rule_layers, "settings": rule_settings, "commands": rule_commands,
-         "helpers": rule_helpers}
+         "helpers": rule_helpers, "waits": rule_waits}
 
 
 def main():

@@ -39,6 +39,7 @@
 #include "model/model3d.h"
 #include "testing/render_check.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -187,7 +188,7 @@ TEST(FilesAndViews, OpenASampleLookInEveryViewOrbitZoomAndSaveThePictures) {
   for (int i = 0; i < 3; ++i) SendWheel(p.widget.get(), 120);
   EXPECT_TRUE(p.widget->FinalRedrawTimer().isActive());
   EXPECT_EQ(p.widget->FullRedraws(), fullBefore);
-  QTRY_COMPARE_WITH_TIMEOUT(p.widget->FullRedraws(), fullBefore + 1, 2000);
+  ASSERT_EVENTUALLY_EQ_WITHIN(p.widget->FullRedraws(), fullBefore + 1, 2000);
   EXPECT_TRUE(p.canvas.view.eyeDistance != eye || std::memcmp(&before, &p.canvas.view, sizeof before) != 0);
   const std::string zoomed = InTestFolder("small_house_zoomed.png");
   ASSERT_EQ(p.viewCommands->SaveViewImageAs(zoomed, 2), 1);

@@ -36,6 +36,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -210,7 +211,7 @@ TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
   EXPECT_EQ(first->text(), "1. My Tool");
 
   first->trigger();
-  QTRY_VERIFY_WITH_TIMEOUT(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
   std::ifstream in(out);
   std::string a, b;
   std::getline(in, a);
@@ -298,7 +299,7 @@ TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
   // What's This on the bars' pop-up menu opens the row of the bar it was opened over.
   emit main->customContextMenuRequested(QPoint(2, 2));
   QMenu* popup = bars.Popup();
-  QTRY_VERIFY(popup->isVisible());
+  ASSERT_EVENTUALLY(popup->isVisible());
   QAction* whatsThis = popup->findChild<QAction*>("MenuItemWhatsThis2");
   ASSERT_TRUE(whatsThis->isVisible());
   whatsThis->trigger();

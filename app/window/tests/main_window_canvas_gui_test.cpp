@@ -26,6 +26,7 @@
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -69,7 +70,7 @@ TEST_F(CanvasWindowTest, TheOpenedModelIsFittedAndPaintedOnTheModelCanvas) {
   ASSERT_NE(canvas, nullptr);
   EXPECT_EQ(canvas, window->View());
   EXPECT_EQ(&canvas->Canvas(), &window->Canvas().canvas);
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
   EXPECT_GT(canvas->width(), 400);
 
   // The building covers a fair part of the canvas after the fit.
@@ -85,7 +86,7 @@ TEST_F(CanvasWindowTest, TheOpenedModelIsFittedAndPaintedOnTheModelCanvas) {
 }
 
 TEST_F(CanvasWindowTest, ViewCommandsMoveTheCanvasView) {
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
   ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);
   EXPECT_EQ(window->ViewKind(), 0);
   const QImage plan = Shown();
@@ -103,7 +104,7 @@ TEST_F(CanvasWindowTest, ViewCommandsMoveTheCanvasView) {
 }
 
 TEST_F(CanvasWindowTest, ThePreviousViewCommandGoesBackThroughTheViewHistory) {
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
   const int start = window->ViewKind();
   ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);
   ASSERT_EQ(program.Dispatcher().DoCommand(3010, 2), 1);
@@ -148,7 +149,7 @@ TEST_F(CanvasWindowTest, ADroppedModelFileOpensInTheWindow) {
   EXPECT_EQ(program.CurrentFile(), other);
   EXPECT_TRUE(window->windowTitle().contains("box room.olx"));
   EXPECT_GT(program.Model().GetObjectCount(), 0);
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
   const QImage shown = Shown();
   EXPECT_GT(PixelsDifferingFrom(shown, shown.pixel(0, 0)), 100);
 }

@@ -32,6 +32,7 @@
 #include "common/settings.h"
 #include "model/model_file.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -70,7 +71,7 @@ TEST_F(WindowTest, OpensFromTheCommandLineAndClosesWithTheSaveQuestion) {
   EXPECT_EQ(program.CurrentFile(), path);
   EXPECT_EQ(Panel(0), QString("0/%1").arg(objects));
   EXPECT_TRUE(window->windowTitle().contains("model with blanks.olx"));
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
 
   // A change: one more object.
   int o = program.Model().AddObject(9, 1);

@@ -34,6 +34,7 @@
 #include "common/settings.h"
 #include "common/widgets/window_place_widget.h"
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 namespace fs = std::filesystem;
@@ -336,7 +337,7 @@ TEST(WindowLife, StartOpenCloseAndDestroyInTurn) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_TRUE(program.OpenModelFile(CopySampleTo("house.olx")));
   QTest::keyClick(window->View(), Qt::Key_F6);
-  QTRY_VERIFY(window->HasPainted());
+  ASSERT_EVENTUALLY(window->HasPainted());
   program.Model().SetModified(0);
   EXPECT_TRUE(window->close());
   window.reset();

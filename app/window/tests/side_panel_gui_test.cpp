@@ -32,6 +32,7 @@
 #include <QDockWidget>
 #include <QTabWidget>
 #include "testing/test_folder.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -102,11 +103,11 @@ TEST_F(SidePanelWindow, TwoWallsTakeOneTypedHeightAndOneUndoRestoresBoth) {
   editor->selectAll();
   QTest::keyClicks(editor, "2700");
   QTest::keyClick(editor, Qt::Key_Return);
-  QTRY_COMPARE(M().objects[low].vector.z, 2700.0f);
+  ASSERT_EVENTUALLY_EQ(M().objects[low].vector.z, 2700.0f);
   EXPECT_FLOAT_EQ(M().objects[high].vector.z, 2700.0f);
   EXPECT_FLOAT_EQ(SideTop(low), 2700.0f);
   EXPECT_FLOAT_EQ(SideTop(high), 2700.0f);
-  QTRY_COMPARE(table->item(Row(table, "Z Axis:"), 1)->text(), QString("2700.0 "));
+  ASSERT_EVENTUALLY_EQ(table->item(Row(table, "Z Axis:"), 1)->text(), QString("2700.0 "));
 
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
   QApplication::processEvents();
@@ -134,7 +135,7 @@ TEST_F(SidePanelWindow, EditsWithNothingSelectedGoToTheZoneShown) {
   editor->selectAll();
   QTest::keyClicks(editor, "Studio");
   QTest::keyClick(editor, Qt::Key_Return);
-  QTRY_COMPARE(QString(M().zones[zone].name), QString("Studio"));
+  ASSERT_EVENTUALLY_EQ(QString(M().zones[zone].name), QString("Studio"));
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
   EXPECT_STREQ(M().zones[zone].name, "Office");
 }

@@ -11,6 +11,7 @@
 #include "canvas/canvas3d.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "model/model3d.h"
+#include "testing/eventually.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(ModelCanvasWidgetTest, OneFullRedrawAfterTheLastWheelStep) {
   EXPECT_EQ(widget->FullRedraws(), fullBefore) << "no full redraw while the wheel turns";
   EXPECT_TRUE(widget->FinalRedrawTimer().isActive());
   EXPECT_EQ(widget->FinalRedrawTimer().interval(), ModelCanvasWidget::kFinalRedrawDelayMs);
-  QTRY_COMPARE_WITH_TIMEOUT(widget->FullRedraws(), fullBefore + 1, 2000);
+  ASSERT_EVENTUALLY_EQ_WITHIN(widget->FullRedraws(), fullBefore + 1, 2000);
   QTest::qWait(250);
   EXPECT_EQ(widget->FullRedraws(), fullBefore + 1) << "exactly one";
   Wheel(-120);
