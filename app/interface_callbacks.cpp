@@ -71,6 +71,10 @@ int OrieluxInterface::UpdateInterface(int event) {
     case kEvSunPath:
       L().UpdateSunPathDiagram();
       break;
+    case kEvSunDragged:  // the date and time boxes follow the sun
+      L().ShowDate();
+      L().ShowTime();
+      break;
     case kEvRays: {
       int saved = model_.remoteCommand;
       if (saved < kRemoteCommand) model_.remoteCommand = 1;  // the panel's change handlers keep still

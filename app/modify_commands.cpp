@@ -221,7 +221,9 @@ int ModifyCommands::TimeStep(int direction) {
                    (direction >= 1 && SunPosition.hour < SunPosition.sunset);
   if (!can) return 1;
   if (h_.redrawSunPath) h_.redrawSunPath();
-  std::string text;
+  // The step counts from the time shown (an empty text would read as 0:00
+  // and land on sunrise).
+  std::string text = SunPosition.GetTimeText(SunPosition.hour, 0);
   SpinTimeEdit(text, SunPosition, direction, SpinKeys{});
   if (h_.showTime) h_.showTime();
   if (h_.redrawSunPath) h_.redrawSunPath();

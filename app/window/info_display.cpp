@@ -1,6 +1,7 @@
 // The information display: after a model is loaded, the preferences change
-// or a calculation ends, every side-panel page shows the model and its
-// settings anew; and the buttons of other pages that follow the selection.
+// or a calculation ends, every side-panel page, the snap boxes and the date,
+// time and site show the model and its settings anew; and the buttons of
+// other pages that follow the selection.
 #include <QPushButton>
 #include <QToolButton>
 
@@ -12,6 +13,7 @@
 #include "app/window/rays_page.h"
 #include "app/window/shadow_view_parts.h"
 #include "app/window/side_panel_parts.h"
+#include "app/window/snap_bar.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -22,6 +24,9 @@ void MainWindow::UpdateInfoDisplay() {
   if (shadows_) shadows_->RefreshPage();
   if (panelPages_ && panelPages_->RaysPanel()) panelPages_->RaysPanel()->ShowSettings();
   if (grid_) grid_->Panel().UpdateFromGrid();
+  if (snapBar_) snapBar_->ShowSnaps();
+  ShowDate();
+  ShowTime();
   FollowSelection(program_.Model().selectedCount);
 }
 

@@ -81,6 +81,7 @@
 #include "common/settings.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/recent_files_menu.h"
+#include "common/widgets/spin_box.h"
 #include "common/widgets/window_place_widget.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "common/window_place.h"
@@ -183,6 +184,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
   BuildCommandEntry();
   BuildCursorInput();
+  BuildDateTimeAndSnaps();
   InstallKeysAndDrops();
   InstallCanvasMenu();
   helpTools_ = std::make_unique<HelpToolsParts>(program_, *help_, this, *windowCommands_, menus_["MenuTools"],
@@ -198,6 +200,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   if (keys_) qApp->removeEventFilter(keys_);
+  SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
   // before those members do (QWidget would delete them only afterwards).
   delete drops_;
@@ -674,6 +677,7 @@ void MainWindow::ZonesChanged() {
 }
 void MainWindow::ObjectsChanged() {
   RedrawCanvas();
+  if (editing_ && Editing().GetToolMode() <= 0) ShowDateTimePanel(true);
   if (sidePanel_) sidePanel_->Refresh();
 }
 // The selection's commit has redrawn the objects that changed.
@@ -845,7 +849,10 @@ void MainWindow::BuildCursorInput() {
   cursorInput_->UpdateCaptions();
 }
 
-int MainWindow::CursorInput(int event) { return cursorInput_ ? cursorInput_->OnEvent(event) : 1; }
+int MainWindow::CursorInput(int event) {
+  if (event == -200 || event == -205) ShowDateTimePanel(false);  // the boxes take typed values now
+  return cursorInput_ ? cursorInput_->OnEvent(event) : 1;
+}
 
 void MainWindow::InstallSelectionCommands() {
   SelectionCommandHost h;

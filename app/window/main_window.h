@@ -18,9 +18,11 @@ class CanvasEditBridge;
 class EditCursorClass;
 class ModelCanvas;
 class ModelCanvasWidget;
+class QAction;
 class QLabel;
 class QPrinter;
 class QProgressBar;
+class QTimer;
 class QToolBar;
 class TFormSelect;
 
@@ -58,6 +60,8 @@ class PanelPages;
 class CanvasMenu;
 class CursorInputPanel;
 class CursorInputControl;
+class DateTimePanel;
+class SnapBar;
 
 class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
   Q_OBJECT
@@ -91,6 +95,12 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   HelpToolsParts* HelpTools() const { return helpTools_.get(); }
   FindParts* Find() const { return findParts_.get(); }
   ToolbarsMenu* Toolbars() const { return toolbarsMenu_; }
+  // The date/time panel and the snap bar's boxes.
+  DateTimePanel* DateTime() const { return dateTime_; }
+  SnapBar* Snaps() const { return snapBar_; }
+  // The date and time boxes from the sun position (with the site labels).
+  void ShowTime() override;
+  void ShowDate() override;
   // The bridges to the OpenGL view: it answers 0 until an OpenGL view is
   // built and sets its own bridge (SetGLView); none is built yet.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
@@ -157,6 +167,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void BuildCommandEntry();
   void BuildCursorInput();
   int CursorInput(int event) override;
+  // The date/time panel beside the Cursor Input panel, the snap bar's
+  // boxes and the spin boxes' repeat timer (date_time_window.cpp).
+  void BuildDateTimeAndSnaps();
+  // The date/time panel (true) or the Cursor Input panel in its place.
+  void ShowDateTimePanel(bool dateTime);
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
   int PickFromList(int kind, int start = -1);
@@ -196,6 +211,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   PreferencesDialog* preferences_ = nullptr;
   TFormSelect* pickDialog_ = nullptr;  // the pick list of zones, materials, schedules
   CursorInputPanel* cursorPanel_ = nullptr;
+  DateTimePanel* dateTime_ = nullptr;
+  SnapBar* snapBar_ = nullptr;
+  QAction* cursorPanelItem_ = nullptr;    // the panels' places in the zone bar
+  QAction* dateTimeItem_ = nullptr;
+  QTimer* spinTimer_ = nullptr;           // the spin boxes' repeat
   std::unique_ptr<CursorInputControl> cursorInput_;
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;

@@ -96,6 +96,13 @@ void SpinBoxHandler::SetRepeatTimer(QTimer* timer) {
   }
 }
 
+void SpinBoxHandler::ReleaseRepeatTimer(QTimer* timer) {
+  if (!timer || timer != repeatTimer) return;
+  SetRepeatTimer(nullptr);
+  pressedBox = nullptr;
+  direction = 0;
+}
+
 void SpinBoxHandler::Step(SpinBox* box, QObject* sender) {
   if (!box || !box->onStep) return;
   ClickThrough allowed;

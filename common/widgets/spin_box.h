@@ -47,6 +47,9 @@ class SpinBoxHandler {
 
   // The main window's repeat timer (not owned); its timeouts become ticks.
   void SetRepeatTimer(QTimer* timer);
+  // Forgets the timer (and any press) when it is the repeat timer: its
+  // owner is going away.
+  void ReleaseRepeatTimer(QTimer* timer);
 
   void Paint(QObject* sender);
   void MouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);

@@ -1,0 +1,238 @@
+#include "app/window/date_time_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "app/command_ids.h"
+#include "app/frame_layout.h"
+#include "app/interface_callbacks.h"
+#include "common/calendar.h"
+#include "common/sun_position.h"
+#include "common/widgets/numeric_edit_widgets.h"
+#include "common/widgets/spin_box.h"
+
+namespace olx::app {
+
+namespace {
+
+SpinBox* MakeSpin(const char* name, QWidget* parent, std::function<void(int)> step) {
+  auto* box = new SpinBox(parent);
+  box->setObjectName(name);
+  box->setFixedSize(15, 20);
+  box->onStep = [step = std::move(step)](QObject*) { step(SharedSpinBoxHandler().direction); };
+  return box;
+}
+
+QString Latin1(const char* text) { return QString::fromLatin1(text); }
+
+}  // namespace
+
+DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
+  setObjectName("PanelDateTime");
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(2);
+  month = new QComboBox;
+  month->setObjectName("ComboBoxMonth");
+  for (int m = 0; m < 12; ++m) month->addItem(Latin1(GetMonthName(m)));
+  month->setToolTip("Current month");
+  month->setMaximumWidth(90);
+  date = new QLineEdit;
+  date->setObjectName("EditDate");
+  date->setMaximumWidth(40);
+  date->setToolTip("Day of the month");
+  dateSpin = MakeSpin("SpinBoxDate", this, [this](int d) { StepDate(d); });
+  time = new QLineEdit;
+  time->setObjectName("EditTime");
+  time->setMaximumWidth(44);
+  time->setToolTip("Time of day");
+  timeSpin = MakeSpin("SpinBoxTime", this, [this](int d) { StepTime(d); });
+  daylightSaving = new QCheckBox("DST");
+  daylightSaving->setObjectName("CheckBoxDaylightSaving");
+  daylightSaving->setToolTip("Daylight saving time");
+  latitude = new QLabel;
+  latitude->setObjectName("LabelLatitude");
+  latitude->setToolTip("Current terrestrial latitude");
+  longitude = new QLabel;
+  longitude->setObjectName("LabelLongitude");
+  longitude->setToolTip("Current terrestrial longitude");
+  for (QWidget* w : {static_cast<QWidget*>(month), static_cast<QWidget*>(date), static_cast<QWidget*>(dateSpin),
+                     static_cast<QWidget*>(time), static_cast<QWidget*>(timeSpin),
+                     static_cast<QWidget*>(daylightSaving)})
+    layout->addWidget(w);
+  // The site labels one above the other, in a smaller type, to keep the bar short.
+  auto* site = new QVBoxLayout;
+  site->setContentsMargins(0, 0, 0, 0);
+  site->setSpacing(0);
+  for (QLabel* label : {latitude, longitude}) {
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    label->setFont(small);
+    site->addWidget(label);
+  }
+  layout->addLayout(site);
+  date->installEventFilter(this);
+  time->installEventFilter(this);
+  connect(month, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    // Choosing the month shown changes nothing; another acts as Enter.
+    if (filling_ || !host_.sun || index == host_.sun->month) return;
+    DateKey(Qt::Key_Return, Qt::NoModifier);
+  });
+  connect(daylightSaving, &QCheckBox::clicked, this, [this](bool on) {
+    if (filling_ || !host_.sun) return;
+    host_.sun->SetDaylightSaving(on ? 1 : 0);
+    ShowTime();
+    if (host_.notify) host_.notify(kEvTime);
+  });
+}
+
+SpinKeys DateTimePanel::Keys() const { return host_.keys ? host_.keys() : CurrentSpinKeys(); }
+
+void DateTimePanel::ShowTime() {
+  if (!host_.sun) return;
+  filling_ = true;
+  time->setText(Latin1(host_.sun->GetTimeText(host_.sun->hour, 0)));
+  daylightSaving->setChecked(host_.sun->daylightSaving != 0);
+  time->repaint();
+  filling_ = false;
+}
+
+void DateTimePanel::ShowDate() {
+  if (!host_.sun) return;
+  filling_ = true;
+  SunPositionClass& sun = *host_.sun;
+  if (sun.month >= 0 && sun.month < 12 && month->currentIndex() != sun.month) month->setCurrentIndex(sun.month);
+  date->setText(Latin1(sun.GetDateText(sun.dayOfYear, -1, 0, 0)));
+  date->repaint();
+  month->repaint();
+  filling_ = false;
+}
+
+void DateTimePanel::ShowSite() {
+  if (!host_.sun) return;
+  latitude->setText(QString::fromLatin1(LatitudeLabel(host_.sun->latitude).c_str()));
+  longitude->setText(QString::fromLatin1(LongitudeLabel(host_.sun->longitude, host_.sun->meridian).c_str()));
+}
+
+void DateTimePanel::ShowAll() {
+  ShowDate();
+  ShowTime();
+  ShowSite();
+}
+
+void DateTimePanel::StepTime(int direction) {
+  if (direction == 0) return;
+  if (host_.dispatch) host_.dispatch(cmd::kTimeStep, direction);
+  time->setFocus();
+  time->selectAll();
+}
+
+void DateTimePanel::StepDate(int direction) {
+  if (direction == 0) return;
+  if (host_.dispatch) host_.dispatch(cmd::kDateStep, direction);
+  date->setFocus();
+  date->selectAll();
+}
+
+void DateTimePanel::TakeDay(int day) {
+  host_.sun->SetDay(day);
+  ShowDate();
+  if (host_.notify) host_.notify(kEvDay);
+  date->selectAll();
+}
+
+void DateTimePanel::TakeHour(float hour) {
+  host_.sun->SetHour(hour);
+  ShowTime();
+  if (host_.notify) host_.notify(kEvTime);
+  time->selectAll();
+}
+
+bool DateTimePanel::DateKey(int key, Qt::KeyboardModifiers mods) {
+  if (!host_.sun) return false;
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      if (host_.dispatch) host_.dispatch(cmd::kDateStep, key == Qt::Key_PageUp ? 1 : -1);
+      date->selectAll();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // The leading number of "12th" is the day; both are clamped.
+      const std::string text = date->text().toLatin1().toStdString();
+      const double typed = std::strtod(text.c_str(), nullptr);
+      int day = typed > 0.0 && typed < 32.0 ? int(typed) : (typed >= 32.0 ? 31 : 1);
+      int m = month->currentIndex();
+      TakeDay(DateToDayOfYear(&day, &m));
+      return true;
+    }
+    case Qt::Key_Home:
+      if (!ctrl) return false;
+      TakeDay(1);
+      return true;
+    case Qt::Key_End:
+      if (!ctrl) return false;
+      TakeDay(365);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DateTimePanel::TimeKey(int key, Qt::KeyboardModifiers mods) {
+  if (!host_.sun) return false;
+  SunPositionClass& sun = *host_.sun;
+  const bool ctrl = mods & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      std::string text = time->text().toLatin1().toStdString();  // the step counts from the box
+      SpinKeys keys;
+      keys.ctrl = ctrl;
+      keys.shift = mods & Qt::ShiftModifier;
+      keys.alt = mods & Qt::AltModifier;
+      SpinTimeEdit(text, sun, key == Qt::Key_PageUp ? 1 : -1, keys);
+      ShowTime();
+      if (host_.notify) host_.notify(kEvTime);
+      time->selectAll();
+      return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      const std::string text = time->text().toLatin1().toStdString();
+      TakeHour(float(SunPositionClass::ParseTimeText(text.c_str())));
+      return true;
+    }
+    case Qt::Key_Home:
+      if (!ctrl) return false;
+      TakeHour(sun.sunrise);
+      return true;
+    case Qt::Key_End:
+      if (!ctrl) return false;
+      TakeHour(sun.sunset);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DateTimePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && (watched == date || watched == time)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    return watched == date ? DateKey(key->key(), key->modifiers()) : TimeKey(key->key(), key->modifiers());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace olx::app

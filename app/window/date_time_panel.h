@@ -1,0 +1,74 @@
+#pragma once
+// The date and time panel of the main window (PanelDateTime): the month
+// list, the date and time boxes with their spin boxes, the daylight-saving
+// box and the two site labels. Page Up and Page Down step the box's value,
+// Enter takes the typed date or time, Ctrl+Home and Ctrl+End go to the first
+// and last day or to sunrise and sunset. What a change sets off (the views,
+// the sun-path window, the script's events) is the owner's, through notify.
+#include <QWidget>
+
+#include <functional>
+
+#include "common/spin_keys.h"
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class SpinBox;
+class SunPositionClass;
+
+namespace olx::app {
+
+struct DateTimeHost {
+  SunPositionClass* sun = nullptr;
+  // A command through the dispatcher (the date and time steps 5101, 5100).
+  std::function<int(int command, int argument)> dispatch;
+  // An interface event (295 time, 296 day changed).
+  std::function<void(int event)> notify;
+  // The modifier keys held at a step; the keyboard's when unset.
+  std::function<SpinKeys()> keys;
+};
+
+class DateTimePanel : public QWidget {
+ public:
+  explicit DateTimePanel(DateTimeHost host, QWidget* parent = nullptr);
+
+  // The boxes from the sun position: the time text, the date text and month,
+  // the daylight-saving box and the site labels.
+  void ShowTime();
+  void ShowDate();
+  void ShowSite();
+  void ShowAll();
+
+  // One step of each spin box (+1 up, -1 down).
+  void StepTime(int direction);
+  void StepDate(int direction);
+
+  // The keys of the date and time boxes; true when the key was used.
+  bool DateKey(int key, Qt::KeyboardModifiers mods);
+  bool TimeKey(int key, Qt::KeyboardModifiers mods);
+
+  QComboBox* month = nullptr;
+  QLineEdit* date = nullptr;
+  QLineEdit* time = nullptr;
+  SpinBox* dateSpin = nullptr;
+  SpinBox* timeSpin = nullptr;
+  QCheckBox* daylightSaving = nullptr;
+  QLabel* latitude = nullptr;
+  QLabel* longitude = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void TakeDay(int day);
+  void TakeHour(float hour);
+  SpinKeys Keys() const;
+
+  DateTimeHost host_;
+  bool filling_ = false;  // the boxes are being written: change handlers keep still
+};
+
+}  // namespace olx::app

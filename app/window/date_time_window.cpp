@@ -1,0 +1,85 @@
+// The main window's date/time panel, snap boxes and spin repeat timer.
+#include <QAction>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/program.h"
+#include "app/window/cursor_input_panel.h"
+#include "app/window/date_time_panel.h"
+#include "app/window/main_window.h"
+#include "app/window/snap_bar.h"
+#include "app/window/toolbars_menu.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/canvas_edit_bridge.h"
+#include "common/sun_position.h"
+#include "common/widgets/spin_box.h"
+
+namespace olx::app {
+
+void MainWindow::BuildDateTimeAndSnaps() {
+  // One repeat timer for every spin box of the program.
+  spinTimer_ = new QTimer(this);
+  spinTimer_->setObjectName("SpinTimer");
+  spinTimer_->setInterval(kSpinFirstRepeatMs);
+  SharedSpinBoxHandler().SetRepeatTimer(spinTimer_);
+
+  DateTimeHost d;
+  d.sun = &SunPosition;
+  d.dispatch = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
+  d.notify = [this](int event) { program_.Model().UpdateInterface(event); };
+  dateTime_ = new DateTimePanel(std::move(d));
+  if (QToolBar* zone = bars_[2]) {
+    // The date/time panel and the Cursor Input panel share one place.
+    for (QAction* a : zone->actions())
+      if (zone->widgetForAction(a) == cursorPanel_) cursorPanelItem_ = a;
+    dateTimeItem_ = zone->addWidget(dateTime_);
+  }
+
+  SnapBarHost s;
+  s.units = [this] {
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    return units;
+  };
+  s.gridSnap = [this] {
+    const float step = canvas_->canvas.view.snapStep;
+    return step > 0.0f ? step : program_.Settings().snapGrid;
+  };
+  s.setGridSnap = [this](float mm) {
+    canvas_->canvas.view.snapStep = mm;
+    program_.Settings().snapGrid = mm;
+  };
+  s.angleSnap = [this] { return Editing().angleSnap; };
+  s.setAngleSnap = [this](float radians) {
+    Editing().angleSnap = radians;
+    program_.Settings().snapAngle = radians;
+  };
+  snapBar_ = new SnapBar(std::move(s));
+  if (QToolBar* snaps = bars_[3]) snaps->addWidget(snapBar_);
+
+  // The bars in their standard rows, so that the panels have room.
+  if (toolbarsMenu_) toolbarsMenu_->Reset();
+  editing_->selectButton = [this] { ShowDateTimePanel(true); };
+  ShowDateTimePanel(Editing().GetToolMode() <= 0);
+  ShowDate();
+  ShowTime();
+  snapBar_->ShowSnaps();
+}
+
+void MainWindow::ShowDateTimePanel(bool dateTime) {
+  if (dateTimeItem_) dateTimeItem_->setVisible(dateTime);
+  if (cursorPanelItem_) cursorPanelItem_->setVisible(!dateTime);
+}
+
+void MainWindow::ShowTime() {
+  if (dateTime_) dateTime_->ShowTime();
+}
+
+void MainWindow::ShowDate() {
+  if (!dateTime_) return;
+  dateTime_->ShowDate();
+  dateTime_->ShowSite();
+}
+
+}  // namespace olx::app
