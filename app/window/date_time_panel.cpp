@@ -39,6 +39,7 @@ QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
   setObjectName("PanelDateTime");
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 0, 2, 0);
   layout->setSpacing(2);

@@ -31,9 +31,13 @@ void MainWindow::BuildDateTimeAndSnaps() {
   dateTime_ = new DateTimePanel(std::move(d));
   if (QToolBar* zone = bars_[2]) {
     // The date/time panel and the Cursor Input panel share one place.
+    // first in the bar, so that a narrow window folds the buttons behind
+    // them into the bar's extension menu rather than the panels.
     for (QAction* a : zone->actions())
       if (zone->widgetForAction(a) == cursorPanel_) cursorPanelItem_ = a;
-    dateTimeItem_ = zone->addWidget(dateTime_);
+    QAction* first = zone->actions().isEmpty() ? nullptr : zone->actions().first();
+    dateTimeItem_ = zone->insertWidget(first, dateTime_);
+    if (cursorPanelItem_ && first != cursorPanelItem_) zone->insertAction(first, cursorPanelItem_);
   }
 
   SnapBarHost s;
@@ -62,9 +66,13 @@ void MainWindow::BuildDateTimeAndSnaps() {
   if (toolbarsMenu_) toolbarsMenu_->Reset();
   editing_->selectButton = [this] { ShowDateTimePanel(true); };
   ShowDateTimePanel(Editing().GetToolMode() <= 0);
+  ShowDateTimeAndSnaps();
+}
+
+void MainWindow::ShowDateTimeAndSnaps() {
   ShowDate();
   ShowTime();
-  snapBar_->ShowSnaps();
+  if (snapBar_) snapBar_->ShowSnaps();
 }
 
 void MainWindow::ShowDateTimePanel(bool dateTime) {

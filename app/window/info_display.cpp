@@ -13,7 +13,6 @@
 #include "app/window/rays_page.h"
 #include "app/window/shadow_view_parts.h"
 #include "app/window/side_panel_parts.h"
-#include "app/window/snap_bar.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -24,9 +23,7 @@ void MainWindow::UpdateInfoDisplay() {
   if (shadows_) shadows_->RefreshPage();
   if (panelPages_ && panelPages_->RaysPanel()) panelPages_->RaysPanel()->ShowSettings();
   if (grid_) grid_->Panel().UpdateFromGrid();
-  if (snapBar_) snapBar_->ShowSnaps();
-  ShowDate();
-  ShowTime();
+  ShowDateTimeAndSnaps();
   FollowSelection(program_.Model().selectedCount);
 }
 

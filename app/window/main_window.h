@@ -172,6 +172,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void BuildDateTimeAndSnaps();
   // The date/time panel (true) or the Cursor Input panel in its place.
   void ShowDateTimePanel(bool dateTime);
+  // The date, time, site and snap boxes from the model and the sun.
+  void ShowDateTimeAndSnaps();
   // The pick list of zones (0), materials (1) or schedules (2): the chosen
   // index, -1 when cancelled.
   int PickFromList(int kind, int start = -1);

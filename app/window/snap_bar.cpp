@@ -42,6 +42,7 @@ float SnapAngleFromBox(float degrees) {
 
 SnapBar::SnapBar(SnapBarHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
   setObjectName("PanelSnapBoxes");
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 0, 2, 0);
   layout->setSpacing(2);

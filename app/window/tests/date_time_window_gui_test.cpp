@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/command_ids.h"
+#include "app/frame_layout.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "app/user_settings.h"
@@ -406,6 +407,41 @@ TEST_F(SnapBarKeys, TheAngleSpinStepsADegreeATenthWithCtrlTensWithShift) {
     bar.StepAngle(c.direction);
     EXPECT_EQ(bar.angle->text().toLatin1().toStdString(), c.shown) << c.ctrl << c.shift << c.direction;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid panel's plane spin box repeats through the window's timer too.
+TEST_F(DateTimeWindowTest, TheGridBaseSpinBoxHeldStepsAgainOnTheWindowsTimer) {
+  SpinBox* box = Spin("PaintBoxGridBase");
+  ASSERT_NE(box, nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(box->parentWidget()->findChildren<QLineEdit*>().value(0));
+  ASSERT_NE(edit, nullptr);
+  edit->setText("600.0");
+  Press(box, true);
+  const float once = edit->text().toFloat();
+  EXPECT_GT(once, 600.0f) << "a step at once";
+  EXPECT_TRUE(Timer()->isActive());
+  handler.TimerTick(Timer());
+  EXPECT_GT(edit->text().toFloat(), once) << "and again on the tick";
+  Release(box);
+  EXPECT_FALSE(Timer()->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DateTimeWindowTest, AnOpenedModelsDateTimeAndSiteAreShown) {
+  OpenSample("small_house");
+  EXPECT_EQ(Text(Panel()->date), SunPosition.GetDateText(SunPosition.dayOfYear, -1, 0, 0));
+  EXPECT_EQ(Panel()->month->currentIndex(), SunPosition.month);
+  EXPECT_EQ(Text(Panel()->time), SunPosition.GetTimeText(SunPosition.hour, 0));
+  EXPECT_EQ(Text(Panel()->latitude), LatitudeLabel(SunPosition.latitude));
+  EXPECT_EQ(Text(Panel()->longitude), LongitudeLabel(SunPosition.longitude, SunPosition.meridian));
+  EXPECT_NE(Text(Panel()->latitude), "-32.0\xB0") << "the sample house is not at the start-up site";
 }
 
 }  // namespace
