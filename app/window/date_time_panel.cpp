@@ -25,14 +25,6 @@ namespace olx::app {
 
 namespace {
 
-SpinBox* MakeSpin(const char* name, QWidget* parent, std::function<void(int)> step) {
-  auto* box = new SpinBox(parent);
-  box->setObjectName(name);
-  box->setFixedSize(15, 20);
-  box->onStep = [step = std::move(step)](QObject*) { step(SharedSpinBoxHandler().direction); };
-  return box;
-}
-
 QString Latin1(const char* text) { return QString::fromLatin1(text); }
 
 }  // namespace
@@ -52,12 +44,12 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
   date->setObjectName("EditDate");
   date->setMaximumWidth(40);
   date->setToolTip("Day of the month");
-  dateSpin = MakeSpin("SpinBoxDate", this, [this](int d) { StepDate(d); });
+  dateSpin = MakeStepSpinBox("SpinBoxDate", this, [this](int d) { StepDate(d); });
   time = new QLineEdit;
   time->setObjectName("EditTime");
   time->setMaximumWidth(44);
   time->setToolTip("Time of day");
-  timeSpin = MakeSpin("SpinBoxTime", this, [this](int d) { StepTime(d); });
+  timeSpin = MakeStepSpinBox("SpinBoxTime", this, [this](int d) { StepTime(d); });
   daylightSaving = new QCheckBox("DST");
   daylightSaving->setObjectName("CheckBoxDaylightSaving");
   daylightSaving->setToolTip("Daylight saving time");

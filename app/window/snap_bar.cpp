@@ -19,14 +19,6 @@ namespace {
 constexpr float kOneDegree = 0.017453292f;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-SpinBox* MakeSpin(const char* name, QWidget* parent, std::function<void(int)> step) {
-  auto* box = new SpinBox(parent);
-  box->setObjectName(name);
-  box->setFixedSize(15, 20);
-  box->onStep = [step = std::move(step)](QObject*) { step(SharedSpinBoxHandler().direction); };
-  return box;
-}
-
 }  // namespace
 
 float SnapGridFromBox(const LengthUnits& units, float millimetres) {
@@ -50,12 +42,12 @@ SnapBar::SnapBar(SnapBarHost host, QWidget* parent) : QWidget(parent), host_(std
   grid->setObjectName("EditSnapGrid");
   grid->setMaximumWidth(64);
   grid->setToolTip("Snap grid spacing");
-  gridSpin = MakeSpin("SpinBoxSnap", this, [this](int d) { StepGrid(d); });
+  gridSpin = MakeStepSpinBox("SpinBoxSnap", this, [this](int d) { StepGrid(d); });
   angle = new QLineEdit(QString::fromLatin1("1.0\xB0"));
   angle->setObjectName("EditSnapAngle");
   angle->setMaximumWidth(52);
   angle->setToolTip("Snap angle");
-  angleSpin = MakeSpin("SpinBoxAngle", this, [this](int d) { StepAngle(d); });
+  angleSpin = MakeStepSpinBox("SpinBoxAngle", this, [this](int d) { StepAngle(d); });
   layout->addWidget(new QLabel("Grid:"));
   layout->addWidget(grid);
   layout->addWidget(gridSpin);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <utility>
 
 #include "common/escape.h"
 
@@ -72,6 +73,16 @@ void SpinBox::mouseReleaseEvent(QMouseEvent* e) {
 SpinBoxHandler& SharedSpinBoxHandler() {
   static SpinBoxHandler handler;
   return handler;
+}
+
+SpinBox* MakeStepSpinBox(const char* name, QWidget* parent, std::function<void(int direction)> step) {
+  auto* box = new SpinBox(parent);
+  box->setObjectName(name);
+  box->setFixedSize(15, 20);
+  box->onStep = [step = std::move(step)](QObject*) {
+    if (step) step(SharedSpinBoxHandler().direction);
+  };
+  return box;
 }
 
 SpinBoxHandler::SpinBoxHandler() {

@@ -78,5 +78,9 @@ class SpinBoxHandler {
 // The one handler of the program.
 SpinBoxHandler& SharedSpinBoxHandler();
 
+// A named 15 x 20 spin box whose steps call step with the handler's
+// direction (+1 up, -1 down).
+SpinBox* MakeStepSpinBox(const char* name, QWidget* parent, std::function<void(int direction)> step);
+
 constexpr int kSpinFirstRepeatMs = 500;
 constexpr int kSpinRepeatMs = 100;
