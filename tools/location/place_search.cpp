@@ -15,8 +15,12 @@ bool Finite(double v) { return std::isfinite(v); }
 
 std::string PlaceRow::LatitudeText() const { return FormatNumber("%0.2f", latitude); }
 std::string PlaceRow::LongitudeText() const { return FormatNumber("%0.2f", longitude); }
+std::string TimeZoneHoursText(int minutes) {
+  return FormatNumber(minutes % 30 == 0 ? "%0.1f" : "%0.2f", minutes / 60.0);
+}
+
 std::string PlaceRow::TimeZoneText() const {
-  return (timeZoneTenths > 0 ? "+" : "") + FormatNumber("%0.1f", timeZoneTenths / 10.0) + " hrs";
+  return (timeZoneMinutes > 0 ? "+" : "") + TimeZoneHoursText(timeZoneMinutes) + " hrs";
 }
 
 std::optional<TypedPosition> ReadTypedPosition(std::string_view text) {
@@ -79,7 +83,7 @@ PlaceRow PlaceSearch::RowOf(const LocationEntry& entry) const {
   row.name = entry.name;
   row.latitude = entry.latitude;
   row.longitude = entry.longitude;
-  row.timeZoneTenths = timeZones_.TenthsAt(entry.latitude, entry.longitude);
+  row.timeZoneMinutes = timeZones_.MinutesAt(entry.latitude, entry.longitude);
   return row;
 }
 
@@ -178,11 +182,12 @@ int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double lo
   return best;
 }
 
-std::string PositionStatusText(double latitude, double longitude, int timeZoneTenths) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof(buffer), "Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: %0.1f\u00b0 [%s%0.1fhrs]", latitude,
-                longitude, timeZoneTenths * 1.5, timeZoneTenths >= 0 ? "+" : "", timeZoneTenths * 0.1);
-  return buffer;
+std::string PositionStatusText(double latitude, double longitude, int timeZoneMinutes) {
+  const std::string degrees = FormatNumber(timeZoneMinutes % 30 == 0 ? "%0.1f" : "%0.2f", timeZoneMinutes * 0.25);
+  char buffer[96];
+  std::snprintf(buffer, sizeof(buffer), "Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: ", latitude, longitude);
+  return buffer + degrees + "\u00b0 [" + (timeZoneMinutes >= 0 ? "+" : "") + TimeZoneHoursText(timeZoneMinutes) +
+         "hrs]";
 }
 
 std::string RowCopyText(const PlaceRow& row, bool tabs) {

@@ -14,16 +14,18 @@ struct PlaceRow {
   std::string name;
   double latitude = 0.0;
   double longitude = 0.0;
-  int timeZoneTenths = 0;
+  int timeZoneMinutes = 0;  // standard time east of Greenwich
 
-  // The list's texts: two decimals for the position; the time zone with one
-  // decimal, " hrs" and a "+" above 0 ("+8.0 hrs", "0.0 hrs", "-5.0 hrs").
+  // The list's texts: two decimals for the position; the time zone in hours
+  // with " hrs" and a "+" above 0, one decimal for whole and half hours
+  // ("+8.0 hrs", "0.0 hrs", "-5.0 hrs", "+9.5 hrs") and two for quarter
+  // hours ("+5.75 hrs"), so that the text reads back as the zone.
   std::string LatitudeText() const;
   std::string LongitudeText() const;
   std::string TimeZoneText() const;
   // The zone's hours and its meridian in degrees (15 an hour).
-  double TimeZoneHours() const { return timeZoneTenths / 10.0; }
-  double MeridianDegrees() const { return timeZoneTenths * 1.5; }
+  double TimeZoneHours() const { return timeZoneMinutes / 60.0; }
+  double MeridianDegrees() const { return timeZoneMinutes * 0.25; }
 };
 
 // A position typed as "lat,lon[,radius]" or "lat lon [radius]" (at least two
@@ -108,8 +110,13 @@ class PlaceSearch {
 int FindNearestRow(const std::vector<PlaceRow>& rows, double latitude, double longitude, double radius);
 
 // The second status panel's text for a point of the map:
-// "Lat: 0.0°, Lng: 0.0°, Tz: 0.0° [+0.0hrs]".
-std::string PositionStatusText(double latitude, double longitude, int timeZoneTenths);
+// "Lat: 0.0°, Lng: 0.0°, Tz: 0.0° [+0.0hrs]" (a quarter-hour zone with two
+// decimals: "Tz: 86.25° [+5.75hrs]").
+std::string PositionStatusText(double latitude, double longitude, int timeZoneMinutes);
+
+// A time zone in hours as the lists show it: one decimal, or two for a
+// quarter hour ("8.0", "-5.0", "5.75"), without a sign of its own.
+std::string TimeZoneHoursText(int minutes);
 
 // A row as clipboard text: "\"NAME\", lat, lon, tz" or tab-separated.
 std::string RowCopyText(const PlaceRow& row, bool tabs);

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 QList<QByteArray> PlaceMessages(const PlaceRow& row) {
+  // The meridian with the decimals its zone needs: 120.0, 142.5, 86.25.
   char position[128];
-  std::snprintf(position, sizeof(position), "setlocation %0.2f %0.2f %0.1f 1", row.latitude, row.longitude,
-                row.MeridianDegrees());
+  std::snprintf(position, sizeof(position), row.timeZoneMinutes % 30 == 0 ? "setlocation %0.2f %0.2f %0.1f 1"
+                                                                            : "setlocation %0.2f %0.2f %0.2f 1",
+                row.latitude, row.longitude, row.MeridianDegrees());
   return {QByteArray("setlocname ") + QByteArray::fromStdString(row.name), QByteArray(position), QByteArray("end")};
 }
 

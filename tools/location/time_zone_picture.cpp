@@ -16,6 +16,18 @@ QPoint WorldPixel(double latitude, double longitude, int width, int height) {
   return QPoint(int(x), int(y));
 }
 
+int TimeZonePicture::MinutesOfGrey(int grey) {
+  if (grey >= 255) return 14 * 60;
+  // Tenths to the nearest quarter hour (2.5 tenths): 58 -> 5:45, 95 -> 9:30.
+  const double quarters = std::round((grey - 120) / 2.5);
+  return int(quarters) * 15;
+}
+
+int TimeZonePicture::MinutesAt(double latitude, double longitude) const {
+  if (image_.isNull() || !std::isfinite(latitude) || !std::isfinite(longitude)) return 0;
+  return MinutesOfGrey(TenthsAt(latitude, longitude) + 120);
+}
+
 int TimeZonePicture::TenthsAt(double latitude, double longitude) const {
   if (image_.isNull() || !std::isfinite(latitude) || !std::isfinite(longitude)) return 0;
   longitude = std::fmod(longitude + 180.0, 360.0);

@@ -29,14 +29,17 @@ void SetNames(WeatherDataClass& weather, const QByteArray& arguments) {
 void SetPosition(WeatherDataClass& weather, const QByteArray& arguments, bool* redraw) {
   const QList<QByteArray> words = arguments.simplified().split(' ');
   float values[3] = {weather.record.latitude, weather.record.longitude, weather.record.timeZoneMeridian};
-  const float limits[3] = {90.0f, 180.0f, 180.0f};
+  // The meridian spans the zones of the world, -12 h to +14 h (the Line
+  // Islands lie east of the date line).
+  const float lows[3] = {-90.0f, -180.0f, -180.0f};
+  const float highs[3] = {90.0f, 180.0f, 210.0f};
   int flag = 0;
   for (int i = 0; i < 4 && i < words.size(); ++i) {
     bool ok = false;
     if (i < 3) {
       const float value = words[i].toFloat(&ok);
       if (!ok) break;
-      if (std::isfinite(value) && std::fabs(value) <= limits[i]) values[i] = value;
+      if (std::isfinite(value) && value >= lows[i] && value <= highs[i]) values[i] = value;
     } else {
       const int value = words[i].toInt(&ok);
       if (!ok) break;

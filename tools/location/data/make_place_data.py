@@ -14,7 +14,10 @@ Writes into data/location/:
   Geodex.datz     the place database: "GEODEXZ1", the text's length (4 bytes,
                   little-endian), then the zlib-compressed text, one place a
                   line "%0.3f %0.3f NAME, REGION, CC" (ASCII, upper case);
-  timezones.png   grey levels g = 120 + the standard offset in tenths of an hour;
+  timezones.png   grey levels g = 120 + the standard offset in tenths of an hour
+                  (whole and half hours exact; a quarter-hour zone at its
+                  nearest tenth, half up, which the reader takes back to the
+                  quarter hour; +14 h, past what 255 can hold, as 255);
   worldmap.png    the map.
 
 Usage: make_place_data.py [--packages DIR]   (DIR holds the three unpacked
@@ -101,14 +104,23 @@ process.stdout.write(JSON.stringify(out));
 _offsets = {}
 
 
-def standard_offset_tenths(zone):
+def standard_offset_minutes(zone):
     """The zone's standard offset: the smaller of its January and July
     offsets in 2025 (summer time only ever adds)."""
     if zone not in _offsets:
         tz = ZoneInfo(zone)
         offsets = [datetime.datetime(2025, m, 15, 12, tzinfo=tz).utcoffset().total_seconds() for m in (1, 7)]
-        _offsets[zone] = round(min(offsets) / 360.0)
+        _offsets[zone] = round(min(offsets) / 60.0)
     return _offsets[zone]
+
+
+def zone_grey(minutes):
+    """The picture's grey level of a standard offset: 120 + tenths of an hour
+    (a quarter hour rounded half up to its tenth: +5:45 is 178), and 255 for
+    +14 h, the one zone beyond 250 (+13 h)."""
+    if minutes >= 14 * 60:
+        return 255
+    return max(0, min(250, 120 + int(math.floor(minutes / 6.0 + 0.5))))
 
 
 def png(width, height, rows, colour_type, palette=None):
@@ -202,8 +214,8 @@ def world_map(zones, land):
             lon = -180 + (x + 0.5) * 360 / MAP_W
             zone = zones[min(y, TZ_H - 1)][min(x * TZ_W // MAP_W, TZ_W - 1)]
             sea = not land[y][x]
-            tenths = standard_offset_tenths(zone)
-            colour = 0 if sea else (3 if tenths % 10 else (1 if (tenths // 10) % 2 == 0 else 2))
+            minutes = standard_offset_minutes(zone)
+            colour = 0 if sea else (3 if minutes % 60 else (1 if (minutes // 60) % 2 == 0 else 2))
             on_grid = abs((lon + 180) % 30) < 0.5 or abs((lat + 90) % 30) < 0.5
             if on_grid:
                 colour = 4 if sea else 5
@@ -217,7 +229,7 @@ def world_map(zones, land):
 def zone_picture(zones):
     rows = []
     for row in zones:
-        rows.append([max(0, min(255, 120 + standard_offset_tenths(z))) for z in row])
+        rows.append([zone_grey(standard_offset_minutes(z)) for z in row])
     return png(TZ_W, TZ_H, rows, 0)
 
 

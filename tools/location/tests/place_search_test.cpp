@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -67,19 +68,63 @@ TEST(TimeZonePicture, GreyLevelsAndThePixelOfAPoint) {
 }
 
 TEST(PlaceRow, TextsOfTheList) {
-  PlaceRow row{"PERTH", -31.952, 115.861, 80};
+  PlaceRow row{"PERTH", -31.952, 115.861, 480};
   EXPECT_EQ(row.LatitudeText(), "-31.95");
   EXPECT_EQ(row.LongitudeText(), "115.86");
   EXPECT_EQ(row.TimeZoneText(), "+8.0 hrs");
   EXPECT_DOUBLE_EQ(row.MeridianDegrees(), 120.0);
-  row.timeZoneTenths = 0;
+  row.timeZoneMinutes = 0;
   EXPECT_EQ(row.TimeZoneText(), "0.0 hrs");
-  row.timeZoneTenths = -50;
+  row.timeZoneMinutes = -300;
   EXPECT_EQ(row.TimeZoneText(), "-5.0 hrs");
-  row.timeZoneTenths = 95;
+  row.timeZoneMinutes = 345;
+  EXPECT_EQ(row.TimeZoneText(), "+5.75 hrs");
+  EXPECT_DOUBLE_EQ(row.TimeZoneHours(), 5.75);
+  row.timeZoneMinutes = -570;
+  EXPECT_EQ(row.TimeZoneText(), "-9.5 hrs");
+  row.timeZoneMinutes = 570;
   EXPECT_EQ(RowCopyText(row, false), "\"PERTH\", -31.95, 115.86, +9.5 hrs");
   EXPECT_EQ(RowCopyText(row, true), "PERTH\t-31.95\t115.86\t+9.5 hrs");
   EXPECT_EQ(PositionStatusText(0.0, 0.0, 0), "Lat: 0.0\u00b0, Lng: 0.0\u00b0, Tz: 0.0\u00b0 [+0.0hrs]");
+  EXPECT_EQ(PositionStatusText(27.7, 85.3, 345), "Lat: 27.7\u00b0, Lng: 85.3\u00b0, Tz: 86.25\u00b0 [+5.75hrs]");
+  EXPECT_EQ(PositionStatusText(40.7, -74.0, -300), "Lat: 40.7\u00b0, Lng: -74.0\u00b0, Tz: -75.0\u00b0 [-5.0hrs]");
+}
+
+// Quarter-hour zones are held at their nearest tenth and read back exactly;
+// the top grey level holds +14 h.
+TEST(TimeZonePicture, GreyLevelsReadAsWholeHalfAndQuarterHours) {
+  const struct {
+    int grey, minutes;
+  } cases[] = {{120, 0}, {0, -720}, {240, 720}, {215, 570}, {25, -570}, {178, 345},
+               {208, 525}, {248, 765}, {250, 780}, {255, 840}, {70, -300}};
+  for (const auto& c : cases) EXPECT_EQ(TimeZonePicture::MinutesOfGrey(c.grey), c.minutes) << c.grey;
+}
+
+TEST(TimeZonePicture, QuarterHourAndFourteenHourZonesOfRealPlaces) {
+  PlaceSearch& search = Shipped();
+  const struct {
+    const char* typed;  // a name search that finds the place
+    const char* name;
+    const char* zone;
+  } cases[] = {
+      {"kathmandu", "KATHMANDU, BAGMATI PROVINCE, NP", "+5.75 hrs"},
+      {"waitangi, chatham", "WAITANGI, CHATHAM ISLANDS, NZ", "+12.75 hrs"},
+      {"line islands", "TABWAKEA VILLAGE, LINE ISLANDS, KI", "+14.0 hrs"},  // Kiritimati
+      {"perth, western", "PERTH, WESTERN AUSTRALIA, AU", "+8.0 hrs"},
+      {"adelaide, south", "ADELAIDE, SOUTH AUSTRALIA, AU", "+9.5 hrs"},
+      {"new york city", "NEW YORK CITY, NEW YORK, US", "-5.0 hrs"},
+  };
+  for (const auto& c : cases) {
+    const PlaceSearch::Result result = search.Search(c.typed);
+    const auto row = std::find_if(result.rows.begin(), result.rows.end(),
+                                  [&](const PlaceRow& r) { return r.name == c.name; });
+    ASSERT_NE(row, result.rows.end()) << c.name;
+    EXPECT_EQ(row->TimeZoneText(), c.zone) << c.name;
+  }
+  EXPECT_EQ(search.TimeZones().MinutesAt(1.87, -157.4), 840);      // Kiritimati
+  EXPECT_EQ(search.TimeZones().MinutesAt(-43.95, -176.56), 765);   // Chatham
+  EXPECT_EQ(search.TimeZones().MinutesAt(27.7, 85.32), 345);       // Kathmandu
+  EXPECT_EQ(TimeZonePicture().MinutesAt(27.7, 85.32), 0);          // no picture
 }
 
 TEST(TypedPosition, CommaOrBlankSeparatedNumbers) {

@@ -25,12 +25,16 @@ class RecordingService : public BaseDDEClass {
 };
 
 TEST(PlaceMessages, NameThenPositionWithTheMeridianInDegreesThenEnd) {
-  const QList<QByteArray> texts = PlaceMessages(PlaceRow{"ADELAIDE, SOUTH AUSTRALIA, AU", -34.93, 138.6, 95});
+  const QList<QByteArray> texts = PlaceMessages(PlaceRow{"ADELAIDE, SOUTH AUSTRALIA, AU", -34.93, 138.6, 570});
   ASSERT_EQ(texts.size(), 3);
   EXPECT_EQ(texts[0], "setlocname ADELAIDE, SOUTH AUSTRALIA, AU");
   EXPECT_EQ(texts[1], "setlocation -34.93 138.60 142.5 1");
   EXPECT_EQ(texts[2], "end");
-  EXPECT_EQ(PlaceMessages(PlaceRow{"NY", 40.7, -74.0, -50})[1], "setlocation 40.70 -74.00 -75.0 1");
+  EXPECT_EQ(PlaceMessages(PlaceRow{"NY", 40.7, -74.0, -300})[1], "setlocation 40.70 -74.00 -75.0 1");
+  // Quarter-hour zones keep their meridian whole; +14 h goes past 180 degrees.
+  EXPECT_EQ(PlaceMessages(PlaceRow{"KATHMANDU", 27.7, 85.32, 345})[1], "setlocation 27.70 85.32 86.25 1");
+  EXPECT_EQ(PlaceMessages(PlaceRow{"CHATHAM", -43.95, -176.56, 765})[1], "setlocation -43.95 -176.56 191.25 1");
+  EXPECT_EQ(PlaceMessages(PlaceRow{"KIRITIMATI", 1.87, -157.47, 840})[1], "setlocation 1.87 -157.47 210.0 1");
 }
 
 TEST(PlaceMessages, TheServiceOfTheCommandLine) {
@@ -54,7 +58,7 @@ void RunClient(const std::function<void()>& client) {
 }
 
 TEST(PlaceSender, AServiceThatIsNotRunningIsSaidSoAndFoundOnceItRuns) {
-  const PlaceRow perth{"PERTH, WESTERN AUSTRALIA, AU", -31.95, 115.86, 80};
+  const PlaceRow perth{"PERTH, WESTERN AUSTRALIA, AU", -31.95, 115.86, 480};
   int sent = 0;
   RunClient([&] {
     PlaceSender sender("GEODEX_TEST_TARGET");

@@ -127,7 +127,7 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   connect(map_, &WorldMapView::hovered, this, [this](int row, double latitude, double longitude, bool held) {
     if (row < 0) {
       status_[1]->setText(QString::fromStdString(
-          PositionStatusText(latitude, longitude, search_.TimeZones().TenthsAt(latitude, longitude))));
+          PositionStatusText(latitude, longitude, search_.TimeZones().MinutesAt(latitude, longitude))));
       map_->setToolTip(QString());
       return;
     }

@@ -23,6 +23,10 @@ TEST(SkyvaneCommands, PositionReadsUpToTheFirstNumberThatDoesNotParse) {
       {"SetLocation   -34.9   138.6  142.5   0", -34.9f, 138.6f, 142.5f, false},
       {"setlocation 91 181 -181 1", 1.0f, 2.0f, 3.0f, true},  // off the globe: not taken
       {"setlocation nan inf -inf", 1.0f, 2.0f, 3.0f, false},
+      {"setlocation 1.87 -157.47 210.0 1", 1.87f, -157.47f, 210.0f, true},    // Kiritimati, +14 h
+      {"setlocation -43.95 -176.56 191.25 1", -43.95f, -176.56f, 191.25f, true},  // Chatham, +12:45
+      {"setlocation 27.7 85.3 86.25 1", 27.7f, 85.3f, 86.25f, true},            // Kathmandu, +5:45
+      {"setlocation 0 0 210.5 1", 0.0f, 0.0f, 3.0f, true},                      // past +14 h
   };
   for (const PositionCase& c : cases) {
     WeatherDataClass weather;
