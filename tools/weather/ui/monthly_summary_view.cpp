@@ -12,6 +12,8 @@
 
 namespace {
 
+const QColor kHighlight(255, 255, 0);
+
 const char* const kMonthLetters[kMonths] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
 
 double Value(const WeatherDataClass& weather, int row, int month) {
@@ -71,7 +73,7 @@ void DrawFrame(QPainter& p, const Plot& plot, const QString& title, const QStrin
 // side the twelve months' spokes, perpendicular and outward, 0.08 s long per
 // percent of days, so that 12.5 % reaches the dotted outer octagon.
 void DrawWindOctagon(QPainter& p, const QPointF& centre, double s, const WeatherDataClass& weather, int firstRow,
-                     const QString& title) {
+                     const QString& title, int highlightedRow) {
   const double kHalfDiagonal = 0.70710678;
   auto octagon = [&](double side) {
     const double a = side * (0.5 + kHalfDiagonal);
@@ -88,9 +90,9 @@ void DrawWindOctagon(QPainter& p, const QPointF& centre, double s, const Weather
   p.drawPolygon(octagon(s * 1.8284271));
   p.setPen(QPen(Qt::white, 1));
   p.drawPolygon(octagon(s));
-  p.setPen(QPen(QColor(80, 150, 255), 1.2));
   const double a = s * (0.5 + kHalfDiagonal);
   for (int d = 0; d < 8; ++d) {
+    p.setPen(QPen(firstRow + d == highlightedRow ? kHighlight : QColor(80, 150, 255), 1.2));
     const double angle = d * M_PI / 4.0;
     const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
     const QPointF end = centre + normal * a + tangent * (s / 2);  // the side's clockwise end corner
@@ -124,6 +126,9 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   font.setPointSize(8);
   p.setFont(font);
   const double u = area.width() / 40.0, v = area.height() / 18.0;
+  // The highlighted item (a row + 1) is drawn in yellow over its series.
+  const int lit = weather.highlightedItem - 1;
+  auto colourOf = [lit](int row, const QColor& normal) { return row == lit ? kHighlight : normal; };
   const double left = area.left(), top = area.top();
 
   p.setPen(Qt::white);
@@ -139,26 +144,29 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   Plot percent{temperature.box, 0.0, 100.0};
   Plot radiation{temperature.box, 0.0, 10000.0};
   const double barWidth = temperature.box.width() / kMonths * 0.6;
-  p.setPen(Qt::NoPen);
+  p.setPen(lit == kRowRainfall ? QPen(kHighlight, 1.5) : QPen(Qt::NoPen));
   p.setBrush(QColor(110, 110, 110));
   for (int m = 0; m < kMonths; ++m) {
     const double y = percent.Y(Value(weather, kRowRainfall, m));
     p.drawRect(QRectF(percent.X(m) - barWidth / 2, y, barWidth, percent.box.bottom() - y));
   }
-  DrawLine(p, percent, weather, kRowHumidity9am, QColor(80, 140, 255), "RH9");
-  DrawLine(p, percent, weather, kRowHumidity3pm, QColor(140, 190, 255), "RH3");
-  DrawLine(p, temperature, weather, kRowMaximumTemperature, QColor(255, 90, 60), "Max");
-  DrawLine(p, temperature, weather, kRowAverageTemperature, QColor(255, 200, 60), "Avg");
-  DrawLine(p, temperature, weather, kRowMinimumTemperature, QColor(60, 200, 255), "Min");
-  DrawLine(p, radiation, weather, kRowSolarRadiation, QColor(255, 255, 120), "Rad");
+  DrawLine(p, percent, weather, kRowHumidity9am, colourOf(kRowHumidity9am, QColor(80, 140, 255)), "RH9");
+  DrawLine(p, percent, weather, kRowHumidity3pm, colourOf(kRowHumidity3pm, QColor(140, 190, 255)), "RH3");
+  DrawLine(p, temperature, weather, kRowMaximumTemperature, colourOf(kRowMaximumTemperature, QColor(255, 90, 60)),
+           "Max");
+  DrawLine(p, temperature, weather, kRowAverageTemperature, colourOf(kRowAverageTemperature, QColor(255, 160, 60)),
+           "Avg");
+  DrawLine(p, temperature, weather, kRowMinimumTemperature, colourOf(kRowMinimumTemperature, QColor(60, 200, 255)),
+           "Min");
+  DrawLine(p, radiation, weather, kRowSolarRadiation, colourOf(kRowSolarRadiation, QColor(200, 200, 255)), "Rad");
   p.setPen(Qt::white);
   p.drawText(QRectF(temperature.box.left(), temperature.box.bottom() + 1.0 * v, temperature.box.width(), v),
              Qt::AlignCenter, "Bars: rainfall (mm, right 0-100)  RH: %  Rad: Wh/m\u00b2 a day (0-10000)");
 
   // The 9am and 3pm wind octagons between the two charts.
   const double side = std::min(8.0 * u, 4.25 * v) / 12.0;
-  DrawWindOctagon(p, QPointF(left + 26 * u, top + 5.4 * v), side, weather, 12, "Wind 9am (% of days)");
-  DrawWindOctagon(p, QPointF(left + 26 * u, top + 9.6 * v), side, weather, 20, "Wind 3pm");
+  DrawWindOctagon(p, QPointF(left + 26 * u, top + 5.4 * v), side, weather, 12, "Wind 9am (% of days)", lit);
+  DrawWindOctagon(p, QPointF(left + 26 * u, top + 9.6 * v), side, weather, 20, "Wind 3pm", lit);
   p.setBrush(Qt::NoBrush);
 
   // Degree-hours chart on the right, its scale from the largest value.
@@ -168,16 +176,16 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   most = std::ceil(most / 1000.0) * 1000.0;
   Plot degree{QRectF(left + 31 * u, top + 3 * v, 7 * u, 8.5 * v), 0.0, most};
   DrawFrame(p, degree, "Degree Hours", "", 4);
-  DrawLine(p, degree, weather, kRowHeatingDegreeHours, QColor(255, 60, 60), "H");
-  DrawLine(p, degree, weather, kRowCoolingDegreeHours, QColor(60, 140, 255), "C");
-  DrawLine(p, degree, weather, kRowSolarDegreeHours, QColor(255, 230, 0), "S");
+  DrawLine(p, degree, weather, kRowHeatingDegreeHours, colourOf(kRowHeatingDegreeHours, QColor(255, 60, 60)), "H");
+  DrawLine(p, degree, weather, kRowCoolingDegreeHours, colourOf(kRowCoolingDegreeHours, QColor(60, 140, 255)), "C");
+  DrawLine(p, degree, weather, kRowSolarDegreeHours, colourOf(kRowSolarDegreeHours, QColor(230, 160, 0)), "S");
 
   // The table of the main rows under the charts.
   const double tableTop = top + 13.2 * v;
   const double rowHeight = std::max(10.0, (area.bottom() - tableTop) / 12.0);
   for (int row = 0; row <= kRowSolarDegreeHours && tableTop + (row + 1) * rowHeight <= area.bottom(); ++row) {
     const double y = tableTop + row * rowHeight;
-    p.setPen(Qt::white);
+    p.setPen(row == lit ? kHighlight : QColor(Qt::white));
     p.drawText(QRectF(left + u, y, 6 * u, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromLatin1(MonthlyRowLabel(row)));
     for (int m = 0; m < kMonths; ++m) {

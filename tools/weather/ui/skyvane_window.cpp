@@ -26,6 +26,7 @@
 #include "common/widgets/window_place_widget.h"
 #include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/monthly_summary_view.h"
+#include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
@@ -77,6 +78,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   auto* stack = new QVBoxLayout(panels);
   location_ = new LocationPanel(weather_, panels);
   stack->addWidget(location_);
+  monthly_ = AddDataPanels(weather_, panels, stack);
   stack->addStretch(1);
   side->setWidget(panels);
   // As wide as the panels ask, room kept for the scroll bar.
@@ -95,6 +97,8 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
   site_ = new QLabel(this);
   statusBar()->addPermanentWidget(site_);
+  monthly_->changed = [this] { static_cast<SummaryCanvas*>(canvas_)->Invalidate(); };
+  monthly_->status = [this](const QString& text) { statusBar()->showMessage(text); };
 
   SetSettingsKey(settings_keys::kSkyvane);
   const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
@@ -165,6 +169,7 @@ void SkyvaneWindow::Refresh() {
   setWindowTitle("Skyvane - " + name);
   site_->setText(SiteText());
   location_->Load();
+  monthly_->Load();
   static_cast<SummaryCanvas*>(canvas_)->Invalidate();
 }
 

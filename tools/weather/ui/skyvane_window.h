@@ -9,6 +9,7 @@
 #include "tools/weather/skyvane_dde.h"
 
 class LocationPanel;
+class MonthlyPanel;
 class QLabel;
 class WeatherDataClass;
 
@@ -43,6 +44,7 @@ class SkyvaneWindow : public QMainWindow {
 
   QString SiteText() const;
   LocationPanel* Location() const { return location_; }
+  MonthlyPanel* Monthly() const { return monthly_; }
   QImage SummaryImage() const;  // the canvas as last drawn
 
  signals:
@@ -60,6 +62,7 @@ class SkyvaneWindow : public QMainWindow {
   QWidget* canvas_ = nullptr;
   QLabel* site_ = nullptr;
   LocationPanel* location_ = nullptr;
+  MonthlyPanel* monthly_ = nullptr;
   void Remember(const QString& path);
   QString openedPath_;
   QString weatherPath_;  // where Save writes

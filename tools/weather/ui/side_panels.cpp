@@ -1,0 +1,253 @@
+#include "tools/weather/ui/side_panels.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/calendar.h"
+#include "common/numeric_edit.h"
+#include "tools/weather/monthly_values.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+const char* const kMonthNames[kMonths] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+
+QStringList SeasonItems() {
+  QStringList items = {"[All Year]", "[Summer]", "[Autumn]", "[Winter]", "[Spring]"};
+  for (const char* month : kMonthNames) items << month;
+  return items;
+}
+
+// A control of a display that is not built: there, but disabled and saying why.
+template <typename Control>
+Control* Unbuilt(Control* control, const char* name, const QString& display) {
+  control->setObjectName(name);
+  control->setEnabled(false);
+  control->setToolTip(NotBuiltTip(display));
+  return control;
+}
+
+QComboBox* Combo(QWidget* parent, const QStringList& items) {
+  auto* combo = new QComboBox(parent);
+  combo->addItems(items);
+  return combo;
+}
+
+QSlider* Slider(QWidget* parent, int low, int high, int value) {
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  slider->setRange(low, high);
+  slider->setValue(value);
+  return slider;
+}
+
+void AddHourlyControls(QWidget* body, const QString& display) {
+  auto* form = new QFormLayout(body);
+  form->addRow("Date:", Unbuilt(Slider(body, 0, 364, 0), "TrackBarHourlyDate", display));
+  form->addRow(Unbuilt(new QPushButton("Search Data For", body), "ButtonHourlySearch", display));
+  form->addRow("Show:", Unbuilt(Combo(body, {"Daily Average", "Temperature", "Relative Humidity", "Direct Radiation",
+                                             "Diffuse Radiation", "Wind Speed", "Wind Direction", "Cloud Cover"}),
+                                "ComboBoxSummary", display));
+  form->addRow("From:", Unbuilt(new QLineEdit("1st", body), "EditFrom", display));
+  form->addRow("To:", Unbuilt(new QLineEdit("31st", body), "EditTo", display));
+  form->addRow(Unbuilt(new QCheckBox("Thermal Comfort", body), "CheckBoxComfortZone", display));
+  form->addRow(Unbuilt(new QCheckBox("Monthly Averages", body), "CheckBoxMonthlyAverages", display));
+  form->addRow(Unbuilt(new QPushButton("Edit Hourly Data...", body), "ButtonSynthesise", display));
+  form->addRow(Unbuilt(new QPushButton("Scale Data...", body), "SpeedButtonScale", display));
+}
+
+void AddWeeklyControls(QWidget* body, const QString& display) {
+  auto* form = new QFormLayout(body);
+  form->addRow("Grid:", Unbuilt(Combo(body, {"Avg. Temperature", "Relative Humidity", "Direct Radiation",
+                                             "Diffuse Radiation", "Wind Speed", "Wind Direction", "Global Radiation",
+                                             "Cloud Cover", "Rainfall"}),
+                                "ComboGridType", display));
+  form->addRow(Unbuilt(new QCheckBox("Averaged Trend", body), "CheckSmooth", display));
+  form->addRow(Unbuilt(new QCheckBox("Hidden Surface", body), "CheckHidden", display));
+  form->addRow(Unbuilt(new QCheckBox("Colour Shading", body), "CheckShaded", display));
+  form->addRow(Unbuilt(new QCheckBox("Contours", body), "CheckContours", display));
+  form->addRow(Unbuilt(new QPushButton("Show All", body), "SpeedButtonAll", display));
+  form->addRow(Unbuilt(new QPushButton("<", body), "ButtonScaleUp", display),
+               Unbuilt(new QPushButton(">", body), "ButtonScaleDown", display));
+}
+
+void AddWindControls(QWidget* body, const QString& display) {
+  auto* form = new QFormLayout(body);
+  form->addRow("Type:", Unbuilt(Combo(body, {"Frequency (Hrs)", "Avg. Temperature", "Avg. Humidity",
+                                             "Avg. Rainfall", "Avg. Wind Speed", "Max. Temperature",
+                                             "Max. Humidity", "Max. Wind Speed", "Max. Rainfall"}),
+                                "ComboWindType", display));
+  form->addRow("Date:", Unbuilt(Combo(body, SeasonItems()), "ComboWindDate", display));
+  QStringList times = {"[All Day]", "[Morning]", "[Mid-Day]", "[Afternoon]", "[Evening]", "[Night]"};
+  for (int hour = 0; hour < 24; ++hour) times << QString("%1:00").arg(hour, 2, 10, QChar('0'));
+  form->addRow("Time:", Unbuilt(Combo(body, times), "ComboWindTime", display));
+  form->addRow(Unbuilt(new QCheckBox("Show Percentage", body), "CheckWindNumbers", display));
+  form->addRow(Unbuilt(new QCheckBox("Show Legend", body), "CheckWindLegend", display));
+  form->addRow(Unbuilt(new QPushButton("Show Comparison", body), "SpeedButtonTypes", display));
+  form->addRow(Unbuilt(new QPushButton("Show Months", body), "SpeedButtonMonthly", display));
+}
+
+void AddPsychrometryControls(QWidget* body, const QString& display) {
+  auto* form = new QFormLayout(body);
+  form->addRow("Data:", Unbuilt(Combo(body, {"[Clear Display]", "Culm. Frequency", "Hourly Data Pnts",
+                                             "Monthly Ranges", "Av.Monthly Max"}),
+                                "ComboBoxPsychro", display));
+  form->addRow("Date:", Unbuilt(Combo(body, SeasonItems()), "ComboPsychroDate", display));
+  form->addRow(Unbuilt(new QPushButton("&Chart Overlay", body), "ButtonComfort", display));
+  form->addRow("Thermal Comfort:", Unbuilt(Slider(body, 0, 40, 10), "TrackBarActivity", display));
+  form->addRow("Variable:", Unbuilt(Slider(body, 0, 100, 0), "TrackBarVariable1", display));
+  form->addRow("Insulation:", Unbuilt(Slider(body, 0, 100, 80), "TrackBarVariable2", display));
+  form->addRow("Efficiency:", Unbuilt(Slider(body, 0, 100, 50), "TrackBarVariable3", display));
+  form->addRow(Unbuilt(new QPushButton("Chart &Settings...", body), "ButtonChartSettings", display));
+}
+
+void AddSolarControls(QWidget* body, const QString& display) {
+  auto* form = new QFormLayout(body);
+  form->addRow(Unbuilt(new QPushButton("&Display Type", body), "ButtonHilite", display));
+  form->addRow(Unbuilt(new QPushButton("Solar Radiation", body), "SpeedButtonRadiation", display));
+  form->addRow(Unbuilt(new QPushButton("Best Orientation...", body), "SpeedButtonOrientation", display));
+  form->addRow("Orientation:", Unbuilt(Slider(body, -180, 180, 0), "TrackBarOrientation", display));
+  form->addRow(Unbuilt(new QPushButton(">>", body), "SpeedButtonAnimate", display));
+  form->addRow("Time:", Unbuilt(new QLineEdit("12:00", body), "TimeEdit", display));
+  form->addRow("Date:", Unbuilt(new QLineEdit("1st", body), "DateEdit", display));
+  QStringList months;
+  for (const char* month : kMonthNames) months << month;
+  form->addRow("Month:", Unbuilt(Combo(body, months), "MonthCombo", display));
+  form->addRow(Unbuilt(new QCheckBox("Da&ylight Savings", body), "CheckBoxDaylightSaving", display));
+}
+
+}  // namespace
+
+QString NotBuiltTip(const QString& display) {
+  return QString("The %1 is not available in this version of Skyvane.").arg(display);
+}
+
+SidePanel::SidePanel(const QString& objectName, const QString& title, QWidget* parent) : QWidget(parent) {
+  setObjectName(objectName);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  header_ = new QToolButton(this);
+  header_->setObjectName("Header" + objectName.mid(5));  // "PanelWind" -> "HeaderWind"
+  header_->setText(title);
+  header_->setCheckable(true);
+  header_->setChecked(true);
+  header_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  outer->addWidget(header_);
+  body_ = new QWidget(this);
+  outer->addWidget(body_);
+  connect(header_, &QToolButton::toggled, body_, &QWidget::setVisible);
+}
+
+bool SidePanel::IsOpen() const { return header_->isChecked(); }
+void SidePanel::SetOpen(bool open) { header_->setChecked(open); }
+
+MonthlyPanel::MonthlyPanel(WeatherDataClass& weather, QWidget* parent)
+    : SidePanel("PanelMonthly", "MONTHLY DATA", parent), weather_(weather) {
+  auto* layout = new QVBoxLayout(Body());
+  data_ = new QToolButton(Body());
+  data_->setObjectName("SpeedButtonData");
+  data_->setToolTip("Select the monthly data to show and highlight.");
+  data_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  menu_ = new QMenu(data_);
+  menu_->setObjectName("PopupMenuGrid");
+  QMenu* wind9 = nullptr;
+  QMenu* wind3 = nullptr;
+  for (int tag = 0; tag < kMonthlyRows; ++tag) {
+    QMenu* into = menu_;
+    if (tag >= 12) {
+      if (!wind9) wind9 = menu_->addMenu("Wind Speed (9:00am)");
+      if (tag >= 20 && !wind3) wind3 = menu_->addMenu("Wind Speed (3:00pm)");
+      into = tag < 20 ? wind9 : wind3;
+    }
+    const std::string caption = MonthlyMenuCaption(tag);
+    QAction* action = into->addAction(QString::fromStdString(tag < 12 ? caption : caption.substr(caption.find(" - ") + 3)));
+    action->setCheckable(true);
+    action->setData(tag);
+    connect(action, &QAction::triggered, this, [this, tag] { ChooseItem(tag); });
+  }
+  // Opening the menu checks the highlighted row.
+  connect(menu_, &QMenu::aboutToShow, this, [this] {
+    for (QAction* action : menu_->findChildren<QAction*>())
+      if (action->data().isValid()) action->setChecked(action->data().toInt() + 1 == weather_.highlightedItem);
+  });
+  connect(data_, &QToolButton::clicked, this,
+          [this] { menu_->popup(data_->mapToGlobal(QPoint(data_->width(), 0))); });
+  layout->addWidget(data_);
+
+  grid_ = new QTableWidget(kMonths, 2, Body());
+  grid_->setObjectName("GridMonthly");
+  grid_->setHorizontalHeaderLabels({"Month", "Value"});
+  grid_->verticalHeader()->hide();
+  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->setFixedHeight(grid_->horizontalHeader()->sizeHint().height() + kMonths * 22 + 4);
+  for (int m = 0; m < kMonths; ++m) {
+    grid_->setRowHeight(m, 22);
+    auto* month = new QTableWidgetItem(kMonthNames[m]);
+    month->setFlags(Qt::ItemIsEnabled);
+    grid_->setItem(m, 0, month);
+    grid_->setItem(m, 1, new QTableWidgetItem);
+  }
+  connect(grid_, &QTableWidget::cellChanged, this, &MonthlyPanel::CellEdited);
+  layout->addWidget(grid_);
+  Load();
+}
+
+void MonthlyPanel::Load() {
+  loading_ = true;
+  data_->setText(QString::fromLatin1(MonthlyRowLabel(row_)));
+  for (int m = 0; m < kMonths; ++m)
+    grid_->item(m, 1)->setText(QString::fromStdString(MonthlyValueText(weather_, row_, m)));
+  loading_ = false;
+}
+
+void MonthlyPanel::ChooseItem(int tag) {
+  if (tag < 0 || tag >= kMonthlyRows) return;
+  row_ = tag;
+  weather_.requestedItem = tag + 1;
+  const std::string text = UpdateMonthlyHighlight(weather_);
+  Load();
+  if (status) status(QString::fromStdString(text));
+  if (changed) changed();
+}
+
+void MonthlyPanel::CellEdited(int month, int column) {
+  if (loading_ || column != 1) return;
+  const std::string typed = grid_->item(month, 1)->text().toStdString();
+  const bool stored = SetMonthlyValue(weather_, row_, month, EvaluateNumber(typed));
+  // The cell always shows what the table holds.
+  loading_ = true;
+  grid_->item(month, 1)->setText(QString::fromStdString(MonthlyValueText(weather_, row_, month)));
+  loading_ = false;
+  if (stored && changed) changed();
+}
+
+MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLayout* stack) {
+  auto unbuilt = [&](const char* name, const char* title, void (*add)(QWidget*, const QString&),
+                     const QString& display) {
+    auto* panel = new SidePanel(name, title, parent);
+    add(panel->Body(), display);
+    panel->SetOpen(false);
+    stack->addWidget(panel);
+  };
+  unbuilt("PanelHourly", "HOURLY DATA", AddHourlyControls, "hourly data display");
+  unbuilt("PanelWeekly", "WEEKLY DATA", AddWeeklyControls, "weekly data grid");
+  auto* monthly = new MonthlyPanel(weather, parent);
+  stack->addWidget(monthly);
+  unbuilt("PanelWind", "WIND ANALYSIS", AddWindControls,
+          "wind rose display (the 9am and 3pm wind octagons are on the monthly summary: MONTHLY DATA, Wind Speed)");
+  unbuilt("PanelPsychrometry", "PSYCHROMETRY", AddPsychrometryControls, "psychrometric chart");
+  unbuilt("PanelSolar", "SOLAR POSITION", AddSolarControls, "sun-path diagram");
+  return monthly;
+}

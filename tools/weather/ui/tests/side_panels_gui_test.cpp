@@ -1,0 +1,156 @@
+// The side panels of the weather program's window: all seven there, the
+// monthly panel's data menu and grid driving the monthly summary, and the
+// controls of displays not drawn yet disabled with a tooltip saying so.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/monthly_values.h"
+#include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+int YellowPixels(const QImage& image) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (qRed(c) > 230 && qGreen(c) > 230 && qBlue(c) < 40) ++count;
+    }
+  return count;
+}
+
+QAction* MenuItem(QMenu* menu, int tag) {
+  for (QAction* action : menu->findChildren<QAction*>())
+    if (action->data().isValid() && action->data().toInt() == tag) return action;
+  return nullptr;
+}
+
+class SidePanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<SkyvaneWindow>(weather);
+    QSignalSpy painted(window.get(), &SkyvaneWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+  }
+  void TearDown() override { window->close(); }
+
+  WeatherDataClass weather;
+  std::unique_ptr<SkyvaneWindow> window;
+};
+
+TEST_F(SidePanelsTest, SevenPanelsFoldAwayByTheirHeaders) {
+  const char* const panels[] = {"PanelLocation", "PanelHourly",       "PanelWeekly", "PanelMonthly",
+                                "PanelWind",     "PanelPsychrometry", "PanelSolar"};
+  for (const char* name : panels) ASSERT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+  auto* monthly = window->Monthly();
+  ASSERT_TRUE(monthly->Body()->isVisible());
+  QTest::mouseClick(monthly->Header(), Qt::LeftButton);
+  EXPECT_FALSE(monthly->Body()->isVisible());
+  QTest::mouseClick(monthly->Header(), Qt::LeftButton);
+  EXPECT_TRUE(monthly->Body()->isVisible());
+  // The panels of displays not drawn yet start folded and open on a click.
+  auto* wind = window->findChild<SidePanel*>("PanelWind");
+  EXPECT_FALSE(wind->IsOpen());
+  QTest::mouseClick(wind->Header(), Qt::LeftButton);
+  EXPECT_TRUE(wind->Body()->isVisible());
+}
+
+TEST_F(SidePanelsTest, TheDataMenuHighlightsAnItemAndASecondChoiceTakesItOff) {
+  MonthlyPanel* monthly = window->Monthly();
+  const QImage plain = window->SummaryImage();
+  EXPECT_EQ(YellowPixels(plain), 0);
+  const struct {
+    int tag;
+    const char* status;
+  } items[] = {
+      {4, "HILIGHT: Average Maximum Monthly Temperature (\u00b0C)"},
+      {0, "HILIGHT: Monthly Rainfall (Right hand scale = mm)"},
+      {9, "HILIGHT: Heating Load (1K = 1000 degree hours @ 18\u00b0C)."},
+      {14, "HILIGHT: Wind Direction Frequency (dotted line = 12.5%)."},
+  };
+  for (const auto& item : items) {
+    QAction* action = MenuItem(monthly->DataMenu(), item.tag);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    SCOPED_TRACE(item.tag);
+    EXPECT_EQ(weather.highlightedItem, item.tag + 1);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(item.status));
+    EXPECT_EQ(monthly->ShownRow(), item.tag);
+    EXPECT_EQ(monthly->Grid()->item(6, 1)->text().toStdString(), MonthlyValueText(weather, item.tag, 6));
+    EXPECT_GT(YellowPixels(window->SummaryImage()), 20);
+  }
+  // The same item again: no highlight, "Idle".
+  MenuItem(monthly->DataMenu(), 14)->trigger();
+  EXPECT_EQ(weather.highlightedItem, 0);
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Idle");
+  EXPECT_EQ(YellowPixels(window->SummaryImage()), 0);
+}
+
+TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
+  MonthlyPanel* monthly = window->Monthly();
+  MenuItem(monthly->DataMenu(), kRowAverageTemperature)->trigger();
+  const QImage before = window->SummaryImage();
+  weather.modified = 0;
+  QTableWidget* grid = monthly->Grid();
+  grid->setCurrentCell(0, 1);
+  grid->editItem(grid->item(0, 1));
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "12.34");
+  ASSERT_EQ(editor->text(), "12.34");
+  QTest::keyClick(editor, Qt::Key_Down);  // an arrow key stores the cell, as Enter does
+  EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 0), 123);
+  EXPECT_EQ(grid->item(0, 1)->text(), "12.3");
+  EXPECT_EQ(weather.modified, 1);
+  EXPECT_NE(window->SummaryImage(), before);
+  // An expression is evaluated.
+  grid->item(1, 1)->setText("2*3.5");
+  EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 1), 70);
+  EXPECT_EQ(grid->item(1, 1)->text(), "7.0");
+  // A new file rewrites the grid.
+  weather.record.monthly[kRowAverageTemperature][0] = -55;
+  window->Refresh();
+  EXPECT_EQ(grid->item(0, 1)->text(), "-5.5");
+}
+
+TEST_F(SidePanelsTest, ControlsOfDisplaysNotDrawnYetAreDisabledAndSaySo) {
+  int checked = 0;
+  for (const char* name : {"PanelHourly", "PanelWeekly", "PanelWind", "PanelPsychrometry", "PanelSolar"}) {
+    auto* panel = window->findChild<SidePanel*>(name);
+    ASSERT_NE(panel, nullptr) << name;
+    const QList<QWidget*> controls = panel->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+      if (qobject_cast<QLabel*>(control)) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_FALSE(control->isEnabled());
+      EXPECT_TRUE(control->toolTip().contains("not available")) << control->toolTip().toStdString();
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 40);
+  // The monthly panel's controls all work.
+  for (QWidget* control : window->Monthly()->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+}  // namespace
