@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/location/place_database.h"
-#include "tools/location/time_zone_picture.h"
+#include "common/time_zone_picture.h"
 
 struct PlaceRow {
   std::string name;

@@ -33,6 +33,10 @@ void ChooseSiteZone(WeatherDataClass& weather, int zoneRow) {
   weather.record.timeZoneMeridian = GetTimeZone(zoneRow).offset * 15.0f;
 }
 
+void ChooseSiteMinutes(WeatherDataClass& weather, int minutes) {
+  weather.record.timeZoneMeridian = float(minutes) * 0.25f;
+}
+
 int TakeOverSite(WeatherDataClass& weather, const SiteEntry& entry, SunPositionClass* sun) {
   LocationData& r = weather.record;
   weather.SetName(entry.name);

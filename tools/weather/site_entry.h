@@ -30,6 +30,10 @@ int LongitudeZoneRow(float longitude);
 
 // A chosen time-zone row: the record's meridian becomes its offset x 15.
 void ChooseSiteZone(WeatherDataClass& weather, int zoneRow);
+// A standard time picked on the world map, in minutes east of Greenwich:
+// the meridian becomes minutes / 4 degrees, exact for quarter-hour zones
+// and +14 h, which the list of zones has no row for.
+void ChooseSiteMinutes(WeatherDataClass& weather, int minutes);
 
 // The panel's boxes as the record gives them back.
 struct SiteTexts {

@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,9 +13,11 @@
 #include <limits>
 
 #include "common/calendar.h"
+#include "common/program_paths.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include "tools/weather/site_entry.h"
+#include "tools/weather/ui/time_zone_map.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -68,7 +71,6 @@ LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidg
   zoneButton->setToolTip("Display world time zones");
   zoneButton->setFixedWidth(28);
   zone_->setMaximumWidth(150);
-  zoneButton->setEnabled(false);  // the world time-zone picture belongs to the place search
   auto* zoneRow = new QHBoxLayout;
   zoneRow->addWidget(zone_, 1);
   zoneRow->addWidget(zoneButton);
@@ -97,6 +99,7 @@ LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidg
   connect(map, &QPushButton::clicked, this, [this] {
     if (showMap) showMap();
   });
+  connect(zoneButton, &QPushButton::clicked, this, &LocationPanel::ShowTimeZoneMap);
   connect(zone_, &QComboBox::currentIndexChanged, this, [this](int row) {
     if (loading_ || row < 0) return;
     ChooseSiteZone(weather_, row);
@@ -104,6 +107,21 @@ LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidg
   });
   for (QLineEdit* edit : {name_, where_, lat_, long_, alt_, sky_}) edit->installEventFilter(this);
   Load();
+}
+
+bool LocationPanel::ShowTimeZoneMap() {
+  const QString folder = QString::fromStdString(SharedDataFolder()) + "/location";
+  TimeZoneMapDialog dialog(folder, this);
+  if (!dialog.IsUsable()) {
+    QMessageBox::warning(this, "Skyvane: World Time Zones",
+                         "ERROR: Couldn't read the time-zone picture '" + folder + "/timezones.png'.");
+    return false;
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ChooseSiteMinutes(weather_, dialog.PickedMinutes());
+  Load();
+  if (zoneChosen) zoneChosen();
+  return true;
 }
 
 void LocationPanel::Load() {

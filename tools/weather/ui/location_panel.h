@@ -26,6 +26,9 @@ class LocationPanel : public QWidget {
   // Takes the boxes over into the record, as Enter does.
   void TakeOver();
   SunPositionClass& Sun() { return sun_; }
+  // The "&?" button: the world time-zone map; a click on it takes that
+  // point's standard time as the site's zone. False when nothing was taken.
+  bool ShowTimeZoneMap();
 
   // After a take-over (redraw everything) and after a time-zone choice
   // (rewrite the site text only).

@@ -115,7 +115,8 @@ QString SiteLine(const WeatherDataClass& weather) {
       .arg(weather.record.latitude, 0, 'f', 1)
       .arg(weather.record.longitude, 0, 'f', 1)
       .arg(weather.record.timeZoneMeridian >= 0 ? "+" : "")
-      .arg(weather.record.timeZoneMeridian / 15.0, 0, 'f', 1);
+      .arg(weather.record.timeZoneMeridian / 15.0, 0, 'f',
+           std::fmod(double(weather.record.timeZoneMeridian), 7.5) == 0.0 ? 1 : 2);  // +5.75 for Nepal
 }
 
 void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& weather) {

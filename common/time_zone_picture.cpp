@@ -1,4 +1,4 @@
-#include "tools/location/time_zone_picture.h"
+#include "common/time_zone_picture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #pragma once
-// The time-zone picture of the place search: an equirectangular picture of
+// The world time-zone picture (data/location/timezones.png) that the place
+// search and the weather program read: an equirectangular picture of
 // the world (180 W to 180 E, 90 N to 90 S) whose grey level g at a point
 // stands for a standard time of (g - 120) tenths of an hour. Whole and half
 // hours are exact; a quarter-hour zone (Nepal +5:45, Eucla +8:45, Chatham
