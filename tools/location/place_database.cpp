@@ -86,6 +86,13 @@ bool DatabaseText(std::string_view bytes, std::string* text, std::string* error)
     *error = "The place database is damaged (its stated size is too large).";
     return false;
   }
+  // Deflate packs at most 1032 bytes into one: a stated size beyond that
+  // for the bytes there is damage, refused before anything is allocated.
+  const std::size_t packed = bytes.size() - (kCompressedSignature.size() + 4);
+  if (length / 1032 > packed) {
+    *error = "The place database is damaged (its compressed text is too short for its stated size).";
+    return false;
+  }
   // Inflated into a buffer of exactly the stated size: a stream that would
   // give more (or less) is damaged, however it was made.
   std::string plain(length, '\0');

@@ -3,6 +3,8 @@
 // or read outside the file; a damaged file is refused with a message.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,10 +25,37 @@ std::string SmallCompressed(std::string* plain) {
   return bytes.str();
 }
 
+// The text packed as the shipped file is: signature, stated size, zlib stream.
+std::string Pack(const std::string& text) {
+  uLongf size = compressBound(uLong(text.size()));
+  std::string packed(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                      reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9),
+            Z_OK);
+  packed.resize(size);
+  const uint32_t n = uint32_t(text.size());
+  return std::string("GEODEXZ1") + char(n) + char(n >> 8) + char(n >> 16) + char(n >> 24) + packed;
+}
+
 TEST(PlaceDatabaseMutations, TruncatedAndChangedFilesAreReadSafely) {
   std::string plain;
   const std::string shipped = SmallCompressed(&plain);
-  const std::string compressed = shipped.substr(0, 4096);  // a truncation of the real file
+  // The head of the real places packed alone: a mutation unpacks a few
+  // kilobytes, not the whole database.
+  const std::string compressed = Pack(plain);
+  {
+    PlaceDatabase db;
+    std::string error;
+    ASSERT_TRUE(db.LoadBytes(compressed, &error)) << error;
+    EXPECT_GT(db.Entries().size(), 100u);
+  }
+  // A truncation of the real file is refused by its stated size.
+  for (std::size_t size : {std::size_t(13), std::size_t(4096), shipped.size() / 2, shipped.size() - 1}) {
+    PlaceDatabase db;
+    std::string error;
+    EXPECT_FALSE(db.LoadBytes(shipped.substr(0, size), &error)) << size;
+    EXPECT_FALSE(error.empty());
+  }
   uint32_t seed = 0x5eed;
   auto next = [&] {
     seed = seed * 214013u + 2531011u;
