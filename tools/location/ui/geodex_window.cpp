@@ -22,6 +22,9 @@
 #include <QVBoxLayout>
 
 #include "common/geodex_settings_keys.h"
+#include "common/locate_file.h"
+#include "common/program_paths.h"
+#include "tools/location/country_file.h"
 #include "common/settings.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
@@ -108,6 +111,11 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   menu->addSeparator();
   menu->addAction("&Transmit Location", this, &GeodexWindow::SendSelected);
   menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
+  menu->addSeparator();
+  menu->addAction("&About Geodex...", this, &GeodexWindow::ShowAbout);
+  QAction* help = menu->addAction("Help Index...", this, &GeodexWindow::ShowHelp);
+  help->setShortcut(QKeySequence::HelpContents);
+  addAction(help);  // F1 anywhere in the window
   menu->addSeparator();
   menu->addAction("E&xit", this, &QWidget::close);
   options->setMenu(menu);
@@ -299,13 +307,55 @@ void GeodexWindow::DropFiles(const QList<QUrl>& urls) {
   }
   const QString path = urls.front().toLocalFile();
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix != "dat" && suffix != "datz") {
-    status_[1]->setText("ERROR: Only place database files (.dat) can be dropped.");
-    return;
-  }
   raise();
   activateWindow();
-  UseDatabase(path);
+  if (suffix == "dat" || suffix == "datz")
+    UseDatabase(path);
+  else
+    ConvertCountry(path);
+}
+
+bool GeodexWindow::ConvertCountry(const QString& path) {
+  const QString target = QString::fromStdString(CountryDatabasePath(path.toStdString()));
+  // The database in use is never replaced; another file only when the user says so.
+  if (QFileInfo(target) == QFileInfo(QString::fromStdString(search_.DatabasePath()))) {
+    QMessageBox::warning(this, "GEODEX: Load File",
+                         "ERROR: '" + target + "' is the place database in use; it is not replaced.");
+    return false;
+  }
+  if (QFileInfo::exists(target) &&
+      QMessageBox::question(this, "GEODEX: Load File", "'" + target + "' exists already.\n\nReplace it?",
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  std::string written, error;
+  if (!ConvertCountryFile(path.toStdString(), &written, &error)) {
+    QMessageBox::warning(this, "GEODEX: Load File", QString::fromStdString(error));
+    return false;
+  }
+  status_[0]->setText("Country file converted.");
+  status_[1]->setText(QString::fromStdString(written));
+  return true;
+}
+
+QString GeodexWindow::AboutText() {
+  return QString("<b>Geodex %1</b><p>Place search of the Orielux suite: finds places by name or position "
+                 "and sends the chosen one to Orielux or Skyvane.</p>"
+                 "<p>Places: GeoNames (CC BY 4.0, geonames.org). Time zones: tz-lookup (CC0) and the tz "
+                 "database. Map: Natural Earth.</p>")
+      .arg(kGeodexVersion);
+}
+
+void GeodexWindow::ShowAbout() { QMessageBox::about(this, "About Geodex", AboutText()); }
+
+QString GeodexWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/geodex.htm"; }
+
+bool GeodexWindow::ShowHelp() {
+  const QString page = HelpPage();
+  if (!QFileInfo::exists(page) || !openDocument(page.toStdString())) {
+    QMessageBox::warning(this, "Geodex", "ERROR: Couldn't open the help page '" + page + "'.");
+    return false;
+  }
+  return true;
 }
 
 void GeodexWindow::closeEvent(QCloseEvent* event) {

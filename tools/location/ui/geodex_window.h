@@ -5,9 +5,12 @@
 #include <QMainWindow>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "common/locate_file.h"
 #include "tools/location/place_search.h"
 #include "tools/location/place_sender.h"
 
@@ -17,6 +20,8 @@ class QLineEdit;
 class QMenu;
 class QTreeWidget;
 class WorldMapView;
+
+inline constexpr const char* kGeodexVersion = "5.00";
 
 class GeodexWindow : public QMainWindow {
   Q_OBJECT
@@ -40,8 +45,19 @@ class GeodexWindow : public QMainWindow {
   bool SendSelected();
   // Selects the result row (and marks it on the map).
   void SelectRow(int row);
-  // Files dropped on the window: one database file becomes the database.
+  // Files dropped on the window: one database file (.dat) becomes the
+  // database; one other file is converted as a country file into a .dat
+  // beside it (asking before an existing file is replaced).
   void DropFiles(const QList<QUrl>& urls);
+  bool ConvertCountry(const QString& path);
+
+  // The About box (with the version) and the help page.
+  static QString AboutText();
+  void ShowAbout();
+  static QString HelpPage();
+  bool ShowHelp();
+  // How a help page is opened (the desktop's browser; tests replace it).
+  std::function<int(const std::string&)> openDocument = OpenDocument;
   // Makes `path` the place database for the next search.
   void UseDatabase(const QString& path);
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QDeadlineTimer>
 #include <QMimeData>
 #include <QProcess>
@@ -96,13 +102,120 @@ TEST(GeodexWindow, AServiceThatIsNotRunningIsSaidSo) {
   EXPECT_EQ(window.Rows()[newYork].TimeZoneText(), "-5.0 hrs");
 }
 
-TEST(GeodexWindow, DroppedFilesOtherThanDatabasesAreRefused) {
+// Answers the next modal windows with `button` and keeps their texts.
+class ModalAnswers {
+ public:
+  explicit ModalAnswers(QMessageBox::StandardButton button) : button_(button) {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || box == last_) return;
+      last_ = box;
+      texts.push_back(box->windowTitle() + ": " + box->text());
+      QAbstractButton* b = box->button(button_);
+      if (!b) b = box->buttons().value(0);
+      b->click();
+    });
+    timer_.start();
+  }
+  QStringList texts;
+
+ private:
+  QMessageBox::StandardButton button_;
+  QTimer timer_;
+  QPointer<QMessageBox> last_;
+};
+
+std::string CountryLine(const std::string& name, const char* latitude, const char* longitude,
+                        const std::string& region) {
+  std::string line(121, ' ');
+  line.replace(0, 3, "NP1");  // columns count from the first character that is not blank
+  line.replace(3, name.size(), name);
+  line.replace(79, 8, latitude);
+  line.replace(88, 8, longitude);
+  return line + region + "\n";
+}
+
+std::string ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+TEST(GeodexWindow, ADroppedCountryFileIsConvertedBesideItAndNothingIsReplacedSilently) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
-  window.DropFiles({QUrl::fromLocalFile("/tmp/a.txt")});
-  EXPECT_TRUE(window.StatusText(1).startsWith("ERROR:"));
+  const std::string shipped = (DataFolder() + "/Geodex.datz").toStdString();
   window.DropFiles({QUrl::fromLocalFile("/tmp/a.dat"), QUrl::fromLocalFile("/tmp/b.dat")});
   EXPECT_TRUE(window.StatusText(1).startsWith("ERROR: Only single"));
-  EXPECT_EQ(window.Search().DatabasePath(), (DataFolder() + "/Geodex.datz").toStdString());
+  const QString folder = QString::fromStdString(olx::testing::TestFolder());
+  {
+    ModalAnswers answers(QMessageBox::Ok);
+    window.DropFiles({QUrl::fromLocalFile(folder + "/missing.txt")});
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_EQ(answers.texts[0], "GEODEX: Load File: ERROR: Couldn't load file.");
+  }
+  const QString country = folder + "/np.txt";
+  {
+    QFile file(country);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(CountryLine("Pokhara", " 281200N", " 835900E", "Gandaki").c_str());
+  }
+  window.DropFiles({QUrl::fromLocalFile(country)});
+  EXPECT_EQ(ReadFile(folder + "/np.dat"), "28.200 83.983 Pokhara, Gandaki\n");
+  EXPECT_EQ(window.Search().DatabasePath(), shipped);  // written, not loaded
+  {
+    QFile file(folder + "/np.dat");
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("1 2 KEPT\n");
+  }
+  {
+    ModalAnswers answers(QMessageBox::No);  // an existing file is kept unless the user agrees
+    window.DropFiles({QUrl::fromLocalFile(country)});
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains("Replace it?"));
+    EXPECT_NE(ReadFile(folder + "/np.dat").find("KEPT"), std::string::npos);
+  }
+  {
+    ModalAnswers answers(QMessageBox::Yes);
+    window.DropFiles({QUrl::fromLocalFile(country)});
+    EXPECT_EQ(ReadFile(folder + "/np.dat"), "28.200 83.983 Pokhara, Gandaki\n");
+  }
+  // The written database, dropped, is searched; its country file cannot replace it then.
+  window.DropFiles({QUrl::fromLocalFile(folder + "/np.dat")});
+  window.SetSearchText("pokh");
+  window.RunSearch();
+  ASSERT_EQ(window.Rows().size(), 1u);
+  EXPECT_EQ(window.Rows()[0].name, "POKHARA, GANDAKI");
+  EXPECT_EQ(window.Rows()[0].TimeZoneText(), "+5.75 hrs");
+  {
+    ModalAnswers answers(QMessageBox::Yes);
+    window.DropFiles({QUrl::fromLocalFile(country)});
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains("in use")) << answers.texts[0].toStdString();
+  }
+}
+
+TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  EXPECT_TRUE(GeodexWindow::AboutText().contains("Geodex 5.00"));
+  {
+    ModalAnswers answers(QMessageBox::Ok);
+    window.ShowAbout();
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].startsWith("About Geodex: <b>Geodex 5.00</b>"));
+  }
+  std::string opened;
+  window.openDocument = [&](const std::string& path) {
+    opened = path;
+    return 1;
+  };
+  EXPECT_TRUE(window.ShowHelp());
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened)));
+  EXPECT_TRUE(opened.ends_with("/help/tools/geodex.htm"));
+  window.openDocument = [](const std::string&) { return 0; };  // no browser
+  ModalAnswers answers(QMessageBox::Ok);
+  EXPECT_FALSE(window.ShowHelp());
+  ASSERT_EQ(answers.texts.size(), 1);
+  EXPECT_TRUE(answers.texts[0].contains("Couldn't open the help page"));
 }
 
 #ifdef SKYVANE_PATH
