@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "common/locate_file.h"
+#include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/skyvane_settings_keys.h"
 #include "common/suite_programs.h"
@@ -120,6 +121,10 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   file->addAction("Save &As...", QKeySequence::SaveAs, this, &SkyvaneWindow::SaveWithDialog);
   file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
+  QMenu* help = menuBar()->addMenu("&Help");
+  help->addAction("Help &Topics", QKeySequence::HelpContents, this, &SkyvaneWindow::ShowHelp);
+  help->addSeparator();
+  help->addAction("&About Skyvane...", this, &SkyvaneWindow::ShowAbout);
 
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) { Refresh(); };
@@ -129,6 +134,26 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
 }
 
 SkyvaneWindow::~SkyvaneWindow() { service_.Shutdown(); }
+
+QString SkyvaneWindow::AboutText() {
+  return QString("<b>Skyvane %1</b><p>Hourly weather files and climate charts of the Orielux suite: "
+                 "reads weather, EnergyPlus and separated-value files, draws the monthly climate summary "
+                 "and saves the year as a weather file, values or pictures.</p>")
+      .arg(kSkyvaneVersion);
+}
+
+void SkyvaneWindow::ShowAbout() { QMessageBox::about(this, "About Skyvane", AboutText()); }
+
+QString SkyvaneWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/skyvane.htm"; }
+
+bool SkyvaneWindow::ShowHelp() {
+  const QString page = HelpPage();
+  if (!QFileInfo::exists(page) || !openDocument(page.toStdString())) {
+    QMessageBox::warning(this, "Skyvane", "ERROR: Couldn't open the help page '" + page + "'.");
+    return false;
+  }
+  return true;
+}
 
 bool SkyvaneWindow::StartService(const QByteArray& name) {
   if (service_.Initialize(name)) return true;

@@ -5,6 +5,10 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+#include <string>
+
+#include "common/locate_file.h"
 #include "common/recent_files.h"
 #include "tools/weather/skyvane_dde.h"
 
@@ -12,6 +16,8 @@ class LocationPanel;
 class MonthlyPanel;
 class QLabel;
 class WeatherDataClass;
+
+inline constexpr const char* kSkyvaneVersion = "1.10";
 
 class SkyvaneWindow : public QMainWindow {
   Q_OBJECT
@@ -41,6 +47,14 @@ class SkyvaneWindow : public QMainWindow {
   const RecentFileList& RecentFiles() const { return recent_; }
   // Redraws everything from the weather data (caption, site, canvas).
   void Refresh();
+
+  // The About box (with the version) and the help page (F1).
+  static QString AboutText();
+  void ShowAbout();
+  static QString HelpPage();
+  bool ShowHelp();
+  // How the help page is opened (the desktop's browser; tests replace it).
+  std::function<int(const std::string&)> openDocument = OpenDocument;
 
   QString SiteText() const;
   LocationPanel* Location() const { return location_; }

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,39 @@ TEST_F(SidePanelsTest, ControlsOfDisplaysNotDrawnYetAreDisabledAndSaySo) {
   // The monthly panel's controls all work.
   for (QWidget* control : window->Monthly()->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkyvaneHelp, AboutNamesTheVersionAndHelpOpensItsPage) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  EXPECT_TRUE(SkyvaneWindow::AboutText().startsWith("<b>Skyvane 1.10</b>"));
+  std::vector<QString> texts;
+  {
+    weather_test::ModalAnswers answers([&](QWidget* modal) {
+      texts.push_back(static_cast<QMessageBox*>(modal)->text());
+      weather_test::Accept(modal);
+    });
+    window.ShowAbout();
+  }
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains("Skyvane 1.10"));
+  std::string opened;
+  window.openDocument = [&](const std::string& path) {
+    opened = path;
+    return 1;
+  };
+  EXPECT_TRUE(window.ShowHelp());
+  EXPECT_TRUE(opened.ends_with("/help/tools/skyvane.htm"));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened)));
+  window.openDocument = [](const std::string&) { return 0; };  // no browser
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  EXPECT_FALSE(window.ShowHelp());
+  ASSERT_EQ(answers.titles.size(), 1u);
+  EXPECT_EQ(answers.titles[0], "Skyvane");
 }
 
 }  // namespace
