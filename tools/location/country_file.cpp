@@ -3,6 +3,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include "common/text_compare.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,6 @@ constexpr std::size_t kMaxLine = 255;        // as the text-line reader gives a 
 constexpr std::size_t kShortestPlace = 122;  // a line of 121 or fewer ends the places
 constexpr std::size_t kMaxField = 31;
 constexpr std::uintmax_t kMaxCountryFile = 256u << 20;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The characters from `from` up to three blanks in a row, the end, or `to`.
 std::string Field(std::string_view line, std::size_t from, std::size_t to) {
@@ -62,7 +62,7 @@ std::string ConvertCountryText(std::string_view text, int* places) {
     // A long line reads on as further lines, each with its blanks skipped.
     do {
       std::size_t skip = 0;
-      while (skip < line.size() && IsBlank(line[skip])) ++skip;
+      while (skip < line.size() && IsBlank(static_cast<unsigned char>(line[skip]))) ++skip;
       line.remove_prefix(skip);
       const std::string_view piece = line.substr(0, kMaxLine);
       line.remove_prefix(piece.size());
