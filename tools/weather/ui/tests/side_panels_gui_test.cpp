@@ -100,6 +100,12 @@ TEST_F(SidePanelsTest, TheDataMenuHighlightsAnItemAndASecondChoiceTakesItOff) {
     EXPECT_EQ(monthly->Grid()->item(6, 1)->text().toStdString(), MonthlyValueText(weather, item.tag, 6));
     EXPECT_GT(YellowPixels(window->SummaryImage()), 20);
   }
+  // The data button opens the menu with the highlighted item checked.
+  QTest::mouseClick(window->findChild<QToolButton*>("SpeedButtonData"), Qt::LeftButton);
+  EXPECT_TRUE(monthly->DataMenu()->isVisible());
+  EXPECT_TRUE(MenuItem(monthly->DataMenu(), 14)->isChecked());
+  EXPECT_FALSE(MenuItem(monthly->DataMenu(), 4)->isChecked());
+  monthly->DataMenu()->close();
   // The same item again: no highlight, "Idle".
   MenuItem(monthly->DataMenu(), 14)->trigger();
   EXPECT_EQ(weather.highlightedItem, 0);
@@ -125,6 +131,18 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   EXPECT_EQ(grid->item(0, 1)->text(), "12.3");
   EXPECT_EQ(weather.modified, 1);
   EXPECT_NE(window->SummaryImage(), before);
+  // Enter stores too (the view commits the editor once the key is handled).
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the first editor is gone
+  grid->setCurrentCell(2, 1);
+  grid->editItem(grid->item(2, 1));
+  editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "-2.56");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 2), -26);
+  EXPECT_EQ(grid->item(2, 1)->text(), "-2.6");
   // An expression is evaluated.
   grid->item(1, 1)->setText("2*3.5");
   EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 1), 70);
