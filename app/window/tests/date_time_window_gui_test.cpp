@@ -36,6 +36,7 @@
 #include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/spin_box.h"
 #include "model/model3d.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -121,9 +122,9 @@ TEST_F(DateTimeWindowTest, AHeldTimeBoxStepsAtOnceThenAfter500MsThenEvery100Ms) 
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 500);
   // The window's own timer fires the second step after 500 ms ...
-  QTRY_COMPARE_WITH_TIMEOUT(SunPosition.hour, 12.5f, 3000);
+  ASSERT_EVENTUALLY_EQ_WITHIN(SunPosition.hour, 12.5f, 3000);
   EXPECT_EQ(timer->interval(), 100) << "then every 100 ms";
-  QTRY_VERIFY_WITH_TIMEOUT(SunPosition.hour >= 12.75f, 3000);
+  ASSERT_EVENTUALLY_WITHIN(SunPosition.hour >= 12.75f, 3000);
   Release(box);
   EXPECT_FALSE(timer->isActive()) << "the release ends the repeat";
   const float held = SunPosition.hour;
