@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/geometry.h"
-#include "common/undo_step_codes.h"
 #include "model/object_links.h"
 
 namespace {
@@ -11,6 +10,18 @@ namespace {
 constexpr int32_t kChildFlags = kObjSurface | kObjClosed | kObjHeldInPlane | kObjHeldInside | kObjLinkedChild;
 
 bool IsChildType(int type) { return type == kVoid || type == kWindow || type == kPanel || type == kDoor; }
+
+// The insertion's undo step, named after the kind ("Insert Window"...). It
+// keeps the whole model: the parents gain their children flag and state tag
+// and the selection moves, all of which undo must give back.
+int InsertStep(int type) {
+  switch (type) {
+    case kVoid: return 6021;
+    case kPanel: return 6022;
+    case kDoor: return 6023;
+    default: return 6020;
+  }
+}
 
 bool IsSurface(const Model3DClass& m, int object) {
   return m.IsValidObject(object) && (m.objects[object].flags & kObjSurface) != 0;
@@ -80,7 +91,7 @@ int CreateChildObject(Model3DClass& m, int type, const ChildObjectSettings& s) {
   int last = -1;
   int result = 1;
   if (m.selectedCount > 0 && IsSurface(m, m.currentObject)) {
-    m.StoreUndo(kUndoAddObjects, -1);
+    m.StoreUndo(InsertStep(type), -1);
     const int count = m.objects.Count();
     int selected = 0;
     for (int i = 0; i < count; ++i) selected += m.objects[i].state == kSelected;
@@ -98,7 +109,7 @@ int CreateChildObject(Model3DClass& m, int type, const ChildObjectSettings& s) {
       last = child;
     }
   } else {
-    m.StoreUndo(kUndoAddObjects, -1);
+    m.StoreUndo(InsertStep(type), -1);
     const int o = m.AddObject(type, kObjSurface | kObjClosed);
     if (o < 0) {
       result = 0;

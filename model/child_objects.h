@@ -14,8 +14,10 @@ struct ChildObjectSettings {
   float x = 0.0f, y = 0.0f, z = 0.0f;  // centre (free-standing: the corner)
 };
 
-// Makes the children (or the free-standing object) as one undo step (503);
-// the new objects are the selection, their parents keep state bit 2. 1 when
+// Makes the children (or the free-standing object) as one undo step that
+// keeps the whole model ("Insert Window", "Insert Void", ...), so undo takes
+// back the parents' children flag and state bit 2 with the new objects; the
+// new objects are the selection, their parents keep state bit 2. 1 when
 // done; 0 when nothing was made: a type that is not an opening or panel, a
 // height or width about zero or not a number (a message says so), or the
 // model refused the first object.

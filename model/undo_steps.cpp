@@ -154,6 +154,9 @@ UndoLayout UndoLayoutOf(int code) {
     case 5015: case 5017: case 5020: case 5030: case 5035: case 5049:
     // Tiles and points make their surface a parent; a trim may go with them.
     case 5032: case 5033:
+    // Inserted child objects mark their parents (children flag, state tag)
+    // and change the selection.
+    case 6019: case 6020: case 6021: case 6022: case 6023:
       return UndoLayout::kWholeModel;
     case 506: return UndoLayout::kAddNode;
     case 507: return UndoLayout::kNodePositions;
@@ -180,9 +183,7 @@ UndoLayout UndoLayoutOf(int code) {
     case 4050: case 4051: return UndoLayout::kObjectsOnly;
     default: break;
   }
-  if ((code >= 6000 && code <= 6004) || (code >= 6010 && code <= 6015) ||
-      (code >= 6019 && code <= 6023))
-    return UndoLayout::kCounts;
+  if ((code >= 6000 && code <= 6004) || (code >= 6010 && code <= 6015)) return UndoLayout::kCounts;
   return UndoLayout::kNone;
 }
 

@@ -37,14 +37,15 @@ struct OpeningCase {
   int type;
   ChildObjectSettings settings;
   float zLow, zHigh;
+  int step;  // the undo step, named after the kind
 };
 
 TEST_F(ChildObjects, AnOpeningSitsInTheWallAtItsSillDoorOrCentreHeight) {
   const OpeningCase cases[] = {
-      {"window on its sill", kWindow, {1200, 1800, 600, 0, 2000, 0, 1500}, 600, 1800},
-      {"door 10 above the wall's foot", kDoor, {2100, 900, 0, 0, 2000, 0, 2500}, 10, 2110},
-      {"void centred on the point", kVoid, {1200, 1800, 0, 0, 2000, 0, 1500}, 900, 2100},
-      {"window without sill centred", kWindow, {1000, 1000, 0, 0, 2000, 0, 1400}, 900, 1900},
+      {"window on its sill", kWindow, {1200, 1800, 600, 0, 2000, 0, 1500}, 600, 1800, 6020},
+      {"door 10 above the wall's foot", kDoor, {2100, 900, 0, 0, 2000, 0, 2500}, 10, 2110, 6023},
+      {"void centred on the point", kVoid, {1200, 1800, 0, 0, 2000, 0, 1500}, 900, 2100, 6021},
+      {"window without sill centred", kWindow, {1000, 1000, 0, 0, 2000, 0, 1400}, 900, 1900, 6020},
   };
   for (const OpeningCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,7 +76,7 @@ TEST_F(ChildObjects, AnOpeningSitsInTheWallAtItsSillDoorOrCentreHeight) {
     EXPECT_TRUE(model.objects[wall].tags & kTagWasSelected);
     EXPECT_EQ(Selected(), std::vector<int>{child});
     EXPECT_EQ(model.selectedCount, 1);
-    EXPECT_EQ(undo.stored, (std::vector<std::pair<int, int>>{{503, -1}}));
+    EXPECT_EQ(undo.stored, (std::vector<std::pair<int, int>>{{c.step, -1}}));
     EXPECT_EQ(model.drawType, c.type);
   }
 }

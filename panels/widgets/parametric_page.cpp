@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "panels/parametric_pictures.h"
+
 ParametricPage::ParametricPage(ParametricTable& table, ParametricPageHost host, QWidget* parent)
     : QWidget(parent), table_(table), host_(std::move(host)) {
   setObjectName("PanelObjects");
@@ -56,9 +58,18 @@ void ParametricPage::ShowPicture() {
   const int kind = table_.Kind();
   const QString path = QString::fromStdString(host_.picturesFolder) + "/" +
                        QString::fromLatin1(ParametricPictureFile(kind, table_.roofType));
-  if (!QFileInfo::exists(path)) return;  // the previous picture (or the label) stays
-  QPixmap pixmap(path);
-  if (pixmap.isNull()) return;
+  QPixmap pixmap;
+  if (QFileInfo::exists(path)) pixmap.load(path);
+  if (pixmap.isNull()) {
+    // Without an installed picture the kind is drawn by the model sketch
+    // (once per kind and roof type).
+    const int key = kind * 2 + (kind == 0 ? table_.roofType : 0);
+    auto found = drawn_.find(key);
+    if (found == drawn_.end())
+      found = drawn_.emplace(key, QPixmap::fromImage(DrawParametricExample(kind, table_.roofType, 240, 160))).first;
+    pixmap = found->second;
+  }
+  if (pixmap.isNull()) return;  // the previous picture (or the label) stays
   picture_->setPixmap(pixmap.scaled(240, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   noPicture_->hide();
 }

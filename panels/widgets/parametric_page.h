@@ -1,9 +1,11 @@
 #pragma once
 // The Parametric Objects page of the side panel: the kind list, the kind's
-// picture, the ten-row parameter table (the pitched roof's type and ridge
+// picture (an installed one, else drawn by the model sketch), the ten-row parameter table (the pitched roof's type and ridge
 // axis chosen from lists in their cells) and "&Create New Object".
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "panels/parametric_table.h"
@@ -52,4 +54,5 @@ class ParametricPage : public QWidget {
   QComboBox* ridgeAxis_ = nullptr;
   QPushButton* create_ = nullptr;
   bool filling_ = false;
+  std::map<int, QPixmap> drawn_;  // pictures drawn for kinds without a file
 };
