@@ -44,6 +44,8 @@ const char* const kNamedTopics[] = {
     "technical/dialog-boxes/index.htm",
     "technical/dialog-boxes/about.htm",
     "technical/dialog-boxes/find.htm",
+    "technical/dialog-boxes/child-object.htm",
+    "technical/dialog-boxes/duplicate.htm",
     "technical/dialog-boxes/error-msg-dlg.htm",
     "technical/dialog-boxes/sun-path-diag.htm",
     "technical/dialog-boxes/up-general-tab.htm",

@@ -20,6 +20,10 @@ const ToolProgram kTools[] = {
      "Starts Geodex, the place search: a place chosen there becomes the model's site.", true},
     {"MenuToolsResults", "HTB2 &Results Viewer...", 0, "Heatlens",
      "Starts Heatlens, the viewer of thermal simulation results.", true},
+    {"MenuToolsLifemet", "Lifemet...", kLifemetTag, "Lifemet",
+     "Hands the model to Lifemet, the life-cycle assessment tool, as an ASCII model file that is removed five "
+     "seconds after the start.",
+     true},
 };
 
 std::string Quoted(const std::string& text) {
@@ -45,6 +49,8 @@ std::string ToolParameters(int tag, const std::string& weatherFile) {
   std::string parameters = tag == 10101 ? "-olxscript " : "";
   return parameters + "-dde " + kToolServiceName;
 }
+
+std::string LifemetParameters(const std::string& modelFile) { return Quoted(modelFile); }
 
 std::string ScriptEditorParameters(const std::string& scriptPath) {
   std::string parameters = std::string("-dde ") + kToolServiceName;

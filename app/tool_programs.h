@@ -13,11 +13,13 @@ namespace olx::app {
 struct ToolProgram {
   const char* name;     // the menu item's object name
   const char* caption;  // with its '&' accelerator
-  int tag;              // 20 weather program, 10101 internal script, else 0
+  int tag;              // 20 weather program, 10101 internal script, kLifemetTag, else 0
   const char* program;  // the program's file name
   const char* purpose;  // for the help pages
   bool visible;
 };
+// The life-cycle tool's tag: it gets the model in a temporary file.
+inline constexpr int kLifemetTag = -1;
 // In menu order.
 std::span<const ToolProgram> ToolPrograms();
 const ToolProgram* FindToolProgram(const char* name);
@@ -29,6 +31,8 @@ inline constexpr const char* kToolServiceName = "ORIELUX_v5";
 // -dde <service>" for the internal script editor); the weather program gets
 // the current weather file alone (quoted) when there is one.
 std::string ToolParameters(int tag, const std::string& weatherFile);
+// The life-cycle tool's: the model file's path alone (quoted).
+std::string LifemetParameters(const std::string& modelFile);
 // The script editor's: "-dde <service>", plus -run "<script>" when a script
 // is to run.
 std::string ScriptEditorParameters(const std::string& scriptPath);

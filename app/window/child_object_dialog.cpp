@@ -57,7 +57,11 @@ ChildObjectDialog::ChildObjectDialog(Model3DClass& model, EditCursorClass& curso
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   layout->addWidget(grid_);
 
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  box->button(QDialogButtonBox::Help)->setObjectName("ButtonHelp");
+  connect(box, &QDialogButtonBox::helpRequested, this, [this] {
+    if (showHelp) showHelp(kHelpTopic);
+  });
   box->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
   box->button(QDialogButtonBox::Ok)->setDefault(true);
   layout->addWidget(box);

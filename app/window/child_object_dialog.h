@@ -5,6 +5,9 @@
 // chosen type stays chosen between openings, since the dialog is kept.
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class EditCursorClass;
 class Model3DClass;
 class QTableWidget;
@@ -13,6 +16,9 @@ class QToolButton;
 class ChildObjectDialog : public QDialog {
   Q_OBJECT
  public:
+  // The dialog's help page, shown by its Help button through showHelp.
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/child-object.htm";
+  std::function<void(const std::string& topic)> showHelp;
   ChildObjectDialog(Model3DClass& model, EditCursorClass& cursor, QWidget* parent = nullptr);
 
   // Fills the table for the model's selection (caption, centre) and the

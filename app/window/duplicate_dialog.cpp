@@ -44,7 +44,11 @@ DuplicateDialog::DuplicateDialog(const DuplicateOptions& options, QWidget* paren
   dontAsk_->setChecked(options.dontAskAgain);
   layout->addWidget(link_);
   layout->addWidget(dontAsk_);
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  box->button(QDialogButtonBox::Help)->setObjectName("ButtonHelp");
+  connect(box, &QDialogButtonBox::helpRequested, this, [this] {
+    if (showHelp) showHelp(kHelpTopic);
+  });
   box->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
   layout->addWidget(box);
   connect(box, &QDialogButtonBox::accepted, this, [this] {

@@ -3,6 +3,9 @@
 // whether duplicates are linked to their sources as child objects, and
 // whether Duplicate asks again. OK stores them and duplicates.
 #include <QDialog>
+
+#include <functional>
+#include <string>
 #include <cstdint>
 
 class QCheckBox;
@@ -17,6 +20,9 @@ struct DuplicateOptions {
 class DuplicateDialog : public QDialog {
   Q_OBJECT
  public:
+  // The dialog's help page, shown by its Help button through showHelp.
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/duplicate.htm";
+  std::function<void(const std::string& topic)> showHelp;
   explicit DuplicateDialog(const DuplicateOptions& options, QWidget* parent = nullptr);
 
   // The options as the controls hold them; false (with the offending box

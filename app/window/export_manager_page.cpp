@@ -81,7 +81,9 @@ void ExportManagerPage::ClickTarget(int target) {
     const ExportTarget& t = kExportTargets[target];
     text_->setText(QString::fromUtf8(t.description));
     link_->setText(QString::fromUtf8(t.linkCaption));
-    link_->setToolTip(QString::fromUtf8(t.address));
+    // Without a known address the link is greyed and its hint says so.
+    link_->setToolTip(*t.address ? QString::fromUtf8(t.address)
+                                 : QString("No web address is known for %1.").arg(QString::fromUtf8(t.caption)));
     link_->setEnabled(*t.address != '\0');
   }
   ClickExportTarget(state_, target);

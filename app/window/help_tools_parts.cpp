@@ -4,10 +4,16 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTemporaryFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "analysis/solar/climate.h"
 #include "app/command_ids.h"
 #include "app/help_service.h"
+#include "app/import_export.h"
 #include "app/message_catalogue.h"
 #include "app/program.h"
 #include "app/tool_programs.h"
@@ -62,6 +68,7 @@ HelpToolsParts::HelpToolsParts(OrieluxProgram& program, FileHelpService& help, Q
 }
 
 HelpToolsParts::~HelpToolsParts() {
+  for (const std::string& path : handedFiles_) std::remove(path.c_str());
   service_.showPage = nullptr;
   delete helpWindow_;
   delete about_;
@@ -79,7 +86,40 @@ int HelpToolsParts::Start(const std::string& programName, const std::string& par
 int HelpToolsParts::StartToolProgram(const char* name) {
   const ToolProgram* tool = FindToolProgram(name);
   if (!tool) return 0;
+  if (tool->tag == kLifemetTag) return StartLifemet();
   return Start(tool->program, ToolParameters(tool->tag, TheCurrentClimate().path));
+}
+
+int HelpToolsParts::StartLifemet() {
+  const std::string& folder = CurrentRunFolder();
+  QTemporaryFile file(QString::fromStdString(folder + "/MODXXXXXX.mod"));
+  file.setAutoRemove(false);
+  if (folder.empty() || !file.open()) {
+    Report("The model cannot be handed to Lifemet: no temporary file could be made.");
+    return 0;
+  }
+  const std::string path = file.fileName().toStdString();
+  file.close();
+  TextTransferContext context;
+  context.elements = &program_.Library();
+  context.schedules = &program_.Schedules();
+  if (WriteTextModelFile(program_.Model(), path, context) != 1) {
+    std::remove(path.c_str());
+    return 0;  // the writer has said why
+  }
+  handedFiles_.push_back(path);
+  if (!Start("Lifemet", LifemetParameters(path))) {
+    RemoveHandedFile(path);
+    return 0;
+  }
+  // Removed whether or not the tool has read it by then.
+  QTimer::singleShot(handOverMs, this, [this, path] { RemoveHandedFile(path); });
+  return 1;
+}
+
+void HelpToolsParts::RemoveHandedFile(const std::string& path) {
+  std::remove(path.c_str());
+  handedFiles_.erase(std::remove(handedFiles_.begin(), handedFiles_.end(), path), handedFiles_.end());
 }
 
 int HelpToolsParts::StartUserTool(const std::string& path) { return Start(path, ToolParameters(0, "")); }

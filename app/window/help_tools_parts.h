@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -32,21 +33,29 @@ class HelpToolsParts : public QObject {
   AboutBox* About() const { return about_; }
   // Starts a Tools menu program by its item's object name; 1 when started.
   int StartToolProgram(const char* name);
+  // Writes the model as an ASCII model file ("MOD...") in the private
+  // temporary folder and starts Lifemet on it; the file goes 5 s after the
+  // start (at once when the tool did not start). 1 when started.
+  int StartLifemet();
   // Starts a user tool (its path) with "-dde ORIELUX_v5"; 1 when started.
   int StartUserTool(const std::string& path);
 
+  // How long a model file handed to Lifemet is kept after the start (ms).
+  int handOverMs = 5000;
   // Starts a program (tests replace it); the default is StartTool.
   std::function<int(const std::string& program, const std::string& parameters)> start;
 
  private:
   int Start(const std::string& program, const std::string& parameters);
   void Report(const std::string& text);
+  void RemoveHandedFile(const std::string& path);
 
   OrieluxProgram& program_;
   FileHelpService& service_;
   QMainWindow* window_;
   HelpWindow* helpWindow_ = nullptr;
   AboutBox* about_ = nullptr;
+  std::vector<std::string> handedFiles_;  // model files waiting to be removed
 };
 
 }  // namespace olx::app

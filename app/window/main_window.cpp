@@ -50,6 +50,7 @@
 #include "app/command_table.h"
 #include "app/help_service.h"
 #include "app/window/find_dialog.h"
+#include "app/window/edit_popup_menu.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/screen_layout.h"
 #include "app/window/toolbars_menu.h"
@@ -189,6 +190,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallCanvasMenu();
   helpTools_ = std::make_unique<HelpToolsParts>(program_, *help_, this, *windowCommands_, menus_["MenuTools"],
                                                 userToolsLine_);
+  editPopup_ = new EditPopupMenu(this, program_.Dispatcher(), help_.get());
+  editPopup_->Install(this);
   // Keep this last: the Calculate rows nothing above bound say they are not
   // available yet.
   pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
@@ -203,6 +206,8 @@ MainWindow::~MainWindow() {
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
   // before those members do (QWidget would delete them only afterwards).
+  delete editPopup_;
+  editPopup_ = nullptr;
   delete drops_;
   drops_ = nullptr;
   delete hints_;

@@ -44,6 +44,7 @@ class MessageDialogPresenter;
 class PreferencesDialog;
 class FileHelpService;
 class HelpToolsParts;
+class EditPopupMenu;
 class FindParts;
 class ToolbarsMenu;
 class EditorCommands;
@@ -93,6 +94,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ErrorLogWindow* ErrorLogView() const { return errorLog_; }
   PreferencesDialog* Preferences() const { return preferences_; }
   HelpToolsParts* HelpTools() const { return helpTools_.get(); }
+  EditPopupMenu* EditPopup() const { return editPopup_; }
   FindParts* Find() const { return findParts_.get(); }
   ToolbarsMenu* Toolbars() const { return toolbarsMenu_; }
   // The date/time panel and the snap bar's boxes.
@@ -221,6 +223,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::unique_ptr<CursorInputControl> cursorInput_;
   std::unique_ptr<MessageDialogPresenter> presenter_;
   std::unique_ptr<FileHelpService> help_;
+  EditPopupMenu* editPopup_ = nullptr;  // the edit boxes' pop-up menu
   std::unique_ptr<HelpToolsParts> helpTools_;  // help window, About, Tools programs
   ToolbarsMenu* toolbarsMenu_ = nullptr;  // View > Toolbars and the bars' pop-up menu
   std::unique_ptr<FindParts> findParts_;  // the find dialog of the zone and material pages

@@ -1,15 +1,19 @@
 #include "app/window/panel_pages.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLayout>
 #include <QListWidget>
+#include <QMenu>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QSplitter>
 #include <QBoxLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -24,6 +28,8 @@
 #include "common/orielux_settings_keys.h"
 #include "model/model3d.h"
 #include "panels/widgets/linear_array_box.h"
+#include "panels/widgets/materials_page.h"
+#include "panels/widgets/selection_page.h"
 #include "panels/widgets/transform_page.h"
 #include "panels/widgets/zone_group_list.h"
 #include "panels/widgets/zone_page.h"
@@ -155,12 +161,46 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
       pages->setCurrentIndex(current);
     }
   }
+  // Every page has the context menu whose "What's This?" opens that page's
+  // help: a right-click on a page's background (controls with menus of their
+  // own keep them) reaches the page stack. The tabs keep the menu of pages.
+  tabMenu_ = new QMenu(pages);
+  tabMenu_->setObjectName("PopupMenuContext");
+  QAction* whatsThis = tabMenu_->addAction("&What's This?");
+  whatsThis->setObjectName("MenuItemWhatsThis1");
+  QObject::connect(whatsThis, &QAction::triggered, tabMenu_.data(), [this] { ShowTabHelp(menuTab_); });
+  if (auto* stack = pages->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    stack->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(stack, &QWidget::customContextMenuRequested, tabMenu_.data(), [this, pages, stack](const QPoint& at) {
+      menuTab_ = pages->currentIndex();
+      if (menuTab_ >= 0) tabMenu_->popup(stack->mapToGlobal(at));
+    });
+  }
   ModelLoaded();
+}
+
+QMenu* PanelPages::TabMenu() const { return tabMenu_; }
+
+void PanelPages::ShowTabHelp(int tab) {
+  QTabWidget* pages = side_.Pages();
+  if (!pages || tab < 0 || tab >= pages->count() || !program_.Help()) return;
+  // The page's own help, else the side panels' index.
+  QWidget* page = pages->widget(tab);
+  auto holds = [page](QWidget* w) { return w == page || page->isAncestorOf(w); };
+  int number = -1;
+  if (holds(static_cast<QWidget*>(&side_.Selection()))) number = 0;
+  else if (holds(static_cast<QWidget*>(&side_.Zones()))) number = 1;
+  else if (holds(static_cast<QWidget*>(&side_.Materials()))) number = 2;
+  else if (side_.HasTransformPage() && holds(static_cast<QWidget*>(&side_.Transform()))) number = 7;
+  if (number < 0 && page->property("panelPage").isValid()) number = page->property("panelPage").toInt();
+  const char* topic = PanelHelpTopic(number);
+  program_.Help()->ShowHelpTopic(topic ? topic : "technical/panels/index.htm");
 }
 
 // The pages and groups go with the parts they call back into, before the
 // side panel and the window take their parents down.
 PanelPages::~PanelPages() {
+  delete tabMenu_.data();
   delete array_.data();
   delete groupScroll_.data();
   delete exports_.data();

@@ -1,8 +1,8 @@
 #pragma once
 // The side panel's further pages and groups: the Rays and Particles page
 // (over the program's ray settings), the Export Manager page, the zone
-// group list under the zone manager list and the Linear Array group of the
-// Object Transformation page. The window makes one PanelPages after its
+// group list under the zone manager list, the Linear Array group of the
+// Object Transformation page and "What's This?" on the tabs' pop-up menu. The window makes one PanelPages after its
 // SidePanelParts and calls Refresh from its interface events.
 #include <QPointer>
 #include <functional>
@@ -18,6 +18,7 @@ class RaysPage;
 class ExportManagerPage;
 class ZoneGroupList;
 class LinearArrayBox;
+class QMenu;
 
 namespace olx::app {
 
@@ -51,6 +52,10 @@ class PanelPages {
   // The group list's height, kept at close.
   int GroupListHeight() const;
 
+  // The tabs' pop-up menu ("What's This?") and what it does for a tab.
+  QMenu* TabMenu() const;
+  void ShowTabHelp(int tab);
+
   RayManagerSettings& Rays() { return rays_; }
   RaysPage* RaysPanel() const { return raysPage_; }
   ExportManagerPage* Exports() const;
@@ -70,6 +75,8 @@ class PanelPages {
   QPointer<QScrollArea> groupScroll_;  // holds groups_
   QPointer<ZoneGroupList> groups_;
   QPointer<LinearArrayBox> array_;
+  QPointer<QMenu> tabMenu_;
+  int menuTab_ = -1;  // the tab the pop-up was opened over
 };
 
 }  // namespace olx::app

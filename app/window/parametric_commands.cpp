@@ -65,6 +65,9 @@ ParametricCommands::ParametricCommands(OrieluxProgram& program, ParametricHost h
     pages->setTabToolTip(pages->indexOf(page_), "Parametric Objects");
   }
   child_ = new ChildObjectDialog(program_.Model(), *h_.cursor, h_.window);
+  child_->showHelp = [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
 }
 
 ParametricCommands::~ParametricCommands() = default;
@@ -167,6 +170,9 @@ int ParametricCommands::Duplicate(bool quick) {
   options.linkAsChildren = m.IsOptionSet(kOptLinkDuplicates) != 0;
   options.dontAskAgain = (dontAsk & kDontAskDuplicate) != 0;
   DuplicateDialog dialog(options, h_.window);
+  dialog.showHelp = [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
   if (dialog.exec() != QDialog::Accepted || !dialog.Read(options)) return 0;
   c.duplicateOffset = Vector3D(options.offset[0], options.offset[1], options.offset[2]);
   m.SetOption(kOptLinkDuplicates, options.linkAsChildren ? 1 : 0);

@@ -104,7 +104,28 @@ void ToolbarsMenu::Choose(int tag) {
     Reset();
     return;
   }
-  if (QToolBar* bar = Bar(tag)) bar->setVisible(!bar->isVisibleTo(window_));
+  QToolBar* bar = Bar(tag);
+  if (!bar) return;
+  if (bar->isVisibleTo(window_)) {
+    bar->hide();
+    return;
+  }
+  // The main, zone, snap and undo bars come back floating where they were;
+  // the others in their place.
+  if (tag == 1 || tag == 2 || tag == 3 || tag == 7) ShowFloating(bar);
+  else bar->show();
+}
+
+void ToolbarsMenu::ShowFloating(QToolBar* bar) {
+  // A docked bar's bounds are in the window: on screen the floating bar
+  // keeps the place the docked one had.
+  const QRect bounds = bar->isWindow() ? bar->geometry()
+                                       : QRect(bar->parentWidget()->mapToGlobal(bar->pos()), bar->size());
+  // A tool bar that is a window is floating: the main window's layout
+  // skips it until it is docked again.
+  bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+  bar->setGeometry(bounds);
+  bar->show();
 }
 
 void ToolbarsMenu::Reset() {
@@ -120,6 +141,7 @@ void ToolbarsMenu::Reset() {
     for (int tag : row) {
       QToolBar* bar = tag >= 0 ? Bar(tag) : nullptr;
       if (!bar) continue;
+      if (bar->isWindow()) bar->setWindowFlags(Qt::Widget);  // a floating bar docks again
       window_->addToolBar(Qt::TopToolBarArea, bar);  // docks it again at the end of the top area
     }
     window_->addToolBarBreak(Qt::TopToolBarArea);
@@ -129,6 +151,7 @@ void ToolbarsMenu::Reset() {
   for (QToolBar* b : {transform, modelling, children})
     if (b) b->setVisible(third);
   if (QToolBar* undo = Bar(7)) {
+    if (undo->isWindow()) undo->setWindowFlags(Qt::Widget);
     window_->addToolBar(Qt::TopToolBarArea, undo);
     undo->hide();
   }

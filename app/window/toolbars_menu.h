@@ -1,7 +1,8 @@
 #pragma once
 // The Toolbars menu (View > Toolbars, and the pop-up menu of the tool
 // bars): a check mark for each bar that is shown, a click shows or hides
-// it, Reset puts every bar back in its standard place; "What's This?" on
+// it (the main, zone, snap and undo bars come back floating at their
+// bounds, the others in place), Reset puts every bar back in its standard place; "What's This?" on
 // the pop-up opens the help of the bar it was opened over. In context-help
 // mode an item shows the tool bars' help instead.
 #include <QObject>
@@ -34,6 +35,7 @@ class ToolbarsMenu : public QObject {
 
  private:
   void Fill(QMenu* menu);
+  void ShowFloating(QToolBar* bar);
   void ShowChecks(QMenu* menu);
 
   QMainWindow* window_;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWheelEvent>
 
 #include "canvas/canvas3d.h"
@@ -54,6 +55,15 @@ void ModelCanvasWidget::paintEvent(QPaintEvent*) {
   } else {
     p.fillRect(rect(), Qt::black);
   }
+  // A one-pixel sunken frame over the picture's edge: shadow colour up the
+  // left and along the top, highlight down the right and along the bottom.
+  const int right = width() - 1, bottom = height() - 1;
+  p.setPen(QPen(palette().color(QPalette::Dark), 1));
+  p.drawLine(0, bottom, 0, 0);
+  p.drawLine(0, 0, right, 0);
+  p.setPen(QPen(palette().color(QPalette::Light), 1));
+  p.drawLine(right, 0, right, bottom);
+  p.drawLine(right, bottom, 0, bottom);
 }
 
 void ModelCanvasWidget::resizeEvent(QResizeEvent*) {
