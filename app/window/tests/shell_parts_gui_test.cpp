@@ -38,6 +38,7 @@
 #include "common/file_dialog.h"
 #include "common/private_folder.h"
 #include "panels/widgets/parametric_page.h"
+#include "testing/eventually.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -132,7 +133,7 @@ TEST_F(ShellPartsTest, LifemetGetsTheModelAsAnAsciiFileThatIsRemovedAfterTheStar
   EXPECT_EQ(fs::path(handed).filename().string().substr(0, 3), "MOD");
   EXPECT_EQ(started[0].second, "\"" + handed + "\"");
   EXPECT_TRUE(fs::exists(handed)) << "kept while the tool starts reading";
-  QTRY_VERIFY_WITH_TIMEOUT(!fs::exists(handed), 2000);
+  ASSERT_EVENTUALLY_WITHIN(!fs::exists(handed), 2000);
 
   // A tool that does not start: the file goes at once.
   answer = 0;
