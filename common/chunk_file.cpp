@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -60,6 +61,30 @@ ByteCursor ByteCursor::Take(std::size_t count) {
   return part;
 }
 
+// --------------------------------------------------------------- ChunkStream
+
+bool ChunkStream::ReadBytes(void* out, std::size_t count) {
+  bool ok = !failed_ && count <= Remaining();
+  if (ok && !device_) {
+    ok = cursor_.ReadBytes(out, count);
+  } else if (ok) {
+    std::size_t got = 0;
+    while (ok && got < count) {
+      const qint64 n = device_->read(static_cast<char*>(out) + got, static_cast<qint64>(count - got));
+      if (n <= 0) ok = false;
+      else got += static_cast<std::size_t>(n);
+    }
+  }
+  if (!ok) {
+    if (count > 0) std::memset(out, 0, count);
+    failed_ = true;
+    position_ = size_;
+    return false;
+  }
+  position_ += count;
+  return true;
+}
+
 // --------------------------------------------------------------- ChunkReader
 
 bool ChunkReader::Fail(std::string message) {
@@ -85,34 +110,43 @@ ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t&
   return Header::Chunk;
 }
 
+bool ChunkReader::ReservePayload(std::size_t size) {
+  if (size <= payloadCapacity_) return true;
+  std::unique_ptr<std::uint8_t[]> bigger(new (std::nothrow) std::uint8_t[size]);
+  if (!bigger) return false;
+  if (payloadSize_ > 0) std::memcpy(bigger.get(), payload_.get(), payloadSize_);
+  payload_ = std::move(bigger);
+  payloadCapacity_ = size;
+  return true;
+}
+
 bool ChunkReader::LoadPayload(std::string_view tag, std::int32_t length) {
-  payload_.clear();
+  payloadSize_ = 0;
   const std::size_t wanted = static_cast<std::size_t>(length);
   if (!device_.isSequential()) {
     // The length was checked against what the file holds (ReadHeader): the
     // buffer is sized once and filled without copies or regrowth.
-    payload_.resize(wanted);
+    if (!ReservePayload(wanted)) return Fail("chunk \"" + std::string(tag) + "\" does not fit in memory");
     std::size_t got = 0;
     while (got < wanted) {
-      const qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + got), static_cast<qint64>(wanted - got));
-      if (n <= 0) {
-        payload_.clear();
-        return Fail("chunk \"" + std::string(tag) + "\" is cut short");
-      }
+      const qint64 n = device_.read(reinterpret_cast<char*>(payload_.get() + got), static_cast<qint64>(wanted - got));
+      if (n <= 0) return Fail("chunk \"" + std::string(tag) + "\" is cut short");
       got += static_cast<std::size_t>(n);
     }
+    payloadSize_ = wanted;
     return true;
   }
   // A stream's length cannot be checked beforehand: the buffer grows with
   // what actually arrives, in blocks that double, so a length promising more
   // than comes allocates at most twice what came.
   std::size_t block = kReadBlock;
-  while (payload_.size() < wanted) {
-    const std::size_t step = std::min(block, wanted - payload_.size());
-    const std::size_t old = payload_.size();
-    payload_.resize(old + step);
-    const qint64 n = device_.read(reinterpret_cast<char*>(payload_.data() + old), static_cast<qint64>(step));
+  while (payloadSize_ < wanted) {
+    const std::size_t step = std::min(block, wanted - payloadSize_);
+    if (!ReservePayload(std::min(wanted, std::max(payloadSize_ + step, payloadCapacity_ * 2))))
+      return Fail("chunk \"" + std::string(tag) + "\" does not fit in memory");
+    const qint64 n = device_.read(reinterpret_cast<char*>(payload_.get() + payloadSize_), static_cast<qint64>(step));
     if (n < static_cast<qint64>(step)) return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+    payloadSize_ += step;
     block = std::min<std::size_t>(block * 2, std::size_t(1) << 28);
   }
   return true;
@@ -129,12 +163,12 @@ bool ChunkReader::SkipPayload(std::string_view tag, std::int32_t length) {
 
 bool ChunkReader::GiveBack(std::size_t count) {
   if (count == 0) return true;
-  if (count > payload_.size()) return Fail("chunk surplus beyond its payload");
+  if (count > payloadSize_) return Fail("chunk surplus beyond its payload");
   if (!device_.isSequential()) {
     if (!device_.seek(device_.pos() - static_cast<qint64>(count))) return Fail("cannot step back in the file");
     return true;
   }
-  for (std::size_t i = 0; i < count; ++i) device_.ungetChar(static_cast<char>(payload_[payload_.size() - 1 - i]));
+  for (std::size_t i = 0; i < count; ++i) device_.ungetChar(static_cast<char>(payload_[payloadSize_ - 1 - i]));
   return true;
 }
 
@@ -144,11 +178,12 @@ bool ChunkReader::Next(ChunkView& chunk) {
   std::int32_t length = 0;
   if (ReadHeader(tag, length) != Header::Chunk || !LoadPayload(tag, length)) return false;
   chunk.tag = tag;
-  chunk.payload = std::span<const std::uint8_t>(payload_.data(), payload_.size());
+  chunk.payload = Payload();
   return true;
 }
 
-ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& known) {
+ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& known,
+                                     const TagFilter& streamed) {
   for (;;) {
     std::string_view tag;
     std::int32_t length = 0;
@@ -158,9 +193,21 @@ ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& kn
     ChunkAction action = ChunkAction::Unknown;
     if (known && !known(tag)) {
       if (!SkipPayload(tag, length)) return ChunkReadStatus::Corrupt;
+    } else if (streamed && streamed(tag) && !device_.isSequential()) {
+      // The handler reads the payload itself; the reader then goes on at
+      // the payload's end (less a surplus), whatever the handler read.
+      const qint64 end = device_.pos() + length;
+      ChunkStream stream(device_, static_cast<std::size_t>(length));
+      ChunkView view{tag, {}, &stream};
+      action = handler(view);
+      if (view.surplus > static_cast<std::size_t>(length)) return Fail("chunk surplus beyond its payload"), ChunkReadStatus::Corrupt;
+      const qint64 next = end - (action == ChunkAction::Consumed ? static_cast<qint64>(view.surplus) : 0);
+      if (!device_.seek(next)) return Fail("cannot skip chunk \"" + std::string(tag) + "\""), ChunkReadStatus::Corrupt;
     } else {
       if (!LoadPayload(tag, length)) return ChunkReadStatus::Corrupt;
-      const ChunkView view{tag, std::span<const std::uint8_t>(payload_.data(), payload_.size())};
+      ChunkStream stream{ByteCursor(Payload())};
+      ChunkView view{tag, Payload()};
+      if (streamed && streamed(tag)) view.stream = &stream;
       action = handler(view);
       if (action == ChunkAction::Consumed && !GiveBack(view.surplus)) return ChunkReadStatus::Corrupt;
     }
@@ -211,9 +258,10 @@ bool ChunkFileReader::SignatureIs(std::initializer_list<std::string_view> accept
 }
 
 ChunkReadStatus ChunkFileReader::ReadAll(const ChunkReader::Handler& handler,
-                                         const ChunkReader::TagFilter& known) {
+                                         const ChunkReader::TagFilter& known,
+                                         const ChunkReader::TagFilter& streamed) {
   if (!reader_) return ChunkReadStatus::CannotOpen;
-  return reader_->ReadAll(handler, known);
+  return reader_->ReadAll(handler, known, streamed);
 }
 
 // --------------------------------------------------------------- ChunkWriter

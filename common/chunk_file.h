@@ -114,10 +114,40 @@ class ByteCursor {
   bool failed_ = false;
 };
 
+// A chunk's payload read straight from the file into the caller's memory
+// (large tables need no in-between copy). Bounded like ByteCursor: a read
+// that would pass the payload's end, or that the file cannot satisfy, fails,
+// zeroes its output and leaves the stream failed for good.
+class ChunkStream {
+ public:
+  ChunkStream(QIODevice& device, std::size_t size) : device_(&device), size_(size) {}
+  explicit ChunkStream(ByteCursor loaded) : cursor_(loaded), size_(loaded.Size()) {}
+
+  std::size_t Size() const { return size_; }
+  std::size_t Remaining() const { return size_ - position_; }
+  bool Failed() const { return failed_; }
+  bool ReadBytes(void* out, std::size_t count);
+  template <class T>
+  bool ReadRecord(T& record) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return ReadBytes(&record, sizeof(T));
+  }
+
+ private:
+  QIODevice* device_ = nullptr;  // null: the payload is loaded (cursor_)
+  ByteCursor cursor_;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+  bool failed_ = false;
+};
+
 // One chunk as a reader sees it: the tag and its whole payload.
 struct ChunkView {
   std::string_view tag;                    // up to the first NUL of the 8 bytes
   std::span<const std::uint8_t> payload;   // exactly `length` bytes
+  // For a tag the caller asked to stream: the payload is not loaded (payload
+  // is empty) and the handler reads it from here instead.
+  ChunkStream* stream = nullptr;
   // Set by a handler that finds the chunk's stored length too long (an old
   // writer counted bytes it never wrote): how many bytes at the payload's
   // end belong to what follows. The reader steps back over them.
@@ -162,8 +192,11 @@ class ChunkReader {
 
   // Reads every chunk, handing each to the handler, by the rules above.
   // With a filter, chunks whose tag it refuses are skipped as unknown without
-  // reaching the handler.
-  ChunkReadStatus ReadAll(const Handler& handler, const TagFilter& known = {});
+  // reaching the handler. Chunks whose tag `streamed` accepts reach the
+  // handler with a ChunkStream in place of a loaded payload; what the handler
+  // leaves unread is skipped.
+  ChunkReadStatus ReadAll(const Handler& handler, const TagFilter& known = {},
+                          const TagFilter& streamed = {});
 
  private:
   enum class Header { Chunk, End, Corrupt };
@@ -174,9 +207,16 @@ class ChunkReader {
   bool GiveBack(std::size_t count);
   bool Fail(std::string message);
 
+  // The payload buffer: grown, never shrunk, and never zero-filled (every
+  // byte handed out was read).
+  bool ReservePayload(std::size_t size);
+  std::span<const std::uint8_t> Payload() const { return {payload_.get(), payloadSize_}; }
+
   QIODevice& device_;
   char tag_[kChunkTagSize + 1] = {};
-  std::vector<std::uint8_t> payload_;
+  std::unique_ptr<std::uint8_t[]> payload_;
+  std::size_t payloadSize_ = 0;
+  std::size_t payloadCapacity_ = 0;
   bool corrupt_ = false;
   std::string error_;
 };
@@ -191,7 +231,8 @@ class ChunkFileReader {
   const std::string& Signature() const { return signature_; }
   bool SignatureIs(std::initializer_list<std::string_view> accepted) const;
   ChunkReadStatus ReadAll(const ChunkReader::Handler& handler,
-                          const ChunkReader::TagFilter& known = {});
+                          const ChunkReader::TagFilter& known = {},
+                          const ChunkReader::TagFilter& streamed = {});
   const std::string& Error() const { return reader_ ? reader_->Error() : error_; }
 
  private:

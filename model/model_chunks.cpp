@@ -9,8 +9,8 @@
 
 namespace {
 
-template <class T>
-bool ReadTable(ByteCursor& in, RecordTable<T>& table, int capacity) {
+template <class Source, class T>
+bool ReadTable(Source& in, RecordTable<T>& table, int capacity) {
   if (capacity == 0) return true;
   return in.ReadBytes(table.Data(), sizeof(T) * size_t(capacity));
 }
@@ -65,8 +65,12 @@ void CopyTextOut(std::string& out, const char* field, size_t size) {
 // ---------------------------------------------------------------------------
 // MODv401.
 
-ChunkResult ReadModelChunk(ByteCursor in, Model3DClass& model, Model3DClass& messages,
-                           std::string* why) {
+namespace {
+
+// The payload from a loaded chunk (ByteCursor) or straight from the file
+// (ChunkStream): the tables are read into place without an in-between copy.
+template <class Source>
+ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messages, std::string* why) {
   auto clear = [&] {
     model.zones.Release();
     model.objects.Release();
@@ -136,6 +140,16 @@ ChunkResult ReadModelChunk(ByteCursor in, Model3DClass& model, Model3DClass& mes
   model.modified = 0;
   model.currentZone = model.IsValidZone(h.currentZone) ? h.currentZone : 0;
   return ChunkResult::Ok;
+}
+
+}  // namespace
+
+ChunkResult ReadModelChunk(ByteCursor payload, Model3DClass& model, Model3DClass& messages, std::string* why) {
+  return ReadModelTables(payload, model, messages, why);
+}
+
+ChunkResult ReadModelChunk(ChunkStream& payload, Model3DClass& model, Model3DClass& messages, std::string* why) {
+  return ReadModelTables(payload, model, messages, why);
 }
 
 void WriteModelChunk(ChunkWriter& writer, Model3DClass& model) {

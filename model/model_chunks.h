@@ -63,6 +63,9 @@ enum class ChunkResult {
 // what was wrong and the model's tables are left empty.
 ChunkResult ReadModelChunk(ByteCursor payload, Model3DClass& model, Model3DClass& messages,
                            std::string* why = nullptr);
+// The same, reading the payload straight from the file.
+ChunkResult ReadModelChunk(ChunkStream& payload, Model3DClass& model, Model3DClass& messages,
+                           std::string* why = nullptr);
 // Writes tag, length and payload; clears the model's `modified`.
 void WriteModelChunk(ChunkWriter& writer, Model3DClass& model);
 // Whether every object's material and alternate element is -1 or below

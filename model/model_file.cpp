@@ -86,7 +86,9 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   const std::string_view tag = chunk.tag;
   if (tag == kModelChunkTag) {
     std::string why;
-    switch (ReadModelChunk(chunk.Cursor(), s.model, live, &why)) {
+    const ChunkResult read = chunk.stream ? ReadModelChunk(*chunk.stream, s.model, live, &why)
+                                          : ReadModelChunk(chunk.Cursor(), s.model, live, &why);
+    switch (read) {
       case ChunkResult::Ok: return ChunkAction::Consumed;
       case ChunkResult::NoMemory: s.noMemory = true; return invalid("out of memory");
       case ChunkResult::Invalid: return invalid(why.c_str());
@@ -238,7 +240,9 @@ int ReadModelFile(ModelProject& project, std::string path) {
     return 0;
   }
   const ChunkReadStatus status =
-      file.ReadAll([&](const ChunkView& chunk) { return HandleChunk(chunk, project, s); });
+      file.ReadAll([&](const ChunkView& chunk) { return HandleChunk(chunk, project, s); }, {},
+                   // The tables go from the file straight into place.
+                   [](std::string_view tag) { return tag == kModelChunkTag; });
   // Element indices are checked when the file brings elements; a file
   // without them relies on the library the user loads afterwards, and every
   // element accessor answers an index beyond the library with a neutral value.

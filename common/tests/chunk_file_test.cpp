@@ -456,3 +456,66 @@ TEST(ChunkReader, ReadsFromASequentialDeviceWithoutTrustingLengths) {
   EXPECT_EQ(readAll(b, known), ChunkReadStatus::Corrupt);
   EXPECT_EQ(known, 1);
 }
+
+// A streamed chunk reaches the handler unloaded; it reads what it wants
+// (a header, then a table straight into its own memory) and the reader goes
+// on at the payload's end, or at the start of a surplus it gives back.
+TEST(ChunkReader, AStreamedChunkIsReadByItsHandlerAndTheRestSkipped) {
+  Bytes table(300000);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i * 13 + i / 251);
+  Bytes payload = {4, 0, 0, 0};
+  payload.insert(payload.end(), table.begin(), table.end());
+  payload.insert(payload.end(), {0xEE, 0xEE});  // never read
+  Bytes b = Signed();
+  AppendChunk(b, "BIGv100", payload);
+  AppendChunk(b, "KNOWNv1", {5, 6});
+  const std::string path = WriteFile("streamed.bin", b);
+
+  auto read = [](const std::string& file, Bytes& got, std::vector<std::string>& tags, std::size_t surplus) {
+    ChunkFileReader reader;
+    EXPECT_EQ(reader.Open(file), ChunkReadStatus::Ok);
+    return reader.ReadAll(
+        [&](const ChunkView& chunk) {
+          tags.emplace_back(chunk.tag);
+          if (!chunk.TagIs("BIGv100")) return ChunkAction::Consumed;
+          EXPECT_NE(chunk.stream, nullptr);
+          EXPECT_TRUE(chunk.payload.empty());
+          std::int32_t head = 0;
+          got.assign(300000, 0);
+          if (!chunk.stream->ReadRecord(head) || !chunk.stream->ReadBytes(got.data(), got.size()))
+            return ChunkAction::Invalid;
+          EXPECT_EQ(head, 4);
+          EXPECT_EQ(chunk.stream->Remaining(), 2u);
+          // Asking for more than is left fails, zeroes and stays failed.
+          std::int32_t past = -1;
+          EXPECT_FALSE(chunk.stream->ReadRecord(past));
+          EXPECT_EQ(past, 0);
+          EXPECT_TRUE(chunk.stream->Failed());
+          chunk.surplus = surplus;
+          return ChunkAction::Consumed;
+        },
+        {}, [](std::string_view tag) { return tag == "BIGv100"; });
+  };
+  Bytes got;
+  std::vector<std::string> tags;
+  ASSERT_EQ(read(path, got, tags, 0), ChunkReadStatus::Ok);
+  EXPECT_TRUE(got == table);
+  EXPECT_EQ(tags, (std::vector<std::string>{"BIGv100", "KNOWNv1"}));
+
+  // A surplus given back is read again as the next chunk's start.
+  Bytes withSurplus = Signed();
+  Bytes shorter(payload.begin(), payload.end() - 2);
+  shorter.insert(shorter.end(), {'K', 'N'});
+  AppendHeader(withSurplus, "BIGv100", static_cast<std::int32_t>(shorter.size()));
+  Append(withSurplus, shorter.data(), shorter.size() - 2);
+  AppendChunk(withSurplus, "KNOWNv1", {5, 6});
+  tags.clear();
+  ASSERT_EQ(read(WriteFile("streamed_surplus.bin", withSurplus), got, tags, 2), ChunkReadStatus::Ok);
+  EXPECT_EQ(tags, (std::vector<std::string>{"BIGv100", "KNOWNv1"}));
+
+  // The file cut inside the table: refused before the handler sees it.
+  Bytes cut(b.begin(), b.begin() + 16 + 12 + 4 + 1000);
+  tags.clear();
+  EXPECT_EQ(read(WriteFile("streamed_cut.bin", cut), got, tags, 0), ChunkReadStatus::Corrupt);
+  EXPECT_TRUE(tags.empty());
+}
