@@ -84,6 +84,18 @@ class RecordTable {
     return true;
   }
 
+  // The same without the zero-fill, for a caller that writes every record
+  // at once (a reader filling the whole table from a file).
+  bool AllocateForOverwrite(int capacity) {
+    Block block = NewBlock(capacity, false);
+    if (!block && capacity > 0) return false;
+    Release();
+    data_.reset(block.release());
+    capacity_ = capacity;
+    count_ = 0;
+    return true;
+  }
+
   // Resizes to `capacity` records, keeping the contents and zero-filling new
   // records. False (and nothing changed) when memory cannot be had or the
   // records in use would not fit.
@@ -165,11 +177,12 @@ class RecordTable {
   }
 
  private:
-  static Block NewBlock(int capacity) {
+  static Block NewBlock(int capacity, bool zeroed = true) {
     if (capacity <= 0) return {};
     const size_t limit = RecordTableAllocationLimit();
     if (limit != 0 && size_t(capacity) > limit) return {};
-    void* raw = std::calloc(size_t(capacity), sizeof(T));  // zero-filled
+    if (size_t(capacity) > std::numeric_limits<size_t>::max() / sizeof(T)) return {};
+    void* raw = zeroed ? std::calloc(size_t(capacity), sizeof(T)) : std::malloc(size_t(capacity) * sizeof(T));
     return Block(static_cast<T*>(raw));
   }
 

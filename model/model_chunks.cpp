@@ -22,37 +22,53 @@ bool Fail(std::string* why, const char* text) {
 
 bool IsObjectOrNone(int index, int objectCount) { return index == -1 || (index >= 0 && index < objectCount); }
 
-// Checks the records in use against the counts; repairs nothing.
-bool ValidateTables(const Model3DClass& m, std::string* why) {
-  const int zoneCount = m.zones.Count();
-  const int objectCount = m.objects.Count();
-  const int nodeCount = m.nodes.Count();
-  int previousEnd = 0;
-  for (int i = 0; i < objectCount; ++i) {
-    const ObjectData& o = m.objects[i];
-    if (o.type < kVoid || o.type > kCamera) return Fail(why, "object type out of range");
-    if (o.zone < 0 || o.zone >= zoneCount) return Fail(why, "object zone out of range");
-    // `lastNode` is one past the object's last node. The editing code keeps
-    // the ranges in object order without overlap (it shifts the ranges of
-    // the later objects), so a file must too.
-    if (o.firstNode < previousEnd || o.firstNode > o.lastNode || o.lastNode > nodeCount)
-      return Fail(why, "object node range out of range");
-    previousEnd = o.lastNode;
-    if (!IsObjectOrNone(o.link, objectCount) || o.link == i) return Fail(why, "object parent out of range");
-    if (!IsObjectOrNone(o.group, objectCount)) return Fail(why, "object group out of range");
-    if (!IsObjectOrNone(o.target, objectCount)) return Fail(why, "object target out of range");
-    if (o.material < -1 || o.alternate < -1) return Fail(why, "object element out of range");
-  }
-  for (int i = 0; i < nodeCount; ++i) {
-    const NodeData& n = m.nodes[i];
-    const int limit = n.LinksObject() ? objectCount : nodeCount;
-    if (n.link != -1 && (n.link < 0 || n.link >= limit)) return Fail(why, "node link out of range");
-    // A coordinate that is not a number or infinite cannot be drawn,
-    // measured or saved back.
-    if (!std::isfinite(n.position.x) || !std::isfinite(n.position.y) || !std::isfinite(n.position.z))
-      return Fail(why, "node position not a finite number");
-  }
+// The counts the records in use are checked against.
+struct TableCounts {
+  int zones, objects, nodes;
+};
+
+// Checks object i against the counts; repairs nothing. `previousEnd` is the
+// end of the node range of the object before.
+bool ValidObject(const ObjectData& o, int i, const TableCounts& n, int& previousEnd, std::string* why) {
+  if (o.type < kVoid || o.type > kCamera) return Fail(why, "object type out of range");
+  if (o.zone < 0 || o.zone >= n.zones) return Fail(why, "object zone out of range");
+  // `lastNode` is one past the object's last node. The editing code keeps
+  // the ranges in object order without overlap (it shifts the ranges of
+  // the later objects), so a file must too.
+  if (o.firstNode < previousEnd || o.firstNode > o.lastNode || o.lastNode > n.nodes)
+    return Fail(why, "object node range out of range");
+  previousEnd = o.lastNode;
+  if (!IsObjectOrNone(o.link, n.objects) || o.link == i) return Fail(why, "object parent out of range");
+  if (!IsObjectOrNone(o.group, n.objects)) return Fail(why, "object group out of range");
+  if (!IsObjectOrNone(o.target, n.objects)) return Fail(why, "object target out of range");
+  if (o.material < -1 || o.alternate < -1) return Fail(why, "object element out of range");
   return true;
+}
+
+bool ValidNode(const NodeData& node, const TableCounts& n, std::string* why) {
+  const int limit = node.LinksObject() ? n.objects : n.nodes;
+  if (node.link != -1 && (node.link < 0 || node.link >= limit)) return Fail(why, "node link out of range");
+  // A coordinate that is not a number or infinite cannot be drawn,
+  // measured or saved back.
+  if (!std::isfinite(node.position.x) || !std::isfinite(node.position.y) || !std::isfinite(node.position.z))
+    return Fail(why, "node position not a finite number");
+  return true;
+}
+
+enum class TableRead { Ok, CutShort, Invalid };
+
+// Reads a whole table (its capacity) in blocks of about 256 KiB and checks
+// each record in use as its block arrives, while it is still in the cache.
+template <class Source, class T, class Check>
+TableRead ReadCheckedTable(Source& in, RecordTable<T>& table, int capacity, int count, Check check) {
+  const int block = std::max<int>(1, int((256 << 10) / sizeof(T)));
+  for (int first = 0; first < capacity; first += block) {
+    const int n = std::min(block, capacity - first);
+    if (!in.ReadBytes(table.Data() + first, sizeof(T) * size_t(n))) return TableRead::CutShort;
+    for (int i = first; i < std::min(first + n, count); ++i)
+      if (!check(table[i], i)) return TableRead::Invalid;
+  }
+  return TableRead::Ok;
 }
 
 // A fixed-size text field whose last byte counts as NUL, whatever is stored.
@@ -99,26 +115,35 @@ ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messa
   RecordTable<ZoneData> zones;
   RecordTable<ObjectData> objects;
   RecordTable<NodeData> nodes;
-  if (!zones.Allocate(h.zoneCapacity) || !objects.Allocate(h.objectCapacity) ||
-      !nodes.Allocate(h.nodeCapacity)) {
+  // Every record of the tables is read from the payload: no zero-fill.
+  if (!zones.AllocateForOverwrite(h.zoneCapacity) || !objects.AllocateForOverwrite(h.objectCapacity) ||
+      !nodes.AllocateForOverwrite(h.nodeCapacity)) {
     messages.ShowErrorMessage("Could not allocate required arrays.", 1);
     Fail(why, "could not allocate the tables");
     clear();
     return ChunkResult::NoMemory;
   }
-  if (!ReadTable(in, zones, h.zoneCapacity) || !ReadTable(in, objects, h.objectCapacity) ||
-      !ReadTable(in, nodes, h.nodeCapacity))
-    return refuse("tables cut short");
+  // The records in use are checked against the counts; nothing is repaired.
+  const TableCounts counts{h.zoneCount, h.objectCount, h.nodeCount};
+  int previousEnd = 0;
+  if (!ReadTable(in, zones, h.zoneCapacity)) return refuse("tables cut short");
+  TableRead read = ReadCheckedTable(in, objects, h.objectCapacity, h.objectCount, [&](const ObjectData& o, int i) {
+    return ValidObject(o, i, counts, previousEnd, why);
+  });
+  if (read == TableRead::Ok)
+    read = ReadCheckedTable(in, nodes, h.nodeCapacity, h.nodeCount,
+                            [&](const NodeData& n, int) { return ValidNode(n, counts, why); });
+  if (read == TableRead::CutShort) return refuse("tables cut short");
+  if (read == TableRead::Invalid) {
+    clear();
+    return ChunkResult::Invalid;
+  }
   zones.SetCount(h.zoneCount);
   objects.SetCount(h.objectCount);
   nodes.SetCount(h.nodeCount);
   model.zones = std::move(zones);
   model.objects = std::move(objects);
   model.nodes = std::move(nodes);
-  if (!ValidateTables(model, why)) {
-    clear();
-    return ChunkResult::Invalid;
-  }
 
   // Pointers into the tables that name nothing become none.
   model.currentObject = IsObjectOrNone(h.currentObject, h.objectCount) ? h.currentObject : -1;
