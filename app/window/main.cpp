@@ -1,4 +1,14 @@
 // Orielux, the main program.
+#include <malloc.h>
+
 #include "app/window/program_main.h"
 
-int main(int argc, char** argv) { return olx::app::RunOrielux(argc, argv); }
+int main(int argc, char** argv) {
+  // Models of tens of thousands of objects allocate tables of tens of
+  // megabytes on every open, undo step and calculation. Kept in the heap
+  // (below 32 MiB) and not handed back at once, they are reused without the
+  // page faults of fresh mappings, which cost more than the copying itself.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  return olx::app::RunOrielux(argc, argv);
+}

@@ -522,6 +522,29 @@ INSTANTIATE_TEST_SUITE_P(
         ModCorruption{"CutShort", [](Bytes& m, const ModelFileTest&) { m.resize(m.size() - 1); }}),
     [](const ::testing::TestParamInfo<ModCorruption>& info) { return info.param.name; });
 
+// A node table of many read blocks: every record arrives, and one bad
+// record far from the start still refuses the file.
+TEST_F(ModelFileTest, LargeTablesAreReadWholeAndCheckedThroughout) {
+  std::vector<Chunk> chunks = SplitChunks(ReadBytes(SamplePath("box_room.olx")));
+  Bytes& mod = FindChunk(chunks, "MODv401")->payload;
+  const int32_t nodes = Get<int32_t>(mod, 16) + 20000;
+  Put<int32_t>(mod, 16, nodes);
+  Put<int32_t>(mod, 20, nodes);  // zero records: link 0, at the origin
+  mod.resize(mod.size() + 20000 * sizeof(NodeData), 0);
+  const int far = nodes - 3;
+  const size_t x = NodeOffset(mod, far) + offsetof(NodeData, position);
+  Put<float>(mod, x, 1234.5f);
+  ASSERT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 1);
+  ASSERT_EQ(model.GetNodeCount(), nodes);
+  EXPECT_EQ(model.nodes[far].position.x, 1234.5f);
+
+  Open("small_house.olx");
+  const Bytes before = ModelFileBytes(project);
+  Put<float>(mod, x, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0);
+  ExpectRefusedAndKept(before);
+}
+
 TEST_F(ModelFileTest, BadChunkLengthsAndShortFixedChunksAreCorruption) {
   Open("small_house.olx");
   const Bytes before = ModelFileBytes(project);
