@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/command_dispatcher.h"
 #include "app/command_table.h"
@@ -59,6 +60,19 @@ bool ReadImportScale(const std::string& text, float& scale) {
   if (!ReadEnteredNumber(text, v) || std::fabs(v) < 1e-9 || std::fabs(v) > 1e9) return false;
   scale = float(v);
   return true;
+}
+
+namespace {
+std::function<void()>& EndedHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetCalculationEndedHook(std::function<void()> hook) { EndedHook() = std::move(hook); }
+
+void CalculationEnded() {
+  if (EndedHook()) EndedHook()();
 }
 
 std::string NotAvailableYetText(int command, int argument) {

@@ -41,6 +41,13 @@ std::string FormatImportScale(float scale);
 float UnitMillimetres(int item);
 bool ReadImportScale(const std::string& text, float& scale);
 
+// Who hears that an analysis ran to its end or was stopped (the main
+// window rewrites its information display). The window sets it and clears
+// it (an empty function) before it goes.
+void SetCalculationEndedHook(std::function<void()> hook);
+// Called by each analysis command after its run.
+void CalculationEnded();
+
 // The message of a row whose analysis is not built yet.
 std::string NotAvailableYetText(int command, int argument);
 

@@ -236,6 +236,10 @@ inline constexpr int kHelpTutorials = 11003;
 inline constexpr int kContextHelp = 11004;
 inline constexpr int kHowDoI = 11005;
 inline constexpr int kAbout = 11011;
+inline constexpr int kApplyToCopyHelp = 12005;  // the transform page's "Apply to Copy" box
 inline constexpr int kPanelHelp = 12010;
+// The Modify menu's transform options (model option bits 2 and 1).
+inline constexpr int kTransformVectors = 12240;
+inline constexpr int kCapExtrusions = 12241;
 
 }  // namespace olx::app::cmd

@@ -349,7 +349,10 @@ const CommandEntry kCommands[] = {
   {11004, 0, "Context &Help", "", R, M},
   {11005, 0, "Help - How Do I ?...", "", R, M},
   {11011, 0, "&About...", "", R, M},
+  {12005, 0, "&Apply to Copy", "", D, P, true},
   {12010, 0, "Panel help", "", R, I, true},
+  {12240, 0, "&Transform Vectors", "", D, M},
+  {12241, 0, "&Cap Extrusions", "", D, M},
 };
 // clang-format on
 
@@ -378,7 +381,7 @@ int RecordedCommandNumber(int command) {
 }
 
 int CommandFamily(int command) {
-  if (command == 12010) return 12;
+  if (command >= 12000 && command <= 12999) return 12;  // the help numbers of panels and switches
   if (command < 1000 || command > 11999) return 0;
   return command / 1000;
 }

@@ -136,6 +136,7 @@ std::string CommandAnchor(int command) { return "c" + std::to_string(command); }
 std::string CommandHelpTopic(int command) {
   if (command == kToolbarHelp) return "technical/toolbars.htm";
   if (command == cmd::kPanelHelp) return "technical/panels/index.htm";
+  if (command == cmd::kApplyToCopyHelp) return "technical/panels/transform.htm#options";
   const int page = IsKnownCommand(command) ? PageOfCommand(command) : -1;
   if (page < 0) return "Introduction/index.htm";
   return std::string("menus/") + kPages[page].file + ".htm#" + CommandAnchor(command);

@@ -124,6 +124,10 @@ MenuStates MenuStateRules(const std::string& menu, const MenuContext& c) {
   else if (menu == "MenuViewRecall") RecallRules(m, c);
   else if (menu == "MenuSelect") SelectRules(m, c);
   else if (menu == "MenuModify") ModifyRules(m, c);
+  else if (menu == "MenuModifyTransform") {
+    Check(m, "MenuModifyCapExtrusions", c.capExtrusions);
+    Check(m, "MenuModifyVectors", c.transformVectors);
+  }
   else if (menu == "MenuDisplay") DisplayRules(m, c);
   else if (menu == "MenuSnap") SnapRules(m, c);
   else if (menu == "MenuTools") Check(m, "MenuToolsCommandEntry", c.commandEntryEditing);

@@ -18,6 +18,8 @@ struct MenuContext {
   int attributeFlags = 0;   // 1 text, 2 vectors, 4 colours
   std::string attributeNames[3];
   bool noLinking = false;   // option bit 64
+  bool capExtrusions = false;     // option bit 1
+  bool transformVectors = false;  // option bit 2
   bool cuttingPlaneValid = false;
   bool curvedTemplate = false;  // the selection's object template has flag 16
   // Undo store.

@@ -14,6 +14,7 @@
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/lighting/lighting.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
+#include "app/calculate_commands.h"
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
@@ -228,6 +229,7 @@ int GridParts::Lighting() {
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
   Refresh();
+  CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }
@@ -245,6 +247,7 @@ int GridParts::Autonomy() {
   const int done = CalcDaylightAutonomy(c, dialog.Request(), SunPosition);
   m.UpdateInterface(kNotifyAutonomy);
   Refresh();
+  CalculationEnded();
   return done;
 }
 

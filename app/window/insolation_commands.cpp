@@ -20,6 +20,7 @@
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
+#include "app/calculate_commands.h"
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
@@ -77,6 +78,7 @@ int InsolationCommands::SpatialComfort() {
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
   grid_.Refresh();
+  CalculationEnded();
   return done;
 }
 
@@ -126,6 +128,7 @@ int InsolationCommands::Insolation() {
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
   grid_.Refresh();
+  CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }
@@ -174,6 +177,7 @@ int InsolationCommands::ShadingPotential() {
   program_.Status().ShowStatus(status.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
   grid_.Refresh();
+  CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }

@@ -62,6 +62,7 @@
 #include "app/model_view_parts.h"
 #include "app/project_files.h"
 #include "app/selection_commands.h"
+#include "model/object_transforms.h"
 #include "app/editing_commands.h"
 #include "app/modify_commands.h"
 #include "common/length_units.h"
@@ -195,6 +196,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   // Keep this last: the Calculate rows nothing above bound say they are not
   // available yet.
   pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
+  SetCalculationEndedHook([this] { UpdateInfoDisplay(); });
+  BindTransformOptionCommands(*windowCommands_, program_, [this] {
+    if (sidePanel_ && sidePanel_->HasTransformPage()) sidePanel_->Transform().ShowOptions();
+  });
   EnableAvailableActions();
   ApplyStartupPlaces(startup);
   program_.Model().UpdateInterface(kEvZones);
@@ -202,6 +207,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 }
 
 MainWindow::~MainWindow() {
+  SetCalculationEndedHook({});  // no analysis refreshes a window that is going
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
@@ -593,6 +599,8 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
   c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
   c.sunView = shadows_ && shadows_->SunViewOn();
+  c.capExtrusions = m.IsOptionSet(kOptCapExtrusions);
+  c.transformVectors = m.IsOptionSet(kOptTransformVectors);
   return c;
 }
 

@@ -82,7 +82,11 @@ int ModelSettingsCommands::ShowProjectInfo(bool modal) {
 
 ModelSettingsCommands::~ModelSettingsCommands() = default;
 
-int ModelSettingsCommands::Show(int page) { return dialog_->ShowAt(page); }
+int ModelSettingsCommands::Show(int page) {
+  const int result = dialog_->ShowAt(page);
+  if (result == 1) window_->UpdateInfoDisplay();  // the side panel shows the settings taken
+  return result;
+}
 
 int ModelSettingsCommands::DatePreset(int argument) {
   DatePresetSources sources;

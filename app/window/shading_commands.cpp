@@ -8,6 +8,7 @@
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "app/calculate_commands.h"
 #include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/program.h"
@@ -44,6 +45,7 @@ int RunAdjacencies(OrieluxProgram& program, QWidget* window) {
   }
   if (done && values.autoSave) program.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   model.UpdateInterface(kNotifyAdjacencies);
+  CalculationEnded();
   return done;
 }
 

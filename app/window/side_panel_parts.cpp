@@ -9,12 +9,14 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "app/command_dispatcher.h"
 #include "app/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "canvas/edit_cursor.h"
 #include "common/length_units.h"
 #include "model/model3d.h"
+#include "model/object_transforms.h"
 #include "panels/model_names.h"
 #include "panels/selection_panels.h"
 #include "panels/widgets/drag_scroller.h"
@@ -107,6 +109,11 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     };
     t.redraw = [this] {
       if (host_.redraw) host_.redraw();
+    };
+    t.helpInstead = [this](int number) {
+      if (!program_.Dispatcher().ContextHelpMode()) return false;
+      program_.Dispatcher().DoCommand(number, 0);  // the dispatcher gives the number's help
+      return true;
     };
     transform_ = new TransformPage(*host_.cursor, std::move(t), pages_);
     pages_->addTab(transform_, "Transform");
@@ -411,6 +418,19 @@ void SidePanelParts::PrepareObjectsMenu() {
              command == cmd::kSelectedZonesFlag)
       a->setEnabled(any);
   }
+}
+
+void BindTransformOptionCommands(CommandSet& set, OrieluxProgram& program, std::function<void()> shown) {
+  // Each switch takes the opposite of the option as it is now; in
+  // context-help mode the dispatcher gives their help instead.
+  auto toggle = [&program, shown](int32_t option) {
+    Model3DClass& m = program.Model();
+    m.SetOption(option, !m.IsOptionSet(option));
+    if (shown) shown();
+    return Direct(1);
+  };
+  set.Bind(cmd::kTransformVectors, [toggle](int) { return toggle(kOptTransformVectors); });
+  set.Bind(cmd::kCapExtrusions, [toggle](int) { return toggle(kOptCapExtrusions); });
 }
 
 }  // namespace olx::app

@@ -26,6 +26,7 @@ class ModelNames;
 
 namespace olx::app {
 
+class CommandSet;
 class OrieluxProgram;
 
 struct SidePanelHost {
@@ -105,5 +106,10 @@ class SidePanelParts {
   QMenu* objectsMenu_ = nullptr;
   QMenu* pageMenu_ = nullptr;  // owned by the page control  // the Selection page's objects menu (owned by the page)
 };
+
+// The Modify menu's transform switches, Cap Extrusions (model option 1)
+// and Transform Vectors (option 2); `shown` brings the transform page's
+// boxes into line afterwards.
+void BindTransformOptionCommands(CommandSet& set, OrieluxProgram& program, std::function<void()> shown);
 
 }  // namespace olx::app

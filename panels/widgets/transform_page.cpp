@@ -24,6 +24,11 @@ namespace {
 
 std::string Text(const QLineEdit* e) { return e->text().toLatin1().toStdString(); }
 
+// The command numbers whose help the options give in context-help mode.
+constexpr int kApplyToCopyHelp = 12005;
+constexpr int kTransformVectorsHelp = 12240;
+constexpr int kCapExtrusionsHelp = 12241;
+
 }  // namespace
 
 TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QWidget* parent)
@@ -163,6 +168,7 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   endCaps_ = extrusionMenu_->addAction("&Create End Caps");
   endCaps_->setCheckable(true);
   connect(endCaps_, &QAction::triggered, this, [this] {
+    if (HelpInstead(kCapExtrusionsHelp)) return;
     Model3DClass& m = cursor_.model;
     m.SetOption(kOptCapExtrusions, !m.IsOptionSet(kOptCapExtrusions));
     ShowOptions();
@@ -194,7 +200,7 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
     if (host_.redraw) host_.redraw();
   });
   connect(copy_, &QCheckBox::toggled, this, [this](bool on) {
-    if (showing_) return;
+    if (showing_ || HelpInstead(kApplyToCopyHelp)) return;
     if (on) cursor_.transform.flags |= kTransformCopy;
     else cursor_.transform.flags &= ~kTransformCopy;
   });
@@ -204,10 +210,10 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   cap_->setChecked(m.IsOptionSet(kOptCapExtrusions));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int k) { SetKind(k); });
   connect(vectors_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showing_) cursor_.model.SetOption(kOptTransformVectors, on);
+    if (!showing_ && !HelpInstead(kTransformVectorsHelp)) cursor_.model.SetOption(kOptTransformVectors, on);
   });
   connect(cap_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!showing_) cursor_.model.SetOption(kOptCapExtrusions, on);
+    if (!showing_ && !HelpInstead(kCapExtrusionsHelp)) cursor_.model.SetOption(kOptCapExtrusions, on);
   });
   connect(apply_, &QPushButton::clicked, this, [this] { ApplyTransform(false); });
   connect(array_, &QPushButton::clicked, this, [this] { ApplyTransform(true); });
@@ -216,6 +222,12 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
   SetKind(0);
   SelectionChanged(0, false, 0.0f, false, 0.0f);
   ShowOptions();
+}
+
+bool TransformPage::HelpInstead(int number) {
+  if (!host_.helpInstead || !host_.helpInstead(number)) return false;
+  ShowOptions();
+  return true;
 }
 
 void TransformPage::ShowOptions() {

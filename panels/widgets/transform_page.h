@@ -31,6 +31,10 @@ struct TransformPageHost {
   // each object's centre (2), or set with the mouse (3).
   std::function<void(int kind)> origin;
   std::function<void()> redraw;  // the model view (the origin marker)
+  // In context-help mode: shows the help of the number (the "Apply to
+  // Copy" box 12005, the vector and cap options 12240 and 12241) and
+  // answers true, and the click changes nothing.
+  std::function<bool(int number)> helpInstead;
 };
 
 class TransformPage : public QWidget {
@@ -60,6 +64,7 @@ class TransformPage : public QWidget {
   QCheckBox* PolarGroup() const { return polarGroup_; }
   QCheckBox* CopyBox() const { return copy_; }
   QCheckBox* CapBox() const { return cap_; }
+  QCheckBox* VectorsBox() const { return vectors_; }
   QToolButton* ShowOriginButton() const { return showOrigin_; }
   // The small menus (their items are enabled when they open).
   QMenu* OrientationMenu() const { return orientationMenu_; }
@@ -99,4 +104,7 @@ class TransformPage : public QWidget {
   QAction* endCaps_ = nullptr;
   QMenu* originMenu_ = nullptr;
   bool showing_ = false;  // the options are being set, not clicked
+  // True (and the options shown as they still are) when the click was a
+  // context-help question.
+  bool HelpInstead(int number);
 };
