@@ -47,6 +47,22 @@ TEST(MenuStates, CuttingPlaneItemCaption) {
   EXPECT_EQ(*MenuStateRules("MenuModify", c)["MenuCuttingPlaneAssign"].caption, "&Assign object");
 }
 
+TEST(MenuStates, TransformSwitchesShowTheirOwnOptionBits) {
+  const struct {
+    bool cap, vectors;
+  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const auto& k : cases) {
+    MenuContext c;
+    c.capExtrusions = k.cap;
+    c.transformVectors = k.vectors;
+    MenuStates m = MenuStateRules("MenuModifyTransform", c);
+    EXPECT_EQ(*m["MenuModifyCapExtrusions"].checked, k.cap);
+    EXPECT_EQ(*m["MenuModifyVectors"].checked, k.vectors);
+    // The switches stay clickable: the submenu itself follows the selection.
+    EXPECT_FALSE(m["MenuModifyCapExtrusions"].enabled.has_value());
+  }
+}
+
 TEST(MenuStates, SnapsOffShowTheSavedBitsDisabled) {
   MenuContext c;
   c.snapFlags = 0;
