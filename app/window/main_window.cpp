@@ -4,6 +4,7 @@
 
 #include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
+#include "thermal/widgets/zone_commands.h"
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "app/window/overshadowing_commands.h"
@@ -13,6 +14,7 @@
 #include "app/calculate_commands.h"
 #include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
+#include "panels/widgets/zone_page.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/shadow_view_parts.h"
 #include "app/window/shadow_settings_page.h"
@@ -184,6 +186,11 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
       PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr,
                      startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
+  zoneCommands_ = std::make_unique<olx::thermal::ZoneCommands>(olx::thermal::ZoneDialogHost{
+      this, &program_.Model(), &program_.Undo(), &program_.Schedules(),
+      [this](int start) { return PickFromList(TFormSelect::kSchedules, start); },
+      [this] { return sidePanel_->Zones().SelectedZones(); }, [this] { RedrawCanvas(); }});
+  olx::thermal::BindZoneCommands(*windowCommands_, *zoneCommands_);
   BuildCommandEntry();
   BuildCursorInput();
   BuildDateTimeAndSnaps();

@@ -26,6 +26,10 @@ class QTimer;
 class QToolBar;
 class TFormSelect;
 
+namespace olx::thermal {
+class ZoneCommands;
+}
+
 namespace olx::app {
 
 class OrieluxProgram;
@@ -236,6 +240,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
   std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
   std::unique_ptr<InsolationCommands> insolation_;  // 9033
+  std::unique_ptr<olx::thermal::ZoneCommands> zoneCommands_;  // 7000
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

@@ -1,0 +1,99 @@
+#pragma once
+// The modal "Zone Management" dialog: the zone list, the fields shared by the
+// selected zones (a differing one shown blank, "<<Varies>>" or grey), change
+// marks per control and the write-back of only the marked ones.
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "thermal/zone_management.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QGroupBox;
+
+namespace olx::thermal {
+
+struct ZoneDialogHost {
+  QWidget* parent = nullptr;
+  Model3DClass* model = nullptr;          // required
+  UndoClass* undo = nullptr;
+  const ScheduleClass* schedules = nullptr;
+  // Picks a schedule starting on an index: the index, -999 cleared, -1 cancelled.
+  std::function<int(int start)> pickSchedule;
+  // The zones selected in the main window's zone list.
+  std::function<std::vector<int>()> listSelection;
+  // After OK: the zone list and views refreshed.
+  std::function<void()> changed;
+};
+
+class TDlgZones : public QDialog {
+ public:
+  TDlgZones(const ZoneDialogHost& host, int& startSelection);
+
+  QListWidget* ListBoxZones = nullptr;
+  QLineEdit* EditName = nullptr;
+  QCheckBox* CheckBoxShadow = nullptr;
+  QComboBox* ComboBoxVolume = nullptr;
+  QComboBox* ComboBoxAxis = nullptr;
+  QComboBox* ComboBoxActivity = nullptr;
+  QComboBox* ComboBoxHVAC = nullptr;
+  QLineEdit* EditPeople = nullptr;
+  QLineEdit* EditSensible = nullptr;
+  QLineEdit* EditLatent = nullptr;
+  QLineEdit* EditInfiltration = nullptr;
+  QLineEdit* EditVentilation = nullptr;
+  QLineEdit* EditEfficiency = nullptr;
+  QLineEdit* EditUpperBand = nullptr;
+  QLineEdit* EditLowerBand = nullptr;
+  QLineEdit* EditWeekdayOn = nullptr;
+  QLineEdit* EditWeekdayOff = nullptr;
+  QLineEdit* EditWeekendOn = nullptr;
+  QLineEdit* EditWeekendOff = nullptr;
+  QLabel* LabelSchedule = nullptr;
+  QLabel* LabelGainSchedule = nullptr;
+  QLabel* LabelVentilationSchedule = nullptr;
+  QGroupBox* GroupComfort = nullptr;
+  QPlainTextEdit* MemoZone = nullptr;
+  QPushButton* ButtonNew = nullptr;
+  QPushButton* ButtonDelete = nullptr;
+  QPushButton* ButtonUndo = nullptr;
+  QPushButton* ButtonOK = nullptr;
+  QPushButton* ButtonCancel = nullptr;
+
+  ZoneManagement& Logic() { return logic_; }
+  // The selection change: pending edits written first, then refilled.
+  void SelectionChanged();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Cancel, Esc and closing: every step this showing stored is undone.
+  void reject() override;
+
+ private:
+  QLineEdit* NumberEdit(int field);
+  QComboBox* Combo(int field);
+  void FillList();
+  void FillControls();
+  void Mark(int field);
+  void WriteBack();
+  void PickSchedule(int field, QLabel* label);
+  void Ok();
+
+  ZoneDialogHost host_;
+  int& start_;
+  ZoneManagement logic_;
+  ZoneForm form_;
+  std::array<QWidget*, kFieldCount> controls_{};
+  bool filling_ = false;
+};
+
+}  // namespace olx::thermal
