@@ -72,11 +72,11 @@ class TDlgZones : public QDialog {
   ZoneManagement& Logic() { return logic_; }
   // The selection change: pending edits written first, then refilled.
   void SelectionChanged();
+  // Cancel, Esc and closing: every step this showing stored is undone.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Cancel, Esc and closing: every step this showing stored is undone.
-  void reject() override;
 
  private:
   QLineEdit* NumberEdit(int field);

@@ -1,0 +1,124 @@
+// The Zone Management dialog in the real window: its command opens it over
+// the model, a change to two selected zones reaches both on OK, and one undo
+// takes it back.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/window/command_entry_box.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "testing/eventually.h"
+#include "thermal/widgets/zone_dialog.h"
+
+namespace olx::app::test_support {
+namespace {
+
+using olx::thermal::TDlgZones;
+
+struct ZoneManagementWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    OpenSample("small_house");
+  }
+  // Runs the command; `act` gets the dialog while it is up.
+  template <class F>
+  int WithZones(F act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = dynamic_cast<TDlgZones*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int result = Do(cmd::kZoneManagement);
+    EXPECT_TRUE(seen);
+    return result;
+  }
+  std::vector<ZoneData> Zones() {
+    std::vector<ZoneData> z;
+    for (int i = 0; i < M().GetZoneCount(); ++i) z.push_back(*M().GetZone(i));
+    return z;
+  }
+  static bool SameBytes(const std::vector<ZoneData>& a, const std::vector<ZoneData>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(ZoneData)) == 0;
+  }
+};
+
+TEST_F(ZoneManagementWindowTest, TwoZonesGetTheNewOccupancyAndOneUndoRestoresThem) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  M().zones[1].occupants = 2;
+  M().zones[2].occupants = 5;
+  const std::vector<ZoneData> before = Zones();
+  const int result = WithZones([](TDlgZones& d) {
+    EXPECT_EQ(d.windowTitle(), "ORIELUX: Zone Management");
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.ListBoxZones->item(2)->setSelected(true);
+    EXPECT_EQ(d.EditPeople->text(), "");  // 2 and 5: differ
+    EXPECT_TRUE(d.MemoZone->toPlainText().startsWith("Zones: 2"));
+    d.EditPeople->setText("6");
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      d.grab().save(QString::fromUtf8(dir) + "/zone-management.png");
+    d.ButtonOK->click();
+  });
+  EXPECT_EQ(result, 1);
+  const std::vector<ZoneData> after = Zones();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t z = 0; z < after.size(); ++z) {
+    ZoneData expect = before[z];
+    if (z == 1 || z == 2) expect.occupants = 6;
+    EXPECT_EQ(std::memcmp(&after[z], &expect, sizeof(ZoneData)), 0) << "zone " << z;
+  }
+  Do(cmd::kUndo);
+  EXPECT_TRUE(SameBytes(Zones(), before));
+}
+
+TEST_F(ZoneManagementWindowTest, CancelTakesBackWhatTheShowingWroteAndDeletesNothing) {
+  const std::vector<ZoneData> before = Zones();
+  WithZones([](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.EditSensible->setText("40");
+    d.ButtonDelete->click();  // marked, deleted only by OK
+    EXPECT_EQ(d.ButtonDelete->text(), "&Undelete");
+    d.ListBoxZones->item(1)->setSelected(false);  // writes the gains back
+    d.ListBoxZones->item(2)->setSelected(true);
+    d.ButtonCancel->click();
+  });
+  EXPECT_TRUE(SameBytes(Zones(), before));
+}
+
+TEST_F(ZoneManagementWindowTest, CtrlEnterInTheEntryBoxOpensTheDialog) {
+  ShowWindow(1000, 700);
+  auto* box = window->findChild<CommandEntryBox*>();
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  ASSERT_EVENTUALLY(box->hasFocus());
+  // Looked for every 20 ms while the key's command runs, for at most 5 s.
+  bool seen = false;
+  QTimer poll;
+  int tries = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* d = dynamic_cast<TDlgZones*>(QApplication::activeModalWidget())) {
+      seen = true;
+      d->reject();
+    } else if (++tries > 250) {
+      poll.stop();
+    }
+  });
+  poll.start(20);
+  QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+  poll.stop();
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace olx::app::test_support
