@@ -1,6 +1,10 @@
 #include "thermal/widgets/zone_dialog.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "common/colour_blend.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "model/model3d.h"
 
@@ -19,12 +27,18 @@ namespace olx::thermal {
 
 namespace {
 QString Latin(const std::string& s) { return QString::fromUtf8(s.c_str()); }
+QColor ToQColor(int32_t c) { return QColor(ColourRed(ColourValue(c)), ColourGreen(ColourValue(c)), ColourBlue(ColourValue(c))); }
+int32_t FromQColor(const QColor& c) { return int32_t(MakeColour(c.red(), c.green(), c.blue())); }
 }  // namespace
 
 QLineEdit* TDlgZones::NumberEdit(int field) {
   auto* e = new QLineEdit(this);
   controls_[field] = e;
   connect(e, &QLineEdit::textChanged, this, [this, field] { Mark(field); });
+  if (IsNumberField(field)) {
+    e->setProperty("zoneField", field);
+    e->installEventFilter(this);
+  }
   return e;
 }
 
@@ -66,6 +80,21 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   controls_[kFieldHighlight] = CheckBoxShadow;
   connect(CheckBoxShadow, &QCheckBox::stateChanged, this, [this] { Mark(kFieldHighlight); });
   general->addRow(CheckBoxShadow);
+  PanelShadowColor = new QPushButton("Shadow Color", this);
+  PanelReflectionColor = new QPushButton("Reflection Color", this);
+  controls_[kFieldShadowColor] = PanelShadowColor;
+  controls_[kFieldReflectColor] = PanelReflectionColor;
+  connect(PanelShadowColor, &QPushButton::clicked, this, [this] { PanelClicked(kFieldShadowColor); });
+  connect(PanelReflectionColor, &QPushButton::clicked, this, [this] { PanelClicked(kFieldReflectColor); });
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(PanelShadowColor);
+  panels->addWidget(PanelReflectionColor);
+  general->addRow(panels);
+  ImageState = new QLabel(this);
+  ImageState->setFixedSize(130, 24);
+  ImageState->setToolTip("Colour, hidden, off, thermal, locked");
+  ImageState->installEventFilter(this);
+  general->addRow("State:", ImageState);
   ComboBoxVolume = Combo(kFieldVolume);
   general->addRow("Volume:", ComboBoxVolume);
   ComboBoxAxis = Combo(kFieldAxis);
@@ -161,7 +190,117 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   });
   connect(ButtonOK, &QPushButton::clicked, this, [this] { Ok(); });
   connect(ButtonCancel, &QPushButton::clicked, this, [this] { reject(); });
-  resize(640, 560);
+  chooseColour = [this](const QColor& start) { return QColorDialog::getColor(start, this); };
+  resize(640, 620);
+}
+
+void TDlgZones::ShowPanel(QPushButton* panel, int32_t colour, bool varies, const char* caption) {
+  const QColor back = varies ? palette().color(QPalette::Button) : ToQColor(colour);
+  const QColor text = ToQColor(int32_t(GetContrastColour(ColourValue(FromQColor(back)), 0)));
+  panel->setText(varies ? "<<Varies>>" : caption);
+  panel->setStyleSheet(QString("background-color: %1; color: %2;").arg(back.name(), text.name()));
+}
+
+void TDlgZones::PanelClicked(int field) {
+  const bool shadow = field == kFieldShadowColor;
+  const QColor chosen = chooseColour(ToQColor(shadow ? form_.shadowColor : form_.reflectColor));
+  if (!chosen.isValid()) return;
+  const int32_t colour = FromQColor(chosen);
+  if (shadow) {
+    form_.shadowColor = colour;
+    form_.shadowVaries = false;
+    ShowPanel(PanelShadowColor, colour, false, "Shadow Color");
+  } else {
+    form_.reflectColor = colour;
+    form_.reflectVaries = false;
+    ShowPanel(PanelReflectionColor, colour, false, "Reflection Color");
+  }
+  CheckBoxShadow->setCheckState(Qt::Checked);  // a chosen colour highlights the zones
+  Mark(kFieldHighlight);
+  Mark(field);
+}
+
+void TDlgZones::DrawState() {
+  QPixmap picture(130, 24);
+  picture.fill(Qt::white);
+  QPainter p(&picture);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, 129, 23);
+  const ZoneData& c = logic_.Common();
+  const bool colourDiffers = logic_.StateDiffers(kStateColour);
+  const QColor swatch = colourDiffers ? QColor(Qt::white) : ToQColor(c.color);
+  p.setPen(colourDiffers ? palette().color(QPalette::Button) : QColor(Qt::black));
+  if (logic_.CanPickColour()) {
+    p.setBrush(swatch);
+    p.drawRect(6, 4, 13, 12);
+  } else {
+    p.setBrush(Qt::lightGray);
+    p.drawRect(6, 4, 13, 12);
+    p.drawLine(6, 4, 19, 16);
+    p.drawLine(6, 15, 19, 3);
+  }
+  const char* letters[] = {"", "H", "O", "T", "L"};
+  const int32_t flags[] = {0, kZoneHidden, kZoneOff, kZoneThermal, kZoneLocked};
+  for (int part = kStateHidden; part < kStatePartCount; ++part) {
+    const int x = 25 + (part - 1) * 20;
+    const bool differs = logic_.StateDiffers(part);
+    const bool set = (c.flags & flags[part]) != 0;
+    p.setBrush(differs ? QColor(Qt::lightGray) : set ? QColor(Qt::darkBlue) : QColor(Qt::white));
+    p.setPen(differs ? QColor(Qt::gray) : QColor(Qt::black));
+    p.drawRect(x, 3, 16, 16);
+    p.setPen(set && !differs ? QColor(Qt::white) : QColor(Qt::black));
+    p.drawText(QRect(x, 3, 16, 16), Qt::AlignCenter, letters[part]);
+  }
+  p.end();
+  ImageState->setPixmap(picture);
+}
+
+void TDlgZones::StateClicked(int x) {
+  const int column = (x - 2) / 20;
+  if (x < 2 || column > 4) return;
+  if (column == 0) {
+    if (!logic_.CanPickColour()) return;
+    const QColor chosen = chooseColour(ToQColor(logic_.Common().color));
+    if (!chosen.isValid()) return;
+    logic_.SetStateColour(FromQColor(chosen));
+  } else {
+    logic_.ToggleState(column);
+  }
+  Mark(kFieldState);
+  DrawState();
+}
+
+bool TDlgZones::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ImageState && event->type() == QEvent::MouseButtonRelease) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    if (m->button() == Qt::LeftButton) StateClicked(int(m->position().x()));
+    return true;
+  }
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit && event->type() == QEvent::KeyPress) {
+    const int field = edit->property("zoneField").toInt();
+    const bool hours = field >= kFieldWeekdayOn && field <= kFieldWeekendOff;
+    const bool limited = hours || field == kFieldPeople;
+    // People and hours keep to their fields' ranges; the other edits have no limits.
+    const float minimum = limited ? 0.0f : -1e30f;
+    const float maximum = hours ? 24.0f : field == kFieldPeople ? 65535.0f : -1e30f;
+    const char* format = NumberFormat(field);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+      SpinEditValue(edit, key == Qt::Key_PageUp ? 1.0f : -1.0f, format, minimum, maximum);
+      return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (HasNumericText(edit->text().toStdString())) {
+        float v = ReadControlNumber(edit);
+        if (limited) v = std::clamp(v, minimum, maximum);
+        SetControlNumber(edit, format, v);
+      }
+      edit->selectAll();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TDlgZones::showEvent(QShowEvent* event) {
@@ -212,6 +351,9 @@ void TDlgZones::FillControls() {
   CheckBoxShadow->setCheckState(shown.check == kGrey      ? Qt::PartiallyChecked
                                 : shown.check == kChecked ? Qt::Checked
                                                           : Qt::Unchecked);
+  ShowPanel(PanelShadowColor, shown.shadowColor, shown.shadowVaries, "Shadow Color");
+  ShowPanel(PanelReflectionColor, shown.reflectColor, shown.reflectVaries, "Reflection Color");
+  DrawState();
   GroupComfort->setTitle(QString::fromLatin1(ComfortTitle(ComboBoxHVAC->currentIndex())));
   const bool undelete = logic_.AllSelectedMarked();
   ButtonDelete->setText(undelete ? "&Undelete" : "&Delete Zone(s)");

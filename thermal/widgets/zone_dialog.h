@@ -12,6 +12,7 @@
 #include "thermal/zone_management.h"
 
 class QCheckBox;
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,9 @@ class TDlgZones : public QDialog {
   QListWidget* ListBoxZones = nullptr;
   QLineEdit* EditName = nullptr;
   QCheckBox* CheckBoxShadow = nullptr;
+  QPushButton* PanelShadowColor = nullptr;
+  QPushButton* PanelReflectionColor = nullptr;
+  QLabel* ImageState = nullptr;  // colour swatch and the hidden, off, thermal, locked states
   QComboBox* ComboBoxVolume = nullptr;
   QComboBox* ComboBoxAxis = nullptr;
   QComboBox* ComboBoxActivity = nullptr;
@@ -70,6 +74,10 @@ class TDlgZones : public QDialog {
   QPushButton* ButtonCancel = nullptr;
 
   ZoneManagement& Logic() { return logic_; }
+  // The colour dialog (the program's by default): a valid colour on OK.
+  std::function<QColor(const QColor& start)> chooseColour;
+  // A left-button release on the state image at x: 0 the swatch, 1 to 4 the states.
+  void StateClicked(int x);
   // The selection change: pending edits written first, then refilled.
   void SelectionChanged();
   // Cancel, Esc and closing: every step this showing stored is undone.
@@ -85,6 +93,10 @@ class TDlgZones : public QDialog {
   void FillControls();
   void Mark(int field);
   void WriteBack();
+  void ShowPanel(QPushButton* panel, int32_t colour, bool varies, const char* caption);
+  void PanelClicked(int field);
+  void DrawState();
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void PickSchedule(int field, QLabel* label);
   void Ok();
 

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -94,6 +96,35 @@ TEST_F(ZoneManagementWindowTest, CancelTakesBackWhatTheShowingWroteAndDeletesNot
     d.ButtonCancel->click();
   });
   EXPECT_TRUE(SameBytes(Zones(), before));
+}
+
+TEST_F(ZoneManagementWindowTest, KeysColoursAndStatesOfTheSelection) {
+  WithZones([this](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(0)->setSelected(true);
+    d.ListBoxZones->item(1)->setSelected(true);
+    d.EditInfiltration->setText("0.256");
+    QTest::keyClick(d.EditInfiltration, Qt::Key_Return);
+    EXPECT_EQ(d.EditInfiltration->text(), "0.26");  // its own two decimals
+    d.EditWeekdayOn->setText("30");
+    QTest::keyClick(d.EditWeekdayOn, Qt::Key_Return);
+    EXPECT_EQ(d.EditWeekdayOn->text(), "24");
+    QTest::keyClick(d.EditWeekdayOn, Qt::Key_PageUp);
+    EXPECT_EQ(d.EditWeekdayOn->text(), "24");
+    QTest::keyClick(d.EditWeekdayOn, Qt::Key_PageDown);
+    EXPECT_EQ(d.EditWeekdayOn->text(), "23");
+    d.chooseColour = [](const QColor&) { return QColor(0x10, 0x20, 0x30); };
+    d.PanelReflectionColor->click();
+    EXPECT_EQ(d.CheckBoxShadow->checkState(), Qt::Checked);
+    d.StateClicked(2 + 3 * 20 + 5);  // thermal
+    d.ButtonOK->click();
+  });
+  EXPECT_FLOAT_EQ(M().zones[1].values[6], 0.26f);
+  EXPECT_EQ(M().zones[0].systemWeekdayStart, 23);
+  EXPECT_EQ(M().zones[1].reflectColor, 0x302010);
+  EXPECT_TRUE(M().zones[0].flags & kZoneHighlighted);
+  EXPECT_TRUE(M().zones[1].flags & kZoneThermal);
+  EXPECT_FALSE(M().zones[0].flags & kZoneThermal);  // the outside never becomes thermal
 }
 
 TEST_F(ZoneManagementWindowTest, CtrlEnterInTheEntryBoxOpensTheDialog) {
