@@ -155,7 +155,8 @@ bool ZoneManagement::IsSelected(int zone) const {
   return std::find(selected_.begin(), selected_.end(), zone) != selected_.end();
 }
 
-void ZoneManagement::Select(const std::vector<int>& zones) {
+void ZoneManagement::Select(const std::vector<int>& chosen) {
+  const std::vector<int> zones = chosen;  // may be Selected() itself
   selected_.clear();
   for (int z : zones)
     if (model_.IsValidZone(z) && !IsSelected(z)) selected_.push_back(z);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,30 @@
 namespace olx::thermal {
 
 namespace {
+
+// The zone list: a drop moves the dragged zone through the dialog instead of
+// moving the list's item.
+class ZoneList : public QListWidget {
+ public:
+  ZoneList(TDlgZones* dialog) : QListWidget(dialog), dialog_(dialog) {
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+  }
+
+ protected:
+  void dropEvent(QDropEvent* event) override {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const int row = at.isValid() ? at.row() : count();
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    dialog_->DropOn(row);
+  }
+
+ private:
+  TDlgZones* dialog_;
+};
+
 QString Latin(const std::string& s) { return QString::fromUtf8(s.c_str()); }
 QColor ToQColor(int32_t c) { return QColor(ColourRed(ColourValue(c)), ColourGreen(ColourValue(c)), ColourBlue(ColourValue(c))); }
 int32_t FromQColor(const QColor& c) { return int32_t(MakeColour(c.red(), c.green(), c.blue())); }
@@ -60,7 +85,7 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   setModal(true);
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
-  ListBoxZones = new QListWidget(this);
+  ListBoxZones = new ZoneList(this);
   ListBoxZones->setSelectionMode(QAbstractItemView::ExtendedSelection);
   left->addWidget(ListBoxZones);
   auto* leftButtons = new QHBoxLayout;
@@ -253,6 +278,15 @@ void TDlgZones::DrawState() {
   }
   p.end();
   ImageState->setPixmap(picture);
+}
+
+void TDlgZones::DropOn(int row) {
+  if (logic_.Selected().size() != 1) return;
+  if (ButtonUndo->isEnabled()) WriteBack();
+  if (!logic_.MoveSelectedTo(row < 1 ? 1 : row)) return;
+  logic_.Select(logic_.Selected());
+  FillList();
+  FillControls();
 }
 
 void TDlgZones::StateClicked(int x) {

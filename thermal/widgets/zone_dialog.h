@@ -78,6 +78,9 @@ class TDlgZones : public QDialog {
   std::function<QColor(const QColor& start)> chooseColour;
   // A left-button release on the state image at x: 0 the swatch, 1 to 4 the states.
   void StateClicked(int x);
+  // A drop of the one selected zone on the list's row (before that zone; 1
+  // when at or above zone 0): the zone moves there.
+  void DropOn(int row);
   // The selection change: pending edits written first, then refilled.
   void SelectionChanged();
   // Cancel, Esc and closing: every step this showing stored is undone.

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/command_ids.h"
@@ -125,6 +126,29 @@ TEST_F(ZoneManagementWindowTest, KeysColoursAndStatesOfTheSelection) {
   EXPECT_TRUE(M().zones[0].flags & kZoneHighlighted);
   EXPECT_TRUE(M().zones[1].flags & kZoneThermal);
   EXPECT_FALSE(M().zones[0].flags & kZoneThermal);  // the outside never becomes thermal
+}
+
+TEST_F(ZoneManagementWindowTest, ADroppedZoneMovesWithItsObjectsAndCancelMovesItBack) {
+  const std::vector<ZoneData> before = Zones();
+  std::vector<int32_t> objectZones;
+  for (int i = 0; i < M().objects.Count(); ++i) objectZones.push_back(M().objects[i].zone);
+  std::string moved;
+  WithZones([&](TDlgZones& d) {
+    d.ListBoxZones->clearSelection();
+    d.ListBoxZones->item(3)->setSelected(true);
+    moved = M().zones[3].name;
+    d.DropOn(0);  // above zone 0: first after it
+    EXPECT_EQ(std::string(M().zones[1].name), moved);
+    EXPECT_TRUE(d.ListBoxZones->item(1)->isSelected());
+    d.ButtonCancel->click();
+  });
+  const std::vector<ZoneData> after = Zones();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t z = 0; z < after.size(); ++z)
+    for (size_t b = 0; b < sizeof(ZoneData); ++b)
+      if (reinterpret_cast<const uint8_t*>(&after[z])[b] != reinterpret_cast<const uint8_t*>(&before[z])[b])
+        ADD_FAILURE() << "zone " << z << " byte " << b;
+  for (int i = 0; i < M().objects.Count(); ++i) EXPECT_EQ(M().objects[i].zone, objectZones[size_t(i)]) << i;
 }
 
 TEST_F(ZoneManagementWindowTest, CtrlEnterInTheEntryBoxOpensTheDialog) {
