@@ -2,7 +2,8 @@
 // the sample weather file: the dialog runs the calculation on the analysis
 // grid and the grid shows the result; without a climate the command says
 // so; Esc leaves the results marked partial; with the grid hidden the
-// thermal surfaces get their values.
+// thermal surfaces get their values; shading potential collects on the grid
+// above the south window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/insolation/insolation.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
+#include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
@@ -216,4 +218,32 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   float night = 0;
   for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
   EXPECT_EQ(night, 0.0f);
+}
+
+TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  window->RedrawView();  // the drawing settles the selection
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects[south].state, kSelected);
+  // The grid half a metre above the window's head, where a shade would sit.
+  const ObjectData& w = M().objects[south];
+  float head = -1e9f;
+  for (int n = w.firstNode; n < w.lastNode; ++n) head = std::max(head, M().nodes[n].position.z);
+  TheGrid.SetPlanePosition(head + 500.0f);
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.ChannelName(0), "Total Incident");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  int collecting = 0;
+  for (const GridNode& n : TheGrid.nodes) {
+    EXPECT_GE(n.value[0], 0.0f);
+    if (n.value[0] > 0.0f) ++collecting;
+  }
+  // Only the nodes between the window and the sun's path collect.
+  EXPECT_GT(collecting, 0);
+  EXPECT_LT(collecting, int(TheGrid.nodes.size()) / 2);
+  Keep(window.get(), "shading-potential.png");
 }
