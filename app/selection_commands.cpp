@@ -103,10 +103,6 @@ int SelectionCommands::SelectByType(int argument) {
 
 int SelectionCommands::AssignCuttingPlane() {
   Model3DClass& m = *h_.model;
-  Canvas3DClass& canvas = h_.cursor->canvas;
-  auto draw = [&](int object, int mode) {
-    if (canvas.sketch && m.IsValidObject(object)) canvas.sketch->DrawObject(object, mode);
-  };
   const int current = m.currentObject;
   if (m.selectedCount == 1 && m.IsValidObject(current) && current != m.cuttingPlane) {
     const ObjectData& o = m.objects[current];
@@ -116,10 +112,7 @@ int SelectionCommands::AssignCuttingPlane() {
                     MessageSink::kButtonsOk, MessageSink::kIconWarning);
       return 1;
     }
-    const int old = m.cuttingPlane;
-    draw(old, kDrawErase);
-    m.cuttingPlane = current;
-    draw(old, kDrawNormal);
+    ChangeCuttingPlane(*h_.cursor, current);
     // The plane is the object's own, recomputed now.
     m.UpdateObjectGeometry(current);
     m.ShowStatus(nullptr, " Cutting plane assigned.");
@@ -131,12 +124,7 @@ int SelectionCommands::AssignCuttingPlane() {
     return 0;
   }
   m.ShowStatus(nullptr, " Cutting plane cleared.");
-  const int old = m.cuttingPlane;
-  m.objects[old].state = kBeingDeselected;
-  draw(old, kDrawErase);
-  m.objects[old].state = kNotSelected;
-  m.cuttingPlane = -1;
-  draw(old, kDrawNormal);
+  ChangeCuttingPlane(*h_.cursor, -1);
   if (h_.redraw) h_.redraw();
   return 1;
 }

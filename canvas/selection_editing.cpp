@@ -7,6 +7,7 @@
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_sketch.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 #include "model/modelling_operations.h"
@@ -566,4 +567,18 @@ int FixLinks(EditCursorClass& c) {
   c.host.Redraw();
   m.ShowStatus(nullptr, "Links fixed...");
   return result;
+}
+
+void ChangeCuttingPlane(EditCursorClass& c, int object) {
+  Model3DClass& m = c.model;
+  auto draw = [&](int k, int mode) {
+    if (c.canvas.sketch && m.IsValidObject(k)) c.canvas.sketch->DrawObject(k, mode);
+  };
+  const int old = m.cuttingPlane;
+  const bool clearing = !m.IsValidObject(object);
+  if (clearing && m.IsValidObject(old)) m.objects[old].state = kBeingDeselected;
+  draw(old, kDrawErase);
+  if (clearing && m.IsValidObject(old)) m.objects[old].state = kNotSelected;
+  m.cuttingPlane = clearing ? -1 : object;
+  draw(old, kDrawNormal);
 }

@@ -52,3 +52,8 @@ int AlignToGrid(EditCursorClass& cursor, float step, int includeZ);
 int LinkSelection(EditCursorClass& cursor, int32_t linkKind);
 int UnlinkSelection(EditCursorClass& cursor);
 int FixLinks(EditCursorClass& cursor);
+
+// Makes `object` the model's cutting plane, or clears it with -1 (the cleared
+// one is deselected); the plane it replaces is drawn again as an ordinary
+// object.
+void ChangeCuttingPlane(EditCursorClass& cursor, int object);

@@ -205,15 +205,9 @@ void CanvasMenu::Prepare() {
 int CanvasMenu::TagCuttingPlane() {
   if (!cursor_) return 0;
   Model3DClass& m = model_;
-  auto draw = [&](int object, int mode) {
-    if (cursor_->canvas.sketch && m.IsValidObject(object)) cursor_->canvas.sketch->DrawObject(object, mode);
-  };
   const int current = m.currentObject;
   if (m.selectedCount == 1 && m.IsValidObject(current) && current != m.cuttingPlane) {
-    const int old = m.cuttingPlane;  // drawn again as an ordinary object
-    draw(old, kDrawErase);
-    m.cuttingPlane = current;
-    draw(old, kDrawNormal);
+    ChangeCuttingPlane(*cursor_, current);
     m.UpdateObjectGeometry(current);
     m.GetObjectPlane(current, cursor_->transform.plane);
     m.ShowStatus(nullptr, " Cutting plane assigned.");
@@ -222,12 +216,7 @@ int CanvasMenu::TagCuttingPlane() {
   }
   if (m.selectedCount != 0 || !m.IsValidObject(m.cuttingPlane)) return 0;
   m.ShowStatus(nullptr, " Cutting plane cleared.");
-  const int old = m.cuttingPlane;
-  m.objects[old].state = kBeingDeselected;
-  draw(old, kDrawErase);
-  m.objects[old].state = kNotSelected;
-  m.cuttingPlane = -1;
-  draw(old, kDrawNormal);
+  ChangeCuttingPlane(*cursor_, -1);
   return 1;
 }
 
