@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "common/escape.h"
+#include "common/private_local_server.h"
 
 #include <sys/stat.h>
 
@@ -100,13 +101,8 @@ bool BaseDDEClass::Initialize(const QByteArray& service) {
 }
 
 bool BaseDDEClass::Listen() {
-  auto* server = new QLocalServer;
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(socketPath_)) {
-    lastError_ = QStringLiteral("Cannot serve %1: %2").arg(socketPath_, server->errorString());
-    delete server;
-    return false;
-  }
+  QLocalServer* server = ListenPrivately(socketPath_, lastError_);
+  if (!server) return false;
   QObject::connect(server, &QLocalServer::newConnection, server, [this] { AcceptConnections(); });
   server_ = server;
   return true;

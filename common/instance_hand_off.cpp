@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "common/dde_frame.h"
+#include "common/private_local_server.h"
 
 namespace olx {
 
@@ -172,13 +173,8 @@ InstanceHandOff::Outcome InstanceHandOff::Start(const std::vector<std::string>& 
 }
 
 bool InstanceHandOff::Serve() {
-  auto* server = new QLocalServer;
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(socketPath_)) {
-    lastError_ = QStringLiteral("Cannot serve %1: %2").arg(socketPath_, server->errorString());
-    delete server;
-    return false;
-  }
+  QLocalServer* server = ListenPrivately(socketPath_, lastError_);
+  if (!server) return false;
   QObject::connect(server, &QLocalServer::newConnection, server, [this] { Accept(); });
   server_ = server;
   return true;
