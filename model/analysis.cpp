@@ -427,14 +427,18 @@ bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch se
 // each signed by the side of the plane that the cross product of the two
 // edge vectors points to, and finds the point inside when they make a full
 // turn within 0.001 rad. When the point lies inside a convex surface, seen
-// along its normal, every cross product points the same way and the
-// angles add up to exactly one turn; off the plane by z they fall short by
-// an amount of order (z / r)^2, r the distance to the nearest node. Here the
-// point is clearly inside (every edge subtends an angle whose sine is at
-// least 0.2, so rounding moves no angle by more than about 1e-5 rad), far
-// from the nodes against the rounding of the coordinates, and near the
-// plane: the angles then sum to a full turn within 1e-4 rad whatever the
-// rounding, and every sign test comes out the same way by a wide margin.
+// along its normal, every cross product points the same way and the angles
+// of the point's projection add up to exactly one turn. The test's cosine of
+// each angle is off by at most about 4e-7 (the float differences, distances
+// and quotient), and the point's and the nodes' distances from the plane
+// (at most 1e-3 of the nearest node's distance r) move it by at most 2.4e-6
+// more; near a straight or a zero angle that moves the angle by the
+// cosine's error over the angle's sine. Here every edge subtends an angle
+// whose sine is at least 0.05, so no angle moves by more than 6e-5 rad and
+// eight of them stay within 5e-4 rad of a full turn; the point is far from
+// the nodes against the rounding of the coordinates (r at least 10 and
+// 1e-5 of the largest coordinate), so the cross products, at least
+// 0.05 r^2 long, point to the same side of the plane by a wide margin.
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
@@ -454,15 +458,14 @@ bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
     // projected on the plane: positive (with the nodes' turn) on the inner
     // side of the edge; its square against a2 b2 the squared sine.
     const double side = sign * DotD(normal, CrossD(a, b));
-    if (!(side > 0.0 && side * side >= 0.04 * a2 * b2)) return false;
+    if (!(side > 0.0 && side * side >= 0.0025 * a2 * b2)) return false;
     nearest2 = std::min(nearest2, a2);
     farthest2 = std::max(farthest2, a2);
     largest = std::max({largest, double(std::fabs(pa.x)), double(std::fabs(pa.y)), double(std::fabs(pa.z))});
   }
   const double nearest = std::sqrt(nearest2);
   const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.d);
-  return nearest >= 10.0 && farthest2 <= 100.0 * nearest2 && farthest2 < 1e30 && largest <= 1e5 * nearest &&
-         off + o.flatness <= 1e-3 * nearest;
+  return nearest >= 10.0 && farthest2 < 1e30 && largest <= 1e5 * nearest && off + o.flatness <= 1e-3 * nearest;
 }
 
 int RayBuffer::CastRay(int onlyTargets) {

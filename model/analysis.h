@@ -260,6 +260,11 @@ class AnalysisClass {
   // The hit test of a candidate: the point inside the surface's polygon and
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
   bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
+  // Whether the angle-sum test of the polygon (IsPointInPolygon) is sure to
+  // find the point inside: inside a convex surface, near its plane, where no
+  // edge subtends a nearly straight or nearly zero angle. The quick accept
+  // that IsInsideSurface tries first.
+  bool IsSurelyInsidePolygon(int s, const Vector3D& x) const;
 
   // The feedback the calculations poll and report through (the program's
   // abort flag and Esc poll unless another is set; null puts that back).
@@ -286,9 +291,6 @@ class AnalysisClass {
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  // the object's plane
     Vector3D nodes[8];
   };
-  // Whether the angle-sum test of the polygon is sure to find the point
-  // inside: well inside a convex surface, away from its nodes and edges.
-  bool IsSurelyInsidePolygon(int s, const Vector3D& x) const;
 
   Model3DClass* model_ = nullptr;
   Draw3DClass* canvas_ = nullptr;
