@@ -77,6 +77,7 @@ void RayIndex::Clear() {
   ids_.clear();
   items_.clear();
   edges_.clear();
+  slotPlanes_.clear();
   withPlanes_ = false;
 }
 
@@ -126,6 +127,17 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
       item.largest = outline.largest;
     }
     ids_[k] = ids[position];
+  }
+  // The planes of the items in each wide node's slots, for the walks that
+  // meet all of a node's planes at once.
+  slotPlanes_.assign(wide_.size(), SlotPlanes{});
+  for (size_t w = 0; w < wide_.size(); ++w) {
+    for (int c = 0; c < kWidth; ++c) {
+      if (!(wide_[w].items & (1 << c))) continue;
+      const ItemRecord& item = items_[size_t(-wide_[w].child[c] - 1)];
+      SlotPlanes& p = slotPlanes_[w];
+      p.a[c] = item.a, p.b[c] = item.b, p.c[c] = item.c, p.d[c] = item.d;
+    }
   }
 }
 
@@ -410,11 +422,14 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
   if (wide_.empty()) return false;
   // A zero direction component gets a huge inverse: the slab test then
   // accepts exactly the boxes that hold the origin's coordinate (or, at worst,
-  // a few more, which the exact tests reject).
+  // a few more, which the exact tests reject). So does a component too small
+  // to move the line by a micrometre over the longest search: its inverse
+  // would overflow, and a box face at the origin's coordinate would then give
+  // 0 times infinity, which no comparison accepts.
   const float o[3] = {origin.x, origin.y, origin.z};
   const float d[3] = {dir.x, dir.y, dir.z};
   float inv[3];
-  for (int a = 0; a < 3; ++a) inv[a] = d[a] != 0.0f ? 1.0f / d[a] : 1e30f;
+  for (int a = 0; a < 3; ++a) inv[a] = std::fabs(d[a]) >= 1e-30f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
   return QueryWideFrom(0, o, inv, t0, t1, filter);
 }
@@ -528,13 +543,28 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
 
 // The AVX walk with AVX-512's compress: the inner children hit go into the
 // queue with one store instead of a loop whose length the processor cannot
-// foresee; nodes are fetched when queued (the first two) and a few places
-// ahead of the queue's head.
-__attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::QueryWideFromAvx512(
+// foresee. Each axis's near and far planes are chosen once per line by the
+// sign of its direction, so a slot takes three multiply-subtracts each way,
+// not six subtractions and multiplies and their minima and maxima; the fused
+// form rounds once where the plain one rounds twice, so a box face that the
+// line only grazes may go either way (the boxes are widened well beyond what
+// can be hit). In a tree too big for the caches nodes are fetched when
+// queued (the first two) and a few places ahead of the queue's head.
+__attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool RayIndex::QueryWideFromAvx512(
     int root, const float o[3], const float inv[3], float t0, float t1, const LineFilter& filter) const {
+  constexpr size_t kCacheable = size_t(1) << 20;
+  const bool fetchAhead = wide_.size() * sizeof(WideNode) > kCacheable;
   const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
   const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
   const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
+  const __m256 oix = _mm256_mul_ps(ox, ix), oiy = _mm256_mul_ps(oy, iy), oiz = _mm256_mul_ps(oz, iz);
+  // Offsets (in floats) of the near planes of x, y and z in a node; the far
+  // ones lie three arrays further or nearer.
+  constexpr int kPlanes = 3 * kWidth;
+  const int nearX = inv[0] >= 0.0f ? 0 : kPlanes, nearY = (inv[1] >= 0.0f ? 0 : kPlanes) + kWidth,
+            nearZ = (inv[2] >= 0.0f ? 0 : kPlanes) + 2 * kWidth;
+  const int farX = nearX ^ kPlanes, farY = ((nearY - kWidth) ^ kPlanes) + kWidth,
+            farZ = ((nearZ - 2 * kWidth) ^ kPlanes) + 2 * kWidth;
   constexpr int kQueue = 512;
   constexpr int kAhead = 4;
   alignas(32) int queue[kQueue + kWidth];
@@ -542,23 +572,23 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Query
   queue[tail++] = root;
   const char* base = reinterpret_cast<const char*>(wide_.data());
   while (head != tail) {
-    // The node kAhead places on (or the last waiting) on its way.
-    const char* ahead = base + size_t(queue[std::min(head + kAhead, tail - 1)]) * sizeof(WideNode);
-    for (int l = 0; l < 4; ++l) _mm_prefetch(ahead + 64 * l, _MM_HINT_T0);
+    if (fetchAhead) {
+      // The node kAhead places on (or the last waiting) on its way.
+      const char* ahead = base + size_t(queue[std::min(head + kAhead, tail - 1)]) * sizeof(WideNode);
+      for (int l = 0; l < 4; ++l) _mm_prefetch(ahead + 64 * l, _MM_HINT_T0);
+    }
     const WideNode& q = wide_[queue[head++]];
-    const __m256 ax = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minX), ox), ix);
-    const __m256 bx = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxX), ox), ix);
-    const __m256 ay = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minY), oy), iy);
-    const __m256 by = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxY), oy), iy);
-    const __m256 az = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.minZ), oz), iz);
-    const __m256 bz = _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(q.maxZ), oz), iz);
-    __m256 lo = _mm256_max_ps(lo0, _mm256_min_ps(ax, bx));
-    lo = _mm256_max_ps(lo, _mm256_min_ps(ay, by));
-    lo = _mm256_max_ps(lo, _mm256_min_ps(az, bz));
-    __m256 hi = _mm256_min_ps(hi0, _mm256_max_ps(ax, bx));
-    hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
-    hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
-    const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    const float* planes = q.minX;
+    const __m256 nx = _mm256_fmsub_ps(_mm256_load_ps(planes + nearX), ix, oix);
+    const __m256 fx = _mm256_fmsub_ps(_mm256_load_ps(planes + farX), ix, oix);
+    const __m256 ny = _mm256_fmsub_ps(_mm256_load_ps(planes + nearY), iy, oiy);
+    const __m256 fy = _mm256_fmsub_ps(_mm256_load_ps(planes + farY), iy, oiy);
+    const __m256 nz = _mm256_fmsub_ps(_mm256_load_ps(planes + nearZ), iz, oiz);
+    const __m256 fz = _mm256_fmsub_ps(_mm256_load_ps(planes + farZ), iz, oiz);
+    const __m256 lo = _mm256_max_ps(_mm256_max_ps(lo0, nx), _mm256_max_ps(ny, nz));
+    const __m256 hi = _mm256_min_ps(_mm256_min_ps(hi0, fx), _mm256_min_ps(fy, fz));
+    const __mmask8 hit = _mm256_mask_cmp_ps_mask(__mmask8(q.used), lo, hi, _CMP_LE_OS);
+    const unsigned mask = unsigned(hit);
     const unsigned inner = mask & ~unsigned(q.items);
     if (tail + kWidth > kQueue) {
       // The queue's end reached: what waits moves to its start.
@@ -568,14 +598,16 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Query
     }
     if (tail + kWidth <= kQueue) {
       const __m256i all = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.child));
-      const __m256i children = _mm256_maskz_compress_epi32(__mmask8(inner), all);
+      const __m256i children = _mm256_maskz_compress_epi32(_kandn_mask8(__mmask8(q.items), hit), all);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + tail), children);
-      // The first two children on their way at once (the lanes beyond the
-      // ones found hold 0, the root: a harmless fetch); the others when they
-      // come near the queue's head.
-      for (int k = 0; k < 2; ++k) {
-        const char* line = base + size_t(queue[tail + k]) * sizeof(WideNode);
-        for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+      if (fetchAhead) {
+        // The first two children on their way at once (the lanes beyond the
+        // ones found hold 0, the root: a harmless fetch); the others when
+        // they come near the queue's head.
+        for (int k = 0; k < 2; ++k) {
+          const char* line = base + size_t(queue[tail + k]) * sizeof(WideNode);
+          for (int l = 0; l < 4; ++l) _mm_prefetch(line + 64 * l, _MM_HINT_T0);
+        }
       }
       tail += __builtin_popcount(inner);
     } else {
@@ -585,10 +617,64 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Query
         if (QueryWideFromAvx512(q.child[__builtin_ctz(rest)], o, inv, t0, t1, filter)) return true;
       }
     }
-    for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
+    const unsigned items = mask & unsigned(q.items);
+    if (items != 0 && VisitItemsAvx512(items, q, filter)) return true;
+  }
+  return false;
+}
+
+// The items in the slots of a wide node that the line's box test found: the
+// points where the line meets their planes, all at once, computed with the
+// same operations as VisitItem's (so to the same bits: this file is built
+// without fused multiply-adds), and only those inside their boxes go on to
+// the outline and the visitor. Spares a branch the processor cannot foresee
+// and the item's record for every item whose box the line only grazes.
+__attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::VisitItemsAvx512(
+    unsigned items, const WideNode& q, const LineFilter& filter) const {
+  if (filter.a == nullptr) {
+    for (; items != 0; items &= items - 1) {
       const int c = __builtin_ctz(items);
-      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
+      if (filter.visit(filter.context, items_[size_t(-q.child[c] - 1)].id, nullptr)) return true;
     }
+    return false;
+  }
+  const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
+  const Vector3D& a = *filter.a;
+  const Vector3D& b = *filter.b;
+  const __m512d pa = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.a)), pb = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.b));
+  const __m512d pc = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.c)), pd = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.d));
+  const __m512d n1 = _mm512_add_pd(
+      _mm512_add_pd(_mm512_mul_pd(pa, _mm512_set1_pd(a.x)), _mm512_mul_pd(pb, _mm512_set1_pd(a.y))),
+      _mm512_mul_pd(pc, _mm512_set1_pd(a.z)));
+  const __m512d n2 = _mm512_add_pd(
+      _mm512_add_pd(_mm512_mul_pd(pa, _mm512_set1_pd(b.x)), _mm512_mul_pd(pb, _mm512_set1_pd(b.y))),
+      _mm512_mul_pd(pc, _mm512_set1_pd(b.z)));
+  const __m512d negated =
+      _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(n1), _mm512_set1_epi64(int64_t(1) << 63)));
+  const __m256 num = _mm512_maskz_cvtpd_ps(0xFF, _mm512_sub_pd(negated, pd));
+  const __m256 den = _mm512_maskz_cvtpd_ps(0xFF, _mm512_sub_pd(n2, n1));
+  // t = 0 where the line runs along the plane.
+  const __m256 t = _mm256_andnot_ps(_mm256_cmp_ps(den, _mm256_setzero_ps(), _CMP_EQ_OQ), _mm256_div_ps(num, den));
+  const __m512d td = _mm512_maskz_cvtps_pd(0xFF, t);
+  alignas(32) float x[3][kWidth];
+  const __m256 xx = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.x), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[0]))));
+  const __m256 xy = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.y), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[1]))));
+  const __m256 xz = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.z), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[2]))));
+  const __mmask8 inside =
+      _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.minX), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.maxX), _CMP_LE_OQ) &
+      _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.minY), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.maxY), _CMP_LE_OQ) &
+      _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.minZ), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.maxZ), _CMP_LE_OQ);
+  items &= unsigned(inside);
+  if (items == 0) return false;
+  _mm256_store_ps(x[0], xx);
+  _mm256_store_ps(x[1], xy);
+  _mm256_store_ps(x[2], xz);
+  for (; items != 0; items &= items - 1) {
+    const int c = __builtin_ctz(items);
+    const int position = -q.child[c] - 1;
+    const Vector3D point(x[0][c], x[1][c], x[2][c]);
+    if (items_[size_t(position)].edgeCount > 0 && IsSurelyOutside(position, point)) continue;
+    if (filter.visit(filter.context, items_[size_t(position)].id, &point)) return true;
   }
   return false;
 }

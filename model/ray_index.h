@@ -51,7 +51,9 @@ class RayIndex {
   double MeanSlotsUsed() const;
 
   // Appends to out the ids of every item whose box the line origin + t dir
-  // touches for some t in [t0, t1] (t1 may be infinite). Order unspecified.
+  // touches for some t in [t0, t1] (t1 may be infinite); a box that the line
+  // only grazes, within rounding of one of its faces, may be left out, so
+  // the boxes must be wider than what can be hit. Order unspecified.
   // With a line (lineA, lineB) and planes: only the items whose plane the
   // line meets (IntersectLineWithPlane (plane, lineA, lineB), the point the
   // caller's own tests compute) inside the item's box, and, for items with
@@ -139,6 +141,10 @@ class RayIndex {
     float pad[3];
   };
   static_assert(sizeof(ItemRecord) == 64);
+  // The planes of the items in a wide node's slots (zero in the others).
+  struct alignas(64) SlotPlanes {
+    float a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
+  };
   struct EdgePlane {
     float x, y, z, d;
   };
@@ -163,6 +169,8 @@ class RayIndex {
   // The item in slot c of wide node q at leaf position: filtered and handed
   // to the visitor; true when the visitor stops the search.
   bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;
+  // The items of the slots set in items, as VisitItem each, together.
+  bool VisitItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter) const;
   bool Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
@@ -170,5 +178,6 @@ class RayIndex {
   std::vector<int> ids_;              // in leaf order
   std::vector<ItemRecord> items_;     // in leaf order; planes zero when built without
   std::vector<EdgePlane> edges_;      // the outlines' edge planes, in leaf order
+  std::vector<SlotPlanes> slotPlanes_;  // by wide node
   bool withPlanes_ = false;
 };

@@ -157,6 +157,47 @@ TEST(RayIndexTest, LineThroughEveryBox) {
   RayIndex::AllowAvx512(true);
 }
 
+// A direction component too small to have an inverse (a denormal) or to
+// move the line at all finds the same boxes as a zero one, in every search:
+// its inverse would overflow and leave that axis out of the slab tests.
+TEST(RayIndexTest, ATinyDirectionComponentActsAsZero) {
+  raytest::TestRandom rnd(3);
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  for (int i = 0; i < 500; ++i) {
+    RayIndexBox b = RayIndexBox::Empty();
+    const Vector3D c(rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000), rnd.Uniform(-1000, 1000));
+    b.Extend(c);
+    b.Extend(c + Vector3D(rnd.Uniform(0, 300), rnd.Uniform(0, 300), rnd.Uniform(0, 300)));
+    ids.push_back(i);
+    boxes.push_back(b);
+  }
+  RayIndex index;
+  index.Build(ids, boxes);
+  int found = 0;
+  for (int mode = 0; mode < 3; ++mode) {
+    RayIndex::AllowAvx(mode < 2);
+    RayIndex::AllowAvx512(mode == 0);
+    for (int r = 0; r < 200; ++r) {
+      const Vector3D o(rnd.Uniform(-1200, 1200), r % 4 == 0 ? 0.0f : rnd.Uniform(-1200, 1200), rnd.Uniform(-1200, 1200));
+      const float x = rnd.Uniform(-1, 1), z = rnd.Uniform(-1, 1);
+      std::vector<int> flat;
+      index.QueryLine(o, {x, 0.0f, z}, 0.0f, 1e30f, flat);
+      std::sort(flat.begin(), flat.end());
+      found += int(flat.size());
+      for (const float tiny : {1e-40f, -1e-40f, 1e-36f}) {
+        std::vector<int> out;
+        index.QueryLine(o, {x, tiny, z}, 0.0f, 1e30f, out);
+        std::sort(out.begin(), out.end());
+        ASSERT_EQ(out, flat) << "search " << mode << ", ray " << r << ", y component " << tiny;
+      }
+    }
+  }
+  RayIndex::AllowAvx(true);
+  RayIndex::AllowAvx512(true);
+  EXPECT_GT(found, 300);
+}
+
 TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
   RayIndex index;
   std::vector<int> found;
