@@ -629,7 +629,7 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
 // without fused multiply-adds), and only those inside their boxes go on to
 // the outline and the visitor. Spares a branch the processor cannot foresee
 // and the item's record for every item whose box the line only grazes.
-__attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::VisitItemsAvx512(
+__attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_inline)) inline bool RayIndex::VisitItemsAvx512(
     unsigned items, const WideNode& q, const LineFilter& filter) const {
   if (filter.a == nullptr) {
     for (; items != 0; items &= items - 1) {
@@ -637,6 +637,10 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Visit
       if (filter.visit(filter.context, items_[size_t(-q.child[c] - 1)].id, nullptr)) return true;
     }
     return false;
+  }
+  // The records of the items on their way while their planes are met.
+  for (unsigned rest = items; rest != 0; rest &= rest - 1) {
+    _mm_prefetch(reinterpret_cast<const char*>(&items_[size_t(-q.child[__builtin_ctz(rest)] - 1)]), _MM_HINT_T0);
   }
   const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
   const Vector3D& a = *filter.a;
@@ -656,7 +660,7 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Visit
   // t = 0 where the line runs along the plane.
   const __m256 t = _mm256_andnot_ps(_mm256_cmp_ps(den, _mm256_setzero_ps(), _CMP_EQ_OQ), _mm256_div_ps(num, den));
   const __m512d td = _mm512_maskz_cvtps_pd(0xFF, t);
-  alignas(32) float x[3][kWidth];
+  float x[3][kWidth];
   const __m256 xx = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.x), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[0]))));
   const __m256 xy = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.y), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[1]))));
   const __m256 xz = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.z), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[2]))));
@@ -666,9 +670,9 @@ __attribute__((target("avx2,avx512f,avx512vl,popcnt,bmi"))) bool RayIndex::Visit
       _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.minZ), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.maxZ), _CMP_LE_OQ);
   items &= unsigned(inside);
   if (items == 0) return false;
-  _mm256_store_ps(x[0], xx);
-  _mm256_store_ps(x[1], xy);
-  _mm256_store_ps(x[2], xz);
+  _mm256_storeu_ps(x[0], xx);
+  _mm256_storeu_ps(x[1], xy);
+  _mm256_storeu_ps(x[2], xz);
   for (; items != 0; items &= items - 1) {
     const int c = __builtin_ctz(items);
     const int position = -q.child[c] - 1;
