@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include <immintrin.h>
+
 #include "common/geometry.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
@@ -292,7 +294,11 @@ void AnalysisClass::RebuildRayIndex() {
         c.flatness = flatness;
         c.a = o.plane.a, c.b = o.plane.b, c.c = o.plane.c, c.d = o.plane.d;
         c.count = int8_t(o.lastNode - o.firstNode);
-        for (int k = 0; k < c.count; ++k) c.nodes[k] = m.nodes[o.firstNode + k].position;
+        for (int k = 0; k < c.count; ++k) {
+          const Vector3D& p = m.nodes[o.firstNode + k].position;
+          c.x[k] = p.x, c.y[k] = p.y, c.z[k] = p.z;
+          c.largest = std::max({c.largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+        }
         outlines.back() = ConvexOutline(m, o, flatness);
       }
     }
@@ -442,17 +448,19 @@ bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch se
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
-  const ConvexSurface& o = convex_[s];
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  if (avx512 && RayIndex::Avx512Allowed()) return IsSurelyInsideAvx512(convex_[s], x);
+  return IsSurelyInsideScalar(convex_[s], x);
+}
+
+bool AnalysisClass::IsSurelyInsideScalar(const ConvexSurface& o, const Vector3D& x) {
   const int n = o.count;
-  const Vector3D* nodes = o.nodes;
   const Vec3d normal{o.a, o.b, o.c};
   const double sign = o.sign;
   double nearest2 = 1e300, farthest2 = 0.0;
-  double largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   for (int i = 0; i < n; ++i) {
-    const Vector3D& pa = nodes[i];
-    const Vector3D& pb = nodes[i + 1 < n ? i + 1 : 0];
-    const Vec3d a = Sub(pa, x), b = Sub(pb, x);
+    const int j = i + 1 < n ? i + 1 : 0;
+    const Vec3d a = Sub(Vector3D(o.x[i], o.y[i], o.z[i]), x), b = Sub(Vector3D(o.x[j], o.y[j], o.z[j]), x);
     const double a2 = DotD(a, a), b2 = DotD(b, b);
     // n . (a x b) is twice the area that the edge spans with the point,
     // projected on the plane: positive (with the nodes' turn) on the inner
@@ -461,10 +469,49 @@ bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
     if (!(side > 0.0 && side * side >= 0.0025 * a2 * b2)) return false;
     nearest2 = std::min(nearest2, a2);
     farthest2 = std::max(farthest2, a2);
-    largest = std::max({largest, double(std::fabs(pa.x)), double(std::fabs(pa.y)), double(std::fabs(pa.z))});
   }
   const double nearest = std::sqrt(nearest2);
+  const double largest = std::max({double(o.largest), double(std::fabs(x.x)), double(std::fabs(x.y)), double(std::fabs(x.z))});
   const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.d);
+  return nearest >= 10.0 && farthest2 < 1e30 && largest <= 1e5 * nearest && off + o.flatness <= 1e-3 * nearest;
+}
+
+// Lane i holds edge i, from node i to node i + 1 (the last to node 0).
+__attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq"))) bool AnalysisClass::IsSurelyInsideAvx512(
+    const ConvexSurface& o, const Vector3D& x) {
+  const int n = o.count;
+  if (n < 1 || n > 8) return false;
+  const __mmask8 lanes = __mmask8((1u << n) - 1);
+  const __m512d ax = _mm512_sub_pd(_mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(o.x)), _mm512_set1_pd(x.x));
+  const __m512d ay = _mm512_sub_pd(_mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(o.y)), _mm512_set1_pd(x.y));
+  const __m512d az = _mm512_sub_pd(_mm512_maskz_cvtps_pd(0xFF, _mm256_loadu_ps(o.z)), _mm512_set1_pd(x.z));
+  const __m512i next = _mm512_mask_mov_epi64(_mm512_set_epi64(0, 7, 6, 5, 4, 3, 2, 1), __mmask8(1u << (n - 1)),
+                                             _mm512_setzero_si512());
+  const __m512d bx = _mm512_maskz_permutexvar_pd(0xFF, next, ax), by = _mm512_maskz_permutexvar_pd(0xFF, next, ay);
+  const __m512d bz = _mm512_maskz_permutexvar_pd(0xFF, next, az);
+  const __m512d a2 = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(ax, ax), _mm512_mul_pd(ay, ay)), _mm512_mul_pd(az, az));
+  const __m512d b2 = _mm512_maskz_permutexvar_pd(0xFF, next, a2);
+  const __m512d cx = _mm512_sub_pd(_mm512_mul_pd(ay, bz), _mm512_mul_pd(az, by));
+  const __m512d cy = _mm512_sub_pd(_mm512_mul_pd(az, bx), _mm512_mul_pd(ax, bz));
+  const __m512d cz = _mm512_sub_pd(_mm512_mul_pd(ax, by), _mm512_mul_pd(ay, bx));
+  const __m512d side = _mm512_mul_pd(
+      _mm512_set1_pd(o.sign),
+      _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(o.a), cx), _mm512_mul_pd(_mm512_set1_pd(o.b), cy)),
+                    _mm512_mul_pd(_mm512_set1_pd(o.c), cz)));
+  const __mmask8 positive = _mm512_mask_cmp_pd_mask(lanes, side, _mm512_setzero_pd(), _CMP_GT_OQ);
+  const __mmask8 steep = _mm512_mask_cmp_pd_mask(
+      lanes, _mm512_mul_pd(side, side), _mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(0.0025), a2), b2), _CMP_GE_OQ);
+  if ((positive & steep) != lanes) return false;
+  double squares[8];
+  _mm512_storeu_pd(squares, a2);
+  double nearest2 = squares[0], farthest2 = squares[0];
+  for (int i = 1; i < n; ++i) {
+    nearest2 = std::min(nearest2, squares[i]);
+    farthest2 = std::max(farthest2, squares[i]);
+  }
+  const double nearest = std::sqrt(nearest2);
+  const double largest = std::max({double(o.largest), double(std::fabs(x.x)), double(std::fabs(x.y)), double(std::fabs(x.z))});
+  const double off = std::fabs(double(o.a) * x.x + double(o.b) * x.y + double(o.c) * x.z + o.d);
   return nearest >= 10.0 && farthest2 < 1e30 && largest <= 1e5 * nearest && off + o.flatness <= 1e-3 * nearest;
 }
 

@@ -289,8 +289,14 @@ class AnalysisClass {
     int8_t count = 0;  // nodes
     float flatness = 0.0f;
     float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;  // the object's plane
-    Vector3D nodes[8];
+    float largest = 0.0f;  // the largest |coordinate| of a node
+    float x[8] = {}, y[8] = {}, z[8] = {};  // the nodes
   };
+  static_assert(sizeof(ConvexSurface) == 128);
+  // The quick accept of IsSurelyInsidePolygon, one edge at a time or all
+  // edges at once (processors with AVX-512): the same tests.
+  static bool IsSurelyInsideScalar(const ConvexSurface& o, const Vector3D& x);
+  static bool IsSurelyInsideAvx512(const ConvexSurface& o, const Vector3D& x);
 
   Model3DClass* model_ = nullptr;
   Draw3DClass* canvas_ = nullptr;

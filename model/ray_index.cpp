@@ -70,6 +70,7 @@ double RayIndex::MeanSlotsUsed() const {
 
 void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }
 void RayIndex::AllowAvx512(bool allow) { avx512Allowed.store(allow); }
+bool RayIndex::Avx512Allowed() { return avx512Allowed.load(std::memory_order_relaxed); }
 
 void RayIndex::Clear() {
   nodes_.clear();

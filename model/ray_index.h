@@ -97,6 +97,7 @@ class RayIndex {
   // Whether the AVX searches may use AVX-512 where the processor has it
   // (the default). The same results; for tests and benchmarks.
   static void AllowAvx512(bool allow);
+  static bool Avx512Allowed();
 
   // Appends the ids of every item whose box contains the point.
   void QueryPoint(const Vector3D& p, std::vector<int>& out) const;

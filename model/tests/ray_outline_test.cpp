@@ -91,42 +91,47 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
   BuildAwkwardSurfaces(m);
   AnalysisClass analysis(&m);
   analysis.PrepareRayIndex();
-  TestRandom rnd(9);
-  int accepted = 0, acceptedNearEdges = 0, acceptedNearNodes = 0, inside = 0;
-  for (int s = 0; s < m.objects.Count(); ++s) {
-    const ObjectData& o = m.objects[s];
-    if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
-    const Vector3D normal = o.plane.Normal();
-    for (int i = 0; i < 400; ++i) {
-      const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
-      const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
-      const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
-      Vector3D across = Cross(b - a, normal);
-      if (!NormaliseVector(across)) continue;
-      const float length = Distance3D(a, b);
-      // Along the edge (near its nodes for a quarter of the points), then a
-      // little to either side of it.
-      const float along = i % 4 == 0 ? rnd.Uniform(-0.02f, 0.02f) + float(i % 8 == 0) : rnd.Uniform(0.0f, 1.0f);
-      float offset;
-      switch (i % 3) {
-        case 0: offset = rnd.Uniform(-0.03f, 0.03f) * length; break;
-        case 1: offset = rnd.Uniform(-20, 20); break;
-        default: offset = rnd.Uniform(-0.3f, 0.3f) * length; break;
+  // All edges at once (where the processor can) and one at a time.
+  for (const bool vector : {true, false}) {
+    RayIndex::AllowAvx512(vector);
+    TestRandom rnd(9);
+    int accepted = 0, acceptedNearEdges = 0, acceptedNearNodes = 0, inside = 0;
+    for (int s = 0; s < m.objects.Count(); ++s) {
+      const ObjectData& o = m.objects[s];
+      if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
+      const Vector3D normal = o.plane.Normal();
+      for (int i = 0; i < 400; ++i) {
+        const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
+        const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
+        const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
+        Vector3D across = Cross(b - a, normal);
+        if (!NormaliseVector(across)) continue;
+        const float length = Distance3D(a, b);
+        // Along the edge (near its nodes for a quarter of the points), then
+        // a little to either side of it.
+        const float along = i % 4 == 0 ? rnd.Uniform(-0.02f, 0.02f) + float(i % 8 == 0) : rnd.Uniform(0.0f, 1.0f);
+        float offset;
+        switch (i % 3) {
+          case 0: offset = rnd.Uniform(-0.03f, 0.03f) * length; break;
+          case 1: offset = rnd.Uniform(-20, 20); break;
+          default: offset = rnd.Uniform(-0.3f, 0.3f) * length; break;
+        }
+        const float lift = i % 5 == 0 ? rnd.Uniform(-2, 2) : i % 5 == 1 ? rnd.Uniform(-0.01f, 0.01f) : 0.0f;
+        const Vector3D x = a + (b - a) * along + across * offset + normal * lift;
+        const bool in = IsPointInPolygon(m, s, x) != 0;
+        inside += in;
+        if (!analysis.IsSurelyInsidePolygon(s, x)) continue;
+        ++accepted;
+        if (std::fabs(offset) < 0.03f * length) ++acceptedNearEdges;
+        if (i % 4 == 0) ++acceptedNearNodes;
+        ASSERT_TRUE(in) << (vector ? "all edges at once" : "edge by edge") << ": surface " << s << " point " << i;
       }
-      const float lift = i % 5 == 0 ? rnd.Uniform(-2, 2) : i % 5 == 1 ? rnd.Uniform(-0.01f, 0.01f) : 0.0f;
-      const Vector3D x = a + (b - a) * along + across * offset + normal * lift;
-      const bool in = IsPointInPolygon(m, s, x) != 0;
-      inside += in;
-      if (!analysis.IsSurelyInsidePolygon(s, x)) continue;
-      ++accepted;
-      if (std::fabs(offset) < 0.03f * length) ++acceptedNearEdges;
-      if (i % 4 == 0) ++acceptedNearNodes;
-      ASSERT_TRUE(in) << "surface " << s << " point " << i;
     }
+    EXPECT_GT(accepted, 0.5 * inside);
+    EXPECT_GT(acceptedNearEdges, 3000);
+    EXPECT_GT(acceptedNearNodes, 1000);
   }
-  EXPECT_GT(accepted, 0.5 * inside);
-  EXPECT_GT(acceptedNearEdges, 3000);
-  EXPECT_GT(acceptedNearNodes, 1000);
+  RayIndex::AllowAvx512(true);
 }
 
 // Concave surfaces and those with more nodes than an outline holds are never
