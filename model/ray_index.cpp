@@ -119,7 +119,12 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
       const RayIndexOutline& outline = outlines[position];
       const int count = std::clamp(outline.count, 0, RayIndexOutline::kMaxEdges);
       for (int e = 0; e < count; ++e) {
-        edges_.push_back({outline.edge[e][0], outline.edge[e][1], outline.edge[e][2], outline.edge[e][3]});
+        const EdgePlane plane{outline.edge[e][0], outline.edge[e][1], outline.edge[e][2], outline.edge[e][3]};
+        if (e < kInlineEdges) {
+          item.edge[e] = plane;
+        } else {
+          edges_.push_back(plane);
+        }
       }
       item.edgeCount = count;
       item.flatness = outline.flatness;
@@ -641,7 +646,9 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_i
   }
   // The records of the items on their way while their planes are met.
   for (unsigned rest = items; rest != 0; rest &= rest - 1) {
-    _mm_prefetch(reinterpret_cast<const char*>(&items_[size_t(-q.child[__builtin_ctz(rest)] - 1)]), _MM_HINT_T0);
+    const char* record = reinterpret_cast<const char*>(&items_[size_t(-q.child[__builtin_ctz(rest)] - 1)]);
+    _mm_prefetch(record, _MM_HINT_T0);
+    _mm_prefetch(record + 64, _MM_HINT_T0);
   }
   const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
   const Vector3D& a = *filter.a;
@@ -736,9 +743,10 @@ bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
   if (position < 0 || position >= int(items_.size())) return false;
   const ItemRecord& item = items_[size_t(position)];
   if (item.edgeCount <= 0) return false;
-  const EdgePlane* e = edges_.data() + item.edgeFirst;
-  float s = e[0].x * x.x + e[0].y * x.y + e[0].z * x.z + e[0].d;
-  for (int k = 1; k < item.edgeCount; ++k) s = std::max(s, e[k].x * x.x + e[k].y * x.y + e[k].z * x.z + e[k].d);
+  const auto value = [&x](const EdgePlane& e) { return e.x * x.x + e.y * x.y + e.z * x.z + e.d; };
+  float s = value(item.edge[0]);
+  for (int k = 1; k < std::min(item.edgeCount, kInlineEdges); ++k) s = std::max(s, value(item.edge[k]));
+  for (int k = kInlineEdges; k < item.edgeCount; ++k) s = std::max(s, value(edges_[size_t(item.edgeFirst + k - kInlineEdges)]));
   const float largest = std::max({item.largest, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   // Less the rounding of s in float.
   s -= 1e-5f * largest;

@@ -128,26 +128,29 @@ class RayIndex {
     int32_t pad[6];
   };
   static_assert(sizeof(WideNode) == 256);
+  struct EdgePlane {
+    float x, y, z, d;
+  };
   // What the line filter needs of an item, in one record in leaf order: its
-  // plane, its id and the summary of its outline (edge planes in edges_).
-  struct alignas(32) ItemRecord {
+  // plane, its id and its outline (the first four edge planes here, the
+  // others in edges_).
+  static constexpr int kInlineEdges = 4;
+  struct alignas(64) ItemRecord {
     float a, b, c, d;
     int32_t id;
-    int32_t edgeFirst;  // first edge plane in edges_
+    int32_t edgeFirst;  // the fifth edge plane on in edges_
     int32_t edgeCount;  // 0: no outline
     float flatness;
     float centre[3];
     float reach2;
     float largest;
     float pad[3];
+    EdgePlane edge[kInlineEdges];
   };
-  static_assert(sizeof(ItemRecord) == 64);
+  static_assert(sizeof(ItemRecord) == 128);
   // The planes of the items in a wide node's slots (zero in the others).
   struct alignas(64) SlotPlanes {
     float a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
-  };
-  struct EdgePlane {
-    float x, y, z, d;
   };
   // The walk's callback: the line, and where found items go.
   struct LineFilter {
@@ -178,7 +181,7 @@ class RayIndex {
   std::vector<WideNode> wide_;
   std::vector<int> ids_;              // in leaf order
   std::vector<ItemRecord> items_;     // in leaf order; planes zero when built without
-  std::vector<EdgePlane> edges_;      // the outlines' edge planes, in leaf order
+  std::vector<EdgePlane> edges_;      // the outlines' further edge planes, in leaf order
   std::vector<SlotPlanes> slotPlanes_;  // by wide node
   bool withPlanes_ = false;
 };
