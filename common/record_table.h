@@ -3,7 +3,8 @@
 // is observable (the model file writes every allocated record, the libraries
 // report theirs), so the table grows and shrinks only when told to,
 // zero-fills new records, and leaves itself unchanged when memory cannot be
-// had.
+// had. Its memory comes from the table allocator (table_memory.h), which
+// puts big tables on huge pages and reuses freed ones.
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include <new>
 #include <span>
 #include <type_traits>
+
+#include "common/table_memory.h"
 
 // Process-wide cap on records per table, for tests of the out-of-memory
 // paths; 0 means no cap.
@@ -23,10 +26,41 @@ inline size_t& RecordTableAllocationLimit() {
 template <typename T>
 class RecordTable {
   static_assert(std::is_trivially_copyable_v<T>, "records are stored raw");
-  struct FreeDeleter {
-    void operator()(T* p) const { std::free(static_cast<void*>(p)); }
+  // A block and the number of records it was allocated for, which the
+  // allocator needs back to free it.
+  class Block {
+   public:
+    Block() = default;
+    Block(T* p, int capacity) : p_(p), capacity_(capacity) {}
+    Block(Block&& other) noexcept { swap(other); }
+    Block& operator=(Block&& other) noexcept {
+      swap(other);
+      return *this;
+    }
+    ~Block() { reset(); }
+    T* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    bool operator==(std::nullptr_t) const { return p_ == nullptr; }
+    bool operator!=(std::nullptr_t) const { return p_ != nullptr; }
+    void reset() {
+      FreeTableBlock(static_cast<void*>(p_), sizeof(T) * size_t(capacity_));
+      p_ = nullptr;
+      capacity_ = 0;
+    }
+    // Drops the block without freeing it (the allocator has moved it).
+    void Forget() {
+      p_ = nullptr;
+      capacity_ = 0;
+    }
+    void swap(Block& other) noexcept {
+      std::swap(p_, other.p_);
+      std::swap(capacity_, other.capacity_);
+    }
+
+   private:
+    T* p_ = nullptr;
+    int capacity_ = 0;
   };
-  using Block = std::unique_ptr<T, FreeDeleter>;
 
  public:
   RecordTable() = default;
@@ -40,7 +74,7 @@ class RecordTable {
       std::memcpy(static_cast<void*>(copy.get()), other.data_.get(), sizeof(T) * other.capacity_);
     }
     Release();
-    data_.reset(copy.release());
+    data_ = std::move(copy);
     capacity_ = other.capacity_;
     count_ = other.count_;
     return *this;
@@ -78,7 +112,7 @@ class RecordTable {
     Block block = NewBlock(capacity);
     if (!block && capacity > 0) return false;
     Release();
-    data_.reset(block.release());
+    data_ = std::move(block);
     capacity_ = capacity;
     count_ = 0;
     return true;
@@ -90,7 +124,7 @@ class RecordTable {
     Block block = NewBlock(capacity, false);
     if (!block && capacity > 0) return false;
     Release();
-    data_.reset(block.release());
+    data_ = std::move(block);
     capacity_ = capacity;
     count_ = 0;
     return true;
@@ -108,12 +142,17 @@ class RecordTable {
     }
     const size_t limit = RecordTableAllocationLimit();
     if (limit != 0 && size_t(capacity) > limit) return false;
-    // realloc keeps the contents and, for large blocks, moves pages rather
-    // than bytes, so growing by small steps stays cheap.
-    void* raw = std::realloc(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity));
+    // The allocator keeps the contents and, for large blocks, moves pages
+    // rather than bytes, so growing by small steps stays cheap.
+    void* raw = data_ ? ResizeTableBlock(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity_),
+                                         sizeof(T) * size_t(capacity))
+                      : AllocateTableBlock(sizeof(T) * size_t(capacity), false);
     if (!raw) return false;  // the old block is still ours
-    (void)data_.release();
-    data_.reset(static_cast<T*>(raw));
+    Block resized(static_cast<T*>(raw), capacity);
+    Block old;
+    data_.swap(old);
+    old.Forget();
+    data_ = std::move(resized);
     if (capacity > capacity_)
       std::memset(static_cast<void*>(data_.get() + capacity_), 0, sizeof(T) * (capacity - capacity_));
     capacity_ = capacity;
@@ -182,8 +221,7 @@ class RecordTable {
     const size_t limit = RecordTableAllocationLimit();
     if (limit != 0 && size_t(capacity) > limit) return {};
     if (size_t(capacity) > std::numeric_limits<size_t>::max() / sizeof(T)) return {};
-    void* raw = zeroed ? std::calloc(size_t(capacity), sizeof(T)) : std::malloc(size_t(capacity) * sizeof(T));
-    return Block(static_cast<T*>(raw));
+    return Block(static_cast<T*>(AllocateTableBlock(size_t(capacity) * sizeof(T), zeroed)), capacity);
   }
 
   void Swap(RecordTable& other) noexcept {

@@ -55,17 +55,44 @@ bool ValidNode(const NodeData& node, const TableCounts& n, std::string* why) {
   return true;
 }
 
+// Whether every node of `nodes` passes ValidNode: the same tests without
+// branches, so that a table of many nodes is checked at memory speed.
+bool NodesValid(const NodeData* nodes, int count, const TableCounts& n) {
+  constexpr uint32_t kExponent = 0x7F800000;  // all ones: infinite or not a number
+  uint32_t bad = 0;
+  for (int i = 0; i < count; ++i) {
+    const NodeData& node = nodes[i];
+    const bool linksObject = (node.flags & (kNodeFollowsVector | kNodeSlidesOnVector)) == 0 &&
+                             (node.type == kNodeConstrained || (node.flags & (kNodeOnParentPlane | kNodeInsideParent)) != 0);
+    const uint32_t limit = uint32_t(linksObject ? n.objects : n.nodes);
+    // A negative link other than -1 is above every limit as unsigned.
+    bad |= uint32_t(node.link != -1) & uint32_t(uint32_t(node.link) >= limit);
+    uint32_t x, y, z;
+    std::memcpy(&x, &node.position.x, 4);
+    std::memcpy(&y, &node.position.y, 4);
+    std::memcpy(&z, &node.position.z, 4);
+    bad |= uint32_t((x & kExponent) == kExponent) | uint32_t((y & kExponent) == kExponent) |
+           uint32_t((z & kExponent) == kExponent);
+  }
+  return bad == 0;
+}
+
 enum class TableRead { Ok, CutShort, Invalid };
 
 // Reads a whole table (its capacity) in blocks of about 256 KiB and checks
-// each record in use as its block arrives, while it is still in the cache.
-template <class Source, class T, class Check>
-TableRead ReadCheckedTable(Source& in, RecordTable<T>& table, int capacity, int count, Check check) {
+// each record in use as its block arrives, while it is still in the cache:
+// `all` answers whether a run of records all pass (true lets every block
+// through), and `check` tests record by record where it does not, naming
+// the first that fails.
+template <class Source, class T, class All, class Check>
+TableRead ReadCheckedTable(Source& in, RecordTable<T>& table, int capacity, int count, All all, Check check) {
   const int block = std::max<int>(1, int((256 << 10) / sizeof(T)));
   for (int first = 0; first < capacity; first += block) {
     const int n = std::min(block, capacity - first);
     if (!in.ReadBytes(table.Data() + first, sizeof(T) * size_t(n))) return TableRead::CutShort;
-    for (int i = first; i < std::min(first + n, count); ++i)
+    const int end = std::min(first + n, count);
+    if (end > first && all(table.Data() + first, end - first)) continue;
+    for (int i = first; i < end; ++i)
       if (!check(table[i], i)) return TableRead::Invalid;
   }
   return TableRead::Ok;
@@ -86,7 +113,8 @@ namespace {
 // The payload from a loaded chunk (ByteCursor) or straight from the file
 // (ChunkStream): the tables are read into place without an in-between copy.
 template <class Source>
-ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messages, std::string* why) {
+ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messages, std::string* why,
+                            int* highestElement) {
   auto clear = [&] {
     model.zones.Release();
     model.objects.Release();
@@ -126,13 +154,21 @@ ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messa
   // The records in use are checked against the counts; nothing is repaired.
   const TableCounts counts{h.zoneCount, h.objectCount, h.nodeCount};
   int previousEnd = 0;
+  int highest = -1;
   if (!ReadTable(in, zones, h.zoneCapacity)) return refuse("tables cut short");
-  TableRead read = ReadCheckedTable(in, objects, h.objectCapacity, h.objectCount, [&](const ObjectData& o, int i) {
-    return ValidObject(o, i, counts, previousEnd, why);
-  });
+  // Objects are checked in order (each node range starts where the last
+  // ended); the element indices are gathered on the way.
+  TableRead read = ReadCheckedTable(
+      in, objects, h.objectCapacity, h.objectCount, [](const ObjectData*, int) { return false; },
+      [&](const ObjectData& o, int i) {
+        highest = std::max({highest, o.material, o.alternate});
+        return ValidObject(o, i, counts, previousEnd, why);
+      });
   if (read == TableRead::Ok)
-    read = ReadCheckedTable(in, nodes, h.nodeCapacity, h.nodeCount,
-                            [&](const NodeData& n, int) { return ValidNode(n, counts, why); });
+    read = ReadCheckedTable(
+        in, nodes, h.nodeCapacity, h.nodeCount,
+        [&](const NodeData* first, int n) { return NodesValid(first, n, counts); },
+        [&](const NodeData& n, int) { return ValidNode(n, counts, why); });
   if (read == TableRead::CutShort) return refuse("tables cut short");
   if (read == TableRead::Invalid) {
     clear();
@@ -164,17 +200,20 @@ ChunkResult ReadModelTables(Source& in, Model3DClass& model, Model3DClass& messa
   }
   model.modified = 0;
   model.currentZone = model.IsValidZone(h.currentZone) ? h.currentZone : 0;
+  if (highestElement) *highestElement = highest;
   return ChunkResult::Ok;
 }
 
 }  // namespace
 
-ChunkResult ReadModelChunk(ByteCursor payload, Model3DClass& model, Model3DClass& messages, std::string* why) {
-  return ReadModelTables(payload, model, messages, why);
+ChunkResult ReadModelChunk(ByteCursor payload, Model3DClass& model, Model3DClass& messages, std::string* why,
+                           int* highestElement) {
+  return ReadModelTables(payload, model, messages, why, highestElement);
 }
 
-ChunkResult ReadModelChunk(ChunkStream& payload, Model3DClass& model, Model3DClass& messages, std::string* why) {
-  return ReadModelTables(payload, model, messages, why);
+ChunkResult ReadModelChunk(ChunkStream& payload, Model3DClass& model, Model3DClass& messages, std::string* why,
+                           int* highestElement) {
+  return ReadModelTables(payload, model, messages, why, highestElement);
 }
 
 void WriteModelChunk(ChunkWriter& writer, Model3DClass& model) {

@@ -60,12 +60,15 @@ enum class ChunkResult {
 // --- "MODv401".
 // Reads the payload into `model` (a fresh model: its tables are replaced).
 // `messages` shows the allocation message. On anything but Ok `why` says
-// what was wrong and the model's tables are left empty.
+// what was wrong and the model's tables are left empty. On Ok,
+// `highestElement` (when given) gets the highest material or alternate
+// element index of the objects in use (-1 for none), found while the
+// records were checked, for the element check of ElementIndicesFit.
 ChunkResult ReadModelChunk(ByteCursor payload, Model3DClass& model, Model3DClass& messages,
-                           std::string* why = nullptr);
+                           std::string* why = nullptr, int* highestElement = nullptr);
 // The same, reading the payload straight from the file.
 ChunkResult ReadModelChunk(ChunkStream& payload, Model3DClass& model, Model3DClass& messages,
-                           std::string* why = nullptr);
+                           std::string* why = nullptr, int* highestElement = nullptr);
 // Writes tag, length and payload; clears the model's `modified`.
 void WriteModelChunk(ChunkWriter& writer, Model3DClass& model);
 // Whether every object's material and alternate element is -1 or below

@@ -73,6 +73,7 @@ struct ReadState {
   bool analysisRead = false;
   bool failed = false;
   bool noMemory = false;
+  int highestElement = -1;  // of the objects read
   std::string why;
 };
 
@@ -86,8 +87,8 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   const std::string_view tag = chunk.tag;
   if (tag == kModelChunkTag) {
     std::string why;
-    const ChunkResult read = chunk.stream ? ReadModelChunk(*chunk.stream, s.model, live, &why)
-                                          : ReadModelChunk(chunk.Cursor(), s.model, live, &why);
+    const ChunkResult read = chunk.stream ? ReadModelChunk(*chunk.stream, s.model, live, &why, &s.highestElement)
+                                          : ReadModelChunk(chunk.Cursor(), s.model, live, &why, &s.highestElement);
     switch (read) {
       case ChunkResult::Ok: return ChunkAction::Consumed;
       case ChunkResult::NoMemory: s.noMemory = true; return invalid("out of memory");
@@ -246,8 +247,9 @@ int ReadModelFile(ModelProject& project, std::string path) {
   // Element indices are checked when the file brings elements; a file
   // without them relies on the library the user loads afterwards, and every
   // element accessor answers an index beyond the library with a neutral value.
+  // The highest index was found while the objects were checked.
   if (status == ChunkReadStatus::Ok && !s.failed && s.elements.GetCount() > 0 &&
-      !ElementIndicesFit(s.model, s.elements.GetCount())) {
+      s.highestElement >= s.elements.GetCount()) {
     s.failed = true;
     s.why = "object element out of range";
   }
