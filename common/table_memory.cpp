@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::size_t kPageBytes = 4096;
 
-bool IsLarge(std::size_t bytes) { return bytes >= kLargeTableBytes; }
+bool IsLarge(std::size_t bytes) { return kTableBlocksMapped && bytes >= kLargeTableBytes; }
 
 std::size_t RoundUp(std::size_t bytes, std::size_t to) { return (bytes + to - 1) / to * to; }
 

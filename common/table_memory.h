@@ -9,6 +9,14 @@
 // size alone, so the caller passes the size it asked for back on every call.
 #include <cstddef>
 
+// Under AddressSanitizer every block is plain malloc, so that the
+// sanitizer still sees a read past a table's end.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kTableBlocksMapped = false;
+#else
+inline constexpr bool kTableBlocksMapped = true;
+#endif
+
 inline constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kLargeTableBytes = kHugePageBytes;
 // What the kept blocks may hold together, and how many they may be.

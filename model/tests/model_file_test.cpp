@@ -711,3 +711,136 @@ TEST_F(ModelFileTest, AFileNamedWithoutExtensionIsReadAsNamedAndAPipeIsNeverWait
   EXPECT_NE(messages.shown[0].text.find("Could not open specified file"), std::string::npos);
   EXPECT_EQ(model.GetZoneCount(), 6);
 }
+
+namespace {
+
+// Node variants against the link rules: a node that names an object
+// (constrained, or held on or inside the parent) must name one in use, the
+// others a node in use; -1 is none. Read in a table of many blocks, the
+// variant sits in the middle of one.
+TEST_F(ModelFileTest, NodeLinksAreCheckedAgainstWhatTheyName) {
+  Open("box_room.olx");
+  const int objects = model.GetObjectCount();
+  std::vector<Chunk> base = SplitChunks(ModelFileBytes(project));
+  Bytes& baseMod = FindChunk(base, "MODv401")->payload;
+  const int32_t nodes = Get<int32_t>(baseMod, 16) + 30000;
+  Put<int32_t>(baseMod, 16, nodes);
+  Put<int32_t>(baseMod, 20, nodes);
+  for (int32_t i = nodes - 30000; i < nodes; ++i) {
+    NodeData n = NodeData::Default();
+    n.position = Vector3D(float(i), 1.0f, 2.0f);
+    const Bytes record(reinterpret_cast<const uint8_t*>(&n), reinterpret_cast<const uint8_t*>(&n) + sizeof n);
+    baseMod.insert(baseMod.end(), record.begin(), record.end());
+  }
+  ASSERT_GT(nodes, objects + 1);
+  struct Case {
+    int32_t type, flags, link;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {kNodeConstrained, 0, objects - 1, true},
+      {kNodeConstrained, 0, objects, false},                      // names an object
+      {kNodeEditable, kNodeOnParentPlane, objects, false},
+      {kNodeEditable, kNodeInsideParent, objects - 1, true},
+      {kNodeConstrained, kNodeFollowsVector, nodes - 1, true},    // follows a node
+      {kNodeConstrained, kNodeSlidesOnVector, nodes, false},
+      {kNodeLinked, 0, nodes - 1, true},
+      {kNodeLinked, 0, nodes, false},
+      {kNodeLinked, 0, -1, true},
+      {kNodeLinked, 0, -2, false},
+      {kNodeBound, 0, std::numeric_limits<int32_t>::min(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.flags << " " << c.link);
+    const Bytes before = ModelFileBytes(project);
+    std::vector<Chunk> chunks = base;
+    Bytes& mod = FindChunk(chunks, "MODv401")->payload;
+    const size_t at = NodeOffset(mod, nodes - 12345);
+    Put<int32_t>(mod, at + offsetof(NodeData, type), c.type);
+    Put<int32_t>(mod, at + offsetof(NodeData, flags), c.flags);
+    Put<int32_t>(mod, at + offsetof(NodeData, link), c.link);
+    messages.shown.clear();
+    EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), c.accepted ? 1 : 0);
+    if (c.accepted) {
+      ASSERT_EQ(model.GetNodeCount(), nodes);
+      EXPECT_EQ(model.nodes[nodes - 12345].link, c.link);
+      EXPECT_EQ(model.nodes[nodes - 1].position.x, float(nodes - 1));
+    } else {
+      ExpectRefusedAndKept(before);
+    }
+  }
+}
+
+// Replaces the open model's objects and nodes with `count` six-node walls in
+// zone 1 whose nodes carry `mark`, so that a record left over from another
+// model would show.
+void FillLargeModel(Model3DClass& m, int count, float mark) {
+  const int nodes = count * 6;
+  ASSERT_TRUE(m.objects.Allocate(count + 16));
+  ASSERT_TRUE(m.nodes.Allocate(nodes + 16));
+  m.objects.SetCount(count);
+  m.nodes.SetCount(nodes);
+  for (int i = 0; i < count; ++i) {
+    ObjectData& o = m.objects[i];
+    o.Reset();
+    o.type = kWall;
+    o.flags = kObjSurface | kObjClosed;
+    o.zone = 1;
+    o.firstNode = i * 6;
+    o.lastNode = o.firstNode + 6;
+    for (int k = 0; k < 6; ++k) {
+      NodeData& n = m.nodes[o.firstNode + k];
+      n = NodeData::Default();
+      n.position = Vector3D(mark, float(i), 100.0f * float(k % 2));
+    }
+  }
+  m.currentObject = -1;
+  m.selectedCount = 0;
+}
+
+// Models whose tables take several MiB, opened one after another into the
+// same project (their memory is reused): each reads back whole and the same
+// as when opened into a fresh project, and a refused one changes nothing.
+TEST_F(ModelFileTest, ReopeningSmallerAndLargerModelsReadsEachWhole) {
+  Open("box_room.olx");
+  FillLargeModel(model, 15000, 1.0f);
+  const Bytes smaller = ModelFileBytes(project);
+  FillLargeModel(model, 40000, 2.0f);
+  const Bytes larger = ModelFileBytes(project);
+  ASSERT_GT(larger.size(), 2 * smaller.size());
+
+  // What each gives when read into a project of its own.
+  auto freshRead = [](const std::string& path) {
+    RecordingInterface ui;
+    RecordingMessages messages;
+    Model3DClass fresh;
+    fresh.SetInterface(&ui);
+    fresh.SetMessageSink(&messages);
+    fresh.NewModel();
+    LibraryClass elements;
+    SunPositionClass sun;
+    ModelProject p;
+    p.model = &fresh;
+    p.elements = &elements;
+    p.sun = &sun;
+    EXPECT_EQ(ReadModelFile(p, path), 1);
+    return ModelFileBytes(p);
+  };
+  const std::string smallerPath = WriteTemp("smaller.olx", smaller);
+  const std::string largerPath = WriteTemp("larger.olx", larger);
+  const Bytes smallerRead = freshRead(smallerPath), largerRead = freshRead(largerPath);
+
+  Open("small_house.olx");
+  for (const std::string* path : {&largerPath, &smallerPath, &largerPath, &smallerPath, &smallerPath, &largerPath}) {
+    SCOPED_TRACE(*path);
+    ASSERT_EQ(ReadModelFile(project, *path), 1);
+    EXPECT_EQ(ModelFileBytes(project), path == &smallerPath ? smallerRead : largerRead);
+  }
+  Bytes cut = larger;
+  cut.resize(cut.size() - 100);
+  messages.shown.clear();
+  EXPECT_EQ(ReadBytesAsFile(cut), 0);
+  ExpectRefusedAndKept(largerRead);
+}
+
+}  // namespace
