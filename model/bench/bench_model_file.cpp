@@ -6,7 +6,11 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
@@ -88,7 +92,42 @@ void BM_SaveModelFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveModelFile)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// Writes over more memory than the processor caches hold, so that the next
+// open finds in them what other work left there, as a user's open does,
+// rather than the file and tables of the open before. Untimed; it touches
+// only memory of its own.
+void EvictCaches() {
+  static std::vector<uint64_t> other(size_t(64 << 20) / sizeof(uint64_t), 1);
+  for (size_t i = 0; i < other.size(); i += 8) other[i] += i;
+  benchmark::DoNotOptimize(other.data());
+  benchmark::ClobberMemory();
+}
+
+// Opens the file again and again into the same project, as the program
+// reopens; the previous model's tables are freed on each open.
 void BM_OpenModelFile(benchmark::State& state) {
+  const int count = int(state.range(0));
+  QTemporaryDir folder;
+  const std::string path = folder.path().toStdString() + "/large.olx";
+  {
+    LargeProject large(count);
+    if (!WriteModelFile(large.project, path)) state.SkipWithError("cannot save");
+  }
+  LargeProject open(0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    EvictCaches();
+    state.ResumeTiming();
+    if (!ReadModelFile(open.project, path)) state.SkipWithError("cannot open");
+  }
+  state.counters["objects"] = open.model.GetObjectCount();
+  state.counters["nodes"] = open.model.GetNodeCount();
+}
+BENCHMARK(BM_OpenModelFile)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The same with the caches left as the last open left them: a model small
+// enough to stay in them opens faster than any real open does.
+void BM_OpenModelFileWarm(benchmark::State& state) {
   const int count = int(state.range(0));
   QTemporaryDir folder;
   const std::string path = folder.path().toStdString() + "/large.olx";
@@ -100,9 +139,42 @@ void BM_OpenModelFile(benchmark::State& state) {
   for (auto _ : state) {
     if (!ReadModelFile(open.project, path)) state.SkipWithError("cannot open");
   }
-  state.counters["objects"] = open.model.GetObjectCount();
-  state.counters["nodes"] = open.model.GetNodeCount();
 }
-BENCHMARK(BM_OpenModelFile)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenModelFileWarm)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Opening 50,000 objects against 20,000, the two opened in turn so that a
+// change of the machine's load falls on both: `ratio` is the median time of
+// the larger over the median of the smaller (linear would be 2.5).
+void BM_OpenModelFileRatio(benchmark::State& state) {
+  QTemporaryDir folder;
+  const int counts[2] = {20000, 50000};
+  std::string paths[2];
+  for (int k = 0; k < 2; ++k) {
+    paths[k] = folder.path().toStdString() + "/large" + std::to_string(k) + ".olx";
+    LargeProject large(counts[k]);
+    if (!WriteModelFile(large.project, paths[k])) state.SkipWithError("cannot save");
+  }
+  LargeProject open(0);
+  std::vector<double> times[2];
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+      const auto start = std::chrono::steady_clock::now();
+      if (!ReadModelFile(open.project, paths[k])) state.SkipWithError("cannot open");
+      times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  auto median = [](std::vector<double>& t) {
+    std::nth_element(t.begin(), t.begin() + long(t.size() / 2), t.end());
+    return t.empty() ? 0.0 : t[t.size() / 2];
+  };
+  const double small = median(times[0]), large = median(times[1]);
+  state.counters["ms20k"] = small;
+  state.counters["ms50k"] = large;
+  state.counters["ratio"] = small > 0 ? large / small : 0.0;
+}
+BENCHMARK(BM_OpenModelFileRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
