@@ -1,6 +1,10 @@
 #include "model/model_chunks.h"
 
 #include <cmath>
+#include <cstddef>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -55,25 +59,73 @@ bool ValidNode(const NodeData& node, const TableCounts& n, std::string* why) {
   return true;
 }
 
-// Whether every node of `nodes` passes ValidNode: the same tests without
-// branches, so that a table of many nodes is checked at memory speed.
-bool NodesValid(const NodeData* nodes, int count, const TableCounts& n) {
+// Whether one node passes ValidNode, as a 0/1 word without branches.
+uint32_t NodeFails(const NodeData& node, const TableCounts& n) {
   constexpr uint32_t kExponent = 0x7F800000;  // all ones: infinite or not a number
+  const bool linksObject = (node.flags & (kNodeFollowsVector | kNodeSlidesOnVector)) == 0 &&
+                           (node.type == kNodeConstrained || (node.flags & (kNodeOnParentPlane | kNodeInsideParent)) != 0);
+  const uint32_t limit = uint32_t(linksObject ? n.objects : n.nodes);
+  // A negative link other than -1 is above every limit as unsigned.
+  uint32_t bad = uint32_t(node.link != -1) & uint32_t(uint32_t(node.link) >= limit);
+  uint32_t x, y, z;
+  std::memcpy(&x, &node.position.x, 4);
+  std::memcpy(&y, &node.position.y, 4);
+  std::memcpy(&z, &node.position.z, 4);
+  bad |= uint32_t((x & kExponent) == kExponent) | uint32_t((y & kExponent) == kExponent) |
+         uint32_t((z & kExponent) == kExponent);
+  return bad;
+}
+
+// Whether every node of `nodes` passes ValidNode: the same tests without
+// branches, four nodes at a time where SSE2 is there, so that a table of
+// many nodes is checked at memory speed.
+bool NodesValid(const NodeData* nodes, int count, const TableCounts& n) {
   uint32_t bad = 0;
-  for (int i = 0; i < count; ++i) {
-    const NodeData& node = nodes[i];
-    const bool linksObject = (node.flags & (kNodeFollowsVector | kNodeSlidesOnVector)) == 0 &&
-                             (node.type == kNodeConstrained || (node.flags & (kNodeOnParentPlane | kNodeInsideParent)) != 0);
-    const uint32_t limit = uint32_t(linksObject ? n.objects : n.nodes);
-    // A negative link other than -1 is above every limit as unsigned.
-    bad |= uint32_t(node.link != -1) & uint32_t(uint32_t(node.link) >= limit);
-    uint32_t x, y, z;
-    std::memcpy(&x, &node.position.x, 4);
-    std::memcpy(&y, &node.position.y, 4);
-    std::memcpy(&z, &node.position.z, 4);
-    bad |= uint32_t((x & kExponent) == kExponent) | uint32_t((y & kExponent) == kExponent) |
-           uint32_t((z & kExponent) == kExponent);
+  int i = 0;
+#ifdef __SSE2__
+  static_assert(sizeof(NodeData) == 32 && offsetof(NodeData, type) == 0 && offsetof(NodeData, link) == 4 &&
+                offsetof(NodeData, position) == 8 && offsetof(NodeData, flags) == 24);
+  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u));
+  const __m128i objects = _mm_set1_epi32(n.objects), nodeLimit = _mm_set1_epi32(n.nodes);
+  const __m128i none = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+  const __m128i vectorFlags = _mm_set1_epi32(kNodeFollowsVector | kNodeSlidesOnVector);
+  const __m128i parentFlags = _mm_set1_epi32(kNodeOnParentPlane | kNodeInsideParent);
+  const __m128i constrained = _mm_set1_epi32(kNodeConstrained);
+  __m128i anyBad = zero;
+  for (; i + 4 <= count; i += 4) {
+    // Each node is two quads: (type, link, x, y) and (z, modifier, flags, -).
+    const auto* p = reinterpret_cast<const __m128i*>(nodes + i);
+    __m128i a0 = _mm_loadu_si128(p + 0), a1 = _mm_loadu_si128(p + 2), a2 = _mm_loadu_si128(p + 4),
+            a3 = _mm_loadu_si128(p + 6);
+    __m128i b0 = _mm_loadu_si128(p + 1), b1 = _mm_loadu_si128(p + 3), b2 = _mm_loadu_si128(p + 5),
+            b3 = _mm_loadu_si128(p + 7);
+    // Transposed: one field of the four nodes per register.
+    const __m128i a01l = _mm_unpacklo_epi32(a0, a1), a23l = _mm_unpacklo_epi32(a2, a3);
+    const __m128i a01h = _mm_unpackhi_epi32(a0, a1), a23h = _mm_unpackhi_epi32(a2, a3);
+    const __m128i type = _mm_unpacklo_epi64(a01l, a23l), link = _mm_unpackhi_epi64(a01l, a23l);
+    const __m128i x = _mm_unpacklo_epi64(a01h, a23h), y = _mm_unpackhi_epi64(a01h, a23h);
+    const __m128i b01l = _mm_unpacklo_epi32(b0, b1), b23l = _mm_unpacklo_epi32(b2, b3);
+    const __m128i b01h = _mm_unpackhi_epi32(b0, b1), b23h = _mm_unpackhi_epi32(b2, b3);
+    const __m128i z = _mm_unpacklo_epi64(b01l, b23l), flags = _mm_unpacklo_epi64(b01h, b23h);
+
+    const __m128i noVector = _mm_cmpeq_epi32(_mm_and_si128(flags, vectorFlags), zero);
+    const __m128i noParent = _mm_cmpeq_epi32(_mm_and_si128(flags, parentFlags), zero);
+    const __m128i isConstrained = _mm_cmpeq_epi32(type, constrained);
+    // linksObject = noVector && (constrained || !noParent)
+    const __m128i linksObject = _mm_and_si128(noVector, _mm_or_si128(isConstrained, _mm_andnot_si128(noParent, none)));
+    const __m128i limit = _mm_or_si128(_mm_and_si128(linksObject, objects), _mm_andnot_si128(linksObject, nodeLimit));
+    // Unsigned link < limit, through signed compares of sign-flipped words.
+    const __m128i below = _mm_cmpgt_epi32(_mm_xor_si128(limit, sign), _mm_xor_si128(link, sign));
+    const __m128i isNone = _mm_cmpeq_epi32(link, none);
+    anyBad = _mm_or_si128(anyBad, _mm_andnot_si128(_mm_or_si128(below, isNone), none));
+    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(x, exponent), exponent));
+    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(y, exponent), exponent));
+    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(z, exponent), exponent));
   }
+  bad = uint32_t(_mm_movemask_epi8(anyBad));
+#endif
+  for (; i < count; ++i) bad |= NodeFails(nodes[i], n);
   return bad == 0;
 }
 
