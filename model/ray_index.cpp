@@ -393,8 +393,9 @@ bool PushHit(void* context, int id, const Vector3D* point) {
 
 }  // namespace
 
-RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context) {
-  LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}};
+RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context,
+                                          bool mayStop) {
+  LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}, mayStop};
   if (a != nullptr && b != nullptr) {
     filter.span[0] = double(b->x) - a->x;
     filter.span[1] = double(b->y) - a->y;
@@ -406,20 +407,22 @@ RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, 
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
   const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
-  const LineFilter filter = MakeFilter(filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out);
+  const LineFilter filter = MakeFilter(filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out, false);
   Walk(origin, dir, t0, t1, filter);
 }
 
 void RayIndex::QueryLineHits(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                              const Vector3D& lineA, const Vector3D& lineB, std::vector<Hit>& out) const {
   HitList list{&out, lineA};
-  const LineFilter filter = MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list);
+  const LineFilter filter =
+      MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list, false);
   Walk(origin, dir, t0, t1, filter);
 }
 
 bool RayIndex::VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                          const Vector3D& lineB, Visitor visit, void* context) const {
-  const LineFilter filter = MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context);
+  const LineFilter filter =
+      MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context, true);
   return Walk(origin, dir, t0, t1, filter);
 }
 
@@ -577,7 +580,13 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
   int head = 0, tail = 0;
   queue[tail++] = root;
   const char* base = reinterpret_cast<const char*>(wide_.data());
+  // The items inside their boxes are noted and tested later, so that the
+  // walk never waits on an outcome it cannot foresee: when the walk is done,
+  // or, where the visitor may stop the search, one node later (by then
+  // their points are long computed).
+  FoundItems noted;
   while (head != tail) {
+    if (filter.mayStop && noted.count > 0 && VisitFound(noted, filter)) return true;
     if (fetchAhead) {
       // The node kAhead places on (or the last waiting) on its way.
       const char* ahead = base + size_t(queue[std::min(head + kAhead, tail - 1)]) * sizeof(WideNode);
@@ -624,24 +633,44 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
       }
     }
     const unsigned items = mask & unsigned(q.items);
-    if (items != 0 && VisitItemsAvx512(items, q, filter)) return true;
+    if (items != 0 && NoteItemsAvx512(items, q, filter, noted)) return true;
+  }
+  return VisitFound(noted, filter);
+}
+
+bool RayIndex::VisitFound(FoundItems& found, const LineFilter& filter) const {
+  const int count = found.count;
+  found.count = 0;
+  for (int k = 0; k < count; ++k) {
+    const int position = found.position[k];
+    if (filter.a == nullptr) {
+      if (filter.visit(filter.context, items_[size_t(position)].id, nullptr)) return true;
+      continue;
+    }
+    const Vector3D point(found.x[k], found.y[k], found.z[k]);
+    if (items_[size_t(position)].edgeCount > 0 && IsSurelyOutside(position, point)) continue;
+    if (filter.visit(filter.context, items_[size_t(position)].id, &point)) return true;
   }
   return false;
 }
 
-// The items in the slots of a wide node that the line's box test found: the
-// points where the line meets their planes, all at once, computed with the
-// same operations as VisitItem's (so to the same bits: this file is built
-// without fused multiply-adds), and only those inside their boxes go on to
-// the outline and the visitor. Spares a branch the processor cannot foresee
-// and the item's record for every item whose box the line only grazes.
-__attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_inline)) inline bool RayIndex::VisitItemsAvx512(
-    unsigned items, const WideNode& q, const LineFilter& filter) const {
+// Notes the items in the slots of a wide node that the line's box test
+// found: with the line, only those whose plane the line meets inside their
+// box, with those points, computed all at once with the same operations as
+// VisitItem's (so to the same bits: this file is built without fused
+// multiply-adds). Nothing here branches on an outcome; the outline test and
+// the visitor come later (VisitFound). False unless a full list had to be
+// handed over and the visitor stopped the search.
+__attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_inline)) inline bool
+RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter, FoundItems& found) const {
+  if (found.count + kWidth > FoundItems::kSize && VisitFound(found, filter)) return true;
+  const __m256i positions =
+      _mm256_sub_epi32(_mm256_set1_epi32(-1), _mm256_load_si256(reinterpret_cast<const __m256i*>(q.child)));
+  const int at = found.count;
   if (filter.a == nullptr) {
-    for (; items != 0; items &= items - 1) {
-      const int c = __builtin_ctz(items);
-      if (filter.visit(filter.context, items_[size_t(-q.child[c] - 1)].id, nullptr)) return true;
-    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(found.position + at),
+                        _mm256_maskz_compress_epi32(__mmask8(items), positions));
+    found.count = at + __builtin_popcount(items);
     return false;
   }
   // The records of the items on their way while their planes are met.
@@ -668,26 +697,23 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_i
   // t = 0 where the line runs along the plane.
   const __m256 t = _mm256_andnot_ps(_mm256_cmp_ps(den, _mm256_setzero_ps(), _CMP_EQ_OQ), _mm256_div_ps(num, den));
   const __m512d td = _mm512_maskz_cvtps_pd(0xFF, t);
-  float x[3][kWidth];
-  const __m256 xx = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.x), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[0]))));
-  const __m256 xy = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.y), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[1]))));
-  const __m256 xz = _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.z), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[2]))));
-  const __mmask8 inside =
-      _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.minX), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.maxX), _CMP_LE_OQ) &
-      _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.minY), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.maxY), _CMP_LE_OQ) &
-      _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.minZ), _CMP_GE_OQ) & _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.maxZ), _CMP_LE_OQ);
-  items &= unsigned(inside);
-  if (items == 0) return false;
-  _mm256_storeu_ps(x[0], xx);
-  _mm256_storeu_ps(x[1], xy);
-  _mm256_storeu_ps(x[2], xz);
-  for (; items != 0; items &= items - 1) {
-    const int c = __builtin_ctz(items);
-    const int position = -q.child[c] - 1;
-    const Vector3D point(x[0][c], x[1][c], x[2][c]);
-    if (items_[size_t(position)].edgeCount > 0 && IsSurelyOutside(position, point)) continue;
-    if (filter.visit(filter.context, items_[size_t(position)].id, &point)) return true;
-  }
+  const __m256 xx =
+      _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.x), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[0]))));
+  const __m256 xy =
+      _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.y), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[1]))));
+  const __m256 xz =
+      _mm512_maskz_cvtpd_ps(0xFF, _mm512_add_pd(_mm512_set1_pd(a.z), _mm512_mul_pd(td, _mm512_set1_pd(filter.span[2]))));
+  const __mmask8 keep = __mmask8(items) & _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.minX), _CMP_GE_OQ) &
+                        _mm256_cmp_ps_mask(xx, _mm256_load_ps(q.maxX), _CMP_LE_OQ) &
+                        _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.minY), _CMP_GE_OQ) &
+                        _mm256_cmp_ps_mask(xy, _mm256_load_ps(q.maxY), _CMP_LE_OQ) &
+                        _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.minZ), _CMP_GE_OQ) &
+                        _mm256_cmp_ps_mask(xz, _mm256_load_ps(q.maxZ), _CMP_LE_OQ);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(found.position + at), _mm256_maskz_compress_epi32(keep, positions));
+  _mm256_storeu_ps(found.x + at, _mm256_maskz_compress_ps(keep, xx));
+  _mm256_storeu_ps(found.y + at, _mm256_maskz_compress_ps(keep, xy));
+  _mm256_storeu_ps(found.z + at, _mm256_maskz_compress_ps(keep, xz));
+  found.count = at + __builtin_popcount(unsigned(keep));
   return false;
 }
 

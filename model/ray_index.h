@@ -159,8 +159,20 @@ class RayIndex {
     Visitor visit;
     void* context;
     double span[3];  // b - a in double
+    bool mayStop;    // the visitor may stop the search
   };
-  static LineFilter MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context);
+  static LineFilter MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context, bool mayStop);
+  // Items a walk has found inside their boxes, waiting for the outline test
+  // and the visitor.
+  struct FoundItems {
+    static constexpr int kSize = 256;
+    int count = 0;
+    int32_t position[kSize + 8];
+    float x[kSize + 8], y[kSize + 8], z[kSize + 8];
+  };
+  // Tests and hands over the noted items and empties the list; true when the
+  // visitor stopped the search.
+  bool VisitFound(FoundItems& found, const LineFilter& filter) const;
   int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
   bool QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                      const LineFilter& filter) const;
@@ -173,8 +185,7 @@ class RayIndex {
   // The item in slot c of wide node q at leaf position: filtered and handed
   // to the visitor; true when the visitor stops the search.
   bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;
-  // The items of the slots set in items, as VisitItem each, together.
-  bool VisitItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter) const;
+  bool NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter, FoundItems& found) const;
   bool Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const LineFilter& filter) const;
 
   std::vector<Node> nodes_;
