@@ -435,16 +435,46 @@ bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch se
 // turn within 0.001 rad. When the point lies inside a convex surface, seen
 // along its normal, every cross product points the same way and the angles
 // of the point's projection add up to exactly one turn. The test's cosine of
-// each angle is off by at most about 4e-7 (the float differences, distances
-// and quotient), and the point's and the nodes' distances from the plane
-// (at most 1e-3 of the nearest node's distance r) move it by at most 2.4e-6
-// more; near a straight or a zero angle that moves the angle by the
-// cosine's error over the angle's sine. Here every edge subtends an angle
-// whose sine is at least 0.05, so no angle moves by more than 6e-5 rad and
-// eight of them stay within 5e-4 rad of a full turn; the point is far from
-// the nodes against the rounding of the coordinates (r at least 10 and
-// 1e-5 of the largest coordinate), so the cross products, at least
-// 0.05 r^2 long, point to the same side of the plane by a wide margin.
+// each angle is off by at most about 4.2e-7 (the float differences,
+// distances and quotient), and the point's and the nodes' distances from the
+// plane (at most r = 1e-3 of the nearest node's distance) move it by at most
+// 2.4 r^2 more; near a straight or a zero angle that moves the angle by the
+// cosine's error over the angle's sine (taken 1.2 times, as long as the
+// error is below an eighth of the squared sine), and the angle is rounded
+// to float (1.2e-7). Where every edge subtends an angle whose sine is at
+// least 0.05, no angle moves by more than 7e-5 rad and eight of them stay
+// within 6e-4 rad of a full turn. Nearer an edge the bound is added up edge
+// by edge and must stay below 8e-4 rad. The point is far from the nodes
+// against the rounding of the coordinates (r at least 10 and 1e-5 of the
+// largest coordinate), and each cross product (at least sine times the
+// nearest distance squared long) is held well above the point's distance
+// from the plane and the rounding of the tip it marks, so all of them point
+// to the same side.
+namespace {
+
+// The rule above, given the squared sines of the angles the edges subtend
+// (each on the inner side of its edge).
+bool AnglesSurelyMakeAFullTurn(const double* sine2, int n, double nearest, double largest, double off,
+                               double flatness) {
+  if (!(nearest >= 10.0 && largest <= 1e5 * nearest && off + flatness <= 1e-3 * nearest)) return false;
+  double smallest = sine2[0];
+  for (int i = 1; i < n; ++i) smallest = std::min(smallest, sine2[i]);
+  if (smallest >= 0.0025) return true;
+  const double r = (off + flatness) / nearest;
+  const double cosineError = 4.2e-7 + 2.4 * r * r;
+  const double signFloor = 4.0 * (off + 1e-7 * largest) / (nearest * nearest) + 1e-6;
+  double turn = 0.0;
+  for (int i = 0; i < n; ++i) {
+    // The sine measured against the normal as stored (its length within 1%).
+    const double sine = 0.99 * std::sqrt(sine2[i]);
+    if (!(sine >= 0.003 && sine * sine >= 8.0 * cosineError && sine >= signFloor)) return false;
+    turn += 1.2 * cosineError / sine + 1.2e-7;
+  }
+  return turn <= 8e-4;
+}
+
+}  // namespace
+
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
@@ -455,9 +485,11 @@ bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
 
 bool AnalysisClass::IsSurelyInsideScalar(const ConvexSurface& o, const Vector3D& x) {
   const int n = o.count;
+  if (n < 1 || n > 8) return false;
   const Vec3d normal{o.a, o.b, o.c};
   const double sign = o.sign;
   double nearest2 = 1e300, farthest2 = 0.0;
+  double sine2[8];
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
     const Vec3d a = Sub(Vector3D(o.x[i], o.y[i], o.z[i]), x), b = Sub(Vector3D(o.x[j], o.y[j], o.z[j]), x);
@@ -466,14 +498,15 @@ bool AnalysisClass::IsSurelyInsideScalar(const ConvexSurface& o, const Vector3D&
     // projected on the plane: positive (with the nodes' turn) on the inner
     // side of the edge; its square against a2 b2 the squared sine.
     const double side = sign * DotD(normal, CrossD(a, b));
-    if (!(side > 0.0 && side * side >= 0.0025 * a2 * b2)) return false;
+    if (!(side > 0.0)) return false;
+    sine2[i] = side * side / (a2 * b2);
     nearest2 = std::min(nearest2, a2);
     farthest2 = std::max(farthest2, a2);
   }
-  const double nearest = std::sqrt(nearest2);
+  if (!(farthest2 < 1e30)) return false;
   const double largest = std::max({double(o.largest), double(std::fabs(x.x)), double(std::fabs(x.y)), double(std::fabs(x.z))});
   const double off = std::fabs(normal.x * x.x + normal.y * x.y + normal.z * x.z + o.d);
-  return nearest >= 10.0 && farthest2 < 1e30 && largest <= 1e5 * nearest && off + o.flatness <= 1e-3 * nearest;
+  return AnglesSurelyMakeAFullTurn(sine2, n, std::sqrt(nearest2), largest, off, o.flatness);
 }
 
 // Lane i holds edge i, from node i to node i + 1 (the last to node 0).
@@ -499,20 +532,19 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq"))) bool AnalysisClass
       _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(_mm512_set1_pd(o.a), cx), _mm512_mul_pd(_mm512_set1_pd(o.b), cy)),
                     _mm512_mul_pd(_mm512_set1_pd(o.c), cz)));
   const __mmask8 positive = _mm512_mask_cmp_pd_mask(lanes, side, _mm512_setzero_pd(), _CMP_GT_OQ);
-  const __mmask8 steep = _mm512_mask_cmp_pd_mask(
-      lanes, _mm512_mul_pd(side, side), _mm512_mul_pd(_mm512_mul_pd(_mm512_set1_pd(0.0025), a2), b2), _CMP_GE_OQ);
-  if ((positive & steep) != lanes) return false;
-  double squares[8];
+  if (positive != lanes) return false;
+  double squares[8], sine2[8];
   _mm512_storeu_pd(squares, a2);
+  _mm512_storeu_pd(sine2, _mm512_div_pd(_mm512_mul_pd(side, side), _mm512_mul_pd(a2, b2)));
   double nearest2 = squares[0], farthest2 = squares[0];
   for (int i = 1; i < n; ++i) {
     nearest2 = std::min(nearest2, squares[i]);
     farthest2 = std::max(farthest2, squares[i]);
   }
-  const double nearest = std::sqrt(nearest2);
+  if (!(farthest2 < 1e30)) return false;
   const double largest = std::max({double(o.largest), double(std::fabs(x.x)), double(std::fabs(x.y)), double(std::fabs(x.z))});
   const double off = std::fabs(double(o.a) * x.x + double(o.b) * x.y + double(o.c) * x.z + o.d);
-  return nearest >= 10.0 && farthest2 < 1e30 && largest <= 1e5 * nearest && off + o.flatness <= 1e-3 * nearest;
+  return AnglesSurelyMakeAFullTurn(sine2, n, std::sqrt(nearest2), largest, off, o.flatness);
 }
 
 int RayBuffer::CastRay(int onlyTargets) {

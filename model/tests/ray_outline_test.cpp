@@ -95,7 +95,7 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
   for (const bool vector : {true, false}) {
     RayIndex::AllowAvx512(vector);
     TestRandom rnd(9);
-    int accepted = 0, acceptedNearEdges = 0, acceptedNearNodes = 0, inside = 0;
+    int accepted = 0, acceptedNearEdges = 0, acceptedNearNodes = 0, acceptedAtEdges = 0, inside = 0;
     for (int s = 0; s < m.objects.Count(); ++s) {
       const ObjectData& o = m.objects[s];
       if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
@@ -123,6 +123,8 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
         if (!analysis.IsSurelyInsidePolygon(s, x)) continue;
         ++accepted;
         if (std::fabs(offset) < 0.03f * length) ++acceptedNearEdges;
+        // Where an edge's angle is within 0.02 of straight.
+        if (std::fabs(offset) < 0.004f * length) ++acceptedAtEdges;
         if (i % 4 == 0) ++acceptedNearNodes;
         ASSERT_TRUE(in) << (vector ? "all edges at once" : "edge by edge") << ": surface " << s << " point " << i;
       }
@@ -130,6 +132,7 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
     EXPECT_GT(accepted, 0.5 * inside);
     EXPECT_GT(acceptedNearEdges, 3000);
     EXPECT_GT(acceptedNearNodes, 1000);
+    EXPECT_GT(acceptedAtEdges, 5000);
   }
   RayIndex::AllowAvx512(true);
 }
