@@ -478,7 +478,9 @@ bool AnglesSurelyMakeAFullTurn(const double* sine2, int n, double nearest, doubl
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma") &&
+                             __builtin_cpu_supports("avx2");
   if (avx512 && RayIndex::Avx512Allowed()) return IsSurelyInsideAvx512(convex_[s], x);
   return IsSurelyInsideScalar(convex_[s], x);
 }

@@ -446,7 +446,12 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
 bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              const LineFilter& filter) const {
   static const bool avx = __builtin_cpu_supports("avx");
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  // Everything the AVX-512 walk is built for (every processor with AVX-512VL
+  // has the rest, but the walk must not rely on that).
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("fma") &&
+                             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi");
   if (avx && avxAllowed.load(std::memory_order_relaxed)) {
     if (avx512 && avx512Allowed.load(std::memory_order_relaxed)) return QueryWideFromAvx512(root, o, inv, t0, t1, filter);
     return QueryWideFromAvx(root, o, inv, t0, t1, filter);
