@@ -647,14 +647,12 @@ bool RayIndex::VisitFound(FoundItems& found, const LineFilter& filter) const {
   const int count = found.count;
   found.count = 0;
   for (int k = 0; k < count; ++k) {
-    const int position = found.position[k];
     if (filter.a == nullptr) {
-      if (filter.visit(filter.context, items_[size_t(position)].id, nullptr)) return true;
+      if (HandOver(found.position[k], nullptr, filter)) return true;
       continue;
     }
     const Vector3D point(found.x[k], found.y[k], found.z[k]);
-    if (items_[size_t(position)].edgeCount > 0 && IsSurelyOutside(position, point)) continue;
-    if (filter.visit(filter.context, items_[size_t(position)].id, &point)) return true;
+    if (HandOver(found.position[k], &point, filter)) return true;
   }
   return false;
 }
@@ -729,7 +727,7 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
 __attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode& q, int c,
                                                    const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
-  if (filter.a == nullptr) return filter.visit(filter.context, item.id, nullptr);
+  if (filter.a == nullptr) return HandOver(position, nullptr, filter);
   // IntersectLineWithPlane (plane, a, b) step by step, the same operations
   // in the same order (so the same point to the last bit), with the line's
   // part computed once per search.
@@ -743,8 +741,13 @@ __attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode&
         x.z <= q.maxZ[c])) {
     return false;
   }
-  if (item.edgeCount > 0 && IsSurelyOutside(position, x)) return false;
-  return filter.visit(filter.context, item.id, &x);
+  return HandOver(position, &x, filter);
+}
+
+bool RayIndex::HandOver(int position, const Vector3D* point, const LineFilter& filter) const {
+  const ItemRecord& item = items_[size_t(position)];
+  if (point != nullptr && item.edgeCount > 0 && IsSurelyOutside(position, *point)) return false;
+  return filter.visit(filter.context, item.id, point);
 }
 
 int RayIndex::PositionOf(int id) const {

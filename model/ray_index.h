@@ -185,6 +185,10 @@ class RayIndex {
   // The item in slot c of wide node q at leaf position: filtered and handed
   // to the visitor; true when the visitor stops the search.
   bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;
+  // An item whose plane the line meets at point inside its box (null: no
+  // line): dropped when the point is surely outside its outline, otherwise
+  // handed to the visitor; true when the visitor stops the search.
+  bool HandOver(int position, const Vector3D* point, const LineFilter& filter) const;
   bool NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter, FoundItems& found) const;
   bool Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const LineFilter& filter) const;
 

@@ -104,8 +104,11 @@ void EvictCaches() {
 }
 
 // Opens the file again and again into the same project, as the program
-// reopens; the previous model's tables are freed on each open.
-void BM_OpenModelFile(benchmark::State& state) {
+// reopens; the previous model's tables are freed on each open. Cold: each
+// open finds the caches holding other memory; warm: as the last open left
+// them, so a model small enough to stay in them opens faster than any real
+// open does.
+void OpenAgainAndAgain(benchmark::State& state, bool cold) {
   const int count = int(state.range(0));
   QTemporaryDir folder;
   const std::string path = folder.path().toStdString() + "/large.olx";
@@ -115,31 +118,21 @@ void BM_OpenModelFile(benchmark::State& state) {
   }
   LargeProject open(0);
   for (auto _ : state) {
-    state.PauseTiming();
-    EvictCaches();
-    state.ResumeTiming();
+    if (cold) {
+      state.PauseTiming();
+      EvictCaches();
+      state.ResumeTiming();
+    }
     if (!ReadModelFile(open.project, path)) state.SkipWithError("cannot open");
   }
   state.counters["objects"] = open.model.GetObjectCount();
   state.counters["nodes"] = open.model.GetNodeCount();
 }
+
+void BM_OpenModelFile(benchmark::State& state) { OpenAgainAndAgain(state, true); }
 BENCHMARK(BM_OpenModelFile)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The same with the caches left as the last open left them: a model small
-// enough to stay in them opens faster than any real open does.
-void BM_OpenModelFileWarm(benchmark::State& state) {
-  const int count = int(state.range(0));
-  QTemporaryDir folder;
-  const std::string path = folder.path().toStdString() + "/large.olx";
-  {
-    LargeProject large(count);
-    if (!WriteModelFile(large.project, path)) state.SkipWithError("cannot save");
-  }
-  LargeProject open(0);
-  for (auto _ : state) {
-    if (!ReadModelFile(open.project, path)) state.SkipWithError("cannot open");
-  }
-}
+void BM_OpenModelFileWarm(benchmark::State& state) { OpenAgainAndAgain(state, false); }
 BENCHMARK(BM_OpenModelFileWarm)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Opening 50,000 objects against 20,000, the two opened in turn so that a

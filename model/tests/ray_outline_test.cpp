@@ -34,6 +34,26 @@ void BuildAwkwardSurfaces(Model3DClass& m) {
   AddSurface(m, zone, kWall, {{0, 0, -500}, {6000, 0, -500}, {3000, 1, -500}});  // a needle triangle
 }
 
+// A random edge of a surface: its ends, the unit direction across it in the
+// surface's plane, the plane's normal and the edge's length; false for an
+// edge without a direction across.
+struct EdgeFrame {
+  Vector3D a, b, across, normal;
+  float length = 0.0f;
+};
+
+bool RandomEdge(const Model3DClass& m, const ObjectData& o, TestRandom& rnd, EdgeFrame& e) {
+  const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
+  const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
+  e.a = m.nodes[k].position;
+  e.b = m.nodes[next].position;
+  e.normal = o.plane.Normal();
+  e.across = Cross(e.b - e.a, e.normal);
+  if (!NormaliseVector(e.across)) return false;
+  e.length = Distance3D(e.a, e.b);
+  return true;
+}
+
 TEST(RayOutlineTest, RejectedPointsFailTheExactTests) {
   Model3DClass m;
   ScopedTestElements elements;
@@ -48,15 +68,12 @@ TEST(RayOutlineTest, RejectedPointsFailTheExactTests) {
     if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
     const int position = index.PositionOf(s);
     ASSERT_GE(position, 0);
-    const Vector3D normal = o.plane.Normal();
     bool any = false;
     for (int i = 0; i < 400; ++i) {
-      const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
-      const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
-      const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
-      Vector3D across = Cross(b - a, normal);
-      if (!NormaliseVector(across)) continue;
-      const float length = Distance3D(a, b);
+      EdgeFrame e;
+      if (!RandomEdge(m, o, rnd, e)) continue;
+      const Vector3D &a = e.a, &b = e.b, &across = e.across, &normal = e.normal;
+      const float length = e.length;
       float offset;
       switch (i % 4) {
         case 0: offset = rnd.Uniform(-6, 6); break;
@@ -99,14 +116,11 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
     for (int s = 0; s < m.objects.Count(); ++s) {
       const ObjectData& o = m.objects[s];
       if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
-      const Vector3D normal = o.plane.Normal();
       for (int i = 0; i < 400; ++i) {
-        const int k = o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()));
-        const int next = k + 1 < o.lastNode ? k + 1 : o.firstNode;
-        const Vector3D a = m.nodes[k].position, b = m.nodes[next].position;
-        Vector3D across = Cross(b - a, normal);
-        if (!NormaliseVector(across)) continue;
-        const float length = Distance3D(a, b);
+        EdgeFrame e;
+        if (!RandomEdge(m, o, rnd, e)) continue;
+        const Vector3D &a = e.a, &b = e.b, &across = e.across, &normal = e.normal;
+        const float length = e.length;
         // Along the edge (near its nodes for a quarter of the points), then
         // a little to either side of it.
         const float along = i % 4 == 0 ? rnd.Uniform(-0.02f, 0.02f) + float(i % 8 == 0) : rnd.Uniform(0.0f, 1.0f);
