@@ -105,12 +105,6 @@ float Distance2D(float x1, float y1, float x2, float y2) {
   return s > 0.0 ? float(std::sqrt(s)) : 0.0f;
 }
 
-float Distance3D(const Vector3D& p1, const Vector3D& p2) {
-  double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y, dz = double(p2.z) - p1.z;
-  double s = dx * dx + dy * dy + dz * dz;
-  return s > 0.0 ? float(std::sqrt(s)) : 0.0f;
-}
-
 float DistancePointToLine2D(float px, float py, float x1, float y1, float x2, float y2) {
   if (IsWithinTolerance(x1, x2, 1.0f)) return std::fabs(px - x1);
   if (IsWithinTolerance(y1, y2, 1.0f)) return std::fabs(py - y1);
@@ -205,11 +199,6 @@ int ExtendLine(const Vector3D& p1, const Vector3D& p2, float distance, Vector3D&
   NormaliseVector(direction);  // stays zero when the points coincide
   out = p2 + direction * distance;
   return 1;
-}
-
-Vector3D MidPoint(const Vector3D& p1, const Vector3D& p2) {
-  return Vector3D(float((double(p1.x) + p2.x) * 0.5), float((double(p1.y) + p2.y) * 0.5),
-                  float((double(p1.z) + p2.z) * 0.5));
 }
 
 void RotatePoint2D(float& outX, float& outY, float x, float y, float cx, float cy, float angle) {

@@ -1,6 +1,8 @@
 #pragma once
 // Geometry kernel: rounding, tolerance tests, distances, angles, planes and
 // intersections in model millimetres and radians.
+#include <cmath>
+
 #include "common/vector3d.h"
 
 // A constant zero vector, returned for invalid indices across the program.
@@ -22,7 +24,13 @@ int IsPointInBounds(const Vector3D& p, const Vector3D& a, const Vector3D& b, flo
 int IsPointNearSegment2D(float x, float y, float x1, float y1, float x2, float y2);
 
 float Distance2D(float x1, float y1, float x2, float y2);
-float Distance3D(const Vector3D& p1, const Vector3D& p2);
+// In double, rounded once: the same value on every processor. Inline: the
+// ray tests call it for every candidate.
+inline float Distance3D(const Vector3D& p1, const Vector3D& p2) {
+  const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y, dz = double(p2.z) - p1.z;
+  const double s = dx * dx + dy * dy + dz * dz;
+  return s > 0.0 ? float(std::sqrt(s)) : 0.0f;
+}
 float DistancePointToLine2D(float px, float py, float x1, float y1, float x2, float y2);
 // The distance of P from the segment A-B (from the nearer end when the foot
 // of the perpendicular is outside it); GeometryScratch = (|P-A|, |P-B|, |A-B|).
@@ -41,7 +49,10 @@ int NormaliseVectorComponents(float& x, float& y, float& z);
 
 int PointOnLine(const Vector3D& p1, const Vector3D& p2, float t, Vector3D& out);
 int ExtendLine(const Vector3D& p1, const Vector3D& p2, float distance, Vector3D& out);
-Vector3D MidPoint(const Vector3D& p1, const Vector3D& p2);
+inline Vector3D MidPoint(const Vector3D& p1, const Vector3D& p2) {
+  return Vector3D(float((double(p1.x) + p2.x) * 0.5), float((double(p1.y) + p2.y) * 0.5),
+                  float((double(p1.z) + p2.z) * 0.5));
+}
 void RotatePoint2D(float& outX, float& outY, float x, float y, float cx, float cy, float angle);
 Vector3D RotatePointAboutAxis(const Vector3D& p, const Vector3D& centre, float angle, int axis);
 Vector3D PointOnSphereOctant(const Vector3D& centre, float radius, float u, float v);

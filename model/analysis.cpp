@@ -26,12 +26,6 @@ constexpr float kIndexRelativeMargin = 0.0005f;
 
 float MaxAbs(const Vector3D& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-// Slack, in line parameter units, that keeps the interval of a line query
-// wide enough for points computed in float near its ends.
-float ParamSlack(const Vector3D& origin, float length) {
-  if (!(length > 0.0f)) return 0.0f;
-  return (1.0f + 1e-5f * MaxAbs(origin)) / length;
-}
 
 // The convexity of a surface's polygon seen along its plane's normal: the
 // sign of every turn at its nodes (projected on the plane, where
@@ -177,6 +171,20 @@ void ForEachPayloadWord(AnalysisChunkPayload& p, Fn fn) {
 }
 
 }  // namespace
+
+// A wider interval only brings more candidates to the exact tests, so the
+// length comes from the processor's reciprocal square root (within 1.5 x
+// 2^-12 of 1/sqrt) and 0.1% more, off the path of the sqrt and the division
+// that the walk would otherwise wait for at every query.
+float ParamSlack(const Vector3D& origin, const Vector3D& span) {
+  const float numerator = 1.0f + 1e-5f * MaxAbs(origin);
+  const float length2 = span.x * span.x + span.y * span.y + span.z * span.z;
+  if (length2 >= 1e-30f && length2 <= 1e30f) {
+    return numerator * _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(length2))) * 1.001f;
+  }
+  const float length = Distance3D(ZeroVector, span);
+  return length > 0.0f ? numerator / length : 0.0f;
+}
 
 // --- Payload ---------------------------------------------------------------
 
@@ -478,10 +486,7 @@ bool AnglesSurelyMakeAFullTurn(const double* sine2, int n, double nearest, doubl
 bool AnalysisClass::IsSurelyInsidePolygon(int s, const Vector3D& x) const {
   if (s < 0 || s >= int(convex_.size()) || convex_[s].sign == 0) return false;
   if (!(std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z))) return false;
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma") &&
-                             __builtin_cpu_supports("avx2");
-  if (avx512 && RayIndex::Avx512Allowed()) return IsSurelyInsideAvx512(convex_[s], x);
+  if (RayIndex::UsesAvx512()) return IsSurelyInsideAvx512(convex_[s], x);
   return IsSurelyInsideScalar(convex_[s], x);
 }
 
@@ -563,10 +568,9 @@ int RayBuffer::CastRay(int onlyTargets) {
   // than to the direction point).
   const Vector3D mid = MidPoint(d, p);
   const Vector3D dir = p - d;
-  const float length = Distance3D(d, p);
   // With points from the index, each is IntersectObjectPlane (s, d, p), and
   // inside the surface's box.
-  const bool pointsGiven = Candidates(mid, dir, -ParamSlack(mid, length), 1e30f, candidates_, d, p);
+  const bool pointsGiven = Candidates(mid, dir, -ParamSlack(mid, dir), 1e30f, candidates_, d, p);
   const bool indexed = search_ == CandidateSearch::kIndexed;
   for (const RayIndex::Hit& candidate : candidates_) {
     const int s = candidate.id;
@@ -639,7 +643,7 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
     }
     return true;
   };
-  const float slack = ParamSlack(h, length);
+  const float slack = ParamSlack(h, x - h);
   if (search_ == CandidateSearch::kIndexed) {
     // Any blocker decides (the glazing passed is sorted where it counts), so
     // the candidates are tested as the index finds them, up to the first
@@ -684,13 +688,12 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
     const int previous = entries[k].object;
     const Vector3D d = entries[k].directionPoint;
     const Vector3D h = entries[k].point;
-    const float length = Distance3D(d, h);
     bool pointsGiven;
     if (k == 0) {
       const Vector3D mid = MidPoint(d, h);
-      pointsGiven = Candidates(mid, h - d, -ParamSlack(mid, length), 1e30f, candidates_, d, h);
+      pointsGiven = Candidates(mid, h - d, -ParamSlack(mid, h - d), 1e30f, candidates_, d, h);
     } else {
-      pointsGiven = Candidates(h, h - d, -ParamSlack(h, length), 1e30f, candidates_, d, h);
+      pointsGiven = Candidates(h, h - d, -ParamSlack(h, h - d), 1e30f, candidates_, d, h);
     }
     int hit = -1;
     Vector3D hitPoint;

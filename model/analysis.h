@@ -91,6 +91,12 @@ std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload);
 
 // --- The ray buffer.
 
+// Slack, in units of the line parameter along span, that keeps the interval
+// of a line query wide enough for points computed in float near its ends: at
+// least (1 + 1e-5 x the largest |coordinate| of origin) / |span|, and at most
+// 0.2% more; 0 for a zero span.
+float ParamSlack(const Vector3D& origin, const Vector3D& span);
+
 struct RayHitRecord {
   int32_t object = 0;
   Vector3D directionPoint;

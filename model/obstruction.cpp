@@ -75,8 +75,7 @@ float AnalysisClass::CalcPathTransmission(const Vector3D& p1, const Vector3D& p2
     for (int i = 0; i < m.objects.Count(); ++i) candidates[i] = i;
   } else {
     PrepareRayIndex();
-    const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
-    const float slack = length > 0.0f ? (1.0f + 1e-5f * scale) / length : 0.0f;
+    const float slack = ParamSlack(p1, p2 - p1);
     index_.QueryLine(p1, p2 - p1, -slack, 1.0f + slack, candidates, &p1, &p2);
     std::sort(candidates.begin(), candidates.end());  // object order: the product repeats exactly
   }
@@ -129,13 +128,18 @@ struct BlockingTest {
   const Model3DClass* model;
   Vector3D p1, p2;
   int e1, e2;
-  float length;
   CandidateSearch search;
+  float length = -1.0f;  // |p2 - p1|, when first needed (most tests find no candidate)
+
+  float Length() {
+    if (length < 0.0f) length = Distance3D(p1, p2);
+    return length;
+  }
 };
 
 // The test of one candidate c of the blocking test; point, when given, is
 // where the segment's line meets c's plane inside c's box (from the index).
-bool Blocks(const BlockingTest& t, int c, const Vector3D* point) {
+bool Blocks(BlockingTest& t, int c, const Vector3D* point) {
   const Model3DClass& m = *t.model;
   const ObjectData& o = m.objects[c];
   if (c == t.e1 || c == t.e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) return false;
@@ -143,7 +147,7 @@ bool Blocks(const BlockingTest& t, int c, const Vector3D* point) {
   const Vector3D y = point ? *point : m.IntersectObjectPlane(c, t.p1, t.p2);
   if (point == nullptr && t.search == CandidateSearch::kIndexed && !t.engine->MayBeOnSurface(c, y)) return false;
   const float e = Distance3D(t.p1, y);
-  if (!(e > 1.0f && e + 1.0f < t.length)) return false;
+  if (!(e > 1.0f && e + 1.0f < t.Length())) return false;
   return t.engine->IsInsideSurface(c, y, t.search);
 }
 
@@ -152,7 +156,7 @@ bool Blocks(const BlockingTest& t, int c, const Vector3D* point) {
 int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1, int e2) {
   if (model_ == nullptr) return 0;
   const Model3DClass& m = *model_;
-  BlockingTest test{this, &m, p1, p2, e1, e2, Distance3D(p1, p2), search_};
+  BlockingTest test{this, &m, p1, p2, e1, e2, search_};
   if (search_ == CandidateSearch::kBruteForce) {
     for (int c = 0; c < m.objects.Count(); ++c) {
       if (Blocks(test, c, nullptr)) return 1;
@@ -162,12 +166,11 @@ int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1,
   // Any blocker decides: the index hands the candidates over as it finds
   // them and stops at the first one that blocks.
   PrepareRayIndex();
-  const float scale = std::max({std::fabs(p1.x), std::fabs(p1.y), std::fabs(p1.z)});
-  const float slack = test.length > 0.0f ? (1.0f + 1e-5f * scale) / test.length : 0.0f;
+  const float slack = ParamSlack(p1, p2 - p1);
   const bool blocked = index_.VisitLine(
       p1, p2 - p1, -slack, 1.0f + slack, p1, p2,
       [](void* context, int c, const Vector3D* point) {
-        return Blocks(*static_cast<const BlockingTest*>(context), c, point);
+        return Blocks(*static_cast<BlockingTest*>(context), c, point);
       },
       &test);
   return blocked ? 1 : 0;

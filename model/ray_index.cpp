@@ -26,6 +26,18 @@ float Coord(const Vector3D& v, int axis) { return axis == 0 ? v.x : axis == 1 ? 
 std::atomic<bool> avxAllowed{true};
 std::atomic<bool> avx512Allowed{true};
 
+// What the walks are built for, asked once. The AVX-512 walk needs all of
+// these (every processor with AVX-512VL has the rest, but the walk must not
+// rely on that).
+struct Processor {
+  bool ready = (__builtin_cpu_init(), true);
+  bool avx = __builtin_cpu_supports("avx");
+  bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("fma") &&
+                __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+};
+const Processor processor;
+
 }  // namespace
 
 RayIndexBox RayIndexBox::Empty() {
@@ -70,7 +82,7 @@ double RayIndex::MeanSlotsUsed() const {
 
 void RayIndex::AllowAvx(bool allow) { avxAllowed.store(allow); }
 void RayIndex::AllowAvx512(bool allow) { avx512Allowed.store(allow); }
-bool RayIndex::Avx512Allowed() { return avx512Allowed.load(std::memory_order_relaxed); }
+bool RayIndex::UsesAvx512() { return processor.avx512 && avx512Allowed.load(std::memory_order_relaxed); }
 
 void RayIndex::Clear() {
   nodes_.clear();
@@ -440,22 +452,17 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
   float inv[3];
   for (int a = 0; a < 3; ++a) inv[a] = std::fabs(d[a]) >= 1e-30f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
+  if (processor.avx && avxAllowed.load(std::memory_order_relaxed)) {
+    if (UsesAvx512()) {
+      return QueryWideFromAvx512(0, o, inv, t0, t1, filter);
+    }
+    return QueryWideFromAvx(0, o, inv, t0, t1, filter);
+  }
   return QueryWideFrom(0, o, inv, t0, t1, filter);
 }
 
 bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                              const LineFilter& filter) const {
-  static const bool avx = __builtin_cpu_supports("avx");
-  // Everything the AVX-512 walk is built for (every processor with AVX-512VL
-  // has the rest, but the walk must not rely on that).
-  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("fma") &&
-                             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                             __builtin_cpu_supports("bmi");
-  if (avx && avxAllowed.load(std::memory_order_relaxed)) {
-    if (avx512 && avx512Allowed.load(std::memory_order_relaxed)) return QueryWideFromAvx512(root, o, inv, t0, t1, filter);
-    return QueryWideFromAvx(root, o, inv, t0, t1, filter);
-  }
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const __m128 lo0 = _mm_set1_ps(t0), hi0 = _mm_set1_ps(t1);

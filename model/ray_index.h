@@ -97,7 +97,9 @@ class RayIndex {
   // Whether the AVX searches may use AVX-512 where the processor has it
   // (the default). The same results; for tests and benchmarks.
   static void AllowAvx512(bool allow);
-  static bool Avx512Allowed();
+  // Whether the AVX-512 forms run: the processor has everything they are
+  // built for and they are allowed.
+  static bool UsesAvx512();
 
   // Appends the ids of every item whose box contains the point.
   void QueryPoint(const Vector3D& p, std::vector<int>& out) const;
