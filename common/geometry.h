@@ -26,10 +26,23 @@ int IsPointNearSegment2D(float x, float y, float x1, float y1, float x2, float y
 float Distance2D(float x1, float y1, float x2, float y2);
 // In double, rounded once: the same value on every processor. Inline: the
 // ray tests call it for every candidate.
-inline float Distance3D(const Vector3D& p1, const Vector3D& p2) {
+inline double SquaredDistance3D(const Vector3D& p1, const Vector3D& p2) {
   const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y, dz = double(p2.z) - p1.z;
-  const double s = dx * dx + dy * dy + dz * dz;
+  return dx * dx + dy * dy + dz * dz;
+}
+inline float Distance3D(const Vector3D& p1, const Vector3D& p2) {
+  const double s = SquaredDistance3D(p1, p2);
   return s > 0.0 ? float(std::sqrt(s)) : 0.0f;
+}
+// Whether Distance3D (a1, a2) > Distance3D (b1, b2). Rounding keeps the
+// order of the squares, so they decide alone unless they lie within 1e-5 of
+// each other (or outside the range where the roots are plain floats); only
+// then are the roots taken.
+inline bool IsDistanceGreater(const Vector3D& a1, const Vector3D& a2, const Vector3D& b1, const Vector3D& b2) {
+  const double a = SquaredDistance3D(a1, a2), b = SquaredDistance3D(b1, b2);
+  if (a <= b) return false;
+  if (b > 1e-70 && a < 1e74 && a >= b * (1.0 + 1e-5)) return true;
+  return Distance3D(a1, a2) > Distance3D(b1, b2);  // also where either is NaN (a distance of 0)
 }
 float DistancePointToLine2D(float px, float py, float x1, float y1, float x2, float y2);
 // The distance of P from the segment A-B (from the nearer end when the foot

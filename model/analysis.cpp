@@ -581,15 +581,14 @@ int RayBuffer::CastRay(int onlyTargets) {
     currentPoint = x;
     // The cheap tests first (the outcome does not depend on the order).
     if (indexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
-    const float dist = Distance3D(d, x);
-    if (Distance3D(p, x) > dist) continue;
+    if (IsDistanceGreater(p, x, d, x)) continue;
     if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
     transmission *= ElementPropertyOf(o.material, kPropTransparency);
     const int count = ++pathLength;
     if (count >= capacity) continue;  // counted, not stored
     int at = count;
     for (int i = 1; i < count; ++i) {
-      if (Distance3D(entries[i].point, d) > dist) {
+      if (IsDistanceGreater(entries[i].point, d, d, x)) {
         at = i;
         break;
       }

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -92,6 +93,54 @@ TEST(Distances, Distance2DGuardsOnlyThePositiveDirection) {
   EXPECT_EQ(Distance2D(3, 3, 3, 3), 0);
   EXPECT_FLOAT_EQ(Distance3D({1, 2, 3}, {3, 5, 9}), 7);
   EXPECT_EQ(Distance3D({1, 2, 3}, {1, 2, 3}), 0);
+}
+
+// The comparison of two distances without their roots must give what
+// comparing the rounded distances gives, also where the squares are nearly
+// equal (the roots may round to the same float) and at the ends of the
+// float range.
+TEST(Distances, IsDistanceGreaterAgreesWithTheRoundedDistances) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case { Vector3D a1, a2, b1, b2; };
+  const Vector3D o{0, 0, 0};
+  const Case cases[] = {
+      {o, {3, 4, 0}, o, {0, 0, 5}},                                     // equal
+      {o, {3, 4, 0}, o, {0, 0, 4.9999995f}},                            // a float apart
+      {o, {1e6f, 0, 0}, o, {0, 1e6f + 0.0625f, 0}},                      // a float apart, far out
+      {o, {1e6f, 0, 0}, o, {0, 999999.9f, 0}},
+      {o, {1, 0, 0}, o, {0.99999f, 0, 0}},                               // 1e-5 apart: over the cut
+      {o, {1, 0, 0}, o, {0.999999f, 0, 0}},                              // under the cut: the roots decide
+      {o, {1e-30f, 0, 0}, o, {1e-31f, 0, 0}},                            // square below the double range kept
+      {o, {1e-23f, 0, 0}, o, {0, 0, 0}},                                 // against a zero distance
+      {o, {0, 0, 0}, o, {0, 0, 0}},
+      {o, {3e38f, 3e38f, 0}, o, {3e38f, 0, 0}},                          // roots beyond float
+      {o, {inf, 0, 0}, o, {1, 0, 0}},
+      {o, {nan, 0, 0}, o, {1, 0, 0}},                                    // NaN counts as 0
+      {o, {1, 0, 0}, o, {nan, 0, 0}},
+      {{-5, 2, 7}, {4, -1, 3}, {8, 8, 8}, {-1.5f, 3.25f, 0.125f}},
+  };
+  for (const Case& c : cases) {
+    for (int swap = 0; swap < 2; ++swap) {
+      const Case k = swap ? Case{c.b1, c.b2, c.a1, c.a2} : c;
+      EXPECT_EQ(IsDistanceGreater(k.a1, k.a2, k.b1, k.b2), Distance3D(k.a1, k.a2) > Distance3D(k.b1, k.b2))
+          << k.a2.x << " " << k.a2.y << " " << k.b2.x << " " << k.b2.y << " swap " << swap;
+    }
+  }
+  // Pairs a few floats apart around many sizes.
+  uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1 << 24);
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const float scale = std::pow(10.0f, next() * 12.0f - 4.0f);
+    const Vector3D a1{next() * scale, next() * scale, next() * scale}, a2{next() * scale, next() * scale, next() * scale};
+    Vector3D b2 = a2;
+    b2.x = std::nextafter(b2.x, next() < 0.5f ? -inf : inf);
+    if (i % 3 == 0) b2.y = std::nextafter(b2.y, next() < 0.5f ? -inf : inf);
+    ASSERT_EQ(IsDistanceGreater(a1, a2, a1, b2), Distance3D(a1, a2) > Distance3D(a1, b2)) << i;
+    ASSERT_EQ(IsDistanceGreater(a1, b2, a1, a2), Distance3D(a1, b2) > Distance3D(a1, a2)) << i;
+  }
 }
 
 TEST(Distances, PointToLine2D) {
