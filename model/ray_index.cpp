@@ -774,12 +774,17 @@ int RayIndex::PositionOf(int id) const {
 // and in latitude at most b, sin b <= (off-plane of x + flatness) / s. The
 // polygon being convex and x outside it, the longitude runs once up and
 // once down along the outline, so the angles that the edges subtend at x add
-// up to at most 2 (pi - 2a) + 2 n b, and none comes near pi. With s >= 0.02
-// R (a >= 0.02) and the off-plane part at most 0.001 s the sum stays below
-// 2 pi - 0.06, and each angle below pi - 0.03: the angle-sum test, whose
-// float rounding moves each angle by less than 1e-3 here (acos near +-1),
-// cannot find x inside (it needs 2 pi within 0.001) nor on an edge (pi within
-// 0.001), whatever the signs it gives the angles.
+// up to at most 2 (pi - 2a) + 2 n b, and none is more than pi - 2a + 2b.
+// With s >= 0.0122 R (a >= 0.0122) and the off-plane part at most 0.00102 s
+// (taken in double, so without the float rounding that grows with the
+// coordinates, and the normal's length within 1%) the sum stays below 2 pi
+// - 0.032 and each angle below pi - 0.022. The angle-sum test's cosine is
+// off by at most about 6e-7 (the float differences, products and quotient),
+// which moves an angle by at most 1.1e-3 (near a zero angle, where the
+// arc cosine is steepest) and one near pi - 0.022 by under 1e-4: the test
+// cannot find x inside (it needs 2 pi within 0.001, and eight angles move
+// the sum by at most 0.009) nor on an edge (pi within 0.001), whatever the
+// signs it gives the angles.
 bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
   if (position < 0 || position >= int(items_.size())) return false;
   const ItemRecord& item = items_[size_t(position)];
@@ -791,12 +796,12 @@ bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
   const float largest = std::max({item.largest, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   // Less the rounding of s in float.
   s -= 1e-5f * largest;
-  if (!(s >= 3.0f && s >= 1e-3f * largest)) return false;
+  if (!(s >= 3.0f && s >= 1e-4f * largest)) return false;
   // R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
   const float dx = x.x - item.centre[0], dy = x.y - item.centre[1], dz = x.z - item.centre[2];
-  if (!(s * s >= 8e-4f * (dx * dx + dy * dy + dz * dz + item.reach2))) return false;
-  const float off = std::fabs(item.a * x.x + item.b * x.y + item.c * x.z + item.d);
-  return off + item.flatness <= 1e-3f * s;
+  if (!(s * s >= 3e-4f * (dx * dx + dy * dy + dz * dz + item.reach2))) return false;
+  const double off = std::fabs(double(item.a) * x.x + double(item.b) * x.y + double(item.c) * x.z + item.d);
+  return off + item.flatness <= 1e-3 * s;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

@@ -178,4 +178,42 @@ TEST(RayOutlineTest, ConcaveSurfacesHaveNoOutline) {
   EXPECT_FALSE(analysis.Index().IsSurelyOutside(analysis.Index().PositionOf(square), {1002.5f, 500, 100}));
 }
 
+// Just outside a wide surface far from the origin the reject reaches in to
+// about 0.012 of the farthest node's distance, the point's distance off the
+// plane taken without the rounding that grows with the coordinates; nearer
+// the edge the exact tests decide.
+TEST(RayOutlineTest, PointsJustOutsideAWideSurfaceFarOutAreRejected) {
+  Model3DClass m;
+  ScopedTestElements elements;
+  ResetModel(m);
+  const int zone = AddZone(m, "Z");
+  // 10 m square in the plane z = 40 m, 50 m out.
+  const int square = AddRectangle(m, zone, kWall, 0, 40000, 50000, 0, 60000, 10000);
+  AnalysisClass analysis(&m);
+  analysis.PrepareRayIndex();
+  const RayIndex& index = analysis.Index();
+  const int position = index.PositionOf(square);
+  struct Case {
+    Vector3D x;
+    bool rejected;
+  };
+  const Case cases[] = {
+      {{50000, 5000, 40000}, false},           // on the edge
+      {{49900, 5000, 40000}, false},           // 100 mm out: too near to be sure
+      {{49800, 5000, 40000}, true},            // 200 mm out
+      {{49800, 5000, 40000.1f}, true},         // and a tenth of a millimetre off the plane
+      {{49800, 5000, 40030}, false},           // too far off the plane to be sure
+      {{60000 + 200, 10000 + 200, 40000}, true},  // past a corner
+      {{55000, 10180, 40000}, true},
+      {{55000, 9800, 40000}, false},           // inside
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(index.IsSurelyOutside(position, c.x), c.rejected) << c.x.x << " " << c.x.y << " " << c.x.z;
+    if (c.rejected) {
+      EXPECT_EQ(IsPointInPolygon(m, square, c.x), 0);
+      EXPECT_EQ(m.IsPointNearObjectEdge(square, c.x, 2.0f), 0);
+    }
+  }
+}
+
 }  // namespace
