@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "common/geometry.h"
 #include "model/analysis.h"
@@ -300,6 +302,29 @@ TEST(AnalysisChunkTest, RoundTripAndShortPayload) {
   EXPECT_FLOAT_EQ(b.gridScales[3].step, 0.25f);
   EXPECT_EQ(b.gridScaleLock, 1);
   EXPECT_EQ(b.WriteAnalysisChunk(), bytes);
+}
+
+// The slack of a line query covers the exact one, (1 + 1e-5 x the origin's
+// largest |coordinate|) / |span|, by at most 0.2% more, from the reciprocal
+// square root where the span's squared length is a plain float and exactly
+// outside that range; none for a zero or undefined span.
+TEST(ParamSlackTest, CoversTheExactSlackByAtMostAFifthOfAPercent) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vector3D origins[] = {{0, 0, 0}, {-3e4f, 2e4f, 1e3f}, {1e7f, 0, -5e6f}};
+  const Vector3D spans[] = {{1, 0, 0},         {3, 4, 12},       {-2e4f, 7e3f, 1e2f}, {1e-16f, 0, 0},
+                            {1e-12f, 2e-12f, 0}, {3e14f, 1e14f, 0}, {1e19f, -1e19f, 1e19f}, {0.25f, -0.5f, 2e-3f}};
+  for (const Vector3D& o : origins) {
+    for (const Vector3D& span : spans) {
+      const double scale = std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
+      const double length = std::sqrt(double(span.x) * span.x + double(span.y) * span.y + double(span.z) * span.z);
+      const double exact = (1.0 + 1e-5 * scale) / length;
+      const double got = ParamSlack(o, span);
+      EXPECT_GE(got, exact * (1.0 - 1e-6)) << span.x << " " << span.y << " " << span.z;
+      EXPECT_LE(got, exact * 1.002) << span.x << " " << span.y << " " << span.z;
+    }
+    EXPECT_EQ(ParamSlack(o, {0, 0, 0}), 0.0f);
+    EXPECT_EQ(ParamSlack(o, {nan, 1, 0}), 0.0f);
+  }
 }
 
 }  // namespace
