@@ -26,7 +26,6 @@ constexpr float kIndexRelativeMargin = 0.0005f;
 
 float MaxAbs(const Vector3D& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
-
 // The convexity of a surface's polygon seen along its plane's normal: the
 // sign of every turn at its nodes (projected on the plane, where
 // n . ((b - a) x (c - b)) is the turn's cross product) is the same and the

@@ -101,9 +101,10 @@ class RecordingHooks : public ModelFileHooks {
   std::vector<int> replaced;
 };
 
-class ModelFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A project of its own: a fresh model with its libraries, sun and
+// recorders, wired together.
+struct TestProject {
+  TestProject() {
     model.SetInterface(&ui);
     model.SetMessageSink(&messages);
     model.NewModel();
@@ -113,6 +114,21 @@ class ModelFileTest : public ::testing::Test {
     project.sun = &sun;
     project.hooks = &hooks;
   }
+  TestProject(const TestProject&) = delete;
+  TestProject& operator=(const TestProject&) = delete;
+
+  RecordingInterface ui;
+  RecordingMessages messages;
+  RecordingHooks hooks;
+  Model3DClass model;
+  LibraryClass elements;
+  ScheduleClass schedules;
+  SunPositionClass sun;
+  ModelProject project;
+};
+
+class ModelFileTest : public ::testing::Test, protected TestProject {
+ protected:
   // Reads a sample and forgets what that showed.
   void Open(const std::string& name) {
     ASSERT_EQ(ReadModelFile(project, SamplePath(name)), 1);
@@ -136,15 +152,6 @@ class ModelFileTest : public ::testing::Test {
     return sizeof(ModelChunkHeader) + size_t(Get<int32_t>(mod, 0)) * sizeof(ZoneData) +
            size_t(Get<int32_t>(mod, 8)) * sizeof(ObjectData) + size_t(node) * sizeof(NodeData);
   }
-
-  RecordingInterface ui;
-  RecordingMessages messages;
-  RecordingHooks hooks;
-  Model3DClass model;
-  LibraryClass elements;
-  ScheduleClass schedules;
-  SunPositionClass sun;
-  ModelProject project;
 };
 
 // --- Round trip and content.
@@ -811,20 +818,9 @@ TEST_F(ModelFileTest, ReopeningSmallerAndLargerModelsReadsEachWhole) {
 
   // What each gives when read into a project of its own.
   auto freshRead = [](const std::string& path) {
-    RecordingInterface ui;
-    RecordingMessages messages;
-    Model3DClass fresh;
-    fresh.SetInterface(&ui);
-    fresh.SetMessageSink(&messages);
-    fresh.NewModel();
-    LibraryClass elements;
-    SunPositionClass sun;
-    ModelProject p;
-    p.model = &fresh;
-    p.elements = &elements;
-    p.sun = &sun;
-    EXPECT_EQ(ReadModelFile(p, path), 1);
-    return ModelFileBytes(p);
+    TestProject fresh;
+    EXPECT_EQ(ReadModelFile(fresh.project, path), 1);
+    return ModelFileBytes(fresh.project);
   };
   const std::string smallerPath = WriteTemp("smaller.olx", smaller);
   const std::string largerPath = WriteTemp("larger.olx", larger);
