@@ -245,7 +245,9 @@ void BM_TraceRay_Indexed(benchmark::State& state) {
 
 // 16,384 casts per iteration on 10,000 surfaces, spread over range(0)
 // threads, each task with its own buffer: compare the rate of 8 threads with
-// that of one (real time).
+// that of one (real time). Tasks of 32 rays, as the analyses hand out a
+// point's rays at a time: with tasks of hundreds, cores that run slower
+// (shared with other machines) kept the others waiting at the end.
 void BM_CastRay_Parallel(benchmark::State& state) {
   Scene& scene = SceneOf(10000);
   const int threads = int(state.range(0));
@@ -253,7 +255,7 @@ void BM_CastRay_Parallel(benchmark::State& state) {
   constexpr int kRays = 16384;
   for (auto _ : state) {
     arena.execute([&] {
-      tbb::parallel_for(tbb::blocked_range<int>(0, kRays, 256), [&](const tbb::blocked_range<int>& range) {
+      tbb::parallel_for(tbb::blocked_range<int>(0, kRays, 32), [&](const tbb::blocked_range<int>& range) {
         RayBuffer buffer(*scene.analysis);
         buffer.SetMaxReflections(32);
         int64_t hits = 0;
