@@ -246,8 +246,8 @@ void BM_TraceRay_Indexed(benchmark::State& state) {
 // 16,384 casts per iteration on 10,000 surfaces, spread over range(0)
 // threads, each task with its own buffer: compare the rate of 8 threads with
 // that of one (real time). Tasks of 32 rays, as the analyses hand out a
-// point's rays at a time: with tasks of hundreds, cores that run slower
-// (shared with other machines) kept the others waiting at the end.
+// point's rays at a time: with tasks of hundreds, on machines whose cores do
+// not all run at one speed the faster ones sat waiting at the end.
 void BM_CastRay_Parallel(benchmark::State& state) {
   Scene& scene = SceneOf(10000);
   const int threads = int(state.range(0));
