@@ -65,31 +65,22 @@ int SafeAnswer(int set) {
 }
 
 std::string CatalogueText(const std::string& text, int kind) {
+  // The kinds the model reports come from its own catalogue.
   const char* format = nullptr;
   switch (kind) {
-    case 0: format = "%s\n\nPlease check disk space and access privileges before trying again."; break;
-    case 1: format = "ERROR: Out of memory!\n\n%s"; break;
-    case 2: format = "%s\n\nThis file is most likely invalid or corrupt."; break;
-    case 5: format = "An error occured while writing to undo cache.\n\nCannot undo %s."; break;
     case 6:
       format =
           "ERROR: Could not update the shared settings.  You do not appear to have "
           "sufficient access rights.  The following values were stored in your personal settings "
           "instead:\n %s";
       break;
-    case 7:
-      format =
-          "ERROR: Invalid file header. This does not appear to be a recognised ORIELUX model "
-          "file.\n\n%s";
-      break;
-    case 8: format = "ERROR: Load failed! Could not open specified file.\n\n%s"; break;
     case 9:
       format = "Nothing currently selected.\nPlease select the object(s) you wish to %s and try again.";
       break;
     case 10:
       return "No cutting plane defined.\nFirst assign a plane or single segment line as the cutting "
              "plane and try again.";
-    default: return text;
+    default: return FormatErrorMessage(text, kind);
   }
   std::string out(format);
   out.replace(out.find("%s"), 2, text);

@@ -108,27 +108,11 @@ class RecordTable {
 
   // A new block of `capacity` zero-filled records; count 0. False when the
   // memory cannot be had (the table is then unchanged).
-  bool Allocate(int capacity) {
-    Block block = NewBlock(capacity);
-    if (!block && capacity > 0) return false;
-    Release();
-    data_ = std::move(block);
-    capacity_ = capacity;
-    count_ = 0;
-    return true;
-  }
+  bool Allocate(int capacity) { return Reallocate(capacity, true); }
 
   // The same without the zero-fill, for a caller that writes every record
   // at once (a reader filling the whole table from a file).
-  bool AllocateForOverwrite(int capacity) {
-    Block block = NewBlock(capacity, false);
-    if (!block && capacity > 0) return false;
-    Release();
-    data_ = std::move(block);
-    capacity_ = capacity;
-    count_ = 0;
-    return true;
-  }
+  bool AllocateForOverwrite(int capacity) { return Reallocate(capacity, false); }
 
   // Resizes to `capacity` records, keeping the contents and zero-filling new
   // records. False (and nothing changed) when memory cannot be had or the
@@ -222,6 +206,18 @@ class RecordTable {
     if (limit != 0 && size_t(capacity) > limit) return {};
     if (size_t(capacity) > std::numeric_limits<size_t>::max() / sizeof(T)) return {};
     return Block(static_cast<T*>(AllocateTableBlock(size_t(capacity) * sizeof(T), zeroed)), capacity);
+  }
+
+  // A new block of `capacity` records for an emptied table; false (and
+  // nothing changed) when memory cannot be had.
+  bool Reallocate(int capacity, bool zeroed) {
+    Block block = NewBlock(capacity, zeroed);
+    if (!block && capacity > 0) return false;
+    Release();
+    data_ = std::move(block);
+    capacity_ = capacity;
+    count_ = 0;
+    return true;
   }
 
   void Swap(RecordTable& other) noexcept {

@@ -71,6 +71,16 @@ void Corners(const ViewRotation& r, const Vector3D& t, float w, float h, Vector3
   c[3] = r.RotatePoint({t.x, t.y + w, t.z - h}, t);
 }
 
+// The corners of the view from e to t with half-angles aw and ah, in the
+// plane through t across the line of sight; false for a half-angle of a
+// right angle or more.
+bool ViewCorners(const Vector3D& e, const Vector3D& t, float aw, float ah, Vector3D c[4]) {
+  if (aw >= kHalfPi || ah >= kHalfPi) return false;
+  const float dist = Distance3D(e, t);
+  Corners(CameraRotation(e, t, nullptr), t, std::tan(aw) * dist, std::tan(ah) * dist, c);
+  return true;
+}
+
 }  // namespace
 
 void Draw3DClass::DrawCircleFacing3D(float ax, float ay, float az, float bx, float by, float bz,
@@ -113,12 +123,8 @@ void Draw3DClass::DrawCameraSymbolAlt3D(float ex, float ey, float ez, float tx, 
                                         float aw, float ah, TColor colour) {
   if (!canvas) return;
   const Vector3D e{ex, ey, ez}, t{tx, ty, tz};
-  const ViewRotation rot = CameraRotation(e, t, nullptr);
-  const float dist = Distance3D(e, t);
-  if (aw >= kHalfPi || ah >= kHalfPi) return;
-  const float w = std::tan(aw) * dist, h = std::tan(ah) * dist;
   Vector3D c[4];
-  Corners(rot, t, w, h, c);
+  if (!ViewCorners(e, t, aw, ah, c)) return;
   for (const Vector3D& k : c) DrawLine3D(ex, ey, ez, k.x, k.y, k.z);
   const TColor saved = canvas->pen.colour;
   canvas->pen.colour = colour;
@@ -134,12 +140,8 @@ void Draw3DClass::DrawCameraSymbolAlt3D(float ex, float ey, float ez, float tx, 
 void Draw3DClass::DrawViewPyramid3D(float ex, float ey, float ez, float tx, float ty, float tz,
                                     float aw, float ah) {
   const Vector3D e{ex, ey, ez}, t{tx, ty, tz};
-  const ViewRotation rot = CameraRotation(e, t, nullptr);
-  const float dist = Distance3D(e, t);
-  if (aw >= kHalfPi || ah >= kHalfPi) return;
-  const float w = std::tan(aw) * dist, h = std::tan(ah) * dist;
   Vector3D c[4];
-  Corners(rot, t, w, h, c);
+  if (!ViewCorners(e, t, aw, ah, c)) return;
   for (int i = 1; i <= 4; ++i) {
     const Vector3D& k = c[i % 4];
     const Vector3D& p = c[i - 1];

@@ -163,6 +163,17 @@ int Model3DClass::FindZoneByText(char* text, int start) const {
 
 int Model3DClass::IsolateZone(int code) {
   const int count = zones.Count();
+  // Hides every zone but one, deselecting what the hidden ones hold.
+  auto showOnly = [&](int zone) {
+    for (int i = 0; i < count; ++i) {
+      if (i == zone) {
+        zones[i].flags &= ~kZoneHidden;
+      } else {
+        zones[i].flags |= kZoneHidden;
+        DeselectZoneObjects(i);
+      }
+    }
+  };
   if (code < -3) {
     for (int i = 0; i < count; ++i) zones[i].flags &= ~kZoneHidden;
     return 1;
@@ -173,14 +184,7 @@ int Model3DClass::IsolateZone(int code) {
     if (shown < 2) {
       for (int i = 0; i < count; ++i) zones[i].flags &= ~kZoneHidden;
     } else {
-      for (int i = 0; i < count; ++i) {
-        if (i == currentZone) {
-          zones[i].flags &= ~kZoneHidden;
-        } else {
-          zones[i].flags |= kZoneHidden;
-          DeselectZoneObjects(i);
-        }
-      }
+      showOnly(currentZone);
     }
     UpdateInterface(kEventZoneVisibility);
     return 1;
@@ -190,14 +194,7 @@ int Model3DClass::IsolateZone(int code) {
   if (!IsValidZone(code)) return 0;
   currentZone = code;
   displayedZone = code;
-  for (int i = 0; i < count; ++i) {
-    if (i == code) {
-      zones[i].flags &= ~kZoneHidden;
-    } else {
-      zones[i].flags |= kZoneHidden;
-      DeselectZoneObjects(i);
-    }
-  }
+  showOnly(code);
   UpdateInterface(kEventZoneVisibility);
   return 1;
 }

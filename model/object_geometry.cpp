@@ -69,6 +69,19 @@ float ElementPropertyOf(int element, int property) {
   return elementProperties ? elementProperties->GetElementProperty(element, property) : 0.0f;
 }
 
+Vector3D PointOnAxes(int uAxis, float u, int vAxis, float v, int wAxis, float w) {
+  float c[3] = {0.0f, 0.0f, 0.0f};
+  c[uAxis] = u;
+  c[vAxis] = v;
+  c[wAxis] = w;
+  return {c[0], c[1], c[2]};
+}
+
+Vector3D FrontNormal(const ObjectData& o) {
+  const Vector3D n = o.plane.Normal();
+  return (o.flags & kObjReversed) ? n * -1.0f : n;
+}
+
 bool IsObjectOnZoneOff(const Model3DClass& m, int object) {
   const int zone = m.objects[object].zone;
   return m.IsValidZone(zone) && (m.zones[zone].flags & kZoneOff);

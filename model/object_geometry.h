@@ -7,6 +7,7 @@
 
 class Model3DClass;
 class SunPositionClass;
+struct ObjectData;
 
 // Counts every recomputation of an object's geometry in any model; the ray
 // index compares it to decide whether it must be rebuilt.
@@ -17,6 +18,14 @@ void BumpGeometryRevision();
 // considered: 1 inside or on an edge, 0 outside. The object must be a valid
 // surface.
 int IsPointInPolygon(const Model3DClass& model, int object, const Vector3D& p);
+
+// The point with coordinate u on axis uAxis, v on vAxis and w on wAxis (the
+// three axes 0, 1 and 2 in some order).
+Vector3D PointOnAxes(int uAxis, float u, int vAxis, float v, int wAxis, float w);
+
+// The normal of the object's plane on its front side: turned round for a
+// reversed object.
+Vector3D FrontNormal(const ObjectData& o);
 
 // Whether the object is a surface on a zone that is switched off: such
 // objects are skipped by every search of the model.

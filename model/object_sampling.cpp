@@ -6,18 +6,7 @@
 #include "common/random15.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
-
-namespace {
-
-Vector3D Compose(int uAxis, float u, int vAxis, float v, int wAxis, float w) {
-  float c[3] = {0.0f, 0.0f, 0.0f};
-  c[uAxis] = u;
-  c[vAxis] = v;
-  c[wAxis] = w;
-  return {c[0], c[1], c[2]};
-}
-
-}  // namespace
+#include "model/object_geometry.h"
 
 ObjectSampleIterator::ObjectSampleIterator(Model3DClass& model, AnalysisClass& analysis, bool scaled)
     : model_(model), analysis_(analysis), scaled_(scaled) {}
@@ -113,8 +102,8 @@ int ObjectSampleIterator::NextSurfacePoint(int a) {
     jv = RandomFraction() * spacing_;
   }
   const float base = min_[wAxis_];
-  const Vector3D p1 = Compose(uAxis_, u_ + ju, vAxis_, v_ + jv, wAxis_, scaled_ ? base + 1000.0f : base - 1000.0f);
-  const Vector3D p2 = Compose(uAxis_, u_ + ju, vAxis_, v_ + jv, wAxis_, scaled_ ? base - 1000.0f : base - 900.0f);
+  const Vector3D p1 = PointOnAxes(uAxis_, u_ + ju, vAxis_, v_ + jv, wAxis_, scaled_ ? base + 1000.0f : base - 1000.0f);
+  const Vector3D p2 = PointOnAxes(uAxis_, u_ + ju, vAxis_, v_ + jv, wAxis_, scaled_ ? base - 1000.0f : base - 900.0f);
   const Vector3D x = model_.IntersectObjectPlane(object_, p1, p2);
   Deliver(x);
   return model_.IsPointInObject(object_, x, 1) ? 1 : -1;

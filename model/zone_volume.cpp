@@ -9,16 +9,9 @@
 #include "common/draw3d.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 
 namespace {
-
-Vector3D Compose(int uAxis, float u, int vAxis, float v, int wAxis, float w) {
-  float c[3] = {0.0f, 0.0f, 0.0f};
-  c[uAxis] = u;
-  c[vAxis] = v;
-  c[wAxis] = w;
-  return {c[0], c[1], c[2]};
-}
 
 // The length of the ray inside the zone from its sorted crossings of the
 // zone's surfaces. Crossings closer than the hit test's edge tolerance are one
@@ -106,8 +99,8 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
           const float u = float(uMin + double(du) * column);
           const float ju = RandomFraction() * du + u;
           const float jv = RandomFraction() * dv + v;
-          const Vector3D from = Compose(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 1000.0f);
-          const Vector3D start = Compose(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 900.0f);
+          const Vector3D from = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 1000.0f);
+          const Vector3D start = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 900.0f);
           SetRayDirection(0, from.x, from.y, from.z);
           SetRayOrigin(0, start.x, start.y, start.z);
           pathLength() = 0;

@@ -179,6 +179,9 @@ class BaseGridClass {
   // --- Display (grid_display.cpp, grid_shading.cpp) ---
   void Draw();
   int DrawOutline(float normalCoordinate);
+  // The dotted outline through the four corner nodes, in XOR (drawn again,
+  // it is gone); moved to the normal coordinate when one is given.
+  void DrawCornerOutline(Draw3DClass& d, const float* normalCoordinate) const;
   int DrawGridLines();
   int DrawAxisBands();
   int DrawVectors();

@@ -115,18 +115,7 @@ void BaseGridClass::Draw() {
 int BaseGridClass::DrawOutline(float normalCoordinate) {
   if (linesX.empty() || linesY.empty() || linesZ.empty() || !canvas || !HasNodes()) return 1;
   if (!lastDrawOk) {
-    Draw3DClass& d = *canvas;
-    d.SetPen(kBlue, psDot, 1);
-    const int rop = d.SetRasterOp(R2_XORPEN);
-    Vector3D p[4];
-    GridToModelPoint(0, 0, &p[0]);
-    GridToModelPoint(float(header.cols - 1), 0, &p[1]);
-    GridToModelPoint(float(header.cols - 1), float(header.rows - 1), &p[2]);
-    GridToModelPoint(0, float(header.rows - 1), &p[3]);
-    for (Vector3D& q : p) SetNormalCoordinate(&q, normalCoordinate);
-    d.MoveTo3D(p[3].x, p[3].y, p[3].z);
-    for (const Vector3D& q : p) d.LineTo3D(q.x, q.y, q.z);
-    d.SetRasterOp(rop);
+    DrawCornerOutline(*canvas, &normalCoordinate);
   }
   lastDrawOk = 0;
   return 1;
@@ -159,18 +148,25 @@ int BaseGridClass::DrawGridLines() {
   }
   if (header.displayFlags & kGridShow3D) {
     d.SetBrush(backgroundColour, bsClear);
-    d.SetPen(kBlue, psDot, 1);
-    const int rop = d.SetRasterOp(R2_XORPEN);
-    Vector3D q[4];
-    GridToModelPoint(0, 0, &q[0]);
-    GridToModelPoint(float(cols - 1), 0, &q[1]);
-    GridToModelPoint(float(cols - 1), float(rows - 1), &q[2]);
-    GridToModelPoint(0, float(rows - 1), &q[3]);
-    d.MoveTo3D(q[3].x, q[3].y, q[3].z);
-    for (const Vector3D& p : q) d.LineTo3D(p.x, p.y, p.z);
-    d.SetRasterOp(rop);
+    DrawCornerOutline(d, nullptr);
   }
   return 1;
+}
+
+void BaseGridClass::DrawCornerOutline(Draw3DClass& d, const float* normalCoordinate) const {
+  d.SetPen(kBlue, psDot, 1);
+  const int rop = d.SetRasterOp(R2_XORPEN);
+  Vector3D p[4];
+  GridToModelPoint(0, 0, &p[0]);
+  GridToModelPoint(float(header.cols - 1), 0, &p[1]);
+  GridToModelPoint(float(header.cols - 1), float(header.rows - 1), &p[2]);
+  GridToModelPoint(0, float(header.rows - 1), &p[3]);
+  if (normalCoordinate) {
+    for (Vector3D& q : p) SetNormalCoordinate(&q, *normalCoordinate);
+  }
+  d.MoveTo3D(p[3].x, p[3].y, p[3].z);
+  for (const Vector3D& q : p) d.LineTo3D(q.x, q.y, q.z);
+  d.SetRasterOp(rop);
 }
 
 int BaseGridClass::DrawAxisBands() {

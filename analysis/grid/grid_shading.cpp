@@ -111,16 +111,7 @@ int BaseGridClass::DrawShaded() {
     }
     if (!offsetsOn) {
       d.SetBrush(backgroundColour, bsClear);
-      d.SetPen(kBlue, psDot, 1);
-      const int rop = d.SetRasterOp(R2_XORPEN);
-      Vector3D q[4];
-      GridToModelPoint(0, 0, &q[0]);
-      GridToModelPoint(float(cols - 1), 0, &q[1]);
-      GridToModelPoint(float(cols - 1), float(rows - 1), &q[2]);
-      GridToModelPoint(0, float(rows - 1), &q[3]);
-      d.MoveTo3D(q[3].x, q[3].y, q[3].z);
-      for (const Vector3D& p : q) d.LineTo3D(p.x, p.y, p.z);
-      d.SetRasterOp(rop);
+      DrawCornerOutline(d, nullptr);
     }
   } else {
     for (int r = 0; r + 1 < rows; ++r) {

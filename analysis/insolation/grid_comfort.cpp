@@ -1,7 +1,5 @@
 #include "analysis/insolation/grid_comfort.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/comfort.h"
 #include "analysis/solar/shading_tables.h"
@@ -32,15 +31,6 @@ constexpr Channel kChannels[5] = {{"Mean Radiant Temp", "\xB0" "C"},
                                   {"Solar Gains", "Watts"}};
 
 WorkFeedback& FeedbackOf(GridComfortContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
-
-template <class Body>
-void ForRange(bool parallel, int begin, int end, const Body& body) {
-  if (!parallel) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  tbb::parallel_for(begin, end, [&](int i) { body(i); });
-}
 
 // The nodes that have a position, in row order: their node index and point.
 struct NodePoint {
@@ -88,7 +78,7 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
   const int batch = 32;
   for (int b = 0; b < int(nodes.size()); b += batch) {
     const int e = std::min(int(nodes.size()), b + batch);
-    ForRange(c.parallel, b, e, [&](int i) {
+    ForEachIndex(c.parallel, b, e, [&](int i) {
       if (stop.load()) return;
       caster.Record(nodes[std::size_t(i)].point, fresh.records[std::size_t(i)]);
     });
@@ -165,7 +155,7 @@ int GridComfortPass(GridComfortContext& c) {
   const float outdoor = Interpolated(hour, &LocationData::GetTemperature, cl, day);
   const float humidity = cl.GetHumidity(day, h);
   std::vector<std::array<float, 5>> out(nodes.size());
-  ForRange(c.parallel, 0, int(nodes.size()), [&](int i) {
+  ForEachIndex(c.parallel, 0, int(nodes.size()), [&](int i) {
     const RadiantViewRecord& r = c.views->records[std::size_t(i)];
     double radiant = 0.0, air = 0.0, sky = 0.0;
     int count = 0, zone = -1;

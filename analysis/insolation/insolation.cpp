@@ -39,11 +39,6 @@ constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh"},
 
 WorkFeedback& FeedbackOf(InsolationContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
 
-Vector3D SurfaceNormal(const ObjectData& o) {
-  const Vector3D n = o.plane.Normal();
-  return (o.flags & kObjReversed) ? n * -1.0f : n;
-}
-
 std::string WithoutPartial(std::string title) {
   const std::size_t n = std::char_traits<char>::length(kPartial);
   if (title.size() > n && title.compare(title.size() - n, std::string::npos, kPartial) == 0) title.resize(title.size() - n);
@@ -250,9 +245,9 @@ int SurfaceCalculation(InsolationContext& c, int period) {
       visible = mask.VisibleSky(skyModel);
     } else {
       // No table: unshaded, the sky seen over the surface's own tilt.
-      visible = std::clamp((1.0f + SurfaceNormal(d).z) / 2.0f, 0.0f, 1.0f);
+      visible = std::clamp((1.0f + FrontNormal(d).z) / 2.0f, 0.0f, 1.0f);
     }
-    const Vector3D n = SurfaceNormal(d);
+    const Vector3D n = FrontNormal(d);
     results[done] = instant ? RadiationOfHour(mask, n, visible, now) : PeriodRadiation(mask, n, visible, days);
     if (fb.Cancelled()) {
       aborted = true;

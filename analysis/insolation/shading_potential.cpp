@@ -1,11 +1,10 @@
 #include "analysis/insolation/shading_potential.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/insolation/radiant_views.h"
 #include "common/geometry.h"
@@ -44,20 +43,6 @@ constexpr Channel kChannels[2][5] = {
 };
 
 WorkFeedback& FeedbackOf(ShadingPotentialContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
-
-template <class Body>
-void ForRange(bool parallel, int begin, int end, const Body& body) {
-  if (!parallel) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  tbb::parallel_for(begin, end, [&](int i) { body(i); });
-}
-
-Vector3D SurfaceNormal(const ObjectData& o) {
-  const Vector3D n = o.plane.Normal();
-  return (o.flags & kObjReversed) ? n * -1.0f : n;
-}
 
 bool IsClosedSurface(const Model3DClass& m, int k) {
   const ObjectData& o = m.objects[k];
@@ -121,7 +106,7 @@ class NodeRule {
  public:
   NodeRule(ShadingPotentialContext& c, const std::vector<int>& surfaces)
       : m_(*c.model), engine_(*c.engine), search_(c.search), surfaces_(surfaces), targets_(TaggedTransmissions(m_)) {
-    for (int j : surfaces) normalPoints_.push_back(m_.GetObjectCentre(j) + SurfaceNormal(m_.objects[j]) * 1000.0f);
+    for (int j : surfaces) normalPoints_.push_back(m_.GetObjectCentre(j) + FrontNormal(m_.objects[j]) * 1000.0f);
   }
   // Adds the contributions at node p; `factor` scales channel 0 (0.001 for
   // kW/m2 sums).
@@ -143,7 +128,7 @@ class NodeRule {
       s.v[2] += radiation * 0.001f;
       s.v[3] += (1.0f - t) / 86.7f;
       const ObjectData& o = m_.objects[j];
-      const float cosA = std::fabs(Dot(SurfaceNormal(o), toSun));
+      const float cosA = std::fabs(Dot(FrontNormal(o), toSun));
       t *= cosA;
       if (o.type == kWindow)
         t *= 1.0f - CalcFresnelReflectance(std::acos(std::clamp(cosA, 0.0f, 1.0f)),
@@ -183,7 +168,7 @@ void AddSun(ShadingPotentialContext& c, const NodeRule& rule, const std::vector<
             const Vector3D& toSun, float radiation, float weight, bool bothSides) {
   BaseGridClass& g = *c.grid;
   std::vector<NodeSums> sums(nodes.size());
-  ForRange(c.parallel, 0, int(nodes.size()), [&](int i) {
+  ForEachIndex(c.parallel, 0, int(nodes.size()), [&](int i) {
     rule.Apply(nodes[std::size_t(i)].p, toSun, radiation, weight, bothSides, sums[std::size_t(i)]);
   });
   for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -369,7 +354,7 @@ int CalcPlumeShadowing(ShadingPotentialContext& c, const SunPositionClass& sun, 
   const int batch = 256;
   for (int b = 0; b < int(nodes.size()) && !aborted; b += batch) {
     const int e = std::min(int(nodes.size()), b + batch);
-    ForRange(c.parallel, b, e, [&](int i) {
+    ForEachIndex(c.parallel, b, e, [&](int i) {
       if (!up || stop.load()) return;
       std::vector<RayAhead> hits;
       CastAhead(m, *c.engine, c.search, nodes[std::size_t(i)].p, d, surfaces, hits);
@@ -441,7 +426,7 @@ int CalcObjectShadingPotential(ShadingPotentialContext& c, std::vector<ShadingRa
     for (float x = mn[0]; x <= mx[0] + 1e-3f; x += (mx[0] > mn[0] ? spacing : 1e9f))
       for (float y = mn[1]; y <= mx[1] + 1e-3f; y += (mx[1] > mn[1] ? spacing : 1e9f))
         for (float z = mn[2]; z <= mx[2] + 1e-3f; z += (mx[2] > mn[2] ? spacing : 1e9f)) {
-          const Vector3D q = m.IntersectObjectPlane(i, Vector3D(x, y, z), Vector3D(x, y, z) + SurfaceNormal(o));
+          const Vector3D q = m.IntersectObjectPlane(i, Vector3D(x, y, z), Vector3D(x, y, z) + FrontNormal(o));
           if (std::isfinite(q.x) && m.IsPointInObject(i, q, 1)) samples.push_back(q);
           if (samples.size() > 20000) break;
         }
@@ -455,7 +440,7 @@ int CalcObjectShadingPotential(ShadingPotentialContext& c, std::vector<ShadingRa
         const Vector3D v = sun.toSun * 1.0e6f;
         if (!bothSides && m.SameSideOfObjectPlane(i, centre + sun.toSun * 10.0f, normalPoint, 1.0f) != 1) continue;
         std::vector<std::vector<RayAhead>> hits(samples.size());
-        ForRange(c.parallel, 0, int(samples.size()),
+        ForEachIndex(c.parallel, 0, int(samples.size()),
                  [&](int q) { CastAhead(m, *c.engine, c.search, samples[std::size_t(q)], v, targets, hits[std::size_t(q)]); });
         for (std::size_t q = 0; q < samples.size(); ++q) {
           auto& h = hits[q];

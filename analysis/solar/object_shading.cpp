@@ -1,11 +1,10 @@
 #include "analysis/solar/object_shading.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "analysis/grid/grid_batches.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "common/work_feedback.h"
 #include "common/geometry.h"
@@ -28,21 +27,6 @@ constexpr int kPropRefractiveIndex = 4;
 constexpr int kMaxSteps = 64;
 
 float Fraction(Random15& r) { return r.NextFraction(); }
-
-// Runs body(i) for i in [begin, end): on TBB or in order.
-template <class Body>
-void ForRange(bool parallel, int begin, int end, const Body& body) {
-  if (!parallel) {
-    for (int i = begin; i < end; ++i) body(i);
-    return;
-  }
-  tbb::parallel_for(begin, end, [&](int i) { body(i); });
-}
-
-Vector3D ObjectNormal(const ObjectData& o) {
-  const Vector3D n = o.plane.Normal();
-  return (o.flags & kObjReversed) ? n * -1.0f : n;
-}
 
 }  // namespace
 
@@ -197,7 +181,7 @@ int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D&
   const ObjectData& o = model_.objects[object];
   float sign = 1.0f;
   if (o.flags & kObjSurface) {
-    const Vector3D n = ObjectNormal(o) * 100.0f;
+    const Vector3D n = FrontNormal(o) * 100.0f;
     if (AngleAtVertex(Vector3D(0, 0, 0), n, v) > kPi / 2.0f) {
       if (!(model_.options2 & kOption2BothSides)) return 100;
       sign = -1.0f;
@@ -297,7 +281,7 @@ int ObjectShading::CalcObjectShadingTable(int object, ShadingTableSet& tables, f
   std::vector<int> cells(kShadingCells);
   // One altitude row per batch; Esc between rows.
   for (int j = 0; j < kShadingRows; ++j) {
-    ForRange(parallel_, 0, kShadingColumns, [&](int k) {
+    ForEachIndex(parallel_, 0, kShadingColumns, [&](int k) {
       const int cell = j * kShadingColumns + k;
       cells[std::size_t(cell)] = TableCell(object, grid, cell, targets);
     });
@@ -321,7 +305,7 @@ int ObjectShading::CalcShadingTables(const std::vector<int>& objects, ShadingTab
   const int batch = 32;
   for (std::size_t first = 0; first < objects.size(); first += batch) {
     const int n = int(std::min<std::size_t>(batch, objects.size() - first));
-    ForRange(parallel_, 0, n, [&](int i) {
+    ForEachIndex(parallel_, 0, n, [&](int i) {
       const int object = objects[first + std::size_t(i)];
       if (!model_.IsValidObject(object)) return;
       const ObjectData& o = model_.objects[object];
@@ -372,7 +356,7 @@ int ObjectShading::CalcPointSkyShading(const Vector3D& point, SunPathDiagram& di
   const float azimuthStep = 360.0f / float(columns), altitudeStep = 90.0f / float(rows);
   const float window = CleanlinessFactor(cleanliness);
   for (int i = 0; i < rows; ++i) {
-    ForRange(parallel_, 0, columns, [&](int j) {
+    ForEachIndex(parallel_, 0, columns, [&](int j) {
       const Vector3D v = SunVector((float(j) + 0.5f) * azimuthStep, (float(i) + 0.5f) * altitudeStep);
       diagram.skyGrid[i][j] = PointShading(point, v, window);
     });
@@ -395,7 +379,7 @@ int ObjectShading::CalcObjectSkyShading(int object, SunPathDiagram& diagram, Sha
   const SampleGrid grid = MakeSampleGrid(object, density);
   const float azimuthStep = 360.0f / float(columns), altitudeStep = 90.0f / float(rows);
   for (int r = 0; r < rows; ++r) {
-    ForRange(parallel_, 0, columns, [&](int s) {
+    ForEachIndex(parallel_, 0, columns, [&](int s) {
       const Vector3D v = SunVector((float(s) + 0.5f) * azimuthStep, (float(r) + 0.5f) * altitudeStep);
       diagram.skyGrid[r][s] = ShadeSamples(object, grid, v, std::uint32_t(r * kSkyGridColumns + s), targets);
     });
@@ -433,7 +417,7 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
   const ObjectData& o = model_.objects[object];
   const Vector3D centre = model_.GetObjectCentre(object);
   const bool closedSurface = (o.flags & kObjSurface) && (o.flags & kObjClosed);
-  const Vector3D normal = closedSurface ? ObjectNormal(o) : Vector3D(0.0f, 1.0f, 0.0f);
+  const Vector3D normal = closedSurface ? FrontNormal(o) : Vector3D(0.0f, 1.0f, 0.0f);
   const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
   const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
   const int table = o.shadingMask;

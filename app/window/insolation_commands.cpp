@@ -28,6 +28,7 @@
 #include "common/escape.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 
 namespace olx::app {
 
@@ -48,15 +49,22 @@ InsolationCommands::InsolationCommands(OrieluxProgram& program, GridParts& grid,
 InsolationCommands::~InsolationCommands() { grid_.beforeDraw = nullptr; }
 
 namespace {
-GridComfortContext ComfortContext(OrieluxProgram& p, RadiantViews* views, std::int32_t* stamp) {
+// What every grid calculation reads: the model and its engine, the grid and
+// its legend, the site, and the climate when a weather file is loaded.
+template <class Context>
+void SetModelInputs(Context& c, OrieluxProgram& p) {
   CurrentClimate& climate = TheCurrentClimate();
-  GridComfortContext c;
   c.model = &p.Model();
   c.engine = &p.Analysis();
   c.grid = &TheGrid;
   c.legend = &TheModelLegend;
   c.site = &SunPosition;
   c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+}
+
+GridComfortContext ComfortContext(OrieluxProgram& p, RadiantViews* views, std::int32_t* stamp) {
+  GridComfortContext c;
+  SetModelInputs(c, p);
   c.sidePath = p.CurrentFile().empty() ? std::string() : RadiantSidePath(p.CurrentFile());
   c.views = views;
   c.keptStamp = stamp;
@@ -103,14 +111,8 @@ int InsolationCommands::Insolation() {
     ShadingMaskAccuracy() = dialog.accuracy;
   }
   window_->repaint();
-  CurrentClimate& climate = TheCurrentClimate();
   InsolationContext c;
-  c.model = &m;
-  c.engine = &engine;
-  c.grid = &TheGrid;
-  c.legend = &TheModelLegend;
-  c.site = &SunPosition;
-  c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+  SetModelInputs(c, program_);
   c.tables = &TheShadingTables();
   c.density = ShadingMaskAccuracy();
   c.redraw = [this] {
@@ -134,20 +136,13 @@ int InsolationCommands::Insolation() {
 }
 
 int InsolationCommands::ShadingPotential() {
-  Model3DClass& m = program_.Model();
   AnalysisClass& engine = program_.Analysis();
   const bool gridShown = TheGrid.header.shownInViews != 0;
   ShadingPotentialDialog dialog(engine.settings, gridShown, window_);
   if (dialog.exec() != QDialog::Accepted) return 0;
   window_->repaint();
-  CurrentClimate& climate = TheCurrentClimate();
   ShadingPotentialContext c;
-  c.model = &m;
-  c.engine = &engine;
-  c.grid = &TheGrid;
-  c.legend = &TheModelLegend;
-  c.site = &SunPosition;
-  c.climate = climate.IsLoaded() ? &climate.data : nullptr;
+  SetModelInputs(c, program_);
   c.redraw = [this] {
     grid_.Panel().UpdateFromGrid();
     redraw_();
@@ -192,7 +187,7 @@ int RunSolarStress(OrieluxProgram& program, SunPathDiagram& d, int object) {
   float elevation = 0.0f;
   if (m.IsValidObject(object)) {
     const ObjectData& o = m.objects[object];
-    const Vector3D n = (o.flags & kObjReversed) ? o.plane.Normal() * -1.0f : o.plane.Normal();
+    const Vector3D n = FrontNormal(o);
     elevation = std::asin(std::clamp(n.z, -1.0f, 1.0f));
   }
   program.Status().ShowStatus("Calculating Solar Stress...", "");

@@ -20,6 +20,7 @@ class LibraryClass;
 class MaterialClass;
 class Model3DClass;
 class QComboBox;
+class QHBoxLayout;
 class QListWidget;
 class QMenu;
 class QAction;
@@ -138,6 +139,8 @@ class TFormMaterials : public QDialog {
   void RedrawGraph();
   // Zoom in (10), out (11) or to fit (-99).
   void ZoomGraph(int code);
+  // The row of zoom buttons under a graph (the layers' and the profile's).
+  QHBoxLayout* ZoomButtons();
 
   // State (see the header comment).
   ElementRecord EditElement{};

@@ -96,18 +96,7 @@ void TFormMaterials::BuildLayersPage() {
   grid->addWidget(ComboBoxElements, 1, 1);
   grid->addWidget(ListBoxMaterials, 2, 1);
   grid->addWidget(ButtonUpdateProperties, 3, 1);
-  auto* zoomRow = new QHBoxLayout;
-  const struct { const char* text; const char* hint; int code; } zooms[3] = {
-      {"+", "Zoom In", 10}, {"[ ]", "Zoom to Fit.", -99}, {"-", "Zoom Out.", 11}};
-  for (const auto& z : zooms) {
-    auto* b = new QPushButton(z.text);
-    b->setToolTip(z.hint);
-    b->setMaximumWidth(32);
-    const int code = z.code;
-    connect(b, &QPushButton::clicked, this, [this, code] { ZoomGraph(code); });
-    zoomRow->addWidget(b);
-  }
-  zoomRow->addStretch();
+  QHBoxLayout* zoomRow = ZoomButtons();
   grid->addLayout(zoomRow, 4, 0);
   grid->setColumnStretch(0, 3);
   grid->setColumnStretch(1, 2);

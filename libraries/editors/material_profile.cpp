@@ -62,18 +62,7 @@ void TFormMaterials::BuildProfilePage() {
   grid->addWidget(copy, 2, 2);
   grid->addWidget(paste, 2, 3);
   grid->addWidget(output, 2, 4);
-  auto* zoomRow = new QHBoxLayout;
-  const struct { const char* text; const char* hint; int code; } zooms[3] = {
-      {"+", "Zoom In", 10}, {"[ ]", "Zoom to Fit.", -99}, {"-", "Zoom Out.", 11}};
-  for (const auto& z : zooms) {
-    auto* b = new QPushButton(z.text);
-    b->setToolTip(z.hint);
-    b->setMaximumWidth(32);
-    const int code = z.code;
-    connect(b, &QPushButton::clicked, this, [this, code] { ZoomGraph(code); });
-    zoomRow->addWidget(b);
-  }
-  zoomRow->addStretch();
+  QHBoxLayout* zoomRow = ZoomButtons();
   grid->addLayout(zoomRow, 3, 0, 1, 5);
   grid->setRowStretch(0, 1);
   PageControlProperties->addTab(PageProfile, "Acoustic Data");
@@ -172,6 +161,22 @@ void TFormMaterials::GraphMouseMove(int x, int y) {
 void TFormMaterials::ZoomGraph(int code) {
   ctx_.graph->ViewKey(code, 0);
   RedrawGraph();
+}
+
+QHBoxLayout* TFormMaterials::ZoomButtons() {
+  auto* row = new QHBoxLayout;
+  const struct { const char* text; const char* hint; int code; } zooms[3] = {
+      {"+", "Zoom In", 10}, {"[ ]", "Zoom to Fit.", -99}, {"-", "Zoom Out.", 11}};
+  for (const auto& z : zooms) {
+    auto* b = new QPushButton(z.text);
+    b->setToolTip(z.hint);
+    b->setMaximumWidth(32);
+    const int code = z.code;
+    connect(b, &QPushButton::clicked, this, [this, code] { ZoomGraph(code); });
+    row->addWidget(b);
+  }
+  row->addStretch();
+  return row;
 }
 
 void TFormMaterials::GraphMouseUp(Qt::MouseButton button, int x, int y) {

@@ -2,41 +2,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/solar/ui/dialog_parts.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
 namespace {
 
-QFormLayout* Frame(QDialog* dialog, const char* title, const char* text) {
-  dialog->setWindowTitle(QString::fromLatin1(title));
-  auto* outer = new QVBoxLayout(dialog);
-  if (text) outer->addWidget(new QLabel(QString::fromLatin1(text), dialog));
-  auto* form = new QFormLayout;
-  outer->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  outer->addWidget(buttons);
-  return form;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
+using namespace solar_dialogs;
 
 QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const char*> items, int current) {
   auto* box = new QComboBox(parent);
@@ -52,12 +31,12 @@ QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const c
 
 SprayRaysDialog::SprayRaysDialog(const SprayRaySettings& values, QWidget* parent) : QDialog(parent), values_(values) {
   setObjectName("DlgSprayRays");
-  QFormLayout* form = Frame(this, "ORIELUX: Linked Acoustic Rays", "Define spray parameters for linked rays");
-  increment_ = Edit(this, "EditIncrement");
-  start_ = Edit(this, "EditStartAngle");
-  stop_ = Edit(this, "EditStopAngle");
-  rotation_ = Edit(this, "EditRotation");
-  reflections_ = Edit(this, "EditReflections");
+  QFormLayout* form = FormWithButtons(this, "ORIELUX: Linked Acoustic Rays", "Define spray parameters for linked rays");
+  increment_ = NamedEdit(this, "EditIncrement");
+  start_ = NamedEdit(this, "EditStartAngle");
+  stop_ = NamedEdit(this, "EditStopAngle");
+  rotation_ = NamedEdit(this, "EditRotation");
+  reflections_ = NamedEdit(this, "EditReflections");
   form->addRow("Angular Increment:", increment_);
   form->addRow("Start Angle:", start_);
   form->addRow("Stop Angle:", stop_);
@@ -82,9 +61,8 @@ SprayRaysDialog::SprayRaysDialog(const SprayRaySettings& values, QWidget* parent
 
 bool SprayRaysDialog::eventFilter(QObject* watched, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(watched);
-  if (edit && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const int step = key == Qt::Key_PageUp ? 1 : (key == Qt::Key_PageDown ? -1 : 0);
+  if (edit) {
+    const int step = PageStep(event);
     if (step != 0) {
       SpinEditValue(edit, float(step), edit == reflections_ ? "%0.0f" : "%0.1f\xB0", -1e30f, 1e30f);
       return true;
@@ -114,7 +92,7 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
                          QWidget* parent)
     : QDialog(parent), values_(values), name_(std::move(scheduleName)) {
   setObjectName("DlgCosts");
-  QFormLayout* form = Frame(this, "ORIELUX: Cost Settings", nullptr);
+  QFormLayout* form = FormWithButtons(this, "ORIELUX: Cost Settings");
   const QString cur = QString::fromLatin1(currency.c_str());
   const char* fuels[5] = {"Fuel Oil", "Kerosene", "Natural Gas", "LP Gas", "Coal"};
   const char* names[7] = {"EditFuelOil", "EditKerosene", "EditNaturalGas", "EditLPGas",
@@ -122,7 +100,7 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
   const float shown[7] = {values.fuelOil, values.kerosene, values.naturalGas, values.lpGas,
                           values.coal,    values.baseRate, values.buyBack};
   for (int i = 0; i < 7; ++i) {
-    prices_[i] = Edit(this, names[i]);
+    prices_[i] = NamedEdit(this, names[i]);
     SetControlNumberText(prices_[i], "%0.4f", shown[i]);
     QString label = i < 5 ? QString::fromLatin1(fuels[i]) + " (" + cur + " per lt):"
                           : (i == 5 ? "Base Cost (" + cur + " per kWh):" : "Buy Back (" + cur + " per kWh):");

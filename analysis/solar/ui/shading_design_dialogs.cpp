@@ -6,11 +6,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,13 +17,15 @@
 #include <cmath>
 #include <tuple>
 
+#include "analysis/solar/ui/dialog_parts.h"
 #include "common/calendar.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
 namespace {
 
+using namespace solar_dialogs;
+
 constexpr float kRadToDeg = 57.29577951308232f;
-constexpr float kNoMinimum = -1e30f;
 constexpr const char* kDegreeFormat = "%0.1f\xB0";
 
 QString DateText(int day) {
@@ -52,35 +52,6 @@ QLabel* Label(QWidget* parent, const char* name) {
   auto* l = new QLabel(parent);
   l->setObjectName(name);
   return l;
-}
-
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QDialogButtonBox* Buttons(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
-
-int PageStep(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return 0;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_PageUp ? 1 : (key == Qt::Key_PageDown ? -1 : 0);
-}
-
-SpinKeys KeysOf(QEvent* event) {
-  const Qt::KeyboardModifiers m = static_cast<QKeyEvent*>(event)->modifiers();
-  SpinKeys keys;
-  keys.ctrl = m & Qt::ControlModifier;
-  keys.shift = m & Qt::ShiftModifier;
-  return keys;
 }
 
 float ReadTime(const QLineEdit* edit) {
@@ -110,9 +81,9 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   for (const char* name : kShadingDeviceKindNames) kind_->addItem(QString::fromLatin1(name));
   grid->addWidget(new QLabel("Type of Shading Device:", this), 0, 0);
   grid->addWidget(kind_, 0, 1);
-  top_ = Edit(this, "EditTopOffset");
-  side_ = Edit(this, "EditSideOffset");
-  angle_ = Edit(this, "EditAngle");
+  top_ = NamedEdit(this, "EditTopOffset");
+  side_ = NamedEdit(this, "EditSideOffset");
+  angle_ = NamedEdit(this, "EditAngle");
   angleLabel_ = Label(this, "LabelAngle");
   angleLabel_->setText("Shade Angle:");
   grid->addWidget(new QLabel("Top Offset:", this), 1, 0);
@@ -130,8 +101,8 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   stopLabel_ = Label(range, "LabelStop");
   startLabel_->setText("1st January");
   stopLabel_->setText("31st December");
-  from_ = Edit(range, "EditTimeFrom");
-  to_ = Edit(range, "EditTimeTo");
+  from_ = NamedEdit(range, "EditTimeFrom");
+  to_ = NamedEdit(range, "EditTimeTo");
   for (QLineEdit* e : {from_, to_}) e->setToolTip("Time of day (24 hr clock)");
   from_->setText("9:00");
   to_->setText("16:30");
@@ -165,7 +136,7 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   updateSun_->setObjectName("CheckBoxUpdateSun");
   updateSun_->setToolTip("Set current date/time to shading start.");
   outer->addWidget(updateSun_);
-  outer->addWidget(Buttons(this));
+  outer->addWidget(OkCancelButtons(this));
 
   for (QLineEdit* e : {top_, side_, angle_, from_, to_}) e->installEventFilter(this);
   connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, &ShadingDeviceDialog::KindChanged);
@@ -310,7 +281,7 @@ SolarProfileDialog::SolarProfileDialog(float shadeStart, float shadeStop, const 
     connect(slider, &QSlider::valueChanged, this, &SolarProfileDialog::ShowLabels);
     ++row;
   }
-  outer->addWidget(Buttons(this));
+  outer->addWidget(OkCancelButtons(this));
   auto whole = [](float v, int hi) { return std::isfinite(v) ? std::clamp(int(v), 0, hi) : 0; };
   start_->setValue(whole(shadeStart, 364));
   stop_->setValue(whole(shadeStop, 364));

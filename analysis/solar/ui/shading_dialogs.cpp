@@ -2,31 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "analysis/solar/ui/dialog_parts.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
 namespace {
 
-QLineEdit* Edit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(name);
-  return e;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, const char* text, bool on) {
-  auto* c = new QCheckBox(QString::fromLatin1(text), parent);
-  c->setObjectName(name);
-  c->setChecked(on);
-  return c;
-}
+using namespace solar_dialogs;
 
 QComboBox* AccuracyBox(QWidget* parent, const char* name) {
   auto* box = new QComboBox(parent);
@@ -35,37 +21,14 @@ QComboBox* AccuracyBox(QWidget* parent, const char* name) {
   return box;
 }
 
-// OK and Cancel under a form.
-QFormLayout* Frame(QDialog* dialog, const char* title) {
-  dialog->setWindowTitle(QString::fromLatin1(title));
-  auto* outer = new QVBoxLayout(dialog);
-  auto* form = new QFormLayout;
-  outer->addLayout(form);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  outer->addWidget(buttons);
-  return form;
+// Page Up or Page Down on a length edit: its length stepped (true).
+bool StepLengthOnPageKey(const LengthUnits& units, QObject* watched, QEvent* event) {
+  const int step = PageStep(event);
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (step == 0 || edit == nullptr) return false;
+  SpinLengthEdit(units, edit, float(step), kNoMinimum, KeysOf(event));
+  return true;
 }
-
-// +1 for Page Up, -1 for Page Down, 0 for other events.
-int PageStep(QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return 0;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return key == Qt::Key_PageUp ? 1 : (key == Qt::Key_PageDown ? -1 : 0);
-}
-
-SpinKeys KeysOf(QEvent* event) {
-  const Qt::KeyboardModifiers m = static_cast<QKeyEvent*>(event)->modifiers();
-  SpinKeys keys;
-  keys.ctrl = m & Qt::ControlModifier;
-  keys.shift = m & Qt::ShiftModifier;
-  return keys;
-}
-
-constexpr float kNoMinimum = -1e30f;
 
 }  // namespace
 
@@ -74,20 +37,20 @@ constexpr float kNoMinimum = -1e30f;
 SubdivisionDialog::SubdivisionDialog(const SubdivisionSettings& values, const LengthUnits& units, QWidget* parent)
     : QDialog(parent), values_(values), units_(units) {
   setObjectName("DlgSubdivisions");
-  QFormLayout* form = Frame(this, "ORIELUX: Surface Subdivision");
-  x_ = Edit(this, "EditSubdivideX");
-  y_ = Edit(this, "EditSubdivideY");
-  z_ = Edit(this, "EditSubdivideZ");
-  offset_ = Edit(this, "EditSubdivideOffset");
+  QFormLayout* form = FormWithButtons(this, "ORIELUX: Surface Subdivision");
+  x_ = NamedEdit(this, "EditSubdivideX");
+  y_ = NamedEdit(this, "EditSubdivideY");
+  z_ = NamedEdit(this, "EditSubdivideZ");
+  offset_ = NamedEdit(this, "EditSubdivideOffset");
   form->addRow("X:", x_);
   form->addRow("Y:", y_);
   form->addRow("Z:", z_);
   form->addRow("Offset:", offset_);
-  grid_ = Check(this, "CheckBoxSubdivideGrid", "Align to display grid", values.flags & kSubdivideGrid);
+  grid_ = NamedCheck(this, "CheckBoxSubdivideGrid", "Align to display grid", values.flags & kSubdivideGrid);
   grid_->setToolTip("Start tiles on grid lines");
-  inside_ = Check(this, "CheckBoxSubdivideInside", "Fully inside", values.flags & kSubdivideInside);
+  inside_ = NamedCheck(this, "CheckBoxSubdivideInside", "Fully inside", values.flags & kSubdivideInside);
   inside_->setToolTip("Only tile inside object");
-  trim_ = Check(this, "CheckBoxSubdivideTrim", "Trim to fit object(s)", values.flags & kSubdivideTrim);
+  trim_ = NamedCheck(this, "CheckBoxSubdivideTrim", "Trim to fit object(s)", values.flags & kSubdivideTrim);
   trim_->setToolTip("Only tile inside object");
   form->addRow(grid_);
   form->addRow(inside_);
@@ -113,13 +76,7 @@ SubdivisionSettings SubdivisionDialog::Values() const {
 }
 
 bool SubdivisionDialog::eventFilter(QObject* watched, QEvent* event) {
-  const int step = PageStep(event);
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  if (step != 0 && edit != nullptr) {
-    SpinLengthEdit(units_, edit, float(step), kNoMinimum, KeysOf(event));
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
+  return StepLengthOnPageKey(units_, watched, event) || QDialog::eventFilter(watched, event);
 }
 
 // --- Inter-zonal adjacencies.
@@ -127,19 +84,19 @@ bool SubdivisionDialog::eventFilter(QObject* watched, QEvent* event) {
 AdjacencyDialog::AdjacencyDialog(const AdjacencyValues& values, const LengthUnits& units, QWidget* parent)
     : QDialog(parent), units_(units) {
   setObjectName("DlgAdjacency");
-  QFormLayout* form = Frame(this, "ORIELUX: Inter-Zonal Adjacencies");
-  spacing_ = Edit(this, "EditSampleGrid");
-  tolerance_ = Edit(this, "EditTolerance");
+  QFormLayout* form = FormWithButtons(this, "ORIELUX: Inter-Zonal Adjacencies");
+  spacing_ = NamedEdit(this, "EditSampleGrid");
+  tolerance_ = NamedEdit(this, "EditTolerance");
   form->addRow("&Surface Point Sampling Grid Size:", spacing_);
   form->addRow("Surface &Adjacency Tolerance:", tolerance_);
-  altMaterial_ = Check(this, "CheckBoxAltMat", "Use Each Object's Alternate Material Thickness", values.altMaterial);
+  altMaterial_ = NamedCheck(this, "CheckBoxAltMat", "Use Each Object's Alternate Material Thickness", values.altMaterial);
   form->addRow(altMaterial_);
   accuracy_ = AccuracyBox(this, "ComboBoxOvershadowing");
   accuracy_->setCurrentIndex(std::clamp(values.accuracyItem, 0, kAccuracyItemNone));
   form->addRow("O&vershadowing Accuracy:", accuracy_);
-  bothSides_ = Check(this, "CheckBoxBothSides", "Check Both Sides of Surfaces", values.bothSides);
-  showRays_ = Check(this, "CheckBoxShowRays", "&Display Test Points", values.showRays);
-  autoSave_ = Check(this, "CheckBoxAutoSave", "Auto-save ", values.autoSave);
+  bothSides_ = NamedCheck(this, "CheckBoxBothSides", "Check Both Sides of Surfaces", values.bothSides);
+  showRays_ = NamedCheck(this, "CheckBoxShowRays", "&Display Test Points", values.showRays);
+  autoSave_ = NamedCheck(this, "CheckBoxAutoSave", "Auto-save ", values.autoSave);
   autoSave_->setToolTip("Automatically save mode when complete.");
   form->addRow(bothSides_);
   form->addRow(showRays_);
@@ -164,22 +121,16 @@ AdjacencyValues AdjacencyDialog::Values() const {
 }
 
 bool AdjacencyDialog::eventFilter(QObject* watched, QEvent* event) {
-  const int step = PageStep(event);
-  auto* edit = qobject_cast<QLineEdit*>(watched);
-  if (step != 0 && edit != nullptr) {
-    SpinLengthEdit(units_, edit, float(step), kNoMinimum, KeysOf(event));
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
+  return StepLengthOnPageKey(units_, watched, event) || QDialog::eventFilter(watched, event);
 }
 
 // --- Surface shading.
 
 SurfaceShadingDialog::SurfaceShadingDialog(const SurfaceShadingValues& values, QWidget* parent) : QDialog(parent) {
   setObjectName("DlgShading");
-  QFormLayout* form = Frame(this, "ORIELUX: Surface Shading");
-  azimuth_ = Edit(this, "EditAzimuth");
-  altitude_ = Edit(this, "EditAltitude");
+  QFormLayout* form = FormWithButtons(this, "ORIELUX: Surface Shading");
+  azimuth_ = NamedEdit(this, "EditAzimuth");
+  altitude_ = NamedEdit(this, "EditAltitude");
   form->addRow(QString::fromLatin1("A&zimuth increment (minimum 2\xB0):"), azimuth_);
   form->addRow(QString::fromLatin1("A&ltitude increment (minimum 2\xB0):"), altitude_);
   accuracy_ = AccuracyBox(this, "ComboBoxShadingAccuracy");
@@ -187,8 +138,8 @@ SurfaceShadingDialog::SurfaceShadingDialog(const SurfaceShadingValues& values, Q
   accuracy_->removeItem(kAccuracyItemNone);
   accuracy_->setCurrentIndex(std::clamp(values.accuracyItem, 0, 3));
   form->addRow("O&vershadowing Accuracy:", accuracy_);
-  showRays_ = Check(this, "CheckBoxShowRays", "Display &Test Points", values.showRays);
-  bothSides_ = Check(this, "CheckBoxBothSides", "Check &Both Sides of Surface", values.bothSides);
+  showRays_ = NamedCheck(this, "CheckBoxShowRays", "Display &Test Points", values.showRays);
+  bothSides_ = NamedCheck(this, "CheckBoxBothSides", "Check &Both Sides of Surface", values.bothSides);
   form->addRow(showRays_);
   form->addRow(bothSides_);
   displayed_ = new QComboBox(this);
