@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace {
+
+using olx::testing::ReadBytes;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -43,13 +46,6 @@ std::string WriteFile(const std::string& name, const Bytes& bytes) {
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   return path;
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray all = file.readAll();
-  return Bytes(all.begin(), all.end());
 }
 
 struct Seen {
@@ -349,14 +345,14 @@ TEST(ChunkFileSaver, ReplacesTheFileOnlyWhenEverythingWasWritten) {
     saver.Writer().SetWriteError();  // as a full disk would
     EXPECT_FALSE(saver.Commit());
   }
-  EXPECT_EQ(ReadFileBytes(path), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
   {
     ChunkFileSaver saver(path);
     ASSERT_TRUE(saver.Open());
     saver.Writer().WriteSignature("tev_LIB_ver4.00");
     // destroyed without Commit: nothing changes
   }
-  EXPECT_EQ(ReadFileBytes(path), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'}));
   {
     ChunkFileSaver saver(path);
     ASSERT_TRUE(saver.Open());
@@ -365,7 +361,7 @@ TEST(ChunkFileSaver, ReplacesTheFileOnlyWhenEverythingWasWritten) {
   }
   Bytes expected;
   AppendSignature(expected, "tev_LIB_ver4.00");
-  EXPECT_EQ(ReadFileBytes(path), expected);
+  EXPECT_EQ(ReadBytes(path), expected);
   // No temporary files are left beside it.
   QDir folder(QString::fromStdString(olx::testing::TestFolder()));
   EXPECT_EQ(folder.entryList({"saved.lib*"}, QDir::Files | QDir::Hidden).size(), 1);

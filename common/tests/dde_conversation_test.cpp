@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "common/dde_server.h"
+#include "testing/spin_until.h"
 
 using namespace olx::dde;
 
@@ -31,14 +32,7 @@ namespace {
 
 // Runs the event loop until `done` holds; false after `timeoutMs`.
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return olx::testing::SpinUntil(done, timeoutMs);
 }
 
 // Runs the event loop for a number of short turns (a window in which

@@ -25,6 +25,7 @@
 
 #include "common/dde_frame.h"
 #include "common/instance_hand_off.h"
+#include "testing/spin_until.h"
 #include "testing/test_folder.h"
 
 using olx::InstanceHandOff;
@@ -35,14 +36,7 @@ namespace {
 
 // Runs the event loop until `done` holds; false after `timeoutMs`.
 bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return olx::testing::SpinUntil(done, timeoutMs);
 }
 
 // A later start of `program` on a thread of its own, served meanwhile by

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "libraries/schedule_files.h"
 #include "libraries/schedule_library.h"
 #include "libraries/tests/support/schedule_test_host.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +26,8 @@ using enum LibraryHost::Result;
 using enum LibraryHost::ErrorKind;
 
 namespace {
+
+using olx::testing::ReadText;
 
 ScheduleRecord Sample(const std::string& name, int seed) {
   ScheduleRecord record = NewScheduleRecord(seed);
@@ -49,13 +51,6 @@ std::string PathIn(const std::string& name) { return (fs::path(olx::testing::Tes
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A signed chunk file built in memory: signature, then chunks.
@@ -190,7 +185,7 @@ TEST(ScheduleLibraryFileTest, SavesAndLoadsALibrary) {
   ASSERT_EQ(library.SaveLibraryFile(path), 1);
   EXPECT_EQ(path, PathIn("mine.slf"));
   EXPECT_FALSE(fs::exists(PathIn("mine.txt")));
-  std::string bytes = ReadFile(path);
+  std::string bytes = ReadText(path);
   ASSERT_EQ(bytes.size(), 16 + 12 + 4 + 3 * 1848u);
   EXPECT_EQ(std::memcmp(bytes.data(), "tev_SCH_ver4.01\0SCHv401\0", 24), 0);
   EXPECT_EQ(host.statuses.front(), "Saving Schedules|Please wait...");
@@ -341,7 +336,7 @@ TEST(ProfileFileTest, RoundTripsThroughAFile) {
   ScheduleClass library(&host);
   std::string path = PathIn("day.pfl");
   ASSERT_EQ(library.SaveProfileFile(kB.dayTypes[4], path), 1);
-  EXPECT_NE(ReadFile(path).find("// On: "), std::string::npos);
+  EXPECT_NE(ReadText(path).find("// On: "), std::string::npos);
   DayProfile read = kC.dayTypes[0];
   ASSERT_EQ(library.LoadProfileFile(read, path), 1);
   EXPECT_TRUE(SameBytes(read, kB.dayTypes[4]));
@@ -516,7 +511,7 @@ TEST(ScheduleTextFileTest, RoundTripsThroughAFile) {
   EXPECT_TRUE(host.messages.empty());
 
   // The same with CRLF line ends and no last line end.
-  std::string text = ReadFile(path);
+  std::string text = ReadText(path);
   std::string crlf;
   for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   while (crlf.back() == '\n' || crlf.back() == '\r') crlf.pop_back();

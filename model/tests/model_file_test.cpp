@@ -19,20 +19,16 @@
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace {
 
+using olx::testing::ReadBytes;
+
 using Bytes = std::vector<uint8_t>;
 
 std::string SamplePath(const std::string& name) { return olx::testing::SourceDir() + "/data/samples/" + name; }
-
-Bytes ReadBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
   const std::string path = olx::testing::TestFolder() + "/" + name;

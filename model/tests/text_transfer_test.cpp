@@ -5,8 +5,6 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "model/tests/support/model_doubles.h"
 #include "model/text_transfer.h"
 #include "model/undo_store.h"
+#include "testing/file_contents.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/test_folder.h"
 
@@ -24,16 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using olx::testing::ReadText;
+using olx::testing::WriteText;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -118,7 +109,7 @@ TEST_F(TextTransfer, PartOfAZoneTravelsWithZoneLinesAndNoZoneBlock) {
   source.Select({a, b});
   const std::string file = Path("part.tmp");
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
-  const std::string text = ReadFile(file);
+  const std::string text = ReadText(file);
   EXPECT_EQ(text.rfind("// ORIELUX TEMPORARY CUT/PASTE FILE\n// Created by: Orielux\n// On: ", 0), 0u);
   EXPECT_EQ(Count(text, "\nENTITY { \n"), 2);
   EXPECT_EQ(Count(text, "\tzone:       Kitchen\n"), 2);
@@ -156,7 +147,7 @@ TEST_F(TextTransfer, WholeZonesTravelAsNewZonesAndTheSourceZonesAreUntouched) {
   // Nothing of the decision stays on the zones.
   EXPECT_FLOAT_EQ(z.designValues[1], 7.5f);
   EXPECT_FALSE(z.flags & kZoneDialogSelected);
-  const std::string text = ReadFile(file);
+  const std::string text = ReadText(file);
   EXPECT_EQ(Count(text, "\tnewname:    Kitchen\n"), 1);
   EXPECT_EQ(Count(text, "\tnewcolor:   1193046 "), 1);
   EXPECT_EQ(Count(text, "\tschedule1:   Office\n"), 1);
@@ -187,13 +178,13 @@ TEST_F(TextTransfer, AnsweringNoOrCancel) {
   source.Square(kitchen, 2000);
   source.Select({0, 1});
   const std::string file = Path("answers.tmp");
-  WriteFile(file, "old");
+  WriteText(file, "old");
   source.messages.answers = {MessageSink::kResultCancel};
   EXPECT_EQ(WriteCutPasteFile(source.model, file, source.context), 0);
-  EXPECT_EQ(ReadFile(file), "old");  // cancelled: the file is as it was
+  EXPECT_EQ(ReadText(file), "old");  // cancelled: the file is as it was
   source.messages.answers = {MessageSink::kResultNo};
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
-  EXPECT_EQ(Count(ReadFile(file), "ZONE {"), 0);
+  EXPECT_EQ(Count(ReadText(file), "ZONE {"), 0);
 }
 
 TEST_F(TextTransfer, OperationPowerAttributesAndMaterialsRoundTrip) {
@@ -209,7 +200,7 @@ TEST_F(TextTransfer, OperationPowerAttributesAndMaterialsRoundTrip) {
   source.Select({a});
   const std::string file = Path("values.tmp");
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
-  const std::string text = ReadFile(file);
+  const std::string text = ReadText(file);
   EXPECT_NE(text.find("\toperation:  7  19\n"), std::string::npos);
   EXPECT_NE(text.find("\tmaterial:   Slab  1  4.000000  "), std::string::npos);
   target.Zone("Hall");
@@ -241,7 +232,7 @@ TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
 
   const std::string file = Path("links.tmp");
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
-  const std::string text = ReadFile(file);
+  const std::string text = ReadText(file);
   // The window follows its wall: position 1 links to position 0.
   EXPECT_NE(text.find("\tlink:       0\n"), std::string::npos);
   EXPECT_EQ(Count(text, "\tgroup:      0\n"), 2);
@@ -260,7 +251,7 @@ TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
   // The window alone keeps its link to the wall that stays.
   source.Select({window});
   ASSERT_EQ(WriteCutPasteFile(source.model, file, source.context), 1);
-  EXPECT_NE(ReadFile(file).find("\tabslink:    1\n"), std::string::npos);
+  EXPECT_NE(ReadText(file).find("\tabslink:    1\n"), std::string::npos);
   ASSERT_EQ(ReadTextModelFile(source.model, file, -1, source.context), 1);
   EXPECT_EQ(source.model.objects[4].link, wall);
 }
@@ -268,7 +259,7 @@ TEST_F(TextTransfer, LinksAndGroupsNameFilePositions) {
 TEST_F(TextTransfer, IndicesFromTheFileAreCheckedAndBadLinksDropped) {
   target.Square(0, 0);
   const std::string file = Path("indices.mod");
-  WriteFile(file,
+  WriteText(file,
             "ENTITY {\n flags: 2053\n vertex: 0 0 0\n node: 1 1.0 4 77\n link: 50\n group: -3\n}\n"
             "ENTITY {\n flags: 2053\n vertex: 0 0 0\n abslink: 99999\n}\n"
             "ENTITY {\n flags: 2053\n vertex: 0 0 0\n abslink: 0\n group: 2\n}\n");
@@ -286,7 +277,7 @@ TEST_F(TextTransfer, IndicesFromTheFileAreCheckedAndBadLinksDropped) {
 
 TEST_F(TextTransfer, OpenedModelsKeepNodeLinksWithinTheFile) {
   const std::string file = Path("open.mod");
-  WriteFile(file,
+  WriteText(file,
             "ENTITY {\n flags: 5\n vertex: 0 0 0\n vertex: 10 0 0\n}\n"
             "ENTITY {\n flags: 2053\n link: 0\n vertex: 0 0 5\n node: 4 1.0 0 1\n"
             " vertex: 0 0 6\n node: 4 1.0 0 9\n}\n");
@@ -301,7 +292,7 @@ TEST_F(TextTransfer, OpenedModelsKeepNodeLinksWithinTheFile) {
 
 TEST_F(TextTransfer, ReaderTakesAnyCaseCrlfAndNoLastLineEnd) {
   const std::string file = Path("crlf.mod");
-  WriteFile(file,
+  WriteText(file,
             "// comment\r\n# another\r\n/* a block\r\n comment */\r\n"
             "zone {\r\n\tName:   Lobby  \r\n\tcolors: 1 2 3\r\n\tmystery: 5 6\r\n}\r\n"
             "Entity {\r\n\tFLAGS: 4\r\n\tVertex: 1.5 2.5 3.5\r\n\tZone: Lobby\r\n\tOperation: 8 17\r\n}");
@@ -340,7 +331,7 @@ TEST_F(TextTransfer, DamagedFilesAreRefusedWithNothingPasted) {
   for (const BadFile& c : cases) {
     const std::string file = Path("bad.mod");
     std::string text(c.text, c.text + (std::string(c.name) == "binary" ? 15 : std::strlen(c.text)));
-    WriteFile(file, text);
+    WriteText(file, text);
     target.messages.shown.clear();
     EXPECT_EQ(ReadTextModelFile(target.model, file, -1, target.context), 0) << c.name;
     EXPECT_EQ(target.model.objects.Count(), 1) << c.name;
@@ -368,7 +359,7 @@ TEST_F(TextTransfer, ForeignFormatsGoToTheirImporter) {
   };
   for (const auto& [text, kind] : cases) {
     const std::string file = Path("foreign.txt");
-    WriteFile(file, text);
+    WriteText(file, text);
     target.importer.calls.clear();
     EXPECT_EQ(ReadTextModelFile(target.model, file, 1, target.context), 1) << text;
     ASSERT_EQ(target.importer.calls.size(), 1u) << text;
@@ -407,7 +398,7 @@ TEST_F(TextTransfer, APasteIsOneUndoStepAndCanBeRepeated) {
 
 TEST_F(TextTransfer, ElementBlocksGoIntoTheLibrary) {
   const std::string file = Path("elements.mod");
-  WriteFile(file, "ELEMENT {\n\ttype:       4\n\tname:       Stone_Wall\n\t}\n"
+  WriteText(file, "ELEMENT {\n\ttype:       4\n\tname:       Stone_Wall\n\t}\n"
                   "ENTITY {\n element: 4\n material: Stone_Wall 1 0 0\n vertex: 0 0 0\n}\n");
   ASSERT_EQ(ReadTextModelFile(target.model, file, 0, target.context), 1);
   const int stone = target.library.FindElement("Stone_Wall");
@@ -424,12 +415,12 @@ TEST_F(TextTransfer, WriterUsesThePointUnderADecimalCommaLocale) {
   const int result = WriteCutPasteFile(source.model, file, source.context);
   std::setlocale(LC_NUMERIC, "C");
   ASSERT_EQ(result, 1);
-  EXPECT_NE(ReadFile(file).find("\tvertex:     0.500 0.000 0.000 \n"), std::string::npos);
+  EXPECT_NE(ReadText(file).find("\tvertex:     0.500 0.000 0.000 \n"), std::string::npos);
 }
 
 TEST_F(TextTransfer, EscStopsTheReadingAfterTheCurrentBlock) {
   const std::string file = Path("esc.mod");
-  WriteFile(file, "ENTITY {\n vertex: 0 0 0\n}\nENTITY {\n vertex: 1 0 0\n}\nENTITY {\n vertex: 2 0 0\n}\n");
+  WriteText(file, "ENTITY {\n vertex: 0 0 0\n}\nENTITY {\n vertex: 1 0 0\n}\nENTITY {\n vertex: 2 0 0\n}\n");
   target.view.escapeAfter = 1;
   ASSERT_EQ(ReadTextModelFile(target.model, file, -1, target.context), 1);
   EXPECT_EQ(target.model.objects.Count(), 2);

@@ -17,14 +17,11 @@
 #include "model/model3d.h"
 #include "model/tests/support/model_doubles.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/file_contents.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
+using olx::testing::ReadText;
 
 // The 36 x 9 values of a block.
 std::vector<std::vector<std::string>> Values(const std::string& block) {
@@ -110,7 +107,7 @@ TEST_F(Htb2MaskWrite, TheWindowsTableIsWrittenWithTxtAdded) {
   std::string name = Path("mask");
   ASSERT_EQ(WriteHTB2ShadingMask(name, model, tables, diagram, window, 0.0f), 1);
   EXPECT_EQ(name, Path("mask.txt"));
-  EXPECT_EQ(ReadAll(name), FormatHTB2MaskBlock(tables.Table(t)->cells, window, 0.0f));
+  EXPECT_EQ(ReadText(name), FormatHTB2MaskBlock(tables.Table(t)->cells, window, 0.0f));
   EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -127,7 +124,7 @@ TEST_F(Htb2MaskWrite, TheSkyGridAveragesIntoTheSameCellsAsATable) {
   expected[17] = std::int8_t((13 * 100 + 12 * 20) / 25);
   std::string name = Path("grid.txt");
   ASSERT_EQ(WriteHTB2ShadingMask(name, model, tables, diagram, window, 0.0f), 1);
-  const std::string text = ReadAll(name);
+  const std::string text = ReadText(name);
   EXPECT_EQ(text, FormatHTB2MaskBlock(expected, window, 0.0f));
   EXPECT_EQ(Values(text)[0][0], " 0.39");
 }

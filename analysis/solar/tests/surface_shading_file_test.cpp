@@ -11,14 +11,11 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/file_contents.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  QFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll().toStdString();
-}
+using olx::testing::ReadText;
 
 SurfaceShadingSource Source() {
   SurfaceShadingSource s;
@@ -122,7 +119,7 @@ TEST_F(SurfaceShadingWrite, NoObjectAddsTxtAndWritesDefaults) {
   std::string name = (QDir(dir.path()).filePath("panorama")).toStdString();
   ASSERT_EQ(WriteSurfaceShadingData(d, name, model, Source()), 1);
   EXPECT_EQ(name, QDir(dir.path()).filePath("panorama.txt").toStdString());
-  const std::string text = ReadAll(name);
+  const std::string text = ReadText(name);
   EXPECT_NE(text.find("obj:\t\t-1\narea:\t\t0.000\norientation:\t0.000\ntilt_angle:\t90.000\n"
                       "overcast_sky:\t100.000 %\nuniform_sky:\t100.000 %\n"),
             std::string::npos);
@@ -136,7 +133,7 @@ TEST_F(SurfaceShadingWrite, OtherExtensionIsKeptAndRoofHasNoTilt) {
   std::string name = (QDir(dir.path()).filePath("roof.dat")).toStdString();
   ASSERT_EQ(WriteSurfaceShadingData(d, name, model, Source()), 1);
   EXPECT_EQ(name, QDir(dir.path()).filePath("roof.dat").toStdString());
-  const std::string text = ReadAll(name);
+  const std::string text = ReadText(name);
   EXPECT_NE(text.find("obj:\t\t" + std::to_string(roof) + "\n"), std::string::npos);
   EXPECT_NE(text.find("tilt_angle:\t0.000\n"), std::string::npos) << text.substr(0, 400);
 }

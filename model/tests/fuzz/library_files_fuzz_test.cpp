@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 
 #include <cstring>
 #include <functional>
@@ -14,25 +13,16 @@
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "libraries/schedule_library.h"
+#include "testing/file_contents.h"
 #include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace {
 
+using olx::testing::ReadBytes;
+using olx::testing::WriteBytes;
+
 using olx::testing::Bytes;
-
-Bytes ReadBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-}
 
 // What a library holds, as the bytes of its own chunk.
 template <class Write>

@@ -5,7 +5,6 @@
 // that names nothing, and whose written file reads back to the same bytes.
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 #include <cstring>
 #include <string>
@@ -17,24 +16,15 @@
 #include "model/model_file.h"
 #include "model/tests/support/model_doubles.h"
 #include "common/random15.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace {
 
+using olx::testing::ReadBytes;
+using olx::testing::WriteBytes;
+
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const QByteArray data = file.readAll();
-  return {data.begin(), data.end()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  QFile file(QString::fromStdString(path));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-}
 
 // Offsets worth hitting more often than at random: chunk headers, the model
 // header and the index fields of the object and node records.

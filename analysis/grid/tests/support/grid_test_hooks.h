@@ -5,6 +5,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "testing/file_contents.h"
 
 class RecordingGridHooks : public GridHooks {
  public:
@@ -52,6 +53,6 @@ struct TestGrid {
 
 // A temporary file path in the test's folder.
 std::string TempPath(const std::string& name);
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const std::string& path, const std::string& text);
+using olx::testing::ReadBytes;
+using olx::testing::WriteBytes;
+using olx::testing::WriteText;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "common/dde_client.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 #include "tools/location/ui/geodex_window.h"
 #include "tools/location/ui/world_map_view.h"
@@ -136,10 +137,7 @@ std::string CountryLine(const std::string& name, const char* latitude, const cha
   return line + region + "\n";
 }
 
-std::string ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+std::string ReadFile(const QString& path) { return olx::testing::ReadText(path.toStdString()); }
 
 TEST(GeodexWindow, ADroppedCountryFileIsConvertedBesideItAndNothingIsReplacedSilently) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());

@@ -12,9 +12,8 @@
 #include <QStatusBar>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 #include "tools/weather/location_library.h"
 #include "tools/weather/tests/support/weather_test_support.h"
@@ -28,12 +27,7 @@ namespace {
 QString Folder() { return QString::fromStdString(olx::testing::TestFolder()); }
 QString Epw() { return QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw")); }
 
-std::string ReadAll(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string ReadAll(const QString& path) { return olx::testing::ReadText(path.toStdString()); }
 
 TEST(SkyvaneFiles, TheKindGoesByTheExtension) {
   EXPECT_EQ(SaveKindOf("a/b.WEA"), SaveKind::Weather);
