@@ -19,6 +19,9 @@ class ShadingRun : public ::testing::Test {
     raytest::BuildHouse(model);
     for (int k = 0; k < model.GetObjectCount(); ++k) model.objects[k].shadingMask = -1;
     path = olx::testing::TestFolder() + "/house.olx";
+    // A side file another test of this process wrote would be taken for
+    // this test's.
+    std::filesystem::remove(ShadingSidePath(path));
   }
   std::atomic<int> stop{0};
   WorkFeedback quiet{stop};
