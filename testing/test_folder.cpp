@@ -40,6 +40,13 @@ void SetUpTestFolder() {
   std::atexit(RemoveFolder);
 }
 
+void ClearStoredSettings() {
+  if (g_folder.empty()) return;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(g_folder + "/config", ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
 std::string SourceDir() {
   if (const char* dir = std::getenv("ORIELUX_TEST_SOURCE_DIR")) return dir;
   return ORIELUX_TEST_SOURCE_DIR_DEFAULT;

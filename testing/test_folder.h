@@ -12,6 +12,10 @@ const std::string& TestFolder();
 // folder. Called once by the test main; removed again at exit.
 void SetUpTestFolder();
 
+// Removes every settings file of this process, as a fresh process starts:
+// for fixtures whose tests must not see what an earlier test stored.
+void ClearStoredSettings();
+
 // The source tree's root, for fixtures in the repository.
 std::string SourceDir();
 

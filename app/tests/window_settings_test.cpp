@@ -2,12 +2,17 @@
 
 #include "app/window_settings.h"
 #include "common/settings.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 
 namespace {
 struct WindowSettingsTest : ::testing::Test {
-  void SetUp() override { SetSettingsKey(kProgramSettingsKey); }
+  void SetUp() override {
+    // Nothing stored by another test of this process.
+    olx::testing::ClearStoredSettings();
+    SetSettingsKey(kProgramSettingsKey);
+  }
 };
 }  // namespace
 

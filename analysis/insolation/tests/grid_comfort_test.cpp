@@ -38,6 +38,8 @@ struct ComfortScene : InsolationScene {
     t.grid.SetPlanePosition(1000);
     Wire(c);
     c.sidePath = TempPath("model.mrt");
+    // Not one left by another test of this process.
+    std::filesystem::remove(c.sidePath);
     c.views = &views;
     c.keptStamp = &stamp;
     c.clock = [this] { return ++builds + 1000; };

@@ -38,6 +38,7 @@ MainWindowTest::MainWindowTest()
     : files(program.Library(), program.Schedules(), program.Analysis(), DefaultLibraryPath(SharedDataFolder())) {}
 
 void MainWindowTest::SetUp() {
+  olx::testing::ClearStoredSettings();
   program.SetModelFiles(&files);
   StartupSettings startup = program.Start(false);
   window = std::make_unique<MainWindow>(program, startup);
@@ -47,6 +48,9 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
   program.Model().remoteCommand = 0;
   program.Model().SetModified(0);
+  // Keys a test pressed with Ctrl leave Ctrl held as far as the application
+  // knows; the next start-up would then ask for its files afresh.
+  if (window) QTest::keyRelease(window.get(), Qt::Key_Control);
   if (window) window->close();
 }
 
