@@ -23,6 +23,7 @@
 #include "common/file_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "testing/bench_main.h"
 
 using namespace olx::app;
 
@@ -127,13 +128,4 @@ BENCHMARK(BM_OpenModelToFirstFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Drawing text needs the GUI application; no display is needed.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QGuiApplication>(argc, argv); }

@@ -9,53 +9,17 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "canvas/bench/bench_town.h"
 #include "canvas/canvas3d.h"
 #include "model/model3d.h"
+#include "testing/bench_main.h"
 
 namespace {
 
-constexpr int kNodesPerObject = 10;
-
-// A town of `count` closed ten-sided surfaces on a square grid, in 16 zones
-// of different colours, heights varying so that the views overlap them.
-void BuildModel(Model3DClass& model, int count) {
-  model.NewModel();
-  for (int z = 1; z <= 16; ++z) {
-    std::string name = "Zone " + std::to_string(z);
-    const int zone = model.AddZone(name);
-    model.zones[zone].color = int32_t(0x404040 + z * 0x0B0D07);
-  }
-  const int nodes = count * kNodesPerObject;
-  model.nodes.Resize(nodes + 16);
-  model.nodes.SetCount(nodes);
-  model.objects.Resize(count + 16);
-  model.objects.SetCount(count);
-  const int side = int(std::ceil(std::sqrt(double(count))));
-  for (int i = 0; i < count; ++i) {
-    ObjectData& o = model.objects[i];
-    o.Reset();
-    o.type = kWall;
-    o.flags = kObjSurface | kObjClosed;
-    o.zone = 1 + i % 16;
-    o.firstNode = i * kNodesPerObject;
-    o.lastNode = o.firstNode + kNodesPerObject;
-    const float cx = float(i % side) * 1500.0f, cy = float(i / side) * 1500.0f;
-    const float h = float((i * 37) % 11) * 300.0f;
-    for (int k = 0; k < kNodesPerObject; ++k) {
-      NodeData& n = model.nodes[o.firstNode + k];
-      n = NodeData::Default();
-      const float a = float(k) * 6.2831853f / kNodesPerObject;
-      n.position = {cx + 1200.0f * std::cos(a), cy + 1200.0f * std::sin(a), h + 1500.0f * std::sin(a)};
-    }
-    o.center = {cx, cy, h};
-    o.normal = {0.0f, 0.0f, 1.0f};
-  }
-  if (count > 0) model.objects[count / 2].state = kSelected;
-}
-
 struct Scene {
   explicit Scene(int count) {
-    BuildModel(model, count);
+    bench::BuildTown(model, count, {.radius = 1200.0f, .rise = 1500.0f, .colouredZones = true});
+    if (count > 0) model.objects[count / 2].state = kSelected;
     canvas.SetCanvasSize(1280, 1024);
     canvas.sketch = &sketch;
     UpdateCanvasExtents(model, canvas, nullptr);
@@ -111,10 +75,4 @@ BENCHMARK(BM_CanvasQuickRedrawNoInput)->Arg(10000)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -12,6 +12,7 @@
 #include "canvas/node_editing.h"
 #include "canvas/selection_editing.h"
 #include "model/model3d.h"
+#include "testing/bench_main.h"
 
 namespace {
 
@@ -94,10 +95,4 @@ BENCHMARK(BM_DragPreview)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "canvas/bench/bench_town.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "model/model3d.h"
+#include "testing/bench_main.h"
 
 // Counts every allocation, so that a move can be shown to allocate nothing.
 static std::atomic<long> allocations{0};
@@ -26,45 +28,9 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kNodesPerObject = 10;
-
-// Closed ten-sided surfaces on a square grid in 16 zones, heights varying.
-void BuildModel(Model3DClass& model, int objects) {
-  model.NewModel();
-  for (int z = 1; z <= 16; ++z) {
-    std::string name = "Zone " + std::to_string(z);
-    model.AddZone(name);
-  }
-  const int nodes = objects * kNodesPerObject;
-  model.nodes.Resize(nodes + 16);
-  model.nodes.SetCount(nodes);
-  model.objects.Resize(objects + 16);
-  model.objects.SetCount(objects);
-  const int side = int(std::ceil(std::sqrt(double(objects))));
-  for (int i = 0; i < objects; ++i) {
-    ObjectData& o = model.objects[i];
-    o.Reset();
-    o.type = kWall;
-    o.flags = kObjSurface | kObjClosed;
-    o.zone = 1 + i % 16;
-    o.firstNode = i * kNodesPerObject;
-    o.lastNode = o.firstNode + kNodesPerObject;
-    const float cx = float(i % side) * 1500.0f, cy = float(i / side) * 1500.0f;
-    const float h = float((i * 37) % 11) * 300.0f;
-    for (int k = 0; k < kNodesPerObject; ++k) {
-      NodeData& n = model.nodes[o.firstNode + k];
-      n = NodeData::Default();
-      const float a = float(k) * 6.2831853f / kNodesPerObject;
-      n.position = {cx + 600.0f * std::cos(a), cy + 600.0f * std::sin(a), h};
-    }
-    o.center = {cx, cy, h};
-    o.normal = {0.0f, 0.0f, 1.0f};
-  }
-}
-
 struct Scene {
   Scene(int objects, int viewKind) {
-    BuildModel(model, objects);
+    bench::BuildTown(model, objects, {});
     canvas.SetCanvasSize(1280, 1024);
     canvas.sketch = &sketch;
     UpdateCanvasExtents(model, canvas, nullptr);
@@ -87,7 +53,7 @@ struct Scene {
 // moved. `NewView`: the view turns a little before every move, so that each
 // move projects every node again.
 void SnapToObjects(benchmark::State& state, bool newView) {
-  Scene scene(int(state.range(0)) / kNodesPerObject, kPerspective);
+  Scene scene(int(state.range(0)) / bench::kTownNodesPerObject, kPerspective);
   scene.cursor.SnapToObjects(0, 640, 512, 0);  // the first move in this view
   int x = 0, hits = 0;
   long moves = 0;
@@ -142,10 +108,4 @@ BENCHMARK(BM_RubberBandSelectWidePen)->Arg(10000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -17,6 +17,7 @@
 #include "analysis/solar/tests/support/sun_path_scene.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/bench_main.h"
 
 namespace {
 
@@ -68,11 +69,4 @@ BENCHMARK(BM_DiagramRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QGuiApplication>(argc, argv); }

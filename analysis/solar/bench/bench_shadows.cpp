@@ -13,6 +13,7 @@
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "model/tests/support/ray_test_models.h"
+#include "testing/bench_main.h"
 
 namespace {
 
@@ -96,10 +97,4 @@ BENCHMARK(BM_WindRoseDrawing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QGuiApplication>(argc, argv); }

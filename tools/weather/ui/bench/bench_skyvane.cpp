@@ -10,6 +10,7 @@
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/weather_import.h"
 #include "tools/weather/weather_data.h"
+#include "testing/bench_main.h"
 
 namespace {
 
@@ -35,11 +36,4 @@ BENCHMARK(BM_OpenAndRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return olx::testing::RunQtBenchmarks<QApplication>(argc, argv); }
