@@ -94,11 +94,13 @@ RayIndexOutline ConvexOutline(const Model3DClass& m, const ObjectData& o, float 
     const Vec3d v = Sub(nodes[i].position, centre);
     reach2 = std::max(reach2, DotD(v, v));
   }
+  double shortest = 1e300;
   for (int i = 0; i < n; ++i) {
     const Vec3d along = Sub(nodes[i + 1 < n ? i + 1 : 0].position, nodes[i].position);
     Vec3d mo = CrossD(along, normal);
     const double length = std::sqrt(DotD(mo, mo));
     if (!(length > 0.0)) return {};
+    shortest = std::min(shortest, length);
     // Facing away from the centre.
     if (DotD(mo, Sub(nodes[i].position, centre)) < 0) mo = {-mo.x, -mo.y, -mo.z};
     const float mf[3] = {float(mo.x / length), float(mo.y / length), float(mo.z / length)};
@@ -116,6 +118,8 @@ RayIndexOutline ConvexOutline(const Model3DClass& m, const ObjectData& o, float 
   out.reach2 = float(reach2) * 1.0001f;
   out.flatness = flatness;
   out.largest = float(largest) * 1.0001f;
+  // Rounded down, as a lower bound.
+  out.shortestEdge = float(shortest) * 0.9999f;
   return out;
 }
 
@@ -417,17 +421,17 @@ bool RayBuffer::Candidates(const Vector3D& origin, const Vector3D& dir, float t0
   return engine_.index_.HasPlanes();
 }
 
-bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x) const {
-  return engine_.IsInsideSurface(s, x, search_);
+bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x, bool inPolygon) const {
+  return engine_.IsInsideSurface(s, x, search_, inPolygon);
 }
 
-bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const {
+bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon) const {
   const Model3DClass& m = *model_;
   if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
   // The same test with the openings of the surface taken from the index
   // instead of a walk over every object.
   if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
-  if (!IsSurelyInsidePolygon(s, x) && !IsPointInPolygon(m, s, x)) return false;
+  if (!inPolygon && !IsSurelyInsidePolygon(s, x) && !IsPointInPolygon(m, s, x)) return false;
   if (m.objects[s].flags & kObjHasChildren) {
     for (int k : OpeningsOf(s)) {
       if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;
@@ -581,7 +585,8 @@ int RayBuffer::CastRay(int onlyTargets) {
     // The cheap tests first (the outcome does not depend on the order).
     if (indexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
     if (IsDistanceGreater(p, x, d, x)) continue;
-    if (!IsInsideWithOpenings(s, x) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance)) continue;
+    if (!IsInsideWithOpenings(s, x, pointsGiven && candidate.inside) && !m.IsPointNearObjectEdge(s, x, kEdgeTolerance))
+      continue;
     transmission *= ElementPropertyOf(o.material, kPropTransparency);
     const int count = ++pathLength;
     if (count >= capacity) continue;  // counted, not stored
@@ -627,14 +632,14 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   if (glazing) blockers_.clear();
   // One candidate: true when it blocks; glazing passed is noted.
   // point: where the line meets c's plane inside its box, from the index.
-  auto blocks = [&](int c, const Vector3D* point) {
+  auto blocks = [&](int c, const Vector3D* point, bool inPolygon) {
     if (c == previous || c == s || !IsCandidateSurface(m, c)) return false;
     if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) return false;
     const Vector3D y = point ? *point : m.IntersectObjectPlane(c, h, x);
     if (point == nullptr && search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
     const float e = Distance3D(h, y);
     if (!(e > 1.0f && e + 1.0f < length)) return false;
-    if (!IsInsideWithOpenings(c, y)) return false;
+    if (!IsInsideWithOpenings(c, y, point != nullptr && inPolygon)) return false;
     if (glazing && IsGlazing(c)) {
       blockers_.push_back(c);
       return false;
@@ -649,12 +654,14 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
     engine_.PrepareRayIndex();
     return engine_.index_.VisitLine(
         h, x - h, -slack, 1.0f + slack, h, x,
-        [](void* context, int c, const Vector3D* point) { return (*static_cast<decltype(blocks)*>(context))(c, point); },
+        [](void* context, int c, const Vector3D* point, bool inPolygon) {
+          return (*static_cast<decltype(blocks)*>(context))(c, point, inPolygon);
+        },
         &blocks);
   }
   Candidates(h, x - h, -slack, 1.0f + slack, segment_, h, x);
   for (const RayIndex::Hit& c : segment_) {
-    if (blocks(c.id, nullptr)) return true;
+    if (blocks(c.id, nullptr, false)) return true;
   }
   return false;
 }
@@ -707,7 +714,7 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
       currentPoint = x;
       if (o.type == kVoid) continue;
       if (search_ == CandidateSearch::kIndexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
-      if (!IsInsideWithOpenings(s, x)) continue;
+      if (!IsInsideWithOpenings(s, x, pointsGiven && candidate.inside)) continue;
       if (!IsValidNextHit(k, s, glazing)) continue;
       if (glazing && IsGlazing(s)) {
         passed.push_back(s);

@@ -149,7 +149,8 @@ class RayBuffer {
   bool IsPathBlocked(int k, int s, bool glazing);
   bool IsValidNextHit(int k, int s, bool glazing);
   bool IsGlazing(int s) const;
-  bool IsInsideWithOpenings(int s, const Vector3D& x) const;
+  // inPolygon: the index found x surely inside s's polygon.
+  bool IsInsideWithOpenings(int s, const Vector3D& x, bool inPolygon = false) const;
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
   // With the index only the surfaces whose plane the line (lineA, lineB)
@@ -265,7 +266,9 @@ class AnalysisClass {
   }
   // The hit test of a candidate: the point inside the surface's polygon and
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
-  bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search) const;
+  // inPolygon: the index found the point surely inside the polygon
+  // (RayIndex::IsSurelyInside), so only the openings are left to test.
+  bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon = false) const;
   // Whether the angle-sum test of the polygon (IsPointInPolygon) is sure to
   // find the point inside: inside a convex surface, near its plane, where no
   // edge subtends a nearly straight or nearly zero angle. The quick accept

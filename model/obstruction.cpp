@@ -138,8 +138,9 @@ struct BlockingTest {
 };
 
 // The test of one candidate c of the blocking test; point, when given, is
-// where the segment's line meets c's plane inside c's box (from the index).
-bool Blocks(BlockingTest& t, int c, const Vector3D* point) {
+// where the segment's line meets c's plane inside c's box (from the index),
+// and inPolygon tells that the index found it surely inside c's polygon.
+bool Blocks(BlockingTest& t, int c, const Vector3D* point, bool inPolygon = false) {
   const Model3DClass& m = *t.model;
   const ObjectData& o = m.objects[c];
   if (c == t.e1 || c == t.e2 || !(o.flags & kObjSurface) || IsObjectOnZoneOff(m, c)) return false;
@@ -148,7 +149,7 @@ bool Blocks(BlockingTest& t, int c, const Vector3D* point) {
   if (point == nullptr && t.search == CandidateSearch::kIndexed && !t.engine->MayBeOnSurface(c, y)) return false;
   const float e = Distance3D(t.p1, y);
   if (!(e > 1.0f && e + 1.0f < t.Length())) return false;
-  return t.engine->IsInsideSurface(c, y, t.search);
+  return t.engine->IsInsideSurface(c, y, t.search, point != nullptr && inPolygon);
 }
 
 }  // namespace
@@ -169,8 +170,8 @@ int AnalysisClass::IsPathBlocked(const Vector3D& p1, const Vector3D& p2, int e1,
   const float slack = ParamSlack(p1, p2 - p1);
   const bool blocked = index_.VisitLine(
       p1, p2 - p1, -slack, 1.0f + slack, p1, p2,
-      [](void* context, int c, const Vector3D* point) {
-        return Blocks(*static_cast<BlockingTest*>(context), c, point);
+      [](void* context, int c, const Vector3D* point, bool inPolygon) {
+        return Blocks(*static_cast<BlockingTest*>(context), c, point, inPolygon);
       },
       &test);
   return blocked ? 1 : 0;

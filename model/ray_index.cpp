@@ -143,6 +143,7 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
       for (int a = 0; a < 3; ++a) item.centre[a] = outline.centre[a];
       item.reach2 = outline.reach2;
       item.largest = outline.largest;
+      item.shortestEdge = outline.shortestEdge;
     }
     ids_[k] = ids[position];
   }
@@ -387,7 +388,7 @@ void RayIndex::BuildRange(int first, int count, std::vector<RayIndexBox>& boxes,
 
 namespace {
 
-bool PushId(void* context, int id, const Vector3D*) {
+bool PushId(void* context, int id, const Vector3D*, bool) {
   static_cast<std::vector<int>*>(context)->push_back(id);
   return false;
 }
@@ -397,9 +398,9 @@ struct HitList {
   Vector3D fallback;
 };
 
-bool PushHit(void* context, int id, const Vector3D* point) {
+bool PushHit(void* context, int id, const Vector3D* point, bool inside) {
   auto* list = static_cast<HitList*>(context);
-  list->out->push_back({id, point ? *point : list->fallback});
+  list->out->push_back({id, point ? *point : list->fallback, inside});
   return false;
 }
 
@@ -753,8 +754,9 @@ __attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode&
 
 bool RayIndex::HandOver(int position, const Vector3D* point, const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
-  if (point != nullptr && item.edgeCount > 0 && IsSurelyOutside(position, *point)) return false;
-  return filter.visit(filter.context, item.id, point);
+  const int side = point != nullptr && item.edgeCount > 0 ? OutlineSide(item, *point) : 0;
+  if (side < 0) return false;
+  return filter.visit(filter.context, item.id, point, side > 0);
 }
 
 int RayIndex::PositionOf(int id) const {
@@ -787,21 +789,51 @@ int RayIndex::PositionOf(int id) const {
 // signs it gives the angles.
 bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
   if (position < 0 || position >= int(items_.size())) return false;
-  const ItemRecord& item = items_[size_t(position)];
-  if (item.edgeCount <= 0) return false;
+  return OutlineSide(items_[size_t(position)], x) < 0;
+}
+
+bool RayIndex::IsSurelyInside(int position, const Vector3D& x) const {
+  if (position < 0 || position >= int(items_.size())) return false;
+  return OutlineSide(items_[size_t(position)], x) > 0;
+}
+
+// Surely inside: the quick accept of the angle-sum test takes the point when
+// every edge subtends an angle whose sine is at least 0.05 and the point is
+// at least 10 from every node (with the bounds on the coordinates and on the
+// distances off the plane below). Let t be the point's least distance from
+// the edges' lines, seen along the normal N: no node is nearer than t. The
+// cross product the test weighs for edge e from node a to node b is
+// N . ((a - x) x (b - x)) = |e x N| (distance of x from e's line), so its
+// sine is at least |e x N|min t / R^2, R the farthest node's distance, at
+// most |x - centre| + reach. The edge planes are the lines moved out to the
+// farthest node and rounded outwards, so -max(m . x + d) less the float
+// rounding of the values (1e-5 of the largest coordinate, as for the reject)
+// is at most t. The cross products are then all on the inner side, and the
+// farthest node well within the accept's limit.
+int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
+  if (item.edgeCount <= 0) return 0;
   const auto value = [&x](const EdgePlane& e) { return e.x * x.x + e.y * x.y + e.z * x.z + e.d; };
   float s = value(item.edge[0]);
   for (int k = 1; k < std::min(item.edgeCount, kInlineEdges); ++k) s = std::max(s, value(item.edge[k]));
   for (int k = kInlineEdges; k < item.edgeCount; ++k) s = std::max(s, value(edges_[size_t(item.edgeFirst + k - kInlineEdges)]));
   const float largest = std::max({item.largest, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
-  // Less the rounding of s in float.
-  s -= 1e-5f * largest;
-  if (!(s >= 3.0f && s >= 1e-4f * largest)) return false;
-  // R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
+  // The rounding of s in float.
+  const float rounding = 1e-5f * largest;
   const float dx = x.x - item.centre[0], dy = x.y - item.centre[1], dz = x.z - item.centre[2];
-  if (!(s * s >= 3e-4f * (dx * dx + dy * dy + dz * dz + item.reach2))) return false;
+  const float spread = dx * dx + dy * dy + dz * dz + item.reach2;
   const double off = std::fabs(double(item.a) * x.x + double(item.b) * x.y + double(item.c) * x.z + item.d);
-  return off + item.flatness <= 1e-3 * s;
+  const float outside = s - rounding;
+  if (outside >= 3.0f && outside >= 1e-4f * largest) {
+    // R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
+    if (!(outside * outside >= 3e-4f * spread)) return 0;
+    return off + item.flatness <= 1e-3 * outside ? -1 : 0;
+  }
+  const float inside = -s - rounding;
+  if (!(inside >= 10.0f && largest <= 1e5f * inside && spread < 1e29f)) return 0;
+  // 0.051 for 0.05: room for the rounding here.
+  const float reach = std::sqrt(dx * dx + dy * dy + dz * dz) + std::sqrt(item.reach2);
+  if (!(item.shortestEdge * inside >= 0.051f * reach * reach)) return 0;
+  return off + item.flatness <= 1e-3 * inside ? 1 : 0;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

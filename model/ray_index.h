@@ -31,6 +31,7 @@ struct RayIndexOutline {
   float reach2 = 0.0f;    // squared distance from the centre to the farthest node, at least
   float flatness = 0.0f;  // how far the nodes lie off the item's plane, at most
   float largest = 0.0f;   // the largest |coordinate| of a node
+  float shortestEdge = 0.0f;  // |edge x normal| of the shortest edge, at most
 };
 
 class RayIndex {
@@ -70,16 +71,18 @@ class RayIndex {
   struct Hit {
     int id;
     Vector3D point;
+    bool inside = false;  // surely inside the item's polygon (IsSurelyInside)
   };
   void QueryLineHits(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                      const Vector3D& lineB, std::vector<Hit>& out) const;
 
   // The same items one by one, with the line (required): visit(context, id,
-  // point) for each until it returns true (the search stops there: a
+  // point, inside) for each until it returns true (the search stops there: a
   // blocking test's first blocker). point is where the line meets the
-  // item's plane, null when the index has no planes. Returns whether it
-  // stopped. Order unspecified.
-  using Visitor = bool (*)(void* context, int id, const Vector3D* point);
+  // item's plane, null when the index has no planes; inside tells that the
+  // point is surely inside the item's polygon (IsSurelyInside). Returns
+  // whether it stopped. Order unspecified.
+  using Visitor = bool (*)(void* context, int id, const Vector3D* point, bool inside);
   bool VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                  const Vector3D& lineB, Visitor visit, void* context) const;
 
@@ -87,6 +90,10 @@ class RayIndex {
   // outline by the rule of QueryLine (false without an outline). position
   // is the item's place in leaf order. For tests.
   bool IsSurelyOutside(int position, const Vector3D& x) const;
+  // Whether x is so far inside the outline that the quick accept of the
+  // angle-sum test (AnalysisClass::IsSurelyInsidePolygon) takes it: what the
+  // searches tell their visitors. For tests.
+  bool IsSurelyInside(int position, const Vector3D& x) const;
   // The leaf-order place of an item id; -1 when absent. For tests.
   int PositionOf(int id) const;
 
@@ -146,7 +153,8 @@ class RayIndex {
     float centre[3];
     float reach2;
     float largest;
-    float pad[3];
+    float shortestEdge;
+    float pad[2];
     EdgePlane edge[kInlineEdges];
   };
   static_assert(sizeof(ItemRecord) == 128);
@@ -191,6 +199,9 @@ class RayIndex {
   // line): dropped when the point is surely outside its outline, otherwise
   // handed to the visitor; true when the visitor stops the search.
   bool HandOver(int position, const Vector3D* point, const LineFilter& filter) const;
+  // Where x lies against the item's outline: -1 surely outside, 1 surely
+  // inside, 0 either (or no outline).
+  int OutlineSide(const ItemRecord& item, const Vector3D& x) const;
   bool NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter, FoundItems& found) const;
   bool Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const LineFilter& filter) const;
 

@@ -146,7 +146,7 @@ TEST(RayIndexTest, LineThroughEveryBox) {
     EXPECT_EQ(found, ids);
     int seen = 0;
     EXPECT_TRUE(index.VisitLine(a, b - a, 0.0f, 1.0f, a, b,
-                                [](void* context, int, const Vector3D* point) {
+                                [](void* context, int, const Vector3D* point, bool) {
                                   ++*static_cast<int*>(context);
                                   return point != nullptr;
                                 },

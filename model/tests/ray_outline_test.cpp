@@ -1,6 +1,7 @@
 // The index's quick reject of points outside a convex surface never drops a
 // point that the exact tests would keep: the angle-sum test finds every
-// rejected point outside and none of them lies within 2 of an edge.
+// rejected point outside and none of them lies within 2 of an edge. What it
+// finds surely inside, the exact tests find inside.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,6 +148,58 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
     EXPECT_GT(acceptedNearEdges, 3000);
     EXPECT_GT(acceptedNearNodes, 1000);
     EXPECT_GT(acceptedAtEdges, 5000);
+  }
+  RayIndex::AllowAvx512(true);
+}
+
+// What the index tells the exact tests is surely inside a surface's polygon
+// the quick accept takes too (so the angle-sum test finds it inside): deep
+// inside, near the nodes and edges, off the plane; and it tells that of
+// many points, so that the exact tests are often spared.
+TEST(RayOutlineTest, PointsTheIndexFindsInsideAreTakenByTheQuickAccept) {
+  Model3DClass m;
+  ScopedTestElements elements;
+  BuildAwkwardSurfaces(m);
+  AnalysisClass analysis(&m);
+  analysis.PrepareRayIndex();
+  const RayIndex& index = analysis.Index();
+  // The quick accept with all edges at once (where the processor can) and one
+  // at a time.
+  for (const bool vector : {true, false}) {
+    RayIndex::AllowAvx512(vector);
+    TestRandom rnd(17);
+    int told = 0, quick = 0, nearEdges = 0;
+    for (int s = 0; s < m.objects.Count(); ++s) {
+      const ObjectData& o = m.objects[s];
+      if (!(o.flags & kObjSurface) || o.NodeCount() < 3) continue;
+      const int position = index.PositionOf(s);
+      ASSERT_GE(position, 0);
+      const Vector3D centre = m.GetObjectCentre(s);
+      for (int i = 0; i < 600; ++i) {
+        Vector3D x;
+        if (i % 2 == 0) {
+          // From the centre towards a node, up to a little beyond it.
+          const Vector3D node = m.nodes[o.firstNode + int(rnd.Next() % uint32_t(o.NodeCount()))].position;
+          x = centre + (node - centre) * rnd.Uniform(0.0f, 1.02f);
+        } else {
+          EdgeFrame e;
+          if (!RandomEdge(m, o, rnd, e)) continue;
+          const float offset = i % 3 == 0 ? rnd.Uniform(-30, 30) : rnd.Uniform(-0.3f, 0.3f) * e.length;
+          x = e.a + (e.b - e.a) * rnd.Uniform(0.0f, 1.0f) + e.across * offset;
+        }
+        if (i % 5 == 0) x = x + o.plane.Normal() * rnd.Uniform(-2, 2);
+        if (i % 5 == 1) x = x + o.plane.Normal() * rnd.Uniform(-0.01f, 0.01f);
+        const bool sure = analysis.IsSurelyInsidePolygon(s, x);
+        quick += sure;
+        if (!index.IsSurelyInside(position, x)) continue;
+        ++told;
+        if (i % 2 == 1) ++nearEdges;
+        ASSERT_TRUE(sure) << "surface " << s << " point " << i;
+        ASSERT_EQ(IsPointInPolygon(m, s, x), 1) << "surface " << s << " point " << i;
+      }
+    }
+    EXPECT_GT(told, 0.4 * quick);
+    EXPECT_GT(nearEdges, 4000);
   }
   RayIndex::AllowAvx512(true);
 }
