@@ -35,6 +35,17 @@ void BuildAwkwardSurfaces(Model3DClass& m) {
   AddSurface(m, zone, kWall, {{0, 0, -500}, {6000, 0, -500}, {3000, 1, -500}});  // a needle triangle
 }
 
+// The awkward surfaces with their index built.
+struct AwkwardSurfaces : ::testing::Test {
+  void SetUp() override {
+    BuildAwkwardSurfaces(m);
+    analysis.PrepareRayIndex();
+  }
+  ScopedTestElements elements;
+  Model3DClass m;
+  AnalysisClass analysis{&m};
+};
+
 // A random edge of a surface: its ends, the unit direction across it in the
 // surface's plane, the plane's normal and the edge's length; false for an
 // edge without a direction across.
@@ -55,12 +66,7 @@ bool RandomEdge(const Model3DClass& m, const ObjectData& o, TestRandom& rnd, Edg
   return true;
 }
 
-TEST(RayOutlineTest, RejectedPointsFailTheExactTests) {
-  Model3DClass m;
-  ScopedTestElements elements;
-  BuildAwkwardSurfaces(m);
-  AnalysisClass analysis(&m);
-  analysis.PrepareRayIndex();
+TEST_F(AwkwardSurfaces, RejectedPointsFailTheExactTests) {
   const RayIndex& index = analysis.Index();
   TestRandom rnd(5);
   int convex = 0, rejected = 0, rejectedClose = 0;
@@ -103,12 +109,7 @@ TEST(RayOutlineTest, RejectedPointsFailTheExactTests) {
 // that the angle-sum test finds outside, near the edges and nodes where its
 // rounding is worst, and off the plane; and it takes most points there, so
 // that the angle sums are rarely needed.
-TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
-  Model3DClass m;
-  ScopedTestElements elements;
-  BuildAwkwardSurfaces(m);
-  AnalysisClass analysis(&m);
-  analysis.PrepareRayIndex();
+TEST_F(AwkwardSurfaces, AcceptedPointsPassTheAngleSumTest) {
   // All edges at once (where the processor can) and one at a time.
   for (const bool vector : {true, false}) {
     RayIndex::AllowAvx512(vector);
@@ -156,12 +157,7 @@ TEST(RayOutlineTest, AcceptedPointsPassTheAngleSumTest) {
 // the quick accept takes too (so the angle-sum test finds it inside): deep
 // inside, near the nodes and edges, off the plane; and it tells that of
 // many points, so that the exact tests are often spared.
-TEST(RayOutlineTest, PointsTheIndexFindsInsideAreTakenByTheQuickAccept) {
-  Model3DClass m;
-  ScopedTestElements elements;
-  BuildAwkwardSurfaces(m);
-  AnalysisClass analysis(&m);
-  analysis.PrepareRayIndex();
+TEST_F(AwkwardSurfaces, PointsTheIndexFindsInsideAreTakenByTheQuickAccept) {
   const RayIndex& index = analysis.Index();
   // The quick accept with all edges at once (where the processor can) and one
   // at a time.
