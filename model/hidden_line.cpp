@@ -103,7 +103,7 @@ void HiddenLineDrawing::MarkOccluders(int object) {
 }
 
 bool HiddenLineDrawing::IsBlocker(int b, const Vector3D& e, const Vector3D& q, float limit, int x1, int x2,
-                                  bool indexed) const {
+                                  bool indexed, const Vector3D* point, bool inPolygon) const {
   if (b == x1 || b == x2) return false;
   const ObjectData& o = model_.objects[b];
   // The surfaces that the walk in object order visits.
@@ -111,10 +111,11 @@ bool HiddenLineDrawing::IsBlocker(int b, const Vector3D& e, const Vector3D& q, f
   if (model_.IsZoneFlagSet(o.zone, kZoneOff)) return false;
   if (model_.IsObjectTransparent(b)) return false;
   if (model_.SameSideOfObjectPlane(b, e, q, 1.0f)) return false;
-  const Vector3D y = model_.IntersectObjectPlane(b, e, q);
+  const Vector3D y = point ? *point : model_.IntersectObjectPlane(b, e, q);
   if (!(Distance3D(e, y) < limit)) return false;
   if (!indexed) return model_.IsPointInObject(b, y, 1) != 0;
-  return engine_->MayBeOnSurface(b, y) && engine_->IsInsideSurface(b, y, CandidateSearch::kIndexed);
+  return engine_->MayBeOnSurface(b, y) &&
+         engine_->IsInsideSurface(b, y, CandidateSearch::kIndexed, point != nullptr && inPolygon);
 }
 
 int HiddenLineDrawing::IsPointVisible(const Vector3D& e, const Vector3D& q, int x1, int x2) {
@@ -129,16 +130,26 @@ int HiddenLineDrawing::IsPointVisible(const Vector3D& e, const Vector3D& q, int 
     return 1;
   }
   // A blocker's crossing lies between the eye and the point (they are on
-  // opposite sides of its plane) and inside its box: the index gives every
-  // surface whose plane the line of sight meets inside its box. Any one
-  // blocker decides, so the order of the candidates does not matter.
+  // opposite sides of its plane) and inside its box: the index hands over
+  // every surface whose plane the line of sight meets inside its box, with
+  // that point. Any one blocker decides, so the search stops there and the
+  // order of the candidates does not matter.
   engine_->PrepareRayIndex();
-  candidates_.clear();
-  engine_->Index().QueryLine(e, q - e, -0.001f, 1.001f, candidates_, &e, &q);
-  for (int b : candidates_) {
-    if (IsBlocker(b, e, q, limit, x1, x2, true)) return 0;
-  }
-  return 1;
+  struct Sight {
+    const HiddenLineDrawing* drawing;
+    const Vector3D& e;
+    const Vector3D& q;
+    float limit;
+    int x1, x2;
+  } sight{this, e, q, limit, x1, x2};
+  const bool blocked = engine_->Index().VisitLine(
+      e, q - e, -0.001f, 1.001f, e, q,
+      [](void* context, int b, const Vector3D* point, bool inPolygon) {
+        const Sight& s = *static_cast<const Sight*>(context);
+        return s.drawing->IsBlocker(b, s.e, s.q, s.limit, s.x1, s.x2, true, point, inPolygon);
+      },
+      &sight);
+  return blocked ? 0 : 1;
 }
 
 HiddenLineDrawing::Sample HiddenLineDrawing::SampleAt(const ViewEye& eye, int object, const Vector3D& p1,

@@ -101,14 +101,16 @@ class HiddenLineDrawing {
   Sample SampleAt(const ViewEye& eye, int object, const Vector3D& p1, const Vector3D& d, double t);
   void PenMove(const float s[2]);
   void PenLine(const float s[2]);
-  bool IsBlocker(int b, const Vector3D& e, const Vector3D& q, float limit, int x1, int x2,
-                 bool indexed) const;
+  // point: where the line of sight meets b's plane inside b's box, from the
+  // index (computed here when null); inPolygon: the index found it surely
+  // inside b's polygon.
+  bool IsBlocker(int b, const Vector3D& e, const Vector3D& q, float limit, int x1, int x2, bool indexed,
+                 const Vector3D* point = nullptr, bool inPolygon = false) const;
   int Aborted();
 
   Model3DClass& model_;
   Draw3DClass& view_;
   AnalysisClass* engine_;
   CandidateSearch search_;
-  std::vector<int> candidates_;
   Point2D pen_;
 };
