@@ -243,16 +243,19 @@ void BM_TraceRay_Indexed(benchmark::State& state) {
   state.counters["hits_per_ray"] = double(segments) / double(std::max<int64_t>(1, state.iterations()));
 }
 
-// 16,384 casts per iteration on 10,000 surfaces, spread over range(0)
+// range(1) casts per iteration on 10,000 surfaces, spread over range(0)
 // threads, each task with its own buffer: compare the rate of 8 threads with
 // that of one (real time). Tasks of 32 rays, as the analyses hand out a
 // point's rays at a time: with tasks of hundreds, on machines whose cores do
-// not all run at one speed the faster ones sat waiting at the end.
+// not all run at one speed the faster ones sat waiting at the end. A loop of
+// 16,384 rays lasts about a millisecond on 8 threads, so the threads' start
+// and finish weigh in; the analyses' loops (a batch of grid points with
+// thousands of rays each) run far longer, as the loop of 131,072 does.
 void BM_CastRay_Parallel(benchmark::State& state) {
   Scene& scene = SceneOf(10000);
   const int threads = int(state.range(0));
   tbb::task_arena arena(threads);
-  constexpr int kRays = 16384;
+  const int kRays = int(state.range(1));
   for (auto _ : state) {
     arena.execute([&] {
       tbb::parallel_for(tbb::blocked_range<int>(0, kRays, 32), [&](const tbb::blocked_range<int>& range) {
@@ -289,5 +292,8 @@ BENCHMARK(BM_PathBlocked_Indexed)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Occluded_Embree)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CastRay_BruteForce)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_TraceRay_Indexed)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_CastRay_Parallel)->Arg(1)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CastRay_Parallel)
+    ->ArgsProduct({{1, 8}, {16384, 131072}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildRayIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
