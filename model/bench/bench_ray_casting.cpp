@@ -111,6 +111,20 @@ void RecordAndReject(const RTCFilterFunctionNArguments* args) {
   args->valid[0] = 0;
 }
 
+// The cast's ray in Embree: from the middle of the two points on.
+RTCRayHit CastRayOf(const bench::BenchRay& r) {
+  const Vector3D mid = MidPoint(r.direction, r.start);
+  const Vector3D dir = r.start - r.direction;
+  RTCRayHit rh{};
+  rh.ray.org_x = mid.x, rh.ray.org_y = mid.y, rh.ray.org_z = mid.z;
+  rh.ray.dir_x = dir.x, rh.ray.dir_y = dir.y, rh.ray.dir_z = dir.z;
+  rh.ray.tnear = 0.0f;
+  rh.ray.tfar = std::numeric_limits<float>::infinity();
+  rh.ray.mask = ~0u;
+  rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+  return rh;
+}
+
 void Cast(benchmark::State& state, CandidateSearch search) {
   Scene& scene = SceneOf(int(state.range(0)));
   RayBuffer buffer(*scene.analysis);
@@ -131,27 +145,18 @@ void Cast(benchmark::State& state, CandidateSearch search) {
 void BM_CastRay_Indexed(benchmark::State& state) { Cast(state, CandidateSearch::kIndexed); }
 void BM_CastRay_BruteForce(benchmark::State& state) { Cast(state, CandidateSearch::kBruteForce); }
 
-// The cast's ray in Embree: from the middle of the two points on, every
-// triangle met recorded by the filter and rejected so that traversal goes on.
+// The cast in Embree: every triangle met recorded by the filter and
+// rejected so that traversal goes on.
 void BM_CastRay_EmbreeAllHits(benchmark::State& state) {
   Scene& scene = SceneOf(int(state.range(0)));
   EmbreeScene& e = EmbreeOf(scene);
   size_t i = 0;
   int64_t hits = 0;
   for (auto _ : state) {
-    const bench::BenchRay& r = scene.rays[i++ & 4095];
-    const Vector3D mid = MidPoint(r.direction, r.start);
-    const Vector3D dir = r.start - r.direction;
     RecordingContext c;
     rtcInitIntersectContext(&c.context);
     c.context.filter = RecordAndReject;
-    RTCRayHit rh{};
-    rh.ray.org_x = mid.x, rh.ray.org_y = mid.y, rh.ray.org_z = mid.z;
-    rh.ray.dir_x = dir.x, rh.ray.dir_y = dir.y, rh.ray.dir_z = dir.z;
-    rh.ray.tnear = 0.0f;
-    rh.ray.tfar = std::numeric_limits<float>::infinity();
-    rh.ray.mask = ~0u;
-    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    RTCRayHit rh = CastRayOf(scene.rays[i++ & 4095]);
     rtcIntersect1(e.scene, &c.context, &rh);
     benchmark::DoNotOptimize(c.t);
     hits += c.count;
@@ -169,16 +174,7 @@ void BM_CastRay_EmbreeNearest(benchmark::State& state) {
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   for (auto _ : state) {
-    const bench::BenchRay& r = scene.rays[i++ & 4095];
-    const Vector3D mid = MidPoint(r.direction, r.start);
-    const Vector3D dir = r.start - r.direction;
-    RTCRayHit rh{};
-    rh.ray.org_x = mid.x, rh.ray.org_y = mid.y, rh.ray.org_z = mid.z;
-    rh.ray.dir_x = dir.x, rh.ray.dir_y = dir.y, rh.ray.dir_z = dir.z;
-    rh.ray.tnear = 0.0f;
-    rh.ray.tfar = std::numeric_limits<float>::infinity();
-    rh.ray.mask = ~0u;
-    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    RTCRayHit rh = CastRayOf(scene.rays[i++ & 4095]);
     rtcIntersect1(e.scene, &context, &rh);
     hits += rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
   }

@@ -25,17 +25,26 @@ void BuildModel(Model3DClass& model, int nodes) {
   for (int n = 0; n < model.nodes.Count(); ++n) model.nodes[n].state = kSelected;
 }
 
+// A model of range(0) nodes with its undo store in a folder of its own.
+struct UndoBench {
+  explicit UndoBench(const benchmark::State& state) : run(PrivateBaseFolder()) {
+    BuildModel(model, int(state.range(0)));
+    undo.SetModel(&model);
+    undo.SetFolder(run.path());
+  }
+  RunFolder run;
+  Model3DClass model;
+  UndoClass undo;
+};
+
 void MoveAll(Model3DClass& model) {
   for (int n = 0; n < model.nodes.Count(); ++n) model.nodes[n].position.x += 10.0f;
 }
 
 void BM_StoreMoveStep(benchmark::State& state) {
-  RunFolder run(PrivateBaseFolder());
-  Model3DClass model;
-  BuildModel(model, int(state.range(0)));
-  UndoClass undo;
-  undo.SetModel(&model);
-  undo.SetFolder(run.path());
+  UndoBench bench(state);
+  Model3DClass& model = bench.model;
+  UndoClass& undo = bench.undo;
   for (auto _ : state) {
     if (!undo.StoreUndo(507, 0)) state.SkipWithError("store failed");
   }
@@ -44,12 +53,9 @@ void BM_StoreMoveStep(benchmark::State& state) {
 BENCHMARK(BM_StoreMoveStep)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_UndoMoveStep(benchmark::State& state) {
-  RunFolder run(PrivateBaseFolder());
-  Model3DClass model;
-  BuildModel(model, int(state.range(0)));
-  UndoClass undo;
-  undo.SetModel(&model);
-  undo.SetFolder(run.path());
+  UndoBench bench(state);
+  Model3DClass& model = bench.model;
+  UndoClass& undo = bench.undo;
   for (auto _ : state) {
     state.PauseTiming();
     undo.StoreUndo(507, 0);
@@ -64,12 +70,9 @@ BENCHMARK(BM_UndoMoveStep)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark:
 // The first undo after a new model: the redo snapshot's blocks are made
 // anew (each page faulted in once).
 void BM_FirstUndoMoveStep(benchmark::State& state) {
-  RunFolder run(PrivateBaseFolder());
-  Model3DClass model;
-  BuildModel(model, int(state.range(0)));
-  UndoClass undo;
-  undo.SetModel(&model);
-  undo.SetFolder(run.path());
+  UndoBench bench(state);
+  Model3DClass& model = bench.model;
+  UndoClass& undo = bench.undo;
   for (auto _ : state) {
     state.PauseTiming();
     undo.Reset();  // frees the snapshot
