@@ -251,10 +251,10 @@ void BM_CastRay_Parallel(benchmark::State& state) {
   Scene& scene = SceneOf(10000);
   const int threads = int(state.range(0));
   tbb::task_arena arena(threads);
-  const int kRays = int(state.range(1));
+  const int rays = int(state.range(1));
   for (auto _ : state) {
     arena.execute([&] {
-      tbb::parallel_for(tbb::blocked_range<int>(0, kRays, 32), [&](const tbb::blocked_range<int>& range) {
+      tbb::parallel_for(tbb::blocked_range<int>(0, rays, 32), [&](const tbb::blocked_range<int>& range) {
         RayBuffer buffer(*scene.analysis);
         buffer.SetMaxReflections(32);
         int64_t hits = 0;
@@ -268,7 +268,7 @@ void BM_CastRay_Parallel(benchmark::State& state) {
       });
     });
   }
-  state.SetItemsProcessed(state.iterations() * kRays);
+  state.SetItemsProcessed(state.iterations() * rays);
 }
 
 void BM_BuildRayIndex(benchmark::State& state) {
