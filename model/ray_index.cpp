@@ -777,16 +777,18 @@ int RayIndex::PositionOf(int id) const {
 // polygon being convex and x outside it, the longitude runs once up and
 // once down along the outline, so the angles that the edges subtend at x add
 // up to at most 2 (pi - 2a) + 2 n b, and none is more than pi - 2a + 2b.
-// With s >= 0.0122 R (a >= 0.0122) and the off-plane part at most 0.00102 s
-// (taken in double, so without the float rounding that grows with the
-// coordinates, and the normal's length within 1%) the sum stays below 2 pi
-// - 0.032 and each angle below pi - 0.022. The angle-sum test's cosine is
-// off by at most about 6e-7 (the float differences, products and quotient),
-// which moves an angle by at most 1.1e-3 (near a zero angle, where the
-// arc cosine is steepest) and one near pi - 0.022 by under 1e-4: the test
-// cannot find x inside (it needs 2 pi within 0.001, and eight angles move
-// the sum by at most 0.009) nor on an edge (pi within 0.001), whatever the
-// signs it gives the angles.
+// The off-plane part is taken in double (without the float rounding that
+// grows with the coordinates) and held to 0.001 s, so with the normal's
+// length within 1% b is at most 1.03 of its share of s. The angle-sum
+// test's cosine is off by at most about 6e-7 (the float differences,
+// products and quotient), which moves an angle by at most 1.1e-3 (near a
+// zero angle, where the arc cosine is steepest): with 4a >= 0.005 + n (2b +
+// 1.1e-3), the measured angles add up to at most 2 pi - 0.005, while the
+// test needs 2 pi within 0.001 to find x inside. Each angle stays below pi
+// - 2a + 2b <= pi - 0.0025 - b (n >= 3), where an error of 6e-7 moves the
+// arc cosine by under 3e-4: the test cannot find x on an edge (pi within
+// 0.001) either, whatever the signs it gives the angles. a >= sin a = s / R,
+// and R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
 bool RayIndex::IsSurelyOutside(int position, const Vector3D& x) const {
   if (position < 0 || position >= int(items_.size())) return false;
   return OutlineSide(items_[size_t(position)], x) < 0;
@@ -798,18 +800,23 @@ bool RayIndex::IsSurelyInside(int position, const Vector3D& x) const {
 }
 
 // Surely inside: the quick accept of the angle-sum test takes the point when
-// every edge subtends an angle whose sine is at least 0.05 and the point is
-// at least 10 from every node (with the bounds on the coordinates and on the
-// distances off the plane below). Let t be the point's least distance from
-// the edges' lines, seen along the normal N: no node is nearer than t. The
-// cross product the test weighs for edge e from node a to node b is
+// the point is at least 10 from every node, the sines of the angles that
+// the edges subtend at it are large enough against the cosine's error and
+// the off-plane distances, and the bounds on the angles' errors, edge by
+// edge, add up to at most 8e-4 (AnglesSurelyMakeAFullTurn, whose bounds all
+// grow as the sines and the nearest node's distance shrink, so a lower
+// bound on each suffices). Let t be the point's least distance from the
+// edges' lines, seen along the normal N: no node is nearer than t. The cross
+// product the test weighs for edge e from node a to node b is
 // N . ((a - x) x (b - x)) = |e x N| (distance of x from e's line), so its
-// sine is at least |e x N|min t / R^2, R the farthest node's distance, at
-// most |x - centre| + reach. The edge planes are the lines moved out to the
-// farthest node and rounded outwards, so -max(m . x + d) less the float
-// rounding of the values (1e-5 of the largest coordinate, as for the reject)
-// is at most t. The cross products are then all on the inner side, and the
-// farthest node well within the accept's limit.
+// sine is at least |e x N|min t / R^2, R the farthest node's distance (R^2
+// at most 2 (|x - centre|^2 + reach^2), as for the reject); the test
+// measures it against the normal as stored (within 1% of unit length, as is
+// |e x N| against |e|) and takes 0.99 of it, so 0.96 of the bound is what it
+// weighs at least. The edge planes are the lines moved out to the farthest
+// node and rounded outwards, so -max(m . x + d) less the float rounding of
+// the values (1e-5 of the largest coordinate, as for the reject) is at most
+// t.
 int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
   if (item.edgeCount <= 0) return 0;
   const auto value = [&x](const EdgePlane& e) { return e.x * x.x + e.y * x.y + e.z * x.z + e.d; };
@@ -822,18 +829,29 @@ int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
   const float dx = x.x - item.centre[0], dy = x.y - item.centre[1], dz = x.z - item.centre[2];
   const float spread = dx * dx + dy * dy + dz * dz + item.reach2;
   const double off = std::fabs(double(item.a) * x.x + double(item.b) * x.y + double(item.c) * x.z + item.d);
-  const float outside = s - rounding;
-  if (outside >= 3.0f && outside >= 1e-4f * largest) {
-    // R^2 <= (|x - centre| + reach)^2 <= 2 (|x - centre|^2 + reach^2).
-    if (!(outside * outside >= 3e-4f * spread)) return 0;
-    return off + item.flatness <= 1e-3 * outside ? -1 : 0;
+  const double wobble = off + item.flatness;
+  const int n = item.edgeCount;
+  // Both rules below multiplied out, so that no division waits in the way.
+  const double outside = s - rounding;
+  if (outside >= 3.0 && outside >= 1e-4f * largest) {
+    if (!(wobble <= 1e-3 * outside)) return 0;
+    // 4 a outside, at least what it must be.
+    const double turn = 0.005 * outside + n * (2.06 * wobble + 1.1e-3 * outside);
+    const double outside2 = outside * outside;
+    return 16.0 * outside2 * outside2 >= 2.002 * turn * turn * spread ? -1 : 0;
   }
-  const float inside = -s - rounding;
-  if (!(inside >= 10.0f && largest <= 1e5f * inside && spread < 1e29f)) return 0;
-  // 0.051 for 0.05: room for the rounding here.
-  const float reach = std::sqrt(dx * dx + dy * dy + dz * dz) + std::sqrt(item.reach2);
-  if (!(item.shortestEdge * inside >= 0.051f * reach * reach)) return 0;
-  return off + item.flatness <= 1e-3 * inside ? 1 : 0;
+  const double inside = -s - rounding;
+  if (!(inside >= 10.0 && largest <= 1e5f * inside && spread < 1e29f && wobble <= 1e-3 * inside)) return 0;
+  // The sines are at least sine / reach2, the cosine's error at most error /
+  // inside2 (r = wobble / inside).
+  const double inside2 = inside * inside, reach2 = 2.0 * spread;
+  const double sine = 0.96 * item.shortestEdge * inside;
+  const double error = 4.2e-7 * inside2 + 2.4 * wobble * wobble;
+  if (!(sine >= 0.003 * reach2 && sine * sine * inside2 >= 8.0 * error * reach2 * reach2 &&
+        sine * inside2 >= (4.0 * (off + 1e-7 * largest) + 1e-6 * inside2) * reach2)) {
+    return 0;
+  }
+  return 1.2 * n * error * reach2 <= (8e-4 - 1.2e-7 * n) * sine * inside2 ? 1 : 0;
 }
 
 void RayIndex::QueryPoint(const Vector3D& p, std::vector<int>& out) const {

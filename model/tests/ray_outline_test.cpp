@@ -194,8 +194,8 @@ TEST_F(AwkwardSurfaces, PointsTheIndexFindsInsideAreTakenByTheQuickAccept) {
         ASSERT_EQ(IsPointInPolygon(m, s, x), 1) << "surface " << s << " point " << i;
       }
     }
-    EXPECT_GT(told, 0.4 * quick);
-    EXPECT_GT(nearEdges, 4000);
+    EXPECT_GT(told, 0.75 * quick);
+    EXPECT_GT(nearEdges, 12000);
   }
   RayIndex::AllowAvx512(true);
 }
@@ -228,9 +228,9 @@ TEST(RayOutlineTest, ConcaveSurfacesHaveNoOutline) {
 }
 
 // Just outside a wide surface far from the origin the reject reaches in to
-// about 0.012 of the farthest node's distance, the point's distance off the
-// plane taken without the rounding that grows with the coordinates; nearer
-// the edge the exact tests decide.
+// about 0.003 of the farthest node's distance, less with the point off the
+// plane (that distance taken without the rounding that grows with the
+// coordinates); nearer the edge the exact tests decide.
 TEST(RayOutlineTest, PointsJustOutsideAWideSurfaceFarOutAreRejected) {
   Model3DClass m;
   ScopedTestElements elements;
@@ -248,9 +248,11 @@ TEST(RayOutlineTest, PointsJustOutsideAWideSurfaceFarOutAreRejected) {
   };
   const Case cases[] = {
       {{50000, 5000, 40000}, false},           // on the edge
-      {{49900, 5000, 40000}, false},           // 100 mm out: too near to be sure
-      {{49800, 5000, 40000}, true},            // 200 mm out
-      {{49800, 5000, 40000.1f}, true},         // and a tenth of a millimetre off the plane
+      {{49980, 5000, 40000}, false},           // 20 mm out: too near to be sure
+      {{49960, 5000, 40000}, true},            // 40 mm out
+      {{49960, 5000, 40000.01f}, true},        // and a hundredth of a millimetre off the plane
+      {{49960, 5000, 40000.05f}, false},       // too far off the plane for so near the edge
+      {{49800, 5000, 40000.1f}, true},         // 200 mm out and a tenth of a millimetre off the plane
       {{49800, 5000, 40030}, false},           // too far off the plane to be sure
       {{60000 + 200, 10000 + 200, 40000}, true},  // past a corner
       {{55000, 10180, 40000}, true},
