@@ -24,8 +24,6 @@ constexpr float kEdgeTolerance = 2.0f;
 constexpr float kIndexMargin = kEdgeTolerance + 1.0f;
 constexpr float kIndexRelativeMargin = 0.0005f;
 
-float MaxAbs(const Vector3D& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
 // The convexity of a surface's polygon seen along its plane's normal: the
 // sign of every turn at its nodes (projected on the plane, where
 // n . ((b - a) x (c - b)) is the turn's cross product) is the same and the
@@ -175,19 +173,6 @@ void ForEachPayloadWord(AnalysisChunkPayload& p, Fn fn) {
 
 }  // namespace
 
-// A wider interval only brings more candidates to the exact tests, so the
-// length comes from the processor's reciprocal square root (within 1.5 x
-// 2^-12 of 1/sqrt) and 0.1% more, off the path of the sqrt and the division
-// that the walk would otherwise wait for at every query.
-float ParamSlack(const Vector3D& origin, const Vector3D& span) {
-  const float numerator = 1.0f + 1e-5f * MaxAbs(origin);
-  const float length2 = span.x * span.x + span.y * span.y + span.z * span.z;
-  if (length2 >= 1e-30f && length2 <= 1e30f) {
-    return numerator * _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(length2))) * 1.001f;
-  }
-  const float length = Distance3D(ZeroVector, span);
-  return length > 0.0f ? numerator / length : 0.0f;
-}
 
 // --- Payload ---------------------------------------------------------------
 

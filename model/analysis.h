@@ -11,7 +11,11 @@
 // model's geometry changed; the walk over all objects stays available as the
 // reference (CandidateSearch::kBruteForce) and gives the same hits in the same
 // order.
+#include <immintrin.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/geometry.h"
 #include "common/vector3d.h"
 #include "common/work_feedback.h"
 #include "model/ray_index.h"
@@ -95,7 +100,20 @@ std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload);
 // of a line query wide enough for points computed in float near its ends: at
 // least (1 + 1e-5 x the largest |coordinate| of origin) / |span|, and at most
 // 0.2% more; 0 for a zero span.
-float ParamSlack(const Vector3D& origin, const Vector3D& span);
+//
+// A wider interval only brings more candidates to the exact tests, so the
+// length comes from the processor's reciprocal square root (within 1.5 x
+// 2^-12 of 1/sqrt) and 0.1% more, off the path of the sqrt and the division
+// that the walk would otherwise wait for at every query.
+inline float ParamSlack(const Vector3D& origin, const Vector3D& span) {
+  const float numerator = 1.0f + 1e-5f * std::max({std::fabs(origin.x), std::fabs(origin.y), std::fabs(origin.z)});
+  const float length2 = span.x * span.x + span.y * span.y + span.z * span.z;
+  if (length2 >= 1e-30f && length2 <= 1e30f) {
+    return numerator * _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(length2))) * 1.001f;
+  }
+  const float length = Distance3D(ZeroVector, span);
+  return length > 0.0f ? numerator / length : 0.0f;
+}
 
 struct RayHitRecord {
   int32_t object = 0;

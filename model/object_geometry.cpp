@@ -11,9 +11,10 @@
 #include "model/element_properties.h"
 #include "model/model3d.h"
 
+std::atomic<uint64_t> geometryRevision{1};
+
 namespace {
 
-std::atomic<uint64_t> geometryRevision{1};
 const SunPositionClass* orientationSun = nullptr;
 const ElementProperties* elementProperties = nullptr;
 
@@ -60,7 +61,6 @@ float PlanAngleToAzimuth(const SunPositionClass& sun, float planAngle) {
   return a;
 }
 
-uint64_t GeometryRevision() { return geometryRevision.load(std::memory_order_acquire); }
 void BumpGeometryRevision() { geometryRevision.fetch_add(1, std::memory_order_acq_rel); }
 
 void SetElementProperties(const ElementProperties* source) { elementProperties = source; }

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the per-object geometry that the ray caster shares with the
 // model's own tests (Model3DClass::IsPointInObject and friends).
+#include <atomic>
 #include <cstdint>
 
 #include "common/vector3d.h"
@@ -11,7 +12,8 @@ struct ObjectData;
 
 // Counts every recomputation of an object's geometry in any model; the ray
 // index compares it to decide whether it must be rebuilt.
-uint64_t GeometryRevision();
+extern std::atomic<uint64_t> geometryRevision;
+inline uint64_t GeometryRevision() { return geometryRevision.load(std::memory_order_acquire); }
 void BumpGeometryRevision();
 
 // The angle-sum test of a point against the object's polygon, openings not

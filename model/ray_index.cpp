@@ -406,7 +406,7 @@ bool PushHit(void* context, int id, const Vector3D* point, bool inside) {
 
 }  // namespace
 
-RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context,
+__attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context,
                                           bool mayStop) {
   LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}, mayStop};
   if (a != nullptr && b != nullptr) {
@@ -454,7 +454,7 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
   for (int a = 0; a < 3; ++a) inv[a] = std::fabs(d[a]) >= 1e-30f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
   if (processor.avx && avxAllowed.load(std::memory_order_relaxed)) {
-    if (UsesAvx512()) {
+    if (processor.avx512 && avx512Allowed.load(std::memory_order_relaxed)) {
       return QueryWideFromAvx512(0, o, inv, t0, t1, filter);
     }
     return QueryWideFromAvx(0, o, inv, t0, t1, filter);
