@@ -406,8 +406,9 @@ bool PushHit(void* context, int id, const Vector3D* point, bool inside) {
 
 }  // namespace
 
-__attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context,
-                                          bool mayStop) {
+__attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b,
+                                                                                Visitor visit, void* context,
+                                                                                bool mayStop) {
   LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}, mayStop};
   if (a != nullptr && b != nullptr) {
     filter.span[0] = double(b->x) - a->x;
@@ -832,7 +833,7 @@ int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
   const double wobble = off + item.flatness;
   const int n = item.edgeCount;
   // Both rules below multiplied out, so that no division waits in the way.
-  const double outside = s - rounding;
+  const double outside = double(s) - rounding;
   if (outside >= 3.0 && outside >= 1e-4f * largest) {
     if (!(wobble <= 1e-3 * outside)) return 0;
     // 4 a outside, at least what it must be.
@@ -840,7 +841,7 @@ int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
     const double outside2 = outside * outside;
     return 16.0 * outside2 * outside2 >= 2.002 * turn * turn * spread ? -1 : 0;
   }
-  const double inside = -s - rounding;
+  const double inside = -double(s) - rounding;
   if (!(inside >= 10.0 && largest <= 1e5f * inside && spread < 1e29f && wobble <= 1e-3 * inside)) return 0;
   // The sines are at least sine / reach2, the cosine's error at most error /
   // inside2 (r = wobble / inside).
