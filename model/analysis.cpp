@@ -173,7 +173,6 @@ void ForEachPayloadWord(AnalysisChunkPayload& p, Fn fn) {
 
 }  // namespace
 
-
 // --- Payload ---------------------------------------------------------------
 
 bool ReadAnalysisPayload(const uint8_t* data, size_t size, AnalysisChunkPayload& out) {

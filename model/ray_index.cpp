@@ -455,7 +455,7 @@ bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float
   for (int a = 0; a < 3; ++a) inv[a] = std::fabs(d[a]) >= 1e-30f ? 1.0f / d[a] : 1e30f;
   if (!(t1 <= 1e25f)) t1 = 1e25f;
   if (processor.avx && avxAllowed.load(std::memory_order_relaxed)) {
-    if (processor.avx512 && avx512Allowed.load(std::memory_order_relaxed)) {
+    if (UsesAvx512()) {
       return QueryWideFromAvx512(0, o, inv, t0, t1, filter);
     }
     return QueryWideFromAvx(0, o, inv, t0, t1, filter);
