@@ -130,12 +130,13 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
     if (withOutlines) {
       const RayIndexOutline& outline = outlines[position];
       const int count = std::clamp(outline.count, 0, RayIndexOutline::kMaxEdges);
-      for (int e = 0; e < count; ++e) {
-        const EdgePlane plane{outline.edge[e][0], outline.edge[e][1], outline.edge[e][2], outline.edge[e][3]};
+      for (int e = 0; e < std::max(count, kInlineEdges); ++e) {
+        // Slots beyond the edges repeat the first: the largest value stays.
+        const float* from = outline.edge[e < count ? e : 0];
         if (e < kInlineEdges) {
-          item.edge[e] = plane;
+          item.edgeX[e] = from[0], item.edgeY[e] = from[1], item.edgeZ[e] = from[2], item.edgeD[e] = from[3];
         } else {
-          edges_.push_back(plane);
+          edges_.push_back({from[0], from[1], from[2], from[3]});
         }
       }
       item.edgeCount = count;
@@ -820,10 +821,19 @@ bool RayIndex::IsSurelyInside(int position, const Vector3D& x) const {
 // t.
 int RayIndex::OutlineSide(const ItemRecord& item, const Vector3D& x) const {
   if (item.edgeCount <= 0) return 0;
-  const auto value = [&x](const EdgePlane& e) { return e.x * x.x + e.y * x.y + e.z * x.z + e.d; };
-  float s = value(item.edge[0]);
-  for (int k = 1; k < std::min(item.edgeCount, kInlineEdges); ++k) s = std::max(s, value(item.edge[k]));
-  for (int k = kInlineEdges; k < item.edgeCount; ++k) s = std::max(s, value(edges_[size_t(item.edgeFirst + k - kInlineEdges)]));
+  // The first four edges at once, each with the same operations in the same
+  // order as the further ones one by one.
+  const __m128 values = _mm_add_ps(
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(item.edgeX), _mm_set1_ps(x.x)),
+                            _mm_mul_ps(_mm_load_ps(item.edgeY), _mm_set1_ps(x.y))),
+                 _mm_mul_ps(_mm_load_ps(item.edgeZ), _mm_set1_ps(x.z))),
+      _mm_load_ps(item.edgeD));
+  const __m128 pairs = _mm_max_ps(values, _mm_movehl_ps(values, values));
+  float s = _mm_cvtss_f32(_mm_max_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+  for (int k = kInlineEdges; k < item.edgeCount; ++k) {
+    const EdgePlane& e = edges_[size_t(item.edgeFirst + k - kInlineEdges)];
+    s = std::max(s, e.x * x.x + e.y * x.y + e.z * x.z + e.d);
+  }
   const float largest = std::max({item.largest, std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
   // The rounding of s in float.
   const float rounding = 1e-5f * largest;

@@ -141,8 +141,9 @@ class RayIndex {
     float x, y, z, d;
   };
   // What the line filter needs of an item, in one record in leaf order: its
-  // plane, its id and its outline (the first four edge planes here, the
-  // others in edges_).
+  // plane, its id and its outline (the first four edge planes here, by
+  // component so that they are weighed at once, with the first repeated
+  // where there are fewer; the others in edges_).
   static constexpr int kInlineEdges = 4;
   struct alignas(64) ItemRecord {
     float a, b, c, d;
@@ -155,7 +156,7 @@ class RayIndex {
     float largest;
     float shortestEdge;
     float pad[2];
-    EdgePlane edge[kInlineEdges];
+    float edgeX[kInlineEdges], edgeY[kInlineEdges], edgeZ[kInlineEdges], edgeD[kInlineEdges];
   };
   static_assert(sizeof(ItemRecord) == 128);
   // The planes of the items in a wide node's slots (zero in the others).
