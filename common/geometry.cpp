@@ -38,10 +38,6 @@ int AxisCode(float a, float b, float c) {
   return axis;
 }
 
-double PlaneValue(const PlaneEquation& plane, const Vector3D& p) {
-  return double(plane.a) * p.x + double(plane.b) * p.y + double(plane.c) * p.z + plane.d;
-}
-
 }  // namespace
 
 float RoundToStep(float value, float step) {
@@ -305,12 +301,6 @@ int CalcPlaneFromNormal(PlaneEquation& plane, const Vector3D& p1, const Vector3D
 
 int IsPointOnPlane(const PlaneEquation& plane, const Vector3D& p, float tolerance) {
   return IsWithinTolerance(float(PlaneValue(plane, p)), 0.0f, tolerance);
-}
-
-int ArePointsOnSameSide(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
-                        float tolerance) {
-  float s1 = float(PlaneValue(plane, p1)), s2 = float(PlaneValue(plane, p2));
-  return double(s1) * s2 < -double(tolerance) ? 0 : 1;
 }
 
 float AngleBetweenPlanes(const PlaneEquation& plane, const PlaneEquation& other) {

@@ -79,8 +79,15 @@ int CalcPlaneFromPoints(PlaneEquation& plane, const Vector3D& p1, const Vector3D
                         const Vector3D& p3);
 int CalcPlaneFromNormal(PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2);
 int IsPointOnPlane(const PlaneEquation& plane, const Vector3D& p, float tolerance);
-int ArePointsOnSameSide(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
-                        float tolerance);
+// The plane's value at p (a x + b y + c z + d), in double.
+inline double PlaneValue(const PlaneEquation& plane, const Vector3D& p) {
+  return double(plane.a) * p.x + double(plane.b) * p.y + double(plane.c) * p.z + plane.d;
+}
+inline int ArePointsOnSameSide(const PlaneEquation& plane, const Vector3D& p1, const Vector3D& p2,
+                               float tolerance) {
+  const float s1 = float(PlaneValue(plane, p1)), s2 = float(PlaneValue(plane, p2));
+  return double(s1) * s2 < -double(tolerance) ? 0 : 1;
+}
 float AngleBetweenPlanes(const PlaneEquation& plane, const PlaneEquation& other);
 // Parallel or opposite normals (within 1 degree, 2 when the tolerance exceeds
 // 25) and equal signed constants once the normals point the same way.

@@ -232,16 +232,6 @@ std::vector<uint8_t> AnalysisClass::WriteAnalysisChunk() const {
   return WriteAnalysisPayload(p);
 }
 
-bool AnalysisClass::IndexIsCurrent() const {
-  return model_ != nullptr && indexModel_ == model_ && indexRevision_.load() == GeometryRevision() &&
-         indexObjects_ == model_->objects.Count() && indexNodes_ == model_->nodes.Count();
-}
-
-void AnalysisClass::PrepareRayIndex() {
-  if (IndexIsCurrent()) return;
-  RebuildRayIndex();
-}
-
 void AnalysisClass::RebuildRayIndex() {
   std::lock_guard lock(indexMutex_);
   index_.Clear();

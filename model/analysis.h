@@ -26,9 +26,10 @@
 #include "common/geometry.h"
 #include "common/vector3d.h"
 #include "common/work_feedback.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
 #include "model/ray_index.h"
 
-class Model3DClass;
 class AnalysisClass;
 class Draw3DClass;
 
@@ -266,7 +267,9 @@ class AnalysisClass {
   // that casts from several threads calls it (or RebuildRayIndex, which
   // always rebuilds) once before it starts, and keeps the model unchanged
   // while its threads run.
-  void PrepareRayIndex();
+  void PrepareRayIndex() {
+    if (!IndexIsCurrent()) RebuildRayIndex();
+  }
   void RebuildRayIndex();
   const RayIndex& Index() const { return index_; }
   // The openings of a surface in object order (from the index).
@@ -303,7 +306,10 @@ class AnalysisClass {
 
  private:
   friend class RayBuffer;
-  bool IndexIsCurrent() const;
+  bool IndexIsCurrent() const {
+    return model_ != nullptr && indexModel_ == model_ && indexRevision_.load() == GeometryRevision() &&
+           indexObjects_ == model_->objects.Count() && indexNodes_ == model_->nodes.Count();
+  }
   // A convex surface (a plain convex polygon of up to eight nodes, seen
   // along its normal): the orientation of its nodes about the normal (+1 or
   // -1; 0 when the surface is not one) and how far its nodes lie off its

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/geometry.h"
 #include "common/vector3d.h"
 #include "common/work_feedback.h"
 #include "model/model_interface.h"
@@ -254,8 +255,9 @@ class Model3DClass {
   int IsPointInObject(int object, const Vector3D& p, int checkOpenings) const;
   int IsPointNearObjectEdge(int object, const Vector3D& p, float tolerance) const;
   int AreObjectsCoplanar(int objectA, int objectB, float tolerance) const;
-  int SameSideOfObjectPlane(int object, const Vector3D& p1, const Vector3D& p2,
-                            float tolerance) const;
+  int SameSideOfObjectPlane(int object, const Vector3D& p1, const Vector3D& p2, float tolerance) const {
+    return IsValidObject(object) ? ArePointsOnSameSide(objects[object].plane, p1, p2, tolerance) : 1;
+  }
   Vector3D IntersectObjectPlane(int object, const Vector3D& p1, const Vector3D& p2) const;
   Vector3D ReflectVector(int object, const Vector3D& point) const;
   int IsObjectTransparent(int object) const;

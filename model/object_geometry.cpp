@@ -82,11 +82,6 @@ Vector3D FrontNormal(const ObjectData& o) {
   return (o.flags & kObjReversed) ? n * -1.0f : n;
 }
 
-bool IsObjectOnZoneOff(const Model3DClass& m, int object) {
-  const int zone = m.objects[object].zone;
-  return m.IsValidZone(zone) && (m.zones[zone].flags & kZoneOff);
-}
-
 int Model3DClass::UpdateObjectGeometry(int object) {
   if (!IsValidObject(object)) return 0;
   BumpGeometryRevision();
@@ -356,12 +351,6 @@ int Model3DClass::AreObjectsCoplanar(int a, int b, float tolerance) const {
   if (!IsValidObject(a) || !IsValidObject(b)) return 0;
   if (!(objects[a].flags & kObjSurface) || !(objects[b].flags & kObjSurface)) return 0;
   return PlanesCoincide(objects[a].plane, objects[b].plane, tolerance) ? 1 : 0;
-}
-
-int Model3DClass::SameSideOfObjectPlane(int object, const Vector3D& p1, const Vector3D& p2,
-                                        float tolerance) const {
-  if (!IsValidObject(object)) return 1;
-  return ArePointsOnSameSide(objects[object].plane, p1, p2, tolerance);
 }
 
 Vector3D Model3DClass::IntersectObjectPlane(int object, const Vector3D& p1, const Vector3D& p2) const {

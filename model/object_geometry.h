@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/vector3d.h"
+#include "model/model3d.h"
 
 class Model3DClass;
 class SunPositionClass;
@@ -31,7 +32,10 @@ Vector3D FrontNormal(const ObjectData& o);
 
 // Whether the object is a surface on a zone that is switched off: such
 // objects are skipped by every search of the model.
-bool IsObjectOnZoneOff(const Model3DClass& model, int object);
+inline bool IsObjectOnZoneOff(const Model3DClass& model, int object) {
+  const int zone = model.objects[object].zone;
+  return model.IsValidZone(zone) && (model.zones[zone].flags & kZoneOff);
+}
 
 // The azimuth of a plan angle: pi/2 - angle - the record's north angle, in
 // -pi..pi.
