@@ -227,6 +227,40 @@ TEST(RayOutlineTest, ConcaveSurfacesHaveNoOutline) {
   EXPECT_FALSE(analysis.Index().IsSurelyOutside(analysis.Index().PositionOf(square), {1002.5f, 500, 100}));
 }
 
+// Every edge of an outline counts, however many the surface has: the
+// centre of a regular polygon is surely inside, and a point a metre beyond
+// the middle of any one edge (inside all the others' lines) surely outside,
+// neither inside by the exact tests nor near an edge.
+TEST(RayOutlineTest, EveryEdgeOfTheOutlineCounts) {
+  for (const int sides : {3, 4, 5, 6, 8}) {
+    Model3DClass m;
+    ScopedTestElements elements;
+    ResetModel(m);
+    const int zone = AddZone(m, "Z");
+    std::vector<Vector3D> nodes;
+    for (int k = 0; k < sides; ++k) {
+      const double a = 2.0 * M_PI * k / sides;
+      nodes.push_back({float(5000 * std::cos(a)), float(5000 * std::sin(a)), 3000});
+    }
+    const int surface = AddSurface(m, zone, kWall, nodes);
+    AnalysisClass analysis(&m);
+    analysis.PrepareRayIndex();
+    const RayIndex& index = analysis.Index();
+    const int position = index.PositionOf(surface);
+    EXPECT_TRUE(index.IsSurelyInside(position, {0, 0, 3000})) << sides << " sides";
+    for (int k = 0; k < sides; ++k) {
+      const Vector3D middle = (nodes[size_t(k)] + nodes[size_t((k + 1) % sides)]) * 0.5f;
+      Vector3D out(middle.x, middle.y, 0.0f);
+      NormaliseVector(out);
+      const Vector3D x(middle.x + 1000 * out.x, middle.y + 1000 * out.y, 3000);
+      EXPECT_TRUE(index.IsSurelyOutside(position, x)) << sides << " sides, edge " << k;
+      EXPECT_FALSE(index.IsSurelyInside(position, x)) << sides << " sides, edge " << k;
+      EXPECT_EQ(IsPointInPolygon(m, surface, x), 0);
+      EXPECT_EQ(m.IsPointNearObjectEdge(surface, x, 2.0f), 0);
+    }
+  }
+}
+
 // Just outside a wide surface far from the origin the reject reaches in to
 // about 0.003 of the farthest node's distance, less with the point off the
 // plane (that distance taken without the rounding that grows with the
