@@ -7,9 +7,7 @@
 #include "common/vector3d.h"
 #include "model/model3d.h"
 
-class Model3DClass;
 class SunPositionClass;
-struct ObjectData;
 
 // Counts every recomputation of an object's geometry in any model; the ray
 // index compares it to decide whether it must be rebuilt.
