@@ -669,9 +669,9 @@ bool RayIndex::VisitFound(FoundItems& found, const LineFilter& filter) const {
 
 // Notes the items in the slots of a wide node that the line's box test
 // found: with the line, only those whose plane the line meets inside their
-// box, with those points, computed all at once with the same operations as
-// VisitItem's (so to the same bits: this file is built without fused
-// multiply-adds). Nothing here branches on an outcome; the outline test and
+// box, with those points, computed all at once to the same bits as
+// VisitItem's (this file is built without fused multiply-adds; the only
+// fused ones below round as the plain forms do). Nothing here branches on an outcome; the outline test and
 // the visitor come later (VisitFound). False unless a full list had to be
 // handed over and the visitor stopped the search.
 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_inline)) inline bool
@@ -695,14 +695,14 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
   const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
   const Vector3D& a = *filter.a;
   const Vector3D& b = *filter.b;
-  const __m512d pa = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.a)), pb = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.b));
-  const __m512d pc = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.c)), pd = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.d));
-  const __m512d n1 = _mm512_add_pd(
-      _mm512_add_pd(_mm512_mul_pd(pa, _mm512_set1_pd(a.x)), _mm512_mul_pd(pb, _mm512_set1_pd(a.y))),
-      _mm512_mul_pd(pc, _mm512_set1_pd(a.z)));
-  const __m512d n2 = _mm512_add_pd(
-      _mm512_add_pd(_mm512_mul_pd(pa, _mm512_set1_pd(b.x)), _mm512_mul_pd(pb, _mm512_set1_pd(b.y))),
-      _mm512_mul_pd(pc, _mm512_set1_pd(b.z)));
+  const __m512d pa = _mm512_load_pd(p.a), pb = _mm512_load_pd(p.b), pc = _mm512_load_pd(p.c),
+                pd = _mm512_load_pd(p.d);
+  // A float times a float is exact in double, so adding each product with
+  // one rounding (fused) gives the bits of the plain product and sum.
+  const __m512d n1 = _mm512_fmadd_pd(
+      pc, _mm512_set1_pd(a.z), _mm512_fmadd_pd(pb, _mm512_set1_pd(a.y), _mm512_mul_pd(pa, _mm512_set1_pd(a.x))));
+  const __m512d n2 = _mm512_fmadd_pd(
+      pc, _mm512_set1_pd(b.z), _mm512_fmadd_pd(pb, _mm512_set1_pd(b.y), _mm512_mul_pd(pa, _mm512_set1_pd(b.x))));
   const __m512d negated =
       _mm512_castsi512_pd(_mm512_xor_si512(_mm512_castpd_si512(n1), _mm512_set1_epi64(int64_t(1) << 63)));
   const __m256 num = _mm512_maskz_cvtpd_ps(0xFF, _mm512_sub_pd(negated, pd));

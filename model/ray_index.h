@@ -159,9 +159,10 @@ class RayIndex {
     float edgeX[kInlineEdges], edgeY[kInlineEdges], edgeZ[kInlineEdges], edgeD[kInlineEdges];
   };
   static_assert(sizeof(ItemRecord) == 128);
-  // The planes of the items in a wide node's slots (zero in the others).
+  // The planes of the items in a wide node's slots (zero in the others), in
+  // double as the line filter weighs them.
   struct alignas(64) SlotPlanes {
-    float a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
+    double a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
   };
   // The walk's callback: the line, and where found items go.
   struct LineFilter {
