@@ -38,6 +38,28 @@ struct Processor {
 };
 const Processor processor;
 
+// Where the line from a to b meets the plane pa x + pb y + pc z + pd = 0:
+// IntersectLineWithPlane (plane, a, b) step by step, the same operations in
+// the same order (so the same point to the last bit), with span = b - a in
+// double computed once per search.
+__attribute__((always_inline)) inline Vector3D LinePlanePoint(double pa, double pb, double pc, double pd,
+                                                              const Vector3D& a, const Vector3D& b,
+                                                              const double span[3]) {
+  const double n1 = pa * a.x + pb * a.y + pc * a.z;
+  const double n2 = pa * b.x + pb * b.y + pc * b.z;
+  const float num = float(-n1 - pd), den = float(n2 - n1);
+  const double t = den == 0.0f ? 0.0f : num / den;
+  return {float(a.x + t * span[0]), float(a.y + t * span[1]), float(a.z + t * span[2])};
+}
+
+// Whether x lies in the box of slot c of a wide node (every bound weighed,
+// so that nothing branches on the outcome).
+template <typename Slots>
+__attribute__((always_inline)) inline bool InSlotBox(const Slots& q, int c, const Vector3D& x) {
+  return (x.x >= q.minX[c]) & (x.x <= q.maxX[c]) & (x.y >= q.minY[c]) & (x.y <= q.maxY[c]) & (x.z >= q.minZ[c]) &
+         (x.z <= q.maxZ[c]);
+}
+
 }  // namespace
 
 RayIndexBox RayIndexBox::Empty() {
@@ -669,11 +691,12 @@ bool RayIndex::VisitFound(FoundItems& found, const LineFilter& filter) const {
 
 // Notes the items in the slots of a wide node that the line's box test
 // found: with the line, only those whose plane the line meets inside their
-// box, with those points, computed all at once to the same bits as
-// VisitItem's (this file is built without fused multiply-adds; the only
-// fused ones below round as the plain forms do). Nothing here branches on an outcome; the outline test and
-// the visitor come later (VisitFound). False unless a full list had to be
-// handed over and the visitor stopped the search.
+// box, with those points, to the same bits as VisitItem's (this file is built
+// without fused multiply-adds; the only fused ones below round as the plain
+// forms do). A lone item is met by itself, several all at once. Nothing here
+// branches on whether an item is kept; the outline test and the visitor come
+// later (VisitFound). False unless a full list had to be handed over and the
+// visitor stopped the search.
 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"), always_inline)) inline bool
 RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& filter, FoundItems& found) const {
   if (found.count + kWidth > FoundItems::kSize && VisitFound(found, filter)) return true;
@@ -695,6 +718,15 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
   const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
   const Vector3D& a = *filter.a;
   const Vector3D& b = *filter.b;
+  if ((items & (items - 1)) == 0) {
+    // One item (most often): its point alone, not eight lanes of it.
+    const int c = __builtin_ctz(items);
+    const Vector3D x = LinePlanePoint(p.a[c], p.b[c], p.c[c], p.d[c], a, b, filter.span);
+    found.position[at] = -q.child[c] - 1;
+    found.x[at] = x.x, found.y[at] = x.y, found.z[at] = x.z;
+    found.count = at + int(InSlotBox(q, c, x));
+    return false;
+  }
   const __m512d pa = _mm512_load_pd(p.a), pb = _mm512_load_pd(p.b), pc = _mm512_load_pd(p.c),
                 pd = _mm512_load_pd(p.d);
   // A float times a float is exact in double, so adding each product with
@@ -738,19 +770,8 @@ __attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode&
                                                    const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
   if (filter.a == nullptr) return HandOver(position, nullptr, filter);
-  // IntersectLineWithPlane (plane, a, b) step by step, the same operations
-  // in the same order (so the same point to the last bit), with the line's
-  // part computed once per search.
-  const Vector3D& a = *filter.a;
-  const double n1 = double(item.a) * a.x + double(item.b) * a.y + double(item.c) * a.z;
-  const double n2 = double(item.a) * filter.b->x + double(item.b) * filter.b->y + double(item.c) * filter.b->z;
-  const float num = float(-n1 - item.d), den = float(n2 - n1);
-  const double t = den == 0.0f ? 0.0f : num / den;
-  const Vector3D x(float(a.x + t * filter.span[0]), float(a.y + t * filter.span[1]), float(a.z + t * filter.span[2]));
-  if (!(x.x >= q.minX[c] && x.x <= q.maxX[c] && x.y >= q.minY[c] && x.y <= q.maxY[c] && x.z >= q.minZ[c] &&
-        x.z <= q.maxZ[c])) {
-    return false;
-  }
+  const Vector3D x = LinePlanePoint(item.a, item.b, item.c, item.d, *filter.a, *filter.b, filter.span);
+  if (!InSlotBox(q, c, x)) return false;
   return HandOver(position, &x, filter);
 }
 
