@@ -623,7 +623,6 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
   // their points are long computed).
   FoundItems noted;
   while (head != tail) {
-    if (filter.mayStop && noted.count > 0 && VisitFound(noted, filter)) return true;
     if (fetchAhead) {
       // The node kAhead places on (or the last waiting) on its way.
       const char* ahead = base + size_t(queue[std::min(head + kAhead, tail - 1)]) * sizeof(WideNode);
@@ -670,6 +669,9 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
       }
     }
     const unsigned items = mask & unsigned(q.items);
+    // The items noted at the nodes before, once this node's loads and tests
+    // are under way.
+    if (filter.mayStop && noted.count > 0 && VisitFound(noted, filter)) return true;
     if (items != 0 && NoteItemsAvx512(items, q, filter, noted)) return true;
   }
   return VisitFound(noted, filter);
