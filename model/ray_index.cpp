@@ -729,8 +729,8 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
     found.count = at + int(InSlotBox(q, c, x));
     return false;
   }
-  const __m512d pa = _mm512_load_pd(p.a), pb = _mm512_load_pd(p.b), pc = _mm512_load_pd(p.c),
-                pd = _mm512_load_pd(p.d);
+  const __m512d pa = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.a)), pb = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.b));
+  const __m512d pc = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.c)), pd = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.d));
   // A float times a float is exact in double, so adding each product with
   // one rounding (fused) gives the bits of the plain product and sum.
   const __m512d n1 = _mm512_fmadd_pd(

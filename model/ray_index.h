@@ -159,10 +159,9 @@ class RayIndex {
     float edgeX[kInlineEdges], edgeY[kInlineEdges], edgeZ[kInlineEdges], edgeD[kInlineEdges];
   };
   static_assert(sizeof(ItemRecord) == 128);
-  // The planes of the items in a wide node's slots (zero in the others), in
-  // double as the line filter weighs them.
+  // The planes of the items in a wide node's slots (zero in the others).
   struct alignas(64) SlotPlanes {
-    double a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
+    float a[kWidth] = {}, b[kWidth] = {}, c[kWidth] = {}, d[kWidth] = {};
   };
   // The walk's callback: the line, and where found items go.
   struct LineFilter {
