@@ -571,12 +571,11 @@ int RayBuffer::CastRay(int onlyTargets) {
         break;
       }
     }
-    if (at < count) {
-      InsertHit(at, x.x, x.y, x.z, s);
-    } else {
-      entries[at].object = s;
-      entries[at].point = x;
-    }
+    // The hits stored so far from at on move up one (InsertHit would move
+    // the whole buffer, unused entries too).
+    if (at < count) std::copy_backward(entries.begin() + at, entries.begin() + count, entries.begin() + count + 1);
+    entries[at].object = s;
+    entries[at].point = x;
   }
   entries[0].object = pathLength;
   return pathLength;
