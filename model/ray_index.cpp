@@ -256,7 +256,10 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
   {
     WideNode& w = wide_[index];
     for (int c = 0; c < kWidth; ++c) {
-      w.minX[c] = w.minY[c] = w.minZ[c] = w.maxX[c] = w.maxY[c] = w.maxZ[c] = 0.0f;
+      // An unused slot's box is empty (min above max), so no line meets it
+      // and the AVX-512 walk tests the slots without the used mask.
+      w.minX[c] = w.minY[c] = w.minZ[c] = std::numeric_limits<float>::infinity();
+      w.maxX[c] = w.maxY[c] = w.maxZ[c] = -std::numeric_limits<float>::infinity();
       w.child[c] = 0;
     }
     w.used = (1 << used) - 1;
@@ -638,7 +641,7 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
     const __m256 fz = _mm256_fmsub_ps(_mm256_load_ps(planes + farZ), iz, oiz);
     const __m256 lo = _mm256_max_ps(_mm256_max_ps(lo0, nx), _mm256_max_ps(ny, nz));
     const __m256 hi = _mm256_min_ps(_mm256_min_ps(hi0, fx), _mm256_min_ps(fy, fz));
-    const __mmask8 hit = _mm256_mask_cmp_ps_mask(__mmask8(q.used), lo, hi, _CMP_LE_OS);
+    const __mmask8 hit = _mm256_cmp_ps_mask(lo, hi, _CMP_LE_OS);
     const unsigned mask = unsigned(hit);
     const unsigned inner = mask & ~unsigned(q.items);
     if (tail + kWidth > kQueue) {

@@ -220,4 +220,43 @@ TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
   EXPECT_EQ(found.size(), 100u);
 }
 
+// Lines with undefined or endless coordinates find nothing twice and the
+// walk ends, in every form of it: a node's unused slots must never count as
+// met (their child entry would send the walk back to the root).
+TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
+  raytest::TestRandom rnd(11);
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  for (int i = 0; i < 11; ++i) {  // nodes with unused slots
+    RayIndexBox b = RayIndexBox::Empty();
+    const Vector3D c(rnd.Uniform(-100, 100), rnd.Uniform(-100, 100), rnd.Uniform(-100, 100));
+    b.Extend(c);
+    b.Extend(c + Vector3D(10, 10, 10));
+    ids.push_back(i);
+    boxes.push_back(b);
+  }
+  RayIndex index;
+  index.Build(ids, boxes);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float odd[] = {nan, inf, -inf, 0.0f, 5.0f};
+  struct Form {
+    bool avx, avx512;
+  };
+  for (const Form form : {Form{true, true}, Form{true, false}, Form{false, false}}) {
+    RayIndex::AllowAvx(form.avx);
+    RayIndex::AllowAvx512(form.avx512);
+    for (int k = 0; k < 5 * 5 * 5 * 3; ++k) {
+      const Vector3D o(odd[k % 5], odd[k / 5 % 5], odd[k / 25 % 5]);
+      const Vector3D d = k / 125 == 0 ? Vector3D(1, 0.5f, 0.25f) : k / 125 == 1 ? Vector3D(nan, 1, 0) : Vector3D(inf, 0, -inf);
+      std::vector<int> found;
+      index.QueryLine(o, d, 0.0f, inf, found);
+      std::sort(found.begin(), found.end());
+      EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << k;
+      for (int id : found) EXPECT_TRUE(id >= 0 && id < 11) << k;
+    }
+  }
+  RayIndex::AllowAvx(true);
+  RayIndex::AllowAvx512(true);
+}
+
 }  // namespace
