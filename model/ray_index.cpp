@@ -732,8 +732,10 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
     found.count = at + int(InSlotBox(q, c, x));
     return false;
   }
-  const __m512d pa = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.a)), pb = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.b));
-  const __m512d pc = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.c)), pd = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.d));
+  const __m512d pa = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.a));
+  const __m512d pb = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.b));
+  const __m512d pc = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.c));
+  const __m512d pd = _mm512_maskz_cvtps_pd(0xFF, _mm256_load_ps(p.d));
   // A float times a float is exact in double, so adding each product with
   // one rounding (fused) gives the bits of the plain product and sum.
   const __m512d n1 = _mm512_fmadd_pd(
@@ -768,9 +770,8 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
 }
 
 // The item found in a slot: with the line, dropped unless the line meets its
-// plane inside its box and the point is not surely outside its outline.
-// Kept out of the walks: the AVX-512 one may fuse multiplies and adds, which
-// would round the plane point differently.
+// plane inside its box and the point is not surely outside its outline. The
+// point is LinePlanePoint's, as for the AVX-512 walk's lone items.
 __attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode& q, int c,
                                                    const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];

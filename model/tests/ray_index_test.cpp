@@ -247,7 +247,9 @@ TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
     RayIndex::AllowAvx512(form.avx512);
     for (int k = 0; k < 5 * 5 * 5 * 3; ++k) {
       const Vector3D o(odd[k % 5], odd[k / 5 % 5], odd[k / 25 % 5]);
-      const Vector3D d = k / 125 == 0 ? Vector3D(1, 0.5f, 0.25f) : k / 125 == 1 ? Vector3D(nan, 1, 0) : Vector3D(inf, 0, -inf);
+      const Vector3D d = k / 125 == 0   ? Vector3D(1, 0.5f, 0.25f)
+                         : k / 125 == 1 ? Vector3D(nan, 1, 0)
+                                        : Vector3D(inf, 0, -inf);
       std::vector<int> found;
       index.QueryLine(o, d, 0.0f, inf, found);
       std::sort(found.begin(), found.end());
