@@ -129,6 +129,8 @@ class RayIndex {
   // search to one box test per item.
   static constexpr int kWidth = 8;
   struct alignas(64) WideNode {
+    // An unused slot's box is empty (+infinity to -infinity): no line meets
+    // it, which the AVX-512 walk relies on in place of the used mask.
     float minX[kWidth], minY[kWidth], minZ[kWidth];
     float maxX[kWidth], maxY[kWidth], maxZ[kWidth];
     int32_t child[kWidth];  // >= 0: wide node index; < 0: item position -child - 1
