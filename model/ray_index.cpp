@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kLeafSize = 8;
 constexpr int kBins = 16;
+// Trees up to this size (in bytes of wide nodes) stay in the caches.
+constexpr size_t kCacheable = size_t(1) << 20;
 
 float SurfaceArea(const RayIndexBox& b) {
   const float dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];
@@ -114,6 +116,7 @@ void RayIndex::Clear() {
   edges_.clear();
   slotPlanes_.clear();
   withPlanes_ = false;
+  crossingTest_ = false;
 }
 
 void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>& boxesIn,
@@ -170,6 +173,24 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
     }
     ids_[k] = ids[position];
   }
+  // The crossing test's margin grows with the largest |coordinate| of a box
+  // and the largest |normal| and |d| of a plane (CrossingMargin). A tree too
+  // big for the caches does without the test: loading every node's planes
+  // costs more than the test saves there.
+  double reach = 0.0, norm = 0.0, offset = 0.0;
+  for (const RayIndexBox& b : boxes) {
+    // An empty box (no nodes) meets no line.
+    if (!(b.min[0] <= b.max[0] && b.min[1] <= b.max[1] && b.min[2] <= b.max[2])) continue;
+    for (int a = 0; a < 3; ++a) reach = std::max({reach, std::fabs(double(b.min[a])), std::fabs(double(b.max[a]))});
+  }
+  for (const ItemRecord& item : items_) {
+    norm = std::max(norm, std::sqrt(double(item.a) * item.a + double(item.b) * item.b + double(item.c) * item.c));
+    offset = std::max(offset, std::fabs(double(item.d)));
+  }
+  crossingTest_ = withPlanes_ && wide_.size() * sizeof(WideNode) <= kCacheable && reach <= 1e15 && norm >= 1e-10 &&
+                  norm <= 1e10 && offset <= 1e25;
+  crossingNorm_ = float(norm);
+  crossingBase_ = float(5e-6 * norm * reach + 2.8e-6 * offset) + 1e-30f;
   // The planes of the items in each wide node's slots, for the walks that
   // meet all of a node's planes at once.
   slotPlanes_.assign(wide_.size(), SlotPlanes{});
@@ -432,14 +453,108 @@ bool PushHit(void* context, int id, const Vector3D* point, bool inside) {
 
 }  // namespace
 
-__attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D* a, const Vector3D* b,
-                                                                                Visitor visit, void* context,
-                                                                                bool mayStop) {
-  LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}, mayStop};
+namespace {
+
+// x, y and z in the first three lanes, 0 in the fourth.
+__attribute__((always_inline)) inline __m128 Lanes(const Vector3D& v) {
+  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+  return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
+}
+
+// The largest of the first three lanes, in the first.
+__attribute__((always_inline)) inline __m128 LargestLane(__m128 v) {
+  v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 1)));
+  return _mm_max_ss(v, _mm_movehl_ps(v, v));
+}
+
+// Whether the crossing test (RayIndex::MeetsWithin) may run on the line
+// origin + t dir, searched for the points where the line from a to b meets
+// the planes, and with what margin and least steepness.
+//
+// Why it is safe. The test evaluates f = n . (origin + t dir) + d in float at
+// the ends lo and hi of the part of [t0, t1] inside an item's box, and drops
+// the item when both values lie beyond the margin on one side and the plane
+// is steep to the line (|n . dir| >= 1e-3 |n|max |dir|inf). It runs only on
+// the lines the callers form from a and b: dir = b - a in float and origin
+// a, b or their midpoint (within 2e-7 of the largest |coordinate| of a and
+// b, A), so the two lines part by rounding alone, and only where |b - a|inf
+// >= 1e-4 A. Take the point x that LinePlanePoint (IntersectLineWithPlane)
+// gives for an item, inside its box and at a parameter inside [t0, t1]. f is
+// linear along the line, so between its values at lo and hi it takes its
+// value at the searched line's point nearest x, which lies at most the sum
+// of these from 0:
+// - n . x + d: the quotient's parts num = -(n . a + d) and den = n . (b - a)
+//   are each off by 6e-8 of themselves plus the double sums' 4e-16 |n| A,
+//   the quotient and x's coordinates by 6e-8; steepness keeps |den| above
+//   5.7e-4 |n| |b - a|, and with |b - a| >= 1e-4 A this comes to at most
+//   5.1e-7 P, P = |n| A sqrt 3 + |d|, plus 2.1e-7 |n| reach (x rounded);
+// - the lines' parting near the boxes (an angle of 1e-7, origin's offset):
+//   7e-7 |n| (A + reach);
+// - the float evaluation of f (three sums each of n . origin + d and n .
+//   dir, then t times the one plus the other, fused or not): 1.2e-6 (1.8 |n|
+//   (A + reach) + |d|);
+// - the caller's own tests of the range's ends (which side of a plane, which
+//   end is nearer): 1e-6 (P + |n| reach sqrt 3).
+// With reach the largest |coordinate| of a box, |n| and |d| the largest of
+// the planes', the margin (6e-6 |n| A plus the index's base, 5e-6 |n| reach
+// + 2.8e-6 |d|) is at least their sum taken 1.01 times.
+__attribute__((always_inline)) inline bool CrossingMarginOf(const Vector3D& origin, const Vector3D& dir,
+                                                            const Vector3D& a, const Vector3D& b, float norm,
+                                                            float base, float& margin, float& steep) {
+  // Without branches: the lines' forms vary from call to call.
+  const __m128 va = Lanes(a), vb = Lanes(b), vo = Lanes(origin), span = _mm_sub_ps(vb, va);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 ends = LargestLane(_mm_max_ps(_mm_andnot_ps(sign, va), _mm_andnot_ps(sign, vb)));
+  const __m128 spanInf = LargestLane(_mm_andnot_ps(sign, span));
+  // Near the midpoint: |2 origin - (a + b)| <= 2.5e-7 of the largest
+  // coordinate holds for MidPoint (a, b) and puts origin within 2e-7 of it.
+  const __m128 off = _mm_andnot_ps(sign, _mm_sub_ps(_mm_add_ps(vo, vo), _mm_add_ps(va, vb)));
+  const __m128 near = _mm_mul_ss(ends, _mm_set_ss(2.5e-7f));
+  const __m128 at = _mm_or_ps(_mm_or_ps(_mm_cmpeq_ps(vo, va), _mm_cmpeq_ps(vo, vb)),
+                              _mm_cmple_ps(off, _mm_shuffle_ps(near, near, 0)));
+  // Undefined or vast coordinates, and lines too short for their place, get
+  // no test (NaN fails every comparison): the line's form in lanes 0-2, the
+  // sizes' verdict spread over them.
+  const __m128 sizes =
+      _mm_and_ps(_mm_and_ps(_mm_cmple_ss(ends, _mm_set_ss(1e15f)), _mm_cmpge_ss(spanInf, _mm_set_ss(1e-20f))),
+                 _mm_cmpge_ss(spanInf, _mm_mul_ss(ends, _mm_set_ss(1e-4f))));
+  const __m128 form = _mm_and_ps(_mm_cmpeq_ps(Lanes(dir), span), at);
+  const int ok = _mm_movemask_ps(_mm_and_ps(form, _mm_shuffle_ps(sizes, sizes, 0)));
+  margin = base + 6e-6f * norm * _mm_cvtss_f32(ends);
+  steep = 1e-3f * norm * _mm_cvtss_f32(spanInf);
+  return (ok & 7) == 7;
+}
+
+bool CrossingMargin(const Vector3D& origin, const Vector3D& dir, const Vector3D& a, const Vector3D& b, float norm,
+                    float base, float& margin, float& steep) {
+  return CrossingMarginOf(origin, dir, a, b, norm, base, margin, steep);
+}
+
+// The same in the shorter AVX encodings.
+__attribute__((target("avx"))) bool CrossingMarginAvx(const Vector3D& origin, const Vector3D& dir, const Vector3D& a,
+                                                      const Vector3D& b, float norm, float base, float& margin,
+                                                      float& steep) {
+  return CrossingMarginOf(origin, dir, a, b, norm, base, margin, steep);
+}
+
+}  // namespace
+
+__attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(const Vector3D& origin,
+                                                                                const Vector3D& dir, const Vector3D* a,
+                                                                                const Vector3D* b, Visitor visit,
+                                                                                void* context, bool mayStop) const {
+  LineFilter filter{a, b, visit, context, {0.0, 0.0, 0.0}, mayStop, false, {}, {}, 0.0f, 0.0f};
   if (a != nullptr && b != nullptr) {
     filter.span[0] = double(b->x) - a->x;
     filter.span[1] = double(b->y) - a->y;
     filter.span[2] = double(b->z) - a->z;
+    filter.crossing =
+        crossingTest_ &&
+        (processor.avx
+             ? CrossingMarginAvx(origin, dir, *a, *b, crossingNorm_, crossingBase_, filter.margin, filter.steep)
+             : CrossingMargin(origin, dir, *a, *b, crossingNorm_, crossingBase_, filter.margin, filter.steep));
+    filter.origin[0] = origin.x, filter.origin[1] = origin.y, filter.origin[2] = origin.z;
+    filter.dir[0] = dir.x, filter.dir[1] = dir.y, filter.dir[2] = dir.z;
   }
   return filter;
 }
@@ -447,7 +562,8 @@ __attribute__((always_inline)) inline RayIndex::LineFilter RayIndex::MakeFilter(
 void RayIndex::QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                          std::vector<int>& out, const Vector3D* lineA, const Vector3D* lineB) const {
   const bool filtered = withPlanes_ && lineA != nullptr && lineB != nullptr;
-  const LineFilter filter = MakeFilter(filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out, false);
+  const LineFilter filter =
+      MakeFilter(origin, dir, filtered ? lineA : nullptr, filtered ? lineB : nullptr, PushId, &out, false);
   Walk(origin, dir, t0, t1, filter);
 }
 
@@ -455,15 +571,27 @@ void RayIndex::QueryLineHits(const Vector3D& origin, const Vector3D& dir, float 
                              const Vector3D& lineA, const Vector3D& lineB, std::vector<Hit>& out) const {
   HitList list{&out, lineA};
   const LineFilter filter =
-      MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list, false);
+      MakeFilter(origin, dir, withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, PushHit, &list, false);
   Walk(origin, dir, t0, t1, filter);
 }
 
 bool RayIndex::VisitLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1, const Vector3D& lineA,
                          const Vector3D& lineB, Visitor visit, void* context) const {
   const LineFilter filter =
-      MakeFilter(withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context, true);
+      MakeFilter(origin, dir, withPlanes_ ? &lineA : nullptr, withPlanes_ ? &lineB : nullptr, visit, context, true);
   return Walk(origin, dir, t0, t1, filter);
+}
+
+bool RayIndex::MeetsWithin(const ItemRecord& item, float lo, float hi, const LineFilter& filter) {
+  // The eight-slot walk's sums one by one, unfused.
+  const float* o = filter.origin;
+  const float* d = filter.dir;
+  const float across = ((item.a * o[0] + item.b * o[1]) + item.c * o[2]) + item.d;
+  const float slope = (item.a * d[0] + item.b * d[1]) + item.c * d[2];
+  const float first = lo * slope + across, last = hi * slope + across;
+  const float e = filter.margin;
+  const bool away = (first > e && last > e) || (first < -e && last < -e);
+  return !(away && std::fabs(slope) >= filter.steep);
 }
 
 bool RayIndex::Walk(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
@@ -505,6 +633,7 @@ bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
     const WideNode& q = wide_[queue[head++ % kQueue]];
     // The eight slots as two groups of four.
     unsigned mask = 0;
+    alignas(16) float enter[kWidth], leave[kWidth];
     for (int h = 0; h < kWidth; h += 4) {
       const __m128 ax = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.minX + h), ox), ix);
       const __m128 bx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(q.maxX + h), ox), ix);
@@ -519,6 +648,8 @@ bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
       hi = _mm_min_ps(hi, _mm_max_ps(ay, by));
       hi = _mm_min_ps(hi, _mm_max_ps(az, bz));
       mask |= unsigned(_mm_movemask_ps(_mm_cmple_ps(lo, hi))) << h;
+      _mm_store_ps(enter + h, lo);
+      _mm_store_ps(leave + h, hi);
     }
     mask &= unsigned(q.used);
     // Inner nodes into the queue (fetched while the items are tested), then
@@ -537,7 +668,7 @@ bool RayIndex::QueryWideFrom(int root, const float o[3], const float inv[3], flo
     }
     for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
       const int c = __builtin_ctz(items);
-      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
+      if (VisitItem(-q.child[c] - 1, q, c, enter[c], leave[c], filter)) return true;
     }
   }
   return false;
@@ -572,6 +703,9 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
     hi = _mm256_min_ps(hi, _mm256_max_ps(ay, by));
     hi = _mm256_min_ps(hi, _mm256_max_ps(az, bz));
     const unsigned mask = unsigned(_mm256_movemask_ps(_mm256_cmp_ps(lo, hi, _CMP_LE_OS))) & unsigned(q.used);
+    alignas(32) float enter[kWidth], leave[kWidth];
+    _mm256_store_ps(enter, lo);
+    _mm256_store_ps(leave, hi);
     for (unsigned inner = mask & ~unsigned(q.items); inner != 0; inner &= inner - 1) {
       const int child = q.child[__builtin_ctz(inner)];
       if (tail - head < kQueue) {
@@ -584,7 +718,7 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
     }
     for (unsigned items = mask & unsigned(q.items); items != 0; items &= items - 1) {
       const int c = __builtin_ctz(items);
-      if (VisitItem(-q.child[c] - 1, q, c, filter)) return true;
+      if (VisitItem(-q.child[c] - 1, q, c, enter[c], leave[c], filter)) return true;
     }
   }
   return false;
@@ -601,12 +735,16 @@ __attribute__((target("avx"))) bool RayIndex::QueryWideFromAvx(int root, const f
 // queued (the first two) and a few places ahead of the queue's head.
 __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool RayIndex::QueryWideFromAvx512(
     int root, const float o[3], const float inv[3], float t0, float t1, const LineFilter& filter) const {
-  constexpr size_t kCacheable = size_t(1) << 20;
   const bool fetchAhead = wide_.size() * sizeof(WideNode) > kCacheable;
   const __m256 ox = _mm256_set1_ps(o[0]), oy = _mm256_set1_ps(o[1]), oz = _mm256_set1_ps(o[2]);
   const __m256 ix = _mm256_set1_ps(inv[0]), iy = _mm256_set1_ps(inv[1]), iz = _mm256_set1_ps(inv[2]);
   const __m256 lo0 = _mm256_set1_ps(t0), hi0 = _mm256_set1_ps(t1);
   const __m256 oix = _mm256_mul_ps(ox, ix), oiy = _mm256_mul_ps(oy, iy), oiz = _mm256_mul_ps(oz, iz);
+  // The crossing test's line and bounds (MeetsWithin).
+  const __m256 dx = _mm256_set1_ps(filter.dir[0]), dy = _mm256_set1_ps(filter.dir[1]),
+               dz = _mm256_set1_ps(filter.dir[2]);
+  const __m256 margin = _mm256_set1_ps(filter.margin), below = _mm256_set1_ps(-filter.margin),
+               steep = _mm256_set1_ps(filter.steep);
   // Offsets (in floats) of the near planes of x, y and z in a node; the far
   // ones lie three arrays further or nearer.
   constexpr int kPlanes = 3 * kWidth;
@@ -671,7 +809,24 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
         if (QueryWideFromAvx512(q.child[__builtin_ctz(rest)], o, inv, t0, t1, filter)) return true;
       }
     }
-    const unsigned items = mask & unsigned(q.items);
+    unsigned items = mask & unsigned(q.items);
+    if (filter.crossing) {
+      // MeetsWithin for the eight slots: the items whose planes the line
+      // surely meets outside the part of the range in their boxes go before
+      // they cost a branch and a point each.
+      const SlotPlanes& p = slotPlanes_[size_t(&q - wide_.data())];
+      const __m256 pa = _mm256_load_ps(p.a), pb = _mm256_load_ps(p.b), pc = _mm256_load_ps(p.c);
+      const __m256 across =
+          _mm256_fmadd_ps(pc, oz, _mm256_fmadd_ps(pb, oy, _mm256_fmadd_ps(pa, ox, _mm256_load_ps(p.d))));
+      const __m256 slope = _mm256_fmadd_ps(pc, dz, _mm256_fmadd_ps(pb, dy, _mm256_mul_ps(pa, dx)));
+      const __m256 first = _mm256_fmadd_ps(lo, slope, across), last = _mm256_fmadd_ps(hi, slope, across);
+      const __mmask8 steeply = _mm256_cmp_ps_mask(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), slope), steep, _CMP_GE_OQ);
+      const __mmask8 above = _mm256_mask_cmp_ps_mask(steeply, first, margin, _CMP_GT_OQ);
+      const __mmask8 under = _mm256_mask_cmp_ps_mask(steeply, first, below, _CMP_LT_OQ);
+      const __mmask8 away = _mm256_mask_cmp_ps_mask(above, last, margin, _CMP_GT_OQ) |
+                            _mm256_mask_cmp_ps_mask(under, last, below, _CMP_LT_OQ);
+      items &= ~unsigned(away);
+    }
     // The items noted at the nodes before, once this node's loads and tests
     // are under way.
     if (filter.mayStop && noted.count > 0 && VisitFound(noted, filter)) return true;
@@ -770,12 +925,14 @@ RayIndex::NoteItemsAvx512(unsigned items, const WideNode& q, const LineFilter& f
 }
 
 // The item found in a slot: with the line, dropped unless the line meets its
-// plane inside its box and the point is not surely outside its outline. The
-// point is LinePlanePoint's, as for the AVX-512 walk's lone items.
-__attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode& q, int c,
+// plane inside its box (and, with the crossing test, not surely outside the
+// searched range) and the point is not surely outside its outline. The point
+// is LinePlanePoint's, as for the AVX-512 walk's lone items.
+__attribute__((noinline)) bool RayIndex::VisitItem(int position, const WideNode& q, int c, float lo, float hi,
                                                    const LineFilter& filter) const {
   const ItemRecord& item = items_[size_t(position)];
   if (filter.a == nullptr) return HandOver(position, nullptr, filter);
+  if (filter.crossing && !MeetsWithin(item, lo, hi, filter)) return false;
   const Vector3D x = LinePlanePoint(item.a, item.b, item.c, item.d, *filter.a, *filter.b, filter.span);
   if (!InSlotBox(q, c, x)) return false;
   return HandOver(position, &x, filter);

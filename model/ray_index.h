@@ -61,7 +61,10 @@ class RayIndex {
   // an outline, not surely outside the polygon: a point that the angle-sum
   // test (IsPointInPolygon) finds outside and that lies more than 2 from
   // every edge may be dropped. So the caller's tests at that point must
-  // include "inside the polygon, or within 2 of an edge".
+  // include "inside the polygon, or within 2 of an edge". In an index small
+  // enough for the caches, an item whose plane the line surely meets outside
+  // [t0, t1] (beyond the rounding of the caller's own tests of the ends) may
+  // be dropped too, so the caller must keep only points within that range.
   void QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
                  std::vector<int>& out, const Vector3D* lineA = nullptr,
                  const Vector3D* lineB = nullptr) const;
@@ -173,8 +176,19 @@ class RayIndex {
     void* context;
     double span[3];  // b - a in double
     bool mayStop;    // the visitor may stop the search
+    // The crossing test (MeetsWithin): on, and the searched line with the
+    // margin and the least steepness it weighs.
+    bool crossing;
+    float origin[3], dir[3];
+    float margin, steep;
   };
-  static LineFilter MakeFilter(const Vector3D* a, const Vector3D* b, Visitor visit, void* context, bool mayStop);
+  LineFilter MakeFilter(const Vector3D& origin, const Vector3D& dir, const Vector3D* a, const Vector3D* b,
+                        Visitor visit, void* context, bool mayStop) const;
+  // Whether the plane of item may meet the line between the parameters lo
+  // and hi (the part of [t0, t1] inside the item's box): false only when the
+  // plane is steep to the line and lies beyond the margin on one side at
+  // both ends. The eight-slot walk weighs the same, eight at a time.
+  static bool MeetsWithin(const ItemRecord& item, float lo, float hi, const LineFilter& filter);
   // Items a walk has found inside their boxes, waiting for the outline test
   // and the visitor.
   struct FoundItems {
@@ -195,9 +209,10 @@ class RayIndex {
   // The same with AVX-512's compress for the queue.
   bool QueryWideFromAvx512(int root, const float o[3], const float inv[3], float t0, float t1,
                            const LineFilter& filter) const;
-  // The item in slot c of wide node q at leaf position: filtered and handed
-  // to the visitor; true when the visitor stops the search.
-  bool VisitItem(int position, const WideNode& q, int c, const LineFilter& filter) const;
+  // The item in slot c of wide node q at leaf position, whose box the line
+  // meets between lo and hi: filtered and handed to the visitor; true when
+  // the visitor stops the search.
+  bool VisitItem(int position, const WideNode& q, int c, float lo, float hi, const LineFilter& filter) const;
   // An item whose plane the line meets at point inside its box (null: no
   // line): dropped when the point is surely outside its outline, otherwise
   // handed to the visitor; true when the visitor stops the search.
@@ -215,4 +230,9 @@ class RayIndex {
   std::vector<EdgePlane> edges_;      // the outlines' further edge planes, in leaf order
   std::vector<SlotPlanes> slotPlanes_;  // by wide node
   bool withPlanes_ = false;
+  // Whether the crossing test runs (planes, a tree that fits the caches,
+  // finite sizes), the largest |normal| of a plane and the part of the
+  // test's margin that is the same for every line.
+  bool crossingTest_ = false;
+  float crossingNorm_ = 0.0f, crossingBase_ = 0.0f;
 };

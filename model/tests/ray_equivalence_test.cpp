@@ -111,9 +111,23 @@ std::vector<Ray> MakeRays(const Model3DClass& m, int count, uint32_t seed) {
         }
       }
     }
+    Vector3D start = p;
+    if ((kind == 4 || kind == 5) && m.objects.Count() > 0) {
+      // Along a surface's plane, through its middle (4), or parallel to it a
+      // little off it (5): the plane meets such a line nowhere or everywhere.
+      const ObjectData& o = m.objects[int(rnd.Next() % uint32_t(m.objects.Count()))];
+      if (o.NodeCount() > 2 && (o.flags & kObjSurface)) {
+        const Vector3D a = m.nodes[o.firstNode].position, b = m.nodes[o.firstNode + 1].position;
+        const Vector3D c = m.nodes[o.firstNode + 2].position;
+        dir = b - a;
+        start = MidPoint(a, c) + dir * rnd.Uniform(-2, 2);
+        if (kind == 5) start = start + o.plane.Normal() * rnd.Uniform(-3, 3);
+      }
+    }
     if (!NormaliseVector(dir)) dir = {0, 0, 1};
+    const Vector3D p0 = start;
     const int32_t mask = rnd.Next() % 5 == 0 ? kTagRayTarget : 0;
-    rays.push_back({p - dir * 100.0f, p, mask});
+    rays.push_back({p0 - dir * 100.0f, p0, mask});
   }
   return rays;
 }

@@ -261,4 +261,194 @@ TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
   RayIndex::AllowAvx512(true);
 }
 
+// Random planar quadrilaterals (a third of them in axis planes, like walls
+// and floors) with their planes and their boxes widened as the ray caster
+// widens them.
+struct QuadScene {
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  std::vector<PlaneEquation> planes;
+  std::vector<std::vector<Vector3D>> corners;
+};
+
+QuadScene MakeQuads(int count, float size, uint32_t seed) {
+  raytest::TestRandom rnd(seed);
+  QuadScene s;
+  const float side = size / std::sqrt(float(count)) * 1.5f;
+  for (int i = 0; i < count; ++i) {
+    const Vector3D c(rnd.Uniform(-size / 2, size / 2), rnd.Uniform(-size / 2, size / 2),
+                     rnd.Uniform(-size / 2, size / 2));
+    Vector3D n(rnd.Uniform(-1, 1), rnd.Uniform(-1, 1), rnd.Uniform(-1, 1));
+    if (i % 3 == 0) n = i % 2 ? Vector3D(0, 0, 1) : Vector3D(1, 0, 0);
+    if (!NormaliseVector(n)) n = {0, 0, 1};
+    Vector3D u = std::fabs(n.x) < 0.9f ? Cross(n, {1, 0, 0}) : Cross(n, {0, 1, 0});
+    NormaliseVector(u);
+    const Vector3D v = Cross(n, u);
+    const float a = rnd.Uniform(0.2f, 1.0f) * side, b = rnd.Uniform(0.2f, 1.0f) * side;
+    const std::vector<Vector3D> q{c - u * a - v * b, c + u * a - v * b, c + u * a + v * b, c - u * a + v * b};
+    RayIndexBox box = RayIndexBox::Empty();
+    for (const Vector3D& p : q) box.Extend(p);
+    box.Widen(3.0f + 0.0005f * (a + b));
+    PlaneEquation plane;
+    plane.a = n.x, plane.b = n.y, plane.c = n.z, plane.d = -(n.x * c.x + n.y * c.y + n.z * c.z);
+    s.ids.push_back(i);
+    s.boxes.push_back(box);
+    s.planes.push_back(plane);
+    s.corners.push_back(q);
+  }
+  return s;
+}
+
+// With the line formed from its two points (the callers' forms), the index
+// may drop items whose plane the line surely meets outside the searched range;
+// it never drops one whose plane point lies inside its box and inside the
+// range, short of rounding: not for steep lines, not for lines along a plane
+// or nearly so, not with the far ends of the scene, in any walk.
+TEST(RayIndexTest, TheCrossingTestKeepsEveryPointInsideTheRange) {
+  for (const float size : {1000.0f, 200000.0f}) {
+    const QuadScene s = MakeQuads(600, size, 5);
+    RayIndex index;
+    index.Build(s.ids, s.boxes, s.planes);
+    raytest::TestRandom rnd(9);
+    int kept = 0, dropped = 0;
+    for (int r = 0; r < 1500; ++r) {
+      const float h = size * 0.6f;
+      Vector3D a(rnd.Uniform(-h, h), rnd.Uniform(-h, h), rnd.Uniform(-h, h));
+      Vector3D b(rnd.Uniform(-h, h), rnd.Uniform(-h, h), rnd.Uniform(-h, h));
+      const int kind = r % 6;
+      // Rounding room: what a box face or a range end may lose.
+      const double room = 1e-3 + 2e-5 * size, ends = 1e-4 + 1e-6 * size;
+      size_t target = rnd.Next() % s.corners.size();
+      if (kind >= 2) {
+        // Through a quad's middle: along its plane (2), at 1e-4 rad to it (3),
+        // at 1.2e-3 rad (4, the range ending just past the crossing), or
+        // parallel to an axis plane a little above it (5: the plane point is
+        // then the line's start).
+        if (kind == 5) target -= target % 3;
+        const std::vector<Vector3D>& q = s.corners[target];
+        const Vector3D mid = MidPoint(q[0], q[2]);
+        Vector3D along = q[1] - q[0];
+        const Vector3D up = Cross(q[1] - q[0], q[3] - q[0]) * (1.0f / Distance3D(q[0], q[3]));
+        if (kind == 3) along = along + up * 1e-4f;
+        if (kind == 4) along = along + up * 1.2e-3f;
+        a = mid - along * rnd.Uniform(0.5f, 3.0f);
+        b = mid + along * rnd.Uniform(0.5f, 3.0f);
+        if (kind == 5) {
+          Vector3D n(s.planes[target].a, s.planes[target].b, s.planes[target].c);
+          a = mid + n * rnd.Uniform(0.3f, 2.5f);
+          b = a + along;
+        }
+      }
+      const Vector3D dir = b - a;
+      const int from = kind == 5 ? 0 : int(rnd.Next() % 3);
+      const Vector3D origin = from == 0 ? a : from == 1 ? b : MidPoint(a, b);
+      const float start = from == 0 ? 0.0f : from == 1 ? -1.0f : -0.5f;
+      const double len2 = double(dir.x) * dir.x + double(dir.y) * dir.y + double(dir.z) * dir.z;
+      float t0 = start + rnd.Uniform(-0.2f, 0.6f), t1 = r % 5 == 0 ? 1e30f : t0 + rnd.Uniform(0.05f, 1.0f);
+      if (kind == 4 || kind == 5) {
+        const Vector3D x = IntersectLineWithPlane(s.planes[target], a, b);
+        const double t =
+            ((double(x.x) - origin.x) * dir.x + (double(x.y) - origin.y) * dir.y + (double(x.z) - origin.z) * dir.z) /
+            len2;
+        t0 = float(t - 0.5);
+        t1 = float(t + 2.5 * ends / std::sqrt(len2));
+      }
+      for (int mode = 0; mode < 3; ++mode) {
+        RayIndex::AllowAvx(mode < 2);
+        RayIndex::AllowAvx512(mode == 0);
+        std::vector<int> found;
+        index.QueryLine(origin, dir, t0, t1, found, &a, &b);
+        std::sort(found.begin(), found.end());
+        std::vector<int> blockers;
+        index.VisitLine(
+            origin, dir, t0, t1, a, b,
+            [](void* context, int id, const Vector3D*, bool) {
+              static_cast<std::vector<int>*>(context)->push_back(id);
+              return false;
+            },
+            &blockers);
+        std::sort(blockers.begin(), blockers.end());
+        ASSERT_EQ(found, blockers) << "ray " << r << " search " << mode;
+        for (size_t i = 0; i < s.ids.size(); ++i) {
+          const Vector3D x = IntersectLineWithPlane(s.planes[i], a, b);
+          const RayIndexBox& box = s.boxes[i];
+          bool inside = true;
+          const float c[3] = {x.x, x.y, x.z};
+          for (int k = 0; k < 3; ++k) inside = inside && c[k] >= box.min[k] + room && c[k] <= box.max[k] - room;
+          const double t =
+              ((double(x.x) - origin.x) * dir.x + (double(x.y) - origin.y) * dir.y + (double(x.z) - origin.z) * dir.z) /
+              len2;
+          const double slack = ends / std::sqrt(len2);
+          const bool met = LineMeetsBox(origin, dir, t0, t1, box);
+          const bool expected = inside && met && t >= t0 + slack && t <= double(t1) - slack;
+          const bool present = std::binary_search(found.begin(), found.end(), int(i));
+          if (expected) {
+            ASSERT_TRUE(present) << "ray " << r << " kind " << kind << " search " << mode << " item " << i;
+            ++kept;
+          } else if (inside && met && !present) {
+            ++dropped;  // met inside the box, but outside the range
+          }
+        }
+      }
+    }
+    RayIndex::AllowAvx(true);
+    RayIndex::AllowAvx512(true);
+    EXPECT_GT(kept, 1000) << size;
+    EXPECT_GT(dropped, 100) << size;  // the test runs
+  }
+}
+
+// The crossing test runs only on lines formed from their two points, and in
+// indexes small enough for the caches: elsewhere an item whose plane the line
+// meets inside its box but outside the range is still handed over.
+TEST(RayIndexTest, TheCrossingTestRunsOnFormedLinesInSmallIndexes) {
+  auto build = [](RayIndex& index, int extra) {
+    std::vector<int> ids{0};
+    RayIndexBox big = RayIndexBox::Empty();
+    big.Extend(Vector3D(-1000, -1000, -1000));
+    big.Extend(Vector3D(1000, 1000, 1000));
+    std::vector<RayIndexBox> boxes{big};
+    std::vector<PlaneEquation> planes(1);
+    planes[0].a = 1, planes[0].b = 0, planes[0].c = 0, planes[0].d = -500;  // x = 500
+    for (int i = 1; i <= extra; ++i) {                                      // far away, out of the line's way
+      RayIndexBox b = RayIndexBox::Empty();
+      b.Extend(Vector3D(5000.0f + float(i % 200) * 20, 5000.0f + float(i / 200) * 20, 5000));
+      b.Extend(Vector3D(5010.0f + float(i % 200) * 20, 5010.0f + float(i / 200) * 20, 5010));
+      ids.push_back(i);
+      boxes.push_back(b);
+      PlaneEquation p;
+      p.a = 0, p.b = 0, p.c = 1, p.d = -5005;
+      planes.push_back(p);
+    }
+    index.Build(ids, boxes, planes);
+  };
+  const Vector3D a(0, 0, 0), b(100, 0, 0);  // the plane at t = 5
+  auto found = [&](const RayIndex& index, const Vector3D& origin, float t0, float t1) {
+    std::vector<int> out;
+    index.QueryLine(origin, b - a, t0, t1, out, &a, &b);
+    return std::count(out.begin(), out.end(), 0) == 1;
+  };
+  const Vector3D mid = MidPoint(a, b);
+  RayIndex small;
+  build(small, 0);
+  for (int mode = 0; mode < 3; ++mode) {
+    RayIndex::AllowAvx(mode < 2);
+    RayIndex::AllowAvx512(mode == 0);
+    // From a, b or the midpoint, the plane beyond the range: dropped.
+    EXPECT_FALSE(found(small, a, 0.0f, 1.0f)) << mode;
+    EXPECT_FALSE(found(small, b, -1.0f, 0.0f)) << mode;
+    EXPECT_FALSE(found(small, mid, -0.5f, 0.5f)) << mode;
+    EXPECT_TRUE(found(small, a, 0.0f, 10.0f)) << mode;
+    EXPECT_TRUE(found(small, mid, -0.5f, 4.6f)) << mode;
+    // A line not formed from a and b: only the box decides.
+    EXPECT_TRUE(found(small, {10, 0, 0}, -0.1f, 1.0f)) << mode;
+  }
+  RayIndex::AllowAvx(true);
+  RayIndex::AllowAvx512(true);
+  RayIndex large;
+  build(large, 40000);
+  EXPECT_GT(large.WideNodeCount(), 4096);
+  EXPECT_TRUE(found(large, a, 0.0f, 1.0f));
+}
+
 }  // namespace
