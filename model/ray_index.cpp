@@ -16,6 +16,9 @@ constexpr int kLeafSize = 8;
 constexpr int kBins = 16;
 // Trees up to this size (in bytes of wide nodes) stay in the caches.
 constexpr size_t kCacheable = size_t(1) << 20;
+// Trees up to this size run the crossing test: beyond it the planes it loads
+// for every node cost casts more than it saves them.
+constexpr size_t kCrossingTree = size_t(128) << 10;
 
 float SurfaceArea(const RayIndexBox& b) {
   const float dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];
@@ -174,9 +177,8 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
     ids_[k] = ids[position];
   }
   // The crossing test's margin grows with the largest |coordinate| of a box
-  // and the largest |normal| and |d| of a plane (CrossingMargin). A tree too
-  // big for the caches does without the test: loading every node's planes
-  // costs more than the test saves there.
+  // and the largest |normal| and |d| of a plane (CrossingMargin). Bigger
+  // trees do without the test (kCrossingTree).
   double reach = 0.0, norm = 0.0, offset = 0.0;
   for (const RayIndexBox& b : boxes) {
     // An empty box (no nodes) meets no line.
@@ -187,7 +189,7 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
     norm = std::max(norm, std::sqrt(double(item.a) * item.a + double(item.b) * item.b + double(item.c) * item.c));
     offset = std::max(offset, std::fabs(double(item.d)));
   }
-  crossingTest_ = withPlanes_ && wide_.size() * sizeof(WideNode) <= kCacheable && reach <= 1e15 && norm >= 1e-10 &&
+  crossingTest_ = withPlanes_ && wide_.size() * sizeof(WideNode) <= kCrossingTree && reach <= 1e15 && norm >= 1e-10 &&
                   norm <= 1e10 && offset <= 1e25;
   crossingNorm_ = float(norm);
   crossingBase_ = float(5e-6 * norm * reach + 2.8e-6 * offset) + 1e-30f;

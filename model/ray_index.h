@@ -61,8 +61,8 @@ class RayIndex {
   // an outline, not surely outside the polygon: a point that the angle-sum
   // test (IsPointInPolygon) finds outside and that lies more than 2 from
   // every edge may be dropped. So the caller's tests at that point must
-  // include "inside the polygon, or within 2 of an edge". In an index small
-  // enough for the caches, an item whose plane the line surely meets outside
+  // include "inside the polygon, or within 2 of an edge". In a small index
+  // (a few thousand items), an item whose plane the line surely meets outside
   // [t0, t1] (beyond the rounding of the caller's own tests of the ends) may
   // be dropped too, so the caller must keep only points within that range.
   void QueryLine(const Vector3D& origin, const Vector3D& dir, float t0, float t1,
@@ -230,9 +230,9 @@ class RayIndex {
   std::vector<EdgePlane> edges_;      // the outlines' further edge planes, in leaf order
   std::vector<SlotPlanes> slotPlanes_;  // by wide node
   bool withPlanes_ = false;
-  // Whether the crossing test runs (planes, a tree that fits the caches,
-  // finite sizes), the largest |normal| of a plane and the part of the
-  // test's margin that is the same for every line.
+  // Whether the crossing test runs (planes, a small tree, finite sizes), the
+  // largest |normal| of a plane and the part of the test's margin that is
+  // the same for every line.
   bool crossingTest_ = false;
   float crossingNorm_ = 0.0f, crossingBase_ = 0.0f;
 };

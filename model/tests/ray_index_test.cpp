@@ -399,8 +399,8 @@ TEST(RayIndexTest, TheCrossingTestKeepsEveryPointInsideTheRange) {
 }
 
 // The crossing test runs only on lines formed from their two points, and in
-// indexes small enough for the caches: elsewhere an item whose plane the line
-// meets inside its box but outside the range is still handed over.
+// small indexes (up to 128 KiB of nodes): elsewhere an item whose plane the
+// line meets inside its box but outside the range is still handed over.
 TEST(RayIndexTest, TheCrossingTestRunsOnFormedLinesInSmallIndexes) {
   auto build = [](RayIndex& index, int extra) {
     std::vector<int> ids{0};
@@ -446,8 +446,8 @@ TEST(RayIndexTest, TheCrossingTestRunsOnFormedLinesInSmallIndexes) {
   RayIndex::AllowAvx(true);
   RayIndex::AllowAvx512(true);
   RayIndex large;
-  build(large, 40000);
-  EXPECT_GT(large.WideNodeCount(), 4096);
+  build(large, 4000);
+  EXPECT_GT(large.WideNodeCount(), 512);
   EXPECT_TRUE(found(large, a, 0.0f, 1.0f));
 }
 
