@@ -221,8 +221,9 @@ TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
 }
 
 // Lines with undefined or endless coordinates find nothing twice and the
-// walk ends, in every form of it: a node's unused slots must never count as
-// met (their child entry would send the walk back to the root).
+// walk ends, in every form of it, with and without planes: a node's unused
+// slots must never count as met (their child entry would send the walk back
+// to the root).
 TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
   raytest::TestRandom rnd(11);
   std::vector<int> ids;
@@ -237,6 +238,15 @@ TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
   }
   RayIndex index;
   index.Build(ids, boxes);
+  // The same boxes with planes, searched with lines formed from their two
+  // points (where the crossing test runs).
+  std::vector<PlaneEquation> planes(ids.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    planes[i].a = 0.6f, planes[i].b = 0.0f, planes[i].c = 0.8f;
+    planes[i].d = -(0.6f * boxes[i].min[0] + 0.8f * boxes[i].min[2]);
+  }
+  RayIndex withPlanes;
+  withPlanes.Build(ids, boxes, planes);
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const float odd[] = {nan, inf, -inf, 0.0f, 5.0f};
   struct Form {
@@ -250,11 +260,16 @@ TEST(RayIndexTest, UndefinedLinesEndAndFindNothingTwice) {
       const Vector3D d = k / 125 == 0   ? Vector3D(1, 0.5f, 0.25f)
                          : k / 125 == 1 ? Vector3D(nan, 1, 0)
                                         : Vector3D(inf, 0, -inf);
-      std::vector<int> found;
-      index.QueryLine(o, d, 0.0f, inf, found);
-      std::sort(found.begin(), found.end());
-      EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << k;
-      for (int id : found) EXPECT_TRUE(id >= 0 && id < 11) << k;
+      const Vector3D b = o + d;
+      for (int search = 0; search < 3; ++search) {
+        std::vector<int> found;
+        if (search == 0) index.QueryLine(o, d, 0.0f, inf, found);
+        if (search == 1) withPlanes.QueryLine(o, b - o, 0.0f, inf, found, &o, &b);
+        if (search == 2) withPlanes.QueryLine(o, b - o, -1.0f, 1.0f, found, &o, &b);
+        std::sort(found.begin(), found.end());
+        EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << k << " " << search;
+        for (int id : found) EXPECT_TRUE(id >= 0 && id < 11) << k << " " << search;
+      }
     }
   }
   RayIndex::AllowAvx(true);
