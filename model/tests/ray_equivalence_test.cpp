@@ -125,9 +125,8 @@ std::vector<Ray> MakeRays(const Model3DClass& m, int count, uint32_t seed) {
       }
     }
     if (!NormaliseVector(dir)) dir = {0, 0, 1};
-    const Vector3D p0 = start;
     const int32_t mask = rnd.Next() % 5 == 0 ? kTagRayTarget : 0;
-    rays.push_back({p0 - dir * 100.0f, p0, mask});
+    rays.push_back({start - dir * 100.0f, start, mask});
   }
   return rays;
 }
