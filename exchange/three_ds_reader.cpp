@@ -207,7 +207,7 @@ void ThreeDsReader::MeshChunk(const Chunk& m, Mesh& mesh) {
       mesh.faces.resize(count);
       mesh.faceMaterial.assign(count, std::string());
       for (auto& f : mesh.faces) {
-        uint16_t flags;
+        uint16_t flags = 0;
         U16(p, c.end, f[0]);
         U16(p, c.end, f[1]);
         U16(p, c.end, f[2]);
@@ -224,7 +224,7 @@ void ThreeDsReader::MeshChunk(const Chunk& m, Mesh& mesh) {
           return;
         }
         for (uint16_t i = 0; i < n; ++i) {
-          uint16_t face;
+          uint16_t face = 0;
           U16(r, g.end, face);
           if (face < mesh.faceMaterial.size()) mesh.faceMaterial[face] = name;  // others are ignored
         }
