@@ -343,9 +343,12 @@ void DxfReader::CircleOrArc(bool circle) {
   if (n > kMostArcSegments) n = kMostArcSegments;
   const float step = (end - start) / float(n);
   if (!StartDXFObject(circle ? kObjSurface | kObjClosed : 0)) return;
+  // The height of the centre: the elevation group of older files, the
+  // centre's z of newer ones.
+  const float z = entity.elevation + entity.points[0].z;
   for (int i = 0; i <= n; ++i) {
     const float a = start + float(i) * step;
-    io.AddNode(cx + r * std::cos(a), cy + r * std::sin(a), 0.0f, entity.elevation);
+    io.AddNode(cx + r * std::cos(a), cy + r * std::sin(a), 0.0f, z);
   }
   if (entity.thickness != 0.0f) ExtrudeDXFObject(entity.thickness);
 }

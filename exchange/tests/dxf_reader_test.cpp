@@ -114,12 +114,14 @@ TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWall
   for (const auto& c : corners) vertices += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
   ASSERT_EQ(ImportText(ForeignFormat::kDxf, "room.dxf", Dxf(header + vertices + "  0\nSEQEND\n")), 1)
       << LastMessage();
-  // The floor and four sides, in a zone of their own.
-  ASSERT_EQ(model.GetObjectCount(), 5);
+  // The floor, four sides and the top (the model caps extrusions), in a
+  // zone of their own.
+  ASSERT_EQ(model.GetObjectCount(), 6);
+  EXPECT_EQ(model.GetObjectType(5), kCeiling);
   EXPECT_EQ(model.GetObjectType(0), kFloor);
   EXPECT_TRUE(model.IsObjectFlagSet(0, kObjOwnZone));
   EXPECT_NE(model.objects[0].zone, ZoneNamed("room.dxf"));
-  for (int i = 1; i < 5; ++i) {
+  for (int i = 1; i < 6; ++i) {
     EXPECT_EQ(model.objects[i].zone, model.objects[0].zone);
     float zmax = 0;
     for (const Vector3D& p : Nodes(i)) zmax = std::max(zmax, p.z);
@@ -146,7 +148,7 @@ TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {
 TEST_F(DxfReaderTest, EzdxfLwpolylineWithThicknessIsFinishedAndExtrudedLikeAPolyline) {
   ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("lwpolyline_thickness.dxf")), 1) << LastMessage();
   // The closed one: the floor of its zone at its elevation, four walls of
-  // 2,700; the open one: a line with a side per segment.
+  // 2,700 and a top; the open one: a line with a side per segment.
   int floors = 0, risingTo3200 = 0;
   for (int i = 0; i < model.GetObjectCount(); ++i) {
     if (model.GetObjectType(i) == kFloor && model.IsObjectFlagSet(i, kObjOwnZone)) {
@@ -158,8 +160,8 @@ TEST_F(DxfReaderTest, EzdxfLwpolylineWithThicknessIsFinishedAndExtrudedLikeAPoly
     if (std::fabs(top - 3200.0f) < 0.01f) ++risingTo3200;
   }
   EXPECT_EQ(floors, 1);
-  EXPECT_EQ(risingTo3200, 4);
-  EXPECT_EQ(model.GetObjectCount(), 1 + 4 + 1 + 2);
+  EXPECT_EQ(risingTo3200, 4 + 1);
+  EXPECT_EQ(model.GetObjectCount(), 1 + 4 + 1 + 1 + 2);
 }
 
 TEST_F(DxfReaderTest, EzdxfSplinesBecomePolylinesThroughTheirControlPointsAndALinearOneIsNotLost) {
@@ -181,9 +183,9 @@ TEST_F(DxfReaderTest, EzdxfCirclesSolidsLayersAndPens) {
     int objects;
   };
   const Case cases[] = {
-      // The column: a circle at 500 extruded by 3,000 (36 sides); the
-      // triangular solid 5 faces, the quadrilateral 6, the flat one none.
-      {kDxfLayerZones, "COLUMNS", 37},
+      // The column: a circle at 500 extruded by 3,000 (36 sides and a top);
+      // the triangular solid 5 faces, the quadrilateral 6, the flat one none.
+      {kDxfLayerZones, "COLUMNS", 38},
       {kDxfLayerZones, "SOLIDS", 11},
       {kDxfLayerZones, "ARCS", 1},
       {kDxfLayerZones, "roof-level2", 2},
@@ -217,7 +219,7 @@ TEST_F(DxfReaderTest, BadFilesAreRefusedWithAMessageAndLeaveTheModelAsItWas) {
       {"empty", "", "ENTITIES"},
       {"no entities", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", "ENTITIES"},
       {"cut short", good.substr(0, good.size() - 20), "cut short"},
-      {"damaged code", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\nten\n1\n  0\nEOF\n", "line 6"},
+      {"damaged code", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\nten\n1\n  0\nEOF\n", "line 7"},
       {"block only", Dxf("  0\nINSERT\n  8\n0\n  2\nWUSON\n"), "INSERT"},
       {"megabyte line", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n" + std::string(1 << 20, 'x') + "\n" +
                             Point(0, 0, 0, 0) + Point(1, 1, 1, 1) + "  0\nLINE\n", "cut short"},

@@ -37,7 +37,8 @@ def meshes():
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
     # A 3 x 3 mesh closed in both directions (flags 1 and 32).
-    closed = msp.add_polymesh(size=(3, 3), dxfattribs={"layer": "CLOSED", "flags": 16 | 1 | 32})
+    closed = msp.add_polymesh(size=(3, 3), dxfattribs={"layer": "CLOSED"})
+    closed.close(m_close=True, n_close=True)
     for i in range(3):
         for j in range(3):
             closed.set_mesh_vertex((i, j), (j * 1000, i * 1000, (i * j) * 100))
