@@ -233,7 +233,36 @@ void DxfReader::ExtrudeDXFObject(float height) {
   if (!io.FinishCurrentObject() || !m.IsValidObject(object)) return;
   if (io.HasDXFOption(kDxfConstruction) || height == 0.0f || !std::isfinite(height)) return;
   if (m.GetObjectNodeCount(object) < 1) return;
+  // The model's extrusion makes the sides; the top that the model adds to
+  // closed surfaces is made here as a plain copy, because the model's copy
+  // of an object with children looks for them through the whole model
+  // (which made large imports quadratic).
+  const bool cap = m.IsOptionSet(kOptCapExtrusions);
+  const int before = m.GetObjectCount();
+  m.options &= ~kOptCapExtrusions;
   ExtrudeObject(m, object, 0.0f, 0.0f, height);
+  if (cap) m.options |= kOptCapExtrusions;
+  const ObjectData base = m.objects[object];
+  const int count = base.NodeCount();
+  constexpr int32_t kClosedSurface = kObjSurface | kObjClosed;
+  if (cap && (base.flags & kClosedSurface) == kClosedSurface && m.GetObjectCount() - before >= count - 1) {
+    const int32_t marks = kObjExtrudeDefault | kObjHasChildren | kObjExtrusionParent | kObjOwnZone;
+    const int top = m.AddObject(height > 0.0f ? kCeiling : base.type, (base.flags & ~marks) ^ kObjReversed);
+    if (top >= 0) {
+      ObjectData& t = m.objects[top];
+      t.zone = base.zone;
+      if (height <= 0.0f) {
+        t.material = base.material;
+        t.alternate = base.alternate;
+      }
+      if (m.IsOptionSet(kOptGroupExtruded)) t.group = object;
+      for (int k = 0; k < count; ++k) {
+        const Vector3D p = m.nodes[base.firstNode + k].position;
+        m.AddObjectNode(top, k, p.x, p.y, p.z + height);
+      }
+      m.UpdateObjectGeometry(top);
+    }
+  }
   // Finished: its geometry is not computed again (a base with sides would
   // walk the whole model for openings).
   io.currentObject = -1;
