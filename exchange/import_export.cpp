@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -84,6 +85,13 @@ int ImportExportClass::StartObject(int elementType, int objectFlags, const char*
   if (!model_) return 0;
   FinishCurrentObject();
   nodeCount = 0;
+  // The model grows its node table 16 records at a time; an import of a
+  // large file grows it by a quarter instead, so that adding stays linear.
+  RecordTable<NodeData>& nodes = model_->nodes;
+  if (nodes.Capacity() - nodes.Count() < 256) {
+    const int more = std::max(1024, nodes.Capacity() / 4);
+    nodes.Resize(nodes.Capacity() + more);  // when refused, the model's own growth goes on
+  }
   const int object = model_->AddObject(elementType, objectFlags);
   if (object < 0) {
     currentObject = -1;
