@@ -89,3 +89,35 @@ TEST_F(DxfOptionsDialogTest, SaveAsDefaultWritesTheStartUpValueThatTheNextStartA
 
 }  // namespace
 }  // namespace olx::exchange
+
+#include "exchange/widgets/exchange_installation.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+
+namespace olx::exchange {
+namespace {
+
+TEST(ExchangeInstallation, AppliesTheStoredDxfDataAndServesItsCodes) {
+  olx::testing::ClearStoredSettings();
+  WriteSetting(orielux_settings::kDxfData, "53 2.000000 15.000000");
+  Model3DClass model;
+  model.NewModel();
+  ExchangeHost host;
+  host.model = &model;
+  const ExchangeHooks hooks = InstallExchange(host);
+  EXPECT_EQ(ImportExport.DXFOptions(), 53);
+  EXPECT_FLOAT_EQ(ImportExport.ImportScale(), 2.0f);
+  EXPECT_TRUE(hooks.hasForeign(kDxfFileCode, true));
+  EXPECT_FALSE(hooks.hasForeign(13, false));
+  EXPECT_EQ(hooks.optionsDialog(13, 0), 1);
+  const std::string plot = olx::testing::TestFolder() + "/p.plt";
+  olx::testing::WriteText(plot, "PU0,0;PD5,0;PU;");
+  EXPECT_EQ(hooks.foreignReader(kHpglFileCode, plot, 0), 1);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+  EXPECT_EQ(hooks.foreignWriter(kDxfFileCode, olx::testing::TestFolder() + "/out"), 1);
+  ImportExport.SetDXFOptions(kDxfDefaultOptions);
+  ImportExport.SetImportScale(1.0f);
+}
+
+}  // namespace
+}  // namespace olx::exchange
