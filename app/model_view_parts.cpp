@@ -24,6 +24,8 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   io.foreignReader = h.foreignReader;
   io.foreignWriter = h.foreignWriter;
   io.hasForeign = h.hasForeign;
+  io.optionsDialog = h.optionsDialog;
+  io.text.importer = h.textImporter;
 
   FileCommandHost fh;
   fh.model = h.model;

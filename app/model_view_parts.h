@@ -55,6 +55,10 @@ struct ModelViewHost {
   std::function<int(int code, const std::string& path, int mode)> foreignReader;
   std::function<int(int code, const std::string& path)> foreignWriter;
   std::function<bool(int code, bool import)> hasForeign;
+  // The exchange formats' option dialogs before an export (by code).
+  std::function<int(int code, int browserFlag)> optionsDialog;
+  // What the text model reader hands other programs' files to.
+  ForeignImporter* textImporter = nullptr;
   std::function<void(const std::string& caption)> setCaption;
   std::function<std::string()> modelFolder;
   std::function<std::string()> weatherFolder;

@@ -37,4 +37,10 @@ int ForeignFileRegistry::Options(int code, int browserFlag) const {
   return 1;
 }
 
+int ForeignFileRegistry::Import(Model3DClass& model, Kind kind, const std::string& path, int mode) {
+  if (text_) return text_->Import(model, kind, path, mode);
+  UnsupportedImporter none;
+  return none.Import(model, kind, path, mode);
+}
+
 }  // namespace olx::app

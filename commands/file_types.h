@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/text_transfer.h"
+
 namespace olx::app {
 
 enum FileTypeCode : int {
@@ -62,7 +64,11 @@ struct ForeignFileHandlers {
   std::function<int(int code, int browserFlag)> options;
 };
 
-class ForeignFileRegistry {
+// The registry is also the importer that the text model reader hands the
+// files it recognises as another program's (DXF, STL, Radiance scene,
+// segments) to: it passes them on to the importer a subsystem set, and
+// says the format is not read while there is none.
+class ForeignFileRegistry : public ForeignImporter {
  public:
   // Adds a subsystem's handlers; the first added that handles a code wins.
   // The number to remove them with.
@@ -76,10 +82,16 @@ class ForeignFileRegistry {
   // 1 when no handler has an options dialog for the code.
   int Options(int code, int browserFlag) const;
 
+  // The importer of foreign text files (null: none); it must outlive its
+  // setting.
+  void SetTextImporter(ForeignImporter* importer) { text_ = importer; }
+  int Import(Model3DClass& model, Kind kind, const std::string& path, int mode) override;
+
  private:
   const ForeignFileHandlers* Find(int code, bool import) const;
   std::vector<std::pair<int, ForeignFileHandlers>> handlers_;
   int next_ = 1;
+  ForeignImporter* text_ = nullptr;
 };
 
 }  // namespace olx::app

@@ -1008,6 +1008,8 @@ void MainWindow::InstallModelViewParts() {
   h.hasForeign = [&foreign](int code, bool import) { return foreign.Has(code, import); };
   h.foreignReader = [&foreign](int code, const std::string& path, int mode) { return foreign.Read(code, path, mode); };
   h.foreignWriter = [&foreign](int code, const std::string& path) { return foreign.Write(code, path); };
+  h.optionsDialog = [&foreign](int code, int browserFlag) { return foreign.Options(code, browserFlag); };
+  h.textImporter = &foreign;
   h.loadWeather = [&foreign](const std::string& path, int mode) {
     return foreign.Has(kFileWeather, true) ? foreign.Read(kFileWeather, path, mode) : 0;
   };

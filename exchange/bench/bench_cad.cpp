@@ -1,0 +1,205 @@
+// CAD exchange: importing DXF drawings of N entities (3DFACEs taken from the
+// LightWave egg of the assimp samples when installed, closed polylines with
+// thickness that become rooms with walls, and small polyfaces with an
+// invisible edge, tiled across the plan), a 3DS file of 100,000 triangles,
+// and exporting N objects as DXF.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/work_feedback.h"
+#include "exchange/import_export.h"
+#include "exchange/import_run.h"
+#include "libraries/element_library.h"
+#include "model/library_catalog.h"
+#include "model/model3d.h"
+
+namespace {
+
+std::string TempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/bench_cad_" + name;
+}
+
+// The 3DFACE entities of the egg (each from "  0\n3DFACE" to the next "  0"),
+// or one made-up face when the sample is missing.
+std::vector<std::string> EggFaces() {
+  std::vector<std::string> faces;
+  std::ifstream in("/usr/share/assimp/models/DXF/PinkEggFromLW.dxf");
+  std::string line, code, entity;
+  bool inFace = false;
+  while (std::getline(in, code) && std::getline(in, line)) {
+    if (!code.empty() && code.back() == '\r') code.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool zero = code.find_first_not_of(' ') != std::string::npos && std::stoi(code) == 0;
+    if (zero) {
+      if (inFace) faces.push_back(entity);
+      inFace = line == "3DFACE";
+      entity.clear();
+    }
+    if (inFace) entity += code + "\n" + line + "\n";
+  }
+  if (faces.empty())
+    faces.push_back("  0\n3DFACE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n 12\n1\n 22\n1\n 32\n0\n"
+                    " 13\n0\n 23\n1\n 33\n0\n");
+  return faces;
+}
+
+std::string Drawing(int entities) {
+  const std::vector<std::string> faces = EggFaces();
+  std::string out = "  0\nSECTION\n  2\nENTITIES\n";
+  char buffer[2048];
+  for (int i = 0; i < entities; ++i) {
+    const float x = float(i % 300) * 5000.0f, y = float(i / 300) * 5000.0f;
+    switch (i % 3) {
+      case 0:
+        out += faces[size_t(i / 3) % faces.size()];
+        break;
+      case 1:
+        std::snprintf(buffer, sizeof(buffer),
+                      "  0\nPOLYLINE\n  8\nROOMS\n 66\n1\n 70\n1\n 39\n2700\n"
+                      "  0\nVERTEX\n  8\nROOMS\n 10\n%g\n 20\n%g\n 30\n0\n  0\nVERTEX\n  8\nROOMS\n 10\n%g\n 20\n%g\n 30\n0\n"
+                      "  0\nVERTEX\n  8\nROOMS\n 10\n%g\n 20\n%g\n 30\n0\n  0\nVERTEX\n  8\nROOMS\n 10\n%g\n 20\n%g\n 30\n0\n"
+                      "  0\nSEQEND\n",
+                      double(x), double(y), double(x + 4000), double(y), double(x + 4000), double(y + 3000), double(x),
+                      double(y + 3000));
+        out += buffer;
+        break;
+      default:
+        std::snprintf(buffer, sizeof(buffer),
+                      "  0\nPOLYLINE\n  8\nPF\n 66\n1\n 70\n64\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n%g\n 20\n%g\n 30\n3000\n 70\n192\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n%g\n 20\n%g\n 30\n3000\n 70\n192\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n%g\n 20\n%g\n 30\n3000\n 70\n192\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n%g\n 20\n%g\n 30\n3000\n 70\n192\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n1\n 72\n2\n 73\n-3\n"
+                      "  0\nVERTEX\n  8\nPF\n 10\n0\n 20\n0\n 30\n0\n 70\n128\n 71\n3\n 72\n4\n 73\n1\n"
+                      "  0\nSEQEND\n",
+                      double(x), double(y), double(x + 4000), double(y), double(x + 4000), double(y + 3000), double(x),
+                      double(y + 3000));
+        out += buffer;
+        break;
+    }
+  }
+  return out + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+struct Target {
+  Model3DClass model;
+  LibraryClass library;
+  LibraryElementCatalog catalog{library};
+  std::atomic<int> flag{0};
+  WorkFeedback feedback{flag};
+  ImportExportClass io;
+  Target() {
+    for (const ElementRecord& r : DefaultElements()) *library.GetElement(library.AddElementSlot()) = r;
+    model.SetElementCatalog(&catalog);
+    model.NewModel();
+  }
+};
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void BM_ImportDxf(benchmark::State& state) {
+  const std::string path = TempPath("import.dxf");
+  Write(path, Drawing(int(state.range(0))));
+  Target t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.model.NewModel();
+    state.ResumeTiming();
+    if (!ImportForeignFile(t.io, t.model, &t.library, ForeignFormat::kDxf, path, 0, t.feedback))
+      state.SkipWithError("the drawing was not read");
+  }
+  state.counters["objects"] = t.model.GetObjectCount();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ImportDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string Chunk(uint16_t id, const std::string& payload) {
+  std::string c(6, '\0');
+  const uint32_t length = uint32_t(payload.size() + 6);
+  std::memcpy(&c[0], &id, 2);
+  std::memcpy(&c[2], &length, 4);
+  return c + payload;
+}
+
+// Meshes of 50,000 triangles (a uint16 count each), a strip over a grid.
+std::string ThreeDsFile(int faces) {
+  std::string objects;
+  for (int done = 0, m = 0; done < faces; ++m) {
+    const int n = std::min(50000, faces - done);
+    const int columns = n / 2 + 1;
+    std::string vertices;
+    const uint16_t vcount = uint16_t(2 * columns);
+    vertices.append(reinterpret_cast<const char*>(&vcount), 2);
+    for (int c = 0; c < columns; ++c)
+      for (int r = 0; r < 2; ++r) {
+        const float p[3] = {float(c), float(r) + float(m) * 2.0f, 0.0f};
+        vertices.append(reinterpret_cast<const char*>(p), 12);
+      }
+    std::string list;
+    const uint16_t fcount = uint16_t(n);
+    list.append(reinterpret_cast<const char*>(&fcount), 2);
+    for (int f = 0; f < n; ++f) {
+      const int c = f / 2;
+      const uint16_t tri[4] = {uint16_t(2 * c), uint16_t(2 * c + 2 + (f & 1)), uint16_t(2 * c + 1 + (f & 1)), 0};
+      list.append(reinterpret_cast<const char*>(tri), 8);
+    }
+    const std::string mesh = Chunk(0x4100, Chunk(0x4110, vertices) + Chunk(0x4120, list));
+    objects += Chunk(0x4000, "Mesh" + std::to_string(m) + std::string(1, '\0') + mesh);
+    done += n;
+  }
+  return Chunk(0x4D4D, Chunk(0x3D3D, objects));
+}
+
+void BM_Import3ds(benchmark::State& state) {
+  const std::string path = TempPath("import.3ds");
+  Write(path, ThreeDsFile(int(state.range(0))));
+  Target t;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.model.NewModel();
+    state.ResumeTiming();
+    if (!ImportForeignFile(t.io, t.model, &t.library, ForeignFormat::k3ds, path, 0, t.feedback))
+      state.SkipWithError("the file was not read");
+  }
+  state.counters["objects"] = t.model.GetObjectCount();
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_Import3ds)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportDxf(benchmark::State& state) {
+  Target t;
+  const int n = int(state.range(0));
+  for (int z = 0; z < 10; ++z) {
+    std::string name = "Level " + std::to_string(z);
+    t.model.AddZone(name);
+  }
+  for (int i = 0; i < n; ++i) {
+    t.model.currentZone = 1 + i % 10;
+    const int o = t.model.AddObject(kWall, kObjSurface | kObjClosed);
+    const float x = float(i % 300) * 1000.0f, y = float(i / 300) * 1000.0f;
+    t.model.AddObjectNode(o, 0, x, y, 0);
+    t.model.AddObjectNode(o, 1, x + 900, y, 0);
+    t.model.AddObjectNode(o, 2, x + 900, y, 2700);
+    t.model.AddObjectNode(o, 3, x, y, 2700);
+  }
+  const std::string path = TempPath("export.dxf");
+  for (auto _ : state)
+    if (!t.io.WriteDXFFile(t.model, path, nullptr, t.feedback)) state.SkipWithError("not written");
+  state.SetItemsProcessed(state.iterations() * n);
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ExportDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "exchange/import_run.h"
+
+#include <string>
+
+#include "common/undo_step_codes.h"
+#include "common/work_feedback.h"
+#include "exchange/import_export.h"
+#include "exchange/text_geometry_readers.h"
+#include "libraries/element_library.h"
+#include "model/library_catalog.h"
+#include "model/model3d.h"
+
+namespace {
+
+// What the model and library held before the reader ran.
+struct Before {
+  int objects, nodes, zones, elements;
+  int currentZone, currentObject, modified;
+};
+
+Before Take(const Model3DClass& m, const LibraryClass* library) {
+  return {m.objects.Count(), m.nodes.Count(), m.zones.Count(), library ? library->GetCount() : 0,
+          m.currentZone,     m.currentObject, m.modified};
+}
+
+// Everything added since `b` goes. The reader only appends records, and
+// nothing that was there before points at them, so cutting the tables back
+// restores the model exactly.
+void RollBack(Model3DClass& m, LibraryClass* library, const Before& b) {
+  if (m.objects.Count() > b.objects) {
+    m.objects.Zero(b.objects, m.objects.Count());
+    m.objects.SetCount(b.objects);
+  }
+  if (m.nodes.Count() > b.nodes) {
+    m.nodes.Zero(b.nodes, m.nodes.Count());
+    m.nodes.SetCount(b.nodes);
+  }
+  if (m.zones.Count() > b.zones) {
+    m.zones.Zero(b.zones, m.zones.Count());
+    m.zones.SetCount(b.zones);
+    m.UpdateInterface(kEventZonesChanged);
+  }
+  if (library)
+    for (int e = library->GetCount() - 1; e >= b.elements; --e) library->DeleteElement(e);
+  m.currentZone = b.currentZone;
+  m.currentObject = b.currentObject;
+  m.modified = b.modified;
+}
+
+int RunReader(ImportExportClass& io, ForeignFormat format, const std::string& path) {
+  switch (format) {
+    case ForeignFormat::kDxf: return io.ReadDXFFile(path);
+    case ForeignFormat::k3ds: return io.Read3DSFile(path);
+    case ForeignFormat::kStl: return ReadSTLFile(io, path);
+    case ForeignFormat::kRadiance: return ReadRadianceSceneFile(io, path);
+    case ForeignFormat::kSegment: return ReadSegmentFile(io, path);
+    case ForeignFormat::kHpgl: return ReadHPGLFile(io, path);
+  }
+  return 0;
+}
+
+// Runs the reader on `m` (bound with the library): 1 when it added
+// something, else 0 with everything it added taken back.
+int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, ForeignFormat format,
+             const std::string& path, WorkFeedback& feedback) {
+  const Before before = Take(m, library);
+  // Nothing inside the import records a step of its own.
+  UndoSink* undo = m.Undo();
+  m.SetUndoSink(nullptr);
+  // The editing state must not shape what is built: extrusions in node mode
+  // take only selected nodes, and a curve node type makes curves.
+  const int32_t nodeEditing = m.nodeEditing, drawNodeType = m.drawNodeType;
+  m.nodeEditing = 0;
+  m.drawNodeType = 0;
+  io.Bind(&m, library, &feedback);
+  int result = RunReader(io, format, path);
+  io.FinishCurrentObject();
+  const int dropped = io.droppedObjects;
+  io.Bind(nullptr, nullptr, nullptr);
+  m.nodeEditing = nodeEditing;
+  m.drawNodeType = drawNodeType;
+  m.SetUndoSink(undo);
+  feedback.Progress(-1.0f);
+
+  const bool added = m.objects.Count() > before.objects;
+  if (result && !added) {
+    m.ShowMessage(std::string("No objects were found in the ") + ForeignFormatName(format) + " file.\n\n" + path,
+                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    result = 0;
+  }
+  if (!result) {
+    RollBack(m, library, before);
+    m.ShowStatus(nullptr, "");
+    return 0;
+  }
+  // New objects come in unselected, whatever the operations that built them
+  // marked.
+  for (int i = before.objects; i < m.objects.Count(); ++i) m.objects[i].state = kNotSelected;
+  for (int n = before.nodes; n < m.nodes.Count(); ++n) m.nodes[n].state = kNotSelected;
+  // The links of the new objects only: the objects that were there are
+  // untouched. The only children made here are the sides of extrusions,
+  // never openings, so the walk a parent makes for its openings over the
+  // whole model is left out (it would make a large import quadratic).
+  if (!m.IsOptionSet(kOptLinksOff)) {
+    for (int i = before.objects; i < m.objects.Count(); ++i) {
+      const int32_t parent = m.objects[i].flags & kObjHasChildren;
+      m.objects[i].flags &= ~kObjHasChildren;
+      m.UpdateObjectLinks(i);
+      m.objects[i].flags |= parent;
+    }
+  }
+  m.modified = 1;
+  m.UpdateInterface(kEventZonesChanged);
+  m.ShowStatus(nullptr, "");
+  if (dropped > 0)
+    m.ShowMessage(std::to_string(dropped) + (dropped == 1 ? " object was" : " objects were") +
+                      " left out of the " + ForeignFormatName(format) +
+                      " import: its coordinates are undefined or endless.\n\n" + path,
+                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  return 1;
+}
+
+}  // namespace
+
+const char* ForeignFormatName(ForeignFormat format) {
+  switch (format) {
+    case ForeignFormat::kDxf: return "DXF";
+    case ForeignFormat::k3ds: return "3DS";
+    case ForeignFormat::kStl: return "STL";
+    case ForeignFormat::kRadiance: return "Radiance scene";
+    case ForeignFormat::kSegment: return "segment";
+    case ForeignFormat::kHpgl: return "HP-GL";
+  }
+  return "";
+}
+
+int ImportForeignFile(ImportExportClass& io, Model3DClass& model, LibraryClass* library, ForeignFormat format,
+                      const std::string& path, int mode, WorkFeedback& feedback) {
+  if (io.Model()) return 0;  // one import at a time
+  if (mode <= 0) {
+    if (!model.zones.Exists() && !model.NewModel()) return 0;
+    model.StoreUndo(mode < 0 ? 2012 : kUndoAddObjects, 0);
+    return ReadInto(io, model, library, format, path, feedback);
+  }
+
+  // A replacing read goes into a fresh model (and, where the format says,
+  // a fresh element library) that take the place of the current ones only
+  // when the file was read.
+  const bool newLibrary = library && ((format == ForeignFormat::k3ds && mode == 1) || format == ForeignFormat::kHpgl);
+  LibraryClass freshLibrary(library ? &library->Host() : nullptr);
+  LibraryElementCatalog freshCatalog(freshLibrary);
+  LibraryClass* readLibrary = newLibrary ? &freshLibrary : library;
+  Model3DClass fresh;
+  fresh.SetInterface(model.Interface());
+  fresh.SetMessageSink(model.Messages());
+  fresh.SetViewHooks(model.View());
+  fresh.SetElementCatalog(newLibrary ? &freshCatalog : model.Elements());
+  fresh.baseColour = model.baseColour;
+  fresh.defaultExtrusion = model.defaultExtrusion;
+  fresh.options = model.options;
+  fresh.options2 = model.options2;
+  if (!fresh.NewModel()) return 0;
+  if (!ReadInto(io, fresh, readLibrary, format, path, feedback)) return 0;
+  if (!model.NewModel()) return 0;  // the user kept the open model
+  model.zones = std::move(fresh.zones);
+  model.objects = std::move(fresh.objects);
+  model.nodes = std::move(fresh.nodes);
+  model.currentZone = fresh.currentZone;
+  model.currentObject = fresh.currentObject;
+  if (newLibrary) library->SwapElements(freshLibrary);
+  model.modified = 1;
+  model.UpdateInterface(kEventZonesChanged);
+  return 1;
+}

@@ -1,0 +1,323 @@
+// The DXF reader: group pairs, entities, options, zones, the faults it mends
+// and the real drawings of other programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "exchange/tests/support/exchange_fixture.h"
+#include "testing/test_folder.h"
+
+namespace olx::exchange::testing {
+namespace {
+
+// An ENTITIES-only drawing around the given groups.
+std::string Dxf(const std::string& entities) {
+  return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+std::string Point(int k, float x, float y, float z) {
+  char text[160];
+  std::snprintf(text, sizeof(text), " %d\n%g\n %d\n%g\n %d\n%g\n", 10 + k, double(x), 20 + k, double(y), 30 + k,
+                double(z));
+  return text;
+}
+
+std::string Line(const std::string& layer, const std::string& extra = "") {
+  return "  0\nLINE\n  8\n" + layer + "\n" + extra + Point(0, 0, 0, 0) + Point(1, 1000, 0, 0);
+}
+
+std::string DataFile(const std::string& name) {
+  return olx::testing::SourceDir() + "/exchange/tests/data/" + name;
+}
+
+class DxfReaderTest : public ExchangeTest {};
+
+TEST_F(DxfReaderTest, ALineGoesIntoTheZoneOfTheFileOrOfItsLayerOrPenByTheOptions) {
+  struct Case {
+    int options;
+    std::string groups;
+    std::string zone;  // "" the zone the object ends in is not a new one
+    int type;
+  };
+  const Case cases[] = {
+      {kDxfDefaultOptions, Line("WALLS"), "plan.dxf", kLineType},
+      {kDxfLayerTypes, Line("WALLS"), "plan.dxf", kWall},
+      {kDxfLayerZones, Line("Walls"), "Walls", kLineType},
+      {kDxfLayerZones | kDxfLayerTypes, Line("roof-level2"), "", kRoof},
+      {kDxfPenZones, Line("A", " 62\n3\n"), "DXF_PEN3", kLineType},
+      {kDxfPenZones, Line("A"), "DXF_PEN0", kLineType},
+      {kDxfConstruction | kDxfLayerZones, "  0\n3DFACE\n  8\nF\n" + Point(0, 0, 0, 0) + Point(1, 1, 0, 0) +
+                                              Point(2, 1, 1, 0) + Point(3, 1, 1, 0),
+       "F", kLineType},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.groups);
+    model.NewModel();
+    io.SetDXFOptions(c.options);
+    const int zonesBefore = model.GetZoneCount();
+    ASSERT_EQ(ImportText(ForeignFormat::kDxf, "plan.dxf", Dxf(c.groups)), 1) << LastMessage();
+    ASSERT_EQ(model.GetObjectCount(), 1);
+    EXPECT_EQ(model.GetObjectType(0), c.type);
+    if (c.zone.empty()) {
+      EXPECT_EQ(model.GetZoneCount(), zonesBefore);  // a type from the layer makes no zone
+    } else {
+      EXPECT_STREQ(model.GetZoneName(model.objects[0].zone, 0), c.zone.c_str());
+    }
+    if (c.options & kDxfConstruction) {
+      EXPECT_FALSE(model.IsObjectFlagSet(0, kObjSurface));
+    }
+  }
+}
+
+TEST_F(DxfReaderTest, AnEmptyValueIsAValueAndShiftsNoPairAfterIt) {
+  // The layer's value line is empty: the pairs after it keep their places.
+  const std::string groups = "  0\nLINE\n  8\n\n" + Point(0, 10, 20, 30) + Point(1, 40, 50, 60);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "empty.dxf", Dxf(groups)), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 1);
+  const auto n = Nodes(0);
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0], Vector3D(10, 20, 30));
+  EXPECT_EQ(n[1], Vector3D(40, 50, 60));
+}
+
+TEST_F(DxfReaderTest, CarriageReturnsAreStrippedAndEntitiesIsFoundAsThePairOfItsSection) {
+  // "ENTITIES" appears first as a comment and a layer name; only the pair
+  // (0 SECTION)(2 ENTITIES) starts the entities.
+  std::string text = "999\nENTITIES\n  0\nSECTION\n  2\nTABLES\n  0\nLAYER\n  2\nENTITIES\n  0\nENDSEC\n" +
+                     Dxf(Line("A") + Line("B"));
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "crlf.dxf", crlf), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  EXPECT_EQ(Nodes(1)[1], Vector3D(1000, 0, 0));
+}
+
+TEST_F(DxfReaderTest, LongValuesAreCutTo127CharactersAndTheNextPairsStillRead) {
+  const std::string longLayer(300, 'L');
+  io.SetDXFOptions(kDxfLayerZones);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "long.dxf", Dxf(Line(longLayer) + Line(longLayer))), 1);
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  // Both lines in one zone, named by the first 39 characters.
+  EXPECT_EQ(model.objects[0].zone, model.objects[1].zone);
+  EXPECT_EQ(std::string(model.GetZoneName(model.objects[0].zone, 0)), std::string(39, 'L'));
+  EXPECT_EQ(Nodes(1)[1], Vector3D(1000, 0, 0));
+}
+
+TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWalls) {
+  const std::string header = "  0\nPOLYLINE\n  8\nROOM\n 66\n1\n 70\n1\n 39\n3000\n";
+  std::string vertices;
+  const float corners[4][2] = {{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}};
+  for (const auto& c : corners) vertices += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "room.dxf", Dxf(header + vertices + "  0\nSEQEND\n")), 1)
+      << LastMessage();
+  // The floor, four sides and the top (the model caps extrusions), in a
+  // zone of their own.
+  ASSERT_EQ(model.GetObjectCount(), 6);
+  EXPECT_EQ(model.GetObjectType(5), kCeiling);
+  EXPECT_EQ(model.GetObjectType(0), kFloor);
+  EXPECT_TRUE(model.IsObjectFlagSet(0, kObjOwnZone));
+  EXPECT_NE(model.objects[0].zone, ZoneNamed("room.dxf"));
+  for (int i = 1; i < 6; ++i) {
+    EXPECT_EQ(model.objects[i].zone, model.objects[0].zone);
+    float zmax = 0;
+    for (const Vector3D& p : Nodes(i)) zmax = std::max(zmax, p.z);
+    EXPECT_FLOAT_EQ(zmax, 3000.0f);
+  }
+}
+
+TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {
+  const std::string circle = "  0\nCIRCLE\n  8\nC\n" + Point(0, 0, 0, 0) + " 38\n500\n 40\n1000\n";
+  const std::string arc = "  0\nARC\n  8\nA\n" + Point(0, 0, 0, 0) + " 40\n1000\n 50\n350\n 51\n10\n";
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "round.dxf", Dxf(circle + arc)), 1);
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  const auto c = Nodes(0);
+  ASSERT_EQ(c.size(), 36u);
+  for (const Vector3D& p : c) {
+    EXPECT_NEAR(p.z, 500.0f, 1e-3);
+    EXPECT_NEAR(std::hypot(p.x, p.y), 1000.0f, 0.1);
+  }
+  EXPECT_EQ(model.GetObjectType(0), kWall);
+  EXPECT_TRUE(model.IsObjectFlagSet(0, kObjSurface | kObjClosed));
+  EXPECT_EQ(Nodes(1).size(), 4u);  // the 20-degree arc: the least three segments
+}
+
+TEST_F(DxfReaderTest, EzdxfLwpolylineWithThicknessIsFinishedAndExtrudedLikeAPolyline) {
+  ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("lwpolyline_thickness.dxf")), 1) << LastMessage();
+  // The closed one: the floor of its zone at its elevation, four walls of
+  // 2,700 and a top; the open one: a line with a side per segment.
+  int floors = 0, risingTo3200 = 0;
+  for (int i = 0; i < model.GetObjectCount(); ++i) {
+    if (model.GetObjectType(i) == kFloor && model.IsObjectFlagSet(i, kObjOwnZone)) {
+      ++floors;
+      for (const Vector3D& p : Nodes(i)) EXPECT_FLOAT_EQ(p.z, 500.0f);
+    }
+    float top = -1;
+    for (const Vector3D& p : Nodes(i)) top = std::max(top, p.z);
+    if (std::fabs(top - 3200.0f) < 0.01f) ++risingTo3200;
+  }
+  EXPECT_EQ(floors, 1);
+  EXPECT_EQ(risingTo3200, 4 + 1);
+  EXPECT_EQ(model.GetObjectCount(), 1 + 4 + 1 + 1 + 2);
+}
+
+TEST_F(DxfReaderTest, EzdxfSplinesBecomePolylinesThroughTheirControlPointsAndALinearOneIsNotLost) {
+  io.SetDXFOptions(kDxfLayerZones);
+  ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("splines.dxf")), 1) << LastMessage();
+  ASSERT_EQ(CountObjects("PLANAR"), 1);
+  ASSERT_EQ(CountObjects("LINEAR"), 1);
+  const int linear = model.FindObject(-1, ZoneNamed("LINEAR"), -1, 0, 0);
+  const auto n = Nodes(linear);
+  ASSERT_EQ(n.size(), 3u);
+  EXPECT_EQ(n[2], Vector3D(1000, 1000, 100));
+  EXPECT_EQ(Nodes(model.FindObject(-1, ZoneNamed("PLANAR"), -1, 0, 0)).size(), 4u);
+}
+
+TEST_F(DxfReaderTest, EzdxfCirclesSolidsLayersAndPens) {
+  struct Case {
+    int options;
+    const char* zone;
+    int objects;
+  };
+  const Case cases[] = {
+      // The column: a circle at 500 extruded by 3,000 (36 sides and a top);
+      // the triangular solid 5 faces, the quadrilateral 6, the flat one none.
+      {kDxfLayerZones, "COLUMNS", 38},
+      {kDxfLayerZones, "SOLIDS", 11},
+      {kDxfLayerZones, "ARCS", 1},
+      {kDxfLayerZones, "roof-level2", 2},
+      {kDxfPenZones, "DXF_PEN1", 1},
+      {kDxfPenZones, "DXF_PEN3", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    model.NewModel();
+    io.SetDXFOptions(c.options);
+    ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("circles_solids_layers.dxf")), 1) << LastMessage();
+    EXPECT_EQ(CountObjects(c.zone), c.objects);
+  }
+  const int column = model.NewModel() ? 0 : -1;
+  io.SetDXFOptions(kDxfLayerZones);
+  ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("circles_solids_layers.dxf")), 1);
+  const int base = model.FindObject(column - 1, ZoneNamed("COLUMNS"), kFloor, 0, 0);
+  ASSERT_GE(base, 0);
+  for (const Vector3D& p : Nodes(base)) EXPECT_FLOAT_EQ(p.z, 500.0f);
+}
+
+TEST_F(DxfReaderTest, BadFilesAreRefusedWithAMessageAndLeaveTheModelAsItWas) {
+  const std::string good = Dxf(Line("A"));
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x00", "binary"},
+      {"empty", "", "ENTITIES"},
+      {"no entities", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", "ENTITIES"},
+      {"cut short", good.substr(0, good.size() - 20), "cut short"},
+      {"damaged code", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\nten\n1\n  0\nEOF\n", "line 7"},
+      {"block only", Dxf("  0\nINSERT\n  8\n0\n  2\nWUSON\n"), "INSERT"},
+      {"megabyte line", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n" + std::string(1 << 20, 'x') + "\n" +
+                            Point(0, 0, 0, 0) + Point(1, 1, 1, 1) + "  0\nLINE\n", "cut short"},
+  };
+  std::string kept = "Kept";
+  model.AddZone(kept);
+  const int objects = model.GetObjectCount(), zones = model.GetZoneCount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.shown.clear();
+    EXPECT_EQ(ImportText(ForeignFormat::kDxf, "bad.dxf", c.text), 0);
+    EXPECT_EQ(model.GetObjectCount(), objects);
+    EXPECT_EQ(model.GetZoneCount(), zones);
+    EXPECT_NE(LastMessage().find(c.says), std::string::npos) << LastMessage();
+  }
+}
+
+TEST_F(DxfReaderTest, ObjectsWithUndefinedOrEndlessCoordinatesAreDroppedAndCounted) {
+  const std::string bad = "  0\nLINE\n  8\nA\n 10\nnan\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n1\n";
+  const std::string endless = "  0\nPOINT\n  8\nA\n 10\n1e40\n 20\n0\n 30\n0\n";
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "nan.dxf", Dxf(Line("A") + bad + endless + Line("B"))), 1);
+  EXPECT_EQ(model.GetObjectCount(), 2);
+  for (int i = 0; i < 2; ++i)
+    for (const Vector3D& p : Nodes(i)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
+  EXPECT_NE(LastMessage().find("2 objects were left out"), std::string::npos) << LastMessage();
+}
+
+TEST_F(DxfReaderTest, AnImportIsOneUndoStepShowsProgressEvery21ObjectsAndKeepsWhatWasReadOnEscape) {
+  std::string lines;
+  for (int i = 0; i < 50; ++i) lines += Line("A");
+  std::vector<float> shown;
+  feedback.progress = [&](float f) { shown.push_back(f); };
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", Dxf(lines)), 1);
+  ASSERT_EQ(undo.stored.size(), 1u);
+  EXPECT_EQ(undo.stored[0].first, 503);
+  // Objects 0, 21 and 42, then the bar hidden.
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_LT(shown[0], shown[1]);
+  EXPECT_LT(shown[1], shown[2]);
+  EXPECT_LT(shown[3], 0.0f);
+
+  model.NewModel();
+  int polls = 0;
+  feedback.escape = [&] { return ++polls > 10; };
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", Dxf(lines)), 1);
+  EXPECT_EQ(model.GetObjectCount(), 11);
+}
+
+TEST_F(DxfReaderTest, AReplacingReadTakesThePlaceOfTheModelOnlyWhenTheFileWasRead) {
+  std::string old = "Old";
+  model.AddZone(old);
+  model.AddObject(kWall, 0);
+  EXPECT_EQ(ImportText(ForeignFormat::kDxf, "bad.dxf", "  0\nSECTION\n", 1), 0);
+  EXPECT_GE(ZoneNamed("Old"), 0);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+  model.modified = 0;
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "new.dxf", Dxf(Line("A")), 1), 1);
+  EXPECT_LT(ZoneNamed("Old"), 0);
+  EXPECT_GE(ZoneNamed("new.dxf"), 0);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+}
+
+// The drawings of other programs, counted against assimp's own reading.
+TEST_F(DxfReaderTest, RealReaderPinkEggHasAsMany3dFacesAsAssimpReads) {
+  const std::string egg = AssimpSample("DXF/PinkEggFromLW.dxf");
+  if (egg.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+  ASSERT_EQ(Import(ForeignFormat::kDxf, egg), 1) << LastMessage();
+  EXPECT_EQ(model.GetObjectCount(), 288);
+  const long faces = AssimpInfoCount(egg, "Faces");
+  if (faces < 0) GTEST_SKIP() << "assimp is not installed";
+  EXPECT_EQ(model.GetObjectCount(), faces);
+}
+
+TEST_F(DxfReaderTest, RealReaderSamplesOfOtherProgramsReadWholeAndABlockOnlyDrawingSaysSo) {
+  const std::string big = AssimpSample("DXF/issue_2229.dxf");
+  if (big.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+  // The AutoCAD 2000 drawing: polyfaces, one of 680 vertices and 1,174
+  // faces; as triangles every valid face is an object.
+  io.SetDXFOptions(0);
+  ASSERT_EQ(Import(ForeignFormat::kDxf, big), 1) << LastMessage();
+  EXPECT_GT(model.GetObjectCount(), 1174);
+  const int triangles = model.GetObjectCount();
+  model.NewModel();
+  io.SetDXFOptions(kDxfDefaultOptions);
+  ASSERT_EQ(Import(ForeignFormat::kDxf, big), 1);
+  EXPECT_GT(model.GetObjectCount(), 0);
+  EXPECT_LT(model.GetObjectCount(), triangles);  // joined across the invisible edges
+
+  model.NewModel();
+  ASSERT_EQ(Import(ForeignFormat::kDxf, AssimpSample("DXF/lineTest.dxf")), 1) << LastMessage();
+  EXPECT_EQ(model.GetObjectCount(), 3);  // a LINE and two 3DFACEs
+
+  model.NewModel();
+  messages.shown.clear();
+  EXPECT_EQ(Import(ForeignFormat::kDxf, AssimpSample("DXF/wuson.dxf")), 0);
+  EXPECT_EQ(model.GetObjectCount(), 0);
+  EXPECT_NE(LastMessage().find("INSERT"), std::string::npos) << LastMessage();
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing

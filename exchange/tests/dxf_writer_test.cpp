@@ -1,0 +1,195 @@
+// The DXF writer: the text it writes, faces with option 256, the sun-path
+// layer, a failed write that keeps the old file, and what ezdxf and our own
+// reader read back.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "common/sun_position.h"
+#include "exchange/tests/support/exchange_fixture.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+namespace olx::exchange::testing {
+namespace {
+
+class DxfWriterTest : public ExchangeTest {
+ protected:
+  int Surface(std::initializer_list<Vector3D> corners, int32_t flags = kObjSurface | kObjClosed) {
+    const int o = model.AddObject(kWall, flags);
+    int k = 0;
+    for (const Vector3D& c : corners) model.AddObjectNode(o, k++, c.x, c.y, c.z);
+    model.UpdateObjectGeometry(o);
+    return o;
+  }
+  std::string Write(const std::string& name = "out.dxf", const DxfSunPath* sun = nullptr) {
+    const std::string path = olx::testing::TestFolder() + "/" + name;
+    EXPECT_EQ(io.WriteDXFFile(model, path, sun, feedback), 1) << LastMessage();
+    return olx::testing::ReadText(path);
+  }
+};
+
+TEST_F(DxfWriterTest, AClosedWallIsAClosedPolylineOnItsZonesLayer) {
+  std::string zone = "Level 1";
+  model.AddZone(zone);
+  Surface({{0, 0, 0}, {1000, 0, 0}, {1000, 0, 2000}, {0, 0, 2000}});
+  std::string expected = "999\nORIELUX_DXF_TEV_96\n  0\nSECTION\n  2\nENTITIES\n"
+                         "  0\nPOLYLINE\n  8\nLevel_1\n 62\n1\n 66\n     1\n 10\n0.000000\n 20\n0.000000\n 30\n0.000000\n"
+                         " 39\n0.0\n 70\n    9\n";
+  const char* corners[4][3] = {{"0", "0", "0"}, {"1000", "0", "0"}, {"1000", "0", "2000"}, {"0", "0", "2000"}};
+  for (const auto& c : corners)
+    expected += std::string("  0\nVERTEX\n  8\nLevel_1\n 10\n") + c[0] + ".000000\n 20\n" + c[1] + ".000000\n 30\n" +
+                c[2] + ".000000\n 70\n  32\n";
+  expected += "  0\nSEQEND\n  8\nLevel_1\n  0\nENDSEC\n  0\nEOF\n\n";
+  EXPECT_EQ(Write(), expected);
+}
+
+TEST_F(DxfWriterTest, FacesWithOption256PointsAndHiddenZones) {
+  std::string shown = "Shown", hidden = "Hidden";
+  model.AddZone(hidden);
+  model.SetZoneFlag(1, kZoneHidden);
+  Surface({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  model.AddZone(shown);
+  Surface({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  Surface({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}});
+  Surface({{0, 0, 0}, {5, 0, 0}});
+  const int point = model.AddObject(kPointType, kObjPoint);
+  model.AddObjectNode(point, 0, 7, 8, 9);
+  io.SetDXFOptions(kDxfDefaultOptions | kDxfWriteFaces);
+  const std::string text = Write();
+  EXPECT_EQ(text.find("Hidden"), std::string::npos);
+  // The triangle: a 3DFACE whose fourth point repeats the third.
+  EXPECT_NE(text.find("  0\n3DFACE\n  8\nShown\n 62\n2\n 10\n0.000000\n 20\n0.000000\n 30\n0.000000\n"
+                      " 11\n1.000000\n 21\n0.000000\n 31\n0.000000\n 12\n1.000000\n 22\n1.000000\n 32\n0.000000\n"
+                      " 13\n1.000000\n 23\n1.000000\n 33\n0.000000\n"),
+            std::string::npos);
+  // The pentagon: a polyface of faces (1, 2, 3, -4) and (-1, 4, 5).
+  EXPECT_NE(text.find(" 71\n    1\n 72\n    2\n 73\n    3\n 74\n   -4\n"), std::string::npos);
+  EXPECT_NE(text.find(" 71\n   -1\n 72\n    4\n 73\n    5\n"), std::string::npos);
+  // Two nodes make a line, not a face naming vertices that do not exist.
+  EXPECT_NE(text.find("  0\nLINE\n  8\nShown\n 62\n2\n 10\n0.000000\n 20\n0.000000\n 30\n0.000000\n 11\n5.000000\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("  0\nPOINT\n  8\nShown\n 62\n2\n 10\n7.000000\n 20\n8.000000\n 30\n9.000000\n"),
+            std::string::npos);
+}
+
+TEST_F(DxfWriterTest, TheSunpathLayerHasTheAxesTheHorizonAndTheDaysPath) {
+  Surface({{0, 0, 0}, {10000, 0, 0}, {10000, 10000, 0}});
+  SunPositionClass sun;
+  sun.SetLocation(-0.5585f, 2.0246f, 2.0944f);
+  sun.SetDayAndHour(172, 12.0f);
+  DxfSunPath path{&sun, {0, 0, 0}, {10000, 10000, 3000}};
+  const std::string text = Write("sun.dxf", &path);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("  0\nPOLYLINE\n  8\nSunpath\n"), 3u);  // horizon, path, its plan
+  EXPECT_EQ(count("  0\nPOINT\n  8\nSunpath\n"), 1u);
+  EXPECT_GE(count("  0\nLINE\n  8\nSunpath\n"), 2u + 3u);  // the axes, the hour lines, the sun now
+  EXPECT_GE(count("  0\nVERTEX\n  8\nSunpath\n"), 49u + 2u * 4u);
+}
+
+TEST_F(DxfWriterTest, AWriteThatFailsIsReportedAndTheOldFileIsKept) {
+  for (int i = 0; i < 200; ++i) Surface({{0, 0, float(i)}, {1, 0, 0}, {1, 1, 0}});
+  const std::string path = olx::testing::TestFolder() + "/kept.dxf";
+  olx::testing::WriteText(path, "the old drawing");
+  // Files may not grow past 4 KiB for a while: the writes fail.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int result = io.WriteDXFFile(model, path, nullptr, feedback);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(olx::testing::ReadText(path), "the old drawing");
+  EXPECT_NE(LastMessage().find("Could not write"), std::string::npos) << LastMessage();
+  for (const auto& entry : std::filesystem::directory_iterator(olx::testing::TestFolder()))
+    EXPECT_EQ(entry.path().filename().string().find("kept.dxf."), std::string::npos) << entry.path();
+  // A folder that cannot be written to: "Could not create DXF file."
+  EXPECT_EQ(io.WriteDXFFile(model, "/proc/no/such/folder/x.dxf", nullptr, feedback), 0);
+  EXPECT_NE(LastMessage().find("Could not create DXF file."), std::string::npos);
+}
+
+// What ezdxf reads back, per layer: entity kinds and every vertex.
+TEST_F(DxfWriterTest, RealReaderEzdxfReadsBackEveryEntityAndVertexPerLayerAndSoDoesOurReader) {
+  const std::string python = EzdxfPython();
+  if (python.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  std::string a = "Ground Floor", b = "Roof";
+  model.AddZone(a);
+  Surface({{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  Surface({{0, 0, 0}, {4000, 0, 0}, {2000, 1500, 500}});
+  model.AddZone(b);
+  Surface({{0, 0, 3000}, {4000, 0, 3000}, {5000, 1500, 3200}, {4000, 3000, 3000}, {0, 3000, 3000}});
+  const int line = model.AddObject(kLineType, 0);
+  model.AddObjectNode(line, 0, 1, 2, 3);
+  model.AddObjectNode(line, 1, 4, 5, 6);
+  const char* script =
+      "import sys, ezdxf\n"
+      "from ezdxf import recover\n"
+      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "for e in doc.modelspace():\n"
+      "    t = e.dxftype()\n"
+      "    if t == 'POLYLINE':\n"
+      "        kind = 'POLYFACE' if e.is_poly_face_mesh else 'POLYLINE'\n"
+      "        pts = [v.dxf.location for v in e.vertices if not v.is_face_record]\n"
+      "        faces = [[v.dxf.get(k, 0) for k in ('vtx0','vtx1','vtx2','vtx3')] for v in e.vertices if v.is_face_record]\n"
+      "    elif t == '3DFACE':\n"
+      "        kind = t; pts = [e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3]; faces = []\n"
+      "    elif t == 'LINE':\n"
+      "        kind = t; pts = [e.dxf.start, e.dxf.end]; faces = []\n"
+      "    else:\n"
+      "        kind = t; pts = [e.dxf.location]; faces = []\n"
+      "    print(e.dxf.layer, kind, ' '.join('%g,%g,%g' % (p[0], p[1], p[2]) for p in pts), faces)\n";
+  for (int options : {kDxfDefaultOptions, kDxfDefaultOptions | kDxfWriteFaces}) {
+    SCOPED_TRACE(options);
+    io.SetDXFOptions(options);
+    const std::string path = olx::testing::TestFolder() + "/back.dxf";
+    ASSERT_EQ(io.WriteDXFFile(model, path, nullptr, feedback), 1);
+    std::string out;
+    ASSERT_EQ(RunProgram(python, {"-c", script, path}, out), 0) << out;
+    std::string expected;
+    if (options & kDxfWriteFaces) {
+      expected =
+          "Ground_Floor 3DFACE 0,0,0 4000,0,0 4000,3000,0 0,3000,0 []\n"
+          "Ground_Floor 3DFACE 0,0,0 4000,0,0 2000,1500,500 2000,1500,500 []\n"
+          "Roof POLYFACE 0,0,3000 4000,0,3000 5000,1500,3200 4000,3000,3000 0,3000,3000 [[1, 2, 3, -4], [-1, 4, 5, 0]]\n"
+          "Roof POLYLINE 1,2,3 4,5,6 []\n";
+    } else {
+      expected =
+          "Ground_Floor POLYLINE 0,0,0 4000,0,0 4000,3000,0 0,3000,0 []\n"
+          "Ground_Floor POLYLINE 0,0,0 4000,0,0 2000,1500,500 []\n"
+          "Roof POLYLINE 0,0,3000 4000,0,3000 5000,1500,3200 4000,3000,3000 0,3000,3000 []\n"
+          "Roof POLYLINE 1,2,3 4,5,6 []\n";
+    }
+    EXPECT_EQ(out, expected);
+
+    // Our reader gives the same nodes back, object for object.
+    Model3DClass& original = model;
+    std::vector<std::vector<Vector3D>> before;
+    for (int i = 0; i < original.GetObjectCount(); ++i) before.push_back(Nodes(i));
+    Model3DClass copy;
+    copy.SetElementCatalog(&catalog);
+    copy.NewModel();
+    ImportExportClass reader;
+    reader.SetDXFOptions(kDxfDefaultOptions);
+    ASSERT_EQ(ImportForeignFile(reader, copy, &library, ForeignFormat::kDxf, path, 0, feedback), 1);
+    ASSERT_EQ(copy.GetObjectCount(), original.GetObjectCount());
+    for (int i = 0; i < copy.GetObjectCount(); ++i) {
+      std::vector<Vector3D> nodes;
+      for (int n = copy.objects[i].firstNode; n < copy.objects[i].lastNode; ++n) nodes.push_back(copy.nodes[n].position);
+      EXPECT_EQ(nodes, before[size_t(i)]) << "object " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing

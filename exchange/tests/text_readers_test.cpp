@@ -1,0 +1,181 @@
+// The text geometry readers: ASCII STL, Radiance scenes, segment files and
+// HP-GL plots, and the text model reader handing its foreign files on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/exchange_entry.h"
+#include "exchange/tests/support/exchange_fixture.h"
+#include "exchange/text_geometry_readers.h"
+#include "testing/file_contents.h"
+
+namespace olx::exchange::testing {
+namespace {
+
+std::string Facet(float x) {
+  char t[300];
+  std::snprintf(t, sizeof(t),
+                "  facet normal 0 0 1\n    outer loop\n      vertex %g 0 0\n      vertex %g 1 0\n      vertex %g 1 1\n"
+                "    endloop\n  endfacet\n",
+                double(x), double(x), double(x));
+  return t;
+}
+
+class StlReaderTest : public ExchangeTest {};
+
+TEST_F(StlReaderTest, FacetsBecomeTrianglesGroupedPerSolidAndAFacetWithoutVerticesGoes) {
+  const std::string text = "solid a\n" + Facet(0) + Facet(1) +
+                           "  facet normal 0 0 1\n    outer loop\n    endloop\n  endfacet\nendsolid a\nsolid b\n" +
+                           Facet(2) + "endsolid b\n";
+  io.SetImportScale(10.0f);
+  ASSERT_EQ(ImportText(ForeignFormat::kStl, "two.stl", text), 1) << LastMessage();
+  ASSERT_EQ(CountObjects("two.stl"), 3);
+  EXPECT_EQ(model.GetObjectGroup(0), 0);
+  EXPECT_EQ(model.GetObjectGroup(1), 0);
+  EXPECT_EQ(model.GetObjectGroup(2), 2);
+  EXPECT_EQ(Nodes(2)[2], Vector3D(20, 10, 10));
+  EXPECT_EQ(model.GetObjectType(0), kWall);
+}
+
+TEST_F(StlReaderTest, BinaryFilesEvenBeginningWithSolidAndDamagedFilesAreRefused) {
+  std::string binary = "solid made by a program that writes binary" + std::string(80 - 42, ' ');
+  const uint32_t count = 2;
+  binary.append(reinterpret_cast<const char*>(&count), 4);
+  binary += std::string(100, '\0');
+  const std::string good = "solid a\n" + Facet(0) + "endsolid a\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"binary", binary, "binary"},
+      {"cut short", good.substr(0, good.size() - 30), "cut short"},
+      {"vertex without numbers", "solid a\n facet\n  vertex 1 2\n endfacet\nendsolid\n", "three coordinates"},
+      {"empty solid", "solid a\nendsolid a\n", "No objects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImportText(ForeignFormat::kStl, "bad.stl", c.text), 0);
+    EXPECT_EQ(model.GetObjectCount(), 0);
+    EXPECT_EQ(model.GetZoneCount(), 1);
+    EXPECT_NE(LastMessage().find(c.says), std::string::npos) << LastMessage();
+  }
+  const std::string spider = AssimpSample("STL/Spider_binary.stl");
+  if (!spider.empty()) {
+    EXPECT_EQ(Import(ForeignFormat::kStl, spider), 0);
+    EXPECT_NE(LastMessage().find("binary"), std::string::npos);
+  }
+}
+
+TEST_F(StlReaderTest, RealReaderSamplesHaveAsManyFacetsAsAssimpReads) {
+  for (const char* name : {"Spider_ascii.stl", "sphereWithHole.stl", "triangle_with_two_solids.stl"}) {
+    SCOPED_TRACE(name);
+    const std::string path = AssimpSample(std::string("STL/") + name);
+    if (path.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+    model.NewModel();
+    ASSERT_EQ(Import(ForeignFormat::kStl, path), 1) << LastMessage();
+    const long faces = AssimpInfoCount(path, "Faces");
+    if (faces < 0) GTEST_SKIP() << "assimp is not installed";
+    EXPECT_EQ(model.GetObjectCount(), faces);
+    if (std::string(name) == "Spider_ascii.stl") {
+      EXPECT_EQ(model.GetObjectCount(), 1368);
+    }
+  }
+}
+
+class RadianceSceneReaderTest : public ExchangeTest {};
+
+TEST_F(RadianceSceneReaderTest, MaterialsBecomeElementsAndPolygonsWallsInMillimetres) {
+  const std::string text =
+      "# a comment line\nvoid plastic red_paint\n0\n0\n5 0.8 0.1 0.1 0.05 0.02\n"
+      "red_paint polygon wall1\n0\n0\n12 0 0 0 1 0 0 1 0 1 0 0 1\n"
+      "void glass pane\n0\n0\n3 0.9 0.9 0.9\n"
+      "red_paint polygon short\n0\n0\n6 0 0 0 1 1 1\n"
+      "void sphere ball\n0\n0\n4 1 2 3 0.5\n"
+      "void cylinder post\n0\n0\n7 0 0 0 0 0 3 0.1\n";
+  ASSERT_EQ(ImportText(ForeignFormat::kRadiance, "scene.rad", text), 1) << LastMessage();
+  const int red = library.FindElement("red_paint");
+  ASSERT_GE(red, 0);
+  EXPECT_NEAR(library.GetElementProperty(red, 13), 0.05f, 1e-6);  // specularity
+  EXPECT_NEAR(library.GetElementProperty(red, 15), 0.02f, 1e-6);  // roughness
+  EXPECT_NEAR(library.GetElementProperty(library.FindElement("pane"), 3), 0.88f, 1e-6);
+  ASSERT_EQ(model.GetObjectCount(), 3);  // the two-vertex polygon makes nothing
+  EXPECT_EQ(Nodes(0), (std::vector<Vector3D>{{0, 0, 0}, {1000, 0, 0}, {1000, 0, 1000}, {0, 0, 1000}}));
+  EXPECT_EQ(model.GetObjectMaterial(0), red);
+  EXPECT_EQ(model.GetObjectType(1), kPointType);
+  EXPECT_EQ(Nodes(1)[0], Vector3D(1000, 2000, 3000));
+  EXPECT_EQ(Nodes(2)[1], Vector3D(0, 0, 3000));
+}
+
+class SegmentFileReaderTest : public ExchangeTest {};
+
+TEST_F(SegmentFileReaderTest, ASegmentReadsItsCountOfLinesAsYAndX) {
+  ASSERT_EQ(ImportText(ForeignFormat::kSegment, "plan.seg", "segment 1 x 3 n 3\n10 20\n30 40\nbad\n"), 1);
+  ASSERT_EQ(model.GetObjectCount(), 1);
+  EXPECT_EQ(Nodes(0), (std::vector<Vector3D>{{20, 10, 0}, {40, 30, 0}, {40, 30, 0}}));
+  EXPECT_EQ(ImportText(ForeignFormat::kSegment, "short.seg", "segment 1 x 3 n 5\n10 20\n"), 0);
+  EXPECT_EQ(model.GetObjectCount(), 1);
+}
+
+class HpglReaderTest : public ExchangeTest {};
+
+TEST_F(HpglReaderTest, PenDownMovementsBecomeLines) {
+  struct Case {
+    const char* plot;
+    std::vector<std::vector<Vector3D>> lines;
+  };
+  const Case cases[] = {
+      {"IN;SP1;PU0,0;PD100,0,100,100;PU;", {{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}}}},
+      {"IN;PU0,0;PD100,0;PU;PR10,0;PD0,10;PU;", {{{0, 0, 0}, {100, 0, 0}}, {{110, 0, 0}, {110, 10, 0}}}},
+      {"PU5,5;PD;PU;", {{{5, 5, 0}}}},
+      {"PD;PU;PA;PD1,1;", {{{1, 1, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plot);
+    model.NewModel();
+    ASSERT_EQ(ImportText(ForeignFormat::kHpgl, "plot.plt", c.plot), 1) << LastMessage();
+    ASSERT_EQ(size_t(model.GetObjectCount()), c.lines.size());
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(Nodes(int(i)), c.lines[i]);
+  }
+}
+
+TEST_F(HpglReaderTest, LongTokensAreCutAndNothingElseBreaks) {
+  // A number of 100,000 digits is read from its first 42 characters.
+  const std::string plot = "PU0,0;PD0." + std::string(100000, '1') + "," + std::string(5000, '-') + ";" +
+                           std::string(100000, 'Q') + ";PA;PD3,4;PU;";
+  ASSERT_EQ(ImportText(ForeignFormat::kHpgl, "long.plt", plot), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 2);
+  EXPECT_NEAR(Nodes(0)[1].x, 0.1111111f, 1e-6);
+  EXPECT_EQ(ClassifyTokenChar('a'), 3);
+  EXPECT_EQ(ClassifyTokenChar('-'), 2);
+  EXPECT_EQ(ClassifyTokenChar(';'), 1);
+  EXPECT_EQ(ClassifyTokenChar('#'), 0);
+  EXPECT_EQ(ImportText(ForeignFormat::kHpgl, "nothing.plt", "IN;SP1;"), 0);
+}
+
+// The text model reader hands its foreign files to the importer.
+TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter) {
+  ExchangeImporter importer(io, &library);
+  TextTransferContext context;
+  context.elements = &library;
+  context.importer = &importer;
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {
+      {"a.stl", "solid a\n" + Facet(0) + "endsolid a\n"},
+      {"b.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\n0\n 10\n1\n 20\n2\n 30\n3\n  0\nENDSEC\n  0\nEOF\n"},
+      {"c.rad", "void plastic p\n0\n0\n5 1 1 1 0 0\np polygon q\n0\n0\n9 0 0 0 1 0 0 1 1 0\n"},
+      {"d.seg", "segment 1 x 2 n 2\n1 2\n3 4\n"},
+  };
+  int expected = 0;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(ReadTextModelFile(model, File(f.name, f.text), 0, context), 1) << LastMessage();
+    EXPECT_EQ(model.GetObjectCount(), ++expected);
+  }
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing

@@ -1,0 +1,82 @@
+#include "exchange/widgets/exchange_installation.h"
+
+#include <QMainWindow>
+
+#include "analysis/solar/shadow_projection.h"
+#include "canvas/model_canvas.h"
+#include "commands/file_types.h"
+#include "commands/command_dispatcher.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/orielux_settings_keys.h"
+#include "common/sun_position.h"
+#include "common/settings_keys.h"
+#include "exchange/widgets/dxf_options_dialog.h"
+#include "model/model3d.h"
+
+namespace olx::exchange {
+
+ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
+  ImportExport.ApplyDxfSettings(ReadSetting(orielux_settings::kDxfData));
+  ExchangeHooks hooks;
+  hooks.hasForeign = [](int code, bool import) { return ServesFileCode(code, import); };
+  hooks.foreignReader = [host](int code, const std::string& path, int mode) {
+    return ImportFileByCode(ImportExport, *host.model, host.library, code, path, mode, host.model->Feedback());
+  };
+  hooks.foreignWriter = [host](int code, const std::string& path) {
+    const DxfSunPath* sun = host.sunPath ? host.sunPath() : nullptr;
+    return ExportFileByCode(ImportExport, *host.model, code, path, sun, host.model->Feedback());
+  };
+  hooks.optionsDialog = [host](int code, int) {
+    if (code != kDxfFileCode) return 1;
+    return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
+  };
+  hooks.importer = std::make_shared<ExchangeImporter>(ImportExport, host.library);
+  return hooks;
+}
+
+namespace {
+constexpr int kShadowsDisplay = 1;  // the model view's display mode with shadows
+}
+
+ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window)
+    : program_(program) {
+  ExchangeHost host;
+  host.model = &program.Model();
+  host.library = &program.Library();
+  host.parent = window.Frame();
+  // The sun path goes into a DXF export while the view shows it.
+  auto sun = std::make_shared<DxfSunPath>();
+  host.sunPath = [&program, &window, sun]() -> const DxfSunPath* {
+    if (program.Model().displayMode != kShadowsDisplay || !(TheShadowSettings().displayFlags & kShadeDaySunPath))
+      return nullptr;
+    const auto& view = window.Canvas().canvas.view;
+    sun->sun = &SunPosition;
+    sun->extentsMin = view.modelMin;
+    sun->extentsMax = view.modelMax;
+    return sun.get();
+  };
+  host.help = [&program](const std::string& topic) {
+    if (program.Help()) program.Help()->ShowHelpTopic(topic);
+  };
+  hooks_ = MakeExchangeHooks(host);
+  olx::app::ForeignFileHandlers h;
+  h.handles = hooks_.hasForeign;
+  h.read = hooks_.foreignReader;
+  h.write = hooks_.foreignWriter;
+  h.options = hooks_.optionsDialog;
+  handlers_ = program.ForeignFiles().Add(std::move(h));
+  program.ForeignFiles().SetTextImporter(hooks_.importer.get());
+}
+
+ExchangeParts::~ExchangeParts() {
+  program_.ForeignFiles().SetTextImporter(nullptr);
+  program_.ForeignFiles().Remove(handlers_);
+}
+
+std::unique_ptr<ExchangeParts> InstallExchangeParts(olx::app::ProgramInterface& program,
+                                                    olx::app::WindowInterface& window, olx::app::CommandSet&) {
+  return std::make_unique<ExchangeParts>(program, window);
+}
+
+}  // namespace olx::exchange

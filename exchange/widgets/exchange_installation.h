@@ -1,0 +1,68 @@
+#pragma once
+// The one entry that installs the exchange readers and writers in the
+// program: the handlers of its import and export dispatch (by file-type
+// code), the importer the text model reader hands foreign files to, and the
+// DXF options dialog; the stored "DXF_Data" is applied to the file context
+// when it is installed.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "commands/widgets/installed_part.h"
+#include "exchange/exchange_entry.h"
+
+class QWidget;
+
+namespace olx::app {
+class CommandSet;
+class ProgramInterface;
+class WindowInterface;
+}  // namespace olx::app
+
+namespace olx::exchange {
+
+struct ExchangeHooks {
+  // The dispatch's hooks, each by file-type code.
+  std::function<int(int code, const std::string& path, int mode)> foreignReader;
+  std::function<int(int code, const std::string& path)> foreignWriter;
+  std::function<bool(int code, bool import)> hasForeign;
+  // The DXF options dialog for code 11 (0 cancelled, 1 OK); other codes 1.
+  std::function<int(int code, int browserFlag)> optionsDialog;
+  // For the text model reader's context (TextTransferContext::importer).
+  std::shared_ptr<ForeignImporter> importer;
+};
+
+struct ExchangeHost {
+  Model3DClass* model = nullptr;      // required
+  LibraryClass* library = nullptr;    // the element library
+  QWidget* parent = nullptr;          // the dialog's owner
+  // The sun-path layer of a DXF export: null when the view does not show
+  // shadows with the sun path.
+  std::function<const DxfSunPath*()> sunPath;
+  // Opens a help topic.
+  std::function<void(const std::string&)> help;
+};
+
+// Applies "DXF_Data" to the program's file context and returns the hooks.
+ExchangeHooks MakeExchangeHooks(const ExchangeHost& host);
+
+// The exchange as installed in the program: its handlers in the program's
+// file types until it goes.
+class ExchangeParts : public olx::app::InstalledPart {
+ public:
+  ExchangeParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window);
+  ~ExchangeParts() override;
+  ExchangeParts(const ExchangeParts&) = delete;
+  ExchangeParts& operator=(const ExchangeParts&) = delete;
+
+ private:
+  olx::app::ProgramInterface& program_;
+  ExchangeHooks hooks_;
+  int handlers_ = 0;
+};
+
+std::unique_ptr<ExchangeParts> InstallExchangeParts(olx::app::ProgramInterface& program,
+                                                    olx::app::WindowInterface& window,
+                                                    olx::app::CommandSet& commands);
+
+}  // namespace olx::exchange
