@@ -190,12 +190,7 @@ int SeparatedClass::WriteDefinition(const std::string& path, std::string& error)
     AppendFixed(text, t.multiplier, 0, 6, false);
     text += "  " + (t.format.empty() ? std::string("1.0") : t.format) + "  " + SeparatedComponentName(t.code) + "\n";
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) {
-    error = "ERROR: Could not create the column definition file:\n" + path;
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, text, "ERROR: Could not create the column definition file:\n" + path, error);
 }
 
 int SeparatedClass::ReadDefinition(const std::string& path, std::string& error) {
@@ -599,19 +594,5 @@ std::string WriteSeparatedValues(const SeparatedClass& list, const int16_t* hour
 
 int WriteSeparatedValuesFile(const SeparatedClass& list, const int16_t* hourly, const ImportSite& sun,
                              const std::string& path, std::string& error) {
-  const std::string text = WriteSeparatedValues(list, hourly, sun);
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = kSeparatedCreateError;
-    return 0;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = kSeparatedCreateError;
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, WriteSeparatedValues(list, hourly, sun), kSeparatedCreateError, error);
 }

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QBuffer>
 
@@ -12,6 +11,7 @@
 #include "tools/weather/location_library.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/weather_data.h"
+#include "tools/weather/weather_text.h"
 
 namespace {
 
@@ -29,12 +29,12 @@ void UseDefaultExportColumns(SeparatedClass& list) {
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = "ERROR: Could not write " + path + ": " + file.errorString();
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (SaveWeatherOutput(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                        "ERROR: Could not write " + path.toStdString(), reason))
+    return true;
+  *error = QString::fromStdString(reason);
+  return false;
 }
 
 }  // namespace

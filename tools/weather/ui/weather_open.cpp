@@ -40,7 +40,7 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
                             },
                             &preview);
   if (kind == kDetectUnreadable) {
-    ShowError(parent, "ERROR: Could not open specified file:\n" + file);
+    ShowError(parent, preview.error.empty() ? "ERROR: Could not open specified file:\n" + file : preview.error);
     return 0;
   }
   if (kind == kDetectCancelled) return 0;
