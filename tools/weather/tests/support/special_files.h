@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +67,40 @@ inline void RunsWithin(const std::string& name, const std::function<void()>& cal
   thread.join();
   done.get();
 }
+
+// For calls that must run on this thread (windows): ends the test program
+// when it is still alive after the limit.
+class Watchdog {
+ public:
+  Watchdog(std::string name, int seconds) : name_(std::move(name)) {
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+        std::fprintf(stderr, "FAILED: %s did not return within %d s (it waits on its input)\n", name_.c_str(),
+                     seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
 
 // While it lives, no file this process writes may grow beyond the limit:
 // a write past it fails (EFBIG), as on a full disk.
