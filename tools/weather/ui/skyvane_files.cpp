@@ -15,19 +15,6 @@
 
 namespace {
 
-// The columns written when no export list was chosen: date, hour and every
-// hourly component, each in its usual units and format.
-void UseDefaultExportColumns(SeparatedClass& list) {
-  if (list.Count() > 0) return;
-  for (int code : {kTokenMonth, kTokenDay, kTokenHour, kTokenTemperature, kTokenRelativeHumidity, kTokenWindSpeed,
-                   kTokenWindDirection, kTokenGlobal, kTokenDiffuse, kTokenDirect, kTokenCloud, kTokenRain}) {
-    SeparatedToken token;
-    token.code = code;
-    token.units = -2;
-    list.Add(token);
-  }
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
   std::string reason;
   if (SaveWeatherOutput(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())),
@@ -69,8 +56,10 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize
       if (weather.WriteWeaFile(file, message)) return true;
       break;
     case SaveKind::Separated: {
+      // Comma-separated values, as the type's name says, when no columns
+      // were chosen.
       SeparatedClass& list = SeparatedExportList();
-      UseDefaultExportColumns(list);
+      if (list.Count() == 0) SetCommaSeparatedColumns(list);
       const ImportSite site{weather.record.latitude, weather.record.longitude, weather.record.timeZoneMeridian};
       if (WriteSeparatedValuesFile(list, &weather.record.hourly[0][0].slot[0], site, file, message)) return true;
       break;

@@ -59,6 +59,12 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
       return 0;
     }
     text.resize(std::min<std::size_t>(text.size(), 64 * 1024));
+    // A file this program exported names its columns in its first line.
+    if (kind == kDetectSeparatedValues) {
+      LineCursor lines(text);
+      std::string_view first;
+      if (lines.Next(first)) ColumnsFromHeading(first, list);
+    }
     SeparatedDialog dialog(list, text, parent);
     if (kind == kDetectEnergyPlus) dialog.setWindowTitle("Skyvane: Load EnergyPlus Weather Data...");
     if (dialog.exec() != QDialog::Accepted) return 0;
