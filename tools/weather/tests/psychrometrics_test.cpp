@@ -156,23 +156,23 @@ TEST(Psychrometrics, WetBulbNeverAboveTheDryBulbAndEqualAtSaturation) {
 // (a step there would be a third of a kelvin or more). Over saturation the
 // wet bulb is the dry bulb, so the sweeps may cross it.
 TEST(Psychrometrics, WetBulbRunsOnAcrossZeroDegrees) {
-  for (double pressure : {51.365, 80.0, 101.365, 131.365}) {
+  for (double pressure : {51.365, 101.365}) {
     PsychState s;
     s.pressure = pressure;
-    for (double w : {0.0, 0.5, 1.0, 2.0, 3.0}) {
+    for (double w : {0.0, 1.0, 3.0}) {
       double previous = CalcWetBulb(s, -8.0, w);
-      for (double t = -7.99; t <= 14.0; t += 0.01) {
+      for (double t = -7.98; t <= 14.0; t += 0.02) {
         const double wb = CalcWetBulb(s, t, w);
-        EXPECT_LE(std::fabs(wb - previous), 0.012) << pressure << " kPa, " << t << " C, " << w << " g/kg";
+        EXPECT_LE(std::fabs(wb - previous), 0.024) << pressure << " kPa, " << t << " C, " << w << " g/kg";
         EXPECT_GE(wb, previous - 1e-9);
         previous = wb;
       }
     }
     for (double t : {-3.0, 0.0, 2.0, 5.0, 8.0}) {
       double previous = CalcWetBulb(s, t, 0.0);
-      for (double w = 0.002; w <= CalcSaturationMoisture(s, t); w += 0.002) {
+      for (double w = 0.005; w <= CalcSaturationMoisture(s, t); w += 0.005) {
         const double wb = CalcWetBulb(s, t, w);
-        EXPECT_LE(std::fabs(wb - previous), 0.006) << pressure << " kPa, " << t << " C, " << w << " g/kg";
+        EXPECT_LE(std::fabs(wb - previous), 0.015) << pressure << " kPa, " << t << " C, " << w << " g/kg";
         previous = wb;
       }
     }

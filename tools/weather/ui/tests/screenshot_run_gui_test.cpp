@@ -57,27 +57,25 @@ double DifferentShare(const QImage& a, const QImage& b) {
   return double(differ) / double(a.width() * a.height());
 }
 
-TEST(ScreenshotRun, AnEnergyPlusFileIsReadAndShownAndTheRunEnds) {
-  const ProgramRun empty = RunScreenshot("empty", {});
-  ASSERT_TRUE(empty.finished);
-  ASSERT_FALSE(empty.shot.isNull());
-  const ProgramRun epw = RunScreenshot("epw", {QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))});
+// The refused file leaves the window as it starts; the EnergyPlus file's
+// picture shows its year instead.
+TEST(ScreenshotRun, AFileWithAnImportDialogIsShownAndNoDialogHoldsTheRun) {
+  const std::string junk = weather_test::WriteTemp("junk.txt", std::string(400, 'x') + "\n");
+  const ProgramRun refused = RunScreenshot("junk", {QString::fromStdString(junk)});
+  ASSERT_TRUE(refused.finished) << "the run waited behind a message";
+  EXPECT_EQ(refused.exitCode, 0);
+  ASSERT_FALSE(refused.shot.isNull());
+  EXPECT_TRUE(refused.log.contains("Skyvane: File Error.")) << refused.log.toStdString();
+
+  const ProgramRun epw =
+      RunScreenshot("epw", {QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))});
   ASSERT_TRUE(epw.finished) << "the run waited behind the import dialog";
   EXPECT_EQ(epw.exitCode, 0) << epw.log.toStdString();
   ASSERT_FALSE(epw.shot.isNull());
   EXPECT_TRUE(epw.title.contains("tmy_45.000_8.000_2005_2023.epw")) << epw.title.toStdString();
-  // The year's charts and site, not the empty window.
-  ASSERT_EQ(epw.shot.size(), empty.shot.size());
-  EXPECT_GT(DifferentShare(epw.shot, empty.shot), 0.01);
-}
-
-TEST(ScreenshotRun, ARefusedFileDoesNotHoldTheRun) {
-  const std::string junk = weather_test::WriteTemp("junk.txt", std::string(400, 'x') + "\n");
-  const ProgramRun run = RunScreenshot("junk", {QString::fromStdString(junk)});
-  ASSERT_TRUE(run.finished) << "the run waited behind a message";
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(run.shot.isNull());
-  EXPECT_TRUE(run.log.contains("Skyvane: File Error.")) << run.log.toStdString();
+  // The year's charts and site, not the window of a fresh start.
+  ASSERT_EQ(epw.shot.size(), refused.shot.size());
+  EXPECT_GT(DifferentShare(epw.shot, refused.shot), 0.01);
 }
 #endif
 
