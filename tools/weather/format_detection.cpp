@@ -34,14 +34,21 @@ int GuessPresetFromLine(const std::string& line) {
 int DetectFileFormat(const std::string& path, ImportFormatTable& table,
                      const std::function<int(const std::string&, const std::string&)>& ask,
                      DetectionPreview* preview) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return kDetectUnreadable;
-  // The first 25 lines, each cut to 1,023 characters.
+  std::string error;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenWeatherInput(path, kMaxWeatherTextBytes, error),
+                                                       &std::fclose);
+  if (!file) {
+    if (preview) preview->error = error;
+    return kDetectUnreadable;
+  }
+  // The first 25 lines, each cut to 1,023 characters; no more than 1 MiB
+  // is looked at, however long its lines.
   std::vector<std::string> lines;
   std::string line;
   bool cut = false;
   int c;
-  while (lines.size() < 25 && (c = std::fgetc(file.get())) != EOF) {
+  std::size_t looked = 0;
+  while (lines.size() < 25 && looked++ < (1u << 20) && (c = std::fgetc(file.get())) != EOF) {
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       lines.push_back(line);

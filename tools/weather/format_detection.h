@@ -27,6 +27,7 @@ enum DetectAnswer : int { kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2 };
 struct DetectionPreview {
   std::string firstLine;           // at most 255 characters
   std::vector<std::string> lines;  // the first 25 lines, at most 1,023 characters each
+  std::string error;               // why the file could not be read (kDetectUnreadable)
 };
 
 // The signatures the weather program registers, in their order.

@@ -140,19 +140,13 @@ int ImportFormatTable::WriteCustomFormat(const std::string& path, std::string& e
     text += " " + std::to_string(c.startColumn) + " " + std::to_string(c.span) + " " + std::to_string(c.units) + "\n";
   }
   text += "\n";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
-      std::fflush(file.get()) != 0) {
-    error = kCustomFormatCreateError;
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, text, kCustomFormatCreateError, error);
 }
 
 int ImportFormatTable::ReadCustomFormat(const std::string& path, std::string& error) {
   std::string text;
   if (!ReadWeatherText(path, text, error)) {
-    error = kCustomFormatOpenError;
+    error = OpenFailureText(kCustomFormatOpenError, path, error);
     return 0;
   }
   // Read into a copy so that a broken file leaves the table as it was.

@@ -36,7 +36,7 @@ std::string Text32(const std::uint8_t* data) {
 int LoadLibrary(const std::string& path, std::string& bytes, int& count, std::string& error) {
   std::string readError;
   if (!ReadWeatherText(path, bytes, readError)) {
-    error = "Error: Could not open location file.";
+    error = OpenFailureText("Error: Could not open location file.", path, readError);
     return 0;
   }
   if (bytes.size() < 16 || std::strncmp(bytes.data(), kLocSignature, 16) != 0) {
@@ -86,21 +86,8 @@ int WriteLocFile(const WeatherDataClass& weather, const std::string& path, std::
     }
   std::memcpy(out.data() + at + kMonthlyAt, r.monthly, sizeof r.monthly);
   Put<std::int32_t>(out, at + kDesignSkyAt, r.designSkyIlluminance);
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = "Error: Could not create location file.";
-    return 0;
-  }
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = "An error occurred while saving. Please check\n disk space and that you have permission\nto write to the "
-            "selected directory.";
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()),
+                           "Error: Could not create location file.", error);
 }
 
 int ListLocFile(const std::string& path, std::vector<std::string>& places, std::string& error) {

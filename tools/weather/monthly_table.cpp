@@ -1,5 +1,6 @@
 #include "tools/weather/monthly_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,40 +12,55 @@ namespace {
 
 inline int Slot(const int16_t* hourly, int d, int h, int s) { return hourly[(d * 24 + h) * 8 + s]; }
 
+// The hours whose readings the 9am and 3pm rows take. An hour's slot holds
+// the values read at its end (a file's hour 1, 0:00 to 1:00, lands in slot
+// 0), so the 9:00 reading is in slot 8 and the 15:00 one in slot 14.
+constexpr int kNineAmSlot = 8;
+constexpr int kThreePmSlot = 14;
+
 struct MonthSums {
-  double temperature = 0, radiation = 0, rain = 0, daylight = 0, maxima = 0, minima = 0;
+  double temperature = 0, temperatureSquares = 0, radiation = 0, rain = 0, daylight = 0, maxima = 0, minima = 0;
+  double heating = 0, cooling = 0;
   double rh9 = 0, rh15 = 0;
   int bins9[8] = {}, bins15[8] = {};
   int hours = 0, days = 0;
 };
 
+// A month's result as the table's integer: the nearest, halves away from
+// zero.
+int32_t Nearest(double v) { return int32_t(std::lround(v)); }
+
 void StoreMonth(const MonthSums& s, int32_t* monthly, int m) {
   if (s.hours <= 0 || s.days <= 0) return;
   auto cell = [&](int row) -> int32_t& { return monthly[row * 12 + m]; };
   const double n = s.hours, d = s.days;
-  cell(3) = int32_t(s.temperature / n);
-  cell(4) = int32_t(s.maxima / d);
-  cell(5) = int32_t(s.minima / d);
-  cell(8) = int32_t(s.radiation / n * 24.0);
-  cell(11) = int32_t(cell(8) * d * 0.01484);
-  cell(2) = int32_t(s.rh15 / n * 24.0);
-  cell(1) = int32_t(s.rh9 / n * 24.0);
+  const double mean = s.temperature / n;
+  cell(3) = Nearest(mean);
+  cell(4) = Nearest(s.maxima / d);
+  cell(5) = Nearest(s.minima / d);
+  // The spread of the month's hourly temperatures (tenths of a degree).
+  cell(6) = Nearest(std::sqrt(std::max(0.0, s.temperatureSquares / n - mean * mean)));
+  const double radiation = s.radiation / n * 24.0;
+  cell(8) = Nearest(radiation);
+  cell(11) = Nearest(radiation * d * 0.01484);
+  // Degree hours: the month's sum of the hours' exact differences (tenths
+  // of a degree), stored once as whole degree hours.
+  cell(9) = Nearest(s.heating * 0.1);
+  cell(10) = Nearest(s.cooling * 0.1);
+  cell(2) = Nearest(s.rh15 / d);
+  cell(1) = Nearest(s.rh9 / d);
   for (int b = 0; b < 8; ++b) {
-    cell(12 + b) = int32_t(s.bins9[b] / n * 24.0 * 100.0);
-    cell(20 + b) = int32_t(s.bins15[b] / n * 24.0 * 100.0);
+    cell(12 + b) = Nearest(s.bins9[b] / d * 100.0);
+    cell(20 + b) = Nearest(s.bins15[b] / d * 100.0);
   }
-  cell(7) = int32_t(s.daylight / d * 10.0);
-  cell(0) = int32_t(s.rain * 0.1);
+  cell(7) = Nearest(s.daylight / d * 10.0);
+  cell(0) = Nearest(s.rain * 0.1);
 }
 
 }  // namespace
 
 void CalcMonthlyTable(const int16_t* hourly, int32_t* monthly, const ImportSite& site) {
-  const int32_t deviation[12] = {monthly[6 * 12 + 0], monthly[6 * 12 + 1], monthly[6 * 12 + 2], monthly[6 * 12 + 3],
-                                 monthly[6 * 12 + 4], monthly[6 * 12 + 5], monthly[6 * 12 + 6], monthly[6 * 12 + 7],
-                                 monthly[6 * 12 + 8], monthly[6 * 12 + 9], monthly[6 * 12 + 10], monthly[6 * 12 + 11]};
   std::memset(monthly, 0, sizeof(int32_t) * kMonthlyRows * 12);
-  std::memcpy(monthly + 6 * 12, deviation, sizeof deviation);
   MidHourSun sun(site);
   MonthSums sums;
   int month = 0;
@@ -61,18 +77,20 @@ void CalcMonthlyTable(const int16_t* hourly, int32_t* monthly, const ImportSite&
       const int t = Slot(hourly, d, h, 0), rh = Slot(hourly, d, h, 1), dir = Slot(hourly, d, h, 3);
       const int diffuse = Slot(hourly, d, h, 4), direct = Slot(hourly, d, h, 5), cloud = Slot(hourly, d, h, 6);
       sums.temperature += t;
+      sums.temperatureSquares += double(t) * t;
       sums.radiation += diffuse + direct * sun.SinAltitude(d, h);
       sums.rain += Slot(hourly, d, h, 7);
       ++sums.hours;
       // An hour of daylight counts by its clear share (cloud in percent).
       if (diffuse > 0) sums.daylight += (100 - (cloud < 0 ? 0 : cloud > 100 ? 100 : cloud)) * 0.01;
-      if (t < 180) monthly[9 * 12 + m] += int32_t((180 - t) * 0.1);
-      if (t > 200) monthly[10 * 12 + m] += int32_t((t - 200) * 0.1);
+      if (t < 180) sums.heating += 180 - t;
+      if (t > 200) sums.cooling += t - 200;
       if (t > highest) highest = t;
       if (t < lowest) lowest = t;
-      if (h == 9 || h == 15) {
-        (h == 9 ? sums.rh9 : sums.rh15) += rh;
-        if (dir >= 0 && dir <= 15) ++(h == 9 ? sums.bins9 : sums.bins15)[dir / 2];
+      if (h == kNineAmSlot || h == kThreePmSlot) {
+        const bool nine = h == kNineAmSlot;
+        (nine ? sums.rh9 : sums.rh15) += rh;
+        if (dir >= 0 && dir <= 15) ++(nine ? sums.bins9 : sums.bins15)[dir / 2];
       }
     }
     sums.maxima += highest;

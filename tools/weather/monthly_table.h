@@ -7,9 +7,12 @@
 
 #include "tools/weather/hourly_table.h"
 
-// Recomputes rows 0..27 except 6 (standard deviation, kept as it was) from
-// the hourly table. Row 8 (daily global radiation) weighs the direct normal
-// radiation by the sun's height at the site. monthly is [28][12].
+// Recomputes rows 0..27 from the hourly table, each month's result rounded
+// to the table's integer once (degree hours summed exactly first). Row 6 is
+// the standard deviation of the month's hourly temperatures; rows 1, 2 and
+// 12..27 take the 9:00 and 15:00 readings; row 8 (daily global radiation)
+// weighs the direct normal radiation by the sun's height at the site.
+// monthly is [28][12].
 void CalcMonthlyTable(const int16_t* hourly, int32_t* monthly, const ImportSite& site);
 
 // Adds the seven offsets of the suite's jitter to every hour (slots 0, 1, 2,

@@ -19,10 +19,42 @@ Real SafeDivideL(Real a, Real b) { return b == 0.0L ? Real(kLargest) : a / b; }
 // Saturation vapour pressure in mmHg.
 Real SaturationPressure(Real t) { return std::pow(10.0L, 8.10765L - SafeDivideL(1750.286L, t + 235.0L)); }
 
+// Saturation moisture content over water at t; where water boils at the
+// pressure (or the pressure is not one) no amount of vapour saturates the
+// air: the largest value, never a negative one.
 Real SaturationMoisture(Real pressure, Real t) {
+  if (!(pressure > 0.0L) || !std::isfinite(double(pressure))) return Real(kLargest);
   const Real ps = SaturationPressure(t);
-  return 622.0L * SafeDivideL(ps, 7.5L * pressure - ps);
+  const Real rest = 7.5L * pressure - ps;
+  if (!(rest > 0.0L) || !std::isfinite(double(ps))) return Real(kLargest);
+  return 622.0L * ps / rest;
 }
+
+// The wet bulb below 0 degrees is an ice bulb: its saturation is over ice
+// (the Magnus form of Alduchov and Eskridge, scaled to meet the water curve
+// at 0 degrees so that the two join) and its vapour leaves by sublimation,
+// whose latent heat is 2834 / 2501 of evaporation's. Over the bulb's first
+// 2 K below 0 the latent heat passes from the one to the other, so that the
+// wet bulb does not jump where the bulb freezes (with both heats at 0 degrees
+// the balance has two roots there, one on each side).
+constexpr Real kIceLatentRatio = 2834.0L / 2501.0L;
+constexpr Real kFreezingBlend = 2.0L;
+
+Real BulbSaturationMoisture(Real pressure, Real t) {
+  if (t >= 0.0L || !(pressure > 0.0L) || !std::isfinite(double(pressure))) return SaturationMoisture(pressure, t);
+  const Real ps = SaturationPressure(0.0L) * std::exp(22.587L * t / (273.86L + t));
+  const Real rest = 7.5L * pressure - ps;
+  if (!(rest > 0.0L)) return Real(kLargest);
+  return 622.0L * ps / rest;
+}
+
+Real BulbLatentFactor(Real t) {
+  const Real f = t >= 0.0L ? 0.0L : t <= -kFreezingBlend ? 1.0L : -t / kFreezingBlend;
+  return kWetBulbFactor * (1.0L + (kIceLatentRatio - 1.0L) * f);
+}
+
+// The temperature at which water boils at the pressure (degrees C).
+Real BoilingPoint(Real pressure) { return 1750.286L / (8.10765L - std::log10(7.5L * pressure)) - 235.0L; }
 
 Real DewPoint(Real pressure, Real w) {
   const Real x = w / 622.0L;
@@ -42,20 +74,33 @@ double CalcSaturationMoisture(const PsychState& state, double dryBulb) {
 double CalcDewPoint(const PsychState& state, double moisture) { return double(DewPoint(state.pressure, moisture)); }
 
 double CalcWetBulb(const PsychState& state, double dryBulb, double moisture) {
-  const Real target = dryBulb + kWetBulbFactor * moisture;
-  Real previousH = 0.0L;
-  for (int i = 0; i < 30; ++i) {
-    const Real t = 5.0L * i;
-    const Real h = t + kWetBulbFactor * SaturationMoisture(state.pressure, t);
-    if (h > target && i > 0) {
-      // Linear interpolation at the target, in single precision.
-      const float x0 = float(previousH), x1 = float(h), y0 = float(t - 5.0L), y1 = float(t);
-      if (x0 == x1) return double((y0 + y1) * 0.5f);
-      return double(y0 + (float(target) - x0) * (y1 - y0) / (x1 - x0));
-    }
-    previousH = h;
+  const Real pressure = state.pressure;
+  if (!std::isfinite(dryBulb) || !std::isfinite(moisture) || !(pressure > 0.0L) || !std::isfinite(state.pressure))
+    return 0.0;
+  const Real db = dryBulb, w = moisture > 0.0 ? moisture : 0.0;
+  // Air at or above the boiling point has no wet bulb: 0, the answer of a
+  // search that fails.
+  const Real boiling = BoilingPoint(pressure);
+  if (!(db < boiling)) return 0.0;
+  // The bulb's balance: the heat the air gives up on its way down to the
+  // bulb equals the heat that takes the vapour off it:
+  //   g(t) = t + k(t) (ws(t) - w) - dry bulb = 0,
+  // g rising with t. Air holding at least the bulb's saturation at the dry
+  // bulb (saturated, or over ice above its saturation) cannot cool it: the
+  // wet bulb is the dry bulb.
+  auto g = [&](Real t) { return t + BulbLatentFactor(t) * (BulbSaturationMoisture(pressure, t) - w) - db; };
+  if (g(db) <= 1e-9L) return dryBulb;  // the margin: ws rounded to a double
+  Real low = db - 1.0L, high = db;
+  for (Real step = 1.0L; g(low) > 0.0L; step *= 2.0L) {
+    high = low;
+    low -= step;
+    if (low < -300.0L) return dryBulb;  // cannot happen for real air
   }
-  return 0.0;
+  for (int i = 0; i < 80 && high - low > 1e-9L; ++i) {
+    const Real middle = 0.5L * (low + high);
+    (g(middle) > 0.0L ? high : low) = middle;
+  }
+  return double(0.5L * (low + high));
 }
 
 double CalcMoistureFromDewPoint(const PsychState& state, double dewPoint) {
@@ -83,22 +128,24 @@ double CalcMoistureFromDewPoint(const PsychState& state, double dewPoint) {
 
 double CalcRelativeHumidity(const PsychState& state, double dryBulb, double moisture) {
   const Real ws = SaturationMoisture(state.pressure, dryBulb);
-  Real w = moisture;
+  Real w = moisture > 0.0 ? moisture : 0.0;  // none below 0 (or not a number)
   if (w > ws) w = ws;
   return double(SafeDivideL(w, ws) * 100.0L);
 }
 
 double CalcMoistureContent(const PsychState& state, double dryBulb, double relativeHumidity) {
   const Real ws = SaturationMoisture(state.pressure, dryBulb);
-  Real w = 0.01L * relativeHumidity * ws;
-  if (w > ws) w = ws;
-  return double(w);
+  // A humidity below 0 % (or not a number) holds no water, one above
+  // 100 % no more than saturated air.
+  if (!(relativeHumidity > 0.0)) return 0.0;
+  return relativeHumidity >= 100.0 ? double(ws) : double(0.01L * relativeHumidity * ws);
 }
 
 double CalcMoistureFromWetBulb(const PsychState& state, double dryBulb, double wetBulb) {
-  const Real w =
-      SaturationMoisture(state.pressure, wetBulb) - (Real(dryBulb) - Real(wetBulb)) / kWetBulbFactor;
-  return w > 0.0L ? double(w) : 0.0;
+  if (!std::isfinite(dryBulb) || !std::isfinite(wetBulb)) return 0.0;
+  const Real t = wetBulb;
+  const Real w = BulbSaturationMoisture(state.pressure, t) - (Real(dryBulb) - t) / BulbLatentFactor(t);
+  return w > 0.0L && w < Real(kLargest) ? double(w) : 0.0;
 }
 
 namespace {
@@ -111,11 +158,15 @@ void FillDerived(PsychState& s) {
   s.vapourPressure = double(0.16L * s.moisture);
 }
 
+// The dry bulb of a state: at most 100 degrees, at least -100 (below that
+// the saturation formula has no meaning), 0 when it is not a number.
+double StateDryBulb(double t) { return t > 100.0 ? 100.0 : t < -100.0 ? -100.0 : t == t ? t : 0.0; }
+
 }  // namespace
 
 PsychState& PsychState::SetFromDbtAh(double dryBulbIn, double moistureIn) {
-  dryBulb = dryBulbIn > 100.0 ? 100.0 : dryBulbIn;
-  moisture = moistureIn < 0.0 ? 0.0 : moistureIn;
+  dryBulb = StateDryBulb(dryBulbIn);
+  moisture = moistureIn >= 0.0 ? moistureIn : 0.0;
   const Real ws = SaturationMoisture(pressure, dryBulb);
   if (moisture > ws) moisture = double(ws);
   relativeHumidity = double(SafeDivideL(moisture, ws) * 100.0L);
@@ -124,7 +175,7 @@ PsychState& PsychState::SetFromDbtAh(double dryBulbIn, double moistureIn) {
 }
 
 PsychState& PsychState::SetFromDbtRh(double dryBulbIn, double relativeHumidityIn) {
-  dryBulb = dryBulbIn > 100.0 ? 100.0 : dryBulbIn;
+  dryBulb = StateDryBulb(dryBulbIn);
   relativeHumidity = relativeHumidityIn;
   if (!(relativeHumidity >= 0.0)) relativeHumidity = 0.0;
   if (relativeHumidity > 100.0) relativeHumidity = 100.0;

@@ -3,11 +3,19 @@
 // Antoine-form vapour pressure, relative humidity, dew point, wet bulb,
 // enthalpy and specific volume. Temperatures in degrees C, moisture content
 // in g/kg of dry air, relative humidity in %, pressure in kPa.
+//
+// Saturation, relative humidity and dew point are over water at every
+// temperature, as weather files state them (their humidities below 0 degrees
+// are over water); only the wet bulb's own saturation is over ice below 0.
+// Every function gives a number for any argument (no NaN): where water boils
+// at the pressure, or the pressure is not one, no moisture saturates the air
+// and the saturation moisture content is the largest single-precision value.
 
 struct PsychState {
   PsychState() = default;
-  // Fills every field from a dry bulb and a moisture content (clamped to
-  // 100 degrees and to 0..saturation); returns the state.
+  // Fills every field from a dry bulb and a moisture content (the dry bulb
+  // held to -100..100 degrees, 0 when not a number; the moisture to
+  // 0..saturation); returns the state.
   PsychState& SetFromDbtAh(double dryBulb, double moisture);
   // The same from a relative humidity, clamped to 0..100 %.
   PsychState& SetFromDbtRh(double dryBulb, double relativeHumidity);
@@ -32,7 +40,10 @@ extern PsychState PsychStateTo;
 double SafeDivide(double a, double b);
 double CalcSaturationMoisture(const PsychState& state, double dryBulb);
 double CalcDewPoint(const PsychState& state, double moisture);
-// 0 when the 5-degree search up to 145 degrees never passes the target.
+// The wet bulb: never above the dry bulb and equal to it for saturated air;
+// below 0 degrees the bulb is ice (see the .cpp), and the result runs on
+// without a step where the bulb freezes. 0 for air at or above the boiling
+// point, or when an argument or the pressure is not a number.
 double CalcWetBulb(const PsychState& state, double dryBulb, double moisture);
 // The first multiple of 0.1 g/kg whose dew point reaches the given one; 0
 // when none below 50 g/kg does.
@@ -40,5 +51,5 @@ double CalcMoistureFromDewPoint(const PsychState& state, double dewPoint);
 double CalcRelativeHumidity(const PsychState& state, double dryBulb, double moisture);
 double CalcMoistureContent(const PsychState& state, double dryBulb, double relativeHumidity);
 // The moisture content of air with the given dry and wet bulb (the inverse
-// of CalcWetBulb's balance), at least 0.
+// of CalcWetBulb's balance, ice below 0 degrees), at least 0.
 double CalcMoistureFromWetBulb(const PsychState& state, double dryBulb, double wetBulb);

@@ -190,12 +190,7 @@ int SeparatedClass::WriteDefinition(const std::string& path, std::string& error)
     AppendFixed(text, t.multiplier, 0, 6, false);
     text += "  " + (t.format.empty() ? std::string("1.0") : t.format) + "  " + SeparatedComponentName(t.code) + "\n";
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::fflush(file.get()) != 0) {
-    error = "ERROR: Could not create the column definition file:\n" + path;
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, text, "ERROR: Could not create the column definition file:\n" + path, error);
 }
 
 int SeparatedClass::ReadDefinition(const std::string& path, std::string& error) {
@@ -399,6 +394,7 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
   int day = 0, hour = -1, previousDay = 0, previousHour = -1;
   int month = 0, dayOfMonth = 0, julian = 0;
   ImportResult result;
+  long valuesRead = 0;
   LineCursor lines(text);
   std::string_view line;
   std::string error;
@@ -411,6 +407,7 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     if (TrimBlanks(line).empty()) continue;
     SplitFields(line, list.Separators(), fields);
     bool dateValid = true;
+    int lineMissing = 0, lineValues = 0;
     std::fill(present.begin(), present.end(), 0);
     double temperature = current.values[kSlotTemperature], humidityValue = 0.0;
     int humidityCode = 0;
@@ -431,11 +428,12 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
         if (IsDate(code))
           dateValid = false;
         else if (!TrimBlanks(text).empty() || code != kTokenWetBulb)
-          ++result.missingValues;
+          ++lineMissing;
         continue;
       }
       tokenValue[std::size_t(i)] = list.ConvertUnits(i, kUnitsImport, raw);
       present[std::size_t(i)] = 1;
+      if (!IsDate(code) && code != kTokenWetBulb) ++lineValues;
     }
     // The line's values, each from its token (the last of a code wins).
     for (int i = 0; i < count; ++i) {
@@ -486,6 +484,8 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
     }
     if (day < 0 || day > kWeatherDays - 1 || hour < 0 || hour > 23) continue;
     ++result.linesRead;
+    result.missingValues += lineMissing;
+    valuesRead += lineValues;
     for (int i = 0; i < count; ++i) seen[std::size_t(i)] |= present[std::size_t(i)];
     if (day == previousDay && hour <= previousHour + 1) {
       if (!store1(day, hour)) return ImportResult::Fail("ERROR: Line " + std::to_string(lines.LineNumber()) + ": " + error);
@@ -511,6 +511,12 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
                               "\" from column " + std::to_string(column) +
                               ", but no line of the file holds a number there.\nCheck the column list.");
   }
+  // Lines whose dates fill the year but no value: the year would be all
+  // zeros (or the year before), which is no reading of the file.
+  if (result.linesRead > 0 && valuesRead == 0)
+    return ImportResult::Fail(
+        "ERROR: No line of the file holds a number in the columns of the column list: the file would load as a "
+        "year without weather.\nCheck the column list.");
   for (int i = 0; i < kWeatherDays * kWeatherHours; ++i) {
     if (filled[std::size_t(i)]) continue;
     char date[40];
@@ -597,21 +603,104 @@ std::string WriteSeparatedValues(const SeparatedClass& list, const int16_t* hour
   return out;
 }
 
+namespace {
+
+// The units a column's name states: dates counted from 1, the others their
+// default units.
+int NamedUnits(int code) { return IsDate(code) ? 2 : SeparatedDefaultUnits(code); }
+
+constexpr std::string_view kUnitsJoin = " in ";
+
+}  // namespace
+
+std::string SeparatedHeading(const SeparatedClass& list) {
+  std::string line;
+  for (int i = 0; i < list.Count(); ++i) {
+    const SeparatedToken* t = list.Token(i);
+    if (t->code == kTokenSeparator) {
+      line += list.Separators();
+    } else if (t->code == kTokenIgnore) {
+      int width = 0, precision = 0;
+      bool zeroPad = false;
+      if (ParseFormat(t->format, width, precision, zeroPad)) line.append(std::size_t(width), ' ');
+    } else {
+      line += SeparatedComponentName(t->code);
+      if (t->units != NamedUnits(t->code)) {
+        line += kUnitsJoin;
+        line += UnitsLabel(t->units, t->multiplier, DateKind(t->code));
+      }
+    }
+  }
+  return line;
+}
+
+bool ColumnsFromHeading(std::string_view line, SeparatedClass& list) {
+  // Split at the first separator character the line holds (of the import
+  // list's defaults); every field must be a column's name.
+  const std::string candidates = SeparatedClass().Separators();
+  const std::size_t first = line.find_first_of(candidates);
+  const std::string separator = first == std::string_view::npos ? std::string() : std::string(1, line[first]);
+  SeparatedClass next(separator.empty() ? std::string(",") : separator);
+  std::size_t at = 0;
+  bool any = false;
+  while (at <= line.size()) {
+    std::size_t end = separator.empty() ? std::string_view::npos : line.find(separator[0], at);
+    if (end == std::string_view::npos) end = line.size();
+    const std::string_view field = TrimBlanks(line.substr(at, end - at));
+    int code = 0, units = 0;
+    double multiplier = 1.0;
+    for (int c : SeparatedComponentCodes()) {
+      const std::string_view name = SeparatedComponentName(c);
+      if (field.substr(0, name.size()) != name) continue;
+      const std::string_view rest = field.substr(name.size());
+      if (rest.empty()) {
+        code = c, units = NamedUnits(c);
+        break;
+      }
+      if (rest.substr(0, kUnitsJoin.size()) != kUnitsJoin) continue;
+      const std::string_view label = rest.substr(kUnitsJoin.size());
+      for (int u : UnitsOfFamily(UnitsFamily(SeparatedDefaultUnits(c)))) {
+        if (u == -1 && label.size() > 3 && label.substr(0, 2) == "[x" && label.back() == ']') {
+          double m = 0.0;
+          if (ParseWholeNumber(label.substr(2, label.size() - 3), m) && m != 0.0) code = c, units = -1, multiplier = m;
+        } else if (u != -1 && UnitsLabel(u, 1.0, DateKind(c)) == label) {
+          code = c, units = u;
+        }
+        if (code) break;
+      }
+      if (code) break;
+    }
+    if (code == 0) return false;
+    if (any) next.Add({kTokenSeparator, 0, 1.0, ""});
+    next.Add({code, units, multiplier, ""});
+    any = true;
+    if (end >= line.size()) break;
+    at = end + 1;
+  }
+  if (!any) return false;
+  next.RebuildComponentSet();
+  list = std::move(next);
+  return true;
+}
+
+void SetCommaSeparatedColumns(SeparatedClass& list) {
+  list.Reset();
+  list.SetSeparators(",");
+  bool first = true;
+  for (int code : {kTokenMonth, kTokenDay, kTokenHour, kTokenTemperature, kTokenRelativeHumidity, kTokenWindSpeed,
+                   kTokenWindDirection, kTokenGlobal, kTokenDiffuse, kTokenDirect, kTokenCloud, kTokenRain}) {
+    if (!first) list.Add({kTokenSeparator, 0, 1.0, ""});
+    first = false;
+    // Formats without padding: a comma-separated file needs no columns.
+    std::string format = SeparatedDefaultFormat(code);
+    format = "0" + format.substr(format.find('.'));
+    list.Add({code, NamedUnits(code), 1.0, format});
+  }
+  list.RebuildComponentSet();
+}
+
 int WriteSeparatedValuesFile(const SeparatedClass& list, const int16_t* hourly, const ImportSite& sun,
                              const std::string& path, std::string& error) {
-  const std::string text = WriteSeparatedValues(list, hourly, sun);
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) {
-    error = kSeparatedCreateError;
-    return 0;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = kSeparatedCreateError;
-    return 0;
-  }
-  return 1;
+  return SaveWeatherOutput(path, SeparatedHeading(list) + "\n" + WriteSeparatedValues(list, hourly, sun),
+                           kSeparatedCreateError, error);
 }

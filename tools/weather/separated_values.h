@@ -110,9 +110,23 @@ ImportResult ReadSeparatedValues(const SeparatedClass& list, std::string_view te
 // The year as separated text by the export list, one line an hour, no
 // heading. hourly is the record's 365 x 24 x 8 table.
 std::string WriteSeparatedValues(const SeparatedClass& list, const int16_t* hourly, const ImportSite& sun);
-// The same written to a file (through a temporary file): 1, or 0 with error.
+// The heading line of the export list: each column's name where its value
+// stands, followed by " in " and its units where they differ from those the
+// name states ("Air Temperature (Dry Bulb - °C) in (°F)"; dates are named
+// as counted from 1); blanks and separators as in the lines.
+std::string SeparatedHeading(const SeparatedClass& list);
+// The heading, then the year, written to a file (through a temporary
+// file): 1, or 0 with error.
 int WriteSeparatedValuesFile(const SeparatedClass& list, const int16_t* hourly, const ImportSite& sun,
                              const std::string& path, std::string& error);
+// Reads a heading line written by SeparatedHeading back into a column list
+// (its columns, units and separators): true when every field of the line is
+// a column name, else the list is left as it was.
+bool ColumnsFromHeading(std::string_view line, SeparatedClass& list);
+// The columns a comma-separated export has when none were chosen: month,
+// day and hour counted from 1, then every hourly value in its usual units,
+// with commas between.
+void SetCommaSeparatedColumns(SeparatedClass& list);
 
 // The EnergyPlus weather file: the list of its 35 data fields, and the site
 // from its "LOCATION," line.

@@ -184,6 +184,10 @@ ImportResult ReadLinearRows(std::string_view text, HourlyTable& hours, ImportedS
   site.latitude = sun.latitude;
   site.longitude = sun.longitude;
   site.hasPosition = true;
+  // The file names no time zone: the one of its longitude (the nearest
+  // whole hour), never the zone of the file loaded before.
+  site.meridian = sun.meridian;
+  site.hasMeridian = true;
   site.altitude = float(head[1]);
   site.hasAltitude = true;
   result.ok = true;

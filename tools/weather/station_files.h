@@ -15,7 +15,8 @@
 ImportResult ReadStationObservations(std::string_view text, HourlyTable& hours, ImportedSite& site);
 
 // Reads a linear-row file; the site's latitude, longitude and altitude come
-// from its first line, the direct normal radiation from the global and
+// from its first line, its time-zone meridian from the longitude (the
+// nearest whole hour), the direct normal radiation from the global and
 // diffuse rows. A file that ends before day 365 or holds a value that is not
 // a number is refused; a value past the end of a short row repeats the hour
 // before.

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_helpers.h"
 #include "common/weather_file.h"
 #include "tools/weather/monthly_table.h"
+#include "tools/weather/weather_text.h"
 
 WeatherDataClass WeatherData;
 
@@ -20,7 +22,12 @@ void CopyName(char (&out)[32], const std::string& text) {
 WeatherDataClass::WeatherDataClass() = default;
 
 int WeatherDataClass::ReadWeaFile(const std::string& path, std::string& error) {
-  const WeatherFileResult result = ReadWeatherFile(path, record);
+  // The file's bytes through the weather program's checked open (never a
+  // pipe or a device), no more than one weather file's worth.
+  std::string bytes;
+  if (!ReadWeatherBytes(path, kWeatherFileSize, bytes, error)) return 0;
+  const WeatherFileResult result = DecodeWeatherFile(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), record);
   if (!result.Ok()) {
     error = result.status == WeatherFileStatus::WrongSignature ? "Error: This is not a Skyvane data file."
                                                                : result.reason;
@@ -47,19 +54,22 @@ int WeatherDataClass::WriteWeaFile(const std::string& path, std::string& error) 
 }
 
 int WeatherDataClass::AppendMonthlySummary(const std::string& path, std::string& error) const {
-  const std::string text = MonthlySummaryText(Name().c_str(), &record.monthly[0][0]);
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) {
-    error = "ERROR: Could not open the monthly summary file:\n" + path;
+  // The old text and the new lines are written as a whole through a
+  // temporary file, so a failed save never leaves a cut record behind the
+  // old text. A summary file that is not there yet starts empty.
+  const std::string cannotOpen = "ERROR: Could not open the monthly summary file:\n" + path;
+  if (!UserFileProblem(path).empty()) {
+    error = OpenFailureText(cannotOpen, path, "ERROR: " + UserFileMessage(path));
     return 0;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) {
-    error = "An error occurred while saving. Please check\n disk space and that you have permission\nto write to "
-            "the selected directory.";
+  std::string text;
+  std::string readError;
+  if (FileExists(path) && !ReadWeatherText(path, text, readError)) {
+    error = OpenFailureText(cannotOpen, path, readError);
     return 0;
   }
-  return 1;
+  text += MonthlySummaryText(Name().c_str(), &record.monthly[0][0]);
+  return SaveWeatherOutput(path, text, cannotOpen, error);
 }
 
 int WeatherDataClass::CalcMonthlyTable() {

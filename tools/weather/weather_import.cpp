@@ -1,5 +1,6 @@
 #include "tools/weather/weather_import.h"
 
+
 #include "tools/weather/fixed_columns.h"
 #include "tools/weather/station_files.h"
 #include "tools/weather/weather_text.h"
@@ -70,6 +71,15 @@ ImportResult ImportWeatherFile(WeatherDataClass& weather, const std::string& pat
       return ImportResult::Fail("ERROR: This kind of file cannot be read here.");
   }
   if (!result.ok) return result;
+  // A year of nothing but zeros is no weather: a column list or format that
+  // does not fit the file. Say so instead of loading it.
+  bool empty = true;
+  for (std::size_t i = 0; i < hours.values.size() && empty; ++i)
+    empty = hours.values[i] == 0 || (i % kWeatherSlots == kSlotWindDirection && hours.values[i] == kCalmSector);
+  if (empty)
+    return ImportResult::Fail(
+        "ERROR: The file loads as a year of zeros: no temperature, humidity, wind or sun in any hour.\nCheck the "
+        "columns or format it is read with.");
   weather.TakeImport(hours, site, format.summarySwitch != 0);
   return result;
 }

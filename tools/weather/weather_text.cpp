@@ -1,36 +1,144 @@
 #include "tools/weather/weather_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
-int ReadWeatherText(const std::string& path, std::string& text, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    error = "ERROR: Could not open specified file:\n" + path;
-    return 0;
+#include "common/file_helpers.h"
+
+std::FILE* OpenWeatherInput(const std::string& path, std::size_t maxBytes, std::string& error,
+                            std::size_t* size) {
+  // Opened without waiting and kept only when it is a regular file: a pipe
+  // would hold the program until a writer came, a device such as /dev/zero
+  // never ends.
+  const int fd = OpenFileForRead(path.c_str());
+  if (fd < 0) {
+    const std::string problem = UserFileMessage(path);
+    error = problem.empty() ? "ERROR: Could not open specified file:\n" + path : "ERROR: " + problem;
+    return nullptr;
   }
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+    ::close(fd);
     error = "ERROR: Could not read file:\n" + path;
-    return 0;
+    return nullptr;
   }
-  const long length = std::ftell(file.get());
-  if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    error = "ERROR: Could not read file:\n" + path;
-    return 0;
-  }
-  if (std::size_t(length) > kMaxWeatherTextBytes) {
+  if (std::uintmax_t(st.st_size) > maxBytes) {
+    ::close(fd);
     error = "ERROR: The file is too large to be a year of weather data:\n" + path;
-    return 0;
+    return nullptr;
   }
-  std::string data(std::size_t(length), '\0');
-  if (length > 0 && std::fread(data.data(), 1, data.size(), file.get()) != data.size()) {
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    error = "ERROR: Could not read file:\n" + path;
+    return nullptr;
+  }
+  if (size) *size = std::size_t(st.st_size);
+  return file;
+}
+
+int ReadWeatherBytes(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error) {
+  std::size_t size = 0;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenWeatherInput(path, kMaxWeatherTextBytes, error, &size),
+                                                       &std::fclose);
+  if (!file) return 0;
+  // Never more than the file held when it was opened (it may grow).
+  std::string data(std::min(size, maxBytes), '\0');
+  const std::size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), file.get());
+  if (std::ferror(file.get())) {
     error = "ERROR: Could not read file:\n" + path;
     return 0;
   }
+  data.resize(got);
   text.swap(data);
   return 1;
+}
+
+int ReadWeatherText(const std::string& path, std::string& text, std::string& error) {
+  return ReadWeatherBytes(path, kMaxWeatherTextBytes, text, error);
+}
+
+namespace {
+
+// write() until every byte is out; false on any error (a full disk gives
+// ENOSPC or EFBIG part way through).
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    left -= std::size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int SaveWeatherOutput(const std::string& path, std::string_view bytes, const std::string& cannotCreate,
+                      std::string& error) {
+  // A link to a file is kept: its target is replaced.
+  std::string target = path;
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (exists) {
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = cannotCreate;
+    return 0;
+  }
+  // The new file gets the old one's permissions, or those a new file gets.
+  mode_t mode = 0;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  // Every step checked: the bytes, the sync to the disk, the close, the
+  // rename and the sync of the folder that now names the new file.
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    error = std::string(kSaveFailedMessage) + "\n\nThe file was not changed:\n" + path;
+    return 0;
+  }
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  if (!synced) {
+    error = std::string(kSaveFailedMessage) + "\n\nThe file was written but may not have reached the disk:\n" + path;
+    return 0;
+  }
+  return 1;
+}
+
+std::string OpenFailureText(const std::string& text, const std::string& path, const std::string& readError) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 || readError.empty() ? text : text + "\n" + readError;
 }
 
 bool LineCursor::Next(std::string_view& line) {

@@ -9,6 +9,7 @@
 
 #include "tools/weather/separated_values.h"
 #include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/weather_import.h"
 #include "tools/weather/weather_text.h"
 
 namespace {
@@ -143,6 +144,94 @@ TEST(RealWeatherFiles, Tmy3File) {
     EXPECT_EQ(hours.at(d, h, kSlotWindDirection), Sector(NumberOr0(f[43]), NumberOr0(f[46]))) << i;
     EXPECT_EQ(hours.at(d, h, kSlotRain), Scaled(NumberOr0(f[64]), 10)) << i;
   }
+}
+
+// The monthly summary of a real year, worked here from the file's own
+// columns (each hour's values as the record keeps them: tenths of a degree
+// cut toward zero, whole percent): means, spreads and degree hours of every
+// hour, the humidity read at 9:00 and at 15:00.
+struct FileHour {
+  int month, day, hour;  // month 1..12, day 0..364, hour as the file writes it (1..24)
+  int temperature, humidity;
+};
+
+struct MonthSummary {
+  double n = 0, days = 0, sum = 0, squares = 0, maxima = 0, minima = 0, heating = 0, cooling = 0, rh9 = 0, rh15 = 0;
+};
+
+void ExpectMonthlySummary(const std::vector<FileHour>& hours, const WeatherDataClass& weather) {
+  ASSERT_EQ(hours.size(), 8760u);
+  MonthSummary months[12];
+  for (std::size_t i = 0; i < hours.size(); i += 24) {
+    MonthSummary& m = months[hours[i].month - 1];
+    int high = -10000, low = 10000;
+    for (std::size_t j = i; j < i + 24; ++j) {
+      const FileHour& h = hours[j];
+      ASSERT_EQ(h.day, hours[i].day);
+      m.n += 1;
+      m.sum += h.temperature;
+      m.squares += double(h.temperature) * h.temperature;
+      high = std::max(high, h.temperature);
+      low = std::min(low, h.temperature);
+      m.heating += std::max(0, 180 - h.temperature) * 0.1;
+      m.cooling += std::max(0, h.temperature - 200) * 0.1;
+      if (h.hour == 9) m.rh9 += h.humidity;
+      if (h.hour == 15) m.rh15 += h.humidity;
+    }
+    m.maxima += high;
+    m.minima += low;
+    m.days += 1;
+  }
+  const auto& table = weather.record.monthly;
+  for (int k = 0; k < 12; ++k) {
+    const MonthSummary& m = months[k];
+    const double mean = m.sum / m.n;
+    EXPECT_NEAR(table[kRowAverageTemperature][k], mean, 1.0) << k;
+    EXPECT_NEAR(table[kRowMaximumTemperature][k], m.maxima / m.days, 1.0) << k;
+    EXPECT_NEAR(table[kRowMinimumTemperature][k], m.minima / m.days, 1.0) << k;
+    EXPECT_NEAR(table[kRowTemperatureDeviation][k], std::sqrt(m.squares / m.n - mean * mean), 1.0) << k;
+    EXPECT_NEAR(table[kRowHeatingDegreeHours][k], m.heating, 1.0) << k;
+    EXPECT_NEAR(table[kRowCoolingDegreeHours][k], m.cooling, 1.0) << k;
+    EXPECT_NEAR(table[kRowHumidity9am][k], m.rh9 / m.days, 1.0) << k;
+    EXPECT_NEAR(table[kRowHumidity3pm][k], m.rh15 / m.days, 1.0) << k;
+  }
+}
+
+TEST(RealWeatherFiles, MonthlySummaryOfTheEnergyPlusFile) {
+  const std::string path = weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw");
+  const auto rows = Rows(weather_test::ReadAll(path), 8);
+  std::vector<FileHour> hours;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& f = rows[i];
+    hours.push_back({std::stoi(f[1]), int(i / 24), std::stoi(f[3]), Scaled(NumberOr0(f[6]), 10),
+                     Scaled(NumberOr0(f[8]), 1)});
+  }
+  WeatherDataClass weather;
+  SeparatedClass list;
+  SetEnergyPlusColumns(list);
+  const ImportResult r = ImportWeatherFile(weather, path, kDetectEnergyPlus, ImportFormatTable(), list);
+  ASSERT_TRUE(r.ok) << r.message;
+  ExpectMonthlySummary(hours, weather);
+  // A cold and a warm month of this place: January needs heating, July cooling.
+  EXPECT_GT(weather.record.monthly[kRowHeatingDegreeHours][0], 5000);
+  EXPECT_GT(weather.record.monthly[kRowCoolingDegreeHours][6], 1000);
+}
+
+TEST(RealWeatherFiles, MonthlySummaryOfTheTmy3File) {
+  const std::string path = weather_test::DataPath("723170TYA.CSV");
+  const auto rows = Rows(weather_test::ReadAll(path), 2);
+  std::vector<FileHour> hours;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& f = rows[i];
+    hours.push_back({std::stoi(f[0].substr(0, 2)), int(i / 24), std::stoi(f[1].substr(0, 2)),
+                     Scaled(NumberOr0(f[31]), 10), Scaled(NumberOr0(f[37]), 1)});
+  }
+  WeatherDataClass weather;
+  SeparatedClass list;
+  SetTmy3Columns(list);
+  const ImportResult r = ImportWeatherFile(weather, path, kDetectTmy3, ImportFormatTable(), list);
+  ASSERT_TRUE(r.ok) << r.message;
+  ExpectMonthlySummary(hours, weather);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "testing/decimal_comma_locale.h"
+#include "testing/test_folder.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/units_catalogue.h"
+#include "tools/weather/weather_text.h"
 
 namespace {
 
@@ -252,6 +254,103 @@ TEST(SeparatedValues, ExportFileFailsCleanly) {
                                      "/nonexistent/dir/out.csv", error),
             0);
   EXPECT_EQ(error, kSeparatedCreateError);
+}
+
+// The heading names every column and its units where they differ from the
+// name's; read back it gives the same columns, and a year written and read
+// with them is the year it was.
+TEST(SeparatedValues, HeadingNamesTheColumnsAndReadsBackAsThem) {
+  SeparatedClass list(";");
+  SeparatedToken custom{kTokenRain, -1, 2.5, ""};
+  for (const SeparatedToken& t : {T(kTokenMonth, 1), T(kTokenSeparator), T(kTokenDay, 2), T(kTokenSeparator),
+                                  T(kTokenHour, 2), T(kTokenSeparator), T(kTokenTemperature, 11), T(kTokenSeparator),
+                                  T(kTokenRelativeHumidity), T(kTokenSeparator), custom})
+    list.Add(t);
+  EXPECT_EQ(SeparatedHeading(list),
+            "Month of the Year (1-12) in (0-11);Day of the Month (1-31);Hour of the Day (1-24);"
+            "Air Temperature (Dry Bulb - °C) in (°F);Relative Humidity (%);Rainfall (mm) in [x2.5]");
+  SeparatedClass read;
+  ASSERT_TRUE(ColumnsFromHeading(SeparatedHeading(list), read));
+  EXPECT_EQ(read.Separators(), ";");
+  ASSERT_EQ(read.Count(), list.Count());
+  for (int i = 0; i < list.Count(); ++i) {
+    EXPECT_EQ(read.GetComponent(i), list.GetComponent(i)) << i;
+    EXPECT_EQ(read.GetUnits(i), list.GetUnits(i)) << i;
+    EXPECT_EQ(read.GetMultiplier(i), list.GetMultiplier(i)) << i;
+  }
+  // Not a heading: the list is left alone.
+  EXPECT_FALSE(ColumnsFromHeading("1,1,1,20.5,60", read));
+  EXPECT_FALSE(ColumnsFromHeading("Month of the Year (1-12),Pressure (kPa)", read));
+  EXPECT_EQ(read.Count(), list.Count());
+
+  HourlyTable hours;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) {
+      hours.at(d, h, kSlotTemperature) = int16_t((d % 50) * 10 - 200 + h);
+      hours.at(d, h, kSlotHumidity) = int16_t((d + h) % 101);
+      hours.at(d, h, kSlotRain) = int16_t(h == 5 ? 25 : 0);
+    }
+  SeparatedClass columns;
+  SetCommaSeparatedColumns(columns);
+  const std::string path = olx::testing::TestFolder() + "/year.csv";
+  std::string error;
+  ASSERT_EQ(WriteSeparatedValuesFile(columns, hours.values.data(), ImportSite{}, path, error), 1) << error;
+  const std::string text = weather_test::ReadAll(path);
+  SeparatedClass again;
+  ASSERT_TRUE(ColumnsFromHeading(text.substr(0, text.find('\n')), again));
+  HourlyTable back;
+  const ImportResult r = ReadSeparatedValues(again, text, ImportSite{}, back);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.linesRead, 8760);
+  EXPECT_EQ(r.missingValues, 0);
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h)
+      for (int slot : {int(kSlotTemperature), int(kSlotHumidity), kSlotRain})
+        ASSERT_EQ(back.at(d, h, slot), hours.at(d, h, slot)) << d << " " << h << " " << slot;
+}
+
+// A column list that reads dates and nothing else would load a year of
+// nothing: refused.
+TEST(SeparatedValues, ALineOfDatesWithoutValuesIsNoYear) {
+  std::string text;
+  for (int n = 0; n < 8760; ++n) text += std::to_string(n / 24 + 1) + "," + std::to_string(n % 24 + 1) + ",20.5\n";
+  SeparatedClass list = List({T(kTokenJulianDate, 2), T(kTokenSeparator), T(kTokenHour, 2), T(kTokenSeparator),
+                              T(kTokenIgnore)});
+  HourlyTable hours;
+  const ImportResult r = ReadSeparatedValues(list, text, ImportSite{}, hours);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("year without weather"), std::string::npos) << r.message;
+}
+
+// The wet bulb written for the hours of the real files never stands above
+// their dry bulb, frost or not.
+TEST(SeparatedValues, ExportedWetBulbsOfTheRealFilesAreNeverAboveTheDryBulb) {
+  for (const char* name : {"723170TYA.CSV", "tmy_45.000_8.000_2005_2023.epw"}) {
+    const std::string text = weather_test::ReadAll(weather_test::DataPath(name));
+    SeparatedClass list;
+    if (std::string(name).find(".epw") != std::string::npos)
+      SetEnergyPlusColumns(list);
+    else
+      SetTmy3Columns(list);
+    HourlyTable hours;
+    ASSERT_TRUE(ReadSeparatedValues(list, text, ImportSite{}, hours).ok) << name;
+    const SeparatedClass out = List({T(kTokenTemperature, 10, "0.2"), T(kTokenSeparator), T(kTokenWetBulb, 10, "0.2")});
+    const std::string csv = WriteSeparatedValues(out, hours.values.data(), ImportSite{});
+    LineCursor lines(csv);
+    std::string_view line;
+    int frosty = 0, n = 0;
+    while (lines.Next(line)) {
+      const std::size_t comma = line.find(',');
+      const double t = NumberOr0(line.substr(0, comma)), wb = NumberOr0(line.substr(comma + 1));
+      EXPECT_LE(wb, t) << name << ", hour " << n;
+      frosty += t < 0.0;
+      ++n;
+    }
+    EXPECT_EQ(n, 8760);
+    if (name[0] == '7') {
+      EXPECT_GT(frosty, 500) << "the Greensboro year has frosty hours";
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "testing/test_folder.h"
 #include "tools/weather/station_files.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/weather_import.h"
 
 namespace {
 
@@ -86,8 +89,9 @@ TEST(StationObservations, BadFiles) {
 }
 
 // A linear-row file of 365 days; row values from a function of (row, hour).
-std::string LinearRows(const std::function<int(int, int)>& value, int days = 365, bool blankLines = false) {
-  std::string text = "-32.0 20.0 0 0 116.0\n";
+std::string LinearRows(const std::function<int(int, int)>& value, int days = 365, bool blankLines = false,
+                       const std::string& head = "-32.0 20.0 0 0 116.0") {
+  std::string text = head + "\n";
   char cell[8];
   for (int d = 0; d < days; ++d) {
     text += "day heading one\nday heading two\n";
@@ -146,6 +150,32 @@ TEST(LinearRows, BadFiles) {
   const ImportResult r = ReadLinearRows(shortRow, hours, site);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.missingValues, 14);
+}
+
+// A linear-row file names no time zone: it gets that of its longitude,
+// never the zone of the file loaded before, and the weather file saved
+// from it carries that zone.
+TEST(LinearRows, TheTimeZoneComesFromTheFilesLongitudeNotTheFileBefore) {
+  WeatherDataClass weather;
+  weather.record.latitude = -31.95f, weather.record.longitude = 115.86f, weather.record.timeZoneMeridian = 120.0f;
+  const std::string path = weather_test::WriteTemp(
+      "newyork.wfl", LinearRows([](int r, int) { return r == 3 ? 50 : 10; }, 365, false, "40.7 10.0 0 0 -74.0"));
+  const ImportResult r = ImportWeatherFile(weather, path, kImportLinearRows, ImportFormatTable(), SeparatedClass());
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(weather.record.latitude, 40.7f);
+  EXPECT_EQ(weather.record.longitude, -74.0f);
+  EXPECT_EQ(weather.record.timeZoneMeridian, -75.0f);
+  std::string error;
+  const std::string wea = olx::testing::TestFolder() + "/newyork.wea";
+  ASSERT_EQ(weather.WriteWeaFile(wea, error), 1) << error;
+  WeatherDataClass saved;
+  ASSERT_EQ(saved.ReadWeaFile(wea, error), 1) << error;
+  EXPECT_EQ(saved.record.timeZoneMeridian, -75.0f);
+  // Half an hour east of a zone's middle rounds to the next zone.
+  const std::string east = weather_test::WriteTemp(
+      "east.wfl", LinearRows([](int, int) { return 10; }, 365, false, "0.0 0.0 0 0 127.6"));
+  ASSERT_TRUE(ImportWeatherFile(weather, east, kImportLinearRows, ImportFormatTable(), SeparatedClass()).ok);
+  EXPECT_EQ(weather.record.timeZoneMeridian, 135.0f);
 }
 
 }  // namespace

@@ -28,34 +28,64 @@ void Fill(WeatherDataClass& w, int t, int rh, int sector, int diffuse = 0, int d
 TEST(MonthlyTable, ConstantYear) {
   WeatherDataClass w;
   Fill(w, 200, 50, kCalmWindSector);
-  w.record.monthly[6][3] = 42;  // standard deviation: kept
+  w.record.monthly[6][3] = 42;  // standard deviation: computed again
   ASSERT_EQ(w.CalcMonthlyTable(), 1);
   EXPECT_EQ(w.modified, 1);
   for (int m = 0; m < 12; ++m) {
     for (int row : {3, 4, 5}) EXPECT_EQ(w.record.monthly[row][m], 200) << row;
     for (int row : {1, 2}) EXPECT_EQ(w.record.monthly[row][m], 50) << row;
-    for (int row : {0, 7, 8, 9, 10, 11}) EXPECT_EQ(w.record.monthly[row][m], 0) << row;
+    for (int row : {0, 6, 7, 8, 9, 10, 11}) EXPECT_EQ(w.record.monthly[row][m], 0) << row;
     for (int row = 12; row < 28; ++row) EXPECT_EQ(w.record.monthly[row][m], 0) << row;
   }
-  EXPECT_EQ(w.record.monthly[6][3], 42);
 }
 
 TEST(MonthlyTable, DegreeHoursWindBinsAndDaylight) {
   WeatherDataClass w;
   Fill(w, 175, 50, 2, 100, 0);
   w.CalcMonthlyTable();
-  EXPECT_EQ(w.record.monthly[9][0], 0);  // 17.5 C: whole degrees only
+  EXPECT_EQ(w.record.monthly[9][0], 372);  // 17.5 C: half a degree hour each of 744 hours
   EXPECT_EQ(w.record.monthly[13][0], 100);
   EXPECT_EQ(w.record.monthly[21][5], 100);
   EXPECT_EQ(w.record.monthly[7][0], 240);  // 24 clear hours of diffuse light a day
   Fill(w, 80, 50, 2);
-  w.record.hourly[0][9].slot[kSlotWindDirection] = kCalmWindSector;
+  w.record.hourly[0][8].slot[kSlotWindDirection] = kCalmWindSector;  // the 9:00 reading
+  w.record.hourly[1][9].slot[kSlotWindDirection] = kCalmWindSector;  // the 10:00 one: not counted
   w.CalcMonthlyTable();
   EXPECT_EQ(w.record.monthly[9][0], 10 * 24 * 31);
-  EXPECT_EQ(w.record.monthly[13][0], 96);  // 30 of 31 days
+  EXPECT_EQ(w.record.monthly[13][0], 97);  // 30 of 31 days, 96.8 %
   Fill(w, 305, 50, 2);
   w.CalcMonthlyTable();
-  EXPECT_EQ(w.record.monthly[10][1], 10 * 24 * 28);
+  EXPECT_EQ(w.record.monthly[10][1], 7056);  // 10.5 degree hours each of 672 hours
+}
+
+// Each month's values stored once, to the nearest: the mean of 18.05 C is
+// 18.1 (not 18.0), 29 hours 0.1 below 18 C make 2.9 degree hours, stored as
+// 3; the standard deviation of hours alternating 10 and 20 C is 5.0 C; the
+// 9am and 3pm humidities are those read at 9:00 and 15:00.
+TEST(MonthlyTable, RoundsOnceAndReadsNineAndThreeOClock) {
+  WeatherDataClass w;
+  Fill(w, 180, 50, kCalmWindSector);
+  for (int d = 0; d < 31; ++d)
+    for (int h = 0; h < 24; ++h) {
+      auto& slots = w.record.hourly[d][h].slot;
+      slots[kSlotHumidity] = int16_t(h == 8 ? 70 : h == 9 ? 90 : h == 14 ? 30 : h == 15 ? 10 : 50);
+      slots[kSlotTemperature] = int16_t(h % 2 == 0 ? 180 : 181);
+    }
+  for (int i = 0; i < 29; ++i) w.record.hourly[40 + i / 24][i % 24].slot[kSlotTemperature] = 179;
+  for (int d = 59; d < 90; ++d)
+    for (int h = 0; h < 24; ++h) w.record.hourly[d][h].slot[kSlotTemperature] = int16_t(h % 2 == 0 ? 100 : 200);
+  w.CalcMonthlyTable();
+  EXPECT_EQ(w.record.monthly[1][0], 70);
+  EXPECT_EQ(w.record.monthly[2][0], 30);
+  EXPECT_EQ(w.record.monthly[3][0], 181);  // 180.5 tenths
+  EXPECT_EQ(w.record.monthly[4][0], 181);
+  EXPECT_EQ(w.record.monthly[5][0], 180);
+  EXPECT_EQ(w.record.monthly[6][0], 1);  // 0.05 C
+  EXPECT_EQ(w.record.monthly[9][1], 3);
+  EXPECT_EQ(w.record.monthly[6][2], 50);
+  EXPECT_EQ(w.record.monthly[3][2], 150);
+  EXPECT_EQ(w.record.monthly[9][2], 31 * 12 * 8);
+  EXPECT_EQ(w.record.monthly[10][2], 0);
 }
 
 TEST(MonthlyTable, RadiationWeighsTheBeamBySunHeight) {

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QBuffer>
 
@@ -12,29 +11,17 @@
 #include "tools/weather/location_library.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/weather_data.h"
+#include "tools/weather/weather_text.h"
 
 namespace {
 
-// The columns written when no export list was chosen: date, hour and every
-// hourly component, each in its usual units and format.
-void UseDefaultExportColumns(SeparatedClass& list) {
-  if (list.Count() > 0) return;
-  for (int code : {kTokenMonth, kTokenDay, kTokenHour, kTokenTemperature, kTokenRelativeHumidity, kTokenWindSpeed,
-                   kTokenWindDirection, kTokenGlobal, kTokenDiffuse, kTokenDirect, kTokenCloud, kTokenRain}) {
-    SeparatedToken token;
-    token.code = code;
-    token.units = -2;
-    list.Add(token);
-  }
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = "ERROR: Could not write " + path + ": " + file.errorString();
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (SaveWeatherOutput(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                        "ERROR: Could not write " + path.toStdString(), reason))
+    return true;
+  *error = QString::fromStdString(reason);
+  return false;
 }
 
 }  // namespace
@@ -69,8 +56,10 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize
       if (weather.WriteWeaFile(file, message)) return true;
       break;
     case SaveKind::Separated: {
+      // Comma-separated values, as the type's name says, when no columns
+      // were chosen.
       SeparatedClass& list = SeparatedExportList();
-      UseDefaultExportColumns(list);
+      if (list.Count() == 0) SetCommaSeparatedColumns(list);
       const ImportSite site{weather.record.latitude, weather.record.longitude, weather.record.timeZoneMeridian};
       if (WriteSeparatedValuesFile(list, &weather.record.hourly[0][0].slot[0], site, file, message)) return true;
       break;

@@ -25,6 +25,7 @@
 #include "common/suite_programs.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
+#include "tools/weather/ui/companion_programs.h"
 #include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/side_panels.h"
@@ -90,10 +91,22 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   setCentralWidget(centre);
   location_->siteChanged = [this] { Refresh(); };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
+  programFolder = ProgramFolder();
+  startTool = [this](const std::string& program, const std::string& parameters) {
+    return olx::StartSuiteProgram(
+        program, parameters, QGuiApplication::queryKeyboardModifiers(),
+        [this](const std::string& m) { QMessageBox::warning(this, "Skyvane", QString::fromStdString(m)); }, "SKYVANE",
+        programFolder);
+  };
   location_->findPlace = [this] {
-    olx::StartSuiteProgram("Geodex", "-dde SKYVANE", QGuiApplication::queryKeyboardModifiers(),
-                           [this](const std::string& m) { QMessageBox::warning(this, "Skyvane", QString::fromStdString(m)); },
-                           "SKYVANE");
+    // Found here first (also in the build tree), unless Ctrl asks to
+    // locate the program by hand.
+    std::string program = "Geodex";
+    if (!(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier)) {
+      const std::string found = FindCompanionProgram(program, programFolder);
+      if (!found.empty()) program = found;
+    }
+    startTool(program, "-dde SKYVANE");
   };
   location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
   site_ = new QLabel(this);

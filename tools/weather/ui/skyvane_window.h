@@ -55,6 +55,13 @@ class SkyvaneWindow : public QMainWindow {
   bool ShowHelp();
   // How the help page is opened (the desktop's browser; tests replace it).
   std::function<int(const std::string&)> openDocument = OpenDocument;
+  // How Find... and Map... start a tool: the program (a path when it was
+  // found in the suite, else its name) and its parameters; 1 when started.
+  // Tests replace it.
+  std::function<int(const std::string& program, const std::string& parameters)> startTool;
+  // Where the weather program looks for the suite's other programs (its own
+  // folder; tests replace it).
+  std::string programFolder;
 
   QString SiteText() const;
   LocationPanel* Location() const { return location_; }

@@ -40,7 +40,7 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
                             },
                             &preview);
   if (kind == kDetectUnreadable) {
-    ShowError(parent, "ERROR: Could not open specified file:\n" + file);
+    ShowError(parent, preview.error.empty() ? "ERROR: Could not open specified file:\n" + file : preview.error);
     return 0;
   }
   if (kind == kDetectCancelled) return 0;
@@ -59,6 +59,12 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
       return 0;
     }
     text.resize(std::min<std::size_t>(text.size(), 64 * 1024));
+    // A file this program exported names its columns in its first line.
+    if (kind == kDetectSeparatedValues) {
+      LineCursor lines(text);
+      std::string_view first;
+      if (lines.Next(first)) ColumnsFromHeading(first, list);
+    }
     SeparatedDialog dialog(list, text, parent);
     if (kind == kDetectEnergyPlus) dialog.setWindowTitle("Skyvane: Load EnergyPlus Weather Data...");
     if (dialog.exec() != QDialog::Accepted) return 0;

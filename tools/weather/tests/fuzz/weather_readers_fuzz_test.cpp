@@ -171,4 +171,44 @@ TEST(WeatherReadersFuzz, LocationLibrary) {
   EXPECT_GT(counts.accepted, 20);
 }
 
+// The program's own comma-separated export, read back with the columns its
+// heading names: mutants of the heading change the columns, mutants of the
+// lines their values; every read ends and a refusal keeps the record.
+TEST(WeatherReadersFuzz, CommaSeparatedExportWithItsHeading) {
+  HourlyTable hours;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) {
+      hours.at(d, h, kSlotTemperature) = int16_t(100 + h * 5 - d % 30);
+      hours.at(d, h, kSlotHumidity) = int16_t(40 + h);
+      hours.at(d, h, kSlotWindSpeed) = 72;
+      hours.at(d, h, kSlotWindDirection) = int16_t(h % 16);
+      hours.at(d, h, kSlotDiffuse) = int16_t(h == 12 ? 150 : 0);
+    }
+  SeparatedClass columns;
+  SetCommaSeparatedColumns(columns);
+  const std::string path = weather_test::WriteTemp("export.csv", "");
+  std::string error;
+  ASSERT_EQ(WriteSeparatedValuesFile(columns, hours.values.data(), ImportSite{}, path, error), 1) << error;
+  const Bytes original = ToBytes(weather_test::ReadAll(path));
+  std::vector<size_t> interesting = LineStarts(original, 40);
+  for (size_t i = 0; i < 300 && i < original.size(); ++i) interesting.push_back(i);  // the heading
+  WeatherDataClass weather;
+  const auto counts = olx::testing::ForEachMutation(original, interesting, 2807, 10, 40, [&](const Bytes& mutant) {
+    const std::string text(mutant.begin(), mutant.end());
+    SeparatedClass list = columns;
+    ColumnsFromHeading(std::string_view(text).substr(0, text.find('\n')), list);
+    WeatherDataClass trial = weather;
+    const ImportResult r = ImportWeatherFile(trial, Write(mutant), kDetectSeparatedValues, ImportFormatTable{}, list);
+    if (!r.ok) {
+      EXPECT_FALSE(r.message.empty());
+      EXPECT_EQ(std::memcmp(&trial.record, &weather.record, sizeof weather.record), 0) << r.message;
+      return false;
+    }
+    ExpectInRange(trial.record);
+    return true;
+  });
+  EXPECT_GE(counts.refused, 4);
+  EXPECT_GE(counts.accepted, 4);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 #include "tools/weather/location_library.h"
+#include "tools/weather/separated_values.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/skyvane_window.h"
@@ -58,7 +59,7 @@ TEST(SkyvaneFiles, SavesEveryTypeAndReadsTheWeatherFileBack) {
 
   ASSERT_TRUE(window.SaveFile(Folder() + "/year.csv"));
   const std::string csv = ReadAll(Folder() + "/year.csv");
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8760);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8761);  // the heading and 8,760 hours
 
   ASSERT_TRUE(window.SaveFile(Folder() + "/year.msy"));
   ASSERT_TRUE(window.SaveFile(Folder() + "/year.msy"));  // appended
@@ -138,6 +139,77 @@ TEST(SkyvaneFiles, DroppedFilesOpenOneAtATimeAndBadFilesChangeNothing) {
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
   window.DropFiles({Epw()});
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);  // its dialog was cancelled
+}
+
+// File > Save As a comma-separated file writes what the type's name says:
+// a heading, commas, dates counted from 1; opening it again (as a user
+// does: the separator question, the column dialog as it comes) gives the
+// same year back.
+TEST(SkyvaneFiles, CommaSeparatedValuesReadBackAsTheSameYear) {
+  SeparatedExportList().Reset();
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("723170TYA.CSV"))));
+  }
+  const QString csv = Folder() + "/greensboro.csv";
+  ASSERT_TRUE(window.SaveFile(csv));
+  const std::string text = ReadAll(csv);
+  const std::string heading = text.substr(0, text.find('\n'));
+  EXPECT_EQ(heading.substr(0, 72), "Month of the Year (1-12),Day of the Month (1-31),Hour of the Day (1-24),");
+  EXPECT_NE(heading.find(",Air Temperature (Dry Bulb - "), std::string::npos);
+  const std::size_t second = text.find('\n') + 1;
+  EXPECT_EQ(text.substr(second, text.find('\n', second) - second), "1,1,1,10.0,77,22.3,202,0,0,0,100,0.0");
+  const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+  EXPECT_EQ(last.substr(0, 9), "12,31,24,");
+
+  const LocationData saved = weather.record;
+  for (auto& day : weather.record.hourly)
+    for (auto& hour : day) hour.slot[kSlotTemperature] = 0;
+  SeparatedImportList().Reset();  // nothing chosen before: the heading says what the columns are
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window.OpenFile(csv));
+  EXPECT_EQ(answers.titles, (std::vector<QString>{"Skyvane: Format Detection", "Skyvane: Read Column Separated Hourly Data..."}));
+  EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Opened"));
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < kClimateHours; ++h)
+      for (int s = 0; s < kHourSlots; ++s)
+        ASSERT_EQ(weather.record.hourly[d][h].slot[s], saved.hourly[d][h].slot[s]) << d << " " << h << " " << s;
+  EXPECT_EQ(std::memcmp(weather.record.monthly, saved.monthly, sizeof saved.monthly), 0);
+}
+
+// A file that would load as a year of zeros (the fixed-column layout of an
+// export without columns chosen, read with no format) is reported, and the
+// status does not say "Opened".
+TEST(SkyvaneFiles, AFileThatLoadsAsNothingIsReportedNotOpened) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(Epw()));
+  }
+  const LocationData before = weather.record;
+  std::string fixed;
+  for (int n = 0; n < 8760; ++n) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%03d%03d%03d  20.5  60 12.0  90\n", n / 24 / 31 % 12, n / 24 % 31, n % 24);
+    fixed += line;
+  }
+  const QString path = QString::fromStdString(weather_test::WriteTemp("export.csv", fixed));
+  std::vector<QString> texts;
+  weather_test::ModalAnswers answers([&](QWidget* modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) texts.push_back(box->text());
+    weather_test::Accept(modal);
+  });
+  window.statusBar()->clearMessage();
+  EXPECT_FALSE(window.OpenFile(path));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_TRUE(texts.back().contains("year of zeros")) << texts.back().toStdString();
+  EXPECT_FALSE(window.statusBar()->currentMessage().startsWith("Opened"));
+  EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
 }
 
 }  // namespace

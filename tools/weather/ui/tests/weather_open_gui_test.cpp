@@ -90,7 +90,7 @@ TEST(OpenWeatherFile, FixedColumnsThroughTheImportDialog) {
   EXPECT_EQ(weather.Name(), "BOSTON");
   EXPECT_EQ(weather.record.timeZoneMeridian, -75.0f);
   EXPECT_EQ(weather.record.hourly[99][7].slot[kSlotTemperature], 157);
-  EXPECT_EQ(weather.record.monthly[3][0], 161);  // recomputed: the mean of 15.0 .. 17.3
+  EXPECT_EQ(weather.record.monthly[3][0], 162);  // recomputed: the mean of 15.0 .. 17.3 is 16.15
 }
 
 TEST(OpenWeatherFile, LocationLibraryPlaceAndParts) {
