@@ -231,6 +231,9 @@ int SurfaceCalculation(InsolationContext& c, int period) {
     fb.Progress(float(done) / float(surfaces.size()));
     SkyMask mask;
     float visible = 1.0f;
+    // The diffuse share by the surface's own facing: each sky cell by its
+    // solid angle, luminance and cosine to the surface.
+    const Vector3D n = FrontNormal(d);
     if (detailed) {
       diagram->rows = kInsolationSkyRows;
       diagram->columns = kInsolationSkyColumns;
@@ -239,15 +242,14 @@ int SurfaceCalculation(InsolationContext& c, int period) {
         break;
       }
       mask = SkyMask::FromDiagram(*diagram);
-      visible = mask.VisibleSky(skyModel);
+      visible = mask.VisibleSky(skyModel, n);
     } else if (const ShadingTable* t = c.tables->Table(d.shadingMask)) {
       mask = SkyMask::FromTable(t->cells);
-      visible = mask.VisibleSky(skyModel);
+      visible = mask.VisibleSky(skyModel, n);
     } else {
       // No table: unshaded, the sky seen over the surface's own tilt.
-      visible = std::clamp((1.0f + FrontNormal(d).z) / 2.0f, 0.0f, 1.0f);
+      visible = SkyMask(kInsolationSkyRows, kInsolationSkyColumns).VisibleSky(skyModel, n);
     }
-    const Vector3D n = FrontNormal(d);
     results[done] = instant ? RadiationOfHour(mask, n, visible, now) : PeriodRadiation(mask, n, visible, days);
     if (fb.Cancelled()) {
       aborted = true;

@@ -74,9 +74,9 @@ float SkyMask::Unshaded(int cell) const {
   return std::clamp(1.0f - float(p) * 0.01f, 0.0f, 1.0f);
 }
 
-float SkyMask::VisibleSky(int skyModel) const {
-  if (rows <= 0 || columns <= 0) return 1.0f;
-  return std::clamp(CalcGridVisibleSky(cells.data(), rows, columns, columns, skyModel) * 0.01f, 0.0f, 1.0f);
+float SkyMask::VisibleSky(int skyModel, const Vector3D& normal) const {
+  if (rows <= 0 || columns <= 0 || cells.size() < std::size_t(rows) * std::size_t(columns)) return 1.0f;
+  return std::clamp(CalcGridVisibleSky(cells.data(), rows, columns, columns, skyModel, normal) * 0.01f, 0.0f, 1.0f);
 }
 
 int PeriodDayCount(int startDay, int endDay) {

@@ -58,8 +58,13 @@ struct SkyMask {
   // The share of direct radiation a cell lets through: 1 - p/100, 0 for a
   // cell behind the surface, 1 outside the mask.
   float Unshaded(int cell) const;
-  // The weighted visible sky, 0..1 (overcast or uniform sky).
-  float VisibleSky(int skyModel) const;
+  // The weighted visible sky, 0..1 (overcast or uniform sky): the share of
+  // the diffuse horizontal radiation that reaches a receiver facing `normal`
+  // through the mask, each cell weighted by its solid angle, the sky's
+  // luminance and the cosine to the normal (SkyGridWeights). 1 for an
+  // unobstructed horizontal receiver; (1 + cos b) / 2 of the uniform sky for
+  // one tilted by b.
+  float VisibleSky(int skyModel, const Vector3D& normal = Vector3D(0.0f, 0.0f, 1.0f)) const;
 };
 
 // The table azimuth in degrees of a sun azimuth (radians) and north angle.

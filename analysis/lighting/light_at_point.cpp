@@ -20,19 +20,79 @@ constexpr int kMaxHits = 32;
 
 Vector3D QuarterTurn(const Vector3D& d) { return {-d.y, d.x, d.z}; }
 
+// The subdivisions of an octant's edges at a precision.
+int Subdivisions(int precision) { return precision <= 0 ? 1 : (precision > 12 ? 4096 : 1 << precision); }
+
+struct Point3 {
+  double x, y, z;
+};
+double Dot3(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The solid angle of the flat triangle abc seen from the origin (the formula
+// of Van Oosterom and Strackee).
+double TriangleSolidAngle(const Point3& a, const Point3& b, const Point3& c) {
+  const double la = std::sqrt(Dot3(a, a)), lb = std::sqrt(Dot3(b, b)), lc = std::sqrt(Dot3(c, c));
+  const Point3 bc{b.y * c.z - b.z * c.y, b.z * c.x - b.x * c.z, b.x * c.y - b.y * c.x};
+  const double triple = std::fabs(Dot3(a, bc));
+  const double below = la * lb * lc + Dot3(a, b) * lc + Dot3(a, c) * lb + Dot3(b, c) * la;
+  return 2.0 * std::atan2(triple, below);
+}
+
 }  // namespace
 
 int LightingRayCount(int precision) {
-  const int n = precision <= 0 ? 1 : (precision > 12 ? 4096 : 1 << precision);
+  const int n = Subdivisions(precision);
   return 4 * n * (n + 1);
+}
+
+std::vector<float> LightingRayWeights(int precision) {
+  const int n = Subdivisions(precision);
+  // Direction (i, j) of the octant's face U V Z before it is normalised:
+  // U + (Z - U) i / n + (V - U) j / n, with U = (1, 0, 0), V = (0, -1, 0),
+  // Z = (0, 0, 1); i + j <= n.
+  auto at = [n](int i, int j) {
+    const double t = double(i) / n, s = double(j) / n;
+    return Point3{1.0 - t - s, -s, t};
+  };
+  const std::size_t stride = std::size_t(n) + 1;
+  std::vector<double> share(stride * stride, 0.0);
+  auto triangle = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
+    const double third = TriangleSolidAngle(at(i0, j0), at(i1, j1), at(i2, j2)) / 3.0;
+    share[std::size_t(i0) * stride + std::size_t(j0)] += third;
+    share[std::size_t(i1) * stride + std::size_t(j1)] += third;
+    share[std::size_t(i2) * stride + std::size_t(j2)] += third;
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n - i; ++j) {
+      triangle(i, j, i + 1, j, i, j + 1);
+      if (i + j + 2 <= n) triangle(i + 1, j, i, j + 1, i + 1, j + 1);
+    }
+  auto of = [&](int i, int j) { return share[std::size_t(i) * stride + std::size_t(j)]; };
+  const double scale = double(LightingRayCount(precision)) / (4.0 * double(kPi));
+  std::vector<float> weights;
+  weights.reserve(std::size_t(n) * std::size_t(n + 1) / 2);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n - i; ++j) {
+      double w = of(i, j);
+      // On the edge towards the next octant's face, where the direction
+      // (i, n - i) of that face is the same.
+      if (j == 0) w += of(i, n - i);
+      // The zenith (and nadir) is never traced: its share goes to the
+      // direction below it in each of the four octants.
+      if (i == n - 1) w += of(n, 0);
+      weights.push_back(float(w * scale));
+    }
+  return weights;
 }
 
 struct LightingEngine::Sums {
   double sky = 0, external = 0, weight = 0;
+  // Mean reflectances and obstruction elevation, each ray counted by the
+  // solid angle it stands for.
   double upSum = 0, downSum = 0, allSum = 0;
-  int upCount = 0, downCount = 0, allCount = 0;
+  double upCount = 0, downCount = 0, allCount = 0;
   double elevationSum = 0;
-  int elevationCount = 0;
+  double elevationCount = 0;
   std::vector<int> firstHits;
   std::vector<Vector3D>* marks = nullptr;  // where rays stopped, when asked
 };
@@ -75,11 +135,12 @@ void LightingEngine::Prepare(const LightingOptions& options) {
       lights_.push_back(l);
     }
   }
+  weights_ = LightingRayWeights(options.precision);
   engine_.PrepareRayIndex();
 }
 
-void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& random, RayBuffer& buffer, Sums& sums,
-                              Vector3D& vector) const {
+void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, float weight, Random15& random, RayBuffer& buffer,
+                              Sums& sums, Vector3D& vector) const {
   Vector3D end = p + d;
   buffer.SetRayDirection(0, p.x, p.y, p.z);
   buffer.SetRayOrigin(0, end.x, end.y, end.z);
@@ -99,16 +160,20 @@ void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& ra
   const float a = AngleOfElevation(p, end);
   float w = a >= 0.0f ? 1.0f : 0.0f;
   // The light of the sky on a horizontal plane: luminance times the sine
-  // of elevation, nothing from below the horizon (a downward ray carries no
-  // sky weight under either sky, so an open point sees 100%).
-  const float L = a >= 0.0f ? SkyLuminanceWeight(options_.skyModel, a) * std::sin(a) : 0.0f;
+  // of elevation times the solid angle of the ray, nothing from below the
+  // horizon (a downward ray carries no sky weight under either sky, so an
+  // open point sees 100%).
+  const float L = a >= 0.0f ? SkyLuminanceWeight(options_.skyModel, a) * std::sin(a) * weight : 0.0f;
   sums.weight += L;
   float e = 0.0f;
   bool stopped = false;
+  bool first = true;  // the first surface the ray meets
   for (int k = 1; k <= stored; ++k) {
     const int object = buffer.GetHitObject(k);
     if (object < 0 || object >= int(surfaces_.size())) continue;
     const Surface& s = surfaces_[std::size_t(object)];
+    // A surface without area (its nodes on a point or a line) hides nothing.
+    if (!(s.area > 0.0f)) continue;
     if (s.transmits) {
       float tau = s.transparency;
       if (s.window) {
@@ -118,31 +183,32 @@ void LightingEngine::TraceRay(const Vector3D& p, const Vector3D& d, Random15& ra
         const float c = nl > 0.0f ? std::fabs(n.x * d.x + n.y * d.y + n.z * d.z) / nl : 1.0f;
         tau *= 1.0f - CalcFresnelReflectance(std::acos(std::min(1.0f, c)), s.refractive);
       }
-      if (k == 1) sums.firstHits.push_back(object);
+      if (first) sums.firstHits.push_back(object);
+      first = false;
       w *= tau;
       continue;
     }
-    if (k == 1) {
-      e = 0.01f * s.reflectance;
+    if (first) {
+      e = 0.01f * s.reflectance * weight;
       sums.firstHits.push_back(object);
       if (a >= 0.0f) {
-        sums.upSum += s.reflectance;
-        ++sums.upCount;
+        sums.upSum += double(s.reflectance) * weight;
+        sums.upCount += weight;
       } else {
-        sums.downSum += s.reflectance;
-        ++sums.downCount;
+        sums.downSum += double(s.reflectance) * weight;
+        sums.downCount += weight;
       }
-      sums.allSum += s.reflectance;
-      ++sums.allCount;
+      sums.allSum += double(s.reflectance) * weight;
+      sums.allCount += weight;
     } else {
       e = L * w * s.reflectance * 0.3f;
       sums.external += e;
       if (a > 0.0f) {
-        sums.elevationSum += a;
-        ++sums.elevationCount;
+        sums.elevationSum += double(a) * weight;
+        sums.elevationCount += weight;
       }
-      sums.allSum += 0.1;
-      ++sums.allCount;
+      sums.allSum += 0.1 * weight;
+      sums.allCount += weight;
     }
     if (sums.marks) sums.marks->push_back(buffer.GetHitPoint(k));
     stopped = true;
@@ -174,9 +240,10 @@ int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& r
   buffer.SetCandidateSearch(options_.search);
   Sums sums;
   sums.marks = marks;
-  const int n = options_.precision <= 0 ? 1 : (options_.precision > 12 ? 4096 : 1 << options_.precision);
+  const int n = Subdivisions(options_.precision);
   const Vector3D U(1, 0, 0), V(0, -1, 0), Z(0, 0, 1);
   bool aborted = false;
+  std::size_t ray = 0;  // the direction's index in the octant, for its weight
   for (int i = 0; i < n && !aborted; ++i) {
     const float t = float(i) / float(n);
     const Vector3D P = U + (Z - U) * t, Q = V + (Z - V) * t;
@@ -192,8 +259,10 @@ int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& r
       const float r = (random.NextFraction() - 0.5f) * 0.1f;
       D = Vector3D(D.x + r, D.y + r, D.z + r);
       if (D.z < 0.0f) D.z = 0.0f;
+      const float weight = ray < weights_.size() ? weights_[ray] : 1.0f;
+      ++ray;
       for (int k = 0; k < 8; ++k) {
-        TraceRay(p, D, random, buffer, sums, vector);
+        TraceRay(p, D, weight, random, buffer, sums, vector);
         D = QuarterTurn(D);
         if (k == 3) D.z = -D.z;
       }
@@ -225,7 +294,7 @@ int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& r
     }
   if (!(W > 0.0)) W = 0.0;
   if (A < 0.0) A = 0.0;
-  auto mean = [](double sum, int count) { return std::max(1e-6, count > 0 ? sum / count : sum); };
+  auto mean = [](double sum, double count) { return std::max(1e-6, count > 0.0 ? sum / count : sum); };
   const double rUp = mean(sums.upSum, sums.upCount), rDown = mean(sums.downSum, sums.downCount);
   const double rAll = mean(sums.allSum, sums.allCount);
   const double elevation = sums.elevationCount > 0 ? sums.elevationSum / sums.elevationCount : 0.0;

@@ -4,8 +4,11 @@
 // rays that reach the sky unobstructed (through glazing, weighted by what it
 // lets through) make the sky component, rays stopped by a surface behind
 // glazing make the externally reflected component, both weighted by the
-// sky's luminance and the sine of the ray's elevation (a horizontal working
-// plane) and normalised over the upper hemisphere. The internally reflected
+// solid angle the ray stands for (the directions are denser near the axes
+// than between them), the sky's luminance and the sine of the ray's
+// elevation (a horizontal working plane), and normalised over the upper
+// hemisphere, so that both converge to their integrals as the precision
+// rises. The internally reflected
 // component follows the split-flux formula from the windows and surfaces
 // the rays reach first. Electric light is summed from every light object
 // by its intensity distribution, the inverse square of the distance, the
@@ -51,6 +54,15 @@ struct LightingOptions {
 // The rays a precision traces at a point: 4 n (n + 1), n = 2^precision (at
 // least 1).
 int LightingRayCount(int precision);
+// The weights of the rays of one octant, in tracing order (row i = 0..n-1,
+// then j = 0..n-i-1; every octant uses the same): the solid angle each
+// direction stands for, relative to the mean (4 pi / rays), so that they
+// add up to the octant's ray count. The octant's face of the octahedron is
+// cut into the small triangles between neighbouring directions; each
+// direction takes a third of the solid angle of every triangle it is a
+// corner of, those on an octant's edge also the share of the neighbouring
+// octant, and the directions next to the unsampled zenith its share too.
+std::vector<float> LightingRayWeights(int precision);
 // The subdivision exponent of a dialog precision index (0 Full .. 4 Low).
 inline int PrecisionOfIndex(int index) { return 6 - index; }
 
@@ -95,7 +107,7 @@ class LightingEngine {
     int object = -1;
   };
   struct Sums;
-  void TraceRay(const Vector3D& p, const Vector3D& d, Random15& random, RayBuffer& buffer, Sums& sums,
+  void TraceRay(const Vector3D& p, const Vector3D& d, float weight, Random15& random, RayBuffer& buffer, Sums& sums,
                 Vector3D& vector) const;
   // Transmission of the segment p-q through the surfaces across it (the
   // light's own object excluded).
@@ -107,5 +119,6 @@ class LightingEngine {
   LightingOptions options_;
   std::vector<Surface> surfaces_;  // by object
   std::vector<Light> lights_;
+  std::vector<float> weights_;  // of the rays of an octant, for the options' precision
   float windowFactor_ = 0.95f;
 };

@@ -5,6 +5,9 @@
 // solar altitude and the year's mean daylight illuminance at a site.
 // Angles are radians.
 #include <cstdint>
+#include <vector>
+
+#include "common/vector3d.h"
 
 class SunPositionClass;
 
@@ -14,13 +17,55 @@ enum SkyModel : int { kSkyOvercast = 0, kSkyUniform = 1 };
 // to the zenith above the horizon and 0 below it.
 float SkyLuminanceWeight(int skyModel, float altitude);
 
+// The weights of the cells of a sky grid (rows x columns cells of percent
+// shaded, row r spanning altitudes r..r+1 x 90/rows degrees, column c table
+// azimuths c..c+1 x 360/columns degrees) for a receiver facing `normal`:
+// each cell's light on the receiver, the integral over the cell of the sky's
+// luminance times the cosine to the normal (nothing from behind it) over the
+// cell's solid angle, relative to the light of the whole unobstructed sky on
+// a horizontal plane. An unobstructed horizontal receiver sees 100 %, a
+// vertical one 50 % of the uniform sky and 39.6 % of the overcast sky (its
+// vertical sky component), one tilted by b (1 + cos b) / 2 of the uniform
+// sky. Computed once for a grid's shape, sky and facing; used for any number
+// of masks.
+class SkyGridWeights {
+ public:
+  SkyGridWeights(int rows, int columns, int skyModel, const Vector3D& normal = Vector3D(0.0f, 0.0f, 1.0f));
+  // The weighted visible sky in percent of a grid whose rows are `stride`
+  // cells apart; a negative cell (behind a surface) enters by its magnitude.
+  // 0 for a grid without cells.
+  template <typename Cell>
+  float Visible(const Cell* grid, int stride) const {
+    if (weights_.empty()) return 0.0f;
+    double visible = 0.0;
+    for (int i = 0; i < rows_; ++i)
+      for (int j = 0; j < columns_; ++j) visible += Weight(i, j) * Unshaded(double(grid[i * stride + j]));
+    return float(visible * 100.0);
+  }
+  // The weight of a cell (all cells of an unobstructed horizontal receiver
+  // add up to 1).
+  double Weight(int row, int column) const {
+    return weights_[perRow_ ? std::size_t(row) : std::size_t(row) * std::size_t(columns_) + std::size_t(column)];
+  }
+
+ private:
+  static double Unshaded(double percent) {
+    const double u = 1.0 - (percent < 0.0 ? -percent : percent) * 0.01;
+    return u < 0.0 ? 0.0 : (u > 1.0 ? 1.0 : u);
+  }
+  int rows_ = 0, columns_ = 0;
+  bool perRow_ = true;  // a horizontal receiver: every cell of a row alike
+  std::vector<double> weights_;
+};
+
 // The weighted visible sky in percent (0..100) of a 9 x 36 shading table
-// (row r spans altitudes 10r..10r+10 degrees); a negative cell enters by
-// its magnitude.
+// (row r spans altitudes 10r..10r+10 degrees) on a horizontal receiver; a
+// negative cell enters by its magnitude.
 float CalcTableVisibleSky(const std::int8_t* cells, int skyModel);
 // The same over the first rows x columns cells of a sky grid whose rows are
-// `stride` ints apart (rows span 90/rows degrees each).
-float CalcGridVisibleSky(const std::int32_t* grid, int rows, int columns, int stride, int skyModel);
+// `stride` ints apart, for a receiver facing `normal` (SkyGridWeights).
+float CalcGridVisibleSky(const std::int32_t* grid, int rows, int columns, int stride, int skyModel,
+                         const Vector3D& normal = Vector3D(0.0f, 0.0f, 1.0f));
 
 // 3.88 (90 - |latitude in degrees|)^1.9, to the nearest 500 lux.
 float CalcDesignSkyIlluminance(float latitude);

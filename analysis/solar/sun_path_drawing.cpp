@@ -74,8 +74,10 @@ float GetSkyPatchStepC(float altitude) {
 }
 
 void CalcSkyFactors(SunPathDiagram& diagram, const Model3DClass* model, int object, int skyModel) {
-  // The two visible-sky percentages weight every patch of a row alike (the
-  // surface shading file's header gives the same figures).
+  // The two visible-sky percentages: the plain share of visible patches and
+  // the light of the visible sky on a horizontal plane (each patch by its
+  // solid angle, luminance and the sine of its elevation); the surface
+  // shading file's header gives the same figures.
   CalcGridVisiblePercentages(diagram, skyModel);
   diagram.verticalSkyComponent = -1.0f;
   if (!model || !model->IsValidObject(object) || !(model->objects[object].flags & kObjSurface)) return;

@@ -34,9 +34,10 @@ struct SurfaceShadingHeader {
 std::string FormatSurfaceShadingData(const SunPathDiagram& diagram, const SurfaceShadingSource& source,
                                      const SurfaceShadingHeader& header);
 
-// The weighted visible sky (the given sky model, by row) and the unweighted
-// visible sky of the diagram's grid in percent, written to the record's
-// weightedVisible and unweightedVisible. An all-0 grid gives 100 for both.
+// The weighted visible sky (the light of the given sky model on a horizontal
+// plane, CalcGridVisibleSky) and the unweighted visible sky of the
+// diagram's grid in percent, written to the record's weightedVisible and
+// unweightedVisible. An all-0 grid gives 100 for both.
 void CalcGridVisiblePercentages(SunPathDiagram& diagram, int skyModel);
 
 // Writes the file for the diagram's shown object. The name gets ".txt"

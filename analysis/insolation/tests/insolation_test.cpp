@@ -191,6 +191,76 @@ TEST(InsolationPhysics, GlazingLetsItsShareThrough) {
   EXPECT_LT(share, 0.95f);
 }
 
+namespace {
+
+// The share of the sky's diffuse light a horizontal receiver gets behind a
+// continuous horizon at elevation t: cos^2 t of the uniform sky,
+// (28 - 12 sin^2 t - 16 sin^3 t) / 28 of the CIE overcast sky.
+double HorizonShare(int skyModel, double t) {
+  const double s = std::sin(t);
+  return skyModel == 1 ? std::cos(t) * std::cos(t) : (28.0 - 12.0 * s * s - 16.0 * s * s * s) / 28.0;
+}
+
+// A ring of 72 walls far round the origin whose tops stand t above the
+// plane z = 850 seen from its middle.
+void AddHorizonRing(Model3DClass& m, int zone, double t) {
+  const double radius = 200000.0, top = 850.0 + radius * std::tan(t);
+  for (int k = 0; k < 72; ++k) {
+    const double a0 = k * 5.0 * kRadians, a1 = (k + 1) * 5.0 * kRadians;
+    const Vector3D p0(float(radius * std::cos(a0)), float(radius * std::sin(a0)), 0.0f);
+    const Vector3D p1(float(radius * std::cos(a1)), float(radius * std::sin(a1)), 0.0f);
+    AddSurface(m, zone, kWall, {p0, p1, {p1.x, p1.y, float(top)}, {p0.x, p0.y, float(top)}});
+  }
+}
+
+}  // namespace
+
+// The diffuse radiation on a grid node (a horizontal receiver) behind a
+// continuous horizon: the sky cells weighted by solid angle, luminance and
+// the sine of their elevation give the closed-form share, under both skies.
+TEST(InsolationPhysics, ANodeBehindAContinuousHorizonGetsTheClosedFormShareOfTheDiffuse) {
+  Scene open;
+  open.Days(172, 172);
+  ASSERT_EQ(CalcInsolation(open.c, kPeriodCustom), 1);
+  const float openDiffuse = open.t.grid.nodes[0].value[2];
+  ASSERT_GT(openDiffuse, 100.0f);
+  for (int degrees : {10, 20, 40, 60})
+    for (int sky : {0, 1}) {
+      Scene r;
+      AddHorizonRing(r.model, r.zone, degrees * kRadians);
+      r.engine.settings.skyModel = sky;
+      r.Days(172, 172);
+      ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1);
+      const double share = HorizonShare(sky, degrees * kRadians);
+      for (const GridNode& n : r.t.grid.nodes) {
+        EXPECT_NEAR(n.value[4], 100.0 * share, 0.01) << degrees << " degrees, sky " << sky;
+        EXPECT_NEAR(n.value[2], openDiffuse * share, openDiffuse * 1e-4) << degrees << " degrees, sky " << sky;
+      }
+    }
+}
+
+// A lone vertical wall gets the sky's diffuse light by the cosine to its
+// normal: half of the uniform sky's, 39.6 % of the overcast sky's (its
+// vertical sky component), whether from a detailed sky grid or unshaded.
+TEST(InsolationPhysics, AnOpenVerticalWallGetsItsVerticalShareOfTheDiffuse) {
+  Scene open;
+  open.Days(172, 172);
+  ASSERT_EQ(CalcInsolation(open.c, kPeriodCustom), 1);
+  const float openDiffuse = open.t.grid.nodes[0].value[2];
+  for (int sky : {0, 1}) {
+    Scene r;
+    r.t.grid.header.shownInViews = 0;
+    r.engine.settings.flags = kInsolationDetailedShading;
+    r.engine.settings.skyModel = sky;
+    r.c.density = -1.0f;  // one sample point
+    const int wall = AddRectangle(r.model, r.zone, kWall, 2, 0.0f, 0, 0, 3000, 3000);
+    r.Days(172, 172);
+    ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
+    const double share = sky == 1 ? 0.5 : (3.14159265358979 / 6 + 4.0 / 9) / (7 * 3.14159265358979 / 9);
+    EXPECT_NEAR(r.model.GetObjectValue(wall, 6), openDiffuse * share, openDiffuse * 2e-4) << "sky " << sky;
+  }
+}
+
 TEST(InsolationPeriods, PresetsFollowTheHemisphere) {
   struct Case {
     int period;

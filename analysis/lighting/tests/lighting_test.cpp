@@ -69,23 +69,73 @@ TEST(LightingRays, FourNTimesNPlusOneRaysPerPrecision) {
   EXPECT_EQ(PrecisionOfIndex(4), 2);
 }
 
+// Each direction's weight is the solid angle it stands for: together the
+// whole sphere; the directions between the axes, where the pattern is
+// sparser, weigh more than those near an axis; and the weighted directions
+// (before jitter) integrate smooth functions over the sphere.
+TEST(LightingRays, WeightsAreTheSolidAnglesOfTheDirections) {
+  for (int precision = 0; precision <= 6; ++precision) {
+    const std::vector<float> w = LightingRayWeights(precision);
+    ASSERT_EQ(int(w.size()) * 8, LightingRayCount(precision));
+    double sum = 0;
+    for (float v : w) {
+      EXPECT_GT(v, 0.0f);
+      sum += v;
+    }
+    EXPECT_NEAR(sum, double(w.size()), 1e-4 * double(w.size())) << precision;
+  }
+  const int precision = 5, n = 32;
+  const std::vector<float> w = LightingRayWeights(precision);
+  // Row i starts at index i n - i (i - 1) / 2.
+  auto at = [n](int i, int j) { return std::size_t(i * n - i * (i - 1) / 2 + j); };
+  EXPECT_GT(w[at(n / 3, n / 3)], 3.0f * w[at(1, 1)]);   // the face's middle against near the horizon axis
+  EXPECT_GT(w[at(n / 3, n / 3)], 3.0f * w[at(n - 2, 1)]);  // and near the zenith
+  struct Integral {
+    double (*f)(double x, double y, double z);
+    double exact;
+  } integrals[] = {
+      {[](double, double, double z) { return z * z; }, 4.0 * kPi / 3.0},
+      {[](double x, double, double) { return x * x * x * x; }, 4.0 * kPi / 5.0},
+      // The overcast sky's light on a horizontal plane.
+      {[](double, double, double z) { return z > 0 ? (1.0 + 2.0 * z) / 3.0 * z : 0.0; }, 7.0 * kPi / 9.0},
+  };
+  for (const Integral& integral : integrals) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n - i; ++j) {
+        double x = 1.0 - double(i + j) / n, y = -double(j) / n, z = double(i) / n;
+        const double len = std::sqrt(x * x + y * y + z * z);
+        x /= len, y /= len, z /= len;
+        for (int k = 0; k < 8; ++k) {
+          sum += w[at(i, j)] * integral.f(x, y, z);
+          const double turned = -y;
+          y = x;
+          x = turned;
+          if (k == 3) z = -z;
+        }
+      }
+    EXPECT_NEAR(sum * 4.0 * kPi / LightingRayCount(precision), integral.exact, 2e-3 * integral.exact);
+  }
+}
+
 TEST(LightAtPoint, AnOpenPointSeesTheWholeSkyUnderEitherSky) {
   Scene s;
   // Only the ground below: what lies beneath a horizontal plane adds nothing.
   AddRectangle(s.model, s.zone, kFloor, 0, 0.0f, -50000, -50000, 50000, 50000);
-  for (int sky : {0, 1}) {
-    LightingOptions o;
-    o.skyModel = sky;
-    o.precision = 4;
-    Vector3D v;
-    const LightingResults r = s.At({0, 0, 850}, o, &v);
-    EXPECT_NEAR(r[0], 100.0f, 1e-3f) << "sky " << sky;  // daylight factor
-    EXPECT_NEAR(r[4], 100.0f, 1e-3f) << "sky " << sky;  // all of it sky component
-    EXPECT_NEAR(r[3], 0.0f, 1e-6f);
-    EXPECT_NEAR(r[2], 0.0f, 1e-6f);  // no window reached: no reflected component
-    EXPECT_NEAR(r[1], 8500.0f, 0.1f);
-    EXPECT_LT(v.z, 0.0f);  // light travels down from the sky
-  }
+  for (int sky : {0, 1})
+    for (int precision = PrecisionOfIndex(4); precision <= PrecisionOfIndex(0); ++precision) {
+      LightingOptions o;
+      o.skyModel = sky;
+      o.precision = precision;
+      Vector3D v;
+      const LightingResults r = s.At({0, 0, 850}, o, &v);
+      EXPECT_NEAR(r[0], 100.0f, 1e-3f) << "sky " << sky << " precision " << precision;  // daylight factor
+      EXPECT_NEAR(r[4], 100.0f, 1e-3f) << "sky " << sky;  // all of it sky component
+      EXPECT_NEAR(r[3], 0.0f, 1e-6f);
+      EXPECT_NEAR(r[2], 0.0f, 1e-6f);  // no window reached: no reflected component
+      EXPECT_NEAR(r[1], 8500.0f, 0.1f);
+      EXPECT_LT(v.z, 0.0f);  // light travels down from the sky
+    }
 }
 
 TEST(LightAtPoint, AClosedRoomWithoutWindowsIsDark) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "common/sun_position.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr float kDeg = 3.14159265358979323846f / 180.0f;
+constexpr double kPi = 3.14159265358979323846;
 
 TEST(SkyModels, LuminanceWeight) {
   struct Case {
@@ -43,24 +45,158 @@ TEST(SkyModels, OutdoorIlluminanceBranches) {
   EXPECT_NEAR(CalcOutdoorIlluminance(0.0f), 10.5 * std::pow(5.0, 2.5), 0.01);
 }
 
-TEST(SkyModels, VisibleSkyOfTablesAndGrids) {
-  std::int8_t cells[324] = {};
-  EXPECT_FLOAT_EQ(CalcTableVisibleSky(cells, 0), 100.0f);
-  EXPECT_FLOAT_EQ(CalcTableVisibleSky(cells, 1), 100.0f);
-  for (auto& c : cells) c = -50;  // behind the surface: by magnitude
-  EXPECT_FLOAT_EQ(CalcTableVisibleSky(cells, 0), 50.0f);
-  // The lowest row shaded: its weight on the overcast sky is 1/3 of the zenith's.
-  for (auto& c : cells) c = 0;
-  for (int j = 0; j < 36; ++j) cells[j] = 100;
-  double sum = 0, row0 = 1.0 / 3.0;
-  for (int i = 0; i < 9; ++i) sum += (1.0 + 2.0 * std::sin(i * 0.17453292)) / 3.0;
-  EXPECT_NEAR(CalcTableVisibleSky(cells, 0), (1.0 - row0 / sum) * 100.0, 1e-3);
-  EXPECT_NEAR(CalcTableVisibleSky(cells, 1), 800.0 / 9.0, 1e-3);
+// The share of the sky's light a horizontal receiver gets behind a
+// continuous horizon obstruction at elevation t: cos^2 t of the uniform sky;
+// (7 - 3 sin^2 t - 4 sin^3 t) / 7 of the CIE overcast sky (integrating
+// L (1 + 2 sin a) / 3 x sin a cos a from t to the zenith, over the same
+// from the horizon).
+double HorizonShare(int skyModel, double t) {
+  const double s = std::sin(t);
+  if (skyModel == kSkyUniform) return std::cos(t) * std::cos(t);
+  return (28.0 - 12.0 * s * s - 16.0 * s * s * s) / 28.0;
+}
 
-  std::vector<std::int32_t> grid(45 * 180, 0);
-  EXPECT_FLOAT_EQ(CalcGridVisibleSky(grid.data(), 18, 72, 180, 0), 100.0f);
-  for (int j = 0; j < 72; ++j) grid[j] = 100;  // the lowest row of an 18 x 72 grid
-  EXPECT_NEAR(CalcGridVisibleSky(grid.data(), 18, 72, 180, 1), 100.0 * 17 / 18, 1e-3);
+// A vertical receiver behind the same horizon: (pi/2 - t - sin t cos t) / pi
+// of the uniform sky; of the overcast sky 2/3 [(pi/2 - t - sin t cos t) / 2 +
+// 2/3 cos^3 t] over 7 pi / 9 (39.6 % unobstructed: the vertical sky
+// component of the standard method).
+double VerticalHorizonShare(int skyModel, double t) {
+  const double a = kPi / 2 - t - std::sin(t) * std::cos(t);
+  if (skyModel == kSkyUniform) return a / kPi;
+  const double c = std::cos(t);
+  return 2.0 / 3.0 * (a / 2.0 + 2.0 / 3.0 * c * c * c) / (7.0 * kPi / 9.0);
+}
+
+// A grid whose rows below t are shaded (t on a row edge).
+std::vector<std::int32_t> HorizonGrid(int rows, int columns, int stride, double t, std::int32_t shade = 100) {
+  std::vector<std::int32_t> grid(std::size_t(rows) * std::size_t(stride), 0);
+  const int shaded = int(std::lround(t / (kPi / 2) * rows));
+  for (int i = 0; i < shaded; ++i)
+    for (int j = 0; j < columns; ++j) grid[std::size_t(i * stride + j)] = shade;
+  return grid;
+}
+
+TEST(SkyModels, AHorizontalReceiverBehindAContinuousHorizonSeesTheClosedFormShare) {
+  struct Shape {
+    int rows, columns;
+  } shapes[] = {{18, 72}, {45, 180}, {9, 36}};
+  for (const Shape& shape : shapes)
+    for (int degrees = 10; degrees <= 60; degrees += 10)
+      for (int sky : {kSkyOvercast, kSkyUniform}) {
+        const double t = degrees * kPi / 180.0;
+        const std::vector<std::int32_t> grid = HorizonGrid(shape.rows, shape.columns, 180, t);
+        EXPECT_NEAR(CalcGridVisibleSky(grid.data(), shape.rows, shape.columns, 180, sky), 100.0 * HorizonShare(sky, t),
+                    1e-3)
+            << shape.rows << " rows, t " << degrees << ", sky " << sky;
+        // A cell behind a surface counts by its magnitude.
+        const std::vector<std::int32_t> behind = HorizonGrid(shape.rows, shape.columns, 180, t, -100);
+        EXPECT_NEAR(CalcGridVisibleSky(behind.data(), shape.rows, shape.columns, 180, sky),
+                    100.0 * HorizonShare(sky, t), 1e-3);
+      }
+  // The 9 x 36 shading table the same way.
+  std::int8_t cells[324] = {};
+  EXPECT_FLOAT_EQ(CalcTableVisibleSky(cells, kSkyOvercast), 100.0f);
+  EXPECT_FLOAT_EQ(CalcTableVisibleSky(cells, kSkyUniform), 100.0f);
+  for (auto& c : cells) c = -50;  // behind the surface: by magnitude
+  EXPECT_NEAR(CalcTableVisibleSky(cells, kSkyOvercast), 50.0f, 1e-4f);
+  for (auto& c : cells) c = 0;
+  for (int j = 0; j < 72; ++j) cells[j] = 100;  // the two lowest rows: below 20 degrees
+  for (int sky : {kSkyOvercast, kSkyUniform})
+    EXPECT_NEAR(CalcTableVisibleSky(cells, sky), 100.0 * HorizonShare(sky, 20 * kPi / 180), 1e-3);
+}
+
+TEST(SkyModels, ATiltedReceiverWeighsTheSkyByTheCosineToItsNormal) {
+  // Unobstructed: (1 + cos b) / 2 of the uniform sky at any tilt b and
+  // facing; nothing when facing straight down.
+  const std::vector<std::int32_t> open(18 * 72, 0);
+  for (int tilt = 0; tilt <= 180; tilt += 15)
+    for (int facing : {0, 37, 90, 200}) {
+      const double b = tilt * kPi / 180, f = facing * kPi / 180;
+      const Vector3D n(float(std::sin(b) * std::cos(f)), float(std::sin(b) * std::sin(f)), float(std::cos(b)));
+      EXPECT_NEAR(CalcGridVisibleSky(open.data(), 18, 72, 72, kSkyUniform, n), 50.0 * (1.0 + std::cos(b)), 2e-3)
+          << "tilt " << tilt << " facing " << facing;
+    }
+  // Vertical behind a horizon at t, facing any way: the closed forms.
+  for (int degrees : {0, 10, 20, 30, 40, 60})
+    for (int sky : {kSkyOvercast, kSkyUniform})
+      for (const Vector3D& n : {Vector3D(0, 1, 0), Vector3D(-1, 0, 0), Vector3D(0.6f, -0.8f, 0)}) {
+        const double t = degrees * kPi / 180.0;
+        const std::vector<std::int32_t> grid = HorizonGrid(18, 72, 72, t);
+        EXPECT_NEAR(CalcGridVisibleSky(grid.data(), 18, 72, 72, sky, n), 100.0 * VerticalHorizonShare(sky, t), 2e-3)
+            << "t " << degrees << " sky " << sky << " normal " << n.x << " " << n.y;
+      }
+  EXPECT_NEAR(100.0 * VerticalHorizonShare(kSkyOvercast, 0.0), 39.6, 0.05);
+  // Which half of the sky is hidden matters to a tilted receiver: a roof
+  // pitched 30 degrees facing the table azimuth 0 (+y) loses more behind a
+  // block in front of it than behind the same block at its back. Both against
+  // a plain midpoint quadrature over the visible cells.
+  const double pitch = 30 * kPi / 180;
+  const Vector3D roof(0.0f, float(std::sin(pitch)), float(std::cos(pitch)));
+  std::vector<std::int32_t> front(18 * 72, 0), back(18 * 72, 0);
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 72; ++j) {
+      const int azimuth = j * 5;  // table azimuth of the cell's start, degrees
+      if (azimuth < 45 || azimuth >= 315) front[std::size_t(i * 72 + j)] = 100;
+      if (azimuth >= 135 && azimuth < 225) back[std::size_t(i * 72 + j)] = 100;
+    }
+  for (int sky : {kSkyOvercast, kSkyUniform}) {
+    auto quadrature = [&](const std::vector<std::int32_t>& grid) {
+      double on = 0.0, total = 0.0;
+      const int steps = 40;
+      for (int i = 0; i < 18 * steps; ++i) {
+        const double h = (i + 0.5) * (kPi / 2) / (18 * steps);
+        const double luminance = sky == kSkyUniform ? 1.0 : (1.0 + 2.0 * std::sin(h)) / 3.0;
+        for (int j = 0; j < 72 * steps; ++j) {
+          const double a = (j + 0.5) * 2 * kPi / (72 * steps);
+          const double d[3] = {-std::cos(h) * std::sin(a), std::cos(h) * std::cos(a), std::sin(h)};
+          const double c = std::max(0.0, d[0] * roof.x + d[1] * roof.y + d[2] * roof.z);
+          const double dOmega = std::cos(h);
+          total += luminance * std::sin(h) * dOmega;
+          on += luminance * c * dOmega * (1.0 - grid[std::size_t((i / steps) * 72 + j / steps)] * 0.01);
+        }
+      }
+      return on / total * 100.0;
+    };
+    const float inFront = CalcGridVisibleSky(front.data(), 18, 72, 72, sky, roof);
+    const float atBack = CalcGridVisibleSky(back.data(), 18, 72, 72, sky, roof);
+    EXPECT_NEAR(inFront, quadrature(front), 5e-3) << sky;
+    EXPECT_NEAR(atBack, quadrature(back), 5e-3) << sky;
+    EXPECT_LT(inFront, atBack) << sky;
+  }
+}
+
+TEST(SkyModels, AnyGridShapeAndFacingGivesANumber) {
+  // One cell: the whole sky; half shaded, half of it.
+  std::int32_t one = 0;
+  for (int sky : {kSkyOvercast, kSkyUniform}) {
+    EXPECT_NEAR(CalcGridVisibleSky(&one, 1, 1, 1, sky), 100.0f, 1e-4f);
+    one = 50;
+    EXPECT_NEAR(CalcGridVisibleSky(&one, 1, 1, 1, sky), 50.0f, 1e-4f);
+    one = 0;
+    EXPECT_NEAR(CalcGridVisibleSky(&one, 1, 1, 1, sky, Vector3D(1, 0, 0)),
+                100.0 * VerticalHorizonShare(sky, 0.0), 0.05);
+  }
+  // No cells, out-of-range cells, no facing, a facing of no length or NaN.
+  EXPECT_EQ(CalcGridVisibleSky(&one, 0, 72, 72, kSkyOvercast), 0.0f);
+  EXPECT_EQ(CalcGridVisibleSky(&one, 18, 0, 72, kSkyOvercast), 0.0f);
+  std::vector<std::int32_t> wild(18 * 72, 250);
+  EXPECT_EQ(CalcGridVisibleSky(wild.data(), 18, 72, 72, kSkyOvercast), 0.0f);
+  for (std::int32_t& c : wild) c = -7000;
+  EXPECT_EQ(CalcGridVisibleSky(wild.data(), 18, 72, 72, kSkyOvercast), 0.0f);
+  const std::vector<std::int32_t> open(18 * 72, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Vector3D& n : {Vector3D(0, 0, 0), Vector3D(nan, 0, 1), Vector3D(0, 0, 5)})
+    EXPECT_NEAR(CalcGridVisibleSky(open.data(), 18, 72, 72, kSkyOvercast, n), 100.0f, 1e-3f);
+  EXPECT_EQ(CalcGridVisibleSky(open.data(), 18, 72, 72, kSkyOvercast, Vector3D(0, 0, -1)), 0.0f);
+  // The weights of an open horizontal receiver add up to 1 for any shape.
+  for (int rows : {1, 2, 7, 18, 45})
+    for (int columns : {1, 3, 36, 180}) {
+      const SkyGridWeights w(rows, columns, kSkyOvercast);
+      double sum = 0.0;
+      for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) sum += w.Weight(i, j);
+      EXPECT_NEAR(sum, 1.0, 1e-9) << rows << " x " << columns;
+    }
 }
 
 TEST(SkyModels, AnnualMeanDaylight) {

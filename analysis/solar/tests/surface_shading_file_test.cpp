@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,14 +95,19 @@ TEST(SurfaceShadingFile, VisiblePercentages) {
   CalcGridVisiblePercentages(d, 0);
   EXPECT_FLOAT_EQ(d.weightedVisible, 100.0f);
   EXPECT_FLOAT_EQ(d.unweightedVisible, 100.0f);
-  // The whole horizon band half shaded: plain mean loses 1/18; the overcast
-  // weight of that band (1/3 against up to 1) makes the loss smaller.
+  // The whole horizon band (0 to 10 degrees) half shaded: the plain mean
+  // loses 1/18. Weighted by solid angle, luminance and the sine of the
+  // elevation (the band's light on a horizontal plane), the loss is half the
+  // band's share: sin^2 10 of the uniform sky, (12 s^2 + 16 s^3) / 28 of the
+  // overcast sky (s = sin 10).
   for (int c = 0; c < 12; ++c) d.skyGrid[0][c] = (c % 2) ? 50 : -50;
+  const double s = std::sin(10.0 * 3.14159265358979323846 / 180.0);
   CalcGridVisiblePercentages(d, 0);
   EXPECT_NEAR(d.unweightedVisible, 100.0f - 100.0f / 18.0f, 1e-3f);
+  EXPECT_NEAR(d.weightedVisible, 100.0 - 50.0 * (12 * s * s + 16 * s * s * s) / 28.0, 1e-3);
   EXPECT_LT(d.unweightedVisible, d.weightedVisible);
   CalcGridVisiblePercentages(d, kSkyUniform);
-  EXPECT_NEAR(d.weightedVisible, d.unweightedVisible, 1e-3f);
+  EXPECT_NEAR(d.weightedVisible, 100.0 - 50.0 * s * s, 1e-3);
 }
 
 class SurfaceShadingWrite : public ::testing::Test {
