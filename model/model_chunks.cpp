@@ -72,9 +72,9 @@ uint32_t NodeFails(const NodeData& node, const TableCounts& n) {
   std::memcpy(&x, &node.position.x, 4);
   std::memcpy(&y, &node.position.y, 4);
   std::memcpy(&z, &node.position.z, 4);
-  const uint32_t limit = std::bit_cast<uint32_t>(kMaxModelCoordinate);
-  bad |= uint32_t((x & 0x7FFFFFFFu) > limit) | uint32_t((y & 0x7FFFFFFFu) > limit) |
-         uint32_t((z & 0x7FFFFFFFu) > limit);
+  const uint32_t farthest = std::bit_cast<uint32_t>(kMaxModelCoordinate);
+  bad |= uint32_t((x & 0x7FFFFFFFu) > farthest) | uint32_t((y & 0x7FFFFFFFu) > farthest) |
+         uint32_t((z & 0x7FFFFFFFu) > farthest);
   return bad;
 }
 

@@ -71,9 +71,11 @@ class FullDisk {
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Writes `bytes` as a file while there is room (the old file a save
-  // should keep), then fills what is left.
+  // should keep, or what it reads), then, for PlaceThenFill, fills what is
+  // left.
+  void Place(const std::string& name, const std::string& bytes) { Write(Path(name), bytes); }
   void PlaceThenFill(const std::string& name, const std::string& bytes) {
-    Write(Path(name), bytes);
+    Place(name, bytes);
     Fill();
   }
   // Takes every byte that is left.
