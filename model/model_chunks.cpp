@@ -303,6 +303,17 @@ void WriteModelChunk(ChunkWriter& writer, Model3DClass& model) {
   model.modified = 0;
 }
 
+bool TablesAsTheReaderChecksThem(const RecordTable<ZoneData>& zones, const RecordTable<ObjectData>& objects,
+                                 const RecordTable<NodeData>& nodes, std::string* why) {
+  const TableCounts counts{zones.Count(), objects.Count(), nodes.Count()};
+  int previousEnd = 0;
+  for (int i = 0; i < counts.objects; ++i)
+    if (!ValidObject(objects[i], i, counts, previousEnd, why)) return false;
+  for (int i = 0; i < counts.nodes; ++i)
+    if (!ValidNode(nodes[i], counts, why)) return false;
+  return true;
+}
+
 bool ElementIndicesFit(const Model3DClass& model, int elementCount) {
   for (int i = 0; i < model.objects.Count(); ++i) {
     const ObjectData& o = model.objects[i];

@@ -15,6 +15,7 @@
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
 #include "model/element_indices.h"
+#include "model/model_chunks.h"
 
 namespace {
 
@@ -297,23 +298,23 @@ OldChunkResult ReadOldZonesChunk(Model3DClass& model, ByteCursor& in, float time
     progress.Advance();
   }
 
-  // Every object in use must name nodes and a zone that exist, its nodes
-  // following those of the object before (the editing code shifts the ranges
-  // of later objects on that assumption); the rest of the model indexes the
-  // tables with them. A negative zone is left as the model's accessors take
-  // it: Outside.
-  int end = 0;
+  // A negative zone meant Outside, and an element below -1 none: said so
+  // as the model file says it, the rest of the model takes them.
   for (int i = 0; i < h.objectCount; ++i) {
-    const ObjectData& o = objects[i];
-    if (o.firstNode < end || o.firstNode > o.lastNode || o.lastNode > h.nodeCount ||
-        o.zone >= h.zoneCount)
-      return OldChunkResult::kCorrupt;
-    end = o.lastNode;
+    ObjectData& o = objects[i];
+    if (o.zone < 0) o.zone = 0;
+    o.material = std::max(o.material, -1);
+    o.alternate = std::max(o.alternate, -1);
   }
-
   zones.SetCount(h.zoneCount);
   objects.SetCount(h.objectCount);
   nodes.SetCount(h.nodeCount);
+  // Every object in use must name nodes, a zone, a parent and a group that
+  // exist, its nodes following those of the object before (the editing code
+  // shifts the ranges of later objects on that assumption), and every node
+  // what it is linked to: exactly what the model file's reader checks, so
+  // that what is imported saves as a model that opens again.
+  if (!TablesAsTheReaderChecksThem(zones, objects, nodes)) return OldChunkResult::kCorrupt;
   model.zones = std::move(zones);
   model.objects = std::move(objects);
   model.nodes = std::move(nodes);

@@ -101,8 +101,10 @@ TEST_F(ModelSaveSafety, ATextModelWithAFarOffVertexIsRefused) {
     messages.shown.clear();
     EXPECT_EQ(ReadTextModelFile(model, path, 1, TextTransferContext{}), 0) << coordinate;
     EXPECT_EQ(model.GetObjectCount(), 0) << coordinate;
+    // A number out of reach is named so; no number at all is damage.
+    EXPECT_NE(LastMessage().find(std::string(coordinate) == "nan" ? "damaged" : "1,000 km"), std::string::npos)
+        << LastMessage();
   }
-  EXPECT_NE(LastMessage().find("1,000 km"), std::string::npos) << LastMessage();
   // Within the extent it reads.
   olx::testing::WriteText(path, "ENTITY {\n\ttype: 4\n\tflags: 12\n\tvertex: 0 0 0\n\tvertex: -9.9e8 0 0\n"
                                 "\tvertex: 1000 1000 0\n}\n");

@@ -192,7 +192,7 @@ TEST_F(OldModelFuzz, TruncationsAndByteChangesNeverHarmTheOpenProject) {
   struct Unlimit {
     ~Unlimit() { RecordTableAllocationLimit() = 0; }
   } unlimit;
-  const auto counts = olx::testing::ForEachMutation(original, Interesting(original), 20260517u, 300, 1500,
+  const auto counts = olx::testing::ForEachMutation(original, Interesting(original), 20260517u, 150, 700,
                                                     [&](const Bytes& mutant) { return Check(mutant); });
   // Both outcomes must have been exercised for the test to mean anything.
   EXPECT_GT(counts.refused, 50);

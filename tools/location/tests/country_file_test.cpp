@@ -88,7 +88,8 @@ TEST(CountryFile, TheFileIsWrittenBesideItAndBadFilesSaySo) {
   const std::string blocked = folder + "/blocked.txt";
   std::ofstream(blocked, std::ios::binary) << CountryLine("Pokhara", " 281200N", " 835900E", "Gandaki");
   EXPECT_FALSE(ConvertCountryFile(blocked, &written, &error));
-  EXPECT_EQ(error, "ERROR: Couldn't create dat file.");
+  // The reason goes with the message.
+  EXPECT_EQ(error, "ERROR: Couldn't create dat file (could not replace the file (Is a directory)).");
 }
 
 TEST(CountryFile, AFileThatCannotBeReadIsSaidBeforeAnyQuestion) {
