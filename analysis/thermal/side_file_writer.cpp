@@ -13,7 +13,9 @@ SideFileWriter::~SideFileWriter() { Cancel(); }
 
 SideFileWriter::Problem SideFileWriter::Open() {
   const QFileInfo info(QFile::decodeName(path_.c_str()));
-  if (info.exists() && !info.isWritable()) {
+  // A file without write permission for its owner was made read-only on
+  // purpose: that holds even for a user who could write it anyway.
+  if (info.exists() && (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner))) {
     error_ = "The file is read-only.";
     return Problem::ReadOnly;
   }

@@ -31,7 +31,7 @@ enum Element : int {
   kHeater = 2,     // appliance: 1000 W
   kLagged = 3,     // opaque: U 1.0, admittance 4.0, decrement 0.3, lag 6 h, absorption 0.7
   kPartitionWall = 4,
-  kLight = 5,      // light: 100 W
+  kLamp = 5,       // light: 100 W
   kAltFabric = 6,  // opaque alternate: U 1.0, decrement 1
 };
 
