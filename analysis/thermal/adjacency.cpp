@@ -63,8 +63,12 @@ std::vector<Vector3D> SurfaceGridPoints(const Model3DClass& model, int object, f
 }
 
 SurfaceAdjacencyTest::SurfaceAdjacencyTest(const Model3DClass& model, const LibraryClass* elements,
-                                           CandidateSearch search)
-    : model_(model), elements_(elements), search_(search), openings_(std::size_t(model.GetObjectCount())) {
+                                           CandidateSearch search, const AnalysisClass* engine)
+    : model_(model),
+      elements_(elements),
+      search_(search),
+      engine_(engine),
+      openings_(std::size_t(model.GetObjectCount())) {
   std::vector<int> ids;
   std::vector<IndexBox> boxes;
   for (int k = 0; k < model.GetObjectCount(); ++k) {
@@ -90,7 +94,7 @@ bool SurfaceAdjacencyTest::IsLinkedOpening(int object) const { return model_.IsC
 bool SurfaceAdjacencyTest::IsInsideSurface(int object, const Vector3D& p) const {
   const ObjectData& o = model_.objects[object];
   if (!(o.flags & kObjSurface)) return true;
-  if (!IsPointInPolygon(model_, object, p)) return false;
+  if (!(engine_ && engine_->IsSurelyInsidePolygon(object, p)) && !IsPointInPolygon(model_, object, p)) return false;
   for (int c : openings_[std::size_t(object)])
     if (IsInsideSurface(c, p)) return false;
   return true;
@@ -165,6 +169,18 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
   bool nearGround = false;
   for (int n = O.firstNode; n < O.lastNode && !nearGround; ++n) nearGround = model_.nodes[n].position.z < kNearGround;
 
+  // A point outside a candidate's box widened by the test's margins can
+  // neither lie inside it nor near its edges.
+  std::vector<IndexBox> reach(candidates.size());
+  const float margin = std::max(kExactEdgeMargin, t * 0.5f) + 1.0f;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    model_.GetObjectExtents(candidates[i], reach[i].min, reach[i].max, 0);
+    for (int a = 0; a < 3; ++a) reach[i].min[a] -= margin, reach[i].max[a] += margin;
+  }
+  auto within = [](const IndexBox& b, const Vector3D& x) {
+    return x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
+           x.z <= b.max[2];
+  };
   std::vector<int> hits(candidates.size(), 0);
   int ground = 0;
   if (!candidates.empty() || nearGround) {
@@ -185,10 +201,10 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
       for (std::size_t i = 0; i < candidates.size() && !hit; ++i) {
         const int k = candidates[i];
         if (exact[i]) {
-          hit = IsInsideSurface(k, p) && !model_.IsPointNearObjectEdge(k, p, kExactEdgeMargin);
+          hit = within(reach[i], p) && IsInsideSurface(k, p) && !model_.IsPointNearObjectEdge(k, p, kExactEdgeMargin);
         } else {
           const Vector3D x = IntersectLineWithPlane(model_.objects[k].plane, p, q);
-          hit = IsInsideSurface(k, x) || model_.IsPointNearObjectEdge(k, x, t * 0.5f);
+          hit = within(reach[i], x) && (IsInsideSurface(k, x) || model_.IsPointNearObjectEdge(k, x, t * 0.5f));
         }
         if (hit) ZoneOf(k) != 0 ? ++hits[i] : ++ground;
       }

@@ -63,8 +63,11 @@ struct SurfaceAdjacency {
 
 class SurfaceAdjacencyTest {
  public:
-  // The model must not change while the test lives.
-  SurfaceAdjacencyTest(const Model3DClass& model, const LibraryClass* elements, CandidateSearch search);
+  // The model must not change while the test lives. With a ray engine
+  // whose index is current, its quick accept of points surely inside a
+  // convex polygon spares most angle sums (the answers are the same).
+  SurfaceAdjacencyTest(const Model3DClass& model, const LibraryClass* elements, CandidateSearch search,
+                       const AnalysisClass* engine = nullptr);
 
   // Tests the surface; `stop` (may be null) is read now and then.
   SurfaceAdjacency Run(int object, const std::atomic<int>* stop = nullptr) const;
@@ -85,6 +88,7 @@ class SurfaceAdjacencyTest {
   const Model3DClass& model_;
   const LibraryClass* elements_;
   CandidateSearch search_;
+  const AnalysisClass* engine_;
   BoxIndex index_;
   std::vector<std::vector<int>> openings_;  // by parent object
 };

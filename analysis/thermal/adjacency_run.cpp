@@ -98,7 +98,9 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     for (int k : zoneObjects[std::size_t(z)])
       if (m.objects[k].flags & kObjSurface) surfaces.push_back(k);
   }
-  const SurfaceAdjacencyTest test(m, links.elements, links.adjacencySearch);
+  links.analysis->PrepareRayIndex();
+  const SurfaceAdjacencyTest test(m, links.elements, links.adjacencySearch,
+                                  links.adjacencySearch == CandidateSearch::kIndexed ? links.analysis : nullptr);
   std::vector<SurfaceAdjacency> outcomes(surfaces.size());
   feedback.Progress(0.0f);
   for (std::size_t first = 0; first < surfaces.size(); first += kSurfaceBatch) {

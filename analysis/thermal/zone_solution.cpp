@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "analysis/solar/climate.h"
-#include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "common/calendar.h"
@@ -65,7 +64,6 @@ DaySolver::DaySolver(const ThermalAnalysisClass& engine)
       selectedZone_(engine.selectedZone),
       currentHour_(int(engine.Sun().hour)),
       options2_(engine.Model().options2) {
-  if (engine.links.analysis) shading_ = std::make_unique<ObjectShading>(engine.Model(), *engine.links.analysis);
   for (int k = 0; k < model_.GetObjectCount(); ++k) {
     const int zone = model_.objects[k].zone;
     if (model_.IsValidZone(zone)) zoneObjects_[std::size_t(zone)].push_back(k);
@@ -93,10 +91,30 @@ float DaySolver::Lerp(float f, int primary, int alternate, int index) const {
   return a + (Property(primary, index) - a) * f;
 }
 
+DaySolver::Blend::Blend(const DaySolver& solver, int primary, int alternate, int index)
+    : same(primary == alternate), p(solver.Property(primary, index)), a(solver.Property(alternate, index)) {}
+
 float DaySolver::Operated(float f, int primary, int alternate, int index) const {
   if (primary == alternate) return Property(primary, index) * f;
   const float a = Property(alternate, index);
   return a + (Property(primary, index) - a) * f;
+}
+
+void DaySolar::Start(const SunPositionClass& site, int dayOfMonth, int month, int objects) {
+  sun.Compute(site, dayOfMonth, month);
+  slot.assign(std::size_t(objects), -1);
+  values.clear();
+}
+
+const std::array<float, kHoursInDay + 1>& DaySolver::Incident(int object, DaySolar& solar) const {
+  int& slot = solar.slot[std::size_t(object)];
+  if (slot < 0) {
+    slot = int(solar.values.size());
+    solar.values.emplace_back();
+    std::array<float, kHoursInDay + 1>& v = solar.values.back();
+    v[kHoursInDay] = float(DailyIncidentSolar(model_, object, solar.sun, climate_, tables_, v.data()));
+  }
+  return solar.values[std::size_t(slot)];
 }
 
 bool DaySolver::SystemRuns(int zone, int day, int hour) const {
@@ -120,7 +138,7 @@ float DaySolver::OpeningConductance(int object, int day, int hour, float windSpe
 }
 
 int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
-                         std::vector<std::pair<int, float>>* display) const {
+                         std::vector<std::pair<int, float>>* display, DaySolar* daySolar) const {
   if (!model_.IsValidZone(z) || model_.GetObjectCount() == 0) return 0;
   const ZoneData& zone = model_.zones[z];
   b.meanIncidentSolar = b.meanVentilationConductance = b.meanInternal = b.meanSolar = 0.0f;
@@ -134,10 +152,11 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
   const float upper = zone.values[kValueComfortUpper], lower = zone.values[kValueComfortLower];
   const int type = zone.systemType;
   const bool naturalOrMixed = type == kSystemNaturalVentilation || type == kSystemMixedMode;
-  float outdoor[kHoursInDay], wind[kHoursInDay], dT[kHoursInDay];
+  float outdoor[kHoursInDay], yesterday[kHoursInDay], wind[kHoursInDay], dT[kHoursInDay];
   const float personGain = GetActivityHeatGain(zone.occupantActivity);
   for (int h = 0; h < kHoursInDay; ++h) {
     outdoor[h] = climate_.GetTemperature(d, h);
+    yesterday[h] = climate_.GetTemperature(d > 0 ? d - 1 : kDaysInYear - 1, h);
     wind[h] = climate_.GetWindSpeed(d, h) * kKilometresPerHourToMetresPerSecond;
     dT[h] = steady ? BandDifference(outdoor[h], lower, upper) : outdoor[h] - R;
     const float ci = ops_.GetZoneInfiltration(z, d, h);
@@ -155,7 +174,11 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
   const bool overshadowing = (options2_ & kOpt2Overshadowing) != 0;
   const bool heavy = zone.values[kValueResponseFactor] >= kHeavyweightResponse;
   const int gainFactor = heavy ? ElementProp::kAltSolarGainHeavy : ElementProp::kAltSolarGainLight;
-  const int dayOfMonth = b.dayOfMonth, month = b.month;
+  DaySolar ownSolar;
+  if (!daySolar && solarOn) {
+    ownSolar.Start(site_, b.dayOfMonth, b.month, model_.GetObjectCount());
+    daySolar = &ownSolar;
+  }
   for (int k : zoneObjects_[std::size_t(z)]) {
     const ObjectData& o = model_.objects[k];
     const int p = o.material, a = o.alternate;
@@ -169,13 +192,17 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
       }
       continue;
     }
-    float I[kHoursInDay] = {};
-    float mean = 0.0f;
-    if (solarOn && (overshadowing || o.exposed > 0.0f) && shading_) {
-      int dom = dayOfMonth, mon = month;
-      mean = float(shading_->CalcDailyIncidentSolar(k, dom, mon, site_, climate_, tables_, I)) / 24.0f;
-      if (!steady) b.meanIncidentSolar = mean;
-    }
+    // The incident solar of the surface, when it can add anything: glazing
+    // and voids always, opaque fabric when exposed and absorbing.
+    static const std::array<float, kHoursInDay + 1> kNoSun{};
+    const std::array<float, kHoursInDay + 1>* sunOn = &kNoSun;
+    const bool opaque = o.type != kVoid && o.type != kWindow;
+    const bool absorbs = !opaque || (Property(p, ElementProp::kUValue) * o.exposed * Property(p, ElementProp::kDecrementFactor) *
+                                         Property(p, ElementProp::kSolarAbsorption) != 0.0f);
+    if (solarOn && (overshadowing || o.exposed > 0.0f) && absorbs) sunOn = &Incident(k, *daySolar);
+    const float* I = sunOn->data();
+    const float mean = (*sunOn)[kHoursInDay] / 24.0f;
+    if (!steady && sunOn != &kNoSun) b.meanIncidentSolar = mean;
     const bool showHour = !steady && display;
     switch (o.type) {
       case kVoid: {
@@ -210,10 +237,20 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
         const float absorption = Property(p, ElementProp::kSolarAbsorption);
         const int lag = int(Property(p, ElementProp::kThermalLag));
         const float ua = u * o.exposed * decrement;
+        if (ua == 0.0f && !showHour) break;  // nothing of it is exposed
         for (int h = 0; h < kHoursInDay; ++h) {
-          int ld = d, lh = h;
-          LaggedHour(d, h, lag, ld, lh);
-          const float lagged = climate_.GetTemperature(ld, lh);
+          int lh = h - lag;
+          float lagged = 0.0f;
+          if (lh >= 0 && lh < kHoursInDay) {
+            lagged = outdoor[lh];
+          } else if (lh < 0 && lh >= -kHoursInDay) {
+            lagged = yesterday[lh + kHoursInDay];
+            lh += kHoursInDay;
+          } else {
+            int ld = d;
+            LaggedHour(d, h, lag, ld, lh);
+            lagged = climate_.GetTemperature(ld, lh);
+          }
           const float conduction = ua * (steady ? BandDifference(lagged, lower, upper) : lagged - R);
           b.fabricConduction[h] += conduction;
           float s = ua * absorption * rso * (steady ? I[lh] : std::max(0.0f, I[lh] - mean));
@@ -226,12 +263,14 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
       }
       case kWindow: {
         const float sp = Property(p, gainFactor), sa = Property(a, gainFactor);
+        const Blend u(*this, p, a, ElementProp::kUValue), shading(*this, p, a, ElementProp::kShadingCoefficient),
+            transparency(*this, p, a, ElementProp::kTransparency);
         for (int h = 0; h < kHoursInDay; ++h) {
           const float f = ops_.GetObjectOperation(k, d, h);
-          const float conduction = o.exposed * Lerp(f, p, a, ElementProp::kUValue) * dT[h];
+          const float conduction = o.exposed * u.At(f) * dT[h];
           b.glazingConduction[h] += conduction;
           const float s = sp + (sa - sp) * f;
-          const float transmit = s * Lerp(f, p, a, ElementProp::kShadingCoefficient) * Lerp(f, p, a, ElementProp::kTransparency);
+          const float transmit = s * shading.At(f) * transparency.At(f);
           float g = 0.0f;
           if (steady) {
             g = std::max(0.0f, o.exposed * transmit * I[h]);
@@ -363,6 +402,8 @@ void DaySolver::Solve(int d, LoadGains loads, DaySolution& out) const {
   b0.month = std::clamp(month, 0, 11);
   b0.dayOfMonth = dayOfMonth;
 
+  DaySolar solar;
+  if (options2_ & kOpt2SolarRadiation) solar.Start(site_, b0.dayOfMonth, b0.month, model_.GetObjectCount());
   std::vector<float> means(std::size_t(zones), 0.0f);
   for (int m = 1; m < zones; ++m) {
     ZoneResultBlock& b = out.blocks[std::size_t(m)];
@@ -373,7 +414,7 @@ void DaySolver::Solve(int d, LoadGains loads, DaySolution& out) const {
     b.dayOfMonth = b0.dayOfMonth;
     const ZoneData& zone = model_.zones[m];
     if (!(zone.flags & kZoneThermal)) continue;
-    if (!ZoneGains(m, d, b, false, &out.display)) return;
+    if (!ZoneGains(m, d, b, false, &out.display, &solar)) return;
     const float losses = zone.values[kValueUATotal] + b.meanVentilationConductance;
     means[std::size_t(m)] = losses != 0.0f ? (b.meanSolar + b.meanInternal) / losses + b.outdoorMean : b.outdoorMean;
     Temperatures(m, d, b, means[std::size_t(m)], false, out.temperatures[std::size_t(m)]);
@@ -409,6 +450,6 @@ void DaySolver::Solve(int d, LoadGains loads, DaySolution& out) const {
     const ZoneData& zone = model_.zones[m];
     const bool mechanical = model_.IsActiveThermalZone(m) && zone.systemType > kSystemNaturalVentilation;
     if (loads == LoadGains::kMechanical && !mechanical) continue;
-    ZoneGains(m, d, out.blocks[std::size_t(m)], true);
+    ZoneGains(m, d, out.blocks[std::size_t(m)], true, nullptr, &solar);
   }
 }

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "analysis/thermal/adjacency_file.h"
+#include "analysis/thermal/day_sun.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/sun_position.h"
 #include "model/zone_operation.h"
 
 class LibraryClass;
 class Model3DClass;
-class ObjectShading;
 class ScheduleClass;
 class ShadingTableSet;
 class ThermalAnalysisClass;
@@ -46,6 +46,16 @@ struct DaySolution {
   std::vector<std::pair<int, float>> display;
 };
 
+// The incident solar radiation of the day's surfaces, each worked out when
+// first asked and kept for the rest of the day (the admittance and the
+// steady-state gains both read it).
+struct DaySolar {
+  DaySun sun;
+  std::vector<int> slot;  // by object: -1 not yet
+  std::vector<std::array<float, kHoursInDay + 1>> values;  // 24 hours and the daily total
+  void Start(const SunPositionClass& site, int dayOfMonth, int month, int objects);
+};
+
 class DaySolver {
  public:
   // Takes what the engine's links name; the inter-zonal gains use the
@@ -63,7 +73,7 @@ class DaySolver {
   // inter-zonal array is left alone. 1, also for a non-thermal zone (its
   // arrays zeroed); 0 for an invalid zone.
   int ZoneGains(int zone, int day, ZoneResultBlock& block, bool steadyState,
-                std::vector<std::pair<int, float>>* display = nullptr) const;
+                std::vector<std::pair<int, float>>* display = nullptr, DaySolar* solar = nullptr) const;
   // The inter-zonal and ground gains from the first pass's temperatures.
   void InterZonalGains(const DaySolution& day, std::vector<ZoneResultBlock>& blocks) const;
 
@@ -84,7 +94,16 @@ class DaySolver {
  private:
   float Property(int element, int index) const;
   float Lerp(float f, int primary, int alternate, int index) const;
+  // Lerp of one property for many operating fractions.
+  struct Blend {
+    Blend(const DaySolver& solver, int primary, int alternate, int index);
+    float At(float f) const { return same ? p : a + (p - a) * f; }
+    bool same;
+    float p, a;
+  };
   float Operated(float f, int primary, int alternate, int index) const;
+  // The object's hourly incident solar of the day (and its total in [24]).
+  const std::array<float, kHoursInDay + 1>& Incident(int object, DaySolar& solar) const;
   void Temperatures(int zone, int day, const ZoneResultBlock& b, float mean, bool withInterZonal,
                     std::array<float, kHoursInDay>& out) const;
 
@@ -94,7 +113,6 @@ class DaySolver {
   const LocationData& climate_;
   SunPositionClass site_;
   const ShadingTableSet& tables_;
-  std::unique_ptr<ObjectShading> shading_;
   std::vector<std::vector<int>> zoneObjects_;
   std::vector<AdjacencyRecord> adjacency_;
   float dailyMeans_[kDaysInYear] = {};
