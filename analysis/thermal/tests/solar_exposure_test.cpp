@@ -155,3 +155,39 @@ TEST_F(SolarExposureBox, ClearingTheResultsEmptiesTheMonthRowsAndTheRecord) {
 }
 
 }  // namespace
+
+#include "analysis/solar/object_shading.h"
+#include "analysis/thermal/day_sun.h"
+
+namespace {
+
+// The daily solution takes the incident solar of every surface on the
+// day's sun worked out once; it is the shading module's incident solar.
+TEST(SolarExposure, TheDaysSunGivesTheShadingModulesIncidentSolar) {
+  ThermalScene s;
+  ASSERT_TRUE(s.LoadSampleWeather());
+  s.sun.SetNorthAngle(0.3f, -1);
+  const int zone = s.AddThermalZone("Room");
+  const int first = s.AddBoxRoom(zone, 0, 0, 0);
+  const int window = raytest::AddRectangle(s.model, zone, kWindow, 2, 0.0f, 1000, 800, 3500, 2200, kGlazing);
+  raytest::LinkOpening(s.model, first + 2, window);
+  s.AddBoxRoom(s.AddThermalZone("Neighbour"), -2000, -9000, 0, 9000, 3000, 12000);
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = -1.0f;
+  ASSERT_EQ(s.Adjacencies(), 1);
+  ObjectShading shading(s.model, s.analysis);
+  for (int month : {0, 3, 6, 9}) {
+    DaySun sun;
+    sun.Compute(s.sun, 15, month);
+    for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+      SCOPED_TRACE(k);
+      float reference[24], fast[24];
+      const int total = shading.CalcDailyIncidentSolar(k, 15, month, s.sun, s.climate->data, s.tables, reference);
+      EXPECT_NEAR(DailyIncidentSolar(s.model, k, sun, s.climate->data, s.tables, fast), total, 1.0f + total * 1e-4f);
+      for (int h = 0; h < 24; ++h) EXPECT_NEAR(fast[h], reference[h], 0.01f + reference[h] * 1e-4f) << h;
+    }
+  }
+  s.engine.OvershadowingPrecision() = 0.25f;
+}
+
+}  // namespace
