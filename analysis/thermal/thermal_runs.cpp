@@ -124,6 +124,20 @@ bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains lo
 using thermal_detail::ApplyDay;
 using thermal_detail::RunYear;
 
+namespace {
+
+// A run needs objects and a climate: a clear message (or the climate
+// question) otherwise.
+bool CanRun(ThermalAnalysisClass& engine) {
+  if (!engine.links.model || engine.Model().GetObjectCount() == 0) {
+    engine.Message("There are no objects in the model to calculate.");
+    return false;
+  }
+  return engine.CheckClimateLoaded() != 0;
+}
+
+}  // namespace
+
 // --- Axis rounding.
 
 float DecimalAxisMaximum(float v) {
@@ -156,20 +170,14 @@ int ThermalAnalysisClass::CalcZoneTemperatures() {
 }
 
 int ThermalAnalysisClass::CalcDailyTemperatures() {
-  if (!links.model || Model().GetObjectCount() == 0) {
-    Message("There are no objects in the model to calculate.");
-    return 0;
-  }
+  if (!CanRun(*this)) return 0;
   if (!CreateResultBuffer(Model().GetZoneCount())) return 0;
   return CalcZoneTemperatures();
 }
 
 int ThermalAnalysisClass::CalcDailyGains(int mode, bool ctrlAndShift) {
+  if (!CanRun(*this)) return 0;
   Model3DClass& m = Model();
-  if (m.GetObjectCount() == 0) {
-    Message("There are no objects in the model to calculate.");
-    return 0;
-  }
   if (!CreateResultBuffer(m.GetZoneCount())) return 0;
   const int row = std::clamp(GraphDay(), 0, kDaysInYear - 1);
   char date[64];
@@ -304,11 +312,8 @@ int ThermalAnalysisClass::CalcDiscomfort(int zone, int month, float temperature,
 // --- The annual distribution and the gain profiles.
 
 int ThermalAnalysisClass::CalcAnnualDistribution(int showProgress, int kind, bool ctrl) {
+  if (!CanRun(*this)) return 0;
   Model3DClass& m = Model();
-  if (m.GetObjectCount() == 0) {
-    Message("There are no objects in the model to calculate.");
-    return 0;
-  }
   if (kind < 0 || kind > 6) return 0;
   if (!CreateResultBuffer(m.GetZoneCount())) return 0;
   const std::int64_t start = GetTimeSeconds();
@@ -405,11 +410,8 @@ int ThermalAnalysisClass::CalcAnnualDistribution(int showProgress, int kind, boo
 // --- Monthly loads and discomfort.
 
 int ThermalAnalysisClass::CalcMonthlyLoads(int showProgress, bool ctrl) {
+  if (!CanRun(*this)) return 0;
   Model3DClass& m = Model();
-  if (m.GetObjectCount() == 0) {
-    Message("There are no objects in the model to calculate.");
-    return 0;
-  }
   const std::int64_t start = GetTimeSeconds();
   const int keptDay = GraphDay();
   const int zones = m.GetZoneCount();

@@ -350,3 +350,40 @@ TEST(ThermalRuns, GridComfortShowsTheComputedDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ThermalRuns, WithoutAClimateTheRunAsksAndStops) {
+  ThermalScene s;
+  s.AddBoxRoom(s.AddThermalZone("Box"), 0, 0, 1000);
+  s.answers.push_back(ThermalAnswer::kCancel);
+  EXPECT_EQ(s.engine.CalcMonthlyLoads(1), 0);
+  ASSERT_EQ(s.questions.size(), 1u);
+  EXPECT_EQ(s.questions[0].text, "No climate data has yet been loaded.\nLook for some now?");
+  EXPECT_EQ(s.engine.graphCode, kGraphNone);
+}
+
+// A loaded year at 80 degrees north: months without sun, a summer without
+// night. The loaded flag, not the sun, says the climate is there.
+TEST(ThermalRuns, APolarYearRuns) {
+  ThermalScene s;
+  s.sun.SetLocation(80.0f * 0.017453292f, 0.3f, 0.0f);
+  const int zone = s.AddThermalZone("Hut");
+  const int first = s.AddBoxRoom(zone, 0, 0, 0);
+  const int window = raytest::AddRectangle(s.model, zone, kWindow, 2, 0.0f, 1000, 800, 3500, 2200, kGlazing);
+  raytest::LinkOpening(s.model, first + 2, window);
+  s.model.objects[window].alternate = kGlazing;
+  s.model.zones[zone].systemType = kSystemHeatingOnly;
+  FillClimate(s, [](int d, int) { return d > 120 && d < 240 ? 5.0f : -25.0f; });
+  for (int d = 120; d < 240; ++d)
+    for (int h = 0; h < 24; ++h) s.climate->data.hourly[d][h].slot[kSlotDirect] = 300;
+  ASSERT_EQ(s.Adjacencies(), 1);
+  ASSERT_EQ(s.engine.CalcMonthlyLoads(1), 1);
+  EXPECT_GT(s.model.zones[zone].heating[0], 0.0f);
+  for (int m = 0; m < 12; ++m) EXPECT_TRUE(std::isfinite(s.model.zones[zone].heating[m]));
+  EXPECT_EQ(s.engine.CalcSolarExposure(window, 15, 0, s.engine.solar, 0), 0);  // polar night
+  EXPECT_GT(s.engine.CalcSolarExposure(window, 15, 5, s.engine.solar, 0), 0);  // midnight sun
+  EXPECT_TRUE(s.questions.empty());
+}
+
+}  // namespace
