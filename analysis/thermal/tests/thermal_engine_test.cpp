@@ -99,18 +99,9 @@ TEST_F(ThermalEngineBox, CyclicResponseToAnInternalGain) {
   EXPECT_NEAR(Zone().values[kValueInternal], 1000.0f * 10.0f / 24.0f, 1e-2f);
 }
 
-// The climate as a function of day and hour.
-template <class F>
-void FillClimate(ThermalScene& s, F&& temperature) {
-  for (int d = 0; d < kDaysInYear; ++d)
-    for (int h = 0; h < kHoursInDay; ++h)
-      s.climate->data.hourly[d][h].slot[kSlotTemperature] = std::int16_t(std::lround(temperature(d, h) * 10.0f));
-  s.MarkClimateLoaded();
-}
-
 TEST_F(ThermalEngineBox, DecrementAndLagDelayAndDampTheOutdoorSwing) {
   for (int k = first; k < first + 6; ++k) s.model.objects[k].material = kLagged;  // decrement 0.3, lag 6 h
-  FillClimate(s, [](int, int h) { return 5.0f * std::cos(2.0f * 3.14159265f * float(h - 15) / 24.0f); });
+  s.FillClimate([](int, int h) { return 5.0f * std::cos(2.0f * 3.14159265f * float(h - 15) / 24.0f); });
   DaySolver solver(s.engine);
   ZoneResultBlock b{};
   b.month = 3, b.dayOfMonth = 10;
@@ -126,7 +117,7 @@ TEST_F(ThermalEngineBox, ALagOverMidnightOfTheFirstDayReadsTheYearsLastDay) {
                                                           {ElementProp::kThermalLag, 3.0f}});
   const int element = s.elements->AddElement(lag3, 0);
   for (int k = first; k < first + 6; ++k) s.model.objects[k].material = element;
-  FillClimate(s, [](int d, int h) { return d == 364 && h == 22 ? 10.0f : 0.0f; });
+  s.FillClimate([](int d, int h) { return d == 364 && h == 22 ? 10.0f : 0.0f; });
   DaySolver solver(s.engine);
   ZoneResultBlock b{};
   b.outdoorMean = 0.0f;
@@ -180,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ThermalEngineBox, AZoneWithoutVolumeOrConductanceTakesTheOutdoorMean) {
   for (int k = first; k < first + 6; ++k) s.model.objects[k].material = -1;  // no U, no admittance
   ASSERT_EQ(s.engine.CalcZoneFabricTotals(), 1);
-  FillClimate(s, [](int, int h) { return float(h % 4); });  // mean 1.5
+  s.FillClimate([](int, int h) { return float(h % 4); });  // mean 1.5
   ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
   for (float t : Zone().temperature) {
     EXPECT_TRUE(std::isfinite(t));
@@ -243,7 +234,7 @@ TEST_F(ThermalEngineTwoZones, InterZonalGainsWarmTheNeighbourOnlyWhenSwitchedOn)
 TEST_F(ThermalEngineTwoZones, BlockZeroSumsTheZonesOrCopiesTheSelectedOne) {
   s.climate->SetGraphDay(10);
   s.model.options2 |= kOpt2InterZonalGains;
-  FillClimate(s, [](int, int h) { return float(h) - 12.0f; });
+  s.FillClimate([](int, int h) { return float(h) - 12.0f; });
   ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
   const ZoneResultBlock all = s.engine.results[0];
   for (int h = 0; h < 24; ++h)

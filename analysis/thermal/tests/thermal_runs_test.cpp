@@ -21,17 +21,6 @@ using namespace thermaltest;
 
 namespace {
 
-template <class F>
-void FillClimate(ThermalScene& s, F&& temperature) {
-  for (int d = 0; d < kDaysInYear; ++d)
-    for (int h = 0; h < kHoursInDay; ++h) {
-      HourRecord& r = s.climate->data.hourly[d][h];
-      std::memset(&r, 0, sizeof r);
-      r.slot[kSlotTemperature] = std::int16_t(std::lround(temperature(d, h) * 10.0f));
-    }
-  s.MarkClimateLoaded();
-}
-
 int MonthOf(int day) {
   int dom = 1, month = 0;
   DayOfYearToDate(day + 1, &dom, &month);
@@ -133,7 +122,7 @@ TEST_F(ThermalRunsBox, ComfortModelsFollowTheirEquations) {
 
 TEST_F(ThermalRunsBox, DiscomfortUsesTheSixtyDayRunningMean) {
   // Daily means equal to the day: the last day's window is days 335..364 and 0..29.
-  FillClimate(s, [](int d, int) { return float(d) * 0.1f; });
+  s.FillClimate([](int d, int) { return float(d) * 0.1f; });
   Ready();
   Zone().occupants = 1;
   ASSERT_EQ(s.engine.CalcMonthlyLoads(0), 1);
@@ -144,7 +133,7 @@ TEST_F(ThermalRunsBox, DiscomfortUsesTheSixtyDayRunningMean) {
 }
 
 TEST_F(ThermalRunsBox, AMixedModeZoneHasNoLoadWhileOutdoorsIsWithinItsBand) {
-  FillClimate(s, [](int d, int) { return d < 59 ? 20.0f : 0.0f; });  // mild January and February
+  s.FillClimate([](int d, int) { return d < 59 ? 20.0f : 0.0f; });  // mild January and February
   Ready();
   const int heater = raytest::AddObjectWithNodes(s.model, zone, kAppliance, kObjPoint, {{2500, 2000, 1500}}, kHeater);
   s.model.objects[heater].alternate = -1;
@@ -161,7 +150,7 @@ TEST_F(ThermalRunsBox, AMixedModeZoneHasNoLoadWhileOutdoorsIsWithinItsBand) {
 
 TEST_F(ThermalRunsBox, TheDistributionCountsFromMinusTwoUpToFortyEight) {
   const float hours[] = {-2.0f, -1.9f, 0.0f, 1.9f, 47.9f, 48.0f, 60.0f, -20.0f};
-  FillClimate(s, [&](int, int h) { return h < 8 ? hours[h] : 10.0f; });
+  s.FillClimate([&](int, int h) { return h < 8 ? hours[h] : 10.0f; });
   Ready();
   ASSERT_EQ(s.engine.CalcAnnualDistribution(1, 0), 1);
   const ZoneData& outside = s.model.zones[0];
@@ -180,7 +169,7 @@ TEST_F(ThermalRunsBox, TheDistributionCountsFromMinusTwoUpToFortyEight) {
 
 TEST_F(ThermalRunsBox, AGainProfileClosesEachMonthBeforeTheNextOneStarts) {
   // Within the band every day but the 1st of February, at 0 degC.
-  FillClimate(s, [](int d, int) { return d == 31 ? 0.0f : 20.0f; });
+  s.FillClimate([](int d, int) { return d == 31 ? 0.0f : 20.0f; });
   Ready();
   Zone().values[kValueInfiltration] = 1.0f;
   Zone().values[kValueVolume] = 60.0f;
@@ -374,7 +363,7 @@ TEST(ThermalRuns, APolarYearRuns) {
   raytest::LinkOpening(s.model, first + 2, window);
   s.model.objects[window].alternate = kGlazing;
   s.model.zones[zone].systemType = kSystemHeatingOnly;
-  FillClimate(s, [](int d, int) { return d > 120 && d < 240 ? 5.0f : -25.0f; });
+  s.FillClimate([](int d, int) { return d > 120 && d < 240 ? 5.0f : -25.0f; });
   for (int d = 120; d < 240; ++d)
     for (int h = 0; h < 24; ++h) s.climate->data.hourly[d][h].slot[kSlotDirect] = 300;
   ASSERT_EQ(s.Adjacencies(), 1);

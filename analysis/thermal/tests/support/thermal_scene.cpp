@@ -84,11 +84,15 @@ int ThermalScene::AddBoxRoom(int zone, float x, float y, float lift, float w, fl
 }
 
 void ThermalScene::SetConstantClimate(float celsius) {
+  FillClimate([celsius](int, int) { return celsius; });
+}
+
+void ThermalScene::FillClimate(const std::function<float(int day, int hour)>& temperature) {
   for (int d = 0; d < kDaysInYear; ++d)
     for (int h = 0; h < kHoursInDay; ++h) {
       HourRecord& r = climate->data.hourly[d][h];
       std::memset(&r, 0, sizeof r);
-      r.slot[kSlotTemperature] = std::int16_t(std::lround(celsius * 10.0f));
+      r.slot[kSlotTemperature] = std::int16_t(std::lround(temperature(d, h) * 10.0f));
     }
   MarkClimateLoaded();
 }

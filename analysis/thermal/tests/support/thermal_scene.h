@@ -7,6 +7,7 @@
 // builders; element 0 is the opaque fabric they use.
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ class ThermalScene {
   int AddBoxRoom(int zone, float x, float y, float lift, float w = 5000, float d = 4000, float h = 3000);
   // Every hour of the year at the temperature; no sun, no wind.
   void SetConstantClimate(float celsius);
+  // Every hour of the year at the temperature of the day and hour; no sun,
+  // no wind.
+  void FillClimate(const std::function<float(int day, int hour)>& temperature);
   // Marks the climate as loaded (as a weather file does).
   void MarkClimateLoaded();
   // The real weather year of the repository's sample.
