@@ -21,7 +21,7 @@
 namespace {
 
 // Days solved together between two Esc polls.
-constexpr int kDayBatch = 16;
+constexpr int kDayBatch = 32;
 // Loads are counted while the zone is this close to its thermostat limit.
 constexpr float kSetPointMargin = 0.01f;
 // The distribution bins: 2 degrees wide from 0 up to 48 degC.
