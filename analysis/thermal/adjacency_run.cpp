@@ -240,7 +240,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
   }
   return Ask("Possible modelling discrepancies were detected which may affect thermal and cost analysis "
              "functions.\nContinue anyway?",
-             ThermalButtons::kOkCancel) == ThermalAnswer::kOk
+             ThermalButtons::kOkCancel, ThermalAnswer::kOk) == ThermalAnswer::kOk
              ? 1
              : 0;
 }
@@ -257,7 +257,7 @@ int ThermalAnalysisClass::CheckAdjacencies(int silent) {
         silent ? ThermalAnswer::kOk
                : Ask("Inter-zonal adjacencies and overshadowing should\nnow be updated as some of the geometry in "
                      "the model has changed.\n\nRecalculate now?",
-                     ThermalButtons::kOkCancelSettings);
+                     ThermalButtons::kOkCancelSettings, ThermalAnswer::kOk);
     if (answer == ThermalAnswer::kCancel) return 0;
     if (answer == ThermalAnswer::kSettings) {
       result = host.adjacencySettings ? host.adjacencySettings() : 0;

@@ -84,8 +84,9 @@ float& ThermalAnalysisClass::OvershadowingPrecision() const { return ShadingMask
 int ThermalAnalysisClass::GraphDay() const { return Climate().GetGraphDay(); }
 void ThermalAnalysisClass::SetGraphDay(int day) { Climate().SetGraphDay(day); }
 
-ThermalAnswer ThermalAnalysisClass::Ask(const std::string& text, ThermalButtons buttons) const {
-  return host.ask ? host.ask(text, buttons) : ThermalAnswer::kOk;
+ThermalAnswer ThermalAnalysisClass::Ask(const std::string& text, ThermalButtons buttons,
+                                        ThermalAnswer unattended) const {
+  return host.ask ? host.ask(text, buttons, unattended) : unattended;
 }
 
 void ThermalAnalysisClass::Message(const std::string& text) const {
@@ -108,7 +109,9 @@ int ThermalAnalysisClass::CheckClimateLoaded() {
     resultState = 0;
     return 1;
   }
-  if (Ask("No climate data has yet been loaded.\nLook for some now?", ThermalButtons::kOkCancel) != ThermalAnswer::kOk)
+  // Nobody to choose a file: no climate.
+  if (Ask("No climate data has yet been loaded.\nLook for some now?", ThermalButtons::kOkCancel,
+          ThermalAnswer::kCancel) != ThermalAnswer::kOk)
     return 0;
   if (!host.chooseWeatherFile) return 0;
   return host.chooseWeatherFile() && climate.IsLoaded() ? 1 : 0;

@@ -49,9 +49,9 @@ inline constexpr int kWarningsClose = 0;   // closes the log window
 
 // What the engine asks of the program; every member may be empty.
 struct ThermalHost {
-  // A question; without one the default answer (OK) is taken, as under a
-  // remote command.
-  std::function<ThermalAnswer(const std::string& text, ThermalButtons buttons)> ask;
+  // A question, with the answer to take when nobody can be asked (a remote
+  // or script command runs, or there is no host).
+  std::function<ThermalAnswer(const std::string& text, ThermalButtons buttons, ThermalAnswer unattended)> ask;
   // A message box with an OK button.
   std::function<void(const std::string& text)> message;
   // The error log, as the program's log takes its numbered warnings:
@@ -269,8 +269,9 @@ class ThermalAnalysisClass {
   int GraphDay() const;
   void SetGraphDay(int day);
 
-  // Host helpers: the question (OK without a host), a message, a warning.
-  ThermalAnswer Ask(const std::string& text, ThermalButtons buttons) const;
+  // Host helpers: the question (the unattended answer without a host), a
+  // message, a warning.
+  ThermalAnswer Ask(const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) const;
   void Message(const std::string& text) const;
   void Warn(int code, int a, int b);
 

@@ -51,7 +51,7 @@ ThermalScene::ThermalScene() : analysis(&model), feedback(flag) {
   engine.links.sun = &sun;
   engine.links.tables = &tables;
   engine.links.feedback = &feedback;
-  engine.host.ask = [this](const std::string& text, ThermalButtons buttons) {
+  engine.host.ask = [this](const std::string& text, ThermalButtons buttons, ThermalAnswer) {
     questions.push_back({text, buttons});
     if (answers.empty()) return ThermalAnswer::kOk;
     const ThermalAnswer a = answers.front();
