@@ -127,11 +127,15 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
   for (int k = 0; k < m.GetObjectCount(); ++k) masksBefore[std::size_t(k)] = m.objects[k].shadingMask;
   std::vector<char> withTable(std::size_t(m.GetObjectCount()), 0);
   if (m.options2 & kOpt2Overshadowing) {
+    // The exposed surfaces of the thermal zones (or all of them when both
+    // sides count), and every closed surface of the other zones that are on,
+    // whose shading the overshadowing and solar analyses read as well.
     std::vector<int> list;
-    for (const SurfaceAdjacency& s : outcomes) {
-      const ObjectData& o = m.objects[s.object];
-      if (!(o.flags & kObjClosed) || s.skipped) continue;
-      if ((m.options2 & kOpt2BothSides) || s.exposed > kExposedForTable) list.push_back(s.object);
+    for (int k = 0; k < m.GetObjectCount(); ++k) {
+      const ObjectData& o = m.objects[k];
+      if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed) || IsObjectOnZoneOff(m, k)) continue;
+      const SurfaceAdjacency* s = outcomeOf[std::size_t(k)];
+      if (!s || (!s->skipped && ((m.options2 & kOpt2BothSides) || s->exposed > kExposedForTable))) list.push_back(k);
     }
     feedback.Status("Calculating Shading Tables...", nullptr);
     ObjectShading shading(m, *links.analysis);

@@ -300,11 +300,14 @@ TEST(InterZonalAdjacency, OvershadowingTablesForExposedSurfacesOnly) {
   s.model.options2 |= kOpt2Overshadowing;
   s.engine.OvershadowingPrecision() = -1.0f;  // one point per direction keeps it quick
   const int first = s.AddBoxRoom(s.AddThermalZone("A"), 0, 0, 0);
+  // A shading block on a zone that is not thermal: all its faces are tables.
+  const int block = s.AddBoxRoom(raytest::AddZone(s.model, "Shading"), 0, -6000, 0, 5000, 1000, 6000);
   s.engine.links.modelPath = TempPath("shaded.olx");
   ASSERT_EQ(s.Adjacencies(), 1);
   EXPECT_EQ(s.model.objects[first].shadingMask, -1);  // the floor on the ground
   for (int k = first + 1; k < first + 6; ++k) EXPECT_EQ(s.tables.Table(s.model.objects[k].shadingMask)->owner, k);
-  EXPECT_EQ(s.tables.Count(), 5);
+  for (int k = block; k < block + 6; ++k) EXPECT_EQ(s.tables.Table(s.model.objects[k].shadingMask)->owner, k);
+  EXPECT_EQ(s.tables.Count(), 11);
   std::int32_t stamp = 0;
   std::memcpy(&stamp, olx::testing::ReadBytes(TempPath("shaded.shd")).data(), 4);
   EXPECT_EQ(stamp, s.model.adjacencyStamp);
@@ -312,7 +315,7 @@ TEST(InterZonalAdjacency, OvershadowingTablesForExposedSurfacesOnly) {
   s.model.options2 &= ~kOpt2Overshadowing;
   ASSERT_EQ(s.Adjacencies(), 1);
   EXPECT_EQ(s.tables.Count(), 0);
-  for (int k = first; k < first + 6; ++k) EXPECT_EQ(s.model.objects[k].shadingMask, -1);
+  for (int k = first; k < block + 6; ++k) EXPECT_EQ(s.model.objects[k].shadingMask, -1);
   s.engine.OvershadowingPrecision() = 0.25f;
 }
 
