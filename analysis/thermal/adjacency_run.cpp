@@ -61,6 +61,7 @@ bool ThermalAnalysisClass::ReadAdjacencyRecords(std::vector<AdjacencyRecord>& re
 }
 
 int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
+  if (!links.model || !links.analysis) return 0;
   Model3DClass& m = Model();
   WorkFeedback& feedback = Feedback();
   const std::string path = SidePath("adj");
@@ -250,6 +251,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
 }
 
 int ThermalAnalysisClass::CheckAdjacencies(int silent) {
+  if (!links.model) return 0;
   Model3DClass& m = Model();
   bool current = m.GetZoneCount() > 0;
   for (int z = 0; z < m.GetZoneCount() && current; ++z) current = (m.zones[z].flags & kZoneCalcDone) != 0;
@@ -276,6 +278,7 @@ int ThermalAnalysisClass::CheckAdjacencies(int silent) {
 }
 
 int ThermalAnalysisClass::CalcZoneFabricTotals() {
+  if (!links.model) return 1;
   Model3DClass& m = Model();
   if (m.GetZoneCount() == 0) return 1;
   const LibraryClass* lib = links.elements;

@@ -16,6 +16,7 @@ constexpr int kTotalColumn = 16;
 }  // namespace
 
 int ThermalAnalysisClass::CalcMaterialCosts(int zoneChoice) {
+  if (!links.model) return 0;
   Model3DClass& m = Model();
   LibraryClass* lib = links.elements;
   if (lib)

@@ -39,8 +39,8 @@ int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int mont
     result.shading[h] = 1.0f;
   }
   result.meanReflected = 0.0f;
+  if (!links.model || !links.model->IsValidObject(object)) return 0;
   Model3DClass& m = Model();
-  if (!m.IsValidObject(object)) return 0;
   const ObjectData& o = m.objects[object];
   const LocationData& climate = ClimateData();
   auto property = [&](int element, int index) {

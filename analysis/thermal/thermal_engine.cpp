@@ -78,7 +78,9 @@ SunPositionClass& ThermalAnalysisClass::Sun() const { return links.sun ? *links.
 ShadingTableSet& ThermalAnalysisClass::Tables() const { return links.tables ? *links.tables : TheShadingTables(); }
 WorkFeedback& ThermalAnalysisClass::Feedback() const {
   if (links.feedback) return *links.feedback;
-  return links.analysis->Feedback();
+  if (links.analysis) return links.analysis->Feedback();
+  static WorkFeedback program;  // the program's Esc poll and abort flag
+  return program;
 }
 float& ThermalAnalysisClass::OvershadowingPrecision() const { return ShadingMaskAccuracy(); }
 int ThermalAnalysisClass::GraphDay() const { return Climate().GetGraphDay(); }

@@ -199,7 +199,7 @@ class ThermalAnalysisClass {
   int CalcSolarExposure(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage);
   void ClearSolarExposureResults();
 
-  // --- Cost tally (cost_tally.cpp): graph code 30; 1.
+  // --- Cost tally (cost_tally.cpp): graph code 30; 1 (0 without a model).
   int CalcMaterialCosts(int zoneChoice);
 
   // --- Files (thermal_files.cpp).

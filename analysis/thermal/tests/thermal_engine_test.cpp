@@ -381,3 +381,17 @@ TEST(ThermalEngine, TheWeatherFileOfTheModelIsLoadedSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ThermalEngine, AnEngineWithoutAModelRefusesQuietly) {
+  ThermalAnalysisClass engine;
+  EXPECT_EQ(engine.CalcInterZonalAdjacencies(), 0);
+  EXPECT_EQ(engine.CheckAdjacencies(1), 0);
+  EXPECT_EQ(engine.CalcMaterialCosts(-1), 0);
+  EXPECT_EQ(engine.CalcSolarExposure(0, 1, 0, engine.solar, 0), 0);
+  EXPECT_EQ(engine.CalcMonthlyLoads(1), 0);
+  EXPECT_FALSE(engine.HasResults());
+}
+
+}  // namespace
