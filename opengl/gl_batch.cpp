@@ -118,6 +118,7 @@ void RecordingGLSink::Material(unsigned face, unsigned parameter, const float rg
 void RecordingGLSink::Quadric(const QuadricCall& call) { quadrics.push_back({material_, state_, call}); }
 
 BatchGroup& RecordingGLSink::GroupFor(const MaterialState& m) {
+  if (oneGroup && !groups.empty()) return groups.back();
   if (!groups.empty() && groups.back().material == m) return groups.back();
   for (BatchGroup& g : groups)
     if (g.material == m) return g;

@@ -62,6 +62,9 @@ class RecordingGLSink : public GLSink {
   std::size_t LineCount() const;
 
   bool keepPrimitives = false;
+  // Unlit drawing: the material does not matter, so everything goes into one
+  // group and keeps its order (coincident edges keep the colour of the first).
+  bool oneGroup = false;
   std::vector<RecordedPrimitive> primitives;
   std::vector<BatchGroup> groups;
   std::vector<RecordedQuadric> quadrics;

@@ -220,7 +220,9 @@ void GLCamera::UpdateDepthRange() {
   if (!(furthest >= nearest)) furthest = nearest + 10.0 * std::max(0.0f, FiniteOr(view.textSize, 100.0f));
   if (!std::isfinite(furthest) || furthest > 1e30) furthest = std::max(nearest + 1.0, 1e30);
   if (view.nearDistance > 0.1f) view.nearDistance = float(0.8 * nearest);
-  view.farDistance = float(furthest);
+  // A little beyond the furthest point: a surface lying exactly on the far
+  // plane would fail the depth test and vanish.
+  view.farDistance = float(furthest * 1.01 + 1.0);
   if (!std::isfinite(view.farDistance)) view.farDistance = 1e30f;
 }
 

@@ -161,7 +161,8 @@ uint64_t GLScene::Fingerprint() {
   return ModelDrawingFingerprint(model_, elements ? elements : GetElementProperties(), values);
 }
 
-void GLScene::DrawBatched(Batch& batch, uint64_t settings, const BatchVertex& start, const MaterialState& material,
+void GLScene::DrawBatched(Batch& batch, uint64_t settings, bool lit, const BatchVertex& start,
+                          const MaterialState& material,
                           const std::function<void(GLObjectContext&, int)>& draw,
                           const std::function<bool(int)>& include) {
   GLObjectContext c = ObjectContext();
@@ -176,9 +177,11 @@ void GLScene::DrawBatched(Batch& batch, uint64_t settings, const BatchVertex& st
   h.Value(settings);
   h.Value(start.rgba);
   h.Value(material);
+  h.Value(lit);
   const uint64_t key = h.Result();
   if (!batch.made || batch.key != key) {
     batch.recording.Reset(start, material);
+    batch.recording.oneGroup = !lit;
     c.sink = &batch.recording;
     // The strokes' jitter repeats from the sketch seed, batch or not.
     strokeRandom_.Seed(uint32_t(gl_.view.sketchSeed));
@@ -358,7 +361,7 @@ int GLScene::RenderScene(int reason) {
     key.Value(v.foreground);
     key.Value(gl_.view.textSize);
     key.Value(v.displayFlags & (kGLShade | kGLShadeOutlines));
-    DrawBatched(fastOutlines_, key.Result(), ColourVertex(v.foreground, 1.0f), MaterialState{},
+    DrawBatched(fastOutlines_, key.Result(), false, ColourVertex(v.foreground, 1.0f), MaterialState{},
                 [mode](GLObjectContext& c, int o) { DrawObjectGLOutline(c, o, mode, false); }, all);
     if (feedback_.Cancelled()) aborted = true;
     gl_.SetQuadricStyle(kGLQuadricFill);
@@ -399,7 +402,7 @@ int GLScene::RenderScene(int reason) {
       key.Value(v.background);
       key.Value(v.foreground);
       key.Value(v.shadowContrast);
-      DrawBatched(surfaces_, key.Result(), ColourVertex(colour, 1.0f), MaterialState{},
+      DrawBatched(surfaces_, key.Result(), gl_.HasDisplayFlag(kGLShade), ColourVertex(colour, 1.0f), MaterialState{},
                   [mode = v.surfaceMode](GLObjectContext& c, int o) { DrawObjectGL(c, o, mode); }, opaque);
       if (outlines) {
         glPolygonOffset(0.0f, 0.0f);
@@ -426,7 +429,7 @@ int GLScene::RenderScene(int reason) {
       key.Value(v.sketchSeed);
       key.Value(v.textSize);
       if (gl_.IsSketchStyle()) key.Value(s);
-      DrawBatched(outlines_, key.Result(), ColourVertex(lineColour, 1.0f), ColourMaterial(lineColour, v.shadowContrast),
+      DrawBatched(outlines_, key.Result(), lit && gl_.HasDisplayFlag(kGLShade), ColourVertex(lineColour, 1.0f), ColourMaterial(lineColour, v.shadowContrast),
                   [mode = v.outlineMode](GLObjectContext& c, int o) { DrawObjectGLOutline(c, o, mode, true); }, all);
       if (!lit && gl_.HasDisplayFlag(kGLShade)) glEnable(GL_LIGHTING);
     }

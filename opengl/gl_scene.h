@@ -110,7 +110,8 @@ class GLScene {
   };
   // Draws the objects (surfaces or outlines) through a batch whose key is
   // the model's fingerprint and the settings; `draw` draws one object.
-  void DrawBatched(Batch& batch, uint64_t settings, const BatchVertex& start, const MaterialState& material,
+  // Unlit batches keep the objects' order in one group.
+  void DrawBatched(Batch& batch, uint64_t settings, bool lit, const BatchVertex& start, const MaterialState& material,
                    const std::function<void(GLObjectContext&, int)>& draw, const std::function<bool(int)>& include);
   uint64_t Fingerprint();
   int SectionPass(bool& aborted);

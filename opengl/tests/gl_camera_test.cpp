@@ -110,7 +110,7 @@ TEST_F(GLCameraTest, DepthRangeBracketsTheModelInView) {
     hi = std::max(hi, d);
   }
   EXPECT_NEAR(cam.view.nearDistance, 0.8 * lo, 1.0);
-  EXPECT_NEAR(cam.view.farDistance, hi, 1.0);
+  EXPECT_NEAR(cam.view.farDistance, hi * 1.01 + 1.0, 1.0);  // just beyond the furthest point
 }
 
 TEST_F(GLCameraTest, AGridCornerOutsideTheViewPullsTheNearDistanceIn) {
