@@ -51,11 +51,13 @@ void GLPanel::resizeGL(int, int) {
   if (resized) resized();
 }
 
+void GLPanel::RequestRender() {
+  lost_ = true;
+  update();
+}
+
 void GLPanel::paintGL() {
-  if (!ready_) return;
-  const bool onlyShow = framePending_ && !lost_;
-  framePending_ = false;
-  if (onlyShow) return;  // the frame is in the framebuffer already
+  if (!ready_ || !lost_) return;  // the framebuffer shows the last frame
   lost_ = false;
   inPaint_ = true;
   if (painted) painted();
@@ -78,7 +80,6 @@ int GLPanel::PixelHeight() const { return int(height() * devicePixelRatioF()); }
 
 void GLPanel::Present() {
   if (inPaint_) return;
-  framePending_ = true;
   lost_ = false;  // the framebuffer holds a frame drawn since it was made
   update();
 }

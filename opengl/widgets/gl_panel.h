@@ -28,6 +28,9 @@ class GLPanel : public QOpenGLWidget, public GLTarget {
   bool ContextReady() const override { return ready_; }
   std::string ContextProblem() const override { return problem_; }
 
+  // The next paint draws the view anew (its picture is out of date).
+  void RequestRender();
+
   // A context below this version counts as failed (tests make the context
   // fail this way; the program asks for 2.1).
   static void RequireVersion(int major, int minor);
@@ -35,7 +38,7 @@ class GLPanel : public QOpenGLWidget, public GLTarget {
   // The window's handlers.
   std::function<void()> initialised;  // the context exists (or failed: ContextReady)
   std::function<void()> resized;
-  std::function<void()> painted;      // a paint the window answers (now or deferred)
+  std::function<void()> painted;      // a paint that must draw (now or deferred)
   std::function<void(QMouseEvent*)> mousePressed, mouseMoved, mouseReleased;
   std::function<void(QWheelEvent*)> wheelTurned;
 
@@ -51,9 +54,8 @@ class GLPanel : public QOpenGLWidget, public GLTarget {
  private:
   bool ready_ = false;
   bool inPaint_ = false;
-  // A frame drawn outside a paint waits to be shown: its paint only shows it.
-  bool framePending_ = false;
-  // The framebuffer was made anew (resized): the next paint draws.
+  // The framebuffer holds no current picture (made anew, or out of date):
+  // the next paint draws. Otherwise a paint only shows what it holds.
   bool lost_ = true;
   std::string problem_;
 };

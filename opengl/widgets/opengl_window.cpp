@@ -404,12 +404,14 @@ void OpenGLWindow::Activate() {
   m.modified = modified;
   ShowStatus(0, "");
   needsFullShow_ = 0;
+  if (panel_) panel_->RequestRender();
 }
 
 void OpenGLWindow::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
   if (!firstShown_) FirstShow();
   ready_ = true;
+  if (panel_) panel_->RequestRender();
 }
 
 void OpenGLWindow::hideEvent(QHideEvent* e) {
