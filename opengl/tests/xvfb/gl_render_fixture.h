@@ -47,6 +47,8 @@ class GLRenderFixture : public ::testing::Test {
   static constexpr int kHeight = 360;
 
   void SetUp() override {
+    // Mesa's software renderer on two threads: the test programs run side by side.
+    setenv("LP_NUM_THREADS", "2", 0);
     model.SetMessageSink(&messages);
     model.NewModel();
     project.model = &model;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ namespace gltest {
 class GLWindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Mesa's software renderer on two threads: the test programs run side by side.
+    setenv("LP_NUM_THREADS", "2", 0);
     GLPanel::RequireVersion(2, 1);
     SetSettingsKey(settings_keys::kOrielux);  // the program's key, as at start-up
     model.SetMessageSink(&messages);
@@ -70,7 +73,9 @@ class GLWindowFixture : public ::testing::Test {
     w.Renderer().modifierSource = [this] { return modifiers; };
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.Ready() && w.Panel()->isValid(); }, 5000));
-    QTest::qWait(50);
+    // The activation and the paints it asks for come in their own time.
+    (void)QTest::qWaitForWindowActive(&w, 1000);
+    QTest::qWait(100);
     return w;
   }
   // Counts the passes the window runs from now on.

@@ -299,9 +299,11 @@ TEST_F(OpenGLCommandsWindowTest, SketchesDrawOverTheLastFrameUntilTheNextPass) {
   const QImage frame = Picture();
   gl.sketchColour = 0x00FF00;
   OpenGLSketchPen pen;
+  // Above the roof, where nothing hides the sketch.
   const Vector3D c = gl.GetModelCentre();
-  const std::string at = std::to_string(c.x - 3000) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
-  const std::string to = std::to_string(c.x + 3000) + " " + std::to_string(c.y) + " " + std::to_string(c.z);
+  const float z = gl.view.extentsMax.z + 1000.0f;
+  const std::string at = std::to_string(c.x - 3000) + " " + std::to_string(c.y) + " " + std::to_string(z);
+  const std::string to = std::to_string(c.x + 3000) + " " + std::to_string(c.y) + " " + std::to_string(z);
   EXPECT_EQ(openglcmd::Sketch(*view, pen, "move", at.c_str()), 1);
   EXPECT_EQ(openglcmd::Sketch(*view, pen, "line", to.c_str()), 1);
   EXPECT_EQ(openglcmd::Sketch(*view, pen, "text", (to + " 0 1 Sketch").c_str()), 1);
