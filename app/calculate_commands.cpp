@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "app/command_dispatcher.h"
-#include "app/command_table.h"
-#include "app/message_catalogue.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_table.h"
+#include "commands/message_catalogue.h"
 #include "app/model_accessors.h"
 #include "app/model_settings.h"
 #include "common/numeric_edit.h"
@@ -60,41 +60,6 @@ bool ReadImportScale(const std::string& text, float& scale) {
   if (!ReadEnteredNumber(text, v) || std::fabs(v) < 1e-9 || std::fabs(v) > 1e9) return false;
   scale = float(v);
   return true;
-}
-
-namespace {
-std::function<void()>& EndedHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-}  // namespace
-
-void SetCalculationEndedHook(std::function<void()> hook) { EndedHook() = std::move(hook); }
-
-void CalculationEnded() {
-  if (EndedHook()) EndedHook()();
-}
-
-std::string NotAvailableYetText(int command, int argument) {
-  const CommandEntry* e = FindCommand(command, argument);
-  std::string what = e ? PlainCaption(e->caption) : "Command " + std::to_string(command);
-  return what + " is not available yet in this version of ORIELUX.";
-}
-
-std::vector<int> BindPendingCalculateCommands(CommandSet& set, MessageService* messages) {
-  std::vector<int> bound;
-  CommandDispatcher& d = set.Dispatcher();
-  for (const CommandEntry& e : CommandTable()) {
-    if (e.command < kFirstCalculateCommand || e.command > kLastCalculateCommand) continue;
-    if (e.selectsNothing || d.IsBound(e.command)) continue;
-    const int command = e.command;
-    set.Bind(command, [command, messages](int argument) {
-      if (messages) messages->Show(NotAvailableYetText(command, argument), kSetOk, kKindWarning);
-      return Recorded(0);
-    });
-    bound.push_back(command);
-  }
-  return bound;
 }
 
 }  // namespace olx::app

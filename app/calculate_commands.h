@@ -1,7 +1,6 @@
 #pragma once
 // The Calculate commands that need no window: the date and time presets of
-// the location pop-up, and the rows of the Calculate family whose analyses
-// are not built yet, which say so instead of doing nothing.
+// the location pop-up, and the import scale's numbers.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,13 +8,6 @@
 class SunPositionClass;
 
 namespace olx::app {
-
-class CommandSet;
-class MessageService;
-
-// The first and last numbers of the Calculate rows.
-inline constexpr int kFirstCalculateCommand = 9000;
-inline constexpr int kLastCalculateCommand = 9600;
 
 // Where the presets find their dates; each optional.
 struct DatePresetSources {
@@ -40,20 +32,5 @@ inline constexpr const char* kZeroScaleMessage = "Sorry - you cannot have a zero
 std::string FormatImportScale(float scale);
 float UnitMillimetres(int item);
 bool ReadImportScale(const std::string& text, float& scale);
-
-// Who hears that an analysis ran to its end or was stopped (the main
-// window rewrites its information display). The window sets it and clears
-// it (an empty function) before it goes.
-void SetCalculationEndedHook(std::function<void()> hook);
-// Called by each analysis command after its run.
-void CalculationEnded();
-
-// The message of a row whose analysis is not built yet.
-std::string NotAvailableYetText(int command, int argument);
-
-// Binds every row 9000-9600 of the command table that nothing has bound to
-// the not-available-yet message. Call it once, after every part has bound
-// its commands. The numbers it bound, in order.
-std::vector<int> BindPendingCalculateCommands(CommandSet& set, MessageService* messages);
 
 }  // namespace olx::app

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"

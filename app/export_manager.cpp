@@ -1,6 +1,6 @@
 #include "app/export_manager.h"
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 
 namespace cmd = olx::app::cmd;
 
@@ -69,12 +69,6 @@ ExportLayout LayOutExportPage(const ExportManagerState& state, int buttonHeight,
   }
   l.height = y;
   return l;
-}
-
-bool TagItemEnabled(int command, int selectedObjects) {
-  if (command == cmd::kTagSelected || command == cmd::kAddTag || command == cmd::kRemoveTag)
-    return selectedObjects > 0;
-  return true;
 }
 
 bool ModelZoneItemEnabled(bool makeCurrentItem, int selectedObjects, int selectionZone, bool contextHelp) {

@@ -40,11 +40,6 @@ void ClickExportTarget(ExportManagerState& state, int target);
 // overlaps the bottom of its button by 4 pixels.
 ExportLayout LayOutExportPage(const ExportManagerState& state, int buttonHeight, int boxHeight);
 
-// "&Tag Selected Objects", "&Add Tag to Selection" and "&Remove Tag from
-// Selection" need a selection; "&Select All Tagged Objects" and "&Clear
-// Tag" are always there.
-bool TagItemEnabled(int command, int selectedObjects);
-
 // The zone items of the Model menu: "Make Selected Zone &Current" needs the
 // selection to lie in one zone, the others any selection; context-help
 // mode enables all.

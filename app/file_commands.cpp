@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/command_ids.h"
-#include "app/message_catalogue.h"
-#include "app/model_file_io.h"
+#include "commands/command_ids.h"
+#include "commands/pending_commands.h"
+#include "commands/message_catalogue.h"
+#include "commands/model_file_io.h"
 #include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/draw3d.h"
@@ -429,20 +430,13 @@ void BindModelFileCommands(CommandSet& set, FileCommands& files) {
 
 void BindFileCommands(CommandSet& set, FileCommands& files) {
   FileCommands* f = &files;
-  MessageService* messages = files.Host().messages;
-  auto pending = [messages](const char* what) {
-    return [messages, what](int) {
-      messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
-      return Recorded(0);
-    };
-  };
   set.Bind(cmd::kNewWindow, [f](int) { return Direct(f->NewWindow()); });
   set.Bind(cmd::kRevert, [f](int) { return Direct(f->Revert()); });
   set.Bind(cmd::kImport, [f](int) { return Recorded(f->Import()); });
   set.Bind(cmd::kExport, [f](int) { return Recorded(f->Export()); });
   set.Bind(cmd::kPrintSetup, [f](int) { return Recorded(f->Host().printSetup ? f->Host().printSetup() : 0); });
   set.Bind(cmd::kPrint, [f](int) { return Recorded(f->Print()); });
-  set.Bind(cmd::kSaveResults, pending("Saving results"));
+  BindNotAvailable(set, cmd::kSaveResults, "Saving results", files.Host().messages);
   for (const struct QuickExport& q : kQuickExports)
     for (int c : {q.command, q.command + 1})
       set.Bind(c, [f, c](int) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/import_export.h"
 #include "common/recent_files.h"
 #include "common/settings_keys.h"

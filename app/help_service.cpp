@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/help_topics.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 
 namespace olx::app {
 

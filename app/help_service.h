@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 namespace olx::app {
 

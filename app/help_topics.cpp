@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "commands/command_ids.h"
+#include "commands/command_table.h"
 #include "app/menu_layout.h"
 #include "app/tool_programs.h"
 

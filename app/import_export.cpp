@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "common/drawing_output.h"
 #include "common/file_helpers.h"
 #include "common/time_text.h"

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "commands/file_types.h"
 #include "model/text_transfer.h"
 
 class Model3DClass;
@@ -19,45 +20,6 @@ namespace olx::app {
 
 class MessageService;
 
-enum FileTypeCode : int {
-  kFileModel = 1,
-  kFileMaterialLibrary = 2,
-  kFileScheduleLibrary = 3,
-  kFileElementLibrary = 4,
-  kFileRays = 5,
-  kFileGrid = 6,
-  kFileOldModel = 9,
-  kFileAsciiModel = 10,
-  kFileDxf = 11,
-  kFile3ds = 12,
-  kFileRadiance = 13,
-  kFileEnergyPlus = 14,
-  kFileVrml = 15,
-  kFileIes = 16,
-  kFilePovRay = 17,
-  kFileOctree = 18,
-  kFileStl = 19,
-  kFileWeather = 20,
-  kFileHourlySchedule = 21,
-  kFileDayProfile = 22,
-  kFileText = 30,
-  kFileCsv = 31,
-  kFileBitmap = 32,
-  kFileMetafile = 33,
-  kFileProgram = 34,
-  kFileHtml = 35,
-  kFileHpgl = 36,
-  kFileJpeg = 37,
-  kFileHtb2 = 41,
-  kFileNatHers = 42,
-  kFileEspr = 43,
-  kFileCfdOutput = 50,
-  kFileCfdGeometry = 51,
-  kFileFormattedText = 60,
-  kFileRadiancePoints = 61,
-  kFileScript = 62,
-  kFileAll = 99,
-};
 
 // How one direction of a code is served.
 enum class Route {

@@ -1,9 +1,11 @@
 #include "app/interface_callbacks.h"
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
-#include "app/message_catalogue.h"
-#include "app/status_progress.h"
+#include <algorithm>
+
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "commands/status_progress.h"
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -27,6 +29,12 @@ int OrieluxInterface::QuerySave() {
   return answer == kResultNo ? 1 : 0;
 }
 
+void OrieluxInterface::AddListener(InterfaceListener* listener) {
+  if (listener && std::find(parts_.begin(), parts_.end(), listener) == parts_.end()) parts_.push_back(listener);
+}
+
+void OrieluxInterface::RemoveListener(InterfaceListener* listener) { std::erase(parts_, listener); }
+
 RaysPanelText MakeRaysPanelText(int rays, int nodes) {
   RaysPanelText t;
   bool points = nodes > 0 && rays == 0;  // nodes without rays: a point set
@@ -44,20 +52,20 @@ RaysPanelText MakeRaysPanelText(int rays, int nodes) {
 
 int OrieluxInterface::TimeOrDayChanged(int event) {
   const bool local = event > 0;  // the negative codes come from scripts and peers
-  if (local) L().RedrawSunPathWindow();
+  if (local) Each([](InterfaceListener& l) { l.RedrawSunPathWindow(); });
   const bool time = event == kEvTime || event == -kEvTime;
   L().FireScriptEvent(time ? 8 : 4);
   if (time)
-    L().ShowTime();
+    Each([](InterfaceListener& l) { l.ShowTime(); });
   else
-    L().ShowDate();
+    Each([](InterfaceListener& l) { l.ShowDate(); });
   if (L().MainWindowActive()) {
     if (L().ViewFromSun())
       dispatcher_.DoCommand(cmd::kSolarView, 0);
     else if (model_.displayMode == 1 || model_.displayMode == 9)
       L().RedrawView();
   }
-  if (local) L().RedrawSunPathWindow();
+  if (local) Each([](InterfaceListener& l) { l.RedrawSunPathWindow(); });
   return 1;
 }
 
@@ -69,11 +77,11 @@ int OrieluxInterface::UpdateInterface(int event) {
     case -kEvDay:
       return TimeOrDayChanged(event);
     case kEvSunPath:
-      L().UpdateSunPathDiagram();
+      Each([](InterfaceListener& l) { l.UpdateSunPathDiagram(); });
       break;
     case kEvSunDragged:  // the date and time boxes follow the sun
-      L().ShowDate();
-      L().ShowTime();
+      Each([](InterfaceListener& l) { l.ShowDate(); });
+      Each([](InterfaceListener& l) { l.ShowTime(); });
       break;
     case kEvRays: {
       int saved = model_.remoteCommand;
@@ -88,17 +96,17 @@ int OrieluxInterface::UpdateInterface(int event) {
       break;
     case kEvZones:
     case kEvZoneState:
-      L().ZonesChanged();
+      Each([](InterfaceListener& l) { l.ZonesChanged(); });
       return 1;
     case kEvObjects:
     case kEvNodeData:
-      L().ObjectsChanged();
+      Each([](InterfaceListener& l) { l.ObjectsChanged(); });
       break;
     case kEvRectangle:
-      L().RectangleDone();
+      Each([](InterfaceListener& l) { l.RectangleDone(); });
       break;
     case kEvMeasure:
-      L().MeasurementTaken();
+      Each([](InterfaceListener& l) { l.MeasurementTaken(); });
       break;
     case kEvCursorMoved:
     case kEvDragCursor:
@@ -109,15 +117,15 @@ int OrieluxInterface::UpdateInterface(int event) {
     case -200:
       // The selection is an undo step of its own (the store merges runs).
       model_.StoreUndo(501, -1);
-      L().SelectionChanged();
+      Each([](InterfaceListener& l) { l.SelectionChanged(); });
       if (event == -200) L().CursorInput(event);
       return 1;
     case kEvNewModel:
       if (resetUndo) resetUndo();
-      L().ModelLoaded(true);
+      Each([](InterfaceListener& l) { l.ModelLoaded(true); });
       return 1;
     case kEvModelData:
-      L().ModelLoaded(false);
+      Each([](InterfaceListener& l) { l.ModelLoaded(false); });
       return 1;
     default:
       break;

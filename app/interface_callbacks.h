@@ -5,7 +5,9 @@
 // InterfaceListener, so that the rules can run without a window.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "commands/interface_events.h"
 #include "model/model_interface.h"
 
 class Model3DClass;
@@ -16,73 +18,6 @@ class CommandDispatcher;
 class MessageService;
 class StatusProgress;
 
-// Interface events (the numbers every editing path shares).
-enum AppEvent : int {
-  kEvCursorMoved = 200,
-  kEvRubberBand = 201,
-  kEvDragCursor = 202,
-  kEvNodeEdit = 204,
-  kEvRectangle = 205,
-  kEvNudgeEnd = 206,
-  kEvSunDragged = 208,
-  kEvSunPath = 209,
-  kEvMeasure = 212,
-  kEvRays = 213,
-  kEvNodeData = 284,
-  kEvZones = 285,
-  kEvObjects = 286,
-  kEvSelection = 288,
-  kEvModelData = 289,
-  kEvObjectCounts = 290,
-  kEvNewModel = 291,
-  kEvGridChannels = 292,
-  kEvGridState = 293,
-  kEvZoneState = 294,
-  kEvTime = 295,
-  kEvDay = 296,
-};
-
-// What the window refreshes for the events (all optional).
-class InterfaceListener {
- public:
-  virtual ~InterfaceListener() = default;
-  virtual void ZonesChanged() {}
-  virtual void ObjectsChanged() {}
-  virtual void SelectionChanged() {}
-  // A model or model data was loaded (newModel: started or opened).
-  virtual void ModelLoaded(bool newModel) { (void)newModel; }
-  virtual void RedrawView() {}
-  // The measure tool placed a further point (the measurement panel).
-  virtual void MeasurementTaken() {}
-  // The sun-path window, when it exists and is shown.
-  virtual void RedrawSunPathWindow() {}
-  virtual void UpdateSunPathDiagram() {}
-  // The model script's time (8) and date (4) events.
-  virtual void FireScriptEvent(int kind) { (void)kind; }
-  // The date and time boxes of the main window.
-  virtual void ShowTime() {}
-  virtual void ShowDate() {}
-  // Whether the view is taken from the sun (shading flag 0x8000) and the
-  // main window is the active one.
-  virtual bool ViewFromSun() { return false; }
-  virtual bool MainWindowActive() { return true; }
-  // The rectangle tool finished a gesture (a roof footprint, the grid).
-  virtual void RectangleDone() {}
-  // The rays panel texts.
-  virtual void ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
-    (void)title; (void)number; (void)memory;
-  }
-  // The Cursor Input boxes after the editing cursor's events 200, 202,
-  // -200 and -205; the mask of the values read from them.
-  virtual int CursorInput(int event) {
-    (void)event;
-    return 1;
-  }
-  // The ray store's counts (0 until it exists).
-  virtual int RayCount() { return 0; }
-  virtual int RayNodeCount() { return 0; }
-};
-
 // The rays panel: its title, the count it shows and the memory text
 // ((rays x 40 + nodes x 24) / 1024, thousands separated, then "k").
 struct RaysPanelText {
@@ -90,32 +25,17 @@ struct RaysPanelText {
 };
 RaysPanelText MakeRaysPanelText(int rays, int nodes);
 
-// The main window's bridges to the OpenGL view; each does nothing and
-// answers 0 while that view does not exist.
-class GLViewBridge {
- public:
-  virtual ~GLViewBridge() = default;
-  virtual int GetGLDragState() { return 0; }
-  virtual int SaveGLViewImage(const std::string& file, int kind) {
-    (void)file; (void)kind;
-    return 0;
-  }
-  virtual int SetGLSliderPosition(float fraction, int tag) {
-    (void)fraction; (void)tag;
-    return 0;
-  }
-  virtual int RedrawGLView(int reason) {
-    (void)reason;
-    return 0;
-  }
-};
-
 class OrieluxInterface : public ModelInterface {
  public:
   OrieluxInterface(Model3DClass& model, MessageService& messages, StatusProgress& status,
                    CommandDispatcher& dispatcher)
       : model_(model), messages_(messages), status_(status), dispatcher_(dispatcher) {}
+  // The window's listener answers the events and the questions (which
+  // window is active, the cursor boxes, the rays); the parts' listeners
+  // hear the events after it.
   void SetListener(InterfaceListener* listener) { listener_ = listener; }
+  void AddListener(InterfaceListener* listener);
+  void RemoveListener(InterfaceListener* listener);
   // The undo store starts afresh for a new or opened model.
   std::function<void()> resetUndo;
 
@@ -142,6 +62,15 @@ class OrieluxInterface : public ModelInterface {
   InterfaceListener* listener_ = nullptr;
   InterfaceListener silent_;
   InterfaceListener& L() { return listener_ ? *listener_ : silent_; }
+  // The event to the window's listener, then to each part's (a copy of the
+  // list: a part may go while it hears the event).
+  template <class F>
+  void Each(F f) {
+    f(L());
+    const std::vector<InterfaceListener*> parts = parts_;
+    for (InterfaceListener* l : parts) f(*l);
+  }
+  std::vector<InterfaceListener*> parts_;
 };
 
 }  // namespace olx::app

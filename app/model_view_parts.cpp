@@ -1,6 +1,6 @@
 #include "app/model_view_parts.h"
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/tool_programs.h"
 #include "common/view_cursor.h"
 

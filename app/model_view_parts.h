@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/file_commands.h"
 #include "app/import_export.h"
 #include "app/view_commands.h"

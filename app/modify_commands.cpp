@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/command_ids.h"
-#include "app/message_catalogue.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "common/evaluator.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 class EditCursorClass;
 class Model3DClass;

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/command_line.h"
-#include "app/command_table.h"
+#include "commands/command_table.h"
 #include "app/file_commands.h"
-#include "app/model_file_io.h"
+#include "app/project_files.h"
+#include "analysis/solar/climate.h"
+#include "commands/model_file_io.h"
 #include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/escape.h"
@@ -182,6 +184,33 @@ void OrieluxProgram::Shutdown(const CloseSettings& values) {
   RemoveUndoFolder();
   model_.ShowStatus("Closing DDE Services", "Please wait...");
   dde_.Shutdown();
+}
+
+void OrieluxProgram::SetModelFiles(ModelFileIO* files) {
+  if (auto* old = dynamic_cast<ProjectFiles*>(files_); old && old->Project().grid == &chunkOwners_)
+    old->Project().grid = nullptr;
+  files_ = files;
+  ConnectChunkOwners();
+}
+
+void OrieluxProgram::ConnectChunkOwners() {
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_))
+    project->Project().grid = chunkOwners_.Empty() ? nullptr : &chunkOwners_;
+}
+
+void OrieluxProgram::AddModelChunkOwner(ModelChunkOwner* owner) {
+  chunkOwners_.Add(owner);
+  ConnectChunkOwners();
+}
+
+void OrieluxProgram::RemoveModelChunkOwner(ModelChunkOwner* owner) {
+  chunkOwners_.Remove(owner);
+  ConnectChunkOwners();
+}
+
+const LocationData* OrieluxProgram::Climate() {
+  const CurrentClimate& climate = TheCurrentClimate();
+  return climate.IsLoaded() ? &climate.data : nullptr;
 }
 
 std::string OrieluxProgram::Caption() const {

@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
+#include "commands/file_types.h"
+#include "commands/model_chunk_owners.h"
+#include "commands/program_interface.h"
 #include "app/interface_callbacks.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/orielux_dde.h"
-#include "app/status_progress.h"
-#include "app/user_settings.h"
+#include "commands/status_progress.h"
+#include "commands/user_settings.h"
 #include "app/window_settings.h"
 #include "common/recent_files.h"
 #include "libraries/element_library.h"
@@ -40,12 +43,15 @@ struct ProgramHooks {
   std::function<void()> redraw;
   std::function<void(const std::string&)> setCaption;
   std::function<void()> showErrorLog;
+  // An analysis ran to its end or was stopped (the window's information
+  // display follows).
+  std::function<void()> calculationEnded;
 };
 
-class OrieluxProgram {
+class OrieluxProgram : public ProgramInterface {
  public:
   OrieluxProgram();
-  ~OrieluxProgram();
+  ~OrieluxProgram() override;
 
   // The model view whose records the undo store's view history keeps (the
   // main window's canvas); without it views are not stored.
@@ -56,7 +62,7 @@ class OrieluxProgram {
   // The surfaces' shading tables, which whole-model undo steps take and
   // put back (the part of the program that keeps them connects them).
   void SetShadingTableAccess(std::function<bool(std::vector<uint8_t>&)> write,
-                             std::function<bool(const std::vector<uint8_t>&)> read) {
+                             std::function<bool(const std::vector<uint8_t>&)> read) override {
     undoSettings_.writeShadingTables = std::move(write);
     undoSettings_.readShadingTables = std::move(read);
   }
@@ -81,30 +87,45 @@ class OrieluxProgram {
   // a named file that cannot be opened is reported to the user.
   int RunArguments(const std::vector<std::string>& arguments, const std::function<void(int, int)>& setPosition);
 
-  void SetModelFiles(ModelFileIO* files) { files_ = files; }
-  ModelFileIO* ModelFiles() const { return files_; }
+  void SetModelFiles(ModelFileIO* files);
   void SetHelpService(HelpService* help) {
     helpService_ = help;
     dispatcher_.SetHelpService(help);
   }
   ProgramHooks& Hooks() { return hooks_; }
-  HelpService* Help() const { return helpService_; }
 
-  Model3DClass& Model() { return model_; }
-  CommandDispatcher& Dispatcher() { return dispatcher_; }
-  MessageService& Messages() { return messages_; }
-  StatusProgress& Status() { return status_; }
+  // What the subsystems' parts reach the program through.
+  Model3DClass& Model() override { return model_; }
+  UndoClass& Undo() override { return undo_; }
+  LibraryClass& Library() override { return library_; }
+  ScheduleClass& Schedules() override { return schedules_; }
+  AnalysisClass& Analysis() override { return analysis_; }
+  CommandDispatcher& Dispatcher() override { return dispatcher_; }
+  MessageService& Messages() override { return messages_; }
+  StatusProgress& Status() override { return status_; }
+  UserSettings& Settings() override { return CurrentUserSettings(); }
+  HelpService* Help() override { return helpService_; }
+  WorkFeedback& Feedback() override { return analysis_.Feedback(); }
+  const LocationData* Climate() override;
+  void RedrawViews() override {
+    if (hooks_.redraw) hooks_.redraw();
+  }
+  void CalculationEnded() override {
+    if (hooks_.calculationEnded) hooks_.calculationEnded();
+  }
+  void AddListener(InterfaceListener* listener) override { interface_.AddListener(listener); }
+  void RemoveListener(InterfaceListener* listener) override { interface_.RemoveListener(listener); }
+  const std::string& CurrentFile() const override { return currentFile_; }
+  ModelFileIO* ModelFiles() override { return files_; }
+  void AddModelChunkOwner(ModelChunkOwner* owner) override;
+  void RemoveModelChunkOwner(ModelChunkOwner* owner) override;
+  ForeignFileRegistry& ForeignFiles() override { return foreignFiles_; }
+
   OrieluxInterface& Interface() { return interface_; }
   OrieluxDDEClass& Service() { return dde_; }
-  LibraryClass& Library() { return library_; }
-  ScheduleClass& Schedules() { return schedules_; }
-  AnalysisClass& Analysis() { return analysis_; }
   LibraryHost& LibraryHostForLibraries() { return *libraryHost_; }
-  UndoClass& Undo() { return undo_; }
   RecentFileList& RecentFiles() { return recent_; }
-  UserSettings& Settings() { return CurrentUserSettings(); }
   const std::string& InstallFolder() const { return installFolder_; }
-  const std::string& CurrentFile() const { return currentFile_; }
   const std::string& UndoFolder() const { return undoFolder_; }
   // The prefix of this run's undo level files.
   std::string UndoPrefix() const { return undoFolder_.empty() ? std::string() : undoFolder_ + "/OLX"; }
@@ -120,6 +141,8 @@ class OrieluxProgram {
 
  private:
   void RemoveUndoFolder();
+  // The subsystems' model-file chunks go to the program's model files.
+  void ConnectChunkOwners();
 
   // The undo store's part of the program: the settings snapshot.
   class UndoSettings : public UndoHost {
@@ -162,6 +185,8 @@ class OrieluxProgram {
   LibraryElementProperties elementProperties_{library_};
   std::unique_ptr<LibraryHost> libraryHost_;
   ModelFileIO* files_ = nullptr;
+  ModelChunkOwners chunkOwners_;
+  ForeignFileRegistry foreignFiles_;
   HelpService* helpService_ = nullptr;
   ProgramHooks hooks_;
   std::string installFolder_;

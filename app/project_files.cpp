@@ -1,6 +1,6 @@
 #include "app/project_files.h"
 
-#include "app/user_settings.h"
+#include "commands/user_settings.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 

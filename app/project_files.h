@@ -4,7 +4,7 @@
 // program (currency setting, default library).
 #include <string>
 
-#include "app/model_file_io.h"
+#include "commands/model_file_io.h"
 #include "model/model_file.h"
 
 class AnalysisClass;

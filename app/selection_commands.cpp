@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/command_ids.h"
-#include "app/message_catalogue.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/selection_editing.h"

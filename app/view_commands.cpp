@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "app/command_ids.h"
-#include "app/message_catalogue.h"
+#include "commands/command_ids.h"
+#include "commands/pending_commands.h"
+#include "commands/message_catalogue.h"
 #include "common/drawing_output.h"
 #include "common/file_dialog.h"
 #include "common/file_helpers.h"
@@ -24,7 +25,7 @@ void ViewCommands::Detail(const std::string& text) {
 
 int ViewCommands::NotAvailable(const char* what) {
   if (h_.messages)
-    h_.messages->Show(std::string(what) + " is not available in this version of ORIELUX.", kSetOk, kKindWarning);
+    h_.messages->Show(NotAvailableText(what), kSetOk, kKindWarning);
   return 0;
 }
 

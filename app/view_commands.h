@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 class Model3DClass;
 class ModelViewCursor;

@@ -12,12 +12,14 @@ Rules:
             forms over the logic) includes any logic folder and the widgets
             folders of subsystems built no later than its own; library code
             never includes testing/; a companion program uses only common/
-            and its own folder; app/window, the main window, sits on top
+            and its own folder. app/, the program with its main window, is
+            built last, so no subsystem includes it: a subsystem reaches the
+            program through the command layer (commands/)
   settings  setting names and settings keys are spelled only in their
             declarations (common/*settings_keys.h): no settings call takes a
             literal name, and no declared name appears elsewhere in code
   commands  command numbers appear only in the command table and as the
-            named constants of app/command_ids.h
+            named constants of commands/command_ids.h
   helpers   each shared helper is defined once, in its home
   waits     tests wait through testing/eventually.h, never through QTest's
             QTRY_/QVERIFY/QCOMPARE macros, whose failures GoogleTest never sees
@@ -168,8 +170,6 @@ def rule_layers(root, qt_widgets, order, mods):
             if target != target_top and not widgets:
                 faults.append(f"{where}: the logic folder {mod} includes the widgets folder {target}")
                 continue
-            if mod == "app/window":
-                continue  # the main window sits on top of everything
             if top.startswith("tools/"):
                 if target_top not in ("common", top):
                     faults.append(f"{where}: a companion program uses only common/ and its own folder")
@@ -229,12 +229,12 @@ COMMAND_LITERAL = re.compile(r"\b(DoCommand|Bind|Unbind|IsBound|IsAvailable|IsRe
 def rule_commands(root, qt_widgets, order, mods):
     faults = []
     for rel in sources(root):
-        if is_test(rel) or rel in ("app/command_table.cpp", "app/command_ids.h"):
+        if is_test(rel) or rel in ("commands/command_table.cpp", "commands/command_ids.h"):
             continue
         text = strip_comments(read(os.path.join(root, rel)))
         for number, line in enumerate(text.splitlines(), 1):
             if COMMAND_LITERAL.search(line):
-                faults.append(f"{rel}:{number}: a command number as a literal (name it in app/command_ids.h): "
+                faults.append(f"{rel}:{number}: a command number as a literal (name it in commands/command_ids.h): "
                               f"{line.strip()}")
     return faults
 

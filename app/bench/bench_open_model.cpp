@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 #include "app/file_commands.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/project_files.h"
 #include "canvas/canvas3d.h"
 #include "canvas/model_sketch.h"

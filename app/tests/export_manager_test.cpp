@@ -2,10 +2,11 @@
 // enabling rules.
 #include <gtest/gtest.h>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 
 namespace cmd = olx::app::cmd;
 #include "app/export_manager.h"
+#include "commands/tag_items.h"
 
 namespace {
 

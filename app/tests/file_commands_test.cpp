@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/file_commands.h"
 #include "app/tests/files_fixture.h"
 #include "common/orielux_settings_keys.h"

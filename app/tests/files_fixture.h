@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/project_files.h"
 #include "common/file_dialog.h"
 #include "libraries/element_library.h"

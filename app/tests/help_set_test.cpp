@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/command_dispatcher.h"
-#include "app/command_table.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_table.h"
 #include "app/help_topics.h"
 #include "testing/test_folder.h"
 

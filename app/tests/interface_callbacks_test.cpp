@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/interface_callbacks.h"
-#include "app/message_catalogue.h"
-#include "app/status_progress.h"
+#include "commands/message_catalogue.h"
+#include "commands/status_progress.h"
 #include "model/model3d.h"
 
 using namespace olx::app;

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/command_table.h"
+#include "commands/command_table.h"
 #include "app/menu_layout.h"
 #include "app/menu_states.h"
 

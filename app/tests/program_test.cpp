@@ -6,7 +6,7 @@
 #include <map>
 
 #include "app/command_line.h"
-#include "app/model_file_io.h"
+#include "commands/model_file_io.h"
 #include "app/program.h"
 #include "common/dde_frame.h"
 #include "common/escape.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/tests/files_fixture.h"
 #include "app/view_commands.h"
 #include "common/view_cursor.h"

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/command_table.h"
 #include "app/export_manager.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QStatusBar>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 
 namespace olx::app {
 

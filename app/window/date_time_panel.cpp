@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/frame_layout.h"
 #include "app/interface_callbacks.h"
 #include "common/calendar.h"

@@ -11,8 +11,8 @@
 #include <QMimeData>
 #include <QToolBar>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 
 namespace olx::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/program.h"
 #include "common/graph2d.h"
 #include "common/length_units.h"

@@ -7,7 +7,7 @@
 // colour and print dialogs are the shared Qt ones.
 #include <memory>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "libraries/editors/editor_services.h"
 #include "libraries/schedule_editor/schedule_editor.h"
 

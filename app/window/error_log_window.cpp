@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "canvas/edit_cursor.h"
 #include "common/orielux_settings_keys.h"
 #include "common/widgets/window_place_widget.h"

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "app/message_catalogue.h"
-#include "app/warning_log.h"
+#include "commands/message_catalogue.h"
+#include "commands/warning_log.h"
 
 class EditCursorClass;
 class QListWidget;

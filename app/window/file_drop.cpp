@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 #include "app/file_commands.h"
 #include "app/import_export.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "common/file_helpers.h"
 #include "model/model3d.h"
 

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "analysis/solar/climate.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/help_service.h"
 #include "app/import_export.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/program.h"
 #include "app/tool_programs.h"
 #include "app/window/about_box.h"

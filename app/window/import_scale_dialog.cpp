@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/calculate_commands.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
 namespace olx::app {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <QMouseEvent>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 #include "common/view_navigation.h"
 
 namespace olx::app {

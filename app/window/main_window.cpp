@@ -2,33 +2,25 @@
 
 #include <cmath>
 
-#include "app/window/climate_hooks.h"
 #include "app/window/editor_commands.h"
-#include "thermal/widgets/zone_commands.h"
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
-#include "app/window/overshadowing_commands.h"
 #include "analysis/grid/base_grid.h"
-#include "app/window/grid_commands.h"
 #include "app/window/model_settings_commands.h"
 #include "app/calculate_commands.h"
+#include "commands/pending_commands.h"
 #include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
 #include "panels/widgets/zone_page.h"
 #include "app/window/canvas_menu.h"
-#include "app/window/shadow_view_parts.h"
-#include "app/window/shadow_settings_page.h"
-#include "app/window/insolation_commands.h"
-#include "app/window/shading_commands.h"
-#include "app/window/shading_design_commands.h"
 #include "app/window/cursor_input_control.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/snap_letters_panel.h"
-#include "app/window/parametric_commands.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QKeySequence>
@@ -49,7 +41,7 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "app/command_table.h"
+#include "commands/command_table.h"
 #include "app/help_service.h"
 #include "app/window/find_dialog.h"
 #include "app/window/edit_popup_menu.h"
@@ -60,7 +52,7 @@
 #include "app/program.h"
 #include "app/window/error_log_window.h"
 #include "app/window/message_dialog.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/model_view_parts.h"
 #include "app/project_files.h"
 #include "app/selection_commands.h"
@@ -150,23 +142,9 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindWindowCommands();
   editors_ = std::make_unique<EditorCommands>(program_, this);
   BindEditorCommands(*windowCommands_, *editors_);
-  BindShadingCommands(*windowCommands_, program_, this);
-  BindShadingDesignCommands(*windowCommands_, program_,
-                            {this, [this] { return Editing().transform.origin; }, [this] { return Editing().cursorPoint; },
-                             [this] { RedrawCanvas(); },
-                             [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); }});
-  overshadowing_ = std::make_unique<OvershadowingCommands>(program_, this);
-  BindOvershadowingCommands(*windowCommands_, *overshadowing_);
-  grid_ = std::make_unique<GridParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
-  BindGridCommands(*windowCommands_, *grid_);
   ConnectErrorLog();
   modelSettings_ = std::make_unique<ModelSettingsCommands>(program_, this, [this] { RedrawCanvas(); });
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
-  shadows_ = std::make_unique<ShadowViewParts>(program_, *canvas_, this, [this] { RedrawCanvas(); });
-  BindShadowViewCommands(*windowCommands_, *shadows_);
-  editing_->dragSun = [this](int x, int y, int mode) { return shadows_->DragSun(x, y, mode); };
-  insolation_ = std::make_unique<InsolationCommands>(program_, *grid_, this, [this] { RedrawCanvas(); });
-  BindInsolationCommands(*windowCommands_, *insolation_);
   InstallModelViewParts();
   parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
   InstallSelectionCommands();
@@ -174,23 +152,13 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallModifyCommands();
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
-  sidePanel_->InstallPage(3, shadows_->SettingsPage(nullptr), "Shadows", "Shadow Settings");
+  InstallParts();
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
-  parametric_ = std::make_unique<ParametricCommands>(
-      program_, ParametricHost{this, &Editing(), sidePanel_.get(), [this] { RedrawCanvas(); }, [this] {
-                                 if (entry_ && entry_->isVisible()) entry_->setFocus();
-                               }});
-  BindParametricCommands(*windowCommands_, *parametric_);
   panelPages_ = std::make_unique<PanelPages>(
       program_, *sidePanel_,
-      PanelPagesHost{this, [this] { RedrawCanvas(); }, [this] { return program_.Model().displayMode == 10; }, nullptr,
+      PanelPagesHost{this, [this] { RedrawCanvas(); }, nullptr,
                      startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
-  zoneCommands_ = std::make_unique<olx::thermal::ZoneCommands>(olx::thermal::ZoneDialogHost{
-      this, &program_.Model(), &program_.Undo(), &program_.Schedules(),
-      [this](int start) { return PickFromList(TFormSelect::kSchedules, start); },
-      [this] { return sidePanel_->Zones().SelectedZones(); }, [this] { RedrawCanvas(); }});
-  olx::thermal::BindZoneCommands(*windowCommands_, *zoneCommands_);
   BuildCommandEntry();
   BuildCursorInput();
   BuildDateTimeAndSnaps();
@@ -203,7 +171,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   // Keep this last: the Calculate rows nothing above bound say they are not
   // available yet.
   pendingCalculate_ = BindPendingCalculateCommands(*windowCommands_, &program_.Messages());
-  SetCalculationEndedHook([this] { UpdateInfoDisplay(); });
+  program_.Hooks().calculationEnded = [this] { UpdateInfoDisplay(); };
   BindTransformOptionCommands(*windowCommands_, program_, [this] {
     if (sidePanel_ && sidePanel_->HasTransformPage()) sidePanel_->Transform().ShowOptions();
   });
@@ -214,7 +182,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 }
 
 MainWindow::~MainWindow() {
-  SetCalculationEndedHook({});  // no analysis refreshes a window that is going
+  program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
@@ -234,13 +202,11 @@ MainWindow::~MainWindow() {
   editing_.reset();
   delete view_;
   view_ = nullptr;
-  // The window's commands go before the parts they call.
+  // The window's commands go before the parts they call, and the parts in
+  // the reverse order of their installation (later ones build on earlier).
   windowCommands_.reset();
   helpTools_.reset();
-  parametric_.reset();
-  insolation_.reset();  // it unhooks itself from the grid's drawing
-  shadows_.reset();
-  grid_.reset();
+  while (!installed_.empty()) installed_.pop_back();
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
   program_.Status().SetDisplay(nullptr);
@@ -605,7 +571,7 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.gridShown = TheGrid.header.shownInViews != 0;
   c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
   c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
-  c.sunView = shadows_ && shadows_->SunViewOn();
+  c.sunView = hooks_.sunViewOn && hooks_.sunViewOn();
   c.capExtrusions = m.IsOptionSet(kOptCapExtrusions);
   c.transformVectors = m.IsOptionSet(kOptTransformVectors);
   return c;
@@ -688,6 +654,24 @@ void MainWindow::SetApplicationTitle(const std::string& title) {
   setWindowTitle(QString::fromLatin1(title.c_str()));
 }
 
+// --- What the subsystems' parts ask of the window.
+
+void MainWindow::AddDock(QDockWidget* dock, Qt::DockWidgetArea area) { addDockWidget(area, dock); }
+
+void MainWindow::InstallPanelPage(int page, QWidget* widget, const QString& tab, const QString& title) {
+  if (sidePanel_) sidePanel_->InstallPage(page, widget, tab, title);
+}
+
+int MainWindow::ShowPanelPage(int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; }
+
+std::vector<int> MainWindow::SelectedZones() {
+  return sidePanel_ ? sidePanel_->Zones().SelectedZones() : std::vector<int>{};
+}
+
+void MainWindow::FocusCommandEntry() {
+  if (entry_ && entry_->isVisible()) entry_->setFocus();
+}
+
 // --- Interface events.
 
 void MainWindow::ZonesChanged() {
@@ -703,17 +687,13 @@ void MainWindow::ObjectsChanged() {
 // The selection's commit has redrawn the objects that changed.
 void MainWindow::SelectionChanged() {
   if (view_) view_->update();
-  if (overshadowing_) overshadowing_->SunMoved();
   if (sidePanel_) sidePanel_->Refresh();
 }
-void MainWindow::RectangleDone() {
-  if (parametric_) parametric_->RectangleDone();
-}
+void MainWindow::RectangleDone() {}
 void MainWindow::MeasurementTaken() {
   if (sidePanel_) sidePanel_->ShowMeasurement();
 }
 void MainWindow::ModelLoaded(bool) {
-  if (overshadowing_) overshadowing_->ModelLoaded();
   // A new or opened model is shown whole: extents, then the fit (key -99).
   canvas_->FitToModel();
   RedrawCanvas();
@@ -722,12 +702,6 @@ void MainWindow::ModelLoaded(bool) {
   UpdateInfoDisplay();
 }
 void MainWindow::RedrawView() { RedrawCanvas(); }
-void MainWindow::RedrawSunPathWindow() {
-  if (overshadowing_) overshadowing_->SunMoved();
-}
-void MainWindow::UpdateSunPathDiagram() {
-  if (overshadowing_) overshadowing_->Update();
-}
 
 // --- The model canvas.
 
@@ -739,8 +713,8 @@ void MainWindow::BuildCanvas() {
   view_->beforeViewMoves = [this] { program_.Undo().StoreView(0); };
   view_->viewDragStarts = [this](Qt::MouseButton button, Qt::KeyboardModifiers mods) {
     // Turning the view by hand leaves the view from the sun (a pan keeps it).
-    return button == Qt::RightButton && !(mods & (Qt::ControlModifier | Qt::ShiftModifier)) && shadows_ &&
-           shadows_->LeaveSunView();
+    return button == Qt::RightButton && !(mods & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+           hooks_.viewMovedByHand && hooks_.viewMovedByHand();
   };
   setCentralWidget(view_);
   canvas_->FitToModel();
@@ -755,6 +729,7 @@ void MainWindow::BuildCanvas() {
     panels_[3]->repaint();
   };
   editing_->storeView = [this] { program_.Undo().StoreView(1); };
+  editing_->dragSun = [this](int x, int y, int mode) { return hooks_.dragSun ? hooks_.dragSun(x, y, mode) : 0; };
   EditCursorClass& cursor = editing_->Cursor();
   cursor.snapFlags = program_.Settings().snapFlags;
   canvas_->canvas.snapToGrid = cursor.snapFlags & kSnapGrid;
@@ -824,7 +799,7 @@ void MainWindow::BuildCommandEntry() {
   };
   h.redraw = [this] { RedrawCanvas(); };
   h.createRoof = [this] {
-    if (parametric_) parametric_->CreateRoof();
+    if (hooks_.createRoof) hooks_.createRoof();
   };
   h.editFile = [](const std::string& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -879,7 +854,7 @@ void MainWindow::InstallSelectionCommands() {
   h.model = &program_.Model();
   h.cursor = &editing_->Cursor();
   h.redraw = [this] { RedrawCanvas(); };
-  h.pickList = [this](int kind) { return PickFromList(kind); };
+  h.pickList = [this](int kind) { return PickFromList(kind, -1); };
   h.inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
     return program_.Messages().InputText(title, prompt, text);
   };
@@ -928,7 +903,7 @@ void MainWindow::InstallEditingCommands() {
   h.transfer.elements = &program_.Library();
   h.transfer.schedules = &program_.Schedules();
   h.redraw = [this] { RedrawCanvas(); };
-  h.pickList = [this](int kind) { return PickFromList(kind); };
+  h.pickList = [this](int kind) { return PickFromList(kind, -1); };
   h.readLength = [this](const std::string& text, float& mm) { return ReadUserLength(text, mm); };
   h.formatLength = [this](float mm) { return FormatUserLength(mm); };
   h.snapGrid = [this] { return program_.Settings().snapGrid; };
@@ -1006,7 +981,7 @@ void MainWindow::InstallModelViewParts() {
   h.ctrlHeld = [] { return IsKeyDown(Qt::Key_Control, QGuiApplication::queryKeyboardModifiers()) != 0; };
   h.loadBackground = [this](const std::string& path) { return canvas_->background.Load(program_.Model(), path); };
   h.storeView = [this](int coalesce) { return program_.Undo().StoreView(coalesce); };
-  h.leaveSunView = [this] { if (shadows_) shadows_->LeaveSunView(); };
+  h.leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
   h.restorePreviousView = [this] { return program_.Undo().RestorePreviousView(); };
   h.resetUndo = [this] { program_.Undo().Reset(); };
   h.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
@@ -1027,7 +1002,15 @@ void MainWindow::InstallModelViewParts() {
     canvas_->FitToModel();
     RedrawCanvas();
   };
-  ConnectClimateLoading(program_, h);
+  // Other file types (weather files, exchange formats) go to the readers
+  // and writers the subsystems added, asked when a file is read or written.
+  ForeignFileRegistry& foreign = program_.ForeignFiles();
+  h.hasForeign = [&foreign](int code, bool import) { return foreign.Has(code, import); };
+  h.foreignReader = [&foreign](int code, const std::string& path, int mode) { return foreign.Read(code, path, mode); };
+  h.foreignWriter = [&foreign](int code, const std::string& path) { return foreign.Write(code, path); };
+  h.loadWeather = [&foreign](const std::string& path, int mode) {
+    return foreign.Has(kFileWeather, true) ? foreign.Read(kFileWeather, path, mode) : 0;
+  };
   parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
   parts_->Files().SetCurrentPath(program_.CurrentFile());
   // Print Setup: without a printer the user is told (not only the log).
@@ -1058,8 +1041,8 @@ void MainWindow::InstallKeysAndDrops() {
                    f->inherits("QAbstractItemView")));  // lists and the property list keep their arrows
   };
   keys_->storeView = [this] { program_.Undo().StoreView(1); };
-  keys_->leaveSunView = [this] { if (shadows_) shadows_->LeaveSunView(); };
-  keys_->annualLoop = [this](bool shown) { shadows_->ShowAnnualLoop(shown); };
+  keys_->leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
+  keys_->annualLoop = [this](bool shown) { if (hooks_.shiftHeld) hooks_.shiftHeld(shown); };
   keys_->closeWindow = [this] { close(); };
   keys_->redraw = [this](int full) {
     canvas_->canvas.Redraw(full);

@@ -11,8 +11,10 @@
 
 #include "app/interface_callbacks.h"
 #include "app/menu_states.h"
-#include "app/status_progress.h"
 #include "app/window_settings.h"
+#include "commands/status_progress.h"
+#include "commands/widgets/installed_part.h"
+#include "commands/widgets/window_interface.h"
 
 class CanvasEditBridge;
 class EditCursorClass;
@@ -26,17 +28,11 @@ class QTimer;
 class QToolBar;
 class TFormSelect;
 
-namespace olx::thermal {
-class ZoneCommands;
-}
-
 namespace olx::app {
 
 class OrieluxProgram;
 class FileCommands;
 class GridParts;
-class ShadowViewParts;
-class InsolationCommands;
 class ModelViewParts;
 class CommandSet;
 class KeyRouter;
@@ -52,7 +48,6 @@ class EditPopupMenu;
 class FindParts;
 class ToolbarsMenu;
 class EditorCommands;
-class OvershadowingCommands;
 class ModelSettingsCommands;
 class SelectionCommands;
 class EditingCommands;
@@ -60,7 +55,6 @@ class ModifyCommands;
 class CanvasEditingKeys;
 class CommandEntryBox;
 class SidePanelParts;
-class ParametricCommands;
 class PanelPages;
 class CanvasMenu;
 class CursorInputPanel;
@@ -68,7 +62,7 @@ class CursorInputControl;
 class DateTimePanel;
 class SnapBar;
 
-class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener {
+class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceListener, public WindowInterface {
   Q_OBJECT
  public:
   // Builds the window over a started program (the start-up settings give
@@ -79,8 +73,15 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ModelCanvasWidget* View() const { return view_; }
   // The editing cursor of the model canvas.
   EditCursorClass& Editing();
-  ModelCanvas& Canvas() { return *canvas_; }
-  GridParts& Grid() { return *grid_; }
+  // The subsystems' parts the window installed, by type (null when not
+  // installed).
+  template <class T>
+  T* Part() const {
+    for (const auto& p : installed_)
+      if (auto* t = dynamic_cast<T*>(p.get())) return t;
+    return nullptr;
+  }
+  GridParts& Grid();
   ModelSettingsCommands& ModelSettings() { return *modelSettings_; }
   // The Calculate rows bound to the not-available-yet message.
   const std::vector<int>& PendingCalculateCommands() const { return pendingCalculate_; }
@@ -113,7 +114,20 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void SetGLView(GLViewBridge* bridge) { glBridge_ = bridge; }
   // The action of a menu item (first one found), null when none.
   QAction* ActionFor(int command, int argument = 0) const;
-  QMenu* MenuNamed(const QString& name) const;
+
+  // What the subsystems' parts ask of the window.
+  QMainWindow* Frame() override { return this; }
+  QMenu* MenuNamed(const QString& name) const override;
+  void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) override;
+  ModelCanvas& Canvas() override { return *canvas_; }
+  EditCursorClass& Cursor() override { return Editing(); }
+  void RedrawCanvas() override;
+  void InstallPanelPage(int page, QWidget* widget, const QString& tab, const QString& title) override;
+  int ShowPanelPage(int page) override;
+  std::vector<int> SelectedZones() override;
+  int PickFromList(int kind, int start) override;
+  void FocusCommandEntry() override;
+  WindowHooks& Hooks() override { return hooks_; }
   // Recomputes the states of a menu as its opening does.
   void UpdateMenu(QMenu* menu);
   MenuContext CurrentMenuContext() const;
@@ -145,8 +159,6 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void FollowSelection(int selected);
   void ModelLoaded(bool newModel) override;
   void RedrawView() override;
-  void RedrawSunPathWindow() override;
-  void UpdateSunPathDiagram() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -180,11 +192,16 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ShowDateTimePanel(bool dateTime);
   // The date, time, site and snap boxes from the model and the sun.
   void ShowDateTimeAndSnaps();
-  // The pick list of zones (0), materials (1) or schedules (2): the chosen
-  // index, -1 when cancelled.
-  int PickFromList(int kind, int start = -1);
   void InstallKeysAndDrops();
-  void RedrawCanvas();
+  // The subsystems' parts, each through its installation entry (in
+  // installed_parts.cpp).
+  void InstallParts();
+  template <class T>
+  T& Install(std::unique_ptr<T> part) {
+    T& p = *part;
+    installed_.push_back(std::move(part));
+    return p;
+  }
   void BuildMenus();
   void BuildToolBars();
   void BuildStatusBar();
@@ -232,15 +249,13 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   ToolbarsMenu* toolbarsMenu_ = nullptr;  // View > Toolbars and the bars' pop-up menu
   std::unique_ptr<FindParts> findParts_;  // the find dialog of the zone and material pages
   std::unique_ptr<EditorCommands> editors_;  // commands 7010 and 7011
-  std::unique_ptr<OvershadowingCommands> overshadowing_;  // 9028, 5032, 5033
-  std::unique_ptr<GridParts> grid_;          // the analysis grid: layer, panel, commands
   std::unique_ptr<SidePanelParts> sidePanel_;  // the side panel's pages
-  std::unique_ptr<ParametricCommands> parametric_;  // parametric objects, openings, duplicate
-  std::unique_ptr<PanelPages> panelPages_;     // rays, export, zone groups, linear array
+  std::unique_ptr<PanelPages> panelPages_;     // export, zone groups, linear array
   CanvasMenu* canvasMenu_ = nullptr;           // the model view's context menu
-  std::unique_ptr<ShadowViewParts> shadows_;  // shadows, sun paths, wind rose on the canvas
-  std::unique_ptr<InsolationCommands> insolation_;  // 9033
-  std::unique_ptr<olx::thermal::ZoneCommands> zoneCommands_;  // 7000
+  // The subsystems' parts in the order they were installed, and the hooks
+  // of the window's event handling they answer.
+  std::vector<std::unique_ptr<InstalledPart>> installed_;
+  WindowHooks hooks_;
   std::unique_ptr<QPrinter> printer_;        // chosen in Print Setup
   QLabel* panels_[4] = {};
   QProgressBar* progress_ = nullptr;

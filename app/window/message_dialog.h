@@ -2,7 +2,7 @@
 // The message form: three buttons laid out by the button set, the kind's
 // icon, the text, and the "ORIELUX: " title. Shown modally, centred over the
 // main window; Enter answers the default button, Esc the set's escape answer.
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 
 class QWidget;
 

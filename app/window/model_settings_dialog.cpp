@@ -20,8 +20,8 @@
 #include <cmath>
 
 #include "analysis/grid/base_grid.h"
-#include "app/command_dispatcher.h"
-#include "app/message_catalogue.h"
+#include "commands/command_dispatcher.h"
+#include "commands/message_catalogue.h"
 #include "app/window_settings.h"
 #include "canvas/model_sketch.h"
 #include "common/calendar.h"

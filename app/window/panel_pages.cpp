@@ -21,7 +21,6 @@
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "app/window/export_manager_page.h"
-#include "app/window/rays_page.h"
 #include "app/window/side_panel_parts.h"
 #include "analysis/solar/shadow_projection.h"
 #include "canvas/edit_cursor.h"
@@ -45,21 +44,6 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
     : program_(program), side_(side), host_(std::move(host)) {
   QTabWidget* pages = side_.Pages();
   auto run = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
-
-  RaysPageHost r;
-  r.run = run;
-  r.raysShown = host_.raysShown;
-  r.redraw = host_.redraw;
-  r.selectedCount = [this] { return int(program_.Model().selectedCount); };
-  // The page is taller than a small dock: it scrolls.
-  raysScroll_ = new QScrollArea(pages);
-  raysScroll_->setWidgetResizable(true);
-  raysScroll_->setFrameShape(QFrame::NoFrame);
-  raysPage_ = new RaysPage(rays_, std::move(r), raysScroll_);
-  raysScroll_->setWidget(raysPage_);
-  raysScroll_->setProperty("panelPage", 5);
-  pages->addTab(raysScroll_, "Rays");
-  pages->setTabToolTip(pages->indexOf(raysScroll_), "Rays and Particles");
 
   exports_ = new ExportManagerPage(run, [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
                                    pages);
@@ -204,7 +188,6 @@ PanelPages::~PanelPages() {
   delete array_.data();
   delete groupScroll_.data();
   delete exports_.data();
-  delete raysScroll_.data();
 }
 
 ExportManagerPage* PanelPages::Exports() const { return exports_; }
@@ -227,7 +210,7 @@ void PanelPages::Refresh() {
 }
 
 int PanelPages::ShowPanelPage(int page) {
-  QWidget* w = page == 5 ? static_cast<QWidget*>(raysScroll_) : page == 8 ? static_cast<QWidget*>(exports_) : nullptr;
+  QWidget* w = page == 8 ? static_cast<QWidget*>(exports_) : nullptr;
   if (!w) return 0;
   side_.Pages()->setCurrentWidget(w);
   side_.Dock()->show();

@@ -1,6 +1,5 @@
 #pragma once
-// The side panel's further pages and groups: the Rays and Particles page
-// (over the program's ray settings), the Export Manager page, the zone
+// The side panel's further pages and groups: the Export Manager page, the zone
 // group list under the zone manager list, the Linear Array group of the
 // Object Transformation page and "What's This?" on the tabs' pop-up menu. The window makes one PanelPages after its
 // SidePanelParts and calls Refresh from its interface events.
@@ -9,12 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/ray_manager_settings.h"
 
 class EditCursorClass;
 class QMainWindow;
 class QScrollArea;
-class RaysPage;
 class ExportManagerPage;
 class ZoneGroupList;
 class LinearArrayBox;
@@ -28,7 +25,6 @@ class SidePanelParts;
 struct PanelPagesHost {
   QMainWindow* window = nullptr;  // required: the parent of questions
   std::function<void()> redraw;   // redraws the model canvas
-  std::function<bool()> raysShown;     // the view shows the generated rays
   // Shadows shown with option bit 256 (hidden zones cast shadows); by default
   // the shadow display's own settings.
   std::function<bool()> shadowRedraw;
@@ -47,7 +43,7 @@ class PanelPages {
   void Refresh();
   // A model was opened or made: the kept group names and switches go into it.
   void ModelLoaded();
-  // Page 5 Rays and Particles, 8 Export Manager; 0 for another page.
+  // Page 8 Export Manager; 0 for another page.
   int ShowPanelPage(int page);
   // The group list's height, kept at close.
   int GroupListHeight() const;
@@ -56,8 +52,6 @@ class PanelPages {
   QMenu* TabMenu() const;
   void ShowTabHelp(int tab);
 
-  RayManagerSettings& Rays() { return rays_; }
-  RaysPage* RaysPanel() const { return raysPage_; }
   ExportManagerPage* Exports() const;
   ZoneGroupList* ZoneGroups() const;
   LinearArrayBox* LinearArray() const;
@@ -68,9 +62,6 @@ class PanelPages {
   OrieluxProgram& program_;
   SidePanelParts& side_;
   PanelPagesHost host_;
-  RayManagerSettings rays_;
-  RaysPage* raysPage_ = nullptr;  // inside raysScroll_
-  QPointer<QScrollArea> raysScroll_;
   QPointer<ExportManagerPage> exports_;
   QPointer<QScrollArea> groupScroll_;  // holds groups_
   QPointer<ZoneGroupList> groups_;

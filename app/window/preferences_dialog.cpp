@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command_dispatcher.h"
-#include "app/message_catalogue.h"
-#include "app/user_settings.h"
+#include "commands/command_dispatcher.h"
+#include "commands/message_catalogue.h"
+#include "commands/user_settings.h"
 #include "common/evaluator.h"
 #include "common/length_units.h"
 #include "common/program_paths.h"

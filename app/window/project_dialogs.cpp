@@ -14,7 +14,7 @@
 
 #include <span>
 
-#include "app/window/dialog_form.h"
+#include "commands/widgets/dialog_form.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/widgets/numeric_edit_widgets.h"

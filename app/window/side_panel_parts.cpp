@@ -9,8 +9,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "canvas/edit_cursor.h"

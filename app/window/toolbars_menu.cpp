@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QToolBar>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 namespace olx::app {
 namespace {

@@ -1,10 +1,18 @@
 #include "thermal/widgets/zone_commands.h"
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include <QMainWindow>
+
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
 #include "common/widgets/window_place_widget.h"
 
 namespace olx::thermal {
+
+namespace {
+constexpr int kPickSchedules = 2;  // the pick list's schedule mode
+}
 
 int ZoneCommands::ZoneManagement() {
   if (!host_.model) return 0;
@@ -13,9 +21,20 @@ int ZoneCommands::ZoneManagement() {
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
-void BindZoneCommands(olx::app::CommandSet& set, ZoneCommands& commands) {
-  set.Bind(olx::app::cmd::kZoneManagement,
-           [&commands](int) { return olx::app::Recorded(commands.ZoneManagement()); });
+std::unique_ptr<ZoneCommands> InstallZoneParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
+                                               olx::app::CommandSet& set) {
+  ZoneDialogHost h;
+  h.parent = window.Frame();
+  h.model = &program.Model();
+  h.undo = &program.Undo();
+  h.schedules = &program.Schedules();
+  h.pickSchedule = [&window](int start) { return window.PickFromList(kPickSchedules, start); };
+  h.listSelection = [&window] { return window.SelectedZones(); };
+  h.changed = [&window] { window.RedrawCanvas(); };
+  auto parts = std::make_unique<ZoneCommands>(std::move(h));
+  ZoneCommands* z = parts.get();
+  set.Bind(olx::app::cmd::kZoneManagement, [z](int) { return olx::app::Recorded(z->ZoneManagement()); });
+  return parts;
 }
 
 }  // namespace olx::thermal

@@ -1,14 +1,19 @@
 #pragma once
-// The thermal zones' commands in the main program: Zone Management (7000).
+// The thermal zones in the main program: Zone Management (7000).
+#include <memory>
+
+#include "commands/widgets/installed_part.h"
 #include "thermal/widgets/zone_dialog.h"
 
 namespace olx::app {
 class CommandSet;
-}
+class ProgramInterface;
+class WindowInterface;
+}  // namespace olx::app
 
 namespace olx::thermal {
 
-class ZoneCommands {
+class ZoneCommands : public olx::app::InstalledPart {
  public:
   explicit ZoneCommands(ZoneDialogHost host) : host_(std::move(host)) {}
   // Shows the dialog modally; 1 after OK.
@@ -20,6 +25,9 @@ class ZoneCommands {
   ZoneDialogHost host_;
 };
 
-void BindZoneCommands(olx::app::CommandSet& set, ZoneCommands& commands);
+// Installs the zone commands over the program's model and schedules and the
+// window's zone list, and binds them.
+std::unique_ptr<ZoneCommands> InstallZoneParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
+                                               olx::app::CommandSet& commands);
 
 }  // namespace olx::thermal

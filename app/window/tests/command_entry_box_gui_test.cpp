@@ -7,7 +7,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/window/command_entry_box.h"
 #include "testing/test_folder.h"
 

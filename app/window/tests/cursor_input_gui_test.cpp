@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/cursor_input_panel.h"

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"

@@ -19,11 +19,11 @@
 #include <functional>
 #include <string>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/frame_layout.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
-#include "app/user_settings.h"
+#include "commands/user_settings.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/main_window.h"

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"

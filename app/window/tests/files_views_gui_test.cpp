@@ -25,9 +25,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "app/model_view_parts.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/project_files.h"
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"

@@ -19,7 +19,7 @@
 #include <fstream>
 
 #include "analysis/solar/climate.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/help_service.h"
 #include "app/program.h"
 #include "app/project_files.h"

@@ -17,7 +17,7 @@
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "app/calculate_commands.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/help_window.h"
@@ -96,7 +96,7 @@ TEST_F(InfoDisplayWindow, AnAnalysisThatRanRewritesThePanelsAndACancelledDialogD
 
   // Any analysis's end reaches the window the same way.
   RenameQuietly("Lab");
-  CalculationEnded();
+  program.CalculationEnded();
   EXPECT_EQ(ZoneName(), "Lab");
 }
 

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"

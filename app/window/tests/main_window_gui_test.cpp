@@ -18,7 +18,7 @@
 #include <filesystem>
 
 #include "app/command_line.h"
-#include "app/command_table.h"
+#include "commands/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"

@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "app/command_line.h"
-#include "app/message_catalogue.h"
+#include "commands/message_catalogue.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"

@@ -19,9 +19,10 @@
 
 #include "analysis/grid/base_grid.h"
 #include "app/calculate_commands.h"
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
-#include "app/command_table.h"
+#include "commands/pending_commands.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/command_table.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"

@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/window/model_settings_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/file_dialog.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 #include "analysis/solar/shading_settings.h"
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"

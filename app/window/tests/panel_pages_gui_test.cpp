@@ -26,13 +26,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/export_manager_page.h"
 #include "app/window/panel_pages.h"
-#include "app/window/rays_page.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/side_panel_parts.h"
-#include "app/window/tag_menu.h"
+#include "commands/widgets/tag_menu.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -98,8 +99,8 @@ struct PanelPagesWindow : test_support::MainWindowTest {
 
 TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
   OpenTab("Rays");
-  RaysPage* page = window->MorePanels().RaysPanel();
-  RayManagerSettings& rays = window->MorePanels().Rays();
+  RaysPage* page = window->Part<AcousticsParts>()->RaysPanel();
+  RayManagerSettings& rays = window->Part<AcousticsParts>()->Rays();
   ASSERT_TRUE(page->isVisible());
 
   page->Generation()->setCurrentIndex(kRaysEven);
@@ -149,7 +150,7 @@ TEST_F(PanelPagesWindow, TheReflectorButtonsTagMenuWorksOnTagBit512) {
   M().SelectObject(-1, 0);
   window->Editing().CommitSelection(0);
   OpenTab("Rays");
-  RaysPage* page = window->MorePanels().RaysPanel();
+  RaysPage* page = window->Part<AcousticsParts>()->RaysPanel();
   page->ReflectorButton()->click();
   TagMenu* menu = page->ReflectorMenu();
   ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));

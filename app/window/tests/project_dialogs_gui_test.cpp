@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "app/command_dispatcher.h"
-#include "app/command_ids.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/import_scale_dialog.h"
@@ -23,7 +23,6 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/project_dialogs.h"
-#include "app/window/radiance_export_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
@@ -136,31 +135,4 @@ TEST_F(ProjectWindowTest, TheImportScaleTakesAUnitAndRefusesZero) {
                                           }),
             2);
   EXPECT_FLOAT_EQ(window->ModelSettings().ImportScale(), 304.8f);
-}
-
-TEST_F(ProjectWindowTest, RadianceOptionsFollowTheirRulesAndAreStored) {
-  RadianceExportSettings settings;
-  settings.sky = 9;  // off the list: overcast
-  RadianceExportDialog d(settings, false, window.get());
-  EXPECT_EQ(d.List("ComboBoxRadSky")->currentIndex(), 5);
-  EXPECT_TRUE(d.Box(kRadCurrentView)->isChecked());  // no camera: the current view
-  d.List("ComboBoxRadImage")->setCurrentIndex(2);
-  EXPECT_FALSE(d.Box(kRadDesignSky)->isEnabled());
-  d.List("ComboBoxRadImage")->setCurrentIndex(1);
-  EXPECT_TRUE(d.Box(kRadDesignSky)->isEnabled());
-  d.List("ComboBoxRadSky")->setCurrentIndex(0);
-  EXPECT_FALSE(d.Box(kRadDesignSky)->isEnabled());
-  EXPECT_FALSE(d.Box(kRadSunAngles)->isEnabled());
-  d.Box(kRadRunFile)->setChecked(false);
-  d.UpdateEnabling();
-  EXPECT_FALSE(d.findChild<QLineEdit*>("EditRadX")->isEnabled());
-  d.findChild<QLineEdit*>("EditRadX")->setText("wide");
-  d.StoreControls();
-  EXPECT_EQ(settings.imageWidth, 640);
-  EXPECT_EQ(settings.sky, 0);
-  EXPECT_EQ(RadianceImageItem(settings.flags), 1);
-  EXPECT_EQ(d.SaveDefaults(), 1);
-  RadianceExportSettings back;
-  ASSERT_TRUE(ParseRadianceData(ReadSetting(orielux_settings::kRadianceData), back));
-  EXPECT_EQ(back, settings);
 }

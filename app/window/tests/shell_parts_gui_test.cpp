@@ -22,10 +22,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/export_manager.h"
-#include "app/window/child_object_dialog.h"
-#include "app/window/duplicate_dialog.h"
+#include "panels/widgets/child_object_dialog.h"
+#include "panels/widgets/duplicate_dialog.h"
 #include "app/window/edit_popup_menu.h"
 #include "app/window/export_manager_page.h"
 #include "app/window/help_tools_parts.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <algorithm>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"

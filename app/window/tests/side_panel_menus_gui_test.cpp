@@ -23,11 +23,12 @@
 #include <cstdlib>
 
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
 #include "app/interface_callbacks.h"
 #include "app/window/canvas_menu.h"
-#include "app/window/grid_commands.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "app/window/panel_pages.h"
-#include "app/window/rays_page.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -302,7 +303,7 @@ TEST_F(SidePanelMenus, TheTransformPagesMenusSetTheOptions) {
 
 TEST_F(SidePanelMenus, OtherPagesButtonsFollowTheSelection) {
   QPushButton* fit = window->Grid().Panel().fitButton;
-  auto* source = window->MorePanels().RaysPanel()->findChild<QToolButton*>("SpeedButtonSource");
+  auto* source = window->Part<AcousticsParts>()->RaysPanel()->findChild<QToolButton*>("SpeedButtonSource");
   ASSERT_NE(source, nullptr);
   Select({a});
   EXPECT_EQ(fit->text(), "  &Fit to Selected Objects ");

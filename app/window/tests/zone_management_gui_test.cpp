@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "testing/eventually.h"

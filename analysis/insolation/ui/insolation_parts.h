@@ -1,0 +1,53 @@
+#pragma once
+// Cumulative insolation, shading potential and spatial comfort in the main
+// window: the dialogs, then the calculation on the analysis grid when it is
+// shown or on the thermal (or selected) surfaces, with progress and Esc; and
+// the year's solar stress for the overshadowing window.
+#include <cstdint>
+#include <memory>
+
+#include "commands/widgets/installed_part.h"
+
+struct SunPathDiagram;
+struct RadiantViews;
+
+namespace olx::app {
+
+class CommandSet;
+class GridParts;
+class ProgramInterface;
+class SolarParts;
+class WindowInterface;
+
+class InsolationParts : public InstalledPart {
+ public:
+  InsolationParts(ProgramInterface& program, WindowInterface& window, GridParts& grid);
+  ~InsolationParts() override;
+
+  int Insolation();
+  int ShadingPotential();
+  // Thermal comfort on the grid with its radiant views rebuilt; afterwards
+  // every drawing of a comfort grid recomputes it for the current hour.
+  int SpatialComfort();
+  // The comfort pass for the clock (before each drawing).
+  void FollowClock();
+
+ private:
+  ProgramInterface& program_;
+  WindowInterface& window_;
+  GridParts& grid_;
+  std::unique_ptr<RadiantViews> views_;
+  std::int32_t viewsStamp_ = 0;
+};
+
+// Binds the insolation commands over the grid's parts and gives the
+// overshadowing window of the solar parts its solar stress.
+std::unique_ptr<InsolationParts> InstallInsolationParts(ProgramInterface& program, WindowInterface& window,
+                                                        CommandSet& commands, GridParts& grid, SolarParts& solar);
+
+// The year's solar stress on the sun-path diagram's grid for an object,
+// from the program's climate, with progress and Esc (the overshadowing
+// window's stress modes). 0 without a climate (said so) or when stopped.
+int RunSolarStress(ProgramInterface& program, SunPathDiagram& diagram, int object);
+
+}  // namespace olx::app

@@ -1,0 +1,101 @@
+#include "analysis/lighting/ui/lighting_parts.h"
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
+#include "analysis/lighting/lighting.h"
+#include "analysis/lighting/ui/lighting_dialogs.h"
+#include "analysis/lighting/ui/spatial_analysis_wizard.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/status_progress.h"
+#include "commands/widgets/window_interface.h"
+#include "common/escape.h"
+#include "common/sun_position.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+namespace {
+constexpr std::int32_t kOptionShowTestPoints = 2048;
+constexpr int kNotifyAutonomy = 292;
+}  // namespace
+
+int LightingParts::Lighting() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  LightingDialog dialog(engine.settings, &SunPosition, window_.Frame());
+  dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
+  dialog.FillFromSettings();
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
+  m.SetZoneProperty(0, 11, float(engine.settings.designSky));
+  window_.Frame()->repaint();
+  LightingContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  c.library = &program_.Library();
+  c.redraw = [this] {
+    grid_.Panel().UpdateFromGrid();
+    window_.RedrawCanvas();
+  };
+  c.inform = [this](const std::string& text) { program_.Messages().Show(text, kSetOk, kKindMessage); };
+  // "Display Test Points": a small cross where each ray stopped.
+  c.markPoint = [this](const Vector3D& p) { window_.Canvas().canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f); };
+  c.showCanvas = [this] { window_.Canvas().canvas.UpdateControl(); };
+  CalculationGuard guard;
+  grid_.SetCalculating(true);
+  const int done = CalcLightLevels(c, dialog.Full3D(), dialog.LightType());
+  grid_.SetCalculating(false);
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
+  program_.Status().ShowProgress(-1.0f);
+  grid_.Refresh();
+  program_.CalculationEnded();
+  if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  return done;
+}
+
+int LightingParts::Autonomy() {
+  Model3DClass& m = program_.Model();
+  AnalysisClass& engine = program_.Analysis();
+  AutonomyDialog dialog(engine.settings, window_.Frame());
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  LightingContext c;
+  c.model = &m;
+  c.engine = &engine;
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  const int done = CalcDaylightAutonomy(c, dialog.Request(), SunPosition);
+  m.UpdateInterface(kNotifyAutonomy);
+  grid_.Refresh();
+  program_.CalculationEnded();
+  return done;
+}
+
+int LightingParts::SpatialAnalysis() {
+  // Only the period's days are handed on (to the analysis settings).
+  SpatialAnalysisWizard wizard(program_.Analysis().settings, TheGrid.HasNodes(), SunPosition.latitude, window_.Frame());
+  return wizard.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, WindowInterface& window,
+                                                    CommandSet& set, GridParts& grid) {
+  auto parts = std::make_unique<LightingParts>(program, window, grid);
+  LightingParts* p = parts.get();
+  set.Bind(cmd::kLightingLevels, [p](int) { return Recorded(p->Lighting()); });
+  set.Bind(cmd::kDaylightAutonomy, [p](int) { return Recorded(p->Autonomy()); });
+  set.Bind(cmd::kSpatialAnalysis, [p](int) { return Recorded(p->SpatialAnalysis()); });
+  return parts;
+}
+
+}  // namespace olx::app

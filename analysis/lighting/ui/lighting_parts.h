@@ -1,0 +1,35 @@
+#pragma once
+// The lighting analyses over the analysis grid in the main window: the
+// lighting dialog and calculation (progress, Esc; aborted results marked
+// partial), daylight autonomy, and the spatial analysis set-up.
+#include <memory>
+
+#include "commands/widgets/installed_part.h"
+
+namespace olx::app {
+
+class CommandSet;
+class GridParts;
+class ProgramInterface;
+class WindowInterface;
+
+class LightingParts : public InstalledPart {
+ public:
+  LightingParts(ProgramInterface& program, WindowInterface& window, GridParts& grid)
+      : program_(program), window_(window), grid_(grid) {}
+
+  int Lighting();
+  int Autonomy();
+  int SpatialAnalysis();  // the period's days only
+
+ private:
+  ProgramInterface& program_;
+  WindowInterface& window_;
+  GridParts& grid_;
+};
+
+// Binds the lighting commands over the grid's parts.
+std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, WindowInterface& window,
+                                                    CommandSet& commands, GridParts& grid);
+
+}  // namespace olx::app

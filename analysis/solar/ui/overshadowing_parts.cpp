@@ -1,0 +1,156 @@
+#include "analysis/solar/ui/overshadowing_parts.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+#include <QDesktopServices>
+#include <QWidget>
+
+#include "analysis/grid/legend.h"
+#include "analysis/grid/ui/colour_scale_dialog.h"
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/interface_events.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/status_progress.h"
+#include "commands/user_settings.h"
+#include "commands/widgets/window_interface.h"
+#include "model/surface_tiles.h"
+#include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
+#include "common/sun_position.h"
+#include "common/widgets/window_place_widget.h"
+#include "model/model3d.h"
+#include "model/analysis.h"
+
+namespace olx::app {
+
+OvershadowingParts::OvershadowingParts(ProgramInterface& program, QWidget* mainWindow)
+    : program_(program), mainWindow_(mainWindow) {}
+
+OvershadowingWindow* OvershadowingParts::Window() const { return window_.data(); }
+
+int OvershadowingParts::ShowWindow() {
+  if (!window_) {
+    ProgramInterface& p = program_;
+    const UserSettings& u = p.Settings();
+    OvershadowingHost h;
+    h.model = &p.Model();
+    h.analysis = &p.Analysis();
+    h.sun = &SunPosition;
+    h.diagram = &TheSunPathDiagram();
+    h.legend = &TheSunPathLegend();
+    h.tables = &TheShadingTables();
+    h.colours.grid = TColor(u.gridColour);
+    h.colours.deflt = TColor(u.defaultColour);
+    h.colours.selected = TColor(u.selectedColour);
+    h.colours.cursor = TColor(u.cursorColour);
+    h.colours.canvas = TColor(u.canvasColour);
+    h.skyModel = p.Analysis().settings.skyModel;
+    h.modelPath = [&p] { return p.CurrentFile(); };
+    // The program's date and time follow (as from a peer: this window
+    // redraws itself).
+    h.sunChanged = [&p] {
+      p.Model().UpdateInterface(-kEvDay);
+      p.Model().UpdateInterface(-kEvTime);
+    };
+    h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
+    h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
+    h.solarStress = [this](SunPathDiagram& d, int object) { return solarStress ? solarStress(d, object) : 0; };
+    h.ask = [&p](const std::string& text) {
+      return p.Model().ShowMessage(text, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,
+                                   MessageSink::kResultNo) == MessageSink::kResultYes;
+    };
+    h.message = [&p](const std::string& text) {
+      p.Model().ShowMessage(text, MessageSink::kButtonsOk, MessageSink::kIconInformation);
+    };
+    h.openFile = [](const std::string& path) {
+      QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
+    h.customScale = [this, &p](int kind, float* maximum, float* minimum) {
+      scaleMaximum = *maximum;
+      scaleMinimum = *minimum;
+      const int chosen = p.Dispatcher().DoCommand(cmd::kCustomScaleChoice, kind);
+      *maximum = scaleMaximum;
+      *minimum = scaleMinimum;
+      return chosen;
+    };
+    h.showHelp = [&p](const std::string& topic) {
+      if (p.Help()) p.Help()->ShowHelpTopic(topic);
+    };
+    h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
+    if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
+    window_ = new OvershadowingWindow(std::move(h), mainWindow_);
+    // A place kept from an earlier run counts as placed (a short text is
+    // none: the window is then centred over the main window when shown).
+    if (ReadSetting(orielux_settings::kSunPathWindow).size() > 2) {
+      RestoreWindowPlacement(orielux_settings::kSunPathWindow.name, window_,
+                             orielux_settings::kSunPathWindow.defaultText, QGuiApplication::queryKeyboardModifiers());
+      placed_ = true;
+    }
+  }
+  if (!placed_) {
+    CentreControlOn(mainWindow_, window_);
+    placed_ = true;
+  }
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+  return 1;
+}
+
+void OvershadowingParts::SunMoved() {
+  if (window_ && window_->isVisible()) window_->RedrawDiagram();
+}
+
+void OvershadowingParts::Update() {
+  TheSunPathLegend().Invalidate();
+  SunMoved();
+}
+
+void OvershadowingParts::ModelLoaded() {
+  SunPathDiagram& d = TheSunPathDiagram();
+  d.gridObject = -1;
+  d.lockedObject = -1;
+  d.flags &= ~kSunPathCalculated;
+  SunMoved();
+}
+
+int OvershadowingParts::EditSubdivision(int command) {
+  SubdivisionDialog dialog(TheSubdivisionSettings(), GlobalLengthUnits, mainWindow_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  const SubdivisionSettings& s = TheSubdivisionSettings() = dialog.Values();
+  TileLayout layout;
+  layout.size[0] = s.sizeX;
+  layout.size[1] = s.sizeY;
+  layout.size[2] = s.sizeZ;
+  layout.offset = s.offset;
+  layout.flags = s.flags;
+  if (command == cmd::kSensorPoints) return CreateSensorPoints(program_.Model(), -1, layout);
+  return CreateRectangularTiles(program_.Model(), -1, layout);
+}
+
+int OvershadowingParts::ChooseColourScale(int kind, bool withRange) {
+  float maximum = scaleMaximum, minimum = scaleMinimum;
+  const int chosen = RunColourScaleDialog(window_ ? static_cast<QWidget*>(window_.data()) : mainWindow_, kind, withRange,
+                                          &maximum, &minimum);
+  if (chosen >= 0 && withRange) scaleMaximum = maximum, scaleMinimum = minimum;
+  return chosen;
+}
+
+void BindOvershadowingCommands(CommandSet& set, OvershadowingParts& host) {
+  set.Bind(cmd::kSunPathDiagram, [&host](int) { return Recorded(host.ShowWindow()); });
+  set.Bind(cmd::kSensorPoints, [&host](int) { return Recorded(host.EditSubdivision(cmd::kSensorPoints)); });
+  set.Bind(cmd::kRectangularTiles, [&host](int) { return Recorded(host.EditSubdivision(cmd::kRectangularTiles)); });
+  set.Bind(cmd::kColourScaleChoice, [&host](int kind) { return Recorded(host.ChooseColourScale(kind, false)); });
+  set.Bind(cmd::kCustomScaleChoice, [&host](int kind) { return Recorded(host.ChooseColourScale(kind, true)); });
+}
+
+}  // namespace olx::app

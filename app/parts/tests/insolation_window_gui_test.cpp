@@ -1,0 +1,249 @@
+// Cumulative insolation in the real main window over the sample house with
+// the sample weather file: the dialog runs the calculation on the analysis
+// grid and the grid shows the result; without a climate the command says
+// so; Esc leaves the results marked partial; with the grid hidden the
+// thermal surfaces get their values; shading potential collects on the grid
+// above the south window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/insolation.h"
+#include "analysis/insolation/ui/insolation_dialog.h"
+#include "analysis/insolation/ui/shading_potential_dialog.h"
+#include "analysis/solar/climate.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "commands/command_ids.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "analysis/grid/ui/grid_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "common/program_paths.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+using namespace olx::app::test_support;
+
+namespace {
+
+struct InsolationWindowTest : MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
+
+  void SetUp() override {
+    TheCurrentClimate() = CurrentClimate();
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    TheCurrentClimate() = CurrentClimate();
+    SunPosition = keptSun;
+  }
+  // With ORIELUX_PICTURE_DIR set, the widget's picture is kept there.
+  static void Keep(QWidget* w, const char* name) {
+    QApplication::processEvents();
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) w->grab().save(QString::fromLocal8Bit(dir) + "/" + name);
+  }
+  void LoadSampleWeather() {
+    const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
+  }
+  // The grid over the house and its garden, just above the ground.
+  void ShowGridOverTheSite() {
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+    float lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = TheGrid.header.minExtent[a];
+      hi[a] = TheGrid.header.maxExtent[a];
+    }
+    TheGrid.SetExtents(lo[0] - 4000, lo[1] - 4000, lo[2], hi[0] + 4000, hi[1] + 4000, hi[2]);
+    TheGrid.Resize(30, 24, TheGrid.nz);
+    TheGrid.SetPlanePosition(lo[2] + 50.0f);
+    TheGrid.SetDisplayFlag(kGridShowShading);
+  }
+};
+
+}  // namespace
+
+TEST_F(InsolationWindowTest, WithoutAClimateTheCommandSaysSoAndChangesNothing) {
+  ShowGridOverTheSite();
+  const std::string title = TheGrid.Title();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(2); });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  bool told = false;
+  for (const std::string& t : boxes.shown) told = told || t.find("No climate data") != std::string::npos;
+  EXPECT_TRUE(told) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), title);
+}
+
+TEST_F(InsolationWindowTest, TheDialogRunsOnTheGridOverTheHouseAndTheGridShowsTheResult) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    EXPECT_EQ(d.period->itemText(1), "[ANIMATION]");
+    EXPECT_FALSE(d.accuracyGroup->isVisibleTo(&d));
+    d.period->setCurrentIndex(5);  // Winter: the house's shadow is long
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  EXPECT_EQ(program.Analysis().settings.insolationPeriod, kPeriodWinter);
+  // Winter at 45 N: 1 December to 28 February, kept as days 0..364.
+  EXPECT_EQ(program.Analysis().settings.startDay, 334);
+  EXPECT_EQ(program.Analysis().settings.stopDay, 58);
+  float most = 0, least = 1e9f;
+  for (const GridNode& n : TheGrid.nodes) {
+    most = std::max(most, n.value[0]);
+    least = std::min(least, n.value[0]);
+  }
+  EXPECT_GT(most, 500.0f);          // an open winter day at 45 N, Wh/m2
+  EXPECT_LT(least, most * 0.5f);    // the house shades and covers part of the grid
+  EXPECT_EQ(window->Grid().Panel().dataCombo->itemText(0), "Average Daily Total");
+  QApplication::processEvents();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->grab().save(QString::fromLocal8Bit(keep) + "/insolation-result.png");
+}
+
+TEST_F(InsolationWindowTest, EscDuringTheRunLeavesResultsMarkedPartial) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(200, 160, TheGrid.nz);
+  // Esc every 20 ms from the dialog's close on, so a poll of the run sees it
+  // however fast the machine is (a key at every turn of the event loop is
+  // taken by the redraws between batches instead).
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(),
+                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<InsolationDialog>([&escape](InsolationDialog& d) {
+    d.period->setCurrentIndex(2);
+    escape.start();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 0);
+  escape.stop();
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis (partial)");
+  EXPECT_EQ(TheGrid.resultsPresent, 0);
+}
+
+TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
+  LoadSampleWeather();
+  // The house's rooms as thermal zones (the sample leaves them plain).
+  for (int z = 1; z < program.Model().GetZoneCount(); ++z) program.Model().zones[z].flags |= kZoneThermal;
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    EXPECT_EQ(d.period->itemText(1), "[NOW]");
+    EXPECT_TRUE(d.accuracyGroup->isVisibleTo(&d));
+    d.period->setCurrentIndex(8);  // February
+    d.accuracyList->setCurrentIndex(3);  // one point a surface
+    d.detailed->setChecked(true);
+  });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  Model3DClass& m = program.Model();
+  EXPECT_EQ(m.valueChannelCodes[0], 10);
+  int valued = 0;
+  for (int o = 0; o < m.GetObjectCount(); ++o)
+    if (m.objects[o].tags & kTagValueSet) {
+      ++valued;
+      EXPECT_GE(m.GetObjectValue(o, 5), 0.0f);
+    }
+  EXPECT_GT(valued, 4);
+  Keep(window.get(), "insolation-surfaces.png");
+}
+
+TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
+  const int wall = SelectSouthWindow();
+  ASSERT_GE(wall, 0);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSunPathDiagram, 0), 1);
+  auto* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  SunPathDiagram& d = TheSunPathDiagram();
+  d.SetGridSteps(10.0f, 10.0f);
+  ShadingMaskAccuracy() = -1.0f;
+  // Without a climate the window says so and shows overshadowing.
+  d.stressMode = 1;
+  EXPECT_EQ(w->CalculateShading(false), 1);
+  EXPECT_EQ(d.stressMode, 0);
+  // With the sample weather the grid holds the year's stress in W/m2.
+  LoadSampleWeather();
+  d.stressMode = 1;
+  EXPECT_EQ(w->CalculateShading(false), 1);
+  EXPECT_EQ(d.stressMode, 1);
+  int most = 0;
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c < d.columns; ++c) most = std::max(most, int(d.skyGrid[r][c]));
+  EXPECT_GT(most, 100);
+  EXPECT_GE(d.stressMaximum, float(most));
+  Keep(w, "solar-stress.png");
+  w->close();
+}
+
+TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(12, 10, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialComfort, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.Title(), "Thermal Comfort");
+  EXPECT_EQ(TheGrid.ChannelName(4), "Solar Gains");
+  float noon = 0;
+  for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
+  EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
+  Keep(window.get(), "grid-comfort.png");
+  // At night the next drawing shows no sun anywhere.
+  SunPosition.SetDayAndHour(172, 23.5f);
+  window->Grid().DrawLayer();
+  float night = 0;
+  for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+  EXPECT_EQ(night, 0.0f);
+}
+
+TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  window->RedrawView();  // the drawing settles the selection
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects[south].state, kSelected);
+  // The grid half a metre above the window's head, where a shade would sit.
+  const ObjectData& w = M().objects[south];
+  float head = -1e9f;
+  for (int n = w.firstNode; n < w.lastNode; ++n) head = std::max(head, M().nodes[n].position.z);
+  TheGrid.SetPlanePosition(head + 500.0f);
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_EQ(TheGrid.ChannelName(0), "Total Incident");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  int collecting = 0;
+  for (const GridNode& n : TheGrid.nodes) {
+    EXPECT_GE(n.value[0], 0.0f);
+    if (n.value[0] > 0.0f) ++collecting;
+  }
+  // Only the nodes between the window and the sun's path collect.
+  EXPECT_GT(collecting, 0);
+  EXPECT_LT(collecting, int(TheGrid.nodes.size()) / 2);
+  Keep(window.get(), "shading-potential.png");
+}

@@ -1,0 +1,140 @@
+// The overshadowing window and the subdivision and surface shading dialogs
+// reached from the main program: "Sun-Path Diagram..." shows the diagram of
+// the sample house's south window, which follows the selection; the
+// surface shading dialog of its shading button computes the window's sky
+// grid; "Sensor Points..." keeps the subdivision settings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+
+#include "analysis/solar/overshadowing.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "commands/command_dispatcher.h"
+#include "app/command_line.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+// Accepts the first shown dialog of that name once the event loop runs.
+void AcceptDialogSoon(const char* name, std::function<void(QDialog*)> edit = {}) {
+  QTimer::singleShot(0, [name, edit] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == name && d->isVisible()) {
+        if (edit) edit(d);
+        d->accept();
+      }
+  });
+}
+
+struct SunPathWindowTest : MainWindowTest {
+  int southWindow = -1;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    StartWithSampleCopy("small_house");
+    southWindow = SelectSouthWindow();
+    ASSERT_GE(southWindow, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(SunPathWindowTest, TheCommandShowsTheDiagramOfTheSelectedWindow) {
+  EXPECT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->Pass().shownObject, southWindow);
+  EXPECT_TRUE(TheSunPathDiagram().flags & kSunPathOrientation);
+  // Facing south: the orientation is near 180 degrees.
+  EXPECT_NEAR(std::fabs(TheSunPathDiagram().orientation), 3.14159f, 0.5f);
+  // A second command shows the same window.
+  EXPECT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  EXPECT_EQ(window->findChildren<OvershadowingWindow*>().size(), 1);
+  // Nothing selected: the window shows no object.
+  program.Model().selectedCount = 0;
+  program.Model().UpdateInterface(288);
+  EXPECT_EQ(w->Pass().shownObject, -1);
+}
+
+TEST_F(SunPathWindowTest, ShadingButtonOpensTheSurfaceShadingDialogAndCalculates) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  AcceptDialogSoon("DlgShading", [](QDialog* d) {
+    d->findChild<QLineEdit*>("EditAzimuth")->setText("10");
+    d->findChild<QLineEdit*>("EditAltitude")->setText("10");
+    ShadingMaskAccuracy() = -1.0f;
+  });
+  ShadingMaskAccuracy() = -1.0f;
+  w->findChild<QToolButton*>("SpeedButtonShading")->click();
+  const SunPathDiagram& d = TheSunPathDiagram();
+  EXPECT_EQ(d.columns, 36);
+  EXPECT_EQ(d.rows, 9);
+  EXPECT_TRUE(d.flags & kSunPathCalculated);
+  EXPECT_EQ(d.gridObject, southWindow);
+  EXPECT_GT(d.verticalSkyComponent, 0.0f);
+  EXPECT_LE(d.verticalSkyComponent, 39.7f);
+}
+
+TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {
+  const SubdivisionSettings before = TheSubdivisionSettings();
+  AcceptDialogSoon("DlgSubdivisions", [](QDialog* d) { d->findChild<QLineEdit*>("EditSubdivideX")->setText("750"); });
+  for (int i = 0; i < program.Model().objects.Count(); ++i) program.Model().objects[i].state = kNotSelected;
+  program.Model().selectedCount = 0;
+  const int objects = program.Model().objects.Count();
+  EXPECT_EQ(program.Dispatcher().DoCommand(5032, 0), 1);
+  EXPECT_FLOAT_EQ(TheSubdivisionSettings().sizeX, 750.0f);
+  EXPECT_EQ(program.Model().objects.Count(), objects);  // nothing selected: no points
+  // Cancel keeps them.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "DlgSubdivisions") d->reject();
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(5033, 0), 0);
+  EXPECT_FLOAT_EQ(TheSubdivisionSettings().sizeX, 750.0f);
+  TheSubdivisionSettings() = before;
+}
+
+TEST_F(SunPathWindowTest, TheWindowKeepsItsPlaceForTheNextRun) {
+  WriteSetting(orielux_settings::kSunPathWindow, "");
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  w->move(60, 50);
+  w->resize(410, 360);
+  w->close();
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(ReadSetting(orielux_settings::kSunPathWindow).c_str(), "%d %d %d %d", &left, &top, &width,
+                        &height),
+            4);
+  EXPECT_EQ(QRect(left, top, width, height), QRect(w->pos(), w->size()));
+
+  // The next run's window comes up where this one was closed.
+  QWidget otherMain;
+  OvershadowingParts next(program, &otherMain);
+  ASSERT_EQ(next.ShowWindow(), 1);
+  ASSERT_NE(next.Window(), nullptr);
+  EXPECT_EQ(QRect(next.Window()->pos(), next.Window()->size()), QRect(left, top, width, height));
+  next.Window()->close();
+}

@@ -1,0 +1,98 @@
+// The shading-device command in the main window on the sample house: the
+// dialog accepted as shown builds a device for the selected window as one
+// step that Undo takes back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+#include "analysis/solar/shading_device.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "common/program_paths.h"
+#include "common/sun_position.h"
+#include "model/model_file.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ShadingDesignWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ASSERT_TRUE(program.OpenModelFile(olx::testing::SourceDir() + "/data/samples/small_house.olx"));
+  }
+  // The window of the house that faces the sun most squarely.
+  int SunnyWindow() {
+    Model3DClass& m = program.Model();
+    int best = -1;
+    float bestAngle = 10.0f;
+    for (int i = 0; i < m.GetObjectCount(); ++i) {
+      if (m.GetObjectType(i) != kWindow || !m.IsObjectFlagSet(i, kObjSurface)) continue;
+      const float facing = m.GetObjectSunAngle(i, SunPosition, 3);
+      const float off = SunPosition.IsSouthern() ? std::fabs(facing) : float(M_PI) - std::fabs(facing);
+      if (off < bestAngle) {
+        bestAngle = off;
+        best = i;
+      }
+    }
+    return best;
+  }
+  std::vector<uint8_t> ModelBytes() {
+    ModelProject project;
+    project.model = &program.Model();
+    return ModelFileBytes(project);
+  }
+};
+
+TEST_F(ShadingDesignWindowTest, DesignsADeviceForAWindowOfTheSampleHouseAndUndoesIt) {
+  Model3DClass& m = program.Model();
+  const int w = SunnyWindow();
+  ASSERT_GE(w, 0);
+  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+  m.SetObjectSelection(w, kSelected);
+  m.currentObject = w;
+  m.selectedCount = 1;
+  const int objects = m.GetObjectCount();
+  const auto before = ModelBytes();
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(top); d && d->objectName() == "DlgOptimisedShade" && d->isVisible()) {
+        shown = true;
+        d->accept();
+      }
+  });
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  ASSERT_EQ(m.GetObjectCount(), objects + 1);
+  EXPECT_EQ(m.GetObjectType(objects), kPartition);
+  EXPECT_EQ(m.GetObjectNodeCount(objects), 4);
+
+  ASSERT_EQ(program.Undo().Undo(), 1);
+  EXPECT_EQ(m.GetObjectCount(), objects);
+  EXPECT_EQ(ModelBytes(), before);
+}
+
+TEST_F(ShadingDesignWindowTest, WithoutASelectedWindowTheCommandSaysSoAndChangesNothing) {
+  Model3DClass& m = program.Model();
+  for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+  const auto before = ModelBytes();
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kDesignShadingDevice, 0), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("Select a single window"), std::string::npos);
+  EXPECT_EQ(ModelBytes(), before);
+}
+
+}  // namespace

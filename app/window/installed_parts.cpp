@@ -1,0 +1,32 @@
+// The subsystems the main window installs, each through its one entry: the
+// entry binds the subsystem's commands in the window's command set and
+// places its pages, docks, menus and canvas hooks. The order matters only
+// where a part builds on another (the analyses over the grid, solar stress
+// in the overshadowing window); they go in the reverse order.
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/grid/ui/grid_parts.h"
+#include "analysis/insolation/ui/insolation_parts.h"
+#include "analysis/lighting/ui/lighting_parts.h"
+#include "analysis/solar/ui/solar_parts.h"
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "commands/command_dispatcher.h"
+#include "panels/widgets/parametric_parts.h"
+#include "thermal/widgets/zone_commands.h"
+
+namespace olx::app {
+
+void MainWindow::InstallParts() {
+  CommandSet& commands = *windowCommands_;
+  SolarParts& solar = Install(InstallSolarParts(program_, *this, commands));
+  GridParts& grid = Install(InstallGridParts(program_, *this, commands));
+  Install(InstallLightingParts(program_, *this, commands, grid));
+  Install(InstallInsolationParts(program_, *this, commands, grid, solar));
+  Install(InstallAcousticsParts(program_, *this, commands));
+  Install(InstallParametricParts(program_, *this, commands));
+  Install(olx::thermal::InstallZoneParts(program_, *this, commands));
+}
+
+GridParts& MainWindow::Grid() { return *Part<GridParts>(); }
+
+}  // namespace olx::app

@@ -1,0 +1,173 @@
+#include "commands/message_catalogue.h"
+
+#include "model/model3d.h"
+
+namespace olx::app {
+
+const char* MessageTitleWord(int kind) {
+  switch (kind) {
+    case kKindError: return "Error";
+    case kKindQuestion: return "What To Do?";
+    case kKindWarning: return "Warning";
+    case kKindAborting: return "Aborting Command";
+    case kKindConfirmation: return "Confirmation";
+    default: return "Message";
+  }
+}
+
+std::string MessageTitle(int kind) { return std::string("ORIELUX: ") + MessageTitleWord(kind); }
+
+int MessageIconImage(int kind) {
+  switch (kind) {
+    case kKindError:
+    case kKindAborting: return 0;
+    case kKindQuestion: return 2;
+    default: return 1;
+  }
+}
+
+bool GetMessageButtons(int set, ButtonLayout& out) {
+  auto make = [&](MessageButton a, MessageButton b, MessageButton c, int def) {
+    out.buttons[0] = a;
+    out.buttons[1] = b;
+    out.buttons[2] = c;
+    out.defaultButton = def;
+    // Closing the box: Cancel when the set has it, No for Yes/No, else OK.
+    out.escapeResult = kResultOk;
+    for (const MessageButton& x : out.buttons)
+      if (x.result == kResultNo && x.caption[0]) out.escapeResult = kResultNo;
+    for (const MessageButton& x : out.buttons)
+      if (x.result == kResultCancel) out.escapeResult = kResultCancel;
+    return true;
+  };
+  const MessageButton none{};
+  switch (set) {
+    case kSetOk: return make(none, none, {"&OK", 1}, 2);
+    case kSetOkCancel: return make(none, {"&OK", 1}, {"&Cancel", 2}, 1);
+    case kSetYesNoCancel: return make({"&Yes", 6}, {"&No", 7}, {"&Cancel", 2}, 0);
+    case kSetYesNo: return make(none, {"&Yes", 6}, {"&No", 7}, 1);
+    case kSetOkCancelSettings: return make({"&OK", 1}, {"&Cancel", 2}, {"&Settings...", 4}, 0);
+    case kSetNewOldCancel: return make({"&New", 6}, {"&Old", 7}, {"&Cancel", 2}, 0);
+    case kSetOkHelp: return make(none, {"&OK", 1}, {"&Help...", 4}, 1);
+    case kSetImportOpenCancel: return make({"&Import", 6}, {"&Open", 7}, {"&Cancel", 2}, 0);
+    default: return false;
+  }
+}
+
+int SafeAnswer(int set) {
+  switch (set) {
+    case kSetKeepCaptions: return kResultCancel;
+    case kSetOk:
+    case kSetOkHelp: return kResultOk;
+    case kSetYesNo: return kResultNo;
+    default: return kResultCancel;
+  }
+}
+
+std::string CatalogueText(const std::string& text, int kind) {
+  // The kinds the model reports come from its own catalogue.
+  const char* format = nullptr;
+  switch (kind) {
+    case 6:
+      format =
+          "ERROR: Could not update the shared settings.  You do not appear to have "
+          "sufficient access rights.  The following values were stored in your personal settings "
+          "instead:\n %s";
+      break;
+    case 9:
+      format = "Nothing currently selected.\nPlease select the object(s) you wish to %s and try again.";
+      break;
+    case 10:
+      return "No cutting plane defined.\nFirst assign a plane or single segment line as the cutting "
+             "plane and try again.";
+    default: return FormatErrorMessage(text, kind);
+  }
+  std::string out(format);
+  out.replace(out.find("%s"), 2, text);
+  return out;
+}
+
+std::string ConfirmationText(const std::string& text, int mode) {
+  if (mode != 1) return text;
+  return "Current " + text + " setting successfully saved as default startup values.";
+}
+
+std::string GetFileFilter(int code) {
+  switch (code) {
+    case 1: return "Orielux Model Files (*.OLX)|*.olx|";
+    case 2: return "Material Library Files (*.LIB)|*.LIB|";
+    case 3: return "Schedule Library Files (*.SLF)|*.SLF|";
+    case 4: return "Element Library Files (*.ELF)|*.elf|";
+    case 5: return "Ray/Particle Files (*.RAY)|*.ray|";
+    case 6: return "Analysis Grid Files (*.GRD)|*.grd|";
+    case 9: return "Orielux v3.0 Files (*.ZON)|*.zon|";
+    case 10: return "ASCII Model Files (*.MOD)|*.mod|";
+    case 11: return "AutoCAD DXF Files (*.DXF)|*.dxf|";
+    case 12: return "3D Studio Files (*.3DS)|*.3ds|";
+    case 13: return "Radiance Scene Files (*.RAD)|*.rad|";
+    case 14: return "EnergyPlus Input Data File (*.IDF)|*.idf|";
+    case 15: return "VRML Scene Files (*.WRL)|*.wrl|";
+    case 16: return "IES Lighting Data (*.IES)|*.ies|";
+    case 17: return "POVRay Scene Files (*.POV)|*.pov|";
+    case 18: return "Radiance Octree Files (*.OCT)|*.oct|";
+    case 19: return "Stereo Lithography File (*.STL)|*.stl|";
+    case 20: return "Weather Data Files (*.WEA)|*.wea|";
+    case 21: return "Hourly Schedule Data (*.SCH)|*.sch|";
+    case 22: return "24Hr Profile Data (*.PFL)|*.pfl|";
+    case 30: return "Text Files (*.TXT)|*.txt|";
+    case 31: return "Comma Separated Values (*.CSV)|*.csv|";
+    case 32: return "Bitmap Picture (*.BMP)|*.bmp|";
+    case 33: return "SVG Picture (*.SVG)|*.svg|";
+    case 34: return "Executable Files (*.EXE)|*.exe|";
+    case 35: return "HTML Files (*.HTML)|*.htm;*.html|";
+    case 36: return "HPGL Plot File (*.PLT)|*.plt;*.hgl|";
+    case 37: return "JPEG Image (*.JPG)|*.jpg;*.jpeg|";
+    case 41: return "HTB2 Building Files (*.BLD)|*.bld|";
+    case 42: return "CheNATH Scratch File (*.*)|*.*|";
+    case 43: return "ESP-r Input Files (*.CFG)|*.cfg|";
+    case 50: return "CFD Output File (*.*)|*.*|";
+    case 51: return "Ventara CFD Geometry File (*.GEO)|*.geo;*.txt|";
+    case 60: return "Formated ASCII Data (*.TXT)|*.txt|";
+    case 61: return "Radiance Pt Data (*.DAT)|*.dat|";
+    default: return "All Files (*.*)|*.*||";
+  }
+}
+
+bool MessageService::IsRemote() const { return busyWord_ && *busyWord_ == kRemoteCommand; }
+
+int MessageService::Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer) {
+  if (IsRemote()) {
+    if (kind != kKindQuestion && log_) log_->AddMessage(text);
+    return remoteAnswer ? *remoteAnswer : SafeAnswer(set);
+  }
+  ButtonLayout buttons;
+  if (set == kSetKeepCaptions)
+    buttons = custom_;
+  else if (!GetMessageButtons(set, buttons))
+    GetMessageButtons(kSetOk, buttons);
+  if (!presenter_) return buttons.buttons[buttons.defaultButton].result;
+  return presenter_->Present(MessageTitle(kind), text, buttons, kind);
+}
+
+int MessageService::ShowErrorMessage(const std::string& text, int catalogueKind) {
+  return Show(CatalogueText(text, catalogueKind), kSetOk, kKindAborting);
+}
+
+int MessageService::ShowConfirmation(const std::string& text, int mode) {
+  return Show(ConfirmationText(text, mode), kSetOk, kKindConfirmation);
+}
+
+int MessageService::ShowMessageDialog(const std::string& text, int buttons, int icon) {
+  return Show(text, buttons, icon);
+}
+
+void MessageService::LogMessage(const std::string& text) {
+  if (log_) log_->AddMessage(text);
+}
+
+bool MessageService::InputText(const std::string& title, const std::string& prompt, std::string& text) {
+  if (IsRemote() || !inputText) return false;
+  return inputText(title, prompt, text);
+}
+
+}  // namespace olx::app

@@ -1,0 +1,141 @@
+#include "exchange/widgets/radiance_export_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "commands/widgets/dialog_form.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/widgets/numeric_edit_widgets.h"
+
+namespace olx::app {
+namespace {
+
+struct BoxSpec {
+  int32_t bit;
+  const char* text;
+};
+const BoxSpec kBoxes[] = {
+    {kRadZoneFiles, "&Save seperate zone files"}, {kRadCurrentView, "Use current model &view"},
+    {kRadMaterialFiles, "Check for &Material.rad files"}, {kRadRunFile, " Generate RIF File "},
+    {kRadMaterials, "&Include material definitions"}, {kRadCameraViews, "Include &camera views"},
+    {kRadShortNames, "Use &DOS 8.3 filenames"}, {kRadSunAngles, "Use ORIELUXsun &angles"},
+    {kRadZoneRadFiles, "Check for #Zone.rad files"}, {kRadDesignSky, "Use ORIELUX design &sky"},
+};
+struct ListSpec {
+  const char* name;
+  QStringList items;
+};
+
+}  // namespace
+
+RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, bool hasCamera, QWidget* parent)
+    : QDialog(parent), settings_(settings), hasCamera_(hasCamera) {
+  setObjectName("DlgExport_RAD");
+  setWindowTitle("ORIELUX: RADIANCE Export...");
+  auto* layout = new QVBoxLayout(this);
+  for (const BoxSpec& b : kBoxes) {
+    auto* box = new QCheckBox(b.text);
+    box->setProperty("bit", b.bit);
+    layout->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, &RadianceExportDialog::UpdateEnabling);
+  }
+  const ListSpec lists[] = {
+      {"ComboBoxRadSky",
+       {"[No Sky]", "Sunny with sun", "Sunny without sun", "Intermediate with sun", "Intermediate no sun",
+        "Overcast sky", "Uniform sky"}},
+      {"ComboBoxRadLights", {"Turn Lights Off", "Generate Automatically", "Generate as Spheres", "Generate as Markers"}},
+      {"ComboBoxRadView", {"Interior", "Exterior"}},
+      {"ComboBoxRadImage", {"Luminance (cd)", "Illuminance (Lux)", "Daylight Factor (%)"}},
+      {"ComboBoxRadVariability", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadDetail", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadQuality", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadIndirect", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"ComboBoxRadAction", {"Save Only", "Run Lumora", "Interactive Render", "Final Render", "GridPt Illuminance"}},
+  };
+  auto* form = new QFormLayout;
+  for (const ListSpec& l : lists) {
+    QComboBox* c = NamedList(l.name, l.items);
+    form->addRow(QString(l.name).mid(13) + ":", c);
+    connect(c, &QComboBox::currentIndexChanged, this, &RadianceExportDialog::UpdateEnabling);
+  }
+  width_ = NamedEdit("EditRadX");
+  height_ = NamedEdit("EditRadY");
+  form->addRow("Width:", width_);
+  form->addRow("Height:", height_);
+  layout->addLayout(form);
+  QPushButton* save = SaveDefaultButton(this, "Sa&ve as Default", [this] { SaveDefaults(); });
+  AddAcceptRow(this, layout, "OK", [this] { StoreControls(); }, save);
+  LoadControls();
+}
+
+QCheckBox* RadianceExportDialog::Box(int32_t bit) const {
+  for (QCheckBox* b : findChildren<QCheckBox*>())
+    if (b->property("bit").toInt() == bit) return b;
+  return nullptr;
+}
+
+QComboBox* RadianceExportDialog::List(const char* name) const { return findChild<QComboBox*>(name); }
+
+void RadianceExportDialog::LoadControls() {
+  const RadianceExportSettings& s = settings_;
+  for (const BoxSpec& b : kBoxes) Box(b.bit)->setChecked((s.flags & b.bit) != 0);
+  if (!hasCamera_) Box(kRadCurrentView)->setChecked(true);
+  List("ComboBoxRadSky")->setCurrentIndex(s.sky >= 0 && s.sky < kRadSkyCount ? s.sky : kRadSkyCount - 2);
+  List("ComboBoxRadLights")->setCurrentIndex(s.lights);
+  List("ComboBoxRadImage")->setCurrentIndex(RadianceImageItem(s.flags));
+  List("ComboBoxRadView")->setCurrentIndex(s.view);
+  SetControlNumberText(width_, "%0.0f", float(s.imageWidth));
+  SetControlNumberText(height_, "%0.0f", float(s.imageHeight));
+  List("ComboBoxRadVariability")->setCurrentIndex(s.variability);
+  List("ComboBoxRadDetail")->setCurrentIndex(s.detail);
+  List("ComboBoxRadQuality")->setCurrentIndex(s.quality);
+  List("ComboBoxRadIndirect")->setCurrentIndex(s.indirect);
+  List("ComboBoxRadAction")->setCurrentIndex(s.action);
+  UpdateEnabling();
+}
+
+void RadianceExportDialog::UpdateEnabling() {
+  const int sky = List("ComboBoxRadSky")->currentIndex();
+  const int image = List("ComboBoxRadImage")->currentIndex();
+  Box(kRadDesignSky)->setEnabled(DesignSkyEnabled(sky, image));
+  Box(kRadSunAngles)->setEnabled(SunAnglesEnabled(sky));
+  const bool runFile = Box(kRadRunFile)->isChecked();
+  for (QWidget* w : std::initializer_list<QWidget*>{Box(kRadCurrentView), Box(kRadCameraViews), List("ComboBoxRadView"),
+                                                    List("ComboBoxRadImage"), width_, height_,
+                                                    List("ComboBoxRadVariability"), List("ComboBoxRadDetail"),
+                                                    List("ComboBoxRadQuality"), List("ComboBoxRadIndirect")})
+    w->setEnabled(runFile);
+}
+
+RadianceExportSettings RadianceExportDialog::Read() const {
+  RadianceExportSettings s = settings_;
+  s.flags = 0;
+  for (const BoxSpec& b : kBoxes)
+    if (Box(b.bit)->isChecked()) s.flags |= b.bit;
+  s.flags = WithRadianceImageItem(s.flags, List("ComboBoxRadImage")->currentIndex());
+  s.sky = List("ComboBoxRadSky")->currentIndex();
+  s.lights = List("ComboBoxRadLights")->currentIndex();
+  s.view = List("ComboBoxRadView")->currentIndex();
+  // A size that is not a number keeps the stored one.
+  const long w = ReadControlInteger(width_), h = ReadControlInteger(height_);
+  if (w >= 1 && w <= 100000) s.imageWidth = int32_t(w);
+  if (h >= 1 && h <= 100000) s.imageHeight = int32_t(h);
+  s.variability = List("ComboBoxRadVariability")->currentIndex();
+  s.detail = List("ComboBoxRadDetail")->currentIndex();
+  s.quality = List("ComboBoxRadQuality")->currentIndex();
+  s.indirect = List("ComboBoxRadIndirect")->currentIndex();
+  s.action = List("ComboBoxRadAction")->currentIndex();
+  return s;
+}
+
+void RadianceExportDialog::StoreControls() { settings_ = Read(); }
+
+int RadianceExportDialog::SaveDefaults() {
+  return WriteSetting(orielux_settings::kRadianceData, FormatRadianceData(Read()));
+}
+
+}  // namespace olx::app

@@ -1,0 +1,205 @@
+#include "panels/widgets/parametric_parts.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <cmath>
+
+#include "commands/command_ids.h"
+#include "commands/program_interface.h"
+#include "commands/user_settings.h"
+#include "commands/widgets/window_interface.h"
+#include "panels/widgets/child_object_dialog.h"
+#include "panels/widgets/duplicate_dialog.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
+#include "common/length_units.h"
+#include "common/numeric_edit.h"
+#include "common/program_paths.h"
+#include "common/settings_keys.h"
+#include "model/model3d.h"
+#include "model/object_transforms.h"
+#include "model/parametric_objects.h"
+#include "panels/parametric_table.h"
+#include "panels/widgets/parametric_page.h"
+
+namespace olx::app {
+
+namespace {
+
+constexpr int kRoofRectangle = 302;      // the rectangle tool's argument for a new roof
+constexpr int kRoofRectangleDrawn = 303; // ... once its first corner is down
+constexpr int32_t kOptLinkDuplicates = 4;
+constexpr int32_t kDontAskDuplicate = 4;
+
+}  // namespace
+
+namespace {
+constexpr int kParametricPage = 6;
+}
+
+ParametricParts::ParametricParts(ProgramInterface& program, WindowInterface& window)
+    : program_(program), window_(window) {
+  ParametricTableHost t;
+  t.formatLength = [](float mm) { return FormatLengthText(GlobalLengthUnits, mm); };
+  t.parseLength = [](const std::string& text) {
+    const float v = ParseLengthText(GlobalLengthUnits, text);
+    return std::isfinite(v) && IsUsableLength(v) ? v : 0.0f;
+  };
+  t.evaluate = [](const std::string& text) {
+    const float v = EvaluateNumber(text);
+    return std::isfinite(v) ? v : 0.0f;
+  };
+  t.readSetting = [](const SettingKey& key) { return ReadSetting(key); };
+  t.writeSetting = [](const SettingKey& key, const std::string& text) { WriteSetting(key, text); };
+  t.build = [this](int kind, const float* params) { return Build(kind, params); };
+  t.turnSelection = [this](const TransformData& turn) { TurnSelection(turn); };
+  table_ = std::make_unique<ParametricTable>(window_.Cursor().parameters, std::move(t));
+
+  ParametricPageHost p;
+  p.picturesFolder = SharedDataFolder() + "/Resources";
+  p.created = [this] {
+    window_.FocusCommandEntry();
+    window_.RedrawCanvas();
+  };
+  page_ = new ParametricPage(*table_, std::move(p));
+  window_.InstallPanelPage(kParametricPage, page_, "Objects", "Parametric Objects");
+  child_ = new ChildObjectDialog(program_.Model(), window_.Cursor(), window_.Frame());
+  child_->showHelp = [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
+}
+
+ParametricParts::~ParametricParts() {
+  program_.RemoveListener(this);
+  window_.Hooks().createRoof = nullptr;
+}
+
+void ParametricParts::Changed() {
+  Model3DClass& m = program_.Model();
+  m.UpdateInterface(kEvObjects);
+  m.UpdateInterface(kEvObjectCounts);
+  window_.RedrawCanvas();
+}
+
+int ParametricParts::Build(int kind, const float* params) {
+  EditCursorClass& c = window_.Cursor();
+  // Whatever tool was running ends first (a roof rectangle, an object
+  // being drawn); the new objects come with the selection tool.
+  if (c.GetToolMode() != kToolSelect) c.StartTool(kToolSelect, 0, -1);
+  const int built = CreateParametricObject(program_.Model(), kind, params);
+  Changed();
+  return built;
+}
+
+void ParametricParts::TurnSelection(const TransformData& t) {
+  Model3DClass& m = program_.Model();
+  {
+    ChildIndexScope children(m);
+    for (int i = 0; i < m.objects.Count(); ++i)
+      if (m.objects[i].state == kSelected) ApplyTransform(m, t, i);
+  }
+  m.UpdateLinks(0);
+  Changed();
+}
+
+void ParametricParts::ShowPage() {
+  if (page_) window_.ShowPanelPage(kParametricPage);
+}
+
+int ParametricParts::RoofTool() {
+  window_.Cursor().StartTool(kToolRectangle, 0, kRoofRectangle);
+  if (page_) page_->ShowKind(0);
+  ShowPage();
+  return 1;
+}
+
+void ParametricParts::RectangleDone() {
+  EditCursorClass& c = window_.Cursor();
+  if (c.toolArgument != kRoofRectangleDrawn && c.toolArgument != kRoofRectangle) return;
+  const Vector3D a = c.rectangle[0], b = c.rectangle[1];
+  if (Distance3D(a, b) < 1.0f) return;
+  float* p = c.parameters;
+  p[0] = std::fabs(b.x - a.x);
+  p[1] = std::fabs(b.y - a.y);
+  p[7] = std::fmin(a.x, b.x);
+  p[8] = std::fmin(a.y, b.y);
+  p[9] = a.z;
+  c.toolMode = kToolRectangle;
+  c.DrawToolOverlay(kToolRectangle);
+  if (page_) {
+    if (page_->Kinds()->currentIndex() != 0) page_->ShowKind(0);
+    else page_->Refresh();
+  }
+}
+
+void ParametricParts::CreateRoof() {
+  if (!page_) return;
+  if (page_->Kinds()->currentIndex() != 0) page_->ShowKind(0);
+  page_->Create();
+}
+
+int ParametricParts::InsertChildObject() {
+  child_->Prepare();
+  if (program_.Model().IsRemote()) {
+    // A script or a peer gets no dialog: the remembered type and sizes.
+    const int made = child_->Insert();
+    Changed();
+    return made;
+  }
+  child_->adjustSize();
+  const int answer = child_->exec();
+  if (answer != QDialog::Accepted) return 0;
+  Changed();
+  return 1;
+}
+
+int ParametricParts::Duplicate(bool quick) {
+  Model3DClass& m = program_.Model();
+  EditCursorClass& c = window_.Cursor();
+  int32_t& dontAsk = program_.Settings().dontAsk;
+  if ((quick && (dontAsk & kDontAskDuplicate)) || m.IsRemote()) {
+    if (m.selectedCount <= 0) return 0;
+    const int r = DuplicateSelection(c);
+    Changed();
+    return r;
+  }
+  DuplicateOptions options;
+  options.offset[0] = c.duplicateOffset.x;
+  options.offset[1] = c.duplicateOffset.y;
+  options.offset[2] = c.duplicateOffset.z;
+  options.linkAsChildren = m.IsOptionSet(kOptLinkDuplicates) != 0;
+  options.dontAskAgain = (dontAsk & kDontAskDuplicate) != 0;
+  DuplicateDialog dialog(options, window_.Frame());
+  dialog.showHelp = [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
+  if (dialog.exec() != QDialog::Accepted || !dialog.Read(options)) return 0;
+  c.duplicateOffset = Vector3D(options.offset[0], options.offset[1], options.offset[2]);
+  m.SetOption(kOptLinkDuplicates, options.linkAsChildren ? 1 : 0);
+  dontAsk = options.dontAskAgain ? dontAsk | kDontAskDuplicate : dontAsk & ~kDontAskDuplicate;
+  if (m.selectedCount <= 0) {
+    m.ShowMessage("Nothing currently selected.\nPlease select the object(s) you wish to duplicate and try again.",
+                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return 0;
+  }
+  const int r = DuplicateSelection(c);
+  Changed();
+  return r;
+}
+
+std::unique_ptr<ParametricParts> InstallParametricParts(ProgramInterface& program, WindowInterface& window,
+                                                        CommandSet& set) {
+  auto parts = std::make_unique<ParametricParts>(program, window);
+  ParametricParts& c = *parts;
+  window.Hooks().createRoof = [&c] { c.CreateRoof(); };
+  program.AddListener(&c);
+  set.Bind(cmd::kDuplicate, [&c](int) { return Recorded(c.Duplicate(false)); });
+  set.Bind(cmd::kQuickDuplicate, [&c](int) { return Recorded(c.Duplicate(true)); });
+  set.Bind(cmd::kInsertChildObject, [&c](int) { return Recorded(c.InsertChildObject()); });
+  set.Bind(cmd::kPitchedRoof, [&c](int) { return Recorded(c.RoofTool()); });
+  return parts;
+}
+
+}  // namespace olx::app
