@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "commands/command_dispatcher.h"
+#include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
@@ -25,6 +26,7 @@ void MainWindow::InstallParts() {
   Install(InstallAcousticsParts(program_, *this, commands));
   Install(InstallParametricParts(program_, *this, commands));
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
+  SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

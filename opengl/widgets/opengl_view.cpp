@@ -18,10 +18,8 @@ bool OpenGLView::Visible() const { return window_ && window_->isVisible(); }
 int OpenGLView::Open(int argument) {
   if (!window_) {
     if (notice && host_.model->remoteCommand < kRemoteCommand && notice() != 1) return 0;
-    host_.model->ShowStatus("Initialising OpenGL..", " Please wait...");
     window_ = std::make_unique<OpenGLWindow>(gl_, host_, nullptr);
     if (windowMade) windowMade(*window_);
-    host_.model->ShowStatus(nullptr, "");
   }
   window_->show();
   window_->raise();
