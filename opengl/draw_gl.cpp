@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,7 +37,25 @@ DrawGLClass::DrawGLClass() {}
 
 DrawGLClass::~DrawGLClass() = default;
 
+namespace {
+
+// The software renderer takes and frees its working memory every frame; the
+// C library would hand it back to the system each time and fault it in
+// again, which costs more than the frame. Freed memory is kept for reuse.
+void KeepRendererMemory() {
+  static const bool kept = [] {
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    return true;
+  }();
+  (void)kept;
+}
+
+}  // namespace
+
 int DrawGLClass::CreateContext(GLTarget* target) {
+  KeepRendererMemory();
   target_ = target;
   contextReady_ = 0;
   drawingState_ = kGLIdle;

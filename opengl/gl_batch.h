@@ -24,9 +24,15 @@ struct MaterialState {
   void Set(unsigned face, unsigned parameter, const float rgba[4]);
 };
 
+// The vertices of one material and the triangles, lines and points over
+// them (indices: a strip, fan or loop shares its vertices).
 struct BatchGroup {
   MaterialState material;
-  std::vector<BatchVertex> triangles, lines, points;
+  std::vector<BatchVertex> vertices;
+  std::vector<uint32_t> triangles, lines, points;
+  bool opaque = true;  // every vertex has alpha 255
+  // The vertices of the triangles (lines, points) in drawing order.
+  std::vector<BatchVertex> Expand(const std::vector<uint32_t>& indices) const;
 };
 
 struct RecordedQuadric {
@@ -57,6 +63,8 @@ class RecordingGLSink : public GLSink {
   // Draws the recording with OpenGL (a context must be current): each
   // group with one draw call per primitive kind, then the quadrics.
   void Replay() const;
+  // The quadrics alone (the buffers draw the rest).
+  void ReplayQuadrics() const;
   bool Empty() const;
   std::size_t TriangleCount() const;
   std::size_t LineCount() const;
@@ -83,3 +91,26 @@ class RecordingGLSink : public GLSink {
 // Splits a primitive of the given mode into triangles, lines or points
 // (appended to the matching list); unknown modes add nothing.
 void AppendPrimitive(unsigned mode, const std::vector<BatchVertex>& v, BatchGroup& out);
+
+// A recording kept in the context's buffers (vertex and index buffers), so
+// that each frame draws it with a few calls and no copying. Needs a current
+// context for every call.
+class GLBatchBuffers {
+ public:
+  ~GLBatchBuffers() = default;
+  // Copies the recording into buffers (the old ones go); false when the
+  // context has no buffers (the recording is then drawn from memory).
+  bool Upload(const RecordingGLSink& recording);
+  void Draw(const RecordingGLSink& recording) const;
+  void Release();
+
+ private:
+  struct Group {
+    unsigned vertexBuffer = 0, indexBuffer = 0;
+    int triangles = 0, lines = 0, points = 0;  // index counts, in that order in the index buffer
+    bool opaque = true;
+    MaterialState material;
+  };
+  std::vector<Group> groups_;
+  bool uploaded_ = false;
+};

@@ -112,8 +112,7 @@ GLScene::~GLScene() {
 
 void GLScene::ReleaseLists() {
   for (Batch* b : {&surfaces_, &outlines_, &fastOutlines_}) {
-    if (b->list) glDeleteLists(b->list, 1);
-    b->list = 0;
+    b->buffers.Release();
     b->made = false;
   }
 }
@@ -188,18 +187,12 @@ void GLScene::DrawBatched(Batch& batch, uint64_t settings, bool lit, const Batch
     c.rng = &strokeRandom_;
     for (int o = 0; o < count; ++o)
       if (include(o)) draw(c, o);
-    if (!batch.list) batch.list = glGenLists(1);
-    if (batch.list) {
-      glNewList(batch.list, GL_COMPILE);
-      batch.recording.Replay();
-      glEndList();
-    }
+    batch.buffers.Upload(batch.recording);
     batch.key = key;
     batch.made = true;
     ++batchesMade;
   }
-  if (batch.list) glCallList(batch.list);
-  else batch.recording.Replay();
+  batch.buffers.Draw(batch.recording);
 }
 
 void GLScene::DefaultSunLight() {

@@ -84,7 +84,7 @@ class GLScene {
   // running, no context).
   int RenderScene(int reason);
 
-  // The context's display lists go (the context is current).
+  // The batches' buffers in the context go (the context is current).
   void ReleaseLists();
   // The batches are made again at the next frame.
   void Invalidate();
@@ -105,8 +105,8 @@ class GLScene {
   struct Batch {
     uint64_t key = 0;
     bool made = false;
-    unsigned list = 0;
     RecordingGLSink recording;
+    GLBatchBuffers buffers;  // the recording in the context's buffers
   };
   // Draws the objects (surfaces or outlines) through a batch whose key is
   // the model's fingerprint and the settings; `draw` draws one object.

@@ -11,6 +11,8 @@
 
 #include <QGuiApplication>
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -134,6 +136,7 @@ void BM_GLFastFrame(benchmark::State& state) {
   }
   Keep(town, "ORIELUX_BENCH_FAST_PICTURE");
   state.counters["objects"] = double(state.range(0));
+  state.counters["batches_made"] = double(town.scene->batchesMade);
 }
 BENCHMARK(BM_GLFastFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +156,10 @@ BENCHMARK(BM_CanvasRedrawSameModel)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 int main(int argc, char** argv) {
   // A real X server (Xvfb) gives the software renderer a context.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The software renderer's threads: one a core this program may run on.
+  cpu_set_t cores;
+  if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS") && sched_getaffinity(0, sizeof cores, &cores) == 0)
+    qputenv("LP_NUM_THREADS", QByteArray::number(CPU_COUNT(&cores)));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -96,11 +96,13 @@ TEST_F(GLObjectDrawingTest, AWallIsOneQuadUntilItHasAWindow) {
   DrawObjectGL(c, w, kGLColourZone);
   EXPECT_EQ(Count(glmode::kQuads), 0);
   double area = 0.0;
-  for (const BatchGroup& g : sink.groups)
-    for (std::size_t i = 0; i + 2 < g.triangles.size(); i += 3) {
-      const BatchVertex &a = g.triangles[i], &b = g.triangles[i + 1], &d = g.triangles[i + 2];
+  for (const BatchGroup& g : sink.groups) {
+    const std::vector<BatchVertex> t = g.Expand(g.triangles);
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+      const BatchVertex &a = t[i], &b = t[i + 1], &d = t[i + 2];
       area += std::fabs((b.x - a.x) * (d.z - a.z) - (d.x - a.x) * (b.z - a.z)) / 2.0;
     }
+  }
   EXPECT_NEAR(area, 6000.0 * 3000.0 - 1000.0 * 1000.0, 1.0);
 }
 

@@ -24,9 +24,9 @@ struct Triangles {
 Triangles Collect(const RecordingGLSink& sink) {
   Triangles t;
   for (const BatchGroup& g : sink.groups) {
-    t.vertices.insert(t.vertices.end(), g.triangles.begin(), g.triangles.end());
-    for (std::size_t i = 0; i + 2 < g.triangles.size(); i += 3)
-      t.area += TriangleArea(g.triangles[i], g.triangles[i + 1], g.triangles[i + 2]);
+    const std::vector<BatchVertex> v = g.Expand(g.triangles);
+    t.vertices.insert(t.vertices.end(), v.begin(), v.end());
+    for (std::size_t i = 0; i + 2 < v.size(); i += 3) t.area += TriangleArea(v[i], v[i + 1], v[i + 2]);
   }
   return t;
 }

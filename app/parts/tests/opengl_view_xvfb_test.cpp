@@ -59,6 +59,15 @@ TEST_F(OpenGLViewInMainWindowTest, DisplayOpenGLOpensTheViewAfterItsNoticeOnce) 
   for (int y = 0; y < picture.height(); y += 3)
     for (int x = 0; x < picture.width(); x += 3) drawn += picture.pixel(x, y) != picture.pixel(0, 0);
   EXPECT_GT(drawn, 300);
+  // The picture of the view for a person to look at (ORIELUX_PICTURE_DIR=docs).
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    w.resize(1000, 680);
+    QTest::qWait(100);
+    w.Renderer().view.displayFlags |= kGLShade;
+    w.Renderer().Redraw(1);
+    QTest::qWait(100);
+    w.grab().save(QString(dir) + "/opengl-view.png");
+  }
   // Closed and opened again: the same window, no notice.
   const std::size_t asked = boxes.shown.size();
   w.close();
