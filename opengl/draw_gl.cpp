@@ -121,6 +121,9 @@ bool DrawGLClass::BeginFrame() {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The frame stays opaque: blending must not write the alpha the panel is
+  // composed with (the window would show through).
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   ProgramRandom().Seed(uint32_t(view.sketchSeed));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -248,7 +251,7 @@ void DrawGLClass::SetBackgroundColour(int32_t colour, float /*alpha*/) {
   fogColour[1] = c[1];
   fogColour[2] = c[2];
   fogColour[3] = 0.0f;
-  if (drawingState_ != kGLIdle || (target_ && contextReady_)) glClearColor(c[0], c[1], c[2], 0.0f);
+  if (drawingState_ != kGLIdle || (target_ && contextReady_)) glClearColor(c[0], c[1], c[2], 1.0f);
 }
 
 void DrawGLClass::SetAmbientLight(float r, float g, float b, float a) {

@@ -20,7 +20,7 @@ GLStartCamera StartCameraFromCanvas(const Draw3DClass& canvas, int32_t gridColou
   GLStartCamera c;
   const ViewRecord& v = canvas.view;
   c.azimuth = -v.azimuth;
-  c.altitude = v.tilt;
+  c.altitude = -v.tilt;
   c.distance = v.eyeDistance * v.modelDiagonal;
   c.target = v.target;
   c.extentsMin = v.modelMin;

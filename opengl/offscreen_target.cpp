@@ -14,7 +14,8 @@ QSurfaceFormat ViewSurfaceFormat() {
   format.setVersion(2, 1);
   format.setDepthBufferSize(24);
   format.setStencilBufferSize(8);
-  format.setAlphaBufferSize(8);
+  // No alpha: a panel with alpha would be blended over the window behind it.
+  format.setAlphaBufferSize(0);
   return format;
 }
 

@@ -42,6 +42,6 @@ class OffscreenGLTarget : public GLTarget {
 };
 
 // The surface format of the OpenGL view: compatibility profile, 24-bit
-// depth, 8-bit stencil.
+// depth, 8-bit stencil, an opaque colour buffer.
 class QSurfaceFormat;
 QSurfaceFormat ViewSurfaceFormat();

@@ -50,7 +50,7 @@ struct Town {
     UpdateCanvasExtents(model, canvas, nullptr);
     canvas.view.eyeDistance = 2.0f;
     canvas.view.azimuth = -0.6f;
-    canvas.view.tilt = 0.45f;
+    canvas.view.tilt = -0.45f;  // looking down on the model
     canvas.view.fillFactor = 0.95f;
     canvas.ViewKey(kPerspective, 0, KeyModifiers{});
   }

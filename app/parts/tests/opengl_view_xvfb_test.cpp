@@ -48,6 +48,10 @@ TEST_F(OpenGLViewInMainWindowTest, DisplayOpenGLOpensTheViewAfterItsNoticeOnce) 
   boxes.answers = {5};  // "Don't show this again"
   OpenGLWindow& w = OpenView();
   EXPECT_TRUE(boxes.Saw("hardware acceleration"));
+  // The model canvas's angles, negated: looking down on the model as it does.
+  EXPECT_FLOAT_EQ(w.Renderer().view.azimuth, -window->Canvas().canvas.view.azimuth);
+  EXPECT_FLOAT_EQ(w.Renderer().view.altitude, -window->Canvas().canvas.view.tilt);
+  EXPECT_GT(w.Renderer().view.eye.z, w.Renderer().view.target.z);
   EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kOpenGLWarning), 1.0f);
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.ContextFailed());

@@ -78,7 +78,7 @@ class GLRenderFixture : public ::testing::Test {
     UpdateCanvasExtents(model, canvas, nullptr);
     canvas.view.eyeDistance = 2.0f;
     canvas.view.azimuth = -0.6f;
-    canvas.view.tilt = 0.45f;
+    canvas.view.tilt = -0.45f;  // looking down on the model
     canvas.ViewKey(kPerspective, 0, KeyModifiers{});
     StartFromCanvas();
   }

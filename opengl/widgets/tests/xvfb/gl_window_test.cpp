@@ -32,12 +32,16 @@ TEST_F(GLWindowTest, OpensOnTheCanvasCameraAndDrawsTheModel) {
   EXPECT_FALSE(w.ContextFailed());
   DrawGLClass& gl = w.Renderer();
   EXPECT_EQ(gl.view.viewMode, kGLPerspective);
-  EXPECT_NEAR(gl.view.azimuth, 0.6f, 1e-4);   // the canvas's angles as the view's
+  EXPECT_NEAR(gl.view.azimuth, 0.6f, 1e-4);   // the canvas's angles negated
   EXPECT_NEAR(gl.view.altitude, 0.45f, 1e-4);
   EXPECT_FLOAT_EQ(gl.view.fitFactor, 0.65f);
   EXPECT_EQ(w.StatusState(), " Idle");
   const QImage image = Picture();
   EXPECT_GT(DrawnPixels(image), 1000);
+  // What the window shows: the view's background, opaque over the window.
+  const QImage shown = w.grab().toImage();
+  const QPoint corner = w.Panel()->mapTo(&w, QPoint(3, 3));
+  EXPECT_EQ(shown.pixel(corner) & 0xFFFFFF, 0x151515u);
   // The default settings: material surfaces, background outlines, width 1,
   // animated transitions and automatic depth.
   EXPECT_EQ(gl.view.surfaceMode, kGLColourMaterial);
