@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <functional>
 
 #include "model/tests/support/ray_test_models.h"
@@ -245,6 +246,22 @@ TEST_F(GLRenderPassFrames, ManyObjectsAskTheUserToWait) {
   ASSERT_FALSE(host.statuses.empty());
   EXPECT_EQ(host.statuses.front(), "2 Please wait - press ESC to abort.");
   EXPECT_EQ(host.statuses.back(), "0");
+}
+
+TEST_F(GLRenderPassFrames, AnEmptyModelShowsTheGroundAndNorthOnly) {
+  model.NewModel();
+  canvas.SetCanvasSize(kWidth, kHeight);
+  UpdateCanvasExtents(model, canvas, nullptr);
+  canvas.view.tilt = -0.45f;
+  canvas.ViewKey(kPerspective, 0, KeyModifiers{});
+  StartFromCanvas();
+  for (float v : {gl.view.nearDistance, gl.view.farDistance, gl.view.fieldOfView, gl.view.eye.x, gl.view.eye.z})
+    EXPECT_TRUE(std::isfinite(v));
+  const QImage image = Render();
+  EXPECT_GT(DrawnPixels(image), 50);  // the dotted ground grid and the north marker
+  gl.view.sectionAxis = 2;
+  EXPECT_EQ(gl.Redraw(1), 1);
+  EXPECT_EQ(gl.Redraw(0), 1);
 }
 
 TEST_F(GLRenderPassFrames, ASectionCuttingNothingShowsThePlaneOverTheExtents) {
