@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTimer>
 
 #include "common/escape.h"
@@ -106,6 +107,25 @@ int OpenGLView::SendMouseAction(int action, int x, int y) {
   if (action & 32) post(QEvent::MouseButtonPress, Qt::MiddleButton);
   if (action & 64) post(QEvent::MouseButtonRelease, Qt::MiddleButton);
   return 1;
+}
+
+int OpenGLView::CameraTabCount() const { return window_ ? window_->CameraTabs()->count() : 0; }
+int OpenGLView::SelectedCameraTab() const { return window_ ? window_->CameraTabs()->currentIndex() : 0; }
+
+void OpenGLView::SelectCameraTab(int index) {
+  if (window_ && index >= 0 && index < window_->CameraTabs()->count()) window_->CameraTabs()->setCurrentIndex(index);
+}
+
+void OpenGLView::RestoreCamera() {
+  if (window_ && window_->Hooks().restoreCamera) window_->Hooks().restoreCamera();
+}
+
+void OpenGLView::StoreCamera() {
+  if (window_ && window_->Hooks().storeCamera) window_->Hooks().storeCamera();
+}
+
+void OpenGLView::RepaintCameraTabs() {
+  if (window_) window_->CameraTabs()->repaint();
 }
 
 int OpenGLView::SaveImage(const std::string& path, int kind) { return window_ ? window_->SaveImage(path, kind) : 0; }

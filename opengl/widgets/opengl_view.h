@@ -52,6 +52,13 @@ class OpenGLView : public OpenGLCommandTarget {
   int RenderScene(int reason) override;
   void ViewKey(int code) override;
   int SendMouseAction(int action, int x, int y) override;
+  int CameraTabCount() const override;
+  int SelectedCameraTab() const override;
+  void SelectCameraTab(int index) override;
+  bool CameraModified() const override { return window_ && window_->CameraModified(); }
+  void RestoreCamera() override;
+  void StoreCamera() override;
+  void RepaintCameraTabs() override;
   int SaveImage(const std::string& path, int kind) override;
   DrawGLClass& Renderer() override { return gl_; }
   void Wait(int milliseconds) override;

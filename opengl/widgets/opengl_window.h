@@ -71,6 +71,9 @@ struct GLWindowHooks {
   std::function<bool()> sunPathDataShown;
   // The animation slider's position (fraction, tag): 1 when it moved.
   std::function<int(float, int)> setSliderPosition;
+  // The camera of the tab shown stored into it, and put back from it.
+  std::function<void()> storeCamera;
+  std::function<void()> restoreCamera;
 };
 
 class OpenGLWindow : public QMainWindow, public GLSceneHost {

@@ -351,6 +351,11 @@ TEST_F(OpenGLCommandsWindowTest, TheWindowAnswersTheFamily) {
   EXPECT_TRUE(view->WindowReady());
   EXPECT_EQ(openglcmd::Redraw(*view), 1);
   EXPECT_EQ(openglcmd::Reset(*view), 1);
+  // The camera tabs: the model view alone until camera views are made.
+  EXPECT_EQ(view->CameraTabCount(), 1);
+  EXPECT_EQ(openglcmd::Camera(*view, "index", "0 1"), 1);
+  EXPECT_EQ(openglcmd::Camera(*view, "index", "3"), 1);
+  EXPECT_EQ(view->SelectedCameraTab(), 0);
   EXPECT_EQ(openglcmd::Save(*view, ".jpg", (olx::testing::TestFolder() + "/cmd.bmp").c_str()), 1);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(olx::testing::TestFolder() + "/cmd.jpg")));
   EXPECT_EQ(openglcmd::Save(*view, "", "/no/such/folder/x"), 0);
