@@ -235,7 +235,9 @@ void OpenGLWindow::BuildMenus() {
     projection->addAction(caption, this, [this, c] { SetViewProjection(c, false); });
   }
   viewMenu_->addSeparator();
-  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View");
+  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] {
+    if (hooks_.restoreCamera) hooks_.restoreCamera();
+  });
   viewMenu_->addSeparator();
   for (const OptionItem& item : kOptionItems) {
     QAction* a = viewMenu_->addAction(item.caption);
