@@ -64,16 +64,29 @@ function(olx_sanitizer_sources program sources_var)
       list(APPEND suites ${suite})
     endforeach()
   endforeach()
-  list(JOIN suites "|" alternatives)
+  list(REMOVE_DUPLICATES suites)
   set(kept "")
+  set(found "")
   foreach(src ${${sources_var}})
     if(src MATCHES "_test\\.cpp$")
       file(READ ${src} text)
-      if(NOT text MATCHES "(^|\n)[ \t]*(TYPED_)?TEST(_F|_P)?\\([ \t]*(${alternatives})[ \t]*,")
+      set(defines_one OFF)
+      foreach(suite ${suites})
+        if(text MATCHES "(^|\n)[ \t]*(TYPED_)?TEST(_F|_P)?\\([ \t]*${suite}[ \t]*,")
+          set(defines_one ON)
+          list(APPEND found ${suite})
+        endif()
+      endforeach()
+      if(NOT defines_one)
         continue()
       endif()
     endif()
     list(APPEND kept ${src})
+  endforeach()
+  foreach(suite ${suites})
+    if(NOT suite IN_LIST found)
+      message(FATAL_ERROR "testing/sanitizer_runs.txt: no test file of ${program} defines the suite ${suite}")
+    endif()
   endforeach()
   set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
@@ -83,8 +96,9 @@ endfunction()
 # process with its own settings, runtime and temporary folders (see testing/).
 # GUI: the test main creates a QApplication (offscreen platform) instead of a
 # QCoreApplication. XVFB: the test needs a real X server (OpenGL widgets).
+# Its tests carry the program's name as their label (ctest -L <program>).
 # Test code is compiled at -O1: it sets up and checks, the libraries it tests
-# keep -O2, and -O1 halves the compile time of a test file.
+# keep -O2, and -O1 takes a third or more off the compile time of a test file.
 function(olx_test name)
   cmake_parse_arguments(ARG "GUI;XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(ORIELUX_SANITIZE)
@@ -133,7 +147,7 @@ function(olx_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${env};ORIELUX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ENVIRONMENT "${env};ORIELUX_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # olx_bench(name SOURCES ... [LIBS ...]): a Google Benchmark program, built
