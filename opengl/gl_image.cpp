@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QSaveFile>
 
+#include "common/atomic_file.h"
 #include "common/file_helpers.h"
 
 int ImageKindForSave(const std::string& path, int filterIndex) {
@@ -33,19 +33,18 @@ bool StoreViewImage(const QImage& image, const std::string& path, int kind, std:
     error = "No file name was given for the picture.";
     return false;
   }
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) {
-    error = "Cannot create \"" + path + "\": " + out.errorString().toStdString();
+  AtomicFile out(path);
+  if (!out.Open()) {
+    error = "Cannot create \"" + path + "\": " + out.Error();
     return false;
   }
   QImageWriter writer(&out, kind == kGLImageJpeg ? "jpg" : "bmp");
   if (!writer.write(image)) {
     error = "Cannot write \"" + path + "\": " + writer.errorString().toStdString();
-    out.cancelWriting();
-    return false;
+    return false;  // the old picture stays
   }
-  if (!out.commit()) {
-    error = "Cannot write \"" + path + "\": " + out.errorString().toStdString();
+  if (!out.Commit()) {
+    error = "Cannot write \"" + path + "\": " + out.Error();
     return false;
   }
   return true;

@@ -75,7 +75,7 @@ DxfOptionsDialog::DxfOptionsDialog(ImportExportClass& io, QWidget* parent) : QDi
   angle_->setObjectName("EditDXFAngle");
   scale_ = new QLineEdit;
   scale_->setObjectName("EditDXFScale");
-  g->addWidget(Caption("Label9", "Circle && arc increment:"), 0, 0);
+  g->addWidget(Caption("Label9", "Circle & arc increment:"), 0, 0);
   g->addWidget(angle_, 0, 1);
   g->addWidget(Caption("Label8", "Scale all objects by:"), 1, 0);
   g->addWidget(scale_, 1, 1);
