@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QPushButton>
 #include <QTest>
@@ -66,11 +67,68 @@ struct GridWindowTest : MainWindowTest {
     if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + QString("/grid_window_%1.png").arg(++pictures));
     return image.pixelColor(int(s[0]), int(s[1]));
   }
+  // Pure blue pixels of the model view (the grid's lines).
+  int BluePixels() {
+    const QImage image = window->View()->grab().toImage();
+    if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + QString("/grid_window_%1.png").arg(++pictures));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    return n;
+  }
 };
 
 bool IsGrey(const QColor& c) { return std::abs(c.red() - c.green()) < 4 && std::abs(c.green() - c.blue()) < 4; }
 
 }  // namespace
+
+// Display > Analysis Grid > Show Grid as a user reaches it: on a new model
+// and on the sample house the grid is drawn on the canvas and its panel
+// opens, the menu's check follows it, and the lighting calculation then
+// works on it (instead of asking for point objects).
+TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
+  QMenu* display = window->findChild<QMenu*>("MenuDisplay");
+  QAction* show = window->findChild<QAction*>("MenuAnalysisShow");
+  ASSERT_TRUE(display && show);
+  for (bool newModel : {false, true}) {
+    SCOPED_TRACE(newModel ? "a new model" : "the sample house");
+    if (newModel) {
+      program.Model().SetModified(0);
+      ASSERT_EQ(Do(cmd::kNew, 0), 1);
+      QApplication::processEvents();
+    }
+    ASSERT_EQ(TheGrid.header.shownInViews, 0);
+    const int blueBefore = BluePixels();
+    emit display->aboutToShow();
+    EXPECT_FALSE(show->isChecked());
+    show->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.header.shownInViews, 1);
+    ASSERT_TRUE(TheGrid.HasNodes());
+    EXPECT_TRUE(window->Grid().Dock()->isVisible());
+    EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
+    emit display->aboutToShow();
+    EXPECT_TRUE(show->isChecked());
+    // The grid's lines (blue) are on the canvas.
+    EXPECT_GT(BluePixels(), blueBefore + 200);
+
+    boxes.shown.clear();
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+    });
+    EXPECT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    EXPECT_FALSE(boxes.Saw("No point objects found"));
+    EXPECT_EQ(TheGrid.resultsPresent, 1);
+
+    // The menu item again hides the grid.
+    show->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.header.shownInViews, 0);
+    emit display->aboutToShow();
+    EXPECT_FALSE(show->isChecked());
+  }
+}
 
 TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   TheColourScale.kind = 0;
@@ -105,7 +163,7 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   EXPECT_NE(after, QColor(Qt::white));
 
   // Hidden again: the canvas shows the house alone.
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
 }
 

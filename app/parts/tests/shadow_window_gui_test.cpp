@@ -309,7 +309,7 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   QAction* comfort = window->findChild<QAction*>("MenuCalculateComfort");
   QAction* script = window->findChild<QAction*>("MenuCalculateScriptOutput");
   ASSERT_TRUE(autonomy && comfort && script);
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   emit calculate->aboutToShow();
   EXPECT_FALSE(autonomy->isEnabled());
   EXPECT_FALSE(comfort->isEnabled());
@@ -322,7 +322,7 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   emit calculate->aboutToShow();
   EXPECT_TRUE(autonomy->isEnabled());
   TheGrid.header.displayFlags &= ~uint32_t(kGridLightingResults);
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   // Lighting levels on the objects' attribute values.
   program.Model().valueChannelCodes[0] = 21;
   program.Model().displayMode = 8;
