@@ -58,9 +58,13 @@ class GridParts::Hooks : public GridHooks {
     parts_.program_.Status().ShowProgress(-1.0f);
   }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
-  // While a calculation over the grid runs, the grid's drawing between its
-  // batches only reads the stop request: the calculation's own poll takes it.
-  int CheckEscape() override { return parts_.calculating_ ? (AbortRequested.load() != 0) : CheckForEscape(); }
+  // The grid's drawing never processes events: what they would run (a
+  // timer, an animation of the window's docks, another redraw) could free
+  // what the drawing is using. It reads the stop request only, which a
+  // calculation's own poll sets; so does a calculation between its batches.
+  int CheckEscape() override {
+    return parts_.calculating_ || parts_.drawing_ ? (AbortRequested.load() != 0) : CheckForEscape();
+  }
   void Redraw() override { parts_.window_.RedrawCanvas(); }
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
@@ -201,6 +205,12 @@ GridParts::~GridParts() {
 int GridParts::Modifier() { return window_.Cursor().host.ModifierKey(); }
 
 void GridParts::DrawLayer() {
+  struct Drawing {
+    bool& on;
+    const bool was = on;
+    explicit Drawing(bool& flag) : on(flag) { on = true; }
+    ~Drawing() { on = was; }
+  } drawing(drawing_);
   if (beforeDraw) beforeDraw();
   if (TheGrid.header.shownInViews && TheGrid.HasNodes()) TheGrid.Draw();
 }

@@ -83,6 +83,7 @@ class GridParts : public InstalledPart, public InterfaceListener {
   GridPanel* panel_ = nullptr;
   QDockWidget* dock_ = nullptr;
   bool calculating_ = false;  // an analysis over the grid is under way
+  bool drawing_ = false;      // the grid is being drawn on the canvas
 };
 
 // Installs the grid's parts in the window and binds the grid's commands.
