@@ -224,8 +224,11 @@ void GridParts::FollowSelection(int selected) {
 }
 
 void GridParts::ModelLoaded(bool newModel) {
+  const bool empty = newModel && program_.CurrentFile().empty();
+  // A new model starts unlocked; a read one brings its own lock.
+  if (empty) program_.Analysis().gridScaleLock = 0;
   TheModelLegend.scaleLocked = program_.Analysis().gridScaleLock;
-  if (!newModel || !program_.CurrentFile().empty()) return;
+  if (!empty) return;
   // A new model starts without the last model's grid and results.
   if (TheGrid.editMode != 0) window_.Cursor().StartTool(kToolSelectObjects, 0, 0);
   TheGrid.Free(1);
@@ -415,7 +418,8 @@ int GridParts::SpaceGridLines(int kind) {
     LengthUnits units;
     units.SetUnitMode(program_.Settings().units);
     spacing = ParseLengthText(units, text);
-    if (!std::isfinite(spacing) || !IsUsableLength(spacing)) {
+    // Words that are no number read as 0: a spacing must be a length above 0.
+    if (!std::isfinite(spacing) || !IsUsableLength(spacing) || !(spacing > 0.0f)) {
       program_.Messages().Show("The node spacing \"" + text + "\" is not a length.", kSetOk, kKindWarning);
       return -1;
     }

@@ -323,7 +323,7 @@ TEST_F(GridEditingTest, NodesAreSelectedWithTheMouseAndHiddenFromThePanel) {
 
   panel.hideButton->click();
   QApplication::processEvents();
-  EXPECT_EQ(NodeState(1, 1), kNodeHidden);
+  EXPECT_EQ(NodeState(1, 1), kNodeHiddenSelected);  // hidden, still selected for "Show"
   EXPECT_EQ(NodeState(4, 4), kNodeActive);
   panel.showNodesButton->click();
   QApplication::processEvents();
@@ -379,6 +379,7 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   std::vector<GridLine>& lines = TheGrid.Lines(0);
   ASSERT_GT(lines.size(), 3u);
   lines[1].position = lines[0].position + 1.0f;  // bunched up
+  for (GridLine& l : lines) l.state = 1;          // all picked
   ASSERT_EQ(Do(cmd::kSpaceGridLines, 0), 1);
   const float step = (lines.back().position - lines.front().position) / float(lines.size() - 1);
   for (size_t i = 0; i < lines.size(); ++i)
@@ -392,8 +393,14 @@ TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
   AnswerPrompts();
   typed = "wide";
   boxes.shown.clear();
+  const std::vector<GridLine> kept = lines;
   EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 0);
   EXPECT_TRUE(boxes.Saw("is not a length"));
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].position, kept[i].position) << i;
+  // A length is taken: 500 mm between the picked lines.
+  typed = "500";
+  EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 1);
+  EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
 }
 
 // The grid's data as a text table: "Save Grid" with the text filter writes
@@ -460,4 +467,21 @@ TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTh
   EXPECT_EQ(TheModelLegend.scaleLocked, 0);
   ASSERT_TRUE(program.OpenModelFile(path));
   EXPECT_EQ(TheModelLegend.scaleLocked, 1);
+}
+
+// Drawing the grid polls for Esc, but it never runs the window's other
+// events meanwhile: a timer (or a dock's animation, or another redraw)
+// running in the middle of the drawing could free what the drawing uses.
+TEST_F(GridWindowTest, DrawingTheGridRunsNoOtherEvents) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetDisplayFlag(kGridShowLines);
+  TheGrid.ClearDisplayFlag(kGridShowShading | kGridShowContours);
+  bool fired = false;
+  QTimer::singleShot(0, window.get(), [&fired] { fired = true; });
+  // Long enough since the last poll that a poll would process events.
+  QTest::qSleep(50);
+  window->Grid().DrawLayer();
+  EXPECT_FALSE(fired);
+  QApplication::processEvents();
+  EXPECT_TRUE(fired);
 }
