@@ -109,6 +109,19 @@ enum EditMouseCursor : int {
 constexpr int32_t kTagPickMark = 1;
 
 
+// The grid tool's questions (tool 106), answered by the analysis grid's
+// parts when they are installed: the grid's edit mode, a press (-999),
+// hover (0) or finished rubber band (-11) at a pixel, a drag step, and
+// leaving the tool.
+class EditGridHooks {
+ public:
+  virtual ~EditGridHooks() = default;
+  virtual int SelectionState() = 0;
+  virtual int NodeSelection(int x, int y, int mode) = 0;
+  virtual void DragLines(int x, int y, int mode) = 0;
+  virtual int EndNodeSelection() = 0;
+};
+
 // What the editing cursor asks of the program around it. Each has a quiet
 // default, so that the tests (and a program still without a part, such as
 // the analysis grid or the sun display) only override what they need.
@@ -170,21 +183,15 @@ class EditHost {
     return 0;
   }
 
-  // --- The analysis grid's node selection.
-  virtual int GridSelectionState() { return 0; }
-  virtual int GridNodeSelection(int x, int y, int mode) {
-    (void)x;
-    (void)y;
-    (void)mode;
-    return 0;
-  }
+  // --- The analysis grid's node selection (through `grid` when set).
+  virtual int GridSelectionState() { return grid ? grid->SelectionState() : 0; }
+  virtual int GridNodeSelection(int x, int y, int mode) { return grid ? grid->NodeSelection(x, y, mode) : 0; }
   virtual void GridDragLines(int x, int y, int mode) {
-    (void)x;
-    (void)y;
-    (void)mode;
+    if (grid) grid->DragLines(x, y, mode);
   }
   // Leaves grid-node selection (markers erased, state 0); 1 when it was on.
-  virtual int EndGridNodeSelection() { return 0; }
+  virtual int EndGridNodeSelection() { return grid ? grid->EndNodeSelection() : 0; }
+  EditGridHooks* grid = nullptr;  // not owned
 };
 
 class EditCursorClass {

@@ -50,6 +50,14 @@ inline constexpr int kSmoothNodes = 2051;
 inline constexpr int kRenderPolyline = 2052;
 inline constexpr int kNoLinking = 2030;
 inline constexpr int kNoUndo = 2031;
+// The analysis grid's editing tools.
+inline constexpr int kSelectGridNodes = 2040;
+inline constexpr int kHideGridNodes = 2041;
+inline constexpr int kShowGridNodes = 2042;
+inline constexpr int kAdjustGridExtents = 2043;
+inline constexpr int kGridLineSpacingTool = 2044;
+inline constexpr int kSpaceGridLines = 2045;  // -1 elastic drag, 0 evenly, 1 a given spacing, 2 smoothly
+inline constexpr int kGridProperties = 2046;
 
 // View.
 inline constexpr int kUndoViewChange = 3000;

@@ -201,7 +201,24 @@ class BaseGridClass {
   // Mouse entry of node selection (edit mode 1): action 0 hover, -11 the
   // rubber band (x0, y0)-(x, y) finished, anything else a click; modifier 17
   // Ctrl, 16 Shift, 0 none; the pick radius in pixels. The nodes picked.
+  // In edit modes 2 and 3 the same entry picks the handles of grid lines
+  // (DragLineSelection); -1, -2, -3 and -15 are the selection commands.
   int DragNodeSelection(int x, int y, int action, int modifier, float pickRadius, int x0 = 0, int y0 = 0);
+  // Edit modes 2 (the origin and the three far lines) and 3 (every line):
+  // 0 nothing hit, 1 a line picked, 2 a selected line picked (the drag
+  // moves the selection); the picked line becomes dragAxis and dragLine.
+  int DragLineSelection(int x, int y, int action, int modifier, float pickRadius, int x0, int y0);
+  // Where the handle of line `line` of axis (0 x, 1 y, 2 z) lies: on the
+  // edge of the grid box through its minimum corner.
+  Vector3D LineHandle(int axis, int line) const;
+  // A drag of the picked line(s) starts with the cursor at `cursor`.
+  void StartLineDrag(const Vector3D& cursor) { dragLast = cursor; }
+  // One mouse movement with the cursor now at `cursor` (elastic: the
+  // neighbours are pulled along); 0 when no line is picked.
+  int DragGridLines(const Vector3D& cursor, int elastic);
+  // The markers of the edit mode: selected and hidden nodes (mode 1), the
+  // lines on the faces of the grid box with their handles (modes 2, 3).
+  void DrawNodeMarkers();
   int SelectNodes(int action, int ctrl);
   void RespaceGridLines(int kind, float spacing, int ctrl);
   void AlignLinesToExtents();
@@ -226,8 +243,9 @@ class BaseGridClass {
   uint16_t nx = 20, ny = 16, nz = 16;
   int32_t cellCount = 0;
   int32_t volumeMode = 0;
-  int32_t dragAxis = 0;
+  int32_t dragAxis = -1;  // the axis of the picked line (0 x, 1 y, 2 z); -1 none
   int32_t dragLine = 0;
+  Vector3D dragLast;      // the cursor at the last drag step
   int32_t visibleNodes = 0;
   float average = 0.0f;
   float fractionAboveMin = 0.0f;
@@ -264,6 +282,13 @@ class BaseGridClass {
   int ReadGridBody(ByteCursor& in, int settingsOnly, BaseGridClass& into);
   int CombineGridChunk(ByteCursor& in, int mode);
   void ShadeBandedCell(int col, int row);
+  // The line handles of edit modes 2 and 3, in picking order (the origin
+  // first).
+  struct LineHandleRef {
+    int axis;
+    int line;
+  };
+  std::vector<LineHandleRef> EditHandles() const;
   void FillPolygon3D(const Vector3D* points, int count);
   // The display points of the nodes and their pixels, kept for one drawing.
   void CacheNodePoints();

@@ -3,7 +3,13 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <iterator>
+#include <mutex>
+#include <thread>
 
 #include "analysis/grid/base_grid.h"
 #include "common/work_feedback.h"
@@ -33,11 +39,87 @@ GridBatchDriver::GridBatchDriver(BaseGridClass& grid, WorkFeedback& feedback, bo
   done_.assign(std::size_t(std::max(0, cols_ * rows_)), 0);
 }
 
+bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
+                        const std::function<void(int)>& body, const std::function<void(int done)>& done) {
+  if (end <= begin) return feedback.StopRequested();
+  if (!parallel) {
+    for (int i = begin; i < end; ++i) {
+      if (feedback.StopRequested()) return true;
+      body(i);
+      if (done) done(i + 1 - begin);
+      if (feedback.Cancelled()) {
+        feedback.RequestStop();
+        return true;
+      }
+    }
+    return feedback.StopRequested();
+  }
+  std::atomic<int> finished{0};
+  std::atomic<bool> over{false};
+  std::exception_ptr failure;
+  std::mutex mutex;
+  std::condition_variable wake;
+  // The workers run off this thread, which stays free to poll.
+  std::thread work([&] {
+    try {
+      tbb::parallel_for(begin, end, [&](int i) {
+        body(i);
+        finished.fetch_add(1, std::memory_order_relaxed);
+      });
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      over = true;
+    }
+    wake.notify_all();
+  });
+  bool stopped = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      wake.wait_for(lock, std::chrono::milliseconds(25), [&] { return over.load(); });
+    }
+    if (over) break;
+    if (done) done(finished.load(std::memory_order_relaxed));
+    if (!stopped && feedback.Cancelled()) {
+      // The flag tells the workers; it stays set for the caller.
+      feedback.RequestStop();
+      stopped = true;
+    }
+  }
+  work.join();
+  if (failure) std::rethrow_exception(failure);
+  if (done) done(end - begin);
+  return stopped || feedback.StopRequested();
+}
+
 bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
+  using Clock = std::chrono::steady_clock;
+  auto lastShown = Clock::now();
+  int pendingFirst = -1;
+  auto show = [&](int last) {
+    if (pendingFirst < 0 || !steps.shown) return;
+    const auto start = Clock::now();
+    steps.shown(pendingFirst, last);
+    pendingFirst = -1;
+    lastShown = Clock::now();
+    shownCost_ = std::chrono::duration<double>(lastShown - start).count();
+  };
   for (int r0 = 0; r0 < rows_ && !stopped_; r0 += batchRows_) {
     const int r1 = std::min(rows_, r0 + batchRows_);
     const int first = r0 * cols_, last = r1 * cols_;
-    ForEachIndex(parallel_, first, last, [&](int i) { done_[std::size_t(i)] = static_cast<signed char>(steps.compute(i)); });
+    // A node the work did not reach (stopped in order) counts as no point.
+    std::fill(done_.begin() + first, done_.begin() + last, static_cast<signed char>(0));
+    const bool polledStop = ForEachIndexPolled(
+        parallel_, first, last, feedback_,
+        [&](int i) { done_[std::size_t(i)] = static_cast<signed char>(steps.compute(i)); },
+        [&](int finished) {
+          // Nodes of the batch count in the progress as they finish.
+          const int share = int(std::int64_t(finished) * withData_ / std::max(1, cols_ * rows_));
+          feedback_.Progress(float(count_ + share) / float(total_));
+        });
     for (int i = first; i < last; ++i) {
       const int done = done_[std::size_t(i)];
       if (done == 0) continue;
@@ -48,9 +130,16 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
       ++count_;
       if (steps.store) steps.store(i);
     }
+    if (polledStop) stopped_ = true;
     feedback_.Progress(float(count_) / float(total_));
-    if (steps.shown) steps.shown(first, last);
-    if (feedback_.Cancelled()) stopped_ = true;
+    if (pendingFirst < 0) pendingFirst = first;
+    // The results are shown twice a second at most, less often when showing
+    // them takes long, so that most of the time goes to the work.
+    const double since = std::chrono::duration<double>(Clock::now() - lastShown).count();
+    const bool lastBatch = r1 >= rows_;
+    if (lastBatch || since >= std::max(0.4, 4.0 * shownCost_)) show(last);
+    if (feedback_.StopRequested() || feedback_.Cancelled()) stopped_ = true;
+    if (stopped_) show(last);
   }
   return !stopped_;
 }

@@ -23,6 +23,16 @@ class WorkFeedback;
 // Runs body(i) for i in [begin, end): on TBB when parallel, else in order.
 void ForEachIndex(bool parallel, int begin, int end, const std::function<void(int)>& body);
 
+// The same for long work that must hear Esc while it runs: the calling
+// thread keeps polling `feedback` (every few tens of milliseconds, so the
+// window repaints and Esc is seen at once) while the workers compute, and
+// a stop request reaches the body through the feedback's flag, which the
+// body reads. `done(count)` reports on the calling thread how many indices
+// are finished. In order (not parallel) the poll runs between indices.
+// True when the work was asked to stop (the flag is then left set).
+bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
+                        const std::function<void(int)>& body, const std::function<void(int done)>& done = {});
+
 // What a calculation does with a batch; nodes are numbered row * cols + col.
 struct GridBatchSteps {
   // Computes one node (on a worker when parallel): 1 computed, 0 no point
@@ -30,8 +40,10 @@ struct GridBatchSteps {
   std::function<int(int node)> compute;
   // Takes a computed node's result, on the calling thread in node order.
   std::function<void(int node)> store;
-  // After a batch's results are stored and the progress shown: the nodes
-  // [first, last) are done (redraw, legend, marks).
+  // After batches' results are stored and the progress shown: the nodes
+  // [first, last) are done (redraw, legend, marks). Called at most every
+  // few tenths of a second (a redraw of a large grid takes its time) and
+  // after the slice's last batch.
   std::function<void(int first, int last)> shown;
 };
 
@@ -62,5 +74,6 @@ class GridBatchDriver {
   int total_ = 1;
   int count_ = 0;
   bool stopped_ = false;
+  double shownCost_ = 0.0;  // seconds the last `shown` took
   std::vector<signed char> done_;
 };

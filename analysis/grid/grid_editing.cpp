@@ -11,6 +11,8 @@
 namespace {
 
 constexpr uint8_t kLineSelected = 1, kLineToDeselect = 2, kLineToSelect = 255;
+constexpr TColor kLineBlue = 0xFF0000;
+constexpr TColor kMarkerMagenta = 0xFF00FF;
 
 int8_t CommitNode(int8_t s) {
   switch (s) {
@@ -44,26 +46,7 @@ int BaseGridClass::UpdateNodeSelection(int action) {
     for (GridNode& n : nodes) n.state = CommitNode(n.state);
     for (int a = 0; a < 3; ++a)
       for (GridLine& l : Lines(a)) l.state = l.state == kLineToDeselect ? 0 : l.state == kLineToSelect ? kLineSelected : l.state;
-    if (canvas && editMode == 1) {
-      Draw3DClass& d = *canvas;
-      d.SetPen(d.cursorColour, psSolid, 1);
-      for (int r = 0; r < header.rows; ++r)
-        for (int c = 0; c < header.cols; ++c) {
-          const int s = nodes[size_t(NodeIndex(c, r))].state;
-          if (s == kNodeActive || s == kNodeExcluded) continue;
-          Vector3D p;
-          GridToDisplayPoint(float(c), float(r), &p);
-          if (s == kNodeSelected || s == kNodeHiddenSelected) d.DrawSquareMarker(p.x, p.y, p.z, 0, -3.5f);
-          if (s == kNodeHidden || s == kNodeHiddenSelected) d.DrawCrossMarker(p.x, p.y, p.z);
-        }
-    } else if (canvas && (editMode == 2 || editMode == 3)) {
-      Draw3DClass& d = *canvas;
-      d.SetPen(d.cursorColour, psSolid, 1);
-      const float* mn = header.minExtent;
-      for (const GridLine& l : linesX) d.DrawSquareMarker(l.position, mn[1], mn[2], l.state == 1, -3.5f);
-      for (const GridLine& l : linesY) d.DrawSquareMarker(mn[0], l.position, mn[2], l.state == 1, -3.5f);
-      for (const GridLine& l : linesZ) d.DrawSquareMarker(mn[0], mn[1], l.position, l.state == 1, -3.5f);
-    }
+    DrawNodeMarkers();
     return 1;
   }
   for (GridNode& n : nodes) {
@@ -85,9 +68,189 @@ int BaseGridClass::UpdateNodeSelection(int action) {
   return 1;
 }
 
+void BaseGridClass::DrawNodeMarkers() {
+  if (!canvas) return;
+  Draw3DClass& d = *canvas;
+  if (editMode == 1) {
+    d.SetPen(d.cursorColour, psSolid, 1);
+    for (int r = 0; r < header.rows; ++r)
+      for (int c = 0; c < header.cols; ++c) {
+        const int s = nodes[size_t(NodeIndex(c, r))].state;
+        if (s == kNodeActive || s == kNodeExcluded) continue;
+        Vector3D p;
+        GridToDisplayPoint(float(c), float(r), &p);
+        if (s == kNodeSelected || s == kNodeHiddenSelected) d.DrawSquareMarker(p.x, p.y, p.z, 0, -3.5f);
+        if (s == kNodeHidden || s == kNodeHiddenSelected) d.DrawCrossMarker(p.x, p.y, p.z);
+      }
+    return;
+  }
+  if ((editMode != 2 && editMode != 3) || linesX.empty() || linesY.empty() || linesZ.empty()) return;
+  const float* mn = header.minExtent;
+  const float* mx = header.maxExtent;
+  const int view = d.view.kind;
+  // The grid lines on the faces of the grid box through its minimum corner.
+  d.SetPen(kLineBlue, psSolid, 1);
+  if (view != kSideElevation)
+    for (const GridLine& l : linesX) {
+      d.DrawLine3D(l.position, mn[1], mn[2], l.position, mx[1], mn[2]);
+      d.DrawLine3D(l.position, mn[1], mn[2], l.position, mn[1], mx[2]);
+    }
+  if (view != kFrontElevation)
+    for (const GridLine& l : linesY) {
+      d.DrawLine3D(mn[0], l.position, mn[2], mx[0], l.position, mn[2]);
+      d.DrawLine3D(mn[0], l.position, mn[2], mn[0], l.position, mx[2]);
+    }
+  if (view != kPlan)
+    for (size_t i = 1; i < linesZ.size(); ++i) {
+      const float z = linesZ[i].position;
+      d.DrawLine3D(mn[0], mn[1], z, mx[0], mn[1], z);
+      d.DrawLine3D(mn[0], mn[1], z, mn[0], mx[1], z);
+    }
+  // The handles, filled while their line is selected.
+  d.SetPen(editMode == 3 && IsDisplayFlagSet(kGridElasticDrag) ? kMarkerMagenta : d.cursorColour, psSolid, 1);
+  for (const LineHandleRef& h : EditHandles()) {
+    const Vector3D p = LineHandle(h.axis, h.line);
+    d.DrawSquareMarker(p.x, p.y, p.z, LineIsSelected(Lines(h.axis)[size_t(h.line)].state) ? 1 : 0, -3.5f);
+  }
+  d.DrawBox(mn[0], mn[1], mn[2], mx[0], mx[1], mx[2], 1, 0);
+}
+
+Vector3D BaseGridClass::LineHandle(int axis, int line) const {
+  const float* mn = header.minExtent;
+  const std::vector<GridLine>& l = Lines(axis);
+  const float at = l.empty() ? mn[axis] : l[size_t(std::clamp(line, 0, int(l.size()) - 1))].position;
+  if (axis == 0) return {at, mn[1], mn[2]};
+  if (axis == 1) return {mn[0], at, mn[2]};
+  return {mn[0], mn[1], at};
+}
+
+std::vector<BaseGridClass::LineHandleRef> BaseGridClass::EditHandles() const {
+  std::vector<LineHandleRef> out;
+  if (linesX.empty() || linesY.empty() || linesZ.empty()) return out;
+  if (editMode == 2) {
+    // The origin corner and the far line of each axis.
+    out = {{0, 0}, {0, int(linesX.size()) - 1}, {1, int(linesY.size()) - 1}, {2, int(linesZ.size()) - 1}};
+  } else if (editMode == 3) {
+    for (int a = 0; a < 3; ++a)
+      for (int i = 0; i < int(Lines(a).size()); ++i) out.push_back({a, i});
+  }
+  return out;
+}
+
+int BaseGridClass::DragLineSelection(int x, int y, int action, int modifier, float pickRadius, int x0, int y0) {
+  if (!canvas || linesX.empty() || linesY.empty() || linesZ.empty()) return 0;
+  const bool ctrl = modifier == 17;
+  if (editMode == 3 && (action == -1 || action == -2 || action == -3)) {
+    SelectNodes(action, ctrl ? 1 : 0);
+    return 1;
+  }
+  const std::vector<LineHandleRef> handles = EditHandles();
+  auto pixel = [&](const LineHandleRef& h) {
+    const Vector3D p = LineHandle(h.axis, h.line);
+    float s[2];
+    canvas->ModelToScreen(s, p.x, p.y, p.z);
+    return std::pair<float, float>(s[0], s[1]);
+  };
+  auto state = [&](const LineHandleRef& h) -> uint8_t& { return Lines(h.axis)[size_t(h.line)].state; };
+  const int left = std::min(x0, x), right = std::max(x0, x), top = std::min(y0, y), bottom = std::max(y0, y);
+  auto inside = [&](const LineHandleRef& h) {
+    const auto [px, py] = pixel(h);
+    return px >= float(left) && px <= float(right) && py >= float(top) && py <= float(bottom);
+  };
+  auto pick = [&](const LineHandleRef& h) {
+    dragAxis = h.axis;
+    dragLine = h.line;
+  };
+  if (action == -11 && editMode == 3) {
+    for (const LineHandleRef& h : handles) {
+      uint8_t& s = state(h);
+      if (inside(h)) {
+        if (ctrl) {
+          if (s == kLineSelected) s = kLineToDeselect;
+        } else if (!LineIsSelected(s)) {
+          s = kLineToSelect;
+          pick(h);
+        }
+      } else if (modifier == 0 && s == kLineSelected) {
+        s = kLineToDeselect;
+      }
+    }
+    UpdateNodeSelection(0);
+    return 1;
+  }
+  int best = -1;
+  if (action == -11) {
+    // Mode 2: the band counts as a click on the last handle inside it.
+    for (int i = 0; i < int(handles.size()); ++i)
+      if (inside(handles[size_t(i)])) best = i;
+  } else {
+    float nearest = pickRadius;
+    for (int i = 0; i < int(handles.size()); ++i) {
+      if (editMode == 2 && ctrl && i == 0) continue;  // the origin is not picked with Ctrl
+      const auto [px, py] = pixel(handles[size_t(i)]);
+      const float d = std::hypot(px - float(x), py - float(y));
+      if (d < nearest) nearest = d, best = i;
+    }
+  }
+  if (best < 0) return 0;
+  const LineHandleRef h = handles[size_t(best)];
+  uint8_t& picked = state(h);
+  if (action == 0) {
+    if (editMode == 2 && best == 0) return 1;
+    return LineIsSelected(picked) ? 2 : 1;
+  }
+  int result = 1;
+  auto deselectOthers = [&] {
+    for (int a = 0; a < 3; ++a)
+      for (GridLine& l : Lines(a))
+        if (&l.state != &picked && LineIsSelected(l.state)) l.state = kLineToDeselect;
+  };
+  if (editMode == 2) {
+    deselectOthers();
+    if (LineIsSelected(picked)) result = 2;
+    else picked = kLineToSelect;
+  } else {
+    const bool selected = LineIsSelected(picked) || (h.line == 0 && LineIsSelected(linesX[0].state));
+    if (modifier == 0 && selected) {
+      result = 2;
+    } else {
+      if (ctrl) {
+        if (LineIsSelected(picked)) picked = kLineToDeselect;
+      } else if (!LineIsSelected(picked)) {
+        picked = kLineToSelect;
+      }
+      if (modifier == 0) deselectOthers();
+    }
+  }
+  UpdateNodeSelection(0);
+  pick(h);
+  return result;
+}
+
+int BaseGridClass::DragGridLines(const Vector3D& cursor, int elastic) {
+  if ((editMode != 2 && editMode != 3) || dragAxis < 0 || dragAxis > 2) return 0;
+  if (linesX.empty() || linesY.empty() || linesZ.empty()) return 0;
+  const float delta[3] = {cursor.x - dragLast.x, cursor.y - dragLast.y, cursor.z - dragLast.z};
+  if (dragLine == 0) {
+    // The origin handle moves the whole grid.
+    for (int a = 0; a < 3; ++a) {
+      for (GridLine& l : Lines(a)) l.position += delta[a];
+      header.minExtent[a] += delta[a];
+      header.maxExtent[a] += delta[a];
+    }
+  } else {
+    DragLine(dragAxis, dragLine, delta[dragAxis], elastic);
+  }
+  dragLast = cursor;
+  AlignLinesToExtents();
+  return 1;
+}
+
 int BaseGridClass::DragNodeSelection(int x, int y, int action, int modifier, float pickRadius, int x0, int y0) {
+  if (editMode == 2 || editMode == 3) return DragLineSelection(x, y, action, modifier, pickRadius, x0, y0);
   if (!canvas || !HasNodes()) return 0;
   const bool ctrl = modifier == 17;
+  if (action == -1 || action == -2 || action == -3 || action == -15) return SelectNodes(action, ctrl ? 1 : 0);
   auto pixel = [&](int c, int r) {
     Vector3D p;
     GridToDisplayPoint(float(c), float(r), &p);

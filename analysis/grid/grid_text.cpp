@@ -16,6 +16,7 @@
 #include "analysis/grid/legend.h"
 #include "common/atomic_file.h"
 #include "common/chunk_file.h"
+#include "common/draw3d.h"
 #include "common/file_helpers.h"
 #include "common/text_compare.h"
 
@@ -387,6 +388,13 @@ int BaseGridClass::LoadCFDResults(const std::string& path) {
   if (axis != header.planeAxis) {
     header.planeAxis = axis;
     Resize(-1, -1, -1);
+  }
+  // The view fits the volume (after its lines were read, so that it shows
+  // where the cells are rather than where the grid was).
+  if (canvas && !aborted) {
+    canvas->SetMinExtents(header.minExtent[0], header.minExtent[1], header.minExtent[2]);
+    canvas->SetMaxExtents(header.maxExtent[0], header.maxExtent[1], header.maxExtent[2]);
+    canvas->ViewKey(-99, 0);
   }
   Update3DSlice(1, 1);
   h.ClearStatus();

@@ -78,12 +78,15 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
   const int batch = 32;
   for (int b = 0; b < int(nodes.size()); b += batch) {
     const int e = std::min(int(nodes.size()), b + batch);
-    ForEachIndex(c.parallel, b, e, [&](int i) {
-      if (stop.load()) return;
-      caster.Record(nodes[std::size_t(i)].point, fresh.records[std::size_t(i)]);
-    });
+    ForEachIndexPolled(
+        c.parallel, b, e, fb,
+        [&](int i) {
+          if (stop.load()) return;
+          caster.Record(nodes[std::size_t(i)].point, fresh.records[std::size_t(i)]);
+        },
+        [&](int finished) { fb.Progress(float(b + finished) / float(nodes.size())); });
     fb.Progress(float(e) / float(nodes.size()));
-    if (fb.Cancelled() || stop.load()) {
+    if (stop.load() || fb.Cancelled()) {
       // Nothing of a cut-short build is kept.
       fb.ClearStop();
       fb.Progress(-1.0f);
@@ -138,18 +141,31 @@ int GridComfortPass(GridComfortContext& c) {
   const int day = std::clamp(int(sun.dayOfYear) - 1, 0, kClimateDays - 1);
   const int h = std::clamp(int(hour), 0, 23), next = h > 22 ? 0 : h + 1;
   std::vector<SurfaceState> surfaces(std::size_t(m.GetObjectCount()));
+  std::vector<char> fallback(std::size_t(std::max(m.GetZoneCount(), 0)) + 1, 0);
   for (int k = 0; k < m.GetObjectCount(); ++k) {
     SurfaceState& s = surfaces[std::size_t(k)];
     const ZoneData* z = m.GetZone(m.objects[k].zone);
     if (z == nullptr) continue;
     s.zone = m.objects[k].zone;
-    s.air = z->temperature[h] + (z->temperature[next] - z->temperature[h]) * (hour - float(h));
+    // A zone whose day has not been calculated holds no temperatures (all
+    // hours 0): it takes the comfort defaults of the air and the surfaces
+    // instead of a room at 0 degrees.
+    const bool calculated = std::any_of(std::begin(z->temperature), std::end(z->temperature),
+                                        [](float t) { return t != 0.0f; });
+    if (!calculated) {
+      s.air = kFallbackAirTemperature;
+      if (std::size_t(s.zone) < fallback.size()) fallback[std::size_t(s.zone)] = 1;
+    } else {
+      s.air = z->temperature[h] + (z->temperature[next] - z->temperature[h]) * (hour - float(h));
+    }
+    const float base = calculated ? s.air : kFallbackRadiantTemperature;
     const float area = m.GetObjectValue(k, 0);
     if (area > 0.0f) {
-      const float ts = m.GetObjectValue(k, 7) * 0.123f / area + s.air;
+      const float ts = m.GetObjectValue(k, 7) * 0.123f / area + base;
       if (ts > -20.0f && ts < 200.0f) s.surface = ts;
     }
   }
+  c.fallbackZones = int(std::count(fallback.begin(), fallback.end(), 1));
   const float direct = std::max(0.0f, Interpolated(hour, &LocationData::GetDirectRadiation, cl, day));
   const float diffuse = std::max(0.0f, Interpolated(hour, &LocationData::GetDiffuseRadiation, cl, day));
   const float outdoor = Interpolated(hour, &LocationData::GetTemperature, cl, day);
@@ -237,9 +253,11 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
     g.SetTitle(kComfortTitle);
     for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kChannels[ch].name, kChannels[ch].units, 0);
   }
+  if (titleChanged) g.AutoRange(3.0f);
   FeedbackOf(c).Status("Calculating Comfort...", "");
   GridComfortPass(c);
-  if (titleChanged) g.AutoRange(3.0f);
+  // New comfort results get a range over their values, at least 30 wide.
+  if (titleChanged) g.AutoRange(30.0f);
   g.resultsPresent = 1;
   g.header.displayFlags = keptFlags & ~uint32_t(kGridLightingResults);
   if (c.legend) c.legend->Invalidate();

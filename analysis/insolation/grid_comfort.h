@@ -11,7 +11,8 @@
 // then only looks up those records, so it runs again on every redraw to
 // follow the clock. A node that sees no surface of a zone is outdoors: its
 // air and radiant temperatures are the climate's dry-bulb of the hour and it
-// takes the default clothing and activity with the climate's humidity.
+// takes the default clothing and activity with the climate's humidity. A
+// zone whose temperatures were never calculated takes the defaults below.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,7 +45,14 @@ struct GridComfortContext {
   std::function<std::int32_t()> clock;  // calendar seconds; the system clock when empty
 
   std::string lastMessage;
+  // Zones seen whose temperatures were never calculated (the last pass).
+  int fallbackZones = 0;
 };
+
+// What a zone without calculated temperatures is taken to hold: the air and
+// the mean radiant temperature of the comfort defaults of the grid.
+inline constexpr float kFallbackAirTemperature = 21.0f;
+inline constexpr float kFallbackRadiantTemperature = 26.0f;
 
 // Rebuilds the radiant views when they do not fit the grid (or `rebuild`),
 // then runs the comfort pass. 1 when done (also when the grid is not shown),

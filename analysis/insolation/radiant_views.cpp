@@ -1,7 +1,6 @@
 #include "analysis/insolation/radiant_views.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <limits>
 
 #include "analysis/solar/object_shading.h"
+#include "common/atomic_file.h"
 #include "common/file_helpers.h"
 #include "model/element_properties.h"
 #include "model/model3d.h"
@@ -78,25 +78,26 @@ RadiantFileResult DecodeRadiantViews(std::span<const std::uint8_t> bytes, std::i
 }
 
 RadiantFileResult SaveRadiantViews(const std::string& path, const RadiantViews& views) {
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(RadiantFileStatus::CannotCreate, "Could not create mean radiant file.");
+  AtomicFile file(path);
+  if (!file.Open()) return Fail(RadiantFileStatus::CannotCreate, "Could not create mean radiant file.");
   std::vector<std::uint8_t> bytes = EncodeRadiantViews(views);
   // The stamp last: a file cut short never carries a valid stamp.
   const std::int32_t placeholder = 0;
   std::memcpy(bytes.data(), &placeholder, 4);
   bool ok = file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
   ok = ok && file.seek(0) && file.write(reinterpret_cast<const char*>(&views.stamp), 4) == 4;
-  if (!ok) {
-    file.cancelWriting();
+  // Every write, the flush and the sync are checked before the old file is
+  // replaced; after a failure it stays as it was.
+  if (!ok || !file.Commit())
     return Fail(RadiantFileStatus::WriteFailed, "The mean radiant file could not be written completely.");
-  }
-  if (!file.commit()) return Fail(RadiantFileStatus::WriteFailed, "Could not create mean radiant file.");
   return {};
 }
 
 RadiantFileResult LoadRadiantViews(const std::string& path, std::int32_t stamp, int nx, int ny, int nz, int nodes,
                                    int objectCount, RadiantViews& out) {
+  // A side file that is not a regular file (a pipe, a device) is never
+  // opened: reading it could wait for ever.
+  if (!UserFileProblem(path).empty()) return Fail(RadiantFileStatus::CannotOpen, "No mean radiant file.");
   QFile file(QFile::decodeName(path.c_str()));
   if (!file.open(QIODevice::ReadOnly)) return Fail(RadiantFileStatus::CannotOpen, "No mean radiant file.");
   const qint64 want = qint64(kRadiantHeaderBytes) + qint64(std::max(nodes, 0)) * qint64(sizeof(RadiantViewRecord));

@@ -226,13 +226,17 @@ int PointCalculation(LightingContext& c, int lightType) {
   const int batch = 64;
   for (int b = 0; b < int(shown.size()) && !aborted; b += batch) {
     const int e = std::min(int(shown.size()), b + batch);
-    ForEachIndex(c.parallel, b, e, [&](int i) {
-      const int o = shown[size_t(i)];
-      Random15 random(MixSeed(kLightingSeed, std::uint32_t(o), 0));
-      NodeResult& res = out[size_t(i)];
-      res.done = engine.Calc(m.GetObjectCentre(o), random, res.results, res.vector, res.irc, &stop,
-                             marking ? &res.marks : nullptr) ? 1 : -1;
-    });
+    // Esc is polled and the progress moves while the batch's points run.
+    ForEachIndexPolled(
+        c.parallel, b, e, fb,
+        [&](int i) {
+          const int o = shown[size_t(i)];
+          Random15 random(MixSeed(kLightingSeed, std::uint32_t(o), 0));
+          NodeResult& res = out[size_t(i)];
+          res.done = engine.Calc(m.GetObjectCentre(o), random, res.results, res.vector, res.irc, &stop,
+                                 marking ? &res.marks : nullptr) ? 1 : -1;
+        },
+        [&](int finished) { fb.Progress(float(b + finished) / float(shown.size())); });
     if (marking) DrawTestPoints(c, out, b, e);
     for (int i = b; i < e; ++i) {
       const NodeResult& res = out[size_t(i)];
@@ -248,7 +252,7 @@ int PointCalculation(LightingContext& c, int lightType) {
       m.objects[o].tags |= kTagValueSet;
     }
     fb.Progress(float(e) / float(shown.size()));
-    if (fb.Cancelled()) aborted = true;
+    if (fb.StopRequested() || fb.Cancelled()) aborted = true;
   }
   if (!aborted && minIRC < 1.0f && (settings.flags & kSettingsRoomAveraged))
     for (int o : shown)

@@ -6,6 +6,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/command_table.h"
+#include "analysis/grid/base_grid.h"
 #include "app/export_manager.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -174,6 +175,8 @@ CanvasMenuFacts CanvasMenu::Facts() const {
   f.canRepeat = c.lastCommand != 0;
   f.repeatName = c.lastCommandName;
   f.gridShown = c.gridShown;
+  f.gridSelectionState = TheGrid.editMode;
+  f.gridElastic = TheGrid.IsDisplayFlagSet(kGridElasticDrag) != 0;
   f.contextHelp = c.contextHelp;
   if (f.selectedObjects > 0) {
     SelectionPropertySet set{};

@@ -198,16 +198,17 @@ MainWindow::~MainWindow() {
   findParts_.reset();
   panelPages_.reset();
   sidePanel_.reset();
-  // The editing bridge points into the canvas widget: it goes first.
-  editing_.reset();
-  delete view_;
-  view_ = nullptr;
   // The window's commands go before the parts they call, and the parts in
-  // the reverse order of their installation (later ones build on earlier).
+  // the reverse order of their installation (later ones build on earlier),
+  // while the canvas and its editing cursor they hook into are still there.
   windowCommands_.reset();
   helpTools_.reset();
   glBridge_ = nullptr;  // the OpenGL part that owns the bridge goes with the parts
   while (!installed_.empty()) installed_.pop_back();
+  // The editing bridge points into the canvas widget: it goes first.
+  editing_.reset();
+  delete view_;
+  view_ = nullptr;
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
   program_.Status().SetDisplay(nullptr);

@@ -92,7 +92,7 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   scaleMenu->addAction(QStringLiteral("&Fit Displayed Values"), this, &GridPanel::FitScale);
   scaleMenu->addAction(QStringLiteral("&Custom Colours..."), this, &GridPanel::CustomColours);
   scaleMenu->addAction(QStringLiteral("&Properties..."), this, [this] {
-    Run(commands.colourScale, 0);
+    Run(commands.gridProperties, 0);
   });
   connect(scaleMenu, &QMenu::aboutToShow, this, [this, lock] { lock->setChecked(legend_.scaleLocked != 0); });
   connect(scaleButton, &QPushButton::clicked, this,
@@ -108,6 +108,16 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   animateButton = new QPushButton(QStringLiteral("Animate"), position);
   fitButton = new QPushButton(QStringLiteral("  &Fit to Selected Objects "), position);
   extentsButton = new QPushButton(QStringLiteral("Adjust Grid E&xtents"), position);
+  extentsButton->setToolTip(QStringLiteral("Use CTRL for grid spacing."));
+  extentsButton->setCheckable(true);
+  nodesButton = new QPushButton(QStringLiteral("Select Grid &Nodes"), position);
+  nodesButton->setCheckable(true);
+  hideButton = new QPushButton(QStringLiteral("&Hide"), position);
+  hideButton->setToolTip(QStringLiteral("Hide selected grid nodes"));
+  showNodesButton = new QPushButton(QStringLiteral("&Show"), position);
+  showNodesButton->setToolTip(QStringLiteral("Redisplay selected grid nodes"));
+  hideButton->setEnabled(false);
+  showNodesButton->setEnabled(false);
   spinBase = new SpinBox(position);
   spinBase->setObjectName(QStringLiteral("PaintBoxGridBase"));
   spinBase->onStep = [this](QObject*) { SpinBase(SharedSpinBoxHandler().direction); };
@@ -120,7 +130,13 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   pl->addWidget(animateButton, 0, 2);
   pl->addWidget(fitButton, 1, 0, 1, 3);
   pl->addWidget(extentsButton, 2, 0, 1, 3);
+  pl->addWidget(nodesButton, 3, 0);
+  pl->addWidget(hideButton, 3, 1);
+  pl->addWidget(showNodesButton, 3, 2);
   layout->addWidget(position);
+  connect(nodesButton, &QPushButton::clicked, this, [this] { Run(commands.selectNodes, 0); });
+  connect(hideButton, &QPushButton::clicked, this, [this] { Run(commands.hideNodes, 0); });
+  connect(showNodesButton, &QPushButton::clicked, this, [this] { Run(commands.showNodes, 0); });
   connect(axisCombo, qOverload<int>(&QComboBox::activated), this, [this] { AxisChanged(true); });
   connect(extentsButton, &QPushButton::clicked, this, [this] {
     Run(commands.adjustExtents, 0);
@@ -279,7 +295,10 @@ void GridPanel::FitScale() {
   Redraw();
 }
 
-void GridPanel::ToggleScaleLock() { legend_.scaleLocked = legend_.scaleLocked ? 0 : 1; }
+void GridPanel::ToggleScaleLock() {
+  legend_.scaleLocked = legend_.scaleLocked ? 0 : 1;
+  if (scaleLockChanged) scaleLockChanged();
+}
 
 void GridPanel::CustomColours() {
   if (!chooseColourScale) return;
@@ -310,7 +329,7 @@ void GridPanel::Calculate() {
     if (calcKind[k]->isChecked()) Run(commands.calculations[k], 0);
   if (calcKind[4]->isChecked() && chooseCfdFile) {
     const std::string path = chooseCfdFile();
-    if (!path.empty()) grid_.LoadCFDResults(path);
+    if (!path.empty() && grid_.LoadCFDResults(path) && cfdLoaded) cfdLoaded();
     UpdateFromGrid();
     Redraw();
   }

@@ -49,6 +49,10 @@ class GridPanel : public QWidget {
     int gridSettings = 0;
     int colourScale = 0;
     int adjustExtents = 0;
+    int selectNodes = 0;
+    int hideNodes = 0;
+    int showNodes = 0;
+    int gridProperties = 0;
     int fitGrid = 0;                    // argument 0 2-D, -1 3-D, 1 form fit
     int calculations[4] = {0, 0, 0, 0};  // lighting, insolation, comfort, CFD blockages
   };
@@ -59,6 +63,8 @@ class GridPanel : public QWidget {
   std::function<void(int command, int argument)> runCommand;
   std::function<int(int kind)> chooseColourScale;  // the colour-scale dialog: kind or -1
   std::function<std::string()> chooseCfdFile;      // "Load CFD Output Mesh": a path, or empty
+  std::function<void()> scaleLockChanged;          // "&Lock Scale" was switched
+  std::function<void()> cfdLoaded;                 // a CFD mesh was read into the grid
   int busy = 0;                                    // set while the controls are being filled
 
   static constexpr int kFlagCount = 9;
@@ -76,6 +82,9 @@ class GridPanel : public QWidget {
   QPushButton* animateButton = nullptr;
   QPushButton* fitButton = nullptr;
   QPushButton* extentsButton = nullptr;
+  QPushButton* nodesButton = nullptr;
+  QPushButton* hideButton = nullptr;
+  QPushButton* showNodesButton = nullptr;
   QPushButton* calcButton = nullptr;
   QRadioButton* calcKind[5] = {};
   QMenu* scaleMenu = nullptr;

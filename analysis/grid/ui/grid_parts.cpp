@@ -4,15 +4,19 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QComboBox>
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/grid_fit.h"
 #include "analysis/grid/grid_model_chunks.h"
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/colour_scale_dialog.h"
+#include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -23,15 +27,21 @@
 #include "commands/widgets/window_interface.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
+#include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "common/sun_position.h"
 #include "common/work_feedback.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 
 namespace olx::app {
 
 namespace {
-constexpr const char* kGridFilter = "Analysis Grid Files (*.grd)|*.grd|All Files (*.*)|*.*";
-}
+constexpr int kModifierAlt = 18, kModifierCtrl = 17;
+constexpr int kNotifyGridChannels = 292;
+constexpr int kToolSelectObjects = 0;
+}  // namespace
 
 // The grid's messages, status, progress, Esc and redraws go to the program.
 class GridParts::Hooks : public GridHooks {
@@ -48,9 +58,13 @@ class GridParts::Hooks : public GridHooks {
     parts_.program_.Status().ShowProgress(-1.0f);
   }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
-  // While a calculation over the grid runs, the grid's drawing between its
-  // batches only reads the stop request: the calculation's own poll takes it.
-  int CheckEscape() override { return parts_.calculating_ ? (AbortRequested.load() != 0) : CheckForEscape(); }
+  // The grid's drawing never processes events: what they would run (a
+  // timer, an animation of the window's docks, another redraw) could free
+  // what the drawing is using. It reads the stop request only, which a
+  // calculation's own poll sets; so does a calculation between its batches.
+  int CheckEscape() override {
+    return parts_.calculating_ || parts_.drawing_ ? (AbortRequested.load() != 0) : CheckForEscape();
+  }
   void Redraw() override { parts_.window_.RedrawCanvas(); }
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
@@ -60,11 +74,76 @@ class GridParts::Hooks : public GridHooks {
   GridParts& parts_;
 };
 
+// The canvas's grid tool: presses, hovers and rubber bands pick nodes or
+// line handles, drags move the picked lines with the editing cursor.
+class GridParts::ToolHooks : public EditGridHooks {
+ public:
+  explicit ToolHooks(GridParts& parts) : parts_(parts) {}
+  int SelectionState() override { return TheGrid.editMode; }
+
+  int NodeSelection(int x, int y, int mode) override {
+    ModelCanvas& mc = parts_.window_.Canvas();
+    Canvas3DClass& c = mc.canvas;
+    const float radius = parts_.program_.Model().GetSnapRadius();
+    const int modifier = parts_.Modifier();
+    if (mode == 0) return TheGrid.DragNodeSelection(x, y, 0, modifier, radius);
+    int result = 0;
+    if (mode == -11) {
+      result = TheGrid.DragNodeSelection(c.rubberX2, c.rubberY2, -11, modifier, radius, c.rubberX1, c.rubberY1);
+    } else {
+      result = TheGrid.DragNodeSelection(x, y, -999, modifier, radius);
+      if (result > 0 && TheGrid.editMode >= 2 && TheGrid.dragAxis >= 0) StartDrag(result);
+    }
+    parts_.window_.RedrawCanvas();
+    return result;
+  }
+
+  void DragLines(int, int, int) override {
+    if (TheGrid.editMode < 2) return;
+    const Vector3D p = parts_.window_.Cursor().cursorPoint;
+    const int elastic = parts_.Modifier() == kModifierCtrl || TheGrid.IsDisplayFlagSet(kGridElasticDrag);
+    if (!TheGrid.DragGridLines(p, elastic)) return;
+    parts_.program_.Status().ShowStatus("Resize Grid", parts_.window_.Cursor().GetCursorPositionText().c_str());
+    parts_.window_.RedrawCanvas();
+  }
+
+  int EndNodeSelection() override {
+    const bool was = TheGrid.editMode != 0;
+    TheGrid.editMode = 0;
+    TheGrid.dragAxis = -1;
+    parts_.ShowToolButtons();
+    return was ? 1 : 0;
+  }
+
+ private:
+  // The picked line's handle becomes the cursor and the drag's anchor, on
+  // a work plane through it across the line's direction.
+  void StartDrag(int result) {
+    EditCursorClass& cursor = parts_.window_.Cursor();
+    Canvas3DClass& c = parts_.window_.Canvas().canvas;
+    const Vector3D h = TheGrid.LineHandle(TheGrid.dragAxis, TheGrid.dragLine);
+    if (TheGrid.dragAxis != 2) c.SetWorkPlane(0, h.z);
+    else if (std::fabs(std::cos(c.view.azimuth)) >= 0.5f) c.SetWorkPlane(1, h.x);
+    else c.SetWorkPlane(2, h.y);
+    cursor.cursorPoint = h;
+    c.SetPickPoint(h);
+    c.SetAnchorPoint(h);
+    TheGrid.StartLineDrag(h);
+    if (result == 1) c.HideCursor();
+    else cursor.host.SetMouseCursor(kCursorMove);
+    parts_.program_.Status().ShowStatus(TheGrid.editMode == 3 ? "Grid Spacing" : "Grid Extents",
+                                        cursor.GetCursorPositionText().c_str());
+  }
+  GridParts& parts_;
+};
+
 GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : program_(program), window_(window) {
   hooks_ = std::make_unique<Hooks>(*this);
   TheGrid.hooks = hooks_.get();
   TheGrid.canvas = &window_.Canvas().canvas;
   TheGrid.legend = &TheModelLegend;
+  // The colour scale the user saved as the default.
+  ParseColourScaleSetting(ReadSetting(orielux_settings::kColourScale), TheColourScale);
   // The model file reads and writes the grid's chunks through their owner.
   chunks_ = std::make_unique<GridModelChunks>(TheGrid);
   program_.AddModelChunkOwner(chunks_.get());
@@ -78,10 +157,22 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   };
   panel_->chooseCfdFile = [] {
     std::string path;
-    return ShowFileDialog(path, 0, "CFD Results (*.*)|*.*", 1, "Load CFD Output Mesh") ? path : std::string();
+    return ShowFileDialog(path, 0, GetFileFilter(50) + GetFileFilter(99), 1, "Load CFD Output Mesh") ? path : std::string();
+  };
+  // The lock is kept with the model (its analysis chunk).
+  panel_->scaleLockChanged = [this] { program_.Analysis().gridScaleLock = TheModelLegend.scaleLocked; };
+  panel_->cfdLoaded = [this] {
+    if (TheGrid.header.shownInViews) dock_->show();
+    Refresh();
   };
   panel_->commands.showGrid = cmd::kAnalysisGrid;
+  panel_->commands.gridSettings = cmd::kAnalysisGridSettings;
   panel_->commands.colourScale = cmd::kColourScale;
+  panel_->commands.adjustExtents = cmd::kAdjustGridExtents;
+  panel_->commands.selectNodes = cmd::kSelectGridNodes;
+  panel_->commands.hideNodes = cmd::kHideGridNodes;
+  panel_->commands.showNodes = cmd::kShowGridNodes;
+  panel_->commands.gridProperties = cmd::kGridProperties;
   panel_->commands.fitGrid = cmd::kFitGridToSelection;
   panel_->commands.calculations[0] = cmd::kLightingLevels;
   panel_->commands.calculations[3] = cmd::kCfdGrid;
@@ -96,16 +187,30 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   dock_->hide();
 
   window_.Canvas().canvas.layers = [this](int) { DrawLayer(); };
+  toolHooks_ = std::make_unique<ToolHooks>(*this);
+  window_.Cursor().host.grid = toolHooks_.get();
+  program_.AddListener(this);
 }
 
 GridParts::~GridParts() {
+  program_.RemoveListener(this);
+  if (window_.Cursor().host.grid == toolHooks_.get()) window_.Cursor().host.grid = nullptr;
+  TheGrid.editMode = 0;
   window_.Canvas().canvas.layers = nullptr;
   program_.RemoveModelChunkOwner(chunks_.get());
   TheGrid.hooks = nullptr;
   TheGrid.canvas = nullptr;
 }
 
+int GridParts::Modifier() { return window_.Cursor().host.ModifierKey(); }
+
 void GridParts::DrawLayer() {
+  struct Drawing {
+    bool& on;
+    const bool was = on;
+    explicit Drawing(bool& flag) : on(flag) { on = true; }
+    ~Drawing() { on = was; }
+  } drawing(drawing_);
   if (beforeDraw) beforeDraw();
   if (TheGrid.header.shownInViews && TheGrid.HasNodes()) TheGrid.Draw();
 }
@@ -118,6 +223,21 @@ void GridParts::FollowSelection(int selected) {
                                             : QStringLiteral("     &Fit to Model Extents   "));
 }
 
+void GridParts::ModelLoaded(bool newModel) {
+  const bool empty = newModel && program_.CurrentFile().empty();
+  // A new model starts unlocked; a read one brings its own lock.
+  if (empty) program_.Analysis().gridScaleLock = 0;
+  TheModelLegend.scaleLocked = program_.Analysis().gridScaleLock;
+  if (!empty) return;
+  // A new model starts without the last model's grid and results.
+  if (TheGrid.editMode != 0) window_.Cursor().StartTool(kToolSelectObjects, 0, 0);
+  TheGrid.Free(1);
+  TheGrid.resultsPresent = 0;
+  TheGrid.volumeMode = 0;
+  dock_->hide();
+  Refresh();
+}
+
 void GridParts::Refresh() {
   TheModelLegend.Invalidate();
   panel_->UpdateFromGrid();
@@ -125,7 +245,9 @@ void GridParts::Refresh() {
 }
 
 int GridParts::ShowGrid(int argument) {
-  const bool show = argument == 0 || argument == 1 ? argument == 1 : !TheGrid.header.shownInViews;
+  // The menu item and the panel's button switch the grid (argument 0, as
+  // the command language's "show" word does); 1 and -1 show and hide it.
+  const bool show = argument == 1 || (argument != -1 && !TheGrid.header.shownInViews);
   const GridHeader defaults = DefaultGridHeader();
   const bool untouched = !TheGrid.resultsPresent &&
                          std::equal(std::begin(defaults.minExtent), std::end(defaults.minExtent), std::begin(TheGrid.header.minExtent)) &&
@@ -142,9 +264,13 @@ int GridParts::ShowGrid(int argument) {
     if (hi[0] > lo[0] && hi[1] > lo[1]) TheGrid.SetExtents(lo[0], lo[1], lo[2], hi[0], hi[1], std::max(hi[2], lo[2] + 1.0f));
     if (!TheGrid.HasNodes() && TheGrid.Resize(-1, -1, -1) != 1) return 0;
   }
+  if (!show && TheGrid.editMode != 0) window_.Cursor().StartTool(kToolSelectObjects, 0, 0);
   TheGrid.header.shownInViews = show ? 1 : 0;
   TheModelLegend.Invalidate();
-  if (show) dock_->show();
+  if (show) {
+    dock_->show();
+    dock_->raise();
+  }
   Refresh();
   return 1;
 }
@@ -163,21 +289,40 @@ int GridParts::ColourScale() {
   return 1;
 }
 
-int GridParts::SaveGrid() {
+int GridParts::SaveGrid(int argument) {
   if (!TheGrid.HasNodes()) {
     program_.Messages().Show("There is no analysis grid to save.", kSetOk, kKindWarning);
     return 0;
   }
   std::string path = "grid.grd";
-  if (!ShowFileDialog(path, 1, kGridFilter, 1, "Save Analysis Grid")) return 0;
-  return TheGrid.SaveToFile(path);
+  const int index = ShowFileDialog(path, 1, GetFileFilter(6) + GetFileFilter(60) + GetFileFilter(99), 1, "Save Grid");
+  if (index < 1) return 1;
+  if (index == 1) return argument == 999 ? TheGrid.SaveToFile(path) : TheGrid.WriteGridFile(path);
+  // The shown channel as a text table, named as the panel shows it.
+  const std::string name = panel_->dataCombo->currentText().toLatin1().toStdString();
+  return TheGrid.ExportText(path, name.c_str());
 }
 
 int GridParts::ImportGrid(int mode) {
   std::string path;
-  if (!ShowFileDialog(path, 0, kGridFilter, 1, "Load Analysis Grid")) return 0;
+  const int index = ShowFileDialog(path, 0,
+                                   GetFileFilter(6) + GetFileFilter(1) + GetFileFilter(60) + GetFileFilter(61) +
+                                       GetFileFilter(99),
+                                   1, "Import Grid Data");
+  if (index < 1) return 1;
   const bool known = (mode >= kLoadReplace && mode <= kLoadPercentage) || mode == kLoadIntoSlice;
-  const int done = TheGrid.LoadFile(path, known ? mode : kLoadReplace);
+  if (!known) mode = kLoadReplace;
+  program_.Model().StoreUndo(2044, 0);
+  int done = 0;
+  if (index >= 3) {
+    // Text tables (3, and any file under "All Files"), or Radiance points
+    // (4) with the complement of the mode.
+    const std::string name = panel_->dataCombo->currentText().toLatin1().toStdString();
+    // (Radiance points go to the shown channel, never into a slice.)
+    done = TheGrid.ImportText(path, name.c_str(), index == 4 ? ~(mode == kLoadIntoSlice ? kLoadReplace : mode) : mode);
+  } else {
+    done = TheGrid.LoadFile(path, mode);
+  }
   if (done) {
     TheGrid.header.shownInViews = 1;
     dock_->show();
@@ -201,14 +346,123 @@ int GridParts::FitGrid(int mode) {
   return done;
 }
 
+void GridParts::ShowToolButtons() {
+  const int mode = TheGrid.editMode;
+  panel_->nodesButton->setChecked(mode == 1);
+  panel_->extentsButton->setChecked(mode >= 2);
+  panel_->hideButton->setEnabled(mode == 1);
+  panel_->showNodesButton->setEnabled(mode == 1);
+}
+
+void GridParts::StartGridTool(int editMode) {
+  // The grid tool works on the grid as it is shown.
+  if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) ShowGrid(1);
+  EditCursorClass& cursor = window_.Cursor();
+  cursor.StartTool(kToolGridNodes, 0, 0);  // ends the tool before (and its edit mode)
+  TheGrid.editMode = editMode;
+  TheGrid.dragAxis = -1;
+  ShowToolButtons();
+  window_.RedrawCanvas();
+}
+
+int GridParts::SelectGridNodes() {
+  if (window_.Cursor().GetToolMode() == kToolGridNodes && TheGrid.editMode == 1) {
+    window_.Cursor().StartTool(kToolSelectObjects, 0, 0);
+    return 1;
+  }
+  StartGridTool(1);
+  return 1;
+}
+
+int GridParts::HideShowNodes(bool hide) {
+  TheGrid.UpdateNodeSelection(hide ? -100 : 99);
+  if (TheGrid.header.shownInViews) window_.RedrawCanvas();
+  return 1;
+}
+
+int GridParts::AdjustExtents(bool spacing) {
+  EditCursorClass& cursor = window_.Cursor();
+  if (cursor.GetToolMode() == kToolGridNodes && TheGrid.editMode >= 2) {
+    cursor.StartTool(kToolSelectObjects, 0, 0);
+    return 1;
+  }
+  const int modifier = Modifier();
+  if (TheGrid.resultsPresent && modifier != kModifierAlt) {
+    const int answer = ConfirmGridChange(TheGrid, cmd::kAdjustGridExtents);
+    if (answer == GridHooks::kAnswerCancel) {
+      ShowToolButtons();
+      return -1;
+    }
+    if (answer == GridHooks::kAnswerYes) {
+      TheGrid.ClearValues();
+      TheGrid.ResetTitles();
+      TheGrid.resultsPresent = 0;
+      panel_->UpdateFromGrid();
+    }
+  }
+  StartGridTool(spacing || modifier == kModifierCtrl ? 3 : 2);
+  return 1;
+}
+
+int GridParts::SpaceGridLines(int kind) {
+  if (kind == -1) {
+    if (TheGrid.IsDisplayFlagSet(kGridElasticDrag)) TheGrid.ClearDisplayFlag(kGridElasticDrag);
+    else TheGrid.SetDisplayFlag(kGridElasticDrag);
+    if (TheGrid.header.shownInViews && TheGrid.editMode == 3) window_.RedrawCanvas();
+    return 1;
+  }
+  float spacing = 0.0f;
+  if (kind == 1) {
+    std::string text;
+    if (!program_.Messages().InputText("Node Spacing", "Enter distance between nodes:", text)) return -1;
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    spacing = ParseLengthText(units, text);
+    // Words that are no number read as 0: a spacing must be a length above 0.
+    if (!std::isfinite(spacing) || !IsUsableLength(spacing) || !(spacing > 0.0f)) {
+      program_.Messages().Show("The node spacing \"" + text + "\" is not a length.", kSetOk, kKindWarning);
+      return -1;
+    }
+    spacing = std::max(spacing, TheGrid.minLineGap);
+  } else if (kind != 0 && kind != 2) {
+    return 0;
+  }
+  program_.Model().StoreUndo(2044, TheGrid.editMode);
+  TheGrid.RespaceGridLines(kind, spacing, Modifier() == kModifierCtrl ? 1 : 0);
+  window_.RedrawCanvas();
+  return 1;
+}
+
+int GridParts::GridProperties() {
+  GridDataDialog dialog(TheGrid, window_.Frame());
+  dialog.currentName = panel_->dataCombo->currentText().toLatin1().toStdString();
+  dialog.redraw = [this] { window_.RedrawCanvas(); };
+  dialog.exportCommand = [this] { program_.Dispatcher().DoCommand(cmd::kSaveGrid, 999); };
+  if (dialog.exec() != QDialog::Accepted) return 1;
+  program_.Model().UpdateInterface(kNotifyGridChannels);
+  TheModelLegend.Invalidate();
+  panel_->UpdateFromGrid();
+  if (TheGrid.HasNodes()) window_.RedrawCanvas();
+  return 1;
+}
+
 std::unique_ptr<GridParts> InstallGridParts(ProgramInterface& program, WindowInterface& window, CommandSet& set) {
   auto parts = std::make_unique<GridParts>(program, window);
   GridParts* p = parts.get();
   set.Bind(cmd::kAnalysisGrid, [p](int a) { return Recorded(p->ShowGrid(a)); });
   set.Bind(cmd::kColourScale, [p](int) { return Recorded(p->ColourScale()); });
-  set.Bind(cmd::kSaveGrid, [p](int) { return Direct(p->SaveGrid()); });
+  set.Bind(cmd::kSaveGrid, [p](int a) { return Direct(p->SaveGrid(a)); });
   set.Bind(cmd::kImportGrid, [p](int a) { return Direct(p->ImportGrid(a)); });
   set.Bind(cmd::kFitGridToSelection, [p](int a) { return Recorded(p->FitGrid(a)); });
+  set.Bind(cmd::kSelectGridNodes, [p](int) { return Direct(p->SelectGridNodes()); });
+  set.Bind(cmd::kHideGridNodes, [p](int) { return Recorded(p->HideShowNodes(true)); });
+  set.Bind(cmd::kShowGridNodes, [p](int) { return Recorded(p->HideShowNodes(false)); });
+  // Cancelled: a direct 0.
+  auto ended = [](int r) { return r < 0 ? Direct(0) : Recorded(r); };
+  set.Bind(cmd::kAdjustGridExtents, [p, ended](int) { return ended(p->AdjustExtents(false)); });
+  set.Bind(cmd::kGridLineSpacingTool, [p, ended](int) { return ended(p->AdjustExtents(true)); });
+  set.Bind(cmd::kSpaceGridLines, [p, ended](int a) { return ended(p->SpaceGridLines(a)); });
+  set.Bind(cmd::kGridProperties, [p](int) { return Recorded(p->GridProperties()); });
   return parts;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The analysis grid in the main window: the grid drawn on the model canvas
 // after the model, its side-panel page in a dock, the grid's model-file
-// chunks, and the grid's commands (show, colour scale, save and import,
-// fitting to the selection). The analyses over the grid (lighting,
+// chunks, the grid's commands (show, colour scale, save and import, fitting
+// to the selection, the editing tools and their spacing and properties) and
+// the canvas's grid tool, through which the mouse selects nodes and moves
+// grid lines and extents. The analyses over the grid (lighting,
 // insolation) install their own parts on top of these.
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "commands/interface_events.h"
 #include "commands/widgets/installed_part.h"
 
 class GridPanel;
@@ -19,7 +23,7 @@ class CommandSet;
 class ProgramInterface;
 class WindowInterface;
 
-class GridParts : public InstalledPart {
+class GridParts : public InstalledPart, public InterfaceListener {
  public:
   GridParts(ProgramInterface& program, WindowInterface& window);
   ~GridParts() override;
@@ -30,15 +34,28 @@ class GridParts : public InstalledPart {
   QDockWidget* Dock() { return dock_; }
 
   // The commands; each returns the command's result.
-  int ShowGrid(int argument);  // 1 show, 0 hide, any other value toggles
+  int ShowGrid(int argument);  // 1 show, -1 hide, any other value (0: the menu) switches
   int ColourScale();
-  int SaveGrid();
-  int ImportGrid(int mode = 0);  // a load mode of the grid file (0 overwrite)
+  // "Save Grid": the grid file (filter 1; argument 999 with all its data)
+  // or the shown channel as a text table.
+  int SaveGrid(int argument = 999);
+  // "Import Grid Data": a grid or model file, a text table or Radiance
+  // points, combined by the load mode.
+  int ImportGrid(int mode = 0);
   int FitGrid(int mode);
+  // The editing tools: node selection (2040) and the extents (2043) or line
+  // spacing (2044) tool; a second start of the same tool ends it.
+  int SelectGridNodes();
+  int HideShowNodes(bool hide);
+  int AdjustExtents(bool spacing);
+  int SpaceGridLines(int kind);  // -1 elastic drag, 0 evenly, 1 a given spacing, 2 smoothly
+  int GridProperties();
 
   void RefreshPages() override;
   // The panel's fit button names what it fits to.
   void FollowSelection(int selected) override;
+  // A new model frees the grid; every loaded model brings its scale lock.
+  void ModelLoaded(bool newModel) override;
 
   // Draws the grid on the canvas when it is shown (the canvas's layer hook).
   void DrawLayer();
@@ -52,13 +69,21 @@ class GridParts : public InstalledPart {
 
  private:
   class Hooks;
+  class ToolHooks;
+  // The first modifier held as the editing cursor sees it (18 Alt, 17 Ctrl,
+  // 16 Shift, 0 none).
+  int Modifier();
+  void StartGridTool(int editMode);
+  void ShowToolButtons();
   ProgramInterface& program_;
   WindowInterface& window_;
   std::unique_ptr<Hooks> hooks_;
+  std::unique_ptr<ToolHooks> toolHooks_;
   std::unique_ptr<GridModelChunks> chunks_;
   GridPanel* panel_ = nullptr;
   QDockWidget* dock_ = nullptr;
   bool calculating_ = false;  // an analysis over the grid is under way
+  bool drawing_ = false;      // the grid is being drawn on the canvas
 };
 
 // Installs the grid's parts in the window and binds the grid's commands.

@@ -93,6 +93,31 @@ TEST(GridComfort, NodesInAHeatedRoomTakeItsTemperaturesAndNoSun) {
   }
 }
 
+// A room whose temperatures were never calculated (every hour 0) is not a
+// room at 0 degrees: it takes the comfort defaults of the air and surfaces.
+TEST(GridComfort, ARoomWithoutCalculatedTemperaturesTakesTheDefaults) {
+  ComfortScene s(true);
+  for (float& v : s.model.GetZone(s.zone)->temperature) v = 0.0f;
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1) << s.c.lastMessage;
+  EXPECT_EQ(s.c.fallbackZones, 1);
+  ComfortInputs io;
+  GetZoneComfortInputs(s.model, s.zone, &io.rh, &io.clo, &io.met);
+  io.ta = kFallbackAirTemperature;
+  io.tr = kFallbackRadiantTemperature;
+  io.vel = 0.5f;
+  CalcPMV(&io);
+  for (const GridNode& n : s.t.grid.nodes) {
+    EXPECT_NEAR(n.value[0], 26.0f, 1e-4f);
+    EXPECT_NEAR(n.value[1], io.pmv, 1e-4f);
+    EXPECT_GT(n.value[1], -1.0f);
+  }
+  // Once the day is calculated the room's own temperatures count.
+  for (float& v : s.model.GetZone(s.zone)->temperature) v = 22.0f;
+  ASSERT_EQ(GridComfortPass(s.c), 1);
+  EXPECT_EQ(s.c.fallbackZones, 0);
+  EXPECT_NEAR(s.t.grid.nodes[0].value[0], 22.0f, 1e-4f);
+}
+
 TEST(GridComfort, NodesOutdoorsTakeTheWeatherAndTheSunFollowsTheClock) {
   ComfortScene s(false);
   ASSERT_EQ(CalcGridComfort(s.c, false), 1);

@@ -38,6 +38,7 @@ namespace olx::app {
 
 namespace {
 constexpr std::int32_t kOption2DetailedMasks = 1;
+constexpr std::int32_t kDisplayComfort = 9;  // the zone temperatures or grid comfort
 }
 
 InsolationParts::InsolationParts(ProgramInterface& program, WindowInterface& window, GridParts& grid)
@@ -85,6 +86,12 @@ int InsolationParts::SpatialComfort() {
   }
   if (!done && !c.lastMessage.empty() && c.lastMessage != "Calculation aborted!")
     program_.Messages().Show(c.lastMessage, kSetOk, kKindMessage);
+  // The comfort values then follow the clock at every drawing of the view
+  // (display state 9, the zone temperatures' state, which gives way to the
+  // grid's comfort).
+  if (done) program_.Model().displayMode = kDisplayComfort;
+  if (done && c.fallbackZones > 0)
+    c.lastMessage = "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.";
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().ShowProgress(-1.0f);
   grid_.Refresh();
@@ -93,6 +100,7 @@ int InsolationParts::SpatialComfort() {
 }
 
 void InsolationParts::FollowClock() {
+  if (program_.Model().displayMode != kDisplayComfort) return;
   if (!TheGrid.header.shownInViews || !TheGrid.resultsPresent || TheGrid.Title() != kComfortTitle) return;
   GridComfortContext c = ComfortContext(program_, views_.get(), &viewsStamp_);
   GridComfortPass(c);

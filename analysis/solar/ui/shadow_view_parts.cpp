@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/grid/base_grid.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_display.h"
 #include "analysis/solar/shadow_options.h"
@@ -27,6 +28,7 @@
 #include "commands/widgets/window_interface.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "common/geometry.h"
@@ -92,6 +94,9 @@ ShadowViewParts::ShadowViewParts(ProgramInterface& program, WindowInterface& win
   SketchLayers& layers = canvas_.sketch.layers;
   layers.shadows = [this](int status) { return DrawShadowLayer(status); };
   layers.zoneTemperatures = [this] {
+    // With comfort results on the shown grid, the grid's comfort follows
+    // the clock instead (worked out and drawn with the grid).
+    if (TheGrid.header.shownInViews && TheGrid.Title() == "Thermal Comfort") return 1;
     DrawZoneTemperatures(program_.Model(), canvas_.canvas, SunPosition.hour);
     return 1;
   };
@@ -228,6 +233,9 @@ int ShadowViewParts::PrevailingWinds() {
   m.ShowStatus("Scanning Wind Data", "Please wait...");
   rose.Calculate(climate.IsLoaded() ? &climate.data : nullptr);
   m.ShowStatus(nullptr, "");
+  // The rose's room is made around the model's own extents, worked out
+  // afresh: widening the view as it is would widen it again at every OK.
+  UpdateCanvasExtents(m, canvas_.canvas, &canvas_.background);
   float lo[3] = {canvas_.canvas.view.modelMin.x, canvas_.canvas.view.modelMin.y, canvas_.canvas.view.modelMin.z};
   float hi[3] = {canvas_.canvas.view.modelMax.x, canvas_.canvas.view.modelMax.y, canvas_.canvas.view.modelMax.z};
   WindRose::WidenExtents(lo, hi);

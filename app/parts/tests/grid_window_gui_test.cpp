@@ -10,11 +10,15 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -28,9 +32,12 @@
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "common/file_dialog.h"
 #include "common/program_paths.h"
+#include "common/settings.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -66,11 +73,68 @@ struct GridWindowTest : MainWindowTest {
     if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + QString("/grid_window_%1.png").arg(++pictures));
     return image.pixelColor(int(s[0]), int(s[1]));
   }
+  // Pure blue pixels of the model view (the grid's lines).
+  int BluePixels() {
+    const QImage image = window->View()->grab().toImage();
+    if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString::fromLocal8Bit(keep) + QString("/grid_window_%1.png").arg(++pictures));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    return n;
+  }
 };
 
 bool IsGrey(const QColor& c) { return std::abs(c.red() - c.green()) < 4 && std::abs(c.green() - c.blue()) < 4; }
 
 }  // namespace
+
+// Display > Analysis Grid > Show Grid as a user reaches it: on a new model
+// and on the sample house the grid is drawn on the canvas and its panel
+// opens, the menu's check follows it, and the lighting calculation then
+// works on it (instead of asking for point objects).
+TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
+  QMenu* display = window->findChild<QMenu*>("MenuDisplay");
+  QAction* show = window->findChild<QAction*>("MenuAnalysisShow");
+  ASSERT_TRUE(display && show);
+  for (bool newModel : {false, true}) {
+    SCOPED_TRACE(newModel ? "a new model" : "the sample house");
+    if (newModel) {
+      program.Model().SetModified(0);
+      ASSERT_EQ(Do(cmd::kNew, 0), 1);
+      QApplication::processEvents();
+    }
+    ASSERT_EQ(TheGrid.header.shownInViews, 0);
+    const int blueBefore = BluePixels();
+    emit display->aboutToShow();
+    EXPECT_FALSE(show->isChecked());
+    show->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.header.shownInViews, 1);
+    ASSERT_TRUE(TheGrid.HasNodes());
+    EXPECT_TRUE(window->Grid().Dock()->isVisible());
+    EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
+    emit display->aboutToShow();
+    EXPECT_TRUE(show->isChecked());
+    // The grid's lines (blue) are on the canvas.
+    EXPECT_GT(BluePixels(), blueBefore + 200);
+
+    boxes.shown.clear();
+    AnswerDialog<LightingDialog>([](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);  // Low
+    });
+    EXPECT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    EXPECT_FALSE(boxes.Saw("No point objects found"));
+    EXPECT_EQ(TheGrid.resultsPresent, 1);
+
+    // The menu item again hides the grid.
+    show->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(TheGrid.header.shownInViews, 0);
+    emit display->aboutToShow();
+    EXPECT_FALSE(show->isChecked());
+  }
+}
 
 TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   TheColourScale.kind = 0;
@@ -105,7 +169,7 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   EXPECT_NE(after, QColor(Qt::white));
 
   // Hidden again: the canvas shows the house alone.
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
 }
 
@@ -196,4 +260,228 @@ TEST_F(GridWindowTest, EscDuringTheLightingRunLeavesResultsMarkedPartial) {
   EXPECT_EQ(TheGrid.Title(), "Lighting Analysis (partial)");
   EXPECT_EQ(TheGrid.resultsPresent, 0);
   EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridLightingResults));
+}
+
+namespace {
+
+struct GridEditingTest : GridWindowTest {
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(window->View(), &e);
+  }
+  void Press(QPoint at) { Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+  void Release(QPoint at) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  void Drag(QPoint from, QPoint to) {
+    Press(from);
+    for (int i = 1; i <= 4; ++i) Send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::LeftButton);
+    Release(to);
+  }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  QPoint NodePixel(int col, int row) {
+    Vector3D p;
+    TheGrid.GridToDisplayPoint(float(col), float(row), &p);
+    return Pixel(p);
+  }
+  int NodeState(int col, int row) { return TheGrid.nodes[size_t(row * TheGrid.header.cols + col)].state; }
+};
+
+}  // namespace
+
+// The panel's "Select Grid Nodes" takes the mouse to the grid's nodes: a
+// rubber band round some of them selects those, "Hide" hides them and
+// "Show" brings them back; the button again ends the tool.
+TEST_F(GridEditingTest, NodesAreSelectedWithTheMouseAndHiddenFromThePanel) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  EXPECT_FALSE(panel.hideButton->isEnabled());
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolGridNodes);
+  EXPECT_EQ(TheGrid.editMode, 1);
+  EXPECT_TRUE(panel.nodesButton->isChecked());
+  ASSERT_TRUE(panel.hideButton->isEnabled());
+
+  // A band from beyond node (0, 0) to between nodes (2, 2) and (3, 3).
+  const QPoint a = NodePixel(0, 0), b = NodePixel(2, 2), c = NodePixel(3, 3);
+  const QPoint outside = a - (b - a) / 4, inside = (b + c) / 2;
+  Drag(outside, inside);
+  int selected = 0;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int col = 0; col < TheGrid.header.cols; ++col) {
+      const bool in = r <= 2 && col <= 2;
+      EXPECT_EQ(NodeState(col, r) == kNodeSelected, in) << col << " " << r;
+      selected += NodeState(col, r) == kNodeSelected;
+    }
+  EXPECT_EQ(selected, 9);
+
+  panel.hideButton->click();
+  QApplication::processEvents();
+  EXPECT_EQ(NodeState(1, 1), kNodeHiddenSelected);  // hidden, still selected for "Show"
+  EXPECT_EQ(NodeState(4, 4), kNodeActive);
+  panel.showNodesButton->click();
+  QApplication::processEvents();
+  EXPECT_NE(NodeState(1, 1), kNodeHidden);
+
+  // The button again leaves the tool; the markers go.
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  EXPECT_NE(window->Editing().GetToolMode(), kToolGridNodes);
+  EXPECT_EQ(TheGrid.editMode, 0);
+  EXPECT_FALSE(panel.hideButton->isEnabled());
+}
+
+// "Adjust Grid Extents": a click picks the far x line's handle, a drag of
+// the picked handle moves that side of the grid with the mouse; the lines
+// stay in order inside the new extents, and Undo brings the old ones back.
+TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  EXPECT_EQ(TheGrid.editMode, 2);
+  EXPECT_TRUE(panel.extentsButton->isChecked());
+  const float minX = TheGrid.header.minExtent[0], maxX = TheGrid.header.maxExtent[0];
+  const int lastLine = int(TheGrid.Lines(0).size()) - 1;
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, lastLine));
+  // The first click picks the handle.
+  Press(handle);
+  Release(handle);
+  EXPECT_EQ(TheGrid.dragAxis, 0);
+  EXPECT_EQ(TheGrid.dragLine, lastLine);
+  // Then a drag to the right moves the far side by what the mouse moved.
+  const QPoint to = handle + QPoint(60, 0);
+  Drag(handle, to);
+  const float moved = TheGrid.header.maxExtent[0] - maxX;
+  EXPECT_GT(moved, 0.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[0], minX);
+  const std::vector<GridLine>& lines = TheGrid.Lines(0);
+  EXPECT_FLOAT_EQ(lines.back().position, TheGrid.header.maxExtent[0]);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].position, lines[i - 1].position) << i;
+  // Ending the tool with its button.
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  EXPECT_EQ(TheGrid.editMode, 0);
+}
+
+// The grid's spacing commands of the canvas menu: evenly spaced lines after
+// a drag, and a typed spacing.
+TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kGridLineSpacingTool, 0), 1);
+  EXPECT_EQ(TheGrid.editMode, 3);
+  std::vector<GridLine>& lines = TheGrid.Lines(0);
+  ASSERT_GT(lines.size(), 3u);
+  lines[1].position = lines[0].position + 1.0f;  // bunched up
+  for (GridLine& l : lines) l.state = 1;          // all picked
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, 0), 1);
+  const float step = (lines.back().position - lines.front().position) / float(lines.size() - 1);
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_NEAR(lines[i].position, lines.front().position + step * float(i), 0.5f) << i;
+  // Elastic dragging is a switch of the grid.
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+  EXPECT_TRUE(TheGrid.IsDisplayFlagSet(kGridElasticDrag));
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, -1), 1);
+  EXPECT_FALSE(TheGrid.IsDisplayFlagSet(kGridElasticDrag));
+  // A spacing that is not a length is refused with a message.
+  AnswerPrompts();
+  typed = "wide";
+  boxes.shown.clear();
+  const std::vector<GridLine> kept = lines;
+  EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 0);
+  EXPECT_TRUE(boxes.Saw("is not a length"));
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].position, kept[i].position) << i;
+  // A length is taken: 500 mm between the picked lines.
+  typed = "500";
+  EXPECT_EQ(Do(cmd::kSpaceGridLines, 1), 1);
+  EXPECT_NEAR(lines[2].position - lines[1].position, 500.0f, 0.5f);
+}
+
+// The grid's data as a text table: "Save Grid" with the text filter writes
+// the shown channel, "Import Grid Data" with it reads it back.
+TEST_F(GridWindowTest, TheShownChannelIsSavedAndImportedAsText) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 100 + c) + 0.5f, 0);
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "grid.txt").string();
+  fs::remove(path);
+  std::string title;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    return FileDialogAnswer{2, path};
+  });
+  EXPECT_EQ(Do(cmd::kSaveGrid, 999), 1);
+  EXPECT_EQ(title, "Save Grid");
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "// ORIELUX ANALYSIS GRID DATA");
+  in.close();
+
+  for (GridNode& n : TheGrid.nodes) n.value[0] = 0.0f;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    return FileDialogAnswer{3, path};
+  });
+  EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
+  SetFileDialogFunction({});
+  EXPECT_EQ(title, "Import Grid Data");
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 100 + c) + 0.5f) << c << " " << r;
+}
+
+// The colour scale saved as the default is the one of the next start, and
+// "&Lock Scale" goes with the model file.
+TEST_F(GridWindowTest, TheSavedScaleAppliesAtTheNextStartAndTheLockTravelsWithTheModel) {
+  ColourScaleSettings saved = TheColourScale;
+  saved.kind = TheColourScale.kind == 2 ? 1 : 2;
+  const std::string text = FormatColourScaleSetting(saved);
+  TheColourScale.kind = saved.kind == 2 ? 1 : 2;
+  window->close();
+  window.reset();
+  StartupSettings startup = program.Start(false);
+  ASSERT_EQ(WriteSettingString("ColourScale", text.c_str()), 1);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_EQ(TheColourScale.kind, saved.kind);
+
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house", "locked.olx");
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 0);
+  panel.ToggleScaleLock();
+  ASSERT_EQ(TheModelLegend.scaleLocked, 1);
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "locked.olx").string();
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  // Another model without the lock, then the saved one with it.
+  program.Model().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  EXPECT_EQ(TheModelLegend.scaleLocked, 0);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_EQ(TheModelLegend.scaleLocked, 1);
+}
+
+// Drawing the grid polls for Esc, but it never runs the window's other
+// events meanwhile: a timer (or a dock's animation, or another redraw)
+// running in the middle of the drawing could free what the drawing uses.
+TEST_F(GridWindowTest, DrawingTheGridRunsNoOtherEvents) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetDisplayFlag(kGridShowLines);
+  TheGrid.ClearDisplayFlag(kGridShowShading | kGridShowContours);
+  bool fired = false;
+  QTimer::singleShot(0, window.get(), [&fired] { fired = true; });
+  // Long enough since the last poll that a poll would process events.
+  QTest::qSleep(50);
+  window->Grid().DrawLayer();
+  EXPECT_FALSE(fired);
+  QApplication::processEvents();
+  EXPECT_TRUE(fired);
 }

@@ -211,6 +211,13 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   float noon = 0;
   for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
   EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
+  // The house's zones have no calculated temperatures: their rooms take the
+  // comfort defaults, never surfaces at 0 degrees.
+  for (const GridNode& n : TheGrid.nodes) {
+    EXPECT_GT(n.value[0], 5.0f);
+    EXPECT_GT(n.value[1], -3.5f);
+  }
+  EXPECT_EQ(M().displayMode, 9);
   Keep(window.get(), "grid-comfort.png");
   // At night the next drawing shows no sun anywhere.
   SunPosition.SetDayAndHour(172, 23.5f);

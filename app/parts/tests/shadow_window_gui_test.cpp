@@ -37,6 +37,7 @@
 #include "app/window/side_panel_parts.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "canvas/model_sketch.h"
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "testing/test_folder.h"
@@ -155,6 +156,28 @@ TEST_F(ShadowWindowTest, TheSampleClimatesRoseIsDrawnRoundTheHouse) {
     for (int c = 0; c < WindRose::kSpeedClasses; ++c) sectors += TheWindRose().shares[d][c] > 0.0f;
   EXPECT_GT(sectors, 16);
   Keep(window->grab().toImage(), "wind-rose.png");
+}
+
+// Every OK makes the same room round the model (three times its plan
+// extents), however often the dialog is accepted.
+TEST_F(ShadowWindowTest, PrevailingWindsWidensTheViewOnceWhateverTheOKs) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  UpdateCanvasExtents(program.Model(), c, nullptr);
+  const Vector3D lo = c.view.modelMin, hi = c.view.modelMax;
+  const float dx = hi.x - lo.x, dy = hi.y - lo.y;
+  ASSERT_GT(dx, 0.0f);
+  for (int ok = 1; ok <= 3; ++ok) {
+    SCOPED_TRACE(ok);
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<PrevailingWindsDialog*>(w)) d->accept();
+    });
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kPrevailingWinds, 0), 1);
+    EXPECT_FLOAT_EQ(c.view.modelMin.x, lo.x - dx);
+    EXPECT_FLOAT_EQ(c.view.modelMax.x, hi.x + dx);
+    EXPECT_FLOAT_EQ(c.view.modelMin.y, lo.y - dy);
+    EXPECT_FLOAT_EQ(c.view.modelMax.y, hi.y + dy);
+  }
 }
 
 TEST_F(ShadowWindowTest, TheShadowSettingsPageAndTheMenuShowTheSameFlags) {
@@ -309,7 +332,7 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   QAction* comfort = window->findChild<QAction*>("MenuCalculateComfort");
   QAction* script = window->findChild<QAction*>("MenuCalculateScriptOutput");
   ASSERT_TRUE(autonomy && comfort && script);
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   emit calculate->aboutToShow();
   EXPECT_FALSE(autonomy->isEnabled());
   EXPECT_FALSE(comfort->isEnabled());
@@ -322,7 +345,7 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   emit calculate->aboutToShow();
   EXPECT_TRUE(autonomy->isEnabled());
   TheGrid.header.displayFlags &= ~uint32_t(kGridLightingResults);
-  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 0), 1);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   // Lighting levels on the objects' attribute values.
   program.Model().valueChannelCodes[0] = 21;
   program.Model().displayMode = 8;

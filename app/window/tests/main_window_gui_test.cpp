@@ -117,16 +117,19 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   ASSERT_NE(prefs, nullptr);
   EXPECT_TRUE(prefs->isEnabled());
   EXPECT_EQ(prefs->shortcut(), QKeySequence("Ctrl+Shift+P"));
-  // A main-menu row of a command nothing has bound yet.
+  // A main-menu row of a command nothing has bound yet is present but
+  // disabled (once every such command is built there is none left).
   int unbuilt = -1;
   for (const CommandEntry& e : CommandTable())
     if (unbuilt < 0 && e.source == CommandSource::kMenu && !e.selectsNothing && window->ActionFor(e.command, e.argument) &&
         !program.Dispatcher().IsBound(e.command))
       unbuilt = e.command;
-  ASSERT_GE(unbuilt, 0);
-  QAction* reverse = window->ActionFor(unbuilt);
-  ASSERT_NE(reverse, nullptr);  // present
-  EXPECT_FALSE(reverse->isEnabled());  // but not built yet
+  QAction* reverse = nullptr;
+  if (unbuilt >= 0) {
+    reverse = window->ActionFor(unbuilt);
+    ASSERT_NE(reverse, nullptr);  // present
+    EXPECT_FALSE(reverse->isEnabled());  // but not built yet
+  }
   EXPECT_EQ(window->ActionFor(3010, 2)->shortcut(), QKeySequence("F7"));
 
   // The edit menu works its states out when it opens.
@@ -136,6 +139,11 @@ TEST_F(WindowTest, MenusCarryEveryCommandAndDisableWhatIsNotBuilt) {
   QAction* undo = window->findChild<QAction*>("MenuEditUndo");
   EXPECT_EQ(undo->text(), "Can't Undo");
   EXPECT_FALSE(window->findChild<QAction*>("MenuEditCut")->isEnabled());
+  // Without an unbuilt command, an item disabled by the state stands in.
+  if (!reverse) {
+    reverse = window->findChild<QAction*>("MenuEditCut");
+    unbuilt = reverse->property("command").toInt();
+  }
 
   // In context-help mode every item can be clicked for its help.
   program.Dispatcher().DoCommand(11004, 0);
