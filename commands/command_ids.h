@@ -194,6 +194,7 @@ inline constexpr int kAnimationFrames = 8112;
 inline constexpr int kAnalysisGrid = 8200;
 
 // Calculate.
+inline constexpr int kZoneVolumes = 9000;
 inline constexpr int kInterZonalAdjacencies = 9001;
 inline constexpr int kDateTimeLocation = 9010;
 inline constexpr int kAnalysisGridSettings = 9011;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -226,6 +227,11 @@ void SidePanelParts::Refresh() {
   else
     panels_->ShowSelection();
   selection_->ShowRows();
+  // While nodes are being added the button adds the node typed in the rows.
+  if (panels_->facts.selectionPageShown) {
+    const bool adding = program_.Model().nodeEditing && panels_->facts.toolMode == kToolAddObject;
+    selection_->ApplyButton()->setText(adding ? "Add New Node" : "&Apply Changes");
+  }
   if (zones_) zones_->Rebuild();
   // The selection's materials are shown whatever page is up.
   if (materials_)

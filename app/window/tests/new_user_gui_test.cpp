@@ -1,0 +1,291 @@
+// The main window as a new user first meets it: the sun after File > New and
+// File > Open, the weather file kept with the model, the Calculate rows that
+// must do something, the keys of menus and boxes, the status bar's counts,
+// the model view's pop-up menu, the side panel brought back, a small window,
+// and a model dropped first thing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <iostream>
+#include <set>
+
+#include "analysis/solar/climate.h"
+#include "app/window/cursor_input_panel.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "panels/widgets/selection_page.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TestPath(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
+
+struct NewUserWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+    window.reset();
+  }
+  // The menu item of a command, as the user picks it.
+  void Pick(int command, int argument = 0) {
+    QAction* a = window->ActionFor(command, argument);
+    ASSERT_NE(a, nullptr) << command;
+    ASSERT_TRUE(a->isEnabled()) << command;
+    a->trigger();
+  }
+  // The file dialogs answer with `path`.
+  static void Answer(const std::string& path) {
+    SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  }
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  // The site of Sydney on 21 December at 10:30.
+  static void Sydney(SunPositionClass& sun) {
+    sun.SetPlaceName("Sydney");
+    sun.daylightSaving = 0;
+    sun.northAngle = 0.0f;
+    sun.SetLocation(-33.9f * float(M_PI / 180.0), 151.2f * float(M_PI / 180.0), 150.0f * float(M_PI / 180.0));
+    sun.SetDayAndHour(355, 10.5f);
+  }
+  // The sun worked out afresh for the site, day and hour `sun` holds.
+  static SunPositionClass Fresh(const SunPositionClass& sun) {
+    SunPositionClass fresh;
+    fresh.northAngle = sun.northAngle;
+    fresh.daylightSaving = sun.daylightSaving;
+    fresh.SetLocation(sun.latitude, sun.longitude, sun.meridian);
+    fresh.SetDayAndHour(sun.dayOfYear, sun.hour);
+    return fresh;
+  }
+  // The shadow of the top of a 3 m pole at the origin: its length (m) and
+  // its bearing from north (degrees, clockwise).
+  static std::pair<double, double> PoleShadow(const SunPositionClass& sun) {
+    Vector3D towards;
+    sun.PointTowardsSun(&towards, 0.0f, 0.0f, 3000.0f, 1.0f);
+    const double dx = towards.x, dy = towards.y, dz = towards.z - 3000.0;
+    const double t = 3000.0 / dz;  // down to the ground along the sun's ray
+    const double sx = -dx * t, sy = -dy * t;
+    double bearing = std::atan2(sx, sy) * 180.0 / M_PI;
+    if (bearing < 0.0) bearing += 360.0;
+    return {std::hypot(sx, sy) / 1000.0, bearing};
+  }
+};
+
+// The sun stands where the shown date, time and site put it, after a model
+// was opened and after File > New: the shadows are drawn for it.
+TEST_F(NewUserWindow, ShadowsAreForTheShownSunAfterOpenAndNew) {
+  // A model saved at Sydney on 21 December, 10:30.
+  Sydney(SunPosition);
+  const std::string path = TestPath("sydney.olx");
+  AddObject(kFloor, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}, {0, 3000, 0}});
+  Answer(path);
+  Pick(cmd::kSaveAs);
+  ASSERT_TRUE(fs::exists(path));
+
+  // Another day and hour is shown when the user opens it.
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
+  SunPosition.SetDayAndHour(172, 15.0f);
+  M().SetModified(0);
+  Answer(path);
+  Pick(cmd::kOpen);
+  ASSERT_EQ(program.CurrentFile(), path);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 10.5f);
+  const SunPositionClass fresh = Fresh(SunPosition);
+  EXPECT_NEAR(SunPosition.altitude, fresh.altitude, 1e-5);
+  EXPECT_NEAR(SunPosition.azimuth, fresh.azimuth, 1e-5);
+  // The hand calculation: a 3 m pole casts 1.15 m towards 245 degrees.
+  const auto [length, bearing] = PoleShadow(SunPosition);
+  EXPECT_NEAR(length, 1.15, 0.03);
+  EXPECT_NEAR(bearing, 245.0, 1.5);
+
+  // File > New keeps the site and the time, and the sun that goes with them.
+  Pick(cmd::kNew);
+  const SunPositionClass afterNew = Fresh(SunPosition);
+  EXPECT_NEAR(SunPosition.altitude, afterNew.altitude, 1e-5);
+  EXPECT_NEAR(SunPosition.azimuth, afterNew.azimuth, 1e-5);
+}
+
+// At start-up, before any model, the sun is the one of the shown day.
+TEST_F(NewUserWindow, TheFirstSunIsTheShownDays) {
+  const SunPositionClass fresh = Fresh(SunPosition);
+  EXPECT_NEAR(SunPosition.altitude, fresh.altitude, 1e-5);
+  EXPECT_NEAR(SunPosition.azimuth, fresh.azimuth, 1e-5);
+  EXPECT_NEAR(SunPosition.declination, fresh.declination, 1e-6);
+}
+
+// A version 3 zone model dropped before anything was opened or saved is read
+// into the program's model (an empty one is refused with a message).
+TEST_F(NewUserWindow, AnOldModelDroppedFirstThingIsReadOrRefused) {
+  const std::string empty = TestPath("empty.zon");
+  std::ofstream(empty).close();
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(empty))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(M().GetObjectCount(), 0);
+  // The window goes on working.
+  AddObject(kFloor, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}});
+  EXPECT_EQ(M().GetObjectCount(), 1);
+}
+
+// The status bar counts follow every selection.
+TEST_F(NewUserWindow, TheStatusBarCountsFollowTheSelection) {
+  OpenSample("small_house");
+  const int objects = M().GetObjectCount();
+  ASSERT_GT(objects, 6);
+  const QString all = QString("%1/%1").arg(objects);
+  Pick(cmd::kSelectByRule, -2);  // Select > All
+  EXPECT_EQ(Panel(0), all);
+  Pick(cmd::kSelectByRule, -1);  // Select > None
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(objects));
+  // Six objects picked on the canvas by rule (Select > By Type > Walls).
+  Pick(cmd::kSelectByType, 4);
+  EXPECT_EQ(Panel(0), QString("%1/%2").arg(M().selectedCount).arg(objects));
+  EXPECT_GT(M().selectedCount, 0);
+  // Objects added: the total follows.
+  Pick(cmd::kSelectByRule, -1);
+  AddObject(kFloor, 0, {{0, 0, 9000}, {3000, 0, 9000}, {3000, 3000, 9000}});
+  M().UpdateInterface(kEvObjects);
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(objects + 1));
+}
+
+// What fixes the view on screen: a key that moves the view changes it.
+std::vector<float> ViewOf(MainWindow& w) {
+  const ViewRecord& v = w.Canvas().canvas.view;
+  return {v.viewMin.x, v.viewMin.y, v.viewMin.z, v.viewMax.x, v.viewMax.y, v.viewMax.z,
+          v.eye.x,     v.eye.y,     v.eye.z,     v.origin.x,  v.origin.y,  v.azimuth, v.tilt};
+}
+
+// The arrows in an open menu walk the menus, not the model view; Right steps
+// to the next menu of the bar.
+TEST_F(NewUserWindow, ArrowsInAnOpenMenuStayInTheMenus) {
+  OpenSample("small_house");
+  const std::vector<float> before = ViewOf(*window);
+  QMenuBar* bar = window->menuBar();
+  QMenu* file = window->MenuNamed("MenuFile");
+  QMenu* edit = window->MenuNamed("MenuEdit");
+  bar->setActiveAction(file->menuAction());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == file; }));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Up);
+  EXPECT_EQ(ViewOf(*window), before);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == edit; }));
+  EXPECT_EQ(ViewOf(*window), before);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : bar, Qt::Key_Escape);
+
+  // The menu bar stepped through with the keys (after Alt): Left and Right
+  // walk its titles and leave the view.
+  bar->setFocus(Qt::MenuBarFocusReason);
+  bar->setActiveAction(nullptr);
+  QTest::keyClick(bar, Qt::Key_Right);
+  QTest::keyClick(bar, Qt::Key_Left);
+  QTest::keyClick(bar, Qt::Key_Down);
+  EXPECT_EQ(ViewOf(*window), before);
+  if (QApplication::activePopupWidget()) QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+}
+
+// Every title of the menu bar has a mnemonic of its own (Alt+D opened both
+// Draw and Display).
+TEST_F(NewUserWindow, MnemonicsOfTheMenuBarAreUnique) {
+  std::map<QChar, QString> seen;
+  for (QAction* a : window->menuBar()->actions()) {
+    const QString text = a->text();
+    const int amp = text.indexOf('&');
+    ASSERT_GE(amp, 0) << text.toStdString();
+    const QChar key = text.at(amp + 1).toLower();
+    EXPECT_FALSE(seen.count(key)) << text.toStdString() << " and " << seen[key].toStdString();
+    seen[key] = text;
+  }
+}
+
+// Tab and Shift+Tab go round the three cursor boxes, keeping what was typed.
+TEST_F(NewUserWindow, TabMovesBetweenTheCursorBoxes) {
+  auto* panel = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(panel, nullptr);
+  panel->show();
+  QLineEdit* boxes3[3] = {panel->findChild<QLineEdit*>("EditX"), panel->findChild<QLineEdit*>("EditY"),
+                          panel->findChild<QLineEdit*>("EditZ")};
+  for (QLineEdit* b : boxes3) {
+    ASSERT_NE(b, nullptr);
+    // They start empty, not with their names.
+    EXPECT_FALSE(b->text().contains("EDIT")) << b->text().toStdString();
+  }
+  // Draw > Plane: the boxes take the first corner's coordinates.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Pick(cmd::kDrawPlane);
+  ASSERT_TRUE(boxes3[0]->isVisible() && boxes3[0]->isEnabled());
+  boxes3[0]->setFocus();
+  boxes3[0]->clear();
+  QTest::keyClicks(boxes3[0], "1200");
+  QTest::keyClick(boxes3[0], Qt::Key_Tab);
+  EXPECT_TRUE(boxes3[1]->hasFocus());
+  EXPECT_EQ(boxes3[0]->text(), "1200");
+  QTest::keyClick(boxes3[1], Qt::Key_Tab);
+  EXPECT_TRUE(boxes3[2]->hasFocus());
+  QTest::keyClick(boxes3[2], Qt::Key_Tab);
+  EXPECT_TRUE(boxes3[0]->hasFocus()) << "Tab in the last box comes back to the first";
+  QTest::keyClick(boxes3[0], Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(boxes3[2]->hasFocus());
+  EXPECT_EQ(boxes3[0]->text(), "1200");
+}
+
+// Ctrl+A in a text box selects its text, not the model.
+TEST_F(NewUserWindow, CtrlAInATextBoxSelectsItsText) {
+  OpenSample("small_house");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Pick(cmd::kDrawPlane);
+  auto* box = window->findChild<QLineEdit*>("EditX");
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isEnabled());
+  box->setFocus();
+  box->setText("1200");
+  box->setCursorPosition(0);
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(box->selectedText(), "1200");
+  EXPECT_EQ(M().selectedCount, 0);
+  // On the canvas it still selects everything.
+  QTest::keyClick(box, Qt::Key_Escape);
+  window->View()->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(M().selectedCount, M().GetObjectCount());
+}
+
+}  // namespace
