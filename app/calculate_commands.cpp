@@ -31,7 +31,7 @@ int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model) {
 int ExtrudeTowardsSun(EditCursorClass& cursor, const SunPositionClass& sun) {
   Model3DClass& m = cursor.model;
   if (m.selectedCount <= 0) {
-    m.ShowErrorMessage("extrude", 9);
+    m.ShowMessage(CatalogueText("extrude", 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
     return 0;
   }
   const Vector3D low = cursor.canvas.view.modelMin, high = cursor.canvas.view.modelMax;

@@ -290,6 +290,10 @@ int OrieluxProgram::NewModel() {
   ApplyUserSettings(CurrentUserSettings(), model_);
   library_.LoadLibraryFile(ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_), 1);
   currentFile_.clear();
+  // A new model has no weather file yet: the climate of the model before it
+  // is not this one's.
+  TheCurrentClimate() = CurrentClimate();
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) project->Project().contents.general.weatherFile[0] = '\0';
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);

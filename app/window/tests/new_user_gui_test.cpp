@@ -15,7 +15,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -39,9 +42,11 @@
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 #include "testing/test_folder.h"
+#include "thermal/zone_management.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
+using namespace olx::thermal;
 namespace fs = std::filesystem;
 
 namespace {
@@ -286,6 +291,133 @@ TEST_F(NewUserWindow, CtrlAInATextBoxSelectsItsText) {
   window->View()->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(M().selectedCount, M().GetObjectCount());
+}
+
+// Calculate > Zone Volumes works the volumes and areas out; Zone Management
+// then shows them.
+TEST_F(NewUserWindow, ZoneVolumesFillZoneManagement) {
+  OpenSample("box_room");  // one 5 x 4 x 3 m room
+  int office = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (std::string(M().GetZoneName(z, 0)) == "Office") office = z;
+  ASSERT_GT(office, 0);
+  M().SetZoneFlag(office, kZoneThermal);  // as a zone the user draws
+  boxes.shown.clear();
+  Pick(cmd::kZoneVolumes);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  const ZoneData& z = *M().GetZone(office);
+  EXPECT_NEAR(z.values[kValueVolume], 60.0, 0.6);
+  EXPECT_NEAR(z.values[kValueFloorArea], 20.0, 0.01);
+  EXPECT_GT(z.values[kValueSurfaceArea], 90.0);
+  // Zone Management over the room shows them.
+  M().currentZone = office;
+  QString memo;
+  QTimer::singleShot(0, [&memo] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    if (auto* text = d->findChild<QPlainTextEdit*>()) memo = text->toPlainText();
+    static_cast<QDialog*>(d)->reject();
+  });
+  Pick(cmd::kZoneManagement);
+  EXPECT_TRUE(memo.contains("Floor Area: 20.00")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains(QRegularExpression("Volume: (59|60)\\.[0-9][0-9]"))) << memo.toStdString();
+}
+
+// Calculate > Extrude Towards Sun extrudes the selection along the sun's
+// direction (the sides follow the sun), as one undo step.
+TEST_F(NewUserWindow, ExtrudeTowardsSunFollowsTheSun) {
+  SunPosition.SetDayAndHour(172, 10.0f);
+  const int roof = AddObject(kFloor, 0, {{0, 0, 3000}, {2000, 0, 3000}, {2000, 2000, 3000}, {0, 2000, 3000}});
+  M().UpdateInterface(kEvObjects);
+  const int before = M().GetObjectCount();
+  // Nothing selected: the user is told.
+  boxes.shown.clear();
+  Pick(cmd::kExtrudeTowardsSun);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("select the object(s) you wish to extrude"), std::string::npos);
+  EXPECT_EQ(M().GetObjectCount(), before);
+  M().SetObjectSelection(roof, 1);
+  M().selectedCount = 1;
+  Pick(cmd::kExtrudeTowardsSun);
+  ASSERT_GT(M().GetObjectCount(), before);
+  // The far cap lies towards the sun from the roof.
+  Vector3D towards;
+  SunPosition.PointTowardsSun(&towards, 0.0f, 0.0f, 0.0f, 1.0f);
+  const Vector3D c0 = M().objects[roof].center;
+  bool alongSun = false;
+  for (int o = before; o < M().GetObjectCount(); ++o) {
+    const Vector3D d = M().objects[o].center - c0;
+    const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    if (len < 1.0) continue;
+    const double cosine = (d.x * towards.x + d.y * towards.y + d.z * towards.z) / len;
+    if (cosine > 0.99) alongSun = true;
+  }
+  EXPECT_TRUE(alongSun);
+  Pick(cmd::kUndo);
+  EXPECT_EQ(M().GetObjectCount(), before);
+}
+
+// The weather file goes with the model: saved, then after New (which clears
+// it) opened again, the model brings its climate back, and Prevailing Winds
+// finds it.
+TEST_F(NewUserWindow, TheWeatherFileIsKeptWithTheModel) {
+  const std::string weather = TestPath("tmy.wea");
+  fs::copy_file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", weather);
+  OpenSample("box_room");
+  const float latitude = SunPosition.latitude;
+  Answer(weather);
+  boxes.answers = {kResultNo};  // the model's own site stays
+  Do(cmd::kSelectWeatherFile);
+  ASSERT_NE(program.Climate(), nullptr);
+  const std::string model = TestPath("office.olx");
+  Answer(model);
+  Pick(cmd::kSaveAs);
+  Pick(cmd::kNew);
+  EXPECT_EQ(program.Climate(), nullptr) << "a new model has no weather file yet";
+  Answer(model);
+  boxes.shown.clear();
+  Pick(cmd::kOpen);
+  ASSERT_EQ(program.CurrentFile(), model);
+  ASSERT_NE(program.Climate(), nullptr);
+  EXPECT_EQ(TheCurrentClimate().path, weather);
+  EXPECT_FLOAT_EQ(SunPosition.latitude, latitude) << "the model's site is kept";
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  // Prevailing Winds runs on the model's climate without a word.
+  WithDialog<QDialog>(cmd::kPrevailingWinds, 0, [](QDialog& d) { d.accept(); });
+  for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("No climate"), std::string::npos) << text;
+  Pick(cmd::kSave);  // saved again, it still names its weather file
+
+  // Moved to another folder together with its weather file, the model finds
+  // it beside itself.
+  const std::string moved = TestPath("moved");
+  fs::create_directory(moved);
+  fs::rename(model, moved + "/office.olx");
+  fs::rename(weather, moved + "/tmy.wea");
+  Pick(cmd::kNew);
+  Answer(moved + "/office.olx");
+  boxes.shown.clear();
+  Pick(cmd::kOpen);
+  ASSERT_NE(program.Climate(), nullptr);
+  EXPECT_EQ(TheCurrentClimate().path, moved + "/tmy.wea");
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+
+  // Without it the user is told, no climate of another model stays, and the
+  // model saved again keeps naming its weather file.
+  fs::remove(moved + "/tmy.wea");
+  Pick(cmd::kNew);
+  Answer(moved + "/office.olx");
+  boxes.shown.clear();
+  Pick(cmd::kOpen);
+  ASSERT_EQ(program.CurrentFile(), moved + "/office.olx");
+  EXPECT_EQ(program.Climate(), nullptr);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("weather file of this model was not found"), std::string::npos) << boxes.shown[0];
+  Pick(cmd::kSave);
+  fs::copy_file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", moved + "/tmy.wea");
+  Pick(cmd::kNew);
+  Answer(moved + "/office.olx");
+  Pick(cmd::kOpen);
+  EXPECT_NE(program.Climate(), nullptr);
 }
 
 }  // namespace
