@@ -153,6 +153,7 @@ inline constexpr int kDrawLight = 6010;
 inline constexpr int kDrawSpeaker = 6011;
 inline constexpr int kDrawAppliance = 6012;
 inline constexpr int kInsertChildObject = 6013;
+inline constexpr int kMathFunction = 6014;
 inline constexpr int kPitchedRoof = 6015;
 inline constexpr int kDrawCamera = 6016;
 inline constexpr int kDrawChild = 6019;

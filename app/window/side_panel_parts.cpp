@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QDockWidget>
+#include <QAction>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -140,6 +141,20 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   });
   dock_->setWidget(pages_);
   host_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
+  // A closed side panel comes back from the View menu (the dock's own
+  // action would take the caption of the page shown).
+  if (auto* view = host_.window->findChild<QMenu*>("MenuView")) {
+    QAction* shown = view->addAction("Selection &Information");
+    shown->setObjectName("MenuViewSidePanel");
+    shown->setCheckable(true);
+    shown->setChecked(true);
+    QObject::connect(shown, &QAction::triggered, dock_, [this](bool on) {
+      dock_->setVisible(on);
+      if (on) dock_->raise();
+    });
+    QObject::connect(dock_, &QDockWidget::visibilityChanged, shown,
+                     [this, shown](bool) { shown->setChecked(dock_->isVisibleTo(host_.window)); });
+  }
   Refresh();
 }
 
@@ -227,9 +242,10 @@ void SidePanelParts::Refresh() {
   else
     panels_->ShowSelection();
   selection_->ShowRows();
-  // While nodes are being added the button adds the node typed in the rows.
+  // While an object is being drawn the button adds the node typed in the
+  // rows.
   if (panels_->facts.selectionPageShown) {
-    const bool adding = program_.Model().nodeEditing && panels_->facts.toolMode == kToolAddObject;
+    const bool adding = panels_->facts.toolMode == kToolAddObject;
     selection_->ApplyButton()->setText(adding ? "Add New Node" : "&Apply Changes");
   }
   if (zones_) zones_->Rebuild();

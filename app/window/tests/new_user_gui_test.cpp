@@ -24,12 +24,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <iostream>
 #include <set>
 
 #include "analysis/solar/climate.h"
+#include "app/window/canvas_menu.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -418,6 +420,190 @@ TEST_F(NewUserWindow, TheWeatherFileIsKeptWithTheModel) {
   Answer(moved + "/office.olx");
   Pick(cmd::kOpen);
   EXPECT_NE(program.Climate(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu items that did nothing a user could see each do their work, or
+// say why they cannot.
+struct MenuItemsThatAnswer : NewUserWindow {
+  bool Told(const std::string& part) const {
+    for (const std::string& text : boxes.shown)
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Draw > Math Function is not built: it says so.
+TEST_F(MenuItemsThatAnswer, MathFunctionSaysItIsNotBuilt) {
+  boxes.shown.clear();
+  Pick(cmd::kMathFunction);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("is not available in this version of ORIELUX"), std::string::npos) << boxes.shown[0];
+}
+
+// Calculate > Sun-Paths: without a selected surface the user is told; with
+// the south window selected and the transform origin in the room behind it,
+// each item draws its lines onto the window, as one undo step, and selects
+// them.
+TEST_F(MenuItemsThatAnswer, SunPathsAreDrawnOntoTheSelectedWindow) {
+  OpenSample("small_house");
+  for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma, cmd::kProjectAnnualSunPath}) {
+    SCOPED_TRACE(command);
+    Do(cmd::kSelectByRule, -1);  // nothing selected
+    boxes.shown.clear();
+    const int before = M().GetObjectCount();
+    Pick(command);
+    EXPECT_TRUE(Told("select the object(s) you wish to project the sun-paths onto"));
+    EXPECT_EQ(M().GetObjectCount(), before);
+
+    const int south = SelectSouthWindow();
+    ASSERT_GE(south, 0);
+    const ObjectData& w = M().objects[south];
+    window->Cursor().transform.origin = w.center - w.normal * 600.0f;  // 0.6 m inside
+    boxes.shown.clear();
+    Pick(command);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    ASSERT_GT(M().GetObjectCount(), before);
+    for (int o = before; o < M().GetObjectCount(); ++o) {
+      EXPECT_EQ(M().objects[o].type, kLineType);
+      EXPECT_EQ(M().GetObjectSelection(o), kSelected);
+    }
+    EXPECT_NE(M().GetObjectSelection(south), kSelected);
+    Pick(cmd::kUndo);
+    EXPECT_EQ(M().GetObjectCount(), before);
+  }
+}
+
+// Select > By Object Index selects the typed objects; Select > Previous
+// brings the selection before it back.
+TEST_F(MenuItemsThatAnswer, ByObjectIndexAndPreviousSelect) {
+  OpenSample("box_room");
+  ASSERT_GT(M().GetObjectCount(), 3);
+  AnswerPrompts();
+  typed = "1";
+  Pick(cmd::kSelectByIndex);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0], "Select Object|Enter object index(s):|");
+  EXPECT_EQ(M().GetObjectSelection(1), kSelected);
+  EXPECT_EQ(M().selectedCount, 1);
+  typed = "2";
+  Pick(cmd::kSelectByIndex);
+  EXPECT_EQ(M().GetObjectSelection(2), kSelected);
+  EXPECT_NE(M().GetObjectSelection(1), kSelected);
+  Pick(cmd::kSelectPrevious, -12);
+  EXPECT_EQ(M().GetObjectSelection(1), kSelected);
+  EXPECT_NE(M().GetObjectSelection(2), kSelected);
+}
+
+// Edit > Offset: without a selection the user is told; with one the prompt
+// asks for the distance and the offset is made.
+TEST_F(MenuItemsThatAnswer, OffsetAsksAndOffsets) {
+  const int line = AddObject(kLineType, 0, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}});
+  M().UpdateInterface(kEvObjects);
+  AnswerPrompts();
+  typed = "500";
+  boxes.shown.clear();
+  Pick(cmd::kOffset);
+  EXPECT_TRUE(Told("select the object(s) you wish to offset"));
+  EXPECT_TRUE(prompts.empty());
+  M().SelectObject(line, 0);
+  M().selectedCount = 1;
+  const int before = M().GetObjectCount();
+  Pick(cmd::kOffset);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].rfind("Offset|Enter offset distance (+/- to swap sides):|", 0), 0u) << prompts[0];
+  EXPECT_GT(M().GetObjectCount(), before);
+}
+
+// Calculate > Daylight Autonomy turns the daylight factors of point objects
+// into the share of the year's working hours above the threshold, and shows
+// them.
+TEST_F(MenuItemsThatAnswer, DaylightAutonomyFollowsTheDaylightFactors) {
+  const int bright = AddObject(kPointType, 0, {{0, 0, 800}});
+  const int dim = AddObject(kPointType, 0, {{2000, 0, 800}});
+  M().valueChannelCodes[0] = 20;  // daylight factors, as a lighting run leaves them
+  for (auto [o, factor] : {std::pair{bright, 20.0f}, std::pair{dim, 0.5f}}) {
+    M().SetObjectValue(o, 4, factor);
+    M().objects[o].tags |= kTagValueSet;
+  }
+  M().displayMode = 8;
+  const int done = WithDialog<QDialog>(cmd::kDaylightAutonomy, 0, [](QDialog& d) { d.accept(); });
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(M().valueChannelCodes[1], 22);
+  EXPECT_EQ(M().displayMode, 8);
+  EXPECT_GT(M().GetObjectValue(bright, 5), M().GetObjectValue(dim, 5));
+  EXPECT_GT(M().GetObjectValue(bright, 5), 50.0f);
+}
+
+// The side panel closed by its title bar comes back from the View menu.
+TEST_F(NewUserWindow, TheSidePanelComesBackFromTheViewMenu) {
+  auto* dock = window->findChild<QDockWidget*>("DockSidePanel");
+  ASSERT_NE(dock, nullptr);
+  auto* item = window->findChild<QAction*>("MenuViewSidePanel");
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isChecked());
+  dock->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(dock->isVisible());
+  EXPECT_FALSE(item->isChecked());
+  item->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_TRUE(item->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// Help > Context Help tells on the status bar what to do next.
+TEST_F(NewUserWindow, ContextHelpSaysWhatToDoOnTheStatusBar) {
+  Pick(cmd::kContextHelp);
+  QString all;
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (l->objectName().startsWith("StatusPanel")) all += l->text() + "|";
+  EXPECT_TRUE(all.contains("Context Help")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Now click in any control, toolbar button or menu item to get help.")) << all.toStdString();
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+}
+
+// While a line is being drawn the selection page's button adds the typed
+// node; afterwards it applies changes again.
+TEST_F(NewUserWindow, TheSelectionButtonAddsNodesWhileDrawing) {
+  auto* apply = window->findChild<QPushButton*>("ButtonSelectionApply");
+  ASSERT_NE(apply, nullptr);
+  EXPECT_EQ(apply->text(), "&Apply Changes");
+  Pick(cmd::kDrawLine);
+  QApplication::processEvents();
+  M().UpdateInterface(kEvObjects);
+  EXPECT_EQ(apply->text(), "Add New Node");
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  M().UpdateInterface(kEvObjects);
+  EXPECT_EQ(apply->text(), "&Apply Changes");
+}
+
+// Every sub-menu of the model view's pop-up menu has its caption.
+TEST_F(NewUserWindow, ThePopUpMenusSubMenusHaveCaptions) {
+  OpenSample("box_room");
+  M().SelectObject(1, 0);
+  M().selectedCount = 1;
+  CanvasMenu* popup = window->ViewMenu();
+  ASSERT_NE(popup, nullptr);
+  popup->Prepare();
+  int subMenus = 0;
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (!a->menu()) continue;
+      ++subMenus;
+      EXPECT_FALSE(a->text().trimmed().isEmpty()) << "a sub-menu of " << menu->title().toStdString();
+      walk(a->menu());
+    }
+  };
+  walk(popup->Menu());
+  EXPECT_GT(subMenus, 0);
 }
 
 }  // namespace
