@@ -86,6 +86,8 @@
 namespace olx::app {
 namespace {
 
+constexpr int kSmallestViewWidth = 240;  // pixels
+
 const char* const kNoPrinterText =
     "No printer is set up on this computer.\n\nAdd one in the system's printer settings, or save the view "
     "as a picture instead.";
@@ -728,6 +730,8 @@ void MainWindow::BuildCanvas() {
     return button == Qt::RightButton && !(mods & (Qt::ControlModifier | Qt::ShiftModifier)) &&
            hooks_.viewMovedByHand && hooks_.viewMovedByHand();
   };
+  // A narrow window squeezes the side panel before the model view.
+  view_->setMinimumWidth(kSmallestViewWidth);
   setCentralWidget(view_);
   canvas_->FitToModel();
   // The editing cursor takes the left button and draws its overlays after

@@ -32,6 +32,10 @@
 
 namespace olx::app {
 
+namespace {
+constexpr int kSmallestPanelWidth = 140;  // pixels
+}  // namespace
+
 SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     : program_(program), host_(std::move(host)) {
   names_ = std::make_unique<ModelNames>(&program_.Model(), &program_.Library(), &program_.Schedules());
@@ -139,6 +143,9 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
     Refresh();
   });
+  // In a small window the model view keeps most of the width: the pages
+  // give way (they scroll or squeeze) rather than the view.
+  pages_->setMinimumWidth(kSmallestPanelWidth);
   dock_->setWidget(pages_);
   host_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
   // A closed side panel comes back from the View menu (the dock's own

@@ -607,3 +607,19 @@ TEST_F(NewUserWindow, ThePopUpMenusSubMenusHaveCaptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// At 450 x 643 the model view keeps most of the window's width; the side
+// panel gives way.
+TEST_F(NewUserWindow, ASmallWindowLeavesTheModelViewMostOfItsWidth) {
+  window->resize(450, 643);
+  QApplication::processEvents();
+  auto* dock = window->findChild<QDockWidget*>("DockSidePanel");
+  ASSERT_NE(dock, nullptr);
+  ASSERT_TRUE(dock->isVisible());
+  EXPECT_GE(window->View()->width(), window->width() / 2)
+      << "the view is " << window->View()->width() << " of " << window->width() << " pixels";
+}
+
+}  // namespace
