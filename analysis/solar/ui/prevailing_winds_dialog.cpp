@@ -71,7 +71,7 @@ PrevailingWindsDialog::PrevailingWindsDialog(WindRose& rose, bool southern, std:
   buttons->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
   buttons->addButton(climate, QDialogButtonBox::ActionRole);
-  AddHelpButton(buttons, [this] {
+  solar_dialogs::AddHelpButton(buttons, [this] {
     if (help_) help_(kHelpTopic);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -450,6 +450,9 @@ TEST_F(MenuItemsThatAnswer, MathFunctionSaysItIsNotBuilt) {
 // them.
 TEST_F(MenuItemsThatAnswer, SunPathsAreDrawnOntoTheSelectedWindow) {
   OpenSample("small_house");
+  // At noon in London the sun stands in the south, where the window looks.
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
   for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma, cmd::kProjectAnnualSunPath}) {
     SCOPED_TRACE(command);
     Do(cmd::kSelectByRule, -1);  // nothing selected
@@ -461,8 +464,11 @@ TEST_F(MenuItemsThatAnswer, SunPathsAreDrawnOntoTheSelectedWindow) {
 
     const int south = SelectSouthWindow();
     ASSERT_GE(south, 0);
+    M().SetObjectSelection(south, kSelected);
     const ObjectData& w = M().objects[south];
-    window->Cursor().transform.origin = w.center - w.normal * 600.0f;  // 0.6 m inside
+    // 0.3 m inside and 0.3 m below the window's centre: the sun's rays
+    // through the window reach it all day.
+    window->Cursor().transform.origin = w.center - w.normal * 300.0f - Vector3D(0.0f, 0.0f, 300.0f);
     boxes.shown.clear();
     Pick(command);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
@@ -509,7 +515,7 @@ TEST_F(MenuItemsThatAnswer, OffsetAsksAndOffsets) {
   Pick(cmd::kOffset);
   EXPECT_TRUE(Told("select the object(s) you wish to offset"));
   EXPECT_TRUE(prompts.empty());
-  M().SelectObject(line, 0);
+  M().SetObjectSelection(line, kSelected);
   M().selectedCount = 1;
   const int before = M().GetObjectCount();
   Pick(cmd::kOffset);
