@@ -11,8 +11,43 @@
 #include "app/model_settings.h"
 #include "common/numeric_edit.h"
 #include "common/sun_position.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "common/geometry.h"
+#include "canvas/selection_editing.h"
+#include "commands/interface_events.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+#include "model/object_transforms.h"
 
 namespace olx::app {
+
+int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model) {
+  const int done = analysis.CalcZoneVolumes(1);
+  model.UpdateInterface(kEvObjects);
+  return done;
+}
+
+int ExtrudeTowardsSun(EditCursorClass& cursor, const SunPositionClass& sun) {
+  Model3DClass& m = cursor.model;
+  if (m.selectedCount <= 0) {
+    m.ShowMessage(CatalogueText("extrude", 9), MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return 0;
+  }
+  const Vector3D low = cursor.canvas.view.modelMin, high = cursor.canvas.view.modelMax;
+  TransformData t;
+  t.kind = kTransformExtrude;
+  Vector3D towards;
+  sun.PointTowardsSun(&towards, 0.0f, 0.0f, 0.0f, Distance3D(low, high));
+  t.values[0] = towards.x;
+  t.values[1] = towards.y;
+  t.values[2] = towards.z;
+  m.StoreUndo(5010 + kTransformExtrude, kTransformExtrude);
+  const int done = TransformSelection(cursor, t, 0);
+  m.UpdateInterface(kEvObjects);
+  cursor.host.Redraw();
+  return done;
+}
 
 int ApplyDatePreset(SunPositionClass& site, int argument, const DatePresetSources& sources) {
   // Days of the northern seasons; a southern site swaps summer and winter,

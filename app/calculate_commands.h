@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+class AnalysisClass;
+class EditCursorClass;
+class Model3DClass;
 class SunPositionClass;
 
 namespace olx::app {
@@ -23,6 +26,16 @@ struct DatePresetSources {
 // hour, 10 sunrise, 11 sunset, 12 solar noon. Other arguments change nothing.
 // 1 when the site changed.
 int ApplyDatePreset(SunPositionClass& site, int argument, const DatePresetSources& sources);
+
+// Zone Volumes (9000): the volume, surface area and floor area of every
+// shown zone from the analysis's rays, drawn on its canvas; the zone list
+// follows (event 286). 1 when every zone was worked out, 0 when stopped.
+int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model);
+
+// Extrude Towards Sun (9024): the selection extruded along the direction of
+// the sun, as far as the diagonal of the view's extents, one undo step.
+// Nothing selected: the selection message and 0; else the objects extruded.
+int ExtrudeTowardsSun(EditCursorClass& cursor, const SunPositionClass& sun);
 
 // The import-scale dialog's numbers: the scale as shown ("%0.3f" beyond
 // 999.9, else "%0.5f"), the millimetres of a unit item ("[Don't Care]" 0

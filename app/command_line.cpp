@@ -112,4 +112,8 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return line;
 }
 
+bool IsNewWindowStart(const std::vector<std::string>& arguments) {
+  return arguments.size() == 3 && arguments[0] == "-pos";
+}
+
 }  // namespace olx::app

@@ -32,6 +32,11 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
 // many files were opened.
 int RunArguments(const std::vector<std::string>& arguments, const CommandLineActions& actions);
 
+// Whether the arguments ask for a window of its own: "-pos left top" and no
+// file, as File > New Window starts the program. Such a start never hands
+// itself to the running program (which would only move its window).
+bool IsNewWindowStart(const std::vector<std::string>& arguments);
+
 // The program's arguments as one line: an argument holding a blank is
 // quoted, so that a path the shell handed over whole stays whole.
 std::string JoinArguments(const std::vector<std::string>& arguments);

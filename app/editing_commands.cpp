@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/command_ids.h"
+#include "commands/pending_commands.h"
 #include "canvas/canvas3d.h"
 #include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
@@ -89,6 +90,12 @@ int EditingCommands::Duplicate() {
   const int r = DuplicateSelection(*h_.cursor);
   if (h_.redraw) h_.redraw();
   return r;
+}
+
+int EditingCommands::MathFunction() {
+  h_.model->ShowMessage(NotAvailableText("Drawing objects from a math function"), MessageSink::kButtonsOk,
+                        MessageSink::kIconWarning);
+  return 0;
 }
 
 int EditingCommands::Offset() {
@@ -361,6 +368,7 @@ void BindEditingCommands(CommandSet& set, EditingCommands& c) {
   set.Bind(cmd::kPaste, [&c](int) { return Recorded(c.Paste()); });
   set.Bind(cmd::kDelete, [&c](int) { return Direct(c.Delete()); });
   set.Bind(cmd::kOffset, [&c](int) { return Recorded(c.Offset()); });
+  set.Bind(cmd::kMathFunction, [&c](int) { return Direct(c.MathFunction()); });
   set.Bind(cmd::kNodeType, [&c](int type) { return Recorded(c.NodeType(type)); });
   set.Bind(cmd::kInsertNode, [&c](int) { return Recorded(c.InsertNodeTool()); });
   set.Bind(cmd::kDeleteNodes, [&c](int) { return Recorded(c.DeleteNodes()); });

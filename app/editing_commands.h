@@ -57,6 +57,9 @@ class EditingCommands {
   int Delete();
   int Duplicate();
   int Offset();
+  // Draw > Math Function: objects drawn from a formula are not built; the
+  // user is told so instead of nothing happening.
+  int MathFunction();
   int NodeType(int type);
   int TransformTool(int command);
   int OriginKind(int command);

@@ -220,9 +220,10 @@ std::string MenuHelpPageHtml(const MenuHelpPage& page, const std::vector<Command
             if (t.visible)
               html += "<tr><td>" + Html(MenuText(t.caption)) + "</td><td></td><td>" + Html(t.purpose) +
                       "</td><td>" + std::to_string(item.command) + "</td></tr>\n";
-          html += "<tr><td>1 to 9</td><td></td><td>Your own tools, as set on the Links page of the User "
-                  "Preferences: each starts its program with \"-dde ORIELUX_v5\" so that it can talk to "
-                  "this program.</td><td>" +
+          html += "<tr><td>1 to 9</td><td></td><td>Your own tools, as set by the values ToolsList1 to "
+                  "ToolsList9 of the program's settings file (~/.config/Vantrel/Orielux-5.00.ini): a program "
+                  "path and, after a bar, its caption. Each starts its program with \"-dde ORIELUX_v5\" so "
+                  "that it can talk to this program.</td><td>" +
                   std::to_string(item.command) + "</td></tr>\n";
           break;
         case MenuItemSpec::kWeb:

@@ -133,6 +133,7 @@ int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path
           Report(ctx, PendingFormatText(code, true));
           return 0;
         }
+        if (!ctx.project->model) ctx.project->model = &model;  // nothing opened or saved yet
         loaded = geometry = ReadOldModelFile(*ctx.project, path) == 1;
         if (loaded) mode = 1;  // the old model always replaces the open one
         break;

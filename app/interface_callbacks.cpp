@@ -100,6 +100,7 @@ int OrieluxInterface::UpdateInterface(int event) {
       return 1;
     case kEvObjects:
     case kEvNodeData:
+      status_.ShowCounts(ObjectCountText(model_.selectedCount, model_.GetObjectCount()));
       Each([](InterfaceListener& l) { l.ObjectsChanged(); });
       break;
     case kEvRectangle:
@@ -117,6 +118,8 @@ int OrieluxInterface::UpdateInterface(int event) {
     case -200:
       // The selection is an undo step of its own (the store merges runs).
       model_.StoreUndo(501, -1);
+      // The count panel follows every selection, whoever made it.
+      status_.ShowCounts(ObjectCountText(model_.selectedCount, model_.GetObjectCount()));
       Each([](InterfaceListener& l) { l.SelectionChanged(); });
       if (event == -200) L().CursorInput(event);
       return 1;

@@ -126,7 +126,7 @@ const MenuSpec kMenus[] = {
     {"&File", "MenuFile", kFile},         {"&Edit", "MenuEdit", kEdit},
     {"&View", "MenuView", kView},         {"&Select", "MenuSelect", kSelect},
     {"&Modify", "MenuModify", kModify},   {"&Draw", "MenuDraw", kDraw},
-    {"M&odel", "MenuModel", kModel},      {"&Display", "MenuDisplay", kDisplay},
+    {"M&odel", "MenuModel", kModel},      {"Dis&play", "MenuDisplay", kDisplay},
     {"&Calculate", "MenuCalculate", kCalculate}, {"&Tools", "MenuTools", kTools},
     {"&Help", "MenuHelp", kHelp},
 };

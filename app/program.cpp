@@ -112,7 +112,9 @@ OrieluxProgram::~OrieluxProgram() {
 StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
   SetApplicationTitle(kApplicationTitle);
   SetSettingsKey(kProgramSettingsKey);
-  SunPosition.SetHour(12.0f);
+  // The sun of the start-up day at noon, worked out whole (declination,
+  // sunrise and sunset), so that the first shadows are the shown day's.
+  SunPosition.SetDayAndHour(SunPosition.dayOfYear, 12.0f);
   // The geometry and the ray caster read element properties from the
   // model's element library; orientations relative to the sun use the
   // program's sun.
@@ -190,6 +192,9 @@ void OrieluxProgram::SetModelFiles(ModelFileIO* files) {
   if (auto* old = dynamic_cast<ProjectFiles*>(files_); old && old->Project().grid == &chunkOwners_)
     old->Project().grid = nullptr;
   files_ = files;
+  // The project is the program's model from the start: an old model dropped
+  // before any file was opened or saved is read into it too.
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) project->Project().model = &model_;
   ConnectChunkOwners();
 }
 
@@ -285,6 +290,10 @@ int OrieluxProgram::NewModel() {
   ApplyUserSettings(CurrentUserSettings(), model_);
   library_.LoadLibraryFile(ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_), 1);
   currentFile_.clear();
+  // A new model has no weather file yet: the climate of the model before it
+  // is not this one's.
+  TheCurrentClimate() = CurrentClimate();
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) project->Project().contents.general.weatherFile[0] = '\0';
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);

@@ -1,6 +1,11 @@
 #include "app/project_files.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "analysis/solar/climate.h"
 #include "commands/user_settings.h"
+#include "common/chunk_file.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 
@@ -22,12 +27,48 @@ ProjectFiles::ProjectFiles(LibraryClass& elements, ScheduleClass& schedules, Ana
 
 bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   project_.model = &model;
-  return ReadModelFile(project_, path) != 0;
+  if (ReadModelFile(project_, path) == 0) return false;
+  RestoreClimate(project_, path, model);
+  return true;
 }
 
 bool ProjectFiles::Write(const std::string& path, Model3DClass& model) {
   project_.model = &model;
+  // The weather file goes with the model; a model whose weather file was not
+  // found keeps naming it.
+  const CurrentClimate& climate = TheCurrentClimate();
+  if (climate.IsLoaded())
+    CopyTextField(project_.contents.general.weatherFile, sizeof project_.contents.general.weatherFile, climate.path);
   return WriteModelFile(project_, path) != 0;
+}
+
+std::string ProjectFiles::FindWeatherFile(const std::string& named, const std::string& modelPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_regular_file(named, ec)) return named;
+  // A model moved together with its weather file finds it beside itself.
+  const fs::path beside = fs::path(modelPath).parent_path() / fs::path(named).filename();
+  if (fs::is_regular_file(beside, ec)) return beside.string();
+  return {};
+}
+
+void ProjectFiles::RestoreClimate(const ModelProject& project, const std::string& modelPath, Model3DClass& model) {
+  const std::string named(TextOfField(project.contents.general.weatherFile, sizeof project.contents.general.weatherFile));
+  CurrentClimate& climate = TheCurrentClimate();
+  if (named.size() < 3) {
+    climate = CurrentClimate();  // the model before had its own climate, not this one's
+    return;
+  }
+  const std::string found = FindWeatherFile(named, modelPath);
+  if (!found.empty() && found == climate.path) return;
+  climate = CurrentClimate();
+  if (found.empty() || !project.sun) {
+    model.ShowMessage("The weather file of this model was not found:\n" + named +
+                          "\n\nLoad it again with Select Weather File.",
+                      MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return;
+  }
+  LoadWeatherFile(climate, found, kWeatherKeepSite, *project.sun, model);
 }
 
 std::string ProjectFiles::CurrencySetting() { return CurrentUserSettings().currency; }

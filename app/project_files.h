@@ -28,6 +28,16 @@ class ProjectFiles : public ModelFileIO, public ModelFileHooks {
 
   ModelProject& Project() { return project_; }
 
+  // A saved model names the weather file of the current climate; an opened
+  // one brings its weather file back as the climate (the model's own site
+  // stays), looked for where it was and then beside the model. A model that
+  // names none, or whose weather file is gone, has no climate (the user is
+  // told of the missing file, and the model keeps naming it).
+  static void RestoreClimate(const ModelProject& project, const std::string& modelPath, Model3DClass& model);
+  // The weather file a model names, or the one of its name beside the model;
+  // "" when neither is a regular file.
+  static std::string FindWeatherFile(const std::string& named, const std::string& modelPath);
+
  private:
   ModelProject project_;
   std::string defaultLibrary_;

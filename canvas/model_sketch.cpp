@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/escape.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
 
@@ -29,6 +30,9 @@ void ModelSketch::DrawModel(int full, int status) {
   canvas.SetPenMode(pmCopy);
 
   if (model.remoteCommand != 0 || full == 0 || full == -999) status = 0;
+  // A calculation's redraws between its batches leave the status bar to it:
+  // clearing the status would hide its progress bar.
+  if (IsCalculationRunning()) status = 0;
   int base = 0, total = count;
 
   if (full != 0) {

@@ -161,6 +161,7 @@ inline constexpr int kDrawLight = 6010;
 inline constexpr int kDrawSpeaker = 6011;
 inline constexpr int kDrawAppliance = 6012;
 inline constexpr int kInsertChildObject = 6013;
+inline constexpr int kMathFunction = 6014;
 inline constexpr int kPitchedRoof = 6015;
 inline constexpr int kDrawCamera = 6016;
 inline constexpr int kDrawChild = 6019;
@@ -202,6 +203,7 @@ inline constexpr int kAnimationFrames = 8112;
 inline constexpr int kAnalysisGrid = 8200;
 
 // Calculate.
+inline constexpr int kZoneVolumes = 9000;
 inline constexpr int kInterZonalAdjacencies = 9001;
 inline constexpr int kDateTimeLocation = 9010;
 inline constexpr int kAnalysisGridSettings = 9011;

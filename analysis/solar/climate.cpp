@@ -41,6 +41,7 @@ int LoadWeatherFile(CurrentClimate& climate, const std::string& path, int update
   std::memcpy(climate.data.name, read->name, sizeof read->name);
   std::memcpy(climate.data.place, read->place, sizeof read->place);
   climate.path = path;
+  if (updateMode == kWeatherKeepSite) return 1;
   if (updateMode == 0 &&
       model.ShowMessage("Climate data successfully loaded.\n\nUpdate global position to match climate file?",
                         MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,

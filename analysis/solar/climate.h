@@ -13,6 +13,11 @@ class SunPositionClass;
 
 inline constexpr const char* kClimateNotLoaded = "[WEA: Not Yet Loaded]";
 
+// Update mode of LoadWeatherFile that keeps the site and asks nothing: a
+// model's own weather file, read back with the model whose site was saved
+// with it.
+inline constexpr int kWeatherKeepSite = -2;
+
 struct CurrentClimate {
   CurrentClimate();
 
@@ -34,7 +39,8 @@ CurrentClimate& TheCurrentClimate();
 // Reads a weather file into the climate. On success the hourly table and the
 // names are replaced (the graph day stays) and, with update mode 0 after the
 // user agrees or with any other mode at once, the sun object moves to the
-// file's latitude, longitude and meridian and takes its name as place name.
+// file's latitude, longitude and meridian and takes its name as place name;
+// kWeatherKeepSite keeps the site and asks nothing.
 // A file that cannot be read, is not a weather file, is cut short or holds
 // an impossible site is refused with its reason through the model's message
 // routine, and the climate and the site stay as they were. 1 when read.

@@ -636,7 +636,8 @@ void SunPathPainter::ShadingLine(QString& out) const {
   if ((d_.flags & kSunPathCalculated) && d_.gridObject == shown && shown >= 0 &&
       GetSkyShading(d_, sun_.azimuth, sun_.altitude, sun_.northAngle, &v)) {
     const char* what = d_.stressMode == 0 ? "Percentage Shading" : "Solar Stress";
-    const QString units = QString::fromLatin1(legend_.units);
+    // The legend keeps its units as a format ("%%"); the text shows "%".
+    const QString units = QString::fromLatin1(legend_.units).replace(QStringLiteral("%%"), QStringLiteral("%"));
     if (v < 0) out = QString::asprintf("%s: [%d ", what, -v) + units + "]      ";
     else out = QString::asprintf("%s: %d ", what, v) + units + "      ";
     return;
@@ -930,7 +931,8 @@ void SunPathPainter::DrawTables() {
     y -= 1.5f * th;
     g_.DrawLine(0.0f, y + 0.25f * th, 100.0f, y + 0.25f * th);
     g_.SetFontColour(Grid());
-    const std::string units = legend_.units;
+    const std::string units =
+        QString::fromLatin1(legend_.units).replace(QStringLiteral("%%"), QStringLiteral("%")).toStdString();
     for (const SolarTableRow& r : t.rows) {
       if (y < g_.dataMin.y - 10.0f * th) break;
       text(1.0f, y, QString::fromLatin1(s.GetTimeText(r.clockHour, 0)), 0);

@@ -45,14 +45,6 @@ float WrapPi(float a) {
 
 float Positive(float a) { return a < 0.0f ? a + kTwoPi : a; }
 
-// The selected planar surfaces, in index order, as the command starts.
-std::vector<int> SelectedSurfaces(const Model3DClass& model) {
-  std::vector<int> out;
-  for (int i = 0; i < model.GetObjectCount(); ++i)
-    if (model.GetObjectSelection(i) == kSelected && model.IsObjectFlagSet(i, kObjSurface)) out.push_back(i);
-  return out;
-}
-
 // Builds the line objects of one path: unclipped, one line of every
 // crossing; clipped, one line per stretch inside the surface, starting and
 // ending on its edges.
@@ -376,6 +368,13 @@ int ProjectAnalemmaLines(Model3DClass& model, const SunPositionClass& sun, int s
   }
   lines.Finish();
   return 1;
+}
+
+std::vector<int> SelectedSurfaces(const Model3DClass& model) {
+  std::vector<int> out;
+  for (int i = 0; i < model.GetObjectCount(); ++i)
+    if (model.GetObjectSelection(i) == kSelected && model.IsObjectFlagSet(i, kObjSurface)) out.push_back(i);
+  return out;
 }
 
 int ProjectSunPaths(Model3DClass& model, const SunPositionClass& sun, const Vector3D& p, int mode, int clip) {

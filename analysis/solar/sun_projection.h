@@ -23,6 +23,10 @@ struct AnalysisSettings;
 // Most points one projection stores.
 inline constexpr int kMaxProjectedPoints = 60;
 
+// The selected planar surfaces (selection byte 1, surface flag), in index
+// order: the targets of the sun-path projections and solar profiles.
+std::vector<int> SelectedSurfaces(const Model3DClass& model);
+
 // The diagonal of the model's extents (the view's when the model has one,
 // else the nodes' bounding box; at least 1000).
 float ModelDiagonal(Model3DClass& model);

@@ -75,3 +75,15 @@ TEST(CommandLine, JoinQuotesArgumentsWithBlanks) {
   EXPECT_EQ(JoinArguments({"/a b/c.olx", "-pos", "1", "2"}), "\"/a b/c.olx\" -pos 1 2");
   EXPECT_EQ(JoinArguments({}), "");
 }
+
+// File > New Window starts the program with "-pos x y" alone: that start is
+// a program of its own with a second main window, not a hand-off of files
+// to the running one (which would only move its window). A start with
+// files, or with a place and files, is handed off as before.
+TEST(CommandLine, ANewWindowStartIsTold) {
+  EXPECT_TRUE(IsNewWindowStart({"-pos", "116", "96"}));
+  EXPECT_FALSE(IsNewWindowStart({}));
+  EXPECT_FALSE(IsNewWindowStart({"/m/a.olx"}));
+  EXPECT_FALSE(IsNewWindowStart({"/m/a.olx", "-pos", "1", "2"}));
+  EXPECT_FALSE(IsNewWindowStart({"-pos", "1"}));
+}

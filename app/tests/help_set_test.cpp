@@ -160,3 +160,47 @@ TEST(HelpSet, PurposeLinesAreReadWithTheirArguments) {
   EXPECT_FALSE(p[1].anyArgument);
   EXPECT_EQ(p[2].command, 7);
 }
+
+// The help says what the program does: drawing ends with Esc (a double-click
+// does not), weather files are loaded from the Calculate menu (File > Import
+// reads none), the preferences have no page of programs and a zone takes its
+// height from the preferences (no dialog asks for it), and every page says
+// more than one line about its subject.
+TEST(HelpSet, PagesAreTrueToTheProgram) {
+  struct Claim {
+    const char* page;
+    const char* wrong;  // a statement the program does not bear out
+    const char* right;  // what the page says instead ("" for nothing)
+  } claims[] = {
+      {"menus/draw.htm", "double-click to end", "press Esc to end"},
+      {"how-to/index.htm", "double-click to end", "press Esc to end it"},
+      {"how-to/index.htm", "Set the zone height in the dialog", "default zone height"},
+      {"how-to/index.htm", "File &gt; Import and choose the weather file", "Calculate &gt; Select Weather File"},
+      {"menus/file.htm", "Reads geometry, a weather file", "Weather files are loaded with Calculate"},
+      {"how-to/index.htm", "Links page", "ToolsList1"},
+      {"menus/tools.htm", "Links page", "ToolsList1"},
+      {"technical/dialog-boxes/up-links-tab.htm", "The programs ORIELUX starts", "Fixing Links"},
+      {"technical/dialog-boxes/error-msg-dlg.htm", "Save writes the list", "Clear Messages"},
+      {"tutorials/index.htm", "open the sample weather year and look at its monthly summary; then draw",
+       "Select Weather File"},
+  };
+  for (const Claim& c : claims) {
+    const std::string html = ReadText(HelpFolder() / c.page);
+    EXPECT_EQ(html.find(c.wrong), std::string::npos) << c.page << " still says \"" << c.wrong << "\"";
+    EXPECT_NE(html.find(c.right), std::string::npos) << c.page << " does not say \"" << c.right << "\"";
+  }
+  // Beyond its title and the links back, a page holds more than one
+  // paragraph, list item or table row of its own.
+  const std::regex item("<(p|li|tr|dd)[ >]");
+  for (const auto& entry : fs::recursive_directory_iterator(HelpFolder())) {
+    if (entry.path().extension() != ".htm") continue;
+    std::string html = ReadText(entry.path());
+    int items = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) ++items;
+    // The two navigation paragraphs ("Contents" and the way back).
+    const int navigation = int(html.find(">Contents</a>") != std::string::npos) +
+                           int(html.find(">All dialog boxes</a>") != std::string::npos ||
+                               html.find(">All side panels</a>") != std::string::npos);
+    EXPECT_GT(items - navigation, 1) << entry.path() << " is a one-line stub";
+  }
+}

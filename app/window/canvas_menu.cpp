@@ -125,6 +125,9 @@ CanvasMenu::CanvasMenu(CommandDispatcher& dispatcher, Model3DClass& model, QWidg
   for (int k : {kMenuCorner, kMenuFillet, kMenuArc, kMenuBezier, kMenuSpline, kMenuSmooth, kMenuPolar})
     items_[k]->setCheckable(true);
   for (int k = 0; k < 8; ++k) items_[kMenuSnapAlign + k]->setCheckable(true);
+  // The sub-menus keep their own captions when no rule gives another.
+  for (const auto& [item, action] : items_)
+    if (!action->property("baseText").isValid()) action->setProperty("baseText", action->text());
   // Every item that names a command runs it.
   std::function<void(QMenu*)> wire = [&](QMenu* m) {
     for (QAction* a : m->actions()) {

@@ -26,7 +26,7 @@ CursorInputPanel::CursorInputPanel(QWidget* parent) : QWidget(parent) {
   for (int k = 0; k < 3; ++k) {
     labels[k] = new QLabel(kCaptions[k]);
     labels[k]->setObjectName(kLabelNames[k]);
-    edits[k] = new QLineEdit(QString(kEditNames[k]).toUpper());
+    edits[k] = new QLineEdit;
     edits[k]->setObjectName(kEditNames[k]);
     edits[k]->setMaximumWidth(80);
     edits[k]->installEventFilter(this);
@@ -113,10 +113,25 @@ bool CursorInputPanel::KeyPress(int axis, QKeyEvent* key) {
     if (pageStep) pageStep(axis, code == Qt::Key_PageUp ? 1 : -1);
     return true;
   }
+  if (code == Qt::Key_Tab || code == Qt::Key_Backtab) {
+    if (key->modifiers() & Qt::ControlModifier) return false;  // the window's Ctrl+Tab
+    // Tab and Shift+Tab go round the three boxes; the typed values stay
+    // (the boxes stop following the mouse until it moves on).
+    flags.followMouse = 0;
+    const bool back = code == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+    for (int step = 1; step <= 3; ++step) {
+      const int next = (axis + (back ? 3 - step : step)) % 3;
+      if (next == axis || !edits[next]->isVisible() || !edits[next]->isEnabled()) continue;
+      FocusBox(next);
+      return true;
+    }
+    return true;
+  }
   const QString text = key->text();
   if (text.isEmpty()) return false;  // arrows, Home, End: the box's own
   const QChar ch = text.at(0);
   const bool ctrl = key->modifiers() & Qt::ControlModifier;
+  if (ctrl && ch.isLetter()) return false;  // Ctrl+A, Ctrl+C ...: the box's own keys
   if (ch.isLetter() || ch.isSpace()) {
     // A letter gives the typed number up; it may be a single-key command.
     locks[axis]->setCheckState(Qt::Unchecked);

@@ -18,7 +18,7 @@
 #include "app/program.h"
 #include "app/tool_programs.h"
 #include "app/window/about_box.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "common/private_folder.h"
 #include "model/undo_store.h"
 
@@ -27,7 +27,7 @@ namespace olx::app {
 HelpToolsParts::HelpToolsParts(OrieluxProgram& program, FileHelpService& help, QMainWindow* window, CommandSet& set,
                                QMenu* toolsMenu, QAction* toolsLine)
     : program_(program), service_(help), window_(window) {
-  helpWindow_ = new HelpWindow(help.Folder() + "/Introduction/index.htm", window);
+  helpWindow_ = new HelpWindow(help.Folder() + "/Introduction/index.htm", "ORIELUX Help", window);
   helpWindow_->report = [this](const std::string& text) { Report(text); };
   service_.showPage = [this](const std::string& path, const std::string& anchor) {
     return helpWindow_->ShowPage(path, anchor);

@@ -12,12 +12,15 @@ class QAction;
 class QMainWindow;
 class QMenu;
 
+namespace olx {
+class HelpWindow;
+}
+
 namespace olx::app {
 
 class AboutBox;
 class CommandSet;
 class FileHelpService;
-class HelpWindow;
 class OrieluxProgram;
 
 class HelpToolsParts : public QObject {

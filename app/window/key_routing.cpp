@@ -48,7 +48,10 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
     if (shift && key == shifted[i]) return CommandPair{cmd::kStoreView, i};
   auto pick = [&](CommandPair plain, CommandPair withShift) { return shift ? withShift : plain; };
   switch (key) {
-    case Qt::Key_A: return CommandPair{cmd::kSelectByRule, -2};
+    case Qt::Key_A:
+      // In a text box Ctrl+A selects its text, not the model.
+      if (f.entryHasFocus) return CommandPair{cmd::kSelectByRule, -2};
+      return std::nullopt;
     case Qt::Key_B: return CommandPair{cmd::kCopyViewPicture, -1};
     case Qt::Key_C:
       if (shift) return CommandPair{cmd::kMakeSelectedZoneCurrent, -1};
@@ -82,6 +85,7 @@ std::optional<CommandPair> CtrlKeyCommand(int key, Qt::KeyboardModifiers mods, c
       return std::nullopt;
     case Qt::Key_Y: return CommandPair{cmd::kRepeatLast, -1};
     case Qt::Key_Z:
+      if (!f.entryHasFocus) return std::nullopt;  // a text box's own undo
       if (shift) return CommandPair{cmd::kUndoViewChange, -1};
       if (f.undoAvailable) return CommandPair{cmd::kUndo, -1};
       return std::nullopt;
@@ -176,6 +180,12 @@ KeyRouter::KeyRouter(QWidget* window, CommandDispatcher& dispatcher, Draw3DClass
   QCoreApplication::instance()->installEventFilter(this);
 }
 
+bool KeyRouter::MenuHasKeys(const QWidget* watched) const {
+  if (QApplication::activePopupWidget()) return true;
+  const QWidget* focus = QApplication::focusWidget();
+  return watched->inherits("QMenuBar") || watched->inherits("QMenu") || (focus && focus->inherits("QMenuBar"));
+}
+
 bool KeyRouter::EditHasFocus() const {
   const QWidget* f = QApplication::focusWidget();
   return f && (f->inherits("QLineEdit") || f->inherits("QAbstractSpinBox") || f->inherits("QTextEdit") ||
@@ -259,6 +269,9 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || w->window() != window_) return QObject::eventFilter(watched, event);
+  // An open menu, or the menu bar stepped through with the keys, keeps its
+  // keys: the arrows move between its items and menus, not the view.
+  if (MenuHasKeys(w)) return QObject::eventFilter(watched, event);
   auto* e = static_cast<QKeyEvent*>(event);
   if (t == QEvent::ShortcutOverride) {
     // Function keys and Esc are the window's before any menu shortcut: the

@@ -128,6 +128,9 @@ class KeyRouter : public QObject {
 
  private:
   bool EditHasFocus() const;
+  // Whether a menu takes the keys now (a pop-up open, or the menu bar in
+  // its keyboard mode).
+  bool MenuHasKeys(const QWidget* watched) const;
   QWidget* window_;
   CommandDispatcher& dispatcher_;
   Draw3DClass* view_;

@@ -75,6 +75,7 @@
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
+#include "common/sun_position.h"
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/spin_box.h"
@@ -84,6 +85,8 @@
 
 namespace olx::app {
 namespace {
+
+constexpr int kSmallestViewWidth = 240;  // pixels
 
 const char* const kNoPrinterText =
     "No printer is set up on this computer.\n\nAdd one in the system's printer settings, or save the view "
@@ -150,6 +153,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallSelectionCommands();
   InstallEditingCommands();
   InstallModifyCommands();
+  windowCommands_->Bind(cmd::kZoneVolumes, [this](int) {
+    return Recorded(CalcZoneVolumesCommand(program_.Analysis(), program_.Model()));
+  });
+  windowCommands_->Bind(cmd::kExtrudeTowardsSun, [this](int) { return Recorded(ExtrudeTowardsSun(Editing(), SunPosition)); });
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
   InstallParts();
@@ -483,9 +490,10 @@ void MainWindow::BindWindowCommands() {
       if (c.isValid()) a->setEnabled(all || program_.Dispatcher().IsAvailable(c.toInt()));
     }
   };
-  d.Hooks().helpModeStarted = [enableAll] {
+  d.Hooks().helpModeStarted = [this, enableAll] {
     QApplication::setOverrideCursor(Qt::WhatsThisCursor);
     enableAll(true);
+    program_.Status().ShowStatus("Context Help", "Now click in any control, toolbar button or menu item to get help.");
   };
   d.Hooks().helpModeEnded = [this, enableAll] {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
@@ -696,6 +704,12 @@ void MainWindow::MeasurementTaken() {
   if (sidePanel_) sidePanel_->ShowMeasurement();
 }
 void MainWindow::ModelLoaded(bool) {
+  // A model file holds its site and time but not the sun they give: the sun
+  // is worked out again, so that shadows are drawn for the day and time
+  // shown (not for the sun before the model was opened).
+  SunPosition.SetDay(SunPosition.dayOfYear);
+  ShowDate();
+  ShowTime();
   // A new or opened model is shown whole: extents, then the fit (key -99).
   canvas_->FitToModel();
   RedrawCanvas();
@@ -718,6 +732,8 @@ void MainWindow::BuildCanvas() {
     return button == Qt::RightButton && !(mods & (Qt::ControlModifier | Qt::ShiftModifier)) &&
            hooks_.viewMovedByHand && hooks_.viewMovedByHand();
   };
+  // A narrow window squeezes the side panel before the model view.
+  view_->setMinimumWidth(kSmallestViewWidth);
   setCentralWidget(view_);
   canvas_->FitToModel();
   // The editing cursor takes the left button and draws its overlays after

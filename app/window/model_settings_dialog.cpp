@@ -723,7 +723,7 @@ void ModelSettingsDialog::ShowMap() {
   // The map program is optional: it starts only when the user set one up.
   const std::string program = h_.mapProgram ? h_.mapProgram() : std::string();
   if (program.empty()) {
-    h_.messages->Show("No map program is set up. Use \" &Find...\" to look up a place by its name.", kSetOk,
+    h_.messages->Show("No map program is set up. Use \"Find...\" to look up a place by its name.", kSetOk,
                       kKindMessage);
     return;
   }

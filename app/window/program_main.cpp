@@ -28,8 +28,9 @@ int RunOrielux(int argc, char** argv) {
   clock.start();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return RunSingleInstanceProgram(argc, argv, {"Orielux", kApplicationTitle}, [&](QApplication& application,
-                                                                                  InstanceHandOff& handOff) {
+  // The program and its window; a later start's files come through
+  // `handOff` when this start serves them (null: it serves none).
+  auto body = [&](QApplication& application, InstanceHandOff* handOff) {
     SetUpApplication();
     OrieluxProgram program;
     ProjectFiles files(program.Library(), program.Schedules(), program.Analysis(),
@@ -51,7 +52,7 @@ int RunOrielux(int argc, char** argv) {
       program.RunArguments(given, place);
       BringToFront(window);
     };
-    handOff.onArguments = openLater;
+    if (handOff) handOff->onArguments = openLater;
     if (FirstPaintHookWanted()) {
       QObject::connect(&window, &MainWindow::firstPainted, &window, [&] {
         // Nothing to ask when quitting here.
@@ -59,8 +60,15 @@ int RunOrielux(int argc, char** argv) {
       });
     }
     const int status = application.exec();
-    handOff.onArguments = nullptr;  // it calls into the window and program, which go now
+    if (handOff) handOff->onArguments = nullptr;  // it calls into the window and program, which go now
     return status;
+  };
+  const ProgramIdentity identity{"Orielux", kApplicationTitle};
+  // File > New Window: a second main window, in a program of its own.
+  if (IsNewWindowStart(arguments))
+    return RunProgram(argc, argv, identity, [&](QApplication& application) { return body(application, nullptr); });
+  return RunSingleInstanceProgram(argc, argv, identity, [&](QApplication& application, InstanceHandOff& handOff) {
+    return body(application, &handOff);
   });
 }
 

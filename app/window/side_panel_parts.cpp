@@ -2,9 +2,11 @@
 
 #include <QColorDialog>
 #include <QDockWidget>
+#include <QAction>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,6 +31,10 @@
 #include "model/undo_store.h"
 
 namespace olx::app {
+
+namespace {
+constexpr int kSmallestPanelWidth = 140;  // pixels
+}  // namespace
 
 SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     : program_(program), host_(std::move(host)) {
@@ -137,8 +143,25 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     dock_->setWindowTitle(pages_->tabToolTip(pages_->currentIndex()));
     Refresh();
   });
+  // In a small window the model view keeps most of the width: the pages
+  // give way (they scroll or squeeze) rather than the view.
+  pages_->setMinimumWidth(kSmallestPanelWidth);
   dock_->setWidget(pages_);
   host_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
+  // A closed side panel comes back from the View menu (the dock's own
+  // action would take the caption of the page shown).
+  if (auto* view = host_.window->findChild<QMenu*>("MenuView")) {
+    QAction* shown = view->addAction("Selection &Information");
+    shown->setObjectName("MenuViewSidePanel");
+    shown->setCheckable(true);
+    shown->setChecked(true);
+    QObject::connect(shown, &QAction::triggered, dock_, [this](bool on) {
+      dock_->setVisible(on);
+      if (on) dock_->raise();
+    });
+    QObject::connect(dock_, &QDockWidget::visibilityChanged, shown,
+                     [this, shown](bool) { shown->setChecked(dock_->isVisibleTo(host_.window)); });
+  }
   Refresh();
 }
 
@@ -226,6 +249,12 @@ void SidePanelParts::Refresh() {
   else
     panels_->ShowSelection();
   selection_->ShowRows();
+  // While an object is being drawn the button adds the node typed in the
+  // rows.
+  if (panels_->facts.selectionPageShown) {
+    const bool adding = panels_->facts.toolMode == kToolAddObject;
+    selection_->ApplyButton()->setText(adding ? "Add New Node" : "&Apply Changes");
+  }
   if (zones_) zones_->Rebuild();
   // The selection's materials are shown whatever page is up.
   if (materials_)

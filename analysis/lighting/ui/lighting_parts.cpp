@@ -76,8 +76,13 @@ int LightingParts::Autonomy() {
   c.grid = &TheGrid;
   c.legend = &TheModelLegend;
   const int done = CalcDaylightAutonomy(c, dialog.Request(), SunPosition);
+  if (!done)
+    program_.Messages().Show("Daylight autonomy is worked out from daylight factors: run Calculate > Lighting "
+                             "Levels first (on the analysis grid or on point objects).",
+                             kSetOk, kKindMessage);
   m.UpdateInterface(kNotifyAutonomy);
   grid_.Refresh();
+  window_.RedrawCanvas();  // the autonomy is the value now shown
   program_.CalculationEnded();
   return done;
 }

@@ -34,6 +34,14 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
   return buttons;
 }
 
+void AddHelpButton(QDialogButtonBox* buttons, std::function<void()> show) {
+  QPushButton* help = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  help->setObjectName("ButtonHelp");
+  QObject::connect(help, &QPushButton::clicked, buttons, [show = std::move(show)] {
+    if (show) show();
+  });
+}
+
 QFormLayout* FormWithButtons(QDialog* dialog, const char* title, const char* text) {
   dialog->setWindowTitle(QString::fromLatin1(title));
   auto* outer = new QVBoxLayout(dialog);

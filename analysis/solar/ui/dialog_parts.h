@@ -2,6 +2,8 @@
 // Building blocks of this subsystem's settings dialogs: named controls (tests
 // and the stored places find them by name), OK and Cancel at the foot, and
 // the Page Up and Page Down stepping of their edits.
+#include <functional>
+
 #include "common/spin_keys.h"
 
 class QCheckBox;
@@ -23,6 +25,8 @@ QCheckBox* NamedCheck(QWidget* parent, const char* name, const char* text, bool 
 // OK (named "ButtonOK") and Cancel ("ButtonCancel"), accepting and rejecting
 // the dialog.
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+// Adds "&Help" (object name "ButtonHelp") to the buttons; a click runs `show`.
+void AddHelpButton(QDialogButtonBox* buttons, std::function<void()> show);
 
 // Titles the dialog and lays out, from the top, the text (when given), a form
 // and OK and Cancel; returns the form.

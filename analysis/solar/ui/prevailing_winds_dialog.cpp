@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+#include "analysis/solar/ui/dialog_parts.h"
+
 namespace {
 
 QComboBox* List(QWidget* parent, const char* name, const QStringList& items, const char* hint = nullptr) {
@@ -69,6 +71,9 @@ PrevailingWindsDialog::PrevailingWindsDialog(WindRose& rose, bool southern, std:
   buttons->button(QDialogButtonBox::Ok)->setObjectName("ButtonOK");
   buttons->button(QDialogButtonBox::Cancel)->setObjectName("ButtonCancel");
   buttons->addButton(climate, QDialogButtonBox::ActionRole);
+  solar_dialogs::AddHelpButton(buttons, [this] {
+    if (help_) help_(kHelpTopic);
+  });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   outer->addWidget(buttons);

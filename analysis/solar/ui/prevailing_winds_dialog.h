@@ -5,6 +5,7 @@
 // computes the rose and shows it.
 #include <QDialog>
 #include <functional>
+#include <string>
 
 #include "analysis/solar/wind_rose.h"
 
@@ -17,6 +18,9 @@ class PrevailingWindsDialog : public QDialog {
   // climateData: the "Climate &Data..." button (a weather file to load).
   PrevailingWindsDialog(WindRose& rose, bool southern, std::function<void()> climateData, QWidget* parent = nullptr);
   void accept() override;
+  // Where "&Help" shows its topic.
+  void SetHelp(std::function<void(const std::string&)> help) { help_ = std::move(help); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-wind-tab.htm";
 
  private:
   void MonthsChanged(int item);
@@ -24,6 +28,7 @@ class PrevailingWindsDialog : public QDialog {
 
   WindRose& rose_;
   bool southern_;
+  std::function<void(const std::string&)> help_;
   QComboBox* months_;
   QComboBox* monthStart_;
   QComboBox* monthStop_;

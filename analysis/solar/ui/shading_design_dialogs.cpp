@@ -136,7 +136,11 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   updateSun_->setObjectName("CheckBoxUpdateSun");
   updateSun_->setToolTip("Set current date/time to shading start.");
   outer->addWidget(updateSun_);
-  outer->addWidget(OkCancelButtons(this));
+  QDialogButtonBox* buttons = OkCancelButtons(this);
+  AddHelpButton(buttons, [this] {
+    if (help_) help_(kHelpTopic);
+  });
+  outer->addWidget(buttons);
 
   for (QLineEdit* e : {top_, side_, angle_, from_, to_}) e->installEventFilter(this);
   connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, &ShadingDeviceDialog::KindChanged);

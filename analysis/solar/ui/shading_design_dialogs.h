@@ -35,6 +35,9 @@ class ShadingDeviceDialog : public QDialog {
                       const LengthUnits& units, QWidget* parent = nullptr);
   // Replaces the OK/Cancel question (tests answer it); true continues.
   void SetQuestion(std::function<bool(const std::string&)> ask) { ask_ = std::move(ask); }
+  // Where "&Help" shows its topic.
+  void SetHelp(std::function<void(const std::string&)> help) { help_ = std::move(help); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-design-shade-tab.htm";
   const Outcome& Result() const { return outcome_; }
 
   void accept() override;
@@ -52,6 +55,7 @@ class ShadingDeviceDialog : public QDialog {
   const LengthUnits& units_;
   SunPositionClass site_;
   std::function<bool(const std::string&)> ask_;
+  std::function<void(const std::string&)> help_;
   Outcome outcome_;
   bool coupling_ = false;
   QComboBox* kind_;

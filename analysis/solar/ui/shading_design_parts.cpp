@@ -35,6 +35,9 @@ int DesignShading(ProgramInterface& program, const ShadingDesignHost& host) {
   }
   AnalysisSettings& period = program.Analysis().settings;
   ShadingDeviceDialog dialog(ReadShadeData(), period, SunPosition, GlobalLengthUnits, host.window);
+  dialog.SetHelp([&program](const std::string& topic) {
+    if (program.Help()) program.Help()->ShowHelpTopic(topic);
+  });
   if (dialog.exec() != QDialog::Accepted) return 0;
   ShadingDeviceDialog::Outcome o = dialog.Result();
   period.startDay = o.startPosition;
@@ -55,6 +58,13 @@ int DesignShading(ProgramInterface& program, const ShadingDesignHost& host) {
 }
 
 int ProjectPaths(ProgramInterface& program, const ShadingDesignHost& host, int mode) {
+  // The paths are drawn onto the selected surfaces: without one the user
+  // learns why nothing appears.
+  if (SelectedSurfaces(program.Model()).empty()) {
+    program.Model().ShowMessage(CatalogueText("project the sun-paths onto", 9), MessageSink::kButtonsOk,
+                                MessageSink::kIconWarning);
+    return 0;
+  }
   const Vector3D origin = host.transformOrigin ? host.transformOrigin() : Vector3D();
   const int made = ProjectSunPaths(program.Model(), SunPosition, origin, mode, 1);
   if (made != 0 && host.redraw) host.redraw();

@@ -1,7 +1,8 @@
 // Cumulative insolation in the real main window over the sample house with
 // the sample weather file: the dialog runs the calculation on the analysis
 // grid and the grid shows the result; without a climate the command says
-// so; Esc leaves the results marked partial; with the grid hidden the
+// so; Esc leaves the results marked partial, and a long run shows its
+// progress moving until Esc stops it; with the grid hidden the
 // thermal surfaces get their values; shading potential collects on the grid
 // above the south window.
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QTest>
+#include <QProgressBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
@@ -145,6 +149,43 @@ TEST_F(InsolationWindowTest, EscDuringTheRunLeavesResultsMarkedPartial) {
   escape.stop();
   EXPECT_EQ(TheGrid.Title(), "Insolation Analysis (partial)");
   EXPECT_EQ(TheGrid.resultsPresent, 0);
+}
+
+// A run long enough to watch (a year over a fine grid round the house):
+// the status bar's progress bar moves forward while it runs, and Esc, once
+// the user has seen it move, stops it with the results marked partial.
+TEST_F(InsolationWindowTest, ALongRunShowsItsProgressMovingAndStopsAtEsc) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(240, 200, TheGrid.nz);
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  std::vector<int> seen;  // the values shown while the run went on
+  bool escaped = false;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, window.get(), [&] {
+    if (!bar->isVisible() || bar->value() <= bar->minimum()) return;
+    if (seen.empty() || seen.back() != bar->value()) seen.push_back(bar->value());
+    // Two steps forward seen: the user stops the run.
+    if (seen.size() >= 3 || escaped) {
+      escaped = true;
+      QTest::keyClick(window->View(), Qt::Key_Escape);
+    }
+  });
+  AnswerDialog<InsolationDialog>([&watch](InsolationDialog& d) {
+    d.period->setCurrentIndex(2);
+    watch.start();
+  });
+  const int result = program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0);
+  watch.stop();
+  ASSERT_GE(seen.size(), 3u) << "the progress bar did not move during the run";
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the progress went backwards";
+  EXPECT_LT(seen.back(), bar->maximum()) << "the run was over before Esc";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis (partial)");
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible() && bar->value() > bar->minimum()) << "the progress bar stays after the run";
 }
 
 TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {

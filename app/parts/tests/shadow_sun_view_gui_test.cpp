@@ -16,7 +16,7 @@
 #include "commands/command_ids.h"
 #include "app/command_line.h"
 #include "app/window/help_tools_parts.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/key_routing.h"
 #include "app/window/main_window.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
@@ -28,6 +28,7 @@
 #include "testing/test_folder.h"
 
 using namespace olx::app;
+using olx::HelpWindow;
 using namespace olx::app::test_support;
 namespace fs = std::filesystem;
 

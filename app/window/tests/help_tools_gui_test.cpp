@@ -26,7 +26,7 @@
 #include "app/tool_programs.h"
 #include "app/window/about_box.h"
 #include "app/window/help_tools_parts.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/screen_layout.h"
@@ -39,6 +39,7 @@
 #include "testing/eventually.h"
 
 using namespace olx::app;
+using olx::HelpWindow;
 namespace fs = std::filesystem;
 
 using namespace olx::app::test_support;

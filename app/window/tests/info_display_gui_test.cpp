@@ -20,7 +20,7 @@
 #include "commands/command_ids.h"
 #include "app/interface_callbacks.h"
 #include "app/window/help_tools_parts.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/model_settings_dialog.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -32,6 +32,7 @@
 #include "testing/eventually.h"
 
 using namespace olx::app;
+using olx::HelpWindow;
 using namespace olx::app::test_support;
 
 namespace {

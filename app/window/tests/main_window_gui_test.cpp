@@ -23,7 +23,7 @@
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
 #include "app/window/help_tools_parts.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/message_dialog.h"

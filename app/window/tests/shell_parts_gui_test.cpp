@@ -29,7 +29,7 @@
 #include "app/window/edit_popup_menu.h"
 #include "app/window/export_manager_page.h"
 #include "app/window/help_tools_parts.h"
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -41,6 +41,7 @@
 #include "testing/eventually.h"
 
 using namespace olx::app;
+using olx::HelpWindow;
 using namespace olx::app::test_support;
 namespace fs = std::filesystem;
 

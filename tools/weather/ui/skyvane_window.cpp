@@ -23,6 +23,7 @@
 #include "common/settings.h"
 #include "common/skyvane_settings_keys.h"
 #include "common/suite_programs.h"
+#include "common/widgets/help_window.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/weather/ui/companion_programs.h"
@@ -160,12 +161,16 @@ void SkyvaneWindow::ShowAbout() { QMessageBox::about(this, "About Skyvane", Abou
 QString SkyvaneWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/skyvane.htm"; }
 
 bool SkyvaneWindow::ShowHelp() {
-  const QString page = HelpPage();
-  if (!QFileInfo::exists(page) || !openDocument(page.toStdString())) {
-    QMessageBox::warning(this, "Skyvane", "ERROR: Couldn't open the help page '" + page + "'.");
-    return false;
+  // The suite's own help window: help needs no desktop browser.
+  const std::string page = HelpPage().toStdString();
+  auto* help = findChild<olx::HelpWindow*>();
+  if (!help) {
+    help = new olx::HelpWindow(page, "Skyvane Help", this);
+    help->report = [this](const std::string& text) {
+      QMessageBox::warning(this, "Skyvane", QString::fromStdString("ERROR: " + text));
+    };
   }
-  return true;
+  return help->ShowPage(page, "");
 }
 
 bool SkyvaneWindow::StartService(const QByteArray& name) {

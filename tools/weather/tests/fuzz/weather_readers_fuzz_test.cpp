@@ -123,7 +123,7 @@ TEST(WeatherReadersFuzz, StationObservations) {
 
 TEST(WeatherReadersFuzz, LinearRows) {
   std::string text = "-32.0 20.0 0 0 116.0\n";
-  char cell[8];
+  char cell[16];
   for (int d = 0; d < 365; ++d) {
     text += "day\nday\n";
     for (int r = 0; r < 7; ++r) {

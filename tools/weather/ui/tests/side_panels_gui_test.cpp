@@ -16,8 +16,10 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
+#include "common/widgets/help_window.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/monthly_values.h"
 #include "tools/weather/ui/side_panels.h"
@@ -191,19 +193,26 @@ TEST(SkyvaneHelp, AboutNamesTheVersionAndHelpOpensItsPage) {
   }
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_TRUE(texts[0].contains("Skyvane 1.10"));
-  std::string opened;
-  window.openDocument = [&](const std::string& path) {
-    opened = path;
-    return 1;
+  // Help shows its page in the suite's own help window, with no desktop
+  // browser asked for (there is none here).
+  bool browserAsked = false;
+  window.openDocument = [&](const std::string&) {
+    browserAsked = true;
+    return 0;
   };
-  EXPECT_TRUE(window.ShowHelp());
-  EXPECT_TRUE(opened.ends_with("/help/tools/skyvane.htm"));
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened)));
-  window.openDocument = [](const std::string&) { return 0; };  // no browser
-  weather_test::ModalAnswers answers(weather_test::Accept);
-  EXPECT_FALSE(window.ShowHelp());
-  ASSERT_EQ(answers.titles.size(), 1u);
-  EXPECT_EQ(answers.titles[0], "Skyvane");
+  ASSERT_TRUE(window.ShowHelp());
+  EXPECT_FALSE(browserAsked);
+  auto* help = window.findChild<olx::HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->CurrentPage().ends_with("/help/tools/skyvane.htm"));
+  EXPECT_TRUE(help->windowTitle().startsWith("Skyvane Help"));
+  EXPECT_TRUE(help->Browser()->toPlainText().contains("Skyvane"));
+  // Asked again, the one window shows it again.
+  help->hide();
+  ASSERT_TRUE(window.ShowHelp());
+  EXPECT_EQ(window.findChildren<olx::HelpWindow*>().size(), 1);
+  EXPECT_TRUE(help->isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/window/help_window.h"
+#include "common/widgets/help_window.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,12 +8,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace olx::app {
+namespace olx {
 
-HelpWindow::HelpWindow(std::string contents, QWidget* parent)
-    : QWidget(parent, Qt::Window), contents_(std::move(contents)) {
+HelpWindow::HelpWindow(std::string contents, std::string title, QWidget* parent)
+    : QWidget(parent, Qt::Window), contents_(std::move(contents)), title_(QString::fromStdString(title)) {
   setObjectName("HelpWindow");
-  setWindowTitle("ORIELUX Help");
+  setWindowTitle(title_);
   resize(760, 560);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
@@ -46,7 +46,7 @@ HelpWindow::HelpWindow(std::string contents, QWidget* parent)
   connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { FollowLink(url); });
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? "ORIELUX Help" : "ORIELUX Help - " + title);
+    setWindowTitle(title.isEmpty() ? title_ : title_ + " - " + title);
   });
 }
 
@@ -82,4 +82,4 @@ std::string HelpWindow::CurrentPage() const { return browser_->source().toLocalF
 
 std::string HelpWindow::CurrentAnchor() const { return browser_->source().fragment().toStdString(); }
 
-}  // namespace olx::app
+}  // namespace olx

@@ -1,5 +1,5 @@
 #pragma once
-// The program's own help window: the HTML help set in a text browser with
+// A program's own help window: the HTML help set in a text browser with
 // back, forward and contents, so that help needs no web browser. Links
 // between pages and to anchors stay in the window; web addresses go to the
 // desktop's browser; a link to a page that is not there is reported.
@@ -12,12 +12,14 @@ class QTextBrowser;
 class QToolButton;
 class QUrl;
 
-namespace olx::app {
+namespace olx {
 
 class HelpWindow : public QWidget {
+  Q_OBJECT
  public:
-  // `contents` is the page the Contents button opens.
-  HelpWindow(std::string contents, QWidget* parent = nullptr);
+  // `contents` is the page the Contents button opens; `title` the window's
+  // caption ("ORIELUX Help"), followed by the page's own title.
+  HelpWindow(std::string contents, std::string title, QWidget* parent = nullptr);
 
   // Shows a page (a file path) at an anchor ("" for the top) and brings the
   // window up: false when the page cannot be read.
@@ -37,10 +39,11 @@ class HelpWindow : public QWidget {
   void FollowLink(const QUrl& url);
 
   std::string contents_;
+  QString title_;
   QTextBrowser* browser_ = nullptr;
   QToolButton* back_ = nullptr;
   QToolButton* forward_ = nullptr;
   QToolButton* home_ = nullptr;
 };
 
-}  // namespace olx::app
+}  // namespace olx
