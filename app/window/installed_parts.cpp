@@ -13,6 +13,7 @@
 #include "commands/command_dispatcher.h"
 #include "exchange/widgets/exchange_installation.h"
 #include "panels/widgets/parametric_parts.h"
+#include "scripting/widgets/scripting_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
 namespace olx::app {
@@ -27,6 +28,7 @@ void MainWindow::InstallParts() {
   Install(InstallParametricParts(program_, *this, commands));
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
+  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }
