@@ -13,6 +13,7 @@
 #include "commands/pending_commands.h"
 #include "common/sun_position.h"
 #include "support/script_fixture.h"
+#include "testing/test_folder.h"
 
 namespace olx::scripting::testing {
 namespace {
@@ -136,11 +137,12 @@ TEST_F(InterpreterTest, TheSiteTakesTheNameAndPositionThePlaceSearchSends) {
   EXPECT_NEAR(SunPosition.meridian / kDegree, 15.0, 1e-4);
   EXPECT_EQ(Run("set.pos"), 1);
   EXPECT_NEAR(SunPosition.longitude / kDegree, 115.8, 1e-4);
-  // Off the globe, or numbers that are no numbers: nothing changes.
-  for (const char* bad : {"set.loca 91 0 0", "set.loca 0 181 0", "set.loca 0 0 -200", "setloca 1e39 0 0"})
-    EXPECT_EQ(Run(bad), 0) << bad;
-  EXPECT_EQ(Run("setloca nan 5 5"), 1);
+  // Off the globe: refused. Numbers that are no numbers are not read, so
+  // the site keeps its own (and the numbers after them are not read either).
+  for (const char* bad : {"set.loca 91 0 0", "set.loca 0 181 0", "set.loca 0 0 -200"}) EXPECT_EQ(Run(bad), 0) << bad;
+  for (const char* unread : {"setloca nan 5 5", "setloca 1e39 0 0", "setloca inf 1 1"}) EXPECT_EQ(Run(unread), 1) << unread;
   EXPECT_NEAR(SunPosition.latitude / kDegree, -31.9, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kDegree, 115.8, 1e-4);
   // A name longer than the site's field is cut to it.
   EXPECT_EQ(Run("set.locn " + std::string(40, 'N')), 1);
   EXPECT_EQ(std::strlen(SunPosition.GetPlaceName()), 31u);

@@ -70,14 +70,28 @@ bool ModelIsWhole(const Model3DClass& m, std::string& why) {
   return true;
 }
 
-TEST_F(ScriptFixture, MutatedCommandsAnswerInRangeAndKeepTheModelWhole) {
+class InterpreterFuzz : public ScriptFixture {
+ protected:
+  void RunMutants(unsigned seed, int count);
+};
+
+TEST_F(InterpreterFuzz, MutatedCommandsAnswerInRangeAndKeepTheModelWhole) { RunMutants(5303, 6000); }
+
+// The program without its window (the message service of a program whose
+// window is not built yet): the window's words find nothing to do.
+TEST_F(InterpreterFuzz, WithoutTheWindowMutatedCommandsAnswerInRange) {
+  language.SetWindow({});
+  RunMutants(7411, 3000);
+}
+
+void InterpreterFuzz::RunMutants(unsigned seed, int count) {
   const std::vector<std::string> words = AllWords(), keywords = KeywordWords();
-  Random15 random(5303);
+  Random15 random(seed);
   auto below = [&](int n) { return int((unsigned(random.Next()) << 15 | unsigned(random.Next())) % unsigned(n)); };
   const char* hostile[] = {"-1", "0", "1", "2", "3", "4", "5", "7", "15", "16", "99", "-2147483648", "2147483647",
                            "99999999999", "1e39", "-1e39", "nan", "inf", "0x7fffffff", "FFFFFFFF", "-0", "1.5",
                            "true", "false", "none", "", " ", "\t", ";", "#", "%s%n", "..", "/", "\\"};
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::string text = words[size_t(below(int(words.size())))];
     const int arguments = below(6);
     for (int a = 0; a < arguments; ++a) {
