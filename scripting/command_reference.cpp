@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/command_table.h"
+#include "common/html_text.h"
 #include "common/text_compare.h"
 #include "scripting/command_words.h"
 #include "scripting/word_tables.h"
@@ -11,19 +12,7 @@ namespace olx::scripting {
 
 namespace {
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string Escape(std::string_view text) { return HtmlEscaped(text); }
 
 std::string Head(const std::string& title, bool index) {
   std::string h = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escape(title) +

@@ -15,6 +15,7 @@
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
+#include "common/text_compare.h"
 #include "model/model3d.h"
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
@@ -75,8 +76,12 @@ int ScriptInterpreter::ExecuteScriptCommand(std::string_view text) {
   char buffer[kCommandLength + 1];
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
-  const std::size_t n = std::min<std::size_t>(text.size(), kCommandLength);
+  std::size_t n = std::min<std::size_t>(text.size(), kCommandLength);
   std::memcpy(buffer, text.data(), n);
+  // Blanks at the end are no part of a name or path: a shortcut's command
+  // text (which keeps one from its line's end) and a peer's text give the
+  // same result.
+  while (n > 0 && IsBlank(static_cast<unsigned char>(buffer[n - 1]))) --n;
   buffer[n] = '\0';
   Command c;
   c.text = std::string_view(buffer, n);

@@ -15,6 +15,7 @@
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
+#include "model/selection_count.h"
 #include "model/object_transforms.h"
 #include "model/project_info.h"
 #include "model/selection.h"
@@ -370,6 +371,8 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
       const std::int32_t all = kObjExtrusionParent | kObjExtrudeDefault | kObjHasChildren;
       if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.1f || (m.objects[object].flags & all) == all)
         ExtrudeObject(m, object, v[0], v[1], v[2]);
+      // The extrusion selects its base: the counts follow.
+      RecountSelection(m);
       return 2;
     }
     case ObjectKey::kGeometry:

@@ -4,39 +4,17 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "common/dde_frame.h"
 #include "common/sun_position.h"
-#include "commands/status_progress.h"
+#include "commands/tests/support/recording_status.h"
 
 #ifdef DDE_PEER_PATH
 
 namespace {
-
-// A status bar that keeps its panels' texts.
-struct PanelTexts : olx::app::StatusDisplay {
-  std::map<int, std::string> panels;
-  void SetPanelText(int panel, const std::string& text) override { panels[panel] = text; }
-  std::string PanelText(int panel) const override {
-    auto i = panels.find(panel);
-    return i == panels.end() ? std::string() : i->second;
-  }
-  bool BarVisible() const override { return false; }
-  void SetBarVisible(bool) override {}
-  int BarPosition() const override { return 0; }
-  void SetBarPosition(int) override {}
-  std::string LabelText() const override { return {}; }
-  void SetLabelText(const std::string&) override {}
-  void SetLabelVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void RepaintProgress() override {}
-  bool IsMinimised() const override { return false; }
-  void SetApplicationTitle(const std::string&) override {}
-};
 
 QString RunPeer(const QStringList& args) {
   QProcess peer;
@@ -57,7 +35,7 @@ TEST(MessageService, ThePlaceSearchsExecutesSetTheSite) {
   olx::app::OrieluxProgram program;
   program.Start(false);
   ASSERT_TRUE(program.Service().IsRunning());
-  PanelTexts bar;
+  olx::app::testing::RecordingStatus bar;
   program.Status().SetDisplay(&bar);
   std::vector<std::string> statuses;
   program.Service().showStatus = [&](const char* m, const char*) {

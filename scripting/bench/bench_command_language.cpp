@@ -7,19 +7,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/dde_server.h"
+#include "testing/serve_while.h"
 
 #include "scripting/script_interpreter.h"
 #include "scripting/tests/support/test_program.h"
@@ -107,28 +104,17 @@ void BM_SocketRoundTrip(benchmark::State& state) {
   const std::vector<std::string> texts = Texts(count, 1000, program.model.GetNodeCount());
   std::vector<double> times;
   for (auto _ : state) {
-    std::atomic<bool> finished{false};
     std::vector<double> round;
-    std::thread client([&] {
+    olx::testing::RunClientWhileServing([&] {
       DDEClient c;
-      if (c.Connect(serviceName, "SYSTEM", 5000)) {
-        for (const std::string& t : texts) {
-          const auto start = std::chrono::steady_clock::now();
-          c.Execute(QByteArray::fromStdString(t), 5000);
-          round.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        c.Disconnect(2000);
+      if (!c.Connect(serviceName, "SYSTEM", 5000)) return;
+      for (const std::string& t : texts) {
+        const auto start = std::chrono::steady_clock::now();
+        c.Execute(QByteArray::fromStdString(t), 5000);
+        round.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       }
-      finished = true;
+      c.Disconnect(2000);
     });
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (finished) loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
-    client.join();
     times.insert(times.end(), round.begin(), round.end());
   }
   service.Shutdown();

@@ -146,6 +146,9 @@ TEST_F(InterpreterTest, TheSiteTakesTheNameAndPositionThePlaceSearchSends) {
   // A name longer than the site's field is cut to it.
   EXPECT_EQ(Run("set.locn " + std::string(40, 'N')), 1);
   EXPECT_EQ(std::strlen(SunPosition.GetPlaceName()), 31u);
+  // Blanks at the end (a shortcut's text keeps one) are no part of the name.
+  EXPECT_EQ(Run("set.locn Hobart \t "), 1);
+  EXPECT_STREQ(SunPosition.GetPlaceName(), "Hobart");
   // While the model settings dialog is shown, it takes the position.
   std::vector<float> shown;
   language.Window().showSiteInDialog = [&](float a, float b, float c) {

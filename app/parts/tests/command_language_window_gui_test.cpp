@@ -8,17 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
-#include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/solar/ui/overshadowing_window.h"
@@ -32,6 +29,7 @@
 #include "common/dde_frame.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "testing/serve_while.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -54,22 +52,12 @@ int32_t AnswerOf(const QByteArray& frame) {
 // thread (the window's thread serves the socket meanwhile): the answers.
 std::vector<int32_t> SendOverSocket(const std::vector<std::string>& texts) {
   std::vector<int32_t> answers;
-  std::atomic<bool> finished{false};
-  std::thread client([&] {
+  olx::testing::RunClientWhileServing([&] {
     DDEClient c;
     if (c.Connect("ORIELUX_v5", "SYSTEM", 5000))
       for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
     c.Disconnect(2000);
-    finished = true;
   });
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (finished) loop.quit();
-  });
-  poll.start(5);
-  loop.exec();
-  client.join();
   return answers;
 }
 
@@ -79,6 +67,8 @@ struct CommandLanguageWindowTest : MainWindowTest {
     StartWithSampleCopy("small_house");
     SunPosition.SetPlaceName("Nowhere");
     SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
+    // A conversation as a peer opens it.
+    ASSERT_EQ(AnswerOf(program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7)), 1);
   }
   std::string Status(int panel) { return window->PanelText(panel); }
 };
@@ -138,24 +128,25 @@ TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
     const char* command;
     int32_t answer;  // over the socket
   } rows[] = {
-      {"zn", "set.zone.name 0 Lounge", olx::dde::kAcknowledged},
+      {"zn", "set.zone.name 1 Lounge", olx::dde::kAcknowledged},
       {"ln", "set.locn Hobart", olx::dde::kAcknowledged},
       {"lp", "set.location -42.9 147.3 150 0", olx::dde::kAcknowledged},
       {"ds", "display.shadows", olx::dde::kAcknowledged},
       {"hl", "hello", olx::dde::kNotProcessed},
-      {"zz", "set.zone.name 999 Nowhere", olx::dde::kNotProcessed},
+      {"bz", "set.zone.name 999 Nowhere", olx::dde::kNotProcessed},
   };
   {
+    std::filesystem::create_directories(std::filesystem::path(box->UserShortcutFile()).parent_path());
     std::ofstream file(box->UserShortcutFile());
     for (const Row& r : rows) file << r.shortcut << " " << r.command << "\n";
   }
   auto effects = [&] {
-    return std::string(M().GetZoneName(0, 0)) + "|" + SunPosition.GetPlaceName() + "|" +
+    return std::string(M().GetZoneName(1, 0)) + "|" + SunPosition.GetPlaceName() + "|" +
            std::to_string(int(std::lround(SunPosition.latitude / kDegree * 10))) + "|" +
            std::to_string(int(std::lround(SunPosition.meridian / kDegree))) + "|" + std::to_string(M().displayMode);
   };
   const std::string start = effects();
-  std::string zoneName = M().GetZoneName(0, 0);
+  std::string zoneName = M().GetZoneName(1, 0);
   const int displayMode = M().displayMode;
 
   // Through the box.
@@ -166,13 +157,14 @@ TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
     box->clear();
     QTest::keyClicks(box, r.shortcut);
     QTest::keyClick(box, Qt::Key_Return);
-    if (r.answer == olx::dde::kNotProcessed)
+    if (r.answer == olx::dde::kNotProcessed) {
       EXPECT_EQ(Status(2), std::string("Command not recognised: ") + r.command + " ") << r.command;
+    }
     afterTyping.push_back(effects());
   }
 
   // The same table over the socket, from the same start.
-  M().SetZoneName(0, zoneName);
+  M().SetZoneName(1, zoneName);
   SunPosition.SetPlaceName("Nowhere");
   SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
   M().displayMode = displayMode;

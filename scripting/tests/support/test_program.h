@@ -17,6 +17,7 @@
 #include "commands/model_file_io.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
+#include "commands/tests/support/recording_status.h"
 #include "commands/user_settings.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
@@ -37,25 +38,7 @@ struct RecordingLog : olx::app::ErrorLog {
   int resets = 0;
 };
 
-struct RecordingStatus : olx::app::StatusDisplay {
-  void SetPanelText(int panel, const std::string& text) override { panels[panel] = text; }
-  std::string PanelText(int panel) const override {
-    auto it = panels.find(panel);
-    return it == panels.end() ? std::string() : it->second;
-  }
-  bool BarVisible() const override { return false; }
-  void SetBarVisible(bool) override {}
-  int BarPosition() const override { return 0; }
-  void SetBarPosition(int) override {}
-  std::string LabelText() const override { return {}; }
-  void SetLabelText(const std::string&) override {}
-  void SetLabelVisible(bool) override {}
-  void RepaintStatusBar() override {}
-  void RepaintProgress() override {}
-  bool IsMinimised() const override { return false; }
-  void SetApplicationTitle(const std::string&) override {}
-  std::map<int, std::string> panels;
-};
+using olx::app::testing::RecordingStatus;
 
 struct AnsweringPresenter : olx::app::MessagePresenter {
   int Present(const std::string&, const std::string& text, const olx::app::ButtonLayout&, int) override {
