@@ -120,11 +120,12 @@ TEST_F(EntryBoxTest, EditOpensTheUsersOwnCopyWhichIsReadFirst) {
   ASSERT_EQ(edited, std::vector<std::string>{user});
   ASSERT_TRUE(std::filesystem::exists(user));
   EXPECT_EQ(box->ShortcutFile(), user);
-  std::ofstream(user, std::ios::app) << "zz menu.3040 4\n";
+  std::ofstream(user, std::ios::app) << "qq menu.3040 4\n";
   box->clear();
-  Type("zz");
+  Type("qq");
   EXPECT_EQ(box->toolTip(), "menu.3040 4 ");
   QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_FALSE(ran.empty());
   EXPECT_EQ(ran.back(), std::make_pair(3040, 4));
   box->clear();
   Type("w");
