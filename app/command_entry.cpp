@@ -1,11 +1,14 @@
 #include "app/command_entry.h"
 
-#include "common/text_compare.h"
+#include <QFile>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+
+#include "common/text_compare.h"
 
 namespace olx::app {
 
@@ -13,15 +16,28 @@ namespace {
 
 constexpr size_t kMaxLines = 10000;
 constexpr size_t kMaxLineLength = 4096;
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
+constexpr size_t kMaxShortcutLength = 63;
 
 }  // namespace
+
+std::string CollapseBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size() && IsBlank(static_cast<unsigned char>(text[at]))) ++at;
+  bool blank = false;
+  for (; at < text.size(); ++at) {
+    if (IsBlank(static_cast<unsigned char>(text[at]))) {
+      blank = true;
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += text[at];
+  }
+  if (blank) out += ' ';
+  return out;
+}
 
 bool CommandShortcuts::Load(const std::string& path) {
   lines_.clear();
@@ -30,14 +46,42 @@ bool CommandShortcuts::Load(const std::string& path) {
   std::string line;
   while (lines_.size() < kMaxLines && std::getline(in, line)) {
     if (line.size() > kMaxLineLength) continue;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string t = Trim(line);
-    if (t.empty() || t[0] == '#') continue;
-    size_t end = 0;
-    while (end < t.size() && !std::isspace(static_cast<unsigned char>(t[end]))) ++end;
-    lines_.push_back({t.substr(0, end), Trim(t.substr(end))});
+    // The line's end counts as a blank of the command text (it leaves one
+    // trailing space), a CR before it too.
+    if (!in.eof()) line += '\n';
+    if (line.empty() || line[0] == '#') continue;
+    size_t begin = 0;
+    while (begin < line.size() && IsBlank(static_cast<unsigned char>(line[begin]))) ++begin;
+    size_t end = begin;
+    while (end < line.size() && !IsBlank(static_cast<unsigned char>(line[end]))) ++end;
+    if (end == begin) continue;  // no shortcut on the line
+    std::string shortcut = line.substr(begin, std::min(end - begin, kMaxShortcutLength));
+    lines_.push_back({std::move(shortcut), CollapseBlanks(std::string_view(line).substr(end))});
   }
   return true;
+}
+
+std::string FirstExistingFile(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates) {
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
+bool PrepareUserCopy(const std::string& userCopy, const std::string& shipped, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(userCopy, ec)) return true;
+  QByteArray contents = "# ORIELUX command shortcuts: a shortcut word, then the command text it stands for.\n";
+  if (!shipped.empty()) {
+    QFile in(QString::fromStdString(shipped));
+    if (in.open(QIODevice::ReadOnly)) contents = in.readAll();
+  }
+  std::filesystem::create_directories(std::filesystem::path(userCopy).parent_path(), ec);
+  QSaveFile out(QString::fromStdString(userCopy));
+  const bool written = out.open(QIODevice::WriteOnly) && out.write(contents) == contents.size() && out.commit();
+  if (!written && error) *error = "Cannot write " + userCopy + ": " + out.errorString().toStdString();
+  return written;
 }
 
 int CommandShortcuts::Find(const std::string& typed) {
@@ -74,28 +118,6 @@ int RunCommandList(const std::string& text, const std::function<int(const std::s
     at = end + 1;
   }
   return result;
-}
-
-int RunMenuCommand(const std::string& text, const std::function<int(int, int)>& dispatch,
-                   const std::function<void(const std::string&)>& report) {
-  const std::string t = Trim(text);
-  auto refuse = [&] {
-    if (report) report("Command not recognised: " + t);
-    return 0;
-  };
-  if (!StartsWithIgnoringCase(t, "menu.")) return refuse();
-  const char* s = t.c_str() + 5;
-  char* end = nullptr;
-  const long command = std::strtol(s, &end, 10);
-  if (end == s || command <= 0 || command > 99999) return refuse();
-  while (*end == ' ' || *end == '\t') ++end;
-  long argument = 0;
-  if (*end) {
-    char* stop = nullptr;
-    argument = std::strtol(end, &stop, 10);
-    if (stop == end) return refuse();
-  }
-  return dispatch ? dispatch(int(command), int(argument)) : 0;
 }
 
 SingleKeyAction SingleKey(char key, bool shift) {

@@ -5,12 +5,22 @@
 // lists.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace olx::app {
 
-// The command shortcut file beside the program.
+// The command shortcut file: the user's copy in the settings folder, else
+// the one the program comes with.
 constexpr const char* kShortcutFileName = "ORIELUX z520.cmd";
+
+// The file the box reads: the first of the candidates that exists ("" when
+// none does).
+std::string FirstExistingFile(const std::vector<std::string>& candidates);
+// The user's copy, made from `shipped` (or with a comment line alone when
+// there is none) through a temporary file and rename when it is missing:
+// true when it is there to be edited.
+bool PrepareUserCopy(const std::string& userCopy, const std::string& shipped, std::string* error);
 constexpr const char* kNoMatch = "[No Match]";
 
 // One line of the shortcut file: the shortcut word and its command text.
@@ -19,12 +29,18 @@ struct CommandShortcut {
   std::string command;
 };
 
+// The text without its leading blanks and with every run of blanks made one
+// space (a run at the end leaves one trailing space).
+std::string CollapseBlanks(std::string_view text);
+
 class CommandShortcuts {
  public:
-  // Reads the file (blank lines and lines beginning with "#" skipped, the
-  // command text trimmed). A file that cannot be read leaves no shortcuts:
-  // every look-up is then "[No Match]". Lines beyond a sane count or
-  // length are left out.
+  // Reads the file: a line beginning with "#" is a comment, any other line
+  // holds a shortcut (its first word, 63 characters at most) and the
+  // command text after it with its blanks collapsed (the line's end leaves
+  // one trailing space). A file that cannot be read leaves no shortcuts:
+  // every look-up is then "[No Match]". Lines beyond a sane count or length
+  // are left out.
   bool Load(const std::string& path);
   void SetLines(std::vector<CommandShortcut> lines) { lines_ = std::move(lines); }
 
@@ -49,15 +65,6 @@ class CommandShortcuts {
 // in turn, a failing part not stopping the others. The last non-zero result
 // (above 1: the model view needs a redraw), 0 when all gave 0.
 int RunCommandList(const std::string& text, const std::function<int(const std::string&)>& run);
-
-// One command of the command language as far as this program reads it so
-// far: "menu.<number> [argument]" hands the pair to the dispatcher (its
-// result). Any other text is no command: `report` gets "Command not
-// recognised: <text>" and the result is 0.
-// The full command language waits on the command interpreter, which is not
-// built yet.
-int RunMenuCommand(const std::string& text, const std::function<int(int command, int argument)>& dispatch,
-                   const std::function<void(const std::string&)>& report);
 
 // What a key does in the box's single-key mode.
 struct SingleKeyAction {

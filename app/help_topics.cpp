@@ -6,6 +6,7 @@
 
 #include "commands/command_ids.h"
 #include "commands/command_table.h"
+#include "common/html_text.h"
 #include "app/menu_layout.h"
 #include "app/tool_programs.h"
 
@@ -87,19 +88,7 @@ std::string MenuText(const char* caption) {
   return out;
 }
 
-std::string Html(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string Html(const std::string& text) { return HtmlEscaped(text); }
 
 const CommandPurpose* FindPurpose(const std::vector<CommandPurpose>& purposes, int command, int argument) {
   for (const CommandPurpose& p : purposes)

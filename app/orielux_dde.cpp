@@ -8,12 +8,26 @@ int32_t OrieluxDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
   (void)topic;
   ++executes_;
   if ((programBusy && programBusy()) || IsCalculationRunning()) return olx::dde::kBusy;
+  if (commandRunning_ && !(runsWhileBusy && runsWhileBusy(text))) return olx::dde::kBusy;
   if (showStatus) showStatus("Processing Command...", text.constData());
-  int result = runCommand ? runCommand(text) : 0;
-  if (showStatus) showStatus(nullptr, nullptr);
-  if (result > 0) return olx::dde::kAcknowledged;
-  if (result < 0 || AbortRequested) return olx::dde::kBusy;
-  return olx::dde::kNotProcessed;
+  const int result = runCommand ? runCommand(text) : 0;
+  // A failed or stopped command is busy, and the next starts without the
+  // stop request.
+  if (result < 0 || (result == 0 && AbortRequested)) {
+    AbortRequested.store(0);
+    return olx::dde::kBusy;
+  }
+  return result > 0 ? olx::dde::kAcknowledged : olx::dde::kNotProcessed;
+}
+
+int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data) {
+  if (commandRunning_) return olx::dde::kBusy;
+  return BaseDDEClass::Poke(topic, item, data);
+}
+
+std::optional<QByteArray> OrieluxDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
+  if (commandRunning_) return std::nullopt;
+  return BaseDDEClass::Request(topic, item);
 }
 
 }  // namespace olx::app

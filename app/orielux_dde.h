@@ -1,8 +1,11 @@
 #pragma once
-// The main program's message service "ORIELUX_v5". Execute transactions
-// reach the program and are answered; running their text is the command
-// language's job, so until it is built they are answered "not processed".
-// While a command or a calculation runs the answer is "busy".
+// The main program's message service "ORIELUX_v5". Execute transactions run
+// their text through the command language: a positive result is answered
+// acknowledged, a negative one (or a command stopped with Esc) busy, 0 not
+// processed. While a calculation runs, or a command of the program waits
+// (a modal dialog), the answer is busy; only the site's words may still
+// run while the model settings dialog waits, so that the place search can
+// fill it.
 #include <functional>
 
 #include "common/dde_server.h"
@@ -15,19 +18,28 @@ class OrieluxDDEClass : public BaseDDEClass {
 
   // Status texts around a transaction (the window's status bar).
   std::function<void(const char*, const char*)> showStatus;
-  // Runs the text: > 0 acknowledged, < 0 busy, 0 not processed. Unset (no
-  // command interpreter is built yet): not processed.
+  // Runs the text: > 0 acknowledged, < 0 busy, 0 not processed. Unset: not
+  // processed.
   std::function<int(const QByteArray&)> runCommand;
-  // True while the program cannot take a command (a command runs).
+  // True while the program cannot take a command for another reason.
   std::function<bool()> programBusy;
+  // Whether the text may run while a command of the program runs.
+  std::function<bool(const QByteArray&)> runsWhileBusy;
+
+  // A command of the program runs (the dispatcher's outermost command).
+  void SetCommandRunning(bool running) { commandRunning_ = running; }
+  bool CommandRunning() const { return commandRunning_; }
 
   int ExecuteCount() const { return executes_; }
 
  protected:
   int32_t ExecuteCommand(const QByteArray& topic, const QByteArray& text) override;
+  int32_t Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data) override;
+  std::optional<QByteArray> Request(const QByteArray& topic, const QByteArray& item) override;
 
  private:
   int executes_ = 0;
+  bool commandRunning_ = false;
 };
 
 }  // namespace olx::app

@@ -8,6 +8,7 @@
 #include "commands/command_table.h"
 #include "app/file_commands.h"
 #include "app/project_files.h"
+#include "app/project_options.h"
 #include "analysis/solar/climate.h"
 #include "commands/model_file_io.h"
 #include "common/orielux_settings_keys.h"
@@ -74,7 +75,15 @@ OrieluxProgram::OrieluxProgram()
   schedules_.SetHost(libraryHost_.get());
   GlobalMaterials().SetHost(libraryHost_.get());
   dispatcher_.Hooks().calculationRunning = [] { return IsCalculationRunning() != 0; };
-  dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetBusy(busy); };
+  // While a command runs (a modal dialog waits) the service answers busy,
+  // but for the site's words, which fill the model settings dialog.
+  dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetCommandRunning(busy); };
+  dde_.runCommand = [this](const QByteArray& text) {
+    return language_.ExecuteRemote(std::string_view(text.constData(), std::size_t(text.size())));
+  };
+  dde_.runsWhileBusy = [](const QByteArray& text) {
+    return olx::scripting::ScriptInterpreter::RunsWhileModal(std::string_view(text.constData(), std::size_t(text.size())));
+  };
   dispatcher_.Hooks().report = [this](const std::string& text) {
     if (messages_.IsRemote())
       messages_.LogMessage(text);
@@ -261,6 +270,22 @@ bool OrieluxProgram::SaveModelFileAs(const std::string& path) {
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   return true;
 }
+
+int OrieluxProgram::RunTypedCommand(const std::string& text) {
+  const int result = language_.ExecuteScriptCommand(text);
+  if (result == 0) {
+    const std::string message = "Command not recognised: " + text;
+    status_.ShowStatus(message.c_str(), "");
+  }
+  return result;
+}
+
+ProjectInfo* OrieluxProgram::ProjectInformation() {
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) return &project->Project().contents.project;
+  return nullptr;
+}
+
+std::int32_t* OrieluxProgram::PartLOptions() { return &ThePartLChoices().options; }
 
 int OrieluxProgram::RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition) {
   CommandLineActions actions;

@@ -25,6 +25,7 @@
 #include "model/library_element_properties.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
+#include "scripting/script_interpreter.h"
 
 namespace olx::app {
 
@@ -78,9 +79,9 @@ class OrieluxProgram : public ProgramInterface {
   void Shutdown(const CloseSettings& values);
 
   // Opens a model file (replacing the model on success).
-  bool OpenModelFile(const std::string& path);
+  bool OpenModelFile(const std::string& path) override;
   // Saves under the path; false after a message.
-  bool SaveModelFileAs(const std::string& path);
+  bool SaveModelFileAs(const std::string& path) override;
   // Runs the command line (as one text).
   int RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition);
   // Runs the program's arguments as the shell separated them (RunArguments);
@@ -120,7 +121,16 @@ class OrieluxProgram : public ProgramInterface {
   void AddModelChunkOwner(ModelChunkOwner* owner) override;
   void RemoveModelChunkOwner(ModelChunkOwner* owner) override;
   ForeignFileRegistry& ForeignFiles() override { return foreignFiles_; }
+  ProjectInfo* ProjectInformation() override;
+  std::int32_t* PartLOptions() override;
 
+  // The command language: the message service's executes run through it,
+  // the command entry box's lines (RunTypedCommand), and the window's part
+  // gives it the window's side.
+  olx::scripting::ScriptInterpreter& CommandLanguage() { return language_; }
+  // One typed command: its result; 0 names it in the status bar
+  // ("Command not recognised: <text>").
+  int RunTypedCommand(const std::string& text);
   OrieluxInterface& Interface() { return interface_; }
   OrieluxDDEClass& Service() { return dde_; }
   LibraryHost& LibraryHostForLibraries() { return *libraryHost_; }
@@ -195,6 +205,7 @@ class OrieluxProgram : public ProgramInterface {
   std::string undoFolder_;
   std::string libraryPath_;
   RecentFileList recent_;
+  olx::scripting::ScriptInterpreter language_{*this};
   CommandSet commands_{dispatcher_};
 };
 

@@ -253,4 +253,37 @@ inline constexpr int kPanelHelp = 12010;
 inline constexpr int kTransformVectors = 12240;
 inline constexpr int kCapExtrusions = 12241;
 
+// Numbers the command language's menu table names (menu.<path>) that no
+// other code binds or dispatches by name.
+inline constexpr int kRecentFiles = 1050;
+inline constexpr int kGridNodes = 2040;
+inline constexpr int kHideDrawingGrid = 2041;
+inline constexpr int kShowDrawingGrid = 2042;
+inline constexpr int kDrawingGridExtents = 2043;
+inline constexpr int kDrawingGridSpacing = 2044;
+inline constexpr int kSelectZoneGroup = 4070;
+inline constexpr int kOrientationChoice = 5003;
+inline constexpr int kTransformMenu = 5008;
+inline constexpr int kTransformSetOrigin = 5009;
+inline constexpr int kTransformRotate = 5011;
+inline constexpr int kTransformPolar = 5012;
+inline constexpr int kTransformScale = 5013;
+inline constexpr int kTransformMirror = 5014;
+inline constexpr int kTransformExtrude = 5015;
+inline constexpr int kTransformRevolve = 5017;
+inline constexpr int kOrthogonalise = 5031;
+inline constexpr int kMathFunction = 6014;
+inline constexpr int kShadowOptions = 8020;
+inline constexpr int kImageMethod = 8101;
+inline constexpr int kZoneVolumes = 9000;
+inline constexpr int kSolarExposure = 9029;
+inline constexpr int kThermalAnalysis = 9031;
+inline constexpr int kReverberationTime = 9035;
+inline constexpr int kSprayRays = 9036;
+inline constexpr int kMaterialsReport = 9040;
+inline constexpr int kResourceAnalysis = 9041;
+inline constexpr int kPartLReport = 9045;
+inline constexpr int kModelSummary = 9050;
+inline constexpr int kHintsAndTips = 11002;
+
 }  // namespace olx::app::cmd

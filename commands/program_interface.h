@@ -13,6 +13,7 @@
 #include <vector>
 
 class AnalysisClass;
+struct ProjectInfo;
 class LibraryClass;
 class Model3DClass;
 class ModelChunkOwner;
@@ -86,6 +87,23 @@ class ProgramInterface {
   virtual void RemoveModelChunkOwner(ModelChunkOwner* owner) = 0;
   // Readers and writers of other file types, by type code.
   virtual ForeignFileRegistry& ForeignFiles() = 0;
+
+  // The program's file commands without their dialogs (the command
+  // language's model. words): opens a model file in place of the current
+  // model (a modified model is asked about first), and saves the model under
+  // a path and goes on with that file; false after a message.
+  virtual bool OpenModelFile(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool SaveModelFileAs(const std::string& path) {
+    (void)path;
+    return false;
+  }
+  // The project information kept with the model, and the option word of the
+  // Part L report; null when the program keeps none.
+  virtual ProjectInfo* ProjectInformation() { return nullptr; }
+  virtual std::int32_t* PartLOptions() { return nullptr; }
 };
 
 }  // namespace olx::app

@@ -42,6 +42,12 @@ void StatusProgress::ShowStatus(const char* message, const char* detail) {
   }
 }
 
+void StatusProgress::ShowMessage(const char* message) {
+  if (!display_) return;
+  display_->SetPanelText(2, message ? message : "Idle");
+  display_->RepaintStatusBar();
+}
+
 void StatusProgress::ShowProgress(float fraction) {
   if (!display_) return;
   int percent = static_cast<int>(fraction * 100.0f);

@@ -35,6 +35,8 @@ class StatusProgress {
   // Either may be null: a null message shows "Idle", a null detail nothing.
   // A detail hides the progress bar.
   void ShowStatus(const char* message, const char* detail);
+  // The message panel alone (the detail stays).
+  void ShowMessage(const char* message);
   // Shows the bar at a fraction 0..1; the bar is repainted only when its
   // whole percentage changes (or is below 1), the label on every call.
   void ShowProgress(float fraction);

@@ -1,5 +1,7 @@
 #include "model/selection.h"
+#include "model/selection_count.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/model3d.h"
@@ -311,4 +313,17 @@ int Model3DClass::GatherSelectionOrientation(int same[2], float& azimuth, float&
     if (std::fabs(alt - altitude) > 1e-4f) same[1] = 0;
   }
   return first ? 0 : 1;
+}
+
+void RecountSelection(Model3DClass& m) {
+  int objectCount = 0, nodeCount = 0;
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    ++objectCount;
+    for (int n = std::max(o.firstNode, 0); n < o.lastNode && n < m.nodes.Count(); ++n)
+      if (m.nodes[n].state == kSelected) ++nodeCount;
+  }
+  m.selectedCount = objectCount;
+  m.selectedNodeCount = nodeCount;
 }

@@ -17,6 +17,7 @@
 
 #include "common/private_folder.h"
 #include "model/model3d.h"
+#include "model/selection_count.h"
 
 namespace fs = std::filesystem;
 
@@ -315,24 +316,6 @@ void UndoClass::UndoAppendNode(const UndoLevel& level) {
   if (!consumed) currentSlot = currentSlot >= kUndoLevels - 1 ? 0 : currentSlot + 1;
 }
 
-namespace {
-
-// Counts the selected objects and their selected nodes from their states
-// (after a step that replaced objects wholesale).
-void RecountSelection(Model3DClass& m) {
-  int objectCount = 0, nodeCount = 0;
-  for (int i = 0; i < m.objects.Count(); ++i) {
-    const ObjectData& o = m.objects[i];
-    if (o.state != kSelected) continue;
-    ++objectCount;
-    for (int n = std::max(o.firstNode, 0); n < o.lastNode && n < m.nodes.Count(); ++n)
-      if (m.nodes[n].state == kSelected) ++nodeCount;
-  }
-  m.selectedCount = objectCount;
-  m.selectedNodeCount = nodeCount;
-}
-
-}  // namespace
 
 int UndoClass::Undo() {
   if (!enabled || !model_) return 0;

@@ -27,19 +27,72 @@ TEST(CommandShortcuts, CompletionSelectsTheLastExactMatchOrTheFirst) {
                                "W   menu.3010 2\r\n")));
   EXPECT_EQ(s.Find("w"), 1);
   ASSERT_EQ(s.entries.size(), 3u);
-  EXPECT_EQ(s.entries[0], "w\tmenu.3010 0");
+  // The line's end leaves one trailing space on the command text.
+  EXPECT_EQ(s.entries[0], "w\tmenu.3010 0 ");
   EXPECT_EQ(s.selected, 2) << "the later of two equal shortcuts";
-  EXPECT_EQ(s.hint, "menu.3010 2");
+  EXPECT_EQ(s.hint, "menu.3010 2 ");
   EXPECT_EQ(s.Find("wa"), 1);
   ASSERT_EQ(s.entries.size(), 1u);
-  EXPECT_EQ(s.hint, "menu.3010 1");
+  EXPECT_EQ(s.hint, "menu.3010 1 ");
   EXPECT_EQ(s.Find("X"), 1);
-  EXPECT_EQ(s.hint, "menu.4060 1; menu.4060 2");
+  EXPECT_EQ(s.hint, "menu.4060 1; menu.4060 2 ");
   EXPECT_EQ(s.Find("q"), 0);
   EXPECT_EQ(s.hint, kNoMatch);
   EXPECT_TRUE(s.entries.empty());
   EXPECT_EQ(s.Find(""), -1);
   EXPECT_EQ(s.Find("#"), 0) << "comments never match";
+}
+
+// The command text of a line: leading blanks gone, every run of blanks one
+// space, the line's end one trailing space; the shortcut its first word.
+TEST(CommandShortcuts, CommandTextsHaveTheirBlanksCollapsed) {
+  const struct {
+    const char* text;
+    const char* collapsed;
+  } cases[] = {
+      {"view.fit ;   end\n", "view.fit ; end "},
+      {"  \t a\t\tb  ", "a b "},
+      {"a", "a"},
+      {"", ""},
+      {"   ", ""},
+      {"a\r\n", "a "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CollapseBlanks(c.text), c.collapsed) << c.text;
+
+  CommandShortcuts s;
+  ASSERT_TRUE(s.Load(WriteFile("b.cmd", "gs grid.show 1\n#gs grid.show\ngsh   grid.show 0\n  fit\tview.fit ;   end\n" +
+                                            std::string(100, 'k') + " long\nlast line")));
+  EXPECT_EQ(s.Find("g"), 1);
+  EXPECT_EQ(s.entries.size(), 2u) << "the comment line is not a shortcut";
+  EXPECT_EQ(s.hint, "grid.show 1 ");
+  EXPECT_EQ(s.Find("gsh"), 1);
+  EXPECT_EQ(s.hint, "grid.show 0 ");
+  EXPECT_EQ(s.Find("fit"), 1);
+  EXPECT_EQ(s.hint, "view.fit ; end ");
+  EXPECT_EQ(s.Find(std::string(63, 'k')), 1) << "a shortcut keeps 63 characters";
+  EXPECT_EQ(s.Find(std::string(64, 'k')), 0);
+  EXPECT_EQ(s.Find("last"), 1);
+  EXPECT_EQ(s.hint, "line") << "the file's last line has no end";
+}
+
+// The user's copy is made from the shipped file once, and then kept.
+TEST(CommandShortcuts, TheUsersCopyIsMadeOnceFromTheShippedFile) {
+  const std::string shipped = WriteFile("shipped.cmd", "w menu.3010 0\n");
+  const std::string user = olx::testing::TestFolder() + "/settings/Vantrel/user.cmd";
+  EXPECT_EQ(FirstExistingFile({user, shipped}), shipped);
+  std::string error;
+  ASSERT_TRUE(PrepareUserCopy(user, shipped, &error)) << error;
+  EXPECT_EQ(FirstExistingFile({user, shipped}), user);
+  std::ofstream(user, std::ios::app) << "x menu.4061\n";
+  ASSERT_TRUE(PrepareUserCopy(user, shipped, &error));
+  CommandShortcuts s;
+  ASSERT_TRUE(s.Load(user));
+  EXPECT_EQ(s.Find("w"), 1);
+  EXPECT_EQ(s.Find("x"), 1) << "a second edit keeps the user's changes";
+  // A folder that cannot be written says why.
+  EXPECT_FALSE(PrepareUserCopy("/proc/orielux/user.cmd", shipped, &error));
+  EXPECT_NE(error.find("/proc/orielux/user.cmd"), std::string::npos);
+  EXPECT_EQ(FirstExistingFile({}), "");
 }
 
 TEST(CommandShortcuts, MissingOrMalformedFilesMatchNothing) {
@@ -92,30 +145,6 @@ TEST(SingleKeys, SnapLettersViewsAndNudges) {
     EXPECT_EQ(a.kind, c.kind) << c.key;
     EXPECT_EQ(a.value, c.value) << c.key;
   }
-}
-
-}  // namespace
-}  // namespace olx::app
-
-namespace olx::app {
-namespace {
-
-TEST(RunMenuCommand, NumbersReachTheDispatcherOtherTextsAreRefused) {
-  std::vector<std::pair<int, int>> ran;
-  std::vector<std::string> reports;
-  auto dispatch = [&](int c, int a) {
-    ran.push_back({c, a});
-    return 1;
-  };
-  auto report = [&](const std::string& t) { reports.push_back(t); };
-  EXPECT_EQ(RunMenuCommand(" menu.4060 2", dispatch, report), 1);
-  EXPECT_EQ(RunMenuCommand("MENU.3010", dispatch, report), 1);
-  EXPECT_EQ(ran, (std::vector<std::pair<int, int>>{{4060, 2}, {3010, 0}}));
-  for (const char* bad : {"[No Match]", "menu.", "menu.file.open", "menu.-5", "menu.3010 x", "rm -rf /"})
-    EXPECT_EQ(RunMenuCommand(bad, dispatch, report), 0) << bad;
-  EXPECT_EQ(ran.size(), 2u);
-  ASSERT_EQ(reports.size(), 6u);
-  EXPECT_EQ(reports[0], "Command not recognised: [No Match]");
 }
 
 }  // namespace

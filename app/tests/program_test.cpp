@@ -11,6 +11,7 @@
 #include "common/dde_frame.h"
 #include "common/escape.h"
 #include "common/settings.h"
+#include "common/sun_position.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -88,23 +89,28 @@ TEST_F(ProgramTest, StartsWithAnEmptyModelTheDefaultLibraryAndItsService) {
   EXPECT_EQ(program->Model().IsOptionSet(kOptionStorePlaces), 1);
 }
 
-TEST_F(ProgramTest, ExecuteTransactionsAreAnsweredNotProcessedOrBusy) {
+TEST_F(ProgramTest, ExecuteTransactionsRunTheCommandLanguageOrAreAnsweredBusy) {
   program->Start(false);
   OrieluxDDEClass& s = program->Service();
   ASSERT_EQ(AnswerOf(s.DDEServerProc(olx::dde::Frame{'C', {"orielux_V5", "SYSTEM"}}, 1)), 1);
-  EXPECT_EQ(AnswerOf(Execute(s, 1, "setlocname Perth")), olx::dde::kNotProcessed);
-  EXPECT_EQ(s.ExecuteCount(), 1);
+  EXPECT_EQ(AnswerOf(Execute(s, 1, "setlocname Perth")), olx::dde::kAcknowledged);
+  EXPECT_STREQ(SunPosition.GetPlaceName(), "Perth");
+  EXPECT_EQ(AnswerOf(Execute(s, 1, "hello")), olx::dde::kNotProcessed);
+  EXPECT_EQ(s.ExecuteCount(), 2);
   {
     CalculationGuard calculating;
     EXPECT_EQ(AnswerOf(Execute(s, 1, "end")), olx::dde::kBusy);
   }
-  // While a command runs (a modal dialog pumping events) the answer is busy.
+  // While a command runs (a modal dialog pumping events) the answer is busy,
+  // but for the site's words, which the model settings dialog takes.
   program->Dispatcher().Bind(7020, [&](int) {
     EXPECT_EQ(AnswerOf(Execute(s, 1, "end")), olx::dde::kBusy);
+    EXPECT_EQ(AnswerOf(Execute(s, 1, "setlocname Turin")), olx::dde::kAcknowledged);
     return Recorded(1);
   });
   program->Dispatcher().DoCommand(7020, 0);
-  EXPECT_EQ(AnswerOf(Execute(s, 1, "end")), olx::dde::kNotProcessed);
+  EXPECT_STREQ(SunPosition.GetPlaceName(), "Turin");
+  EXPECT_EQ(AnswerOf(Execute(s, 1, "end")), olx::dde::kAcknowledged);
 }
 
 TEST_F(ProgramTest, CommandLineOpensTheLastFileAndPlacesTheWindow) {

@@ -3,15 +3,21 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
 
 namespace olx::app {
 
 CommandEntryBox::CommandEntryBox(CommandEntryHost host, QWidget* parent)
     : QLineEdit(parent), h_(std::move(host)) {
+  if (h_.userShortcutFile.empty())
+    h_.userShortcutFile =
+        (std::filesystem::path(SettingsFileForKey(SettingsKey)).parent_path() / kShortcutFileName).string();
   setObjectName("HiddenText");
   setPlaceholderText("Enter Shortcut...");
   setReadOnly(true);
@@ -53,9 +59,16 @@ void CommandEntryBox::ShowList(bool shown) {
 
 void CommandEntryBox::LookUp(const QString& text) {
   if (isReadOnly() || !isVisible()) return;
-  if (!loaded_) {
-    shortcuts_.Load(h_.shortcutFile);
+  // The file is read again when another one is to be read or it changed
+  // (the user edited it).
+  const std::string file = ShortcutFile();
+  std::error_code ec;
+  const auto time = file.empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(file, ec);
+  if (!loaded_ || file != loadedFile_ || time != loadedTime_) {
+    shortcuts_.Load(file);
     loaded_ = true;
+    loadedFile_ = file;
+    loadedTime_ = time;
   }
   const int found = shortcuts_.Find(text.toStdString());
   setToolTip(QString::fromStdString(shortcuts_.hint));
@@ -67,6 +80,26 @@ void CommandEntryBox::LookUp(const QString& text) {
   for (const std::string& e : shortcuts_.entries) list_->addItem(QString::fromStdString(e));
   list_->setCurrentRow(shortcuts_.selected);
   ShowList(true);
+}
+
+std::string CommandEntryBox::ShortcutFile() const {
+  return FirstExistingFile({h_.userShortcutFile, h_.shortcutFile, SharedDataFolder() + "/" + kShortcutFileName});
+}
+
+void CommandEntryBox::EditShortcuts() {
+  // The user edits a copy of their own, made at the first edit; the file
+  // the program comes with stays as it is.
+  const std::string shipped = FirstExistingFile({h_.shortcutFile, SharedDataFolder() + "/" + kShortcutFileName});
+  std::string error;
+  if (!PrepareUserCopy(h_.userShortcutFile, shipped, &error)) {
+    if (h_.report)
+      h_.report(error);
+    else
+      QMessageBox::warning(this, "Command Shortcuts", QString::fromStdString(error));
+    return;
+  }
+  loaded_ = false;
+  if (h_.editFile) h_.editFile(h_.userShortcutFile);
 }
 
 void CommandEntryBox::RunHint() {
@@ -154,7 +187,7 @@ void CommandEntryBox::keyPressEvent(QKeyEvent* e) {
       return;
     }
     if (trimmed.compare("edit", Qt::CaseInsensitive) == 0) {
-      if (h_.editFile) h_.editFile(h_.shortcutFile);
+      EditShortcuts();
     } else {
       RunHint();
     }

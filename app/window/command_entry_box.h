@@ -7,6 +7,7 @@
 // chosen command text with Enter or space.
 #include <QLineEdit>
 
+#include <filesystem>
 #include <functional>
 
 #include "app/command_entry.h"
@@ -19,7 +20,10 @@ class CommandDispatcher;
 
 struct CommandEntryHost {
   CommandDispatcher* dispatcher = nullptr;
+  // The shortcut file the program comes with, and the user's copy (read
+  // first, made from it by "edit"; by default beside the user's settings).
   std::string shortcutFile;
+  std::string userShortcutFile;
   // The command interpreter for one command of a list; the result.
   std::function<int(const std::string&)> runCommand;
   // The facts Enter reads: drag state, selected objects, and whether the
@@ -34,6 +38,8 @@ struct CommandEntryHost {
   std::function<void()> redraw;
   // Opens the shortcut file for editing.
   std::function<void(const std::string& path)> editFile;
+  // A problem to tell the user (the user's copy could not be made).
+  std::function<void(const std::string& text)> report;
 };
 
 class CommandEntryBox : public QLineEdit {
@@ -48,6 +54,10 @@ class CommandEntryBox : public QLineEdit {
   const CommandShortcuts& Shortcuts() const { return shortcuts_; }
   // The shortcut file is read again at the next look-up.
   void ReloadShortcuts() { loaded_ = false; }
+  // The file the look-ups read now ("" when there is none), and the user's
+  // copy that "edit" opens.
+  std::string ShortcutFile() const;
+  const std::string& UserShortcutFile() const { return h_.userShortcutFile; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -58,11 +68,14 @@ class CommandEntryBox : public QLineEdit {
   void SingleKeyMode(QKeyEvent* event);
   void RunHint();
   void ShowList(bool shown);
+  void EditShortcuts();
 
   CommandEntryHost h_;
   CommandShortcuts shortcuts_;
   QListWidget* list_;
   bool loaded_ = false;
+  std::string loadedFile_;
+  std::filesystem::file_time_type loadedTime_{};
   bool ranLast_ = false;
   bool settingText_ = false;
 };

@@ -15,6 +15,7 @@
 #include "exchange/widgets/exchange_installation.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
+#include "scripting/widgets/scripting_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
 namespace olx::app {
@@ -31,6 +32,7 @@ void MainWindow::InstallParts() {
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
   SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
+  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

@@ -7,6 +7,10 @@
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
 #include "app/window/model_settings_commands.h"
+#include "app/window/model_settings_dialog.h"
+#include "common/calendar.h"
+#include "common/widgets/numeric_edit_widgets.h"
+#include <QComboBox>
 #include "app/calculate_commands.h"
 #include "commands/pending_commands.h"
 #include "app/window/panel_pages.h"
@@ -797,18 +801,21 @@ int MainWindow::PickFromList(int kind, int start) {
   return pickDialog_->Pick(kind, start);
 }
 
+bool MainWindow::ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) {
+  if (!modelSettings_ || !modelSettings_->Dialog().isVisible()) return false;
+  ModelSettingsDialog& d = modelSettings_->Dialog();
+  SetControlNumber(d.findChild<QLineEdit*>("LatitudeEdit"), "%0.1f", latitude);
+  SetControlNumber(d.findChild<QLineEdit*>("LongitudeEdit"), "%0.1f", longitude);
+  if (auto* zone = d.findChild<QComboBox*>("TimeZoneCombo")) zone->setCurrentIndex(GetTimeZoneIndex(meridian));
+  return true;
+}
+
 void MainWindow::BuildCommandEntry() {
   CommandEntryHost h;
   CommandDispatcher& d = program_.Dispatcher();
   h.dispatcher = &d;
   h.shortcutFile = program_.InstallFolder() + "/" + kShortcutFileName;
-  h.runCommand = [this](const std::string& text) {
-    return RunMenuCommand(
-        text, [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); },
-        [this](const std::string& message) {
-          program_.Messages().Show(message, kSetOk, kKindWarning);
-        });
-  };
+  h.runCommand = [this](const std::string& text) { return program_.RunTypedCommand(text); };
   h.dragState = [this] { return editing_->Cursor().GetDragState(); };
   h.selectedObjects = [this] { return program_.Model().selectedCount; };
   h.roofRectangle = [this] {

@@ -154,7 +154,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void RectangleDone() override;
   void MeasurementTaken() override;
   // Every side-panel page written anew from the model and its settings.
-  void UpdateInfoDisplay();
+  void UpdateInfoDisplay() override;
+  bool ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) override;
   // The buttons of other pages that follow the number of selected objects.
   void FollowSelection(int selected);
   void ModelLoaded(bool newModel) override;

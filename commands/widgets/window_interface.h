@@ -69,6 +69,17 @@ class WindowInterface {
   virtual void FocusCommandEntry() = 0;
 
   virtual WindowHooks& Hooks() = 0;
+
+  // Every side-panel page written anew from the model and its settings.
+  virtual void UpdateInfoDisplay() {}
+  // While the model settings dialog waits for the user: its latitude and
+  // longitude edits and its time-zone choice show the position (degrees; the
+  // meridian 15 an hour, east positive), which the dialog applies when it is
+  // accepted. False when the dialog is not shown.
+  virtual bool ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) {
+    (void)latitude, (void)longitude, (void)meridian;
+    return false;
+  }
 };
 
 }  // namespace olx::app

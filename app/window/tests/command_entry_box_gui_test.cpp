@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "commands/command_dispatcher.h"
@@ -22,6 +24,7 @@ struct EntryBoxTest : ::testing::Test {
   std::vector<int> nudges;
   int selected = 0;
   int redraws = 0;
+  std::vector<std::string> edited;
   CommandEntryBox* box = nullptr;
 
   void SetUp() override {
@@ -35,9 +38,15 @@ struct EntryBoxTest : ::testing::Test {
     CommandEntryHost h;
     h.dispatcher = &dispatcher;
     h.shortcutFile = file;
+    h.userShortcutFile = olx::testing::TestFolder() + "/user/ORIELUX z520.cmd";
+    // The box's own test runs "menu.<number> <argument>" alone; the command
+    // language's words are the interpreter's tests.
     h.runCommand = [this](const std::string& t) {
-      return RunMenuCommand(t, [this](int c, int a) { return dispatcher.DoCommand(c, a); }, nullptr);
+      int command = 0, argument = 0;
+      if (std::sscanf(t.c_str(), " menu.%d %d", &command, &argument) < 1) return 0;
+      return dispatcher.DoCommand(command, argument);
     };
+    h.editFile = [this](const std::string& path) { edited.push_back(path); };
     h.dragState = [] { return 0; };
     h.selectedObjects = [this] { return selected; };
     h.nudge = [this](int axis) { nudges.push_back(axis); };
@@ -76,7 +85,7 @@ TEST_F(EntryBoxTest, EditModeCompletesAndRunsShortcuts) {
   ASSERT_TRUE(box->List()->isVisible());
   EXPECT_EQ(box->List()->count(), 2);
   EXPECT_EQ(box->List()->currentRow(), 0);
-  EXPECT_EQ(box->toolTip(), "menu.4060 2");
+  EXPECT_EQ(box->toolTip(), "menu.4060 2 ");
   Type("a");
   EXPECT_EQ(box->List()->count(), 1);
   QTest::keyClick(box, Qt::Key_Return);
@@ -98,6 +107,29 @@ TEST_F(EntryBoxTest, EditModeCompletesAndRunsShortcuts) {
   QTest::keyClick(box, Qt::Key_Return);
   EXPECT_EQ(ran.size(), 4u);
   EXPECT_EQ(box->toolTip(), "[No Match]");
+}
+
+// "edit" opens the user's own copy, made from the shipped file the first
+// time; the box reads that copy from then on, and a change to it at once.
+TEST_F(EntryBoxTest, EditOpensTheUsersOwnCopyWhichIsReadFirst) {
+  const std::string user = box->UserShortcutFile();
+  ASSERT_FALSE(std::filesystem::exists(user));
+  box->SetEditMode(true);
+  Type("edit");
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_EQ(edited, std::vector<std::string>{user});
+  ASSERT_TRUE(std::filesystem::exists(user));
+  EXPECT_EQ(box->ShortcutFile(), user);
+  std::ofstream(user, std::ios::app) << "qq menu.3040 4\n";
+  box->clear();
+  Type("qq");
+  EXPECT_EQ(box->toolTip(), "menu.3040 4 ");
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_FALSE(ran.empty());
+  EXPECT_EQ(ran.back(), std::make_pair(3040, 4));
+  box->clear();
+  Type("w");
+  EXPECT_EQ(box->List()->count(), 2) << "the copy keeps the shipped shortcuts";
 }
 
 }  // namespace

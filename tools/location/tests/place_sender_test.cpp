@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <atomic>
-#include <functional>
-#include <thread>
 
 #include "common/dde_server.h"
+#include "testing/serve_while.h"
 #include "tools/location/place_sender.h"
 
 namespace {
@@ -44,23 +40,12 @@ TEST(PlaceMessages, TheServiceOfTheCommandLine) {
   EXPECT_EQ(ServiceFromArguments({}), kMainProgramService);
 }
 
-// Runs `client` on a thread of its own while this thread serves (the
-// client waits synchronously, the service answers from the event loop).
-void RunClient(const std::function<void()>& client) {
-  std::atomic<bool> done{false};
-  std::thread thread([&] {
-    client();
-    done = true;
-  });
-  QDeadlineTimer deadline(20000);
-  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  thread.join();
-}
+using olx::testing::RunClientWhileServing;
 
 TEST(PlaceSender, AServiceThatIsNotRunningIsSaidSoAndFoundOnceItRuns) {
   const PlaceRow perth{"PERTH, WESTERN AUSTRALIA, AU", -31.95, 115.86, 480};
   int sent = 0;
-  RunClient([&] {
+  RunClientWhileServing([&] {
     PlaceSender sender("GEODEX_TEST_TARGET");
     EXPECT_FALSE(sender.Connect());
     sent = sender.Send(perth);
@@ -69,7 +54,7 @@ TEST(PlaceSender, AServiceThatIsNotRunningIsSaidSoAndFoundOnceItRuns) {
 
   RecordingService service;
   ASSERT_TRUE(service.Initialize("GEODEX_TEST_TARGET"));
-  RunClient([&] {
+  RunClientWhileServing([&] {
     PlaceSender sender("geodex_test_target");
     sent = sender.Send(perth);
   });

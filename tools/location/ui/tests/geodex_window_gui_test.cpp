@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/dde_client.h"
+#include "common/dde_frame.h"
 #include "testing/file_contents.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
@@ -309,6 +310,45 @@ TEST(GeodexAndSkyvane, PerthGoesToTheRunningWeatherProgram) {
     skyvane.kill();
     skyvane.waitForFinished(5000);
   }
+}
+#endif
+
+#ifdef ORIELUX_PATH
+// Two programs: the main program runs on its own; the place search finds
+// "turin" and sends it; all three texts are taken, the place search says it
+// sent the place, and the main program's site is Turin (a copy of its model
+// that it writes on request holds the site's name).
+TEST(GeodexAndOrielux, TurinBecomesTheRunningMainProgramsSite) {
+  QProcess orielux;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  orielux.setProcessEnvironment(environment);
+  orielux.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  orielux.start(ORIELUX_PATH, {});
+  ASSERT_TRUE(orielux.waitForStarted(10000));
+  DDEClient probe;
+  QDeadlineTimer deadline(30000);
+  while (!probe.Connect("ORIELUX_v5", "SYSTEM", 500) && !deadline.hasExpired()) QThread::msleep(50);
+  ASSERT_TRUE(probe.IsConnected()) << "the main program's service did not come up";
+
+  GeodexWindow window("ORIELUX_v5", DataFolder());
+  window.SetSearchText("turin");
+  window.RunSearch();
+  const int turin = RowNamed(window, "TURIN, PIEDMONT, IT");
+  ASSERT_GE(turin, 0);
+  window.SelectRow(turin);
+  EXPECT_TRUE(window.SendSelected());
+  EXPECT_EQ(window.StatusText(1), "Sent TURIN, PIEDMONT, IT.");
+
+  const QString copy = QString::fromStdString(olx::testing::TestFolder()) + "/site.olx";
+  EXPECT_EQ(probe.Execute("model.dump " + copy.toLocal8Bit(), 10000), olx::dde::kAcknowledged);
+  QFile file(copy);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << copy.toStdString();
+  EXPECT_TRUE(file.readAll().contains("TURIN, PIEDMONT, IT"));
+
+  probe.Disconnect();
+  orielux.kill();
+  orielux.waitForFinished(10000);
 }
 #endif
 

@@ -1,0 +1,184 @@
+// The command language through the real main window: the place search's
+// three messages set the site, redraw the open sun-path window and leave
+// "Automation complete."; while the model settings dialog waits for the
+// user the site's words fill its edits and other words are answered busy;
+// one table of commands gives the same results and effects typed in the
+// command entry box (as shortcuts) and sent over the real socket.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "app/window/command_entry_box.h"
+#include "app/window/model_settings_dialog.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "common/calendar.h"
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "testing/serve_while.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+QByteArray Execute(OrieluxDDEClass& s, const char* text) {
+  return s.DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", text}}, 7);
+}
+int32_t AnswerOf(const QByteArray& frame) {
+  auto decoded = olx::dde::DecodeFrame(frame);
+  int32_t result = -1;
+  olx::dde::ParseAnswer(decoded.frame, &result, nullptr);
+  return result;
+}
+
+// Sends the texts over the program's real socket from a client in another
+// thread (the window's thread serves the socket meanwhile): the answers.
+std::vector<int32_t> SendOverSocket(const std::vector<std::string>& texts) {
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (c.Connect("ORIELUX_v5", "SYSTEM", 5000))
+      for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
+    c.Disconnect(2000);
+  });
+  return answers;
+}
+
+struct CommandLanguageWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    StartWithSampleCopy("small_house");
+    SunPosition.SetPlaceName("Nowhere");
+    SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
+    // A conversation as a peer opens it.
+    ASSERT_EQ(AnswerOf(program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7)), 1);
+  }
+  std::string Status(int panel) { return window->PanelText(panel); }
+};
+
+}  // namespace
+
+TEST_F(CommandLanguageWindowTest, ThePlaceSearchsMessagesSetTheSiteAndRedrawTheSunPath) {
+  ASSERT_GE(SelectSouthWindow(), 0);
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSunPathDiagram, 0), 1);
+  auto* sunPath = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(sunPath, nullptr);
+  ASSERT_TRUE(sunPath->isVisible());
+  QApplication::processEvents();
+  const QImage before = sunPath->grab().toImage();
+
+  OrieluxDDEClass& s = program.Service();
+  EXPECT_EQ(AnswerOf(Execute(s, "setlocname TURIN, PIEDMONT, IT")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(s, "setlocation 45.07 7.68 15.0 1")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(s, "end")), olx::dde::kAcknowledged);
+  QApplication::processEvents();
+
+  EXPECT_STREQ(SunPosition.GetPlaceName(), "TURIN, PIEDMONT, IT");
+  EXPECT_NEAR(SunPosition.latitude / kDegree, 45.07, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kDegree, 7.68, 1e-4);
+  EXPECT_NEAR(SunPosition.meridian / kDegree, 15.0, 1e-4);
+  EXPECT_EQ(Status(3), "Automation complete.");
+  EXPECT_NE(sunPath->grab().toImage(), before) << "the sun-path window shows the new latitude";
+  EXPECT_EQ(M().remoteCommand, 0);
+}
+
+TEST_F(CommandLanguageWindowTest, TheOpenModelSettingsDialogTakesTheSitesWordsAndOthersAreBusy) {
+  OrieluxDDEClass& s = program.Service();
+  WithDialog<ModelSettingsDialog>(cmd::kModelSettings, 0, [&](ModelSettingsDialog& d) {
+    EXPECT_EQ(AnswerOf(Execute(s, "set.location 51.5 0 0 1")), olx::dde::kAcknowledged);
+    EXPECT_EQ(d.findChild<QLineEdit*>("LatitudeEdit")->text(), "51.5");
+    EXPECT_EQ(d.findChild<QLineEdit*>("LongitudeEdit")->text(), "0.0");
+    EXPECT_EQ(d.findChild<QComboBox*>("TimeZoneCombo")->currentIndex(), GetTimeZoneIndex(0.0f));
+    EXPECT_EQ(AnswerOf(Execute(s, "end")), olx::dde::kBusy);
+    EXPECT_EQ(AnswerOf(Execute(s, "set.zone.name 0 X")), olx::dde::kBusy);
+    d.reject();
+  });
+  // The dialog was left: the site itself never changed.
+  EXPECT_NEAR(SunPosition.latitude / kDegree, 10.0, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kDegree, 20.0, 1e-4);
+  EXPECT_EQ(AnswerOf(Execute(s, "end")), olx::dde::kAcknowledged);
+}
+
+// One table, two doors: each command typed as a shortcut in the entry box
+// and sent over the socket gives the same effect, step by step; the box
+// names a command it did not recognise.
+TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
+  ShowWindow(1000, 700);
+  CommandEntryBox* box = window->Entry();
+  ASSERT_NE(box, nullptr);
+  const struct Row {
+    const char* shortcut;
+    const char* command;
+    int32_t answer;  // over the socket
+  } rows[] = {
+      {"zn", "set.zone.name 1 Lounge", olx::dde::kAcknowledged},
+      {"ln", "set.locn Hobart", olx::dde::kAcknowledged},
+      {"lp", "set.location -42.9 147.3 150 0", olx::dde::kAcknowledged},
+      {"ds", "display.shadows", olx::dde::kAcknowledged},
+      {"hl", "hello", olx::dde::kNotProcessed},
+      {"bz", "set.zone.name 999 Nowhere", olx::dde::kNotProcessed},
+  };
+  {
+    std::filesystem::create_directories(std::filesystem::path(box->UserShortcutFile()).parent_path());
+    std::ofstream file(box->UserShortcutFile());
+    for (const Row& r : rows) file << r.shortcut << " " << r.command << "\n";
+  }
+  auto effects = [&] {
+    return std::string(M().GetZoneName(1, 0)) + "|" + SunPosition.GetPlaceName() + "|" +
+           std::to_string(int(std::lround(SunPosition.latitude / kDegree * 10))) + "|" +
+           std::to_string(int(std::lround(SunPosition.meridian / kDegree))) + "|" + std::to_string(M().displayMode);
+  };
+  const std::string start = effects();
+  std::string zoneName = M().GetZoneName(1, 0);
+  const int displayMode = M().displayMode;
+
+  // Through the box.
+  box->SetEditMode(true);
+  std::vector<std::string> afterTyping;
+  for (const Row& r : rows) {
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, r.shortcut);
+    QTest::keyClick(box, Qt::Key_Return);
+    if (r.answer == olx::dde::kNotProcessed) {
+      EXPECT_EQ(Status(2), std::string("Command not recognised: ") + r.command + " ") << r.command;
+    }
+    afterTyping.push_back(effects());
+  }
+
+  // The same table over the socket, from the same start.
+  M().SetZoneName(1, zoneName);
+  SunPosition.SetPlaceName("Nowhere");
+  SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
+  M().displayMode = displayMode;
+  ASSERT_EQ(effects(), start);
+  std::vector<std::string> commands;
+  for (const Row& r : rows) commands.push_back(r.command);
+  std::vector<std::string> afterSending;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const std::vector<int32_t> answers = SendOverSocket({commands[i]});
+    ASSERT_EQ(answers.size(), 1u) << commands[i];
+    EXPECT_EQ(answers[0], rows[i].answer) << commands[i];
+    afterSending.push_back(effects());
+  }
+  EXPECT_EQ(afterTyping, afterSending);
+  EXPECT_EQ(afterTyping.back(), "Lounge|Hobart|-429|150|1");
+  EXPECT_NE(afterTyping.front(), start);
+}

@@ -1,0 +1,175 @@
+// calc.: the analyses from a command. Those the program has run as the menus
+// run them (with progress and Esc) and answer how they ended: 1 done, 0
+// refused (the reason in the error log or a message), -1 stopped or failed.
+// Those not built yet say so in the error log and answer 0.
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/insolation/insolation.h"
+#include "analysis/insolation/shading_potential.h"
+#include "analysis/insolation/solar_radiation.h"
+#include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_run.h"
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/interface_events.h"
+#include "commands/message_catalogue.h"
+#include "commands/pending_commands.h"
+#include "commands/program_interface.h"
+#include "commands/status_progress.h"
+#include "common/escape.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "model/object_geometry.h"
+#include "scripting/command_text.h"
+#include "scripting/command_words.h"
+#include "scripting/script_command.h"
+#include "scripting/word_tables.h"
+
+namespace olx::scripting {
+
+namespace cmd = olx::app::cmd;
+
+namespace {
+
+// The only selected object, or -1 when none or several are selected.
+int SingleSelectedObject(const Model3DClass& m) {
+  int found = -1;
+  for (int i = 0; i < m.GetObjectCount(); ++i) {
+    if (m.objects[i].state != kSelected) continue;
+    if (found >= 0) return -1;
+    found = i;
+  }
+  return found;
+}
+
+}  // namespace
+
+int ScriptInterpreter::Calc(const Command& c) {
+  const CommandWord* w = FindCommandWord(words::CalcSubjects(), c.verb);
+  if (!w) return 0;
+  Model3DClass& m = program_.Model();
+  const CalcSubject subject = CalcSubject(w->id);
+  // The analyses whose engines are not built: the Calculate row's own text.
+  int pending = 0;
+  switch (subject) {
+    case CalcSubject::kThermal: pending = cmd::kThermalAnalysis; break;
+    case CalcSubject::kResources: pending = cmd::kResourceAnalysis; break;
+    case CalcSubject::kSolar: pending = cmd::kSolarExposure; break;
+    case CalcSubject::kAcoustics: pending = cmd::kAcousticResponse; break;
+    case CalcSubject::kReverberation: return 0;  // nothing to calculate
+    default: break;
+  }
+  if (pending) {
+    Log(olx::app::NotAvailableYetText(pending, 0));
+    return 0;
+  }
+  if (testMode) return 1;
+
+  auto finished = [this] {
+    program_.Status().ShowProgress(-1.0f);
+    if (window_.gridChanged) window_.gridChanged();
+    program_.CalculationEnded();
+  };
+  switch (subject) {
+    case CalcSubject::kShading: {
+      const int object = SingleSelectedObject(m);
+      if (object < 0 || !(m.objects[object].flags & kObjSurface)) {
+        program_.Messages().Show("ERROR: Can only generate shading for single objects.", olx::app::kSetOk,
+                                 olx::app::kKindWarning);
+        return 0;
+      }
+      SunPathDiagram& d = TheSunPathDiagram();
+      const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 8));
+      const int kind = LookupKeyword(FirstWord(kindWord), words::kShadingKinds);
+      int done = 0;
+      {
+        olx::app::StatusProgress& status = program_.Status();
+        status.ShowStatus("Calculating Shading...", "");
+        CalculationGuard guard;
+        ObjectShading shading(m, program_.Analysis());
+        done = shading.CalcObjectSkyShading(object, d, TheShadingTables(), ShadingMaskAccuracy(), true);
+        if (done && kind >= 0) d.stressMode = kind;
+        if (done && kind > 0 && program_.Climate()) {
+          const Vector3D n = FrontNormal(m.objects[object]);
+          done = CalcSolarStress(
+              d, SunPosition, *program_.Climate(), std::asin(std::clamp(n.z, -1.0f, 1.0f)),
+              [] { return CheckForEscape() != 0; }, [&status](float f) { status.ShowProgress(f); });
+        }
+      }
+      AbortRequested.store(0);
+      finished();
+      m.UpdateInterface(olx::app::kEvSunPath);
+      return done ? 1 : -1;
+    }
+    case CalcSubject::kInsolation: {
+      int v[3] = {0, 364, 0};
+      ReadInts(c.args, v, 3);
+      if (v[0] < 0 || v[0] > 364 || v[1] < 0 || v[1] > 364) return 0;
+      AnalysisClass& engine = program_.Analysis();
+      engine.settings.startDay = v[0];
+      engine.settings.stopDay = v[1];
+      engine.settings.flags = v[2] ? engine.settings.flags | kInsolationFull3D : engine.settings.flags & ~kInsolationFull3D;
+      InsolationContext context;
+      context.model = &m;
+      context.engine = &engine;
+      context.grid = &TheGrid;
+      context.legend = &TheModelLegend;
+      context.site = &SunPosition;
+      context.climate = program_.Climate();
+      context.tables = &TheShadingTables();
+      context.density = ShadingMaskAccuracy();
+      context.inform = [this](const std::string& text) { Log(text); };
+      int done = 0;
+      {
+        CalculationGuard guard;
+        done = CalcInsolation(context, kPeriodCustom);
+      }
+      if (!done && !context.lastMessage.empty() && !context.partial) Log(context.lastMessage);
+      program_.Status().ShowStatus(context.lastMessage.c_str(), "");
+      finished();
+      return done ? 1 : context.partial ? -1 : 0;
+    }
+    case CalcSubject::kVolumes: {
+      int done = 0;
+      {
+        program_.Status().ShowStatus("Calculating Zone Volumes...", "");
+        CalculationGuard guard;
+        done = program_.Analysis().CalcZoneVolumes(1);
+      }
+      program_.Status().ShowStatus(nullptr, "");
+      m.UpdateInterface(olx::app::kEvObjects);
+      finished();
+      return done ? 1 : -1;
+    }
+    case CalcSubject::kAdjacencies: {
+      olx::app::CommandDispatcher& d = program_.Dispatcher();
+      if (!d.IsBound(cmd::kInterZonalAdjacencies)) return 0;
+      return d.DoCommand(cmd::kInterZonalAdjacencies, 0) > 0 ? 1 : -1;
+    }
+    case CalcSubject::kPlume: {
+      ShadingPotentialContext context;
+      context.model = &m;
+      context.engine = &program_.Analysis();
+      context.grid = &TheGrid;
+      context.legend = &TheModelLegend;
+      context.site = &SunPosition;
+      context.climate = program_.Climate();
+      int done = 0;
+      {
+        CalculationGuard guard;
+        done = CalcPlumeShadowing(context, SunPosition, ParseFlag(c.args, 0));
+      }
+      finished();
+      return done ? 1 : -1;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace olx::scripting

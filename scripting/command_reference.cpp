@@ -1,0 +1,162 @@
+#include "scripting/command_reference.h"
+
+#include <string_view>
+
+#include "commands/command_table.h"
+#include "common/html_text.h"
+#include "common/text_compare.h"
+#include "scripting/command_words.h"
+#include "scripting/word_tables.h"
+
+namespace olx::scripting {
+
+namespace {
+
+std::string Escape(std::string_view text) { return HtmlEscaped(text); }
+
+std::string Head(const std::string& title, bool index) {
+  std::string h = "<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escape(title) +
+                  "</title>\n</head>\n<body>\n<p><a href=\"../Introduction/index.htm\">Contents</a>";
+  if (!index) h += " | <a href=\"index.htm\">Command language</a>";
+  return h + "</p>\n<h1>" + Escape(title) + "</h1>\n";
+}
+
+constexpr const char* kFoot = "</body>\n</html>\n";
+constexpr const char* kTable = "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">\n";
+
+// The letters compared of a word: "rand" of "randomcolo".
+std::string Significant(const CommandWord& w) {
+  const std::string_view word(w.word);
+  return std::string(word.substr(0, std::size_t(w.significant) < word.size() ? std::size_t(w.significant) : word.size()));
+}
+
+// Whether an earlier row of the table takes every text this row would
+// (its letters begin this row's).
+template <class Row, class Letters>
+bool Hidden(const Row* rows, std::size_t at, Letters letters) {
+  const std::string mine = letters(rows[at]);
+  for (std::size_t i = 0; i < at; ++i)
+    if (StartsWithIgnoringCase(mine, letters(rows[i]))) return true;
+  return false;
+}
+
+std::string GroupTable(const WordGroup& g) {
+  std::string h = "<h2>" + Escape(g.title) + "</h2>\n";
+  if (g.note[0]) h += "<p>" + Escape(g.note) + "</p>\n";
+  h += kTable;
+  h += "<tr><th>Word</th><th>Letters compared</th><th>Arguments</th><th>What it does</th><th>Result</th>"
+       "<th>In test mode</th></tr>\n";
+  for (std::size_t i = 0; i < g.words.size(); ++i) {
+    const CommandWord& w = g.words[i];
+    std::string does = Escape(w.action);
+    if (Hidden(g.words.data(), i, Significant)) does += " (An earlier word of the table takes this spelling.)";
+    h += "<tr><td>" + ReferenceWordHtml(std::string(g.prefix) + w.word) + "</td><td>" + Escape(Significant(w)) +
+         "</td><td>" + Escape(w.arguments) + "</td><td>" + does + "</td><td>" + Escape(w.result) + "</td><td>" +
+         (w.test == TestMode::kSkips ? "skips its change" : "") + "</td></tr>\n";
+  }
+  return h + "</table>\n";
+}
+
+ReferencePage FamilyPage(const FamilyReference& f) {
+  ReferencePage page{std::string(f.page) + ".htm", f.title, Head(f.title, false)};
+  page.html += "<p>" + Escape(f.intro) + "</p>\n";
+  for (const WordGroup& g : f.groups) page.html += GroupTable(g);
+  page.html += kFoot;
+  return page;
+}
+
+ReferencePage MenuPage() {
+  ReferencePage page{"menu.htm", "menu. and the menu paths", Head("menu. and the menu paths", false)};
+  page.html +=
+      "<p><code>menu.&lt;path&gt; [argument]</code> runs the menu command of the path with the argument (a "
+      "whole number, 0 when left out); a row with an argument of its own gives that one. "
+      "<code>menu.&lt;number&gt; [argument]</code> runs a command by its number. Only the commands of the "
+      "program's menus and of this table run; any other number is refused (result 0). "
+      "<code>app.menu &lt;path&gt; &lt;argument&gt;</code> does the same. Result: 1 when a command ran, else "
+      "0. In test mode the command is not run and the answer is 1.</p>\n"
+      "<p>A path matches every text that begins with it, rows tried in order, so a row whose path begins with an "
+      "earlier row's path is never reached (its text runs the earlier row).</p>\n";
+  page.html += kTable;
+  page.html += "<tr><th>Word</th><th>Command</th><th>Argument</th><th>Menu item</th></tr>\n";
+  const auto rows = MenuCommandTable();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const MenuCommandEntry& r = rows[i];
+    const olx::app::CommandEntry* e = olx::app::FindCommand(r.command, r.argument);
+    std::string item = e ? Escape(olx::app::PlainCaption(e->caption)) : std::string();
+    if (Hidden(rows.data(), i, [](const MenuCommandEntry& m) { return std::string(m.name); }))
+      item += " (Reached through an earlier row's path: use the number.)";
+    page.html += "<tr><td>" + ReferenceWordHtml(std::string("menu.") + r.name) + "</td><td>" +
+                 std::to_string(r.command) + "</td><td>" + (r.argument ? std::to_string(r.argument) : "") +
+                 "</td><td>" + item + "</td></tr>\n";
+  }
+  page.html += "</table>\n";
+  page.html += kFoot;
+  return page;
+}
+
+ReferencePage KeywordPage() {
+  ReferencePage page{"keywords.htm", "Keyword tables", Head("Keyword tables", false)};
+  page.html +=
+      "<p>Words that stand for a mode, kind, property or flag in the arguments of commands. A word matches when "
+      "it begins with the name shown (case ignored), names tried in order; a name placed after another that "
+      "begins it is never reached. A one-letter word, or one without letters, is read as a number instead.</p>\n";
+  for (const NamedKeywordTable& t : KeywordTables()) {
+    page.html += "<h2>" + Escape(t.title) + "</h2>\n<p>Read by: " + Escape(t.usedBy) + ".</p>\n" + kTable;
+    page.html += "<tr><th>Name</th><th>Value</th></tr>\n";
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+      const KeywordEntry& r = t.rows[i];
+      std::string value = std::to_string(r.value);
+      if (Hidden(t.rows.data(), i, [](const KeywordEntry& k) { return std::string(k.name); }))
+        value += " (never reached: an earlier name takes it)";
+      page.html += "<tr><td>" + ReferenceWordHtml(r.name) + "</td><td>" + value + "</td></tr>\n";
+    }
+    page.html += "</table>\n";
+  }
+  page.html += kFoot;
+  return page;
+}
+
+ReferencePage IndexPage(const std::vector<ReferencePage>& pages) {
+  ReferencePage page{"index.htm", "The command language", Head("The command language", true)};
+  page.html +=
+      "<p>Text commands drive the program from three places, with the same words and results: the command "
+      "entry box (Tools &gt; Command Entry Box, F11), other programs (the message service \"ORIELUX_v5\", "
+      "whose executes the place search Geodex and the weather program send), and scripts.</p>\n"
+      "<p>A command is one line: a word, then its arguments. Words are compared on their first letters (the "
+      "letters compared, shown on each page) without regard to case, so longer spellings work too "
+      "(<code>pause</code>, <code>pausing</code>). A line of the command entry box may hold several commands "
+      "separated by \";\". Only the first 511 characters of a command are read.</p>\n"
+      "<h2>Results</h2>\n<ul>\n<li>0: the word was not recognised, an argument was missing or invalid (an index "
+      "out of range, an empty file name), or there was nothing to do.</li>\n<li>1: done.</li>\n"
+      "<li>2: done, and the model view is to be redrawn (the command entry box redraws it).</li>\n"
+      "<li>Below 0: the command failed (a file could not be written or read) or was stopped with Esc.</li>\n"
+      "</ul>\n<p>Another program gets \"acknowledged\" for a result above 0, \"busy\" for a result below 0 (or "
+      "while a calculation runs or a dialog waits), and \"not processed\" for 0. While its command runs, "
+      "messages go to the error log instead of a box.</p>\n"
+      "<h2>Test mode</h2>\n<p><code>test</code> starts a dry run: every command that would change the model, "
+      "the material library or a file skips that change and answers as done, until <code>abort</code>, "
+      "<code>done</code> or <code>end</code>.</p>\n"
+      "<h2>Shortcuts</h2>\n<p>The command entry box completes shortcuts from the file \"ORIELUX z520.cmd\": "
+      "a shortcut word and the command text it stands for on each line, \"#\" beginning a comment. Type "
+      "<code>edit</code> in the box to change your own copy (made in your settings folder the first time; the "
+      "copy that comes with the program stays as it is).</p>\n<h2>Pages</h2>\n<ul>\n";
+  for (const ReferencePage& p : pages) page.html += "<li><a href=\"" + p.file + "\">" + Escape(p.title) + "</a></li>\n";
+  page.html += "</ul>\n";
+  page.html += kFoot;
+  return page;
+}
+
+}  // namespace
+
+std::string ReferenceWordHtml(const std::string& word) { return "<code>" + Escape(word) + "</code>"; }
+
+std::vector<ReferencePage> CommandReferencePages() {
+  std::vector<ReferencePage> pages;
+  for (const FamilyReference& f : FamilyReferences()) pages.push_back(FamilyPage(f));
+  pages.push_back(MenuPage());
+  pages.push_back(KeywordPage());
+  pages.insert(pages.begin(), IndexPage(pages));
+  return pages;
+}
+
+}  // namespace olx::scripting

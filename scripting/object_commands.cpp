@@ -1,0 +1,339 @@
+// object., select., display., selection. and redr: one object by its index,
+// the selection and its editing operations, and the model view's display.
+// The operations are the model's and the editing cursor's own, which the
+// menus use; the transform settings they leave are the window tools' ones.
+#include <cmath>
+
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/selection_editing.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/interface_events.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "common/sun_position.h"
+#include "common/undo_step_codes.h"
+#include "model/model3d.h"
+#include "model/modelling_operations.h"
+#include "model/morph_objects.h"
+#include "model/object_copies.h"
+#include "model/object_transforms.h"
+#include "scripting/command_text.h"
+#include "scripting/command_words.h"
+#include "scripting/script_command.h"
+#include "scripting/word_tables.h"
+
+namespace olx::scripting {
+
+namespace cmd = olx::app::cmd;
+
+namespace {
+
+constexpr float kDegree = 0.017453292519943295f;
+
+// The undo step a transform of the kind is recorded as.
+int UndoStepOf(int kind) {
+  switch (kind) {
+    case kTransformMove: return cmd::kTransformTool;
+    case kTransformScale: return cmd::kTransformScale;
+    case kTransformMirror: return cmd::kTransformMirror;
+    case kTransformExtrude:
+    case kTransformExtrudeNormal: return cmd::kTransformExtrude;
+    case kTransformRevolve: return cmd::kTransformRevolve;
+    default: return cmd::kTransformRotate;
+  }
+}
+
+// The rotate verbs' kinds: "rotaterev" the reversed turn, "rotateaxi" the
+// rotation about the axes, "rotate" the turn.
+int RotateKind(int reverse, int axis) { return reverse ? -kTransformTurn : axis ? kTransformRotate : kTransformTurn; }
+
+// A nudge of `step` along the axis of the direction (+-1 x, +-2 y, +-3 z;
+// other directions move by nothing).
+Vector3D NudgeOffset(int direction, float step) {
+  Vector3D d;
+  const float s = direction < 0 ? -step : step;
+  switch (direction < 0 ? -direction : direction) {
+    case 1: d.x = s; break;
+    case 2: d.y = s; break;
+    case 3: d.z = s; break;
+    default: break;
+  }
+  return d;
+}
+
+}  // namespace
+
+int ScriptInterpreter::Object(const Command& c) {
+  Model3DClass& m = program_.Model();
+  int object = -1;
+  ReadInts(c.args, &object, 1);
+  if (!m.IsValidObject(object)) return 0;
+  const CommandWord* w = FindCommandWord(words::ObjectVerbs(), c.verb);
+  if (!w) return 0;
+  const std::string_view rest = NextWord(c.args);
+  const ObjectVerb verb = ObjectVerb(w->id);
+  const bool needsValues = verb >= ObjectVerb::kMove && verb <= ObjectVerb::kRevolve;
+  if (testMode || (needsValues && rest.empty())) return 2;
+
+  TransformData t = window_.cursor ? window_.cursor->transform : transforms.transform;
+  float v[3] = {0.0f, 0.0f, 0.0f};
+  const float north = SunPosition.northAngle;
+  auto apply = [&](int kind) {
+    t.kind = kind;
+    for (int i = 0; i < 3; ++i) t.values[i] = v[i];
+    if (kind != kTransformRevolve) m.StoreUndo(UndoStepOf(kind), 0);  // a revolve records its own
+    ApplyTransform(m, t, object);
+    m.UpdateInterface(olx::app::kEvObjects);
+    return 2;
+  };
+  switch (verb) {
+    case ObjectVerb::kLink: {
+      int other = -1;
+      ReadInts(rest, &other, 1);
+      if (!m.IsValidObject(other) || other == object) return 2;
+      m.StoreUndo(kUndoModelChanges, 0);
+      m.LinkObjects(object, other, 384);
+      return 2;
+    }
+    case ObjectVerb::kOrient:
+      ReadFloats(rest, v, 2);
+      m.StoreUndo(kUndoModelChanges, 0);
+      ReorientObject(m, object, 1, v[0] * kDegree, v[1] * kDegree, 0.0f, north);
+      return 2;
+    case ObjectVerb::kNormal: {
+      ReadFloats(rest, v, 1);
+      float azimuth = 0.0f, altitude = 0.0f;
+      switch (int(v[0])) {
+        case 0: azimuth = SunPosition.azimuth, altitude = SunPosition.altitude; break;  // towards the sun
+        case 1: azimuth = 1.5707964f; break;                                           // east
+        case 2: azimuth = 0.0f; break;                                                 // north
+        case 3: altitude = 1.5707964f; break;                                          // up
+        default: break;
+      }
+      m.StoreUndo(kUndoModelChanges, 0);
+      ReorientObject(m, object, 1, azimuth, altitude, 0.0f, north);
+      return 2;
+    }
+    case ObjectVerb::kSpin:
+      ReadFloats(rest, v, 1);
+      m.StoreUndo(kUndoModelChanges, 0);
+      ReorientObject(m, object, 0, 0.0f, 0.0f, v[0] * kDegree, north);
+      return 2;
+    case ObjectVerb::kXform: {
+      const int kind = LookupKeyword(rest, words::kTransformKinds);
+      if (kind < 0 || kind > kTransformRevolve || ReadFloats(NextWord(rest), v, 3) == 0) return 2;
+      return apply(kind);
+    }
+    case ObjectVerb::kMove:
+      ReadFloats(rest, v, 3);
+      return apply(kTransformMove);
+    case ObjectVerb::kScale:
+      v[0] = v[1] = v[2] = 1.0f;
+      ReadFloats(rest, v, 3);
+      return apply(kTransformScale);
+    case ObjectVerb::kExtrude:
+      return apply(ReadFloats(rest, v, 3) < 2 ? kTransformExtrudeNormal : kTransformExtrude);
+    case ObjectVerb::kRotateReverse:
+    case ObjectVerb::kRotateAxis:
+    case ObjectVerb::kRotate:
+      ReadFloats(rest, v, 3);
+      for (float& a : v) a *= kDegree;
+      return apply(RotateKind(verb == ObjectVerb::kRotateReverse, verb == ObjectVerb::kRotateAxis));
+    case ObjectVerb::kNudge: {
+      const float step = window_.cursor ? window_.cursor->canvas.view.gridStep.x : transforms.nudgeStep;
+      const Vector3D d = NudgeOffset(ReadWhole(rest, 0), step > 0.0f && std::isfinite(step) ? step : 100.0f);
+      v[0] = d.x, v[1] = d.y, v[2] = d.z;
+      return apply(kTransformMove);
+    }
+    case ObjectVerb::kRevolve:
+      ReadFloats(rest, v, 3);
+      v[1] *= kDegree;
+      return apply(kTransformRevolve);
+    case ObjectVerb::kDuplicate: {
+      Vector3D& offset = window_.cursor ? window_.cursor->duplicateOffset : transforms.duplicateOffset;
+      float d[3] = {offset.x, offset.y, offset.z};
+      ReadFloats(rest, d, 3);
+      offset = {d[0], d[1], d[2]};
+      int link = 0;
+      std::string_view tail = rest;
+      for (int i = 0; i < 3; ++i) tail = NextWord(tail);
+      ReadInts(tail, &link, 1);
+      DuplicateObject(m, object, d[0], d[1], d[2], link);
+      m.UpdateInterface(olx::app::kEvObjects);
+      return 2;
+    }
+  }
+  return 0;
+}
+
+int ScriptInterpreter::Select(const Command& c) {
+  EditCursorClass* cursor = window_.cursor;
+  if (!cursor) return 0;
+  const int mode = LookupKeyword(c.verb, words::kSelectionModes);
+  if (mode == -9) cursor->text = std::string(c.args);
+  cursor->UpdateSelection(mode, ReadWhole(c.args, 0));
+  return 1;
+}
+
+int ScriptInterpreter::Display(const Command& c) {
+  const int mode = LookupKeyword(c.verb, words::kDisplayModes);
+  // A word that is not a display mode changes nothing.
+  if (mode < 0 || mode > 10) return 0;
+  program_.Dispatcher().DoCommand(cmd::kDisplayMode, mode);
+  return 1;
+}
+
+int ScriptInterpreter::Redraw() {
+  if (window_.redrawView)
+    window_.redrawView();
+  else
+    program_.RedrawViews();
+  return 1;
+}
+
+int ScriptInterpreter::TransformSelected(const TransformData& t) {
+  EditCursorClass& cursor = *window_.cursor;
+  // The tools show the values used last.
+  cursor.transform.kind = t.kind;
+  for (int i = 0; i < 3; ++i) cursor.transform.values[i] = t.values[i];
+  Model3DClass& m = program_.Model();
+  if (t.kind != kTransformRevolve) m.StoreUndo(UndoStepOf(t.kind), 0);
+  TransformData applied = cursor.transform;
+  TransformSelection(cursor, applied, 0);
+  m.UpdateInterface(olx::app::kEvObjects);
+  return 1;
+}
+
+int ScriptInterpreter::ReorientSelected(int useAngles, float azimuth, float altitude, float spin) {
+  Model3DClass& m = program_.Model();
+  if (m.selectedCount <= 0) return 0;
+  m.StoreUndo(kUndoModelChanges, 0);
+  int count = 0;
+  for (int i = 0; i < m.GetObjectCount(); ++i)
+    if (m.objects[i].state == kSelected)
+      count += ReorientObject(m, i, useAngles, azimuth, altitude, spin, SunPosition.northAngle);
+  m.UpdateInterface(olx::app::kEvObjects);
+  return count;
+}
+
+int ScriptInterpreter::Selection(const Command& c) {
+  const CommandWord* w = FindCommandWord(words::SelectionVerbs(), c.verb);
+  if (!w) return 0;
+  const SelectionVerb verb = SelectionVerb(w->id);
+  const int result = w->result[0] == '2' ? 2 : w->result[0] == '1' ? 1 : 0;
+  if (verb == SelectionVerb::kUpdate) {
+    if (window_.updateInfoDisplay) window_.updateInfoDisplay();
+    return 1;
+  }
+  if (verb == SelectionVerb::kInflate) {
+    Log("Inflating polylines into tubes is not available in this version of ORIELUX.");
+    return 0;
+  }
+  if (testMode) return result;
+  Model3DClass& m = program_.Model();
+  const std::string_view a = c.args;
+  float v[3] = {0.0f, 0.0f, 0.0f};
+  // The model's own operations first; the others act through the editing
+  // cursor, which a program without its window does not have.
+  switch (verb) {
+    case SelectionVerb::kGeometry:
+      for (int i = 0; i < m.GetObjectCount(); ++i) m.UpdateObjectGeometry(i);
+      return 1;
+    case SelectionVerb::kMorph: {
+      const int steps = ReadWhole(a, 0);
+      if (steps > 0) transforms.morphSteps = steps;
+      MorphObjects(m, transforms.morphSteps > 0 ? transforms.morphSteps : m.morphSteps, 0);
+      m.UpdateInterface(olx::app::kEvObjects);
+      return 2;
+    }
+    case SelectionVerb::kInterpolate: {
+      int ab[2] = {-1, -1};
+      float f = 0.5f;
+      const int read = ReadInts(a, ab, 2);
+      if (read == 2) {
+        std::string_view tail = NextWord(NextWord(a));
+        ReadFloats(tail, &f, 1);
+      }
+      if (!m.IsValidObject(ab[0]) || !m.IsValidObject(ab[1])) return 0;
+      InterpolateObjects(m, ab[0], ab[1], f);
+      m.UpdateInterface(olx::app::kEvObjects);
+      return 2;
+    }
+    case SelectionVerb::kFlatten:
+      if (m.selectedCount <= 0) return 2;
+      m.StoreUndo(kUndoModelChanges, 0);
+      for (int i = 0; i < m.GetObjectCount(); ++i)
+        if (m.objects[i].state == kSelected) m.FlattenObject(i);
+      m.UpdateInterface(olx::app::kEvObjects);
+      return 2;
+    case SelectionVerb::kOrient:
+      ReadFloats(a, v, 2);
+      ReorientSelected(1, v[0] * kDegree, v[1] * kDegree, 0.0f);
+      return 2;
+    case SelectionVerb::kSpin:
+      ReadFloats(a, v, 1);
+      ReorientSelected(0, 0.0f, 0.0f, v[0] * kDegree);
+      return 2;
+    case SelectionVerb::kNormal:
+      ReadFloats(a, v, 1);
+      program_.Dispatcher().DoCommand(cmd::kApplyOrientation, int(v[0]));
+      return 2;
+    default: break;
+  }
+  EditCursorClass* cursor = window_.cursor;
+  if (!cursor) return 0;
+  TransformData t = cursor->transform;
+  auto transform = [&](int kind) {
+    t.kind = kind;
+    for (int i = 0; i < 3; ++i) t.values[i] = v[i];
+    TransformSelected(t);
+    return result;
+  };
+  switch (verb) {
+    case SelectionVerb::kUnlink: UnlinkSelection(*cursor); return 1;
+    case SelectionVerb::kLink: LinkSelection(*cursor, ReadWhole(a, 0)); return 1;
+    case SelectionVerb::kDelete: DeleteSelection(*cursor); return 2;
+    case SelectionVerb::kReverse: ReverseNormals(*cursor); return 2;
+    case SelectionVerb::kGroup: GroupSelection(*cursor, ReadWhole(a, 0)); return 1;
+    case SelectionVerb::kUngroup: UngroupSelection(*cursor); return 1;
+    case SelectionVerb::kXform: {
+      const int kind = LookupKeyword(a, words::kTransformKinds);
+      if (kind < 0 || kind > kTransformRevolve || ReadFloats(NextWord(a), v, 3) == 0) return 2;
+      return transform(kind);
+    }
+    case SelectionVerb::kRotateReverse:
+    case SelectionVerb::kRotateAxis:
+    case SelectionVerb::kRotate:
+      ReadFloats(a, v, 3);
+      for (float& x : v) x *= kDegree;
+      return transform(RotateKind(verb == SelectionVerb::kRotateReverse, verb == SelectionVerb::kRotateAxis));
+    case SelectionVerb::kMove:
+      ReadFloats(a, v, 3);
+      return transform(kTransformMove);
+    case SelectionVerb::kScale:
+      v[0] = v[1] = v[2] = 1.0f;
+      ReadFloats(a, v, 3);
+      return transform(kTransformScale);
+    case SelectionVerb::kExtrude:
+      return transform(ReadFloats(a, v, 3) < 2 ? kTransformExtrudeNormal : kTransformExtrude);
+    case SelectionVerb::kRevolve:
+      ReadFloats(a, v, 3);
+      v[1] *= kDegree;
+      return transform(kTransformRevolve);
+    case SelectionVerb::kNudge:
+      NudgeSelection(*cursor, ReadWhole(a, 0));
+      return 2;
+    case SelectionVerb::kDuplicate: {
+      float d[3] = {cursor->duplicateOffset.x, cursor->duplicateOffset.y, cursor->duplicateOffset.z};
+      ReadFloats(a, d, 3);
+      cursor->duplicateOffset = {d[0], d[1], d[2]};
+      DuplicateSelection(*cursor);
+      return 2;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace olx::scripting

@@ -1,0 +1,20 @@
+#pragma once
+// One command as the interpreter's families read it (private to the
+// interpreter's files).
+#include <cstddef>
+#include <string_view>
+
+#include "scripting/script_interpreter.h"
+
+namespace olx::scripting {
+
+// The characters of a command text the interpreter uses.
+inline constexpr std::size_t kCommandLength = 511;
+
+struct ScriptInterpreter::Command {
+  std::string_view text;  // the command, at most kCommandLength characters
+  std::string_view args;  // the argument text: after the word and its blanks
+  std::string_view verb;  // the text after the family's prefix
+};
+
+}  // namespace olx::scripting

@@ -1,0 +1,162 @@
+#pragma once
+// The command interpreter: one routine, ExecuteScriptCommand, runs one text
+// command of the command language and answers 0 (not recognised, nothing
+// done or an invalid argument), 1 (done), 2 (done; the caller redraws the
+// model view) or a negative number (failed or stopped). Three doors reach
+// it with the same words and results: the command entry box (command lists
+// through RunCommandList), other programs' execute texts and scripts (both
+// through ExecuteRemote, under the automation state that sends message boxes
+// to the error log).
+//
+// The interpreter reaches the program through ProgramInterface and the
+// window through ScriptWindow, whose members the window's part fills (a
+// program without a window answers the window's words with 0).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/vector3d.h"
+#include "model/model_records.h"
+
+class EditCursorClass;
+
+namespace olx::app {
+class ProgramInterface;
+}
+
+namespace olx::scripting {
+
+// What the interpreter asks of the main window; each member may be empty.
+struct ScriptWindow {
+  // The editing cursor (the add-object tool is ended before every command;
+  // selection and editing words act through it).
+  EditCursorClass* cursor = nullptr;
+  // Full redraw of the model view.
+  std::function<void()> redrawView;
+  // The information panels written anew; the analysis grid's panel and
+  // display after a calculation changed the grid.
+  std::function<void()> updateInfoDisplay;
+  std::function<void()> gridChanged;
+  // The main window: brought to the front, its frame (left, top, width,
+  // height), the screen's size, minimised or restored.
+  std::function<void()> activate;
+  std::function<bool(int bounds[4])> windowBounds;
+  std::function<void(const int bounds[4])> setWindowBounds;
+  std::function<bool(int size[2])> screenSize;
+  std::function<void(bool minimised)> minimise;
+  // Synthetic input, to the program's own widgets only: a mouse action at a
+  // point of the main window's client area (1), the characters typed into
+  // the focused widget, a virtual-key code pressed and released there (1
+  // when sent).
+  std::function<int(int action, int x, int y)> mouse;
+  std::function<void(const std::string& text)> typeCharacters;
+  std::function<int(int virtualKey)> pressKey;
+  // While the model settings dialog is shown: its latitude, longitude and
+  // time zone filled from degrees (true); false when it is not shown.
+  std::function<bool(float latitude, float longitude, float meridian)> showSiteInDialog;
+};
+
+// The transform settings the selection and object words share with the
+// window's transform tools.
+struct TransformSettings {
+  TransformData transform;
+  Vector3D duplicateOffset{1000.0f, 0.0f, 0.0f};
+  float nudgeStep = 100.0f;
+  int morphSteps = 0;  // 0: the model's own count
+};
+
+// The attribute display of the model view (set.attribute.).
+struct AttributeDisplay {
+  int types[3] = {0, 0, 0};
+  float scale[2] = {0.0f, 1.0f};
+  int32_t flags = 0;
+  bool legendShown = false;
+};
+
+class ScriptInterpreter {
+ public:
+  explicit ScriptInterpreter(olx::app::ProgramInterface& program);
+  ~ScriptInterpreter();
+  ScriptInterpreter(const ScriptInterpreter&) = delete;
+  ScriptInterpreter& operator=(const ScriptInterpreter&) = delete;
+
+  // The window's side ({} when the window goes).
+  void SetWindow(ScriptWindow window) { window_ = std::move(window); }
+  ScriptWindow& Window() { return window_; }
+
+  // Runs one command (its first 511 characters).
+  int ExecuteScriptCommand(std::string_view text);
+  // A command of another program or a script: the model's automation state
+  // is set for it (nested runs keep it until the outermost ends).
+  int ExecuteRemote(std::string_view text);
+  // Whether the text is a word that may run while a modal command waits for
+  // the user (the site's name and position, which fill the open model
+  // settings dialog).
+  static bool RunsWhileModal(std::string_view text);
+
+  // The interpreter's state: test mode (the dry run), the sketch pen (0
+  // none, 2 a screen point, 3 a model point), the transform settings and
+  // the attribute display.
+  int testMode = 0;
+  int sketchPenMode = 0;
+  TransformSettings transforms;
+  AttributeDisplay attributes;
+  // How deep remote runs are nested now.
+  int RemoteDepth() const { return remoteDepth_; }
+
+  // Keeps the program responsive for the time given (events dispatched,
+  // nothing spun).
+  static void PumpMessagesFor(unsigned milliseconds);
+
+ private:
+  struct Command;
+
+  int Control(int word, const Command& c);
+  int Families(const Command& c);
+  // app., menu., weather. and model. (app_commands.cpp)
+  int App(const Command& c);
+  int Menu(const Command& c);
+  int RunMenuPath(std::string_view path, std::string_view argumentText);
+  int Weather(const Command& c);
+  int ModelFiles(const Command& c);
+  bool KeepUnsavedWork();
+  // set.locn and set.loca (site_commands.cpp)
+  int SiteName(const Command& c);
+  int SitePosition(const Command& c);
+  // set. (set_commands.cpp)
+  int Set(const Command& c);
+  int SetProject(const Command& c, std::string_view key);
+  int SetModel(const Command& c, std::string_view key);
+  int SetZone(const Command& c, std::string_view key);
+  int SetObject(const Command& c, std::string_view key);
+  int SetNode(const Command& c, std::string_view key);
+  int SetMaterial(const Command& c, std::string_view key);
+  int SetSelected(const Command& c, std::string_view key);
+  int SetAttribute(const Command& c, std::string_view key);
+  // object., select., display., selection. and redr (object_commands.cpp)
+  int Object(const Command& c);
+  int Select(const Command& c);
+  int Display(const Command& c);
+  int Selection(const Command& c);
+  int Redraw();
+  int TransformSelected(const TransformData& t);
+  int ReorientSelected(int useAngles, float azimuth, float altitude, float spin);
+  // calc. (calc_commands.cpp)
+  int Calc(const Command& c);
+
+  // A material given by name or index: its index, -1 when there is none.
+  int FindMaterial(std::string_view text) const;
+  void Status(const char* message, const char* detail);
+  void Log(const std::string& text);
+  void EndHeldSketch();
+
+  olx::app::ProgramInterface& program_;
+  ScriptWindow window_;
+  // The folder relative paths resolve against ("" the working folder).
+  std::string baseFolder_;
+  int remoteDepth_ = 0;
+  int savedAutomation_ = 0;
+};
+
+}  // namespace olx::scripting

@@ -1,0 +1,80 @@
+#include "scripting/widgets/scripting_parts.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "analysis/grid/ui/grid_parts.h"
+#include "commands/command_dispatcher.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "scripting/script_interpreter.h"
+#include "scripting/widgets/synthetic_input.h"
+
+namespace olx::scripting {
+
+ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
+                               ScriptInterpreter& language, olx::app::GridParts& grid)
+    : language_(language) {
+  (void)program;
+  olx::app::WindowInterface* w = &window;
+  ScriptWindow s;
+  s.cursor = &window.Cursor();
+  s.redrawView = [w] { w->RedrawCanvas(); };
+  s.updateInfoDisplay = [w] { w->UpdateInfoDisplay(); };
+  s.gridChanged = [g = &grid] { g->Refresh(); };
+  s.activate = [w] {
+    QMainWindow* f = w->Frame();
+    if (f->isMinimized()) f->showNormal();
+    f->raise();
+    f->activateWindow();
+  };
+  s.windowBounds = [w](int bounds[4]) {
+    const QMainWindow* f = w->Frame();
+    bounds[0] = f->x();
+    bounds[1] = f->y();
+    bounds[2] = f->width();
+    bounds[3] = f->height();
+    return true;
+  };
+  s.setWindowBounds = [w](const int bounds[4]) {
+    QMainWindow* f = w->Frame();
+    f->move(bounds[0], bounds[1]);
+    f->resize(bounds[2], bounds[3]);
+  };
+  s.screenSize = [w](int size[2]) {
+    const QScreen* screen = w->Frame()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    size[0] = std::max(1, screen->geometry().width());
+    size[1] = std::max(1, screen->geometry().height());
+    return true;
+  };
+  s.minimise = [w](bool minimised) {
+    if (minimised)
+      w->Frame()->showMinimized();
+    else
+      w->Frame()->showNormal();
+  };
+  s.mouse = [w](int action, int x, int y) { return PostMouseAction(w->Frame(), action, x, y); };
+  s.typeCharacters = [w](const std::string& text) { PostCharacters(w->Frame(), text); };
+  s.pressKey = [w](int key) { return PostVirtualKey(w->Frame(), key); };
+  s.showSiteInDialog = [w](float latitude, float longitude, float meridian) {
+    return w->ShowSiteInSettingsDialog(latitude, longitude, meridian);
+  };
+  language_.SetWindow(std::move(s));
+}
+
+ScriptingParts::~ScriptingParts() { language_.SetWindow({}); }
+
+std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,
+                                                      olx::app::WindowInterface& window,
+                                                      olx::app::CommandSet& commands, ScriptInterpreter& language,
+                                                      olx::app::GridParts& grid) {
+  (void)commands;  // the language's words run through the dispatcher's own commands
+  return std::make_unique<ScriptingParts>(program, window, language, grid);
+}
+
+}  // namespace olx::scripting

@@ -1,0 +1,44 @@
+#pragma once
+// The command language in the main window, installed as one part: the
+// program's interpreter gets the window's side (the editing cursor, the
+// model view, the window's place and synthetic input to its own widgets,
+// the open model settings dialog, the analysis grid's panel) for as long as
+// the part lives, and loses it again when the window goes.
+#include <memory>
+
+#include "commands/widgets/installed_part.h"
+
+namespace olx::app {
+class CommandSet;
+class GridParts;
+class ProgramInterface;
+class WindowInterface;
+}  // namespace olx::app
+
+namespace olx::scripting {
+
+class ScriptInterpreter;
+
+class ScriptingParts : public olx::app::InstalledPart {
+ public:
+  ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
+                 ScriptInterpreter& language, olx::app::GridParts& grid);
+  ~ScriptingParts() override;
+  ScriptingParts(const ScriptingParts&) = delete;
+  ScriptingParts& operator=(const ScriptingParts&) = delete;
+
+  ScriptInterpreter& Language() { return language_; }
+
+ private:
+  ScriptInterpreter& language_;
+};
+
+// Gives the program's command language (`language`, which the program owns
+// and whose doors it serves: the command entry box and the message
+// service's executes) the window's side.
+std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,
+                                                      olx::app::WindowInterface& window,
+                                                      olx::app::CommandSet& commands, ScriptInterpreter& language,
+                                                      olx::app::GridParts& grid);
+
+}  // namespace olx::scripting
