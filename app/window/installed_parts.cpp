@@ -8,6 +8,7 @@
 #include "analysis/insolation/ui/insolation_parts.h"
 #include "analysis/lighting/ui/lighting_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "commands/command_dispatcher.h"
@@ -27,6 +28,7 @@ void MainWindow::InstallParts() {
   Install(InstallParametricParts(program_, *this, commands));
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
+  Install(InstallThermalParts(program_, *this, commands));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }
