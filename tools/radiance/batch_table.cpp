@@ -26,8 +26,12 @@ bool IsNumber(const std::string& text, double& value) {
   return !text.empty() && end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
 
+// Blanks of every kind (a form feed too) end an unquoted cell on reading.
 bool NeedsQuotes(const std::string& cell) {
-  return cell.empty() || cell.find_first_of(" \t,\"\r\n") != std::string::npos;
+  if (cell.empty()) return true;
+  for (char c : cell)
+    if (c == ',' || c == '"' || IsBlank(static_cast<unsigned char>(c))) return true;
+  return false;
 }
 
 std::string CellText(const std::string& cell) {

@@ -107,6 +107,8 @@ QString PictureViewer::ValueText(int x, int y) const {
       .arg(Units() == 1 ? "lux" : "cd/m\xc2\xb2");
 }
 
+QWidget* PictureViewer::CanvasWidget() const { return canvas_; }
+
 QString PictureViewer::StatusText() const { return status_->text(); }
 
 void PictureViewer::Pointed(const QPoint& canvasPoint) {

@@ -44,6 +44,8 @@ class PictureViewer : public QWidget {
   // The pixel of the picture under a point of the canvas (-1 when outside).
   QPoint PixelAt(const QPoint& canvasPoint) const;
   PictureCanvas* Canvas() const { return canvas_; }
+  // The canvas as a widget (for pointer events).
+  QWidget* CanvasWidget() const;
 
  private:
   void Redraw();
