@@ -13,7 +13,8 @@ namespace lumora {
 
 namespace {
 
-constexpr std::size_t kMaxHeaderBytes = 1 << 16;
+// Composed pictures carry every input's header (a panorama, 180 of them).
+constexpr std::size_t kMaxHeaderBytes = std::size_t(4) << 20;
 
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ RunResult RunToEnd(const Prepared& prepared, RunHooks hooks = {}) {
   const int id = control.Queue(prepared.plan);
   const std::optional<RunResult> result = control.WaitFor(id, 120000);
   EXPECT_TRUE(result.has_value()) << "the run did not end";
+  if (result && (getenv("LUMORA_LOG") || result->outcome != RunOutcome::kDone)) std::printf("%s\n%s\n", result->message.c_str(), result->log.c_str());
   return result.value_or(RunResult{RunOutcome::kFailed, "timed out", ""});
 }
 
@@ -81,10 +84,10 @@ TEST(LumoraRadiance, DaylightFactorContoursTakeTheSkysMultiplier) {
   REQUIRE_RADIANCE(radiance);
   const std::string folder = NewFolder("df");
   ToolState state = WriteSampleHouse(folder, radiance, 48, 36);
-  WriteText(folder + "/sky.rad",
-            ReadText(folder + "/sky.rad").replace(ReadText(folder + "/sky.rad").find("!gensky"), 7, "#gensky") +
-                "\n!gensky 3 21 12 -c -B 55.866\n");
+  WriteText(folder + "/sky.rad", SkyFileText("!gensky 3 21 12 -c -B 55.866"));
   state.imageType = kIlluminance;
+  state.indirect = 1;  // rad's low quality leaves out the bounces
+  state.quality = kMedium;
   state.postType = kDaylightFactor;
   state.scaleText = "100";
   state.pictureSuffix = PictureSuffix(radiance);
@@ -108,7 +111,7 @@ TEST(LumoraRadiance, DaylightFactorContoursTakeTheSkysMultiplier) {
   ASSERT_GT(lux.width, 0);
   EXPECT_TRUE(lux.illuminance);
   const double lawn = PhotometricValue(lux, lux.width / 10, lux.height - 2);
-  EXPECT_GT(lawn, 7000.0);
+  EXPECT_GT(lawn, 8000.0);
   EXPECT_LT(lawn, 10500.0);
   // The contours: a picture of its own, shown.
   ASSERT_EQ(shown.size(), 1u);
@@ -213,6 +216,9 @@ TEST(LumoraRadiance, AMarkerMadeALightByIes2radAndReplmarksBrightensTheRender) {
   const std::string folder = NewFolder("light");
   ToolState state = WriteDarkRoom(folder, radiance, 40, 30);
   state.pictureSuffix = PictureSuffix(radiance);
+  // No ambient light of rad's guessing: without a light the room is black.
+  state.advanced = true;
+  state.renderOptions = "-av 1e-5 1e-5 1e-5";
   const std::string picture = folder + "/rm_c1" + state.pictureSuffix;
   ASSERT_EQ(RunToEnd(PrepareRender(state, RenderMode::kFullRender, {})).outcome, RunOutcome::kDone);
   const double dark = MeanValue(ReadPicture(picture));
@@ -234,5 +240,6 @@ TEST(LumoraRadiance, AMarkerMadeALightByIes2radAndReplmarksBrightensTheRender) {
 
   ASSERT_EQ(RunToEnd(PrepareRender(state, RenderMode::kFullRender, {})).outcome, RunOutcome::kDone);
   const double lit = MeanValue(ReadPicture(picture));
-  EXPECT_GT(lit, dark + 1.0) << "dark " << dark << " cd/m2, lit " << lit << " cd/m2";
+  EXPECT_LT(dark, 0.01);
+  EXPECT_GT(lit, 20.0 * dark) << "dark " << dark << " cd/m2, lit " << lit << " cd/m2";
 }

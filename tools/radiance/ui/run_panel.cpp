@@ -81,5 +81,6 @@ void RunPanel::Refresh() {
 QString RunPanel::StepText() const { return step_->text(); }
 QString RunPanel::OutputText() const { return output_->toPlainText(); }
 int RunPanel::ProgressValue() const { return progress_->value(); }
+QString RunPanel::ProgressText() const { return progress_->format(); }
 
 }  // namespace lumora

@@ -23,6 +23,8 @@ class RunPanel : public QWidget {
   QString StepText() const;
   QString OutputText() const;
   int ProgressValue() const;
+  // The bar's text: "step k of n", with the program's own percentage when it reports one.
+  QString ProgressText() const;
   QPushButton* CancelButton() const { return cancel_; }
   QListWidget* QueueList() const { return queue_; }
 

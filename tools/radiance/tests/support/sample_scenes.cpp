@@ -27,8 +27,10 @@ std::string Polygon(const std::string& material, const std::string& name, const 
   return text;
 }
 
+}  // namespace
+
 // The sky file as the export writes it: the gensky line and the glow sources.
-std::string SkyFile(const std::string& gensky) {
+std::string SkyFileText(const std::string& gensky) {
   return "\n\n# Sky definition.\n" + gensky +
          "\n\nskyfunc glow sky_mat\n0\n0\n4\n     1 1 1 0\n"
          "\nsky_mat source sky\n0\n0\n4\n     0 0 1 180\n"
@@ -36,9 +38,12 @@ std::string SkyFile(const std::string& gensky) {
          "\nground_glow source ground\n0\n0\n4\n     0 0 -1 180\n\n\n";
 }
 
+namespace {
+
 ToolState ReadRun(const std::string& folder, const std::string& rif, const std::string& radianceFolder) {
   ToolState state;
   state.radianceFolder = radianceFolder;
+  state.runName = rif.substr(0, rif.find('.'));
   const RifReadResult read = ReadRifFile(state, folder + "/" + rif);
   EXPECT_TRUE(read.ok) << read.error;
   return state;
@@ -77,7 +82,7 @@ ToolState WriteSampleHouse(const std::string& folder, const std::string& radianc
   WriteText(folder + "/zone01.rad", house);
   WriteText(folder + "/zone02.rad",
             "# Zone: Site\n" + Polygon("lawn", "ground", {{-30, -30, 0}, {38, -30, 0}, {38, 36, 0}, {-30, 36, 0}}));
-  WriteText(folder + "/sky.rad", SkyFile("!gensky 12 21 12.00 +s -a -33.900 -o -151.200 -m -150.000"));
+  WriteText(folder + "/sky.rad", SkyFileText("!gensky 12 21 12.00 +s -a -33.900 -o -151.200 -m -150.000"));
   char rif[1024];
   std::snprintf(rif, sizeof rif,
                 "\n# Materials file.\nmaterials= mats.rad\n"
@@ -136,7 +141,7 @@ std::string DownlightIes() {
          "[LUMINAIRE] small round downlight\n"
          "[LAMP] 1000 lm\n"
          "TILT=NONE\n"
-         "1 1000 1 7 1 1 2 -0.15 0 0\n"
+         "1 1000 10 7 1 1 2 -0.15 0 0\n"
          "1.0 1.0 18\n"
          "0 15 30 45 60 75 90\n"
          "0\n"

@@ -15,6 +15,8 @@ namespace lumora::testing {
 // from outside. Writes the files into `folder` and gives the state of a run
 // file naming them (run name "hse", the given picture size, indirect 0).
 ToolState WriteSampleHouse(const std::string& folder, const std::string& radianceFolder, int width, int height);
+// The export's sky file of a gensky line ("!gensky ...").
+std::string SkyFileText(const std::string& genskyLine);
 
 // A closed box room 4 x 3 x 2.7 m with a light marker "lamp_marker" (a small
 // rectangle facing down, just below the ceiling's centre) and no sky: dark

@@ -60,13 +60,22 @@ const char* const kRoomRif =
     "# Scene file.\nscene= room.rad\nZONE= Interior 0 4 0 3 0 2.7\nRESOLUTION= 64 48\nINDIRECT= 1\n"
     "view= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\nview= c2 -vtv -vp 3 2 1.5 -vd -1 -1 0\n";
 
+// The value a viewer's text gives (the first number after the pixel's place).
+double ShownValue(const QString& text) {
+  const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+  for (int i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == "y") return words.value(i + 2).toDouble();
+  return -1.0;
+}
+
 // A picture of 8 x 4 pixels: the left half grey of radiance 1 W/sr/m2, the
 // right half four times as bright.
 RadiancePicture Halves(bool illuminance) {
   RadiancePicture p;
   p.width = 8;
   p.height = 4;
-  p.illuminance = illuminance;
+  // The renderer's command line in the header says what the values are.
+  if (illuminance) p.header = "rpict -i -vf c1.vf -x 8 -y 4 room.oct\n";
   p.rgb.assign(8 * 4 * 3, 1.0f);
   for (int y = 0; y < 4; ++y)
     for (int x = 4; x < 8; ++x)
@@ -190,7 +199,8 @@ TEST(LumoraWindow, TheRunWindowShowsTheStepAndCancelEndsTheRun) {
   const int id = window->RenderAll();
   ASSERT_GT(id, 0) << (said.empty() ? "" : said.back().text.toStdString());
   RunPanel* panel = window->Panel();
-  ASSERT_EVENTUALLY(panel->ProgressValue() == 25);
+  ASSERT_EVENTUALLY(panel->ProgressText().contains("25.0 %"));
+  EXPECT_GT(panel->ProgressValue(), 0);
   EXPECT_TRUE(panel->StepText().contains("rad")) << panel->StepText().toStdString();
   QTest::mouseClick(panel->CancelButton(), Qt::LeftButton);
   const std::optional<RunResult> result = window->Runs().WaitFor(id, 10000);
@@ -209,8 +219,9 @@ TEST(LumoraViewer, ShowsThePictureByStopsAndTheValueUnderThePointer) {
   PictureViewer* viewer = window->ShowPicture(QString::fromStdString(folder + "/halves.hdr"));
   ASSERT_NE(viewer, nullptr);
   // 179 x (0.265 + 0.670 + 0.065) x 1 = 179 cd/m2 on the left, 716 on the right.
-  EXPECT_TRUE(viewer->ValueText(1, 1).contains("179")) << viewer->ValueText(1, 1).toStdString();
-  EXPECT_TRUE(viewer->ValueText(6, 1).contains("716")) << viewer->ValueText(6, 1).toStdString();
+  // (within the RGBE encoding's rounding).
+  EXPECT_NEAR(ShownValue(viewer->ValueText(1, 1)), 179.0, 2.0) << viewer->ValueText(1, 1).toStdString();
+  EXPECT_NEAR(ShownValue(viewer->ValueText(6, 1)), 716.0, 6.0) << viewer->ValueText(6, 1).toStdString();
   EXPECT_TRUE(viewer->ValueText(1, 1).contains("cd/m")) << viewer->ValueText(1, 1).toStdString();
   // One stop darker halves every shown channel (before the display's gamma).
   viewer->SetStops(-3.0);
@@ -226,12 +237,12 @@ TEST(LumoraViewer, ShowsThePictureByStopsAndTheValueUnderThePointer) {
       if (viewer->PixelAt(QPoint(x, y)) == QPoint(6, 1)) over = QPoint(x, y);
   ASSERT_GE(over.x(), 0) << "no point of the canvas shows pixel (6, 1)";
   QTest::mouseMove(viewer->CanvasWidget(), over);
-  EXPECT_TRUE(viewer->StatusText().contains("716")) << viewer->StatusText().toStdString();
+  EXPECT_NEAR(ShownValue(viewer->StatusText()), 716.0, 6.0) << viewer->StatusText().toStdString();
   // An illuminance picture reads in lux.
   PictureViewer* lux = window->ShowPicture(QString::fromStdString(folder + "/lux.hdr"));
   ASSERT_NE(lux, nullptr);
   EXPECT_EQ(lux->Units(), 1);
-  EXPECT_TRUE(lux->ValueText(6, 1).contains("716")) << lux->ValueText(6, 1).toStdString();
+  EXPECT_NEAR(ShownValue(lux->ValueText(6, 1)), 716.0, 6.0) << lux->ValueText(6, 1).toStdString();
   EXPECT_TRUE(lux->ValueText(6, 1).contains("lux")) << lux->ValueText(6, 1).toStdString();
   EXPECT_EQ(window->Viewers().size(), 2u);
 }
@@ -269,8 +280,9 @@ TEST(LumoraRadianceRender, TheSampleHouseRenderedByRadAppearsInTheViewer) {
   ASSERT_EQ(window->Viewers().size(), 1u);
   PictureViewer* viewer = window->Viewers()[0];
   EXPECT_EQ(viewer->Picture().width, 192);
-  // Fixed stops, so the reference does not hang on the automatic exposure.
-  viewer->SetStops(-1.0);
+  // Fixed stops (near the automatic ones), so the reference does not hang on
+  // the automatic exposure.
+  viewer->SetStops(-7.0);
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(viewer->Shown(), "tools/radiance/ui/tests/data/lumora_house.png",
                                                     "lumora_house", {0.04, 48, std::nullopt}));
 }
