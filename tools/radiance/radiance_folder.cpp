@@ -39,7 +39,9 @@ std::string LearnPictureSuffix(const std::string& folder) {
   QProcess p;
   p.setWorkingDirectory(dir.path());
   p.start(QString::fromStdString(rad), {"-n", "probe.rif"});
-  if (!p.waitForFinished(10000)) {
+  // rad -n only prints what it would run: a rad that takes longer is not
+  // waited for (the GUI waits on it).
+  if (!p.waitForFinished(3000)) {
     p.kill();
     p.waitForFinished(1000);
     return ".hdr";

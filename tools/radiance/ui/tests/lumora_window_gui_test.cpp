@@ -190,8 +190,9 @@ TEST(LumoraWindow, TheRunWindowShowsTheStepAndCancelEndsTheRun) {
   const std::string folder = NewFolder("cancel");
   WriteText(folder + "/room.rif", kRoomRif);
   const std::string radiance = folder + "/radiance";
-  // rad as a stand-in that reports like rpict and then hangs.
-  MakeStub(radiance, "rad", "echo 'rpict: 10000 rays, 25.0% after 0.001u 0.000s 0.010r hours on host' >&2\nsleep 30");
+  // rad as a stand-in that reports like rpict and then hangs (asked what it
+  // would run, it says nothing).
+  MakeStub(radiance, "rad", "[ \"$1\" = -n ] && exit 0\necho 'rpict: 10000 rays, 25.0% after 0.001u 0.000s 0.010r hours on host' >&2\nsleep 30");
   std::vector<Said> said;
   auto window = NewWindow(said);
   ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
