@@ -164,8 +164,9 @@ void BM_WriteRenderSteps(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RenderThroughRunControl)->Unit(benchmark::kMillisecond)->MinTime(5.0);
-BENCHMARK(BM_RenderByHand)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+// Real time: the work is in the Radiance programs, not in this process.
+BENCHMARK(BM_RenderThroughRunControl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK(BM_RenderByHand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 BENCHMARK(BM_OpenPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRenderSteps)->Arg(1)->Arg(29)->Unit(benchmark::kMicrosecond);
 
