@@ -13,6 +13,7 @@
 #include "app/window/main_window.h"
 #include "commands/command_dispatcher.h"
 #include "exchange/widgets/exchange_installation.h"
+#include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
@@ -29,6 +30,7 @@ void MainWindow::InstallParts() {
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
+  SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }
