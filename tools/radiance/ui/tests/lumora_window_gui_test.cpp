@@ -24,6 +24,7 @@
 #include "common/instance_hand_off.h"
 #include "testing/eventually.h"
 #include "testing/render_check.h"
+#include "tools/radiance/batch_table.h"
 #include "tools/radiance/radiance_folder.h"
 #include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/tests/support/lumora_test_support.h"
@@ -286,4 +287,42 @@ TEST(LumoraRadianceRender, TheSampleHouseRenderedByRadAppearsInTheViewer) {
   viewer->SetStops(-7.0);
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(viewer->Shown(), "tools/radiance/ui/tests/data/lumora_house.png",
                                                     "lumora_house", {0.04, 48, std::nullopt}));
+}
+
+TEST(LumoraWindow, TheBatchRunAsksBeforeCommentingOutTheScenesSkies) {
+  const std::string folder = NewFolder("batch");
+  WriteText(folder + "/room.rif", kRoomRif);
+  const std::string scene = "void plastic white\n0\n0\n5 .5 .5 .5 0 0\n!gensky 6 21 12 +s -a 51.5 -o 0 -m 0\n";
+  WriteText(folder + "/room.rad", scene);
+  const std::string radiance = folder + "/radiance";
+  // rad as a stand-in that leaves the views' pictures behind.
+  MakeStub(radiance, "rad", "[ \"$1\" = -n ] && exit 0\necho rad ran >> rad.log\nfor v in c1 c2; do echo x > LUM_$v.hdr; done");
+  MakeStub(radiance, "gensky", "echo '# sky'");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->State().radianceFolder = radiance;
+  BatchTable table;
+  table.rows[0].cells = {"room_001", "6", "21", "12", "+s", "51.5", "0", "0", ""};
+  // No (the default): the scene stays as it was and nothing starts.
+  EXPECT_EQ(window->RunBatch(table), 0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().icon, QMessageBox::Question);
+  EXPECT_EQ(ReadText(folder + "/room.rad"), scene);
+  EXPECT_FALSE(window->Runs().Busy());
+  // Yes: the sky line is commented out and the rows render.
+  window->box = [&said](QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    said.push_back({icon, caption, text});
+    return QMessageBox::Yes;
+  };
+  const int id = window->RunBatch(table);
+  ASSERT_GT(id, 0);
+  EXPECT_NE(ReadText(folder + "/room.rad").find("#gensky 6 21 12"), std::string::npos);
+  EXPECT_EQ(ReadText(folder + "/room.rad").find("!gensky"), std::string::npos);
+  const std::optional<RunResult> result = window->Runs().WaitFor(id, 20000);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
+  EXPECT_TRUE(Exists(folder + "/rad.log"));
+  EXPECT_TRUE(Exists(folder + "/room_001_c2.hdr"));
 }
