@@ -113,7 +113,8 @@ TEST(LumoraWindow, StartOpenCloseAndDestroyWithARunFileFromTheCommandLine) {
 TEST(LumoraWindow, BadRunFilesAreReportedAndWhatWasOpenStays) {
   const std::string folder = NewFolder("bad");
   WriteText(folder + "/room.rif", kRoomRif);
-  const std::string binary("\x7f" "ELF\x02\x01\x01\0\0\0\0scene= x.rad\n", 26);
+  static const char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0scene= x.rad\n";
+  const std::string binary(kBinary, sizeof kBinary - 1);
   const struct {
     const char* name;
     std::string text;
