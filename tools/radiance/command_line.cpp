@@ -1,0 +1,49 @@
+#include "tools/radiance/command_line.h"
+
+#include <cstdlib>
+
+#include "common/text_compare.h"
+
+namespace lumora {
+
+namespace {
+
+bool Integer(const std::string& word, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (word.empty() || *end != '\0' || v < -100000 || v > 100000) return false;
+  value = int(v);
+  return true;
+}
+
+}  // namespace
+
+LumoraArguments ParseArguments(const std::vector<std::string>& arguments,
+                               const std::function<bool(const std::string&)>& fileExists) {
+  LumoraArguments a;
+  const std::size_t n = arguments.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& w = arguments[i];
+    if (EqualsIgnoringCase(w, "-rad")) {
+      if (i + 1 < n) a.radianceFolder = arguments[++i];
+    } else if (EqualsIgnoringCase(w, "-tga")) {
+      if (i + 1 < n) a.imageViewer = arguments[++i];
+    } else if (EqualsIgnoringCase(w, "-view")) {
+      if (i + 1 < n) a.pictures.push_back(arguments[++i]);
+    } else if (EqualsIgnoringCase(w, "-pos")) {
+      int left = 0, top = 0;
+      if (i + 2 < n && Integer(arguments[i + 1], left) && Integer(arguments[i + 2], top)) a.position = {left, top};
+      i += 2;
+    } else if (fileExists(w)) {
+      a.runFiles.push_back(w);
+    }
+  }
+  if (a.runFiles.empty() && n > 1) {
+    std::string joined;
+    for (const std::string& w : arguments) joined += (joined.empty() ? "" : " ") + w;
+    if (fileExists(joined)) a.runFiles.push_back(joined);
+  }
+  return a;
+}
+
+}  // namespace lumora

@@ -1,0 +1,329 @@
+// The run-control program's window: its life from start to close with a
+// run file from the command line, bad run files, a second start's
+// hand-over, the checks before a render, the run window's Cancel, the
+// picture viewer, and the sample house rendered by the real Radiance and
+// shown in the viewer.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/instance_hand_off.h"
+#include "testing/eventually.h"
+#include "testing/render_check.h"
+#include "tools/radiance/batch_table.h"
+#include "tools/radiance/radiance_folder.h"
+#include "tools/radiance/radiance_picture.h"
+#include "tools/radiance/tests/support/lumora_test_support.h"
+#include "tools/radiance/tests/support/sample_scenes.h"
+#include "tools/radiance/ui/lumora_window.h"
+#include "tools/radiance/ui/picture_viewer.h"
+#include "tools/radiance/ui/run_panel.h"
+
+using namespace lumora;
+using namespace lumora::testing;
+
+namespace {
+
+struct Said {
+  QMessageBox::Icon icon;
+  QString caption, text;
+};
+
+// A window whose questions take their default answer and whose messages are
+// kept for the test.
+std::unique_ptr<LumoraWindow> NewWindow(std::vector<Said>& said) {
+  auto window = std::make_unique<LumoraWindow>();
+  window->box = [&said](QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) {
+    said.push_back({icon, caption, text});
+    return defaultButton;
+  };
+  window->showDialog = [](QDialog&) { return int(QDialog::Rejected); };
+  window->openDocument = [](const std::string&) { return 1; };
+  return window;
+}
+
+const char* const kRoomRif =
+    "# Scene file.\nscene= room.rad\nZONE= Interior 0 4 0 3 0 2.7\nRESOLUTION= 64 48\nINDIRECT= 1\n"
+    "view= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\nview= c2 -vtv -vp 3 2 1.5 -vd -1 -1 0\n";
+
+// The value a viewer's text gives (the first number after the pixel's place).
+double ShownValue(const QString& text) {
+  const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+  for (int i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == "y") return words.value(i + 2).toDouble();
+  return -1.0;
+}
+
+// A picture of 8 x 4 pixels: the left half grey of radiance 1 W/sr/m2, the
+// right half four times as bright.
+RadiancePicture Halves(bool illuminance) {
+  RadiancePicture p;
+  p.width = 8;
+  p.height = 4;
+  // The renderer's command line in the header says what the values are.
+  if (illuminance) p.header = "rpict -i -vf c1.vf -x 8 -y 4 room.oct\n";
+  p.rgb.assign(8 * 4 * 3, 1.0f);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 4; x < 8; ++x)
+      for (int c = 0; c < 3; ++c) p.rgb[std::size_t((y * 8 + x) * 3 + c)] = 4.0f;
+  return p;
+}
+
+}  // namespace
+
+TEST(LumoraWindow, StartOpenCloseAndDestroyWithARunFileFromTheCommandLine) {
+  const std::string folder = NewFolder("life");
+  WriteText(folder + "/room.rif", kRoomRif);
+  WriteText(folder + "/room.rad", "void plastic white\n0\n0\n5 .5 .5 .5 0 0\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  window->show();
+  window->RunArguments({folder + "/room.rif", "-rad", folder + "/radiance"});
+  EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString("LUMORA - " + folder + "/room.rif"));
+  ASSERT_EQ(window->SceneList()->count(), 1);
+  EXPECT_EQ(window->SceneList()->item(0)->text(), "room.rad");
+  EXPECT_EQ(window->ViewList()->count(), 2);
+  EXPECT_EQ(window->State().radianceFolder, folder + "/radiance");
+  EXPECT_EQ(window->State().resolutionX, "64");
+  EXPECT_EQ(QFileInfo(window->RecentFiles().entries[0].c_str()).fileName(), "room.rif");
+  window->close();
+  window.reset();
+  // What it kept is there at the next start.
+  auto again = NewWindow(said);
+  EXPECT_EQ(again->State().radianceFolder, folder + "/radiance");
+  EXPECT_EQ(QFileInfo(again->RecentFiles().entries[0].c_str()).fileName(), "room.rif");
+}
+
+TEST(LumoraWindow, BadRunFilesAreReportedAndWhatWasOpenStays) {
+  const std::string folder = NewFolder("bad");
+  WriteText(folder + "/room.rif", kRoomRif);
+  static const char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\0\0scene= x.rad\n";
+  const std::string binary(kBinary, sizeof kBinary - 1);
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {{"binary.rif", binary}, {"empty.rif", ""}, {"prose.rif", "Dear reader,\nthis is no run file.\n"}};
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText(folder + "/" + c.name, c.text);
+    said.clear();
+    EXPECT_FALSE(window->ReadRif(QString::fromStdString(folder + "/" + c.name)));
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(said[0].text.contains(c.name)) << said[0].text.toStdString();
+    EXPECT_EQ(window->ViewList()->count(), 2);
+    EXPECT_EQ(window->State().currentFile, folder + "/room.rif");
+  }
+  // A missing file too.
+  said.clear();
+  EXPECT_FALSE(window->ReadRif(QString::fromStdString(folder + "/absent.rif")));
+  EXPECT_EQ(said.size(), 1u);
+  EXPECT_EQ(window->SceneList()->count(), 1);
+}
+
+TEST(LumoraWindow, ASecondStartHandsItsRunFileToTheRunningOne) {
+  const std::string folder = NewFolder("handover");
+  WriteText(folder + "/room.rif", kRoomRif);
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  // This process serves as the running Lumora; the program started second
+  // hands its file over and ends.
+  olx::InstanceHandOff running("Lumora");
+  ASSERT_EQ(running.Start({}), olx::InstanceHandOff::Outcome::Serving) << running.LastError().toStdString();
+  running.onArguments = [&](const std::vector<std::string>& given) { window->RunArguments(given); };
+  QProcess second;
+  second.setWorkingDirectory(QString::fromStdString(folder));
+  second.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+  second.start(LUMORA_PATH, {"room.rif"});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  ASSERT_EVENTUALLY_WITHIN(second.state() == QProcess::NotRunning, 20000);
+  EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+  ASSERT_EVENTUALLY_EQ(window->State().currentFile, folder + "/room.rif");
+  EXPECT_EQ(window->ViewList()->count(), 2);
+}
+
+TEST(LumoraWindow, RendersStopBeforeStartingWhenSomethingIsMissingOrUnsafe) {
+  const std::string folder = NewFolder("checks");
+  WriteText(folder + "/room.rif", kRoomRif);
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  // No rad in the Radiance folder: asked whether to review the settings.
+  window->State().radianceFolder = folder + "/nowhere";
+  said.clear();
+  EXPECT_EQ(window->RenderAll(), 0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().text.contains("'rad'")) << said.back().text.toStdString();
+  EXPECT_FALSE(window->Runs().Busy());
+  // A scene name a shell would read is refused by name.
+  const std::string radiance = folder + "/radiance";
+  MakeStub(radiance, "rad", "echo rad ran >> rad.log");
+  window->State().radianceFolder = radiance;
+  window->State().scenes = {"room.rad", "a;touch pwned.rad"};
+  window->Refresh();
+  said.clear();
+  EXPECT_EQ(window->RenderAll(), 0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().text.contains("a;touch pwned.rad")) << said.back().text.toStdString();
+  EXPECT_FALSE(Exists(folder + "/rad.log"));
+  EXPECT_FALSE(Exists(folder + "/pwned.rad"));
+}
+
+TEST(LumoraWindow, TheRunWindowShowsTheStepAndCancelEndsTheRun) {
+  const std::string folder = NewFolder("cancel");
+  WriteText(folder + "/room.rif", kRoomRif);
+  const std::string radiance = folder + "/radiance";
+  // rad as a stand-in that reports like rpict and then hangs (asked what it
+  // would run, it says nothing).
+  MakeStub(radiance, "rad", "[ \"$1\" = -n ] && exit 0\necho 'rpict: 10000 rays, 25.0% after 0.001u 0.000s 0.010r hours on host' >&2\nsleep 30");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->State().radianceFolder = radiance;
+  const int id = window->RenderAll();
+  ASSERT_GT(id, 0) << (said.empty() ? "" : said.back().text.toStdString());
+  RunPanel* panel = window->Panel();
+  ASSERT_EVENTUALLY(panel->ProgressText().contains("25.0 %"));
+  EXPECT_GT(panel->ProgressValue(), 0);
+  EXPECT_TRUE(panel->StepText().contains("rad")) << panel->StepText().toStdString();
+  QTest::mouseClick(panel->CancelButton(), Qt::LeftButton);
+  const std::optional<RunResult> result = window->Runs().WaitFor(id, 10000);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->outcome, RunOutcome::kCancelled);
+  EXPECT_FALSE(window->Runs().Busy());
+  EXPECT_TRUE(panel->OutputText().contains("25.0%")) << panel->OutputText().toStdString();
+}
+
+TEST(LumoraViewer, ShowsThePictureByStopsAndTheValueUnderThePointer) {
+  const std::string folder = NewFolder("viewer");
+  WriteText(folder + "/halves.hdr", RadiancePictureBytes(Halves(false)));
+  WriteText(folder + "/lux.hdr", RadiancePictureBytes(Halves(true)));
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  PictureViewer* viewer = window->ShowPicture(QString::fromStdString(folder + "/halves.hdr"));
+  ASSERT_NE(viewer, nullptr);
+  // 179 x (0.265 + 0.670 + 0.065) x 1 = 179 cd/m2 on the left, 716 on the right.
+  // (within the RGBE encoding's rounding).
+  EXPECT_NEAR(ShownValue(viewer->ValueText(1, 1)), 179.0, 2.0) << viewer->ValueText(1, 1).toStdString();
+  EXPECT_NEAR(ShownValue(viewer->ValueText(6, 1)), 716.0, 6.0) << viewer->ValueText(6, 1).toStdString();
+  EXPECT_TRUE(viewer->ValueText(1, 1).contains("cd/m")) << viewer->ValueText(1, 1).toStdString();
+  // One stop darker halves every shown channel (before the display's gamma).
+  viewer->SetStops(-3.0);
+  const int bright = qGray(viewer->Shown().pixel(1, 1));
+  viewer->SetStops(-4.0);
+  const int dark = qGray(viewer->Shown().pixel(1, 1));
+  EXPECT_LT(dark, bright);
+  EXPECT_NEAR(std::pow(dark / 255.0, 2.2) * 2.0, std::pow(bright / 255.0, 2.2), 0.02);
+  // The pointer over the canvas reads the pixel below it.
+  QPoint over(-1, -1);
+  for (int x = 0; x < 400 && over.x() < 0; ++x)
+    for (int y = 0; y < 400 && over.x() < 0; ++y)
+      if (viewer->PixelAt(QPoint(x, y)) == QPoint(6, 1)) over = QPoint(x, y);
+  ASSERT_GE(over.x(), 0) << "no point of the canvas shows pixel (6, 1)";
+  QTest::mouseMove(viewer->CanvasWidget(), over);
+  EXPECT_NEAR(ShownValue(viewer->StatusText()), 716.0, 6.0) << viewer->StatusText().toStdString();
+  // An illuminance picture reads in lux.
+  PictureViewer* lux = window->ShowPicture(QString::fromStdString(folder + "/lux.hdr"));
+  ASSERT_NE(lux, nullptr);
+  EXPECT_EQ(lux->Units(), 1);
+  EXPECT_NEAR(ShownValue(lux->ValueText(6, 1)), 716.0, 6.0) << lux->ValueText(6, 1).toStdString();
+  EXPECT_TRUE(lux->ValueText(6, 1).contains("lux")) << lux->ValueText(6, 1).toStdString();
+  EXPECT_EQ(window->Viewers().size(), 2u);
+}
+
+TEST(LumoraViewer, ADamagedPictureIsReportedAndNothingOpens) {
+  const std::string folder = NewFolder("damaged");
+  std::string bytes = RadiancePictureBytes(Halves(false));
+  WriteText(folder + "/cut.hdr", bytes.substr(0, bytes.size() - 20));
+  WriteText(folder + "/text.hdr", "no picture at all\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  for (const char* name : {"cut.hdr", "text.hdr", "absent.hdr"}) {
+    said.clear();
+    EXPECT_EQ(window->ShowPicture(QString::fromStdString(folder + "/" + name)), nullptr) << name;
+    EXPECT_EQ(said.size(), 1u) << name;
+  }
+  EXPECT_TRUE(window->Viewers().empty());
+}
+
+TEST(LumoraRadianceRender, TheSampleHouseRenderedByRadAppearsInTheViewer) {
+  std::string why;
+  const std::string radiance = RealRadianceFolder(&why);
+  if (radiance.empty()) GTEST_SKIP() << "Radiance cannot be had here: " << why;
+  const std::string folder = NewFolder("house");
+  WriteSampleHouse(folder, radiance, 192, 144);
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  window->RunArguments({"-rad", radiance, folder + "/hse.rif"});
+  ASSERT_TRUE(said.empty()) << said.front().text.toStdString();
+  const int id = window->RenderAll();
+  ASSERT_GT(id, 0) << (said.empty() ? "" : said.back().text.toStdString());
+  const std::optional<RunResult> result = window->Runs().WaitFor(id, 120000);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
+  ASSERT_EQ(window->Viewers().size(), 1u);
+  PictureViewer* viewer = window->Viewers()[0];
+  EXPECT_EQ(viewer->Picture().width, 192);
+  // Fixed stops (near the automatic ones), so the reference does not hang on
+  // the automatic exposure.
+  viewer->SetStops(-7.0);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(viewer->Shown(), "tools/radiance/ui/tests/data/lumora_house.png",
+                                                    "lumora_house", {0.04, 48, std::nullopt}));
+}
+
+TEST(LumoraWindow, TheBatchRunAsksBeforeCommentingOutTheScenesSkies) {
+  const std::string folder = NewFolder("batch");
+  WriteText(folder + "/room.rif", kRoomRif);
+  const std::string scene = "void plastic white\n0\n0\n5 .5 .5 .5 0 0\n!gensky 6 21 12 +s -a 51.5 -o 0 -m 0\n";
+  WriteText(folder + "/room.rad", scene);
+  const std::string radiance = folder + "/radiance";
+  // rad as a stand-in that leaves the views' pictures behind.
+  MakeStub(radiance, "rad", "[ \"$1\" = -n ] && exit 0\necho rad ran >> rad.log\nfor v in c1 c2; do echo x > LUM_$v.hdr; done");
+  MakeStub(radiance, "gensky", "echo '# sky'");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->State().radianceFolder = radiance;
+  BatchTable table;
+  table.rows[0].cells = {"room_001", "6", "21", "12", "+s", "51.5", "0", "0", ""};
+  // No (the default): the scene stays as it was and nothing starts.
+  EXPECT_EQ(window->RunBatch(table), 0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().icon, QMessageBox::Question);
+  EXPECT_EQ(ReadText(folder + "/room.rad"), scene);
+  EXPECT_FALSE(window->Runs().Busy());
+  // Yes: the sky line is commented out and the rows render.
+  window->box = [&said](QMessageBox::Icon icon, const QString& caption, const QString& text,
+                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    said.push_back({icon, caption, text});
+    return QMessageBox::Yes;
+  };
+  const int id = window->RunBatch(table);
+  ASSERT_GT(id, 0);
+  EXPECT_NE(ReadText(folder + "/room.rad").find("#gensky 6 21 12"), std::string::npos);
+  EXPECT_EQ(ReadText(folder + "/room.rad").find("!gensky"), std::string::npos);
+  const std::optional<RunResult> result = window->Runs().WaitFor(id, 20000);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
+  EXPECT_TRUE(Exists(folder + "/rad.log"));
+  EXPECT_TRUE(Exists(folder + "/room_001_c2.hdr"));
+}
