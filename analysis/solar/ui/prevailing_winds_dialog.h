@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 
 class QCheckBox;
 class QComboBox;

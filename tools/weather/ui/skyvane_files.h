@@ -3,12 +3,10 @@
 // extension (WEA weather file, CSV separated values, MSY monthly summary
 // appended, LOC one-place location library, PNG and SVG pictures of the
 // display).
-#include <QRect>
 #include <QString>
 
 #include <functional>
 
-class QPainter;
 class WeatherDataClass;
 
 enum class SaveKind { Unknown, Weather, Separated, MonthlySummary, LocationLibrary, Png, Svg };
@@ -19,7 +17,8 @@ QString SaveFilters();
 // The extension a filter chosen in the dialog gives a name without one.
 QString ExtensionOfFilter(const QString& filter);
 
-// Writes the file; false with the reason in *error. Pictures are drawn by
-// `draw` into `size` (black on white for SVG, as printed).
-bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize& size,
-                     const std::function<void(QPainter&, const QRect&, bool print)>& draw, QString* error);
+// Writes the file; false with the reason in *error. Pictures are written
+// by `picture` (the display as shown for PNG, drawn again dark on white for
+// SVG), which reports its own failures: then *error stays empty.
+bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
+                     const std::function<bool(const QString& path, SaveKind kind)>& picture, QString* error);
