@@ -219,7 +219,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
   static const Pending kPending[] = {
       {cmd::kDragGrid, "Dragging the grid extents"},
       {cmd::kExportValues, "Exporting object values"},
-      {cmd::kOpenGLView, "The OpenGL view"},
       {cmd::kVrmlPreview, "The VRML preview"},
       {cmd::kTransformOrigin, "The transform origin marker"},
       {cmd::kGenerateRays, "Generating rays"},

@@ -90,7 +90,7 @@ void Draw3DSurface::FillPolygon3D(const Vector3D* points, int count) {
   for (int k = 0; k < count; ++k) {
     float s[2];
     d_.ModelToScreen(s, points[k].x, points[k].y, points[k].z);
-    const QPoint q(int(std::lround(s[0])), int(std::lround(s[1])));
+    const QPoint q(TruncPixel(std::round(s[0])), TruncPixel(std::round(s[1])));
     if (pixels.empty() || pixels.back() != q) pixels.push_back(q);
   }
   if (pixels.size() > 2) d_.canvas->Polygon(pixels.data(), int(pixels.size()));

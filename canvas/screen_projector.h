@@ -4,7 +4,6 @@
 // Draw3DClass::ModelToScreen, step for step, so that the pixels agree
 // exactly, with the per-view constants taken once and nothing called per
 // point.
-#include <limits>
 
 #include "common/draw3d.h"
 
@@ -48,12 +47,7 @@ class ScreenProjector {
   }
 
  private:
-  static int Trunc(double value) {
-    if (!(value == value)) return 0;
-    if (value >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return int(value);
-  }
+  static int Trunc(double value) { return TruncPixel(value); }
   // ViewRotation::RotatePointReversed about the target.
   Vector3D Rotate(const Vector3D& p) const {
     const ViewRotation& m = v_.rotation;

@@ -33,7 +33,7 @@ void EditCursorClass::DrawDistanceLabel(const Vector3D& p1, const Vector3D& p2) 
   const Vector3D m = MidPoint(p1, p2);
   float p[2];
   canvas.ModelToScreen(p, m.x, m.y, m.z);
-  canvas.DrawTransparentText(int(p[0]), int(p[1]), QString::fromLatin1(Length(d).c_str()), 0);
+  canvas.DrawTransparentText(TruncPixel(p[0]), TruncPixel(p[1]), QString::fromLatin1(Length(d).c_str()), 0);
 }
 
 void EditCursorClass::DrawToolOverlay(int mode) {

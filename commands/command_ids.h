@@ -221,6 +221,7 @@ inline constexpr int kCustomScaleChoice = 9071;  // the same with the shared ran
 inline constexpr int kCfdGrid = 9055;
 inline constexpr int kFitGridToSelection = 9060;  // 0 2-D, -1 3-D, 1 form fit
 inline constexpr int kResetGridValues = 9061;     // negative: keep the titles
+inline constexpr int kOpenGLViewKey = 9500;  // a view key of the OpenGL view; negative: repaint it
 inline constexpr int kImportScale = 9600;
 
 // Tools.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "common/file_helpers.h"
+#include "common/text_compare.h"
 
 #include <QFile>
 
@@ -344,15 +345,13 @@ void ChunkWriter::EndChunk() {
 // ----------------------------------------------------------- ChunkFileSaver
 
 ChunkFileSaver::ChunkFileSaver(const std::string& path, std::int32_t* writeError)
-    : file_(QFile::decodeName(path.c_str())), writeError_(writeError) {}
+    : file_(path), writeError_(writeError) {}
 
-ChunkFileSaver::~ChunkFileSaver() {
-  if (file_.isOpen()) file_.cancelWriting();
-}
+ChunkFileSaver::~ChunkFileSaver() = default;
 
 bool ChunkFileSaver::Open() {
   if (writeError_) *writeError_ = 0;
-  if (!file_.open(QIODevice::WriteOnly)) return false;
+  if (!file_.Open()) return false;
   writer_ = std::make_unique<ChunkWriter>(file_, writeError_);
   return true;
 }
@@ -360,11 +359,11 @@ bool ChunkFileSaver::Open() {
 bool ChunkFileSaver::Commit() {
   if (!writer_ || !file_.isOpen()) return false;
   if (writer_->WriteError() || (writeError_ && *writeError_)) {
-    file_.cancelWriting();
-    file_.commit();  // discards the temporary file
+    file_.SetFailed("a write failed");
+    file_.Discard();
     return false;
   }
-  if (!file_.commit()) {
+  if (!file_.Commit()) {
     writer_->SetWriteError();
     return false;
   }
@@ -375,7 +374,7 @@ bool ChunkFileSaver::Commit() {
 
 void CopyTextField(char* field, std::size_t fieldSize, std::string_view text) {
   if (fieldSize == 0) return;
-  std::size_t n = std::min(text.size(), fieldSize - 1);
+  const std::size_t n = TextCutLength(text, fieldSize - 1);  // never half a character
   std::memcpy(field, text.data(), n);
   std::memset(field + n, 0, fieldSize - n);
 }

@@ -43,7 +43,6 @@
 //   ...
 //   if (!saver.Commit()) ...                         // a write failed: old file kept
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <bit>
 #include <cstddef>
@@ -57,6 +56,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "common/atomic_file.h"
 
 static_assert(std::endian::native == std::endian::little,
               "records are stored byte for byte in little-endian files");
@@ -291,10 +292,11 @@ class ChunkWriter {
   qint64 chunkStart_ = -1;  // position of the open chunk's length field
 };
 
-// Saves a signed chunk file atomically: everything goes to a temporary file
-// in the target's folder, which replaces the target only when Commit()
-// succeeds with no write error. Destroyed without Commit(), it leaves the
-// target untouched.
+// Saves a signed chunk file atomically (AtomicFile): everything goes to a
+// temporary file in the target's folder, which replaces the target only when
+// Commit() succeeds with no write error, the last buffered bytes, the sync and
+// the close included. Destroyed without Commit(), it leaves the target
+// untouched.
 class ChunkFileSaver {
  public:
   explicit ChunkFileSaver(const std::string& path, std::int32_t* writeError = nullptr);
@@ -306,9 +308,11 @@ class ChunkFileSaver {
   // Renames the temporary file over the target; false (and the target
   // unchanged) after any write error or a failed rename.
   bool Commit();
+  // Why the save failed ("" when it has not).
+  const std::string& Error() const { return file_.Error(); }
 
  private:
-  QSaveFile file_;
+  AtomicFile file_;
   std::int32_t* writeError_;
   std::unique_ptr<ChunkWriter> writer_;
 };

@@ -9,6 +9,7 @@
 #include "common/escape.h"
 #include "common/private_local_server.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@ using namespace olx::dde;
 
 struct BaseDDEClass::Connection {
   uint64_t id = 0;
+  qint64 peer = 0;  // the peer's process id (0 when unknown)
   QPointer<QLocalSocket> socket;
   QMetaObject::Connection onReadyRead;
   QMetaObject::Connection onDisconnected;
@@ -44,6 +46,19 @@ class HandlerScope {
 
 // Answers a connection may leave unread before it is dropped.
 constexpr qint64 kMaxUnreadAnswers = 8 * kMaxFrameLength;
+// Frames of one connection served in one turn, and the time a turn may
+// take, before the other connections get theirs.
+constexpr int kFramesPerTurn = 16;
+constexpr qint64 kTurnNs = 2'000'000;
+
+// The process at the other end of a local socket (0 when unknown).
+qint64 PeerProcess(QLocalSocket* socket) {
+  ucred credentials{};
+  socklen_t size = sizeof credentials;
+  const qintptr fd = socket->socketDescriptor();
+  if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return 0;
+  return credentials.pid;
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -164,13 +179,24 @@ void BaseDDEClass::AcceptConnections() {
     QLocalSocket* socket = server_->nextPendingConnection();
     if (!socket) break;
     socket->setParent(nullptr);
-    if (int(connections_.size()) >= limits_.maxConnections) {
-      // Refused: closed at once, so a flood cannot use up the descriptors.
+    // A new client always finds a place: it takes that of the connection
+    // silent longest (of its own program first), so idle clients cannot
+    // lock others out. Only when every connection is in the middle of a
+    // transaction is it refused, closed at once so that a flood cannot use
+    // up the descriptors.
+    const qint64 peer = PeerProcess(socket);
+    if (peer != 0 && limits_.maxConnectionsPerPeer > 0) {
+      const auto own = std::count_if(connections_.begin(), connections_.end(),
+                                     [peer](const auto& entry) { return entry.second->peer == peer; });
+      if (own >= limits_.maxConnectionsPerPeer) CloseLongestSilent(peer);
+    }
+    if (int(connections_.size()) >= limits_.maxConnections && !CloseLongestSilent(0)) {
       socket->abort();
       socket->deleteLater();
       continue;
     }
     auto connection = std::make_shared<Connection>();
+    connection->peer = peer;
     connection->lastActive.start();
     connection->id = nextConversation_++;
     connection->socket = socket;
@@ -187,6 +213,17 @@ void BaseDDEClass::AcceptConnections() {
     // from inside the server's own signal.
     QMetaObject::invokeMethod(socket, read, Qt::QueuedConnection);
   }
+}
+
+bool BaseDDEClass::CloseLongestSilent(qint64 peer) {
+  std::shared_ptr<Connection> longest;
+  for (const auto& [id, c] : connections_) {
+    if (c->processing || (peer != 0 && c->peer != peer)) continue;
+    if (!longest || c->lastActive.elapsed() > longest->lastActive.elapsed()) longest = c;
+  }
+  if (!longest) return false;
+  CloseConnection(longest);
+  return true;
 }
 
 void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
@@ -213,8 +250,23 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
   // Frames are taken from the front of the buffer by an offset and the
   // buffer is compacted once, so many small frames cost linear time.
   qsizetype used = 0;
+  int served = 0;
+  QElapsedTimer turn;
+  turn.start();
   while (!connection->closed && connection->socket) {
     if (!take()) break;
+    // The turn is over: the rest waits until the other connections had
+    // theirs (the continuation is queued behind their pending events).
+    if (served >= kFramesPerTurn || turn.nsecsElapsed() > kTurnNs) {
+      std::weak_ptr<Connection> weak = connection;
+      QMetaObject::invokeMethod(
+          connection->socket.data(),
+          [this, weak] {
+            if (auto c = weak.lock()) ReadFrames(c);
+          },
+          Qt::QueuedConnection);
+      break;
+    }
     const DecodeResult decoded = DecodeFrame(QByteArrayView(connection->buffer).sliced(used));
     if (decoded.status == DecodeStatus::Incomplete) break;
     if (decoded.status == DecodeStatus::Malformed) {
@@ -222,6 +274,7 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
       break;
     }
     used += decoded.consumed;
+    ++served;
     const QByteArray answer = DDEServerProc(decoded.frame, connection->id);
     if (connection->closed || !connection->socket) break;  // ended while the handler ran
     if (answer.isEmpty()) {

@@ -19,10 +19,16 @@
 class QLocalServer;
 class QLocalSocket;
 
-// What a service holds for its peers at most: beyond these it refuses or
-// closes connections instead of running out of file descriptors or memory.
+// What a service holds for its peers at most: beyond these it closes
+// connections instead of running out of file descriptors or memory. Clients
+// that connect and stay silent cannot lock others out: a new connection
+// beyond the limit (of all peers, or of its own peer program) takes the
+// place of the connection silent longest, and frames are served a few at a
+// time per connection in turn, so a flood from one client does not hold up
+// the others.
 struct ServiceLimits {
-  int maxConnections = 64;                 // further connections are closed at once
+  int maxConnections = 64;                 // beyond it the longest-silent connection goes
+  int maxConnectionsPerPeer = 16;          // of one peer process, the same way
   int idleTimeoutMs = 120000;              // a connection silent this long is closed
   qint64 maxPartialBytes = 16 << 20;       // unfinished frames of all connections together
   int checkIntervalMs = 1000;              // how often idle connections and the listener are checked
@@ -110,6 +116,9 @@ class BaseDDEClass {
   struct Connection;
 
   void AcceptConnections();
+  // Closes the connection silent longest among those of `peer` (any peer
+  // when 0) that are not in the middle of a transaction; false when none.
+  bool CloseLongestSilent(qint64 peer);
   bool Listen();
   void ReadFrames(const std::shared_ptr<Connection>& connection);
   void CloseConnection(const std::shared_ptr<Connection>& connection);

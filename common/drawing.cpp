@@ -108,8 +108,8 @@ TPenMode RasterOpToPenMode(int rop) {
 
 int TruncPixel(double value) {
   if (!(value == value)) return 0;  // NaN
-  if (value >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  if (value <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= double(kMaxPixel)) return kMaxPixel;
+  if (value <= double(-kMaxPixel)) return -kMaxPixel;
   return int(value);  // truncation toward zero
 }
 

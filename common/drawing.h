@@ -191,7 +191,11 @@ class ImageControl {
 };
 
 // Float pixel positions become whole pixels by truncation toward zero; values
-// beyond the int range are held at its ends.
+// beyond +/- kMaxPixel (a point far off the image: a node 1,000 km away in a
+// view zoomed in) are held there, so that the drawing code may add marker
+// sizes, offsets and other such positions to them without leaving the int
+// range.
+inline constexpr int kMaxPixel = 1 << 28;
 int TruncPixel(double value);
 
 class DrawingClass {

@@ -3,13 +3,13 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
@@ -18,6 +18,7 @@
 #include <exception>
 #include <memory>
 
+#include "common/atomic_file.h"
 #include "common/draw2d.h"
 #include "common/draw3d.h"
 #include "common/flags.h"
@@ -126,13 +127,13 @@ bool WriteSvg(OutputDrawing& out, QIODevice* device, const QString& text) {
 
 int SaveVector(OutputDrawing& out, const QString& text, int kind) {
   if (kind == kVectorFile) {
-    QSaveFile file(text);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFile file(QFile::encodeName(text).toStdString());
+    if (!file.Open()) {
       ShowMessage(text, kNoMetafile);
       return 0;
     }
-    if (!WriteSvg(out, &file, text) || !file.commit()) {
-      file.cancelWriting();
+    if (!WriteSvg(out, &file, text) || !file.Commit()) {
+      file.Discard();
       ShowMessage(text, kNoMetafile);
       return 0;
     }
@@ -200,20 +201,20 @@ int SavePicture(OutputDrawing& out, const QString& path, const char* format) {
   }
   // Written beside the target and renamed when whole, so a failed save
   // leaves no half-written file.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowMessage(path, QString("Cannot create \"%1\": %2").arg(path, file.errorString()));
+  AtomicFile file(QFile::encodeName(path).toStdString());
+  if (!file.Open()) {
+    ShowMessage(path, QString("Cannot create \"%1\": %2").arg(path, QString::fromStdString(file.Error())));
     return 0;
   }
   QImageWriter writer(&file, format);
   if (!writer.write(*shown)) {
     const QString why = writer.errorString();
-    file.cancelWriting();
+    file.Discard();
     ShowMessage(path, QString("Cannot write \"%1\": %2").arg(path, why));
     return 0;
   }
-  if (!file.commit()) {
-    ShowMessage(path, QString("Cannot write \"%1\": %2").arg(path, file.errorString()));
+  if (!file.Commit()) {
+    ShowMessage(path, QString("Cannot write \"%1\": %2").arg(path, QString::fromStdString(file.Error())));
     return 0;
   }
   return 2;

@@ -207,6 +207,18 @@ int OpenFileForRead(const char* fileName) {
   return fd;
 }
 
+int OpenFileForRead(const char* fileName, std::uintmax_t maxBytes) {
+  const int fd = OpenFileForRead(fileName);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || std::uintmax_t(st.st_size) > maxBytes) {
+    ::close(fd);
+    errno = EFBIG;
+    return -1;
+  }
+  return fd;
+}
+
 int CreateFileForWrite(const char* fileName) {
   if (!fileName) return -1;
   return ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -243,6 +255,73 @@ std::string UserFileProblem(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   if (::access(path.c_str(), R_OK) != 0) return "may not be read (no permission)";
   return {};
+}
+
+namespace {
+
+std::string SizeText(std::uintmax_t bytes) {
+  if (bytes >= 1024 * 1024) return std::to_string(bytes / (1024 * 1024)) + " MB";
+  if (bytes >= 1024) return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Why OpenFileForRead refused the path: "" when it names nothing or an
+// ordinary file that could not be opened.
+std::string OpenProblem(const std::string& path, int error, std::uintmax_t maxBytes) {
+  if (error == EFBIG) return "is larger than any file of its kind (at most " + SizeText(maxBytes) + ")";
+  return UserFileProblem(path);
+}
+
+}  // namespace
+
+std::FILE* OpenUserFile(const std::string& path, std::uintmax_t maxBytes, std::string* why) {
+  const int fd = OpenFileForRead(path.c_str(), maxBytes);
+  if (why) why->clear();
+  if (fd < 0) {
+    if (why) *why = OpenProblem(path, errno, maxBytes);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, std::string& bytes, std::string* why) {
+  if (why) why->clear();
+  const int fd = OpenFileForRead(path.c_str(), maxBytes);
+  if (fd < 0) {
+    if (why) *why = OpenProblem(path, errno, maxBytes);
+    return false;
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  std::string read;
+  read.reserve(std::size_t(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      if (why) *why = std::string("cannot be read (") + std::strerror(error) + ")";
+      return false;
+    }
+    if (n == 0) break;
+    read.append(buffer, std::size_t(n));
+    if (read.size() > maxBytes) {
+      ::close(fd);
+      if (why) *why = OpenProblem(path, EFBIG, maxBytes);
+      return false;
+    }
+  }
+  ::close(fd);
+  bytes = std::move(read);
+  return true;
+}
+
+std::string UserFileMessage(const std::string& path, const std::string& why) {
+  return "Cannot open " + path + ":\nit " + why + ".";
 }
 
 std::string UserFileMessage(const std::string& path) {

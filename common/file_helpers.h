@@ -4,6 +4,8 @@
 // '\\' separators (as older model and settings files hold them) is turned
 // into this form with NormaliseStoredPath before use. A path splits into its directory (with the
 // trailing '/'), its file name and its extension (with the dot).
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 // '\' becomes '/' (paths stored in old files and settings).
@@ -57,6 +59,10 @@ char* TrimText(char* text);
 // regular file (never waiting on a pipe or device: those fail with
 // EINVAL); write creates or empties one. Close gives 1 on success.
 int OpenFileForRead(const char* fileName);
+// The same, refusing too a file larger than maxBytes (errno EFBIG) before
+// anything of it is read: every reader of a user's file names the most its
+// format can hold.
+int OpenFileForRead(const char* fileName, std::uintmax_t maxBytes);
 int CreateFileForWrite(const char* fileName);
 int CloseFileHandle(int handle);
 
@@ -72,3 +78,18 @@ std::string UserFileProblem(const std::string& path);
 // The message for a path with a problem: "Cannot open <path>: it <reason>."
 // ("" when there is none).
 std::string UserFileMessage(const std::string& path);
+
+// The readers' one way into a user's file: opened only when it is a regular
+// file (links followed) of at most maxBytes, never waiting on a pipe and
+// never reading a device such as /dev/zero. On failure nullptr, and `why`
+// (when given) says why as a sentence ending, as UserFileProblem does ("is a
+// pipe, not a file", "is larger than any file of its kind (at most 16 MB)");
+// it stays "" when the file is simply missing or may not be opened, which
+// the reader reports in its own words.
+std::FILE* OpenUserFile(const std::string& path, std::uintmax_t maxBytes, std::string* why = nullptr);
+// Reads the whole of such a file; never more than maxBytes, even when the
+// file grows while it is read. `why` as above ("" for a plain failure).
+bool ReadUserFile(const std::string& path, std::uintmax_t maxBytes, std::string& bytes,
+                  std::string* why = nullptr);
+// "Cannot open <path>:\nit <why>." for a reason from the two above.
+std::string UserFileMessage(const std::string& path, const std::string& why);

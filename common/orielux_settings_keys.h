@@ -112,7 +112,12 @@ namespace orielux_settings {
   /* the error log and the project information */                                 \
   X(kErrorDialogPlace, "ErrorDlg", kPlace, "-1 -1 -1 -1")                          \
   X(kProjectInfoPlace, "DlgProjInfo", kPlace, "-1 -1 445 255")                     \
-  X(kNatData, "NAT_Data", kText, "")
+  X(kNatData, "NAT_Data", kText, "")                                               \
+  /* the OpenGL view: its stored defaults, font, window place and the notice */  \
+  X(kOpenGLSettings, "OpenGLSettings", kText, "")                                  \
+  X(kOpenGLFont, "OpenGLFont", kText, "")                                          \
+  X(kGLPanel, "GLPanel", kPlace, "-1 -1 -1 -1")                                    \
+  X(kOpenGLWarning, "OpenGLWarning", kFlag, "0")
 
 #define ORIELUX_SETTING_DECLARE(id, name, type, text) \
   inline constexpr SettingKey id{name, SettingType::type, text, settings_keys::kOrielux};

@@ -1,6 +1,7 @@
 #include "common/sun_position.h"
 
 #include "common/geometry.h"
+#include "common/text_compare.h"
 
 #include <cmath>
 #include <cstring>
@@ -149,7 +150,8 @@ void SunPositionClass::CopyFrom(const SunPositionClass& source, int day) {
 
 void SunPositionClass::SetPlaceName(const char* name) {
   std::memset(placeName, 0, sizeof placeName);
-  if (name != nullptr) std::memcpy(placeName, name, strnlen(name, sizeof placeName - 1));
+  // Cut to the field without halving a UTF-8 character.
+  if (name != nullptr) std::memcpy(placeName, name, TextCutLength(name, sizeof placeName - 1));
 }
 
 void SunPositionClass::PointTowardsSun(Vector3D* out, float x, float y, float z,

@@ -57,7 +57,8 @@ class SunPositionClass {
   // the source's day.
   void CopyFrom(const SunPositionClass& source, int day);
 
-  // Place name, cut to 31 characters.
+  // Place name, cut to 31 bytes (before a UTF-8 character that would not
+  // fit whole).
   void SetPlaceName(const char* name);
   const char* GetPlaceName() const { return placeName; }
 

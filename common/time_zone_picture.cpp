@@ -1,9 +1,15 @@
 #include "common/time_zone_picture.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 
+#include "common/file_helpers.h"
+
 bool TimeZonePicture::Load(const QString& path) {
+  // Only a regular file: a pipe in its place would hold the program.
+  if (!FileExists(QFile::encodeName(path).toStdString())) return false;
   QImage image(path);
   if (image.isNull() || image.width() < 2 || image.height() < 2) return false;
   SetImage(image);

@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/chunk_file.h"
+#include "common/file_helpers.h"
 
 namespace {
 
@@ -67,10 +70,15 @@ WeatherFileResult DecodeWeatherFile(std::span<const std::uint8_t> bytes, Locatio
 }
 
 WeatherFileResult ReadWeatherFile(const std::string& path, LocationData& record) {
-  QFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::ReadOnly))
-    return Fail(WeatherFileStatus::CannotOpen, "The climate file could not be opened: " +
-                                                   file.errorString().toStdString());
+  // Only a regular file: a pipe would hold the program until a writer came.
+  const int fd = OpenFileForRead(path.c_str());
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    std::string why = UserFileProblem(path);
+    if (fd >= 0) ::close(fd);
+    if (why.empty()) why = "could not be opened";
+    return Fail(WeatherFileStatus::CannotOpen, "The climate file " + why + ": " + path);
+  }
   // Never more than one file's worth, whatever the file's size.
   std::vector<std::uint8_t> bytes(kWeatherFileSize);
   const qint64 got = file.read(reinterpret_cast<char*>(bytes.data()), qint64(bytes.size()));

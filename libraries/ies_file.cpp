@@ -1,8 +1,5 @@
 #include "libraries/ies_file.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/chunk_file.h"
 #include "common/file_helpers.h"
 #include "common/geometry.h"
@@ -57,8 +55,6 @@ bool SkipTiltData(std::FILE* stream) {
 }  // namespace
 
 int WriteIESFile(LibraryHost& host, const std::string& path, ElementRecord& element) {
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) return 0;
   host.ShowStatus("Saving IES Data", "Please wait...");
   float& peak = element.properties[ElementProp::kCandela];
   if (!(peak > 0.0f)) peak = 100.0f;
@@ -75,17 +71,23 @@ int WriteIESFile(LibraryHost& host, const std::string& path, ElementRecord& elem
     text += FormatInCLocale("%0.3f  ", static_cast<double>(element.profile[i] * peak));
   text += "\n";
 
-  bool written = file.write(text.data(), static_cast<qint64>(text.size())) ==
-                 static_cast<qint64>(text.size());
-  if (!written) file.cancelWriting();
-  bool committed = file.commit();
+  std::string why;
+  const bool written = WriteFileAtomically(path, text, &why);
   host.ShowStatus("", "");
-  return written && committed ? 1 : 0;
+  if (!written)
+    host.ShowErrorMessage("Write failed!  Could not save the IES data file (" + why + ").\n" + path,
+                          LibraryHost::kErrorDisk);
+  return written ? 1 : 0;
 }
 
 int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& element) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return 0;
+  std::string why;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenUserFile(path, kMaxIESFileSize, &why));
+  if (!file) {
+    if (!why.empty())
+      host.ShowMessageDialog(UserFileMessage(path, why), LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
+    return 0;
+  }
   std::FILE* stream = file.get();
   host.ShowStatus("Reading IES Data", "Please wait...");
   auto refuse = [&] {

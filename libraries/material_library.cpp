@@ -223,10 +223,12 @@ int MaterialClass::SaveMaterialFile(std::string& path) {
 }
 
 int MaterialClass::ImportMaterialText(const std::string& path, int replace) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenUserFile(path, kMaxMaterialTextFileSize, &why));
   if (!file) {
-    host_->ShowMessageDialog("Load failed! Could not open specified file.\n" + path, LibraryHost::kButtonsOk,
-                             LibraryHost::kIconWarning);
+    host_->ShowMessageDialog(why.empty() ? "Load failed! Could not open specified file.\n" + path
+                                         : UserFileMessage(path, why),
+                             LibraryHost::kButtonsOk, LibraryHost::kIconWarning);
     return 0;
   }
   std::FILE* stream = file.get();

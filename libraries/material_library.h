@@ -12,6 +12,7 @@
 // Files are read into a fresh object first; the lists in use change only
 // when the whole file was read, and a file that cannot be read leaves them
 // as they were. Files are saved atomically.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@
 #include "libraries/library_host.h"
 
 inline constexpr const char* kMaterialChunkTag = "MATv401";
+// Largest "elm:" text file read: far more materials than any library holds.
+inline constexpr std::size_t kMaxMaterialTextFileSize = 16u << 20;
 // The name answered for an index that names no material or element.
 inline constexpr const char* kInvalidEntryName = "[Oops]";
 
@@ -92,7 +95,9 @@ class MaterialClass {
   // 1 when the file was read. With replace > 0 the materials read replace
   // the list; a file with no "elm:" line then leaves it as it was and gives
   // 0 after a message. 0 too when the file cannot be opened, or (after a
-  // message, nothing added) when an "elm:" line lacks its numbers.
+  // message, nothing added) when an "elm:" line lacks its numbers. Only a
+  // regular file of at most kMaxMaterialTextFileSize is read (a pipe or a
+  // device is refused with a message).
   int ImportMaterialText(const std::string& path, int replace);
 
   // ----------------------------------------------------- library elements

@@ -1,13 +1,10 @@
 #include "libraries/schedule_files.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
+#include "common/atomic_file.h"
 #include "common/chunk_file.h"
 #include "common/file_helpers.h"
 #include "common/record_chunk.h"
@@ -98,32 +95,12 @@ void AppendValues(std::string& out, const DayProfile& profile) {
 
 // ----------------------------------------------------------- file access
 
-enum class TextFileStatus { Ok, CannotOpen, TooLarge };
+enum class TextFileStatus { Ok, CannotOpen };
 
-TextFileStatus ReadWholeTextFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return TextFileStatus::CannotOpen;
-  text.clear();
-  char buffer[8192];
-  while (file) {
-    file.read(buffer, sizeof(buffer));
-    text.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (text.size() > kMaxScheduleTextFileSize) return TextFileStatus::TooLarge;
-  }
-  if (file.bad()) return TextFileStatus::CannotOpen;
-  return TextFileStatus::Ok;
-}
-
-// Writes through a temporary file in the same folder that replaces the
-// target only when everything was written.
-bool WriteTextFileAtomically(const std::string& path, const std::string& text) {
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+// Only a regular file of a text file's size is read (a pipe or a device
+// would hold or flood the program); `why` says what else it is.
+TextFileStatus ReadWholeTextFile(const std::string& path, std::string& text, std::string& why) {
+  return ReadUserFile(path, kMaxScheduleTextFileSize, text, &why) ? TextFileStatus::Ok : TextFileStatus::CannotOpen;
 }
 
 }  // namespace
@@ -337,7 +314,7 @@ constexpr const char* kCreateFailed = "Write failed!  Could not create specified
 
 int ScheduleClass::SaveProfileFile(const DayProfile& profile, std::string path) {
   if (!ChoosePath(dialogs_, true, "Save 24Hr Profile Data", kProfileFileFilter, "pfl", path)) return 0;
-  if (!WriteTextFileAtomically(path, FormatProfileFile(profile, applicationTitle_, GetDateTimeText(0, 0)))) {
+  if (!WriteFileAtomically(path, FormatProfileFile(profile, applicationTitle_, GetDateTimeText(0, 0)))) {
     host_->ShowErrorMessage(kCreateFailed + path, kErrorDisk);
     return 0;
   }
@@ -346,10 +323,11 @@ int ScheduleClass::SaveProfileFile(const DayProfile& profile, std::string path) 
 
 int ScheduleClass::LoadProfileFile(DayProfile& profile, std::string path) {
   if (!ChoosePath(dialogs_, false, "Load 24Hr Profile Data", kProfileFileFilter, "pfl", path)) return 0;
-  std::string text;
-  TextFileStatus status = ReadWholeTextFile(path, text);
+  std::string text, why;
+  TextFileStatus status = ReadWholeTextFile(path, text, why);
   if (status == TextFileStatus::CannotOpen) {
-    host_->ShowErrorMessage(kOpenFailed + path, kErrorDisk);
+    if (why.empty()) host_->ShowErrorMessage(kOpenFailed + path, kErrorDisk);
+    else host_->ShowMessageDialog(UserFileMessage(path, why), kButtonsOk, kIconWarning);
     return 0;
   }
   if (status != TextFileStatus::Ok || ParseProfileFile(text, profile) != ScheduleTextResult::Ok) {
@@ -361,7 +339,7 @@ int ScheduleClass::LoadProfileFile(DayProfile& profile, std::string path) {
 
 int ScheduleClass::SaveScheduleTextFile(const ScheduleRecord& record, std::string path) {
   if (!ChoosePath(dialogs_, true, "Save Hourly Schedule Data", kScheduleTextFileFilter, "sch", path)) return 0;
-  if (!WriteTextFileAtomically(path, FormatScheduleTextFile(record, applicationTitle_, GetDateTimeText(0, 0)))) {
+  if (!WriteFileAtomically(path, FormatScheduleTextFile(record, applicationTitle_, GetDateTimeText(0, 0)))) {
     host_->ShowErrorMessage(kCreateFailed + path, kErrorDisk);
     return 0;
   }
@@ -370,10 +348,11 @@ int ScheduleClass::SaveScheduleTextFile(const ScheduleRecord& record, std::strin
 
 int ScheduleClass::LoadScheduleTextFile(ScheduleRecord& record, std::string path) {
   if (!ChoosePath(dialogs_, false, "Load Hourly Schedule Data", kScheduleTextFileFilter, "sch", path)) return 0;
-  std::string text;
-  TextFileStatus status = ReadWholeTextFile(path, text);
+  std::string text, why;
+  TextFileStatus status = ReadWholeTextFile(path, text, why);
   if (status == TextFileStatus::CannotOpen) {
-    host_->ShowErrorMessage(kOpenFailed + path, kErrorDisk);
+    if (why.empty()) host_->ShowErrorMessage(kOpenFailed + path, kErrorDisk);
+    else host_->ShowMessageDialog(UserFileMessage(path, why), kButtonsOk, kIconWarning);
     return 0;
   }
   if (status != TextFileStatus::Ok || ParseScheduleTextFile(text, record) != ScheduleTextResult::Ok) {

@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "model/model3d.h"
@@ -52,27 +53,28 @@ bool ValidObject(const ObjectData& o, int i, const TableCounts& n, int& previous
 bool ValidNode(const NodeData& node, const TableCounts& n, std::string* why) {
   const int limit = node.LinksObject() ? n.objects : n.nodes;
   if (node.link != -1 && (node.link < 0 || node.link >= limit)) return Fail(why, "node link out of range");
-  // A coordinate that is not a number or infinite cannot be drawn,
-  // measured or saved back.
-  if (!std::isfinite(node.position.x) || !std::isfinite(node.position.y) || !std::isfinite(node.position.z))
-    return Fail(why, "node position not a finite number");
+  // A coordinate that is not a number, or one beyond any model's extent,
+  // cannot be drawn, measured or saved back.
+  if (!IsModelPoint(node.position)) return Fail(why, "node position not a number within the model's extent");
   return true;
 }
 
 // Whether one node passes ValidNode, as a 0/1 word without branches.
 uint32_t NodeFails(const NodeData& node, const TableCounts& n) {
-  constexpr uint32_t kExponent = 0x7F800000;  // all ones: infinite or not a number
   const bool linksObject = (node.flags & (kNodeFollowsVector | kNodeSlidesOnVector)) == 0 &&
                            (node.type == kNodeConstrained || (node.flags & (kNodeOnParentPlane | kNodeInsideParent)) != 0);
   const uint32_t limit = uint32_t(linksObject ? n.objects : n.nodes);
   // A negative link other than -1 is above every limit as unsigned.
   uint32_t bad = uint32_t(node.link != -1) & uint32_t(uint32_t(node.link) >= limit);
+  // Beyond the largest coordinate, infinite or not a number: the magnitude's
+  // bits above those of the limit (NaNs and infinities are above any).
   uint32_t x, y, z;
   std::memcpy(&x, &node.position.x, 4);
   std::memcpy(&y, &node.position.y, 4);
   std::memcpy(&z, &node.position.z, 4);
-  bad |= uint32_t((x & kExponent) == kExponent) | uint32_t((y & kExponent) == kExponent) |
-         uint32_t((z & kExponent) == kExponent);
+  const uint32_t farthest = std::bit_cast<uint32_t>(kMaxModelCoordinate);
+  bad |= uint32_t((x & 0x7FFFFFFFu) > farthest) | uint32_t((y & 0x7FFFFFFFu) > farthest) |
+         uint32_t((z & 0x7FFFFFFFu) > farthest);
   return bad;
 }
 
@@ -85,7 +87,8 @@ bool NodesValid(const NodeData* nodes, int count, const TableCounts& n) {
 #ifdef __SSE2__
   static_assert(sizeof(NodeData) == 32 && offsetof(NodeData, type) == 0 && offsetof(NodeData, link) == 4 &&
                 offsetof(NodeData, position) == 8 && offsetof(NodeData, flags) == 24);
-  const __m128i exponent = _mm_set1_epi32(0x7F800000);
+  const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+  const __m128i farthest = _mm_set1_epi32(std::bit_cast<int32_t>(kMaxModelCoordinate));
   const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u));
   const __m128i objects = _mm_set1_epi32(n.objects), nodeLimit = _mm_set1_epi32(n.nodes);
   const __m128i none = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
@@ -119,9 +122,10 @@ bool NodesValid(const NodeData* nodes, int count, const TableCounts& n) {
     const __m128i below = _mm_cmpgt_epi32(_mm_xor_si128(limit, sign), _mm_xor_si128(link, sign));
     const __m128i isNone = _mm_cmpeq_epi32(link, none);
     anyBad = _mm_or_si128(anyBad, _mm_andnot_si128(_mm_or_si128(below, isNone), none));
-    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(x, exponent), exponent));
-    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(y, exponent), exponent));
-    anyBad = _mm_or_si128(anyBad, _mm_cmpeq_epi32(_mm_and_si128(z, exponent), exponent));
+    // Magnitudes are below the sign bit, so signed compares order them.
+    anyBad = _mm_or_si128(anyBad, _mm_cmpgt_epi32(_mm_and_si128(x, magnitude), farthest));
+    anyBad = _mm_or_si128(anyBad, _mm_cmpgt_epi32(_mm_and_si128(y, magnitude), farthest));
+    anyBad = _mm_or_si128(anyBad, _mm_cmpgt_epi32(_mm_and_si128(z, magnitude), farthest));
   }
   bad = uint32_t(_mm_movemask_epi8(anyBad));
 #endif
@@ -297,6 +301,17 @@ void WriteModelChunk(ChunkWriter& writer, Model3DClass& model) {
   if (h.objectCapacity) writer.WriteBytes(model.objects.Data(), sizeof(ObjectData) * size_t(h.objectCapacity));
   if (h.nodeCapacity) writer.WriteBytes(model.nodes.Data(), sizeof(NodeData) * size_t(h.nodeCapacity));
   model.modified = 0;
+}
+
+bool TablesAsTheReaderChecksThem(const RecordTable<ZoneData>& zones, const RecordTable<ObjectData>& objects,
+                                 const RecordTable<NodeData>& nodes, std::string* why) {
+  const TableCounts counts{zones.Count(), objects.Count(), nodes.Count()};
+  int previousEnd = 0;
+  for (int i = 0; i < counts.objects; ++i)
+    if (!ValidObject(objects[i], i, counts, previousEnd, why)) return false;
+  for (int i = 0; i < counts.nodes; ++i)
+    if (!ValidNode(nodes[i], counts, why)) return false;
+  return true;
 }
 
 bool ElementIndicesFit(const Model3DClass& model, int elementCount) {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "common/chunk_file.h"
+#include "common/record_table.h"
 #include "common/view_record.h"
+#include "model/model_records.h"
 #include "model/project_info.h"
 
 class Model3DClass;
@@ -74,6 +76,12 @@ void WriteModelChunk(ChunkWriter& writer, Model3DClass& model);
 // Whether every object's material and alternate element is -1 or below
 // `elementCount`.
 bool ElementIndicesFit(const Model3DClass& model, int elementCount);
+// Whether the records in use of the model's tables pass the checks the
+// "MODv401" reader makes (types, zones, node ranges, links, groups, node
+// positions): a model that passes is one that file reader accepts. `why`
+// says what failed. The counts are those of the tables.
+bool TablesAsTheReaderChecksThem(const RecordTable<ZoneData>& zones, const RecordTable<ObjectData>& objects,
+                                 const RecordTable<NodeData>& nodes, std::string* why = nullptr);
 
 // --- "JOBv401". A negative notes length is invalid; a notes length beyond
 // the payload is cut to it; texts always end at a NUL.

@@ -3,11 +3,13 @@
 #include <QBuffer>
 
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
+#include "model/element_indices.h"
 #include "model/model3d.h"
 
 namespace {
@@ -292,10 +294,16 @@ int ReadModelFile(ModelProject& project, std::string path) {
   }
   if (project.hooks) project.hooks->ProjectReplaced(live.buildingType);
 
+  int remapped = 0;
   if (project.elements && project.elements->GetCount() == 0) {
     if (live.ShowMessage(kAskDefaultLibrary, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion, MessageSink::kResultNo) == MessageSink::kResultYes &&
         project.hooks)
       project.elements->LoadLibraryFile(project.hooks->DefaultLibraryPath(), 0);
+    // The default library may hold fewer elements than the objects name.
+    remapped = MapMissingElements(live, *project.elements);
+    if (remapped > 0)
+      live.ShowMessage(MissingElementsMessage(remapped, project.elements->GetCount()), MessageSink::kButtonsOk,
+                       MessageSink::kIconWarning);
   }
   AskZoneColours(live);
   if (!s.analysisRead) {
@@ -305,13 +313,31 @@ int ReadModelFile(ModelProject& project, std::string path) {
   }
   live.options2 &= ~512;
   live.ShowStatus(nullptr, nullptr);
-  live.modified = 0;
+  live.modified = remapped > 0 ? 1 : 0;  // the remapped objects are not what the file holds
   return 1;
 }
 
 int WriteModelFile(ModelProject& project, std::string path) {
   Model3DClass& model = *project.model;
   path = WithModelExtension(std::move(path));
+  // Never a file that the reader refuses: objects that name elements the
+  // library lacks (after a smaller library was loaded) are mapped first.
+  if (project.elements) {
+    const int remapped = MapMissingElements(model, *project.elements);
+    if (remapped > 0)
+      model.ShowMessage(MissingElementsMessage(remapped, project.elements->GetCount()), MessageSink::kButtonsOk,
+                        MessageSink::kIconWarning);
+  }
+  // Nor a node the reader would refuse as beyond any model's extent: the
+  // user moves it nearer first (the old file stays).
+  for (int i = 0; i < model.nodes.Count(); ++i) {
+    if (IsModelPoint(model.nodes[i].position)) continue;
+    model.ShowMessage("The model cannot be saved: node " + std::to_string(i) +
+                          " lies more than 1,000 km (1e9 mm) from the origin, beyond what a model file holds.\n\n"
+                          "Move it nearer and save again.",
+                      MessageSink::kButtonsOk, MessageSink::kIconStop);
+    return 0;
+  }
   const int wasModified = model.modified;
   ChunkFileSaver saver(path, &model.writeError);
   if (!saver.Open()) {

@@ -112,10 +112,16 @@ std::string WithModelExtension(std::string path);
 
 // Reads the file into the project; 1 when read, 0 otherwise (after a
 // message, with the project unchanged). Afterwards the model is not
-// modified.
+// modified, unless objects that name elements the default library (loaded
+// when the file had none) lacks were given others (MapMissingElements,
+// after a message).
 int ReadModelFile(ModelProject& project, std::string path);
 // Writes the project atomically; 1 when written, 0 after a message (an
 // existing file then stays as it was). Clears the model's `modified`.
+// Objects that name elements the library lacks are first given others
+// (MapMissingElements, after a message), and a node beyond the model's
+// extent (kMaxModelCoordinate) stops the save with a message: what is saved
+// always opens again.
 int WriteModelFile(ModelProject& project, std::string path);
 // The bytes the writer writes (for the undo store and tests).
 std::vector<uint8_t> ModelFileBytes(ModelProject& project);

@@ -8,6 +8,18 @@
 
 #include "common/vector3d.h"
 
+// The largest coordinate a model holds, in millimetres: 1,000 km from the
+// origin, beyond any site. Within it a float still places a point to 64 mm,
+// and areas, volumes and squared distances (up to about 1e28) stay finite
+// floats; a file that puts a node further out (or at no number at all) is
+// refused, since nothing could draw, measure or save it back sensibly.
+inline constexpr float kMaxModelCoordinate = 1.0e9f;
+// Whether a coordinate is a number within +/- kMaxModelCoordinate.
+inline bool IsModelCoordinate(float v) { return v >= -kMaxModelCoordinate && v <= kMaxModelCoordinate; }
+inline bool IsModelPoint(const Vector3D& p) {
+  return IsModelCoordinate(p.x) && IsModelCoordinate(p.y) && IsModelCoordinate(p.z);
+}
+
 // Object flags (ObjectData::flags).
 enum ObjectFlag : int32_t {
   kObjPoint = 1,             // may have a single node; size from its element

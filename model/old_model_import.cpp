@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "common/draw3d.h"
@@ -13,6 +14,8 @@
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
+#include "model/element_indices.h"
+#include "model/model_chunks.h"
 
 namespace {
 
@@ -125,8 +128,8 @@ ObjectData ConvertOldObject(const OldObjectRecord& old) {
   o.plane.b = old.planeB;
   o.plane.c = old.planeC;
   o.plane.d = old.planeD;
-  o.vector = old.vector;
-  o.center = old.center;
+  o.vector = ToVector3D(old.vector);
+  o.center = ToVector3D(old.center);
   o.area = old.area;
   o.exposed = old.exposed;
   o.underground = 0.0f;
@@ -146,7 +149,7 @@ NodeData ConvertOldNode(const OldNodeRecord& old) {
   n.flags = old.flags;
   n.link = old.link;
   n.modifier = old.modifier;
-  n.position = old.position;
+  n.position = ToVector3D(old.position);
   n.state = 0;
   n.spare = 0;
   return n;
@@ -289,30 +292,29 @@ OldChunkResult ReadOldZonesChunk(Model3DClass& model, ByteCursor& in, float time
     OldNodeRecord old;
     if (!ReadOldRecord(in, old)) return OldChunkResult::kCorrupt;
     nodes[i] = ConvertOldNode(old);
-    // Coordinates that are not finite numbers cannot be drawn or saved.
-    const Vector3D& p = nodes[i].position;
-    if (i < h.nodeCount && (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)))
-      return OldChunkResult::kCorrupt;
+    // Coordinates that are no numbers, or beyond any model's extent, cannot
+    // be drawn or saved.
+    if (i < h.nodeCount && !IsModelPoint(nodes[i].position)) return OldChunkResult::kCorrupt;
     progress.Advance();
   }
 
-  // Every object in use must name nodes and a zone that exist, its nodes
-  // following those of the object before (the editing code shifts the ranges
-  // of later objects on that assumption); the rest of the model indexes the
-  // tables with them. A negative zone is left as the model's accessors take
-  // it: Outside.
-  int end = 0;
+  // A negative zone meant Outside, and an element below -1 none: said so
+  // as the model file says it, the rest of the model takes them.
   for (int i = 0; i < h.objectCount; ++i) {
-    const ObjectData& o = objects[i];
-    if (o.firstNode < end || o.firstNode > o.lastNode || o.lastNode > h.nodeCount ||
-        o.zone >= h.zoneCount)
-      return OldChunkResult::kCorrupt;
-    end = o.lastNode;
+    ObjectData& o = objects[i];
+    if (o.zone < 0) o.zone = 0;
+    o.material = std::max(o.material, -1);
+    o.alternate = std::max(o.alternate, -1);
   }
-
   zones.SetCount(h.zoneCount);
   objects.SetCount(h.objectCount);
   nodes.SetCount(h.nodeCount);
+  // Every object in use must name nodes, a zone, a parent and a group that
+  // exist, its nodes following those of the object before (the editing code
+  // shifts the ranges of later objects on that assumption), and every node
+  // what it is linked to: exactly what the model file's reader checks, so
+  // that what is imported saves as a model that opens again.
+  if (!TablesAsTheReaderChecksThem(zones, objects, nodes)) return OldChunkResult::kCorrupt;
   model.zones = std::move(zones);
   model.objects = std::move(objects);
   model.nodes = std::move(nodes);
@@ -348,9 +350,9 @@ OldChunkResult ReadOldLibraryChunk(Model3DClass& model, LibraryClass& library, B
 OldChunkResult ReadOldViewChunk(ByteCursor& in, ViewRecord& view) {
   OldViewRecord old;
   if (!ReadOldRecord(in, old)) return OldChunkResult::kCorrupt;
-  view.modelMax = old.modelMax;
-  view.modelMin = old.modelMin;
-  view.gridStep = old.gridStep;
+  view.modelMax = ToVector3D(old.modelMax);
+  view.modelMin = ToVector3D(old.modelMin);
+  view.gridStep = ToVector3D(old.gridStep);
   view.snapStep = old.snapStep;
   view.kind = old.kind;
   view.tilt = old.tilt;
@@ -395,22 +397,26 @@ enum class FileRead { kOld, kCannotOpen, kOtherSignature, kTooLarge };
 // Reads the signature and, only when it is the old one, the rest of the file
 // (so that a large file of another kind is not read in whole).
 FileRead ReadOldFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return FileRead::kCannotOpen;
-  std::ifstream file(path, std::ios::binary);
+  // Only a regular file (a pipe would hold the program at the open).
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenUserFile(path, UINTMAX_MAX), &std::fclose);
   if (!file) return FileRead::kCannotOpen;
   char signature[kSignatureSize] = {};
-  file.read(signature, kSignatureSize);
-  if (file.bad()) return FileRead::kCannotOpen;
+  const std::size_t got = std::fread(signature, 1, kSignatureSize, file.get());
+  if (std::ferror(file.get())) return FileRead::kCannotOpen;
   char expected[kSignatureSize] = {};
   std::memcpy(expected, kOldModelSignature, std::strlen(kOldModelSignature));
-  if (file.gcount() != std::streamsize(kSignatureSize) ||
-      std::memcmp(signature, expected, kSignatureSize) != 0)
+  if (got != kSignatureSize || std::memcmp(signature, expected, kSignatureSize) != 0)
     return FileRead::kOtherSignature;
+  std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kMaxOldModelFileSize) return error ? FileRead::kCannotOpen : FileRead::kTooLarge;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return file.bad() ? FileRead::kCannotOpen : FileRead::kOld;
+  bytes.clear();  // the chunks after the signature
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    if (bytes.size() > kMaxOldModelFileSize) return FileRead::kTooLarge;  // it grew
+  }
+  return std::ferror(file.get()) ? FileRead::kCannotOpen : FileRead::kOld;
 }
 
 bool TagIs(const char (&tag)[kChunkTagSize], const char* name) {
@@ -487,7 +493,8 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
   std::vector<uint8_t> bytes;
   const FileRead opened = ReadOldFile(path, bytes);
   if (opened == FileRead::kCannotOpen) {
-    model.ShowMessage("Load failed!  Could not open specified file.\n" + path,
+    const std::string problem = UserFileMessage(path);
+    model.ShowMessage(problem.empty() ? "Load failed!  Could not open specified file.\n" + path : problem,
                       MessageSink::kButtonsOk, MessageSink::kIconStop);
     return OldImportResult::kCannotOpen;
   }
@@ -559,6 +566,12 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
     if (answer == MessageSink::kResultYes && project.hooks)
       project.elements->LoadLibraryFile(project.hooks->DefaultLibraryPath(), 0);
   }
+  // Objects that name elements the library lacks would make the saved model
+  // one that cannot be opened again.
+  const int remapped = project.elements ? MapMissingElements(model, *project.elements) : 0;
+  if (remapped > 0)
+    model.ShowMessage(MissingElementsMessage(remapped, project.elements->GetCount()), MessageSink::kButtonsOk,
+                      MessageSink::kIconWarning);
   model.UpdateInterface(kOldModelReadEvent);
   model.ShowStatus("Verifying Geometry", "");
   // Esc here only stops the check: the objects left keep the centres and
@@ -571,7 +584,7 @@ OldImportResult ImportOldModelFile(ModelProject& project, std::string path,
   }
   model.SetProgress(-1.0f);
   model.ShowStatus(nullptr, "");
-  model.modified = 0;
+  model.modified = remapped > 0 ? 1 : 0;  // the remapped objects are not what the file holds
   return OldImportResult::kRead;
 }
 

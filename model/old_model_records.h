@@ -1,9 +1,11 @@
 #pragma once
 // The records of version-3 model files ("ORIELUX_ver3.00"). They are packed
 // without padding, so the structs below are byte-packed with their layout
-// pinned by static_asserts; the readers take them from a bounded cursor field
-// by field, little-endian, and skip the bytes version 3 used for things this
-// version no longer keeps.
+// pinned by static_asserts. A record is read by copying its bytes from a
+// bounded cursor, and its fields are only ever read or written by value:
+// most of them stand at addresses no float or int may be referred to at
+// (a reference or a pointer to one would be misaligned), which is why the
+// points are OldVector, packed too, rather than the aligned Vector3D.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +19,14 @@ inline constexpr const char* kOldViewTag = "C3Dv300";
 inline constexpr const char* kOldLocationTag = "LOCv300";
 
 #pragma pack(push, 1)
+
+// A point or direction as stored: three floats at any address. Converted
+// with ToVector3D.
+struct OldVector {
+  float x;
+  float y;
+  float z;
+};
 
 // "LOCv300": 332 bytes.
 struct OldLocationRecord {
@@ -36,9 +46,9 @@ struct OldLocationRecord {
 // "C3Dv300": 88 bytes.
 struct OldViewRecord {
   std::uint8_t unused0[4];
-  Vector3D modelMax;
-  Vector3D modelMin;
-  Vector3D gridStep;
+  OldVector modelMax;
+  OldVector modelMin;
+  OldVector gridStep;
   float snapStep;
   std::uint8_t unused44[12];
   std::int32_t kind;
@@ -143,8 +153,8 @@ struct OldObjectRecord {
   float planeB;
   float planeD;
   float planeC;
-  Vector3D vector;
-  Vector3D center;
+  OldVector vector;
+  OldVector center;
   float area;
   std::int32_t material;
   std::int32_t alternate;
@@ -163,11 +173,12 @@ struct OldNodeRecord {
   std::uint8_t unused8[2];
   std::int32_t link;
   float modifier;
-  Vector3D position;
+  OldVector position;
 };
 
 #pragma pack(pop)
 
+static_assert(sizeof(OldVector) == 12 && alignof(OldVector) == 1);
 static_assert(sizeof(OldLocationRecord) == 332);
 static_assert(offsetof(OldLocationRecord, northAngle) == 16);
 static_assert(offsetof(OldLocationRecord, daylightSaving) == 24);
@@ -238,8 +249,11 @@ static_assert(offsetof(OldNodeRecord, link) == 10);
 static_assert(offsetof(OldNodeRecord, modifier) == 14);
 static_assert(offsetof(OldNodeRecord, position) == 18);
 
-// Field-by-field readers. Each consumes exactly the record's size and returns
-// false (the cursor failed) when the bytes run out.
+inline Vector3D ToVector3D(const OldVector& v) { return {v.x, v.y, v.z}; }
+
+// Record readers: each copies exactly the record's bytes (text fields then
+// made NUL-terminated) and returns false (the cursor failed, the record
+// zeroed) when the bytes run out.
 bool ReadOldRecord(ByteCursor& in, OldLocationRecord& out);
 bool ReadOldRecord(ByteCursor& in, OldViewRecord& out);
 bool ReadOldRecord(ByteCursor& in, OldElementRecord& out);

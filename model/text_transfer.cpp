@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/c_number_text.h"
+#include "common/file_helpers.h"
 #include "common/private_folder.h"
 #include "common/random15.h"
 #include "common/text_compare.h"
@@ -488,7 +489,7 @@ struct ParsedFile {
   int unknownWords = 0;
 };
 
-enum class ParseResult { kOk, kIncompleteZone, kIncompleteObject, kCorrupt };
+enum class ParseResult { kOk, kIncompleteZone, kIncompleteObject, kCorrupt, kFarOff };
 
 // Reads one ZONE block after its keyword.
 ParseResult ParseZone(TextScanner& s, ParsedZone& z) {
@@ -573,6 +574,7 @@ ParseResult ParseEntity(TextScanner& s, ParsedEntity& e) {
     } else if (EqualsIgnoringCase(w, "vertex:")) {
       ParsedNode n;
       ok = s.Vector(n.position);
+      if (ok && !IsModelPoint(n.position)) return ParseResult::kFarOff;
       e.nodes.push_back(n);
     } else if (EqualsIgnoringCase(w, "node:")) {
       ParsedNode dummy;
@@ -674,25 +676,9 @@ ParseResult ParseFile(Model3DClass& model, TextScanner& s, ParsedFile& out, bool
 
 namespace {
 
+// Only a regular file of a text model's size (never waiting on a pipe).
 bool ReadWholeFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFileSize) {
-    ::close(fd);
-    return false;
-  }
-  text.resize(size_t(st.st_size));
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += size_t(n);
-  }
-  ::close(fd);
-  text.resize(done);
-  return true;
+  return ReadUserFile(path, std::uintmax_t(kMaxTextFileSize), text);
 }
 
 int LastZoneNamed(const Model3DClass& m, const std::string& name) {
@@ -940,6 +926,8 @@ int ReadTextModelFile(Model3DClass& model, const std::string& fileName, int mode
     const char* what = result == ParseResult::kIncompleteZone     ? "An incomplete zone was encountered."
                        : result == ParseResult::kIncompleteObject ? "An incomplete object was encountered."
                        : result == ParseResult::kCorrupt          ? "A damaged block was encountered."
+                       : result == ParseResult::kFarOff
+                           ? "A vertex lies more than 1,000 km (1e9 mm) from the origin, beyond what a model holds."
                                                                   : "No zone, object or element was found.";
     model.ShowErrorMessage(what, 2);
     model.ShowStatus(nullptr, "");

@@ -11,13 +11,21 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "common/chunk_file.h"
+#include "common/file_helpers.h"
+#include "model/model_interface.h"
 
 namespace {
 
 constexpr size_t kGridFixedBytes = 528 + 4 + 6;  // header, plane position, three counts
+// The most a grid file can usefully hold (the largest grid with its lines,
+// volume and offsets): what is read of a file that cannot be mapped.
+constexpr qint64 kMaxGridFileCopy = kMaxGridNodes * qint64(sizeof(GridNode) + 4) +
+                                    kMaxVolumeCells * qint64(sizeof(GridCell3D)) + (qint64(3) << 20);
 
 // The header word that carries the volume mode beside the shown flag.
 int32_t EncodedShownWord(const BaseGridClass& g) {
@@ -255,7 +263,15 @@ namespace {
 struct GridFileWalker {
   std::span<const uint8_t> bytes;
   std::vector<uint8_t> copy;  // when the file cannot be mapped
+  bool mapped = false;
   size_t at = kSignatureSize;
+
+  // Reads ahead the pages of the next `bytes` bytes of a mapped file (at
+  // most what is left of it).
+  void Prefetch(size_t bytes) const {
+    if (mapped && at < this->bytes.size())
+      PrefetchMappedRange(this->bytes.data() + at, std::min(bytes, this->bytes.size() - at));
+  }
 
   // The next chunk's tag and the bytes from its body on; false at the end.
   bool Next(std::string& tag, int32_t& length, ByteCursor& body) {
@@ -273,24 +289,40 @@ struct GridFileWalker {
 int BaseGridClass::LoadFile(std::string path, int mode) {
   if (!std::filesystem::path(path).has_extension()) path += ".grd";
   GridHooks& h = Hooks();
-  auto failed = [&]() {
+  auto cannotOpen = [&](const std::string& why) {
     h.ClearStatus();
-    h.Message("ERROR: Load failed! Could not open specified file.\n\n" + path, GridHooks::kOk, GridHooks::kIconStop);
+    h.Message(why.empty() ? FormatErrorMessage(path, 8) : UserFileMessage(path, why), GridHooks::kOk,
+              GridHooks::kIconStop);
     return 0;
   };
-  QFile file(QString::fromLocal8Bit(path.c_str()));
-  if (!file.open(QIODevice::ReadOnly)) return failed();
+  // A file that was opened but does not hold a sound grid.
+  auto failed = [&]() {
+    h.ClearStatus();
+    h.Message("ERROR: Load failed!  " + FormatErrorMessage(path, 2), GridHooks::kOk, GridHooks::kIconStop);
+    return 0;
+  };
+  // Only a regular file: a pipe would hold the program at the open.
+  const int fd = OpenFileForRead(path.c_str());
+  QFile file;
+  if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    const std::string why = UserFileProblem(path);
+    if (fd >= 0) ::close(fd);
+    return cannotOpen(why);
+  }
   // The file is mapped, not copied: a volume goes from the file's pages
-  // straight into the grid's cells.
+  // straight into the grid's cells, and only the pages of the chunks read
+  // are ever touched (a file far longer than its grid costs no memory).
   GridFileWalker walk;
   if (file.size() > 0) {
     const uchar* mapped = file.map(0, file.size());
     if (mapped) {
-      PrefetchMappedRange(mapped, size_t(file.size()));
       walk.bytes = std::span<const uint8_t>(mapped, size_t(file.size()));
+      walk.mapped = true;
     } else {
-      walk.copy.resize(size_t(file.size()));
-      if (file.read(reinterpret_cast<char*>(walk.copy.data()), file.size()) != file.size()) return failed();
+      // Without a mapping only what a grid and its volume can fill is read.
+      const qint64 most = std::min<qint64>(file.size(), kMaxGridFileCopy);
+      walk.copy.resize(size_t(most));
+      if (file.read(reinterpret_cast<char*>(walk.copy.data()), most) != most) return cannotOpen({});
       walk.bytes = walk.copy;
     }
   }
@@ -322,6 +354,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       if (length < 0) break;
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
+        walk.Prefetch(kChunkHeaderSize + GridChunkBodyBytes(body.Rest()));
         const size_t start = body.Position();
         if (!fresh.ReadGridChunk(body, 0)) {
           error = fresh.error;
@@ -330,6 +363,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
         used = body.Position() - start;
         sawGrid = true;
       } else if (tag == kVolumeChunkTag || tag == kOldVolumeChunkTag) {
+        walk.Prefetch(kChunkHeaderSize + std::min(size_t(length), 4 + size_t(fresh.nx) * fresh.ny * fresh.nz * sizeof(GridCell3D)));
         ByteCursor part = body.Take(size_t(length));
         if (body.Failed()) break;
         volumeRead = true;
@@ -366,6 +400,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       if (length < 0) break;
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
+        walk.Prefetch(kChunkHeaderSize + GridChunkBodyBytes(body.Rest()));
         const size_t start = body.Position();
         const int r = CombineGridChunk(body, mode);
         if (r < 0) {

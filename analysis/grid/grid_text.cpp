@@ -3,9 +3,6 @@
 // results, and the cell results of a CFD solver into the volume. Numbers
 // are read and written in the C form whatever the user's locale; names and
 // units from files are data, never formats.
-#include <QFile>
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -17,7 +14,9 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "common/atomic_file.h"
 #include "common/chunk_file.h"
+#include "common/file_helpers.h"
 #include "common/text_compare.h"
 
 namespace {
@@ -25,7 +24,7 @@ namespace {
 constexpr char kNoDataFound[] =
     "Invalid file format - no data found.  Click the Help button below for information on the import file format.";
 // Text files larger than this are not grid tables.
-constexpr qint64 kMaxTextFile = qint64(1) << 30;
+constexpr std::uintmax_t kMaxTextFile = std::uintmax_t(1) << 30;
 
 // The number at the start of a word, up to the first character that cannot
 // continue one; 0 when there is none.
@@ -54,12 +53,14 @@ std::string FormatG(double v) {
   return std::string(text, r.ptr);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  QFile file(QString::fromLocal8Bit(path.c_str()));
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFile) return false;
-  const QByteArray all = file.readAll();
-  out.assign(all.constData(), size_t(all.size()));
-  return true;
+// Only a regular file of a table's size: a pipe would hold the program and
+// a device such as /dev/zero would never end. `message` gets the words for
+// the user: `plain` for a file that cannot be opened, else what the path is.
+bool ReadWholeFile(const std::string& path, std::string& out, std::string& message, const char* plain) {
+  std::string why;
+  if (ReadUserFile(path, kMaxTextFile, out, &why)) return true;
+  message = why.empty() ? std::string(plain) : UserFileMessage(path, why);
+  return false;
 }
 
 // A word scanner over the whole text.
@@ -114,11 +115,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 int BaseGridClass::ExportText(const std::string& path, const char* dataName) {
   GridHooks& h = Hooks();
-  QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) {
-    h.Message("Write failed!  Could not create grid data file.", GridHooks::kOk, GridHooks::kIconStop);
-    return 0;
-  }
   h.Status("Saving Grid Data...", "Please wait...");
   h.Progress(0.0f);
   std::string out = "// ORIELUX ANALYSIS GRID DATA\n";
@@ -134,7 +130,7 @@ int BaseGridClass::ExportText(const std::string& path, const char* dataName) {
     out += '\n';
     h.Progress(float(r + 1) / float(rows));
   }
-  const bool written = file.write(out.data(), qint64(out.size())) == qint64(out.size()) && file.commit();
+  const bool written = WriteFileAtomically(path, out);
   h.ClearStatus();
   if (!written) {
     h.Message("Write failed!  Could not create grid data file.", GridHooks::kOk, GridHooks::kIconStop);
@@ -145,9 +141,9 @@ int BaseGridClass::ExportText(const std::string& path, const char* dataName) {
 
 int BaseGridClass::ImportText(const std::string& path, const char* currentName, int mode) {
   GridHooks& h = Hooks();
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
-    h.Message("Read failed!  Could not open grid data file.", GridHooks::kOk, GridHooks::kIconStop);
+  std::string text, message;
+  if (!ReadWholeFile(path, text, message, "Read failed!  Could not open grid data file.")) {
+    h.Message(message, GridHooks::kOk, GridHooks::kIconStop);
     return 0;
   }
   const std::string current = currentName ? currentName : "";
@@ -256,10 +252,10 @@ int BaseGridClass::LoadCFDResults(const std::string& path) {
   if (layout == GridHooks::kCfdCancel) return 0;
   const bool newer = layout == GridHooks::kCfdNew;
   h.Status("Loading CDF Data...", "Please wait...");
-  std::string text;
-  if (!ReadWholeFile(path, text)) {
+  std::string text, message;
+  if (!ReadWholeFile(path, text, message, "Could not open 3D Grid grid.")) {
     h.ClearStatus();
-    h.Message("Could not open 3D Grid grid.", GridHooks::kOk, GridHooks::kIconStop);
+    h.Message(message, GridHooks::kOk, GridHooks::kIconStop);
     return 0;
   }
   const std::vector<std::string_view> lines = SplitLines(text);

@@ -1,6 +1,5 @@
 #include "analysis/solar/htb2_shading_mask.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "common/file_helpers.h"
 #include "model/model3d.h"
+#include "common/atomic_file.h"
 
 namespace {
 
@@ -82,10 +82,7 @@ int WriteHTB2ShadingMask(std::string& fileName, Model3DClass& model, const Shadi
   }
   SetFileExtension(fileName, "txt", 0);
   const std::string text = FormatHTB2MaskBlock(cells, object, northAngle);
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-      !file.commit()) {
-    file.cancelWriting();
+  if (!WriteFileAtomically(fileName, text)) {
     model.ShowErrorMessage("Cannot create shading data file.", 0);
     return 0;
   }

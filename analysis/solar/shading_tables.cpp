@@ -1,7 +1,7 @@
 #include "analysis/solar/shading_tables.h"
+#include "common/atomic_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstdio>
@@ -72,10 +72,9 @@ float ShadingTableSet::GetTableFraction(const std::int8_t* cells, float azimuth,
 }
 
 ShadingFileResult ShadingTableSet::SaveTables(const std::string& path, std::int32_t stamp) const {
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly))
-    return Fail(ShadingFileStatus::CannotCreate,
-                "The shading tables could not be saved: " + file.errorString().toStdString());
+  AtomicFile file(path);
+  if (!file.Open())
+    return Fail(ShadingFileStatus::CannotCreate, "The shading tables could not be saved: " + file.Error());
   bool ok = true;
   auto write = [&](const void* data, qint64 size) {
     ok = ok && file.write(static_cast<const char*>(data), size) == size;
@@ -88,12 +87,11 @@ ShadingFileResult ShadingTableSet::SaveTables(const std::string& path, std::int3
   ok = ok && file.seek(0);
   write(&stamp, 4);
   if (!ok) {
-    file.cancelWriting();
+    file.Discard();
     return Fail(ShadingFileStatus::WriteFailed, "The shading tables could not be written completely.");
   }
-  if (!file.commit())
-    return Fail(ShadingFileStatus::WriteFailed,
-                "The shading tables could not be saved: " + file.errorString().toStdString());
+  if (!file.Commit())
+    return Fail(ShadingFileStatus::WriteFailed, "The shading tables could not be saved: " + file.Error());
   return {};
 }
 

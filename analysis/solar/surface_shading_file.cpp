@@ -1,7 +1,6 @@
 #include "analysis/solar/surface_shading_file.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "common/file_helpers.h"
 #include "common/time_text.h"
 #include "model/model3d.h"
+#include "common/atomic_file.h"
 
 namespace {
 constexpr float kDegrees = 57.29577951308232f;
@@ -80,8 +80,8 @@ int WriteSurfaceShadingData(SunPathDiagram& diagram, std::string& fileName, Mode
   header.object = diagram.GetShownObject(model);
   SetFileExtension(fileName, "txt", 0);
 
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly)) {
+  AtomicFile file(fileName);
+  if (!file.Open()) {
     model.ShowErrorMessage("Cannot create shading data file.", 0);
     return 0;
   }
@@ -100,9 +100,9 @@ int WriteSurfaceShadingData(SunPathDiagram& diagram, std::string& fileName, Mode
   }
   const std::string text = FormatSurfaceShadingData(diagram, source, header);
   const bool written = file.write(text.data(), qint64(text.size())) == qint64(text.size());
-  if (!written || !file.commit()) {
+  if (!written || !file.Commit()) {
     // A short write or failed rename leaves the old file (if any) in place.
-    file.cancelWriting();
+    file.Discard();
     model.SetWriteError(1);
     model.ShowErrorMessage("Cannot create shading data file.", 0);
     return 0;

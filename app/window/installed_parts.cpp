@@ -8,10 +8,12 @@
 #include "analysis/insolation/ui/insolation_parts.h"
 #include "analysis/lighting/ui/lighting_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "commands/command_dispatcher.h"
 #include "exchange/widgets/exchange_installation.h"
+#include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
@@ -27,6 +29,8 @@ void MainWindow::InstallParts() {
   Install(InstallParametricParts(program_, *this, commands));
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
+  Install(InstallThermalParts(program_, *this, commands));
+  SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

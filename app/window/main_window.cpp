@@ -206,6 +206,7 @@ MainWindow::~MainWindow() {
   // the reverse order of their installation (later ones build on earlier).
   windowCommands_.reset();
   helpTools_.reset();
+  glBridge_ = nullptr;  // the OpenGL part that owns the bridge goes with the parts
   while (!installed_.empty()) installed_.pop_back();
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);

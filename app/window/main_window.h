@@ -108,8 +108,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The date and time boxes from the sun position (with the site labels).
   void ShowTime() override;
   void ShowDate() override;
-  // The bridges to the OpenGL view: it answers 0 until an OpenGL view is
-  // built and sets its own bridge (SetGLView); none is built yet.
+  // The bridges to the OpenGL view: the OpenGL part sets its own bridge
+  // (SetGLView); until then, and once it has gone, the view answers 0.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
   void SetGLView(GLViewBridge* bridge) { glBridge_ = bridge; }
   // The action of a menu item (first one found), null when none.

@@ -159,3 +159,94 @@ TEST(DdeServiceLimits, ListensAgainAfterTheSystemRefusedAnAccept) {
   Pump(100);
   ExpectServes(server.SocketPath());
 }
+
+// Clients that connect and never send cannot lock a new client out: it takes
+// the place of the one silent longest, at once, not after the idle time.
+TEST(DdeServiceLimits, SilentClientsDoNotLockANewClientOut) {
+  AckServer server;
+  ServiceLimits limits;  // the shipped limits: 64 connections, 120 s idle time
+  limits.maxConnectionsPerPeer = 1000;  // every client here is this one process
+  server.SetLimits(limits);
+  ASSERT_TRUE(server.Initialize("FLOODTEST"));
+  // Connected a few at a time, so that the listener's backlog takes them all.
+  std::vector<int> silent;
+  for (int i = 0; i < limits.maxConnections + 8; ++i) {
+    if (const int fd = RawConnect(server.SocketPath()); fd >= 0) silent.push_back(fd);
+    if (i % 8 == 7) Pump(20);
+  }
+  Pump(1000, [&] { return server.ConnectionCount() == limits.maxConnections; });
+  ASSERT_EQ(server.ConnectionCount(), limits.maxConnections);
+
+  QElapsedTimer clock;
+  clock.start();
+  ExpectServes(server.SocketPath());
+  EXPECT_LT(clock.elapsed(), 5000);
+  for (int fd : silent) ::close(fd);
+}
+
+// One program cannot take every place: beyond its share its own connection
+// silent longest goes, and others still get in.
+TEST(DdeServiceLimits, OneProgramHoldsAtMostItsShareOfConnections) {
+  AckServer server;
+  ServiceLimits limits;
+  limits.maxConnectionsPerPeer = 4;
+  server.SetLimits(limits);
+  ASSERT_TRUE(server.Initialize("FLOODTEST"));
+  std::vector<int> silent;
+  for (int i = 0; i < 20; ++i)
+    if (const int fd = RawConnect(server.SocketPath()); fd >= 0) silent.push_back(fd);
+  Pump(300, [&] { return false; });
+  EXPECT_EQ(server.ConnectionCount(), limits.maxConnectionsPerPeer);
+  ExpectServes(server.SocketPath());
+  for (int fd : silent) ::close(fd);
+}
+
+// A flood of frames from one client does not hold up another: the second
+// client's answer comes while most of the flood is still unanswered.
+TEST(DdeServiceLimits, AFloodFromOneClientDoesNotHoldUpAnother) {
+  AckServer server;
+  ASSERT_TRUE(server.Initialize("FLOODTEST"));
+  const int flood = RawConnect(server.SocketPath());
+  const int other = RawConnect(server.SocketPath());
+  ASSERT_GE(flood, 0);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(Transact(flood, EncodeFrame(kConnect, {"FLOODTEST", "system"})), 1);
+
+  // Many executes written at once (the socket takes as many as it holds).
+  const QByteArray one = EncodeFrame(kExecute, {"system", "flood"});
+  QByteArray many;
+  for (int i = 0; i < 4000; ++i) many += one;
+  qsizetype sent = 0;
+  while (sent < many.size()) {
+    const ssize_t n = ::send(flood, many.constData() + sent, size_t(many.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n <= 0) break;
+    sent += n;
+  }
+  const int frames = int(sent / one.size());
+  ASSERT_GT(frames, 200);
+
+  // Answers to the flood, counted as they are read; the other client asks.
+  qsizetype floodAnswers = 0;
+  auto readFlood = [&] {
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::recv(flood, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) floodAnswers += n;
+  };
+  const QByteArray ask = EncodeFrame(kConnect, {"FLOODTEST", "system"});
+  ASSERT_EQ(::send(other, ask.constData(), size_t(ask.size()), MSG_NOSIGNAL), ask.size());
+  QByteArray got;
+  int32_t result = -1;
+  Pump(5000, [&] {
+    readFlood();
+    char buffer[256];
+    const ssize_t n = ::recv(other, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (n > 0) got.append(buffer, n);
+    const DecodeResult d = DecodeFrame(got);
+    return d.status == DecodeStatus::Complete && ParseAnswer(d.frame, &result, nullptr);
+  });
+  EXPECT_EQ(result, 1);
+  const qsizetype answerSize = EncodeAnswer(kAcknowledged).size();
+  EXPECT_LT(floodAnswers / answerSize, frames / 2) << "the other client waited for the flood";
+  ::close(flood);
+  ::close(other);
+}

@@ -932,3 +932,31 @@ TEST_F(Pixels, ShapesInSequenceDrawAsEachAlone) {
   EXPECT_EQ(PenModeToRasterOp(pmCopy), R2_COPYPEN);
   EXPECT_EQ(PenModeToRasterOp(pmXor), R2_XORPEN);
 }
+
+// A node 1,000 km away in a view zoomed in to a thousand pixels a unit lies
+// about 1e12 pixels off the image: its screen position is held within
+// kMaxPixel, so markers and offsets added to it stay ints, and a line to it
+// still crosses the image where it should.
+TEST_F(Pixels, FarOffPointsDrawWithoutLeavingTheIntRange) {
+  d.view.scale = {1000, 1000};
+  float p[2];
+  d.ModelToScreen(p, 1.0e9f, -1.0e9f, 0.0f);
+  EXPECT_EQ(p[0], float(kMaxPixel));
+  EXPECT_EQ(TruncPixel(-1e30), -kMaxPixel);
+  EXPECT_EQ(TruncPixel(std::nan("")), 0);
+  for (const float far : {1.0e9f, -1.0e9f}) {
+    d.DrawPixel3D(far, far, 0, 3, -3);
+    d.DrawCrossMarker(far, -far, 0);
+    d.DrawSquareMarker(far, far, 0, 0, 2.0f);
+    d.DrawCircleMarker(-far, far, 0, 2.0f);
+    d.DrawNodeHandle(far, 0.05f, 0, 1);
+    d.DrawLabel3D(far, far, 0, "far", 0, 0);
+  }
+  canvas.Image()->fill(Qt::black);
+  // From (0, 0.1) out to 1,000 km along x: the row 100 pixels up is lit.
+  d.MoveTo3D(0.0f, 0.1f, 0.0f);
+  d.LineTo3D(1.0e9f, 0.1f, 0.0f);
+  const QImage drawn = Snap();
+  EXPECT_EQ(Rgb(drawn, 150, 100), kWhite);
+  EXPECT_EQ(CountColour(drawn, kWhite), 200);
+}

@@ -31,6 +31,7 @@
 #include "common/widgets/drawing_panel.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
+#include "model/element_indices.h"
 #include "model/model3d.h"
 
 namespace {
@@ -517,6 +518,17 @@ void TFormMaterials::MenuItemLoadClick() {
   const std::string path = ctx_.services->OpenFile(this, "Load Material Data", {2, 1, 99}, filter);
   if (path.empty()) return;
   if (ctx_.library->LoadLibraryFile(path, 0)) {
+    // A smaller library than the model's objects use: they are mapped onto
+    // what it holds now, and the user is told, so the model still saves as
+    // one that opens again.
+    if (ctx_.model) {
+      const int remapped = MapMissingElements(*ctx_.model, *ctx_.library);
+      if (remapped > 0) {
+        ctx_.model->ShowMessage(MissingElementsMessage(remapped, ctx_.library->GetCount()), MessageSink::kButtonsOk,
+                                MessageSink::kIconWarning);
+        ctx_.model->UpdateInterface(LibraryHost::kElementsEdited);
+      }
+    }
     ctx_.library->SetCurrentIndex(0);
     FillTree();
     ShowElement();

@@ -235,13 +235,19 @@ TEST(IESFile, GarbageIsRefused) {
   }
 }
 
-TEST(IESFile, MissingFilesAndFoldersGiveZeroQuietly) {
+// A missing file reads as nothing, quietly; an export that cannot be written
+// says so (a silent failure would leave the user believing it saved).
+TEST(IESFile, MissingFilesGiveZeroQuietlyAndAFailedExportSaysSo) {
   RecordingHost host;
   ElementRecord e = Light("Kept");
   EXPECT_EQ(ReadIESFile(host, PathIn("none.ies"), e), 0);
-  EXPECT_EQ(WriteIESFile(host, PathIn("no/such/folder/x.ies"), e), 0);
-  EXPECT_STREQ(e.name, "Kept");
   EXPECT_TRUE(host.messages.empty());
+  const std::string unwritable = PathIn("no/such/folder/x.ies");
+  EXPECT_EQ(WriteIESFile(host, unwritable, e), 0);
+  EXPECT_STREQ(e.name, "Kept");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find(unwritable), std::string::npos) << host.messages[0].text;
+  EXPECT_EQ(host.messages[0].buttonsOrKind, LibraryHost::kErrorDisk);
 }
 
 TEST(IESFile, DecimalCommaLocaleChangesNothing) {

@@ -415,7 +415,9 @@ TEST(ProfileFileTest, LoadingReportsFilesWithoutProfiles) {
     EXPECT_EQ(library.LoadProfileFile(profile, p), 0) << p;
     EXPECT_TRUE(SameBytes(profile, kA.dayTypes[1]));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.LastText(), "No profile data was found in this file.");
+    // A file larger than any profile file is named so, before it is read.
+    EXPECT_EQ(host.LastText(), p == big ? "Cannot open " + big + ":\nit is larger than any file of its kind (at most 1 MB)."
+                                        : "No profile data was found in this file.");
     EXPECT_EQ(host.messages[0].kind, kIconWarning);
   }
 

@@ -677,7 +677,7 @@ TEST_F(ModelFileTest, SchedulesTravelWithTheModelAndACorruptScheduleChunkKeepsTh
   EXPECT_EQ(schedules.GetCount(), 1);
 }
 
-TEST_F(ModelFileTest, NodesThatAreNotFiniteNumbersAreRefused) {
+TEST_F(ModelFileTest, NodesThatAreNotFiniteNumbersOrBeyondTheExtentAreRefused) {
   Open("box_room.olx");
   const Bytes before = ModelFileBytes(project);
   const Bytes file = ReadBytes(SamplePath("box_room.olx"));
@@ -695,10 +695,19 @@ TEST_F(ModelFileTest, NodesThatAreNotFiniteNumbersAreRefused) {
       ExpectRefusedAndKept(before);
     }
   }
-  // Huge but finite coordinates are still a model.
+  // Finite coordinates beyond any model's extent (1,000 km) are refused
+  // too: nothing could draw or measure them. At the extent it is a model.
+  for (const float value : {3.0e38f, -1.0e19f, 1.01e9f}) {
+    std::vector<Chunk> chunks = SplitChunks(file);
+    Chunk* mod = FindChunk(chunks, "MODv401");
+    Put<float>(mod->payload, NodeOffset(mod->payload, 1) + offsetof(NodeData, position), value);
+    messages.shown.clear();
+    EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 0) << value;
+    ExpectRefusedAndKept(before);
+  }
   std::vector<Chunk> chunks = SplitChunks(file);
   Chunk* mod = FindChunk(chunks, "MODv401");
-  Put<float>(mod->payload, NodeOffset(mod->payload, 1) + offsetof(NodeData, position), 3.0e38f);
+  Put<float>(mod->payload, NodeOffset(mod->payload, 1) + offsetof(NodeData, position), -kMaxModelCoordinate);
   EXPECT_EQ(ReadBytesAsFile(JoinChunks(chunks)), 1);
 }
 

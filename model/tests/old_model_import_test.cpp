@@ -16,8 +16,10 @@
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
+#include "model/model_file.h"
 #include "model/old_model_import.h"
 #include "model/tests/support/model_doubles.h"
+#include "testing/special_files.h"
 #include "testing/test_folder.h"
 
 namespace {
@@ -110,7 +112,7 @@ struct OldObject {
   int32_t axis = 0;
   float a = 0, b = 0, c = 1, d = 0;
   float startTime = 7.9f, stopTime = 18.5f;
-  int32_t material = 3, alternate = 5;
+  int32_t material = 1, alternate = 0;  // elements the office file's library holds
 };
 Block ObjectBlock(const OldObject& o) {
   Block r(150);
@@ -348,8 +350,8 @@ TEST_F(OldModelImport, AFileReplacesTheModelFieldByField) {
   EXPECT_EQ(wall.lastNode, 8);
   EXPECT_EQ(wall.group, 0);
   EXPECT_EQ(wall.link, -1);
-  EXPECT_EQ(wall.material, 3);
-  EXPECT_EQ(wall.alternate, 5);
+  EXPECT_EQ(wall.material, 1);
+  EXPECT_EQ(wall.alternate, 0);
   EXPECT_TRUE(wall.vector == Vector3D(0, 0, 2400));
   EXPECT_EQ(wall.startTime, 7);
   EXPECT_EQ(wall.stopTime, 18);
@@ -785,6 +787,59 @@ TEST_F(OldModelImport, RandomlyMutatedFilesNeverBreakTheModel) {
   }
   EXPECT_GT(read, 0);
   EXPECT_GT(refused, 0);
+}
+
+// Objects that name elements the file's library lacks: imported with the
+// library's default element of their kind (and no alternate), said so, and
+// the model saved afterwards opens again.
+TEST_F(OldModelImport, ObjectsNamingMissingElementsAreMappedAndTheSavedModelOpensAgain) {
+  ZonesPayload zones = OfficePayload();
+  zones.objects[0].material = 1;
+  zones.objects[1].material = 7;  // the library below holds two elements
+  zones.objects[1].alternate = 9;
+  V3File file;
+  file.Chunk("LIBv300", LibraryPayload({{4, "Brick Wall"}, {6, "Single Glazing"}}));
+  file.Chunk("ZONv30x", zones.Bytes());
+  ASSERT_EQ(Import(file.Save("missing-elements.zon")), OldImportResult::kRead);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("1 object uses elements that the element library (2 elements) does not hold"),
+            std::string::npos)
+      << messages.shown[0].text;
+  EXPECT_EQ(messages.shown[0].icon, MessageSink::kIconWarning);
+  EXPECT_EQ(model.GetObject(0)->material, 1);
+  EXPECT_EQ(model.GetObject(1)->material, library.GetDefaultElement(4));
+  EXPECT_EQ(model.GetObject(1)->alternate, -1);
+  EXPECT_EQ(model.modified, 1) << "the model differs from the file";
+
+  const std::string saved = olx::testing::TestFolder() + "/missing-elements.olx";
+  ASSERT_EQ(WriteModelFile(project, saved), 1);
+  model.modified = 0;
+  messages.shown.clear();
+  ASSERT_EQ(ReadModelFile(project, saved), 1)
+      << (messages.shown.empty() ? std::string() : messages.shown.back().text);
+  EXPECT_EQ(model.GetObjectCount(), 2);
+}
+
+TEST_F(OldModelImport, ANodeBeyondAnyModelsExtentIsRefused) {
+  for (const float far : {-1.0e19f, 2.0e9f}) {
+    ZonesPayload zones = OfficePayload();
+    zones.nodes[5].x = far;
+    V3File file;
+    file.Chunk("ZONv30x", zones.Bytes());
+    messages.shown.clear();
+    EXPECT_EQ(Import(file.Save("far.zon")), OldImportResult::kCorrupt) << far;
+    EXPECT_TRUE(PreviousModelKept());
+  }
+}
+
+TEST_F(OldModelImport, SpecialFilesAreNamedAndNeverWaitedOn) {
+  for (const auto& f : olx::testing::SpecialFiles("zon")) {
+    messages.shown.clear();
+    EXPECT_EQ(Import(f.path), OldImportResult::kCannotOpen) << f.what;
+    ASSERT_EQ(messages.shown.size(), 1u) << f.what;
+    EXPECT_NE(messages.shown[0].text.find(f.words), std::string::npos) << messages.shown[0].text;
+    EXPECT_TRUE(PreviousModelKept());
+  }
 }
 
 }  // namespace

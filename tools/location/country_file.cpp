@@ -1,21 +1,17 @@
 #include "tools/location/country_file.h"
 
-#include <QSaveFile>
-#include <QString>
-
+#include "common/atomic_file.h"
+#include "common/file_helpers.h"
 #include "common/text_compare.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 constexpr std::size_t kMaxLine = 255;        // as the text-line reader gives a line
 constexpr std::size_t kShortestPlace = 122;  // a line of 121 or fewer ends the places
 constexpr std::size_t kMaxField = 31;
-constexpr std::uintmax_t kMaxCountryFile = 256u << 20;
 
 // The characters from `from` up to three blanks in a row, the end, or `to`.
 std::string Field(std::string_view line, std::size_t from, std::size_t to) {
@@ -80,27 +76,28 @@ std::string CountryDatabasePath(const std::string& countryPath) {
   return std::filesystem::path(countryPath).replace_extension(".dat").string();
 }
 
-bool ConvertCountryFile(const std::string& countryPath, std::string* written, std::string* error) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(countryPath, ec);
-  std::ifstream in(countryPath, std::ios::binary);
-  if (ec || !in || size > kMaxCountryFile) {
-    *error = "ERROR: Couldn't load file.";
+bool ConvertCountryFile(const std::string& countryPath, std::string* written, std::string* error,
+                        const std::function<bool(const std::string& database)>& mayReplace) {
+  std::string bytes, why;
+  if (!ReadUserFile(countryPath, kMaxCountryFile, bytes, &why)) {
+    *error = why.empty() ? "ERROR: Couldn't load file." : "ERROR: Couldn't load file: it " + why + ".";
     return false;
   }
-  std::stringstream bytes;
-  bytes << in.rdbuf();
   int places = 0;
-  const std::string text = ConvertCountryText(bytes.str(), &places);
+  const std::string text = ConvertCountryText(bytes, &places);
   if (places == 0) {
     *error = "ERROR: No places in the country file (its first line is not a place).";
     return false;
   }
-  *written = CountryDatabasePath(countryPath);
-  QSaveFile out(QString::fromStdString(*written));
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-      !out.commit()) {
-    *error = "ERROR: Couldn't create dat file.";
+  const std::string target = CountryDatabasePath(countryPath);
+  std::error_code ec;
+  if (mayReplace && std::filesystem::exists(target, ec) && !mayReplace(target)) {
+    error->clear();
+    return false;
+  }
+  *written = target;
+  if (!WriteFileAtomically(target, text, &why)) {
+    *error = "ERROR: Couldn't create dat file (" + why + ").";
     return false;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "tools/location/place_database.h"
 
+#include "common/file_helpers.h"
 #include "common/text_compare.h"
 
 #include <zlib.h>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
@@ -155,15 +155,11 @@ bool PlaceDatabase::Load(const std::string& path, std::string* error) {
     *error = "'" + path + "' is too large to be a place database.";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "Could not open '" + path + "'.";
-    return false;
-  }
-  std::string bytes(std::size_t(size), '\0');
-  in.read(bytes.data(), size);
-  if (in.gcount() != size) {
-    *error = "Could not read '" + path + "'.";
+  // Read only as a regular file of a database's size, whatever replaced it
+  // since it was looked at.
+  std::string bytes, why;
+  if (!ReadUserFile(path, kMaxDatabaseText, bytes, &why)) {
+    *error = why.empty() ? "Could not read '" + path + "'." : "'" + path + "' " + why + ".";
     return false;
   }
   std::string message;

@@ -20,7 +20,14 @@ std::string TimeZoneHoursText(int minutes) {
 }
 
 std::string PlaceRow::TimeZoneText() const {
+  if (!timeZoneKnown) return "unknown";
   return (timeZoneMinutes > 0 ? "+" : "") + TimeZoneHoursText(timeZoneMinutes) + " hrs";
+}
+
+int NominalZoneMinutes(double longitude) {
+  if (!std::isfinite(longitude)) return 0;
+  longitude = std::remainder(longitude, 360.0);  // -180 .. 180
+  return int(std::lround(longitude / 15.0)) * 60;
 }
 
 std::optional<TypedPosition> ReadTypedPosition(std::string_view text) {
@@ -83,7 +90,9 @@ PlaceRow PlaceSearch::RowOf(const LocationEntry& entry) const {
   row.name = entry.name;
   row.latitude = entry.latitude;
   row.longitude = entry.longitude;
-  row.timeZoneMinutes = timeZones_.MinutesAt(entry.latitude, entry.longitude);
+  row.timeZoneKnown = timeZones_.IsLoaded();
+  row.timeZoneMinutes = row.timeZoneKnown ? timeZones_.MinutesAt(entry.latitude, entry.longitude)
+                                          : NominalZoneMinutes(entry.longitude);
   return row;
 }
 

@@ -15,11 +15,16 @@ struct PlaceRow {
   double latitude = 0.0;
   double longitude = 0.0;
   int timeZoneMinutes = 0;  // standard time east of Greenwich
+  // False when no time-zone picture could be read: the zone is then not
+  // known, and timeZoneMinutes holds only the nominal zone of the longitude
+  // (NominalZoneMinutes), which the list and the sender say.
+  bool timeZoneKnown = true;
 
   // The list's texts: two decimals for the position; the time zone in hours
   // with " hrs" and a "+" above 0, one decimal for whole and half hours
   // ("+8.0 hrs", "0.0 hrs", "-5.0 hrs", "+9.5 hrs") and two for quarter
-  // hours ("+5.75 hrs"), so that the text reads back as the zone.
+  // hours ("+5.75 hrs"), so that the text reads back as the zone; "unknown"
+  // for a zone not known.
   std::string LatitudeText() const;
   std::string LongitudeText() const;
   std::string TimeZoneText() const;
@@ -27,6 +32,10 @@ struct PlaceRow {
   double TimeZoneHours() const { return timeZoneMinutes / 60.0; }
   double MeridianDegrees() const { return timeZoneMinutes * 0.25; }
 };
+
+// The zone of a whole number of hours nearest a longitude, in minutes: what
+// is known of a place's time without the time-zone picture.
+int NominalZoneMinutes(double longitude);
 
 // A position typed as "lat,lon[,radius]" or "lat lon [radius]" (at least two
 // finite numbers); nothing otherwise.

@@ -1,15 +1,12 @@
 #pragma once
-// The shading calculations of the main program: "Inter-Zonal Adjacencies..."
-// (command 9001) shows its settings dialog and, with an overshadowing
-// accuracy chosen, computes the shading table of every surface with progress
-// and Esc, recorded for undo, then saves the tables beside the model file.
-class QWidget;
-
+// The shading tables in the main program: whole-model undo steps take them
+// with the objects that index them and put them back. (The tables are made
+// by the inter-zonal adjacency calculation, which the thermal engine's parts
+// run as "Inter-Zonal Adjacencies...".)
 namespace olx::app {
 
-class CommandSet;
 class ProgramInterface;
 
-void BindShadingCommands(CommandSet& set, ProgramInterface& program, QWidget* window);
+void ConnectShadingTables(ProgramInterface& program);
 
 }  // namespace olx::app

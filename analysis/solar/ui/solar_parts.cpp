@@ -23,7 +23,7 @@ constexpr int kShadowSettingsPage = 3;
 SolarParts::SolarParts(ProgramInterface& program, WindowInterface& window, CommandSet& commands)
     : program_(program), window_(window) {
   QMainWindow* frame = window.Frame();
-  BindShadingCommands(commands, program, frame);
+  ConnectShadingTables(program);
   BindShadingDesignCommands(commands, program,
                             {frame, [&window] { return window.Cursor().transform.origin; },
                              [&window] { return window.Cursor().cursorPoint; }, [&window] { window.RedrawCanvas(); },

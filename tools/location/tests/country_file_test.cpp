@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "common/atomic_file.h"
+#include "testing/file_contents.h"
+#include "testing/special_files.h"
 #include "testing/test_folder.h"
 #include "tools/location/country_file.h"
 #include "tools/location/place_database.h"
@@ -85,7 +88,46 @@ TEST(CountryFile, TheFileIsWrittenBesideItAndBadFilesSaySo) {
   const std::string blocked = folder + "/blocked.txt";
   std::ofstream(blocked, std::ios::binary) << CountryLine("Pokhara", " 281200N", " 835900E", "Gandaki");
   EXPECT_FALSE(ConvertCountryFile(blocked, &written, &error));
-  EXPECT_EQ(error, "ERROR: Couldn't create dat file.");
+  // The reason goes with the message.
+  EXPECT_EQ(error, "ERROR: Couldn't create dat file (could not replace the file (Is a directory)).");
+}
+
+TEST(CountryFile, AFileThatCannotBeReadIsSaidBeforeAnyQuestion) {
+  for (const auto& f : olx::testing::SpecialFiles("country")) {
+    std::string written, error;
+    int asked = 0;
+    EXPECT_FALSE(ConvertCountryFile(f.path, &written, &error, [&](const std::string&) { return ++asked, true; }));
+    EXPECT_EQ(asked, 0) << f.what;
+    EXPECT_NE(error.find(f.words), std::string::npos) << error;
+  }
+}
+
+TEST(CountryFile, AFailedWriteKeepsTheOldDatabaseAndSaysSo) {
+  const std::string country = TestFolder() + "/kept-country.txt";
+  olx::testing::WriteText(country, CountryLine("Pokhara", " 281200N", " 835900E", "Gandaki"));
+  const std::string database = CountryDatabasePath(country);
+  olx::testing::WriteText(database, "1 2 OLD\n");
+  int asked = 0;
+  for (const SaveFault fault : {SaveFault::kWrite, SaveFault::kSync}) {
+    std::string written, error;
+    InjectSaveFault(fault);
+    EXPECT_FALSE(ConvertCountryFile(country, &written, &error, [&](const std::string& d) {
+      EXPECT_EQ(d, database);
+      return ++asked, true;
+    }));
+    InjectSaveFault(SaveFault::kNone);
+    EXPECT_NE(error.find("Couldn't create dat file"), std::string::npos) << error;
+    EXPECT_EQ(olx::testing::ReadText(database), "1 2 OLD\n");
+  }
+  EXPECT_EQ(asked, 2);
+  olx::testing::FullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  disk.Place("np.txt", olx::testing::ReadText(country));
+  disk.PlaceThenFill("np.dat", "1 2 OLD\n");
+  std::string written, error;
+  EXPECT_FALSE(ConvertCountryFile(disk.Path("np.txt"), &written, &error));
+  EXPECT_NE(error.find("Couldn't create dat file"), std::string::npos) << error;
+  EXPECT_EQ(olx::testing::ReadText(disk.Path("np.dat")), "1 2 OLD\n");
 }
 
 }  // namespace

@@ -134,8 +134,11 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   connect(map_, &WorldMapView::firstPainted, this, &GeodexWindow::firstPainted);
   connect(map_, &WorldMapView::hovered, this, [this](int row, double latitude, double longitude, bool held) {
     if (row < 0) {
-      status_[1]->setText(QString::fromStdString(
-          PositionStatusText(latitude, longitude, search_.TimeZones().MinutesAt(latitude, longitude))));
+      status_[1]->setText(
+          search_.TimeZones().IsLoaded()
+              ? QString::fromStdString(
+                    PositionStatusText(latitude, longitude, search_.TimeZones().MinutesAt(latitude, longitude)))
+              : QString::asprintf("Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: unknown", latitude, longitude));
       map_->setToolTip(QString());
       return;
     }
@@ -154,9 +157,18 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
     }
   });
 
-  search_.TimeZones().Load(dataFolder + "/timezones.png");
+  // Without the picture no place's time zone is known: said at once, in the
+  // list, and before such a place is sent.
+  const QString zonesPath = dataFolder + "/timezones.png";
+  if (!search_.TimeZones().Load(zonesPath))
+    timeZoneProblem_ = "ERROR: Couldn't read the time-zone picture '" + zonesPath + "': time zones are unknown.";
+  confirmUnknownZone = [this](const QString& question) {
+    return QMessageBox::warning(this, "Geodex: Time Zone Unknown", question, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+  };
   UseDatabase(StartDatabase(QString::fromStdString(ReadSetting(geodex_settings::kDatabase)), dataFolder));
   status_[0]->clear();
+  status_[1]->setText(timeZoneProblem_);
   ShowModeLabel();
   resize(543, 648);
   RestoreWindowPlacement(geodex_settings::kWindow.name, this, geodex_settings::kWindow.defaultText, QGuiApplication::queryKeyboardModifiers());
@@ -228,7 +240,7 @@ void GeodexWindow::ShowRows(const PlaceSearch::Result& result) {
   list_->addTopLevelItems(items);
   map_->SetRows(&rows_);
   status_[0]->setText(QString::fromStdString(PlaceSearch::StatusText(result, sender_.IsConnected())));
-  status_[1]->clear();
+  status_[1]->setText(timeZoneProblem_);
 }
 
 int GeodexWindow::SelectedRow() const {
@@ -253,6 +265,18 @@ bool GeodexWindow::SendSelected() {
     return false;
   }
   const QString name = QString::fromLatin1(sender_.Service());
+  if (!rows_[row].timeZoneKnown) {
+    const PlaceRow& place = rows_[row];
+    const QString question =
+        QString("The time zone of %1 is unknown:\n%2\n\nSend it with the meridian of the whole hour nearest its "
+                "longitude (%3\u00b0)?")
+            .arg(QString::fromLatin1(place.name.c_str()), timeZoneProblem_)
+            .arg(place.MeridianDegrees(), 0, 'f', 1);
+    if (!confirmUnknownZone || !confirmUnknownZone(question)) {
+      status_[1]->setText("Not sent: the time zone of the place is unknown.");
+      return false;
+    }
+  }
   const int sent = sender_.Send(rows_[row]);
   if (sent < 0) {
     status_[0]->setText(name + " is not running.");
@@ -323,13 +347,15 @@ bool GeodexWindow::ConvertCountry(const QString& path) {
                          "ERROR: '" + target + "' is the place database in use; it is not replaced.");
     return false;
   }
-  if (QFileInfo::exists(target) &&
-      QMessageBox::question(this, "GEODEX: Load File", "'" + target + "' exists already.\n\nReplace it?",
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return false;
+  // Asked only once the country file has been read and holds places.
+  auto mayReplace = [this](const std::string& database) {
+    return QMessageBox::question(this, "GEODEX: Load File",
+                                 "'" + QString::fromStdString(database) + "' exists already.\n\nReplace it?",
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+  };
   std::string written, error;
-  if (!ConvertCountryFile(path.toStdString(), &written, &error)) {
-    QMessageBox::warning(this, "GEODEX: Load File", QString::fromStdString(error));
+  if (!ConvertCountryFile(path.toStdString(), &written, &error, mayReplace)) {
+    if (!error.empty()) QMessageBox::warning(this, "GEODEX: Load File", QString::fromStdString(error));
     return false;
   }
   status_[0]->setText("Country file converted.");

@@ -58,6 +58,11 @@ class GeodexWindow : public QMainWindow {
   bool ShowHelp();
   // How a help page is opened (the desktop's browser; tests replace it).
   std::function<int(const std::string&)> openDocument = OpenDocument;
+  // Asked before a place whose time zone is unknown is sent with the nominal
+  // zone of its longitude: true sends it. The default asks the user.
+  std::function<bool(const QString& question)> confirmUnknownZone;
+  // Why the time zones are unknown ("" when the time-zone picture was read).
+  const QString& TimeZoneProblem() const { return timeZoneProblem_; }
   // Makes `path` the place database for the next search.
   void UseDatabase(const QString& path);
 
@@ -93,6 +98,7 @@ class GeodexWindow : public QMainWindow {
   QTreeWidget* list_ = nullptr;
   WorldMapView* map_ = nullptr;
   QLabel* status_[2] = {nullptr, nullptr};
+  QString timeZoneProblem_;
 };
 
 // The database the window starts with: the stored one when it is a file,

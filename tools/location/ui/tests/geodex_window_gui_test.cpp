@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -18,7 +19,9 @@
 
 #include "common/dde_client.h"
 #include "testing/file_contents.h"
+#include "testing/special_files.h"
 #include "testing/test_folder.h"
+#include "tools/location/country_file.h"
 #include "tools/location/ui/geodex_window.h"
 #include "tools/location/ui/world_map_view.h"
 
@@ -190,6 +193,53 @@ TEST(GeodexWindow, ADroppedCountryFileIsConvertedBesideItAndNothingIsReplacedSil
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].contains("in use")) << answers.texts[0].toStdString();
   }
+}
+
+// A country file that cannot be read is said so at once: the user is not
+// first asked whether to replace the database it would have become.
+TEST(GeodexWindow, AnUnreadableCountryFileIsSaidBeforeAnyQuestion) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  for (const auto& f : olx::testing::SpecialFiles("geodex")) {
+    const std::string database = CountryDatabasePath(f.path);
+    olx::testing::WriteText(database, "1 2 KEPT\n");
+    ModalAnswers answers(QMessageBox::Yes);
+    window.DropFiles({QUrl::fromLocalFile(QString::fromStdString(f.path))});
+    ASSERT_EQ(answers.texts.size(), 1) << f.what;
+    EXPECT_TRUE(answers.texts[0].contains("Couldn't load file")) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[0].contains(QString::fromStdString(f.words))) << answers.texts[0].toStdString();
+    EXPECT_EQ(ReadFile(QString::fromStdString(database)), "1 2 KEPT\n") << f.what;
+  }
+}
+
+// Without a readable time-zone picture no place's zone is known: the window
+// says so, lists the zones as unknown, and asks before it sends one.
+TEST(GeodexWindow, WithoutTheTimeZonePictureTheZonesAreUnknownAndSaidSo) {
+  const QString folder = QString::fromStdString(olx::testing::TestFolder()) + "/damaged-zones";
+  QDir().mkpath(folder);
+  QFile::remove(folder + "/Geodex.datz");
+  ASSERT_TRUE(QFile::copy(DataFolder() + "/Geodex.datz", folder + "/Geodex.datz"));
+  olx::testing::WriteText((folder + "/timezones.png").toStdString(), "\x89PNG\r\n\x1a\n cut short");
+  GeodexWindow window("GEODEX_NOBODY", folder);
+  EXPECT_TRUE(window.TimeZoneProblem().contains("time-zone picture")) << window.TimeZoneProblem().toStdString();
+  EXPECT_EQ(window.StatusText(1), window.TimeZoneProblem());
+  window.SetSearchText("pert");
+  window.RunSearch();
+  const int perth = RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU");
+  ASSERT_GE(perth, 0);
+  EXPECT_EQ(window.ResultList()->topLevelItem(perth)->text(3), "unknown");
+  EXPECT_FALSE(window.Rows()[size_t(perth)].timeZoneKnown);
+
+  QStringList asked;
+  window.confirmUnknownZone = [&](const QString& question) {
+    asked.push_back(question);
+    return false;
+  };
+  window.SelectRow(perth);
+  EXPECT_FALSE(window.SendSelected());
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains("unknown")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains("120.0")) << asked[0].toStdString();
+  EXPECT_TRUE(window.StatusText(1).startsWith("Not sent")) << window.StatusText(1).toStdString();
 }
 
 TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {

@@ -1,0 +1,136 @@
+// The solar exposure of one surface: hour by hour for a day or for the mean
+// day of a month, the beam at the sun's angle of incidence less what the
+// rest of the model shades, the sky's diffuse radiation the surface sees and
+// the radiation reflected from the ground.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/solar/climate.h"
+#include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_tables.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "common/calendar.h"
+#include "common/geometry.h"
+#include "common/location_data.h"
+#include "common/sun_position.h"
+#include "common/work_feedback.h"
+#include "libraries/building_physics.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+
+namespace {
+constexpr float kGroundReflectance = 0.2f;
+constexpr float kMostDailyTotal = 20000.0f;
+constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
+}  // namespace
+
+void ThermalAnalysisClass::ClearSolarExposureResults() {
+  for (int r = 0; r < 12; ++r) std::fill(graph->rows[r], graph->rows[r] + kHoursInDay, 0.0f);
+  for (float* a : {solar.reflected, solar.available, solar.shading, solar.received, solar.angle})
+    std::fill(a, a + kHoursInDay, 0.0f);
+  graphMaximum = graphMinimum = 0.0f;
+}
+
+int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int month, SolarExposureResult& result,
+                                            int monthAverage) {
+  for (int h = 0; h < kHoursInDay; ++h) {
+    result.angle[h] = result.received[h] = result.available[h] = result.reflected[h] = 0.0f;
+    result.shading[h] = 1.0f;
+  }
+  result.meanReflected = 0.0f;
+  if (!links.model || !links.model->IsValidObject(object)) return 0;
+  Model3DClass& m = Model();
+  const ObjectData& o = m.objects[object];
+  const LocationData& climate = ClimateData();
+  auto property = [&](int element, int index) {
+    return links.elements ? links.elements->GetElementProperty(element, index) : 0.0f;
+  };
+
+  int dom = dayOfMonth, mon = month;
+  const int dayOfYear = DateToDayOfYear(&dom, &mon);
+  SunPositionClass sun;
+  sun.CopyFrom(Sun(), dayOfYear);
+  const int day = sun.dayOfYear - 1;
+  const float cover = o.type == kSolarCollector ? property(o.material, ElementProp::kCoverRefractiveIndex) : 0.0f;
+
+  // Hours from sunrise to sunset of the day, rounded to whole hours.
+  const int firstHour = std::max(0, int(sun.sunrise + 0.5f));
+  const int lastHour = std::min(kHoursInDay, int(sun.sunset + 0.5f));
+
+  // The month's mean direct and diffuse, over every day of the month.
+  float meanDirect[kHoursInDay] = {}, meanDiffuse[kHoursInDay] = {};
+  if (monthAverage > 0) {
+    int first = 1, last = GetMonthLength(mon), m0 = mon, m1 = mon;
+    const int firstDay = DateToDayOfYear(&first, &m0) - 1;
+    const int lastDay = DateToDayOfYear(&last, &m1) - 1;
+    const float days = float(lastDay - firstDay + 1);
+    for (int d = firstDay; d <= lastDay; ++d)
+      for (int h = firstHour; h < lastHour; ++h) {
+        meanDirect[h] += climate.GetDirectRadiation(d, h) / days;
+        meanDiffuse[h] += climate.GetDiffuseRadiation(d, h) / days;
+      }
+  }
+
+  result.area = o.area;
+  const float exposedFraction = o.area > 0.0f ? o.exposed / o.area : 0.0f;
+  const Vector3D Q = m.GetObjectCentre(object);
+  const bool closed = (o.flags & kObjSurface) && (o.flags & kObjClosed);
+  const float c = closed ? std::cos(kHalfPi - m.GetObjectOrientation(object, 1)) : 0.0f;
+  Vector3D P = Q + Vector3D(0.0f, 1000.0f, 0.0f);
+  if (closed) m.GetObjectNormalPoint(object, P, 1000.0f);
+  const bool overshadowing = (m.options2 & kOpt2Overshadowing) != 0;
+  const ShadingTableSet& tables = Tables();
+  std::unique_ptr<ObjectShading> shading;
+  if (overshadowing && links.analysis) {
+    shading = std::make_unique<ObjectShading>(m, *links.analysis);
+    shading->SetParallel(links.parallel);
+    shading->MarkRayTargets(object);
+    links.analysis->PrepareRayIndex();
+  }
+  const float windowIndex = o.type == kWindow ? property(o.material, ElementProp::kRefractiveIndex) : 0.0f;
+  double total = 0.0, reflectedSum = 0.0;
+  int hours = 0;
+  for (int h = firstHour; h < lastHour; ++h) {
+    sun.SetHour(float(h));
+    Vector3D S;
+    sun.PointTowardsSun(&S, Q.x, Q.y, Q.z, 1000000.0f);
+    const float theta = AngleAtVertex(Q, P, S);
+    float direct = monthAverage > 0 ? meanDirect[h] : climate.GetDirectRadiation(day, h);
+    float diffuse = monthAverage > 0 ? meanDiffuse[h] : climate.GetDiffuseRadiation(day, h);
+    result.available[h] = direct + diffuse;
+    if (cover > 1.0f) direct *= 1.0f - CalcFresnelReflectance(theta, cover);
+    float s = 0.0f, r = 0.0f, k = 0.0f;
+    if (shading) {
+      s = float(shading->CalcSunShading(object, S - Q, OvershadowingPrecision(), std::uint32_t(h), &r)) * 0.01f;
+      k = std::fabs(std::cos(theta)) * (1.0f - (std::fabs(s) - r));
+      if (Feedback().Cancelled()) {
+        Feedback().ClearStop();
+        return -1;
+      }
+    } else {
+      k = theta < kHalfPi ? std::cos(theta) : 0.0f;
+    }
+    diffuse *= tables.IsValidTable(o.shadingMask) ? float(tables.GetTableMeanVisible(o.shadingMask)) * 0.01f
+                                                  : (1.0f + c) * 0.5f;
+    const float ground =
+        (m.options2 & kOpt2NoGroundReflection) ? 0.0f : (direct + diffuse) * kGroundReflectance * (1.0f - c) * 0.5f;
+    direct *= k;
+    if (o.type == kWindow) direct *= 1.0f - CalcFresnelReflectance(theta, windowIndex);
+    if (!m.SameSideOfObjectPlane(object, P, S, 1.0f)) s = 1.0f, direct = 0.0f;
+    result.received[h] = (m.options2 & kOpt2DirectOnly) ? direct : (diffuse + ground) * exposedFraction + direct;
+    result.reflected[h] = (direct + diffuse) * r;
+    result.shading[h] = result.received[h] <= 0.0f ? 1.0f : s;
+    result.angle[h] = theta;
+    // The radiation reflected onto the surface, W/m2: from other surfaces
+    // and from the ground.
+    reflectedSum += result.reflected[h] + ground * exposedFraction;
+    result.received[h] = std::max(0.0f, result.received[h]);
+    result.available[h] = std::max(0.0f, result.available[h]);
+    total += result.received[h];
+    ++hours;
+  }
+  result.meanReflected = float(reflectedSum / std::max(1, hours));
+  if (total < 0.0 || total > kMostDailyTotal) total = 0.0;
+  return int(total);
+}

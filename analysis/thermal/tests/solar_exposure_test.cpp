@@ -1,0 +1,193 @@
+// The solar exposure of one surface: an open roof receives the beam at the
+// sun's altitude and the whole sky; a north wall at noon on a northern site
+// gets no beam; "Direct light only"; the mean day of January takes all its
+// 31 days.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "analysis/thermal/tests/support/thermal_scene.h"
+#include "model/tests/support/ray_test_models.h"
+
+using namespace thermaltest;
+
+namespace {
+
+class SolarExposureBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zone = s.AddThermalZone("Box");
+    first = s.AddBoxRoom(zone, 0, 0, 1000);
+    FillSun(600.0f, 100.0f);
+    ASSERT_EQ(s.Adjacencies(), 1);
+  }
+  // Direct and diffuse in every hour of the year (the sun decides where it counts).
+  void FillSun(float direct, float diffuse) {
+    for (int d = 0; d < kDaysInYear; ++d)
+      for (int h = 0; h < kHoursInDay; ++h) {
+        HourRecord& r = s.climate->data.hourly[d][h];
+        std::memset(&r, 0, sizeof r);
+        r.slot[kSlotDirect] = std::int16_t(direct);
+        r.slot[kSlotDiffuse] = std::int16_t(diffuse);
+      }
+    s.MarkClimateLoaded();
+  }
+  SunPositionClass SunOn(int dayOfYear) const {
+    SunPositionClass sun;
+    sun.CopyFrom(s.sun, dayOfYear);
+    return sun;
+  }
+  ThermalScene s;
+  int zone = 0, first = 0;
+};
+
+TEST_F(SolarExposureBox, AnOpenRoofReceivesTheBeamAtTheSunsAltitudeAndTheWholeSky) {
+  const int roof = first + 1;
+  SolarExposureResult& r = s.engine.solar;
+  const int total = s.engine.CalcSolarExposure(roof, 21, 5, r, 0);  // 21 June
+  SunPositionClass sun = SunOn(172);
+  const int firstHour = int(sun.sunrise + 0.5f), lastHour = int(sun.sunset + 0.5f);
+  double expectedTotal = 0.0;
+  for (int h = 0; h < 24; ++h) {
+    SCOPED_TRACE(h);
+    if (h < firstHour || h >= lastHour) {
+      EXPECT_EQ(r.received[h], 0.0f);
+      EXPECT_EQ(r.shading[h], 1.0f);
+      continue;
+    }
+    sun.SetHour(float(h));
+    const float expected = std::max(0.0f, 600.0f * std::sin(sun.altitude)) + 100.0f;
+    EXPECT_NEAR(r.received[h], expected, 0.5f);
+    EXPECT_EQ(r.available[h], 700.0f);
+    EXPECT_NEAR(r.angle[h], 1.5707964f - sun.altitude, 2e-3f);
+    expectedTotal += r.received[h];
+  }
+  EXPECT_EQ(total, int(expectedTotal));
+  EXPECT_FLOAT_EQ(r.area, 20.0f);
+  EXPECT_EQ(r.meanReflected, 0.0f);  // no ground seen, nothing reflecting
+}
+
+TEST_F(SolarExposureBox, ANorthWallAtNoonOnANorthernSiteGetsNoBeam) {
+  const int north = first + 3;  // y = 4000, facing +y (north)
+  SolarExposureResult& r = s.engine.solar;
+  s.engine.CalcSolarExposure(north, 1, 0, r, 0);  // 1 January at 45 degrees north
+  const int noon = 12;
+  EXPECT_EQ(r.shading[noon], 1.0f);
+  // Half the sky's diffuse, and the ground's 0.2 of direct and diffuse, half of it seen.
+  const float diffuse = 100.0f * 0.5f;
+  const float ground = (600.0f + diffuse) * 0.2f * 0.5f;
+  EXPECT_NEAR(r.received[noon], diffuse + ground, 0.05f);
+  EXPECT_NEAR(r.meanReflected, ground, 0.05f);
+  // The south wall gets the beam.
+  s.engine.CalcSolarExposure(first + 2, 1, 0, r, 0);
+  EXPECT_GT(r.received[noon], diffuse + ground + 300.0f);
+  EXPECT_EQ(r.shading[noon], 0.0f);
+}
+
+TEST_F(SolarExposureBox, DirectLightOnlyLeavesOutTheSkyAndTheGround) {
+  s.model.options2 |= kOpt2DirectOnly;
+  SolarExposureResult& r = s.engine.solar;
+  s.engine.CalcSolarExposure(first + 3, 1, 0, r, 0);
+  EXPECT_EQ(r.received[12], 0.0f);
+  s.engine.CalcSolarExposure(first + 1, 21, 5, r, 0);
+  SunPositionClass sun = SunOn(172);
+  sun.SetHour(12.0f);
+  EXPECT_NEAR(r.received[12], 600.0f * std::sin(sun.altitude), 0.5f);
+}
+
+TEST_F(SolarExposureBox, TheMeanDayOfJanuaryTakesAllItsDays) {
+  FillSun(0.0f, 0.0f);
+  for (int h = 0; h < 24; ++h) {
+    s.climate->data.hourly[0][h].slot[kSlotDiffuse] = 310;   // 1 January
+    s.climate->data.hourly[30][h].slot[kSlotDiffuse] = 62;   // 31 January
+    s.climate->data.hourly[31][h].slot[kSlotDiffuse] = 999;  // 1 February
+  }
+  SolarExposureResult& r = s.engine.solar;
+  s.engine.CalcSolarExposure(first + 1, 15, 0, r, 1);
+  EXPECT_NEAR(r.received[12], (310.0f + 62.0f) / 31.0f, 1e-3f);
+  EXPECT_NEAR(r.available[12], (310.0f + 62.0f) / 31.0f, 1e-3f);
+}
+
+TEST_F(SolarExposureBox, ADayWithoutSunriseReceivesNothing) {
+  s.sun.SetLocation(80.0f * 0.017453292f, 0.0f, 0.0f);
+  SolarExposureResult& r = s.engine.solar;
+  EXPECT_EQ(s.engine.CalcSolarExposure(first + 1, 21, 11, r, 0), 0);
+  for (int h = 0; h < 24; ++h) {
+    EXPECT_EQ(r.received[h], 0.0f);
+    EXPECT_EQ(r.shading[h], 1.0f);
+  }
+}
+
+TEST_F(SolarExposureBox, EscDuringOvershadowingGivesMinusOne) {
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = -1.0f;
+  s.feedback.escape = [] { return true; };
+  EXPECT_EQ(s.engine.CalcSolarExposure(first + 1, 21, 5, s.engine.solar, 0), -1);
+  s.feedback.escape = nullptr;
+  EXPECT_FALSE(s.feedback.StopRequested());
+  EXPECT_GT(s.engine.CalcSolarExposure(first + 1, 21, 5, s.engine.solar, 0), 0);
+  s.engine.OvershadowingPrecision() = 0.25f;
+}
+
+TEST_F(SolarExposureBox, ANeighbourShadesTheBeamWithOvershadowing) {
+  // A tall block south of the box.
+  const int other = s.AddThermalZone("Block");
+  s.AddBoxRoom(other, 0, -8000, 0, 5000, 3000, 20000);
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = -1.0f;
+  SolarExposureResult& r = s.engine.solar;
+  s.engine.CalcSolarExposure(first + 2, 1, 0, r, 0);  // the south wall in winter
+  EXPECT_NEAR(r.shading[12], 1.0f, 1e-6f);
+  EXPECT_LT(r.received[12], 200.0f);
+  s.engine.OvershadowingPrecision() = 0.25f;
+}
+
+TEST_F(SolarExposureBox, ClearingTheResultsEmptiesTheMonthRowsAndTheRecord) {
+  s.engine.CalcSolarExposure(first + 1, 21, 5, s.engine.solar, 0);
+  s.engine.graph->rows[11][23] = 5.0f;
+  s.engine.graph->rows[12][0] = 6.0f;
+  s.engine.ClearSolarExposureResults();
+  EXPECT_EQ(s.engine.graph->rows[11][23], 0.0f);
+  EXPECT_EQ(s.engine.graph->rows[12][0], 6.0f);
+  EXPECT_EQ(s.engine.solar.received[12], 0.0f);
+  EXPECT_EQ(s.engine.graphMaximum, 0.0f);
+}
+
+}  // namespace
+
+#include "analysis/solar/object_shading.h"
+#include "analysis/thermal/day_sun.h"
+
+namespace {
+
+// The daily solution takes the incident solar of every surface on the
+// day's sun worked out once; it is the shading module's incident solar.
+TEST(SolarExposure, TheDaysSunGivesTheShadingModulesIncidentSolar) {
+  ThermalScene s;
+  ASSERT_TRUE(s.LoadSampleWeather());
+  s.sun.SetNorthAngle(0.3f, -1);
+  const int zone = s.AddThermalZone("Room");
+  const int first = s.AddBoxRoom(zone, 0, 0, 0);
+  const int window = raytest::AddRectangle(s.model, zone, kWindow, 2, 0.0f, 1000, 800, 3500, 2200, kGlazing);
+  raytest::LinkOpening(s.model, first + 2, window);
+  s.AddBoxRoom(s.AddThermalZone("Neighbour"), -2000, -9000, 0, 9000, 3000, 12000);
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = -1.0f;
+  ASSERT_EQ(s.Adjacencies(), 1);
+  ObjectShading shading(s.model, s.analysis);
+  for (int month : {0, 3, 6, 9}) {
+    DaySun sun;
+    sun.Compute(s.sun, 15, month);
+    for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+      SCOPED_TRACE(k);
+      float reference[24], fast[24];
+      const int total = shading.CalcDailyIncidentSolar(k, 15, month, s.sun, s.climate->data, s.tables, reference);
+      EXPECT_NEAR(DailyIncidentSolar(s.model, k, sun, s.climate->data, s.tables, fast), total, 1.0f + total * 1e-4f);
+      for (int h = 0; h < 24; ++h) EXPECT_NEAR(fast[h], reference[h], 0.01f + reference[h] * 1e-4f) << h;
+    }
+  }
+  s.engine.OvershadowingPrecision() = 0.25f;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "analysis/thermal/ui/thermal_parts.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QWidget>
+
+#include <ctime>
+
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/escape.h"
+#include "common/length_units.h"
+#include "common/undo_step_codes.h"
+#include "model/model3d.h"
+#include "model/undo_store.h"
+
+namespace olx::app {
+
+namespace {
+
+// The views hear that the adjacencies and shading tables are new.
+constexpr int kNotifyAdjacencies = 209;
+
+ThermalAnswer FromResult(int result) {
+  if (result == kResultOk) return ThermalAnswer::kOk;
+  if (result == kResultThird) return ThermalAnswer::kSettings;
+  return ThermalAnswer::kCancel;
+}
+
+int ToResult(ThermalAnswer answer) {
+  switch (answer) {
+    case ThermalAnswer::kOk: return kResultOk;
+    case ThermalAnswer::kSettings: return kResultThird;
+    default: return kResultCancel;
+  }
+}
+
+}  // namespace
+
+ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
+    : program_(program), frame_(frame), engine_(TheThermalEngine()) {
+  ThermalLinks& l = engine_.links;
+  l.model = &program.Model();
+  l.analysis = &program.Analysis();
+  l.elements = &program.Library();
+  l.schedules = &program.Schedules();
+  l.feedback = &program.Feedback();
+  ThermalHost& h = engine_.host;
+  h.ask = [&program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
+    const int set = buttons == ThermalButtons::kOkCancelSettings ? kSetOkCancelSettings : kSetOkCancel;
+    return FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+  };
+  h.message = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
+  h.warning = [&program](int code, int a, int b) {
+    ErrorLog* log = program.Messages().Log();
+    return log ? log->AddWarning(code, a, b) : 0;
+  };
+  h.warningCount = [&program] {
+    ErrorLog* log = program.Messages().Log();
+    return log ? log->WarningCount() : 0;
+  };
+  h.adjacencySettings = [&program] { return program.Dispatcher().DoCommand(cmd::kInterZonalAdjacencies, 0); };
+  h.chooseWeatherFile = [&program] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); };
+  h.clock = [] { return std::int32_t(std::time(nullptr)); };
+  h.showDay = [&program](bool) { program.RedrawViews(); };
+}
+
+ThermalParts::~ThermalParts() {
+  engine_.links = ThermalLinks{};
+  engine_.host = ThermalHost{};
+}
+
+ThermalAnalysisClass& ThermalParts::Engine() {
+  engine_.links.modelPath = program_.CurrentFile();
+  return engine_;
+}
+
+int ThermalParts::InterZonalAdjacencies() {
+  Model3DClass& model = program_.Model();
+  AdjacencyDialog dialog(ReadAdjacencyValues(model, ShadingMaskAccuracy()), GlobalLengthUnits, frame_);
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  const AdjacencyValues values = dialog.Values();
+  program_.Undo().StoreUndo(kUndoModelChanges, 0);
+  ApplyAdjacencyValues(values, model, ShadingMaskAccuracy());
+  int done = 0;
+  {
+    CalculationGuard guard;
+    done = Engine().CalcInterZonalAdjacencies();
+  }
+  if (done && values.autoSave) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  model.UpdateInterface(kNotifyAdjacencies);
+  program_.CalculationEnded();
+  return done;
+}
+
+std::unique_ptr<ThermalParts> InstallThermalParts(ProgramInterface& program, WindowInterface& window,
+                                                  CommandSet& commands) {
+  auto parts = std::make_unique<ThermalParts>(program, window.Frame());
+  ThermalParts* p = parts.get();
+  commands.Bind(cmd::kInterZonalAdjacencies, [p](int) { return Recorded(p->InterZonalAdjacencies()); });
+  return parts;
+}
+
+}  // namespace olx::app

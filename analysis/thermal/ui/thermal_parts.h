@@ -1,0 +1,43 @@
+#pragma once
+// The thermal engine in the main program: "Inter-Zonal Adjacencies..."
+// (the adjacency settings dialog, then the adjacency calculation with its
+// warnings in the error log and "Continue anyway?"), and the engine linked
+// to the program's model, libraries, climate, messages and error log for
+// the thermal pages, reports and exports that ask it first
+// (CheckAdjacencies).
+#include <memory>
+
+#include "commands/widgets/installed_part.h"
+
+class QWidget;
+class ThermalAnalysisClass;
+
+namespace olx::app {
+
+class CommandSet;
+class ProgramInterface;
+class WindowInterface;
+
+class ThermalParts : public InstalledPart {
+ public:
+  ThermalParts(ProgramInterface& program, QWidget* frame);
+  ~ThermalParts() override;
+  ThermalParts(const ThermalParts&) = delete;
+  ThermalParts& operator=(const ThermalParts&) = delete;
+
+  // The engine, its model path brought up to date.
+  ThermalAnalysisClass& Engine();
+  // The adjacency command: its settings, then the calculation; 1 when done.
+  int InterZonalAdjacencies();
+
+ private:
+  ProgramInterface& program_;
+  QWidget* frame_;
+  ThermalAnalysisClass& engine_;
+};
+
+// Links the program's thermal engine to the program and binds its command.
+std::unique_ptr<ThermalParts> InstallThermalParts(ProgramInterface& program, WindowInterface& window,
+                                                  CommandSet& commands);
+
+}  // namespace olx::app

@@ -1,0 +1,139 @@
+// The OpenGL view as the main window installs it, on a real context
+// (Xvfb): Display > OpenGL with its notice, a drag, F5, Save to Disk, the
+// view keys and the main window's bridges.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "testing/eventually.h"
+#include "testing/test_folder.h"
+
+namespace olx::app {
+namespace {
+
+struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  OpenGLView& View() { return window->Part<OpenGLParts>()->View(); }
+  // Display > OpenGL, and the window's first frame.
+  OpenGLWindow& OpenView() {
+    Do(cmd::kOpenGLView, 4);
+    OpenGLWindow* w = View().Window();
+    EXPECT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Ready() && w->Panel()->isValid(); }, 5000));
+    (void)QTest::qWaitForWindowActive(w, 1000);
+    QTest::qWait(100);
+    return *w;
+  }
+};
+
+TEST_F(OpenGLViewInMainWindowTest, DisplayOpenGLOpensTheViewAfterItsNoticeOnce) {
+  boxes.answers = {5};  // "Don't show this again"
+  OpenGLWindow& w = OpenView();
+  EXPECT_TRUE(boxes.Saw("hardware acceleration"));
+  // The model canvas's angles, negated: looking down on the model as it does.
+  EXPECT_FLOAT_EQ(w.Renderer().view.azimuth, -window->Canvas().canvas.view.azimuth);
+  EXPECT_FLOAT_EQ(w.Renderer().view.altitude, -window->Canvas().canvas.view.tilt);
+  EXPECT_GT(w.Renderer().view.eye.z, w.Renderer().view.target.z);
+  EXPECT_FLOAT_EQ(ReadSettingFloat(orielux_settings::kOpenGLWarning), 1.0f);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(w.ContextFailed());
+  // The bridges reach the window now.
+  EXPECT_EQ(window->GLView().RedrawGLView(1), 1);
+  EXPECT_EQ(window->GLView().GetGLDragState(), 0);
+  const QImage picture = w.Renderer().GrabImage();
+  int drawn = 0;
+  for (int y = 0; y < picture.height(); y += 3)
+    for (int x = 0; x < picture.width(); x += 3) drawn += picture.pixel(x, y) != picture.pixel(0, 0);
+  EXPECT_GT(drawn, 300);
+  // The picture of the view for a person to look at (ORIELUX_PICTURE_DIR=docs).
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    w.resize(1000, 680);
+    QTest::qWait(100);
+    w.Renderer().view.displayFlags |= kGLShade;
+    w.Renderer().Redraw(1);
+    QTest::qWait(100);
+    w.grab().save(QString(dir) + "/opengl-view.png");
+  }
+  // Closed and opened again: the same window, no notice.
+  const std::size_t asked = boxes.shown.size();
+  w.close();
+  EXPECT_EQ(window->GLView().RedrawGLView(1), 0);  // hidden: nothing drawn
+  OpenView();
+  EXPECT_EQ(View().Window(), &w);
+  EXPECT_EQ(boxes.shown.size(), asked);
+}
+
+TEST_F(OpenGLViewInMainWindowTest, TheHelpOfTheNoticeOpensNoWindow) {
+  boxes.answers = {kResultThird};
+  Do(cmd::kOpenGLView, 4);
+  EXPECT_TRUE(boxes.Saw("hardware acceleration"));
+  EXPECT_EQ(View().Window(), nullptr);
+  EXPECT_LT(ReadSettingFloat(orielux_settings::kOpenGLWarning), 0.5f);
+}
+
+TEST_F(OpenGLViewInMainWindowTest, ADragF5AndSaveToDisk) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  // A right drag turns the model.
+  const float azimuth = gl.view.azimuth;
+  QWidget* panel = w.Panel();
+  QTest::mousePress(panel, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+  QMouseEvent move(QEvent::MouseMove, QPointF(270, 210), panel->mapToGlobal(QPointF(270, 210)), Qt::NoButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(panel, &move);
+  QTest::mouseRelease(panel, Qt::RightButton, Qt::NoModifier, QPoint(270, 210));
+  EXPECT_NE(gl.view.azimuth, azimuth);
+  // F5: the plan view.
+  w.FocusView();
+  QTest::keyClick(panel, Qt::Key_F5);
+  EXPECT_EQ(gl.view.viewMode, kGLPlan);
+  // The main window's view keys reach it too.
+  Do(cmd::kOpenGLViewKey, kGLPerspective);
+  EXPECT_EQ(gl.view.viewMode, kGLPerspective);
+  // Save to Disk: a typed ".jpg" makes a JPEG whatever the filter.
+  const std::string path = olx::testing::TestFolder() + "/opengl_view.jpg";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  w.SaveToDisk();
+  std::ifstream in(path, std::ios::binary);
+  char head[2] = {};
+  in.read(head, 2);
+  EXPECT_EQ(std::string(head, 2), std::string("\xFF\xD8"));
+  EXPECT_EQ(w.StatusText(), " Current view saved as jpeg.");
+  // And the main window saves animation frames through its bridge.
+  EXPECT_EQ(window->GLView().SaveGLViewImage(olx::testing::TestFolder() + "/frame.bmp", 4), 1);
+}
+
+TEST_F(OpenGLViewInMainWindowTest, AModelOpenedWhileTheViewIsHiddenIsTakenUpWhenItShows) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = OpenView();
+  w.Renderer().view.azimuth = 2.5f;
+  w.close();
+  OpenSample("box_room");
+  OpenView();
+  // The first-show set-up ran again: the camera from the model canvas.
+  EXPECT_NE(w.Renderer().view.azimuth, 2.5f);
+  EXPECT_FLOAT_EQ(w.Renderer().view.extentsMax.x, window->Canvas().canvas.view.modelMax.x);
+}
+
+}  // namespace
+}  // namespace olx::app

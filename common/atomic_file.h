@@ -1,0 +1,74 @@
+#pragma once
+// The one way the suite saves a file: everything goes to a temporary file in
+// the target's folder, which replaces the target only when every write, the
+// flush of what is still buffered, the sync to the disk and the close all
+// succeeded. Any failure removes the temporary file and leaves the old file
+// as it was, so a full disk or a removed medium never leaves a cut or empty
+// file behind, and the caller can tell the user.
+//
+//   AtomicFile file(path);
+//   if (!file.Open()) ... file.Error()              // cannot create
+//   file.write(...) / ChunkWriter writer(file) ...   // a QIODevice
+//   if (!file.Commit()) ... file.Error()             // old file kept
+//
+// Writes are buffered here (a chunk writer writes field by field); a write
+// the disk refuses, whenever it happens, makes the file failed for good.
+// Seeking back (to fill in a length) is allowed.
+#include <QIODevice>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AtomicFile : public QIODevice {
+ public:
+  explicit AtomicFile(std::string path);
+  ~AtomicFile() override;  // without Commit() the target stays untouched
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Creates the temporary file; false (Error() says why) when it cannot.
+  bool Open();
+  // Writes, flushes, syncs and closes the temporary file, then renames it
+  // over the target; false and the target unchanged after any failure.
+  bool Commit();
+  // Drops the temporary file; the target stays as it was.
+  void Discard();
+  // Marks the save failed (a writer found something it cannot store).
+  void SetFailed(const std::string& why);
+  bool Failed() const { return !error_.empty(); }
+  // Why the save failed: "" while it has not.
+  const std::string& Error() const { return error_; }
+
+  bool isSequential() const override { return false; }
+  bool seek(qint64 position) override;
+  qint64 size() const override;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override;
+  qint64 writeData(const char* data, qint64 size) override;
+
+ private:
+  bool FlushBuffer();
+  bool Fail(const char* step, int error);
+
+  std::string path_;       // the target, links followed
+  std::string temporary_;  // "" when none is open
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  qint64 bufferStart_ = 0;  // file offset of buffer_[0]
+  qint64 fileSize_ = 0;
+  std::string error_;
+};
+
+// Saves `bytes` as the whole file through AtomicFile; false (and `error`
+// set when given) after any failure, the old file kept.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+// For tests: the next save of this process fails at the given step as a
+// full or failing disk would make it fail (the write with ENOSPC, the sync
+// and the close with EIO, the rename with EXDEV). One save only.
+enum class SaveFault { kNone, kWrite, kSync, kClose, kRename };
+void InjectSaveFault(SaveFault fault);

@@ -1,0 +1,116 @@
+// Saving through a temporary file: a save that fails at any step (a write,
+// the last buffered bytes, the sync, the close, the rename) leaves the old
+// file byte for byte and no temporary file; one that succeeds replaces the
+// file whole, keeps its permissions and saves through a link.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "common/atomic_file.h"
+#include "common/chunk_file.h"
+#include "testing/file_contents.h"
+#include "testing/special_files.h"
+#include "testing/test_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using olx::testing::ReadText;
+using olx::testing::TestFolder;
+using olx::testing::WriteText;
+
+// The files of a folder other than the named ones (left-over temporaries).
+int OtherFiles(const std::string& folder, std::initializer_list<std::string> known) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(known.begin(), known.end(), name) == known.end()) ++count;
+  }
+  return count;
+}
+
+std::string FreshFolder(const std::string& name) {
+  const std::string folder = TestFolder() + "/" + name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+TEST(AtomicFile, ASaveThatFailsAtAnyStepKeepsTheOldFileAndLeavesNothing) {
+  const struct {
+    SaveFault fault;
+    const char* words;
+  } cases[] = {{SaveFault::kWrite, "write"}, {SaveFault::kSync, "sync"}, {SaveFault::kClose, "close"},
+               {SaveFault::kRename, "replace"}};
+  // A small file (its bytes stay buffered until the end) and a large one.
+  for (const std::size_t size : {std::size_t(100), std::size_t(300000)}) {
+    for (const auto& c : cases) {
+      const std::string folder = FreshFolder("atomic-fault");
+      const std::string path = folder + "/kept.txt";
+      WriteText(path, "the old contents");
+      InjectSaveFault(c.fault);
+      std::string error;
+      EXPECT_FALSE(WriteFileAtomically(path, std::string(size, 'n'), &error)) << c.words << " " << size;
+      EXPECT_NE(error.find(c.words), std::string::npos) << error;
+      EXPECT_EQ(ReadText(path), "the old contents") << c.words << " " << size;
+      EXPECT_EQ(OtherFiles(folder, {"kept.txt"}), 0) << c.words << " " << size;
+    }
+  }
+  InjectSaveFault(SaveFault::kNone);
+}
+
+TEST(AtomicFile, AChunkFileSaverReportsAFailedWriteAndKeepsTheOldFile) {
+  const std::string folder = FreshFolder("atomic-chunks");
+  const std::string path = folder + "/library.lib";
+  WriteText(path, "old library");
+  std::int32_t writeError = 0;
+  ChunkFileSaver saver(path, &writeError);
+  ASSERT_TRUE(saver.Open());
+  saver.Writer().WriteSignature(kLibraryFileSignature);
+  saver.Writer().WriteChunk("LIBv401", std::vector<std::uint8_t>(64, 1));
+  InjectSaveFault(SaveFault::kWrite);  // the last buffered bytes meet a full disk
+  EXPECT_FALSE(saver.Commit());
+  EXPECT_NE(saver.Error().find("No space left"), std::string::npos) << saver.Error();
+  EXPECT_EQ(ReadText(path), "old library");
+  EXPECT_EQ(OtherFiles(folder, {"library.lib"}), 0);
+}
+
+TEST(AtomicFile, ASaveReplacesTheWholeFileKeepsItsModeAndFollowsALink) {
+  const std::string folder = FreshFolder("atomic-ok");
+  const std::string target = folder + "/target.txt";
+  WriteText(target, "a much longer old text that the new one must not keep any of");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  fs::create_symlink(target, folder + "/link.txt");
+  ASSERT_TRUE(WriteFileAtomically(folder + "/link.txt", "new"));
+  EXPECT_EQ(ReadText(target), "new");
+  EXPECT_TRUE(fs::is_symlink(folder + "/link.txt"));
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(OtherFiles(folder, {"target.txt", "link.txt"}), 0);
+
+  // Seeking back to fill in a length, as the chunk writer does.
+  AtomicFile file(folder + "/seek.bin");
+  ASSERT_TRUE(file.Open());
+  file.write("....tail");
+  file.seek(0);
+  file.write("head");
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  EXPECT_EQ(ReadText(folder + "/seek.bin"), "headtail");
+}
+
+TEST(AtomicFile, OnAFullDiskTheOldFileStays) {
+  olx::testing::FullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  disk.PlaceThenFill("kept.txt", "the old contents");
+  for (const std::size_t size : {std::size_t(10), std::size_t(5000), std::size_t(2000000)}) {
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(disk.Path("kept.txt"), std::string(size, 'n'), &error)) << size;
+    EXPECT_EQ(ReadText(disk.Path("kept.txt")), "the old contents") << size;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "opengl/widgets/opengl_parts.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+
+#include "analysis/grid/base_grid.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/status_progress.h"
+#include "commands/widgets/window_interface.h"
+#include "common/orielux_settings_keys.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+namespace {
+
+const char* const kNotice =
+    "The OpenGL features make use of hardware acceleration that may not be available on all graphics cards.  "
+    "If no new window or model image appears after you click OK, you should retry and select the Help... button "
+    "below for more information.";
+const char* const kNoticeHelpTopic = "introduction/system-require.htm#OpenGL";
+constexpr int kDontShowAgain = 5;
+
+// Dropped files go on to the main window, which opens or imports them.
+void ForwardDrop(QMainWindow* frame, const std::vector<std::string>& files) {
+  if (!frame) return;
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& f : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+  data.setUrls(urls);
+  const QPoint at(frame->width() / 2, frame->height() / 2);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &drop);
+}
+
+}  // namespace
+
+OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : program_(program) {
+  GLViewHost h;
+  h.model = &program.Model();
+  h.sun = &SunPosition;
+  h.startCamera = [&window] {
+    const Canvas3DClass& canvas = window.Canvas().canvas;
+    return StartCameraFromCanvas(canvas, canvas.GetGridColor());
+  };
+  h.canvasDrawingColour = [&window] { return int32_t(window.Canvas().canvas.GetGridColor()); };
+  h.messages = &program.Messages();
+  h.dropFiles = [&window](const std::vector<std::string>& files) { ForwardDrop(window.Frame(), files); };
+  h.raiseMainWindow = [&window] {
+    if (QMainWindow* frame = window.Frame(); frame && frame->isVisible()) {
+      frame->raise();
+      frame->activateWindow();
+    }
+  };
+  h.gridBox = [](Vector3D& min, Vector3D& max) {
+    if (!TheGrid.HasNodes()) return false;
+    const GridHeader& g = TheGrid.header;
+    min = {g.minExtent[0], g.minExtent[1], g.minExtent[2]};
+    max = {g.maxExtent[0], g.maxExtent[1], g.maxExtent[2]};
+    return true;
+  };
+  h.feedback = &program.Feedback();
+  h.mainWindow = window.Frame();
+  view_ = std::make_unique<OpenGLView>(std::move(h));
+  // The notice before the first window, unless it was turned off.
+  view_->notice = [&program] {
+    if (ReadSettingFloat(orielux_settings::kOpenGLWarning) >= 0.5f) return 1;
+    MessageService& m = program.Messages();
+    m.SetCustomButtons({{{"&Help...", kResultThird}, {"&Don't show this again", kDontShowAgain}, {"&OK", kResultOk}},
+                        2,
+                        kResultOk});
+    const int answer = m.Show(kNotice, kSetKeepCaptions, kKindWarning, kResultOk);
+    if (answer == kDontShowAgain) WriteSettingFloat(orielux_settings::kOpenGLWarning, 1.0f);
+    if (answer == kResultThird) {
+      if (program.Help()) program.Help()->ShowHelpTopic(kNoticeHelpTopic);
+      return 0;
+    }
+    return 1;
+  };
+  program.AddListener(this);
+}
+
+OpenGLParts::~OpenGLParts() {
+  program_.RemoveListener(this);
+  view_.reset();
+}
+
+int OpenGLParts::OpenView(int argument) {
+  const bool first = !view_->Exists();
+  if (first) program_.Status().ShowStatus("Initialising OpenGL..", " Please wait...");
+  const int opened = view_->Open(argument);
+  if (first) program_.Status().ShowStatus(nullptr, "");
+  return opened;
+}
+
+void OpenGLParts::ZonesChanged() { view_->InterfaceEvent(kEvZones); }
+void OpenGLParts::ModelLoaded(bool newModel) {
+  if (newModel) view_->InterfaceEvent(kEvNewModel);
+}
+void OpenGLParts::ShowTime() { view_->InterfaceEvent(kEvTime); }
+void OpenGLParts::ShowDate() { view_->InterfaceEvent(kEvDay); }
+
+std::unique_ptr<OpenGLParts> InstallOpenGLParts(ProgramInterface& program, WindowInterface& window,
+                                                CommandSet& commands) {
+  auto parts = std::make_unique<OpenGLParts>(program, window);
+  OpenGLParts* p = parts.get();
+  // The help instead of the window ends directly.
+  commands.Bind(cmd::kOpenGLView, [p](int argument) {
+    const int opened = p->OpenView(argument);
+    return opened ? Recorded(1) : Direct(1);
+  });
+  commands.Bind(cmd::kOpenGLViewKey, [p](int argument) {
+    if (OpenGLWindow* w = p->View().Window()) {
+      if (argument >= 0) w->ViewKey(argument);
+      else w->PanelPaint();
+    }
+    return Recorded(1);
+  });
+  return parts;
+}
+
+}  // namespace olx::app

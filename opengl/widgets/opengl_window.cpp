@@ -1,0 +1,821 @@
+#include "opengl/widgets/opengl_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtDebug>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "common/escape.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/sun_position.h"
+#include "common/widgets/window_place_widget.h"
+#include "libraries/building_physics.h"
+#include "model/model3d.h"
+#include "model/model_interface.h"
+#include "opengl/gl_image.h"
+#include "opengl/widgets/gl_panel.h"
+
+namespace {
+
+const char* const kStoreQuestion =
+    "This will store your current OpenGL interactive and display settings as the default start-up values.\n\n"
+    "Are you sure ?";
+
+// The view's interactive options in the context menu (tag = option bit).
+struct OptionItem {
+  const char* caption;
+  int32_t bit;
+};
+const OptionItem kOptionItems[] = {{"&Full Interactive Redraw", kGLOptFullInteractive},
+                                   {"&Auto-Optimise Depth", kGLOptAutoDepth},
+                                   {"Animated &Transitions", kGLOptAnimated},
+                                   {"&Prompt to Save Changes", kGLOptPromptSave},
+                                   {"Co&ntinuous Drag Mode", kGLOptContinuousDrag},
+                                   {"Rescale on Fit Vie&w", kGLOptNoRescaleOnFit}};
+
+int ButtonIndex(Qt::MouseButton b) { return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2; }
+
+}  // namespace
+
+OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* parent)
+    : QMainWindow(parent), gl_(renderer), host_(std::move(host)), source_(*host_.model) {
+  setWindowFlag(Qt::Window, true);
+  setWindowTitle("ORIELUX: OpenGL Panel");
+  setMinimumSize(100, 100);
+  setAcceptDrops(true);
+  busyGuard_ = kGLWindowSettingUp;
+  animationSpeed_ = 4;
+  sunPathMode_ = 0;
+
+  // The renderer's start values.
+  gl_.view.fieldOfView = 30.0f;
+  gl_.view.azimuth = 1.0471976f;
+  gl_.referenceAzimuth = 1.0471976f;
+  gl_.view.altitude = 0.2617994f;
+  gl_.SetExtentsMin(-5000.0f, -5000.0f, -5.0f);
+  gl_.SetExtentsMax(5000.0f, 3000.0f, 2000.0f);
+  gl_.SetAmbientLight(0.7f, 0.7f, 0.7f, 1.0f);
+  gl_.SetBackgroundColour(0x151515, 1.0f);
+  gl_.SetForegroundColour(0xFFFFFF);
+  source_.gridBox = host_.gridBox;
+  source_.sunPathShown = [this] { return SunPathsShown() || SunPathDataShown(); };
+  gl_.scene = &source_;
+  scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, host_.feedback ? *host_.feedback : ownFeedback_);
+  scene_->sun = host_.sun;
+  gl_.renderScene = [this](int reason) { return RenderScene(reason); };
+  model = host_.model;
+
+  auto* central = new QWidget(this);
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  surround_ = new QWidget(central);
+  auto* column = new QVBoxLayout(surround_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  tabs_ = new QTabBar(surround_);
+  tabs_->addTab("Default");
+  tabs_->setToolTip("Right-click to manage camera views.");
+  tabs_->setShape(QTabBar::RoundedSouth);
+  column->addWidget(tabs_);
+  row->addWidget(surround_, 1);
+  BuildPanel();
+  BuildRightPanel();
+  row->addWidget(pages_->parentWidget());
+  setCentralWidget(central);
+  BuildMenus();
+  BuildToolBar();
+  statusState_ = new QLabel(" Idle", this);
+  statusState_->setFixedWidth(72);
+  statusText_ = new QLabel(this);
+  statusBar()->addWidget(statusState_);
+  statusBar()->addWidget(statusText_, 1);
+
+  redrawTimer_.setInterval(kDragStepMs);
+  connect(&redrawTimer_, &QTimer::timeout, this, [this] { TimerTick(); });
+
+  // The stored defaults and font.
+  if (HasSetting(orielux_settings::kOpenGLSettings)) {
+    const GLStoredSettings s = ReadOpenGLSettings();
+    animationSpeed_ = s.animationSpeed;
+    gl_.options = s.options;
+    gl_.view.displayFlags = s.displayFlags;
+    gl_.view.surfaceMode = s.surfaceMode;
+    gl_.view.outlineMode = s.outlineMode;
+    gl_.view.lineWidth = s.lineWidth;
+  }
+  if (HasSetting(orielux_settings::kOpenGLFont)) {
+    const GLStoredFont f = ReadOpenGLFont();
+    gl_.SetFont(f.face, f.height);
+  }
+  ApplyGLFont();
+  needsFullShow_ = 0;
+  contextTab_ = 0;
+  animating_ = false;
+  SetCameraModified(0);
+  pages_->setCurrentIndex(0);
+  resize(900, 640);
+  RestoreWindowPlacement(orielux_settings::kGLPanel.name, this, orielux_settings::kGLPanel.defaultText,
+                         QGuiApplication::queryKeyboardModifiers());
+  qApp->installEventFilter(this);
+  busyGuard_ = 0;
+  ready_ = false;
+}
+
+OpenGLWindow::~OpenGLWindow() {
+  qApp->removeEventFilter(this);
+  gl_.ReleaseContext();
+  scene_.reset();
+  gl_.renderScene = nullptr;
+  if (gl_.scene == &source_) gl_.scene = nullptr;
+}
+
+// --- Building.
+
+void OpenGLWindow::BuildPanel() {
+  panel_ = new GLPanel(surround_);
+  static_cast<QVBoxLayout*>(surround_->layout())->insertWidget(0, panel_, 1);
+  panel_->initialised = [this] { ContextInitialised(); };
+  panel_->resized = [this] { gl_.UpdateAspect(); };
+  panel_->painted = [this] { PanelPaint(); };
+  panel_->mousePressed = [this](QMouseEvent* e) { PanelMousePress(e); };
+  panel_->mouseMoved = [this](QMouseEvent* e) { PanelMouseMove(e); };
+  panel_->mouseReleased = [this](QMouseEvent* e) { PanelMouseRelease(e); };
+  panel_->wheelTurned = [this](QWheelEvent* e) { PanelWheel(e); };
+}
+
+void OpenGLWindow::BuildRightPanel() {
+  auto* right = new QWidget(this);
+  right->setObjectName("PanelRight");
+  auto* column = new QVBoxLayout(right);
+  column->setContentsMargins(2, 2, 2, 2);
+  pages_ = new QTabWidget(right);
+  pages_->setObjectName("PageControlRender");
+  for (const char* title : {"&Display", "&Analysis"}) {
+    auto* scroll = new QScrollArea(pages_);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(new QWidget(scroll));
+    new QVBoxLayout(scroll->widget());
+    pages_->addTab(scroll, title);
+  }
+  column->addWidget(pages_, 1);
+  auto* buttons = new QWidget(right);
+  auto* grid = new QVBoxLayout(buttons);
+  grid->setContentsMargins(0, 0, 0, 0);
+  autoApply_ = new QCheckBox("&Automatically Apply Changes", buttons);
+  autoApply_->setChecked(true);
+  apply_ = new QPushButton("&Apply Changes", buttons);
+  QFont bold = apply_->font();
+  bold.setBold(true);
+  apply_->setFont(bold);
+  auto* tools = new QHBoxLayout;
+  fitButton_ = new QToolButton(buttons);
+  fitButton_->setText("Fit");
+  fitButton_->setToolTip("Zoom to fit");
+  clipboardButton_ = new QToolButton(buttons);
+  clipboardButton_->setText("Copy");
+  clipboardButton_->setToolTip("Copy view to clipboard.");
+  tools->addWidget(fitButton_);
+  tools->addWidget(clipboardButton_);
+  tools->addStretch(1);
+  grid->addWidget(autoApply_);
+  grid->addWidget(apply_);
+  grid->addLayout(tools);
+  column->addWidget(buttons);
+  right->setFixedWidth(240);
+  connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
+  connect(clipboardButton_, &QToolButton::clicked, this, [this] {
+    copyMenu_->popup(clipboardButton_->mapToGlobal(QPoint(clipboardButton_->width(), 0)));
+  });
+}
+
+void OpenGLWindow::BuildMenus() {
+  viewMenu_ = new QMenu(this);
+  viewMenu_->setObjectName("MenuDisplayOptions");
+  viewMenu_->addAction("&Straighten View", this, [this] { Straighten(); });
+  viewMenu_->addAction("&Look at Model Centre", this, [this] { LookAtCentre(); });
+  viewMenu_->addAction("&Zoom to Fit", this, [this] { Fit(); });
+  mouseModeMenu_ = viewMenu_->addMenu("&Interactive Mouse Mode");
+  mouseModeMenu_->menuAction()->setVisible(false);
+  for (auto [caption, tag] : {std::pair<const char*, int>{"&Pan View", kGLPan}, {"&Zoom View", kGLZoom},
+                              {"&Rotate Model", kGLOrbit}, {"Move Camera", kGLWalk},
+                              {"&Persp. Distortion", kGLDollyZoom}}) {
+    const int mode = tag;
+    mouseModeMenu_->addAction(caption, this, [this, mode] { SetMouseMode(mode); });
+  }
+  QMenu* projection = viewMenu_->addMenu("Set &View Projection");
+  const std::pair<const char*, int> views[] = {{"Pl&an [xy]\tF5", kGLPlan}, {"&Side [yz]\tF6", kGLSide},
+                                               {"&Front [xz]\tF7", kGLFront}, {"&Perspective\tF8", kGLPerspective}};
+  for (auto [caption, code] : views) {
+    const int c = code;
+    projection->addAction(caption, this, [this, c] { SetViewProjection(c, false); });
+  }
+  viewMenu_->addSeparator();
+  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] {
+    if (hooks_.restoreCamera) hooks_.restoreCamera();
+  });
+  viewMenu_->addSeparator();
+  for (const OptionItem& item : kOptionItems) {
+    QAction* a = viewMenu_->addAction(item.caption);
+    a->setCheckable(true);
+    a->setData(item.bit);
+    connect(a, &QAction::triggered, this, [this, a](bool) {
+      const int32_t bit = a->data().toInt();
+      gl_.SetOption(bit, !gl_.HasOption(bit));
+    });
+    optionItems_.push_back(a);
+  }
+  viewMenu_->addSeparator();
+  viewMenu_->addAction("St&ore Default Settings...", this, [this] { StoreDefaultSettings(); });
+  viewMenu_->addAction("Reset OpenGL !!!", this, [this] { ResetOpenGL(); });
+  connect(viewMenu_, &QMenu::aboutToShow, this, [this] { PrepareViewMenu(); });
+
+  escapeMenu_ = new QMenu(this);
+  escapeMenu_->addAction("&Escape", this, [this] {
+    if (host_.model->remoteCommand >= kRemoteCommand) AbortRequested = 1;
+  });
+
+  copyMenu_ = new QMenu(this);
+  copyMenu_->addAction("Copy As &Bitmap", this, [this] { CopyAsBitmap(); });
+  copyMenu_->addSeparator();
+  copyMenu_->addAction("&Save to Disk...", this, [this] { SaveToDisk(); });
+}
+
+void OpenGLWindow::BuildToolBar() {
+  QToolBar* bar = addToolBar("View Toolbar");
+  bar->setObjectName("ToolBarView");
+  // Each button's hint names the key of the same projection.
+  const std::pair<const char*, int> buttons[] = {{"Plan view [F5]", kGLPlan}, {"Side view [F6]", kGLSide},
+                                                 {"Front view [F7]", kGLFront}, {"3D view [F8]", kGLPerspective}};
+  const char* labels[] = {"Plan", "Side", "Front", "3D"};
+  int i = 0;
+  for (auto [hint, code] : buttons) {
+    const int c = code;
+    QAction* a = bar->addAction(labels[i++], this, [this, c] { SetViewProjection(c, true); });
+    a->setToolTip(hint);
+  }
+  bar->addSeparator();
+  toggle_ = bar->addAction("Persp", this, [this] { ToggleOrthoPerspective(); });
+  toggle_->setToolTip("Ortho/Perspective toggle");
+}
+
+// --- The context.
+
+void OpenGLWindow::ContextInitialised() {
+  if (!panel_->ContextReady()) {
+    gl_.CreateContext(panel_);  // binds the panel; draws nothing until a reset works
+    if (!contextReported_) {
+      contextReported_ = true;
+      ShowError("ERROR: The OpenGL view could not be started.\n\n" + panel_->ContextProblem() +
+                "\n\nUse \"Reset OpenGL\" in the view's menu to try again.");
+    }
+    return;
+  }
+  contextReported_ = false;
+  gl_.CreateContext(panel_);
+  // What a stencil shadow pass may have left behind.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFF);
+  glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0.0f, 0.0f);
+}
+
+bool OpenGLWindow::ContextFailed() const { return !panel_ || !panel_->ContextReady(); }
+
+void OpenGLWindow::ResetOpenGL() {
+  gl_.ReleaseContext();
+  GLPanel* old = panel_;
+  panel_ = nullptr;
+  old->hide();
+  old->deleteLater();
+  BuildPanel();
+  panel_->show();
+  panel_->update();
+}
+
+// --- Redraws.
+
+int OpenGLWindow::RenderScene(int reason) { return scene_->RenderScene(reason); }
+
+void OpenGLWindow::PanelPaint() {
+  if (gl_.HasDisplayFlag(kGLShadows)) {
+    redrawTimer_.start(kDeferredRedrawMs);
+    return;
+  }
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::RedrawSoon() {
+  if (shownObjects_ < kManyObjects || Modifiers().shift) gl_.Redraw(1);
+  else redrawTimer_.start(kDeferredRedrawMs);
+}
+
+void OpenGLWindow::TimerTick() {
+  redrawTimer_.setInterval(kDragStepMs);
+  if (gl_.HasOption(kGLOptContinuousDrag) && gl_.mouseFlags) {
+    const QPoint p = panel_->mapFromGlobal(QCursor::pos()) * panel_->devicePixelRatioF();
+    if (gl_.DragStep(p.x(), p.y(), 1, Modifiers())) gl_.Redraw(gl_.HasOption(kGLOptFullInteractive) ? 1 : 0);
+    return;
+  }
+  redrawTimer_.stop();
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::RepaintNow() {
+  if (panel_) panel_->repaint();
+}
+
+// --- Life cycle.
+
+void OpenGLWindow::FirstShow() {
+  const bool animated = gl_.HasOption(kGLOptAnimated);
+  busyGuard_ = kGLWindowSettingUp;
+  if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  tabs_->setCurrentIndex(0);
+  SetCameraModified(0);
+  gl_.view.fitFactor = SunPathsShown() ? 1.0f : 0.65f;
+  const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
+  gl_.SetCamera(kGLPerspective, c.azimuth, c.altitude, c.distance, 1.0f, c.target, c.extentsMin, c.extentsMax,
+                c.gridStep);
+  contextTab_ = 0;
+  gl_.SetOverlayColourRef(c.gridColour, 1.0f);
+  const Model3DClass& m = *host_.model;
+  gl_.SetBackgroundColour(ColourLuminance(m.backgroundColour) < 0.08f ? 0x151515 : m.backgroundColour, 1.0f);
+  gl_.SetForegroundColour(m.baseColour);
+  gl_.SetOption(kGLOptAnimated, animated);
+  Vector3D a, b;
+  if (host_.gridBox && host_.gridBox(a, b)) gl_.SetOption(kGLOptShowGrid, true);
+  else if (m.displayMode == 10) gl_.SetOption(kGLOptShowRays, true);
+  FocusView();
+  busyGuard_ = 0;
+  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  firstShown_ = true;
+  ready_ = true;
+}
+
+void OpenGLWindow::Activate() {
+  if (needsFullShow_ < 0) FirstShow();
+  else if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  ShowStatus(1, " Processing model - please wait...");
+  if (gl_.HasDisplayFlag(kGLShadows)) gl_.SetDisplayFlag(kGLWindowsCastShadows, false);
+  if (!(host_.raysExist && host_.raysExist())) gl_.SetOption(kGLOptShowRays, false);
+  Vector3D a, b;
+  if (!(host_.gridBox && host_.gridBox(a, b))) gl_.SetOption(kGLOptShowGrid, false);
+  if (hooks_.syncAnimationSlider) hooks_.syncAnimationSlider();
+  Model3DClass& m = *host_.model;
+  if (m.IsOption2Set(1024) && !gl_.HasOption(kGLOptHideLegend)) gl_.SetOption(kGLOptHideLegend, true);
+  // Transparent surfaces go to the transparent pass; marking them is not a change of the model.
+  const int32_t modified = m.modified;
+  shownObjects_ = 0;
+  for (int o = 0; o < m.GetObjectCount(); ++o) {
+    ObjectData& d = m.objects[o];
+    if (!m.IsZoneShown(d.zone)) continue;
+    ++shownObjects_;
+    if ((d.flags & kObjSurface) && (d.flags & kObjClosed) && m.IsObjectTransparent(o)) d.flags |= kObjOpenGL;
+    else d.flags &= ~kObjOpenGL;
+  }
+  m.modified = modified;
+  ShowStatus(0, "");
+  needsFullShow_ = 0;
+  if (panel_) panel_->RequestRender();
+}
+
+void OpenGLWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!firstShown_) FirstShow();
+  ready_ = true;
+  if (panel_) panel_->RequestRender();
+}
+
+void OpenGLWindow::hideEvent(QHideEvent* e) {
+  ready_ = false;
+  QMainWindow::hideEvent(e);
+}
+
+void OpenGLWindow::closeEvent(QCloseEvent* e) {
+  ready_ = false;
+  if (gl_.DrawingState() != kGLIdle) gl_.FinishFrame(0);  // a sketch's held context goes
+  if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+    SaveWindowPlacement(orielux_settings::kGLPanel.name, this);
+  e->accept();  // closing only hides the window
+}
+
+void OpenGLWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Activate();
+}
+
+void OpenGLWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void OpenGLWindow::dropEvent(QDropEvent* e) {
+  std::vector<std::string> files;
+  for (const QUrl& url : e->mimeData()->urls())
+    if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+  if (files.empty()) return;
+  e->acceptProposedAction();
+  if (host_.dropFiles) host_.dropFiles(files);
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::StoreDefaultSettings() {
+  if (host_.messages &&
+      host_.messages->ShowMessageDialog(kStoreQuestion, MessageSink::kButtonsOkCancel, MessageSink::kIconQuestion) !=
+          MessageSink::kResultOk)
+    return;
+  GLStoredSettings s;
+  s.animationSpeed = animationSpeed_;
+  s.options = gl_.options;
+  s.displayFlags = gl_.view.displayFlags;
+  s.surfaceMode = gl_.view.surfaceMode;
+  s.outlineMode = gl_.view.outlineMode;
+  s.lineWidth = gl_.view.lineWidth;
+  const bool stored = WriteOpenGLSettings(s) && WriteOpenGLFont({gl_.fontHeight, gl_.fontFace});
+  if (!stored) ShowError("ERROR: The OpenGL settings could not be stored.");
+}
+
+void OpenGLWindow::ApplyGLFont() {
+  QFont font(QString::fromStdString(gl_.fontFace));
+  font.setPixelSize(std::max(1, std::abs(gl_.fontHeight) + 1));
+  statusText_->setFont(font);
+}
+
+// --- Status.
+
+void OpenGLWindow::ShowStatus(int kind, const char* text) {
+  if (host_.model->remoteCommand >= kRemoteCommand) return;
+  if (text) statusText_->setText(QString::fromLatin1(text));
+  statusState_->setText(kind == 2 ? " Rendering..." : kind == -1 ? " Animating..." : kind == 1 ? " Working..." : " Idle");
+  animating_ = kind < 0;
+  statusBar()->repaint();
+}
+
+std::string OpenGLWindow::StatusState() const { return statusState_->text().toStdString(); }
+std::string OpenGLWindow::StatusText() const { return statusText_->text().toStdString(); }
+
+int OpenGLWindow::SetCameraModified(int flag) {
+  cameraModified_ = flag && tabs_ && tabs_->currentIndex() >= 1;
+  return cameraModified_ ? 1 : 0;
+}
+
+void OpenGLWindow::ShowError(const std::string& text) {
+  if (host_.messages) host_.messages->ShowMessageDialog(text, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+  else qWarning().noquote() << QString::fromStdString(text);
+}
+
+KeyModifiers OpenGLWindow::Modifiers() const {
+  return gl_.modifierSource ? gl_.modifierSource() : KeyModifiers{};
+}
+
+bool OpenGLWindow::SunPathsShown() const { return gl_.HasDisplayFlag(kGLDailySunPath | kGLAnnualSunPath); }
+
+bool OpenGLWindow::ViewHasFocus() const { return panel_ && panel_->hasFocus(); }
+
+void OpenGLWindow::FocusView() {
+  if (panel_ && panel_->isVisible()) panel_->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Mouse, wheel and keys.
+
+void OpenGLWindow::PanelMousePress(QMouseEvent* e) {
+  const double k = panel_->devicePixelRatioF();
+  const int x = int(e->position().x() * k), y = int(e->position().y() * k);
+  if (e->button() == Qt::LeftButton && sunPathMode_ != 0 && hooks_.pickSunPath) {
+    Vector3D p;
+    gl_.UnprojectMouse(p, x, y);
+    sunPathHit_ = hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, -2);
+    if (sunPathHit_) {
+      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      gl_.Redraw(1);
+      gl_.mouseFlags |= kGLMouseLeft;
+      redrawTimer_.stop();
+      FocusView();
+      return;
+    }
+  }
+  gl_.MouseDown(ButtonIndex(e->button()), x, y);
+  const bool left = e->button() == Qt::LeftButton;
+  if (gl_.view.viewMode != kGLPerspective) {
+    ShowStatus(0, left ? " Zoom in/out..." : " Pan model - hold CTRL to rotate, SHIFT to zoom...");
+  } else if (left) {
+    ShowStatus(0, " Move view - hold CTRL to tilt, SHIFT to hurry, SHIFT+CTRL to zoom...");
+  } else if (e->button() == Qt::RightButton) {
+    ShowStatus(0, " Rotate model - hold CTRL to pan, SHIFT to zoom, SHIFT+CTRL to change perspective distance...");
+  } else {
+    ShowStatus(0, " Pan model - SHIFT+CTRL to change perspective distance...");
+  }
+  FocusView();
+  antiAliasMemo_ = gl_.HasDisplayFlag(kGLAntiAlias);
+  if (host_.model->remoteCommand < kRemoteCommand) ClickThroughAllowed = 1;
+  if (gl_.HasOption(kGLOptContinuousDrag)) redrawTimer_.start(kDragStepMs);
+}
+
+void OpenGLWindow::PanelMouseMove(QMouseEvent* e) {
+  const double k = panel_->devicePixelRatioF();
+  const int x = int(e->position().x() * k), y = int(e->position().y() * k);
+  if (sunPathMode_ != 0 && sunPathHit_ && (gl_.mouseFlags & kGLMouseLeft) && hooks_.pickSunPath) {
+    Vector3D p;
+    gl_.UnprojectMouse(p, x, y);
+    if (hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, sunPathMode_)) {
+      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      gl_.Redraw(1);
+    }
+    return;
+  }
+  if (gl_.MouseMove(x, y, Modifiers())) {
+    if (!animating_) ShowStatus(1, nullptr);
+    if (antiAliasMemo_) gl_.SetLineSmoothing(false);
+    gl_.Redraw(gl_.HasOption(kGLOptFullInteractive) ? 1 : 0);
+  }
+}
+
+void OpenGLWindow::PanelMouseRelease(QMouseEvent* e) {
+  ShowStatus(0, "");
+  redrawTimer_.stop();
+  sunPathHit_ = false;
+  if (gl_.MouseUp(ButtonIndex(e->button()))) {
+    if (antiAliasMemo_) gl_.SetLineSmoothing(true);
+    if (gl_.HasOption(kGLOptAutoDepth)) gl_.UpdateDepthRange();
+    else if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+    SetCameraModified(1);
+    PanelPaint();
+  } else if (e->button() == Qt::RightButton && gl_.mouseFlags == 0) {
+    const QPoint at = e->globalPosition().toPoint();
+    if (host_.model->remoteCommand >= kRemoteCommand) {
+      escapeMenu_->popup(at);
+    } else {
+      viewMenu_->popup(at);
+    }
+  }
+  if (host_.model->remoteCommand < kRemoteCommand) ClickThroughAllowed = 1;
+}
+
+void OpenGLWindow::PanelWheel(QWheelEvent* e) {
+  const int delta = e->angleDelta().y();
+  if (delta == 0) return;
+  if (hooks_.wheelOnSlider && hooks_.wheelOnSlider(delta, e->modifiers())) return;
+  const KeyModifiers mods = Modifiers();
+  const int code = mods.ctrl ? (delta > 0 ? 20 : 21) : (delta > 0 ? 10 : 11);
+  gl_.MoveCameraWith(code, mods);
+  const bool full = gl_.HasOption(kGLOptFullInteractive);
+  gl_.Redraw(full ? 1 : 0);
+  if (!full) redrawTimer_.start(kDeferredRedrawMs);
+  SetCameraModified(1);
+}
+
+bool OpenGLWindow::Shortcut(QKeyEvent* e) {
+  const int key = e->key();
+  if (key == Qt::Key_Tab && (e->modifiers() & Qt::ControlModifier)) {
+    if (host_.raiseMainWindow) host_.raiseMainWindow();
+    return true;
+  }
+  if (key == Qt::Key_Escape) {
+    FocusView();
+    ClickThroughAllowed = 0;
+    AbortRequested = 0;
+    return true;
+  }
+  if (key >= Qt::Key_F5 && key <= Qt::Key_F8) {
+    SetViewProjection(key - Qt::Key_F5, false);  // F5 plan, F6 side, F7 front, F8 perspective
+    return true;
+  }
+  return false;
+}
+
+bool OpenGLWindow::KeyDown(QKeyEvent* e) {
+  const int key = e->key();
+  if (key == Qt::Key_Shift && sunPathMode_ != 0 && gl_.HasDisplayFlag(kGLDailySunPath)) {
+    sunPathMode_ = 2;
+    gl_.Redraw(1);
+  }
+  if (!ViewHasFocus()) return false;
+  const bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && key == Qt::Key_F) {
+    Fit();
+    return true;
+  }
+  if (!ctrl && (key == Qt::Key_Insert || key == Qt::Key_Delete)) return false;
+  KeyModifiers mods;
+  mods.shift = (e->modifiers() & Qt::ShiftModifier) != 0;
+  mods.ctrl = ctrl;
+  if (gl_.KeyNavigate(key, mods)) {
+    SetCameraModified(1);
+    gl_.Redraw(1);
+    return true;
+  }
+  return false;
+}
+
+bool OpenGLWindow::KeyUp(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Shift && sunPathMode_ != 0 && gl_.HasDisplayFlag(kGLDailySunPath)) {
+    sunPathMode_ = 1;
+    gl_.Redraw(1);
+  }
+  return false;
+}
+
+bool OpenGLWindow::eventFilter(QObject* watched, QEvent* e) {
+  const QEvent::Type type = e->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(watched, e);
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || !isVisible() || (w != this && !isAncestorOf(w))) return false;
+  auto* key = static_cast<QKeyEvent*>(e);
+  if (key->isAutoRepeat() && type == QEvent::KeyRelease) return false;
+  if (type == QEvent::ShortcutOverride) {
+    // The view's own keys come before any shortcut.
+    const int k = key->key();
+    if ((k >= Qt::Key_F5 && k <= Qt::Key_F8) || k == Qt::Key_Escape) e->accept();
+    return false;
+  }
+  if (type == QEvent::KeyRelease) return KeyUp(key);
+  if (Shortcut(key)) return true;
+  return KeyDown(key);
+}
+
+// --- Camera operations.
+
+void OpenGLWindow::MoveToView(const GLViewRecord& goal) {
+  GLCamera::Transition how;
+  how.redraw = [this] { gl_.Redraw(gl_.HasOption(kGLOptFullInteractive) ? 1 : 0); };
+  WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
+  how.escape = [&feedback] { return feedback.Cancelled(); };
+  gl_.MoveToView(goal, 1.0f, how);
+}
+
+void OpenGLWindow::ViewKey(int code) {
+  if (code != -99) {
+    gl_.MoveCamera(code, 0);
+    return;
+  }
+  const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
+  FitViewToModel(gl_, source_, c.gridStep, SunPathsShown() || SunPathDataShown());
+}
+
+void OpenGLWindow::Fit(bool fromSunViewButton) {
+  const GLViewRecord kept = gl_.view;
+  ShowStatus(1, " Fitting current view...");
+  if (fromSunViewButton && gl_.HasDisplayFlag(kGLSunView) && host_.sun) {
+    gl_.view.viewMode = kGLPerspective;
+    gl_.view.fitFactor = -0.75f;
+    gl_.SetCamera(-1, 1.5707964f - host_.sun->azimuth, host_.sun->altitude, 100.0f * gl_.Diagonal(), 1.0f,
+                  gl_.GetModelCentre(), gl_.view.extentsMin, gl_.view.extentsMax, gl_.view.gridStep);
+  } else {
+    ViewKey(-99);
+    if (!fromSunViewButton) {
+      gl_.forcedMouseMode = kGLDragByButtons;
+      const GLViewRecord goal = gl_.view;
+      gl_.view = kept;
+      MoveToView(goal);
+    }
+    gl_.UpdateDepthRange();
+  }
+  ShowStatus(0, "");
+  gl_.Redraw(1);
+  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+}
+
+void OpenGLWindow::Straighten() {
+  ShowStatus(1, " Straightening view...");
+  GLViewRecord goal = gl_.view;
+  goal.target.z = goal.eye.z;
+  MoveToView(goal);
+  ShowStatus(0, "");
+  SetCameraModified(1);
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::LookAtCentre() {
+  ShowStatus(1, " Centering view...");
+  GLViewRecord goal = gl_.view;
+  goal.target = (goal.extentsMin + goal.extentsMax) * 0.5f;
+  MoveToView(goal);
+  ShowStatus(0, "");
+  SetCameraModified(1);
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
+  gl_.MoveCamera(code, 0);
+  perspectiveIcon_ = code >= kGLPerspective;
+  toggle_->setText(perspectiveIcon_ ? "Persp" : "Ortho");
+  if (fromToolButton && code >= kGLPerspective) gl_.view.azimuth = gl_.referenceAzimuth;
+  Fit(true);
+  ViewKey(-99);
+  gl_.FitFieldOfView(gl_.view.fitFactor);
+  gl_.UpdateDepthRange();
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::ToggleOrthoPerspective() {
+  perspectiveIcon_ = !perspectiveIcon_;
+  toggle_->setText(perspectiveIcon_ ? "Persp" : "Ortho");
+  const float factor = perspectiveIcon_ ? 1.0f : 100.0f;
+  GLViewRecord& v = gl_.view;
+  const float diagonal = gl_.Diagonal();
+  v.target = gl_.GetModelCentre();
+  if (v.viewMode == kGLPerspective) {
+    v.viewDistance = diagonal;
+    v.textSize = diagonal * 0.01f;
+    gl_.PlaceEye(factor);
+  } else {
+    v.viewDistance = std::max(1.0f, diagonal);
+    const double d = double(v.viewDistance) * factor;
+    v.eye = {float(v.target.x + d * std::cos(v.azimuth)), float(v.target.y + d * std::sin(v.azimuth)), v.target.z};
+    v.textSize = v.viewDistance * 0.01f;
+    gl_.UpdateCameraAngles();
+  }
+  gl_.FitFieldOfView(-v.fitFactor);
+  gl_.UpdateDepthRange();
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::OptimiseDepth() {
+  ShowStatus(1, " Calculating depth range - please wait...");
+  gl_.UpdateDepthRange();
+  ShowStatus(0, "");
+  SetCameraModified(1);
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::SetMouseMode(int mode) {
+  if (gl_.HasOption(kGLOptContinuousDrag)) redrawTimer_.start(kDragStepMs);
+  gl_.forcedMouseMode = mode;
+}
+
+void OpenGLWindow::PrepareViewMenu() {
+  for (QAction* a : optionItems_) {
+    const int32_t bit = a->data().toInt();
+    a->setChecked(bit == kGLOptNoRescaleOnFit ? !gl_.HasOption(bit) : gl_.HasOption(bit) != 0);
+  }
+  const int tab = tabs_->currentIndex();
+  if (tab >= 1 && tab < tabs_->count()) {
+    resetCameraItem_->setText("&Reset Camera View");
+    resetCameraItem_->setEnabled(cameraModified_);
+  } else {
+    resetCameraItem_->setText("&Reset To Model View");
+    resetCameraItem_->setEnabled(true);
+  }
+}
+
+// --- Pictures.
+
+int OpenGLWindow::SaveImage(const std::string& file, int kind) {
+  if (ContextFailed()) {
+    ShowError("ERROR: The OpenGL view has no picture: its context could not be made.");
+    return 0;
+  }
+  std::string error;
+  if (!StoreViewImage(gl_.GrabImage(), file, kind, error)) {
+    ShowError(error);
+    return 0;
+  }
+  return 1;
+}
+
+void OpenGLWindow::CopyAsBitmap() {
+  if (SaveImage("ORIELUX - Sketch", kGLImageClipboard)) ShowStatus(0, " Current view saved as bitmap.");
+}
+
+void OpenGLWindow::SaveToDisk() {
+  std::string path;
+  const int index = ShowFileDialog(path, kFileDialogSave,
+                                   "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
+                                   1, "Save Current View");
+  if (index == 0) return;
+  gl_.Redraw(1);
+  RepaintNow();
+  const int kind = ImageKindForSave(path, index);
+  if (SaveImage(path, kind))
+    ShowStatus(0, kind == kGLImageJpeg ? " Current view saved as jpeg." : " Current view saved as bitmap.");
+}

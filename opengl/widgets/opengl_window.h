@@ -1,0 +1,234 @@
+#pragma once
+// The window of the OpenGL view: the drawing panel with the camera tabs
+// under it, the settings pages and buttons on the right, the view tool bar,
+// the status line, the view's menus and the redraw timer. It takes what it
+// shows from a narrow host (the model, the sun, the model canvas's camera,
+// messages, dropped files, the main window) and draws with the program's
+// one renderer, which outlives it.
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/work_feedback.h"
+#include "opengl/draw_gl.h"
+#include "opengl/gl_scene.h"
+#include "opengl/gl_scene_source.h"
+#include "opengl/gl_settings.h"
+
+class GLPanel;
+class MessageSink;
+class Model3DClass;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QTabBar;
+class QTabWidget;
+class QToolButton;
+class SunPositionClass;
+
+// What the window needs from the program.
+struct GLViewHost {
+  Model3DClass* model = nullptr;  // required
+  const SunPositionClass* sun = nullptr;
+  // The model canvas's camera and grid colour, taken at the first show.
+  std::function<GLStartCamera()> startCamera;
+  // Questions and errors (without one they go to the log).
+  MessageSink* messages = nullptr;
+  // Files dropped on the window: the main window opens or imports them.
+  std::function<void(const std::vector<std::string>&)> dropFiles;
+  // Ctrl+Tab: the main window to the front.
+  std::function<void()> raiseMainWindow;
+  // The model canvas's drawing colour (reloaded by reason 8005).
+  std::function<int32_t()> canvasDrawingColour;
+  // The value display flags of the model view (2 cones here, 4 colours).
+  std::function<int()> valueDisplayFlags;
+  // The analysis grid's box when a grid exists; whether rays exist.
+  std::function<bool(Vector3D&, Vector3D&)> gridBox;
+  std::function<bool()> raysExist;
+  // Esc during long passes; none: the program's own.
+  WorkFeedback* feedback = nullptr;
+  QWidget* mainWindow = nullptr;
+};
+
+// Hooks of the parts that other work adds to the window (the settings
+// pages, camera tabs, sun paths, sliders); each is optional.
+struct GLWindowHooks {
+  std::function<void()> updateSettingsControls;
+  std::function<void()> rebuildCameraTabs;
+  std::function<void()> syncAnimationSlider;
+  // A press on the daily sun path (near and far pick points, mode): true
+  // when the path was hit.
+  std::function<bool(const Vector3D&, const Vector3D&, int)> pickSunPath;
+  // The wheel over a shown animation slider: true when the slider took it.
+  std::function<bool(int delta, Qt::KeyboardModifiers mods)> wheelOnSlider;
+  std::function<bool()> sunPathDataShown;
+  // The animation slider's position (fraction, tag): 1 when it moved.
+  std::function<int(float, int)> setSliderPosition;
+  // The camera of the tab shown stored into it, and put back from it.
+  std::function<void()> storeCamera;
+  std::function<void()> restoreCamera;
+};
+
+class OpenGLWindow : public QMainWindow, public GLSceneHost {
+  Q_OBJECT
+ public:
+  static constexpr int kDeferredRedrawMs = 250;
+  static constexpr int kDragStepMs = 5;
+  static constexpr int kManyObjects = 3000;
+
+  OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* parent = nullptr);
+  ~OpenGLWindow() override;
+
+  // --- The pass and the redraw requests.
+  int RenderScene(int reason);
+  // A paint: now, or 250 ms later with shadows shown.
+  void PanelPaint();
+  // At once with fewer than 3,000 shown objects or Shift held, else 250 ms later.
+  void RedrawSoon();
+  QTimer& RedrawTimer() { return redrawTimer_; }
+
+  // --- Life cycle.
+  void FirstShow();
+  // Reads the model into the view (objects, rays, grid) without moving the camera.
+  void Activate();
+  // The next activation repeats the first show (a model was loaded while hidden).
+  void MarkForFullShow() { needsFullShow_ = -1; }
+  bool Ready() const { return ready_; }
+  void ResetOpenGL();
+  // Asks, then stores the display settings and font as the start-up values.
+  void StoreDefaultSettings();
+  void ApplyGLFont();
+
+  // --- Status line.
+  void ShowStatus(int kind, const char* text) override;
+  std::string StatusState() const;
+  std::string StatusText() const;
+
+  // --- Navigation.
+  void ViewKey(int code);
+  void Fit(bool fromSunViewButton = false);
+  void Straighten();
+  void LookAtCentre();
+  // A view projection of the menu (F5 to F8) or of the tool bar.
+  void SetViewProjection(int code, bool fromToolButton);
+  void ToggleOrthoPerspective();
+  void OptimiseDepth();
+  void SetMouseMode(int mode);
+  int SetCameraModified(int flag);
+  bool CameraModified() const { return cameraModified_; }
+  // The view's context menu as it opens.
+  void PrepareViewMenu();
+
+  // --- Pictures.
+  // Saves or copies (kinds 4, 5, 2): 1 done, 0 failed (reported).
+  int SaveImage(const std::string& file, int kind);
+  void CopyAsBitmap();
+  void SaveToDisk();
+
+  // --- Parts for the program, the hooks and the tests.
+  DrawGLClass& Renderer() { return gl_; }
+  GLScene& Scene() { return *scene_; }
+  GLPanel* Panel() const { return panel_; }
+  QTabBar* CameraTabs() const { return tabs_; }
+  QTabWidget* Pages() const { return pages_; }
+  QMenu* ViewMenu() const { return viewMenu_; }
+  QMenu* EscapeMenu() const { return escapeMenu_; }
+  QMenu* CopyMenu() const { return copyMenu_; }
+  QAction* ToggleAction() const { return toggle_; }
+  GLWindowHooks& Hooks() { return hooks_; }
+  int ShownObjectCount() const { return shownObjects_; }
+  int AnimationSpeed() const { return animationSpeed_; }
+  void SetAnimationSpeed(int speed) { animationSpeed_ = std::clamp(speed, 1, 12); }
+  int ContextTab() const { return contextTab_; }
+  void SetBusyGuard(int value) { busyGuard_ = value; }
+  bool ViewHasFocus() const;
+  void FocusView();
+  // The view's context could not be made (shown once).
+  bool ContextFailed() const;
+
+  // GLSceneHost.
+  int BusyGuard() const override { return busyGuard_; }
+  bool Animating() const override { return animating_; }
+  bool SunPathDataShown() const override { return hooks_.sunPathDataShown && hooks_.sunPathDataShown(); }
+  int ValueDisplayFlags() const override { return host_.valueDisplayFlags ? host_.valueDisplayFlags() : 4; }
+  int32_t CanvasDrawingColour() const override {
+    return host_.canvasDrawingColour ? host_.canvasDrawingColour() : 0x808080;
+  }
+  void RepaintNow() override;
+  void PassFinished() override { contextTab_ = 0; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  void BuildPanel();
+  void BuildRightPanel();
+  void BuildMenus();
+  void BuildToolBar();
+  void ContextInitialised();
+  void PanelMousePress(QMouseEvent* e);
+  void PanelMouseMove(QMouseEvent* e);
+  void PanelMouseRelease(QMouseEvent* e);
+  void PanelWheel(QWheelEvent* e);
+  bool KeyDown(QKeyEvent* e);
+  bool KeyUp(QKeyEvent* e);
+  bool Shortcut(QKeyEvent* e);
+  void TimerTick();
+  void MoveToView(const GLViewRecord& goal);
+  bool SunPathsShown() const;
+  void ShowError(const std::string& text);
+  KeyModifiers Modifiers() const;
+
+  DrawGLClass& gl_;
+  GLViewHost host_;
+  GLWindowHooks hooks_;
+  WorkFeedback ownFeedback_;
+  ModelSceneSource source_;
+  std::unique_ptr<GLScene> scene_;
+  GLPanel* panel_ = nullptr;
+  QWidget* surround_ = nullptr;
+  QTabBar* tabs_ = nullptr;
+  QTabWidget* pages_ = nullptr;
+  QCheckBox* autoApply_ = nullptr;
+  QPushButton* apply_ = nullptr;
+  QToolButton* fitButton_ = nullptr;
+  QToolButton* clipboardButton_ = nullptr;
+  QLabel* statusState_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* escapeMenu_ = nullptr;
+  QMenu* copyMenu_ = nullptr;
+  QMenu* mouseModeMenu_ = nullptr;
+  QAction* toggle_ = nullptr;
+  std::vector<QAction*> optionItems_;
+  QAction* resetCameraItem_ = nullptr;
+  QTimer redrawTimer_;
+
+  int busyGuard_ = 0;
+  int animationSpeed_ = 4;
+  bool cameraModified_ = false;
+  int contextTab_ = 0;
+  bool animating_ = false;
+  int shownObjects_ = 0;
+  int sunPathMode_ = 0;
+  bool sunPathHit_ = false;
+  int needsFullShow_ = -1;  // the first activation runs the first show
+  bool ready_ = false;
+  bool antiAliasMemo_ = false;
+  bool contextReported_ = false;
+  bool firstShown_ = false;
+  bool perspectiveIcon_ = true;  // the toggle shows perspective (else orthographic)
+};
