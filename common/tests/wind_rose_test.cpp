@@ -122,7 +122,7 @@ TEST(WindRose, HighestKindsStartFromTheCellsFirstHour) {
 TEST(WindRose, EmptyCellsHoldZeroOrTheKindsStartValue) {
   auto c = Climate();
   for (auto& day : c->hourly)
-    for (auto& r : day) r.slot[kSlotWindDirection] = 4, r.slot[kSlotTemperature] = 150;
+    for (auto& r : day) r.slot[kSlotWindDirection] = 4, r.slot[kSlotTemperature] = 150, r.slot[kSlotHumidity] = 15;
   struct Case {
     int kind;
     WindRose::EmptyCells empty;

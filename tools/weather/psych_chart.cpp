@@ -122,7 +122,7 @@ double PsychChartClass::GetPressure() const { return PsychStateFrom.pressure; }
 
 int PsychChartClass::SetPressure(float kPa) {
   int ok = 1;
-  if (!std::isfinite(kPa)) {
+  if (std::isnan(kPa)) {
     kPa = float(kStandardPressure);
     ok = 0;
   } else if (kPa < 51.364f) {

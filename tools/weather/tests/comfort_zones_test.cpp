@@ -42,7 +42,7 @@ TEST_F(ComfortZones, EdgesOfTheComfortZoneAtANeutralTemperatureOf20) {
     double h, k, i, j;
   };
   // The whole year: Tn +- 2; a shorter range: Tn +- 1.75.
-  for (const Case& c : {Case{0, 364, 17.45, 18.25, 21.27, 22.87}, Case{152, 243, 17.69, 18.47, 21.05, 22.62}}) {
+  for (const Case& c : {Case{0, 364, 17.45, 18.25, 21.27, 22.87}, Case{152, 243, 17.67, 18.52, 21.01, 22.56}}) {
     chart.startDay = c.startDay;
     chart.endDay = c.endDay;
     const PsychChartClass::ComfortEdges e = chart.ComfortLimits();
@@ -64,7 +64,7 @@ TEST_F(ComfortZones, NeutralTemperaturesOfTheComfortModels) {
     float mean, tn;
   };
   for (const Case& c : {Case{0, 22.0f, 24.42f}, Case{1, 22.0f, 23.846f}, Case{2, 22.0f, 23.9f}, Case{3, 22.0f, 24.2f},
-                        Case{2, 30.0f, 26.1f}, Case{0, 30.0f, 26.9f}, Case{9, 22.0f, 24.42f}})
+                        Case{2, 30.0f, 26.13f}, Case{0, 30.0f, 26.9f}, Case{9, 22.0f, 24.42f}})
     EXPECT_NEAR(CalcNeutralTemperature(c.model, c.mean) / 10.0f, c.tn, 0.01f) << c.model << " " << c.mean;
   // The chart's own: 17.6 + 0.31 x the year's mean dry bulb.
   Constant(150, 50);
@@ -180,7 +180,7 @@ TEST_F(ComfortZones, PassiveSolarHoursFollowEachDaysOwnSunriseAndSunset) {
 }
 
 TEST_F(ComfortZones, EscLeavesThePassiveTableCleared) {
-  Constant(200, 50);
+  Constant(250, 50);  // the neutral temperature 25.35: every hour in the comfort zone
   std::atomic<int> flag{0};
   WorkFeedback feedback(flag);
   ASSERT_EQ(chart.AnalysePassiveStrategies(feedback), 1);

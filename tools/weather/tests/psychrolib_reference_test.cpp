@@ -113,6 +113,15 @@ class PsychrolibReference : public ::testing::TestWithParam<double> {
   std::string folder_;
 };
 
+// How near the wet bulb must come to psychrolib's: 0.5 K, except where the
+// bulb freezes. There psychrolib's wet bulb steps from a water bulb to an
+// ice bulb at 0 degrees, so that the balance has a root on each side and its
+// bisection lands on either (or on 0 itself); ours passes from the one to
+// the other over the bulb's first 2 K below 0 without a step. Where
+// psychrolib's wet bulb lies within that band (-2 to +1 degrees) the two may
+// be a kelvin apart.
+double WetBulbTolerance(double theirs) { return theirs > -2.0 && theirs < 1.0 ? 1.0 : 0.5; }
+
 // Relative agreement with a floor for values near 0.
 void ExpectClose(double ours, double theirs, double fraction, double floor, const std::string& what) {
   EXPECT_LE(std::fabs(ours - theirs), std::max(fraction * std::fabs(theirs), floor))
@@ -154,7 +163,7 @@ TEST_P(PsychrolibReference, CursorReadoutAgreesOverTheDefaultChart) {
     const std::string at = std::to_string(p.t) + " C, " + std::to_string(p.w) + " g/kg";
     EXPECT_NEAR(s.dryBulb, p.t, 1e-9);
     EXPECT_NEAR(s.relativeHumidity, 100.0 * r.saturation, 1.0) << at;
-    EXPECT_NEAR(s.wetBulb, r.wetBulb, 0.5) << at;
+    EXPECT_NEAR(s.wetBulb, r.wetBulb, WetBulbTolerance(r.wetBulb)) << at;
     if (r.dewPoint >= 0.0) {
       EXPECT_NEAR(s.dewPoint, r.dewPoint, 0.3) << at;
     }
@@ -216,7 +225,10 @@ TEST_P(PsychrolibReference, DrawnLinesLieWherePsychrolibPutsTheirStates) {
   };
   const std::vector<ChartLine> wetBulbs = chart.WetBulbLines();
   const std::vector<ChartLine> volumes = chart.VolumeLines();
-  ASSERT_GE(wetBulbs.size(), 40u);
+  // One wet-bulb line a degree from the left edge on.
+  ASSERT_FALSE(wetBulbs.empty());
+  EXPECT_EQ(wetBulbs.front().value, chart.dbMin);
+  for (std::size_t i = 1; i < wetBulbs.size(); ++i) EXPECT_EQ(wetBulbs[i].value - wetBulbs[i - 1].value, 1.0);
   ASSERT_EQ(volumes.size(), 7u);
   along(wetBulbs, 1);
   along(volumes, 2);
@@ -231,7 +243,9 @@ TEST_P(PsychrolibReference, DrawnLinesLieWherePsychrolibPutsTheirStates) {
     const std::string at = std::to_string(c.t) + " C, " + std::to_string(c.w) + " g/kg";
     switch (c.family) {
       case 0: EXPECT_NEAR(100.0 * r.saturation, 100.0 * c.value, 1.0) << "humidity curve " << c.value << " at " << at; break;
-      case 1: EXPECT_NEAR(r.wetBulb, c.value, 0.5) << "wet-bulb line " << c.value << " at " << at; break;
+      case 1:
+        EXPECT_NEAR(r.wetBulb, c.value, WetBulbTolerance(r.wetBulb)) << "wet-bulb line " << c.value << " at " << at;
+        break;
       default:
         ++volumesSeen;
         ExpectClose(c.value, r.volume, 0.005, 0.0, "volume line " + std::to_string(c.value) + " at " + at);

@@ -7,6 +7,7 @@
 #include "tools/weather/location_library.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/weather_data.h"
+#include "tools/weather/weather_text.h"
 
 SaveKind SaveKindOf(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
@@ -30,7 +31,7 @@ QString ExtensionOfFilter(const QString& filter) {
 }
 
 bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
-                     const std::function<bool(const QString& path, SaveKind kind)>& picture, QString* error) {
+                     const std::function<QByteArray(SaveKind kind)>& picture, QString* error) {
   const std::string file = path.toStdString();
   std::string message;
   switch (SaveKindOf(path)) {
@@ -53,10 +54,17 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
       if (WriteLocFile(weather, file, message)) return true;
       break;
     case SaveKind::Png:
-    case SaveKind::Svg:
-      if (picture && picture(path, SaveKindOf(path))) return true;
-      error->clear();
-      return false;
+    case SaveKind::Svg: {
+      const QByteArray bytes = picture ? picture(SaveKindOf(path)) : QByteArray();
+      if (bytes.isEmpty()) {
+        *error = "ERROR: Could not make the picture.";
+        return false;
+      }
+      if (SaveWeatherOutput(file, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                            "ERROR: Could not write " + file, message))
+        return true;
+      break;
+    }
     case SaveKind::Unknown:
       *error = "ERROR: Unknown file type - use .wea, .csv, .msy, .loc, .png or .svg:\n" + path;
       return false;

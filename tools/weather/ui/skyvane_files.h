@@ -3,6 +3,7 @@
 // extension (WEA weather file, CSV separated values, MSY monthly summary
 // appended, LOC one-place location library, PNG and SVG pictures of the
 // display).
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -17,8 +18,9 @@ QString SaveFilters();
 // The extension a filter chosen in the dialog gives a name without one.
 QString ExtensionOfFilter(const QString& filter);
 
-// Writes the file; false with the reason in *error. Pictures are written
-// by `picture` (the display as shown for PNG, drawn again dark on white for
-// SVG), which reports its own failures: then *error stays empty.
+// Writes the file; false with the reason in *error. Pictures come from
+// `picture` as the file's bytes (the display as shown for PNG, drawn again
+// dark on white for SVG; empty when none could be made) and are written
+// like every other file, whole or not at all.
 bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
-                     const std::function<bool(const QString& path, SaveKind kind)>& picture, QString* error);
+                     const std::function<QByteArray(SaveKind kind)>& picture, QString* error);

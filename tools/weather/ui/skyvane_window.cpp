@@ -1,5 +1,6 @@
 #include "tools/weather/ui/skyvane_window.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -242,8 +243,14 @@ void SkyvaneWindow::Remember(const QString& path) {
 
 bool SkyvaneWindow::SaveFile(const QString& path) {
   QString error;
-  const auto picture = [this](const QString& file, SaveKind kind) {
-    return SaveImage(displays_->Drawing(), file, kind == SaveKind::Svg ? kVectorFile : kPictureFile) != 0;
+  const auto picture = [this](SaveKind kind) -> QByteArray {
+    if (kind == SaveKind::Svg) return VectorPictureBytes(displays_->Drawing(), windowTitle());
+    const QImage shown = displays_->Picture();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (shown.isNull() || !shown.save(&buffer, "PNG")) return {};
+    return bytes;
   };
   if (!SaveWeatherFile(weather_, path, picture, &error)) {
     if (!error.isEmpty()) QMessageBox::warning(this, "Skyvane: File Error.", error);

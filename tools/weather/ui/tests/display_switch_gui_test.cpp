@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -187,7 +188,9 @@ TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChan
   auto* date = window->findChild<QSlider*>("TrackBarHourlyDate");
   const Draw3DClass& d = Displays().Drawing();
   const float top = d.view.modelMin.y + 0.9f * (d.view.modelMax.y - d.view.modelMin.y);
-  const QPoint last = Pixel(d.view.modelMax.x - 10.0f, top), first = Pixel(d.view.modelMin.x + 10.0f, top);
+  // A few pixels inside the range's ends (a model unit is far less than a pixel).
+  const float inside = 0.005f * (d.view.modelMax.x - d.view.modelMin.x);
+  const QPoint last = Pixel(d.view.modelMax.x - inside, top), first = Pixel(d.view.modelMin.x + inside, top);
   Displays().MousePress(Qt::LeftButton, last.x(), last.y());
   EXPECT_EQ(date->value(), 9);
   EXPECT_EQ(weather.record.currentDay, 9);
@@ -208,7 +211,10 @@ TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
   const float u = 0.05f * (d.view.modelMax.y - d.view.modelMin.y);
   QPoint p = Pixel(cx, cy + 3.5f * u);  // north, between 2.5 and 3.5 units: class 2
   Displays().MousePress(Qt::LeftButton, p.x(), p.y());
-  EXPECT_TRUE(Status().startsWith(" Wind Direction: 0.")) << Status().toStdString();
+  // North, within the pixel the pointer stands on.
+  ASSERT_TRUE(Status().startsWith(" Wind Direction: ")) << Status().toStdString();
+  const double bearing = Status().mid(17, Status().indexOf(QChar(0xB0)) - 17).toDouble();
+  EXPECT_LT(std::min(bearing, 360.0 - bearing), 1.0) << Status().toStdString();
   EXPECT_TRUE(Status().contains("Frequency:")) << Status().toStdString();
   p = Pixel(cx + 0.5f * u, cy);
   Displays().MouseMove(p.x(), p.y());
@@ -300,8 +306,10 @@ TEST_F(DisplaySwitchTest, WindPanelFiltersAndLayouts) {
   EXPECT_EQ(weather.windPanels, 1);
   auto* legend = window->findChild<QCheckBox*>("CheckWindLegend");
   EXPECT_TRUE(legend->isChecked());
-  QTest::mouseClick(legend, Qt::LeftButton);
+  legend->click();
   EXPECT_TRUE(weather.displayFlags[4] & 4);
+  legend->click();
+  EXPECT_FALSE(weather.displayFlags[4] & 4);
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST_F(SettingsDialogTest, PassivePageStoresTechniquesAndHoursAndMarksTheGridSta
   dialog.findChild<QCheckBox*>("CheckBoxTechnique5")->setChecked(true);
   ASSERT_TRUE(dialog.Apply());
   EXPECT_EQ(chart.combineTechniques, 1);
-  EXPECT_EQ(chart.techniques, TechniqueBit(2) | TechniqueBit(3) | TechniqueBit(5));
+  // From the default 23 (thermal mass, natural ventilation and passive solar
+  // heating): solar off, direct evaporative cooling on.
+  EXPECT_EQ(chart.techniques, TechniqueBit(2) | TechniqueBit(4) | TechniqueBit(5));
   EXPECT_EQ(chart.frequencyColumns, 50) << "the hours did not change";
   dialog.findChild<QSpinBox*>("CSpinEditWeekdayStart")->setValue(8);
   ASSERT_TRUE(dialog.Apply());
