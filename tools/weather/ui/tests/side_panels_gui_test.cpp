@@ -51,9 +51,6 @@ class SidePanelsTest : public ::testing::Test {
   void SetUp() override {
     window = std::make_unique<SkyvaneWindow>(weather);
     QSignalSpy painted(window.get(), &SkyvaneWindow::firstPainted);
-    // Room for the canvas beside the panels and the button row, as the
-    // summary had before it shared the window with them.
-    window->resize(1200, 800);
     window->show();
     ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
     weather_test::ModalAnswers answers(weather_test::Accept);
