@@ -119,6 +119,10 @@ class DrawCanvas {
   void Resize(int width, int height);
   // Ends painting so that the image may be saved or copied consistently.
   void Flush();
+  // The canvas's painter, for pictures drawn with QPainter itself (copy
+  // mode, no antialiasing as it comes); the caller saves and restores its
+  // state around its drawing.
+  QPainter& Painter() { return BeginPainter(); }
 
   CanvasPen pen;
   CanvasBrush brush;

@@ -373,6 +373,18 @@ int SaveImage(Draw3DClass& drawing, const QString& text, int kind) {
   return SaveDrawingImage(out, text, kind);
 }
 
+QByteArray VectorPictureBytes(Draw3DClass& drawing, const QString& title) {
+  Output3D out(drawing);
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  try {
+    if (!WriteSvg(out, &buffer, title)) return {};
+  } catch (const std::exception&) {
+    return {};
+  }
+  return buffer.data();
+}
+
 int Print(Draw3DClass& drawing, const QString& title, QPrinter* printer) {
   Output3D out(drawing);
   return PrintDrawing(out, title, printer);

@@ -4,6 +4,7 @@
 // on another device with the printing flag set, then give it its own canvas,
 // size, view and flag back. Raster operations work only on images, so overlays
 // come out in copy mode on paper and in SVG.
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -26,6 +27,9 @@ enum SaveImageKind {
 
 // Results: 1 vector output, 2 picture output, 0 failure (a message was shown).
 int SaveImage(Draw3DClass& drawing, const QString& text, int kind);
+// The drawing redrawn as an SVG document (title and description `title`),
+// for a caller that writes the file itself; empty when nothing came out.
+QByteArray VectorPictureBytes(Draw3DClass& drawing, const QString& title);
 // Prints one page, scaled to the page with the shown image's aspect ratio,
 // on the given printer or else the default one. 1 printed, 0 no printer.
 int Print(Draw3DClass& drawing, const QString& title, QPrinter* printer = nullptr);

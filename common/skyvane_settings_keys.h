@@ -7,6 +7,16 @@ namespace skyvane_settings {
 
 inline constexpr SettingKey kWindow{"Skyvane", SettingType::kPlace, "-1 -1 960 640", settings_keys::kSkyvane};
 
-inline constexpr const SettingKey* kAll[] = {&kWindow};
+// The psychrometric chart's defaults, kept by "Set as Default" of its
+// settings page: the two cursor points (dry bulb, moisture content), the
+// range (dry bulb from and to, moisture from and to), the snap steps and
+// setting, and the barometric pressure in kPa.
+inline constexpr SettingKey kChartCursor{"Cursor", SettingType::kText, "25.0  10.031  20.0  7.340",
+                                         settings_keys::kSkyvane};
+inline constexpr SettingKey kChartRange{"Graph", SettingType::kText, "0.0  50.0  0.0  35.0", settings_keys::kSkyvane};
+inline constexpr SettingKey kChartSnap{"Snap", SettingType::kText, "0.1  0.1  1", settings_keys::kSkyvane};
+inline constexpr SettingKey kChartPressure{"Pressure", SettingType::kText, "101.365", settings_keys::kSkyvane};
+
+inline constexpr const SettingKey* kAll[] = {&kWindow, &kChartCursor, &kChartRange, &kChartSnap, &kChartPressure};
 
 }  // namespace skyvane_settings

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "common/colour_blend.h"
 #include "common/draw3d.h"
 #include "common/sun_position.h"

@@ -14,6 +14,12 @@ constexpr double kLargest = 3.4028235e38;
 // The wet bulb's balance: t + k ws(t) = dry bulb + k w.
 constexpr Real kWetBulbFactor = 2.4528L;
 
+// The pressure a state's volume and vapour pressure are worked at: its own,
+// or the standard 101.365 kPa when it holds no pressure at all.
+Real StatePressure(double pressure) {
+  return pressure > 0.0 && std::isfinite(pressure) ? Real(pressure) : Real(kStandardPressure);
+}
+
 Real SafeDivideL(Real a, Real b) { return b == 0.0L ? Real(kLargest) : a / b; }
 
 // Saturation vapour pressure in mmHg.
@@ -141,6 +147,21 @@ double CalcMoistureContent(const PsychState& state, double dryBulb, double relat
   return relativeHumidity >= 100.0 ? double(ws) : double(0.01L * relativeHumidity * ws);
 }
 
+double CalcVapourPressure(const PsychState& state, double moisture) {
+  // The vapour's share of the air's moles: w / 622 over 1 + w / 622, as the
+  // dew point reads it.
+  const Real w = moisture > 0.0 ? Real(moisture) : 0.0L;
+  return double(StatePressure(state.pressure) * w / (622.0L + w));
+}
+
+double CalcSpecificVolume(const PsychState& state, double dryBulb, double moisture) {
+  // The volume at the standard pressure, scaled as a gas's volume is by the
+  // pressure it is under.
+  const Real w = moisture > 0.0 ? Real(moisture) : 0.0L;
+  const Real standard = (0.4854368L * w + Real(dryBulb) + 270.5L) / 350.0L;
+  return double(standard * Real(kStandardPressure) / StatePressure(state.pressure));
+}
+
 double CalcMoistureFromWetBulb(const PsychState& state, double dryBulb, double wetBulb) {
   if (!std::isfinite(dryBulb) || !std::isfinite(wetBulb)) return 0.0;
   const Real t = wetBulb;
@@ -153,9 +174,9 @@ namespace {
 void FillDerived(PsychState& s) {
   s.enthalpy = double(2.525252525L * s.moisture + s.dryBulb);
   s.wetBulb = CalcWetBulb(s, s.dryBulb, s.moisture);
-  s.specificVolume = double((0.4854368L * s.moisture + s.dryBulb + 270.5L) / 350.0L);
+  s.specificVolume = CalcSpecificVolume(s, s.dryBulb, s.moisture);
   s.dewPoint = CalcDewPoint(s, s.moisture);
-  s.vapourPressure = double(0.16L * s.moisture);
+  s.vapourPressure = CalcVapourPressure(s, s.moisture);
 }
 
 // The dry bulb of a state: at most 100 degrees, at least -100 (below that

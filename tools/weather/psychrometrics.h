@@ -11,6 +11,10 @@
 // at the pressure, or the pressure is not one, no moisture saturates the air
 // and the saturation moisture content is the largest single-precision value.
 
+// The pressure of a constructed state (kPa): the weather program's standard
+// atmosphere, 101.365 (not 101.325).
+inline constexpr double kStandardPressure = 101.365;
+
 struct PsychState {
   PsychState() = default;
   // Fills every field from a dry bulb and a moisture content (the dry bulb
@@ -25,7 +29,7 @@ struct PsychState {
   double moisture = 0.0;
   double relativeHumidity = 60.0;
   double vapourPressure = 0.0;
-  double pressure = 101.365;  // the one input; the Set operations never change it
+  double pressure = kStandardPressure;  // the one input; the Set operations never change it
   double specificVolume = 0.0;
   double dewPoint = 0.0;
   double enthalpy = 0.0;
@@ -50,6 +54,14 @@ double CalcWetBulb(const PsychState& state, double dryBulb, double moisture);
 double CalcMoistureFromDewPoint(const PsychState& state, double dewPoint);
 double CalcRelativeHumidity(const PsychState& state, double dryBulb, double moisture);
 double CalcMoistureContent(const PsychState& state, double dryBulb, double relativeHumidity);
+// The partial pressure of the vapour (kPa) in air of the moisture content at
+// the state's pressure: P w / (622 + w). About 0.16 kPa per g/kg near sea
+// level, and less where the air is thinner.
+double CalcVapourPressure(const PsychState& state, double moisture);
+// The volume of moist air per kilogram of dry air (m3/kg): the linear form
+// (0.4854 w + t + 270.5) / 350 at 101.365 kPa, scaled by 101.365 over the
+// state's pressure (a state without a usable pressure is taken at 101.365).
+double CalcSpecificVolume(const PsychState& state, double dryBulb, double moisture);
 // The moisture content of air with the given dry and wet bulb (the inverse
 // of CalcWetBulb's balance, ice below 0 degrees), at least 0.
 double CalcMoistureFromWetBulb(const PsychState& state, double dryBulb, double wetBulb);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/text_compare.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -19,8 +20,13 @@ void SetNames(WeatherDataClass& weather, const QByteArray& arguments) {
   QList<QByteArray> pieces;
   for (const QByteArray& piece : arguments.split(','))
     if (!piece.isEmpty()) pieces.push_back(piece);
-  if (pieces.size() > 0) weather.SetName(pieces[0].trimmed().left(31).toStdString());
-  if (pieces.size() > 1) weather.SetPlace(pieces[1].trimmed().left(31).toStdString());
+  // The record's fields hold 31 bytes: cut there, never inside a character.
+  const auto cut = [](const QByteArray& piece) {
+    const std::string text = piece.trimmed().toStdString();
+    return text.substr(0, TextCutLength(text, 31));
+  };
+  if (pieces.size() > 0) weather.SetName(cut(pieces[0]));
+  if (pieces.size() > 1) weather.SetPlace(cut(pieces[1]));
 }
 
 // Reads up to four blank-separated numbers in order, stopping at the first

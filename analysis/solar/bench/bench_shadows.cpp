@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 
 #include "analysis/solar/shadow_display.h"
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "analysis/solar/wind_rose_drawing.h"
 #include "common/draw3d.h"
 #include "common/sun_position.h"

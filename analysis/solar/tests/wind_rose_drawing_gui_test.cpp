@@ -8,7 +8,7 @@
 
 #include <QImage>
 
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "analysis/solar/zone_temperature_display.h"
 #include "common/draw3d.h"
 #include "model/model3d.h"

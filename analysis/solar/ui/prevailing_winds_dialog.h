@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 
 class QCheckBox;
 class QComboBox;

@@ -16,7 +16,7 @@
 #include "analysis/solar/shadow_options.h"
 #include "analysis/solar/sun_path_view.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "analysis/solar/wind_rose_drawing.h"
 #include "analysis/solar/zone_temperature_display.h"
 #include "commands/command_dispatcher.h"

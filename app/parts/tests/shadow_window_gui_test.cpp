@@ -24,7 +24,7 @@
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "commands/command_ids.h"
 #include "app/command_line.h"
 #include "app/program.h"

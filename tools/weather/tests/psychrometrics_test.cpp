@@ -17,7 +17,9 @@ TEST(Psychrometrics, DefaultStateAt25DegreesAnd60Percent) {
   EXPECT_NEAR(state.dewPoint, 16.9, 0.05);
   EXPECT_NEAR(state.enthalpy, 55.40, 0.01);
   EXPECT_NEAR(state.specificVolume, 0.861, 0.001);
-  EXPECT_NEAR(state.vapourPressure, 1.93, 0.005);
+  // The vapour's share of the pressure, w / (622 + w) of 101.365 kPa: 1.9246
+  // (a straight 0.16 w, which ignores the pressure, gives 1.926).
+  EXPECT_NEAR(state.vapourPressure, 1.9246, 0.0005);
   EXPECT_DOUBLE_EQ(state.relativeHumidity, 60.0);
 }
 

@@ -60,6 +60,12 @@ TEST(SkyvaneCommands, NamesSplitAtCommasAndAreCut) {
   ASSERT_TRUE(SkyvaneDDEClass::RunCommand(weather, "setlocname " + QByteArray(100, 'x')));
   EXPECT_EQ(weather.Name(), std::string(31, 'x'));
   EXPECT_EQ(weather.Place(), "South Australia");
+  // A UTF-8 name is cut before the character that would not fit whole:
+  // 30 bytes and a two-byte "\xC3\xA9" leave the 30.
+  const std::string utf8 = std::string(30, 'y') + "\xC3\xA9t\xC3\xA9";
+  ASSERT_TRUE(SkyvaneDDEClass::RunCommand(weather, QByteArray("setlocname ") + utf8.c_str() + ",Z\xC3\xBCrich"));
+  EXPECT_EQ(weather.Name(), std::string(30, 'y'));
+  EXPECT_EQ(weather.Place(), "Z\xC3\xBCrich");
   EXPECT_FALSE(SkyvaneDDEClass::RunCommand(weather, "end"));
   EXPECT_FALSE(SkyvaneDDEClass::RunCommand(weather, ""));
   EXPECT_FALSE(SkyvaneDDEClass::RunCommand(weather, "setloc"));

@@ -92,7 +92,9 @@ void DrawWindOctagon(QPainter& p, const QPointF& centre, double s, const Weather
   p.drawPolygon(octagon(s));
   const double a = s * (0.5 + kHalfDiagonal);
   for (int d = 0; d < 8; ++d) {
-    p.setPen(QPen(firstRow + d == highlightedRow ? kHighlight : QColor(80, 150, 255), 1.2));
+    // The highlighted side's spokes a little bolder, so that they stand out
+    // on the drawing's canvas, which draws without antialiasing.
+    p.setPen(firstRow + d == highlightedRow ? QPen(kHighlight, 2.0) : QPen(QColor(80, 150, 255), 1.2));
     const double angle = d * M_PI / 4.0;
     const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
     const QPointF end = centre + normal * a + tangent * (s / 2);  // the side's clockwise end corner

@@ -24,11 +24,6 @@ namespace {
 const char* const kMonthNames[kMonths] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
 
-QStringList SeasonItems() {
-  QStringList items = {"[All Year]", "[Summer]", "[Autumn]", "[Winter]", "[Spring]"};
-  for (const char* month : kMonthNames) items << month;
-  return items;
-}
 
 // A control of a display that is not built: there, but disabled and saying why.
 template <typename Control>
@@ -52,21 +47,6 @@ QSlider* Slider(QWidget* parent, int low, int high, int value) {
   return slider;
 }
 
-void AddHourlyControls(QWidget* body, const QString& display) {
-  auto* form = new QFormLayout(body);
-  form->addRow("Date:", Unbuilt(Slider(body, 0, 364, 0), "TrackBarHourlyDate", display));
-  form->addRow(Unbuilt(new QPushButton("Search Data For", body), "ButtonHourlySearch", display));
-  form->addRow("Show:", Unbuilt(Combo(body, {"Daily Average", "Temperature", "Relative Humidity", "Direct Radiation",
-                                             "Diffuse Radiation", "Wind Speed", "Wind Direction", "Cloud Cover"}),
-                                "ComboBoxSummary", display));
-  form->addRow("From:", Unbuilt(new QLineEdit("1st", body), "EditFrom", display));
-  form->addRow("To:", Unbuilt(new QLineEdit("31st", body), "EditTo", display));
-  form->addRow(Unbuilt(new QCheckBox("Thermal Comfort", body), "CheckBoxComfortZone", display));
-  form->addRow(Unbuilt(new QCheckBox("Monthly Averages", body), "CheckBoxMonthlyAverages", display));
-  form->addRow(Unbuilt(new QPushButton("Edit Hourly Data...", body), "ButtonSynthesise", display));
-  form->addRow(Unbuilt(new QPushButton("Scale Data...", body), "SpeedButtonScale", display));
-}
-
 void AddWeeklyControls(QWidget* body, const QString& display) {
   auto* form = new QFormLayout(body);
   form->addRow("Grid:", Unbuilt(Combo(body, {"Avg. Temperature", "Relative Humidity", "Direct Radiation",
@@ -80,36 +60,6 @@ void AddWeeklyControls(QWidget* body, const QString& display) {
   form->addRow(Unbuilt(new QPushButton("Show All", body), "SpeedButtonAll", display));
   form->addRow(Unbuilt(new QPushButton("<", body), "ButtonScaleUp", display),
                Unbuilt(new QPushButton(">", body), "ButtonScaleDown", display));
-}
-
-void AddWindControls(QWidget* body, const QString& display) {
-  auto* form = new QFormLayout(body);
-  form->addRow("Type:", Unbuilt(Combo(body, {"Frequency (Hrs)", "Avg. Temperature", "Avg. Humidity",
-                                             "Avg. Rainfall", "Avg. Wind Speed", "Max. Temperature",
-                                             "Max. Humidity", "Max. Wind Speed", "Max. Rainfall"}),
-                                "ComboWindType", display));
-  form->addRow("Date:", Unbuilt(Combo(body, SeasonItems()), "ComboWindDate", display));
-  QStringList times = {"[All Day]", "[Morning]", "[Mid-Day]", "[Afternoon]", "[Evening]", "[Night]"};
-  for (int hour = 0; hour < 24; ++hour) times << QString("%1:00").arg(hour, 2, 10, QChar('0'));
-  form->addRow("Time:", Unbuilt(Combo(body, times), "ComboWindTime", display));
-  form->addRow(Unbuilt(new QCheckBox("Show Percentage", body), "CheckWindNumbers", display));
-  form->addRow(Unbuilt(new QCheckBox("Show Legend", body), "CheckWindLegend", display));
-  form->addRow(Unbuilt(new QPushButton("Show Comparison", body), "SpeedButtonTypes", display));
-  form->addRow(Unbuilt(new QPushButton("Show Months", body), "SpeedButtonMonthly", display));
-}
-
-void AddPsychrometryControls(QWidget* body, const QString& display) {
-  auto* form = new QFormLayout(body);
-  form->addRow("Data:", Unbuilt(Combo(body, {"[Clear Display]", "Culm. Frequency", "Hourly Data Pnts",
-                                             "Monthly Ranges", "Av.Monthly Max"}),
-                                "ComboBoxPsychro", display));
-  form->addRow("Date:", Unbuilt(Combo(body, SeasonItems()), "ComboPsychroDate", display));
-  form->addRow(Unbuilt(new QPushButton("&Chart Overlay", body), "ButtonComfort", display));
-  form->addRow("Thermal Comfort:", Unbuilt(Slider(body, 0, 40, 10), "TrackBarActivity", display));
-  form->addRow("Variable:", Unbuilt(Slider(body, 0, 100, 0), "TrackBarVariable1", display));
-  form->addRow("Insulation:", Unbuilt(Slider(body, 0, 100, 80), "TrackBarVariable2", display));
-  form->addRow("Efficiency:", Unbuilt(Slider(body, 0, 100, 50), "TrackBarVariable3", display));
-  form->addRow(Unbuilt(new QPushButton("Chart &Settings...", body), "ButtonChartSettings", display));
 }
 
 void AddSolarControls(QWidget* body, const QString& display) {
@@ -128,6 +78,12 @@ void AddSolarControls(QWidget* body, const QString& display) {
 }
 
 }  // namespace
+
+QStringList SeasonItems() {
+  QStringList items = {"[All Year]", "[Summer]", "[Autumn]", "[Winter]", "[Spring]"};
+  for (const char* month : kMonthNames) items << month;
+  return items;
+}
 
 QString NotBuiltTip(const QString& display) {
   return QString("The %1 is not available in this version of Skyvane.").arg(display);
@@ -233,21 +189,24 @@ void MonthlyPanel::CellEdited(int month, int column) {
   if (stored && changed) changed();
 }
 
-MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLayout* stack) {
-  auto unbuilt = [&](const char* name, const char* title, void (*add)(QWidget*, const QString&),
-                     const QString& display) {
-    auto* panel = new SidePanel(name, title, parent);
-    add(panel->Body(), display);
-    panel->SetOpen(false);
-    stack->addWidget(panel);
+MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLayout* stack,
+                            const std::function<bool(SidePanel&)>& build,
+                            const std::function<void(SidePanel*)>& added) {
+  auto panel = [&](const char* name, const char* title, void (*placeholder)(QWidget*, const QString&),
+                   const QString& display) {
+    auto* made = new SidePanel(name, title, parent);
+    if (!(build && build(*made)) && placeholder) placeholder(made->Body(), display);
+    made->SetOpen(false);
+    stack->addWidget(made);
+    if (added) added(made);
   };
-  unbuilt("PanelHourly", "HOURLY DATA", AddHourlyControls, "hourly data display");
-  unbuilt("PanelWeekly", "WEEKLY DATA", AddWeeklyControls, "weekly data grid");
+  panel("PanelHourly", "HOURLY DATA", nullptr, "hourly data display");
+  panel("PanelWeekly", "WEEKLY DATA", AddWeeklyControls, "weekly data grid");
   auto* monthly = new MonthlyPanel(weather, parent);
   stack->addWidget(monthly);
-  unbuilt("PanelWind", "WIND ANALYSIS", AddWindControls,
-          "wind rose display (the 9am and 3pm wind octagons are on the monthly summary: MONTHLY DATA, Wind Speed)");
-  unbuilt("PanelPsychrometry", "PSYCHROMETRY", AddPsychrometryControls, "psychrometric chart");
-  unbuilt("PanelSolar", "SOLAR POSITION", AddSolarControls, "sun-path diagram");
+  if (added) added(monthly);
+  panel("PanelWind", "WIND ANALYSIS", nullptr, "wind rose display");
+  panel("PanelPsychrometry", "PSYCHROMETRY", nullptr, "psychrometric chart");
+  panel("PanelSolar", "SOLAR POSITION", AddSolarControls, "sun-path diagram");
   return monthly;
 }

@@ -1,10 +1,6 @@
 #include "tools/weather/ui/skyvane_files.h"
 
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
-#include <QSvgGenerator>
-#include <QBuffer>
 
 #include <string>
 
@@ -12,19 +8,6 @@
 #include "tools/weather/separated_values.h"
 #include "tools/weather/weather_data.h"
 #include "tools/weather/weather_text.h"
-
-namespace {
-
-bool WriteBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  std::string reason;
-  if (SaveWeatherOutput(path.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                        "ERROR: Could not write " + path.toStdString(), reason))
-    return true;
-  *error = QString::fromStdString(reason);
-  return false;
-}
-
-}  // namespace
 
 SaveKind SaveKindOf(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
@@ -47,8 +30,8 @@ QString ExtensionOfFilter(const QString& filter) {
   return star < 0 ? QString() : filter.mid(star + 1, filter.indexOf(')', star) - star - 1);
 }
 
-bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize& size,
-                     const std::function<void(QPainter&, const QRect&, bool print)>& draw, QString* error) {
+bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
+                     const std::function<QByteArray(SaveKind kind)>& picture, QString* error) {
   const std::string file = path.toStdString();
   std::string message;
   switch (SaveKindOf(path)) {
@@ -70,35 +53,17 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize
     case SaveKind::LocationLibrary:
       if (WriteLocFile(weather, file, message)) return true;
       break;
-    case SaveKind::Png: {
-      QImage image(size, QImage::Format_RGB32);
-      image.fill(Qt::black);
-      QPainter painter(&image);
-      draw(painter, image.rect(), false);
-      painter.end();
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      if (!image.save(&buffer, "PNG")) {
+    case SaveKind::Png:
+    case SaveKind::Svg: {
+      const QByteArray bytes = picture ? picture(SaveKindOf(path)) : QByteArray();
+      if (bytes.isEmpty()) {
         *error = "ERROR: Could not make the picture.";
         return false;
       }
-      return WriteBytes(path, bytes, error);
-    }
-    case SaveKind::Svg: {
-      QByteArray bytes;
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::WriteOnly);
-      QSvgGenerator svg;
-      svg.setOutputDevice(&buffer);
-      svg.setSize(size);
-      svg.setViewBox(QRect(QPoint(0, 0), size));
-      svg.setTitle("Skyvane");
-      QPainter painter(&svg);
-      painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-      draw(painter, QRect(QPoint(0, 0), size), true);
-      painter.end();
-      return WriteBytes(path, bytes, error);
+      if (SaveWeatherOutput(file, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                            "ERROR: Could not write " + file, message))
+        return true;
+      break;
     }
     case SaveKind::Unknown:
       *error = "ERROR: Unknown file type - use .wea, .csv, .msy, .loc, .png or .svg:\n" + path;

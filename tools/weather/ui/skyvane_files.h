@@ -3,12 +3,11 @@
 // extension (WEA weather file, CSV separated values, MSY monthly summary
 // appended, LOC one-place location library, PNG and SVG pictures of the
 // display).
-#include <QRect>
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
-class QPainter;
 class WeatherDataClass;
 
 enum class SaveKind { Unknown, Weather, Separated, MonthlySummary, LocationLibrary, Png, Svg };
@@ -19,7 +18,9 @@ QString SaveFilters();
 // The extension a filter chosen in the dialog gives a name without one.
 QString ExtensionOfFilter(const QString& filter);
 
-// Writes the file; false with the reason in *error. Pictures are drawn by
-// `draw` into `size` (black on white for SVG, as printed).
-bool SaveWeatherFile(WeatherDataClass& weather, const QString& path, const QSize& size,
-                     const std::function<void(QPainter&, const QRect&, bool print)>& draw, QString* error);
+// Writes the file; false with the reason in *error. Pictures come from
+// `picture` as the file's bytes (the display as shown for PNG, drawn again
+// dark on white for SVG; empty when none could be made) and are written
+// like every other file, whole or not at all.
+bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
+                     const std::function<QByteArray(SaveKind kind)>& picture, QString* error);

@@ -1,11 +1,13 @@
 #include "tools/weather/ui/skyvane_window.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QStatusBar>
 
 #include <QDragEnterEvent>
@@ -26,46 +28,16 @@
 #include "common/widgets/help_window.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
+#include "common/drawing_output.h"
+#include "common/widgets/drawing_panel.h"
 #include "tools/weather/ui/companion_programs.h"
+#include "tools/weather/ui/display_switch.h"
 #include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
-
-// The graph canvas: the summary drawn into an image of the canvas's size,
-// redrawn only when the data or the size changed.
-class SummaryCanvas : public QWidget {
- public:
-  SummaryCanvas(SkyvaneWindow* window, WeatherDataClass& weather)
-      : QWidget(window), window_(window), weather_(weather) {
-    setMinimumSize(480, 320);
-  }
-  void Invalidate() {
-    image_ = QImage();
-    update();
-  }
-  const QImage& Image() {
-    if (image_.size() != size()) image_ = MonthlySummaryImage(weather_, size());
-    return image_;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.drawImage(0, 0, Image());
-    if (!window_->painted_) {
-      window_->painted_ = true;
-      emit window_->firstPainted();
-    }
-  }
-
- private:
-  SkyvaneWindow* window_;
-  WeatherDataClass& weather_;
-  QImage image_;
-};
 
 SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     : QMainWindow(parent), weather_(weather), service_(weather) {
@@ -81,15 +53,35 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   auto* stack = new QVBoxLayout(panels);
   location_ = new LocationPanel(weather_, panels);
   stack->addWidget(location_);
-  monthly_ = AddDataPanels(weather_, panels, stack);
+  // The displays and their panels.
+  displays_ = new DisplaySwitch(weather_, this, centre);
+  monthly_ = AddDataPanels(
+      weather_, panels, stack, [this](SidePanel& panel) { return displays_->BuildPanel(panel); },
+      [this](SidePanel* panel) {
+        panels_.push_back(panel);
+        displays_->AddPanel(panel);
+      });
+  monthly_->SetOpen(true);
+  stack->addWidget(displays_->ButtonPanel());
   stack->addStretch(1);
   side->setWidget(panels);
   // As wide as the panels ask, room kept for the scroll bar.
   side->setFixedWidth(panels->sizeHint().width() + side->verticalScrollBar()->sizeHint().width() + 2 * side->frameWidth());
-  canvas_ = new SummaryCanvas(this, weather_);
   columns->addWidget(side);
-  columns->addWidget(canvas_, 1);
+  columns->addWidget(displays_->Canvas(), 1);
   setCentralWidget(centre);
+  displays_->Canvas()->installEventFilter(this);
+  displays_->status = [this](const QString& text) { statusBar()->showMessage(text); };
+  displays_->progress = [this](float fraction) {
+    progress_->setVisible(fraction >= 0.0f);
+    if (fraction >= 0.0f) progress_->setValue(int(fraction * 100.0f));
+  };
+  displays_->findPanel = [this](const QString& name) -> SidePanel* {
+    for (SidePanel* panel : panels_)
+      if (panel->objectName() == name) return panel;
+    return nullptr;
+  };
+  ShowDrawingOutputMessagesIn(this);
   location_->siteChanged = [this] { Refresh(); };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
   programFolder = ProgramFolder();
@@ -111,8 +103,14 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   };
   location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
   site_ = new QLabel(this);
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("ProgressBar");
+  progress_->setRange(0, 100);
+  progress_->setMaximumWidth(200);
+  progress_->hide();
+  statusBar()->addPermanentWidget(progress_);
   statusBar()->addPermanentWidget(site_);
-  monthly_->changed = [this] { static_cast<SummaryCanvas*>(canvas_)->Invalidate(); };
+  monthly_->changed = [this] { displays_->Redraw(); };
   monthly_->status = [this](const QString& text) { statusBar()->showMessage(text); };
 
   SetSettingsKey(settings_keys::kSkyvane);
@@ -134,7 +132,20 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   file->addAction("&Save", QKeySequence::Save, this, &SkyvaneWindow::Save);
   file->addAction("Save &As...", QKeySequence::SaveAs, this, &SkyvaneWindow::SaveWithDialog);
   file->addSeparator();
+  file->addAction("&Print...", displays_, &DisplaySwitch::Print);
+  file->addSeparator();
   file->addAction("E&xit", this, &QWidget::close);
+  // The application menu: the display choices.
+  settingsMenu_ = menuBar()->addMenu("&Settings");
+  settingsMenu_->setObjectName("ApplicationMenu");
+  settingsMenu_->addAction("&Location Data", this, [this] { location_->setFocus(); });
+  settingsMenu_->addAction("&Monthly Data", this, [this] {
+    displays_->OpenPanel(monthly_->objectName());
+    displays_->MakeCurrent(kDisplayMonthly);
+  });
+  displays_->applicationMenu = settingsMenu_;
+  displays_->openPanel = [this](const QString& name) { displays_->OpenPanel(name); };
+  displays_->AddMenuItems();
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("Help &Topics", QKeySequence::HelpContents, this, &SkyvaneWindow::ShowHelp);
   help->addSeparator();
@@ -144,6 +155,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   service_.positionChanged = [this](bool) { Refresh(); };
   resize(960, 640);
   RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
+  displays_->MakeCurrent(weather_.displayCode);
   Refresh();
 }
 
@@ -181,6 +193,7 @@ bool SkyvaneWindow::StartService(const QByteArray& name) {
 
 bool SkyvaneWindow::OpenFile(const QString& path, int type) {
   if (!OpenWeatherFileWithDialogs(this, weather_, path, type)) return false;
+  displays_->DataReplaced();
   openedPath_ = path;
   weatherPath_ = SaveKindOf(path) == SaveKind::Weather ? path : QString();
   Remember(path);
@@ -205,7 +218,19 @@ QString SkyvaneWindow::SiteText() const {
       .arg(QString::fromLatin1(weather_.record.name), QString::fromLatin1(weather_.record.place), SiteLine(weather_));
 }
 
-QImage SkyvaneWindow::SummaryImage() const { return static_cast<SummaryCanvas*>(canvas_)->Image(); }
+QImage SkyvaneWindow::SummaryImage() const { return displays_->Picture(); }
+
+bool SkyvaneWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == displays_->Canvas() && event->type() == QEvent::Paint && !painted_) {
+    // Once the canvas has shown its first picture.
+    QMetaObject::invokeMethod(this, [this] {
+      if (painted_) return;
+      painted_ = true;
+      emit firstPainted();
+    }, Qt::QueuedConnection);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 void SkyvaneWindow::Refresh() {
   const QString name = openedPath_.isEmpty() ? QString::fromLatin1(weather_.record.name) : QFileInfo(openedPath_).fileName();
@@ -213,7 +238,7 @@ void SkyvaneWindow::Refresh() {
   site_->setText(SiteText());
   location_->Load();
   monthly_->Load();
-  static_cast<SummaryCanvas*>(canvas_)->Invalidate();
+  displays_->Redraw();
 }
 
 void SkyvaneWindow::Remember(const QString& path) {
@@ -223,11 +248,17 @@ void SkyvaneWindow::Remember(const QString& path) {
 
 bool SkyvaneWindow::SaveFile(const QString& path) {
   QString error;
-  const auto draw = [this](QPainter& painter, const QRect& area, bool) {
-    DrawMonthlySummary(painter, area, weather_);
+  const auto picture = [this](SaveKind kind) -> QByteArray {
+    if (kind == SaveKind::Svg) return VectorPictureBytes(displays_->Drawing(), windowTitle());
+    const QImage shown = displays_->Picture();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (shown.isNull() || !shown.save(&buffer, "PNG")) return {};
+    return bytes;
   };
-  if (!SaveWeatherFile(weather_, path, canvas_->size(), draw, &error)) {
-    QMessageBox::warning(this, "Skyvane: File Error.", error);
+  if (!SaveWeatherFile(weather_, path, picture, &error)) {
+    if (!error.isEmpty()) QMessageBox::warning(this, "Skyvane: File Error.", error);
     return false;
   }
   const SaveKind kind = SaveKindOf(path);

@@ -1,20 +1,25 @@
 #pragma once
-// The weather program's main window: the monthly climate summary of the
-// weather data on its canvas, File > Open through the import dialogs, and
-// the "SKYVANE" message service that lets other programs set the site.
+// The weather program's main window: the side panels, the graph canvas with
+// its display switch (monthly, hourly, wind, psychrometric and passive
+// displays), File > Open through the import dialogs, and the "SKYVANE"
+// message service that lets other programs set the site.
 #include <QMainWindow>
 #include <QString>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/locate_file.h"
 #include "common/recent_files.h"
 #include "tools/weather/skyvane_dde.h"
 
+class DisplaySwitch;
 class LocationPanel;
 class MonthlyPanel;
 class QLabel;
+class QProgressBar;
+class SidePanel;
 class WeatherDataClass;
 
 inline constexpr const char* kSkyvaneVersion = "1.10";
@@ -67,6 +72,8 @@ class SkyvaneWindow : public QMainWindow {
   LocationPanel* Location() const { return location_; }
   MonthlyPanel* Monthly() const { return monthly_; }
   QImage SummaryImage() const;  // the canvas as last drawn
+  DisplaySwitch& Displays() const { return *displays_; }
+  QMenu* ApplicationMenu() const { return settingsMenu_; }
 
  signals:
   void firstPainted();
@@ -77,10 +84,12 @@ class SkyvaneWindow : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  friend class SummaryCanvas;
   WeatherDataClass& weather_;
   SkyvaneDDEClass service_;
-  QWidget* canvas_ = nullptr;
+  DisplaySwitch* displays_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QMenu* settingsMenu_ = nullptr;
+  std::vector<SidePanel*> panels_;
   QLabel* site_ = nullptr;
   LocationPanel* location_ = nullptr;
   MonthlyPanel* monthly_ = nullptr;
@@ -91,4 +100,5 @@ class SkyvaneWindow : public QMainWindow {
   bool recentLoaded_ = false;
   class QMenu* recentMenu_ = nullptr;
   bool painted_ = false;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

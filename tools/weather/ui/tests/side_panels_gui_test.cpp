@@ -19,6 +19,9 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <algorithm>
+#include <vector>
+
 #include "common/widgets/help_window.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/monthly_values.h"
@@ -156,23 +159,33 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
 }
 
 TEST_F(SidePanelsTest, ControlsOfDisplaysNotDrawnYetAreDisabledAndSaySo) {
-  int checked = 0;
-  for (const char* name : {"PanelHourly", "PanelWeekly", "PanelWind", "PanelPsychrometry", "PanelSolar"}) {
-    auto* panel = window->findChild<SidePanel*>(name);
-    ASSERT_NE(panel, nullptr) << name;
-    const QList<QWidget*> controls = panel->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* control : controls) {
-      if (qobject_cast<QLabel*>(control)) continue;
-      SCOPED_TRACE(control->objectName().toStdString());
-      EXPECT_FALSE(control->isEnabled());
-      EXPECT_TRUE(control->toolTip().contains("not available")) << control->toolTip().toStdString();
-      ++checked;
-    }
+  // The weekly grid, the solar displays and the hourly data editor are not
+  // built yet: their controls are there, greyed, saying so.
+  std::vector<QWidget*> unbuilt;
+  for (const char* name : {"PanelWeekly", "PanelSolar"})
+    for (QWidget* control : window->findChild<SidePanel*>(name)->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (!qobject_cast<QLabel*>(control)) unbuilt.push_back(control);
+  for (const char* name : {"ButtonSynthesise", "SpeedButtonScale"}) unbuilt.push_back(window->findChild<QWidget*>(name));
+  for (QWidget* control : unbuilt) {
+    ASSERT_NE(control, nullptr);
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(control->isEnabled());
+    EXPECT_TRUE(control->toolTip().contains("not available")) << control->toolTip().toStdString();
   }
-  EXPECT_GE(checked, 40);
-  // The monthly panel's controls all work.
-  for (QWidget* control : window->Monthly()->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  for (const char* name : {"ComboGridType", "CheckContours", "TrackBarOrientation", "TimeEdit", "MonthCombo"})
+    EXPECT_NE(std::find_if(unbuilt.begin(), unbuilt.end(), [&](QWidget* w) { return w->objectName() == name; }),
+              unbuilt.end())
+        << name;
+  // The controls of the built displays all work (the range boxes wait for
+  // a component other than the daily averages).
+  for (const char* name : {"PanelMonthly", "PanelHourly", "PanelWind", "PanelPsychrometry"})
+    for (QWidget* control : window->findChild<SidePanel*>(name)->Body()->findChildren<QWidget*>()) {
+      const QString id = control->objectName();
+      if (id.isEmpty() || id == "ButtonSynthesise" || id == "SpeedButtonScale" || id.startsWith("Edit") ||
+          id.startsWith("SpinButton") || id.startsWith("ComboBoxFrom") || id.startsWith("ComboBoxTo") || id.startsWith("qt_"))
+        continue;
+      EXPECT_TRUE(control->isEnabled()) << id.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +91,58 @@ TEST(WindRose, CalmHoursAreLeftOutAndStatisticsFollowTheKind) {
   rose.kind = WindRose::kAverageRainfall;
   rose.Calculate(c.get());
   EXPECT_FLOAT_EQ(rose.maximum, 1.0f);  // a mean of 0.4/372 mm rounds to 0, raised to 1
+}
+
+TEST(WindRose, HighestKindsStartFromTheCellsFirstHour) {
+  // A frosty cell: every hour from the south at 20 km/h between -12 and
+  // -5 degrees, 60 to 80 %, no rain. Its highest temperature is -5, not 0.
+  auto c = Climate();
+  for (int d = 0; d < kClimateDays; ++d)
+    for (int h = 0; h < 24; ++h) {
+      HourRecord& r = c->hourly[d][h];
+      r.slot[kSlotWindDirection] = 8;
+      r.slot[kSlotWindSpeed] = 200;
+      r.slot[kSlotTemperature] = int16_t(-120 + 10 * (h % 8));  // -12 .. -5
+      r.slot[kSlotHumidity] = int16_t(60 + h % 21);
+    }
+  struct Case {
+    int kind;
+    float want;
+  };
+  for (const Case& k : {Case{WindRose::kMaximumTemperature, -5.0f}, Case{WindRose::kMinimumTemperature, -12.0f},
+                        Case{WindRose::kMaximumHumidity, 80.0f}, Case{WindRose::kMinimumHumidity, 60.0f},
+                        Case{WindRose::kPeakRainfall, 0.0f}}) {
+    WindRose rose;
+    rose.kind = k.kind;
+    rose.Calculate(c.get());
+    EXPECT_FLOAT_EQ(rose.values[8][4], k.want) << WindRose::GetKindName(k.kind);
+  }
+}
+
+TEST(WindRose, EmptyCellsHoldZeroOrTheKindsStartValue) {
+  auto c = Climate();
+  for (auto& day : c->hourly)
+    for (auto& r : day) r.slot[kSlotWindDirection] = 4, r.slot[kSlotTemperature] = 150, r.slot[kSlotHumidity] = 15;
+  struct Case {
+    int kind;
+    WindRose::EmptyCells empty;
+    float empties;
+  };
+  for (const Case& k : {Case{WindRose::kMinimumTemperature, WindRose::EmptyCells::kZero, 0.0f},
+                        Case{WindRose::kMinimumTemperature, WindRose::EmptyCells::kStartValue, 10001.0f},
+                        Case{WindRose::kMinimumHumidity, WindRose::EmptyCells::kStartValue, 10001.0f},
+                        Case{WindRose::kMaximumTemperature, WindRose::EmptyCells::kStartValue, 0.0f},
+                        Case{WindRose::kAverageTemperature, WindRose::EmptyCells::kStartValue, 0.0f}}) {
+    WindRose rose;
+    rose.kind = k.kind;
+    int days = 0;
+    rose.Calculate(c.get(), k.empty, [&](int day) { EXPECT_EQ(day, days++); });
+    EXPECT_EQ(days, kClimateDays);
+    EXPECT_FLOAT_EQ(rose.values[0][3], k.empties);
+    EXPECT_FLOAT_EQ(rose.shares[0][3], 0.0f);
+    EXPECT_FLOAT_EQ(rose.values[4][0], 15.0f);
+    EXPECT_FLOAT_EQ(rose.maximum, 15.0f);  // empty cells never make the maximum
+  }
 }
 
 TEST(WindRose, KindNamesUnitsAndColourScales) {

@@ -2,8 +2,10 @@
 // The prevailing-wind rose of a climate: for 16 wind directions and 10
 // speed classes (5 km/h wide, the last from 45 km/h), how often the wind
 // blew in a span of months and hours of the day, or the mean, highest or
-// lowest temperature, humidity or rainfall that came with it.
+// lowest temperature, humidity or rainfall that came with it. The main
+// program's rose and the weather program's wind display both fill it.
 #include <cstdint>
+#include <functional>
 
 struct LocationData;
 
@@ -27,12 +29,22 @@ class WindRose {
   static constexpr int kDirections = 16;
   static constexpr int kSpeedClasses = 10;
 
+  // What a cell that no hour fell in holds: 0 (the main program's rose), or
+  // the kind's start value (the weather program's table: 10001 for the
+  // minimum kinds, 0 for the others). Either way its share is 0.
+  enum class EmptyCells { kZero, kStartValue };
+
   // Fills values, shares and maximum from the climate for the kind and the
   // spans held (month and hour spans wrap when the end is before the
   // start). Without a climate every hour counts as calm-free wind from the
-  // north at 0 km/h. Hours without a direction (0..15) are not counted.
-  // Cells that no hour fell in hold 0. Returns 1.
-  int Calculate(const LocationData* climate);
+  // north at 0 km/h. Hours without a direction (0..15) are not counted. The
+  // highest and lowest kinds start from their cell's first hour, so a cell
+  // of frosty hours shows its true highest temperature. The maximum is the
+  // largest value of a cell with hours (at least 1; whole millimetres for
+  // the rainfall kinds). `day`, when given, hears each day 0..364 before it
+  // is counted (a progress bar). Returns 1.
+  int Calculate(const LocationData* climate, EmptyCells empty = EmptyCells::kZero,
+                const std::function<void(int day)>& day = {});
   static const char* GetKindName(int kind);
   // The legend unit of a kind ("hrs", "\xB0" "C", "%", "mm").
   static const char* GetKindUnit(int kind);

@@ -1,4 +1,4 @@
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,9 @@ int WindRose::SpeedClass(int tenthsKmh) {
   return std::clamp(int(kmh * 0.2), 0, kSpeedClasses - 1);
 }
 
-int WindRose::Calculate(const LocationData* climate) {
+int WindRose::Calculate(const LocationData* climate, EmptyCells empty, const std::function<void(int)>& dayHook) {
   const bool minimum = kind == kMinimumTemperature || kind == kMinimumHumidity;
+  const bool maximumKind = kind == kMaximumTemperature || kind == kMaximumHumidity || kind == kPeakRainfall;
   const bool average = kind == kAverageTemperature || kind == kAverageHumidity || kind == kAverageRainfall;
   int counts[kDirections][kSpeedClasses] = {};
   for (int d = 0; d < kDirections; ++d)
@@ -47,6 +48,7 @@ int WindRose::Calculate(const LocationData* climate) {
   double total = 0.0;
   const HourRecord calm{};
   for (int day = 0; day < kClimateDays; ++day) {
+    if (dayHook) dayHook(day);
     if (!InSpan(monthOfDay[day], monthStart, monthEnd)) continue;
     for (int h = 0; h < kClimateHours; ++h) {
       if (!InSpan(h, hourStart, hourEnd)) continue;
@@ -56,31 +58,40 @@ int WindRose::Calculate(const LocationData* climate) {
       const int c = SpeedClass(r.slot[kSlotWindSpeed]);
       shares[direction][c] += 1.0f;
       total += 1.0;
-      ++counts[direction][c];
       float& v = values[direction][c];
+      float x = 0.0f;
       switch (kind) {
-        case kFrequency: v += 1.0f; break;
-        case kAverageTemperature: v += r.slot[kSlotTemperature] * 0.1f; break;
-        case kAverageHumidity: v += r.slot[kSlotHumidity]; break;
-        case kAverageRainfall: v += r.slot[kSlotRainfall] * 0.1f; break;
-        case kMaximumTemperature: v = std::max(v, r.slot[kSlotTemperature] * 0.1f); break;
-        case kMaximumHumidity: v = std::max(v, float(r.slot[kSlotHumidity])); break;
-        case kPeakRainfall: v = std::max(v, r.slot[kSlotRainfall] * 0.1f); break;
-        case kMinimumTemperature: v = std::min(v, r.slot[kSlotTemperature] * 0.1f); break;
-        case kMinimumHumidity: v = std::min(v, float(r.slot[kSlotHumidity])); break;
-        default: break;
+        case kAverageTemperature:
+        case kMaximumTemperature:
+        case kMinimumTemperature: x = r.slot[kSlotTemperature] * 0.1f; break;
+        case kAverageHumidity:
+        case kMaximumHumidity:
+        case kMinimumHumidity: x = float(r.slot[kSlotHumidity]); break;
+        case kAverageRainfall:
+        case kPeakRainfall: x = r.slot[kSlotRainfall] * 0.1f; break;
+        default: x = 1.0f; break;
       }
+      if (counts[direction][c] == 0 && (maximumKind || minimum))
+        v = x;  // the cell's first hour starts its extreme
+      else if (maximumKind)
+        v = std::max(v, x);
+      else if (minimum)
+        v = std::min(v, x);
+      else
+        v += x;
+      ++counts[direction][c];
     }
   }
   maximum = 0.0f;
   for (int d = 0; d < kDirections; ++d) {
     for (int c = 0; c < kSpeedClasses; ++c) {
       float& v = values[d][c];
-      // A cell no hour fell in holds nothing (not the start value of the
-      // minimum kinds).
-      if (counts[d][c] == 0) v = 0.0f;
+      if (counts[d][c] == 0) {
+        if (empty == EmptyCells::kZero) v = 0.0f;
+        continue;
+      }
       if (total > 0.0) shares[d][c] = float(shares[d][c] / total);
-      if (average && counts[d][c] > 0) v /= float(counts[d][c]);
+      if (average) v /= float(counts[d][c]);
       maximum = std::max(maximum, v);
     }
   }

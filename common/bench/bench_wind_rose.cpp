@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/solar/wind_rose.h"
+#include "common/wind_rose.h"
 #include "common/location_data.h"
 
 namespace {

@@ -1,0 +1,136 @@
+// The weather program's displays of the real EnergyPlus year (45 N, 8 E)
+// against their reference pictures through the shared render checker
+// (testing/render_check.h; ORIELUX_PICTURE_DIR=docs keeps the pictures for
+// the manual): the psychrometric chart with a year of hourly points and the
+// comfort zone, the passive design display, twelve monthly wind roses, and a
+// year of hourly dry bulbs with the comfort band and running means.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+
+#include "common/draw3d.h"
+#include "common/work_feedback.h"
+#include "testing/render_check.h"
+#include "tools/weather/climate_class.h"
+#include "tools/weather/hourly_display.h"
+#include "tools/weather/passive_display.h"
+#include "tools/weather/psych_chart.h"
+#include "tools/weather/psychrometrics.h"
+#include "tools/weather/separated_values.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/weather_data.h"
+#include "tools/weather/weather_import.h"
+#include "tools/weather/wind_display.h"
+
+namespace {
+
+constexpr int kWidth = 960, kHeight = 600;
+
+struct Picture {
+  Picture() : canvas(kWidth, kHeight) {
+    d.AttachImage(&canvas, nullptr);
+    d.width = kWidth, d.height = kHeight;
+    canvas.Image()->fill(Qt::black);
+    canvas.font.pointSize = 8;
+    canvas.textAlign = TA_LEFT | TA_TOP;
+    d.SetFontColour(clWhite);
+    d.SetBackgroundMode(BK_TRANSPARENT);
+  }
+  // A flat display's view: extents from the origin, margins in text heights.
+  void Plan(float x, float y, float z, float l, float r, float t, float b, bool equal) {
+    d.SetGridSteps(1000.0f, 1000.0f, 1000.0f);
+    d.SetUniformScale(equal ? 1 : 0);
+    d.SetMinExtents(0, 0, 0);
+    d.SetMaxExtents(x, y, z);
+    d.SetMargins(l, r, t, b);
+    d.ViewKey(0, 0, KeyModifiers{});
+  }
+  QImage Image() {
+    canvas.Flush();
+    return canvas.Image()->convertToFormat(QImage::Format_RGB32);
+  }
+  DrawCanvas canvas;
+  Draw3DClass d;
+};
+
+class SkyvanePictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    year = new WeatherDataClass;
+    SeparatedClass list;
+    SetEnergyPlusColumns(list);
+    const ImportResult r = ImportWeatherFile(*year, weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"),
+                                             kDetectEnergyPlus, ImportFormat(), list);
+    ASSERT_TRUE(r.ok) << r.message;
+  }
+  static void TearDownTestSuite() {
+    delete year;
+    year = nullptr;
+  }
+  void SetUp() override { PsychStateFrom.pressure = PsychStateTo.pressure = kStandardPressure; }
+  static WeatherDataClass* year;
+  std::atomic<int> never{0};
+  WorkFeedback quiet{never};
+};
+WeatherDataClass* SkyvanePictures::year = nullptr;
+
+TEST_F(SkyvanePictures, PsychrometricChartWithAYearOfHourlyPoints) {
+  Picture p;
+  PsychChartClass chart(*year);
+  chart.drawing = &p.d;
+  chart.SetupView();
+  chart.dataMode = kDataPoints;
+  chart.Draw();
+  EXPECT_GT(chart.neutralTemperature, 17.6f);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-psychrometric-chart.png",
+                                                    "skyvane-psychrometric-chart"));
+}
+
+TEST_F(SkyvanePictures, PassiveDesignDisplay) {
+  PsychChartClass chart(*year);
+  ASSERT_EQ(chart.AnalysePassiveStrategies(quiet), 1);
+  int rain[12], temperature[12];
+  for (int m = 0; m < 12; ++m) {
+    rain[m] = year->record.Monthly(kRowRainfall, m);
+    temperature[m] = year->record.Monthly(kRowAverageTemperature, m);
+  }
+  year->climateClass = ClassifyClimate(rain, temperature, year->record.latitude);
+  Picture p;
+  p.d.SetGridSteps(2.0f, 20.0f, 1.0f);
+  p.d.SetMinExtents(0, 0, 0);
+  p.d.SetMaxExtents(28.0f, 520.0f, 10.0f);
+  p.d.SetMargins(2.0f, 1.0f, 1.0f, 1.0f);
+  p.d.ViewKey(0, 0, KeyModifiers{});
+  DrawPassiveDisplay(*year, chart, p.d);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-passive-design.png",
+                                                    "skyvane-passive-design"));
+}
+
+TEST_F(SkyvanePictures, TwelveMonthlyWindRoses) {
+  WeatherDataClass weather = *year;
+  weather.windPanels = 12;
+  weather.windTableValid = 0.0f;
+  Picture p;
+  p.Plan(12000.0f, 10000.0f, 5000.0f, 1.0f, 1.0f, 2.0f, 1.0f, true);
+  DrawWindDisplay(weather, p.d, quiet);
+  EXPECT_EQ(weather.monthFrom, 0);
+  EXPECT_EQ(weather.monthTo, 11);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-wind-months.png",
+                                                    "skyvane-wind-months"));
+}
+
+TEST_F(SkyvanePictures, AYearOfHourlyTemperaturesWithTheComfortBand) {
+  WeatherDataClass weather = *year;
+  weather.hourlyComponent = 1;
+  weather.record.currentDay = 196;
+  Picture p;
+  p.Plan(15000.0f, 10000.0f, 5000.0f, 2.0f, 2.0f, 1.0f, 1.0f, false);
+  DrawHourlyDisplay(weather, p.d);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-hourly-temperatures.png",
+                                                    "skyvane-hourly-temperatures"));
+}
+
+}  // namespace

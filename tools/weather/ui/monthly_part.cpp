@@ -1,0 +1,52 @@
+// The monthly summary (display 0) in the display switch: the summary drawn
+// over the drawing's extents, so that it zooms, prints and copies as the
+// other displays do, and the climate class once it is known.
+#include <QMenu>
+#include <QPainter>
+
+#include "common/draw3d.h"
+#include "tools/weather/passive_display.h"
+#include "tools/weather/ui/monthly_summary_view.h"
+#include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/skyvane_display.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+class MonthlyPart : public SkyvaneDisplayPart {
+ public:
+  explicit MonthlyPart(DisplayHost& host) : host_(host) {}
+
+  bool Draws(int code) const override { return code == kDisplayMonthly; }
+  QString PanelName() const override { return "PanelMonthly"; }
+  int PanelDisplay() const override { return kDisplayMonthly; }
+
+  void SetupView(int) override { SetupPlanView(host_.Drawing(), {15000.0f, 10000.0f, 5000.0f}, false); }
+
+  void Draw(int, Draw3DClass& d) override {
+    DrawCanvas* canvas = d.Canvas();
+    if (!canvas) return;
+    float a[2], b[2];
+    d.ModelToScreen(a, d.view.modelMin.x, d.view.modelMin.y, 0.0f);
+    d.ModelToScreen(b, d.view.modelMax.x, d.view.modelMax.y, 0.0f);
+    const QRect area{QPoint(int(a[0]), int(b[1])), QPoint(int(b[0]), int(a[1]))};
+    QPainter& painter = canvas->Painter();
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    DrawMonthlySummary(painter, area, host_.Weather());
+    painter.restore();
+    DrawClimateLabel(host_.Weather(), d);
+  }
+
+  QMenu* ContextMenu(int) override {
+    auto* monthly = dynamic_cast<MonthlyPanel*>(host_.Panel("PanelMonthly"));
+    return monthly ? monthly->DataMenu() : nullptr;
+  }
+
+ private:
+  DisplayHost& host_;
+};
+
+}  // namespace
+
+std::unique_ptr<SkyvaneDisplayPart> MakeMonthlyPart(DisplayHost& host) { return std::make_unique<MonthlyPart>(host); }

@@ -1,0 +1,315 @@
+// The display switch of the weather program's window: the panel headers make
+// their displays current (one panel open at a time), the canvas mouse picks,
+// pans and opens context menus, the buttons zoom, fit, copy and print, and
+// each display's controls drive it: the hourly date follows the pointer, the
+// wind and chart read-outs, the passive analysis with its Esc, and a file
+// opened while a display is shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "common/draw3d.h"
+#include "common/widgets/drawing_panel.h"
+#include "testing/test_folder.h"
+#include "tools/weather/hourly_display.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/display_switch.h"
+#include "tools/weather/ui/psychrometry_part.h"
+#include "tools/weather/ui/settings_dialog.h"
+#include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+class DisplaySwitchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<SkyvaneWindow>(weather);
+    window->resize(1100, 760);
+    QSignalSpy painted(window.get(), &SkyvaneWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+  }
+  void TearDown() override { window->close(); }
+
+  DisplaySwitch& Displays() { return window->Displays(); }
+  SidePanel* Panel(const char* name) { return window->findChild<SidePanel*>(name); }
+  // Clicks a panel's header as a user does.
+  void Header(const char* panel) { QTest::mouseClick(Panel(panel)->Header(), Qt::LeftButton); }
+  QString Status() { return window->statusBar()->currentMessage(); }
+  // The pixel of a model point of the current view.
+  QPoint Pixel(float x, float y) {
+    float p[2];
+    Displays().Drawing().ModelToScreen(p, x, y, 0.0f);
+    return QPoint(int(p[0]), int(p[1]));
+  }
+
+  WeatherDataClass weather;
+  std::unique_ptr<SkyvaneWindow> window;
+};
+
+TEST_F(DisplaySwitchTest, HeadersMakeTheirDisplaysCurrentOnePanelOpenAtATime) {
+  EXPECT_EQ(weather.displayCode, 0);
+  struct Case {
+    const char* panel;
+    int code;
+  };
+  for (const Case& c : {Case{"PanelHourly", 1}, Case{"PanelWind", 4}, Case{"PanelPsychrometry", 5},
+                        Case{"PanelMonthly", 0}}) {
+    const QImage before = window->SummaryImage();
+    Header(c.panel);
+    SCOPED_TRACE(c.panel);
+    EXPECT_EQ(weather.displayCode, c.code);
+    EXPECT_TRUE(Panel(c.panel)->IsOpen());
+    for (const char* other : {"PanelHourly", "PanelWeekly", "PanelMonthly", "PanelWind", "PanelPsychrometry", "PanelSolar"})
+      if (std::strcmp(other, c.panel) != 0) {
+        EXPECT_FALSE(Panel(other)->IsOpen()) << other;
+      }
+    EXPECT_NE(window->SummaryImage(), before);
+  }
+  // Pressing an open panel's header closes it and keeps its display.
+  Header("PanelHourly");
+  Header("PanelHourly");
+  EXPECT_FALSE(Panel("PanelHourly")->IsOpen());
+  EXPECT_EQ(weather.displayCode, 1);
+  // The headers of displays not built yet open their panels only.
+  Header("PanelSolar");
+  EXPECT_TRUE(Panel("PanelSolar")->IsOpen());
+  EXPECT_EQ(weather.displayCode, 1);
+}
+
+TEST_F(DisplaySwitchTest, RightClickOpensTheContextMenuAndARightDragPans) {
+  Header("PanelHourly");
+  DrawingImage* canvas = Displays().Canvas();
+  const QPoint at(canvas->width() / 2, canvas->height() / 2);
+  Displays().MousePress(Qt::RightButton, at.x(), at.y());
+  Displays().MouseRelease(Qt::RightButton, at.x(), at.y());
+  ASSERT_NE(Displays().LastContextMenu(), nullptr);
+  EXPECT_EQ(Displays().LastContextMenu()->objectName(), "PopupMenuHourly");
+  Displays().LastContextMenu()->close();
+  // With movement the view pans and no menu opens.
+  QMenu* before = Displays().LastContextMenu();
+  Header("PanelWind");
+  const Point2D origin = Displays().Drawing().view.origin;
+  Displays().MousePress(Qt::RightButton, at.x(), at.y());
+  Displays().MouseMove(at.x() + 40, at.y() + 30);
+  Displays().MouseRelease(Qt::RightButton, at.x() + 40, at.y() + 30);
+  EXPECT_EQ(Displays().Drawing().view.origin.x, origin.x + 40);
+  EXPECT_EQ(Displays().Drawing().view.origin.y, origin.y - 30);
+  EXPECT_EQ(Displays().LastContextMenu(), before);
+  // The psychrometric and passive displays share the comfort menu.
+  Header("PanelPsychrometry");
+  Displays().MousePress(Qt::RightButton, at.x(), at.y());
+  Displays().MouseRelease(Qt::RightButton, at.x(), at.y());
+  EXPECT_EQ(Displays().LastContextMenu()->objectName(), "PopupMenuComfort");
+  Displays().LastContextMenu()->close();
+}
+
+TEST_F(DisplaySwitchTest, ButtonsZoomFitCopyAndPrint) {
+  Header("PanelPsychrometry");
+  const Point2D fitted = Displays().Drawing().view.scale;
+  QTest::mouseClick(window->findChild<QToolButton*>("ZoomInButton"), Qt::LeftButton);
+  EXPECT_GT(Displays().Drawing().view.scale.x, fitted.x);
+  QTest::mouseClick(window->findChild<QToolButton*>("ZoomOutButton"), Qt::LeftButton);
+  QTest::mouseClick(window->findChild<QToolButton*>("ZoomOutButton"), Qt::LeftButton);
+  EXPECT_LT(Displays().Drawing().view.scale.x, fitted.x);
+  QTest::mouseClick(window->findChild<QToolButton*>("FitButton"), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(Displays().Drawing().view.scale.x, fitted.x);
+
+  ASSERT_TRUE(Displays().CopyToClipboard(false));
+  EXPECT_EQ(Status(), "Bitmap Copied.");
+  EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+            window->SummaryImage().convertToFormat(QImage::Format_RGB32));
+  ASSERT_TRUE(Displays().CopyToClipboard(true));
+  EXPECT_EQ(Status(), "Metafile Copied.");
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_TRUE(mime->hasFormat("image/svg+xml"));
+  EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
+
+  const QString pdf = QString::fromStdString(olx::testing::TestFolder() + "/chart.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+  ASSERT_TRUE(Displays().PrintTo(&printer));
+  EXPECT_GT(QFileInfo(pdf).size(), 1000);
+  // The print leaves the view on screen as it was.
+  EXPECT_FLOAT_EQ(Displays().Drawing().view.scale.x, fitted.x);
+}
+
+TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChangingIt) {
+  Header("PanelHourly");
+  auto* summary = window->findChild<QComboBox*>("ComboBoxSummary");
+  summary->setCurrentIndex(1);
+  emit summary->activated(1);
+  EXPECT_EQ(weather.hourlyComponent, 1);
+  // The range 20 December to 10 January: the last day stays as typed.
+  auto* from = window->findChild<QLineEdit*>("EditFrom");
+  auto* fromMonth = window->findChild<QComboBox*>("ComboBoxFrom");
+  auto* to = window->findChild<QLineEdit*>("EditTo");
+  auto* toMonth = window->findChild<QComboBox*>("ComboBoxTo");
+  fromMonth->setCurrentIndex(11);
+  from->setText("20");
+  from->setFocus();
+  QTest::keyClick(from, Qt::Key_Return);
+  toMonth->setCurrentIndex(0);
+  to->setText("10th");
+  QTest::keyClick(to, Qt::Key_Return);
+  EXPECT_EQ(weather.firstDay, 353);
+  EXPECT_EQ(weather.lastDay, 9);
+  EXPECT_EQ(from->text(), "20th");
+  window->Displays().Redraw();
+  EXPECT_EQ(weather.lastDay, 9) << "drawing leaves the stored range alone";
+  // The pointer over the range's last hours reads 10 January and moves the
+  // date track bar there; over its first hours 20 December.
+  auto* date = window->findChild<QSlider*>("TrackBarHourlyDate");
+  const Draw3DClass& d = Displays().Drawing();
+  const float top = d.view.modelMin.y + 0.9f * (d.view.modelMax.y - d.view.modelMin.y);
+  // A few pixels inside the range's ends (a model unit is far less than a pixel).
+  const float inside = 0.005f * (d.view.modelMax.x - d.view.modelMin.x);
+  const QPoint last = Pixel(d.view.modelMax.x - inside, top), first = Pixel(d.view.modelMin.x + inside, top);
+  Displays().MousePress(Qt::LeftButton, last.x(), last.y());
+  EXPECT_EQ(date->value(), 9);
+  EXPECT_EQ(weather.record.currentDay, 9);
+  EXPECT_EQ(window->findChild<QLabel*>("LabelHourlyDate")->text(), "10th January");
+  Displays().MouseMove(first.x(), first.y());
+  EXPECT_EQ(date->value(), 353);
+  Displays().MouseRelease(Qt::LeftButton, first.x(), first.y());
+  // The spin buttons step the box, not the range.
+  QTest::mouseClick(window->findChild<QToolButton*>("SpinButtonToUp"), Qt::LeftButton);
+  EXPECT_EQ(to->text(), "11th");
+  EXPECT_EQ(weather.lastDay, 9);
+}
+
+TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
+  Header("PanelWind");
+  const Draw3DClass& d = Displays().Drawing();
+  const float cx = 0.5f * (d.view.modelMin.x + d.view.modelMax.x), cy = 0.5f * (d.view.modelMin.y + d.view.modelMax.y);
+  const float u = 0.05f * (d.view.modelMax.y - d.view.modelMin.y);
+  QPoint p = Pixel(cx, cy + 3.5f * u);  // north, between 2.5 and 3.5 units: class 2
+  Displays().MousePress(Qt::LeftButton, p.x(), p.y());
+  // North, within the pixel the pointer stands on.
+  ASSERT_TRUE(Status().startsWith(" Wind Direction: ")) << Status().toStdString();
+  const double bearing = Status().mid(17, Status().indexOf(QChar(0xB0)) - 17).toDouble();
+  EXPECT_LT(std::min(bearing, 360.0 - bearing), 1.0) << Status().toStdString();
+  EXPECT_TRUE(Status().contains("Frequency:")) << Status().toStdString();
+  p = Pixel(cx + 0.5f * u, cy);
+  Displays().MouseMove(p.x(), p.y());
+  EXPECT_TRUE(Status().endsWith("Outside graph extents")) << Status().toStdString();
+  Displays().MouseRelease(Qt::LeftButton, p.x(), p.y());
+  EXPECT_EQ(Status(), "Idle");
+
+  Header("PanelPsychrometry");
+  p = Pixel(25.0f, 10.0f);
+  Displays().MousePress(Qt::LeftButton, p.x(), p.y());
+  EXPECT_TRUE(Status().startsWith(" Psychrometrics:  DB 2")) << Status().toStdString();
+  Displays().MouseRelease(Qt::LeftButton, p.x(), p.y());
+  EXPECT_EQ(Status(), "Idle");
+}
+
+TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  // A year without rain cannot be classified: its warning is answered.
+  auto answerBoxes = std::make_unique<weather_test::ModalAnswers>(weather_test::Accept);
+  // Esc at the first look: the analysis stops, the table is clear.
+  Displays().Feedback().escape = [] { return true; };
+  EXPECT_FALSE(part->PassiveAnalysis(false));
+  EXPECT_EQ(Status(), "Calculation aborted by user.");
+  EXPECT_EQ(weather.displayCode, 0);
+  for (const auto& row : weather.passiveTable)
+    for (float v : row) EXPECT_EQ(v, 0.0f);
+  Displays().Feedback().escape = [] { return false; };
+  const QImage monthly = window->SummaryImage();
+  ASSERT_TRUE(part->PassiveAnalysis(false));
+  EXPECT_EQ(weather.displayCode, 7);
+  EXPECT_EQ(Status(), "Idle");
+  EXPECT_GT(weather.passiveTable[12][0], 0.0f);
+  EXPECT_LE(weather.passiveTable[12][0], 1.0f);
+  for (int t = 1; t <= 6; ++t) EXPECT_GE(weather.passiveTable[12][t], weather.passiveTable[12][0]);
+  EXPECT_NE(window->SummaryImage(), monthly);
+  answerBoxes.reset();
+  // The passive page of the settings dialog, answered with OK through its button.
+  weather_test::ModalAnswers answers([](QWidget* modal) {
+    if (auto* ok = modal->findChild<QPushButton*>("OKButton"))
+      ok->click();
+    else
+      weather_test::Accept(modal);
+  });
+  EXPECT_TRUE(part->PassiveAnalysis(true));
+  ASSERT_GE(answers.titles.size(), 1u);
+  EXPECT_EQ(answers.titles[0], "Skyvane: Settings...");
+}
+
+TEST_F(DisplaySwitchTest, AFileOpenedWhileTheChartIsShownRedrawsItFromTheNewYear) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_GT(part->Chart().frequencyColumns, 0);
+  const QImage epw = window->SummaryImage();
+  weather_test::ModalAnswers answers(weather_test::Accept);
+  ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("723170TYA.CSV"))));
+  EXPECT_EQ(weather.displayCode, 5);
+  EXPECT_GT(part->Chart().frequencyColumns, 0);
+  EXPECT_NE(window->SummaryImage(), epw);
+  // Every display draws the new year.
+  for (const char* panel : {"PanelHourly", "PanelWind", "PanelMonthly"}) {
+    Header(panel);
+    EXPECT_FALSE(window->SummaryImage().isNull()) << panel;
+  }
+}
+
+TEST_F(DisplaySwitchTest, WindPanelFiltersAndLayouts) {
+  Header("PanelWind");
+  auto* date = window->findChild<QComboBox*>("ComboWindDate");
+  date->setCurrentIndex(3);  // [Winter] at 45 degrees north
+  emit date->activated(3);
+  EXPECT_EQ(weather.monthFrom, 11);
+  EXPECT_EQ(weather.monthTo, 1);
+  auto* time = window->findChild<QComboBox*>("ComboWindTime");
+  time->setCurrentIndex(5);  // [Night]
+  emit time->activated(5);
+  EXPECT_EQ(weather.hourFrom, 22);
+  EXPECT_EQ(weather.hourTo, 5);
+  EXPECT_GT(weather.windTableValid, 0.0f) << "redrawn with the new filters";
+  auto* months = window->findChild<QToolButton*>("SpeedButtonMonthly");
+  auto* types = window->findChild<QToolButton*>("SpeedButtonTypes");
+  QTest::mouseClick(types, Qt::LeftButton);
+  EXPECT_EQ(weather.windPanels, 4);
+  QTest::mouseClick(months, Qt::LeftButton);
+  EXPECT_EQ(weather.windPanels, 12);
+  EXPECT_FALSE(types->isChecked());
+  EXPECT_EQ(weather.monthFrom, 11) << "the twelve roses put the filter back";
+  QTest::mouseClick(months, Qt::LeftButton);
+  EXPECT_EQ(weather.windPanels, 1);
+  auto* legend = window->findChild<QCheckBox*>("CheckWindLegend");
+  EXPECT_TRUE(legend->isChecked());
+  legend->click();
+  EXPECT_TRUE(weather.displayFlags[4] & 4);
+  legend->click();
+  EXPECT_FALSE(weather.displayFlags[4] & 4);
+}
+
+}  // namespace
