@@ -16,6 +16,7 @@
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/model_records.h"
 
 ImportExportClass ImportExport;
 
@@ -110,7 +111,9 @@ int ImportExportClass::StartObject(int elementType, int objectFlags, const char*
 int ImportExportClass::AddNode(float x, float y, float z, float zOffset) {
   if (!model_ || !model_->IsValidObject(currentObject)) return 0;
   const float zz = z + zOffset;
-  if (!IsFinite(x) || !IsFinite(y) || !IsFinite(zz)) {
+  // Undefined, endless or farther than any model reaches (the model file
+  // would refuse it on saving): the object is left out and counted.
+  if (!IsModelCoordinate(x) || !IsModelCoordinate(y) || !IsModelCoordinate(zz)) {
     currentBad_ = true;
     return 0;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exchange/tests/support/exchange_fixture.h"
+#include "model/model_records.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange::testing {
@@ -237,14 +238,16 @@ TEST_F(DxfReaderTest, BadFilesAreRefusedWithAMessageAndLeaveTheModelAsItWas) {
   }
 }
 
-TEST_F(DxfReaderTest, ObjectsWithUndefinedOrEndlessCoordinatesAreDroppedAndCounted) {
+TEST_F(DxfReaderTest, ObjectsWithUndefinedEndlessOrFarOffCoordinatesAreDroppedAndCounted) {
   const std::string bad = "  0\nLINE\n  8\nA\n 10\nnan\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n1\n";
   const std::string endless = "  0\nPOINT\n  8\nA\n 10\n1e40\n 20\n0\n 30\n0\n";
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "nan.dxf", Dxf(Line("A") + bad + endless + Line("B"))), 1);
+  // Finite, but farther than any model reaches: the saver would refuse it.
+  const std::string farOff = "  0\nPOINT\n  8\nA\n 10\n-1e19\n 20\n0\n 30\n0\n";
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "nan.dxf", Dxf(Line("A") + bad + endless + farOff + Line("B"))), 1);
   EXPECT_EQ(model.GetObjectCount(), 2);
   for (int i = 0; i < 2; ++i)
-    for (const Vector3D& p : Nodes(i)) EXPECT_TRUE(std::isfinite(p.x + p.y + p.z));
-  EXPECT_NE(LastMessage().find("2 objects were left out"), std::string::npos) << LastMessage();
+    for (const Vector3D& p : Nodes(i)) EXPECT_TRUE(IsModelCoordinate(p.x) && IsModelCoordinate(p.y) && IsModelCoordinate(p.z));
+  EXPECT_NE(LastMessage().find("3 objects were left out"), std::string::npos) << LastMessage();
 }
 
 TEST_F(DxfReaderTest, AnImportIsOneUndoStepShowsProgressEvery21ObjectsAndKeepsWhatWasReadOnEscape) {
