@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -457,9 +458,13 @@ bool PushHit(void* context, int id, const Vector3D* point, bool inside) {
 
 namespace {
 
-// x, y and z in the first three lanes, 0 in the fourth.
+// x, y and z in the first three lanes, 0 in the fourth. x and y are copied
+// as one 8-byte value (a vector is only 4-byte aligned; the copy compiles to
+// the same single load).
 __attribute__((always_inline)) inline __m128 Lanes(const Vector3D& v) {
-  const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x)));
+  double pair;
+  std::memcpy(&pair, &v.x, sizeof pair);
+  const __m128 xy = _mm_castpd_ps(_mm_set_sd(pair));
   return _mm_movelh_ps(xy, _mm_load_ss(&v.z));
 }
 
