@@ -81,6 +81,11 @@ class CanvasSurface {
   virtual void DrawCircleMarker(float x, float y, float z, float size) = 0;
   virtual void DrawDimensionLine(const Vector3D& a, const Vector3D& b, float tickScale) = 0;
   virtual void DrawLabel3D(float x, float y, float z, const QString& text, int hcode, int vcode) = 0;
+  // The width and height in pixels a text takes; 0 when the surface cannot tell.
+  virtual void TextExtent(const QString& text, float& width, float& height) {
+    (void)text;
+    width = height = 0.0f;
+  }
   virtual void DrawTube3D(const Vector3D& a, const Vector3D& b, float radius) = 0;
   virtual void DrawCircleFacing3D(const Vector3D& centre, const Vector3D& towards, float radius) = 0;
   virtual void DrawCameraSymbol3D(const Vector3D& eye, const Vector3D& target, float half1, float half2,

@@ -63,6 +63,7 @@ void CanvasViewHooks::DrawNodeHandle(int node, int on) {
 
 int32_t CanvasViewHooks::ValueLegendColour(float fraction) {
   const float f = std::clamp(std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
+  if (valueColour) return valueColour(f);
   // Blue at 0, green at the middle, red at 1 (0x00BBGGRR).
   const int r = int(std::lround(255.0f * std::clamp(2.0f * f - 1.0f, 0.0f, 1.0f)));
   const int b = int(std::lround(255.0f * std::clamp(1.0f - 2.0f * f, 0.0f, 1.0f)));

@@ -3,6 +3,8 @@
 // keys, projection, the node handles of node editing and the value colours.
 // The editing-cursor facts (tool mode, Alt) stay with ViewHooks' defaults
 // unless the program overrides them.
+#include <functional>
+
 #include "model/model_interface.h"
 
 class Canvas3DClass;
@@ -28,9 +30,16 @@ class CanvasViewHooks : public ViewHooks {
   // XOR handle in grey for fixed nodes, else the cursor colour: drawn with
   // the node's selection state when on, toggled off otherwise.
   void DrawNodeHandle(int node, int on) override;
-  // A blue-green-red ramp: the analysis grid's legend colours (built after
-  // the canvas) are not connected to the object values yet.
+  // The colour of the object-value legend at a fraction of its range
+  // (`valueColour`; a blue-green-red ramp without it), and the legend set
+  // up again at the next drawing (`hideValueLegend`). The legend belongs to
+  // the analysis grid's parts, which build after the canvas and set both.
   int32_t ValueLegendColour(float fraction) override;
+  void HideValueLegend() override {
+    if (hideValueLegend) hideValueLegend();
+  }
+  std::function<int32_t(float fraction)> valueColour;
+  std::function<void()> hideValueLegend;
   // The transform kinds' point formula and the model's extrusion.
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
   void ExtrudeObject(int object, float dx, float dy, float dz) override;

@@ -51,6 +51,10 @@ class Draw3DSurface : public CanvasSurface {
   void DrawLabel3D(float x, float y, float z, const QString& text, int hcode, int vcode) override {
     d_.DrawLabel3D(x, y, z, text, hcode, vcode);
   }
+  void TextExtent(const QString& text, float& width, float& height) override {
+    width = d_.canvas ? d_.GetTextWidth(text) : 0.0f;
+    height = d_.canvas ? d_.GetTextHeight(text) : 0.0f;
+  }
   void DrawTube3D(const Vector3D& a, const Vector3D& b, float radius) override {
     d_.DrawTube3D(a.x, a.y, a.z, b.x, b.y, b.z, radius);
   }

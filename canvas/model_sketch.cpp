@@ -47,6 +47,13 @@ void ModelSketch::DrawModel(int full, int status) {
   }
 
   drawing = 1;
+  // Value labels of this sketch keep clear of each other (DrawValueLabel).
+  std::vector<QRectF> labelBoxes;
+  struct LabelBoxes {
+    std::vector<QRectF>*& boxes;
+    ~LabelBoxes() { boxes = nullptr; }
+  } labelScope{valueLabelBoxes};
+  valueLabelBoxes = &labelBoxes;
   if (background && background->IsLoaded() && model.backgroundShown) DrawBackgroundImage(full);
   if (model.displayMode == kDisplayWindRose && full != 0 && layers.windRose) layers.windRose();
 

@@ -5,9 +5,11 @@
 // elements) and the whole-model sketch with its layers, the quick redraw that
 // gives up when input is waiting, and the rough sketch with hidden lines.
 #include <QImage>
+#include <QRectF>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_surface.h"
 
@@ -107,6 +109,10 @@ class ModelSketch {
   void DrawApplianceBox(const ObjectData& o);
   void DrawThickness(const ObjectData& o);
   void DrawElementSymbol(const ObjectData& o);
+  // An object's value as text at its centre (centred; above it with vcode
+  // 8). During a full sketch a label that would overlap one drawn before it
+  // is left out: the legend and the fill colours still show the value.
+  void DrawValueLabel(const Vector3D& centre, float value, int vcode);
 
   // --- The whole model. full = 0 is the quick redraw during mouse moves,
   // -999 a full redraw without status texts; status = 1 shows progress.
@@ -130,6 +136,9 @@ class ModelSketch {
   int overlayStart = 0;       // 1 once the grid and markers are drawn
   int cutShort = 0;           // 1 when the last quick redraw gave up
   float roughSketchStep = 0;  // of the last rough sketch
+  // The screen boxes of the value labels drawn by the running sketch (null
+  // outside one: a single object redrawn keeps its label).
+  std::vector<QRectF>* valueLabelBoxes = nullptr;
 
  private:
   float Property(const ObjectData& o, int index) const;

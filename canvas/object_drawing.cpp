@@ -35,6 +35,27 @@ QString ValueText(float value) {
   return QString::fromLatin1(buffer);
 }
 
+}  // namespace
+
+void ModelSketch::DrawValueLabel(const Vector3D& c, float value, int vcode) {
+  const QString text = ValueText(value);
+  if (valueLabelBoxes) {
+    float p[2], w = 0.0f, h = 0.0f;
+    canvas.ModelToScreen(p, c.x, c.y, c.z);
+    canvas.TextExtent(text, w, h);
+    if (w > 0.0f && h > 0.0f) {
+      // Where the label will stand: centred across, above the point (vcode
+      // 8) or a quarter of its height below it.
+      const QRectF box(p[0] - w / 2.0f, vcode == 8 ? p[1] - h : p[1] + h / 4.0f, w, h);
+      for (const QRectF& drawn : *valueLabelBoxes)
+        if (drawn.intersects(box)) return;
+      valueLabelBoxes->push_back(box);
+    }
+  }
+  canvas.DrawLabel3D(c.x, c.y, c.z, text, 6, vcode);
+}
+
+namespace {
 // The brightness difference a line keeps from the canvas background.
 constexpr int kMinLineContrast = 60;
 
@@ -154,7 +175,7 @@ void ModelSketch::DrawObject(int object, int mode) {
         canvas.SetFontColour(TColor(model.baseColour));
         canvas.SetPenColour(TColor(model.GetValueColour(v)));
         canvas.DrawAxisCross(o.center.x, o.center.y, o.center.z, -2.0f);
-        canvas.DrawLabel3D(o.center.x, o.center.y, o.center.z, ValueText(v), 6, 8);
+        DrawValueLabel(o.center, v, 8);
       } else {
         canvas.DrawAxisCross(p.x, p.y, p.z, 2.0f);
       }
@@ -181,7 +202,7 @@ void ModelSketch::DrawObject(int object, int mode) {
       }
       if (model.calcOptions & kValueText) {
         canvas.SetFontColour(TColor(model.baseColour));
-        canvas.DrawLabel3D(o.center.x, o.center.y, o.center.z, ValueText(v), 6, o.type <= kPartition ? 8 : 0);
+        DrawValueLabel(o.center, v, o.type <= kPartition ? 8 : 0);
       }
     }
   }

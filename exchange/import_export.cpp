@@ -100,7 +100,11 @@ int ImportExportClass::StartObject(int elementType, int objectFlags, const char*
   }
   currentObject = object;
   currentBad_ = false;
-  if (object % 21 == 0 && feedback_) feedback_->Progress(file ? GetFileProgress(file, fileLength) : 0.0f);
+  // Every 21 objects the progress and the window's object counts follow.
+  if (object % 21 == 0) {
+    if (feedback_) feedback_->Progress(file ? GetFileProgress(file, fileLength) : 0.0f);
+    model_->UpdateInterface(kEventObjectCounts);
+  }
   if (elementName && library_) {
     const int element = library_->FindElementOrDefault(elementName, elementType);
     model_->SetObjectMaterial(object, element, 1);

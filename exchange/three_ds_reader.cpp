@@ -387,6 +387,7 @@ void ThreeDsReader::Editor(const Chunk& e) {
     if (c.id == 0xAFFF) MaterialChunk(c);
     else if (c.id == 0x4000) NamedObject(c);
     if (io_.Feedback()) io_.Feedback()->Progress(float(c.end) / float(d_.size()));
+    if (io_.Model()) io_.Model()->UpdateInterface(kEventObjectCounts);
     if (Stop()) return;
   }
 }

@@ -17,6 +17,7 @@ enum InterfaceEvent : int {
   kEventZoneVisibility = 288,
   kEventModelLoaded = 289,
   kEventDeselected = 290,
+  kEventObjectCounts = 290,  // the same notice: the object counts to show again
 };
 
 // The model's five callbacks, in slot order.

@@ -113,6 +113,29 @@ TEST_F(ObjectDrawingTest, PointObjectShowsValueOrCross) {
   EXPECT_EQ(canvas.fontColour, TColor(model.baseColour));
 }
 
+// In a full sketch a value label that would cover one drawn before it is
+// left out; one object redrawn on its own keeps its label.
+TEST_F(ObjectDrawingTest, ValueLabelsOfASketchKeepClearOfEachOther) {
+  canvas.textCharWidth = 6.0f;  // "1.250": 30 x 10 pixels
+  canvas.textHeight = 10.0f;
+  model.displayMode = kDisplayValues;
+  const Vector3D at[] = {{0, 0, 0}, {20, 5, 0}, {500, 0, 0}, {0, 40, 0}};
+  for (const Vector3D& p : at) {
+    const int o = Add(kPointType, kObjPoint, {p});
+    model.objects[o].tags |= kTagValueSet;
+    model.objects[o].attributes[0] = 1.25f;
+  }
+  sketch.DrawModel(1, 0);
+  const auto labels = canvas.Calls("DrawLabel3D");
+  ASSERT_EQ(labels.size(), 3u) << "the second point's label would cover the first's";
+  EXPECT_EQ(labels[0].args[0], 0.0f);
+  EXPECT_EQ(labels[1].args[0], 500.0f);
+  EXPECT_EQ(labels[2].args[1], 40.0f);
+  canvas.Clear();
+  sketch.DrawObject(1, 1);
+  EXPECT_EQ(canvas.Count("DrawLabel3D"), 1);
+}
+
 TEST_F(ObjectDrawingTest, NormalsInNormalModeAndForTheCuttingPlane) {
   const int o = Square();
   sketch.DrawObject(o, 1);

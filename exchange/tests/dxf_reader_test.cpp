@@ -2,6 +2,7 @@
 // and the real drawings of other programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -291,6 +292,8 @@ TEST_F(DxfReaderTest, RealReaderPinkEggHasAsMany3dFacesAsAssimpReads) {
   if (egg.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
   ASSERT_EQ(Import(ForeignFormat::kDxf, egg), 1) << LastMessage();
   EXPECT_EQ(model.GetObjectCount(), 288);
+  // The window's object counts follow every 21 objects (0, 21, ..., 273).
+  EXPECT_EQ(std::count(ui.events.begin(), ui.events.end(), int(kEventObjectCounts)), 14);
   const long faces = AssimpInfoCount(egg, "Faces");
   if (faces < 0) GTEST_SKIP() << "assimp is not installed";
   EXPECT_EQ(model.GetObjectCount(), faces);

@@ -27,7 +27,7 @@ int PlaceSender::Send(const PlaceRow& row) {
   if (!Connect()) return -1;
   int acknowledged = 0;
   for (const QByteArray& text : PlaceMessages(row)) {
-    if (client_.Execute(text, kTimeoutMs) == olx::dde::kAcknowledged) ++acknowledged;
+    if (client_.Execute(text, kTimeoutMs) == olx::dde::kAcknowledged && text != "end") ++acknowledged;
     // A lost connection is opened again once for the next text.
     if (!client_.IsConnected() && !Connect()) break;
   }

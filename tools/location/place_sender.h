@@ -31,9 +31,11 @@ class PlaceSender {
   bool IsConnected() const { return client_.IsConnected(); }
   void Disconnect() { client_.Disconnect(); }
   // Sends the place, connecting first when no conversation is open; the
-  // number of texts the receiver acknowledged (3 when all went through), or
-  // -1 when no program serves the name.
+  // number of its site texts the receiver acknowledged (kSiteTexts when all
+  // went through), or -1 when no program serves the name. The closing "end"
+  // is not counted: the weather program answers it 0 by design.
   int Send(const PlaceRow& row);
+  static constexpr int kSiteTexts = 2;
 
  private:
   QByteArray service_;

@@ -148,6 +148,13 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   chunks_ = std::make_unique<GridModelChunks>(TheGrid);
   program_.AddModelChunkOwner(chunks_.get());
 
+  // The object values (display mode 8) take their colours and key from the
+  // model legend too.
+  ModelCanvas& canvas = window_.Canvas();
+  canvas.hooks.valueColour = [](float fraction) { return int32_t(TheModelLegend.GetColour(fraction)); };
+  canvas.hooks.hideValueLegend = [] { TheModelLegend.Invalidate(); };
+  canvas.sketch.layers.valueLegend = [this] { DrawValueLegend(); };
+
   panel_ = new GridPanel(TheGrid, TheModelLegend);
   panel_->setObjectName("GridPanel");
   panel_->redraw = [this] { window_.RedrawCanvas(); };
@@ -197,9 +204,29 @@ GridParts::~GridParts() {
   if (window_.Cursor().host.grid == toolHooks_.get()) window_.Cursor().host.grid = nullptr;
   TheGrid.editMode = 0;
   window_.Canvas().canvas.layers = nullptr;
+  window_.Canvas().hooks.valueColour = nullptr;
+  window_.Canvas().hooks.hideValueLegend = nullptr;
+  window_.Canvas().sketch.layers.valueLegend = nullptr;
   program_.RemoveModelChunkOwner(chunks_.get());
   TheGrid.hooks = nullptr;
   TheGrid.canvas = nullptr;
+}
+
+void GridParts::DrawValueLegend() {
+  Model3DClass& m = program_.Model();
+  LegendClass& legend = TheModelLegend;
+  // Set up again after each new value range (the view hooks' hideValueLegend).
+  if (!legend.isSet) {
+    legend.SetTitleLine(0, "OBJECT ATTRIBUTES", 16);
+    legend.SetTitleLine(1, m.GetValueChannelName(m.valueChannel), 10);
+    legend.SetRange(m.valueRangeMin, m.valueRangeMax, 1.0f, 10);
+    legend.SetUnits("Units");
+  }
+  legend.textColour = TColor(m.baseColour);
+  legend.backgroundColour = TColor(m.backgroundColour);
+  DrawingClass& d = window_.Canvas().canvas;
+  legend.DrawLegend(d, 0);
+  legend.DrawLabels(d, 0);
 }
 
 int GridParts::Modifier() { return window_.Cursor().host.ModifierKey(); }

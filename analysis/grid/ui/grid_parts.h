@@ -59,6 +59,8 @@ class GridParts : public InstalledPart, public InterfaceListener {
 
   // Draws the grid on the canvas when it is shown (the canvas's layer hook).
   void DrawLayer();
+  // The key of the object values: "OBJECT ATTRIBUTES" and the shown value's name.
+  void DrawValueLegend();
   // Runs before each drawing of the grid (analyses that follow the clock).
   std::function<void()> beforeDraw;
   // Refreshes the panel from the grid and redraws.

@@ -29,6 +29,7 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "commands/command_ids.h"
+#include "analysis/grid/legend.h"
 #include "app/command_line.h"
 #include "app/program.h"
 #include "app/project_files.h"
@@ -210,6 +211,18 @@ TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
       EXPECT_GE(m.GetObjectValue(o, 5), 0.0f);
     }
   EXPECT_GT(valued, 4);
+  // The values' key: "OBJECT ATTRIBUTES" over the shown value's name and
+  // range, in the colours the surfaces are filled with.
+  ASSERT_EQ(m.displayMode, 8);
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  EXPECT_STREQ(TheModelLegend.titleLine[0], "OBJECT ATTRIBUTES");
+  EXPECT_STREQ(TheModelLegend.titleLine[1], m.GetValueChannelName(m.valueChannel));
+  EXPECT_FLOAT_EQ(TheModelLegend.minimum, m.valueRangeMin);
+  EXPECT_FLOAT_EQ(TheModelLegend.maximum, m.valueRangeMax);
+  for (float f : {0.0f, 0.5f, 1.0f})
+    EXPECT_EQ(m.GetValueColour(m.valueRangeMin + f * (m.valueRangeMax - m.valueRangeMin)),
+              int32_t(TheModelLegend.GetColour(f)));
   Keep(window.get(), "insolation-surfaces.png");
 }
 

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,7 +18,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTimer>
 #include <QTest>
 #include <QUrl>
@@ -239,6 +242,50 @@ TEST_F(NewUserWindow, MnemonicsOfTheMenuBarAreUnique) {
     EXPECT_FALSE(seen.count(key)) << text.toStdString() << " and " << seen[key].toStdString();
     seen[key] = text;
   }
+}
+
+// An ampersand meant as a character is doubled in every caption that takes
+// mnemonics: a single one before a blank, a sign or the end would underline
+// that and swallow the "&". Menus (the pop-up too), buttons, boxes and tabs
+// of the window and its docks.
+TEST_F(NewUserWindow, NoCaptionShowsALiteralAmpersandAsAMnemonic) {
+  OpenSample("box_room");
+  M().SelectObject(1, 0);
+  M().selectedCount = 1;
+  window->ViewMenu()->Prepare();
+  auto bad = [](const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (i + 1 < text.size() && text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      if (i + 1 >= text.size() || text[i + 1].isSpace()) return true;
+    }
+    return false;
+  };
+  int seen = 0;
+  auto check = [&](const QString& where, const QString& text) {
+    ++seen;
+    EXPECT_FALSE(bad(text)) << where.toStdString() << ": \"" << text.toStdString() << '"';
+  };
+  std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      check(menu->title(), a->text());
+      if (a->menu()) walk(a->menu());
+    }
+  };
+  for (QAction* a : window->menuBar()->actions()) {
+    check("menu bar", a->text());
+    if (a->menu()) walk(a->menu());
+  }
+  walk(window->ViewMenu()->Menu());
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) check(b->objectName(), b->text());
+  for (QGroupBox* g : window->findChildren<QGroupBox*>()) check(g->objectName(), g->title());
+  for (QTabBar* t : window->findChildren<QTabBar*>())
+    for (int i = 0; i < t->count(); ++i) check(t->objectName(), t->tabText(i));
+  EXPECT_GT(seen, 300);
 }
 
 // Tab and Shift+Tab go round the three cursor boxes, keeping what was typed.

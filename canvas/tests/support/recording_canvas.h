@@ -58,6 +58,12 @@ class RecordingCanvas : public CanvasSurface {
   void DrawDimensionLine(const Vector3D& a, const Vector3D& b, float t) override {
     Add("DrawDimensionLine", {a.x, a.y, a.z, b.x, b.y, b.z, t});
   }
+  // Text sizes as a fixed width per character and height (0: unknown).
+  void TextExtent(const QString& text, float& width, float& height) override {
+    width = textCharWidth * float(text.size());
+    height = textHeight;
+  }
+  float textCharWidth = 0.0f, textHeight = 0.0f;
   void DrawLabel3D(float x, float y, float z, const QString& text, int h, int v) override {
     Add("DrawLabel3D", {x, y, z, float(h), float(v)}, text);
   }

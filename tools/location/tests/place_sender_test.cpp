@@ -58,7 +58,7 @@ TEST(PlaceSender, AServiceThatIsNotRunningIsSaidSoAndFoundOnceItRuns) {
     PlaceSender sender("geodex_test_target");
     sent = sender.Send(perth);
   });
-  EXPECT_EQ(sent, 3);
+  EXPECT_EQ(sent, PlaceSender::kSiteTexts);
   ASSERT_EQ(service.texts.size(), 3);
   EXPECT_EQ(service.texts[0], "setlocname PERTH, WESTERN AUSTRALIA, AU");
   EXPECT_EQ(service.texts[1], "setlocation -31.95 115.86 120.0 1");

@@ -284,8 +284,18 @@ bool GeodexWindow::SendSelected() {
     return false;
   }
   status_[0]->setText("Connected to " + name);
-  status_[1]->setText(QString("Sent %1.").arg(QString::fromLatin1(rows_[row].name.c_str())));
-  return sent > 0;
+  // Each text is answered on its own: say so when the receiver did not take
+  // both the name and the position, rather than report a place it holds
+  // only in part as sent.
+  const QString place = QString::fromLatin1(rows_[row].name.c_str());
+  const int texts = PlaceSender::kSiteTexts;
+  if (sent >= texts)
+    status_[1]->setText(QString("Sent %1.").arg(place));
+  else if (sent == 0)
+    status_[1]->setText(QString("%1 did not take %2.").arg(name, place));
+  else
+    status_[1]->setText(QString("%1 took only %2 of the %3 texts of %4.").arg(name).arg(sent).arg(texts).arg(place));
+  return sent >= texts;
 }
 
 void GeodexWindow::CopySelected(bool tabs) {

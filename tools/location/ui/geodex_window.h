@@ -41,7 +41,8 @@ class GeodexWindow : public QMainWindow {
   void SetByPosition(bool byPosition);
   bool ByPosition() const;
   void ClearResults();
-  // Sends the selected row; false when none is selected or it could not go.
+  // Sends the selected row; false when none is selected, it could not go or
+  // the receiver did not take all of its texts (the status line says which).
   bool SendSelected();
   // Selects the result row (and marks it on the map).
   void SelectRow(int row);

@@ -9,16 +9,20 @@
 #include <QPointer>
 #include <QTimer>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
+#include "common/dde_server.h"
 #include "testing/file_contents.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
@@ -105,6 +109,74 @@ TEST(GeodexWindow, AServiceThatIsNotRunningIsSaidSo) {
   const int newYork = RowNamed(window, "NEW YORK CITY, NEW YORK, US");
   ASSERT_GE(newYork, 0);
   EXPECT_EQ(window.Rows()[newYork].TimeZoneText(), "-5.0 hrs");
+}
+
+// A receiver in a thread of its own that takes only the texts starting
+// with one of `taken` and refuses the others.
+class PickyReceiver {
+ public:
+  PickyReceiver(QByteArray service, QList<QByteArray> taken) {
+    thread_.reset(QThread::create([this, service, taken] {
+      Server server(taken);
+      up_ = server.Initialize(service);
+      started_ = true;
+      QEventLoop loop;
+      while (!stop_) loop.processEvents(QEventLoop::AllEvents, 20);
+      server.Shutdown();
+    }));
+    thread_->start();
+    QDeadlineTimer deadline(10000);
+    while (!started_ && !deadline.hasExpired()) QThread::msleep(5);
+  }
+  ~PickyReceiver() {
+    stop_ = true;
+    thread_->wait();
+  }
+  bool Up() const { return up_; }
+
+ private:
+  class Server : public BaseDDEClass {
+   public:
+    explicit Server(QList<QByteArray> taken) : taken_(std::move(taken)) {}
+
+   protected:
+    int32_t ExecuteCommand(const QByteArray&, const QByteArray& text) override {
+      for (const QByteArray& start : taken_)
+        if (text.startsWith(start)) return olx::dde::kAcknowledged;
+      return olx::dde::kNotProcessed;
+    }
+
+   private:
+    QList<QByteArray> taken_;
+  };
+  std::unique_ptr<QThread> thread_;
+  std::atomic<bool> started_{false}, up_{false}, stop_{false};
+};
+
+// A receiver that takes only some of the place's texts holds the place in
+// part: the status says how much it took, not "Sent".
+TEST(GeodexWindow, AReceiverThatTakesOnlySomeTextsIsNotReportedAsSent) {
+  const struct {
+    QList<QByteArray> taken;
+    bool sent;
+    QString status;
+  } cases[] = {
+      {{"setloc"}, true, "Sent ADELAIDE, SOUTH AUSTRALIA, AU."},  // "end" refused, as the weather program does
+      {{"setlocname", "end"}, false, "GEODEX_PICKY took only 1 of the 2 texts of ADELAIDE, SOUTH AUSTRALIA, AU."},
+      {{}, false, "GEODEX_PICKY did not take ADELAIDE, SOUTH AUSTRALIA, AU."},
+  };
+  for (const auto& c : cases) {
+    PickyReceiver receiver("GEODEX_PICKY", c.taken);
+    ASSERT_TRUE(receiver.Up());
+    GeodexWindow window("GEODEX_PICKY", DataFolder());
+    window.SetSearchText("adelaide");
+    window.RunSearch();
+    const int adelaide = RowNamed(window, "ADELAIDE, SOUTH AUSTRALIA, AU");
+    ASSERT_GE(adelaide, 0);
+    window.SelectRow(adelaide);
+    EXPECT_EQ(window.SendSelected(), c.sent) << c.taken.size();
+    EXPECT_EQ(window.StatusText(1), c.status) << c.taken.size();
+  }
 }
 
 // Answers the next modal windows with `button` and keeps their texts.

@@ -1,0 +1,130 @@
+// CAD drawings through the real main window: File > Import of a DXF with its
+// options dialog, File > Export to DXF read back by the DXF reader, and the
+// quick DXF export that asks once and then writes the same file, with the
+// sun path's layer while the view shows it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+
+#include <string>
+
+#include "analysis/solar/shadow_projection.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
+#include "exchange/widgets/dxf_options_dialog.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+using olx::exchange::DxfOptionsDialog;
+
+namespace {
+
+std::string ExchangeSample(const std::string& name) {
+  return olx::testing::SourceDir() + "/exchange/tests/data/" + name;
+}
+
+struct ExchangeWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  void Pick(int command) {
+    QAction* a = window->ActionFor(command, 0);
+    ASSERT_NE(a, nullptr) << command;
+    ASSERT_TRUE(a->isEnabled()) << command;
+    a->trigger();
+  }
+};
+
+// File > Import, "AutoCAD DXF": the options dialog comes up, OK reads the
+// drawing into the open model as one step that Undo takes back.
+TEST_F(ExchangeWindowTest, FileImportOfADxfAsksItsOptionsAndAddsTheDrawingAsOneStep) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  bool asked = false;
+  CloseWhenShown<DxfOptionsDialog>(asked, QDialog::Accepted);
+  int dialogs = 0;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    ++dialogs;
+    // The DXF row of the import dialog's filters.
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("dxf") != std::string::npos)
+        return FileDialogAnswer{int(i) + 1, ExchangeSample("lwpolyline_thickness.dxf")};
+    return FileDialogAnswer{};
+  });
+  Pick(cmd::kImport);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(asked);
+  const int after = M().GetObjectCount();
+  EXPECT_GT(after, before);
+  Pick(cmd::kUndo);
+  EXPECT_EQ(M().GetObjectCount(), before);
+}
+
+// File > Export as DXF writes the model; the DXF reader reads the file back
+// into a new model with as many surfaces.
+TEST_F(ExchangeWindowTest, FileExportToDxfIsReadBackByTheImport) {
+  OpenSample("box_room");
+  const int objects = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/box_room.dxf";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second.find("dxf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  Pick(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << path;
+  EXPECT_NE(text.find("0\nSECTION\n  2\nENTITIES"), std::string::npos);
+  EXPECT_NE(text.find("EOF"), std::string::npos);
+  EXPECT_NE(text.find("POLYLINE"), std::string::npos);
+
+  Pick(cmd::kNew);
+  bool asked = false;
+  CloseWhenShown<DxfOptionsDialog>(asked, QDialog::Accepted);
+  Pick(cmd::kImport);
+  EXPECT_EQ(M().GetObjectCount(), objects) << "the drawing read back";
+}
+
+// The quick DXF export asks for its file once, then writes it again without
+// asking; while the view shows the shadows with the day's sun path, the
+// file has the "Sunpath" layer.
+TEST_F(ExchangeWindowTest, TheQuickDxfExportAsksOnceAndCarriesTheSunPathOfTheShadowsView) {
+  OpenSample("box_room");
+  const std::string path = olx::testing::TestFolder() + "/quick.dxf";
+  int dialogs = 0;
+  SetFileDialogFunction([&](const FileDialogRequest&) {
+    ++dialogs;
+    return FileDialogAnswer{1, path};
+  });
+  // The export list's "DXF Export" row.
+  program.Dispatcher().DoCommand(cmd::kQuickDxf + 1, 0);
+  EXPECT_EQ(dialogs, 1);
+  const std::string plain = olx::testing::ReadText(path);
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(plain.find("Sunpath"), std::string::npos);
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastDxfFile), path);
+
+  M().displayMode = 1;  // shadows
+  TheShadowSettings().displayFlags |= kShadeDaySunPath;
+  program.Dispatcher().DoCommand(cmd::kQuickDxf + 1, 0);
+  EXPECT_EQ(dialogs, 1) << "the second export writes the chosen file without asking";
+  const std::string withSun = olx::testing::ReadText(path);
+  EXPECT_NE(withSun.find("Sunpath"), std::string::npos);
+  TheShadowSettings().displayFlags &= ~kShadeDaySunPath;
+  M().displayMode = 0;
+}
+
+}  // namespace
