@@ -11,7 +11,7 @@
 // model's geometry changed; the walk over all objects stays available as the
 // reference (CandidateSearch::kBruteForce) and gives the same hits in the same
 // order.
-#include <immintrin.h>
+#include <xmmintrin.h>  // the SSE square-root estimate only; <immintrin.h> costs every includer 50,000 lines
 
 #include <algorithm>
 #include <atomic>

@@ -286,6 +286,38 @@ TEST_F(DxfReaderTest, AReplacingReadTakesThePlaceOfTheModelOnlyWhenTheFileWasRea
   EXPECT_EQ(model.GetObjectCount(), 1);
 }
 
+// ACIS solids: asked once whether to go on; OK reads the rest and says how
+// many solids were left out, Cancel keeps what was read before them.
+TEST_F(DxfReaderTest, AcisSolidsAreAskedAboutOnceAndCancelKeepsWhatWasRead) {
+  const std::string solid = "  0\n3DSOLID\n  8\nA\n  1\nacis data\n";
+  const std::string text = Dxf(Line("A") + solid + Line("A") + solid + Line("A"));
+  const struct {
+    int answer;
+    int objects;
+    const char* note;  // the last message
+  } cases[] = {
+      {MessageSink::kResultOk, 3, "Note: 3 DXF objects loaded.\n2 ACIS objects ignored."},
+      {MessageSink::kResultCancel, 1, "Note: 1 DXF objects loaded.\n1 ACIS objects ignored."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    model.NewModel();
+    messages.shown.clear();
+    messages.answers = {c.answer};
+    io.SetDXFOptions(kDxfDefaultOptions);
+    ImportText(ForeignFormat::kDxf, "solids.dxf", text);
+    EXPECT_EQ(model.GetObjectCount(), c.objects);
+    ASSERT_GE(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("ACIS solids information"), std::string::npos);
+    EXPECT_EQ(messages.shown[0].buttons, MessageSink::kButtonsOkCancel);
+    const auto asked = std::count_if(messages.shown.begin(), messages.shown.end(), [](const auto& s) {
+      return s.text.find("Continue anyway?") != std::string::npos;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(messages.shown.back().text, c.note);
+  }
+}
+
 // The drawings of other programs, counted against assimp's own reading.
 TEST_F(DxfReaderTest, RealReaderPinkEggHasAsMany3dFacesAsAssimpReads) {
   const std::string egg = AssimpSample("DXF/PinkEggFromLW.dxf");
