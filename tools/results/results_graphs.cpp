@@ -201,7 +201,7 @@ void ResultsGraph::ValueGrid(float extent, bool bothSides, const std::function<Q
   SetFontSize(7);
   g_.SetFontColour(AxisColour());
   const float step = 0.1f * extent;
-  const float labelX = xMin_ - 0.15f * g_.view.gridSteps.x;
+  const float labelX = xMin_ - 0.15f * g_.view.gridStep.x;
   for (int i = 0; i <= 10; ++i) {
     const float t = step * float(i);
     if (i > 0) {
@@ -304,7 +304,7 @@ void ResultsGraph::DrawHourlyTemperatures() {
   g_.SetFontColour(AxisColour());
   for (int k = -10; k <= 50; k += 10) {
     const float y = float(k) + 10.0f;
-    Label(xMin_ - 0.15f * g_.view.gridSteps.x * float(std::max(1, step)), y,
+    Label(xMin_ - 0.15f * g_.view.gridStep.x * float(std::max(1, step)), y,
           k == 50 ? kDegreeC : QString::number(k), 2, 6);
     Label(xMax_ + 0.15f * float(std::max(1, step)), y,
           k == 50 ? QString::fromUtf8(" W/m\u00B2") : Format(" %0.1fk", double(k + 10) * 0.05), 0, 6);
@@ -422,9 +422,6 @@ void ResultsGraph::DrawTemperatureDistribution() {
   }
   ValueGrid(E, false, [](float t) { return Format("%0.0f", double(t)); }, "Hrs", false);
   // Bin b is drawn at x = b - 4.5.
-  const auto row = [&](const std::array<float, kHours>& values) {
-    return [&values](int p) { return values[std::size_t(p)]; };
-  };
   const auto binLine = [&](const std::array<float, kHours>& values, TColor colour, int width) {
     g_.SetPen(colour, psSolid, width);
     for (int b = 0; b < kHours; ++b) {
@@ -433,7 +430,6 @@ void ResultsGraph::DrawTemperatureDistribution() {
       else g_.LineTo3D(x, y, 0);
     }
   };
-  (void)row;
   int entry = 0;
   binLine(r_.series[0], kBlue, 2);
   LegendEntry(entry, "Outside Temp.", kBlue, psSolid, 2);

@@ -59,7 +59,7 @@ TEST(BlockFile, ReadsTheSampleYearWithEveryOptionalBlock) {
   const std::vector<SampleHour>& year = SampleYear(2);
   for (int d : {0, 31, 180, 364})
     for (int h : {0, 13, 23}) {
-      SCOPED_TRACE(testing::Message() << "day " << d << " hour " << h);
+      SCOPED_TRACE(::testing::Message() << "day " << d << " hour " << h);
       const SampleHour& s = year[std::size_t(d * 24 + h)];
       const ResultBuffer& b = load.buffer;
       EXPECT_FLOAT_EQ(b.Get(0, d, h, kAirTemperature), s.outdoor);
@@ -87,7 +87,7 @@ TEST(BlockFile, FractionalAndZeroCountsKeepTheRecordsInStep) {
     int columns;
   } cases[] = {{0.0f, 2.0f, 5.0f, 1}, {2.5f, 1.5f, 2.5f, 3}, {2.0f, 0.0f, 0.0f, 3}, {1.0f, 3.2f, 7.0f, 2}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "NS " << c.ns << " N1 " << c.n1 << " NF " << c.nf);
+    SCOPED_TRACE(::testing::Message() << "NS " << c.ns << " N1 " << c.n1 << " NF " << c.nf);
     BlockFileHeader h = SmallHeader(c.ns);
     h.n1 = c.n1;
     h.nf = c.nf;

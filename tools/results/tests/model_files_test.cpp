@@ -36,7 +36,9 @@ TEST(HeatlensModelFiles, NamesAreTakenBetweenTheQuotes) {
     const ModelEntry e = FindModelEntryInText(c.text, c.keyword, "model.top");
     EXPECT_EQ(e.found, c.found);
     EXPECT_EQ(e.name, c.name);
-    if (!c.found) EXPECT_NE(e.message.find("ERROR"), std::string::npos);
+    if (!c.found) {
+      EXPECT_NE(e.message.find("ERROR"), std::string::npos);
+    }
   }
 }
 

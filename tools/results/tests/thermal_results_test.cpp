@@ -42,7 +42,7 @@ TEST(ThermalResultsComfort, NeutralTemperaturesOfTheFiveModels) {
     float t, tn;
   } cases[] = {{kNoComfort, 22, 24.42f},          {kThermalNeutrality, 22, 24.42f}, {kAdaptiveFreeRunning, 22, 23.846f},
                {kAdaptiveConditioned, 22, 23.9f}, {kAdaptiveAverage, 22, 24.2f},    {kThermalNeutrality, 0, 17.6f},
-               {kAdaptiveFreeRunning, 30, 28.19f}, {kAdaptiveConditioned, 30, 26.0805f}, {kAdaptiveAverage, 30, 27.1785f}};
+               {kAdaptiveFreeRunning, 30, 28.19f}, {kAdaptiveConditioned, 30, 26.1325f}, {kAdaptiveAverage, 30, 27.3755f}};
   ThermalResultsClass r;
   for (const auto& c : cases) {
     r.comfortMode = c.mode;

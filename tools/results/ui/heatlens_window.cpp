@@ -846,7 +846,7 @@ void HeatlensWindow::RefreshSummary() {
         const double in = r.GetValue(r.selectedSpace, day, h, kAirTemperature);
         const double out = r.GetValue(0, day, h, kAirTemperature);
         char text[96];
-        std::snprintf(text, sizeof text, "%0.2d\t%6.1f\t%6.1f\t [%5.1f]", h, in, out, in - out);
+        std::snprintf(text, sizeof text, "%02d\t%6.1f\t%6.1f\t [%5.1f]", h, in, out, in - out);
         lines << QString::fromLatin1(text);
       }
     }

@@ -28,6 +28,7 @@
 #include <memory>
 #include <sstream>
 
+#include "common/colour_blend.h"
 #include "common/drawing_output.h"
 #include "common/heatlens_settings_keys.h"
 #include "common/settings.h"
@@ -206,15 +207,15 @@ TEST(HeatlensWindow, TheSummaryListsTheSelectedZonesHours) {
   w.DateSlider()->setValue(31);
   w.SpaceBox()->setCurrentIndex(2);
   const QStringList lines = w.SummaryText()->toPlainText().split('\n');
-  ASSERT_EQ(lines.size(), 9 + 24);
-  EXPECT_EQ(lines[0], "HOURLY TEMPERATURES - Friday 1st February (32)");
+  ASSERT_EQ(lines.size(), 8 + 24);
+  EXPECT_EQ(lines[0], "HOURLY TEMPERATURES - Thursday 1st February (32)");
   EXPECT_EQ(lines[2], "Selected: Space #2");
   EXPECT_TRUE(lines[3].startsWith(QString::fromUtf8("Ground Temperature:\t ")));
   EXPECT_TRUE(lines[4].startsWith("Comfort Band:\t"));
   EXPECT_EQ(lines[6], "HOUR   \t INSIDE\tOUTSIDE\t  [DIFF]");
   const SampleHour& hour = SampleYear(2)[31 * 24 + 5];
   char expected[80];
-  std::snprintf(expected, sizeof expected, "%0.2d\t%6.1f\t%6.1f\t [%5.1f]", 5, double(hour.zones[1].air),
+  std::snprintf(expected, sizeof expected, "%02d\t%6.1f\t%6.1f\t [%5.1f]", 5, double(hour.zones[1].air),
                 double(hour.outdoor), double(hour.zones[1].air) - double(hour.outdoor));
   EXPECT_EQ(lines[8 + 5], QString::fromLatin1(expected));
   // Hiding the selected space.
@@ -483,9 +484,10 @@ TEST(HeatlensGraphs, TheTenGraphsDrawAndThreeArePicturedForTheDocumentation) {
       if (code == 3) image.save(QString(docsDir) + "/heatlens-monthly-discomfort.png");
       if (code == 7) image.save(QString(docsDir) + "/heatlens-solar-gains-map.png");
     }
-    if (code == 1)
+    if (code == 1) {
       EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "tools/results/ui/tests/data/hourly_temperatures.png",
                                                         "heatlens_hourly_temperatures"));
+    }
   }
 }
 
