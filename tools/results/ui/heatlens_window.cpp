@@ -334,6 +334,11 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   buttons->addWidget(calculate_);
   buttons->addWidget(help);
 
+  grid->setVerticalSpacing(2);
+  for (QGroupBox* g : {typeGroup, spaceGroup, dateGroup}) {
+    g->layout()->setContentsMargins(4, 2, 4, 2);
+    g->layout()->setSpacing(2);
+  }
   grid->addWidget(typeGroup, 0, 0);
   grid->addWidget(spaceGroup, 1, 0);
   grid->addWidget(dateGroup, 0, 1, 2, 1);

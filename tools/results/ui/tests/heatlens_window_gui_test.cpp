@@ -505,5 +505,6 @@ TEST(HeatlensWindow, TheProgramStartsOpensAFileDrawsAndCloses) {
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   QImage image(Q(shot));
   ASSERT_FALSE(image.isNull());
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString(dir) + "/heatlens-window.png");
   EXPECT_GT(CountColour(image, ToQRgb(GetSpaceColour(1))) + CountColour(image, ToQRgb(GetSpaceColour(2))), 10);
 }
