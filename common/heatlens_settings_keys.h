@@ -5,8 +5,10 @@
 
 namespace heatlens_settings {
 
-// left, top, width, height of the window.
-inline constexpr SettingKey kWindow{"Heatlens", SettingType::kPlace, "10 10 640 480", settings_keys::kHeatlens};
+// left, top, width, height of the window. The window's place has a name of
+// its own, apart from the install folder every program may keep under its
+// registration name ("Heatlens").
+inline constexpr SettingKey kWindow{"HeatlensWindow", SettingType::kPlace, "10 10 640 480", settings_keys::kHeatlens};
 // Height in pixels of the tab area under the graph; at least 167.
 inline constexpr SettingKey kPanelHeight{"PanelHeight", SettingType::kInteger, "170", settings_keys::kHeatlens};
 // The graphs' bottom margin in text heights: above 2 the legends are drawn.

@@ -6,6 +6,7 @@
 
 #include "common/atomic_file.h"
 #include "common/calendar.h"
+#include "common/text_compare.h"
 #include "common/file_helpers.h"
 
 namespace heatlens {
@@ -13,8 +14,6 @@ namespace heatlens {
 namespace {
 
 constexpr const char* kLoadCaption = "Heatlens: Load File";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);

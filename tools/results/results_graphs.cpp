@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/c_number_text.h"
 #include "common/calendar.h"
 #include "common/colour_blend.h"
 #include "common/random15.h"
@@ -12,11 +13,8 @@ namespace heatlens {
 
 namespace {
 
-QString Format(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return QString::fromLatin1(text);
-}
+// A number through a printf format, in the C locale.
+QString Number(const char* format, double v) { return QString::fromLatin1(FormatNumber(format, v).c_str()); }
 
 const QString kDegreeC = QString::fromUtf8("\u00B0C");
 
@@ -168,11 +166,11 @@ void ResultsGraph::Polyline(int count, const std::function<float(int)>& y, TColo
   }
 }
 
-void ResultsGraph::SnapshotCurve(int count, const std::function<float(int)>& y, TColor colour) {
+void ResultsGraph::SnapshotCurve(int count, const std::function<float(int)>& y, TColor colour, float firstX) {
   g_.SetPen(colour, psSolid, 1);
   float lastX = 0, lastY = 0;
   for (int p = 0; p < count; ++p) {
-    const float x = float(p) + 0.5f, v = std::clamp(y(p), -1.0e7f, 1.0e7f);
+    const float x = float(p) + firstX, v = std::clamp(y(p), -1.0e7f, 1.0e7f);
     g_.DrawCrossMarker(x, v, 0);
     if (p > 0)
       for (float f : {0.2f, 0.4f, 0.6f, 0.8f}) g_.PlotPoint(lastX + (x - lastX) * f, lastY + (v - lastY) * f, 0);
@@ -307,7 +305,7 @@ void ResultsGraph::DrawHourlyTemperatures() {
     Label(xMin_ - 0.15f * g_.view.gridStep.x * float(std::max(1, step)), y,
           k == 50 ? kDegreeC : QString::number(k), 2, 6);
     Label(xMax_ + 0.15f * float(std::max(1, step)), y,
-          k == 50 ? QString::fromUtf8(" W/m\u00B2") : Format(" %0.1fk", double(k + 10) * 0.05), 0, 6);
+          k == 50 ? QString::fromUtf8(" W/m\u00B2") : Number(" %0.1fk", double(k + 10) * 0.05), 0, 6);
   }
   Frame();
   const auto outside = [&](int value, float scale, float offset) {
@@ -342,7 +340,7 @@ void ResultsGraph::DrawHourlyGains() {
   g_.DrawLine3D(xMin_, 0, 0, xMax_, 0, 0);
   const char* format = E > 10000.0f ? "%0.1f" : (E > 2000.0f ? "%0.2f" : "%0.0f");
   const double scale = E > 2000.0f ? 0.001 : 1.0;
-  ValueGrid(E, true, [&](float t) { return Format(format, double(t) * scale); }, E > 2000.0f ? "kW" : "Watts",
+  ValueGrid(E, true, [&](float t) { return Number(format, double(t) * scale); }, E > 2000.0f ? "kW" : "Watts",
             false);
   static const TColor kColours[5] = {kLime, kRed, kYellow, kGreen, kBlue};
   static const char* const kNames[5] = {"HVAC Load", "Fabric", "Solar", "Ventilation", "Internal"};
@@ -354,8 +352,7 @@ void ResultsGraph::DrawHourlyGains() {
     }
   if (r_.storedGraphCode == kHourlyGains)
     for (int row = 0; row < 5; ++row)
-      Polyline(kHours, [&](int p) { return r_.snapshot[std::size_t(row)][std::size_t(p)]; }, kColours[row], psSolid,
-               1);
+      SnapshotCurve(kHours, [&](int p) { return r_.snapshot[std::size_t(row)][std::size_t(p)]; }, kColours[row]);
   Title(DayTitle("HOURLY GAINS - %s (%d)"));
 }
 
@@ -374,12 +371,12 @@ void ResultsGraph::DrawMonthlyBars(bool discomfort) {
   const bool hours = discomfort && !r_.degreeHours;
   const auto number = [&](float t) {
     const double a = std::fabs(double(t));
-    if (hours) return Format("%0.0f", a);
-    if (E > 1.0e7f) return Format("%0.1f", a * 1e-6);
-    if (E > 2.0e6f) return Format("%0.2f", a * 1e-6);
-    if (E > 10000.0f) return Format("%0.1f", a * 0.001);
-    if (E > 2000.0f) return Format("%0.2f", a * 0.001);
-    return Format("%0.0f", a);
+    if (hours) return Number("%0.0f", a);
+    if (E > 1.0e7f) return Number("%0.1f", a * 1e-6);
+    if (E > 2.0e6f) return Number("%0.2f", a * 1e-6);
+    if (E > 10000.0f) return Number("%0.1f", a * 0.001);
+    if (E > 2000.0f) return Number("%0.2f", a * 0.001);
+    return Number("%0.0f", a);
   };
   QString unit;
   const auto scaled = [&](const char* mega, const char* kilo, const char* one) {
@@ -420,7 +417,7 @@ void ResultsGraph::DrawTemperatureDistribution() {
     g_.SetPen(AxisColour(), psSolid, 1);
     g_.DrawPixelOffsetLine(float(k) + 0.5f, yMin_, 0, 0, 4);
   }
-  ValueGrid(E, false, [](float t) { return Format("%0.0f", double(t)); }, "Hrs", false);
+  ValueGrid(E, false, [](float t) { return Number("%0.0f", double(t)); }, "Hrs", false);
   // Bin b is drawn at x = b - 4.5.
   const auto binLine = [&](const std::array<float, kHours>& values, TColor colour, int width) {
     g_.SetPen(colour, psSolid, width);
@@ -448,7 +445,9 @@ void ResultsGraph::DrawTemperatureDistribution() {
     LegendEntry(entry + 5, "Selected Zone", AxisColour(), psSolid, 2);
   }
   if (r_.storedGraphCode == kTemperatureDistribution)
-    for (int s = 1; s < std::min(r_.spaceCount, 165); ++s) binLine(r_.snapshot[std::size_t(s)], GetSpaceColour(s), 1);
+    for (int s = 1; s < std::min(r_.spaceCount, 165); ++s)
+      SnapshotCurve(kHours, [&](int b) { return r_.snapshot[std::size_t(s)][std::size_t(b)]; }, GetSpaceColour(s),
+                    -4.5f);
   Title(typeTitle);
 }
 
@@ -456,7 +455,7 @@ void ResultsGraph::DrawMonthlyHourlyGains(const QString& title, const QString& l
   SetFontSize(7);
   g_.SetFontColour(AxisColour());
   for (int h = 0; h < kHours; ++h) {
-    if (h % 2 == 1) Label(xMin_ - 0.05f, yMin_ + 0.45f + float(h), h == 23 ? "Hr " : Format("%0.0f ", h + 1), 2, 6);
+    if (h % 2 == 1) Label(xMin_ - 0.05f, yMin_ + 0.45f + float(h), h == 23 ? "Hr " : Number("%0.0f ", h + 1), 2, 6);
     if (h > 0) {
       g_.SetPen(AxisColour(), psSolid, 1);
       g_.DrawLine3D(xMin_ - 0.05f, float(h), 0, xMin_, float(h), 0);
@@ -485,7 +484,7 @@ void ResultsGraph::DrawMonthlyHourlyGains(const QString& title, const QString& l
       const float top = yMax_ - 2.0f * float(k), bottom = top - 2.0f;
       FillBox(12.2f, bottom, 13.0f, top, MapColour(lo + (hi - lo) * 0.1f * float(10 - k), lo, hi), true, clBlack);
       g_.SetFontColour(clBlack);
-      Label(12.6f, bottom + 1.0f, Format("%0.0f", double(lo + (hi - lo) * 0.1f * float(10 - k))), 6, 6);
+      Label(12.6f, bottom + 1.0f, Number("%0.0f", double(lo + (hi - lo) * 0.1f * float(10 - k))), 6, 6);
     }
     g_.SetFontColour(AxisColour());
   }

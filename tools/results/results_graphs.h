@@ -66,7 +66,7 @@ class ResultsGraph {
   void LegendEntry(int n, const QString& text, TColor colour, TPenStyle style, int width);
   void Title(const QString& text);
   void Polyline(int count, const std::function<float(int)>& y, TColor colour, TPenStyle style, int width);
-  void SnapshotCurve(int count, const std::function<float(int)>& y, TColor colour);
+  void SnapshotCurve(int count, const std::function<float(int)>& y, TColor colour, float firstX = 0.5f);
   void HourAxis(int hours, int step, int firstDay);
   void ValueGrid(float extent, bool bothSides, const std::function<QString(float)>& number, const QString& unit,
                  bool ticksRight);

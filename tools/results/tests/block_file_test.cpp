@@ -227,3 +227,26 @@ TEST(BlockFile, ASecondLoadStartsFromAZeroedBuffer) {
   EXPECT_EQ(results.GetValue(0, 200, 12, kSolarRadiation), 0.0f);
   EXPECT_EQ(results.IsSpaceShown(2), 1);
 }
+
+TEST(BlockFile, EachFlagAddsItsOwnBlockToTheHour) {
+  // N1 2, NS 3, N2 5, NE 7, NH 11, NF 3 (2 fabric records): the hour without
+  // optional blocks is 10 + 30 + 15 + 90 + 10 floats.
+  const int base = 10 + 15 * 2 + 15 + 30 * 3 + 5 * 2;
+  const int added[8] = {10 * 3, 5 * 2 + 5 * 5, 10 * 7, 15, 10 * 11, 5 * 2 + 10 * 3, 5 * 3, 15 * 7};
+  for (int flag = 0; flag < 8; ++flag) {
+    SCOPED_TRACE(flag + 1);
+    BlockFileHeader h = SampleHeader(3);
+    h.flags.fill(0.0f);
+    h.flags[std::size_t(flag)] = 0.5f;  // above 0: set
+    h.n1 = 2;
+    h.n2 = 5;
+    h.ne = 7;
+    h.nh = 11;
+    h.nf = 3;
+    std::string error;
+    EXPECT_EQ(LayoutOf(h, error).blockFloats, base + added[flag]);
+    EXPECT_EQ(error, "");
+    h.flags[std::size_t(flag)] = -1.0f;  // not above 0: not set
+    EXPECT_EQ(LayoutOf(h, error).blockFloats, base);
+  }
+}

@@ -32,6 +32,7 @@
 #include <cstdio>
 
 #include "common/atomic_file.h"
+#include "common/c_number_text.h"
 #include "common/calendar.h"
 #include "common/drawing_output.h"
 #include "common/evaluator.h"
@@ -56,11 +57,8 @@ std::string S(const QString& s) { return s.toStdString(); }
 // Texts of the result and model files are 8-bit; they show as Latin-1.
 QString FromFile(const std::string& s) { return QString::fromLatin1(s.data(), int(s.size())); }
 
-QString Printf(const char* format, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, v);
-  return QString::fromLatin1(text);
-}
+// A number through a printf format, in the C locale.
+QString Printf(const char* format, double v) { return QString::fromLatin1(FormatNumber(format, v).c_str()); }
 
 QString DateText(int dayOfYear, int withWeekday) {
   char text[64];
@@ -735,7 +733,7 @@ void HeatlensWindow::ToggleLegend() {
 
 void HeatlensWindow::AskGraphExtent() {
   const std::optional<QString> answer =
-      input("Graph", "Enter extents of graph:", Printf("%0.2f", double(results_.graphExtent)));
+      input("Heatlens: Graph", "Enter extents of graph:", Printf("%0.2f", double(results_.graphExtent)));
   if (!answer) return;
   const double v = GlobalEvaluator.EvaluateText(S(*answer));
   if (GlobalEvaluator.GetError() || !std::isfinite(v) || v <= 0.0 || v > 1e30) return;
