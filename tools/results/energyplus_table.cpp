@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "common/atomic_file.h"
@@ -30,6 +31,8 @@ bool FieldNumber(const std::vector<std::string_view>& fields, std::size_t i, dou
   if (f.front() == '+') f.remove_prefix(1);
   out = 0.0;
   std::from_chars(f.data(), f.data() + f.size(), out);
+  // Beyond a float's range the value is not stored (it reads as not a number).
+  if (!(std::fabs(out) <= 3.0e38)) out = std::nan("");
   return true;
 }
 

@@ -173,6 +173,8 @@ int ThermalResultsClass::MonthOfDay(int day) {
 }
 
 float ThermalResultsClass::AutomaticExtent(float largest) {
+  // Sums of damaged values can run out of range: they stay as they are.
+  if (!std::isfinite(largest) || largest > 1.0e30f) return largest;
   const int k = largest > 0.0f ? int(std::log10(double(largest))) : 1;
   const float step = float(std::pow(10.0, k));
   return RoundToStep(largest + step, step);

@@ -39,6 +39,7 @@ TEST(BlockFileMutations, BlockFilesAreReadOrRefusedSafely) {
   for (size_t block = 0; block < 3; ++block)
     for (size_t i = 0; i < 200; ++i) interesting.push_back(580 + block * std::size_t(layout.blockFloats) * 4 + i);
   const std::string path = heatlens::testing::SampleFolder("fuzz") + "/mutant.blk";
+  int calculated = 0;
   const olx::testing::MutationCounts counts =
       olx::testing::ForEachMutation(original, interesting, 0x4b1, 120, 400, [&](const Bytes& mutant) {
         heatlens::testing::WriteSample("fuzz/mutant.blk", mutant);
@@ -54,6 +55,22 @@ TEST(BlockFileMutations, BlockFilesAreReadOrRefusedSafely) {
         EXPECT_LE(load.blocks, 72);
         EXPECT_TRUE(AllFinite(load.buffer));
         for (const std::string& t : load.header.texts) EXPECT_LE(t.size(), 79u);
+        // The calculations take whatever values were read.
+        if (++calculated % 8 == 0) {
+          ThermalResultsClass r;
+          r.Adopt(ResultBuffer(load.buffer));
+          r.comfortMode = kAdaptiveAverage;
+          r.CalcDiscomfort();
+          r.CalcMonthlyLoads();
+          r.CalcTemperatureDistribution();
+          r.CalcMonthlyHourlyGains(kHvacLoadMap, 1);
+          r.CalcHourlyGains();
+          for (int kind = 0; kind < 9; ++kind) {
+            const int day = r.FindDay(kind);
+            EXPECT_GE(day, 0);
+            EXPECT_LT(day, kDays);
+          }
+        }
         return true;
       });
   EXPECT_GT(counts.accepted, 0);
