@@ -552,8 +552,6 @@ void HeatlensWindow::paintEvent(QPaintEvent* event) {
   }
 }
 
-void HeatlensWindow::keyPressEvent(QKeyEvent* event) { QMainWindow::keyPressEvent(event); }
-
 // ------------------------------------------------------------------ command line and files
 
 void HeatlensWindow::RunCommandLine(const std::string& text) {
@@ -884,9 +882,9 @@ void HeatlensWindow::Warn(const QString& caption, const QString& text) {
 }
 
 void HeatlensWindow::LoadTopFile(const QString& path) {
-  std::string folder = S(path);
-  GetFileDirectory(folder, 0);
-  modelFolder_ = folder;
+  // The names in the model files are taken from the folder of the file that
+  // names them, and the HTB2 programs start there: the program's own
+  // current folder stays as it is.
   Label("LabelTopFile")->setText(path);
   for (const auto& [keyword, label] :
        {std::pair{kBuildingFileKeyword, "LabelBldFile"}, std::pair{kServicesFileKeyword, "LabelSrvFile"}}) {

@@ -148,7 +148,6 @@ class HeatlensWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QWidget* BuildGraphPanel();
@@ -181,7 +180,6 @@ class HeatlensWindow : public QMainWindow {
   bool updating_ = false;
   int mouseState_ = 0;
   std::string launcher_;
-  std::string modelFolder_;
 
   QSplitter* splitter_ = nullptr;
   QWidget* graphPanel_ = nullptr;
