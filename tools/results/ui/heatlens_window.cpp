@@ -567,7 +567,7 @@ bool HeatlensWindow::OpenFileByType(const QString& path) {
   bool ok = false;
   int tab = kHtb2Tab;
   if (extension == ".TOP") {
-    LoadTopFile(path);
+    if (FileExists(S(path))) LoadTopFile(path);  // a missing one is reported once, by the text view
     ok = OpenModelFile(path);
   } else if (extension == ".BLK") {
     ok = ReadBlockFile(path);

@@ -248,14 +248,18 @@ TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {
                {"headerless table", WriteSample("bad/numbers.csv", std::string(" 01/01  01:00:00,1,2,3,4,5,6,7\n"))},
                {"short header", WriteSample("bad/short.csv", std::string("Date,A,B\n1,2,3\n"))},
                {"empty table", WriteSample("bad/empty.csv", std::string())},
-               {"missing", SampleFolder("bad") + "/absent.blk"}};
+               {"missing", SampleFolder("bad") + "/absent.blk"},
+               {"missing model", SampleFolder("bad") + "/absent.top"},
+               {"model without its keywords", WriteSample("bad/plain.top", std::string("no names here\n"))}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     f.said.clear();
-    EXPECT_FALSE(w.OpenFileByType(Q(c.path)));
-    ASSERT_EQ(f.said.size(), 1u);
+    EXPECT_EQ(w.OpenFileByType(Q(c.path)), QString(c.name).contains("keywords"));
+    // A model without its keywords says so for each of the two names, then shows its text.
+    ASSERT_EQ(f.said.size(), QString(c.name).contains("keywords") ? 2u : 1u) << f.Messages().toStdString();
     EXPECT_EQ(f.said[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(f.said[0].text.startsWith("ERROR")) << f.said[0].text.toStdString();
+    EXPECT_EQ(w.Label("LabelBldFile")->text(), kNoFileSelected);
     EXPECT_EQ(w.Results().spaceCount, 3);
     EXPECT_EQ(w.Results().GetValue(2, 100, 12, kAirTemperature), kept);
     EXPECT_EQ(w.Label("LabelRunID")->text(), "RUN 1: sample year 45.8 N");
