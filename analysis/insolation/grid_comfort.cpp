@@ -129,6 +129,11 @@ float RequiredAirVelocity(ComfortInputs& io) {
   return io.vel;
 }
 
+std::function<int(int day, bool ask)>& TheComfortZoneDays() {
+  static std::function<int(int day, bool ask)> hook;
+  return hook;
+}
+
 int GridComfortPass(GridComfortContext& c) {
   BaseGridClass& g = *c.grid;
   const Model3DClass& m = *c.model;
@@ -140,6 +145,9 @@ int GridComfortPass(GridComfortContext& c) {
   const float hour = sun.hour;
   const int day = std::clamp(int(sun.dayOfYear) - 1, 0, kClimateDays - 1);
   const int h = std::clamp(int(hour), 0, 23), next = h > 22 ? 0 : h + 1;
+  // The engine follows a change of day; when it cannot without asking, the
+  // zones keep what they hold.
+  if (c.zoneDay) c.zoneDay(day, false);
   std::vector<SurfaceState> surfaces(std::size_t(m.GetObjectCount()));
   std::vector<char> fallback(std::size_t(std::max(m.GetZoneCount(), 0)) + 1, 0);
   for (int k = 0; k < m.GetObjectCount(); ++k) {
@@ -221,6 +229,8 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
   if (!c.model || !c.engine || !c.grid || !c.site || !c.views || !c.keptStamp) return 0;
   c.lastMessage.clear();
   BaseGridClass& g = *c.grid;
+  // The day's zone temperatures first; a refused check changes nothing.
+  if (c.zoneDay && !c.zoneDay(std::clamp(int(c.site->dayOfYear) - 1, 0, kClimateDays - 1), true)) return 0;
   if (!g.header.shownInViews) return 1;
   if (!c.climate) {
     c.lastMessage = "No climate data are loaded.\nLoad a weather file (File > Load Climate Data) and try again.";

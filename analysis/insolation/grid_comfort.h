@@ -43,11 +43,21 @@ struct GridComfortContext {
   RadiantViews* views = nullptr;  // the views kept between runs (required)
   std::int32_t* keptStamp = nullptr;  // the stamp of the views last built (required)
   std::function<std::int32_t()> clock;  // calendar seconds; the system clock when empty
+  // The zones' temperatures of a day (0..364) from the thermal engine; `ask`
+  // lets its adjacency and climate checks ask the user (the comfort
+  // command), the redraws pass false. 0 when a check was refused. Empty: the
+  // zones keep what they hold.
+  std::function<int(int day, bool ask)> zoneDay;
 
   std::string lastMessage;
   // Zones seen whose temperatures were never calculated (the last pass).
   int fallbackZones = 0;
 };
+
+// The thermal engine's daily zone temperatures (GridComfortContext::zoneDay):
+// set by the thermal parts, which build after this library; empty without
+// them.
+std::function<int(int day, bool ask)>& TheComfortZoneDays();
 
 // What a zone without calculated temperatures is taken to hold: the air and
 // the mean radiant temperature of the comfort defaults of the grid.

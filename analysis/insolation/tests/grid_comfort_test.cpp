@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/tests/support/insolation_scene.h"
@@ -116,6 +118,40 @@ TEST(GridComfort, ARoomWithoutCalculatedTemperaturesTakesTheDefaults) {
   ASSERT_EQ(GridComfortPass(s.c), 1);
   EXPECT_EQ(s.c.fallbackZones, 0);
   EXPECT_NEAR(s.t.grid.nodes[0].value[0], 22.0f, 1e-4f);
+}
+
+// The day's zone temperatures come from the thermal engine: the command
+// lets its checks ask, each redraw asks it for the shown day silently, and a
+// refused check leaves the grid as it was.
+TEST(GridComfort, TheEngineGivesTheDaysZoneTemperaturesAndARefusedCheckChangesNothing) {
+  ComfortScene s(true);
+  std::vector<std::pair<int, bool>> calls;
+  int answer = 1;
+  s.c.zoneDay = [&](int day, bool ask) {
+    calls.emplace_back(day, ask);
+    if (answer)
+      for (int h = 0; h < 24; ++h) s.model.GetZone(s.zone)->temperature[h] = float(day % 10) + 20.0f;
+    return answer;
+  };
+  s.site.SetDayAndHour(172, 12.0f);
+  ASSERT_EQ(CalcGridComfort(s.c, false), 1) << s.c.lastMessage;
+  ASSERT_EQ(calls.size(), 2u);  // the command, then its comfort pass
+  EXPECT_EQ(calls[0], std::make_pair(171, true));
+  EXPECT_EQ(calls[1], std::make_pair(171, false));
+  EXPECT_NEAR(s.t.grid.nodes[0].value[0], 21.0f, 1e-4f);  // day 171: 21 degC
+  // A redraw on another day follows the engine's temperatures of that day.
+  s.site.SetDayAndHour(174, 12.0f);
+  ASSERT_EQ(GridComfortPass(s.c), 1);
+  EXPECT_EQ(calls.back(), std::make_pair(173, false));
+  EXPECT_NEAR(s.t.grid.nodes[0].value[0], 23.0f, 1e-4f);
+  // The user declines the check: nothing is calculated or changed.
+  answer = 0;
+  const float kept = s.t.grid.nodes[0].value[0];
+  calls.clear();
+  EXPECT_EQ(CalcGridComfort(s.c, true), 0);
+  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(s.builds, 1) << "no rebuild after a refused check";
+  EXPECT_EQ(s.t.grid.nodes[0].value[0], kept);
 }
 
 TEST(GridComfort, NodesOutdoorsTakeTheWeatherAndTheSunFollowsTheClock) {

@@ -71,6 +71,7 @@ GridComfortContext ComfortContext(ProgramInterface& p, RadiantViews* views, std:
   c.sidePath = p.CurrentFile().empty() ? std::string() : RadiantSidePath(p.CurrentFile());
   c.views = views;
   c.keptStamp = stamp;
+  c.zoneDay = TheComfortZoneDays();
   return c;
 }
 }  // namespace
