@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "analysis/solar/climate.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "commands/user_settings.h"
 #include "common/chunk_file.h"
 #include "common/sun_position.h"
@@ -28,14 +29,22 @@ ProjectFiles::ProjectFiles(LibraryClass& elements, ScheduleClass& schedules, Ana
 bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   project_.model = &model;
   if (ReadModelFile(project_, path) == 0) return false;
+  // The thermal settings (prices, schedules, comfort model, currency, ...)
+  // travel in the model's general chunk.
+  TheThermalEngine().TakeGeneral(project_.contents.general, project_.contents.currency);
   RestoreClimate(project_, path, model);
   return true;
 }
 
 bool ProjectFiles::Write(const std::string& path, Model3DClass& model) {
   project_.model = &model;
+  GeneralPayload& general = project_.contents.general;
+  const std::string named(TextOfField(general.weatherFile, sizeof general.weatherFile));
+  TheThermalEngine().GiveGeneral(general, project_.contents.currency);
   // The weather file goes with the model; a model whose weather file was not
-  // found keeps naming it.
+  // found keeps naming it. The project's own field decides, not the
+  // engine's copy (a new model names none).
+  CopyTextField(general.weatherFile, sizeof general.weatherFile, named);
   const CurrentClimate& climate = TheCurrentClimate();
   if (climate.IsLoaded())
     CopyTextField(project_.contents.general.weatherFile, sizeof project_.contents.general.weatherFile, climate.path);

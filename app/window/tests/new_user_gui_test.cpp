@@ -34,6 +34,7 @@
 #include <set>
 
 #include "analysis/solar/climate.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "app/window/canvas_menu.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/side_panel_parts.h"
@@ -355,9 +356,9 @@ TEST_F(NewUserWindow, ZoneVolumesFillZoneManagement) {
   Pick(cmd::kZoneVolumes);
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
   const ZoneData& z = *M().GetZone(office);
-  EXPECT_NEAR(z.values[kValueVolume], 60.0, 0.6);
-  EXPECT_NEAR(z.values[kValueFloorArea], 20.0, 0.01);
-  EXPECT_GT(z.values[kValueSurfaceArea], 90.0);
+  EXPECT_NEAR(z.values[olx::thermal::kValueVolume], 60.0, 0.6);
+  EXPECT_NEAR(z.values[olx::thermal::kValueFloorArea], 20.0, 0.01);
+  EXPECT_GT(z.values[olx::thermal::kValueSurfaceArea], 90.0);
   // Zone Management over the room shows them.
   M().currentZone = office;
   QString memo;
@@ -404,6 +405,41 @@ TEST_F(NewUserWindow, ExtrudeTowardsSunFollowsTheSun) {
   EXPECT_TRUE(alongSun);
   Pick(cmd::kUndo);
   EXPECT_EQ(M().GetObjectCount(), before);
+}
+
+// The thermal settings go with the model: a price, the schedules of the
+// rates and the currency come back when the model is opened again, and a new
+// model does not take the old model's weather file.
+TEST_F(NewUserWindow, TheThermalSettingsAreKeptWithTheModel) {
+  OpenSample("box_room");
+  ThermalAnalysisClass& engine = TheThermalEngine();
+  engine.electricityBaseRate = 0.123f;
+  engine.baseRateSchedule = 2;
+  engine.currency = "EUR";
+  const std::string model = TestPath("priced.olx");
+  Answer(model);
+  Pick(cmd::kSaveAs);
+  engine.electricityBaseRate = 0.5f;
+  engine.baseRateSchedule = -1;
+  engine.currency = "$";
+  Pick(cmd::kNew);
+  Answer(model);
+  Pick(cmd::kOpen);
+  ASSERT_EQ(program.CurrentFile(), model);
+  EXPECT_FLOAT_EQ(engine.electricityBaseRate, 0.123f);
+  EXPECT_EQ(engine.baseRateSchedule, 2);
+  EXPECT_EQ(engine.currency, "EUR");
+  // A new model saved names no weather file of the model before.
+  engine.weatherFile = "/elsewhere/old.wea";
+  Pick(cmd::kNew);
+  const std::string fresh = TestPath("fresh.olx");
+  Answer(fresh);
+  Pick(cmd::kSaveAs);
+  Answer(fresh);
+  boxes.shown.clear();
+  Pick(cmd::kOpen);
+  for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("old.wea"), std::string::npos) << text;
+  EXPECT_TRUE(engine.weatherFile.empty()) << engine.weatherFile;
 }
 
 // The weather file goes with the model: saved, then after New (which clears
