@@ -231,13 +231,14 @@ TEST_F(HelpToolsTest, ACompanionThatIsNotInstalledIsReportedAfterTheUserCancelsL
   int located = 0;
   SetFileDialogFunction([&](const FileDialogRequest& r) {
     ++located;
-    EXPECT_NE(r.title.find("Please Locate the File - Heatlens"), std::string::npos) << r.title;
+    EXPECT_NE(r.title.find("Please Locate the File - Quillet"), std::string::npos) << r.title;
     return FileDialogAnswer{};
   });
-  Item("MenuToolsResults")->trigger();
+  // The script editor is not part of this build.
+  Item("MenuToolsScriptManager")->trigger();
   EXPECT_EQ(located, 1);
   ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_NE(boxes.asked[0].find("\"Heatlens\" is not installed"), std::string::npos) << boxes.asked[0];
+  EXPECT_NE(boxes.asked[0].find("\"Quillet\" is not installed"), std::string::npos) << boxes.asked[0];
 }
 
 TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {
