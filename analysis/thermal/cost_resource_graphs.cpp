@@ -175,7 +175,7 @@ void DrawResourceGraph(GraphContext& c) {
     if (month != previousMonth) {
       d.SetPen(c.GridColour(), psSolid, 1);
       const char* name = GetMonthName(month);
-      Label(d, xn, lo.y - ty - 0.9f * t, std::string(name, std::min<std::size_t>(3, std::strlen(name))), 6, 8);
+      Label(d, xn, lo.y - ty - 0.9f * t, std::string(name, std::min<std::size_t>(3, std::strlen(name))), 6, 0);
       if (n > start) d.DrawLine3D(xn, lo.y - ty, 0, xn, hi.y, 0);
       previousMonth = month;
     }

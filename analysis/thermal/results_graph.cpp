@@ -133,6 +133,13 @@ ResultsGraph::ResultsGraph(ThermalAnalysisClass& e) : engine(e) {
   RegisterResultsPainters(*this);
 }
 
+void ResultsGraph::ResetFont() {
+  if (DrawCanvas* c = drawing.Canvas()) {
+    c->font.pointSize = 7;
+    c->font.bold = false;
+  }
+}
+
 void ResultsGraph::SetPainter(int code, GraphPainter painter) { painters_[code] = std::move(painter); }
 
 void ResultsGraph::Setup() {
@@ -165,6 +172,7 @@ void ResultsGraph::SetGraphExtents() {
   drawing.SetMinExtents(e.minX, e.minY, 0.0f);
   drawing.SetMaxExtents(e.maxX, e.maxY, 0.0f);
   drawing.SetGridSteps(e.stepX, e.stepY, 1.0f);
+  ResetFont();  // the margins are in letters of the graph's own font
   if (e.legend) {
     const float span = e.legendMax - e.legendMin;
     legend.SetRange(e.legendMin, e.legendMax, span * 0.01f, 10);
@@ -179,6 +187,7 @@ void ResultsGraph::Redraw() {
     SetGraphExtents();  // draws the new code once; the drawing below follows
   }
   if (!drawing.Canvas()) return;
+  ResetFont();
   GraphContext c = MakeGraphContext(*this);
   const TColor background = c.BackgroundColour();
   drawing.ClearBackground(background);
@@ -355,4 +364,26 @@ void RegisterResultsPainters(ResultsGraph& g) {
   for (int code : {40, 45, 46, 47}) g.SetPainter(code, DrawEmptyGraph);
   g.SetPainter(ResultsGraph::kAnyOtherGraph,
                [](GraphContext& c) { DrawMonthHourGraph(c, c.form.typeText + " - " + c.form.hint, "Watts"); });
+}
+
+ResultsPicture::ResultsPicture(ResultsGraph& graph, int width, int height)
+    : canvas(width, height), graph_(graph), width_(width), height_(height) {
+  canvas.font.pointSize = 7;
+  graph_.drawing.AttachImage(&canvas, this);
+  graph_.clientWidth = width;
+  graph_.clientHeight = height;
+  graph_.Setup();
+}
+
+ResultsPicture::~ResultsPicture() {
+  if (graph_.drawing.Canvas() == &canvas) {
+    graph_.drawing.AttachImage(nullptr, nullptr);
+    graph_.drawing.canvas = nullptr;
+  }
+}
+
+QImage ResultsPicture::Draw() {
+  graph_.SetGraphExtents();
+  canvas.Flush();
+  return canvas.Image()->convertToFormat(QImage::Format_RGB32);
 }

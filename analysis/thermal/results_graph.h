@@ -158,6 +158,7 @@ class ResultsGraph {
   const GraphExtents& Extents() const { return extents_; }
 
  private:
+  void ResetFont();
   std::map<int, GraphPainter> painters_;
   GraphExtents extents_;
   bool inRedraw_ = false;
@@ -207,3 +208,24 @@ void DrawEmptyGraph(GraphContext& c);
 
 // A graph context over the results graph.
 GraphContext MakeGraphContext(ResultsGraph& graph);
+
+// The results graph drawn on a picture of its own, without a window (the
+// benchmarks, the tests and the pictures of the documents).
+class ResultsPicture : public ImageControl {
+ public:
+  ResultsPicture(ResultsGraph& graph, int width, int height);
+  ~ResultsPicture() override;
+  // Applies the extents of the current code and draws; the picture.
+  QImage Draw();
+  DrawCanvas canvas;
+
+  int ClientWidth() const override { return width_; }
+  int ClientHeight() const override { return height_; }
+  int CursorShape() const override { return 0; }
+  void SetCursorShape(int) override {}
+  void Repaint() override {}
+
+ private:
+  ResultsGraph& graph_;
+  int width_, height_;
+};
