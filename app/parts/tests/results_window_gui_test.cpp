@@ -9,6 +9,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -32,6 +36,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
+#include "thermal/widgets/zone_dialog.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -245,6 +250,65 @@ TEST_F(ResultsWindowTest, AMalformedOrFarAwayPlaceIsIgnoredOrBroughtOnScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(form.frameGeometry())) << place;
   }
+}
+
+// "Zone Settings..." opens the zone dialog on the highlighted zone; after OK
+// the page follows the zones (a renamed zone is listed by its new name).
+TEST_F(ResultsWindowTest, ZoneSettingsOpensTheDialogOnTheGraphsZoneAndThePageFollows) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ASSERT_GT(page.ComboBoxZone->count(), 1);
+  page.ComboBoxZone->setCurrentIndex(1);
+  const int zone = page.ComboBoxZone->currentData().toInt();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<olx::thermal::TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    const QList<QListWidgetItem*> items = d->ListBoxZones->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->data(Qt::UserRole).toInt(), zone);
+    d->EditName->setText("Renamed");
+    d->ButtonOK->click();
+  });
+  page.ZoneSettings();
+  EXPECT_TRUE(seen);
+  EXPECT_GE(page.ComboBoxZone->findText("Renamed"), 0) << "the page refilled its zones after OK";
+}
+
+// The zone list draws each zone's colour swatch and state icons; a zone
+// marked for deletion shows no swatch; a double click makes a zone current.
+TEST_F(ResultsWindowTest, TheZoneListDrawsSwatchesAndMarksDeletedZones) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  M().zones[1].color = 0x0000FF;  // red
+  M().zones[2].color = 0x0000FF;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<olx::thermal::TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->ListBoxZones->clearSelection();
+    d->ListBoxZones->item(2)->setSelected(true);
+    d->ButtonDelete->click();  // zone 2 marked for deletion
+    QListWidget* list = d->ListBoxZones;
+    list->doItemsLayout();
+    QApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+    auto swatchCentre = [&](int row) {
+      const QRect r = list->visualItemRect(list->item(row));
+      const int right = std::max(40, r.width() - 65);
+      return image.pixelColor(r.left() + right + 6, r.top() + 7);
+    };
+    EXPECT_EQ(swatchCentre(1), QColor(255, 0, 0)) << "zone 1's colour";
+    EXPECT_NE(swatchCentre(2), QColor(255, 0, 0)) << "a zone marked for deletion has no swatch";
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) d->grab().save(QString(dir) + "/zone-list.png");
+    d->DoubleClicked(1);
+    EXPECT_EQ(M().currentZone, 1);
+    d->reject();
+  });
+  Do(cmd::kZoneManagement);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(M().GetZoneCount() >= 3, true) << "Cancel deletes nothing";
 }
 
 }  // namespace
