@@ -38,10 +38,8 @@ namespace {
 const char* const kPageCaptions[kResultsPageCount] = {" &Thermal Analysis ",    " &Solar Exposure ",
                                                       " &Material Costs ",      " Resource &Consumption",
                                                       " Re&verberation Times ", "&Acoustic Response"};
-const char* const kHelpTopics[kResultsPageCount] = {
-    "technical/dialog-boxes/calc-thermal-tab.htm",        "technical/dialog-boxes/calc-solar-tab.htm",
-    "technical/dialog-boxes/calc-material-costs-tab.htm", "technical/dialog-boxes/calc-consumption-tab.htm",
-    "technical/dialog-boxes/calc-reverb-tab.htm",         "technical/dialog-boxes/calc-acoustic-tab.htm"};
+// The help of a page that is not built yet (its page names its own topic).
+const char* const kResultsHelpIndex = "technical/dialog-boxes/index.htm";
 
 // The extreme-day searches of the date search menu, by tag (a separator
 // after every second item).
@@ -371,7 +369,7 @@ void TFormGraph::SearchDate(int kind) {
 
 void TFormGraph::ShowHelp() {
   const int page = ActivePage();
-  const std::string topic = pages_[std::size_t(page)] ? pages_[std::size_t(page)]->HelpTopic() : kHelpTopics[page];
+  const std::string topic = pages_[std::size_t(page)] ? pages_[std::size_t(page)]->HelpTopic() : kResultsHelpIndex;
   if (host_.showHelp) host_.showHelp(topic);
 }
 

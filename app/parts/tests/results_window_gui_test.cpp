@@ -252,6 +252,16 @@ TEST_F(ResultsWindowTest, AMalformedOrFarAwayPlaceIsIgnoredOrBroughtOnScreen) {
   }
 }
 
+TEST_F(ResultsWindowTest, EveryPagesHelpTopicIsInTheShippedHelpSet) {
+  for (int page = 0; page < kResultsPageCount; ++page) {
+    if (!Form().Page(page)) continue;
+    const std::string topic = Form().Page(page)->HelpTopic();
+    EXPECT_TRUE(std::filesystem::is_regular_file(olx::testing::SourceDir() + "/data/help/" + topic)) << topic;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(olx::testing::SourceDir() +
+                                               "/data/help/technical/dialog-boxes/zone-management.htm"));
+}
+
 // "Zone Settings..." opens the zone dialog on the highlighted zone; after OK
 // the page follows the zones (a renamed zone is listed by its new name).
 TEST_F(ResultsWindowTest, ZoneSettingsOpensTheDialogOnTheGraphsZoneAndThePageFollows) {
