@@ -228,6 +228,8 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     sunlit = 0;
   };
   bool aborted = false;
+  std::vector<SolarExposureResult> batch;
+  int batchFirst = -1, batchLast = -1;
   for (int d = 0; d < kDaysInYear && !aborted; ++d) {
     int dom = 0, month = 0;
     DayOfYearToDate(d + 1, &dom, &month);
@@ -239,7 +241,18 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     if (p == 1 && dom != 15) continue;
     fb.Progress(float(d) / 365.0f);
     SolarExposureResult day{}, r{};
-    if (m.selectedCount <= 1) {
+    if (p == 3 && m.selectedCount <= 1) {
+      // A month of days at a time, on all cores.
+      if (batchFirst < 0 || d > batchLast) {
+        batchFirst = d;
+        batchLast = std::min(kDaysInYear - 1, d + GetMonthLength(month) - dom);
+        if (e.CalcSolarExposureDays(m.currentObject, batchFirst, batchLast, batch) < 0) {
+          aborted = true;
+          break;
+        }
+      }
+      day = batch[std::size_t(d - batchFirst)];
+    } else if (m.selectedCount <= 1) {
       if (e.CalcSolarExposure(m.currentObject, dom, month, r, p == 1) < 0) {
         aborted = true;
         break;

@@ -429,6 +429,28 @@ TEST_F(SolarExposurePage, FullHourlyStoresTheFirstAndLastDayOfTheYear) {
   EXPECT_GT(last, 0.0f);
 }
 
+TEST_F(SolarExposurePage, FullHourlyOnAllCoresGivesTheSerialNumbersWithOvershadowing) {
+  // Panels to the south shade the south wall at low sun.
+  for (int i = 0; i < 12; ++i)
+    raytest::AddRectangle(s.model, 0, kWall, 2, -3000.0f - 700.0f * float(i % 3), -2000.0f + 1500.0f * float(i / 3), 0.0f,
+                          -1000.0f + 1500.0f * float(i / 3), 2500.0f);
+  s.model.options2 |= kOpt2Overshadowing;
+  s.engine.OvershadowingPrecision() = 0.25f;
+  Select({first + 2});
+  s.engine.links.parallel = false;
+  ASSERT_TRUE(Run(3).written);
+  const GraphData serial = *s.engine.graph;
+  s.engine.links.parallel = true;
+  ASSERT_TRUE(Run(3).written);
+  int shadedHours = 0;
+  for (int d = 0; d < kDaysInYear; ++d)
+    for (int h = 0; h < kHoursInDay; ++h) {
+      ASSERT_EQ(s.engine.graph->rows[d][h], serial.rows[d][h]) << d << " " << h;
+      shadedHours += serial.rows[d][h] > 0.0f && s.climate->data.GetDirectRadiation(d, h) > 300.0f;
+    }
+  EXPECT_GT(shadedHours, 100);
+}
+
 TEST_F(SolarExposurePage, EscInTheSixthMonthLeavesFiveMonthRowsAndNoTotals) {
   int polls = 0;
   s.feedback.escape = [&polls] { return ++polls > 31 + 28 + 31 + 30 + 31 + 10; };
