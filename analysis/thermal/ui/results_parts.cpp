@@ -1,6 +1,7 @@
 #include "analysis/thermal/ui/results_parts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,6 +88,7 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
     program.Dispatcher().DoCommand(cmd::kZoneManagement, 0);
   };
   c.costSettings = [this] { CostSettings(); };
+  c.modifiers = [this] { return modifiers ? modifiers() : QGuiApplication::queryKeyboardModifiers(); };
   thermal_ = new ThermalPage(c);
   solar_ = new SolarPage(c);
   costs_ = new CostsPage(c);

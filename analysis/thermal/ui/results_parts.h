@@ -5,6 +5,9 @@
 // Costs, Resource Consumption), "save.results" and the results-file export,
 // and the page refreshed when the zones or the model change while it is
 // shown. The acoustic pages plug into Window() and Graph() when built.
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +52,9 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
   // The results file of what the engine holds; 1 when written.
   int WriteResultsFile(const std::string& path);
 
+  // The modifier keys the pages read (the keyboard's when empty).
+  std::function<Qt::KeyboardModifiers()> modifiers;
+
   void ZonesChanged() override;
   void ModelLoaded(bool newModel) override;
 
@@ -63,7 +69,7 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
   SolarParts* solarParts_;
   olx::thermal::ZoneCommands* zones_;
   ResultsGraph graph_;
-  TFormGraph* window_ = nullptr;  // owned by the main window (its child)
+  QPointer<TFormGraph> window_;  // a child of the main window
   ThermalPage* thermal_ = nullptr;
   SolarPage* solar_ = nullptr;
   CostsPage* costs_ = nullptr;

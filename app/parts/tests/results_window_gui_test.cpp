@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QClipboard>
 #include <QImage>
+#include <QPrinter>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -139,6 +141,47 @@ TEST_F(ResultsWindowTest, TheDateTrackBarClearsTheZoneCurvesUnlessControlIsHeld)
   page.DateMoved(40);
   EXPECT_EQ(Engine().GraphDay(), 40);
   EXPECT_EQ(Engine().resultState, 0);
+  // With Ctrl held the new day is calculated at once.
+  Results().modifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+  page.DateMoved(41);
+  EXPECT_EQ(Engine().GraphDay(), 41);
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NE(Memo(kPageThermal).find("(42)"), std::string::npos) << "the table of the new day";
+  // The date search finds the hottest day of the weather and clears the results.
+  Form().SearchDate(kHottestPeak);
+  EXPECT_EQ(Engine().GraphDay(), Engine().FindExtremeDay(kHottestPeak));
+  EXPECT_EQ(page.TrackBarDate->value(), Engine().GraphDay());
+  EXPECT_EQ(Engine().resultState, 0);
+}
+
+TEST_F(ResultsWindowTest, TheGraphPrintsCopiesAndTogglesItsLegend) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().Recalculate();
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::string pdf = olx::testing::TestFolder() + "/graph.pdf";
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(Form().PrintGraph(&printer), 1);
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  EXPECT_EQ(Form().CopyGraph(2), 1);
+  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+  const float before = Results().Graph().form.legendMargin;
+  Form().ToggleLegend();
+  EXPECT_FLOAT_EQ(Results().Graph().form.legendMargin, before > 2.0f ? 1.5f : 3.0f);
+  Form().close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kGraphLegend), before > 2.0f ? "1.5" : "3.0");
+}
+
+TEST_F(ResultsWindowTest, ADeletedZoneOrNoThermalZoneLeavesAUsableWindow) {
+  Engine().selectedZone = 99;  // a zone deleted meanwhile
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_EQ(Engine().selectedZone, 0);
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags &= ~kZoneThermal;
+  Do(cmd::kThermalAnalysis);
+  EXPECT_EQ(Results().Thermal().ComboBoxZone->count(), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(2);
+  Results().Thermal().Recalculate();
+  EXPECT_TRUE(Form().isVisible());
 }
 
 TEST_F(ResultsWindowTest, ShowingTheCostAndResourcePagesKeepsTheThermalResultsAndComparison) {
