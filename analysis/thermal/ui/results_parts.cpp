@@ -77,7 +77,9 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
     QPrintDialog dialog(&printer, window_);
     return dialog.exec() == QDialog::Accepted;
   };
-  window_ = new TFormGraph(graph_, std::move(h), frame);
+  // A window of its own (not a child of the main window): the program owns
+  // it through these parts and takes it down with them.
+  window_ = new TFormGraph(graph_, std::move(h), nullptr);
 
   ResultsPageContext c;
   c.window = window_;
@@ -110,7 +112,7 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
 ResultsParts::~ResultsParts() {
   program_.RemoveListener(this);
   if (foreignId_ >= 0) program_.ForeignFiles().Remove(foreignId_);
-  delete window_;
+  delete window_.data();
 }
 
 int ResultsParts::ShowResults(int page) {

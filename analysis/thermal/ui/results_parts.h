@@ -69,7 +69,7 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
   SolarParts* solarParts_;
   olx::thermal::ZoneCommands* zones_;
   ResultsGraph graph_;
-  QPointer<TFormGraph> window_;  // a child of the main window
+  QPointer<TFormGraph> window_;  // a window of its own, owned here
   ThermalPage* thermal_ = nullptr;
   SolarPage* solar_ = nullptr;
   CostsPage* costs_ = nullptr;

@@ -135,7 +135,6 @@ TFormGraph::TFormGraph(ResultsGraph& graph, ResultsWindowHost host, QWidget* par
   connect(main, &QShortcut::activated, this, [this] {
     if (host_.raiseMainWindow) host_.raiseMainWindow();
   });
-  ShowDrawingOutputMessagesIn(this);
 }
 
 TFormGraph::~TFormGraph() {
