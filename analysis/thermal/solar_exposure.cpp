@@ -45,6 +45,11 @@ int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int mont
   });
 }
 
+void ThermalAnalysisClass::EndSolarExposureDays() {
+  daysShading_.reset();
+  daysObject_ = -1;
+}
+
 std::unique_ptr<ObjectShading> ThermalAnalysisClass::PrepareShading(int object, bool parallel) {
   if (!links.model || !links.analysis || !links.model->IsValidObject(object)) return nullptr;
   if (!(Model().options2 & kOpt2Overshadowing)) return nullptr;
@@ -61,24 +66,32 @@ int ThermalAnalysisClass::CalcSolarExposureDays(int object, int firstDay, int la
   out.assign(std::size_t(count), SolarExposureResult{});
   if (count == 0) return 1;
   // Surfaces that reflect the sun make every hour write the ray engine's
-  // reflection sum: then the days run one after another.
+  // reflection sum: then the days run one after another. Without them the
+  // reflected light is 0 and is not looked for.
   bool reflectors = false;
   if (links.model)
     for (int k = 0; k < Model().GetObjectCount() && !reflectors; ++k)
       reflectors = (Model().objects[k].tags & kReflectorTag) != 0;
   const bool parallel = links.parallel && !reflectors;
-  std::unique_ptr<ObjectShading> shading = PrepareShading(object, !parallel && links.parallel);
+  // The object's overshadowing is prepared once for a run of batches.
+  if (!daysShading_ || daysObject_ != object || daysParallel_ != parallel) {
+    daysShading_ = PrepareShading(object, !parallel && links.parallel);
+    daysObject_ = object;
+    daysParallel_ = parallel;
+  }
+  const std::unique_ptr<ObjectShading>& shading = daysShading_;
   WorkFeedback& feedback = Feedback();
   std::atomic<bool> stopped{false};
-  ForEachIndex(parallel, 0, count, [&](int i) {
-    if (stopped.load()) return;
+  // The calling thread keeps hearing Esc while the days are worked out.
+  const bool asked = ForEachIndexPolled(parallel, 0, count, feedback, [&](int i) {
+    if (stopped.load() || feedback.StopRequested()) return;
     int dom = 0, month = 0;
     DayOfYearToDate(firstDay + i + 1, &dom, &month);
-    const int r = ExposureOfDay(object, dom, month, out[std::size_t(i)], 0, shading.get(), !parallel,
+    const int r = ExposureOfDay(object, dom, month, out[std::size_t(i)], 0, shading.get(), reflectors,
                                 [&feedback] { return feedback.StopRequested(); });
     if (r < 0) stopped = true;
   });
-  if (stopped.load() || feedback.Cancelled()) {
+  if (asked || stopped.load() || feedback.Cancelled()) {
     feedback.ClearStop();
     return -1;
   }

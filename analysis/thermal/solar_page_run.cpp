@@ -242,10 +242,11 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     fb.Progress(float(d) / 365.0f);
     SolarExposureResult day{}, r{};
     if (p == 3 && m.selectedCount <= 1) {
-      // A month of days at a time, on all cores.
+      // A quarter of the year at a time, on all cores; each batch is drawn
+      // as soon as it is done.
       if (batchFirst < 0 || d > batchLast) {
         batchFirst = d;
-        batchLast = std::min(kDaysInYear - 1, d + GetMonthLength(month) - dom);
+        batchLast = std::min(kDaysInYear - 1, d + 90);
         if (e.CalcSolarExposureDays(m.currentObject, batchFirst, batchLast, batch) < 0) {
           aborted = true;
           break;
@@ -301,6 +302,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
       aborted = true;
     }
   }
+  e.EndSolarExposureDays();
   if (!aborted) {
     fb.Status("Calculating Totals", nullptr);
     closeMonth(11);

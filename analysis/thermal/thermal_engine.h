@@ -203,6 +203,9 @@ class ThermalAnalysisClass {
   // the sun, with exactly the numbers of a serial run. -1 after Esc (the
   // records are then partial), else 1.
   int CalcSolarExposureDays(int object, int firstDay, int lastDay, std::vector<SolarExposureResult>& out);
+  // Ends a run of CalcSolarExposureDays calls (the overshadowing prepared
+  // for its object is dropped); call it when the run is over.
+  void EndSolarExposureDays();
   void ClearSolarExposureResults();
 
   // --- Cost tally (cost_tally.cpp): graph code 30; 1 (0 without a model).
@@ -289,6 +292,9 @@ class ThermalAnalysisClass {
   int ExposureOfDay(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage,
                     const ObjectShading* shading, bool reflections, const std::function<bool()>& stop);
   int warningsSent_ = 0;
+  std::unique_ptr<ObjectShading> daysShading_;
+  int daysObject_ = -1;
+  bool daysParallel_ = false;
 };
 
 // The program's one thermal engine.
