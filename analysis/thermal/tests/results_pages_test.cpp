@@ -442,13 +442,13 @@ TEST_F(SolarExposurePage, FullHourlyOnAllCoresGivesTheSerialNumbersWithOvershado
   const GraphData serial = *s.engine.graph;
   s.engine.links.parallel = true;
   ASSERT_TRUE(Run(3).written);
-  int shadedHours = 0;
+  int sunlitHours = 0;
   for (int d = 0; d < kDaysInYear; ++d)
     for (int h = 0; h < kHoursInDay; ++h) {
       ASSERT_EQ(s.engine.graph->rows[d][h], serial.rows[d][h]) << d << " " << h;
-      shadedHours += serial.rows[d][h] > 0.0f && s.climate->data.GetDirectRadiation(d, h) > 300.0f;
+      sunlitHours += serial.rows[d][h] > 0.0f && s.climate->data.GetDirectRadiation(d, h) > 300.0f;
     }
-  EXPECT_GT(shadedHours, 100);
+  EXPECT_GT(sunlitHours, 100);
 }
 
 TEST_F(SolarExposurePage, EscInTheSixthMonthLeavesFiveMonthRowsAndNoTotals) {

@@ -18,12 +18,14 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
@@ -251,6 +253,33 @@ TEST_F(ResultsWindowTest, ScaleMenuTakesExpressionsAndRefusesTheRest) {
   Form().UpdateScaleMenu();
   EXPECT_TRUE(Form().MenuScaleSet->isVisible());
   EXPECT_FALSE(Form().MenuScaleCustomise->isVisible());
+}
+
+TEST_F(ResultsWindowTest, CustomisingTheScaleGoesThroughTheColourScaleCommandWithTheGraphsRange) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(4);  // a gain profile: the month-by-hour grid
+  page.Recalculate();
+  ASSERT_GE(Engine().graphCode, kGraphFabricProfile);
+  Form().UpdateScaleMenu();
+  EXPECT_TRUE(Form().MenuScaleCustomise->isVisible());
+  EXPECT_FALSE(Form().MenuScaleSet->isVisible());
+  const float maximum = Engine().graphMaximum;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<ColourScaleDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    EXPECT_NEAR(d->editMax->text().toDouble(), maximum, std::fabs(maximum) * 0.01 + 0.01);
+    d->editMax->setText("250");
+    d->editMin->setText("-250");
+    d->accept();
+  });
+  Form().CustomiseScale();
+  EXPECT_TRUE(seen);
+  EXPECT_FLOAT_EQ(Engine().graphMaximum, 250.0f);
+  EXPECT_FLOAT_EQ(Engine().graphMinimum, -250.0f);
+  EXPECT_EQ(Engine().scaleLock, 1);
 }
 
 TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
