@@ -562,6 +562,28 @@ TEST_F(ResourcePage, TheAxisIsRoundedUpFromTheLargestValue) {
   }
 }
 
+TEST_F(ResourcePage, AStoredLoadMatchingComparisonKeepsItsSlotsThroughTheNextRunOfItsKind) {
+  ResultsGraph graph(s.engine);
+  ASSERT_TRUE(Run(kResourceLoadMatching, 0, 30).ran);
+  graph.form.displayKind = kResourceLoadMatching;
+  ASSERT_EQ(graph.StoreForComparison(), 1);
+  EXPECT_EQ(graph.form.resourceStoredKind, kResourceLoadMatching);
+  EXPECT_FLOAT_EQ(s.engine.graph->rows[5][2], 10000.0f) << "the day's use kept in slot 2";
+  // A brighter lamp: the new run writes slots 0 and 1, the comparison stays.
+  s.elements->SetElementProperty(lampElement, ElementProp::kAdmittance, 2000.0f);
+  s.engine.startDay = 0, s.engine.endDay = 30;
+  ResourceInput in;
+  in.kind = kResourceLoadMatching;
+  ASSERT_TRUE(RunResourceConsumption(s.engine, s.sun, in, graph.form.resourceStoredKind).ran);
+  EXPECT_FLOAT_EQ(s.engine.graph->rows[5][0], 20000.0f);
+  EXPECT_FLOAT_EQ(s.engine.graph->rows[5][2], 10000.0f);
+  EXPECT_EQ(s.engine.storedGraphCode, kGraphResources);
+  // A run of another kind overwrites those slots: the comparison goes.
+  in.kind = kResourceDailyEnergy;
+  ASSERT_TRUE(RunResourceConsumption(s.engine, s.sun, in, graph.form.resourceStoredKind).ran);
+  EXPECT_EQ(s.engine.storedGraphCode, 0);
+}
+
 TEST_F(ResourcePage, EscEndsTheRunWithoutTotals) {
   int polls = 0;
   s.feedback.escape = [&polls] { return ++polls > 3; };
