@@ -436,7 +436,7 @@ void BindFileCommands(CommandSet& set, FileCommands& files) {
   set.Bind(cmd::kExport, [f](int) { return Recorded(f->Export()); });
   set.Bind(cmd::kPrintSetup, [f](int) { return Recorded(f->Host().printSetup ? f->Host().printSetup() : 0); });
   set.Bind(cmd::kPrint, [f](int) { return Recorded(f->Print()); });
-  BindNotAvailable(set, cmd::kSaveResults, "Saving results", files.Host().messages);
+  // "save.results" (1101) belongs to the results window's parts.
   for (const struct QuickExport& q : kQuickExports)
     for (int c : {q.command, q.command + 1})
       set.Bind(c, [f, c](int) {

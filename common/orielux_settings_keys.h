@@ -21,6 +21,9 @@ namespace orielux_settings {
   X(kChildBarPlace, "PosChildbar", kPlace, "")                                     \
   X(kUndoListPlace, "PosUndoList", kPlace, "")                                     \
   X(kSunPathWindow, "PosStereo", kPlace, "")                                       \
+  X(kGraphWindow, "PosGraph", kPlace, "")                                          \
+  X(kGraphHeight, "GraphHeight", kInteger, "0")                                    \
+  X(kGraphLegend, "GraphLegend", kFloat, "3.0")                                    \
   X(kZoneGroupHeight, "ZoneGroupHeight", kFloat, "84.000000")                      \
   X(kZoneGroups, "ZoneGroups", kText, "")                                          \
   X(kAutoApplySelection, "AutoApplySelection", kFlag, "1")                         \

@@ -37,9 +37,10 @@ SOURCE_FOLDERS = ["common", "libraries", "model", "canvas", "analysis", "app", "
                   "tools", "testing"]
 TEST_PARTS = ("tests", "bench")
 
-# Names that are both a value name and a program's title: checked in settings
+# Names that are both a value name and a title (a program's, or the results
+# window's scale prompt "Graph"): checked in settings
 # calls only (the title is spelled in its window).
-SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex"}
+SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex", "Graph"}
 
 # The shared helpers and their homes: a definition elsewhere is a second copy.
 HELPERS = [

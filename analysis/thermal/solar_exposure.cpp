@@ -4,11 +4,13 @@
 // the radiation reflected from the ground.
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <numbers>
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/grid/grid_batches.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "common/calendar.h"
 #include "common/geometry.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr float kGroundReflectance = 0.2f;
 constexpr float kMostDailyTotal = 20000.0f;
 constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
+constexpr std::int32_t kReflectorTag = 256;  // the object's tags: it reflects the sun onto others
 }  // namespace
 
 void ThermalAnalysisClass::ClearSolarExposureResults() {
@@ -34,6 +37,70 @@ void ThermalAnalysisClass::ClearSolarExposureResults() {
 
 int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int month, SolarExposureResult& result,
                                             int monthAverage) {
+  std::unique_ptr<ObjectShading> shading = PrepareShading(object, links.parallel);
+  return ExposureOfDay(object, dayOfMonth, month, result, monthAverage, shading.get(), true, [this] {
+    if (!Feedback().Cancelled()) return false;
+    Feedback().ClearStop();
+    return true;
+  });
+}
+
+void ThermalAnalysisClass::EndSolarExposureDays() {
+  daysShading_.reset();
+  daysObject_ = -1;
+}
+
+std::unique_ptr<ObjectShading> ThermalAnalysisClass::PrepareShading(int object, bool parallel) {
+  if (!links.model || !links.analysis || !links.model->IsValidObject(object)) return nullptr;
+  if (!(Model().options2 & kOpt2Overshadowing)) return nullptr;
+  auto shading = std::make_unique<ObjectShading>(Model(), *links.analysis);
+  shading->SetParallel(parallel);
+  shading->MarkRayTargets(object);
+  links.analysis->PrepareRayIndex();
+  return shading;
+}
+
+int ThermalAnalysisClass::CalcSolarExposureDays(int object, int firstDay, int lastDay,
+                                                std::vector<SolarExposureResult>& out) {
+  const int count = std::max(0, lastDay - firstDay + 1);
+  out.assign(std::size_t(count), SolarExposureResult{});
+  if (count == 0) return 1;
+  // Surfaces that reflect the sun make every hour write the ray engine's
+  // reflection sum: then the days run one after another. Without them the
+  // reflected light is 0 and is not looked for.
+  bool reflectors = false;
+  if (links.model)
+    for (int k = 0; k < Model().GetObjectCount() && !reflectors; ++k)
+      reflectors = (Model().objects[k].tags & kReflectorTag) != 0;
+  const bool parallel = links.parallel && !reflectors;
+  // The object's overshadowing is prepared once for a run of batches.
+  if (!daysShading_ || daysObject_ != object || daysParallel_ != parallel) {
+    daysShading_ = PrepareShading(object, !parallel && links.parallel);
+    daysObject_ = object;
+    daysParallel_ = parallel;
+  }
+  const std::unique_ptr<ObjectShading>& shading = daysShading_;
+  WorkFeedback& feedback = Feedback();
+  std::atomic<bool> stopped{false};
+  // The calling thread keeps hearing Esc while the days are worked out.
+  const bool asked = ForEachIndexPolled(parallel, 0, count, feedback, [&](int i) {
+    if (stopped.load() || feedback.StopRequested()) return;
+    int dom = 0, month = 0;
+    DayOfYearToDate(firstDay + i + 1, &dom, &month);
+    const int r = ExposureOfDay(object, dom, month, out[std::size_t(i)], 0, shading.get(), reflectors,
+                                [&feedback] { return feedback.StopRequested(); });
+    if (r < 0) stopped = true;
+  });
+  if (asked || stopped.load() || feedback.Cancelled()) {
+    feedback.ClearStop();
+    return -1;
+  }
+  return 1;
+}
+
+int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, SolarExposureResult& result,
+                                        int monthAverage, const ObjectShading* shading, bool reflections,
+                                        const std::function<bool()>& stop) {
   for (int h = 0; h < kHoursInDay; ++h) {
     result.angle[h] = result.received[h] = result.available[h] = result.reflected[h] = 0.0f;
     result.shading[h] = 1.0f;
@@ -79,15 +146,7 @@ int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int mont
   const float c = closed ? std::cos(kHalfPi - m.GetObjectOrientation(object, 1)) : 0.0f;
   Vector3D P = Q + Vector3D(0.0f, 1000.0f, 0.0f);
   if (closed) m.GetObjectNormalPoint(object, P, 1000.0f);
-  const bool overshadowing = (m.options2 & kOpt2Overshadowing) != 0;
   const ShadingTableSet& tables = Tables();
-  std::unique_ptr<ObjectShading> shading;
-  if (overshadowing && links.analysis) {
-    shading = std::make_unique<ObjectShading>(m, *links.analysis);
-    shading->SetParallel(links.parallel);
-    shading->MarkRayTargets(object);
-    links.analysis->PrepareRayIndex();
-  }
   const float windowIndex = o.type == kWindow ? property(o.material, ElementProp::kRefractiveIndex) : 0.0f;
   double total = 0.0, reflectedSum = 0.0;
   int hours = 0;
@@ -102,12 +161,11 @@ int ThermalAnalysisClass::CalcSolarExposure(int object, int dayOfMonth, int mont
     if (cover > 1.0f) direct *= 1.0f - CalcFresnelReflectance(theta, cover);
     float s = 0.0f, r = 0.0f, k = 0.0f;
     if (shading) {
-      s = float(shading->CalcSunShading(object, S - Q, OvershadowingPrecision(), std::uint32_t(h), &r)) * 0.01f;
+      s = float(shading->CalcSunShading(object, S - Q, OvershadowingPrecision(), std::uint32_t(h),
+                                        reflections ? &r : nullptr)) *
+          0.01f;
       k = std::fabs(std::cos(theta)) * (1.0f - (std::fabs(s) - r));
-      if (Feedback().Cancelled()) {
-        Feedback().ClearStop();
-        return -1;
-      }
+      if (stop && stop()) return -1;
     } else {
       k = theta < kHalfPi ? std::cos(theta) : 0.0f;
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "analysis/solar/climate.h"
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "common/chunk_file.h"

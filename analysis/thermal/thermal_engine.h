@@ -31,6 +31,7 @@
 struct CurrentClimate;
 class LibraryClass;
 class Model3DClass;
+class ObjectShading;
 class ScheduleClass;
 class ShadingTableSet;
 class SunPositionClass;
@@ -197,6 +198,14 @@ class ThermalAnalysisClass {
   // radiation of the day (or of the mean day of the month) into `result`;
   // the day's total, truncated, 0 when negative or above 20000; -1 after Esc.
   int CalcSolarExposure(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage);
+  // The days firstDay..lastDay (0..364) of one object into `out` (one
+  // record a day), on all cores when links.parallel and no surface reflects
+  // the sun, with exactly the numbers of a serial run. -1 after Esc (the
+  // records are then partial), else 1.
+  int CalcSolarExposureDays(int object, int firstDay, int lastDay, std::vector<SolarExposureResult>& out);
+  // Ends a run of CalcSolarExposureDays calls (the overshadowing prepared
+  // for its object is dropped); call it when the run is over.
+  void EndSolarExposureDays();
   void ClearSolarExposureResults();
 
   // --- Cost tally (cost_tally.cpp): graph code 30; 1 (0 without a model).
@@ -276,7 +285,16 @@ class ThermalAnalysisClass {
   void Warn(int code, int a, int b);
 
  private:
+  // The overshadowing of an object prepared for its days (its ray targets
+  // marked, the ray index built); null without overshadowing.
+  std::unique_ptr<ObjectShading> PrepareShading(int object, bool parallel);
+  // One day of one object; `stop` is asked after every shaded hour.
+  int ExposureOfDay(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage,
+                    const ObjectShading* shading, bool reflections, const std::function<bool()>& stop);
   int warningsSent_ = 0;
+  std::unique_ptr<ObjectShading> daysShading_;
+  int daysObject_ = -1;
+  bool daysParallel_ = false;
 };
 
 // The program's one thermal engine.

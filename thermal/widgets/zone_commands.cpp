@@ -31,6 +31,9 @@ std::unique_ptr<ZoneCommands> InstallZoneParts(olx::app::ProgramInterface& progr
   h.pickSchedule = [&window](int start) { return window.PickFromList(kPickSchedules, start); };
   h.listSelection = [&window] { return window.SelectedZones(); };
   h.changed = [&window] { window.RedrawCanvas(); };
+  h.showHelp = [&program](const std::string& topic) {
+    if (program.Help()) program.Help()->ShowHelpTopic(topic);
+  };
   auto parts = std::make_unique<ZoneCommands>(std::move(h));
   ZoneCommands* z = parts.get();
   set.Bind(olx::app::cmd::kZoneManagement, [z](int) { return olx::app::Recorded(z->ZoneManagement()); });

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,23 +30,138 @@ namespace olx::thermal {
 
 namespace {
 
-// The zone list: a drop moves the dragged zone through the dialog instead of
-// moving the list's item.
+QColor ToQColor(int32_t c);
+
+// The sun-path window hears that the zones changed.
+constexpr int kEventSunPathRedraw = 209;
+
+// One state icon of a zone (hidden, off, thermal, locked; parts 1..4): a
+// letter on a box, filled while the state is set, grey while it differs
+// among the selected zones.
+void DrawStateIcon(QPainter& p, const QRect& box, int part, bool set, bool differs) {
+  static const char* const kLetters[] = {"", "H", "O", "T", "L"};
+  p.setBrush(differs ? QColor(Qt::lightGray) : set ? QColor(Qt::darkBlue) : QColor(Qt::white));
+  p.setPen(differs ? QColor(Qt::gray) : QColor(Qt::black));
+  p.drawRect(box.adjusted(0, 0, -1, -1));
+  p.setPen(set && !differs ? QColor(Qt::white) : QColor(Qt::black));
+  p.drawText(box, Qt::AlignCenter, kLetters[part]);
+}
+
+const int32_t kStateFlags[] = {0, kZoneHidden, kZoneOff, kZoneThermal, kZoneLocked};
+
+// The zone list, drawn by zone: its number, its name (bold for the current
+// zone), its colour swatch (grey and crossed when locked) and its four state
+// icons, or "[DELETED]" in the button-face colour for a zone marked for
+// deletion. While one selected zone is dragged, a line shows where it drops;
+// the drop moves the zone through the dialog instead of moving the item.
 class ZoneList : public QListWidget {
  public:
   ZoneList(TDlgZones* dialog) : QListWidget(dialog), dialog_(dialog) {
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::InternalMove);
+    setDropIndicatorShown(false);
+    setUniformItemSizes(true);
   }
+  // The row the drop line is drawn above; -1 none.
+  int dropLine = -1;
 
  protected:
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    QListWidget::dragMoveEvent(event);
+    int row = indexAt(event->position().toPoint()).row();
+    if (row < 0) row = event->position().y() < 0 ? 0 : count() - 1;
+    const bool valid = row > 0 && dialog_->Logic().Selected().size() == 1 && event->source() == this;
+    const int line = valid ? row : -1;
+    if (line != dropLine) {
+      dropLine = line;
+      viewport()->update();
+    }
+    event->accept();
+  }
+  void dragLeaveEvent(QDragLeaveEvent* event) override {
+    QListWidget::dragLeaveEvent(event);
+    dropLine = -1;
+    viewport()->update();
+  }
   void dropEvent(QDropEvent* event) override {
     const QModelIndex at = indexAt(event->position().toPoint());
     const int row = at.isValid() ? at.row() : count();
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
+    dropLine = -1;
     dialog_->DropOn(row);
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QListWidget::paintEvent(event);
+    if (dropLine < 0 || dropLine >= count()) return;
+    const QRect r = visualItemRect(item(dropLine));
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawLine(0, r.top(), viewport()->width(), r.top());
+  }
+
+ private:
+  TDlgZones* dialog_;
+};
+
+class ZoneItemDelegate : public QStyledItemDelegate {
+ public:
+  ZoneItemDelegate(TDlgZones* dialog) : QStyledItemDelegate(dialog), dialog_(dialog) {}
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(100, 16); }
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int zone = index.data(Qt::UserRole).toInt();
+    const Model3DClass& m = dialog_->Model();
+    if (!m.IsValidZone(zone)) return;
+    const QRect box = option.rect;
+    const QPalette& pal = option.palette;
+    const int r = std::max(40, box.width() - 65);
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const bool deleted = dialog_->Logic().IsMarked(zone);
+    p->save();
+    p->fillRect(box, pal.color(QPalette::Base));
+    if (selected) p->fillRect(QRect(box.left(), box.top(), r, box.height()), pal.color(QPalette::Highlight));
+    const QColor text = deleted ? pal.color(QPalette::Button)
+                        : selected ? pal.color(QPalette::HighlightedText)
+                                   : pal.color(QPalette::Text);
+    QFont font = option.font;
+    font.setPointSize(7);
+    p->setFont(font);
+    p->setPen(text);
+    p->drawText(QRect(box.left() + 3, box.top() + 1, 22, box.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                QString("%1.").arg(zone + 1));
+    font.setPointSize(8);
+    font.setBold(zone == m.currentZone);
+    p->setFont(font);
+    p->drawText(QRect(box.left() + 25, box.top() - 1, r - 25, box.height() + 1), Qt::AlignLeft | Qt::AlignVCenter,
+                QString::fromLatin1(m.GetZoneName(zone, 0)));
+    if (deleted) {
+      font.setBold(false);
+      font.setPointSize(7);
+      p->setFont(font);
+      p->setPen(pal.color(QPalette::Button).darker(130));
+      p->drawText(QRect(box.left() + r + 8, box.top() + 1, 60, box.height() - 1), Qt::AlignLeft | Qt::AlignVCenter,
+                  "[DELETED]");
+      p->restore();
+      return;
+    }
+    const int32_t flags = m.zones[zone].flags;
+    const bool locked = (flags & kZoneLocked) != 0;
+    const QRect swatch(box.left() + r + 1, box.top() + 2, 10, 10);
+    p->setPen(Qt::black);
+    p->setBrush(ToQColor(m.GetZoneColour(zone, 1)));
+    p->drawRect(swatch.adjusted(0, 0, -1, -1));
+    if (locked) {
+      p->drawLine(swatch.topLeft(), swatch.bottomRight());
+      p->drawLine(swatch.bottomLeft(), swatch.topRight());
+    }
+    font.setPointSize(6);
+    font.setBold(true);
+    p->setFont(font);
+    for (int part = 1; part <= 4; ++part)
+      DrawStateIcon(*p, QRect(box.left() + r + 13 + 12 * (part - 1), box.top() + 1, 11, 12), part,
+                    (flags & kStateFlags[part]) != 0, false);
+    p->restore();
   }
 
  private:
@@ -84,9 +201,14 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   setWindowTitle("ORIELUX: Zone Management");
   setModal(true);
   auto* top = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  top->addWidget(Splitter1);
+  auto* leftPanel = new QWidget(Splitter1);
+  auto* left = new QVBoxLayout(leftPanel);
+  left->setContentsMargins(0, 0, 0, 0);
   ListBoxZones = new ZoneList(this);
   ListBoxZones->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ListBoxZones->setItemDelegate(new ZoneItemDelegate(this));
   left->addWidget(ListBoxZones);
   auto* leftButtons = new QHBoxLayout;
   ButtonDelete = new QPushButton("&Delete Zone(s)", this);
@@ -94,9 +216,11 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   leftButtons->addWidget(ButtonDelete);
   leftButtons->addWidget(ButtonNew);
   left->addLayout(leftButtons);
-  top->addLayout(left, 1);
+  Splitter1->addWidget(leftPanel);
 
-  auto* right = new QVBoxLayout;
+  auto* rightPanel = new QWidget(Splitter1);
+  auto* right = new QVBoxLayout(rightPanel);
+  right->setContentsMargins(0, 0, 0, 0);
   auto* general = new QFormLayout;
   EditName = NumberEdit(kFieldName);
   EditName->setMaxLength(kZoneNameMax);
@@ -184,12 +308,23 @@ TDlgZones::TDlgZones(const ZoneDialogHost& host, int& startSelection)
   ButtonUndo = new QPushButton("&Undo Changes", this);
   ButtonOK = new QPushButton("OK", this);
   ButtonCancel = new QPushButton("Cancel", this);
+  ButtonHelp = new QPushButton("&Help", this);
   buttons->addWidget(ButtonUndo);
   buttons->addStretch();
   buttons->addWidget(ButtonOK);
   buttons->addWidget(ButtonCancel);
+  buttons->addWidget(ButtonHelp);
   right->addLayout(buttons);
-  top->addLayout(right, 2);
+  Splitter1->addWidget(rightPanel);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 2);
+  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { ListBoxZones->viewport()->update(); });
+  connect(ButtonHelp, &QPushButton::clicked, this, [this] {
+    if (host_.showHelp) host_.showHelp("technical/dialog-boxes/zone-management.htm");
+  });
+  connect(ListBoxZones, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    DoubleClicked(item->data(Qt::UserRole).toInt());
+  });
   ButtonOK->setDefault(true);
 
   connect(ListBoxZones, &QListWidget::itemSelectionChanged, this, [this] {
@@ -264,18 +399,9 @@ void TDlgZones::DrawState() {
     p.drawLine(6, 4, 19, 16);
     p.drawLine(6, 15, 19, 3);
   }
-  const char* letters[] = {"", "H", "O", "T", "L"};
-  const int32_t flags[] = {0, kZoneHidden, kZoneOff, kZoneThermal, kZoneLocked};
-  for (int part = kStateHidden; part < kStatePartCount; ++part) {
-    const int x = 25 + (part - 1) * 20;
-    const bool differs = logic_.StateDiffers(part);
-    const bool set = (c.flags & flags[part]) != 0;
-    p.setBrush(differs ? QColor(Qt::lightGray) : set ? QColor(Qt::darkBlue) : QColor(Qt::white));
-    p.setPen(differs ? QColor(Qt::gray) : QColor(Qt::black));
-    p.drawRect(x, 3, 16, 16);
-    p.setPen(set && !differs ? QColor(Qt::white) : QColor(Qt::black));
-    p.drawText(QRect(x, 3, 16, 16), Qt::AlignCenter, letters[part]);
-  }
+  for (int part = kStateHidden; part < kStatePartCount; ++part)
+    DrawStateIcon(p, QRect(25 + (part - 1) * 20, 3, 17, 17), part, (c.flags & kStateFlags[part]) != 0,
+                  logic_.StateDiffers(part));
   p.end();
   ImageState->setPixmap(picture);
 }
@@ -436,7 +562,16 @@ void TDlgZones::Ok() {
   logic_.DeleteMarked();
   host_.model->UpdateInterface(kEventZonesChanged);
   if (host_.changed) host_.changed();
+  host_.model->UpdateInterface(kEventSunPathRedraw);
   accept();
+}
+
+void TDlgZones::DoubleClicked(int zone) {
+  Model3DClass& m = *host_.model;
+  if (!m.IsValidZone(zone)) return;
+  start_ = zone;
+  m.currentZone = zone;
+  ListBoxZones->viewport()->update();
 }
 
 void TDlgZones::reject() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "thermal/zone_management.h"
@@ -20,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QGroupBox;
+class QSplitter;
 
 namespace olx::thermal {
 
@@ -34,6 +36,8 @@ struct ZoneDialogHost {
   std::function<std::vector<int>()> listSelection;
   // After OK: the zone list and views refreshed.
   std::function<void()> changed;
+  // The help topic of the dialog.
+  std::function<void(const std::string& topic)> showHelp;
 };
 
 class TDlgZones : public QDialog {
@@ -72,8 +76,14 @@ class TDlgZones : public QDialog {
   QPushButton* ButtonUndo = nullptr;
   QPushButton* ButtonOK = nullptr;
   QPushButton* ButtonCancel = nullptr;
+  QPushButton* ButtonHelp = nullptr;
+  QSplitter* Splitter1 = nullptr;
 
   ZoneManagement& Logic() { return logic_; }
+  const Model3DClass& Model() const { return *host_.model; }
+  // A double click on a zone's row: it becomes the start selection and the
+  // model's current zone.
+  void DoubleClicked(int zone);
   // The colour dialog (the program's by default): a valid colour on OK.
   std::function<QColor(const QColor& start)> chooseColour;
   // A left-button release on the state image at x: 0 the swatch, 1 to 4 the states.

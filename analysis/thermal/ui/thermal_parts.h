@@ -41,3 +41,7 @@ std::unique_ptr<ThermalParts> InstallThermalParts(ProgramInterface& program, Win
                                                   CommandSet& commands);
 
 }  // namespace olx::app
+
+// The results window installs beside the engine's parts (the window and its
+// pages over the engine): see results_parts.h.
+#include "analysis/thermal/ui/results_parts.h"  // IWYU pragma: export

@@ -1,0 +1,396 @@
+// The results window through the real main window: each Calculate row
+// opens its page, Recalculate runs on the sample house with the shipped
+// weather file, the memo and the graph show the results, the pages keep
+// their own results, and the graph and results can be saved.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QClipboard>
+#include <QImage>
+#include <QPrinter>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "analysis/grid/ui/colour_scale_dialog.h"
+#include "analysis/solar/climate.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/drawing.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/widgets/drawing_panel.h"
+#include "testing/test_folder.h"
+#include "thermal/widgets/zone_dialog.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ResultsWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    boxes.answer = kResultOk;  // "Recalculate now?" and the like
+    boxes.answers = {kResultYes};  // the site moves to the weather file's place
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  }
+  void TearDown() override {
+    SetFileDialogFunction(nullptr);
+    MainWindowTest::TearDown();
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  TFormGraph& Form() { return Results().Window(); }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  // Pixels of the graph that are not the background.
+  int DrawnPixels() {
+    const QImage image = Form().ImageGraph->Canvas().Image()->convertToFormat(QImage::Format_RGB32);
+    const QRgb background = image.pixel(image.width() / 2, 2);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2) drawn += image.pixel(x, y) != background;
+    return drawn;
+  }
+  void KeepPicture(const std::string& name) {
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  }
+};
+
+TEST_F(ResultsWindowTest, EachCalculateRowOpensItsPage) {
+  const struct {
+    int command, page;
+  } rows[] = {{cmd::kThermalAnalysis, kPageThermal},
+              {cmd::kSolarExposure, kPageSolar},
+              {cmd::kMaterialsReport, kPageCosts},
+              {cmd::kResourceAnalysis, kPageResources}};
+  for (const auto& r : rows) {
+    boxes.shown.clear();
+    EXPECT_EQ(Do(r.command), 1) << r.command;
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(Form().ActivePage(), r.page) << r.command;
+    for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("not available"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Engine().graphCode, kGraphResources);
+  // Closing hides the window and keeps its place.
+  Form().close();
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_EQ(Do(cmd::kSolarExposure), 1);
+  EXPECT_TRUE(Form().isVisible());
+}
+
+TEST_F(ResultsWindowTest, ThermalRecalculateDrawsTheProfileAndWritesTheTables) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  page.Recalculate();
+  EXPECT_EQ(Engine().graphCode, kGraphTemperatures);
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_EQ(Memo(kPageThermal).rfind("HOURLY TEMPERATURES - ", 0), 0u) << Memo(kPageThermal);
+  EXPECT_GT(DrawnPixels(), 2000);
+  KeepPicture("window_thermal_profile");
+  // A zone chosen: its hourly table.
+  ASSERT_GT(page.ComboBoxZone->count(), 1);
+  page.ComboBoxZone->setCurrentIndex(1);
+  EXPECT_NE(Memo(kPageThermal).find("HOUR   \t INSIDE\tOUTSIDE\tTEMP.DIF"), std::string::npos);
+  // The monthly loads with their table.
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  EXPECT_EQ(Engine().graphCode, kGraphMonthlyLoads);
+  EXPECT_NE(Memo(kPageThermal).find("MONTH"), std::string::npos) << Memo(kPageThermal);
+  KeepPicture("window_monthly_loads");
+}
+
+TEST_F(ResultsWindowTest, ADeclinedAdjacencyCheckLeavesTheWindowClosed) {
+  M().adjacencyStamp = 12345;  // not the side file's: the check asks first
+  boxes.answer = kResultCancel;
+  boxes.shown.clear();
+  EXPECT_EQ(Do(cmd::kThermalAnalysis), 0);
+  EXPECT_TRUE(boxes.Saw("Recalculate now?"));
+  EXPECT_FALSE(Form().isVisible());
+}
+
+TEST_F(ResultsWindowTest, TheDateTrackBarClearsTheZoneCurvesUnlessControlIsHeld) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  page.Recalculate();
+  ASSERT_NE(Engine().resultState, 0);
+  page.DateMoved(40);
+  EXPECT_EQ(Engine().GraphDay(), 40);
+  EXPECT_EQ(Engine().resultState, 0);
+  // With Ctrl held the new day is calculated at once.
+  Results().modifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+  page.DateMoved(41);
+  EXPECT_EQ(Engine().GraphDay(), 41);
+  EXPECT_NE(Engine().resultState, 0);
+  EXPECT_NE(Memo(kPageThermal).find("(42)"), std::string::npos) << "the table of the new day";
+  // The date search finds the hottest day of the weather and clears the results.
+  Form().SearchDate(kHottestPeak);
+  EXPECT_EQ(Engine().GraphDay(), Engine().FindExtremeDay(kHottestPeak));
+  EXPECT_EQ(page.TrackBarDate->value(), Engine().GraphDay());
+  EXPECT_EQ(Engine().resultState, 0);
+}
+
+TEST_F(ResultsWindowTest, TheGraphPrintsCopiesAndTogglesItsLegend) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().Recalculate();
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const std::string pdf = olx::testing::TestFolder() + "/graph.pdf";
+  printer.setOutputFileName(QString::fromStdString(pdf));
+  EXPECT_EQ(Form().PrintGraph(&printer), 1);
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  EXPECT_EQ(Form().CopyGraph(2), 1);
+  EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+  const float before = Results().Graph().form.legendMargin;
+  Form().ToggleLegend();
+  EXPECT_FLOAT_EQ(Results().Graph().form.legendMargin, before > 2.0f ? 1.5f : 3.0f);
+  Form().close();
+  EXPECT_EQ(ReadSetting(orielux_settings::kGraphLegend), before > 2.0f ? "1.5" : "3.0");
+}
+
+TEST_F(ResultsWindowTest, ADeletedZoneOrNoThermalZoneLeavesAUsableWindow) {
+  Engine().selectedZone = 99;  // a zone deleted meanwhile
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_EQ(Engine().selectedZone, 0);
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags &= ~kZoneThermal;
+  Do(cmd::kThermalAnalysis);
+  EXPECT_EQ(Results().Thermal().ComboBoxZone->count(), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(2);
+  Results().Thermal().Recalculate();
+  EXPECT_TRUE(Form().isVisible());
+}
+
+TEST_F(ResultsWindowTest, ShowingTheCostAndResourcePagesKeepsTheThermalResultsAndComparison) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(1);
+  page.Recalculate();
+  ASSERT_EQ(Engine().graphCode, kGraphHourlyGains);
+  Form().StoreForComparison();
+  ASSERT_EQ(Engine().storedGraphCode, kGraphHourlyGains);
+  float gains[7];
+  for (int r = 0; r < 7; ++r) gains[r] = Engine().graph->rows[r][12];
+  ASSERT_EQ(Do(cmd::kMaterialsReport), 1);
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  Results().Resources().Recalculate();
+  EXPECT_EQ(Engine().graphCode, kGraphResources);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_EQ(Engine().graphCode, kGraphHourlyGains);
+  EXPECT_EQ(Engine().storedGraphCode, kGraphHourlyGains);
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(Engine().graph->rows[r][12], gains[r]) << r;
+}
+
+TEST_F(ResultsWindowTest, SolarCostAndResourcePagesCalculateOnTheSample) {
+  // The south window of the house.
+  ASSERT_GE(SelectSouthWindow(), 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(2);
+  solar.ComboBoxOvershadowing->setCurrentIndex(4);
+  solar.Recalculate();
+  EXPECT_EQ(Engine().graphCode, kGraphSolarYear);
+  EXPECT_NE(Memo(kPageSolar).find("TOTALS\t"), std::string::npos) << Memo(kPageSolar);
+  KeepPicture("window_solar_monthly");
+
+  ASSERT_EQ(Do(cmd::kMaterialsReport), 1);
+  Results().Costs().Recalculate();
+  EXPECT_EQ(Memo(kPageCosts).rfind("Fabric Costs - All Components", 0), 0u) << Memo(kPageCosts);
+  Results().Costs().ListMaterials();
+  EXPECT_EQ(Memo(kPageCosts).rfind("FULL MATERIAL LIST", 0), 0u);
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.CheckBoxHVAC->setChecked(true);
+  res.Recalculate();
+  EXPECT_EQ(Memo(kPageResources).rfind("RESOURCE USAGE - Daily Energy Use", 0), 0u) << Memo(kPageResources);
+  EXPECT_GT(DrawnPixels(), 2000);
+  KeepPicture("window_resources");
+}
+
+TEST_F(ResultsWindowTest, ScaleMenuTakesExpressionsAndRefusesTheRest) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(1);
+  Results().Thermal().Recalculate();
+  AnswerPrompts();
+  typed = "2*PI";
+  Form().SetGraphScale();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].substr(0, 29), "Graph|Enter extents of graph:");
+  EXPECT_NEAR(Engine().graphMaximum, 6.283f, 1e-3f);
+  EXPECT_EQ(Engine().scaleLock, 1);
+  for (const char* answer : {"-3", "nonsense", "0"}) {
+    typed = answer;
+    Form().SetGraphScale();
+    EXPECT_NEAR(Engine().graphMaximum, 6.283f, 1e-3f) << answer;
+  }
+  Form().UpdateScaleMenu();
+  EXPECT_TRUE(Form().MenuScaleSet->isVisible());
+  EXPECT_FALSE(Form().MenuScaleCustomise->isVisible());
+}
+
+TEST_F(ResultsWindowTest, CustomisingTheScaleGoesThroughTheColourScaleCommandWithTheGraphsRange) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(4);  // a gain profile: the month-by-hour grid
+  page.Recalculate();
+  ASSERT_GE(Engine().graphCode, kGraphFabricProfile);
+  Form().UpdateScaleMenu();
+  EXPECT_TRUE(Form().MenuScaleCustomise->isVisible());
+  EXPECT_FALSE(Form().MenuScaleSet->isVisible());
+  const float maximum = Engine().graphMaximum;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<ColourScaleDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    EXPECT_NEAR(d->editMax->text().toDouble(), maximum, std::fabs(maximum) * 0.01 + 0.01);
+    d->editMax->setText("250");
+    d->editMin->setText("-250");
+    d->accept();
+  });
+  Form().CustomiseScale();
+  EXPECT_TRUE(seen);
+  EXPECT_FLOAT_EQ(Engine().graphMaximum, 250.0f);
+  EXPECT_FLOAT_EQ(Engine().graphMinimum, -250.0f);
+  EXPECT_EQ(Engine().scaleLock, 1);
+}
+
+TEST_F(ResultsWindowTest, SaveResultsWritesTheResultsFileAndTheGraphPicture) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(0);
+  Results().Thermal().Recalculate();
+  const std::string folder = olx::testing::TestFolder();
+  std::string chosen;
+  int filter = 1;
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{filter, chosen}; });
+  chosen = folder + "/results.csv";
+  EXPECT_EQ(Do(cmd::kSaveResults), 1);
+  std::ifstream in(chosen);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "// ORIELUX RESULTS FILE");
+  // The results file as an export of type 31.
+  EXPECT_EQ(program.ForeignFiles().Write(kFileCsv, folder + "/export.csv"), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/export.csv"));
+  // The graph as a picture; an unwritable path is reported, not a crash.
+  filter = 3;
+  chosen = folder + "/graph.bmp";
+  EXPECT_EQ(Do(cmd::kSaveResults), 1);
+  EXPECT_FALSE(QImage(QString::fromStdString(chosen)).isNull());
+  filter = 1;
+  chosen = "/nonexistent-folder/results.csv";
+  boxes.shown.clear();
+  EXPECT_EQ(Do(cmd::kSaveResults), 0);
+  EXPECT_FALSE(boxes.shown.empty());
+}
+
+TEST_F(ResultsWindowTest, AMalformedOrFarAwayPlaceIsIgnoredOrBroughtOnScreen) {
+  Form().close();
+  EXPECT_FALSE(ReadSetting(orielux_settings::kGraphWindow).empty());
+  for (const char* place : {"12", "a b c d", "99999 99999 600 400"}) {
+    WriteSetting(orielux_settings::kGraphWindow, place);
+    ResultsGraph graph(Engine());
+    TFormGraph form(graph, {}, nullptr);
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(form.frameGeometry())) << place;
+  }
+}
+
+TEST_F(ResultsWindowTest, EveryPagesHelpTopicIsInTheShippedHelpSet) {
+  for (int page = 0; page < kResultsPageCount; ++page) {
+    if (!Form().Page(page)) continue;
+    const std::string topic = Form().Page(page)->HelpTopic();
+    EXPECT_TRUE(std::filesystem::is_regular_file(olx::testing::SourceDir() + "/data/help/" + topic)) << topic;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(olx::testing::SourceDir() +
+                                               "/data/help/technical/dialog-boxes/zone-management.htm"));
+}
+
+// "Zone Settings..." opens the zone dialog on the highlighted zone; after OK
+// the page follows the zones (a renamed zone is listed by its new name).
+TEST_F(ResultsWindowTest, ZoneSettingsOpensTheDialogOnTheGraphsZoneAndThePageFollows) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  ASSERT_GT(page.ComboBoxZone->count(), 1);
+  page.ComboBoxZone->setCurrentIndex(1);
+  const int zone = page.ComboBoxZone->currentData().toInt();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<olx::thermal::TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    const QList<QListWidgetItem*> items = d->ListBoxZones->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->data(Qt::UserRole).toInt(), zone);
+    d->EditName->setText("Renamed");
+    d->ButtonOK->click();
+  });
+  page.ZoneSettings();
+  EXPECT_TRUE(seen);
+  EXPECT_GE(page.ComboBoxZone->findText("Renamed"), 0) << "the page refilled its zones after OK";
+}
+
+// The zone list draws each zone's colour swatch and state icons; a zone
+// marked for deletion shows no swatch; a double click makes a zone current.
+TEST_F(ResultsWindowTest, TheZoneListDrawsSwatchesAndMarksDeletedZones) {
+  ASSERT_GE(M().GetZoneCount(), 3);
+  M().zones[1].color = 0x0000FF;  // red
+  M().zones[2].color = 0x0000FF;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<olx::thermal::TDlgZones*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->ListBoxZones->clearSelection();
+    d->ListBoxZones->item(2)->setSelected(true);
+    d->ButtonDelete->click();  // zone 2 marked for deletion
+    QListWidget* list = d->ListBoxZones;
+    list->doItemsLayout();
+    QApplication::processEvents();
+    const QImage image = list->viewport()->grab().toImage();
+    auto swatchCentre = [&](int row) {
+      const QRect r = list->visualItemRect(list->item(row));
+      const int right = std::max(40, r.width() - 65);
+      return image.pixelColor(r.left() + right + 6, r.top() + 7);
+    };
+    EXPECT_EQ(swatchCentre(1), QColor(255, 0, 0)) << "zone 1's colour";
+    EXPECT_NE(swatchCentre(2), QColor(255, 0, 0)) << "a zone marked for deletion has no swatch";
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) d->grab().save(QString(dir) + "/zone-list.png");
+    d->DoubleClicked(1);
+    EXPECT_EQ(M().currentZone, 1);
+    d->reject();
+  });
+  Do(cmd::kZoneManagement);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(M().GetZoneCount() >= 3, true) << "Cancel deletes nothing";
+}
+
+}  // namespace
