@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -21,6 +22,7 @@
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
 #include "common/drawing_output.h"
+#include "common/escape.h"
 #include "common/file_dialog.h"
 #include "common/work_feedback.h"
 #include "model/analysis.h"
@@ -127,7 +129,10 @@ void AcousticsParts::DrawRays(int full) {
 void AcousticsParts::DrawFans() {
   Model3DClass& model = program_.Model();
   ++busy_;
-  TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_);
+  {
+    CalculationGuard guard;  // no command changes the model while the fans are traced
+    TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_);
+  }
   --busy_;
   Draw3DClass& d = window_.Canvas().canvas;
   d.SetPen(TColor(model.highlightColour), psSolid, 1);
@@ -155,7 +160,11 @@ int AcousticsParts::GenerateRays() {
   const ObjectAbsorption absorption(model, program_.Library());
   std::string message;
   ++busy_;
-  const int done = ::GenerateRays(rays_, model, program_.Analysis(), absorption, program_.Feedback(), {}, message);
+  int done = 0;
+  {
+    CalculationGuard guard;  // no command changes the model while rays are traced
+    done = ::GenerateRays(rays_, model, program_.Analysis(), absorption, program_.Feedback(), {}, message);
+  }
   --busy_;
   ShowCounts();
   raysPage_->ShowSettings();
@@ -251,6 +260,7 @@ int AcousticsParts::Animate(int saveFrames) {
   feedback.Status(" Animating Rays", saveFrames ? "Saving frames - press ESC to quit..." : "Press ESC to quit...");
   rays_.running = 1;
   ++busy_;
+  CalculationGuard guard;  // the model stays as it is while the particles run; Esc stops them
   int frame = 0;
   while (rays_.running && model.displayMode == kDisplayGeneratedRays) {
     const float next = std::min(rays_.animationDistance + rays_.animationStep, rays_.results.longestPath);
@@ -260,7 +270,11 @@ int AcousticsParts::Animate(int saveFrames) {
     window_.Canvas().canvas.Redraw(1);
     if (!base.empty())
       SaveImage(window_.Canvas().canvas, QString::fromStdString(AnimationFrameName(base, frame++)), 4);
-    if (travelling == 0 || next >= rays_.results.longestPath) break;
+    if (travelling == 0 || next >= rays_.results.longestPath) {
+      // Every particle finished: the animation stands at its end.
+      rays_.animationDistance = rays_.lastDrawnDistance = rays_.results.longestPath;
+      break;
+    }
     if (feedback.Cancelled()) break;
   }
   --busy_;
