@@ -218,7 +218,12 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
   const int mask = store.generationMode != 0 && (store.flags & 2) ? kTagAcousticReflector : 0;
   std::vector<TracedPath> paths;
   TraceBundle(analysis, store.results.sourcePoint, aims, store.maxReflections + 1, mask, feedback, options, paths);
+  int64_t stored = 0, nodes = 0;
+  for (const TracedPath& p : paths)
+    if (p.hits.size() >= 2) ++stored, nodes += int64_t(p.hits.size()) - 1;
+  if (!store.Reserve(stored, nodes)) message = store.error;
   for (const TracedPath& p : paths) {
+    if (!message.empty()) break;
     if (p.hits.size() < 2) continue;  // escaped, or not traced after Esc
     if (store.AddRay(p.hits, int(p.hits.size()) - 1, store.maxReflections + 1) < 0) {
       message = store.error;

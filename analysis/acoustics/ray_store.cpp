@@ -137,6 +137,24 @@ int RayManagementClass::AddRay(std::span<const Hit> hits, int count, int maxHits
   return index;
 }
 
+bool RayManagementClass::Reserve(int64_t rays, int64_t nodes) {
+  if (rays < 0 || nodes < 0 || rayCount_ + rays + 2 > kMaxRayRecords || nodeCount_ + nodes + 3 > kMaxNodeRecords) {
+    error = "Cannot add new ray.";
+    return false;
+  }
+  auto steps = [](int64_t needed, int64_t have, int64_t step) {
+    while (have < needed) have += step;
+    return have;
+  };
+  const int64_t r = steps(rayCount_ + rays + 2, int64_t(rays_.size()), kRayGrowth);
+  const int64_t n = steps(nodeCount_ + nodes + 3, int64_t(nodes_.size()), kRayNodeGrowth);
+  if (!GrowRays(size_t(r)) || !GrowNodes(size_t(n))) {
+    error = "Cannot add new ray.";
+    return false;
+  }
+  return true;
+}
+
 void RayManagementClass::Compact() {
   if (size_t(nodeCount_) + 1 < nodes_.size()) {
     nodes_.resize(size_t(nodeCount_) + 1);

@@ -156,6 +156,10 @@ class RayManagementClass {
     Vector3D point;
   };
   int AddRay(std::span<const Hit> hits, int count, int maxHits);
+  // Room for `rays` more rays and `nodes` more nodes in one growth each (in
+  // the usual steps), so a generation that knows its paths grows once;
+  // false after "Cannot add new ray." in `error`.
+  bool Reserve(int64_t rays, int64_t nodes);
   // Both arrays cut to count + 1 records (after a generation).
   void Compact();
   // Sorts the point list by value: ascending for key > 0, else descending;
