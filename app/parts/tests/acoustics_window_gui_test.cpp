@@ -18,6 +18,7 @@
 #include "analysis/acoustics/ray_file.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
@@ -155,6 +156,39 @@ TEST_F(AcousticsWindow, NoSpeakerSaysSoAndLeavesTheRayDisplay) {
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_EQ(boxes.shown.back().rfind("No sound sources found.", 0), 0u);
   EXPECT_EQ(M().displayMode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shading potential's object form hands its ray nodes to the store,
+// which shows them as a point list in their W/m2 colours.
+TEST_F(AcousticsWindow, ShadingPotentialNodesShowAsAColouredPointList) {
+  std::vector<ShadingRayNode> nodes;
+  for (int i = 0; i < 400; ++i) {
+    ShadingRayNode n;
+    n.point = Vector3D(500.0f + 28.0f * float(i), 7900.0f, 600.0f + 9.0f * float(i));
+    n.level = float(i);  // 0 .. 399 W/m2
+    n.object = 3;
+    nodes.push_back(n);
+  }
+  ASSERT_TRUE(bool(ShadingRayNodeDisplay()));
+  EXPECT_EQ(ShadingRayNodeDisplay()(nodes), 400);
+  RayManagementClass& rays = A().Rays();
+  EXPECT_EQ(rays.displayMode, -1);
+  EXPECT_EQ(rays.GetCount(), 0);
+  EXPECT_EQ(rays.Node(0).time, 0.0f);  // sorted by value
+  EXPECT_EQ(rays.Node(399).time, 399.0f);
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+  EXPECT_EQ(A().RaysPanel()->NumberLabel()->text(), "400");
+  const QImage points = Canvas("acoustics-point-list");
+  // The legend runs 0..400 W/m2 (the largest value + 50, rounded to hundreds).
+  SimpleLegendClass legend;
+  SetPointListLegend(rays, legend);
+  const QColor high(legend.GetValueColour(390.0f) & 0xFF, (legend.GetValueColour(390.0f) >> 8) & 0xFF,
+                    (legend.GetValueColour(390.0f) >> 16) & 0xFF);
+  EXPECT_GT(Count(points, high.rgb()), 3);
 }
 
 }  // namespace
