@@ -7,6 +7,7 @@
 
 #include "analysis/acoustics/ray_generation.h"
 #include "analysis/acoustics/spatial_response.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/acoustics/tests/support/acoustic_scene.h"
 #include "common/work_feedback.h"
 
@@ -93,6 +94,39 @@ TEST_F(SpatialResponse, AllCoresGiveWhatOneDoes) {
     EXPECT_GT(a.values[k].loudness, -180.0f) << k;  // every point hears something
   }
   EXPECT_EQ(a.binEnergy, b.binEnergy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpatialResponse, OverTheAnalysisGridItsChannelsAreNamedAndLeftOutNodesKeepZero) {
+  acoustictest::BoxRoom room({10000, 8000, 4000}, {2000, 4000, 1500}, 0.2f);
+  RayManagementClass s;
+  s.randomRays = 600;
+  s.azimuthRange = 180.0f;
+  s.altitudeRange = 90.0f;
+  RayGenerationOptions o;
+  o.seed = 21;
+  std::string message;
+  ASSERT_EQ(GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message), 1);
+  BaseGridClass grid;
+  SpatialSettings st;
+  st.captureRadius = 300.0f;
+  EXPECT_EQ(CalcGridSpatialResponse(s, grid, st, quiet), -1);  // no grid
+  grid.SetExtents(1000, 1000, 0, 9000, 7000, 4000);
+  grid.Resize(5, 4, 2);
+  grid.SetPlanePosition(1200.0f);
+  grid.SetNodeFlag(2, 1, -99);
+  SpatialResult r;
+  ASSERT_EQ(CalcGridSpatialResponse(s, grid, st, quiet, &r), 1);
+  EXPECT_EQ(grid.Title(), kSpatialTitle);
+  EXPECT_EQ(grid.ChannelName(1), "Clarity");
+  EXPECT_EQ(grid.ChannelUnits(3), "(%)");
+  EXPECT_EQ(r.values.size(), 19u);
+  EXPECT_EQ(grid.GetValue(2, 1, 0), 0.0f);  // left out
+  EXPECT_GT(grid.GetValue(0, 0, 3), 0.0f);  // an intelligibility rating
+  EXPECT_GT(grid.GetValue(0, 0, 0), -180.0f);  // arrivals heard
 }
 
 }  // namespace
