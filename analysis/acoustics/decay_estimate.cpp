@@ -36,8 +36,18 @@ struct BlockSums {
 };
 
 // One ray's energy in the steps of the time range.
+// The air's share of the energy left after each step, per band.
+using AirTable = std::vector<double>;  // kDecaySteps x 9
+AirTable MakeAirTable(double stepMm) {
+  AirTable t(size_t(kDecaySteps) * kOctaveBands);
+  for (int j = 0; j < kDecaySteps; ++j)
+    for (int k = 0; k < kOctaveBands; ++k)
+      t[size_t(j) * kOctaveBands + size_t(k)] = std::pow(10.0, -0.1 * GetAirAbsorption(k) * j * stepMm * 0.001);
+  return t;
+}
+
 void Accumulate(const std::vector<RayManagementClass::Hit>& path, const ObjectAbsorption& absorption, double stepMm,
-                int band, BlockSums& sums) {
+                const AirTable& air, int band, BlockSums& sums) {
   const int count = int(path.size()) - 1;
   if (count < 1) return;
   ++sums.rays;
@@ -48,9 +58,8 @@ void Accumulate(const std::vector<RayManagementClass::Hit>& path, const ObjectAb
   double e[kOctaveBands];
   std::fill(std::begin(e), std::end(e), 1.0);
   int q = 1;  // the entry the particle heads to
-  double left = Distance3D(path[0].point, path[1].point), r = 0.0;
+  double left = Distance3D(path[0].point, path[1].point);
   for (int j = 1; j < kDecaySteps; ++j) {
-    r += stepMm;
     double move = stepMm;
     bool done = false;
     while (move >= left) {
@@ -73,7 +82,7 @@ void Accumulate(const std::vector<RayManagementClass::Hit>& path, const ObjectAb
     if (done) break;
     left -= move;
     for (int k = 0; k < kOctaveBands; ++k) {
-      const double energy = e[k] * std::pow(10.0, -0.1 * GetAirAbsorption(k) * r * 0.001);
+      const double energy = e[k] * air[size_t(j) * kOctaveBands + size_t(k)];
       sums.energy[size_t(j) * kOctaveBands + size_t(k)] += energy;
       ++sums.samples[size_t(j) * kOctaveBands + size_t(k)];
       if (k == band) sums.hits.push_back({path[size_t(q)].object, energy});
@@ -187,6 +196,7 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
   const int blocks = (settings.rays + kBlock - 1) / kBlock;
   std::vector<BlockSums> sums(static_cast<size_t>(blocks));
   const double stepMm = out.timeRangeMs / kDecaySteps * c;
+  const AirTable air = MakeAirTable(stepMm);
   const int band = std::clamp(store.results.band, 0, kOctaveBands - 1);
   RayGenerationOptions each;
   each.parallel = false;
@@ -198,7 +208,7 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
     std::vector<TracedPath> paths;
     WorkFeedback inner(never);
     TraceBundle(analysis, s, part, depth, 0, inner, each, paths);
-    for (const TracedPath& p : paths) Accumulate(p.hits, absorption, stepMm, band, sums[size_t(b)]);
+    for (const TracedPath& p : paths) Accumulate(p.hits, absorption, stepMm, air, band, sums[size_t(b)]);
   }, [&](int done) { feedback.Progress(float(done) / float(std::max(blocks, 1))); });
 
   // Block order: the same sums as a serial run.
