@@ -156,14 +156,10 @@ bool RayManagementClass::Reserve(int64_t rays, int64_t nodes) {
 }
 
 void RayManagementClass::Compact() {
-  if (size_t(nodeCount_) + 1 < nodes_.size()) {
-    nodes_.resize(size_t(nodeCount_) + 1);
-    nodes_.shrink_to_fit();
-  }
-  if (size_t(rayCount_) + 1 < rays_.size()) {
-    rays_.resize(size_t(rayCount_) + 1);
-    rays_.shrink_to_fit();
-  }
+  // The capacities become count + 1; the memory stays with the vectors (a
+  // copy into a smaller block would cost more than it frees).
+  if (size_t(nodeCount_) + 1 < nodes_.size()) nodes_.resize(size_t(nodeCount_) + 1);
+  if (size_t(rayCount_) + 1 < rays_.size()) rays_.resize(size_t(rayCount_) + 1);
 }
 
 void RayManagementClass::SortNodeList(int key) {
