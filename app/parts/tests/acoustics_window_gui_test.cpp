@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_file.h"
@@ -27,6 +28,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "model/model_records.h"
 #include "testing/test_folder.h"
 
@@ -189,6 +191,38 @@ TEST_F(AcousticsWindow, ShadingPotentialNodesShowAsAColouredPointList) {
   const QColor high(legend.GetValueColour(390.0f) & 0xFF, (legend.GetValueColour(390.0f) >> 8) & 0xFF,
                     (legend.GetValueColour(390.0f) >> 16) & 0xFF);
   EXPECT_GT(Count(points, high.rgb()), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// "Save Animation Frames..." writes every frame as "<name>_000.bmp",
+// "<name>_001.bmp", ... and the display button toggles the ray display.
+TEST_F(AcousticsWindow, AnimationFramesAreNumberedBitmapsAndTheDisplayToggles) {
+  A().RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = A().Rays();
+  rays.displayMode = kRaysParticles;
+  rays.animationStep = rays.results.longestPath / 3.5f;
+  const std::string folder = olx::testing::TestFolder() + "/frames";
+  std::filesystem::create_directories(folder);
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/hall.bmp"}; });
+  EXPECT_EQ(Do(cmd::kAnimationFrames), 1);
+  SetFileDialogFunction({});
+  int frames = 0;
+  while (std::filesystem::exists(folder + "/hall_" + (frames < 10 ? "00" : "0") + std::to_string(frames) + ".bmp"))
+    ++frames;
+  EXPECT_GE(frames, 2);
+  EXPECT_LE(frames, 4);
+  EXPECT_FALSE(QImage(QString::fromStdString(folder + "/hall_000.bmp")).isNull());
+  // The display button: off, then on again (the animation at its end is
+  // not played again).
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+  EXPECT_EQ(Do(cmd::kRayDisplay), 1);
+  EXPECT_EQ(M().displayMode, 0);
+  EXPECT_EQ(Do(cmd::kRayDisplay), 1);
+  EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
 }
 
 }  // namespace
