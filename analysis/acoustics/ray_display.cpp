@@ -88,8 +88,12 @@ int PlaceParticle(RayManagementClass& s, int ray, double d) {
   RayRecord& r = s.Ray(ray);
   if (r.lastNode < 0) return 0;
   if (d > r.pathLength) {
+    // Past the end: at the last node with its level and time.
+    const RayNode& last = s.Node(r.firstNode + r.lastNode);
     r.segment = r.lastNode;
-    r.SetParticle(s.Node(r.firstNode + r.lastNode).Position());
+    r.SetParticle(last.Position());
+    r.level = last.GetIncidentLevel();
+    r.time = last.time;
     return 0;
   }
   r.segment = 0;
@@ -103,8 +107,8 @@ int PlaceParticle(RayManagementClass& s, int ray, double d) {
     }
     d -= e;
     if (r.segment + 1 >= r.lastNode) {
+      SetOnSegment(s, r, r.segment, 1.0);  // at the node it reached, with its level
       r.segment = r.lastNode;
-      r.SetParticle(to);
       return 0;
     }
     ++r.segment;
@@ -290,6 +294,16 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
   key.DrawColourKey(d, int(legend.entries.size()), QString::fromStdString(legend.title), legend.entries.data(),
                     c.legendAtBottom);
   return 1;
+}
+
+RayManagementClass& TheRayStore() {
+  static RayManagementClass store;
+  return store;
+}
+
+SimpleLegendClass& TheRayPointLegend() {
+  static SimpleLegendClass legend;
+  return legend;
 }
 
 std::string AnimationFrameName(const std::string& base, int frame) {

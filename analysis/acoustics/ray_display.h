@@ -61,5 +61,10 @@ struct RayCanvasContext {
 };
 int DrawRaysOnCanvas(RayManagementClass& store, Draw3DClass& d, const RayCanvasContext& context);
 
+// The program's one ray store and the point list's legend, which the model
+// canvas, the OpenGL view and the acoustics' commands share.
+RayManagementClass& TheRayStore();
+SimpleLegendClass& TheRayPointLegend();
+
 // The animation frame file "%s_%03d.bmp".
 std::string AnimationFrameName(const std::string& base, int frame);

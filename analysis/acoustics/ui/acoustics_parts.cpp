@@ -36,7 +36,8 @@ constexpr char kBusyMessage[] = "Please wait until the acoustic calculation has 
 }  // namespace
 
 AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& window)
-    : program_(program), window_(window) {
+    : program_(program), window_(window), rays_(TheRayStore()), pointLegend_(TheRayPointLegend()) {
+  rays_ = RayManagementClass{};
   RaysPageHost r;
   r.run = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
   r.raysShown = [&program] { return program.Model().displayMode == kDisplayGeneratedRays; };

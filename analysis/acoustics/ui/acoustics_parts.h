@@ -63,11 +63,11 @@ class AcousticsParts : public InstalledPart {
 
   ProgramInterface& program_;
   WindowInterface& window_;
-  RayManagementClass rays_;
+  RayManagementClass& rays_;  // the program's store (TheRayStore), fresh for each window
   RayModelChunks chunks_{rays_};
   LinkedRaySettings fans_;
   FanResult lastFans_;
-  SimpleLegendClass pointLegend_;
+  SimpleLegendClass& pointLegend_;
   RaysPage* raysPage_ = nullptr;
   int foreignId_ = 0;
   int busy_ = 0;
