@@ -221,12 +221,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
       {cmd::kExportValues, "Exporting object values"},
       {cmd::kVrmlPreview, "The VRML preview"},
       {cmd::kTransformOrigin, "The transform origin marker"},
-      {cmd::kGenerateRays, "Generating rays"},
-      {cmd::kLoadSaveRays, "Loading and saving rays"},
-      {cmd::kClearRays, "Clearing rays"},
-      {cmd::kRayDisplay, "The ray display"},
-      {cmd::kRayAnimation, "The ray animation"},
-      {cmd::kAnimationFrames, "Saving animation frames"},
   };
   for (const Pending& p : kPending) {
     const char* what = p.what;

@@ -29,7 +29,7 @@ RayGenerationLayout RayLayoutForMode(const RayManagerSettings& s, const std::str
       l.incrementLabel = "Number of Rays:";
       l.title1 = "Azimuth Range";
       l.title2 = "Altitude Range";
-      std::snprintf(text, sizeof(text), "%0.0f", double(s.rayCount));
+      std::snprintf(text, sizeof(text), "%0.0f", double(s.randomRays));
       l.editText = text;
       l.editKind = RayGenerationLayout::kCount;
       break;
@@ -38,7 +38,7 @@ RayGenerationLayout RayLayoutForMode(const RayManagerSettings& s, const std::str
       l.incrementLabel = "Angular Increment:";
       l.title1 = "Azimuth Angle";
       l.title2 = s.generationMode == kRaysEven ? "Altitude Angle" : "Axial Rotation Angle";
-      std::snprintf(text, sizeof(text), "%0.1f\xC2\xB0", double(s.angularIncrement));
+      std::snprintf(text, sizeof(text), "%0.1f\xC2\xB0", double(s.angularStep));
       l.editText = text;
       l.editKind = RayGenerationLayout::kAngle;
       break;
@@ -50,28 +50,28 @@ RayGenerationLayout RayLayoutForMode(const RayManagerSettings& s, const std::str
 
 void SetRayFlag(RayManagerSettings& s, int32_t bit, bool on) {
   if (on)
-    s.displayFlags |= bit;
+    s.flags |= bit;
   else
-    s.displayFlags &= ~bit;
+    s.flags &= ~bit;
 }
 
 void SetRayNumericDisplay(RayManagerSettings& s, int numeric, int relative, int band) {
   s.numericDisplay = numeric;
   SetRayFlag(s, kRayReflectionDepth, relative > 1);
-  s.relativeMode = relative;
-  s.frequencyBand = band;
+  s.results.levelReference = relative;
+  s.results.band = band;
 }
 
 int32_t RayFatBit(const RayManagerSettings& s) {
-  return s.displayType == kRaysAnimated ? kRayArrows : kRayFatParticles;
+  return s.displayMode == kRaysAnimated ? kRayArrows : kRayFatParticles;
 }
 
 RayTypeLayout RayLayoutForType(const RayManagerSettings& s) {
   RayTypeLayout l;
-  l.animationEnabled = s.displayType > kRaysIncidence;
-  l.mouseWheelChecked = (s.displayFlags & kRayMouseWheel) != 0;
-  l.fatChecked = (s.displayFlags & RayFatBit(s)) != 0;
-  l.fatCaption = s.displayType == kRaysAnimated ? "Show Rays as Arrows" : "Show Fat Particles";
+  l.animationEnabled = s.displayMode > kRaysIncidence;
+  l.mouseWheelChecked = (s.flags & kRayMouseWheel) != 0;
+  l.fatChecked = (s.flags & RayFatBit(s)) != 0;
+  l.fatCaption = s.displayMode == kRaysAnimated ? "Show Rays as Arrows" : "Show Fat Particles";
   return l;
 }
 
@@ -79,10 +79,10 @@ RayAnimationScale ScaleRayAnimation(RayManagerSettings& s, double stepMm) {
   RayAnimationScale a;
   if (!(stepMm >= 1.0)) stepMm = 1.0;
   s.animationStep = float(stepMm);
-  if (s.longestPath < 1.0f) s.longestPath = 1.0f;
-  const double quotient = double(s.longestPath) / stepMm;
+  if (s.results.longestPath < 1.0f) s.results.longestPath = 1.0f;
+  const double quotient = double(s.results.longestPath) / stepMm;
   a.maximum = quotient >= 2147483648.0 ? 1000 : int(quotient);
-  a.position = int(double(s.animationDistance) / double(s.longestPath) * a.maximum);
+  a.position = int(double(s.animationDistance) / double(s.results.longestPath) * a.maximum);
   a.frequency = std::max(a.maximum / 10, 1);
   return a;
 }
@@ -92,7 +92,7 @@ void SetRayAnimationPosition(RayManagerSettings& s, int position, int maximum) {
     s.animationDistance = 0.0f;
     return;
   }
-  s.animationDistance = float(double(position) / double(maximum) * double(std::max(s.longestPath, 1.0f)));
+  s.animationDistance = float(double(position) / double(maximum) * double(std::max(s.results.longestPath, 1.0f)));
 }
 
 std::string RayTravelTimeText(double distanceMm) {
@@ -114,7 +114,22 @@ std::string RayTravelTimeText(double distanceMm) {
 }
 
 const char* RayAnimateCaption(const RayManagerSettings& s) {
-  return s.animationRunning ? "&Stop Animation" : "&Start Animation";
+  return s.running ? "&Stop Animation" : "&Start Animation";
 }
 
-bool RayAnimationMenuEnabled(const RayManagerSettings& s) { return s.displayType > kRaysIncidence; }
+bool RayAnimationMenuEnabled(const RayManagerSettings& s) { return s.displayMode > kRaysIncidence; }
+
+RayCountTexts MakeRayCountTexts(int rays, int nodes, int rayCapacity, int nodeCapacity) {
+  RayCountTexts t;
+  const bool points = nodes > 0 && rays == 0;
+  t.title = points ? "Number of Points:" : "Number of Rays:";
+  t.number = std::to_string(points ? nodes : rays);
+  const long long k = (static_cast<long long>(rayCapacity) * 40 + static_cast<long long>(nodeCapacity) * 24) / 1024;
+  const std::string digits = std::to_string(k);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) t.memory += ',';
+    t.memory += digits[i];
+  }
+  t.memory += "k";
+  return t;
+}

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/acoustics/ray_store.h"
+
 // Display flag bits set by the page.
 enum RayDisplayFlag : int32_t {
   kRayShowWhileRotating = 1,
@@ -32,25 +34,9 @@ enum RayDisplayType : int {
 // The speed of sound the travel times are shown at.
 inline constexpr double kSoundMmPerMs = 343.7;
 
-struct RayManagerSettings {
-  int generationMode = kRaysRandom;
-  int rayCount = 1000;
-  float angularIncrement = 1.0f;   // degrees
-  float surfacePrecision = 250.0f;  // mm
-  float azimuth = 90.0f;            // degrees
-  float altitude = 45.0f;           // degrees
-  int bounces = 16;
-  int32_t displayFlags = 0;
-  int displayType = kRaysIncidence;
-  int numericDisplay = 0;
-  int frequencyBand = 4;
-  int relativeMode = 1;
-  float animationStep = 343.7f;   // mm
-  float animationDistance = 0.0f;  // mm
-  float longestPath = 0.0f;        // mm, read only
-  int animationRunning = 0;        // read only
-  float cutOffLevel = -60.0f;      // dB
-};
+// The page edits the ray store itself: one record for the panel, the
+// script properties and the chunk.
+using RayManagerSettings = RayManagementClass;
 
 extern const char* const kRayGenerationNames[4];
 extern const char* const kRayDisplayTypeNames[5];
@@ -105,3 +91,10 @@ std::string RayTravelTimeText(double distanceMm);
 // The animate menu item's caption and the menu's enabling.
 const char* RayAnimateCaption(const RayManagerSettings& s);
 bool RayAnimationMenuEnabled(const RayManagerSettings& s);
+
+// The panel's count texts: "Number of Rays:" (or "Number of Points:" for a
+// point list), the count, and the memory held in k with thousands commas.
+struct RayCountTexts {
+  std::string title, number, memory;
+};
+RayCountTexts MakeRayCountTexts(int rays, int nodes, int rayCapacity, int nodeCapacity);

@@ -471,3 +471,8 @@ int CalcObjectShadingPotential(ShadingPotentialContext& c, std::vector<ShadingRa
   }
   return 1;
 }
+
+std::function<int(const std::vector<ShadingRayNode>& nodes)>& ShadingRayNodeDisplay() {
+  static std::function<int(const std::vector<ShadingRayNode>&)> display;
+  return display;
+}

@@ -106,3 +106,7 @@ struct ShadingRayNode {
 // tagged as shaded, 2 through all). 1 when finished, 0 when refused or
 // aborted (the nodes made so far stay in `nodes`).
 int CalcObjectShadingPotential(ShadingPotentialContext& context, std::vector<ShadingRayNode>& nodes);
+// Where the object form's nodes are shown: the acoustic ray store takes them
+// as a coloured point list when the acoustics are installed (empty: not
+// shown). The number of nodes shown.
+std::function<int(const std::vector<ShadingRayNode>& nodes)>& ShadingRayNodeDisplay();

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "analysis/acoustics/ray_display.h"
 #include "analysis/grid/base_grid.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
@@ -49,6 +50,7 @@ void ForwardDrop(QMainWindow* frame, const std::vector<std::string>& files) {
 OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : program_(program) {
   GLViewHost h;
   h.model = &program.Model();
+  h.raysExist = [] { return TheRayStore().GetNodeCount() > 0; };
   h.sun = &SunPosition;
   h.startCamera = [&window] {
     const Canvas3DClass& canvas = window.Canvas().canvas;

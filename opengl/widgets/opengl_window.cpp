@@ -28,6 +28,8 @@
 
 #include <cmath>
 
+#include "analysis/acoustics/ray_display.h"
+#include "opengl/gl_rays.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
@@ -86,6 +88,10 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   gl_.scene = &source_;
   scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, host_.feedback ? *host_.feedback : ownFeedback_);
   scene_->sun = host_.sun;
+  // The acoustic rays, as the model canvas shows them.
+  scene_->layers.rays = [this](DrawGLClass& g, int) {
+    return DrawRaysGL(TheRayStore(), g, host_.model, &TheRayPointLegend());
+  };
   gl_.renderScene = [this](int reason) { return RenderScene(reason); };
   model = host_.model;
 

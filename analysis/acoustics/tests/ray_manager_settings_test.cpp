@@ -8,17 +8,17 @@ namespace {
 TEST(RayManagerSettings, DefaultsAreTheStoresOwn) {
   const RayManagerSettings s;
   EXPECT_EQ(s.generationMode, 1);
-  EXPECT_EQ(s.rayCount, 1000);
-  EXPECT_FLOAT_EQ(s.angularIncrement, 1.0f);
-  EXPECT_FLOAT_EQ(s.surfacePrecision, 250.0f);
-  EXPECT_FLOAT_EQ(s.azimuth, 90.0f);
-  EXPECT_FLOAT_EQ(s.altitude, 45.0f);
-  EXPECT_EQ(s.bounces, 16);
-  EXPECT_EQ(s.displayType, 2);
-  EXPECT_EQ(s.frequencyBand, 4);
-  EXPECT_EQ(s.relativeMode, 1);
+  EXPECT_EQ(s.randomRays, 1000);
+  EXPECT_FLOAT_EQ(s.angularStep, 1.0f);
+  EXPECT_FLOAT_EQ(s.meshSpacing, 250.0f);
+  EXPECT_FLOAT_EQ(s.azimuthRange, 90.0f);
+  EXPECT_FLOAT_EQ(s.altitudeRange, 45.0f);
+  EXPECT_EQ(s.maxReflections, 16);
+  EXPECT_EQ(s.displayMode, 2);
+  EXPECT_EQ(s.results.band, 4);
+  EXPECT_EQ(s.results.levelReference, 1);
   EXPECT_FLOAT_EQ(s.animationStep, 343.7f);
-  EXPECT_FLOAT_EQ(s.cutOffLevel, -60.0f);
+  EXPECT_FLOAT_EQ(s.results.cutOffLevel, -60.0f);
 }
 
 TEST(RayManagerSettings, EachGenerationModeRelabelsThePage) {
@@ -51,39 +51,39 @@ TEST(RayManagerSettings, OnlyReflectionDepthSetsFlag128) {
   RayManagerSettings s;
   for (int relative : {2, 0, 1, 2}) {
     SetRayNumericDisplay(s, 1, relative, 6);
-    EXPECT_EQ((s.displayFlags & kRayReflectionDepth) != 0, relative == 2) << relative;
-    EXPECT_EQ(s.relativeMode, relative);
+    EXPECT_EQ((s.flags & kRayReflectionDepth) != 0, relative == 2) << relative;
+    EXPECT_EQ(s.results.levelReference, relative);
   }
   EXPECT_EQ(s.numericDisplay, 1);
-  EXPECT_EQ(s.frequencyBand, 6);
+  EXPECT_EQ(s.results.band, 6);
 }
 
 TEST(RayManagerSettings, TheFatBoxShowsArrowsForAnimatedRaysAndEachTypeKeepsItsBit) {
   RayManagerSettings s;
-  s.displayType = kRaysParticles;
+  s.displayMode = kRaysParticles;
   SetRayFlag(s, RayFatBit(s), true);
-  EXPECT_EQ(s.displayFlags, kRayFatParticles);
-  s.displayType = kRaysAnimated;
+  EXPECT_EQ(s.flags, kRayFatParticles);
+  s.displayMode = kRaysAnimated;
   RayTypeLayout l = RayLayoutForType(s);
   EXPECT_STREQ(l.fatCaption, "Show Rays as Arrows");
   EXPECT_FALSE(l.fatChecked);  // arrows (1024) are off
   SetRayFlag(s, RayFatBit(s), true);
-  s.displayType = kRaysParticles;
+  s.displayMode = kRaysParticles;
   l = RayLayoutForType(s);
   EXPECT_STREQ(l.fatCaption, "Show Fat Particles");
   EXPECT_TRUE(l.fatChecked);
-  EXPECT_EQ(s.displayFlags, kRayFatParticles | kRayArrows);
+  EXPECT_EQ(s.flags, kRayFatParticles | kRayArrows);
 }
 
 TEST(RayManagerSettings, AnimationControlsFollowTheDisplayType) {
   RayManagerSettings s;
   for (int type = 0; type < 5; ++type) {
-    s.displayType = type;
+    s.displayMode = type;
     EXPECT_EQ(RayLayoutForType(s).animationEnabled, type > 2) << type;
     EXPECT_EQ(RayAnimationMenuEnabled(s), type > 2) << type;
   }
   EXPECT_STREQ(RayAnimateCaption(s), "&Start Animation");
-  s.animationRunning = 1;
+  s.running = 1;
   EXPECT_STREQ(RayAnimateCaption(s), "&Stop Animation");
 }
 
@@ -103,14 +103,14 @@ TEST(RayManagerSettings, AnimationScaleTable) {
   };
   for (const Case& c : cases) {
     RayManagerSettings s;
-    s.longestPath = c.longest;
+    s.results.longestPath = c.longest;
     s.animationDistance = c.distance;
     const RayAnimationScale a = ScaleRayAnimation(s, c.step);
     EXPECT_EQ(a.maximum, c.maximum) << c.step;
     EXPECT_EQ(a.position, c.position) << c.step;
     EXPECT_EQ(a.frequency, c.frequency) << c.step;
     EXPECT_FLOAT_EQ(s.animationStep, c.storedStep);
-    EXPECT_GE(s.longestPath, 1.0f);
+    EXPECT_GE(s.results.longestPath, 1.0f);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(RayManagerSettings, TravelTimeAtTheSpeedOfSound) {
 
 TEST(RayManagerSettings, TheSliderSetsTheDistanceAlongTheLongestPath) {
   RayManagerSettings s;
-  s.longestPath = 10000.0f;
+  s.results.longestPath = 10000.0f;
   SetRayAnimationPosition(s, 25, 100);
   EXPECT_FLOAT_EQ(s.animationDistance, 2500.0f);
   SetRayAnimationPosition(s, 5, 0);

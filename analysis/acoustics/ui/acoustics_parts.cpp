@@ -1,26 +1,46 @@
 #include "analysis/acoustics/ui/acoustics_parts.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QMainWindow>
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_file.h"
+#include "analysis/acoustics/ray_generation.h"
+#include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/insolation/shading_potential.h"
+#include "analysis/solar/ui/ray_cost_dialogs.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
+#include "common/drawing_output.h"
+#include "common/escape.h"
+#include "common/file_dialog.h"
+#include "common/work_feedback.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 
 namespace olx::app {
 
 namespace {
 constexpr int kRaysPage = 5;
-constexpr int kDisplayRays = 10;  // the model's display mode that shows the generated rays
+constexpr char kBusyMessage[] = "Please wait until the acoustic calculation has finished, or press Esc to stop it.";
 }  // namespace
 
-AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& window) {
+AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& window)
+    : program_(program), window_(window), rays_(TheRayStore()), pointLegend_(TheRayPointLegend()) {
+  rays_ = RayManagementClass{};
   RaysPageHost r;
   r.run = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
-  r.raysShown = [&program] { return program.Model().displayMode == kDisplayRays; };
+  r.raysShown = [&program] { return program.Model().displayMode == kDisplayGeneratedRays; };
   r.redraw = [&window] { window.RedrawCanvas(); };
   r.selectedCount = [&program] { return int(program.Model().selectedCount); };
   // The page is taller than a small dock: it scrolls.
@@ -30,17 +50,280 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
   raysPage_ = new RaysPage(rays_, std::move(r), scroll);
   scroll->setWidget(raysPage_);
   window.InstallPanelPage(kRaysPage, scroll, "Rays", "Rays and Particles");
+
+  program.AddModelChunkOwner(&chunks_);
+  ForeignFileHandlers files;
+  files.handles = [](int code, bool) { return code == kFileRays; };
+  files.read = [this](int, const std::string& path, int) {
+    std::string message;
+    if (!LoadRayFile(rays_, path, message)) {
+      program_.Messages().Show(message, kSetOk, kKindWarning);
+      return 0;
+    }
+    program_.Model().displayMode = kDisplayGeneratedRays;
+    ShowCounts();
+    return 1;
+  };
+  files.write = [this](int, const std::string& path) {
+    std::string p = path, message;
+    if (!SaveRayFile(rays_, p, message)) {
+      program_.Messages().ShowErrorMessage(message, 0);
+      return 0;
+    }
+    return 1;
+  };
+  foreignId_ = program.ForeignFiles().Add(std::move(files));
+
+  SketchLayers& layers = window.Canvas().sketch.layers;
+  layers.generatedRays = [this](int full) { DrawRays(full); };
+  layers.speakerRays = [this] { DrawFans(); };
+  // The shading potential's object form shows its nodes as a point list.
+  ShadingRayNodeDisplay() = [this](const std::vector<ShadingRayNode>& nodes) {
+    std::vector<Vector3D> points;
+    std::vector<float> values;
+    std::vector<int> objects;
+    for (const ShadingRayNode& n : nodes) {
+      points.push_back(n.point);
+      values.push_back(n.level);
+      objects.push_back(n.object);
+    }
+    ShowPointList(points, values, objects);
+    return rays_.GetNodeCount();
+  };
+  ShowCounts();
 }
 
-void AcousticsParts::RefreshPages() { raysPage_->ShowSettings(); }
+AcousticsParts::~AcousticsParts() {
+  ShadingRayNodeDisplay() = nullptr;
+  SketchLayers& layers = window_.Canvas().sketch.layers;
+  layers.generatedRays = nullptr;
+  layers.speakerRays = nullptr;
+  program_.ForeignFiles().Remove(foreignId_);
+  program_.RemoveModelChunkOwner(&chunks_);
+}
+
+void AcousticsParts::RefreshPages() {
+  raysPage_->ShowSettings();
+  ShowCounts();
+}
 
 void AcousticsParts::FollowSelection(int selected) {
   if (auto* source = raysPage_->findChild<QToolButton*>("SpeedButtonSource")) source->setEnabled(selected < 2);
 }
 
+void AcousticsParts::ShowCounts() {
+  raysPage_->ShowCounts(rays_.GetCount(), rays_.GetNodeCount(), rays_.RayCapacity(), rays_.NodeCapacity());
+}
+
+void AcousticsParts::Redraw() { window_.RedrawCanvas(); }
+
+void AcousticsParts::DrawRays(int full) {
+  if (!full && !(rays_.flags & kRayShowWhileRotating)) return;
+  RayCanvasContext c;
+  c.model = &program_.Model();
+  c.pointLegend = &pointLegend_;
+  c.selectionColour = TColor(program_.Model().highlightColour);
+  c.labelColour = TColor(program_.Model().baseColour);
+  DrawRaysOnCanvas(rays_, window_.Canvas().canvas, c);
+}
+
+void AcousticsParts::DrawFans() {
+  Model3DClass& model = program_.Model();
+  ++busy_;
+  {
+    CalculationGuard guard;  // no command changes the model while the fans are traced
+    TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_);
+  }
+  --busy_;
+  Draw3DClass& d = window_.Canvas().canvas;
+  d.SetPen(TColor(model.highlightColour), psSolid, 1);
+  for (const FanPath& p : lastFans_.paths) {
+    for (size_t i = 1; i + 1 < p.points.size(); ++i)
+      d.DrawLine3D(p.points[i - 1].x, p.points[i - 1].y, p.points[i - 1].z, p.points[i].x, p.points[i].y,
+                   p.points[i].z);
+    const Vector3D& a = p.points[p.points.size() - 2];
+    const Vector3D& b = p.points.back();
+    d.DrawDimensionLine(a.x, a.y, a.z, b.x, b.y, b.z, 0.25f);
+  }
+  if (lastFans_.speakers == 0) {
+    model.displayMode = 0;
+    program_.Messages().Show(kNoFanSourceMessage, kSetOk, kKindMessage);
+  }
+}
+
+int AcousticsParts::GenerateRays() {
+  if (busy_) {
+    program_.Messages().Show(kBusyMessage, kSetOk, kKindWarning);
+    return 0;
+  }
+  raysPage_->ReadGenerationEdits();
+  Model3DClass& model = program_.Model();
+  const ObjectAbsorption absorption(model, program_.Library());
+  std::string message;
+  ++busy_;
+  int done = 0;
+  {
+    CalculationGuard guard;  // no command changes the model while rays are traced
+    done = ::GenerateRays(rays_, model, program_.Analysis(), absorption, program_.Feedback(), {}, message);
+  }
+  --busy_;
+  ShowCounts();
+  raysPage_->ShowSettings();
+  if (!done) {
+    if (message == kNoSourceMessage || message == kNoReflectorMessage) model.displayMode = 0;
+    program_.Messages().Show(message, kSetOk, kKindMessage);
+    Redraw();
+    return 0;
+  }
+  if (rays_.GetCount() > 0) model.displayMode = kDisplayGeneratedRays;
+  Redraw();
+  return 1;
+}
+
+int AcousticsParts::LoadOrSaveRays() {
+  std::string path;
+  const std::string filter = GetFileFilter(kFileRays) + GetFileFilter(kFileAll);
+  if (rays_.GetNodeCount() == 0) {
+    if (ShowFileDialog(path, 0, filter, 1, "Load Particle Data...") < 1 || path.size() < 2) return 1;
+    std::string message;
+    if (!LoadRayFile(rays_, path, message)) {
+      program_.Messages().Show(message, kSetOk, kKindWarning);
+      return 0;
+    }
+    program_.Model().displayMode = kDisplayGeneratedRays;
+    ShowCounts();
+    raysPage_->ShowSettings();
+    Redraw();
+    return 1;
+  }
+  if (ShowFileDialog(path, 1, filter, 1, "Save Particle Data As...") < 1) return 1;
+  std::string message;
+  if (!SaveRayFile(rays_, path, message)) {
+    program_.Messages().ShowErrorMessage(message, 0);
+    return 0;
+  }
+  return 1;
+}
+
+int AcousticsParts::ClearRays() {
+  if (busy_) {
+    program_.Messages().Show(kBusyMessage, kSetOk, kKindWarning);
+    return 0;
+  }
+  if (rays_.GetNodeCount() > 0 &&
+      program_.Messages().Show("Deleting existing particle data.\n\nAre you sure ?", kSetOkCancel, kKindQuestion) !=
+          kResultOk)
+    return 0;
+  rays_.Clear(program_.Model().IsValidObject(rays_.source));
+  program_.Model().SetModified(1);
+  ShowCounts();
+  if (program_.Model().displayMode == kDisplayGeneratedRays) program_.Model().displayMode = 0;
+  Redraw();
+  return 1;
+}
+
+int AcousticsParts::ToggleRayDisplay() {
+  rays_.running = 0;
+  Model3DClass& model = program_.Model();
+  model.displayMode = model.displayMode == kDisplayGeneratedRays ? 0 : kDisplayGeneratedRays;
+  if (model.displayMode != kDisplayGeneratedRays || rays_.animationDistance > 10.0f || rays_.displayMode < 3) {
+    Redraw();
+    return 1;
+  }
+  return Animate(0);
+}
+
+int AcousticsParts::Animate(int saveFrames) {
+  if (rays_.running) {
+    rays_.running = 0;  // the play button pressed again: the run stops after this frame
+    return 1;
+  }
+  if (busy_) return 0;
+  Model3DClass& model = program_.Model();
+  model.displayMode = kDisplayGeneratedRays;
+  if (rays_.GetCount() == 0 && !GenerateRays()) return 0;
+  if (rays_.displayMode < 3) {
+    Redraw();
+    return 0;
+  }
+  std::string base;
+  if (saveFrames) {
+    std::string path;
+    if (ShowFileDialog(path, 1, GetFileFilter(kFileBitmap), 1, "Save Animation Frames As...") < 1) return 0;
+    base = path;
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+  }
+  if (rays_.animationDistance > 0.99f * rays_.results.longestPath) RewindAnimation(rays_);
+  if (rays_.animationStep < 0.01f) rays_.animationStep = 0.01f;
+  WorkFeedback& feedback = program_.Feedback();
+  feedback.ClearStop();
+  feedback.Status(" Animating Rays", saveFrames ? "Saving frames - press ESC to quit..." : "Press ESC to quit...");
+  rays_.running = 1;
+  ++busy_;
+  CalculationGuard guard;  // the model stays as it is while the particles run; Esc stops them
+  int frame = 0;
+  while (rays_.running && model.displayMode == kDisplayGeneratedRays) {
+    const float next = std::min(rays_.animationDistance + rays_.animationStep, rays_.results.longestPath);
+    SetAnimationDistance(rays_, next);
+    int travelling = 0;
+    for (const RayRecord& r : rays_.Rays()) travelling += r.segment < r.lastNode;
+    window_.Canvas().canvas.Redraw(1);
+    if (!base.empty())
+      SaveImage(window_.Canvas().canvas, QString::fromStdString(AnimationFrameName(base, frame++)), 4);
+    if (travelling == 0 || next >= rays_.results.longestPath) {
+      // Every particle finished: the animation stands at its end.
+      rays_.animationDistance = rays_.lastDrawnDistance = rays_.results.longestPath;
+      break;
+    }
+    if (feedback.Cancelled()) break;
+  }
+  --busy_;
+  rays_.running = 0;
+  rays_.lastDrawnDistance = rays_.animationDistance;
+  feedback.ClearStop();
+  feedback.Status(nullptr, "");
+  raysPage_->ShowSettings();
+  Redraw();
+  return 1;
+}
+
+int AcousticsParts::SprayRays() {
+  SprayRaysDialog dialog(fans_, window_.Frame());
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  fans_ = dialog.Values();
+  program_.Model().displayMode = kDisplaySpeakerFans;
+  Redraw();
+  return 1;
+}
+
+int AcousticsParts::ShowPointList(const std::vector<Vector3D>& points, const std::vector<float>& values,
+                                  const std::vector<int>& objects) {
+  if (!rays_.AllocateBuffers()) return 0;
+  for (size_t i = 0; i < points.size() && i < values.size(); ++i)
+    if (rays_.AddNode(points[i].x, points[i].y, points[i].z, values[i], i < objects.size() ? objects[i] : -1) < 0)
+      break;
+  rays_.SortNodeList(1);
+  rays_.displayMode = -1;
+  SetPointListLegend(rays_, pointLegend_);
+  program_.Model().displayMode = kDisplayGeneratedRays;
+  ShowCounts();
+  Redraw();
+  return 1;
+}
+
 std::unique_ptr<AcousticsParts> InstallAcousticsParts(ProgramInterface& program, WindowInterface& window,
-                                                      CommandSet&) {
-  return std::make_unique<AcousticsParts>(program, window);
+                                                      CommandSet& commands) {
+  auto parts = std::make_unique<AcousticsParts>(program, window);
+  AcousticsParts* p = parts.get();
+  commands.Bind(cmd::kGenerateRays, [p](int) { return Recorded(p->GenerateRays()); });
+  commands.Bind(cmd::kLoadSaveRays, [p](int) { return Recorded(p->LoadOrSaveRays()); });
+  commands.Bind(cmd::kClearRays, [p](int) { return Recorded(p->ClearRays()); });
+  commands.Bind(cmd::kRayDisplay, [p](int) { return Recorded(p->ToggleRayDisplay()); });
+  commands.Bind(cmd::kRayAnimation, [p](int) { return Recorded(p->Animate(0)); });
+  commands.Bind(cmd::kAnimationFrames, [p](int) { return Recorded(p->Animate(1)); });
+  commands.Bind(cmd::kSprayRays, [p](int) { return Recorded(p->SprayRays()); });
+  return parts;
 }
 
 }  // namespace olx::app

@@ -1,9 +1,15 @@
 #pragma once
 // The acoustics in the main window: the Rays and Particles page of the side
-// panel (page 5) over the ray settings.
+// panel (page 5) over the ray store, the ray commands (generate, load or
+// save, clear, display, animate, frames), the store's model-file chunk and
+// ray files, the rays and the shading potential's point list on the canvas
+// (display modes 10 and -1), and the speaker fans (display mode 7).
 #include <memory>
 
 #include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_model_chunks.h"
+#include "analysis/acoustics/speaker_fans.h"
+#include "analysis/grid/legend.h"
 #include "commands/widgets/installed_part.h"
 
 class RaysPage;
@@ -14,21 +20,57 @@ class CommandSet;
 class ProgramInterface;
 class WindowInterface;
 
+// The model's display modes that show acoustics.
+inline constexpr int kDisplaySpeakerFans = 7;
+inline constexpr int kDisplayGeneratedRays = 10;
+
 class AcousticsParts : public InstalledPart {
  public:
   AcousticsParts(ProgramInterface& program, WindowInterface& window);
+  ~AcousticsParts() override;
 
   void RefreshPages() override;
   // A sound source is one object.
   void FollowSelection(int selected) override;
 
-  RayManagerSettings& Rays() { return rays_; }
+  RayManagementClass& Rays() { return rays_; }
+  LinkedRaySettings& Fans() { return fans_; }
+  const FanResult& LastFans() const { return lastFans_; }
   // The page (owned by the side panel).
   RaysPage* RaysPanel() const { return raysPage_; }
 
+  // The commands.
+  int GenerateRays();
+  int LoadOrSaveRays();
+  int ClearRays();
+  int ToggleRayDisplay();
+  int Animate(int saveFrames);
+  int SprayRays();
+  // Fills the store as a point list (display mode -1) from points and
+  // their values; the canvas shows them in the legend's colours.
+  int ShowPointList(const std::vector<Vector3D>& points, const std::vector<float>& values,
+                    const std::vector<int>& objects);
+  // Whether a long run (generation, animation, fans) is in progress: the
+  // model must not change meanwhile.
+  bool Busy() const { return busy_ > 0; }
+
  private:
-  RayManagerSettings rays_;
+  void ShowCounts();
+  void DrawRays(int full);
+  void DrawFans();
+  void Redraw();
+  std::string Refuse();
+
+  ProgramInterface& program_;
+  WindowInterface& window_;
+  RayManagementClass& rays_;  // the program's store (TheRayStore), fresh for each window
+  RayModelChunks chunks_{rays_};
+  LinkedRaySettings fans_;
+  FanResult lastFans_;
+  SimpleLegendClass& pointLegend_;
   RaysPage* raysPage_ = nullptr;
+  int foreignId_ = 0;
+  int busy_ = 0;
 };
 
 std::unique_ptr<AcousticsParts> InstallAcousticsParts(ProgramInterface& program, WindowInterface& window,

@@ -117,6 +117,15 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   connect(reflector_, &QToolButton::clicked, this, [this] { tags_->PopupFor(reflector_, 512); });
   g->addWidget(reflector_, 7, 0);
   g->addWidget(CommandButton("&Generate Rays...", "ButtonRaySpray", cmd::kGenerateRays, nullptr), 6, 1, 1, 2);
+  countTitle_ = new QLabel("Number of Rays:", spray);
+  countTitle_->setObjectName("LabelRayTitle");
+  number_ = new QLabel("0", spray);
+  number_->setObjectName("LabelRayNumber");
+  memory_ = new QLabel("0k", spray);
+  memory_->setObjectName("LabelRayMem");
+  g->addWidget(countTitle_, 8, 0);
+  g->addWidget(number_, 8, 1);
+  g->addWidget(memory_, 8, 2);
   layout->addWidget(spray);
 
   // Display.
@@ -180,7 +189,8 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   layout->addWidget(anim);
 
   auto* files = new QHBoxLayout;
-  files->addWidget(CommandButton("Import...", "ButtonRayExport", cmd::kLoadSaveRays, "Load/Save rays"));
+  fileButton_ = CommandButton("Import...", "ButtonRayExport", cmd::kLoadSaveRays, "Load/Save rays");
+  files->addWidget(fileButton_);
   files->addWidget(CommandButton("Clear...", "ButtonRayReset", cmd::kClearRays, "Delete rays and free memory"));
   layout->addLayout(files);
   layout->addWidget(CommandButton("Acoustic Response...", "ButtonRayResponse", cmd::kAcousticResponse, nullptr));
@@ -211,11 +221,11 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   });
   connect(bar1_, &QSlider::valueChanged, this, [this](int v) {
     angle1_->setText(Degrees(v));
-    s_.azimuth = float(v);
+    s_.azimuthRange = float(v);
   });
   connect(bar2_, &QSlider::valueChanged, this, [this](int v) {
     angle2_->setText(Degrees(v));
-    s_.altitude = float(v);
+    s_.altitudeRange = float(v);
   });
   for (QComboBox* c : {numeric_, frequency_, relative_})
     connect(c, &QComboBox::currentIndexChanged, this, [this] {
@@ -234,7 +244,7 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
     RedrawIfShown();
   });
   connect(cutOff_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    s_.cutOffLevel = EvaluateNumber(t.toStdString());
+    s_.results.cutOffLevel = EvaluateNumber(t.toStdString());
   });
   connect(animationEdit_, &QLineEdit::editingFinished, this, [this] { AnimationStepChanged(); });
   connect(animate_, &QSlider::valueChanged, this, [this](int v) { AnimationMoved(v); });
@@ -248,17 +258,17 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
 void RaysPage::ShowSettings() {
   filling_ = true;
   generation_->setCurrentIndex(s_.generationMode);
-  bar1_->setValue(int(s_.azimuth));
-  bar2_->setValue(int(s_.altitude));
-  bounces_->setText(QString::number(s_.bounces));
-  rotating_->setChecked(s_.displayFlags & kRayShowWhileRotating);
-  reflectors_->setChecked(s_.displayFlags & kRayOnlyTestReflectors);
-  cutOffOn_->setChecked(s_.displayFlags & kRayHideBelowLevel);
+  bar1_->setValue(int(s_.azimuthRange));
+  bar2_->setValue(int(s_.altitudeRange));
+  bounces_->setText(QString::number(s_.maxReflections));
+  rotating_->setChecked(s_.flags & kRayShowWhileRotating);
+  reflectors_->setChecked(s_.flags & kRayOnlyTestReflectors);
+  cutOffOn_->setChecked(s_.flags & kRayHideBelowLevel);
   numeric_->setCurrentIndex(s_.numericDisplay);
-  frequency_->setCurrentIndex(s_.frequencyBand);
-  relative_->setCurrentIndex(s_.relativeMode);
-  cutOff_->setText(QString::asprintf("%0.3f", double(s_.cutOffLevel)));
-  if (s_.displayType >= 0 && s_.displayType < 5) types_[s_.displayType]->setChecked(true);
+  frequency_->setCurrentIndex(s_.results.band);
+  relative_->setCurrentIndex(s_.results.levelReference);
+  cutOff_->setText(QString::asprintf("%0.3f", double(s_.results.cutOffLevel)));
+  if (s_.displayMode >= 0 && s_.displayMode < 5) types_[s_.displayMode]->setChecked(true);
   animationEdit_->setText(QString::fromStdString(FormatLengthText(GlobalLengthUnits, s_.animationStep)).trimmed());
   filling_ = false;
   ModeChanged();
@@ -269,7 +279,7 @@ void RaysPage::ShowSettings() {
 void RaysPage::ModeChanged() {
   s_.generationMode = generation_->currentIndex();
   const RayGenerationLayout l =
-      RayLayoutForMode(s_, FormatLengthText(GlobalLengthUnits, s_.surfacePrecision));
+      RayLayoutForMode(s_, FormatLengthText(GlobalLengthUnits, s_.meshSpacing));
   if (s_.generationMode < 0 || s_.generationMode > 3) return;
   bar1_->setEnabled(l.trackBarsEnabled);
   bar2_->setEnabled(l.trackBarsEnabled);
@@ -282,23 +292,23 @@ void RaysPage::ModeChanged() {
 
 void RaysPage::ReadGenerationEdits() {
   const long bounces = LeadingInteger(bounces_->text().toStdString());
-  s_.bounces = int(std::clamp(bounces, 0L, 1024L));
+  s_.maxReflections = int(std::clamp(bounces, 0L, 1024L));
   const std::string text = angleEdit_->text().toStdString();
   switch (s_.generationMode) {
     case kRaysToReflectors: {
       const float mm = ParseLengthText(GlobalLengthUnits, text);
-      if (IsUsableLength(mm) && mm > 0.0f) s_.surfacePrecision = mm;
+      if (IsUsableLength(mm) && mm > 0.0f) s_.meshSpacing = mm;
       break;
     }
     case kRaysRandom: {
       const float n = EvaluateNumber(text);
-      if (n >= 1.0f && n <= 1.0e7f) s_.rayCount = int(n);
+      if (n >= 1.0f && n <= 1.0e7f) s_.randomRays = int(n);
       break;
     }
     case kRaysEven:
     case kRaysCircular: {
       const float step = EvaluateNumber(text);
-      if (step > 0.0f && step <= 360.0f) s_.angularIncrement = step;
+      if (step > 0.0f && step <= 360.0f) s_.angularStep = step;
       break;
     }
     default:
@@ -313,7 +323,7 @@ void RaysPage::NumericChanged() {
 
 void RaysPage::TypeChanged(bool fromUser) {
   if (fromUser) {
-    s_.displayType = typeGroup_->checkedId();
+    s_.displayMode = typeGroup_->checkedId();
     if (host_.raysShown && host_.raysShown()) {
       if (animate_->isEnabled()) animate_->setFocus();
       if (host_.redraw) host_.redraw();
@@ -353,7 +363,7 @@ void RaysPage::AnimationMoved(int position) {
 
 void RaysPage::Rewind() {
   s_.animationDistance = 0.0f;
-  s_.animationRunning = 0;
+  s_.running = 0;
   animate_->setValue(0);
   if (animate_->isEnabled()) animate_->setFocus();
   distance_->setText(QString::fromStdString(RayTravelTimeText(0.0)));
@@ -362,4 +372,12 @@ void RaysPage::Rewind() {
 
 void RaysPage::RedrawIfShown() {
   if (host_.raysShown && host_.raysShown() && host_.redraw) host_.redraw();
+}
+
+void RaysPage::ShowCounts(int rays, int nodes, int rayCapacity, int nodeCapacity) {
+  const RayCountTexts t = MakeRayCountTexts(rays, nodes, rayCapacity, nodeCapacity);
+  countTitle_->setText(QString::fromStdString(t.title));
+  number_->setText(QString::fromStdString(t.number));
+  memory_->setText(QString::fromStdString(t.memory));
+  fileButton_->setText(nodes > 0 ? "Export..." : "Import...");
 }

@@ -36,6 +36,12 @@ class RaysPage : public QWidget {
   // Reads the bounces and the count, increment or precision edit into the
   // store (before the rays are generated).
   void ReadGenerationEdits();
+  // The store's counts and memory; the file button reads "Export..." while
+  // the store holds nodes.
+  void ShowCounts(int rays, int nodes, int rayCapacity, int nodeCapacity);
+  QLabel* NumberLabel() const { return number_; }
+  QLabel* MemoryLabel() const { return memory_; }
+  QPushButton* FileButton() const { return fileButton_; }
 
   QComboBox* Generation() const { return generation_; }
   QLineEdit* AngleEdit() const { return angleEdit_; }
@@ -98,5 +104,9 @@ class RaysPage : public QWidget {
   QAction* animateItem_ = nullptr;
   QAction* framesItem_ = nullptr;
   QToolButton* reflector_ = nullptr;
+  QLabel* countTitle_ = nullptr;
+  QLabel* number_ = nullptr;
+  QLabel* memory_ = nullptr;
+  QPushButton* fileButton_ = nullptr;
   TagMenu* tags_ = nullptr;
 };

@@ -176,6 +176,7 @@ int InsolationParts::ShadingPotential() {
   if (!done && !c.partial && !c.lastMessage.empty()) program_.Messages().Show(c.lastMessage, kSetOk, kKindMessage);
   std::string status = c.lastMessage;
   if (done && !gridShown) {
+    if (ShadingRayNodeDisplay()) ShadingRayNodeDisplay()(nodes);
     char text[96];
     std::snprintf(text, sizeof text, "%d ray nodes on the obstructions of the selected surfaces.", int(nodes.size()));
     status = text;

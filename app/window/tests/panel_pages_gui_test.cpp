@@ -107,38 +107,38 @@ TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
   EXPECT_EQ(rays.generationMode, kRaysEven);
   EXPECT_EQ(page->IncrementLabel()->text(), "Angular Increment:");
   Type(page->AngleEdit(), "2*2.5");
-  EXPECT_FLOAT_EQ(rays.angularIncrement, 5.0f);
+  EXPECT_FLOAT_EQ(rays.angularStep, 5.0f);
   Type(page->BouncesEdit(), "24");
-  EXPECT_EQ(rays.bounces, 24);
+  EXPECT_EQ(rays.maxReflections, 24);
   page->AzimuthBar()->setValue(120);
-  EXPECT_FLOAT_EQ(rays.azimuth, 120.0f);
+  EXPECT_FLOAT_EQ(rays.azimuthRange, 120.0f);
 
   page->RelativeList()->setCurrentIndex(2);
-  EXPECT_NE(rays.displayFlags & kRayReflectionDepth, 0);
+  EXPECT_NE(rays.flags & kRayReflectionDepth, 0);
 
   page->TypeButton(kRaysAnimated)->click();
-  EXPECT_EQ(rays.displayType, kRaysAnimated);
+  EXPECT_EQ(rays.displayMode, kRaysAnimated);
   EXPECT_EQ(page->FatCheck()->text(), "Show Rays as Arrows");
   EXPECT_TRUE(page->AnimationBar()->isEnabled());
   page->FatCheck()->click();
-  EXPECT_EQ(rays.displayFlags & (kRayArrows | kRayFatParticles), kRayArrows);
+  EXPECT_EQ(rays.flags & (kRayArrows | kRayFatParticles), kRayArrows);
 
   // With no rays the slider has no room: step 250 mm gives maximum 0.
   Type(page->AnimationEdit(), "250");
   EXPECT_EQ(page->AnimationBar()->maximum(), 0);
-  rays.longestPath = 34370.0f;
+  rays.results.longestPath = 34370.0f;
   Type(page->AnimationEdit(), "3437");
   EXPECT_EQ(page->AnimationBar()->maximum(), 10);
   page->AnimationBar()->setValue(1);
   EXPECT_EQ(page->DistanceLabel()->text(), "10.0 ms");
   Picture("rays-page");
 
-  // Generate Rays reads the edits and reaches the dispatcher, which says
-  // plainly that the generator is not in this version.
+  // Generate Rays reads the edits and reaches the generator, which says
+  // that the model has no speaker to send rays from.
   boxes.shown.clear();
   page->findChild<QPushButton*>("ButtonRaySpray")->click();
   ASSERT_FALSE(boxes.shown.empty());
-  EXPECT_NE(boxes.shown.back().find("not available"), std::string::npos) << boxes.shown.back();
+  EXPECT_NE(boxes.shown.back().find("No sound sources found."), std::string::npos) << boxes.shown.back();
 }
 
 TEST_F(PanelPagesWindow, TheReflectorButtonsTagMenuWorksOnTagBit512) {

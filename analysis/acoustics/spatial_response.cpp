@@ -1,0 +1,158 @@
+#include "analysis/acoustics/spatial_response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_batches.h"
+#include "common/geometry.h"
+#include "common/work_feedback.h"
+
+namespace {
+
+double Log10OrFloor(double x) { return x > 0.0 ? std::log10(x) : -18.0; }
+
+struct PointSums {
+  double w = 0, t = 0, early = 0, late = 0, weighted = 0, echo = 0;
+  std::vector<double> bins = std::vector<double>(kSpatialBins, 0.0);
+  std::vector<int> arrivals = std::vector<int>(kSpatialBins, 0);
+};
+
+}  // namespace
+
+SpatialValues SpatialValuesOf(double w, double t, double early, double late, double weighted, double echo,
+                              double q) {
+  SpatialValues v;
+  v.loudness = float(10.0 * Log10OrFloor(w));
+  const double x = w > 0.0 ? early / w : 0.0;
+  v.clarity = x < 1.0 ? float(10.0 * Log10OrFloor(x / (1.0 - x))) : 0.0f;
+  v.centreTime = w > 0.0 ? float(t / w * 1000.0) : 0.0f;
+  const double z0 = late > 0.0 ? 10.0 * Log10OrFloor(weighted / late) : 0.0;
+  const double z = z0 / ((z0 + 1.0) * q + 1.0);
+  v.intelligibility = float(std::min(100.0, 98.24 + 0.861 * z - 0.0863 * z * z));
+  v.echo = float(echo);
+  return v;
+}
+
+SpatialResult CalcSpatialResponse(const RayManagementClass& store, const std::vector<Vector3D>& points,
+                                  const SpatialSettings& st, WorkFeedback& feedback) {
+  SpatialResult out;
+  out.values.assign(points.size(), SpatialValues{});
+  out.lastPointEnergy.assign(kSpatialBins, 0.0);
+  out.binEnergy.assign(kSpatialBins, 0.0);
+  out.binArrivals.assign(kSpatialBins, 0);
+  const Vector3D s = store.results.sourcePoint;
+  const int rays = store.GetCount();
+  // Per ray: its directivity and the key of its path up to each node (the
+  // surfaces it hit, in order), so a path counts once per point.
+  std::vector<double> directivity(size_t(rays), 0.0);
+  std::vector<uint64_t> keys(size_t(store.GetNodeCount()), 0);
+  for (int r = 0; r < rays; ++r) {
+    const RayRecord& ray = store.Ray(r);
+    if (st.directivity && ray.lastNode >= 0)
+      directivity[size_t(r)] = st.directivity(AngleAtVertex(s, st.aim, store.Node(ray.firstNode).Position()));
+    uint64_t h = 1469598103934665603ull;
+    for (int b = 0; b <= ray.lastNode; ++b) {
+      keys[size_t(ray.firstNode + b)] = h ^ (uint64_t(b) << 56);
+      h = (h ^ uint64_t(uint32_t(store.Node(ray.firstNode + b).object))) * 1099511628211ull;
+    }
+  }
+  const double q = std::pow(10.0, 0.1 * st.noiseLevel) / std::pow(10.0, 0.1 * st.sourceLevel);
+  const double bin = std::max(double(st.binMs), 1e-6);
+  std::vector<PointSums> sums(points.size());
+  const int n = int(points.size());
+  out.stopped = ForEachIndexPolled(st.parallel, 0, n, feedback, [&](int i) {
+    if (feedback.StopRequested()) return;
+    PointSums& p = sums[size_t(i)];
+    std::unordered_set<uint64_t> counted;
+    const Vector3D at = points[size_t(i)];
+    for (int r = 0; r < rays; ++r) {
+      const RayRecord& ray = store.Ray(r);
+      const double d = directivity[size_t(r)];
+      const double reference = std::pow(10.0, 0.05 * d);
+      Vector3D from = s;
+      for (int b = 0; b <= ray.lastNode; ++b) {
+        const int k = ray.firstNode + b;
+        const RayNode& node = store.Node(k);
+        const Vector3D to = node.Position();
+        const bool near = DistancePointToSegment3D(at, from, to) < st.captureRadius;
+        from = to;
+        if (!near || !counted.insert(keys[size_t(k)]).second) continue;
+        double level = node.GetIncidentLevel();
+        const double t = std::fabs(node.time) * 0.001;
+        const double e = std::pow(10.0, 0.1 * (level + d));
+        const double a = std::sqrt(e);
+        p.w += e;
+        p.t += t * e;
+        if (level >= -120.0) {
+          if (t >= 0.05) {
+            p.late += e;
+          } else {
+            const double y = a / reference;
+            const double weight = (2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * t * 1000.0 - 0.00177 * std::pow(y, 1.35) * t * 1000.0);
+            p.weighted += weight * e;
+            p.early += e;
+          }
+        } else {
+          level = 0.0;
+        }
+        const double slot = std::trunc(t * 1000.0 / bin);
+        if (slot >= 0.0 && slot < kSpatialBins) {
+          p.bins[size_t(slot)] += e;
+          ++p.arrivals[size_t(slot)];
+        }
+        const double row = std::trunc(-level * 0.2);
+        const int column = int(std::min(15.0, std::trunc(std::fabs(node.time) * 0.1)));
+        if (column > 0 && row >= 0.0 && row < 5.0) {
+          const int c = RayClassAt(int(row), column);
+          p.echo += c == kClassBorder ? 0.5 : c == kClassEcho ? 1.0 : 0.0;
+        }
+      }
+    }
+    out.values[size_t(i)] = SpatialValuesOf(p.w, p.t, p.early, p.late, p.weighted, p.echo, q);
+  }, [&](int done) { feedback.Progress(float(done) / float(std::max(n, 1))); });
+  for (const PointSums& p : sums)
+    for (int b = 0; b < kSpatialBins; ++b) {
+      out.binEnergy[size_t(b)] += p.bins[size_t(b)];
+      out.binArrivals[size_t(b)] += p.arrivals[size_t(b)];
+    }
+  if (!sums.empty()) out.lastPointEnergy = sums.back().bins;
+  feedback.Progress(-1.0f);
+  return out;
+}
+
+int CalcGridSpatialResponse(const RayManagementClass& store, BaseGridClass& grid, const SpatialSettings& st,
+                            WorkFeedback& feedback, SpatialResult* result) {
+  if (!grid.HasNodes()) return -1;
+  grid.ClearValues();
+  if (grid.Title() != kSpatialTitle) {
+    const char* names[5][2] = {{"Relative Loudness", "(dB)"}, {"Clarity", "(c50)"}, {"Centre Time", "(msec)"},
+                               {"Speech Intelligibility", "(%)"}, {"Potential Echo Disturbance", "(-)"}};
+    for (int c = 0; c < 5; ++c) grid.SetChannelName(c, names[c][0], names[c][1], 0);
+    grid.SetTitle(kSpatialTitle);
+  }
+  std::vector<Vector3D> points;
+  std::vector<std::pair<int, int>> where;
+  for (int i = 0; i < grid.header.cols; ++i)
+    for (int j = 0; j < grid.header.rows; ++j) {
+      if (grid.GetNodeFlag(i, j) < -98) continue;
+      Vector3D p;
+      grid.GridToDisplayPoint(float(i), float(j), &p);
+      points.push_back(p);
+      where.push_back({i, j});
+    }
+  SpatialResult r = CalcSpatialResponse(store, points, st, feedback);
+  if (!r.stopped) {
+    for (size_t k = 0; k < points.size(); ++k) {
+      const SpatialValues& v = r.values[k];
+      const float values[5] = {v.loudness, v.clarity, v.centreTime, v.intelligibility, v.echo};
+      grid.SetNodeValues(where[k].first, where[k].second, values);
+    }
+    grid.AutoRange(1.0f);
+  }
+  const bool stopped = r.stopped;
+  if (result) *result = std::move(r);
+  return stopped ? 0 : 1;
+}

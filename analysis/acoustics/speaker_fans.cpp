@@ -1,0 +1,61 @@
+#include "analysis/acoustics/speaker_fans.h"
+
+#include <cmath>
+
+#include "analysis/acoustics/ray_generation.h"
+#include "common/geometry.h"
+#include "common/work_feedback.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+
+int FanRayCount(LinkedRaySettings& s) {
+  if (!(s.increment >= 0.001f)) s.increment = 0.001f;
+  if (!(s.stopAngle > s.startAngle)) s.stopAngle = s.startAngle + s.increment;
+  const double n = (double(s.stopAngle) - s.startAngle) / s.increment;
+  return n < 1.0 ? 1 : int(std::min(std::round(n), 1e8));  // 360 / 0.001 is 359,999.98 in single precision
+}
+
+int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySettings& s, WorkFeedback& feedback,
+                     FanResult& out, bool parallel) {
+  out = FanResult{};
+  const int depth = AnalysisClass::ClampReflections(s.reflections);
+  if (depth < 0) return -1;
+  out.raysPerFan = FanRayCount(s);
+  feedback.ClearStop();
+  feedback.Status("Tracing Acoustic Rays", nullptr);
+  const double r = double(s.rotation) * 3.14159265358979323846 / 180.0;
+  RayGenerationOptions options;
+  options.parallel = parallel;
+  for (int o = 0; o < model.GetObjectCount() && !feedback.StopRequested(); ++o) {
+    if (model.GetObjectType(o) != kSpeakerType || !model.IsZoneShown(model.GetObjectZone(o))) continue;
+    ++out.speakers;
+    const int first = model.GetObjectFirstNode(o);
+    const Vector3D p = model.GetNodePosition(first), q = model.GetNodePosition(first + 1);
+    RotationClass rotation(AngleInPlan(p, q), AngleOfElevation(p, q));
+    std::vector<RayAim> aims;
+    // The fan angles summed in single precision, as stored.
+    for (float theta = s.startAngle; theta < s.stopAngle; theta += s.increment) {
+      const double t = double(theta) * 3.14159265358979323846 / 180.0;
+      const Vector3D local(float(1000.0 * std::cos(t)), float(1000.0 * std::sin(t) * std::cos(r)),
+                           float(1000.0 * std::sin(t) * std::sin(r)));
+      const Vector3D d = rotation.RotatePoint(p + local, p) - p;
+      const double l = std::sqrt(Dot(d, d));
+      aims.push_back({l > 0.0 ? d * float(1.0 / l) : Vector3D(1, 0, 0)});
+      if (aims.size() > 100000000u) break;
+    }
+    std::vector<TracedPath> paths;
+    const int mask = s.taggedOnly > 0 ? kTagAcousticReflector : 0;
+    out.stopped |= TraceBundle(analysis, p, aims, std::max(depth, 1), mask, feedback, options, paths);
+    for (TracedPath& t : paths) {
+      if (t.hits.size() < 2) continue;
+      FanPath f;
+      f.speaker = o;
+      for (const auto& h : t.hits) f.points.push_back(h.point);
+      out.paths.push_back(std::move(f));
+    }
+  }
+  feedback.Status(nullptr, "");
+  feedback.Progress(-1.0f);
+  feedback.ClearStop();
+  return 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The speaker ray fans ("Linked Acoustic Rays"): from every speaker on a
+// shown zone a fan of rays in a plane through its aim (its first node
+// towards its second), each traced for the set number of reflections. The
+// paths are drawn over the model in display mode 7 on each full redraw;
+// nothing is stored. The fans are traced on all cores, the paths kept in
+// speaker and ray order.
+#include <vector>
+
+#include "analysis/solar/ray_cost_settings.h"
+#include "common/vector3d.h"
+
+class AnalysisClass;
+class Model3DClass;
+class WorkFeedback;
+
+// The fans' settings are the linked-ray settings of the model file.
+using LinkedRaySettings = SprayRaySettings;
+
+inline constexpr char kNoFanSourceMessage[] =
+    "No sound sources found.\nTo display acoustics rays, add one or more SPEAKER objects to the model and try again.";
+
+struct FanPath {
+  int speaker = -1;
+  std::vector<Vector3D> points;  // the speaker's first node, then each reflection
+};
+
+struct FanResult {
+  int speakers = 0;          // speakers on shown zones
+  int raysPerFan = 0;
+  std::vector<FanPath> paths;  // rays that hit something
+  bool stopped = false;
+};
+
+// Corrects the settings as the fans use them (an increment below 0.001
+// becomes 0.001; a stop angle not above the start becomes start +
+// increment) and gives the rays per fan (at least 1).
+int FanRayCount(LinkedRaySettings& settings);
+// Traces the fans. -1 when the trace depth cannot be set.
+int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySettings& settings,
+                     WorkFeedback& feedback, FanResult& out, bool parallel = true);

@@ -1,0 +1,125 @@
+// Ray levels in energy decibels, relative levels with the air loss of the
+// extra path only, the statistics, the decay fits and the ray classes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/tests/support/acoustic_scene.h"
+#include "libraries/building_physics.h"
+
+namespace {
+
+// One ray from the origin through the given points, on objects 0, 1, ...
+RayManagementClass OneRay(std::initializer_list<Vector3D> points) {
+  RayManagementClass s;
+  s.AllocateBuffers();
+  std::vector<RayManagementClass::Hit> hits{{-1, {0, 0, 0}}};
+  int k = 0;
+  for (const Vector3D& p : points) hits.push_back({k++, p});
+  s.AddRay(hits, int(points.size()), 1025);
+  return s;
+}
+
+TEST(RayLevels, ASingleNodeInRelativeModeIsTheDirectSoundThenItsReflection) {
+  for (int band : {0, 7}) {
+    RayManagementClass s = OneRay({{3000, 4000, 0}});
+    s.results.band = band;
+    s.results.levelReference = 1;
+    CalcRayLevels(s, ObjectAbsorption::Uniform(1, 0.5f));
+    EXPECT_EQ(s.Node(0).incidentLevel, 0) << band;  // no extra path: no air loss
+    EXPECT_EQ(s.Node(0).reflectedLevel, RayNode::TenthsOfDecibel(10.0 * std::log10(0.5))) << band;  // -3.0 dB
+    EXPECT_EQ(s.Node(0).time, 0.0f);
+  }
+}
+
+TEST(RayLevels, EnergyDecibelsAndTheAirLossOfThePath) {
+  // Source - 3 m - first node - 4 m - second node, 5 m from the source.
+  RayManagementClass s = OneRay({{3000, 0, 0}, {3000, 4000, 0}});
+  s.results.band = 7;  // 8 kHz: 0.12 dB per metre
+  const double air = GetAirAbsorption(7);
+  struct Case {
+    int reference;
+    double incident1, reflected1, time1;
+  } cases[] = {
+      // Absolute: 10 log10 of the energy left, less the air loss of 7 m.
+      {0, 10 * std::log10(0.9) - 7 * air, 20 * std::log10(0.9) - 7 * air, 7000 / 343.7},
+      // Relative: spreading 5^2 / 7^2 and the air loss of the 2 m extra path.
+      {1, 10 * std::log10(0.9 * 25.0 / 49.0) - 2 * air, 10 * std::log10(0.81 * 25.0 / 49.0) - 2 * air, 2000 / 343.7},
+  };
+  for (const Case& c : cases) {
+    s.results.levelReference = c.reference;
+    CalcRayLevels(s, ObjectAbsorption::Uniform(2, 0.1f));
+    EXPECT_EQ(s.Node(1).incidentLevel, RayNode::TenthsOfDecibel(c.incident1)) << c.reference;
+    EXPECT_EQ(s.Node(1).reflectedLevel, RayNode::TenthsOfDecibel(c.reflected1)) << c.reference;
+    EXPECT_NEAR(s.Node(1).time, c.time1, 1e-3);
+    EXPECT_NEAR(s.results.meanFreePath, 3500.0f, 0.01f);
+    EXPECT_EQ(s.reflectionCount, 2);
+    EXPECT_NEAR(s.results.meanAbsorption[7], 0.1f, 1e-6f);
+    EXPECT_FLOAT_EQ(s.results.minLevel, float(c.reflected1));
+    EXPECT_EQ(s.results.maxLevel, 0.0f);  // the range always holds 0 dB
+  }
+}
+
+TEST(RayLevels, FullAbsorptionIsCappedAtSixtyDecibels) {
+  RayManagementClass s = OneRay({{1000, 0, 0}});
+  s.results.levelReference = 0;
+  s.results.band = 0;
+  CalcRayLevels(s, ObjectAbsorption::Uniform(1, 1.0f));
+  EXPECT_NEAR(s.Node(0).GetReflectedLevel(), -30.0f, 0.11f);  // 10 log10(0.001)
+}
+
+TEST(RayLevels, HitsPerSurfaceGoIntoTheObjectValues) {
+  acoustictest::BoxRoom room({4000, 4000, 3000}, {2000, 2000, 1500});
+  RayManagementClass s;
+  s.AllocateBuffers();
+  const int f = room.firstFace;
+  std::vector<RayManagementClass::Hit> a{{-1, {2000, 2000, 1500}}, {f, {2000, 2000, 0}}, {f + 1, {2000, 2000, 3000}}};
+  std::vector<RayManagementClass::Hit> b{{-1, {2000, 2000, 1500}}, {f, {1000, 2000, 0}}};
+  s.AddRay(a, 2, 16);
+  s.AddRay(b, 1, 16);
+  s.results.sourcePoint = {2000, 2000, 1500};
+  CalcRayLevels(s, room.absorption, &room.model);
+  EXPECT_NEAR(room.model.GetObjectValue(f, 4), 200.0f / 3.0f, 1e-3f);
+  EXPECT_NEAR(room.model.GetObjectValue(f + 1, 4), 100.0f / 3.0f, 1e-3f);
+  EXPECT_EQ(room.model.GetObjectValue(f, 5), 2.0f);
+  EXPECT_TRUE(room.model.IsObjectStateSet(f + 1, kTagValueSet));
+  EXPECT_FALSE(room.model.IsObjectStateSet(f + 2, kTagValueSet));
+}
+
+TEST(RayLevels, DecayFitsOfAKnownLine) {
+  // Nodes on a line falling 1 dB per 10 ms: RT60 = 0.6 s; EDT alike.
+  RayManagementClass s;
+  for (int i = 0; i < 50; ++i) {
+    const int n = s.AddNode(0, 0, 0, float(i * 10), 0);
+    s.Node(n).SetReflectedLevel(-1.0 * i);
+  }
+  s.results.fitStart = 0.0f;
+  s.results.fitEnd = 1000.0f;
+  EXPECT_EQ(FitDecay(s), 1);
+  EXPECT_NEAR(s.results.reverbTime, 0.6f, 1e-4f);
+  EXPECT_NEAR(s.results.earlyDecayTime, 0.6f, 1e-4f);
+  EXPECT_NEAR(s.results.rtSlope, -0.1f, 1e-6f);
+  // A rising line, or one time only: no fit.
+  RayManagementClass flat;
+  flat.AddNode(0, 0, 0, 5.0f, 0);
+  flat.AddNode(0, 0, 0, 5.0f, 0);
+  flat.results.fitEnd = 10.0f;
+  EXPECT_EQ(FitDecay(flat), 1);
+  EXPECT_EQ(flat.results.reverbTime, 999.0f);
+}
+
+TEST(RayLevels, RayClassesByLevelAndDelay) {
+  struct Case {
+    float level, time;
+    int rayClass;
+  } cases[] = {
+      {-7.0f, 12.0f, kClassUseful}, {-7.0f, 95.0f, kClassEcho},   {4.0f, 0.0f, kClassDirect},
+      {5.0f, 0.0f, kClassMasked},   {-2.0f, 55.0f, kClassBorder}, {-17.0f, 30.0f, kClassReverb},
+      {-22.0f, 5.0f, kClassMasked}, {-29.0f, 120.0f, kClassReverb}, {-31.0f, 10.0f, kClassMasked},
+      {-3.0f, -15.0f, kClassEcho}, {-3.0f, -5.0f, kClassDirect},   {-3.0f, 500.0f, kClassEcho},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RayClassOf(c.level, c.time), c.rayClass) << c.level << " dB " << c.time << " ms";
+}
+
+}  // namespace

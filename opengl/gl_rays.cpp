@@ -1,0 +1,94 @@
+#include "opengl/gl_rays.h"
+
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/grid/legend.h"
+#include "model/model3d.h"
+#include "opengl/draw_gl.h"
+
+namespace {
+
+// The GL colour of a class or level: the view's colours are 0x00BBGGRR as
+// on the canvas.
+void Colour(DrawGLClass& gl, TColor c) { gl.SetGLColor(int32_t(c), 1.0f); }
+
+}  // namespace
+
+int DrawRaysGL(RayManagementClass& s, DrawGLClass& gl, const Model3DClass* model, const SimpleLegendClass* pointLegend,
+               bool (*escape)()) {
+  const Vector3D src = s.results.sourcePoint;
+  auto stopped = [&](int i) { return i % 1000 == 999 && escape && escape(); };
+  switch (s.displayMode) {
+    case -1:
+      if (!pointLegend) return 1;
+      for (int i = 0; i < s.GetNodeCount(); ++i) {
+        const RayNode& n = s.Node(i);
+        Colour(gl, pointLegend->GetValueColour(n.time));
+        gl.DrawPoint(n.x, n.y, n.z);
+        if (stopped(i)) return 0;
+      }
+      return 1;
+    case 0:
+      // As far as each particle: after a generation only zero-length arrows
+      // at the source; the whole path once the particle passed its end.
+      for (int r = 0; r < s.GetCount(); ++r) {
+        const RayRecord& ray = s.Ray(r);
+        Colour(gl, RayParticleColour(s, ray));
+        Vector3D from = src;
+        for (int i = 0; i < ray.segment && i <= ray.lastNode; ++i) {
+          const RayNode& n = s.Node(ray.firstNode + i);
+          gl.DrawLine(from.x, from.y, from.z, n.x, n.y, n.z);
+          from = n.Position();
+        }
+        const Vector3D p = ray.Particle();
+        gl.DrawArrow(from.x, from.y, from.z, p.x, p.y, p.z, 0.25f);
+        if (stopped(r)) return 0;
+      }
+      return 1;
+    case 1:
+    case 2:
+      for (int r = 0; r < s.GetCount(); ++r) {
+        const RayRecord& ray = s.Ray(r);
+        for (int i = ray.lastNode; i >= 0; --i) {
+          if (s.displayMode == 1 && !(i == 1 && ray.lastNode > 1)) continue;
+          const RayNode& n = s.Node(ray.firstNode + i);
+          if (model && model->GetObjectSelection(n.object) == 0 && model->selectedCount > 0) continue;
+          Colour(gl, (s.flags & kRayReflectionDepth) ? ReflectionDepthColour(i)
+                                                     : RayValueColour(s, n.GetIncidentLevel(), n.time));
+          gl.DrawPoint(n.x, n.y, n.z);
+        }
+        if (stopped(r)) return 0;
+      }
+      return 1;
+    case 3:
+      for (int r = 0; r < s.GetCount(); ++r) {
+        const RayRecord& ray = s.Ray(r);
+        if (ray.segment >= ray.lastNode) continue;
+        Colour(gl, RayParticleColour(s, ray));
+        gl.DrawPoint(ray.x, ray.y, ray.z);
+        if (stopped(r)) return 0;
+      }
+      return 1;
+    case 4:
+      for (int r = 0; r < s.GetCount(); ++r) {
+        const RayRecord& ray = s.Ray(r);
+        Vector3D from = src;
+        if (ray.segment > 0 && ray.segment < ray.lastNode) {
+          for (int j = 0; j < ray.segment; ++j) {
+            const RayNode& n = s.Node(ray.firstNode + j);
+            Colour(gl, (s.flags & kRayReflectionDepth) ? ReflectionDepthColour(j)
+                                                       : RayValueColour(s, n.GetIncidentLevel(), n.time));
+            gl.DrawLine(from.x, from.y, from.z, n.x, n.y, n.z);
+            from = n.Position();
+          }
+        }
+        Colour(gl, RayParticleColour(s, ray));
+        gl.DrawArrow(from.x, from.y, from.z, ray.x, ray.y, ray.z, 0.25f);
+        if (stopped(r)) return 0;
+      }
+      return 1;
+    default:
+      return 1;
+  }
+}
