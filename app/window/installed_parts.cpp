@@ -31,8 +31,10 @@ void MainWindow::InstallParts() {
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
-  SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
-  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid));
+  OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
+  SetGLView(&openGL);
+  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
+                                                &openGL.View()));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

@@ -117,7 +117,7 @@ void OpenGLView::SelectCameraTab(int index) {
 }
 
 void OpenGLView::RestoreCamera() {
-  if (window_ && window_->Hooks().restoreCamera) window_->Hooks().restoreCamera();
+  if (window_) window_->ResetCamera();
 }
 
 void OpenGLView::StoreCamera() {

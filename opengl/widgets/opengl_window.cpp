@@ -38,6 +38,7 @@
 #include "model/model_interface.h"
 #include "opengl/gl_image.h"
 #include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/gl_settings_panel.h"
 
 namespace {
 
@@ -207,10 +208,42 @@ void OpenGLWindow::BuildRightPanel() {
   grid->addLayout(tools);
   column->addWidget(buttons);
   right->setFixedWidth(240);
+  BuildSettingsPages();
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
   connect(clipboardButton_, &QToolButton::clicked, this, [this] {
     copyMenu_->popup(clipboardButton_->mapToGlobal(QPoint(clipboardButton_->width(), 0)));
   });
+}
+
+void OpenGLWindow::BuildSettingsPages() {
+  GLSettingsHost h;
+  h.busyGuard = [this] { return busyGuard_; };
+  h.setBusyGuard = [this](int v) { busyGuard_ = v; };
+  h.redraw = [this] { gl_.Redraw(1); };
+  h.redrawSoon = [this] { RedrawSoon(); };
+  h.fit = [this](bool fromSunView) { Fit(fromSunView); };
+  h.cameraModified = [this] { SetCameraModified(1); };
+  h.ctrlHeld = [this] { return Modifiers().ctrl; };
+  h.animationSpeed = [this] { return animationSpeed_; };
+  h.setAnimationSpeed = [this](int speed) { SetAnimationSpeed(speed); };
+  h.setSunPathMode = [this](int mode) { sunPathMode_ = mode; };
+  h.gridExists = [this] {
+    Vector3D a, b;
+    return host_.gridBox && host_.gridBox(a, b);
+  };
+  h.raysExist = [this] { return host_.raysExist && host_.raysExist(); };
+  h.sunPathDataAvailable = [this] { return host_.sunPathDataAvailable && host_.sunPathDataAvailable(); };
+  h.storeDefaults = [this] { StoreDefaultSettings(); };
+  h.resetCanvas = [this] { ResetOpenGL(); };
+  h.filled = [this] {
+    if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  };
+  auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
+  settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+}
+
+void OpenGLWindow::UpdateSettingsControls() {
+  if (settings_) settings_->UpdateSettingsControls();
 }
 
 void OpenGLWindow::BuildMenus() {
@@ -235,9 +268,7 @@ void OpenGLWindow::BuildMenus() {
     projection->addAction(caption, this, [this, c] { SetViewProjection(c, false); });
   }
   viewMenu_->addSeparator();
-  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] {
-    if (hooks_.restoreCamera) hooks_.restoreCamera();
-  });
+  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
   viewMenu_->addSeparator();
   for (const OptionItem& item : kOptionItems) {
     QAction* a = viewMenu_->addAction(item.caption);
@@ -377,7 +408,7 @@ void OpenGLWindow::FirstShow() {
   else if (m.displayMode == 10) gl_.SetOption(kGLOptShowRays, true);
   FocusView();
   busyGuard_ = 0;
-  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  UpdateSettingsControls();
   firstShown_ = true;
   ready_ = true;
 }
@@ -566,7 +597,7 @@ void OpenGLWindow::PanelMouseRelease(QMouseEvent* e) {
   if (gl_.MouseUp(ButtonIndex(e->button()))) {
     if (antiAliasMemo_) gl_.SetLineSmoothing(true);
     if (gl_.HasOption(kGLOptAutoDepth)) gl_.UpdateDepthRange();
-    else if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+    else UpdateSettingsControls();
     SetCameraModified(1);
     PanelPaint();
   } else if (e->button() == Qt::RightButton && gl_.mouseFlags == 0) {
@@ -702,7 +733,7 @@ void OpenGLWindow::Fit(bool fromSunViewButton) {
   }
   ShowStatus(0, "");
   gl_.Redraw(1);
-  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  UpdateSettingsControls();
 }
 
 void OpenGLWindow::Straighten() {
@@ -723,6 +754,37 @@ void OpenGLWindow::LookAtCentre() {
   ShowStatus(0, "");
   SetCameraModified(1);
   gl_.Redraw(1);
+}
+
+void OpenGLWindow::ResetToModelView() {
+  ShowStatus(1, " Resetting to model view...");
+  const GLViewRecord kept = gl_.view;
+  const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
+  gl_.SetCamera(c.viewMode, c.azimuth, c.altitude, c.distance, 1.0f, c.target, c.extentsMin, c.extentsMax,
+                c.gridStep);
+  contextTab_ = 0;
+  gl_.SetOverlayColourRef(c.gridColour, 1.0f);
+  const Model3DClass& m = *host_.model;
+  gl_.SetBackgroundColour(m.backgroundColour, 1.0f);
+  gl_.SetForegroundColour(m.baseColour);
+  const GLViewRecord goal = gl_.view;
+  gl_.view = kept;
+  MoveToView(goal);
+  gl_.view = goal;  // an Esc during the transition still ends on the model view
+  SetCameraModified(0);
+  ShowStatus(0, "");
+  gl_.Redraw(1);
+  UpdateSettingsControls();
+}
+
+void OpenGLWindow::ResetCamera() {
+  const int tab = tabs_->currentIndex();
+  if (tab < 0) return;
+  if (tab >= 1 && hooks_.restoreCamera) {
+    hooks_.restoreCamera();
+    return;
+  }
+  if (tab == 0) ResetToModelView();
 }
 
 void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {

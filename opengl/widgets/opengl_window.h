@@ -20,6 +20,7 @@
 #include "opengl/gl_settings.h"
 
 class GLPanel;
+class GLSettingsPanel;
 class MessageSink;
 class Model3DClass;
 class QAction;
@@ -52,6 +53,8 @@ struct GLViewHost {
   // The analysis grid's box when a grid exists; whether rays exist.
   std::function<bool(Vector3D&, Vector3D&)> gridBox;
   std::function<bool()> raysExist;
+  // The sun-path diagram shows data that the view can show over the model.
+  std::function<bool()> sunPathDataAvailable;
   // Esc during long passes; none: the program's own.
   WorkFeedback* feedback = nullptr;
   QWidget* mainWindow = nullptr;
@@ -60,7 +63,7 @@ struct GLViewHost {
 // Hooks of the parts that other work adds to the window (the settings
 // pages, camera tabs, sun paths, sliders); each is optional.
 struct GLWindowHooks {
-  std::function<void()> updateSettingsControls;
+  std::function<void()> updateSettingsControls;  // after the settings pages were filled
   std::function<void()> rebuildCameraTabs;
   std::function<void()> syncAnimationSlider;
   // A press on the daily sun path (near and far pick points, mode): true
@@ -116,6 +119,11 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void Fit(bool fromSunViewButton = false);
   void Straighten();
   void LookAtCentre();
+  // "&Reset To Model View" on the model's tab: the camera from the model
+  // canvas again, reached through the view transition.
+  void ResetToModelView();
+  // The view menu's reset item: the model view on tab 0, else the tab's camera.
+  void ResetCamera();
   // A view projection of the menu (F5 to F8) or of the tool bar.
   void SetViewProjection(int code, bool fromToolButton);
   void ToggleOrthoPerspective();
@@ -125,6 +133,11 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   bool CameraModified() const { return cameraModified_; }
   // The view's context menu as it opens.
   void PrepareViewMenu();
+  // The Display and Analysis pages from the renderer's settings.
+  void UpdateSettingsControls();
+  GLSettingsPanel& Settings() { return *settings_; }
+  QCheckBox* AutoApplyBox() const { return autoApply_; }
+  QPushButton* ApplyButton() const { return apply_; }
 
   // --- Pictures.
   // Saves or copies (kinds 4, 5, 2): 1 done, 0 failed (reported).
@@ -176,6 +189,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
  private:
   void BuildPanel();
   void BuildRightPanel();
+  void BuildSettingsPages();
   void BuildMenus();
   void BuildToolBar();
   void ContextInitialised();
@@ -215,6 +229,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QAction* toggle_ = nullptr;
   std::vector<QAction*> optionItems_;
   QAction* resetCameraItem_ = nullptr;
+  std::unique_ptr<GLSettingsPanel> settings_;
   QTimer redrawTimer_;
 
   int busyGuard_ = 0;
