@@ -36,7 +36,9 @@
 #include "libraries/building_physics.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
+#include "analysis/solar/shadow_projection.h"
 #include "opengl/gl_image.h"
+#include "opengl/gl_stencil_shadows.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
 
@@ -87,6 +89,15 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   gl_.scene = &source_;
   scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, host_.feedback ? *host_.feedback : ownFeedback_);
   scene_->sun = host_.sun;
+  shadows_ = std::make_unique<GLStencilShadows>(gl_, *scene_, *host_.model,
+                                                host_.feedback ? *host_.feedback : ownFeedback_);
+  shadows_->sun = host_.sun;
+  shadows_->canvasShadowFlags = [] { return TheShadowSettings().displayFlags; };
+  shadows_->status = [this](int kind, const char* text) { ShowStatus(kind, text); };
+  shadows_->switchedOff = [this] { UpdateSettingsControls(); };
+  scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
+    return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
+  };
   gl_.renderScene = [this](int reason) { return RenderScene(reason); };
   model = host_.model;
 
@@ -150,6 +161,7 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
 OpenGLWindow::~OpenGLWindow() {
   qApp->removeEventFilter(this);
   gl_.ReleaseContext();
+  shadows_.reset();
   scene_.reset();
   gl_.renderScene = nullptr;
   if (gl_.scene == &source_) gl_.scene = nullptr;

@@ -21,6 +21,7 @@
 
 class GLPanel;
 class GLSettingsPanel;
+class GLStencilShadows;
 class MessageSink;
 class Model3DClass;
 class QAction;
@@ -148,6 +149,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   // --- Parts for the program, the hooks and the tests.
   DrawGLClass& Renderer() { return gl_; }
   GLScene& Scene() { return *scene_; }
+  GLStencilShadows& Shadows() { return *shadows_; }
   GLPanel* Panel() const { return panel_; }
   QTabBar* CameraTabs() const { return tabs_; }
   QTabWidget* Pages() const { return pages_; }
@@ -212,6 +214,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   WorkFeedback ownFeedback_;
   ModelSceneSource source_;
   std::unique_ptr<GLScene> scene_;
+  std::unique_ptr<GLStencilShadows> shadows_;
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;
