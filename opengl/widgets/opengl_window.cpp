@@ -39,6 +39,7 @@
 #include "analysis/solar/shadow_projection.h"
 #include "opengl/gl_image.h"
 #include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_paths.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
 
@@ -95,6 +96,20 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   shadows_->canvasShadowFlags = [] { return TheShadowSettings().displayFlags; };
   shadows_->status = [this](int kind, const char* text) { ShowStatus(kind, text); };
   shadows_->switchedOff = [this] { UpdateSettingsControls(); };
+  sunPaths_ = std::make_unique<GLSunPaths>(gl_);
+  sunPaths_->shiftHeld = [this] { return Modifiers().shift; };
+  scene_->layers.sunPaths = [this](DrawGLClass&) {
+    if (!host_.sun) return;
+    sunPaths_->pathMode = sunPathMode_;
+    sunPaths_->Draw(*host_.sun, SunPathDataShown());
+    sunPathMode_ = sunPaths_->pathMode;
+  };
+  hooks_.pickSunPath = [this](const Vector3D& start, const Vector3D& end, int mode) {
+    if (!host_.sun) return false;
+    sunPaths_->pathMode = sunPathMode_;
+    lastSunPick_ = sunPaths_->Pick(*host_.sun, start, end, mode);
+    return lastSunPick_ != 0;
+  };
   scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
     return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
   };
@@ -162,6 +177,7 @@ OpenGLWindow::~OpenGLWindow() {
   qApp->removeEventFilter(this);
   gl_.ReleaseContext();
   shadows_.reset();
+  sunPaths_.reset();
   scene_.reset();
   gl_.renderScene = nullptr;
   if (gl_.scene == &source_) gl_.scene = nullptr;
@@ -558,7 +574,7 @@ void OpenGLWindow::PanelMousePress(QMouseEvent* e) {
     gl_.UnprojectMouse(p, x, y);
     sunPathHit_ = hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, -2);
     if (sunPathHit_) {
-      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      host_.model->UpdateInterface(lastSunPick_ == 2 ? 296 : 295);
       gl_.Redraw(1);
       gl_.mouseFlags |= kGLMouseLeft;
       redrawTimer_.stop();
@@ -590,7 +606,7 @@ void OpenGLWindow::PanelMouseMove(QMouseEvent* e) {
     Vector3D p;
     gl_.UnprojectMouse(p, x, y);
     if (hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, sunPathMode_)) {
-      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      host_.model->UpdateInterface(lastSunPick_ == 2 ? 296 : 295);
       gl_.Redraw(1);
     }
     return;

@@ -22,6 +22,7 @@
 class GLPanel;
 class GLSettingsPanel;
 class GLStencilShadows;
+class GLSunPaths;
 class MessageSink;
 class Model3DClass;
 class QAction;
@@ -38,7 +39,7 @@ class SunPositionClass;
 // What the window needs from the program.
 struct GLViewHost {
   Model3DClass* model = nullptr;  // required
-  const SunPositionClass* sun = nullptr;
+  SunPositionClass* sun = nullptr;  // the site's sun (a pick on a sun path sets its date or time)
   // The model canvas's camera and grid colour, taken at the first show.
   std::function<GLStartCamera()> startCamera;
   // Questions and errors (without one they go to the log).
@@ -150,6 +151,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   DrawGLClass& Renderer() { return gl_; }
   GLScene& Scene() { return *scene_; }
   GLStencilShadows& Shadows() { return *shadows_; }
+  GLSunPaths& SunPaths() { return *sunPaths_; }
+  int SunPathMode() const { return sunPathMode_; }
   GLPanel* Panel() const { return panel_; }
   QTabBar* CameraTabs() const { return tabs_; }
   QTabWidget* Pages() const { return pages_; }
@@ -215,6 +218,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   ModelSceneSource source_;
   std::unique_ptr<GLScene> scene_;
   std::unique_ptr<GLStencilShadows> shadows_;
+  std::unique_ptr<GLSunPaths> sunPaths_;
+  int lastSunPick_ = 0;  // 1 an hour, 2 a day
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;
