@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -36,8 +37,11 @@
 #include "libraries/building_physics.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
 #include "analysis/solar/shadow_projection.h"
 #include "opengl/gl_image.h"
+#include "opengl/gl_legends.h"
 #include "opengl/gl_stencil_shadows.h"
 #include "opengl/gl_sun_paths.h"
 #include "opengl/widgets/gl_panel.h"
@@ -110,6 +114,8 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
     lastSunPick_ = sunPaths_->Pick(*host_.sun, start, end, mode);
     return lastSunPick_ != 0;
   };
+  scene_->layers.legends = [this](DrawGLClass& gl) { DrawLegends(gl); };
+  scene_->layers.rays = [this](DrawGLClass& gl, int reason) { return hooks_.drawRays ? hooks_.drawRays(gl, reason) : 1; };
   scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
     return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
   };
@@ -268,6 +274,22 @@ void OpenGLWindow::BuildSettingsPages() {
   };
   auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
   settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+}
+
+void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
+  GLLegendText t;
+  t.fontSize = float(std::abs(gl.fontHeight) + 2);
+  const QFontMetricsF metrics(statusText_->font());
+  t.pad = float(metrics.horizontalAdvance('X'));
+  t.textWidth = [metrics](const std::string& s) { return float(metrics.horizontalAdvance(QString::fromStdString(s))); };
+  const Model3DClass& m = *host_.model;
+  const bool values = m.displayMode == 8 && (ValueDisplayFlags() & 4);
+  if (values || gl.HasOption(kGLOptShowGrid)) {
+    const bool contours = gl.HasOption(kGLOptShowGrid) && TheGrid.IsDisplayFlagSet(16);
+    DrawLabelsGL(gl, TheModelLegend, contours, t);
+    DrawLegendGL(gl, TheModelLegend, false, t);
+  }
+  if (gl.HasOption(kGLOptShowRays) && hooks_.rayLegend) hooks_.rayLegend(gl);
 }
 
 void OpenGLWindow::UpdateSettingsControls() {

@@ -79,6 +79,10 @@ struct GLWindowHooks {
   // The camera of the tab shown stored into it, and put back from it.
   std::function<void()> storeCamera;
   std::function<void()> restoreCamera;
+  // The rays' own legend in the overlay (the acoustics' ray manager).
+  std::function<void(DrawGLClass&)> rayLegend;
+  // The rays and particles in the scene (1 drawn, 0 Esc); the ray manager plugs in here.
+  std::function<int(DrawGLClass&, int reason)> drawRays;
 };
 
 class OpenGLWindow : public QMainWindow, public GLSceneHost {
@@ -195,6 +199,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void BuildPanel();
   void BuildRightPanel();
   void BuildSettingsPages();
+  void DrawLegends(DrawGLClass& gl);
   void BuildMenus();
   void BuildToolBar();
   void ContextInitialised();
