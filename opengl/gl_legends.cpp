@@ -12,6 +12,13 @@ namespace {
 
 std::string Format(const char* format, double value) { return FormatValue(format, value).toStdString(); }
 
+// The units as shown: a doubled per cent sign (kept for printf) is one.
+std::string Units(const char* units) {
+  std::string s = units;
+  for (std::size_t i = s.find("%%"); i != std::string::npos; i = s.find("%%", i + 1)) s.erase(i, 1);
+  return s;
+}
+
 float Width(DrawGLClass& gl, const std::string& s, const GLLegendText& t) {
   if (gl.HasOption(kGLOptAlways3DFont)) return gl.GetOutlineTextWidth(s.c_str(), 0.0f, t.fontSize);
   return (t.textWidth ? t.textWidth(s) : 7.0f * float(s.size())) + t.pad;
@@ -108,7 +115,7 @@ void DrawLegendGL(DrawGLClass& gl, const SimpleLegendClass& legend, bool atBotto
   gl.textAlignment = kGLAlignRight | kGLAlignCentre;
   const float x = viewW - w / 2.0f - pad - (outline ? 0.0f : pad);
   const float y0 = atBottom ? std::trunc(viewH - 12.25f * h) : 0.0f;
-  Text(gl, x, y0 + 0.7f * h, legend.units, t);
+  Text(gl, x, y0 + 0.7f * h, Units(legend.units), t);
   for (std::size_t i = 0; i < bands.bands.size(); ++i) {
     const GLLegendBand& b = bands.bands[i];
     const float top = y0 + float(i + 1) * h, bottom = y0 + float(i + 2) * h;
@@ -130,7 +137,7 @@ void DrawLabelsGL(DrawGLClass& gl, const LegendClass& legend, bool contours, con
   }
   const float step = legend.step > 0.0f ? legend.step : 1.0f;
   const char* f = ChooseValueFormat(step);
-  const std::string units = legend.units;
+  const std::string units = Units(legend.units);
   std::vector<std::string> lines;
   if (!contours) {
     lines.push_back("Value Range: " + Format(f, legend.minimum) + " - " + Format(f, legend.maximum) + " " + units);

@@ -41,6 +41,7 @@
 #include "analysis/grid/legend.h"
 #include "analysis/solar/shadow_projection.h"
 #include "opengl/gl_image.h"
+#include "opengl/gl_grid_data.h"
 #include "opengl/gl_legends.h"
 #include "opengl/gl_stencil_shadows.h"
 #include "opengl/gl_sun_paths.h"
@@ -115,6 +116,10 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
     return lastSunPick_ != 0;
   };
   scene_->layers.legends = [this](DrawGLClass& gl) { DrawLegends(gl); };
+  scene_->layers.analysisData = [this](DrawGLClass& gl, int) {
+    return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
+                          host_.feedback ? *host_.feedback : ownFeedback_);
+  };
   scene_->layers.rays = [this](DrawGLClass& gl, int reason) { return hooks_.drawRays ? hooks_.drawRays(gl, reason) : 1; };
   scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
     return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
