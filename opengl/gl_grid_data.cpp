@@ -86,11 +86,16 @@ int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendCla
     const int axis = grid.NormalAxis();
     allowed = axis == 0 ? (kFaceMinX | kFaceMaxX) : axis == 1 ? (kFaceMinY | kFaceMaxY) : (kFaceMinZ | kFaceMaxZ);
   }
-  auto lower = [&grid](int axis, int i) {
-    Vector3D p;
-    grid.Cell3DToModel(axis == 0 ? float(i) : 0.0f, axis == 1 ? float(i) : 0.0f, axis == 2 ? float(i) : 0.0f, &p);
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-  };
+  // The grid lines' coordinates on each axis, worked out once.
+  std::vector<float> lines[3];
+  const int counts[3] = {nx, ny, nz};
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i <= counts[axis]; ++i) {
+      Vector3D p;
+      grid.Cell3DToModel(axis == 0 ? float(i) : 0.0f, axis == 1 ? float(i) : 0.0f, axis == 2 ? float(i) : 0.0f, &p);
+      lines[axis].push_back(axis == 0 ? p.x : axis == 1 ? p.y : p.z);
+    }
+  auto lower = [&lines](int axis, int i) { return lines[axis][std::size_t(i)]; };
   const Vector3D eye = gl.view.eye, centre = gl.GetModelCentre();
   const std::vector<GLVolumeCell> order = VolumeDrawingOrder(nx, ny, nz, eye, centre, allowed, lower);
   const int channel = std::clamp(int(grid.header.shownChannel), 0, 2);
@@ -100,26 +105,30 @@ int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendCla
   const float plane = grid.planePosition;
   const float eyeOnAxis = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
   const std::size_t perRow = std::size_t(nz);
+  glBegin(GL_QUADS);
   for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k % (perRow * 64) == 0 && feedback.Cancelled()) return 0;
+    if (k % (perRow * 64) == 0 && k > 0) {
+      // Esc is polled outside the quads (polling may run other events).
+      glEnd();
+      if (feedback.Cancelled()) return 0;
+      glBegin(GL_QUADS);
+    }
     const GLVolumeCell& c = order[k];
     if (!c.faces) continue;
-    const float v = grid.cells[std::size_t(grid.Cell3DIndex(c.ix, c.iy, c.iz))].value[channel];
+    const float v = grid.cells[std::size_t(nz * (c.iy + c.ix * ny) + c.iz)].value[channel];
     const float alpha = VolumeAlpha(v, lo, hi);
     if (!(alpha >= 0.01f)) continue;
-    Vector3D a, b;
-    grid.Cell3DToModel(float(c.ix), float(c.iy), float(c.iz), &a);
-    grid.Cell3DToModel(float(c.ix + 1), float(c.iy + 1), float(c.iz + 1), &b);
+    const Vector3D a{lines[0][std::size_t(c.ix)], lines[1][std::size_t(c.iy)], lines[2][std::size_t(c.iz)]};
+    const Vector3D b{lines[0][std::size_t(c.ix + 1)], lines[1][std::size_t(c.iy + 1)], lines[2][std::size_t(c.iz + 1)]};
     if (clip) {
       const float first = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
       if ((first > plane && eyeOnAxis > plane) || (first < plane && eyeOnAxis < plane)) continue;
     }
     Colour(int32_t(legend.GetValueColour(v)), alpha);
-    glBegin(GL_QUADS);
     for (int f = 1; f <= 0x20; f <<= 1)
       if (c.faces & f) Face(a, b, f);
-    glEnd();
   }
+  glEnd();
   return 1;
 }
 

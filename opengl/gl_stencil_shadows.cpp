@@ -38,7 +38,7 @@ GLShadowShade StencilShadowShade(int32_t viewFlags, float contrast, int32_t back
     s.rgba[0] = float(shadowColour & 0xff) / 255.0f;
     s.rgba[1] = float((shadowColour >> 8) & 0xff) / 255.0f;
     s.rgba[2] = float((shadowColour >> 16) & 0xff) / 255.0f;
-  } else if (ColourLuminance(background) < 0.08f) {
+  } else if (ColourLuminance(background) < kGLDarkBackground) {
     // On a dark background black would not show: grey shadows.
     s.rgba[0] = s.rgba[1] = s.rgba[2] = 0.5f;
   }

@@ -18,6 +18,11 @@ class GLScene;
 class Model3DClass;
 class SunPositionClass;
 
+// Backgrounds darker than this get grey shadows instead of black ones. The
+// view's own dark background (0x151515, the one it takes when the model's is
+// darker than 0.08) lies just above 0.08, and black shadows would not show
+// on it, so the limit takes it in.
+inline constexpr float kGLDarkBackground = 0.1f;
 // Below this solar altitude (radians) no shadow is drawn.
 inline constexpr float kGLLowestShadowSun = 0.01f;
 

@@ -29,7 +29,8 @@ TEST(GLShadowsShade, DarknessAndColourFollowContrastBackgroundAndSettings) {
       {kGLShadowsOnWindows, 1.0f, 0xFFFFFF, 0.0f, 0.05f},
       {0, 0.5f, 0x101010, 0.5f, 0.5f},  // dark (luminance below 0.08): grey
       {0, 0.5f, 0x000000, 0.5f, 0.5f},
-      {0, 0.5f, 0x202020, 0.0f, 0.5f},
+      {0, 0.5f, 0x151515, 0.5f, 0.5f},  // the view's own dark background
+      {0, 0.5f, 0x303030, 0.0f, 0.5f},
   };
   for (const Row& r : rows) {
     const GLShadowShade s = StencilShadowShade(r.flags, r.contrast, r.background, 0x0000FF);

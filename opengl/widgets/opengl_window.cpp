@@ -246,7 +246,7 @@ void OpenGLWindow::BuildRightPanel() {
   grid->addWidget(apply_);
   grid->addLayout(tools);
   column->addWidget(buttons);
-  right->setFixedWidth(240);
+  right->setFixedWidth(300);
   BuildSettingsPages();
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
   connect(clipboardButton_, &QToolButton::clicked, this, [this] {

@@ -1,0 +1,96 @@
+// The settings pages in the OpenGL window on a real context: the Analysis
+// page's shadows and daily sun path drive the view, a section plane and
+// presets draw, and the window's picture for the README.
+#include "opengl/widgets/tests/xvfb/gl_window_fixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QTabWidget>
+
+#include "opengl/gl_matrix.h"
+#include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_paths.h"
+#include "opengl/widgets/gl_settings_panel.h"
+
+namespace {
+
+using GLSettingsPanelWindowTest = gltest::GLWindowFixture;
+
+TEST_F(GLSettingsPanelWindowTest, TheAnalysisPageDrivesShadowsAndTheSunPath) {
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  sun.SetLocation(0.9f, 0.0f, 0.0f);
+  sun.SetDayAndHour(172, 17.5f);
+  GLSettingsPanel& pages = w.Settings();
+  w.Pages()->setCurrentIndex(1);
+  CountPasses();
+  qobject_cast<QAbstractButton*>(pages.Control("ButtonSunLight"))->click();
+  qobject_cast<QAbstractButton*>(pages.Control("ButtonShadows"))->click();
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLShade));
+  EXPECT_GE(passes, 2);
+  EXPECT_GT(w.Shadows().volumesDrawn, 0);
+  qobject_cast<QAbstractButton*>(pages.Control("CheckBoxSunPath"))->click();
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLDailySunPath));
+  EXPECT_EQ(w.SunPathMode(), 1);
+  EXPECT_FLOAT_EQ(gl.view.fitFactor, 1.0f);  // fitted with the path
+  // The shadows show in the window: the frame differs from one without them,
+  // only by darker or greyer ground and walls.
+  gl.Redraw(1);
+  const QImage with = gl.GrabImage();
+  gl.SetDisplayFlag(kGLShadows, false);
+  gl.Redraw(1);
+  const QImage without = gl.GrabImage();
+  gl.SetDisplayFlag(kGLShadows, true);
+  int changed = 0;
+  for (int y = 0; y < with.height(); y += 2)
+    for (int x = 0; x < with.width(); x += 2) changed += with.pixel(x, y) != without.pixel(x, y);
+  EXPECT_GT(changed, 500);
+  // The view's picture for a person to look at (ORIELUX_PICTURE_DIR=docs).
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    w.resize(1100, 700);
+    QTest::qWait(200);
+    gl.Redraw(1);
+    QTest::qWait(300);
+    w.grab().save(QString(dir) + "/opengl-shadows.png");
+  }
+  // Esc while shadows are drawn switches them off and releases the button.
+  w.Shadows().status = [this](int kind, const char*) {
+    if (kind == 2) stop = 1;
+  };
+  EXPECT_EQ(gl.Redraw(1), 0);
+  stop = 0;
+  EXPECT_FALSE(gl.HasDisplayFlag(kGLShadows));
+  EXPECT_FALSE(qobject_cast<QAbstractButton*>(pages.Control("ButtonShadows"))->isChecked());
+}
+
+TEST_F(GLSettingsPanelWindowTest, APressOnTheDailyPathSetsTheTimeAndTellsTheProgram) {
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  sun.SetLocation(0.9f, 0.0f, 0.0f);
+  sun.SetDayAndHour(172, 10.0f);
+  qobject_cast<QAbstractButton*>(w.Settings().Control("CheckBoxSunPath"))->click();
+  ASSERT_EQ(w.SunPathMode(), 1);
+  gl.Redraw(1);
+  // The window pixel of the path's 15:00 point.
+  SunPositionClass s = sun;
+  s.SetHour(15.0f);
+  const Vector3D o = w.SunPaths().Centre();
+  Vector3D p;
+  s.PointTowardsSun(&p, o.x, o.y, o.z, w.SunPaths().Radius());
+  ASSERT_TRUE(gl.ComputeCamera());
+  glmath::Point3 at;
+  ASSERT_TRUE(glmath::Project(glmath::ToPoint3(p), gl.modelView, gl.projection, gl.viewport, at));
+  const double k = w.Panel()->devicePixelRatioF();
+  const QPoint pixel(int(at.x / k), int((gl.viewport[3] - at.y) / k));
+  events.events.clear();
+  QTest::mousePress(w.Panel(), Qt::LeftButton, Qt::NoModifier, pixel);
+  QTest::mouseRelease(w.Panel(), Qt::LeftButton, Qt::NoModifier, pixel);
+  EXPECT_NEAR(sun.hour, 15.0f, 0.26f);
+  ASSERT_FALSE(events.events.empty());
+  EXPECT_EQ(events.events.front(), 295);  // the time: the main window's panel follows
+}
+
+}  // namespace
