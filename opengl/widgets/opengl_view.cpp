@@ -121,7 +121,7 @@ void OpenGLView::RestoreCamera() {
 }
 
 void OpenGLView::StoreCamera() {
-  if (window_ && window_->Hooks().storeCamera) window_->Hooks().storeCamera();
+  if (window_) window_->UpdateCamera();
 }
 
 void OpenGLView::RepaintCameraTabs() {

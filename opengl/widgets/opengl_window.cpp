@@ -28,6 +28,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "common/escape.h"
 #include "common/file_dialog.h"
@@ -35,6 +37,7 @@
 #include "common/sun_position.h"
 #include "common/widgets/window_place_widget.h"
 #include "libraries/building_physics.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
 #include "analysis/grid/base_grid.h"
@@ -139,6 +142,8 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   tabs_->addTab("Default");
   tabs_->setToolTip("Right-click to manage camera views.");
   tabs_->setShape(QTabBar::RoundedSouth);
+  storedModelView_.viewMode = -1;
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { CameraTabChanged(index); });
   column->addWidget(tabs_);
   row->addWidget(surround_, 1);
   BuildPanel();
@@ -323,6 +328,8 @@ void OpenGLWindow::BuildMenus() {
     projection->addAction(caption, this, [this, c] { SetViewProjection(c, false); });
   }
   viewMenu_->addSeparator();
+  viewMenu_->addAction("&Create New Camera...", this, [this] { StoreCameraView(-1, false); });
+  updateCameraItem_ = viewMenu_->addAction("&Store Changes to this Camera", this, [this] { UpdateCamera(); });
   resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
   viewMenu_->addSeparator();
   for (const OptionItem& item : kOptionItems) {
@@ -445,8 +452,9 @@ void OpenGLWindow::RepaintNow() {
 void OpenGLWindow::FirstShow() {
   const bool animated = gl_.HasOption(kGLOptAnimated);
   busyGuard_ = kGLWindowSettingUp;
-  if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  RebuildCameraTabs();
   tabs_->setCurrentIndex(0);
+  shownTab_ = 0;
   SetCameraModified(0);
   gl_.view.fitFactor = SunPathsShown() ? 1.0f : 0.65f;
   const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
@@ -470,7 +478,7 @@ void OpenGLWindow::FirstShow() {
 
 void OpenGLWindow::Activate() {
   if (needsFullShow_ < 0) FirstShow();
-  else if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  else RefreshCameraTabs();
   ShowStatus(1, " Processing model - please wait...");
   if (gl_.HasDisplayFlag(kGLShadows)) gl_.SetDisplayFlag(kGLWindowsCastShadows, false);
   if (!(host_.raysExist && host_.raysExist())) gl_.SetOption(kGLOptShowRays, false);
@@ -835,8 +843,13 @@ void OpenGLWindow::ResetToModelView() {
 void OpenGLWindow::ResetCamera() {
   const int tab = tabs_->currentIndex();
   if (tab < 0) return;
-  if (tab >= 1 && hooks_.restoreCamera) {
-    hooks_.restoreCamera();
+  if (tab >= 1 && CameraTabObject(tab) >= 0) {
+    const std::string status = " Resetting camera view '" + tabs_->tabText(tab).toStdString() + "'...";
+    ShowStatus(1, status.c_str());
+    ApplyCameraObject(CameraTabObject(tab), false);
+    ShowStatus(0, "");
+    gl_.Redraw(1);
+    UpdateSettingsControls();
     return;
   }
   if (tab == 0) ResetToModelView();
@@ -903,6 +916,188 @@ void OpenGLWindow::PrepareViewMenu() {
     resetCameraItem_->setText("&Reset To Model View");
     resetCameraItem_->setEnabled(true);
   }
+  updateCameraItem_->setEnabled(tab >= 1 && cameraModified_);
+}
+
+// --- Camera views.
+
+void OpenGLWindow::RebuildCameraTabs() {
+  const LibraryClass* library = host_.library;
+  cameraTabs_ = BuildCameraTabs(*host_.model, [library](int element) {
+    const ElementRecord* e = library ? library->GetElement(element) : nullptr;
+    return e ? std::string(e->name, strnlen(e->name, sizeof e->name)) : std::string();
+  });
+  const int guard = busyGuard_;
+  if (busyGuard_ != kGLWindowSettingUp) busyGuard_ = 1;
+  const QSignalBlocker block(tabs_);
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  for (const GLCameraTab& t : cameraTabs_) tabs_->addTab(QString::fromStdString(t.text));
+  busyGuard_ = guard;
+  if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+}
+
+void OpenGLWindow::RefreshCameraTabs() {
+  const int object = CameraTabObject(tabs_->currentIndex());
+  RebuildCameraTabs();
+  int found = 0;
+  for (int i = 1; i < int(cameraTabs_.size()); ++i)
+    if (object >= 0 && cameraTabs_[std::size_t(i)].object == object) found = i;
+  const QSignalBlocker block(tabs_);
+  tabs_->setCurrentIndex(found);
+  shownTab_ = found;
+  if (found == 0) SetCameraModified(0);
+}
+
+int OpenGLWindow::CameraTabObject(int tab) const {
+  return tab >= 0 && tab < int(cameraTabs_.size()) ? cameraTabs_[std::size_t(tab)].object : -1;
+}
+
+void OpenGLWindow::ApplyCameraObject(int object, bool coloursOnly) {
+  Model3DClass& m = *host_.model;
+  if (!m.IsValidObject(object)) return;
+  const ObjectData& o = m.objects[object];
+  const ElementRecord* e = host_.library ? host_.library->GetElement(o.material) : nullptr;
+  const float fixed = e ? e->properties[0] : 0.0f;
+  const float fov = e ? e->properties[3] : gl_.view.fieldOfView;
+  const float nearClip = e ? e->properties[5] : 0.0f, farClip = e ? e->properties[6] : 0.0f;
+  auto usable = [](float f) { return std::isfinite(f) && f > 0.01f && f < 160.0f; };
+  if (coloursOnly) {
+    if (e) {
+      gl_.view.foreground = e->internalColour;
+      gl_.SetBackgroundColour(e->externalColour, 1.0f);
+    }
+    if (std::lround(fixed) != 1 && usable(fov)) gl_.view.fieldOfView = fov;
+    if (nearClip > 1.0f && std::isfinite(nearClip)) gl_.view.nearDistance = nearClip;
+    if (farClip > 1.0f && std::isfinite(farClip)) gl_.view.farDistance = farClip;
+    gl_.Redraw(1);
+    return;
+  }
+  GLViewRecord goal = storedModelView_.viewMode < 0 ? gl_.view : storedModelView_;
+  if (std::lround(fixed) == 1) goal.fieldOfView = 60.0f;
+  else if (usable(fov)) goal.fieldOfView = fov;
+  if (e) {
+    goal.foreground = e->internalColour;
+    goal.background = e->externalColour;
+  }
+  if (o.lastNode - o.firstNode >= 2) {
+    goal.eye = m.nodes[o.firstNode].position;
+    goal.target = m.nodes[o.firstNode + 1].position;
+  }
+  if (!(e && ReadStoredView(*e, goal))) gl_.UpdateDepthRange();
+  if (nearClip > 1.0f && std::isfinite(nearClip)) goal.nearDistance = nearClip;
+  if (farClip > 1.0f && std::isfinite(farClip)) goal.farDistance = farClip;
+  // An eye on its target would give no direction: keep the goal's distance along its angles.
+  if (Distance3D(goal.eye, goal.target) < 1.0f) goal.eye = goal.target + Vector3D{0.0f, -1000.0f, 0.0f};
+  MoveToView(goal);
+  gl_.view = goal;
+  gl_.UpdateCameraAngles();
+  gl_.SetBackgroundColour(goal.background, 1.0f);
+  SetCameraModified(0);
+}
+
+void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
+  Model3DClass& m = *host_.model;
+  LibraryClass* library = host_.library;
+  if (!library) return;
+  int element = -1;
+  if (object < 0) {
+    std::string name = "View " + std::to_string(tabs_->count());
+    if (!host_.messages || !host_.messages->InputText("Create New Camera", "Enter camera material name:", name))
+      return;
+    int zone = m.FindZone(kGLViewsZone);
+    if (zone < 0) {
+      std::string zoneName = kGLViewsZone;
+      zone = m.AddZone(zoneName);
+      if (zone < 0) return;
+      if (host_.modelChanged) host_.modelChanged(285);
+    }
+    ElementRecord record;
+    InitElementRecord(record);
+    record.type = kCamera;
+    std::snprintf(record.name, sizeof record.name, "%.40s", name.c_str());
+    std::snprintf(record.description, sizeof record.description, "Created from rendered OpenGL view.");
+    record.defaultMark = 0;
+    element = library->AddElement(record, 1);
+    if (element < 0) return;  // the replacement of an element of that name was declined
+    object = m.AddObject(kCamera, 2);
+    if (object < 0) return;
+    m.AddObjectNode(object, 0, gl_.view.eye.x, gl_.view.eye.y, gl_.view.eye.z);
+    m.AddObjectNode(object, 1, gl_.view.target.x, gl_.view.target.y, gl_.view.target.z);
+    m.objects[object].material = m.objects[object].alternate = element;
+    m.objects[object].zone = zone;
+    m.UpdateObjectGeometry(object);
+  } else {
+    if (!m.IsValidObject(object)) return;
+    element = m.objects[object].material;
+    const ObjectData& o = m.objects[object];
+    if (!settingsOnly && o.lastNode - o.firstNode >= 2) {
+      m.SetNodePosition(o.firstNode, object, gl_.view.eye.x, gl_.view.eye.y, gl_.view.eye.z);
+      m.SetNodePosition(o.firstNode + 1, object, gl_.view.target.x, gl_.view.target.y, gl_.view.target.z);
+    }
+  }
+  if (ElementRecord* e = library->GetElement(element)) {
+    e->properties[0] = 0.0f;
+    e->properties[4] = gl_.view.aspect > 0.0f ? gl_.view.fieldOfView / gl_.view.aspect : gl_.view.fieldOfView;
+    e->properties[3] = gl_.view.fieldOfView;
+    WriteStoredView(*e, gl_.view);
+  }
+  m.modified = 1;
+  if (host_.modelChanged) host_.modelChanged(0);
+  if (tabs_->currentIndex() == 0 && object >= 0) storedModelView_ = gl_.view;
+  const int guard = busyGuard_;
+  busyGuard_ = 1;
+  RebuildCameraTabs();
+  for (int i = 1; i < int(cameraTabs_.size()); ++i)
+    if (cameraTabs_[std::size_t(i)].object == object) {
+      const QSignalBlocker block(tabs_);
+      tabs_->setCurrentIndex(i);
+      shownTab_ = i;
+    }
+  busyGuard_ = guard;
+  SetCameraModified(0);
+}
+
+void OpenGLWindow::UpdateCamera() {
+  const int object = CameraTabObject(tabs_->currentIndex());
+  if (tabs_->currentIndex() >= 1 && object >= 0) StoreCameraView(object, false);
+}
+
+void OpenGLWindow::CameraTabChanged(int index) {
+  const int left = shownTab_;
+  if (index == left || busyGuard_) {
+    shownTab_ = index;
+    return;
+  }
+  if (cameraModified_ && host_.model->remoteCommand == 0 && gl_.HasOption(kGLOptPromptSave) && left >= 1 &&
+      host_.messages) {
+    const std::string question = "Update changes to camera '" + tabs_->tabText(left).toStdString() + "' ?";
+    const int answer = host_.messages->ShowMessageDialog(question, MessageSink::kButtonsYesNoCancel,
+                                                         MessageSink::kIconQuestion);
+    if (answer == MessageSink::kResultCancel) {
+      const QSignalBlocker block(tabs_);
+      tabs_->setCurrentIndex(left);  // the change is refused
+      return;
+    }
+    if (answer == MessageSink::kResultYes) StoreCameraView(CameraTabObject(left), false);
+  }
+  shownTab_ = index;
+  if (index == 0) {
+    if (storedModelView_.viewMode < 0) return;
+    ShowStatus(1, " Switching to default model view...");
+    const GLViewRecord goal = storedModelView_;
+    MoveToView(goal);
+    gl_.view = goal;
+    SetCameraModified(0);
+  } else if (CameraTabObject(index) >= 0) {
+    const std::string status = " Switching to camera view '" + tabs_->tabText(index).toStdString() + "'...";
+    ShowStatus(1, status.c_str());
+    if (left == 0) storedModelView_ = gl_.view;
+    ApplyCameraObject(CameraTabObject(index), false);
+  }
+  ShowStatus(0, "");
+  FocusView();
+  gl_.Redraw(1);
+  UpdateSettingsControls();
 }
 
 // --- Pictures.

@@ -15,12 +15,14 @@
 
 #include "common/work_feedback.h"
 #include "opengl/draw_gl.h"
+#include "opengl/gl_camera_views.h"
 #include "opengl/gl_scene.h"
 #include "opengl/gl_scene_source.h"
 #include "opengl/gl_settings.h"
 
 class GLPanel;
 class GLSettingsPanel;
+class LibraryClass;
 class GLStencilShadows;
 class GLSunPaths;
 class MessageSink;
@@ -57,6 +59,12 @@ struct GLViewHost {
   std::function<bool()> raysExist;
   // The sun-path diagram shows data that the view can show over the model.
   std::function<bool()> sunPathDataAvailable;
+  // The element library that camera views are stored in (none: no camera tabs
+  // beyond the model's own view).
+  LibraryClass* library = nullptr;
+  // The model changed by a camera made or moved here (the program's
+  // interface event 285 for a new zone, and the model view redrawn).
+  std::function<void(int event)> modelChanged;
   // Esc during long passes; none: the program's own.
   WorkFeedback* feedback = nullptr;
   QWidget* mainWindow = nullptr;
@@ -130,6 +138,20 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void ResetToModelView();
   // The view menu's reset item: the model view on tab 0, else the tab's camera.
   void ResetCamera();
+
+  // --- Camera views (tabs under the view).
+  void RebuildCameraTabs();
+  // Refreshes the tabs keeping the shown camera's tab (tab 0 when it went).
+  void RefreshCameraTabs();
+  int CameraTabObject(int tab) const;
+  // The camera's view (colours only: colours, field of view and clipping).
+  void ApplyCameraObject(int object, bool coloursOnly);
+  // Stores the view into a camera (-1: a new one, named by the user);
+  // settings only keeps the camera's nodes where they are.
+  void StoreCameraView(int object, bool settingsOnly);
+  // "Sa&ve Changes": the view into the shown camera tab's camera.
+  void UpdateCamera();
+  const GLViewRecord& StoredModelView() const { return storedModelView_; }
   // A view projection of the menu (F5 to F8) or of the tool bar.
   void SetViewProjection(int code, bool fromToolButton);
   void ToggleOrthoPerspective();
@@ -200,6 +222,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void BuildRightPanel();
   void BuildSettingsPages();
   void DrawLegends(DrawGLClass& gl);
+  void CameraTabChanged(int index);
   void BuildMenus();
   void BuildToolBar();
   void ContextInitialised();
@@ -225,6 +248,9 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   std::unique_ptr<GLStencilShadows> shadows_;
   std::unique_ptr<GLSunPaths> sunPaths_;
   int lastSunPick_ = 0;  // 1 an hour, 2 a day
+  std::vector<GLCameraTab> cameraTabs_;
+  GLViewRecord storedModelView_;  // the model's own view while a camera is shown (view mode < 0: never kept)
+  int shownTab_ = 0;
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;
@@ -242,6 +268,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QAction* toggle_ = nullptr;
   std::vector<QAction*> optionItems_;
   QAction* resetCameraItem_ = nullptr;
+  QAction* updateCameraItem_ = nullptr;
   std::unique_ptr<GLSettingsPanel> settings_;
   QTimer redrawTimer_;
 

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QTabBar>
+
+#include <cstring>
 #include <QTabWidget>
 
 #include "opengl/gl_matrix.h"
@@ -91,6 +94,62 @@ TEST_F(GLSettingsPanelWindowTest, APressOnTheDailyPathSetsTheTimeAndTellsTheProg
   EXPECT_NEAR(sun.hour, 15.0f, 0.26f);
   ASSERT_FALSE(events.events.empty());
   EXPECT_EQ(events.events.front(), 295);  // the time: the main window's panel follows
+}
+
+}  // namespace
+
+namespace {
+
+using GLCameraViewsTest = gltest::GLWindowFixture;
+
+TEST_F(GLCameraViewsTest, ACameraMadeFromTheViewGetsATabAndItsViewBack) {
+  OpenGLWindow& w = Open();
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  ASSERT_EQ(w.CameraTabs()->count(), 1);
+  view->Renderer().view.displayFlags |= kGLFog;
+  messages.inputAnswer = "Porch";
+  w.StoreCameraView(-1, false);
+  ASSERT_EQ(w.CameraTabs()->count(), 2);
+  EXPECT_EQ(w.CameraTabs()->tabText(1).toStdString(), "Porch");
+  EXPECT_EQ(w.CameraTabs()->currentIndex(), 1);
+  const int camera = w.CameraTabObject(1);
+  ASSERT_GE(camera, 0);
+  EXPECT_EQ(model.objects[camera].type, kCamera);
+  EXPECT_EQ(std::string(model.GetZoneName(model.objects[camera].zone, 0)), kGLViewsZone);
+  const ElementRecord* e = library.GetElement(model.objects[camera].material);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(std::string(e->description), "Created from rendered OpenGL view.");
+  const GLViewRecord stored = gl.view;
+  // To the model's view and back to the camera.
+  gl.view.displayFlags = 0;
+  w.CameraTabs()->setCurrentIndex(0);
+  w.CameraTabs()->setCurrentIndex(1);
+  EXPECT_LT(Distance3D(gl.view.eye, stored.eye), 1.0f);
+  EXPECT_TRUE(gl.HasDisplayFlag(kGLFog));
+  // Moved, with the prompt on: leaving the tab asks; Cancel keeps it.
+  gl.SetOption(kGLOptPromptSave, true);
+  gl.view.azimuth += 0.5f;
+  gl.PlaceEye(1.0f);
+  w.SetCameraModified(1);
+  messages.answers = {MessageSink::kResultCancel};
+  w.CameraTabs()->setCurrentIndex(0);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_EQ(messages.shown.back().text, "Update changes to camera 'Porch' ?");
+  EXPECT_EQ(w.CameraTabs()->currentIndex(), 1);
+  // The tab's camera put back by the view menu's reset.
+  w.ResetCamera();
+  EXPECT_LT(Distance3D(gl.view.eye, stored.eye), 1.0f);
+  EXPECT_FALSE(w.CameraModified());
+  // A name of 50 characters is cut to 40; a cancelled name makes no camera.
+  messages.inputAnswer = std::string(50, 'n');
+  w.StoreCameraView(-1, false);
+  ASSERT_EQ(w.CameraTabs()->count(), 3);
+  EXPECT_EQ(std::strlen(library.GetElement(model.objects[w.CameraTabObject(2)].material)->name), 40u);
+  messages.inputCancelled = true;
+  const int objects = model.GetObjectCount();
+  w.StoreCameraView(-1, false);
+  EXPECT_EQ(model.GetObjectCount(), objects);
 }
 
 }  // namespace
