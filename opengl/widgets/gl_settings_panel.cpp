@@ -332,6 +332,10 @@ void GLSettingsPanel::BuildAnalysisPage() {
       click(b);
       grid->addWidget(b, row++, 0, 1, 2);
     }
+  }
+  {
+    QGroupBox* g = Group(page, " Shadow Animation ");
+    auto* grid = new QGridLayout(g);
     auto* fast = new QLabel("Fast", g);
     auto* slow = new QLabel("Slow", g);
     animationBar_ = TrackBar(g, "TrackBarAnimation", 1, 12, 4, nullptr);
@@ -340,7 +344,21 @@ void GLSettingsPanel::BuildAnalysisPage() {
     speed->addWidget(fast);
     speed->addWidget(animationBar_, 1);
     speed->addWidget(slow);
-    grid->addLayout(speed, row, 0, 1, 2);
+    grid->addLayout(speed, 0, 0, 1, 2);
+    auto* hourly = new QPushButton("&Hourly", g);
+    hourly->setObjectName("Button1");
+    hourly->setToolTip("Display changing sun position.");
+    auto* annual = new QPushButton("&Annual", g);
+    annual->setObjectName("Button2");
+    annual->setToolTip("Display changing sun position.");
+    grid->addWidget(hourly, 1, 0);
+    grid->addWidget(annual, 1, 1);
+    connect(hourly, &QPushButton::clicked, this, [this] {
+      if (host_.animateHourly) host_.animateHourly();
+    });
+    connect(annual, &QPushButton::clicked, this, [this] {
+      if (host_.animateAnnual) host_.animateAnnual();
+    });
   }
   {
     QGroupBox* g = Group(page, " Analysis Data ");

@@ -52,6 +52,9 @@ struct GLSettingsHost {
   std::function<bool(int32_t&)> chooseColour;
   // "Store as Global Default..." and "&Reset OpenGL Canvas" of the presets' menu.
   std::function<void()> storeDefaults;
+  // "&Hourly" and "&Annual": the sun animations (a second click stops them).
+  std::function<void()> animateHourly;
+  std::function<void()> animateAnnual;
   std::function<void()> resetCanvas;
   // After every fill (the sliders of the animations follow).
   std::function<void()> filled;

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -47,6 +49,7 @@
 #include "opengl/gl_grid_data.h"
 #include "opengl/gl_legends.h"
 #include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_animation.h"
 #include "opengl/gl_sun_paths.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/gl_settings_panel.h"
@@ -278,6 +281,8 @@ void OpenGLWindow::BuildSettingsPages() {
   h.raysExist = [this] { return host_.raysExist && host_.raysExist(); };
   h.sunPathDataAvailable = [this] { return host_.sunPathDataAvailable && host_.sunPathDataAvailable(); };
   h.storeDefaults = [this] { StoreDefaultSettings(); };
+  h.animateHourly = [this] { AnimateSun(false); };
+  h.animateAnnual = [this] { AnimateSun(true); };
   h.resetCanvas = [this] { ResetOpenGL(); };
   h.filled = [this] {
     if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
@@ -300,6 +305,40 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
     DrawLegendGL(gl, TheModelLegend, false, t);
   }
   if (gl.HasOption(kGLOptShowRays) && hooks_.rayLegend) hooks_.rayLegend(gl);
+}
+
+void OpenGLWindow::AnimateSun(bool annual) {
+  if (sunAnimating_) {
+    stopSunAnimation_ = true;  // the running pass stops after its frame
+    return;
+  }
+  if (!host_.sun) return;
+  sunAnimating_ = true;
+  stopSunAnimation_ = false;
+  const int guard = busyGuard_;
+  busyGuard_ = 1;
+  WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
+  GLSunAnimation a;
+  a.redraw = [this] { gl_.Redraw(1); };
+  // Between frames the window's other events run (a second click stops the pass).
+  a.stop = [this, &feedback] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return feedback.Cancelled() || stopSunAnimation_;
+  };
+  a.status = [this](const char* text) { ShowStatus(-1, text); };
+  a.wait = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  if (annual) a.Annual(*host_.sun, animationSpeed_);
+  else a.Hourly(*host_.sun, animationSpeed_);
+  feedback.ClearStop();
+  FocusView();
+  busyGuard_ = guard;
+  sunAnimating_ = false;
+  ShowStatus(0, "");
+  gl_.Redraw(1);
 }
 
 void OpenGLWindow::UpdateSettingsControls() {

@@ -152,6 +152,11 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   // "Sa&ve Changes": the view into the shown camera tab's camera.
   void UpdateCamera();
   const GLViewRecord& StoredModelView() const { return storedModelView_; }
+
+  // --- Sun animations: a pass through the hours of the day or the days of
+  // the year (a second call stops a running one).
+  void AnimateSun(bool annual);
+  bool SunAnimating() const { return sunAnimating_; }
   // A view projection of the menu (F5 to F8) or of the tool bar.
   void SetViewProjection(int code, bool fromToolButton);
   void ToggleOrthoPerspective();
@@ -251,6 +256,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   std::vector<GLCameraTab> cameraTabs_;
   GLViewRecord storedModelView_;  // the model's own view while a camera is shown (view mode < 0: never kept)
   int shownTab_ = 0;
+  bool sunAnimating_ = false;
+  bool stopSunAnimation_ = false;
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QTabBar>
+#include <QTimer>
 
 #include <cstring>
 #include <QTabWidget>
@@ -150,6 +152,36 @@ TEST_F(GLCameraViewsTest, ACameraMadeFromTheViewGetsATabAndItsViewBack) {
   const int objects = model.GetObjectCount();
   w.StoreCameraView(-1, false);
   EXPECT_EQ(model.GetObjectCount(), objects);
+}
+
+}  // namespace
+
+namespace {
+
+using GLAnimationWindowTest = gltest::GLWindowFixture;
+
+TEST_F(GLAnimationWindowTest, TheHourlyAnimationRunsUntilASecondClickAndPutsTheTimeBack) {
+  OpenGLWindow& w = Open();
+  sun.SetLocation(0.9f, 0.0f, 0.0f);
+  sun.SetDayAndHour(172, 11.0f);
+  QAbstractButton* hourly = qobject_cast<QAbstractButton*>(w.Settings().Control("Button1"));
+  ASSERT_NE(hourly, nullptr);
+  std::string state;
+  float hourSeen = 11.0f;
+  QTimer::singleShot(400, [&] {
+    state = w.StatusState();
+    hourSeen = sun.hour;
+    hourly->click();  // the second click stops it
+  });
+  QElapsedTimer clock;
+  clock.start();
+  hourly->click();
+  EXPECT_LT(clock.elapsed(), 5000);  // stopped long before the 10 s pass
+  EXPECT_EQ(state, " Animating...");
+  EXPECT_NE(hourSeen, 11.0f);
+  EXPECT_FLOAT_EQ(sun.hour, 11.0f);
+  EXPECT_FALSE(w.SunAnimating());
+  EXPECT_EQ(w.StatusState(), " Idle");
 }
 
 }  // namespace
