@@ -13,7 +13,9 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <map>
 #include <memory>
 
@@ -27,6 +29,7 @@
 #include "opengl/gl_scene_source.h"
 #include "opengl/gl_grid_data.h"
 #include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_animation.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "opengl/offscreen_target.h"
@@ -195,6 +198,28 @@ void BM_GLVolumeFrame(benchmark::State& state) {
   state.counters["cells"] = double(grid.cells.size());
 }
 BENCHMARK(BM_GLVolumeFrame)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One hourly sun animation at speed 1 with shadows: the pass of 2.5 s and
+// its 0.5 s pause, whatever a frame costs.
+void BM_GLHourlyAnimation(benchmark::State& state) {
+  GLTown town(int(state.range(0)));
+  if (!town.target.ContextReady()) {
+    state.SkipWithError(town.target.ContextProblem().c_str());
+    return;
+  }
+  GLStencilShadows shadows(town.gl, *town.scene, town.model, town.feedback);
+  shadows.sun = &town.sun;
+  town.scene->layers.stencilShadows = [&shadows](DrawGLClass&, bool) { return shadows.Draw(false); };
+  town.gl.view.displayFlags |= kGLShadows;
+  town.Frame(1);
+  GLSunAnimation a;
+  a.redraw = [&town] { town.Frame(1); };
+  a.wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  for (auto _ : state) a.Hourly(town.sun, 1);
+  state.counters["frames"] = double(a.frames);
+  state.counters["objects"] = double(state.range(0));
+}
+BENCHMARK(BM_GLHourlyAnimation)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The model canvas's full redraw of the same town, for comparison.
 void BM_CanvasRedrawSameModel(benchmark::State& state) {
