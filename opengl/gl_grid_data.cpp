@@ -7,6 +7,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "model/model3d.h"
 #include "opengl/draw_gl.h"
 
 namespace {
@@ -133,6 +134,27 @@ int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendCla
 }
 
 }  // namespace
+
+int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& m) {
+  const bool lit = gl.HasDisplayFlag(kGLShade) != 0;
+  if (lit) glEnable(GL_LIGHTING);
+  const float lo = m.valueRangeMin, range = m.valueRangeMax - m.valueRangeMin;
+  const float size = gl.view.textSize;
+  for (int i = 0; i < m.GetObjectCount(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (!(o.tags & kTagValueSet) || (o.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    const float value = o.attributes[m.valueChannel & 3];
+    const float f = range > 0.0f ? (value - lo) / range : 0.0f;
+    if (!(f > 1e-9f) || !std::isfinite(f)) continue;  // the range's minimum draws no cone
+    const int32_t colour = int32_t(TheModelLegend.GetColour(std::min(f, 1.0f)));  // the model legend's colour of f
+    gl.SetGLColor(colour, 1.0f);
+    gl.SetMaterialColor(glmode::kFrontAndBack, colour, 1.0f);
+    const float height = size * std::min(f, 10.0f) * 12.0f * ((o.flags & kObjReversed) ? -1.0f : 1.0f);
+    const Vector3D a = o.center, b = o.center + o.normal * height;
+    gl.DrawCone(a.x, a.y, a.z, b.x, b.y, b.z, size, 4, 0);
+  }
+  return 1;
+}
 
 float VolumeAlpha(float value, float minimum, float maximum) {
   const float range = maximum - minimum;

@@ -11,6 +11,7 @@
 #include "common/work_feedback.h"
 
 class BaseGridClass;
+class Model3DClass;
 class DrawGLClass;
 class SimpleLegendClass;
 
@@ -37,6 +38,12 @@ std::vector<GLVolumeCell> VolumeDrawingOrder(int nx, int ny, int nz, const Vecto
 // The alpha of a value in the volume: 0.75 x its fraction of the range,
 // limited to 0..1 (cells below 0.01 are not drawn).
 float VolumeAlpha(float value, float minimum, float maximum);
+
+// The objects' analysis values as cones standing on the objects that hold
+// one (closed surfaces): height 12 x the marker size x the value's fraction
+// of the model's value range, into the surface for a reversed object, in
+// the model legend's colour. 1 (drawn).
+int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& model);
 
 // The grid as the scene pass draws it with the "show analysis grid" option:
 // 1 drawn, 0 stopped with Esc.

@@ -122,6 +122,7 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
     return lastSunPick_ != 0;
   };
   scene_->layers.legends = [this](DrawGLClass& gl) { DrawLegends(gl); };
+  scene_->layers.valueCones = [this](DrawGLClass& gl, int) { return DrawObjectValueCones(gl, *host_.model); };
   scene_->layers.analysisData = [this](DrawGLClass& gl, int) {
     return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
                           host_.feedback ? *host_.feedback : ownFeedback_);

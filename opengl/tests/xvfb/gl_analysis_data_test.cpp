@@ -75,4 +75,34 @@ TEST_F(GLAnalysisDataTest, AValueVolumeDrawsAsCubesAndAnEmptyRangeDrawsNone) {
   EXPECT_EQ(Render(), none);
 }
 
+using GLAnalysisDataCones = gltest::GLRenderFixture;
+
+TEST_F(GLAnalysisDataCones, ObjectValuesStandAsConesAndTheMinimumDrawsNone) {
+  LoadSample("small_house");
+  scene->layers.valueCones = [this](DrawGLClass& g, int) { return DrawObjectValueCones(g, model); };
+  const QImage plain = Render();
+  model.displayMode = 8;
+  host.valueFlags = 2;  // cones in this view, no colours
+  model.valueRangeMin = 0.0f;
+  model.valueRangeMax = 100.0f;
+  model.valueChannel = 0;
+  int holders = 0;
+  for (int o = 0; o < model.GetObjectCount(); ++o) {
+    ObjectData& d = model.objects[o];
+    if ((d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    d.tags |= kTagValueSet;
+    d.attributes[0] = 0.0f;
+    ++holders;
+  }
+  ASSERT_GT(holders, 0);
+  EXPECT_EQ(Render(), plain);  // every value at the range's minimum: no cone
+  for (int o = 0; o < model.GetObjectCount(); ++o) model.objects[o].attributes[0] = 80.0f;
+  const QImage cones = Render();
+  Keep(cones, "small_house_gl_value_cones");
+  int differs = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differs += cones.pixel(x, y) != plain.pixel(x, y);
+  EXPECT_GT(differs, 200);
+}
+
 }  // namespace
