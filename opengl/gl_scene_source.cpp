@@ -19,6 +19,7 @@ bool ModelSceneSource::GroundGridHidden() const { return model_.IsOption2Set(kOp
 GLStartCamera StartCameraFromCanvas(const Draw3DClass& canvas, int32_t gridColour) {
   GLStartCamera c;
   const ViewRecord& v = canvas.view;
+  c.viewMode = v.kind >= 0 && v.kind <= 3 ? v.kind : 3;
   c.azimuth = -v.azimuth;
   c.altitude = -v.tilt;
   c.distance = v.eyeDistance * v.modelDiagonal;

@@ -30,6 +30,7 @@ class ModelSceneSource : public GLSceneSource {
 
 // The model canvas's view as the OpenGL view starts from it.
 struct GLStartCamera {
+  int32_t viewMode = 3;  // the canvas's own view kind (axonometric is drawn in perspective)
   float azimuth = 1.0471976f;
   float altitude = 0.2617994f;
   float distance = 20000.0f;

@@ -144,6 +144,19 @@ constexpr CommandWord kSelection[] = {
   {"dupl", 4, I(SelectionVerb::kDuplicate), "dx dy dz", "Duplicates the selection moved by the offset.", "2", S},
 };
 
+constexpr CommandWord kOpenGL[] = {
+  {"red", 3, I(OpenGLVerb::kRedraw), "", "One full frame of the OpenGL view when its window exists.", "1; -1 when Esc stopped the frame"},
+  {"sho", 3, I(OpenGLVerb::kShow), "truth value, default 1", "True opens the OpenGL window as Display > OpenGL does and waits (at most 10 x 500 ms, the program answering meanwhile) until it has shown itself; false closes it. Then waits another 500 ms.", "1"},
+  {"min", 3, I(OpenGLVerb::kMinimise), "truth value, default 1", "Minimises the visible OpenGL window (false: normal).", "1"},
+  {"max", 3, I(OpenGLVerb::kMaximise), "truth value, default 1", "Maximises the visible OpenGL window (false: normal).", "1"},
+  {"res", 3, I(OpenGLVerb::kReset), "", "Fits the view to the model, fits its field of view and recomputes its clipping distances.", "1"},
+  {"mou", 3, I(OpenGLVerb::kMouse), "mouse action (the mouse actions table), x y", "A mouse action at that point of the visible view's panel, posted to the panel only.", "1 when sent, else 0"},
+  {"camera.", 7, I(OpenGLVerb::kCamera), "camera.index tab force, camera.store, camera.reset", "index selects a camera tab (the same tab again restores its stored camera when it was moved, or is selected anew with force 1); store keeps the current view in the tab's camera; reset puts the tab's stored camera back.", "1; 0 for another word"},
+  {"draw.", 5, I(OpenGLVerb::kDraw), "draw.title on|off, draw.pixel x y z, draw.point x y z size, draw.node x y z size, draw.move x y z, draw.line x y z, draw.arrow x y z head, draw.sphere x y z radius, draw.text2 x y z text, draw.text x y z size alignment text", "Sketches over the view's last frame in the sketch colour; the drawing shows at once and goes with the next frame. The view's context stays held until abort, done or end.", "1; 0 for another word or without a view"},
+  {"save", 4, I(OpenGLVerb::kSave), "opengl.save.jpg path or opengl.save path", "Saves the view's picture: .jpg after save makes a JPEG file, anything else a bitmap, the extension forced.", "1; 0 without a path or when the file could not be written"},
+  {"copy", 4, I(OpenGLVerb::kCopy), "", "Copies the view's picture to the clipboard.", "1; 0 when it could not be copied"},
+};
+
 constexpr CommandWord kCalc[] = {
   {"thermal.", 8, I(CalcSubject::kThermal), "kind after \"thermal.\", zone", "The thermal analysis (not available in this version: the error log says so).", "0", S},
   {"resources.", 10, I(CalcSubject::kResources), "resource kind after \"resources.\"", "The resource analysis (not available in this version: the error log says so).", "0", S},
@@ -286,6 +299,7 @@ CommandWords SiteWords() { return kSite; }
 CommandWords ObjectVerbs() { return kObject; }
 CommandWords SelectionVerbs() { return kSelection; }
 CommandWords CalcSubjects() { return kCalc; }
+CommandWords OpenGLVerbs() { return kOpenGL; }
 CommandWords ThermalKinds() { return kThermalKinds; }
 CommandWords SetSubjects() { return kSetSubjects; }
 CommandWords ProjectKeys() { return kProject; }
@@ -302,7 +316,7 @@ namespace {
 // clang-format off
 constexpr WordGroup kControlGroups[] = {
   {"Control words", "", "They begin and end an automation run; every command also runs on its own.", kControl},
-  {"Families", "", "The prefixes, in the order they are tried; the first that begins the text takes the command. grid., grid3d., ray., rays., view., opengl., sunpath. and graph. are recognised and give 0 in this version.", kFamilies},
+  {"Families", "", "The prefixes, in the order they are tried; the first that begins the text takes the command. grid., grid3d., ray., rays., view., sunpath. and graph. are recognised and give 0 in this version.", kFamilies},
 };
 constexpr WordGroup kAppGroups[] = {
   {"app.", "app.", "", kApp},
@@ -315,6 +329,9 @@ constexpr WordGroup kSiteGroups[] = {
 constexpr WordGroup kObjectGroups[] = {
   {"object.", "object.", "The argument text begins with the object's index (0 for an invalid index, and nothing changes).", kObject},
   {"selection.", "selection.", "On the selected objects.", kSelection},
+};
+constexpr WordGroup kOpenGLGroups[] = {
+  {"opengl.", "opengl.", "Every verb but sho, camera., draw., save, copy and the view keys needs the OpenGL window; without it they do nothing and answer 1 (min, max and mou need it visible). Any other verb is a view key (the view keys table): opengl.persp azimuth altitude in degrees, the others a step (1 as with Shift, more as with Ctrl); result 2.", kOpenGL},
 };
 constexpr WordGroup kCalcGroups[] = {
   {"calc.", "calc.", "", kCalc},
@@ -347,6 +364,7 @@ constexpr FamilyReference kReferences[] = {
      "result 1, 0 for another word. redraw redraws the model view: result 1. The keyword tables page lists "
      "both tables.",
      kObjectGroups},
+    {"opengl", "opengl.", "The OpenGL view: its window, camera, camera tabs, pictures and sketching.", kOpenGLGroups},
     {"calc", "calc.", "The analyses.", kCalcGroups},
     {"set", "set.", "Values of the model, its zones, objects, nodes and materials.", kSetGroups},
 };

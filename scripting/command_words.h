@@ -49,6 +49,7 @@ enum class ObjectVerb { kLink, kOrient, kNormal, kSpin, kXform, kMove, kScale, k
 enum class SelectionVerb { kUpdate, kUnlink, kLink, kDelete, kReverse, kGroup, kUngroup, kGeometry, kInflate,
                            kMorph, kInterpolate, kFlatten, kOrient, kNormal, kSpin, kXform, kRotateReverse,
                            kRotateAxis, kRotate, kMove, kScale, kExtrude, kRevolve, kNudge, kDuplicate };
+enum class OpenGLVerb { kRedraw, kShow, kMinimise, kMaximise, kReset, kMouse, kCamera, kDraw, kSave, kCopy };
 enum class CalcSubject { kThermal, kResources, kSolar, kShading, kAcoustics, kInsolation, kReverberation,
                          kVolumes, kAdjacencies, kPlume };
 enum class SetSubject { kProject, kModel, kZone, kObject, kNode, kGrid, kGrid3D, kGraph, kSunPath, kMaterial,
@@ -90,6 +91,7 @@ CommandWords SiteWords();
 CommandWords ObjectVerbs();
 CommandWords SelectionVerbs();
 CommandWords CalcSubjects();
+CommandWords OpenGLVerbs();
 CommandWords ThermalKinds();
 CommandWords SetSubjects();
 CommandWords ProjectKeys();

@@ -109,11 +109,6 @@ void ScriptInterpreter::Status(const char* message, const char* detail) {
 
 void ScriptInterpreter::Log(const std::string& text) { program_.Messages().LogMessage(text); }
 
-void ScriptInterpreter::EndHeldSketch() {
-  // The OpenGL view's sketch context is held by its sketch words, which come
-  // with that view; nothing is held before it exists.
-}
-
 int ScriptInterpreter::Control(int word, const Command& c) {
   const std::string file = std::filesystem::path(program_.CurrentFile()).filename().string();
   const char* fileName = file.empty() ? nullptr : file.c_str();
@@ -172,14 +167,14 @@ int ScriptInterpreter::Families(const Command& c) {
     case Family::kSelection: return Selection(f);
     case Family::kRedraw: return Redraw();
     case Family::kCalc: return Calc(f);
-    // The analysis grid, ray, view, OpenGL, sun-path and graph families come
-    // with their windows' words; until then they find nothing to do.
+    case Family::kOpenGL: return OpenGL(f);
+    // The analysis grid, ray, view, sun-path and graph families come with
+    // their windows' words; until then they find nothing to do.
     case Family::kGrid:
     case Family::kGrid3D:
     case Family::kRay:
     case Family::kRays:
     case Family::kView:
-    case Family::kOpenGL:
     case Family::kSunPath:
     case Family::kGraph: return 0;
   }

@@ -18,6 +18,7 @@
 
 #include "common/vector3d.h"
 #include "model/model_records.h"
+#include "opengl/opengl_commands.h"
 
 class EditCursorClass;
 
@@ -55,6 +56,9 @@ struct ScriptWindow {
   // While the model settings dialog is shown: its latitude, longitude and
   // time zone filled from degrees (true); false when it is not shown.
   std::function<bool(float latitude, float longitude, float meridian)> showSiteInDialog;
+  // The OpenGL view that the opengl. words drive (its window made on first
+  // use); none: those words answer 0.
+  OpenGLCommandTarget* openGL = nullptr;
 };
 
 // The transform settings the selection and object words share with the
@@ -144,6 +148,8 @@ class ScriptInterpreter {
   int ReorientSelected(int useAngles, float azimuth, float altitude, float spin);
   // calc. (calc_commands.cpp)
   int Calc(const Command& c);
+  // opengl. (opengl_family.cpp)
+  int OpenGL(const Command& c);
 
   // A material given by name or index: its index, -1 when there is none.
   int FindMaterial(std::string_view text) const;
@@ -157,6 +163,8 @@ class ScriptInterpreter {
   std::string baseFolder_;
   int remoteDepth_ = 0;
   int savedAutomation_ = 0;
+  // The pen of the OpenGL sketch words (model coordinates).
+  OpenGLSketchPen glPen_;
 };
 
 }  // namespace olx::scripting

@@ -296,6 +296,7 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
       const bool select = ParseFlag(rest, 1) != 0;
       if (!window_.cursor) {
         m.SetObjectSelection(object, select ? kSelected : kNotSelected);
+        RecountSelection(m);  // without the window's cursor the counts follow here
         if (select) m.currentObject = object;
         return 1;
       }

@@ -32,8 +32,10 @@ void MainWindow::InstallParts() {
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
   Install(InstallResultsParts(program_, *this, commands, *Part<ThermalParts>(), &solar, Part<olx::thermal::ZoneCommands>()));
-  SetGLView(&Install(InstallOpenGLParts(program_, *this, commands)));
-  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid));
+  OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
+  SetGLView(&openGL);
+  Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
+                                                &openGL.View()));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

@@ -13,7 +13,9 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <map>
 #include <memory>
 
@@ -25,6 +27,11 @@
 #include "opengl/draw_gl.h"
 #include "opengl/gl_scene.h"
 #include "opengl/gl_scene_source.h"
+#include "opengl/gl_grid_data.h"
+#include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_animation.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
 #include "opengl/offscreen_target.h"
 
 namespace {
@@ -139,6 +146,80 @@ void BM_GLFastFrame(benchmark::State& state) {
   state.counters["batches_made"] = double(town.scene->batchesMade);
 }
 BENCHMARK(BM_GLFastFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A full frame with stencil shadows of every building.
+void BM_GLShadowFrame(benchmark::State& state) {
+  GLTown town(int(state.range(0)));
+  if (!town.target.ContextReady()) {
+    state.SkipWithError(town.target.ContextProblem().c_str());
+    return;
+  }
+  GLStencilShadows shadows(town.gl, *town.scene, town.model, town.feedback);
+  shadows.sun = &town.sun;
+  town.scene->layers.stencilShadows = [&shadows](DrawGLClass&, bool) { return shadows.Draw(false); };
+  town.gl.view.displayFlags |= kGLShadows;
+  town.Frame(1);
+  for (auto _ : state)
+    if (!town.Frame(1)) state.SkipWithError("the frame was not drawn");
+  Keep(town, "ORIELUX_BENCH_SHADOW_PICTURE");
+  state.counters["objects"] = double(state.range(0));
+  state.counters["volumes"] = double(shadows.volumesDrawn);
+}
+BENCHMARK(BM_GLShadowFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A value volume of 50 x 50 x 20 cells over the town as cubes, back to front.
+void BM_GLVolumeFrame(benchmark::State& state) {
+  GLTown town(1000);
+  if (!town.target.ContextReady()) {
+    state.SkipWithError(town.target.ContextProblem().c_str());
+    return;
+  }
+  BaseGridClass grid;
+  const Vector3D lo = town.gl.view.extentsMin, hi = town.gl.view.extentsMax;
+  grid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, std::max(hi.z, 3000.0f));
+  grid.Resize(50, 50, 20);
+  if (grid.Init3DData(50, 50, 20) <= 0) {
+    state.SkipWithError("the volume could not be made");
+    return;
+  }
+  for (int ix = 0; ix < 50; ++ix)
+    for (int iy = 0; iy < 50; ++iy)
+      for (int iz = 0; iz < 20; ++iz)
+        grid.cells[std::size_t(grid.Cell3DIndex(ix, iy, iz))].value[0] = float((ix * 7 + iy * 3 + iz * 5) % 100);
+  grid.volumeMode = kVolumeSlice;
+  LegendClass legend;
+  legend.SetRange(0.0f, 100.0f, 10.0f, 10);
+  town.gl.SetOption(kGLOptShowGrid | kGLOptGridCubes, true);
+  town.scene->layers.analysisData = [&](DrawGLClass& gl, int) { return DrawGridDataGL(gl, grid, legend, town.feedback); };
+  town.Frame(1);
+  for (auto _ : state)
+    if (!town.Frame(1)) state.SkipWithError("the frame was not drawn");
+  Keep(town, "ORIELUX_BENCH_VOLUME_PICTURE");
+  state.counters["cells"] = double(grid.cells.size());
+}
+BENCHMARK(BM_GLVolumeFrame)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// One hourly sun animation at speed 1 with shadows: the pass of 2.5 s and
+// its 0.5 s pause, whatever a frame costs.
+void BM_GLHourlyAnimation(benchmark::State& state) {
+  GLTown town(int(state.range(0)));
+  if (!town.target.ContextReady()) {
+    state.SkipWithError(town.target.ContextProblem().c_str());
+    return;
+  }
+  GLStencilShadows shadows(town.gl, *town.scene, town.model, town.feedback);
+  shadows.sun = &town.sun;
+  town.scene->layers.stencilShadows = [&shadows](DrawGLClass&, bool) { return shadows.Draw(false); };
+  town.gl.view.displayFlags |= kGLShadows;
+  town.Frame(1);
+  GLSunAnimation a;
+  a.redraw = [&town] { town.Frame(1); };
+  a.wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  for (auto _ : state) a.Hourly(town.sun, 1);
+  state.counters["frames"] = double(a.frames);
+  state.counters["objects"] = double(state.range(0));
+}
+BENCHMARK(BM_GLHourlyAnimation)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The model canvas's full redraw of the same town, for comparison.
 void BM_CanvasRedrawSameModel(benchmark::State& state) {

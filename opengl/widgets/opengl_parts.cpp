@@ -73,6 +73,11 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
     return true;
   };
   h.feedback = &program.Feedback();
+  h.library = &program.Library();
+  h.modelChanged = [&program, &window](int event) {
+    if (event != 0) program.Model().UpdateInterface(event);
+    window.RedrawCanvas();
+  };
   h.mainWindow = window.Frame();
   view_ = std::make_unique<OpenGLView>(std::move(h));
   // The notice before the first window, unless it was turned off.

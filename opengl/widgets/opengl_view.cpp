@@ -117,11 +117,11 @@ void OpenGLView::SelectCameraTab(int index) {
 }
 
 void OpenGLView::RestoreCamera() {
-  if (window_ && window_->Hooks().restoreCamera) window_->Hooks().restoreCamera();
+  if (window_) window_->ResetCamera();
 }
 
 void OpenGLView::StoreCamera() {
-  if (window_ && window_->Hooks().storeCamera) window_->Hooks().storeCamera();
+  if (window_) window_->UpdateCamera();
 }
 
 void OpenGLView::RepaintCameraTabs() {

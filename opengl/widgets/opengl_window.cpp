@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,6 +30,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "analysis/acoustics/ray_display.h"
 #include "opengl/gl_rays.h"
@@ -36,10 +41,20 @@
 #include "common/sun_position.h"
 #include "common/widgets/window_place_widget.h"
 #include "libraries/building_physics.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/model_interface.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "analysis/solar/shadow_projection.h"
 #include "opengl/gl_image.h"
+#include "opengl/gl_grid_data.h"
+#include "opengl/gl_legends.h"
+#include "opengl/gl_stencil_shadows.h"
+#include "opengl/gl_sun_animation.h"
+#include "opengl/gl_sun_paths.h"
 #include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/gl_settings_panel.h"
 
 namespace {
 
@@ -88,9 +103,40 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   gl_.scene = &source_;
   scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, host_.feedback ? *host_.feedback : ownFeedback_);
   scene_->sun = host_.sun;
-  // The acoustic rays, as the model canvas shows them.
-  scene_->layers.rays = [this](DrawGLClass& g, int) {
-    return DrawRaysGL(TheRayStore(), g, host_.model, &TheRayPointLegend());
+  shadows_ = std::make_unique<GLStencilShadows>(gl_, *scene_, *host_.model,
+                                                host_.feedback ? *host_.feedback : ownFeedback_);
+  shadows_->sun = host_.sun;
+  shadows_->canvasShadowFlags = [] { return TheShadowSettings().displayFlags; };
+  shadows_->status = [this](int kind, const char* text) { ShowStatus(kind, text); };
+  shadows_->switchedOff = [this] { UpdateSettingsControls(); };
+  sunPaths_ = std::make_unique<GLSunPaths>(gl_);
+  sunPaths_->shiftHeld = [this] { return Modifiers().shift; };
+  scene_->layers.sunPaths = [this](DrawGLClass&) {
+    if (!host_.sun) return;
+    sunPaths_->pathMode = sunPathMode_;
+    sunPaths_->Draw(*host_.sun, SunPathDataShown());
+    sunPathMode_ = sunPaths_->pathMode;
+  };
+  hooks_.pickSunPath = [this](const Vector3D& start, const Vector3D& end, int mode) {
+    if (!host_.sun) return false;
+    sunPaths_->pathMode = sunPathMode_;
+    lastSunPick_ = sunPaths_->Pick(*host_.sun, start, end, mode);
+    return lastSunPick_ != 0;
+  };
+  scene_->layers.legends = [this](DrawGLClass& gl) { DrawLegends(gl); };
+  scene_->layers.valueCones = [this](DrawGLClass& gl, int) { return DrawObjectValueCones(gl, *host_.model); };
+  scene_->layers.analysisData = [this](DrawGLClass& gl, int) {
+    return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
+                          host_.feedback ? *host_.feedback : ownFeedback_);
+  };
+  // The acoustic rays as the model canvas shows them, unless a part hooks in
+  // its own drawing.
+  scene_->layers.rays = [this](DrawGLClass& gl, int reason) {
+    if (hooks_.drawRays) return hooks_.drawRays(gl, reason);
+    return DrawRaysGL(TheRayStore(), gl, host_.model, &TheRayPointLegend());
+  };
+  scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
+    return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
   };
   gl_.renderScene = [this](int reason) { return RenderScene(reason); };
   model = host_.model;
@@ -107,6 +153,8 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   tabs_->addTab("Default");
   tabs_->setToolTip("Right-click to manage camera views.");
   tabs_->setShape(QTabBar::RoundedSouth);
+  storedModelView_.viewMode = -1;
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { CameraTabChanged(index); });
   column->addWidget(tabs_);
   row->addWidget(surround_, 1);
   BuildPanel();
@@ -155,6 +203,8 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
 OpenGLWindow::~OpenGLWindow() {
   qApp->removeEventFilter(this);
   gl_.ReleaseContext();
+  shadows_.reset();
+  sunPaths_.reset();
   scene_.reset();
   gl_.renderScene = nullptr;
   if (gl_.scene == &source_) gl_.scene = nullptr;
@@ -212,11 +262,95 @@ void OpenGLWindow::BuildRightPanel() {
   grid->addWidget(apply_);
   grid->addLayout(tools);
   column->addWidget(buttons);
-  right->setFixedWidth(240);
+  right->setFixedWidth(300);
+  BuildSettingsPages();
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
   connect(clipboardButton_, &QToolButton::clicked, this, [this] {
     copyMenu_->popup(clipboardButton_->mapToGlobal(QPoint(clipboardButton_->width(), 0)));
   });
+}
+
+void OpenGLWindow::BuildSettingsPages() {
+  GLSettingsHost h;
+  h.busyGuard = [this] { return busyGuard_; };
+  h.setBusyGuard = [this](int v) { busyGuard_ = v; };
+  h.redraw = [this] { gl_.Redraw(1); };
+  h.redrawSoon = [this] { RedrawSoon(); };
+  h.fit = [this](bool fromSunView) { Fit(fromSunView); };
+  h.cameraModified = [this] { SetCameraModified(1); };
+  h.ctrlHeld = [this] { return Modifiers().ctrl; };
+  h.animationSpeed = [this] { return animationSpeed_; };
+  h.setAnimationSpeed = [this](int speed) { SetAnimationSpeed(speed); };
+  h.setSunPathMode = [this](int mode) { sunPathMode_ = mode; };
+  h.gridExists = [this] {
+    Vector3D a, b;
+    return host_.gridBox && host_.gridBox(a, b);
+  };
+  h.raysExist = [this] { return host_.raysExist && host_.raysExist(); };
+  h.sunPathDataAvailable = [this] { return host_.sunPathDataAvailable && host_.sunPathDataAvailable(); };
+  h.storeDefaults = [this] { StoreDefaultSettings(); };
+  h.animateHourly = [this] { AnimateSun(false); };
+  h.animateAnnual = [this] { AnimateSun(true); };
+  h.resetCanvas = [this] { ResetOpenGL(); };
+  h.filled = [this] {
+    if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  };
+  auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
+  settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+}
+
+void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
+  GLLegendText t;
+  t.fontSize = float(std::abs(gl.fontHeight) + 2);
+  const QFontMetricsF metrics(statusText_->font());
+  t.pad = float(metrics.horizontalAdvance('X'));
+  t.textWidth = [metrics](const std::string& s) { return float(metrics.horizontalAdvance(QString::fromStdString(s))); };
+  const Model3DClass& m = *host_.model;
+  const bool values = m.displayMode == 8 && (ValueDisplayFlags() & 4);
+  if (values || gl.HasOption(kGLOptShowGrid)) {
+    const bool contours = gl.HasOption(kGLOptShowGrid) && TheGrid.IsDisplayFlagSet(16);
+    DrawLabelsGL(gl, TheModelLegend, contours, t);
+    DrawLegendGL(gl, TheModelLegend, false, t);
+  }
+  if (gl.HasOption(kGLOptShowRays) && hooks_.rayLegend) hooks_.rayLegend(gl);
+}
+
+void OpenGLWindow::AnimateSun(bool annual) {
+  if (sunAnimating_) {
+    stopSunAnimation_ = true;  // the running pass stops after its frame
+    return;
+  }
+  if (!host_.sun) return;
+  sunAnimating_ = true;
+  stopSunAnimation_ = false;
+  const int guard = busyGuard_;
+  busyGuard_ = 1;
+  WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
+  GLSunAnimation a;
+  a.redraw = [this] { gl_.Redraw(1); };
+  // Between frames the window's other events run (a second click stops the pass).
+  a.stop = [this, &feedback] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return feedback.Cancelled() || stopSunAnimation_;
+  };
+  a.status = [this](const char* text) { ShowStatus(-1, text); };
+  a.wait = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  if (annual) a.Annual(*host_.sun, animationSpeed_);
+  else a.Hourly(*host_.sun, animationSpeed_);
+  feedback.ClearStop();
+  FocusView();
+  busyGuard_ = guard;
+  sunAnimating_ = false;
+  ShowStatus(0, "");
+  gl_.Redraw(1);
+}
+
+void OpenGLWindow::UpdateSettingsControls() {
+  if (settings_) settings_->UpdateSettingsControls();
 }
 
 void OpenGLWindow::BuildMenus() {
@@ -241,9 +375,9 @@ void OpenGLWindow::BuildMenus() {
     projection->addAction(caption, this, [this, c] { SetViewProjection(c, false); });
   }
   viewMenu_->addSeparator();
-  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] {
-    if (hooks_.restoreCamera) hooks_.restoreCamera();
-  });
+  viewMenu_->addAction("&Create New Camera...", this, [this] { StoreCameraView(-1, false); });
+  updateCameraItem_ = viewMenu_->addAction("&Store Changes to this Camera", this, [this] { UpdateCamera(); });
+  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
   viewMenu_->addSeparator();
   for (const OptionItem& item : kOptionItems) {
     QAction* a = viewMenu_->addAction(item.caption);
@@ -365,8 +499,9 @@ void OpenGLWindow::RepaintNow() {
 void OpenGLWindow::FirstShow() {
   const bool animated = gl_.HasOption(kGLOptAnimated);
   busyGuard_ = kGLWindowSettingUp;
-  if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  RebuildCameraTabs();
   tabs_->setCurrentIndex(0);
+  shownTab_ = 0;
   SetCameraModified(0);
   gl_.view.fitFactor = SunPathsShown() ? 1.0f : 0.65f;
   const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
@@ -383,14 +518,14 @@ void OpenGLWindow::FirstShow() {
   else if (m.displayMode == 10) gl_.SetOption(kGLOptShowRays, true);
   FocusView();
   busyGuard_ = 0;
-  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  UpdateSettingsControls();
   firstShown_ = true;
   ready_ = true;
 }
 
 void OpenGLWindow::Activate() {
   if (needsFullShow_ < 0) FirstShow();
-  else if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+  else RefreshCameraTabs();
   ShowStatus(1, " Processing model - please wait...");
   if (gl_.HasDisplayFlag(kGLShadows)) gl_.SetDisplayFlag(kGLWindowsCastShadows, false);
   if (!(host_.raysExist && host_.raysExist())) gl_.SetOption(kGLOptShowRays, false);
@@ -521,7 +656,7 @@ void OpenGLWindow::PanelMousePress(QMouseEvent* e) {
     gl_.UnprojectMouse(p, x, y);
     sunPathHit_ = hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, -2);
     if (sunPathHit_) {
-      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      host_.model->UpdateInterface(lastSunPick_ == 2 ? 296 : 295);
       gl_.Redraw(1);
       gl_.mouseFlags |= kGLMouseLeft;
       redrawTimer_.stop();
@@ -553,7 +688,7 @@ void OpenGLWindow::PanelMouseMove(QMouseEvent* e) {
     Vector3D p;
     gl_.UnprojectMouse(p, x, y);
     if (hooks_.pickSunPath(gl_.pickNear, gl_.pickFar, sunPathMode_)) {
-      host_.model->UpdateInterface(Modifiers().shift || sunPathMode_ == 2 ? 296 : 295);
+      host_.model->UpdateInterface(lastSunPick_ == 2 ? 296 : 295);
       gl_.Redraw(1);
     }
     return;
@@ -572,7 +707,7 @@ void OpenGLWindow::PanelMouseRelease(QMouseEvent* e) {
   if (gl_.MouseUp(ButtonIndex(e->button()))) {
     if (antiAliasMemo_) gl_.SetLineSmoothing(true);
     if (gl_.HasOption(kGLOptAutoDepth)) gl_.UpdateDepthRange();
-    else if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+    else UpdateSettingsControls();
     SetCameraModified(1);
     PanelPaint();
   } else if (e->button() == Qt::RightButton && gl_.mouseFlags == 0) {
@@ -708,7 +843,7 @@ void OpenGLWindow::Fit(bool fromSunViewButton) {
   }
   ShowStatus(0, "");
   gl_.Redraw(1);
-  if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
+  UpdateSettingsControls();
 }
 
 void OpenGLWindow::Straighten() {
@@ -729,6 +864,42 @@ void OpenGLWindow::LookAtCentre() {
   ShowStatus(0, "");
   SetCameraModified(1);
   gl_.Redraw(1);
+}
+
+void OpenGLWindow::ResetToModelView() {
+  ShowStatus(1, " Resetting to model view...");
+  const GLViewRecord kept = gl_.view;
+  const GLStartCamera c = host_.startCamera ? host_.startCamera() : GLStartCamera{};
+  gl_.SetCamera(c.viewMode, c.azimuth, c.altitude, c.distance, 1.0f, c.target, c.extentsMin, c.extentsMax,
+                c.gridStep);
+  contextTab_ = 0;
+  gl_.SetOverlayColourRef(c.gridColour, 1.0f);
+  const Model3DClass& m = *host_.model;
+  gl_.SetBackgroundColour(m.backgroundColour, 1.0f);
+  gl_.SetForegroundColour(m.baseColour);
+  const GLViewRecord goal = gl_.view;
+  gl_.view = kept;
+  MoveToView(goal);
+  gl_.view = goal;  // an Esc during the transition still ends on the model view
+  SetCameraModified(0);
+  ShowStatus(0, "");
+  gl_.Redraw(1);
+  UpdateSettingsControls();
+}
+
+void OpenGLWindow::ResetCamera() {
+  const int tab = tabs_->currentIndex();
+  if (tab < 0) return;
+  if (tab >= 1 && CameraTabObject(tab) >= 0) {
+    const std::string status = " Resetting camera view '" + tabs_->tabText(tab).toStdString() + "'...";
+    ShowStatus(1, status.c_str());
+    ApplyCameraObject(CameraTabObject(tab), false);
+    ShowStatus(0, "");
+    gl_.Redraw(1);
+    UpdateSettingsControls();
+    return;
+  }
+  if (tab == 0) ResetToModelView();
 }
 
 void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
@@ -792,6 +963,188 @@ void OpenGLWindow::PrepareViewMenu() {
     resetCameraItem_->setText("&Reset To Model View");
     resetCameraItem_->setEnabled(true);
   }
+  updateCameraItem_->setEnabled(tab >= 1 && cameraModified_);
+}
+
+// --- Camera views.
+
+void OpenGLWindow::RebuildCameraTabs() {
+  const LibraryClass* library = host_.library;
+  cameraTabs_ = BuildCameraTabs(*host_.model, [library](int element) {
+    const ElementRecord* e = library ? library->GetElement(element) : nullptr;
+    return e ? std::string(e->name, strnlen(e->name, sizeof e->name)) : std::string();
+  });
+  const int guard = busyGuard_;
+  if (busyGuard_ != kGLWindowSettingUp) busyGuard_ = 1;
+  const QSignalBlocker block(tabs_);
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  for (const GLCameraTab& t : cameraTabs_) tabs_->addTab(QString::fromStdString(t.text));
+  busyGuard_ = guard;
+  if (hooks_.rebuildCameraTabs) hooks_.rebuildCameraTabs();
+}
+
+void OpenGLWindow::RefreshCameraTabs() {
+  const int object = CameraTabObject(tabs_->currentIndex());
+  RebuildCameraTabs();
+  int found = 0;
+  for (int i = 1; i < int(cameraTabs_.size()); ++i)
+    if (object >= 0 && cameraTabs_[std::size_t(i)].object == object) found = i;
+  const QSignalBlocker block(tabs_);
+  tabs_->setCurrentIndex(found);
+  shownTab_ = found;
+  if (found == 0) SetCameraModified(0);
+}
+
+int OpenGLWindow::CameraTabObject(int tab) const {
+  return tab >= 0 && tab < int(cameraTabs_.size()) ? cameraTabs_[std::size_t(tab)].object : -1;
+}
+
+void OpenGLWindow::ApplyCameraObject(int object, bool coloursOnly) {
+  Model3DClass& m = *host_.model;
+  if (!m.IsValidObject(object)) return;
+  const ObjectData& o = m.objects[object];
+  const ElementRecord* e = host_.library ? host_.library->GetElement(o.material) : nullptr;
+  const float fixed = e ? e->properties[0] : 0.0f;
+  const float fov = e ? e->properties[3] : gl_.view.fieldOfView;
+  const float nearClip = e ? e->properties[5] : 0.0f, farClip = e ? e->properties[6] : 0.0f;
+  auto usable = [](float f) { return std::isfinite(f) && f > 0.01f && f < 160.0f; };
+  if (coloursOnly) {
+    if (e) {
+      gl_.view.foreground = e->internalColour;
+      gl_.SetBackgroundColour(e->externalColour, 1.0f);
+    }
+    if (std::lround(fixed) != 1 && usable(fov)) gl_.view.fieldOfView = fov;
+    if (nearClip > 1.0f && std::isfinite(nearClip)) gl_.view.nearDistance = nearClip;
+    if (farClip > 1.0f && std::isfinite(farClip)) gl_.view.farDistance = farClip;
+    gl_.Redraw(1);
+    return;
+  }
+  GLViewRecord goal = storedModelView_.viewMode < 0 ? gl_.view : storedModelView_;
+  if (std::lround(fixed) == 1) goal.fieldOfView = 60.0f;
+  else if (usable(fov)) goal.fieldOfView = fov;
+  if (e) {
+    goal.foreground = e->internalColour;
+    goal.background = e->externalColour;
+  }
+  if (o.lastNode - o.firstNode >= 2) {
+    goal.eye = m.nodes[o.firstNode].position;
+    goal.target = m.nodes[o.firstNode + 1].position;
+  }
+  if (!(e && ReadStoredView(*e, goal))) gl_.UpdateDepthRange();
+  if (nearClip > 1.0f && std::isfinite(nearClip)) goal.nearDistance = nearClip;
+  if (farClip > 1.0f && std::isfinite(farClip)) goal.farDistance = farClip;
+  // An eye on its target would give no direction: keep the goal's distance along its angles.
+  if (Distance3D(goal.eye, goal.target) < 1.0f) goal.eye = goal.target + Vector3D{0.0f, -1000.0f, 0.0f};
+  MoveToView(goal);
+  gl_.view = goal;
+  gl_.UpdateCameraAngles();
+  gl_.SetBackgroundColour(goal.background, 1.0f);
+  SetCameraModified(0);
+}
+
+void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
+  Model3DClass& m = *host_.model;
+  LibraryClass* library = host_.library;
+  if (!library) return;
+  int element = -1;
+  if (object < 0) {
+    std::string name = "View " + std::to_string(tabs_->count());
+    if (!host_.messages || !host_.messages->InputText("Create New Camera", "Enter camera material name:", name))
+      return;
+    int zone = m.FindZone(kGLViewsZone);
+    if (zone < 0) {
+      std::string zoneName = kGLViewsZone;
+      zone = m.AddZone(zoneName);
+      if (zone < 0) return;
+      if (host_.modelChanged) host_.modelChanged(285);
+    }
+    ElementRecord record;
+    InitElementRecord(record);
+    record.type = kCamera;
+    std::snprintf(record.name, sizeof record.name, "%.40s", name.c_str());
+    std::snprintf(record.description, sizeof record.description, "Created from rendered OpenGL view.");
+    record.defaultMark = 0;
+    element = library->AddElement(record, 1);
+    if (element < 0) return;  // the replacement of an element of that name was declined
+    object = m.AddObject(kCamera, 2);
+    if (object < 0) return;
+    m.AddObjectNode(object, 0, gl_.view.eye.x, gl_.view.eye.y, gl_.view.eye.z);
+    m.AddObjectNode(object, 1, gl_.view.target.x, gl_.view.target.y, gl_.view.target.z);
+    m.objects[object].material = m.objects[object].alternate = element;
+    m.objects[object].zone = zone;
+    m.UpdateObjectGeometry(object);
+  } else {
+    if (!m.IsValidObject(object)) return;
+    element = m.objects[object].material;
+    const ObjectData& o = m.objects[object];
+    if (!settingsOnly && o.lastNode - o.firstNode >= 2) {
+      m.SetNodePosition(o.firstNode, object, gl_.view.eye.x, gl_.view.eye.y, gl_.view.eye.z);
+      m.SetNodePosition(o.firstNode + 1, object, gl_.view.target.x, gl_.view.target.y, gl_.view.target.z);
+    }
+  }
+  if (ElementRecord* e = library->GetElement(element)) {
+    e->properties[0] = 0.0f;
+    e->properties[4] = gl_.view.aspect > 0.0f ? gl_.view.fieldOfView / gl_.view.aspect : gl_.view.fieldOfView;
+    e->properties[3] = gl_.view.fieldOfView;
+    WriteStoredView(*e, gl_.view);
+  }
+  m.modified = 1;
+  if (host_.modelChanged) host_.modelChanged(0);
+  if (tabs_->currentIndex() == 0 && object >= 0) storedModelView_ = gl_.view;
+  const int guard = busyGuard_;
+  busyGuard_ = 1;
+  RebuildCameraTabs();
+  for (int i = 1; i < int(cameraTabs_.size()); ++i)
+    if (cameraTabs_[std::size_t(i)].object == object) {
+      const QSignalBlocker block(tabs_);
+      tabs_->setCurrentIndex(i);
+      shownTab_ = i;
+    }
+  busyGuard_ = guard;
+  SetCameraModified(0);
+}
+
+void OpenGLWindow::UpdateCamera() {
+  const int object = CameraTabObject(tabs_->currentIndex());
+  if (tabs_->currentIndex() >= 1 && object >= 0) StoreCameraView(object, false);
+}
+
+void OpenGLWindow::CameraTabChanged(int index) {
+  const int left = shownTab_;
+  if (index == left || busyGuard_) {
+    shownTab_ = index;
+    return;
+  }
+  if (cameraModified_ && host_.model->remoteCommand == 0 && gl_.HasOption(kGLOptPromptSave) && left >= 1 &&
+      host_.messages) {
+    const std::string question = "Update changes to camera '" + tabs_->tabText(left).toStdString() + "' ?";
+    const int answer = host_.messages->ShowMessageDialog(question, MessageSink::kButtonsYesNoCancel,
+                                                         MessageSink::kIconQuestion);
+    if (answer == MessageSink::kResultCancel) {
+      const QSignalBlocker block(tabs_);
+      tabs_->setCurrentIndex(left);  // the change is refused
+      return;
+    }
+    if (answer == MessageSink::kResultYes) StoreCameraView(CameraTabObject(left), false);
+  }
+  shownTab_ = index;
+  if (index == 0) {
+    if (storedModelView_.viewMode < 0) return;
+    ShowStatus(1, " Switching to default model view...");
+    const GLViewRecord goal = storedModelView_;
+    MoveToView(goal);
+    gl_.view = goal;
+    SetCameraModified(0);
+  } else if (CameraTabObject(index) >= 0) {
+    const std::string status = " Switching to camera view '" + tabs_->tabText(index).toStdString() + "'...";
+    ShowStatus(1, status.c_str());
+    if (left == 0) storedModelView_ = gl_.view;
+    ApplyCameraObject(CameraTabObject(index), false);
+  }
+  ShowStatus(0, "");
+  FocusView();
+  gl_.Redraw(1);
+  UpdateSettingsControls();
 }
 
 // --- Pictures.

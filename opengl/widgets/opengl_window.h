@@ -15,11 +15,16 @@
 
 #include "common/work_feedback.h"
 #include "opengl/draw_gl.h"
+#include "opengl/gl_camera_views.h"
 #include "opengl/gl_scene.h"
 #include "opengl/gl_scene_source.h"
 #include "opengl/gl_settings.h"
 
 class GLPanel;
+class GLSettingsPanel;
+class LibraryClass;
+class GLStencilShadows;
+class GLSunPaths;
 class MessageSink;
 class Model3DClass;
 class QAction;
@@ -36,7 +41,7 @@ class SunPositionClass;
 // What the window needs from the program.
 struct GLViewHost {
   Model3DClass* model = nullptr;  // required
-  const SunPositionClass* sun = nullptr;
+  SunPositionClass* sun = nullptr;  // the site's sun (a pick on a sun path sets its date or time)
   // The model canvas's camera and grid colour, taken at the first show.
   std::function<GLStartCamera()> startCamera;
   // Questions and errors (without one they go to the log).
@@ -52,6 +57,14 @@ struct GLViewHost {
   // The analysis grid's box when a grid exists; whether rays exist.
   std::function<bool(Vector3D&, Vector3D&)> gridBox;
   std::function<bool()> raysExist;
+  // The sun-path diagram shows data that the view can show over the model.
+  std::function<bool()> sunPathDataAvailable;
+  // The element library that camera views are stored in (none: no camera tabs
+  // beyond the model's own view).
+  LibraryClass* library = nullptr;
+  // The model changed by a camera made or moved here (the program's
+  // interface event 285 for a new zone, and the model view redrawn).
+  std::function<void(int event)> modelChanged;
   // Esc during long passes; none: the program's own.
   WorkFeedback* feedback = nullptr;
   QWidget* mainWindow = nullptr;
@@ -60,7 +73,7 @@ struct GLViewHost {
 // Hooks of the parts that other work adds to the window (the settings
 // pages, camera tabs, sun paths, sliders); each is optional.
 struct GLWindowHooks {
-  std::function<void()> updateSettingsControls;
+  std::function<void()> updateSettingsControls;  // after the settings pages were filled
   std::function<void()> rebuildCameraTabs;
   std::function<void()> syncAnimationSlider;
   // A press on the daily sun path (near and far pick points, mode): true
@@ -74,6 +87,10 @@ struct GLWindowHooks {
   // The camera of the tab shown stored into it, and put back from it.
   std::function<void()> storeCamera;
   std::function<void()> restoreCamera;
+  // The rays' own legend in the overlay (the acoustics' ray manager).
+  std::function<void(DrawGLClass&)> rayLegend;
+  // The rays and particles in the scene (1 drawn, 0 Esc); the ray manager plugs in here.
+  std::function<int(DrawGLClass&, int reason)> drawRays;
 };
 
 class OpenGLWindow : public QMainWindow, public GLSceneHost {
@@ -116,6 +133,30 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void Fit(bool fromSunViewButton = false);
   void Straighten();
   void LookAtCentre();
+  // "&Reset To Model View" on the model's tab: the camera from the model
+  // canvas again, reached through the view transition.
+  void ResetToModelView();
+  // The view menu's reset item: the model view on tab 0, else the tab's camera.
+  void ResetCamera();
+
+  // --- Camera views (tabs under the view).
+  void RebuildCameraTabs();
+  // Refreshes the tabs keeping the shown camera's tab (tab 0 when it went).
+  void RefreshCameraTabs();
+  int CameraTabObject(int tab) const;
+  // The camera's view (colours only: colours, field of view and clipping).
+  void ApplyCameraObject(int object, bool coloursOnly);
+  // Stores the view into a camera (-1: a new one, named by the user);
+  // settings only keeps the camera's nodes where they are.
+  void StoreCameraView(int object, bool settingsOnly);
+  // "Sa&ve Changes": the view into the shown camera tab's camera.
+  void UpdateCamera();
+  const GLViewRecord& StoredModelView() const { return storedModelView_; }
+
+  // --- Sun animations: a pass through the hours of the day or the days of
+  // the year (a second call stops a running one).
+  void AnimateSun(bool annual);
+  bool SunAnimating() const { return sunAnimating_; }
   // A view projection of the menu (F5 to F8) or of the tool bar.
   void SetViewProjection(int code, bool fromToolButton);
   void ToggleOrthoPerspective();
@@ -125,6 +166,11 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   bool CameraModified() const { return cameraModified_; }
   // The view's context menu as it opens.
   void PrepareViewMenu();
+  // The Display and Analysis pages from the renderer's settings.
+  void UpdateSettingsControls();
+  GLSettingsPanel& Settings() { return *settings_; }
+  QCheckBox* AutoApplyBox() const { return autoApply_; }
+  QPushButton* ApplyButton() const { return apply_; }
 
   // --- Pictures.
   // Saves or copies (kinds 4, 5, 2): 1 done, 0 failed (reported).
@@ -135,6 +181,9 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   // --- Parts for the program, the hooks and the tests.
   DrawGLClass& Renderer() { return gl_; }
   GLScene& Scene() { return *scene_; }
+  GLStencilShadows& Shadows() { return *shadows_; }
+  GLSunPaths& SunPaths() { return *sunPaths_; }
+  int SunPathMode() const { return sunPathMode_; }
   GLPanel* Panel() const { return panel_; }
   QTabBar* CameraTabs() const { return tabs_; }
   QTabWidget* Pages() const { return pages_; }
@@ -176,6 +225,9 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
  private:
   void BuildPanel();
   void BuildRightPanel();
+  void BuildSettingsPages();
+  void DrawLegends(DrawGLClass& gl);
+  void CameraTabChanged(int index);
   void BuildMenus();
   void BuildToolBar();
   void ContextInitialised();
@@ -198,6 +250,14 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   WorkFeedback ownFeedback_;
   ModelSceneSource source_;
   std::unique_ptr<GLScene> scene_;
+  std::unique_ptr<GLStencilShadows> shadows_;
+  std::unique_ptr<GLSunPaths> sunPaths_;
+  int lastSunPick_ = 0;  // 1 an hour, 2 a day
+  std::vector<GLCameraTab> cameraTabs_;
+  GLViewRecord storedModelView_;  // the model's own view while a camera is shown (view mode < 0: never kept)
+  int shownTab_ = 0;
+  bool sunAnimating_ = false;
+  bool stopSunAnimation_ = false;
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;
@@ -215,6 +275,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QAction* toggle_ = nullptr;
   std::vector<QAction*> optionItems_;
   QAction* resetCameraItem_ = nullptr;
+  QAction* updateCameraItem_ = nullptr;
+  std::unique_ptr<GLSettingsPanel> settings_;
   QTimer redrawTimer_;
 
   int busyGuard_ = 0;

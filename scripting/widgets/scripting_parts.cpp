@@ -10,13 +10,14 @@
 #include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
+#include "opengl/opengl_commands.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/widgets/synthetic_input.h"
 
 namespace olx::scripting {
 
 ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
-                               ScriptInterpreter& language, olx::app::GridParts& grid)
+                               ScriptInterpreter& language, olx::app::GridParts& grid, OpenGLCommandTarget* openGL)
     : language_(language) {
   (void)program;
   olx::app::WindowInterface* w = &window;
@@ -64,17 +65,22 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.showSiteInDialog = [w](float latitude, float longitude, float meridian) {
     return w->ShowSiteInSettingsDialog(latitude, longitude, meridian);
   };
+  s.openGL = openGL;
   language_.SetWindow(std::move(s));
 }
 
-ScriptingParts::~ScriptingParts() { language_.SetWindow({}); }
+ScriptingParts::~ScriptingParts() {
+  // A sketch's held context goes with the window's side.
+  if (OpenGLCommandTarget* gl = language_.Window().openGL) openglcmd::ReleaseSketch(*gl);
+  language_.SetWindow({});
+}
 
 std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,
                                                       olx::app::WindowInterface& window,
                                                       olx::app::CommandSet& commands, ScriptInterpreter& language,
-                                                      olx::app::GridParts& grid) {
+                                                      olx::app::GridParts& grid, OpenGLCommandTarget* openGL) {
   (void)commands;  // the language's words run through the dispatcher's own commands
-  return std::make_unique<ScriptingParts>(program, window, language, grid);
+  return std::make_unique<ScriptingParts>(program, window, language, grid, openGL);
 }
 
 }  // namespace olx::scripting

@@ -8,6 +8,8 @@
 
 #include "commands/widgets/installed_part.h"
 
+class OpenGLCommandTarget;
+
 namespace olx::app {
 class CommandSet;
 class GridParts;
@@ -22,7 +24,7 @@ class ScriptInterpreter;
 class ScriptingParts : public olx::app::InstalledPart {
  public:
   ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
-                 ScriptInterpreter& language, olx::app::GridParts& grid);
+                 ScriptInterpreter& language, olx::app::GridParts& grid, OpenGLCommandTarget* openGL);
   ~ScriptingParts() override;
   ScriptingParts(const ScriptingParts&) = delete;
   ScriptingParts& operator=(const ScriptingParts&) = delete;
@@ -35,10 +37,12 @@ class ScriptingParts : public olx::app::InstalledPart {
 
 // Gives the program's command language (`language`, which the program owns
 // and whose doors it serves: the command entry box and the message
-// service's executes) the window's side.
+// service's executes) the window's side; `openGL` is the OpenGL view its
+// opengl. words drive (none: they answer 0).
 std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,
                                                       olx::app::WindowInterface& window,
                                                       olx::app::CommandSet& commands, ScriptInterpreter& language,
-                                                      olx::app::GridParts& grid);
+                                                      olx::app::GridParts& grid,
+                                                      OpenGLCommandTarget* openGL = nullptr);
 
 }  // namespace olx::scripting

@@ -7,8 +7,10 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "app/window/command_entry_box.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
@@ -133,6 +135,57 @@ TEST_F(OpenGLViewInMainWindowTest, AModelOpenedWhileTheViewIsHiddenIsTakenUpWhen
   // The first-show set-up ran again: the camera from the model canvas.
   EXPECT_NE(w.Renderer().view.azimuth, 2.5f);
   EXPECT_FLOAT_EQ(w.Renderer().view.extentsMax.x, window->Canvas().canvas.view.modelMax.x);
+}
+
+// The opengl. words typed in the main window's command entry box (as the
+// user's shortcuts) reach the view: its window opens, the camera turns, a
+// sketch holds the context until "end", the picture is saved.
+TEST_F(OpenGLViewInMainWindowTest, TheCommandEntryBoxDrivesTheViewThroughTheOpenGLWords) {
+  boxes.answers = {kResultOk};
+  CommandEntryBox* box = window->Entry();
+  ASSERT_NE(box, nullptr);
+  const std::string picture = olx::testing::TestFolder() + "/typed_view.bmp";
+  std::filesystem::remove(picture);
+  const std::pair<const char*, std::string> shortcuts[] = {
+      {"gs", "opengl.show"},
+      {"gp", "opengl.persp 30 45"},
+      {"gm", "opengl.draw.move 0 0 5000"},
+      {"gl", "opengl.draw.line 8000 0 5000"},
+      {"ge", "end"},
+      {"gv", "opengl.save " + picture},
+      {"gx", "opengl.quux"},  // no verb, no view key
+  };
+  {
+    std::filesystem::create_directories(std::filesystem::path(box->UserShortcutFile()).parent_path());
+    std::ofstream file(box->UserShortcutFile());
+    for (const auto& [shortcut, command] : shortcuts) file << shortcut << " " << command << "\n";
+  }
+  box->SetEditMode(true);
+  auto type = [&](const char* shortcut) {
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, shortcut);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  type("gs");
+  OpenGLWindow* w = View().Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->Ready());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w->Panel()->isValid(); }, 5000));
+  DrawGLClass& gl = w->Renderer();
+  type("gp");
+  EXPECT_NEAR(gl.view.azimuth, -30.0 * 0.017453292519943295, 1e-4);
+  EXPECT_NEAR(gl.view.altitude, -45.0 * 0.017453292519943295, 1e-4);
+  type("gm");
+  type("gl");
+  EXPECT_EQ(gl.DrawingState(), kGLScene);  // the sketch holds the context
+  type("ge");
+  EXPECT_EQ(gl.DrawingState(), kGLIdle);
+  type("gv");
+  EXPECT_TRUE(std::filesystem::exists(picture));
+  type("gx");
+  EXPECT_EQ(window->PanelText(2), "Command not recognised: opengl.quux ");
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ class RecordingSceneHost : public GLSceneHost {
   void ShowStatus(int kind, const char* text) override { statuses.push_back(std::to_string(kind) + (text ? text : "")); }
   void RepaintNow() override { ++repaints; }
   int32_t SectionColour() const override { return 0x00FFFF; }
+  int ValueDisplayFlags() const override { return valueFlags; }
   int busy = 0;
+  int valueFlags = 4;
   int repaints = 0;
   std::vector<std::string> statuses;
 };

@@ -63,6 +63,7 @@ class GLWindowFixture : public ::testing::Test {
     h.messages = &messages;
     h.dropFiles = [this](const std::vector<std::string>& files) { dropped = files; };
     h.feedback = &feedback;
+    h.library = &library;
     return h;
   }
   // Opens the window and waits until it has drawn its first frame.

@@ -1,0 +1,251 @@
+#include "opengl/gl_grid_data.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "model/model3d.h"
+#include "opengl/draw_gl.h"
+
+namespace {
+
+void Colour(int32_t c, float alpha) {
+  glColor4f(float(c & 0xff) / 255.0f, float((c >> 8) & 0xff) / 255.0f, float((c >> 16) & 0xff) / 255.0f, alpha);
+}
+
+// The nodes of the plane that hold data (and, with the clip flag, are not
+// below the range): their display points and values.
+struct PlaneNodes {
+  int cols = 0, rows = 0;
+  std::vector<Vector3D> points;
+  std::vector<float> values;
+  std::vector<char> available;
+  bool At(int c, int r) const { return c >= 0 && r >= 0 && c < cols && r < rows && available[std::size_t(r * cols + c)]; }
+  const Vector3D& P(int c, int r) const { return points[std::size_t(r * cols + c)]; }
+  float V(int c, int r) const { return values[std::size_t(r * cols + c)]; }
+};
+
+PlaneNodes ReadNodes(const BaseGridClass& grid, float minimum) {
+  PlaneNodes n;
+  n.cols = grid.header.cols;
+  n.rows = grid.header.rows;
+  const std::size_t count = std::size_t(std::max(0, n.cols)) * std::size_t(std::max(0, n.rows));
+  n.points.resize(count);
+  n.values.resize(count);
+  n.available.assign(count, 0);
+  const bool clip = grid.IsDisplayFlagSet(kGridClipToMinimum);
+  const int channel = grid.header.shownChannel;
+  for (int r = 0; r < n.rows; ++r)
+    for (int c = 0; c < n.cols; ++c) {
+      const std::size_t i = std::size_t(r * n.cols + c);
+      if (!grid.GetDisplayNodePoint(c, r, &n.points[i])) continue;
+      n.values[i] = grid.GetValue(c, r, channel);
+      n.available[i] = std::isfinite(n.values[i]) && !(clip && n.values[i] < minimum);
+    }
+  return n;
+}
+
+void Face(const Vector3D& lo, const Vector3D& hi, int face) {
+  switch (face) {
+    case kFaceMinX:
+      glNormal3f(-1, 0, 0);
+      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(lo.x, lo.y, hi.z), glVertex3f(lo.x, hi.y, hi.z), glVertex3f(lo.x, hi.y, lo.z);
+      break;
+    case kFaceMaxX:
+      glNormal3f(1, 0, 0);
+      glVertex3f(hi.x, lo.y, lo.z), glVertex3f(hi.x, hi.y, lo.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(hi.x, lo.y, hi.z);
+      break;
+    case kFaceMinY:
+      glNormal3f(0, -1, 0);
+      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(hi.x, lo.y, lo.z), glVertex3f(hi.x, lo.y, hi.z), glVertex3f(lo.x, lo.y, hi.z);
+      break;
+    case kFaceMaxY:
+      glNormal3f(0, 1, 0);
+      glVertex3f(lo.x, hi.y, lo.z), glVertex3f(lo.x, hi.y, hi.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(hi.x, hi.y, lo.z);
+      break;
+    case kFaceMinZ:
+      glNormal3f(0, 0, -1);
+      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(lo.x, hi.y, lo.z), glVertex3f(hi.x, hi.y, lo.z), glVertex3f(hi.x, lo.y, lo.z);
+      break;
+    case kFaceMaxZ:
+      glNormal3f(0, 0, 1);
+      glVertex3f(lo.x, lo.y, hi.z), glVertex3f(hi.x, lo.y, hi.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(lo.x, hi.y, hi.z);
+      break;
+    default:
+      break;
+  }
+}
+
+int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendClass& legend, WorkFeedback& feedback) {
+  const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
+  if (nx <= 0 || ny <= 0 || nz <= 0 || grid.cells.size() < std::size_t(nx) * ny * nz) return 1;
+  int allowed = 63;
+  if (gl.HasOption(kGLOptGridSlices)) {
+    const int axis = grid.NormalAxis();
+    allowed = axis == 0 ? (kFaceMinX | kFaceMaxX) : axis == 1 ? (kFaceMinY | kFaceMaxY) : (kFaceMinZ | kFaceMaxZ);
+  }
+  // The grid lines' coordinates on each axis, worked out once.
+  std::vector<float> lines[3];
+  const int counts[3] = {nx, ny, nz};
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i <= counts[axis]; ++i) {
+      Vector3D p;
+      grid.Cell3DToModel(axis == 0 ? float(i) : 0.0f, axis == 1 ? float(i) : 0.0f, axis == 2 ? float(i) : 0.0f, &p);
+      lines[axis].push_back(axis == 0 ? p.x : axis == 1 ? p.y : p.z);
+    }
+  auto lower = [&lines](int axis, int i) { return lines[axis][std::size_t(i)]; };
+  const Vector3D eye = gl.view.eye, centre = gl.GetModelCentre();
+  const std::vector<GLVolumeCell> order = VolumeDrawingOrder(nx, ny, nz, eye, centre, allowed, lower);
+  const int channel = std::clamp(int(grid.header.shownChannel), 0, 2);
+  const float lo = legend.minimum, hi = legend.maximum;
+  const bool clip = gl.HasOption(kGLOptClipToGrid);
+  const int axis = grid.NormalAxis();
+  const float plane = grid.planePosition;
+  const float eyeOnAxis = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
+  const std::size_t perRow = std::size_t(nz);
+  glBegin(GL_QUADS);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k % (perRow * 64) == 0 && k > 0) {
+      // Esc is polled outside the quads (polling may run other events).
+      glEnd();
+      if (feedback.Cancelled()) return 0;
+      glBegin(GL_QUADS);
+    }
+    const GLVolumeCell& c = order[k];
+    if (!c.faces) continue;
+    const float v = grid.cells[std::size_t(nz * (c.iy + c.ix * ny) + c.iz)].value[channel];
+    const float alpha = VolumeAlpha(v, lo, hi);
+    if (!(alpha >= 0.01f)) continue;
+    const Vector3D a{lines[0][std::size_t(c.ix)], lines[1][std::size_t(c.iy)], lines[2][std::size_t(c.iz)]};
+    const Vector3D b{lines[0][std::size_t(c.ix + 1)], lines[1][std::size_t(c.iy + 1)], lines[2][std::size_t(c.iz + 1)]};
+    if (clip) {
+      const float first = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
+      if ((first > plane && eyeOnAxis > plane) || (first < plane && eyeOnAxis < plane)) continue;
+    }
+    Colour(int32_t(legend.GetValueColour(v)), alpha);
+    for (int f = 1; f <= 0x20; f <<= 1)
+      if (c.faces & f) Face(a, b, f);
+  }
+  glEnd();
+  return 1;
+}
+
+}  // namespace
+
+int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& m) {
+  const bool lit = gl.HasDisplayFlag(kGLShade) != 0;
+  if (lit) glEnable(GL_LIGHTING);
+  const float lo = m.valueRangeMin, range = m.valueRangeMax - m.valueRangeMin;
+  const float size = gl.view.textSize;
+  for (int i = 0; i < m.GetObjectCount(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (!(o.tags & kTagValueSet) || (o.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    const float value = o.attributes[m.valueChannel & 3];
+    const float f = range > 0.0f ? (value - lo) / range : 0.0f;
+    if (!(f > 1e-9f) || !std::isfinite(f)) continue;  // the range's minimum draws no cone
+    const int32_t colour = int32_t(TheModelLegend.GetColour(std::min(f, 1.0f)));  // the model legend's colour of f
+    gl.SetGLColor(colour, 1.0f);
+    gl.SetMaterialColor(glmode::kFrontAndBack, colour, 1.0f);
+    const float height = size * std::min(f, 10.0f) * 12.0f * ((o.flags & kObjReversed) ? -1.0f : 1.0f);
+    const Vector3D a = o.center, b = o.center + o.normal * height;
+    gl.DrawCone(a.x, a.y, a.z, b.x, b.y, b.z, size, 4, 0);
+  }
+  return 1;
+}
+
+float VolumeAlpha(float value, float minimum, float maximum) {
+  const float range = maximum - minimum;
+  if (!(range > 0.0f) || !std::isfinite(value)) return 0.0f;
+  return std::clamp((value - minimum) / range * 0.75f, 0.0f, 1.0f);
+}
+
+int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendClass& legend,
+                   WorkFeedback& feedback) {
+  if (!grid.HasNodes() && grid.cells.empty()) return 1;
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  glLineWidth(gl.view.lineWidth);
+  const bool lit = gl.HasDisplayFlag(kGLShade) != 0;
+  if (lit) glDisable(GL_LIGHTING);
+  int result = 1;
+  const bool volume = grid.volumeMode != kVolumeNone && grid.volumeMode != kVolumeCells;
+  if (volume && gl.HasOption(kGLOptGridCubes)) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    result = DrawVolume(gl, grid, legend, feedback);
+  } else if (grid.HasNodes()) {
+    const PlaneNodes n = ReadNodes(grid, legend.minimum);
+    const float range = legend.maximum - legend.minimum;
+    // Vectors: arrows scaled to the range.
+    if (grid.header.vectorChannel == int(grid.header.shownChannel)) {
+      const float s = range > 0.0f ? 10.0f * grid.markerSize / range : gl.view.textSize * 10.0f;
+      for (int r = 0; r < n.rows && result; ++r) {
+        for (int c = 0; c < n.cols; ++c) {
+          if (!n.At(c, r)) continue;
+          float v[3];
+          if (!grid.GetNodeVector(c, r, v)) continue;
+          const Vector3D p = n.P(c, r), q{p.x + v[0] * s, p.y + v[1] * s, p.z + v[2] * s};
+          const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+          Colour(int32_t(legend.GetValueColour(length)), 1.0f);
+          if (length * s > 0.009f) gl.DrawArrow(p.x, p.y, p.z, q.x, q.y, q.z, 0.25f);
+          else if (!grid.IsDisplayFlagSet(kGridClipToMinimum)) gl.DrawCrossMarker(p.x, p.y, p.z, 1.0f);
+        }
+        if (feedback.Cancelled()) result = 0;
+      }
+    }
+    // The surface: two triangles a cell between the nodes that hold data.
+    const bool smooth = grid.IsDisplayFlagSet(kGridShowContours);
+    if (result && (grid.IsDisplayFlagSet(kGridShowShading) || (smooth && grid.IsDisplayFlagSet(kGridShowLines)))) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+      const float a = 224.0f / 255.0f;
+      for (int h = 0; h + 1 < n.rows && result; ++h) {
+        glBegin(GL_TRIANGLES);
+        for (int o = 1; o < n.cols; ++o) {
+          if (!n.At(o, h) || !n.At(o - 1, h + 1)) continue;
+          const bool left = n.At(o - 1, h), up = n.At(o, h + 1);
+          float sum = n.V(o, h) + n.V(o - 1, h + 1);
+          int count = 2;
+          if (left) sum += n.V(o - 1, h), ++count;
+          if (up) sum += n.V(o, h + 1), ++count;
+          const int32_t mean = int32_t(legend.GetValueColour(sum / float(count)));
+          auto vertex = [&](int c, int r) {
+            Colour(smooth ? int32_t(legend.GetValueColour(n.V(c, r))) : mean, a);
+            const Vector3D& p = n.P(c, r);
+            glVertex3f(p.x, p.y, p.z);
+          };
+          if (left) vertex(o, h), vertex(o - 1, h + 1), vertex(o - 1, h);
+          if (up) vertex(o, h), vertex(o, h + 1), vertex(o - 1, h + 1);
+        }
+        glEnd();
+        if (feedback.Cancelled()) result = 0;
+      }
+      glShadeModel(GL_SMOOTH);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.0f, 0.0f);
+    // Grid lines between neighbouring nodes.
+    if (result && grid.IsDisplayFlagSet(kGridShowLines)) {
+      glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+      glLineWidth(std::max(0.5f, gl.view.lineWidth * 0.5f));
+      glBegin(GL_LINES);
+      for (int r = 0; r < n.rows; ++r)
+        for (int c = 0; c < n.cols; ++c) {
+          if (!n.At(c, r)) continue;
+          const Vector3D& p = n.P(c, r);
+          if (n.At(c + 1, r)) glVertex3f(p.x, p.y, p.z), glVertex3f(n.P(c + 1, r).x, n.P(c + 1, r).y, n.P(c + 1, r).z);
+          if (n.At(c, r + 1)) glVertex3f(p.x, p.y, p.z), glVertex3f(n.P(c, r + 1).x, n.P(c, r + 1).y, n.P(c, r + 1).z);
+        }
+      glEnd();
+      glLineWidth(gl.view.lineWidth);
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0.0f, 0.0f);
+  if (lit) glEnable(GL_LIGHTING);
+  return result;
+}

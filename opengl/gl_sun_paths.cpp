@@ -1,0 +1,220 @@
+#include "opengl/gl_sun_paths.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/geometry.h"
+#include "common/sun_position.h"
+#include "opengl/draw_gl.h"
+
+namespace {
+
+constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr float kFullCircle = 6.3146f;  // a little past 2 pi, so the circle closes
+
+void Line(DrawGLClass& gl, const Vector3D& a, const Vector3D& b) { gl.DrawLine(a.x, a.y, a.z, b.x, b.y, b.z); }
+
+void Dotted(bool on) {
+  if (on) {
+    glLineStipple(2, 0xAAAA);
+    glEnable(GL_LINE_STIPPLE);
+  } else {
+    glDisable(GL_LINE_STIPPLE);
+  }
+}
+
+// (x, y) turned about the centre by the angle.
+Vector3D Turned(const Vector3D& p, const Vector3D& centre, float angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double dx = p.x - centre.x, dy = p.y - centre.y;
+  return {float(centre.x + dx * c - dy * s), float(centre.y + dx * s + dy * c), p.z};
+}
+
+}  // namespace
+
+float GLSunPaths::Radius() const {
+  const float r = 0.6f * gl_.Diagonal();
+  return std::isfinite(r) && r > 0.0f ? r : 1000.0f;
+}
+
+Vector3D GLSunPaths::Centre() const {
+  Vector3D o = gl_.GetModelCentre();
+  o.z = 0.0f;
+  return o;
+}
+
+Vector3D GLSunPaths::SunPoint(SunPositionClass& s) const {
+  const Vector3D o = Centre();
+  Vector3D p;
+  s.PointTowardsSun(&p, o.x, o.y, o.z, Radius());
+  return p;
+}
+
+std::vector<float> GLSunPaths::PathHours(float sunrise, float sunset) {
+  std::vector<float> hours;
+  if (!(std::isfinite(sunrise) && std::isfinite(sunset))) return hours;
+  for (float h = RoundToStep(sunrise + 0.25f, 0.25f); h < sunset && hours.size() < 100; h += 0.25f) hours.push_back(h);
+  return hours;
+}
+
+void GLSunPaths::Draw(const SunPositionClass& site, bool sunPathData) {
+  const bool daily = gl_.HasDisplayFlag(kGLDailySunPath) != 0, annual = gl_.HasDisplayFlag(kGLAnnualSunPath) != 0;
+  if (daily) DrawDaily(site);
+  if (annual) DrawAnnual(site);
+  if (daily || annual || sunPathData) DrawFrame(site);
+}
+
+void GLSunPaths::DrawFrame(const SunPositionClass& site) {
+  const float r = Radius();
+  const Vector3D o = Centre();
+  const float turn = -site.northAngle;
+  glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+  Line(gl_, Turned({o.x + r, o.y, 0.0f}, o, turn), Turned({o.x - r, o.y, 0.0f}, o, turn));
+  const Vector3D a = Turned({o.x, o.y - r, 0.0f}, o, turn), b = Turned({o.x, o.y + 1.15f * r, 0.0f}, o, turn);
+  gl_.DrawArrow(a.x, a.y, a.z, b.x, b.y, b.z, 2.0f);
+  Vector3D inner0{o.x + r, o.y, 0.0f}, outer0{o.x + 1.01f * r, o.y, 0.0f};
+  for (float angle = 0.0f; angle <= kFullCircle; angle += 0.17453292f) {
+    const Vector3D inner{o.x + r * std::cos(angle), o.y + r * std::sin(angle), 0.0f};
+    const Vector3D outer{o.x + 1.01f * r * std::cos(angle), o.y + 1.01f * r * std::sin(angle), 0.0f};
+    Line(gl_, inner0, inner);
+    Line(gl_, outer0, outer);
+    Line(gl_, inner, outer);
+    inner0 = inner;
+    outer0 = outer;
+  }
+}
+
+void GLSunPaths::DrawDaily(const SunPositionClass& site) {
+  const bool shift = shiftHeld && shiftHeld();
+  if (!shift && pathMode > 1) pathMode = 1;
+  if (shift || pathMode > 1) DrawAnalemma(site);
+  SunPositionClass s = site;
+  const float hour = s.hour;
+  s.SetHour(s.sunrise);
+  Vector3D p = SunPoint(s);
+  const int alignment = gl_.textAlignment;
+  gl_.textAlignment = kGLAlignRaised | kGLAlignCentre | kGLAlignRight;  // 14: raised, centred
+  Dotted(true);
+  glColor4f(0.5f, 0.5f, 0.0f, 1.0f);
+  const float labelAngle = gl_.view.azimuth / 0.017453292f + 90.0f;
+  const float labelSize = gl_.view.textSize * 3.5f;
+  for (float h : PathHours(s.sunrise, s.sunset)) {
+    s.SetHour(h);
+    const Vector3D q = SunPoint(s);
+    Line(gl_, p, q);
+    Line(gl_, {p.x, p.y, 0.0f}, {q.x, q.y, 0.0f});
+    if (std::fabs(h - std::round(h)) < 0.1f) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", int(std::lround(h)));
+      gl_.DrawOutlineText(q.x, q.y, q.z, text, labelAngle, labelSize);
+      Line(gl_, q, {q.x, q.y, 0.0f});
+    }
+    p = q;
+  }
+  s.SetHour(s.sunset);
+  Line(gl_, p, SunPoint(s));
+  Dotted(false);
+  // The sun of the current hour.
+  s.SetHour(hour);
+  const Vector3D sunPoint = SunPoint(s), o = Centre();
+  gl_.DrawArrow(sunPoint.x, sunPoint.y, sunPoint.z, o.x, o.y, o.z, 1.5f);
+  glColor4f(1.0f, 1.0f, 0.0f, 1.0f);
+  gl_.DrawSphere(sunPoint.x, sunPoint.y, sunPoint.z, 0.025f * Radius(), 8, 8);
+  gl_.textAlignment = alignment;
+}
+
+void GLSunPaths::DrawAnalemma(const SunPositionClass& site) {
+  SunPositionClass s = site;
+  const float hour = site.hour;
+  glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
+  s.SetDayAndHour(1, hour);
+  const Vector3D first = SunPoint(s);
+  Vector3D p = first;
+  for (int day = 8; day < 366; day += 7) {
+    s.SetDayAndHour(day, hour);
+    const Vector3D q = SunPoint(s);
+    Dotted(day > 182);
+    Line(gl_, p, q);
+    p = q;
+  }
+  Line(gl_, p, first);
+  Dotted(false);
+}
+
+void GLSunPaths::DrawAnnual(const SunPositionClass& site) {
+  SunPositionClass s = site;
+  Vector3D hourPoints[25];
+  bool seen[25] = {};
+  glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+  Dotted(false);
+  // The hour points of one day: the path (when asked) and the hour lines
+  // from the points of the day before.
+  auto day = [&](int dayOfYear, bool path, bool firstMonth) {
+    s.SetDay(dayOfYear);
+    s.SetHour(s.sunrise);
+    Vector3D p = SunPoint(s);
+    for (float h = std::round(s.sunrise + 0.5f); h < s.sunset && h <= 24.0f; h += 1.0f) {
+      s.SetHour(h);
+      const Vector3D q = SunPoint(s);
+      if (path) Line(gl_, p, q);
+      const int k = int(h);
+      if (k >= 0 && k <= 24) {
+        if (!firstMonth && seen[k]) Line(gl_, hourPoints[k], q);
+        hourPoints[k] = q;
+        seen[k] = true;
+      }
+      p = q;
+    }
+    if (path) {
+      s.SetHour(s.sunset);
+      Line(gl_, p, SunPoint(s));
+    }
+  };
+  int first = 1;
+  for (int month = 0; month < 12; ++month) {
+    Dotted(month >= 6);
+    day(first, true, month == 0);
+    if (first + 10 <= 365) day(first + 10, false, false);
+    if (first + 20 <= 365) day(first + 20, false, false);
+    first += kMonthLength[month];
+  }
+  Dotted(false);
+}
+
+int GLSunPaths::Pick(SunPositionClass& site, const Vector3D& rayStart, const Vector3D& rayEnd, int mode) {
+  SunPositionClass s = site;
+  float reach = gl_.view.textSize * (mode == -2 ? 5.0f : 1000.0f);
+  const bool days = (shiftHeld && shiftHeld()) || pathMode > 1;
+  int bestDay = -1;
+  float bestHour = -1.0f;
+  if (days) {
+    for (int day = 1; day <= 365; day += 7) {
+      s.SetDayAndHour(day, site.hour);
+      const float d = DistancePointToSegment3D(SunPoint(s), rayStart, rayEnd);
+      if (d < reach) {
+        reach = d;
+        bestDay = day;
+      }
+    }
+  } else {
+    for (float h = RoundToStep(s.sunrise + 0.125f, 0.25f); h < s.sunset; h += 0.25f) {
+      s.SetHour(h);
+      const float d = DistancePointToSegment3D(SunPoint(s), rayStart, rayEnd);
+      if (d < reach) {
+        reach = d;
+        bestHour = h;
+      }
+    }
+  }
+  if (bestDay >= 1 && (mode == -2 || bestDay != site.dayOfYear)) {
+    site.SetDay(bestDay);
+    return 2;
+  }
+  if (bestHour >= 0.0f && (mode == -2 || std::fabs(bestHour - site.hour) > 1e-4f)) {
+    site.SetHour(bestHour);
+    return 1;
+  }
+  return 0;
+}

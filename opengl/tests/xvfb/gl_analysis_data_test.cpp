@@ -1,0 +1,108 @@
+// The analysis grid over the sample house in the OpenGL view: a shaded grid
+// result with its legend (matched by the render checker), and a value
+// volume of cubes drawn back to front.
+#include "opengl/tests/xvfb/gl_render_fixture.h"
+
+#include <cmath>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/legend.h"
+#include "opengl/gl_grid_data.h"
+#include "opengl/gl_legends.h"
+
+namespace {
+
+class GLAnalysisDataTest : public gltest::GLRenderFixture {
+ protected:
+  void SetUp() override {
+    GLRenderFixture::SetUp();
+    LoadSample("small_house");
+    const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+    grid.SetExtents(lo.x - 2000.0f, lo.y - 2000.0f, 0.0f, hi.x + 2000.0f, hi.y + 2000.0f, 3000.0f);
+    ASSERT_EQ(grid.Resize(24, 20, 6), 1);
+    grid.SetPlanePosition(10.0f);
+    // A value that rises towards one corner.
+    for (int r = 0; r < grid.header.rows; ++r)
+      for (int c = 0; c < grid.header.cols; ++c)
+        grid.SetValue(c, r, 100.0f * float(c + r) / float(grid.header.cols + grid.header.rows - 2), 0);
+    grid.header.shownChannel = 0;
+    grid.header.vectorChannel = -1;
+    grid.header.displayFlags |= kGridShowShading;
+    legend.SetRange(0.0f, 100.0f, 20.0f, 5);
+    legend.SetTitleLine(0, "Sky Component", 14);
+    gl.SetOption(kGLOptShowGrid, true);
+    scene->layers.analysisData = [this](DrawGLClass& g, int) { return DrawGridDataGL(g, grid, legend, feedback); };
+    scene->layers.legends = [this](DrawGLClass& g) {
+      DrawLabelsGL(g, legend, false, GLLegendText{});
+      DrawLegendGL(g, legend, false, GLLegendText{});
+    };
+  }
+  BaseGridClass grid;
+  LegendClass legend;
+};
+
+TEST_F(GLAnalysisDataTest, AGridResultWithItsLegendMatchesItsPicture) {
+  const QImage image = Render();
+  Keep(image, "small_house_gl_grid_result");
+  // The legend's top band (yellow for the maximum) at the right edge.
+  int legendPixels = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = kWidth - 80; x < kWidth; ++x) legendPixels += image.pixel(x, y) != image.pixel(0, kHeight - 1);
+  EXPECT_GT(legendPixels, 200);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "opengl/tests/data/small_house_gl_grid_result.png",
+                                                    "small_house_gl_grid_result"));
+}
+
+TEST_F(GLAnalysisDataTest, AValueVolumeDrawsAsCubesAndAnEmptyRangeDrawsNone) {
+  scene->layers.legends = nullptr;
+  ASSERT_GT(grid.Init3DData(grid.nx, grid.ny, grid.nz), 0);
+  for (int ix = 0; ix < grid.nx; ++ix)
+    for (int iy = 0; iy < grid.ny; ++iy)
+      for (int iz = 0; iz < grid.nz; ++iz) grid.cells[std::size_t(grid.Cell3DIndex(ix, iy, iz))].value[0] = float(iz * 20);
+  grid.volumeMode = kVolumeSlice;
+  gl.SetOption(kGLOptGridCubes, true);
+  const QImage cubes = Render();
+  Keep(cubes, "small_house_gl_volume");
+  gl.SetOption(kGLOptShowGrid, false);
+  const QImage none = Render();
+  int differs = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2) differs += cubes.pixel(x, y) != none.pixel(x, y);
+  EXPECT_GT(differs, 2000);
+  // An empty range draws no cube.
+  gl.SetOption(kGLOptShowGrid, true);
+  legend.minimum = legend.maximum = 5.0f;
+  EXPECT_EQ(Render(), none);
+}
+
+using GLAnalysisDataCones = gltest::GLRenderFixture;
+
+TEST_F(GLAnalysisDataCones, ObjectValuesStandAsConesAndTheMinimumDrawsNone) {
+  LoadSample("small_house");
+  scene->layers.valueCones = [this](DrawGLClass& g, int) { return DrawObjectValueCones(g, model); };
+  const QImage plain = Render();
+  model.displayMode = 8;
+  host.valueFlags = 2;  // cones in this view, no colours
+  model.valueRangeMin = 0.0f;
+  model.valueRangeMax = 100.0f;
+  model.valueChannel = 0;
+  int holders = 0;
+  for (int o = 0; o < model.GetObjectCount(); ++o) {
+    ObjectData& d = model.objects[o];
+    if ((d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
+    d.tags |= kTagValueSet;
+    d.attributes[0] = 0.0f;
+    ++holders;
+  }
+  ASSERT_GT(holders, 0);
+  EXPECT_EQ(Render(), plain);  // every value at the range's minimum: no cone
+  for (int o = 0; o < model.GetObjectCount(); ++o) model.objects[o].attributes[0] = 80.0f;
+  const QImage cones = Render();
+  Keep(cones, "small_house_gl_value_cones");
+  int differs = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differs += cones.pixel(x, y) != plain.pixel(x, y);
+  EXPECT_GT(differs, 200);
+}
+
+}  // namespace

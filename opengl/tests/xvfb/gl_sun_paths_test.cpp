@@ -1,0 +1,73 @@
+// The sun paths over the sample house: the daily path with its hour labels
+// and the sun of the current hour, the monthly paths and the horizon frame,
+// matched by the render checker; the figure-of-eight adds red.
+#include "opengl/tests/xvfb/gl_render_fixture.h"
+
+#include "opengl/gl_sun_paths.h"
+
+namespace {
+
+class GLSunPathsTest : public gltest::GLRenderFixture {
+ protected:
+  void SetUp() override {
+    GLRenderFixture::SetUp();
+    paths = std::make_unique<GLSunPaths>(gl);
+    paths->shiftHeld = [this] { return shift; };
+    scene->layers.sunPaths = [this](DrawGLClass&) { paths->Draw(sun, false); };
+    LoadSample("small_house");
+    sun.SetLocation(0.9f, 0.0f, 0.0f);
+    sun.SetDayAndHour(172, 10.0f);
+  }
+  void FitWithPaths() {
+    gl.view.fitFactor = 1.0f;
+    FitViewToModel(gl, source, canvas.view.gridStep, true);
+    gl.UpdateDepthRange();
+  }
+  int Count(const QImage& image, bool (*test)(QRgb)) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += test(image.pixel(x, y));
+    return n;
+  }
+  std::unique_ptr<GLSunPaths> paths;
+  bool shift = false;
+};
+
+bool Yellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80; }
+bool Red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool Blue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }
+
+TEST_F(GLSunPathsTest, TheDailyPathMatchesItsPicture) {
+  gl.view.displayFlags = kGLDailySunPath;
+  FitWithPaths();
+  const QImage image = Render();
+  Keep(image, "small_house_gl_daily_sun_path");
+  EXPECT_GT(Count(image, Yellow), 5);  // the sun of the current hour
+  EXPECT_EQ(Count(image, Red), 0);     // no figure-of-eight without Shift
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "opengl/tests/data/small_house_gl_daily_sun_path.png",
+                                                    "small_house_gl_daily_sun_path"));
+  shift = true;
+  const QImage withShift = Render();
+  EXPECT_GT(Count(withShift, Red), 20);
+}
+
+TEST_F(GLSunPathsTest, TheMonthlyPathsAreBlue) {
+  gl.view.displayFlags = kGLAnnualSunPath;
+  FitWithPaths();
+  const QImage image = Render();
+  Keep(image, "small_house_gl_annual_sun_paths");
+  EXPECT_GT(Count(image, Blue), 200);
+  EXPECT_EQ(Count(image, Yellow), 0);
+}
+
+TEST_F(GLSunPathsTest, PolarNightAndPolarDayDrawWithoutHanging) {
+  gl.view.displayFlags = kGLDailySunPath | kGLAnnualSunPath;
+  FitWithPaths();
+  sun.SetLocation(1.5f, 0.0f, 0.0f);  // 86 degrees north
+  for (int day : {172, 355}) {
+    sun.SetDayAndHour(day, 12.0f);
+    EXPECT_GT(gltest::DrawnPixels(Render()), 1000) << day;
+  }
+}
+
+}  // namespace
