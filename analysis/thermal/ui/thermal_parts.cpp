@@ -6,8 +6,11 @@
 
 #include <ctime>
 
+#include "analysis/insolation/grid_comfort.h"
+#include "analysis/solar/climate.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "analysis/thermal/adjacency_file.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -69,11 +72,27 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   h.chooseWeatherFile = [&program] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); };
   h.clock = [] { return std::int32_t(std::time(nullptr)); };
   h.showDay = [&program](bool) { program.RedrawViews(); };
+  // Grid comfort takes the day's zone temperatures from the engine.
+  TheComfortZoneDays() = [this](int day, bool ask) { return ComfortDay(day, ask); };
 }
 
 ThermalParts::~ThermalParts() {
+  TheComfortZoneDays() = nullptr;
   engine_.links = ThermalLinks{};
   engine_.host = ThermalHost{};
+}
+
+int ThermalParts::ComfortDay(int day, bool ask) {
+  ThermalAnalysisClass& e = Engine();
+  if (ask) {
+    if (!e.CheckAdjacencies(0) || !e.CheckClimateLoaded()) return 0;
+  } else {
+    if (e.GraphDay() == day) return 1;
+    std::vector<AdjacencyRecord> records;
+    if (!e.Climate().IsLoaded() || !e.ReadAdjacencyRecords(records)) return 0;
+  }
+  e.SetGraphDay(day);
+  return e.CalcDailyTemperatures() == 1 ? 1 : 0;
 }
 
 ThermalAnalysisClass& ThermalParts::Engine() {

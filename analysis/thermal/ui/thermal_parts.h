@@ -29,6 +29,11 @@ class ThermalParts : public InstalledPart {
   ThermalAnalysisClass& Engine();
   // The adjacency command: its settings, then the calculation; 1 when done.
   int InterZonalAdjacencies();
+  // The zones' temperatures of a day (0..364) for grid comfort: with `ask`
+  // (the comfort command) the adjacency and climate checks may ask; a
+  // redraw recalculates only a changed day whose adjacency data is current.
+  // 0 when a check was refused or the day could not be calculated.
+  int ComfortDay(int day, bool ask);
 
  private:
   ProgramInterface& program_;

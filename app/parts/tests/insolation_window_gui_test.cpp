@@ -258,15 +258,29 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   ShowGridOverTheSite();
   TheGrid.Resize(12, 10, TheGrid.nz);
   SunPosition.SetDayAndHour(172, 12.5f);
+  // Declining the engine's question about stale adjacency data changes
+  // nothing.
+  boxes.answer = kResultCancel;
+  EXPECT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialComfort, 0), 0);
+  EXPECT_TRUE(boxes.Saw("Inter-zonal adjacencies"));
+  EXPECT_NE(TheGrid.Title(), "Thermal Comfort");
+  // The first room as a thermal zone: the engine works out its day when
+  // the user agrees.
+  Model3DClass& m = M();
+  const int room = 1;
+  ASSERT_LT(room, m.GetZoneCount());
+  m.zones[room].flags |= kZoneThermal;
+  boxes.answer = kResultOk;
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kSpatialComfort, 0), 1)
       << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_NE(m.zones[room].temperature[12], 0.0f) << "the engine's day of the room";
   EXPECT_EQ(TheGrid.Title(), "Thermal Comfort");
   EXPECT_EQ(TheGrid.ChannelName(4), "Solar Gains");
   float noon = 0;
   for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
   EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
-  // The house's zones have no calculated temperatures: their rooms take the
-  // comfort defaults, never surfaces at 0 degrees.
+  // The other rooms have no calculated temperatures: they take the comfort
+  // defaults, never surfaces at 0 degrees.
   for (const GridNode& n : TheGrid.nodes) {
     EXPECT_GT(n.value[0], 5.0f);
     EXPECT_GT(n.value[1], -3.5f);
