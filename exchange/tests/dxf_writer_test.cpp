@@ -120,6 +120,42 @@ TEST_F(DxfWriterTest, AWriteThatFailsIsReportedAndTheOldFileIsKept) {
 }
 
 // What ezdxf reads back, per layer: entity kinds and every vertex.
+// The sun path's layer read by ezdxf: as many lines, points, polylines and
+// vertices on "Sunpath" as the file holds.
+TEST_F(DxfWriterTest, RealReaderEzdxfReadsTheSunpathLayerWhole) {
+  const std::string python = EzdxfPython();
+  if (python.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  Surface({{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  SunPositionClass sun;
+  sun.SetLocation(0.9f, 0.0f, 0.0f);
+  sun.SetDayAndHour(172, 12.0f);
+  DxfSunPath path{&sun, {0, 0, 0}, {10000, 10000, 3000}};
+  const std::string text = Write("sun.dxf", &path);
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const char* script =
+      "import sys, ezdxf\n"
+      "from ezdxf import recover\n"
+      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "n = {'LINE': 0, 'POINT': 0, 'POLYLINE': 0, 'VERTEX': 0}\n"
+      "for e in doc.modelspace():\n"
+      "    if e.dxf.layer != 'Sunpath': continue\n"
+      "    n[e.dxftype()] = n.get(e.dxftype(), 0) + 1\n"
+      "    if e.dxftype() == 'POLYLINE': n['VERTEX'] += len(e.vertices)\n"
+      "print(n['LINE'], n['POINT'], n['POLYLINE'], n['VERTEX'])\n";
+  std::string out;
+  ASSERT_EQ(RunProgram(python, {"-c", script, olx::testing::TestFolder() + "/sun.dxf"}, out), 0) << out;
+  const std::string expected = std::to_string(count("  0\nLINE\n  8\nSunpath\n")) + " " +
+                               std::to_string(count("  0\nPOINT\n  8\nSunpath\n")) + " " +
+                               std::to_string(count("  0\nPOLYLINE\n  8\nSunpath\n")) + " " +
+                               std::to_string(count("  0\nVERTEX\n  8\nSunpath\n")) + "\n";
+  EXPECT_EQ(out, expected);
+  EXPECT_NE(expected.rfind("0 0 0", 0), 0u) << "the layer holds something";
+}
+
 TEST_F(DxfWriterTest, RealReaderEzdxfReadsBackEveryEntityAndVertexPerLayerAndSoDoesOurReader) {
   const std::string python = EzdxfPython();
   if (python.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
