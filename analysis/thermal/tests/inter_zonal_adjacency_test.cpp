@@ -234,6 +234,35 @@ TEST(InterZonalAdjacency, WarningsAreLoggedInOrderAndTheUserMayStop) {
   EXPECT_EQ(s.Adjacencies(), 1);
 }
 
+// Materials of the wrong kind on a window and a wall, and a zone whose
+// surfaces could not enclose its volume, each get their numbered warning.
+TEST(InterZonalAdjacency, MaterialsOfTheWrongKindAndAZoneTooSmallForItsVolumeAreWarned) {
+  ThermalScene s;
+  const int zone = s.AddThermalZone("Room");
+  const int first = s.AddBoxRoom(zone, 0, 0, 1000);
+  // A window with a wall's element as its primary and alternate material.
+  const int window = raytest::AddRectangle(s.model, zone, kWindow, 2, 0.0f, 1000, 1000, 2000, 2000, kFabric);
+  raytest::LinkOpening(s.model, first + 2, window);
+  s.model.objects[window].alternate = kFabric;
+  // A wall whose alternate material is a light.
+  s.model.objects[first + 3].alternate = kLamp;
+  // 60 m3 needs at least a sphere's 74 m2 of surface.
+  s.model.zones[zone].values[kValueVolume] = 60.0f;
+  s.model.zones[zone].values[kValueSurfaceArea] = 50.0f;
+  s.model.zones[zone].flags |= kZoneVolumeDone;
+  ASSERT_EQ(s.Adjacencies(), 1);  // the default answer: go on
+  auto warned = [&](int code, int a) {
+    for (const auto& w : s.warnings)
+      if (w[0] == code && w[1] == a) return true;
+    return false;
+  };
+  EXPECT_TRUE(warned(1050, zone));
+  EXPECT_TRUE(warned(1102, window));
+  EXPECT_TRUE(warned(1104, window));
+  EXPECT_TRUE(warned(1101, first + 3));
+  EXPECT_FALSE(warned(1101, first + 2)) << "a wall with a wall's alternate is not warned about";
+}
+
 TEST(InterZonalAdjacency, AZeroVolumeZoneIsWarnedAboutAndStillCalculated) {
   ThermalScene s;
   const int zone = s.AddThermalZone("Flat");
