@@ -263,6 +263,47 @@ TEST(InterZonalAdjacency, MaterialsOfTheWrongKindAndAZoneTooSmallForItsVolumeAre
   EXPECT_FALSE(warned(1101, first + 2)) << "a wall with a wall's alternate is not warned about";
 }
 
+// Overlaps the calculation cannot take as contacts: a window put on the
+// shared wall without being linked into it overlaps its own zone's wall
+// (1040); one of its zone put on the next zone's far wall overlaps that
+// opaque wall (1030); the two halves of the shared wall name different
+// alternate materials (1045).
+TEST(InterZonalAdjacency, UnlinkedAndMismatchedOverlapsAreWarned) {
+  ThermalScene s;
+  const int a = s.AddThermalZone("A"), b = s.AddThermalZone("B");
+  const int firstA = s.AddBoxRoom(a, 0, 0, 1000);
+  const int window = raytest::AddRectangle(s.model, a, kWindow, 1, 5000.0f, 1000, 1500, 2000, 2500, kGlazing);
+  const int stray = raytest::AddRectangle(s.model, a, kWindow, 1, 10000.0f, 1000, 1500, 2000, 2500, kGlazing);
+  const int firstB = s.AddBoxRoom(b, 5000, 0, 1000);
+  auto wallAt = [&](float x, int first, int last) {
+    for (int k = first; k < last; ++k) {
+      const ObjectData& o = s.model.objects[k];
+      bool onPlane = o.lastNode > o.firstNode;
+      for (int n = o.firstNode; n < o.lastNode; ++n) onPlane = onPlane && s.model.nodes[n].position.x == x;
+      if (onPlane) return k;
+    }
+    return -1;
+  };
+  const int count = s.model.GetObjectCount();
+  const int wallA = wallAt(5000.0f, firstA, window), wallB = wallAt(5000.0f, firstB, count);
+  const int farB = wallAt(10000.0f, firstB, count);
+  ASSERT_GE(wallA, 0);
+  ASSERT_GE(wallB, 0);
+  ASSERT_GE(farB, 0);
+  for (int k = firstA; k < window; ++k) s.model.objects[k].alternate = kAltFabric;
+  for (int k = firstB; k < count; ++k) s.model.objects[k].alternate = kFabric;
+  s.model.objects[window].alternate = s.model.objects[stray].alternate = kGlazing;
+  ASSERT_EQ(s.Adjacencies(), 1);  // the default answer: go on
+  auto warned = [&](int code, int first, int second) {
+    for (const auto& w : s.warnings)
+      if (w[0] == code && w[1] == first && w[2] == second) return true;
+    return false;
+  };
+  EXPECT_TRUE(warned(1040, wallA, window));
+  EXPECT_TRUE(warned(1030, stray, farB));
+  EXPECT_TRUE(warned(1045, wallA, wallB));
+}
+
 TEST(InterZonalAdjacency, AZeroVolumeZoneIsWarnedAboutAndStillCalculated) {
   ThermalScene s;
   const int zone = s.AddThermalZone("Flat");
