@@ -304,6 +304,34 @@ TEST(InterZonalAdjacency, UnlinkedAndMismatchedOverlapsAreWarned) {
   EXPECT_TRUE(warned(1045, wallA, wallB));
 }
 
+// The part of a surface that faces an opening of the next zone is its
+// panel area; the rest of it touches the opaque wall.
+TEST(InterZonalAdjacency, TheShareFacingTheNextZonesWindowIsThePanelArea) {
+  ThermalScene s;
+  const int a = s.AddThermalZone("A"), b = s.AddThermalZone("B");
+  const int firstA = s.AddBoxRoom(a, 0, 0, 1000);
+  const int firstB = s.AddBoxRoom(b, 5000, 0, 1000);
+  int wallA = -1, wallB = -1;
+  for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+    const ObjectData& o = s.model.objects[k];
+    bool onPlane = true;
+    for (int n = o.firstNode; n < o.lastNode; ++n) onPlane = onPlane && s.model.nodes[n].position.x == 5000.0f;
+    if (onPlane) (k < firstB ? wallA : wallB) = k;
+  }
+  ASSERT_GE(wallA, firstA);
+  ASSERT_GE(wallB, firstB);
+  // A 2 m x 1 m window in A's half of the shared wall.
+  const int window = raytest::AddRectangle(s.model, a, kWindow, 1, 5000.0f, 1000, 1500, 3000, 2500, kGlazing);
+  raytest::LinkOpening(s.model, wallA, window);
+  ASSERT_EQ(s.Adjacencies(), 1);
+  // Sample points within the edge margin of the window count for neither
+  // the window nor the wall around it, so the panel area is the window's
+  // less that band.
+  const float panel = s.model.objects[wallB].panelArea;
+  EXPECT_GT(panel, 1.5f);
+  EXPECT_LE(panel, 2.0f);
+}
+
 TEST(InterZonalAdjacency, AZeroVolumeZoneIsWarnedAboutAndStillCalculated) {
   ThermalScene s;
   const int zone = s.AddThermalZone("Flat");
