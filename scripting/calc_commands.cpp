@@ -50,24 +50,70 @@ int SingleSelectedObject(const Model3DClass& m) {
 
 }  // namespace
 
+namespace {
+bool IsBlankText(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+}  // namespace
+
 int ScriptInterpreter::Calc(const Command& c) {
   const CommandWord* w = FindCommandWord(words::CalcSubjects(), c.verb);
   if (!w) return 0;
   Model3DClass& m = program_.Model();
   const CalcSubject subject = CalcSubject(w->id);
-  // The analyses whose engines are not built: the Calculate row's own text.
+  // The analyses of the results window's pages: without the window's page
+  // the Calculate row's own text.
   int pending = 0;
   switch (subject) {
-    case CalcSubject::kThermal: pending = cmd::kThermalAnalysis; break;
-    case CalcSubject::kResources: pending = cmd::kResourceAnalysis; break;
-    case CalcSubject::kSolar: pending = cmd::kSolarExposure; break;
-    case CalcSubject::kAcoustics: pending = cmd::kAcousticResponse; break;
-    case CalcSubject::kReverberation: return 0;  // nothing to calculate
+    case CalcSubject::kThermal: pending = window_.thermalCalculation ? 0 : cmd::kThermalAnalysis; break;
+    case CalcSubject::kResources: pending = window_.resourceCalculation ? 0 : cmd::kResourceAnalysis; break;
+    case CalcSubject::kSolar: pending = window_.solarCalculation ? 0 : cmd::kSolarExposure; break;
+    case CalcSubject::kAcoustics: pending = window_.acousticCalculation ? 0 : cmd::kAcousticResponse; break;
+    case CalcSubject::kReverberation: return 1;  // nothing to calculate
     default: break;
   }
   if (pending) {
     Log(olx::app::NotAvailableYetText(pending, 0));
     return 0;
+  }
+  // The results pages' subjects do not honour test mode: they answer 1
+  // whatever the calculation reports (it reports its own errors).
+  switch (subject) {
+    case CalcSubject::kThermal: {
+      const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 8));
+      const CommandWord* kind = FindCommandWord(words::ThermalKinds(), kindWord);
+      int zone = -1;
+      if (!IsBlankText(c.args)) ReadInts(c.args, &zone, 1);
+      window_.thermalCalculation(kind ? kind->id : 0, zone);
+      return 1;
+    }
+    case CalcSubject::kResources: {
+      const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 10));
+      window_.resourceCalculation(LookupKeyword(FirstWord(kindWord), words::kResourceKinds));
+      return 1;
+    }
+    case CalcSubject::kSolar: {
+      const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 6));
+      const int kind = LookupKeyword(FirstWord(kindWord), words::kSolarKinds);
+      if (IsBlankText(c.args)) {
+        window_.solarCalculation(-1, nullptr);
+      } else {
+        // Unread numbers keep the window's choices (-1).
+        int v[3] = {-1, -1, -1};
+        ReadInts(c.args, v, 3);
+        window_.solarCalculation(kind, v);
+      }
+      return 1;
+    }
+    case CalcSubject::kAcoustics: {
+      if (IsBlankText(c.args)) {
+        window_.acousticCalculation(nullptr);
+      } else {
+        int v[2] = {-1, -1};
+        ReadInts(c.args, v, 2);
+        window_.acousticCalculation(v);
+      }
+      return 1;
+    }
+    default: break;
   }
   if (testMode) return 1;
 

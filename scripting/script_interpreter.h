@@ -59,6 +59,16 @@ struct ScriptWindow {
   // The OpenGL view that the opengl. words drive (its window made on first
   // use); none: those words answer 0.
   OpenGLCommandTarget* openGL = nullptr;
+  // The results window's pages: a calc. command sets a page's controls
+  // from its arguments and presses its Recalculate, as the user would.
+  // Thermal: the graph type and the zone (-1 keeps the list's); resources:
+  // the kind (-1 keeps it); solar: the period kind (-1 keeps it) and, when
+  // given, overshadowing, ground and direct-only; acoustics: the response
+  // method and frequency band, when given. Empty: those words answer 0.
+  std::function<void(int type, int zone)> thermalCalculation;
+  std::function<void(int kind)> resourceCalculation;
+  std::function<void(int kind, const int* numbers)> solarCalculation;
+  std::function<void(const int* numbers)> acousticCalculation;
 };
 
 // The transform settings the selection and object words share with the

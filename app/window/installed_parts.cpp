@@ -35,7 +35,8 @@ void MainWindow::InstallParts() {
   OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
   SetGLView(&openGL);
   Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
-                                                &openGL.View()));
+                                                &openGL.View()))
+      .ConnectResults(*Part<ResultsParts>());
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

@@ -392,6 +392,8 @@ TEST_F(InterpreterTest, WeatherWordsNameTheClimateAndFindFilesInTheWeatherFolder
   EXPECT_EQ(Run("weather.load /etc/passwd"), 0) << "not a weather file";
 }
 
+// Without the results window's pages (a program without its window) their
+// words say they are not available.
 TEST_F(InterpreterTest, CalculationsRunOrSayTheyAreNotAvailable) {
   EXPECT_EQ(Run("calc.thermal.loads 3"), 0);
   ASSERT_FALSE(p.log.lines.empty());
@@ -399,7 +401,7 @@ TEST_F(InterpreterTest, CalculationsRunOrSayTheyAreNotAvailable) {
   EXPECT_EQ(Run("calc.resources.energy"), 0);
   EXPECT_EQ(Run("calc.solar.tot 1 0 1"), 0);
   EXPECT_EQ(Run("calc.acoustic 1 2"), 0);
-  EXPECT_EQ(Run("calc.reverb"), 0) << "nothing is calculated, and the answer says so";
+  EXPECT_EQ(Run("calc.reverb"), 1) << "nothing to calculate";
   EXPECT_EQ(Run("calc.shading.total"), 0) << "no single surface selected";
   EXPECT_EQ(Run("calc.insol 0 400"), 0);
   EXPECT_EQ(Run("calc.adj"), 0) << "no adjacency command in a program without its window";

@@ -1,5 +1,7 @@
 #include "scripting/widgets/scripting_parts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -7,6 +9,8 @@
 #include <algorithm>
 
 #include "analysis/grid/ui/grid_parts.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -73,6 +77,36 @@ ScriptingParts::~ScriptingParts() {
   // A sketch's held context goes with the window's side.
   if (OpenGLCommandTarget* gl = language_.Window().openGL) openglcmd::ReleaseSketch(*gl);
   language_.SetWindow({});
+}
+
+void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
+  ScriptWindow& s = language_.Window();
+  s.thermalCalculation = [r = &results](int type, int zone) {
+    olx::app::ThermalPage& page = r->Thermal();
+    if (zone >= 0) {
+      const int item = page.ComboBoxZone->findData(zone);
+      if (item >= 0 && page.ComboBoxZone->currentData().toInt() != zone) page.ComboBoxZone->setCurrentIndex(item);
+    }
+    if (type >= 0 && type < page.ComboBoxType->count() && page.ComboBoxType->currentIndex() != type)
+      page.ComboBoxType->setCurrentIndex(type);
+    page.Recalculate();
+  };
+  s.resourceCalculation = [r = &results](int kind) {
+    olx::app::ResourcePage& page = r->Resources();
+    if (kind >= 0 && kind < page.ComboBoxResource->count()) page.ComboBoxResource->setCurrentIndex(kind);
+    page.Recalculate();
+  };
+  s.solarCalculation = [r = &results](int kind, const int* numbers) {
+    olx::app::SolarPage& page = r->Solar();
+    if (numbers) {
+      if (kind >= 0 && kind < page.ComboBoxSolarPeriod->count()) page.ComboBoxSolarPeriod->setCurrentIndex(kind);
+      if (numbers[0] >= 0 && numbers[0] < page.ComboBoxOvershadowing->count())
+        page.ComboBoxOvershadowing->setCurrentIndex(numbers[0]);
+      if (numbers[1] >= 0) page.CheckBoxGround->setChecked(numbers[1] != 0);
+      if (numbers[2] >= 0) page.CheckBoxDirect->setChecked(numbers[2] != 0);
+    }
+    page.Recalculate();
+  };
 }
 
 std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,

@@ -17,6 +17,10 @@ class ProgramInterface;
 class WindowInterface;
 }  // namespace olx::app
 
+namespace olx::app {
+class ResultsParts;
+}
+
 namespace olx::scripting {
 
 class ScriptInterpreter;
@@ -30,6 +34,9 @@ class ScriptingParts : public olx::app::InstalledPart {
   ScriptingParts& operator=(const ScriptingParts&) = delete;
 
   ScriptInterpreter& Language() { return language_; }
+  // The calc. words of the thermal, resource and solar exposure pages set
+  // the results window's controls and press its Recalculate.
+  void ConnectResults(olx::app::ResultsParts& results);
 
  private:
   ScriptInterpreter& language_;

@@ -1,0 +1,83 @@
+// The calc. words of the results window's pages through the real main
+// window: each sets its page's controls from its arguments and presses
+// Recalculate, as the user would; without numbers the controls stay.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include <string>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "scripting/script_interpreter.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ResultsCommandsTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultYes};  // the site moves to the weather file's place
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  int Run(const std::string& text) { return program.CommandLanguage().ExecuteScriptCommand(text); }
+};
+
+TEST_F(ResultsCommandsTest, ThermalWordsChooseTheGraphTypeAndZoneThenRecalculate) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // the zone list filled
+  ThermalPage& page = Results().Thermal();
+  const int zone = page.ComboBoxZone->itemData(page.ComboBoxZone->count() - 1).toInt();
+  ASSERT_GT(zone, 0);
+  TheThermalEngine().resultState = 0;
+  EXPECT_EQ(Run("calc.thermal.loads " + std::to_string(zone)), 1);
+  EXPECT_EQ(page.ComboBoxType->currentIndex(), 2);
+  EXPECT_EQ(page.ComboBoxZone->currentData().toInt(), zone);
+  EXPECT_NE(TheThermalEngine().resultState, 0) << "recalculated";
+  const struct {
+    const char* text;
+    int type;
+  } kinds[] = {{"calc.thermal.internal", 8}, {"calc.thermal.inter", 9}, {"calc.thermal.", 0}, {"calc.thermal.gain", 1}, {"calc.thermal.nonsense", 0}};
+  for (const auto& k : kinds) {
+    EXPECT_EQ(Run(k.text), 1) << k.text;
+    EXPECT_EQ(page.ComboBoxType->currentIndex(), k.type) << k.text;
+    EXPECT_EQ(page.ComboBoxZone->currentData().toInt(), zone) << "no number keeps the zone";
+  }
+}
+
+TEST_F(ResultsCommandsTest, SolarAndResourceWordsSetTheirControlsOrKeepThem) {
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.CheckBoxGround->setChecked(true);
+  solar.CheckBoxDirect->setChecked(false);
+  EXPECT_EQ(Run("calc.solar.tot"), 1);
+  EXPECT_EQ(solar.ComboBoxSolarPeriod->currentIndex(), 0) << "no numbers: the controls stay";
+  EXPECT_EQ(Run("calc.solar.tot 1 0 1"), 1);
+  EXPECT_EQ(solar.ComboBoxSolarPeriod->currentIndex(), 2);
+  EXPECT_EQ(solar.ComboBoxOvershadowing->currentIndex(), 1);
+  EXPECT_FALSE(solar.CheckBoxGround->isChecked());
+  EXPECT_TRUE(solar.CheckBoxDirect->isChecked());
+
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  EXPECT_EQ(Run("calc.resources.wat"), 1);
+  EXPECT_EQ(Results().Resources().ComboBoxResource->currentIndex(), 4);
+  EXPECT_EQ(Run("calc.reverb"), 1) << "nothing to calculate";
+}
+
+}  // namespace
