@@ -41,7 +41,9 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
     case kGraphMonthlyLoads:
     case kGraphDistribution:
       if (gmax <= 1.0f) gmax = 1000.0f;
-      margins(4, 1.5f, 1.5f, lm);
+      // Six letters: the value labels run to "-120.0" and were cut off at
+      // the window's edge in four.
+      margins(6, 1.5f, 1.5f, lm);
       box(0, in.code == kGraphDistribution ? 0.0f : -gmax, in.code == kGraphMonthlyLoads ? 12.0f : 24.0f, gmax, 1,
           gmax / 10.0f);
       break;
