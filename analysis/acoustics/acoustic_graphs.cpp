@@ -120,6 +120,21 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
     QPolygonF curve;
     for (int b = 0; b < kReverbBands; ++b) curve << f.At(LogFrequencyScale(float(kBandHz[b])), d.series[c][b]);
     p.drawPolyline(curve);
+    if (d.stored) {
+      QPen marks = pen;
+      marks.setStyle(Qt::SolidLine);
+      p.setPen(marks);
+      QPointF last;
+      for (int b = 0; b < kReverbBands; ++b) {
+        const QPointF at = f.At(LogFrequencyScale(float(kBandHz[b])), d.storedSeries[c][b]);
+        p.drawLine(at + QPointF(-3, -3), at + QPointF(3, 3));
+        p.drawLine(at + QPointF(-3, 3), at + QPointF(3, -3));
+        if (b > 0)
+          for (int k = 1; k < 10; ++k) p.drawPoint(last + (at - last) * (k / 10.0));
+        last = at;
+      }
+      p.setPen(pen);
+    }
     // The legend below the frequency labels.
     const double h = f.plot.width() / 9.0;
     const QPointF at(f.plot.left() + h * c * 1.3, f.plot.bottom() + LegendDrop(p, d.plot));

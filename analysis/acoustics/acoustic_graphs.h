@@ -24,6 +24,10 @@ struct ReverbGraphData {
   int percentageFull = 50;
   double speechOptimumMs = 0.0, musicOptimumMs = 0.0;
   double maximumMs = 1000.0;
+  // The stored comparison: each drawn curve's counterpart as crosses at
+  // the bands and points between them.
+  bool stored = false;
+  double storedSeries[3][kReverbBands] = {};
   QString zone;  // the right title: the zone, or "(As per traced rays)"
   bool printing = false;
   // The plot's place when a window's view decides it (zoomed or moved);

@@ -171,19 +171,22 @@ ReverberationPage::ReverberationPage(ProgramInterface& program, ResultsParts& re
 
 ThermalAnalysisClass& ReverberationPage::Engine() { return results_.Graph().engine; }
 
+// The selected zone is the one the thermal page shows too.
+int& ReverberationPage::Zone() { return Engine().selectedZone; }
+
 void ReverberationPage::FillZones() {
   Model3DClass& m = program_.Model();
-  if (zone_ < 1 || !m.IsZoneShown(zone_)) zone_ = 1;
+  if (Zone() < 1 || !m.IsZoneShown(Zone())) Zone() = 1;
   ComboBoxRTZone->clear();
   for (int z = 1; z < m.GetZoneCount(); ++z) {
     if (!m.IsZoneShown(z)) continue;
     ComboBoxRTZone->addItem(QString::fromLatin1(m.GetZoneName(z, 0)), z);
-    if (z == zone_) ComboBoxRTZone->setCurrentIndex(ComboBoxRTZone->count() - 1);
+    if (z == Zone()) ComboBoxRTZone->setCurrentIndex(ComboBoxRTZone->count() - 1);
   }
 }
 
 void ReverberationPage::ShowZoneInputs() {
-  const ZoneData* r = program_.Model().GetZone(zone_);
+  const ZoneData* r = program_.Model().GetZone(Zone());
   if (!r) {
     EditVolume->setText("0.00");
     ComboBoxRTSeating->setCurrentIndex(0);
@@ -198,7 +201,7 @@ void ReverberationPage::ShowZoneInputs() {
 }
 
 void ReverberationPage::SaveZoneInputs() {
-  ZoneData* r = program_.Model().GetZone(zone_);
+  ZoneData* r = program_.Model().GetZone(Zone());
   if (!r) return;
   const int seating = ComboBoxRTSeating->currentIndex() - 1;  // "None" (-1) is all bits set
   r->seatingType = seating < 0 ? kSeatingNone : uint16_t(seating);
@@ -221,13 +224,13 @@ void ReverberationPage::PageShown() {
 
 void ReverberationPage::ZoneChanged() {
   Model3DClass& m = program_.Model();
-  if (m.IsValidZone(zone_)) SaveZoneInputs();
-  const int before = zone_;
-  if (ComboBoxRTZone->currentIndex() >= 0) zone_ = ComboBoxRTZone->currentData().toInt();
-  if (zone_ < 1 || !m.IsZoneShown(zone_)) zone_ = 1;
-  if (zone_ != before) {
+  if (m.IsValidZone(Zone())) SaveZoneInputs();
+  const int before = Zone();
+  if (ComboBoxRTZone->currentIndex() >= 0) Zone() = ComboBoxRTZone->currentData().toInt();
+  if (Zone() < 1 || !m.IsZoneShown(Zone())) Zone() = 1;
+  if (Zone() != before) {
     ShowZoneInputs();
-    const float method = m.GetZoneDesignValue(zone_, 7);
+    const float method = m.GetZoneDesignValue(Zone(), 7);
     ComboBoxMethod->setCurrentIndex(method >= 0.0f && method <= 3.0f ? int(method) : 3);
   }
   Recalculate();
@@ -235,10 +238,10 @@ void ReverberationPage::ZoneChanged() {
 
 void ReverberationPage::RecalcVolume() {
   Model3DClass& m = program_.Model();
-  const ZoneData* r = m.GetZone(zone_);
+  const ZoneData* r = m.GetZone(Zone());
   if (!r) return;
-  program_.Analysis().CalcZoneVolume(1, zone_, r->volumePrecision, r->volumeAxis);
-  if ((r = m.GetZone(zone_))) SetControlNumber(EditVolume, "%0.2f", r->values[0]);
+  program_.Analysis().CalcZoneVolume(1, Zone(), r->volumePrecision, r->volumeAxis);
+  if ((r = m.GetZone(Zone()))) SetControlNumber(EditVolume, "%0.2f", r->values[0]);
 }
 
 bool ReverberationPage::Recalculate() {
@@ -246,11 +249,11 @@ bool ReverberationPage::Recalculate() {
   if (!e.CheckAdjacencies(0)) return false;
   derived = false;
   Model3DClass& m = program_.Model();
-  const RoomAbsorption room = GatherZoneAbsorption(m, program_.Library(), zone_);
+  const RoomAbsorption room = GatherZoneAbsorption(m, program_.Library(), Zone());
   ReverbPageInputs in;
-  in.zoneName = m.GetZoneName(zone_, 0) ? m.GetZoneName(zone_, 0) : "";
+  in.zoneName = m.GetZoneName(Zone(), 0) ? m.GetZoneName(Zone(), 0) : "";
   in.modelPath = program_.CurrentFile();
-  ZoneData* r = m.GetZone(zone_);
+  ZoneData* r = m.GetZone(Zone());
   in.zoneExists = r != nullptr;
   if (r) {
     in.volume = ReadControlNumber(EditVolume);
@@ -267,7 +270,7 @@ bool ReverberationPage::Recalculate() {
   if (r) {
     // The zone keeps the times of the formula used at its occupancy.
     for (int b = 0; b < kReverbBands; ++b) r->spare[b] = float(last.zoneTimes[size_t(b)]);
-    if (in.displayType == 0) m.SetZoneDesignValue(zone_, 7, float(last.used));
+    if (in.displayType == 0) m.SetZoneDesignValue(Zone(), 7, float(last.used));
   }
   // The series in the graph data (rows 0..2), the optimum pair in row 0.
   GraphData& g = *e.graph;
@@ -289,19 +292,24 @@ void ReverberationPage::Paint(GraphContext& c) {
   const GraphData& g = *e.graph;
   for (int s = 0; s < 3; ++s)
     for (int b = 0; b < kReverbBands; ++b) d.series[s][b] = g.rows[s][b];
+  if (e.storedGraphCode == kGraphReverb) {
+    d.stored = true;
+    for (int s = 0; s < 3; ++s)
+      for (int b = 0; b < kReverbBands; ++b) d.storedSeries[s][b] = g.rows[10 + s][b];
+  }
   d.speechOptimumMs = g.rows[0][10];
   d.musicOptimumMs = g.rows[0][11];
   d.maximumMs = c.d.view.modelMax.y;
   const int type = derived ? 0 : ComboBoxRTCalc->currentIndex();
   d.allAlgorithms = type <= 0;
   d.curves = type == 1 ? 1 : 3;
-  const float method = program_.Model().GetZoneDesignValue(zone_, 7);
+  const float method = program_.Model().GetZoneDesignValue(Zone(), 7);
   d.emphasised = derived ? last.mostSuitable : int(method);
   d.formula = ComboBoxMethod->currentIndex() > 2 ? int(method) : ComboBoxMethod->currentIndex();
-  const ZoneData* r = program_.Model().GetZone(zone_);
+  const ZoneData* r = program_.Model().GetZone(Zone());
   d.percentageFull = r ? r->percentageFull : 50;
   const bool tracedRays = results_.Window().ActivePage() == kPageAcoustic;
-  d.zone = tracedRays ? QString("(As per traced rays)") : QString::fromLatin1(program_.Model().GetZoneName(zone_, 0));
+  d.zone = tracedRays ? QString("(As per traced rays)") : QString::fromLatin1(program_.Model().GetZoneName(Zone(), 0));
   d.printing = c.Printing();
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;

@@ -64,7 +64,7 @@ class ReverberationPage : public QWidget, public ResultsPage {
   QPushButton* ButtonVolume = nullptr;
   QPlainTextEdit* MemoReverb = nullptr;
 
-  int SelectedZone() const { return zone_; }
+  int& Zone();
   void Paint(GraphContext& c);
 
  private:
@@ -74,7 +74,6 @@ class ReverberationPage : public QWidget, public ResultsPage {
   void FillZones();
   ProgramInterface& program_;
   ResultsParts& results_;
-  int zone_ = 1;
 };
 
 class AcousticResponsePage : public QWidget, public ResultsPage {

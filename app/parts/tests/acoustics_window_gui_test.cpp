@@ -352,6 +352,38 @@ TEST_F(AcousticPagesTest, OccupancyRangeWritesTheSeatingIntoTheZoneAndOrdersTheT
   EXPECT_EQ(page.EditSeating->text(), "100");
 }
 
+// Switching zones keeps the seating typed for the old zone and shows the
+// new one's; the page's zone is the results window's selected zone. A
+// stored comparison is drawn over the curves.
+TEST_F(AcousticPagesTest, ASwitchedZoneKeepsTheSeatingTypedForTheOldOne) {
+  std::string name = "Foyer";
+  const int foyer = M().AddZone(name);
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = Pages().Reverberation();
+  ASSERT_EQ(page.ComboBoxRTZone->count(), 2);
+  EXPECT_EQ(Engine().selectedZone, hall);
+  const QImage before = Graph("acoustics-reverberation-before-store");
+  Form().StoreForComparison();
+  EXPECT_EQ(Engine().storedGraphCode, 40);
+  EXPECT_NE(Graph("acoustics-reverberation-stored"), before);
+  page.EditSeating->setText("240");
+  page.EditFull->setText("75");
+  page.ComboBoxRTZone->setCurrentIndex(page.ComboBoxRTZone->findData(foyer));
+  page.ZoneChanged();
+  EXPECT_EQ(M().zones[hall].occupants, 240);
+  EXPECT_EQ(M().zones[hall].percentageFull, 75);
+  EXPECT_EQ(Engine().selectedZone, foyer);
+  EXPECT_EQ(page.EditSeating->text(), "0");
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_EQ(memo.rfind("STATISTICAL ACOUSTICS - Foyer", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Volume: Undefined.\nRT not calculated."), std::string::npos) << memo;
+  page.ComboBoxRTZone->setCurrentIndex(page.ComboBoxRTZone->findData(hall));
+  page.ZoneChanged();
+  EXPECT_EQ(page.EditSeating->text(), "240");
+  EXPECT_EQ(page.EditFull->text(), "75");
+  EXPECT_NE(Memo(kPageReverberation).find("Occupancy:\t180\t(240 x 75%)"), std::string::npos);
+}
+
 // Calculate > Acoustic Response without rays: the estimated reverberation.
 // The decay estimate of the closed hall gives an effective volume near the
 // real one (V = l S / 4); the derived curve goes to the reverberation graph
