@@ -20,6 +20,8 @@
 #include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/spatial_response.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
@@ -547,14 +549,41 @@ void AcousticResponsePage::ExistingRays() {
 }
 
 void AcousticResponsePage::DistributedResponse() {
-  // The spatial response over the grid belongs to the grid's command; here
-  // the page shows the graph of its time bins when they exist.
+  // Reached through the command language: the stored rays rated at every
+  // node of the displayed analysis grid.
   ThermalAnalysisClass& e = Engine();
-  ButtonRayCurve->setEnabled(false);
+  RayManagementClass& rays = TheRayStore();
+  ResultsGraph& g = results_.Graph();
+  if (rays.results.levelReference != 0) {
+    rays.results.levelReference = 0;
+    ComboBoxResponseAbsolute->setCurrentIndex(0);
+  }
   e.resultState = 3;
   e.graphCode = kGraphSpatial;
   SetUtf8Lines(MemoResponse, {"SPATIAL RESPONSE", "Model: " + program_.CurrentFile(), ""});
-  results_.Graph().SetGraphExtents();
+  ButtonRayCurve->setEnabled(false);
+  rays.results.band = std::max(0, ComboBoxFrequency->currentIndex());
+  g.SetGraphExtents();
+  if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
+    program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
+    return;
+  }
+  const ObjectAbsorption absorption(program_.Model(), program_.Library());
+  CalcRayLevels(rays, absorption, &program_.Model());
+  // A point hears a ray passing within the grid's diagonal over the spatial
+  // averaging figure (50: a fiftieth of it).
+  const GridHeader& h = TheGrid.header;
+  double diagonal = 0.0;
+  for (int k = 0; k < 3; ++k) diagonal += double(h.maxExtent[k] - h.minExtent[k]) * (h.maxExtent[k] - h.minExtent[k]);
+  SpatialSettings st;
+  st.captureRadius = float(std::sqrt(diagonal) / std::max(1.0f, rays.spatialTolerance));
+  st.binMs = std::max(1.0f, g.drawing.view.modelMax.x) / float(kSpatialBins);
+  st.sourceLevel = rays.sourceLevel;
+  st.noiseLevel = rays.noiseLevel;
+  SpatialResult r;
+  if (CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r) >= 0) spatialBins = r.binEnergy;
+  g.SetGraphExtents();
+  if (redrawCanvas) redrawCanvas();
 }
 
 void AcousticResponsePage::FrequencyChanged() {

@@ -20,7 +20,9 @@
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_file.h"
+#include "analysis/acoustics/spatial_response.h"
 #include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
@@ -434,6 +436,34 @@ TEST_F(AcousticPagesTest, EstimatedReverberationAndTheDerivedCurve) {
   EXPECT_EQ(Engine().resultState, kDerivedCurveShown);
   EXPECT_EQ(page.estimate.rays, -7);
   page.estimate.rays = rays;
+}
+
+// The spatial response (no item in the method list, as the command
+// language leaves it): without a displayed grid a message; over the grid the
+// time bins of the stored rays' arrivals, drawn as a falling curve.
+TEST_F(AcousticPagesTest, DistributedResponseNeedsTheGridAndDrawsItsDecay) {
+  A().RaysPanel()->AngleEdit()->setText("300");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  TheGrid.header.shownInViews = 0;
+  page.ComboBoxResponseMethod->setCurrentIndex(-1);
+  boxes.shown.clear();
+  page.Recalculate(false);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], kNoGridMessage);
+  EXPECT_EQ(Engine().graphCode, 47);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  boxes.shown.clear();
+  page.Recalculate(false);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Memo(kPageAcoustic).rfind("SPATIAL RESPONSE", 0), 0u);
+  ASSERT_EQ(page.spatialBins.size(), size_t(kSpatialBins));
+  double heard = 0.0;
+  for (double e : page.spatialBins) heard += e;
+  EXPECT_GT(heard, 0.0);
+  EXPECT_EQ(TheGrid.Title(), kSpatialTitle);
+  Graph("acoustics-spatial-response");
 }
 
 // With rays in the store the page opens on the existing rays: the report,
