@@ -352,6 +352,13 @@ TEST_F(AcousticPagesTest, OccupancyRangeWritesTheSeatingIntoTheZoneAndOrdersTheT
   Form().ShowPage(kPageReverberation);
   EXPECT_EQ(page.ComboBoxRTSeating->currentIndex(), 0);
   EXPECT_EQ(page.EditSeating->text(), "100");
+  // Seats beyond the 16 bits of the record are held at their largest, a
+  // negative percentage at 0, rather than wrapping round.
+  page.EditSeating->setText("70000");
+  page.EditFull->setText("-5");
+  page.ButtonRTCalc->click();
+  EXPECT_EQ(M().zones[hall].occupants, 65535);
+  EXPECT_EQ(M().zones[hall].percentageFull, 0);
 }
 
 // Switching zones keeps the seating typed for the old zone and shows the
