@@ -1,12 +1,16 @@
 #include "analysis/acoustics/acoustic_graphs.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/spatial_response.h"
+#include "common/geometry.h"
 #include "libraries/building_physics.h"
 
 namespace {
@@ -36,6 +40,18 @@ void Text(QPainter& p, const QPointF& at, const QString& text, Qt::Alignment ali
   p.drawText(r, int(align), text);
 }
 
+// The plot: the given one, or inside the area with room for the labels.
+QRectF PlotIn(const QRect& area, const QRectF& plot, int below) {
+  if (plot.isValid()) return plot;
+  return QRectF(area.left() + 50, area.top() + 30, area.width() - 70, area.height() - below);
+}
+
+// The legend row below the axis labels: in a window's margin, 2.5 text
+// heights below the plot.
+double LegendDrop(QPainter& p, const QRectF& plot) {
+  return plot.isValid() ? 2.5 * QFontMetricsF(p.font()).height() : 40.0;
+}
+
 }  // namespace
 
 void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) {
@@ -44,11 +60,11 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
   const QColor grid = QColor(128, 128, 128);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.fillRect(area, background);
+  if (!d.plot.isValid()) p.fillRect(area, background);
   QFont font = p.font();
   font.setPointSizeF(7.0);
   p.setFont(font);
-  Frame f{QRectF(area.left() + 50, area.top() + 30, area.width() - 70, area.height() - 90),
+  Frame f{PlotIn(area, d.plot, 90),
           LogFrequencyScale(50.0f), LogFrequencyScale(20000.0f), 0.0, std::max(d.maximumMs, 1.0)};
   // The optimum band between speech and music, softer strips beside it.
   if (d.speechOptimumMs > 0.0 && d.musicOptimumMs > 0.0) {
@@ -104,9 +120,24 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
     QPolygonF curve;
     for (int b = 0; b < kReverbBands; ++b) curve << f.At(LogFrequencyScale(float(kBandHz[b])), d.series[c][b]);
     p.drawPolyline(curve);
+    if (d.stored) {
+      QPen marks = pen;
+      marks.setStyle(Qt::SolidLine);
+      p.setPen(marks);
+      QPointF last;
+      for (int b = 0; b < kReverbBands; ++b) {
+        const QPointF at = f.At(LogFrequencyScale(float(kBandHz[b])), d.storedSeries[c][b]);
+        p.drawLine(at + QPointF(-3, -3), at + QPointF(3, 3));
+        p.drawLine(at + QPointF(-3, 3), at + QPointF(3, -3));
+        if (b > 0)
+          for (int k = 1; k < 10; ++k) p.drawPoint(last + (at - last) * (k / 10.0));
+        last = at;
+      }
+      p.setPen(pen);
+    }
     // The legend below the frequency labels.
     const double h = f.plot.width() / 9.0;
-    const QPointF at(f.plot.left() + h * c * 1.3, f.plot.bottom() + 40);
+    const QPointF at(f.plot.left() + h * c * 1.3, f.plot.bottom() + LegendDrop(p, d.plot));
     p.drawLine(at, at + QPointF(h * 0.6, 0));
     p.setPen(line);
     const QString label = d.allAlgorithms ? kNames[c]
@@ -129,13 +160,13 @@ void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
   const QColor line = d.printing ? Qt::black : Qt::white;
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.fillRect(area, background);
+  if (!d.plot.isValid()) p.fillRect(area, background);
   QFont font = p.font();
   font.setPointSizeF(7.0);
   p.setFont(font);
   const double range = d.estimate && d.estimate->timeRangeMs > 0 ? d.estimate->timeRangeMs : 1000.0;
-  const double shown = range * kDecayCurvePoints / kDecaySteps;
-  Frame f{QRectF(area.left() + 50, area.top() + 30, area.width() - 70, area.height() - 80), 0.0, shown, d.floorDb, 0.0};
+  const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range * kDecayCurvePoints / kDecaySteps;
+  Frame f{PlotIn(area, d.plot, 80), 0.0, shown, d.floorDb, 0.0};
   QPen dotted(QColor(128, 128, 128), 1, Qt::DotLine);
   for (double y = 0.0; y >= d.floorDb; y -= 5.0) {
     p.setPen(dotted);
@@ -160,16 +191,19 @@ void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
       const QColor colour = QColor::fromHsv(k * 300 / 8, 200, 255);
       p.setPen(QPen(colour, k == d.band ? 3 : 1));
       QPolygonF curve;
+      double previous = 0.0;
       for (int j = 0; j < kDecayCurvePoints; ++j) {
         const double l = d.estimate->Curve(j, k);
-        if (l < d.floorDb - 10) break;
+        if (j > 0 && l > previous + 1.0) break;  // the tail of too few samples
         curve << f.At(j * d.estimate->StepMs(), l);
+        if (l < d.floorDb) break;
+        previous = l;
       }
       p.drawPolyline(curve);
     }
     p.setClipping(false);
     for (int k = 0; k < kOctaveBands; ++k) {
-      const QPointF at(f.plot.left() + f.plot.width() / 9.0 * k, f.plot.bottom() + 40);
+      const QPointF at(f.plot.left() + f.plot.width() / 9.0 * k, f.plot.bottom() + LegendDrop(p, d.plot));
       p.setPen(QPen(QColor::fromHsv(k * 300 / 8, 200, 255), k == d.band ? 3 : 1));
       p.drawLine(at, at + QPointF(f.plot.width() / 18.0, 0));
       p.setPen(line);
@@ -181,5 +215,169 @@ void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
   p.setFont(font);
   p.setPen(line);
   Text(p, f.At(f.x0, f.y1) - QPointF(0, 4), "ESTIMATED DECAY", Qt::AlignLeft | Qt::AlignBottom);
+  if (d.estimate && d.estimate->rays > 0)
+    Text(p, f.At(f.x1, f.y1) - QPointF(0, 4),
+         QString("Points: %1 (%2 Reflections)").arg(d.estimate->rays).arg(d.depth > 0 ? d.depth : d.estimate->depth),
+         Qt::AlignRight | Qt::AlignBottom);
+  p.restore();
+}
+
+namespace {
+
+// The level axis, time axis and frame of the response graphs (45 and 47).
+void ResponseAxes(QPainter& p, const Frame& f, double step, const QColor& line) {
+  const QPen dotted(QColor(128, 128, 128), 1, Qt::DotLine);
+  for (double y = f.y0; y < f.y1 - 1e-6; y += step) {
+    p.setPen(dotted);
+    p.drawLine(f.At(f.x0, y), f.At(f.x1, y));
+    p.setPen(line);
+    p.drawLine(f.At(f.x0, y), f.At(f.x0, y) - QPointF(4, 0));
+    Text(p, f.At(f.x0, y) - QPointF(5, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
+  }
+  Text(p, f.At(f.x0, f.y1) - QPointF(4, 0), "dB ", Qt::AlignRight | Qt::AlignVCenter);
+  const double r = f.x1;
+  const double t = std::max(1.0, double(RoundToStep(float(r * 0.1), r > 2000 ? 100.0f : 10.0f)));
+  for (double x = 0.0; x <= r + 1e-6; x += t) {
+    p.setPen(dotted);
+    p.drawLine(f.At(x, f.y0), f.At(x, f.y1));
+    p.setPen(line);
+    p.drawLine(f.At(x, f.y0), f.At(x, f.y0) + QPointF(0, 4));
+    Text(p, f.At(x, f.y0) + QPointF(0, 5),
+         r >= 2000 ? QString::number(x * 0.001, 'f', 1) + "s" : QString::number(x, 'f', 0) + "ms",
+         Qt::AlignHCenter | Qt::AlignTop);
+  }
+  p.setPen(QPen(line, 1));
+  p.drawRect(QRectF(f.At(f.x0, f.y1), f.At(f.x1, f.y0)));
+  if (f.y0 < -60.0) {
+    p.setPen(QPen(line, 1, Qt::DashLine));
+    p.drawLine(f.At(f.x0, -60.0), f.At(f.x1, -60.0));
+  }
+}
+
+void Titles(QPainter& p, const Frame& f, const QString& left, const QString& right, const QColor& line) {
+  QFont font = p.font();
+  font.setPointSizeF(8.0);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(line);
+  Text(p, f.At(f.x0, f.y1) - QPointF(0, 4), left, Qt::AlignLeft | Qt::AlignBottom);
+  Text(p, f.At(f.x1, f.y1) - QPointF(0, 4), right, Qt::AlignRight | Qt::AlignBottom);
+}
+
+QColor FromTColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+}  // namespace
+
+void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphData& d) {
+  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
+  const QColor line = d.printing ? Qt::black : Qt::white;
+  p.save();
+  if (!d.plot.isValid()) p.fillRect(area, background);
+  QFont font = p.font();
+  font.setPointSizeF(7.0);
+  p.setFont(font);
+  const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
+  const double r = d.timeMs > 0.0 ? d.timeMs : 10.0;
+  Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
+  // The cells, the fullest at full colour, the faintest at a tenth.
+  if (d.histogram && d.histogram->maximum > 0.0f) {
+    const double top = d.histogram->maximum;
+    const double rowDb = -floor / kHistogramLevelBins;
+    for (int i = 0; i < kHistogramTimeBins; ++i)
+      for (int j = 0; j < kHistogramLevelBins; ++j) {
+        const double v = d.histogram->Cell(i, j);
+        if (v <= 0.0) continue;
+        const double x0 = i * r / kHistogramTimeBins, x1 = (i + 1) * r / kHistogramTimeBins;
+        const double y0 = floor + j * rowDb, y1 = floor + (j + 1) * rowDb;
+        QColor cell = d.printing ? QColor(Qt::black) : QColor(255, 255, 0);
+        if (d.relative && !d.printing)
+          cell = FromTColor(RayClassColourAt(int(std::lround(y0 * -0.2)), int(std::lround(x0 * 0.1))));
+        QRectF box(f.At(x0, y1), f.At(x1, y0));
+        if (j == kHistogramLevelBins - 1) box.setTop(box.top() - 1);
+        p.fillRect(box.normalized(), Blend(background, cell, v * 0.9 / top + 0.1));
+      }
+  }
+  const double step = floor >= -80 ? 6.0 : floor >= -160 ? 10.0 : 20.0;
+  ResponseAxes(p, f, step, line);
+  // The fitted lines, from where they cross the top (or the left) to the bottom (or the right).
+  auto fit = [&](double slope, double intercept, const QColor& colour) {
+    if (!(slope < -0.00001)) return;
+    const double xa = std::max(f.x0, (f.y1 - intercept) / slope);
+    const double xb = std::min(f.x1, (f.y0 - intercept) / slope);
+    if (xb <= xa) return;
+    p.setPen(QPen(colour, 1, Qt::DashLine));
+    p.drawLine(f.At(xa, slope * xa + intercept), f.At(xb, slope * xb + intercept));
+  };
+  const RayManagementClass* s = d.store;
+  if (s) {
+    p.setClipRect(f.plot);
+    fit(s->results.edtSlope, s->results.edtIntercept, QColor(0, 0, 255));
+    fit(s->results.rtSlope, s->results.rtIntercept, QColor(255, 0, 0));
+    // The selected ray's steps.
+    if (s->IsValidRay(s->selectedRay)) {
+      const RayRecord& ray = s->Ray(s->selectedRay);
+      p.setPen(QPen(QColor(255, 0, 0), 1));
+      QPolygonF steps;
+      double level = 0.0;
+      steps << f.At(0.0, level);
+      for (int n = ray.firstNode; n < ray.endNode && s->IsValidNode(n); ++n) {
+        const RayNode& node = s->Node(n);
+        steps << f.At(node.time, level);  // the level holds until the next reflection
+        level = node.GetReflectedLevel();
+        steps << f.At(node.time, level);
+      }
+      p.drawPolyline(steps);
+    }
+    p.setClipping(false);
+  }
+  // The legend row below the time labels.
+  const double h = f.plot.width() / 35.0;
+  const double y = f.plot.bottom() + LegendDrop(p, d.plot);
+  p.setPen(QPen(QColor(0, 0, 255), 1, Qt::DashLine));
+  p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.left() + 6 * h, y));
+  p.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
+  p.drawLine(QPointF(f.plot.left() + 7 * h + 110, y), QPointF(f.plot.left() + 13 * h + 110, y));
+  p.setPen(line);
+  Text(p, QPointF(f.plot.left(), y - 2), "Early Decay Time (10dB)", Qt::AlignLeft | Qt::AlignBottom);
+  Text(p, QPointF(f.plot.left() + 7 * h + 110, y - 2), "Reverberation Time (60dB)", Qt::AlignLeft | Qt::AlignBottom);
+  Titles(p, f, QString("EXISTING SOUND RAYS - ") + (d.relative ? "Relative Levels" : "Absolute Levels"),
+         s ? QString("Rays: %1 (%2 Reflections)").arg(s->GetCount()).arg(s->maxReflections) : QString(), line);
+  p.restore();
+}
+
+void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d) {
+  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
+  const QColor line = d.printing ? Qt::black : Qt::white;
+  p.save();
+  if (!d.plot.isValid()) p.fillRect(area, background);
+  QFont font = p.font();
+  font.setPointSizeF(7.0);
+  p.setFont(font);
+  const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
+  const double r = d.timeMs > 0.0 ? d.timeMs : 200.0;
+  Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
+  if (d.axes) ResponseAxes(p, f, floor >= -60 ? 6.0 : floor > -100 ? 10.0 : -floor * 0.1, line);
+  double total = 0.0;
+  for (double e : d.binEnergy) total += e;
+  if (total > 0.0) {
+    p.setClipRect(f.plot);
+    p.setPen(QPen(QColor::fromHsv(200, 120, 255), 2));
+    double remaining = total, previous = 0.0;
+    QPointF last = f.At(0.0, 0.0);
+    const int n = int(std::min<size_t>(d.binEnergy.size(), kSpatialBins));
+    for (int i = 0; i < n; ++i) {
+      const double ratio = remaining / total;
+      const double level = ratio > 0.0 ? 10.0 * std::log10(ratio) : 0.0;
+      if (i > 0 && level < previous - 20.0) break;
+      const QPointF at = f.At(i * r / kSpatialBins, level);
+      if (i > 0 && remaining > 0.0) p.drawLine(last, at);
+      last = at;
+      previous = level;
+      remaining -= d.binEnergy[size_t(i)];
+    }
+    p.setClipping(false);
+  }
+  if (d.axes)
+    Titles(p, f, "SPATIAL RESPONSE", QString("Points: %1 (%2 Reflections)").arg(d.points).arg(d.reflections), line);
   p.restore();
 }

@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
+#include "analysis/acoustics/acoustic_response.h"
 #include "analysis/acoustics/decay_estimate.h"
 #include "analysis/acoustics/reverberation.h"
 
@@ -21,8 +24,15 @@ struct ReverbGraphData {
   int percentageFull = 50;
   double speechOptimumMs = 0.0, musicOptimumMs = 0.0;
   double maximumMs = 1000.0;
-  QString zone;
+  // The stored comparison: each drawn curve's counterpart as crosses at
+  // the bands and points between them.
+  bool stored = false;
+  double storedSeries[3][kReverbBands] = {};
+  QString zone;  // the right title: the zone, or "(As per traced rays)"
   bool printing = false;
+  // The plot's place when a window's view decides it (zoomed or moved);
+  // empty: inside the area with room for the labels, on a filled background.
+  QRectF plot;
 };
 void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& data);
 
@@ -31,5 +41,36 @@ struct DecayGraphData {
   int band = 4;  // drawn wide
   double floorDb = -60.0;
   bool printing = false;
+  double timeRangeMs = 0.0;  // the x axis; 0: the estimate's
+  int depth = 0;             // for the "Points:" title
+  QRectF plot;
 };
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& data);
+
+// The existing rays' histogram (graph code 45): per time step and level bin
+// a cell blended from the background towards yellow (or the ray class's
+// colour with relative levels) by its share, the fitted early-decay (blue)
+// and reverberation (red) lines, and the selected ray's steps in red.
+struct HistogramGraphData {
+  const ResponseHistogram* histogram = nullptr;
+  const RayManagementClass* store = nullptr;  // the fits, titles and the selected ray
+  double timeMs = 100.0;
+  double floorDb = -60.0;
+  bool relative = true;
+  bool printing = false;
+  QRectF plot;
+};
+void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphData& data);
+
+// The spatial response (graph code 47): the remaining energy of the time
+// bins (column 0 of 100 rows) as a level falling from 0 dB.
+struct SpatialGraphData {
+  std::vector<double> binEnergy;  // 100 bins
+  double timeMs = 200.0;
+  double floorDb = -60.0;
+  int points = 0, reflections = 0;
+  bool axes = true;
+  bool printing = false;
+  QRectF plot;
+};
+void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& data);

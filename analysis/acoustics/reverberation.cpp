@@ -8,6 +8,7 @@
 #include "libraries/building_physics.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "model/model_records.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClas
   RoomAbsorption room;
   for (int o = 0; o < model.GetObjectCount(); ++o) {
     if (model.objects[o].zone != zone) continue;
+    // Only planar surfaces bound the room: a speaker, light or other line
+    // or point object keeps other figures in its area field.
+    if (!(model.objects[o].flags & kObjSurface)) continue;
     const double exposed = model.GetObjectExposedArea(o);
     const int materials[2] = {model.GetObjectMaterial(o), model.GetObjectAltMaterial(o)};
     const double areas[2] = {exposed, double(model.GetObjectArea(o)) - exposed};

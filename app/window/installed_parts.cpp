@@ -32,6 +32,7 @@ void MainWindow::InstallParts() {
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
   Install(InstallResultsParts(program_, *this, commands, *Part<ThermalParts>(), &solar, Part<olx::thermal::ZoneCommands>()));
+  Install(InstallAcousticPages(program_, *this, commands, *Part<ResultsParts>()));
   OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
   SetGLView(&openGL);
   Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,

@@ -64,7 +64,9 @@ TEST(AcousticGraphs, TheEstimatedDecayOfACube) {
   ASSERT_EQ(EstimateDecay(store, room.model, room.analysis, room.absorption, quiet, settings, d, message), 1);
   QImage image(640, 420, QImage::Format_RGB32);
   QPainter p(&image);
-  PaintDecayGraph(p, image.rect(), {&d, 4, -60.0, false});
+  DecayGraphData data;
+  data.estimate = &d;
+  PaintDecayGraph(p, image.rect(), data);
   p.end();
   Keep(image, "acoustics-decay");
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(image, "analysis/acoustics/tests/data/estimated_decay.png",

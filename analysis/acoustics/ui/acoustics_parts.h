@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/acoustics/ray_model_chunks.h"
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/grid/legend.h"

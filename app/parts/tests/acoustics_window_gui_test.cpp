@@ -10,14 +10,22 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <filesystem>
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_file.h"
+#include "analysis/acoustics/spatial_response.h"
+#include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/grid/base_grid.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
@@ -29,6 +37,7 @@
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "common/file_dialog.h"
+#include "common/widgets/drawing_panel.h"
 #include "model/model_records.h"
 #include "testing/test_folder.h"
 
@@ -223,6 +232,302 @@ TEST_F(AcousticsWindow, AnimationFramesAreNumberedBitmapsAndTheDisplayToggles) {
   EXPECT_EQ(M().displayMode, 0);
   EXPECT_EQ(Do(cmd::kRayDisplay), 1);
   EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
+}
+
+// --- The results window's acoustic pages.
+
+struct AcousticPagesTest : AcousticsWindow {
+  void SetUp() override {
+    AcousticsWindow::SetUp();
+    boxes.answer = kResultOk;  // "Recalculate now?" of the adjacency check
+    hall = M().currentZone;
+    M().zones[hall].values[0] = 12.0f * 8.0f * 5.0f;  // m3
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  TFormGraph& Form() { return Results().Window(); }
+  AcousticPages& Pages() { return *window->Part<AcousticPages>(); }
+  ThermalAnalysisClass& Engine() { return Results().Graph().engine; }
+  std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  // The figures of a band's row of the memo's table: absorption and three times.
+  std::vector<double> Row(int page, const std::string& band) {
+    std::istringstream lines(Memo(page));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos || line.substr(0, colon).find(band) == std::string::npos) continue;
+      double a = 0, t0 = 0, t1 = 0, t2 = 0;
+      if (std::sscanf(line.c_str() + colon + 1, "%lf %lf %lf %lf", &a, &t0, &t1, &t2) == 4) return {a, t0, t1, t2};
+    }
+    return {};
+  }
+  int Do(int command, int argument = 0) {
+    const int done = AcousticsWindow::Do(command, argument);
+    if (Form().width() < 900) {
+      Form().resize(1000, 860);  // room for the graph of the pictures
+      QApplication::processEvents();
+    }
+    return done;
+  }
+  QImage Graph(const char* name) {
+    QApplication::processEvents();
+    Results().Graph().Redraw();
+    const QImage image = Form().ImageGraph->Canvas().Image()->convertToFormat(QImage::Format_RGB32);
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString(dir) + "/" + name + ".png");
+    return image;
+  }
+  int hall = 1;
+};
+
+// Calculate > Statistical Reverberation opens the page on the hall: every
+// surface of an unassigned element absorbs 0.5, so at 500 Hz Sabine gives
+// 0.161 V / (S / 2) and Norris-Eyring 0.161 V / (S ln 2), with a little air.
+TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("not available"), std::string::npos) << text;
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_EQ(Form().ActivePage(), kPageReverberation);
+  EXPECT_EQ(Engine().graphCode, 40);
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_EQ(memo.rfind("STATISTICAL ACOUSTICS - Hall", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Volume:  \t480.000 m\u00b3"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Surface Area:\t392.000 m\u00b2"), std::string::npos) << memo;
+  const std::vector<double> row = Row(kPageReverberation, "500");
+  ASSERT_EQ(row.size(), 4u) << memo;
+  EXPECT_NEAR(row[0], 196.0, 0.01);
+  // The graph's series (ms) carry the times unrounded.
+  const float* series[3] = {Engine().graph->rows[0], Engine().graph->rows[1], Engine().graph->rows[2]};
+  EXPECT_NEAR(series[0][3], 1000 * 0.161 * 480 / 196, 3.0);
+  EXPECT_NEAR(series[1][3], 1000 * 0.161 * 480 / (392 * std::log(2.0)), 3.0);
+  EXPECT_NEAR(series[2][3], series[1][3], 0.5);  // one coefficient: Millington-Sette = Eyring
+  EXPECT_NEAR(row[1], series[0][3] * 0.001, 0.006);
+  EXPECT_NE(memo.find("Most Suitable: Sabine (Uniformly distributed)"), std::string::npos) << memo;
+  // The curves in their colours (Norris-Eyring lies under Millington-Sette
+  // here, only its legend shows).
+  const QImage graph = Graph("acoustics-reverberation-all");
+  EXPECT_GT(Count(graph, qRgb(0, 0, 255)), 300);
+  int red = 0;  // the legend's thin line, smoothed
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < graph.width(); ++x) {
+      const QRgb p = graph.pixel(x, y);
+      red += qRed(p) > 100 && qGreen(p) < 40 && qBlue(p) < 40;
+    }
+  EXPECT_GT(red, 5);
+  EXPECT_GT(Count(graph, qRgb(0, 128, 0)), 30);
+}
+
+// An audience shortens the time, a full room more than an empty one; the
+// seating inputs are kept by the zone and shown again.
+TEST_F(AcousticPagesTest, OccupancyRangeWritesTheSeatingIntoTheZoneAndOrdersTheTimes) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = Pages().Reverberation();
+  page.EditSeating->setText("100");
+  page.ComboBoxRTSeating->setCurrentIndex(1);  // Upholstered
+  page.EditFull->setText("0");
+  page.ComboBoxRTCalc->setCurrentIndex(2);     // Occupancy Range
+  page.ComboBoxMethod->setCurrentIndex(0);     // Sabine
+  page.ButtonRTCalc->click();
+  EXPECT_EQ(M().zones[hall].occupants, 100);
+  EXPECT_EQ(M().zones[hall].seatingType, 0);
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_NE(memo.find("\tEMPTY\t50%\tFULL"), std::string::npos) << memo;  // 0 % shows the half-full column
+  EXPECT_NE(memo.find("Optimum RT (500Hz - Speech):\t"), std::string::npos) << memo;
+  const std::vector<double> row = Row(kPageReverberation, "500");
+  ASSERT_EQ(row.size(), 4u) << memo;
+  EXPECT_GT(row[1], row[2]);
+  EXPECT_GT(row[2], row[3]);
+  // 100 upholstered seats at 500 Hz add 28 m2 empty, 46 m2 full (a little air besides).
+  const double empty = 0.161 * 480 / (Engine().graph->rows[0][3] * 0.001);
+  const double full = 0.161 * 480 / (Engine().graph->rows[2][3] * 0.001);
+  EXPECT_NEAR(empty, 196.0 + 28.0, 2.0);
+  EXPECT_NEAR(full - empty, 46.0 - 28.0, 0.05);
+  const QImage graph = Graph("acoustics-reverberation-occupancy");
+  EXPECT_GT(Count(graph, qRgb(0, 0, 255)), 30);
+  // "None" is kept as all bits set and shown again.
+  page.ComboBoxRTSeating->setCurrentIndex(0);
+  page.ButtonRTCalc->click();
+  EXPECT_EQ(M().zones[hall].seatingType, 65535);
+  page.ComboBoxRTSeating->setCurrentIndex(2);
+  Form().ShowPage(kPageCosts);
+  Form().ShowPage(kPageReverberation);
+  EXPECT_EQ(page.ComboBoxRTSeating->currentIndex(), 0);
+  EXPECT_EQ(page.EditSeating->text(), "100");
+  // Seats beyond the 16 bits of the record are held at their largest, a
+  // negative percentage at 0, rather than wrapping round.
+  page.EditSeating->setText("70000");
+  page.EditFull->setText("-5");
+  page.ButtonRTCalc->click();
+  EXPECT_EQ(M().zones[hall].occupants, 65535);
+  EXPECT_EQ(M().zones[hall].percentageFull, 0);
+}
+
+// Switching zones keeps the seating typed for the old zone and shows the
+// new one's; the page's zone is the results window's selected zone. A
+// stored comparison is drawn over the curves.
+TEST_F(AcousticPagesTest, ASwitchedZoneKeepsTheSeatingTypedForTheOldOne) {
+  std::string name = "Foyer";
+  const int foyer = M().AddZone(name);
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = Pages().Reverberation();
+  ASSERT_EQ(page.ComboBoxRTZone->count(), 2);
+  EXPECT_EQ(Engine().selectedZone, hall);
+  const QImage before = Graph("acoustics-reverberation-before-store");
+  Form().StoreForComparison();
+  EXPECT_EQ(Engine().storedGraphCode, 40);
+  EXPECT_NE(Graph("acoustics-reverberation-stored"), before);
+  page.EditSeating->setText("240");
+  page.EditFull->setText("75");
+  page.ComboBoxRTZone->setCurrentIndex(page.ComboBoxRTZone->findData(foyer));
+  page.ZoneChanged();
+  EXPECT_EQ(M().zones[hall].occupants, 240);
+  EXPECT_EQ(M().zones[hall].percentageFull, 75);
+  EXPECT_EQ(Engine().selectedZone, foyer);
+  EXPECT_EQ(page.EditSeating->text(), "0");
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_EQ(memo.rfind("STATISTICAL ACOUSTICS - Foyer", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Volume: Undefined.\nRT not calculated."), std::string::npos) << memo;
+  page.ComboBoxRTZone->setCurrentIndex(page.ComboBoxRTZone->findData(hall));
+  page.ZoneChanged();
+  EXPECT_EQ(page.EditSeating->text(), "240");
+  EXPECT_EQ(page.EditFull->text(), "75");
+  EXPECT_NE(Memo(kPageReverberation).find("Occupancy:\t180\t(240 x 75%)"), std::string::npos);
+}
+
+// Calculate > Acoustic Response without rays: the estimated reverberation.
+// The decay estimate of the closed hall gives an effective volume near the
+// real one (V = l S / 4); the derived curve goes to the reverberation graph
+// and comes back on showing the page again without a new estimate.
+TEST_F(AcousticPagesTest, EstimatedReverberationAndTheDerivedCurve) {
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("not available"), std::string::npos) << text;
+  EXPECT_EQ(Form().ActivePage(), kPageAcoustic);
+  AcousticResponsePage& page = Pages().Response();
+  EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 0);
+  EXPECT_EQ(Engine().graphCode, 46);
+  EXPECT_EQ(Engine().resultState, 0);
+  EXPECT_FALSE(page.ButtonRayCurve->isEnabled());
+  page.seed = 1234;
+  page.EditResponseTime->setText("1.00");
+  page.EditBounces->setText("20");
+  page.ButtonAcousticResponse->click();
+  ASSERT_GT(page.estimate.rays, 0) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_EQ(Engine().graphCode, 46);
+  EXPECT_EQ(Engine().resultState, 3);
+  const std::string memo = Memo(kPageAcoustic);
+  EXPECT_EQ(memo.rfind("ESTIMATED REVERBERATION", 0), 0u) << memo;
+  EXPECT_NEAR(page.derivedTimes.volume, 480.0, 480.0 * 0.15) << memo;
+  EXPECT_NE(memo.find("Most Suitable: "), std::string::npos) << memo;
+  const QImage decay = Graph("acoustics-estimated-decay");
+  int coloured = 0;
+  for (int y = 0; y < decay.height(); y += 2)
+    for (int x = 0; x < decay.width(); x += 2) {
+      const QColor c(decay.pixel(x, y));
+      coloured += c.saturation() > 100 && c.value() > 150;
+    }
+  EXPECT_GT(coloured, 100);  // the band curves
+  ASSERT_TRUE(page.ButtonRayCurve->isEnabled());
+  page.ButtonRayCurve->click();
+  EXPECT_EQ(Engine().graphCode, 40);
+  EXPECT_EQ(Engine().resultState, kDerivedCurveShown);
+  EXPECT_NEAR(Engine().graph->rows[0][4], page.derivedTimes.series[0][4], 1e-3);
+  const QImage derived = Graph("acoustics-derived-curve");
+  EXPECT_GT(Count(derived, qRgb(0, 0, 255)) + Count(derived, qRgb(255, 0, 0)) + Count(derived, qRgb(0, 128, 0)), 100);
+  // Away and back: the derived curve again, the estimate not run again.
+  const int rays = page.estimate.rays;
+  page.estimate.rays = -7;
+  Form().ShowPage(kPageReverberation);
+  EXPECT_EQ(Engine().graphCode, 40);
+  Form().ShowPage(kPageAcoustic);
+  EXPECT_EQ(Engine().graphCode, 40);
+  EXPECT_EQ(Engine().resultState, kDerivedCurveShown);
+  EXPECT_EQ(page.estimate.rays, -7);
+  page.estimate.rays = rays;
+}
+
+// The spatial response (no item in the method list, as the command
+// language leaves it): without a displayed grid a message; over the grid the
+// time bins of the stored rays' arrivals, drawn as a falling curve.
+TEST_F(AcousticPagesTest, DistributedResponseNeedsTheGridAndDrawsItsDecay) {
+  A().RaysPanel()->AngleEdit()->setText("300");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  TheGrid.header.shownInViews = 0;
+  page.ComboBoxResponseMethod->setCurrentIndex(-1);
+  boxes.shown.clear();
+  page.Recalculate(false);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], kNoGridMessage);
+  EXPECT_EQ(Engine().graphCode, 47);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  boxes.shown.clear();
+  page.Recalculate(false);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Memo(kPageAcoustic).rfind("SPATIAL RESPONSE", 0), 0u);
+  ASSERT_EQ(page.spatialBins.size(), size_t(kSpatialBins));
+  double heard = 0.0;
+  for (double e : page.spatialBins) heard += e;
+  EXPECT_GT(heard, 0.0);
+  EXPECT_EQ(TheGrid.Title(), kSpatialTitle);
+  Graph("acoustics-spatial-response");
+}
+
+// With rays in the store the page opens on the existing rays: the report,
+// the histogram, the typed ray limited to the store and its end values.
+TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
+  A().RaysPanel()->AngleEdit()->setText("300");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = A().Rays();
+  ASSERT_EQ(rays.GetCount(), 300);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 1);
+  EXPECT_EQ(Engine().graphCode, 45);
+  const std::string memo = Memo(kPageAcoustic);
+  EXPECT_EQ(memo.rfind("STATISTICAL RESPONSE - ", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Number of Rays: 300 ("), std::string::npos) << memo;
+  EXPECT_GT(page.histogram.maximum, 0.0f);
+  const struct {
+    const char* typed;
+    int selected;
+    const char* shown;
+  } cases[] = {{"5", 5, "5"}, {"100000", 299, "299"}, {"", -1, ""}};
+  for (const auto& c : cases) {
+    page.EditResponseRay->setText(c.typed);
+    page.SelectTypedRay();
+    EXPECT_EQ(rays.selectedRay, c.selected) << c.typed;
+    EXPECT_EQ(page.EditResponseRay->text().toStdString(), c.shown) << c.typed;
+    EXPECT_EQ(page.MemoResponseRay->toPlainText().startsWith("Reflections: "), c.selected >= 0) << c.typed;
+  }
+  // The down spin without a selection selects ray 0.
+  page.Spin(-1);
+  EXPECT_EQ(rays.selectedRay, 0);
+  // Absolute levels, drawn in yellow.
+  page.ComboBoxResponseAbsolute->setCurrentIndex(0);
+  page.ButtonAcousticResponse->click();
+  EXPECT_NE(Memo(kPageAcoustic).find("Absolute Sound Levels"), std::string::npos);
+  const QImage graph = Graph("acoustics-existing-rays");
+  int yellow = 0;
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < graph.width(); ++x) {
+      const QRgb p = graph.pixel(x, y);
+      yellow += qRed(p) > 60 && std::abs(qRed(p) - qGreen(p)) < 8 && qBlue(p) < 8;
+    }
+  EXPECT_GT(yellow, 200);
+  // A click in the graph at a node of ray 7 picks a ray there.
+  page.EditResponseRay->clear();
+  page.SelectTypedRay();
+  ASSERT_EQ(rays.selectedRay, -1);
+  const RayRecord& r7 = rays.Ray(7);
+  const RayNode& n = rays.Node(r7.firstNode + 1);
+  Graph3DClass& d = Results().Graph().drawing;
+  float at[2];
+  d.ModelToScreen(at, n.time, n.GetReflectedLevel(), 0.0f);
+  QTest::mouseClick(Form().ImageGraph, Qt::LeftButton, {}, QPoint(int(at[0]), int(at[1])));
+  EXPECT_GE(rays.selectedRay, 0);
+  EXPECT_EQ(page.EditResponseRay->text().toInt(), rays.selectedRay);
+  EXPECT_TRUE(page.MemoResponseRay->toPlainText().startsWith("Reflections: "));
 }
 
 }  // namespace

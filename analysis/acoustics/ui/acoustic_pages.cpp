@@ -1,0 +1,736 @@
+#include "analysis/acoustics/ui/acoustic_pages.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "analysis/acoustics/acoustic_graphs.h"
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/spatial_response.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/widgets/drawing_panel.h"
+#include "common/widgets/numeric_edit_widgets.h"
+#include "common/work_feedback.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+
+namespace olx::app {
+
+namespace {
+
+constexpr int kGraphReverb = 40, kGraphHistogram = 45, kGraphDecay = 46, kGraphSpatial = 47;
+constexpr uint16_t kSeatingNone = 65535;
+
+QPlainTextEdit* PageMemo(QWidget* parent, const char* name) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(name);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  return memo;
+}
+
+// The acoustic reports are UTF-8 (m², m³); the caret goes to the start.
+void SetUtf8Lines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  memo->setPlainText(QString::fromUtf8(text.data(), int(text.size())));
+  QTextCursor c = memo->textCursor();
+  c.movePosition(QTextCursor::Start);
+  memo->setTextCursor(c);
+}
+
+QLineEdit* NumberEdit(const char* name, const char* text, QWidget* parent) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(name);
+  return e;
+}
+
+QComboBox* List(const char* name, std::initializer_list<const char*> items, QWidget* parent) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  for (const char* t : items) c->addItem(t);
+  return c;
+}
+
+// The plot of the extents on the graph's canvas (the view may be zoomed).
+QRectF PlotRect(Graph3DClass& d) {
+  float a[2], b[2];
+  d.ModelToScreen(a, d.view.modelMin.x, d.view.modelMin.y, 0.0f);
+  d.ModelToScreen(b, d.view.modelMax.x, d.view.modelMax.y, 0.0f);
+  return QRectF(QPointF(a[0], a[1]), QPointF(b[0], b[1])).normalized();
+}
+
+// Runs a QPainter painter on the graph's canvas.
+template <typename Paint>
+void OnCanvas(GraphContext& c, Paint paint) {
+  DrawCanvas* canvas = c.d.Canvas();
+  if (!canvas) return;
+  QPainter& p = canvas->Painter();
+  p.save();
+  paint(p, QRect(0, 0, canvas->Width(), canvas->Height()), PlotRect(c.d));
+  p.restore();
+}
+
+}  // namespace
+
+// --- Reverberation times.
+
+ReverberationPage::ReverberationPage(ProgramInterface& program, ResultsParts& results)
+    : program_(program), results_(results) {
+  setObjectName("TabSheetRT");
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QWidget(this);
+  auto* v = new QVBoxLayout(left);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* calc = new QGroupBox(" Calculation ", left);
+  auto* g = new QGridLayout(calc);
+  ComboBoxMethod = List("ComboBoxMethod", {"Sabine", "Norris-Eyring", "Millington-Sette", "Automatic"}, calc);
+  ComboBoxMethod->setToolTip("Select required algorithm");
+  ComboBoxMethod->setCurrentIndex(3);
+  ComboBoxRTCalc = List("ComboBoxRTCalc", {"All Algorithms", "Selected Algorithm", "Occupancy Range"}, calc);
+  ComboBoxRTCalc->setToolTip("Calculation Type");
+  g->addWidget(new QLabel("Reverb. Time Algorithm:", calc), 0, 0);
+  g->addWidget(ComboBoxMethod, 0, 1);
+  g->addWidget(new QLabel("Select Display Type:", calc), 1, 0);
+  g->addWidget(ComboBoxRTCalc, 1, 1);
+  auto* seats = new QGroupBox(" Auditorium Seating ", left);
+  auto* s = new QGridLayout(seats);
+  EditSeating = NumberEdit("EditSeating", "0", seats);
+  EditSeating->setToolTip("Number of seats");
+  ComboBoxRTSeating = List("ComboBoxRTSeating", {"None", "Upholstered", "Cloth-Covered", "Hard-Backed"}, seats);
+  ComboBoxRTSeating->setToolTip("Type of seats installed");
+  EditFull = NumberEdit("EditFull", "0", seats);
+  s->addWidget(EditSeating, 0, 0);
+  s->addWidget(ComboBoxRTSeating, 0, 1);
+  s->addWidget(new QLabel("Percentage Occupied  (%):", seats), 1, 0);
+  s->addWidget(EditFull, 1, 1);
+  auto* zone = new QGroupBox(" Selected Zone ", left);
+  auto* z = new QGridLayout(zone);
+  ComboBoxRTZone = new QComboBox(zone);
+  ComboBoxRTZone->setObjectName("ComboBoxRTZone");
+  EditVolume = NumberEdit("EditVolume", "0.00", zone);
+  EditVolume->setToolTip("Selected zone's volume");
+  ButtonVolume = new QPushButton("Recalc.", zone);
+  ButtonVolume->setObjectName("ButtonVolume");
+  ButtonVolume->setToolTip("Update selected zone's volume");
+  z->addWidget(ComboBoxRTZone, 0, 0, 1, 3);
+  z->addWidget(new QLabel("Volume (m\xC2\xB3):", zone), 1, 0);
+  z->addWidget(EditVolume, 1, 1);
+  z->addWidget(ButtonVolume, 1, 2);
+  ButtonRTCalc = new QPushButton("&Recalculate", left);
+  ButtonRTCalc->setObjectName("ButtonRTCalc");
+  auto* help = new QPushButton("?", left);
+  v->addWidget(calc);
+  v->addWidget(seats);
+  v->addWidget(zone);
+  v->addWidget(ButtonRTCalc);
+  v->addWidget(help);
+  v->addStretch(1);
+  MemoReverb = PageMemo(this, "MemoReverb");
+  layout->addWidget(left);
+  layout->addWidget(MemoReverb, 1);
+
+  connect(ButtonRTCalc, &QPushButton::clicked, this, [this] { Recalculate(); });
+  connect(ComboBoxMethod, &QComboBox::activated, this, [this] { Recalculate(); });
+  connect(ComboBoxRTCalc, &QComboBox::activated, this, [this] { Recalculate(); });
+  connect(ComboBoxRTZone, &QComboBox::activated, this, [this] { ZoneChanged(); });
+  connect(ButtonVolume, &QPushButton::clicked, this, [this] { RecalcVolume(); });
+  connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
+  // Enter rewrites the number; the edits do not recalculate.
+  using EditFormat = std::pair<QLineEdit*, const char*>;
+  for (const EditFormat& item : std::initializer_list<EditFormat>{
+           {EditSeating, "%0.0f"}, {EditFull, "%0.0f"}, {EditVolume, "%0.2f"}}) {
+    QLineEdit* edit = item.first;
+    const char* format = item.second;
+    connect(edit, &QLineEdit::returnPressed, this, [edit, format] {
+      SetControlNumber(edit, format, ReadControlNumber(edit));
+      edit->selectAll();
+    });
+  }
+}
+
+ThermalAnalysisClass& ReverberationPage::Engine() { return results_.Graph().engine; }
+
+// The selected zone is the one the thermal page shows too.
+int& ReverberationPage::Zone() { return Engine().selectedZone; }
+
+void ReverberationPage::FillZones() {
+  Model3DClass& m = program_.Model();
+  if (Zone() < 1 || !m.IsZoneShown(Zone())) Zone() = 1;
+  ComboBoxRTZone->clear();
+  for (int z = 1; z < m.GetZoneCount(); ++z) {
+    if (!m.IsZoneShown(z)) continue;
+    ComboBoxRTZone->addItem(QString::fromLatin1(m.GetZoneName(z, 0)), z);
+    if (z == Zone()) ComboBoxRTZone->setCurrentIndex(ComboBoxRTZone->count() - 1);
+  }
+}
+
+void ReverberationPage::ShowZoneInputs() {
+  const ZoneData* r = program_.Model().GetZone(Zone());
+  if (!r) {
+    EditVolume->setText("0.00");
+    ComboBoxRTSeating->setCurrentIndex(0);
+    EditSeating->setText("0");
+    EditFull->setText("0");
+    return;
+  }
+  SetControlNumber(EditVolume, "%0.2f", r->values[0]);
+  ComboBoxRTSeating->setCurrentIndex(r->seatingType == kSeatingNone ? 0 : std::clamp(r->seatingType + 1, 0, 3));
+  SetControlNumber(EditSeating, "%0.0f", float(r->occupants));
+  SetControlNumber(EditFull, "%0.0f", float(r->percentageFull));
+}
+
+void ReverberationPage::SaveZoneInputs() {
+  ZoneData* r = program_.Model().GetZone(Zone());
+  if (!r) return;
+  const int seating = ComboBoxRTSeating->currentIndex() - 1;  // "None" (-1) is all bits set
+  r->seatingType = seating < 0 ? kSeatingNone : uint16_t(seating);
+  // Seats and percentage are whole numbers in 16 bits: kept within them.
+  r->occupants = uint16_t(std::clamp(ReadControlNumber(EditSeating), 0.0f, 65535.0f));
+  r->percentageFull = uint16_t(std::clamp(ReadControlNumber(EditFull), 0.0f, 65535.0f));
+}
+
+void ReverberationPage::PageShown() {
+  derived = false;
+  FillZones();
+  ShowZoneInputs();
+  ThermalAnalysisClass& e = Engine();
+  if (e.graphCode != kGraphReverb) std::fill(std::begin(e.graph->rows[0]), std::end(e.graph->rows[0]), 0.0f);
+  if (!Recalculate()) {
+    e.graphCode = kGraphReverb;
+    results_.Graph().SetGraphExtents();
+  }
+}
+
+void ReverberationPage::ZoneChanged() {
+  Model3DClass& m = program_.Model();
+  if (m.IsValidZone(Zone())) SaveZoneInputs();
+  const int before = Zone();
+  if (ComboBoxRTZone->currentIndex() >= 0) Zone() = ComboBoxRTZone->currentData().toInt();
+  if (Zone() < 1 || !m.IsZoneShown(Zone())) Zone() = 1;
+  if (Zone() != before) {
+    ShowZoneInputs();
+    const float method = m.GetZoneDesignValue(Zone(), 7);
+    ComboBoxMethod->setCurrentIndex(method >= 0.0f && method <= 3.0f ? int(method) : 3);
+  }
+  Recalculate();
+}
+
+void ReverberationPage::RecalcVolume() {
+  Model3DClass& m = program_.Model();
+  const ZoneData* r = m.GetZone(Zone());
+  if (!r) return;
+  program_.Analysis().CalcZoneVolume(1, Zone(), r->volumePrecision, r->volumeAxis);
+  if ((r = m.GetZone(Zone()))) SetControlNumber(EditVolume, "%0.2f", r->values[0]);
+}
+
+bool ReverberationPage::Recalculate() {
+  ThermalAnalysisClass& e = Engine();
+  if (!e.CheckAdjacencies(0)) return false;
+  derived = false;
+  Model3DClass& m = program_.Model();
+  const RoomAbsorption room = GatherZoneAbsorption(m, program_.Library(), Zone());
+  ReverbPageInputs in;
+  in.zoneName = m.GetZoneName(Zone(), 0) ? m.GetZoneName(Zone(), 0) : "";
+  in.modelPath = program_.CurrentFile();
+  ZoneData* r = m.GetZone(Zone());
+  in.zoneExists = r != nullptr;
+  if (r) {
+    in.volume = ReadControlNumber(EditVolume);
+    SaveZoneInputs();
+    in.seats = r->occupants;
+    in.percentageFull = r->percentageFull;
+    in.seating = r->seatingType == kSeatingNone ? -1 : r->seatingType;
+    in.method = ComboBoxMethod->currentIndex() > 2 ? kAutomaticFormula : std::max(0, ComboBoxMethod->currentIndex());
+  }
+  in.displayType = ComboBoxRTCalc->currentIndex();
+  in.scaleLocked = e.scaleLock != 0;
+  in.graphMaximum = e.graphMaximum;
+  last = CalculateReverbPage(room, in);
+  if (r) {
+    // The zone keeps the times of the formula used at its occupancy.
+    for (int b = 0; b < kReverbBands; ++b) r->spare[b] = float(last.zoneTimes[size_t(b)]);
+    if (in.displayType == 0) m.SetZoneDesignValue(Zone(), 7, float(last.used));
+  }
+  // The series in the graph data (rows 0..2), the optimum pair in row 0.
+  GraphData& g = *e.graph;
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < kReverbBands; ++b) g.rows[c][b] = float(last.series[c][b]);
+  g.rows[0][10] = float(last.speechOptimumMs);
+  g.rows[0][11] = float(last.musicOptimumMs);
+  e.graphMaximum = float(last.graphMaximum);
+  e.graphCode = kGraphReverb;
+  e.resultState = 3;
+  SetUtf8Lines(MemoReverb, last.lines);
+  results_.Graph().SetGraphExtents();
+  return true;
+}
+
+void ReverberationPage::Paint(GraphContext& c) {
+  ThermalAnalysisClass& e = c.engine;
+  ReverbGraphData d;
+  const GraphData& g = *e.graph;
+  for (int s = 0; s < 3; ++s)
+    for (int b = 0; b < kReverbBands; ++b) d.series[s][b] = g.rows[s][b];
+  if (e.storedGraphCode == kGraphReverb) {
+    d.stored = true;
+    for (int s = 0; s < 3; ++s)
+      for (int b = 0; b < kReverbBands; ++b) d.storedSeries[s][b] = g.rows[10 + s][b];
+  }
+  d.speechOptimumMs = g.rows[0][10];
+  d.musicOptimumMs = g.rows[0][11];
+  d.maximumMs = c.d.view.modelMax.y;
+  const int type = derived ? 0 : ComboBoxRTCalc->currentIndex();
+  d.allAlgorithms = type <= 0;
+  d.curves = type == 1 ? 1 : 3;
+  const float method = program_.Model().GetZoneDesignValue(Zone(), 7);
+  d.emphasised = derived ? last.mostSuitable : int(method);
+  d.formula = ComboBoxMethod->currentIndex() > 2 ? int(method) : ComboBoxMethod->currentIndex();
+  const ZoneData* r = program_.Model().GetZone(Zone());
+  d.percentageFull = r ? r->percentageFull : 50;
+  const bool tracedRays = results_.Window().ActivePage() == kPageAcoustic;
+  d.zone = tracedRays ? QString("(As per traced rays)") : QString::fromLatin1(program_.Model().GetZoneName(Zone(), 0));
+  d.printing = c.Printing();
+  OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+    d.plot = plot;
+    PaintReverbGraph(p, area, d);
+  });
+}
+
+// --- Acoustic response.
+
+AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsParts& results,
+                                           ReverberationPage& reverb)
+    : program_(program), results_(results), reverb_(reverb) {
+  setObjectName("TabSheetResponse");
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QWidget(this);
+  auto* v = new QVBoxLayout(left);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* method = new QGroupBox(" Ray Calculation Method ", left);
+  auto* mv = new QVBoxLayout(method);
+  // The spatial response is reached through the command language only.
+  ComboBoxResponseMethod = List("ComboBoxResponseMethod", {"Estimated Reverberation", "Existing Rays/Particles"}, method);
+  ComboBoxResponseMethod->setCurrentIndex(-1);  // the first showing chooses by the store
+  mv->addWidget(ComboBoxResponseMethod);
+  auto* settings = new QGroupBox(" Calculation Settings ", left);
+  auto* s = new QGridLayout(settings);
+  LabelRayIndex = new QLabel("Ray Index:", settings);
+  EditResponseRay = NumberEdit("EditResponseRay", "", settings);
+  EditResponseRay->setToolTip("Highlight ray");
+  EditResponseTime = NumberEdit("EditResponseTime", "1.50", settings);
+  EditResponseTime->setToolTip("Graph time range");
+  SpinUp = new QToolButton(settings);
+  SpinUp->setObjectName("CSpinButtonResponseUp");
+  SpinUp->setArrowType(Qt::UpArrow);
+  SpinDown = new QToolButton(settings);
+  SpinDown->setObjectName("CSpinButtonResponseDown");
+  SpinDown->setArrowType(Qt::DownArrow);
+  LabelBounces = new QLabel("Max Bounces:", settings);
+  EditBounces = NumberEdit("EditBounces", "16", settings);
+  EditBounces->setToolTip("Maximum ray trace depth");
+  LabelRange = new QLabel("dB Range:", settings);
+  ComboBoxRange = List("ComboBoxRange", {"-30dB", "-60dB"}, settings);
+  ComboBoxRange->setToolTip("Graph level range");
+  ComboBoxResponseAbsolute =
+      List("ComboBoxResponseAbsolute", {"Show Absolute Sound Levels", "Relative to Direct Sound"}, settings);
+  ComboBoxResponseAbsolute->setToolTip("Absolute/Relative levels");
+  ComboBoxFrequency = List("ComboBoxFrequency",
+                           {"63 Hz", "125 Hz", "250 Hz", "500 Hz", "1000 Hz", "2000 Hz", "4000 Hz", "8000 Hz",
+                            "16000 Hz"},
+                           settings);
+  ComboBoxFrequency->setToolTip("Select displayed frequency");
+  ComboBoxFrequency->setCurrentIndex(4);
+  s->addWidget(LabelRayIndex, 0, 0);
+  s->addWidget(EditResponseRay, 0, 1);
+  s->addWidget(EditResponseTime, 0, 1);
+  s->addWidget(SpinUp, 0, 2);
+  s->addWidget(SpinDown, 0, 3);
+  s->addWidget(LabelBounces, 1, 0);
+  s->addWidget(EditBounces, 1, 1);
+  s->addWidget(LabelRange, 2, 0);
+  s->addWidget(ComboBoxRange, 2, 1);
+  s->addWidget(ComboBoxResponseAbsolute, 3, 0, 1, 4);
+  s->addWidget(new QLabel("Display Frequency:", settings), 4, 0);
+  s->addWidget(ComboBoxFrequency, 4, 1);
+  LabelResponseClick = new QLabel("Click in graph above to select ray.", left);
+  MemoResponseRay = PageMemo(left, "MemoResponseRay");
+  MemoResponseRay->setMaximumHeight(90);
+  ButtonRayCurve = new QPushButton("Show &Derived Curve", left);
+  ButtonRayCurve->setObjectName("ButtonRayCurve");
+  ButtonAcousticResponse = new QPushButton("&Recalculate", left);
+  ButtonAcousticResponse->setObjectName("ButtonAcousticResponse");
+  auto* help = new QPushButton("?", left);
+  v->addWidget(method);
+  v->addWidget(settings);
+  v->addWidget(LabelResponseClick);
+  v->addWidget(MemoResponseRay);
+  v->addWidget(ButtonRayCurve);
+  v->addWidget(ButtonAcousticResponse);
+  v->addWidget(help);
+  v->addStretch(1);
+  MemoResponse = PageMemo(this, "MemoResponse");
+  layout->addWidget(left);
+  layout->addWidget(MemoResponse, 1);
+
+  connect(ButtonAcousticResponse, &QPushButton::clicked, this, [this] { Recalculate(true); });
+  connect(ComboBoxResponseMethod, &QComboBox::activated, this, [this] { MethodChanged(); });
+  connect(ComboBoxFrequency, &QComboBox::activated, this, [this] { FrequencyChanged(); });
+  connect(ComboBoxRange, &QComboBox::activated, this, [this] { FrequencyChanged(); });
+  connect(ButtonRayCurve, &QPushButton::clicked, this, [this] { ShowDerivedCurve(); });
+  connect(EditResponseRay, &QLineEdit::editingFinished, this, [this] { SelectTypedRay(); });
+  connect(SpinUp, &QToolButton::clicked, this, [this] { Spin(1); });
+  connect(SpinDown, &QToolButton::clicked, this, [this] { Spin(-1); });
+  connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
+}
+
+ThermalAnalysisClass& AcousticResponsePage::Engine() { return results_.Graph().engine; }
+
+void AcousticResponsePage::ShowRayCurveButton() {
+  ButtonRayCurve->setEnabled(Engine().graphCode == kGraphDecay && Engine().resultState == 3);
+}
+
+void AcousticResponsePage::MethodChanged() {
+  const int m = ComboBoxResponseMethod->currentIndex();
+  EditResponseTime->setVisible(m == 0);
+  EditResponseRay->setVisible(m == 1);
+  LabelRayIndex->setText(m < 1 ? "Time (s):" : "Ray Index:");
+  for (QWidget* w : std::initializer_list<QWidget*>{MemoResponseRay, LabelResponseClick, ComboBoxResponseAbsolute})
+    w->setVisible(m == 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelBounces, EditBounces, ButtonRayCurve, ComboBoxRange, LabelRange})
+    w->setVisible(m == 0);
+  ShowRayCurveButton();
+}
+
+void AcousticResponsePage::PageShown() {
+  RayManagementClass& rays = TheRayStore();
+  EditBounces->setText(QString::number(program_.Analysis().GetMaxReflections()));
+  if (ComboBoxResponseMethod->currentIndex() < 0) ComboBoxResponseMethod->setCurrentIndex(rays.GetCount() > 0 ? 1 : 0);
+  ThermalAnalysisClass& e = Engine();
+  if (ComboBoxResponseMethod->currentIndex() == 1) {
+    EditResponseRay->setText(rays.selectedRay < 0 ? QString() : QString::number(rays.selectedRay));
+    ComboBoxResponseAbsolute->setCurrentIndex(std::clamp(int(rays.results.levelReference), 0, 1));
+    ComboBoxFrequency->setCurrentIndex(std::clamp(int(rays.results.band), 0, 8));
+    MethodChanged();
+    Recalculate(false);
+    return;
+  }
+  MethodChanged();
+  if (e.resultState == kDerivedCurveShown && e.graphCode == kGraphReverb) {
+    Recalculate(false);
+  } else {
+    e.graphCode = kGraphDecay;
+    e.resultState = 0;
+    results_.Graph().form.rangeIndex = ComboBoxRange->currentIndex();
+    results_.Graph().SetGraphExtents();
+  }
+}
+
+void AcousticResponsePage::Recalculate(bool byButton) {
+  const int m = ComboBoxResponseMethod->currentIndex();
+  if (m == 0)
+    EstimatedReverberation(byButton);
+  else if (m == 1)
+    ExistingRays();
+  else
+    DistributedResponse();
+}
+
+void AcousticResponsePage::EstimatedReverberation(bool byButton) {
+  ThermalAnalysisClass& e = Engine();
+  RayManagementClass& rays = TheRayStore();
+  AnalysisClass& analysis = program_.Analysis();
+  ResultsGraph& g = results_.Graph();
+  const bool reuse = !byButton && e.resultState == kDerivedCurveShown;
+  if (!reuse) {
+    const double rangeMs = std::max(0.0f, ReadControlNumber(EditResponseTime)) * 1000.0;
+    const int depth = std::max(1, int(ReadControlNumber(EditBounces)) + 1);
+    if (!analysis.SetMaxReflections(depth)) return;
+    DecayEstimateSettings settings;
+    settings.timeRangeMs = rangeMs > 0.0 ? rangeMs : 1500.0;
+    settings.depth = depth;
+    settings.wideRange = ComboBoxRange->currentIndex() > 0;
+    if (seed) settings.seed = seed;
+    const ObjectAbsorption absorption(program_.Model(), program_.Library());
+    std::string message;
+    ButtonAcousticResponse->setText("&Cancel");
+    DecayEstimate out;
+    const int done =
+        EstimateDecay(rays, program_.Model(), analysis, absorption, program_.Feedback(), settings, out, message);
+    ButtonAcousticResponse->setText("&Recalculate");
+    if (!done) {
+      program_.Messages().Show(message, kSetOk, kKindWarning);
+      return;
+    }
+    estimate = std::move(out);
+    // The estimate may have widened the range and deepened the trace.
+    SetControlNumber(EditResponseTime, "%0.2f", float(estimate.timeRangeMs * kDecayCurvePoints / kDecaySteps * 0.001));
+    EditBounces->setText(QString::number(std::max(0, estimate.depth - 1)));
+    e.graphCode = kGraphDecay;
+    e.resultState = 3;
+    // The curves in the graph data: 100 rows of the nine bands.
+    for (int i = 0; i < kDecayCurvePoints; ++i)
+      for (int k = 0; k < kOctaveBands; ++k)
+        e.graph->rows[i][k] = estimate.curves.empty() ? 0.0f : float(estimate.Curve(i, k));
+    g.drawing.view.modelMax.x = float(estimate.timeRangeMs * kDecayCurvePoints / kDecaySteps);
+  }
+  derivedTimes = DeriveReverbTimes(rays, HitSurfaces(program_.Model(), program_.Library()),
+                                   analysis.GetMaxReflections(), program_.CurrentFile());
+  SetUtf8Lines(MemoResponse, derivedTimes.lines);
+  if (reuse) {
+    ShowDerivedCurve();
+    return;
+  }
+  ShowRayCurveButton();
+  g.form.rangeIndex = ComboBoxRange->currentIndex();
+  g.SetGraphExtents();
+}
+
+void AcousticResponsePage::ShowDerivedCurve() {
+  ThermalAnalysisClass& e = Engine();
+  ResultsGraph& g = results_.Graph();
+  GraphData& d = *e.graph;
+  for (int c = 0; c < 3; ++c)
+    for (int b = 0; b < kReverbBands; ++b) d.rows[c][b] = float(derivedTimes.series[c][b]);
+  d.rows[0][10] = float(derivedTimes.speechOptimumMs);
+  d.rows[0][11] = float(derivedTimes.musicOptimumMs);
+  d.rows[0][12] = float(derivedTimes.largest);
+  e.graphMaximum = float(ReverbGraphMaximum(derivedTimes.largest, derivedTimes.speechOptimumMs, e.scaleLock != 0,
+                                            e.graphMaximum));
+  reverb_.derived = true;
+  reverb_.last.mostSuitable = derivedTimes.mostSuitable;
+  e.graphCode = kGraphReverb;
+  e.resultState = kDerivedCurveShown;
+  ButtonRayCurve->setEnabled(false);
+  g.SetGraphExtents();
+}
+
+void AcousticResponsePage::ExistingRays() {
+  ThermalAnalysisClass& e = Engine();
+  RayManagementClass& rays = TheRayStore();
+  ResultsGraph& g = results_.Graph();
+  e.resultState = 3;
+  e.graphCode = kGraphHistogram;
+  rays.results.levelReference = std::max(0, ComboBoxResponseAbsolute->currentIndex());
+  rays.results.band = std::max(0, ComboBoxFrequency->currentIndex());
+  const ObjectAbsorption absorption(program_.Model(), program_.Library());
+  CalcRayLevels(rays, absorption, &program_.Model());
+  const ResponseExtents x = ExistingRaysExtents(rays);
+  if (!e.scaleLock) {
+    g.form.longestRayTime = rays.results.speedOfSound > 0.0f ? rays.results.longestPath / rays.results.speedOfSound : 0.0f;
+    g.form.lowestRayLevel = rays.results.minLevel;
+  }
+  SetUtf8Lines(MemoResponse, ExistingRaysReport(rays, program_.CurrentFile()));
+  histogram = BuildResponseHistogram(rays, x.timeMs);
+  SelectTypedRay();
+  g.SetGraphExtents();
+}
+
+void AcousticResponsePage::DistributedResponse() {
+  // Reached through the command language: the stored rays rated at every
+  // node of the displayed analysis grid.
+  ThermalAnalysisClass& e = Engine();
+  RayManagementClass& rays = TheRayStore();
+  ResultsGraph& g = results_.Graph();
+  if (rays.results.levelReference != 0) {
+    rays.results.levelReference = 0;
+    ComboBoxResponseAbsolute->setCurrentIndex(0);
+  }
+  e.resultState = 3;
+  e.graphCode = kGraphSpatial;
+  SetUtf8Lines(MemoResponse, {"SPATIAL RESPONSE", "Model: " + program_.CurrentFile(), ""});
+  ButtonRayCurve->setEnabled(false);
+  rays.results.band = std::max(0, ComboBoxFrequency->currentIndex());
+  g.SetGraphExtents();
+  if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
+    program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
+    return;
+  }
+  const ObjectAbsorption absorption(program_.Model(), program_.Library());
+  CalcRayLevels(rays, absorption, &program_.Model());
+  // A point hears a ray passing within the grid's diagonal over the spatial
+  // averaging figure (50: a fiftieth of it).
+  const GridHeader& h = TheGrid.header;
+  double diagonal = 0.0;
+  for (int k = 0; k < 3; ++k) diagonal += double(h.maxExtent[k] - h.minExtent[k]) * (h.maxExtent[k] - h.minExtent[k]);
+  SpatialSettings st;
+  st.captureRadius = float(std::sqrt(diagonal) / std::max(1.0f, rays.spatialTolerance));
+  st.binMs = std::max(1.0f, g.drawing.view.modelMax.x) / float(kSpatialBins);
+  st.sourceLevel = rays.sourceLevel;
+  st.noiseLevel = rays.noiseLevel;
+  SpatialResult r;
+  if (CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r) >= 0) spatialBins = r.binEnergy;
+  g.SetGraphExtents();
+  if (redrawCanvas) redrawCanvas();
+}
+
+void AcousticResponsePage::FrequencyChanged() {
+  if (ComboBoxResponseMethod->currentIndex() >= 2) return;
+  TheRayStore().results.band = std::max(0, ComboBoxFrequency->currentIndex());
+  results_.Graph().form.rangeIndex = ComboBoxRange->currentIndex();
+  results_.Graph().Redraw();
+}
+
+void AcousticResponsePage::SelectTypedRay() {
+  RayManagementClass& rays = TheRayStore();
+  const QString typed = EditResponseRay->text().trimmed();
+  int index = typed.isEmpty() ? -1 : int(std::lround(ReadControlNumber(EditResponseRay)));
+  if (index < -1) index = 0;
+  if (index >= rays.GetCount()) index = rays.GetCount() - 1;
+  rays.selectedRay = index;
+  if (index < 0)
+    EditResponseRay->clear();
+  else if (typed != QString::number(index))
+    EditResponseRay->setText(QString::number(index));
+  MemoResponseRay->clear();
+  results_.Graph().Redraw();
+  if (redrawCanvas) redrawCanvas();  // the picked ray highlighted on the model
+  if (!rays.IsValidRay(index)) return;
+  const RayRecord& ray = rays.Ray(index);
+  if (!rays.IsValidNode(ray.endNode - 1)) return;
+  const RayNode& node = rays.Node(ray.endNode - 1);
+  char text[160];
+  std::snprintf(text, sizeof text, "Reflections: %d\nDistance: %.1fm\nDelay: %.1fms\nLevel: %.1fdB", ray.lastNode,
+                double(node.time) * rays.results.speedOfSound * 0.001, double(node.time),
+                double(node.GetReflectedLevel()));
+  MemoResponseRay->setPlainText(text);
+}
+
+void AcousticResponsePage::Spin(int step) {
+  if (ComboBoxResponseMethod->currentIndex() == 0) {
+    const float t = ReadControlNumber(EditResponseTime) + 0.1f * float(step);
+    SetControlNumber(EditResponseTime, "%0.2f", step < 0 ? std::max(0.1f, t) : t);
+    return;
+  }
+  const int selected = TheRayStore().selectedRay;
+  EditResponseRay->setText(QString::number(selected < 0 && step < 0 ? 0 : selected + step));
+  SelectTypedRay();
+}
+
+void AcousticResponsePage::PickAt(float timeMs, float level) {
+  ThermalAnalysisClass& e = Engine();
+  if (e.graphCode != kGraphHistogram || e.resultState == 0) return;
+  const GraphExtents& x = results_.Graph().Extents();
+  const float tolerance = std::max(x.maxX - x.minX, x.maxY - x.minY) * 0.02f;
+  const int ray = PickRayAt(TheRayStore(), timeMs, level, tolerance);
+  EditResponseRay->setText(ray < 0 ? QString() : QString::number(ray));
+  SelectTypedRay();
+}
+
+void AcousticResponsePage::PickAtPixel(int x, int y) {
+  Graph3DClass& d = results_.Graph().drawing;
+  float a[2], b[2];
+  d.ModelToScreen(a, d.view.modelMin.x, d.view.modelMin.y, 0.0f);
+  d.ModelToScreen(b, d.view.modelMax.x, d.view.modelMax.y, 0.0f);
+  if (std::abs(b[0] - a[0]) < 1.0f || std::abs(b[1] - a[1]) < 1.0f) return;
+  const float t = d.view.modelMin.x + (float(x) - a[0]) / (b[0] - a[0]) * (d.view.modelMax.x - d.view.modelMin.x);
+  const float l = d.view.modelMin.y + (float(y) - a[1]) / (b[1] - a[1]) * (d.view.modelMax.y - d.view.modelMin.y);
+  PickAt(t, l);
+}
+
+void AcousticResponsePage::PaintHistogram(GraphContext& c) {
+  HistogramGraphData d;
+  d.histogram = &histogram;
+  d.store = &TheRayStore();
+  d.timeMs = c.d.view.modelMax.x;
+  d.floorDb = c.d.view.modelMin.y;
+  d.relative = TheRayStore().results.levelReference != 0;
+  d.printing = c.Printing();
+  OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+    d.plot = plot;
+    PaintHistogramGraph(p, area, d);
+  });
+}
+
+void AcousticResponsePage::PaintDecay(GraphContext& c) {
+  DecayGraphData d;
+  d.estimate = c.engine.resultState > 0 ? &estimate : nullptr;
+  d.band = std::max(0, ComboBoxFrequency->currentIndex());
+  d.floorDb = c.d.view.modelMin.y;
+  d.timeRangeMs = c.d.view.modelMax.x;
+  d.depth = program_.Analysis().GetMaxReflections();
+  d.printing = c.Printing();
+  OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+    d.plot = plot;
+    PaintDecayGraph(p, area, d);
+  });
+}
+
+void AcousticResponsePage::PaintSpatial(GraphContext& c) {
+  SpatialGraphData d;
+  d.binEnergy = spatialBins;
+  d.timeMs = c.d.view.modelMax.x;
+  d.floorDb = c.d.view.modelMin.y;
+  d.points = TheRayStore().reflectionCount / 9;
+  d.reflections = program_.Analysis().GetMaxReflections();
+  d.printing = c.Printing();
+  OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+    d.plot = plot;
+    PaintSpatialGraph(p, area, d);
+  });
+}
+
+// --- The parts.
+
+AcousticPages::AcousticPages(ProgramInterface& program, ResultsParts& results) {
+  reverb_ = new ReverberationPage(program, results);
+  response_ = new AcousticResponsePage(program, results, *reverb_);
+  results.Window().SetPage(kPageReverberation, reverb_, reverb_);
+  results.Window().SetPage(kPageAcoustic, response_, response_);
+  // The report memos (the response page has a second one for the picked ray).
+  results.Window().SetMemo(kPageReverberation, reverb_->MemoReverb);
+  results.Window().SetMemo(kPageAcoustic, response_->MemoResponse);
+  ResultsGraph& g = results.Graph();
+  g.SetPainter(kGraphReverb, [this](GraphContext& c) { reverb_->Paint(c); });
+  g.SetPainter(kGraphHistogram, [this](GraphContext& c) { response_->PaintHistogram(c); });
+  g.SetPainter(kGraphDecay, [this](GraphContext& c) { response_->PaintDecay(c); });
+  g.SetPainter(kGraphSpatial, [this](GraphContext& c) { response_->PaintSpatial(c); });
+  // A left click or drag in the histogram picks the nearest ray; the
+  // window's own handling of the mouse comes first.
+  DrawingImage* image = results.Window().ImageGraph;
+  auto down = image->onMouseDown;
+  image->onMouseDown = [this, down](Qt::MouseButton b, Qt::KeyboardModifiers k, int x, int y) {
+    if (down) down(b, k, x, y);
+    if (b == Qt::LeftButton) response_->PickAtPixel(x, y);
+  };
+  auto move = image->onMouseMove;
+  image->onMouseMove = [this, move](Qt::MouseButtons b, Qt::KeyboardModifiers k, int x, int y) {
+    if (move) move(b, k, x, y);
+    if (b & Qt::LeftButton) response_->PickAtPixel(x, y);
+  };
+}
+
+std::unique_ptr<AcousticPages> InstallAcousticPages(ProgramInterface& program, WindowInterface& window,
+                                                    CommandSet& commands, ResultsParts& results) {
+  auto pages = std::make_unique<AcousticPages>(program, results);
+  WindowInterface* w = &window;
+  pages->Response().redrawCanvas = [w] { w->RedrawCanvas(); };
+  ResultsParts* r = &results;
+  commands.Bind(cmd::kReverberationTime, [r](int) { return Recorded(r->ShowResults(kPageReverberation)); });
+  commands.Bind(cmd::kAcousticResponse, [r](int) { return Recorded(r->ShowResults(kPageAcoustic)); });
+  return pages;
+}
+
+}  // namespace olx::app
