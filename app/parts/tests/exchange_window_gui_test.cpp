@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QPushButton>
 
+#include <filesystem>
 #include <string>
 
 #include "analysis/solar/shadow_projection.h"
@@ -71,6 +73,39 @@ TEST_F(ExchangeWindowTest, FileImportOfADxfAsksItsOptionsAndAddsTheDrawingAsOneS
   EXPECT_GT(after, before);
   Pick(cmd::kUndo);
   EXPECT_EQ(M().GetObjectCount(), before);
+}
+
+// File > Import of an ASCII STL, loaded from the geometry dialog, adds a
+// surface per facet (assimp's sample holds 1,368); a binary STL is refused
+// with its message and the model stays as it was.
+TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndRefusesABinaryOne) {
+  const std::string folder = "/usr/share/assimp/models/STL/";
+  if (!std::filesystem::exists(folder + "Spider_ascii.stl")) GTEST_SKIP() << "assimp-testmodels is not installed";
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  std::string chosen = folder + "Spider_ascii.stl";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second == "*.stl") return FileDialogAnswer{int(i) + 1, chosen};
+    return FileDialogAnswer{};
+  });
+  auto load = [] {
+    WhenShown<QDialog>([](QDialog* d) {
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Load") return b->click();
+      d->reject();
+    });
+  };
+  load();
+  Pick(cmd::kImport);
+  EXPECT_EQ(M().GetObjectCount(), before + 1368);
+  const int read = M().GetObjectCount();
+  chosen = folder + "Spider_binary.stl";
+  boxes.shown.clear();
+  load();
+  Pick(cmd::kImport);
+  EXPECT_EQ(M().GetObjectCount(), read);
+  EXPECT_FALSE(boxes.shown.empty()) << "the binary file is refused with a message";
 }
 
 // File > Export as DXF writes the model; the DXF reader reads the file back
