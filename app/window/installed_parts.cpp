@@ -38,6 +38,7 @@ void MainWindow::InstallParts() {
   Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
                                                 &openGL.View()))
       .ConnectResults(*Part<ResultsParts>());
+  Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

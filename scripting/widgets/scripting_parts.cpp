@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
@@ -106,6 +107,19 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
       if (numbers[2] >= 0) page.CheckBoxDirect->setChecked(numbers[2] != 0);
     }
     page.Recalculate();
+  };
+}
+
+void ScriptingParts::ConnectAcoustics(olx::app::AcousticPages& pages) {
+  language_.Window().acousticCalculation = [p = &pages](const int* numbers) {
+    olx::app::AcousticResponsePage& page = p->Response();
+    if (numbers) {
+      if (numbers[0] >= 0 && numbers[0] < page.ComboBoxResponseMethod->count())
+        page.ComboBoxResponseMethod->setCurrentIndex(numbers[0]);
+      if (numbers[1] >= 0 && numbers[1] < page.ComboBoxFrequency->count())
+        page.ComboBoxFrequency->setCurrentIndex(numbers[1]);
+    }
+    page.Recalculate(true);  // as a press of the button
   };
 }
 

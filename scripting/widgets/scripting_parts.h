@@ -18,6 +18,7 @@ class WindowInterface;
 }  // namespace olx::app
 
 namespace olx::app {
+class AcousticPages;
 class ResultsParts;
 }
 
@@ -37,6 +38,9 @@ class ScriptingParts : public olx::app::InstalledPart {
   // The calc. words of the thermal, resource and solar exposure pages set
   // the results window's controls and press its Recalculate.
   void ConnectResults(olx::app::ResultsParts& results);
+  // calc.acoustics sets the acoustic response page's method and band and
+  // presses its Recalculate.
+  void ConnectAcoustics(olx::app::AcousticPages& pages);
 
  private:
   ScriptInterpreter& language_;

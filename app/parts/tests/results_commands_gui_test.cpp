@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
@@ -78,6 +79,14 @@ TEST_F(ResultsCommandsTest, SolarAndResourceWordsSetTheirControlsOrKeepThem) {
   EXPECT_EQ(Run("calc.resources.wat"), 1);
   EXPECT_EQ(Results().Resources().ComboBoxResource->currentIndex(), 4);
   EXPECT_EQ(Run("calc.reverb"), 1) << "nothing to calculate";
+
+  // The acoustic response page: method 1 (the existing rays) at band 2.
+  AcousticResponsePage& acoustic = window->Part<AcousticPages>()->Response();
+  EXPECT_EQ(Run("calc.acoustics 1 2"), 1);
+  EXPECT_EQ(acoustic.ComboBoxResponseMethod->currentIndex(), 1);
+  EXPECT_EQ(acoustic.ComboBoxFrequency->currentIndex(), 2);
+  EXPECT_EQ(Run("calc.acoustics"), 1) << "no numbers: the choices stay";
+  EXPECT_EQ(acoustic.ComboBoxFrequency->currentIndex(), 2);
 }
 
 }  // namespace
