@@ -52,18 +52,28 @@ double LegendDrop(QPainter& p, const QRectF& plot) {
   return plot.isValid() ? 2.5 * QFontMetricsF(p.font()).height() : 40.0;
 }
 
-}  // namespace
-
-void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) {
-  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
-  const QColor line = d.printing ? Qt::black : Qt::white;
-  const QColor grid = QColor(128, 128, 128);
+// The start of every graph: its ink on screen (white on black) or paper
+// (black on white), the area cleared when the graph is drawn alone (no plot
+// given), the 7-point font; the painter's state is saved for the end.
+struct GraphInk {
+  QColor background, line;
+};
+GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool printing, bool antialiased) {
+  const GraphInk ink{printing ? QColor(Qt::white) : QColor(0, 0, 0), printing ? QColor(Qt::black) : QColor(Qt::white)};
   p.save();
-  p.setRenderHint(QPainter::Antialiasing, true);
-  if (!d.plot.isValid()) p.fillRect(area, background);
+  if (antialiased) p.setRenderHint(QPainter::Antialiasing, true);
+  if (!plot.isValid()) p.fillRect(area, ink.background);
   QFont font = p.font();
   font.setPointSizeF(7.0);
   p.setFont(font);
+  return ink;
+}
+
+}  // namespace
+
+void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) {
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, true);
+  const QColor grid = QColor(128, 128, 128);
   Frame f{PlotIn(area, d.plot, 90),
           LogFrequencyScale(50.0f), LogFrequencyScale(20000.0f), 0.0, std::max(d.maximumMs, 1.0)};
   // The optimum band between speech and music, softer strips beside it.
@@ -146,6 +156,7 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
                                           : QString("%1% Full").arg(d.percentageFull);
     Text(p, at + QPointF(0, -2), label, Qt::AlignLeft | Qt::AlignBottom);
   }
+  QFont font = p.font();
   font.setPointSizeF(8.0);
   font.setBold(true);
   p.setFont(font);
@@ -156,14 +167,7 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
 }
 
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
-  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
-  const QColor line = d.printing ? Qt::black : Qt::white;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing, true);
-  if (!d.plot.isValid()) p.fillRect(area, background);
-  QFont font = p.font();
-  font.setPointSizeF(7.0);
-  p.setFont(font);
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, true);
   const double range = d.estimate && d.estimate->timeRangeMs > 0 ? d.estimate->timeRangeMs : 1000.0;
   const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range * kDecayCurvePoints / kDecaySteps;
   Frame f{PlotIn(area, d.plot, 80), 0.0, shown, d.floorDb, 0.0};
@@ -210,6 +214,7 @@ void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
       Text(p, at + QPointF(0, -2), OctaveBandName(k), Qt::AlignLeft | Qt::AlignBottom);
     }
   }
+  QFont font = p.font();
   font.setPointSizeF(8.0);
   font.setBold(true);
   p.setFont(font);
@@ -269,13 +274,7 @@ QColor FromTColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF),
 }  // namespace
 
 void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphData& d) {
-  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
-  const QColor line = d.printing ? Qt::black : Qt::white;
-  p.save();
-  if (!d.plot.isValid()) p.fillRect(area, background);
-  QFont font = p.font();
-  font.setPointSizeF(7.0);
-  p.setFont(font);
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false);
   const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
   const double r = d.timeMs > 0.0 ? d.timeMs : 10.0;
   Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
@@ -346,13 +345,7 @@ void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphDat
 }
 
 void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d) {
-  const QColor background = d.printing ? Qt::white : QColor(0, 0, 0);
-  const QColor line = d.printing ? Qt::black : Qt::white;
-  p.save();
-  if (!d.plot.isValid()) p.fillRect(area, background);
-  QFont font = p.font();
-  font.setPointSizeF(7.0);
-  p.setFont(font);
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false);
   const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
   const double r = d.timeMs > 0.0 ? d.timeMs : 200.0;
   Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
