@@ -41,23 +41,23 @@ void RayManagementClass::Clear(bool sourceStillValid) {
   results.longestPath = 0.0f;
 }
 
-bool RayManagementClass::GrowNodes(size_t capacity) {
+namespace {
+// A table grown to `capacity` records; false (the table as it was) when the
+// memory cannot be had.
+template <class T>
+bool GrowTable(std::vector<T>& table, size_t capacity) {
   try {
-    nodes_.resize(capacity);
+    table.resize(capacity);
   } catch (const std::bad_alloc&) {
     return false;
   }
   return true;
 }
+}  // namespace
 
-bool RayManagementClass::GrowRays(size_t capacity) {
-  try {
-    rays_.resize(capacity);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
+bool RayManagementClass::GrowNodes(size_t capacity) { return GrowTable(nodes_, capacity); }
+
+bool RayManagementClass::GrowRays(size_t capacity) { return GrowTable(rays_, capacity); }
 
 bool RayManagementClass::AllocateBuffers() {
   Clear();
