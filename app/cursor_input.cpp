@@ -1,4 +1,5 @@
 #include "app/cursor_input.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,6 @@ namespace olx::app {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kOriginMove = -1;
 constexpr int32_t kAxisBits[3] = {kInputX, kInputY, kInputZ};
 

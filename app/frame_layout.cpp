@@ -1,4 +1,5 @@
 #include "app/frame_layout.h"
+#include "common/angles.h"
 
 #include <cmath>
 
@@ -6,7 +7,6 @@
 
 namespace olx::app {
 namespace {
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 constexpr const char* kDegreeSign = "\xB0";
 }  // namespace
 
@@ -21,12 +21,12 @@ ScreenLayout LayoutForScreenDpi(int ppi) {
 }
 
 std::string LongitudeLabel(double longitude, double meridian) {
-  const double zone = meridian * kDegrees / 15.0;
+  const double zone = meridian * kDegreesPerRadian / 15.0;
   const char* prefix = meridian >= 0.0 ? "+" : "";
-  return FormatNumber("%0.1f", longitude * kDegrees) + kDegreeSign + " (" + prefix + FormatNumber("%0.1f", zone) +
+  return FormatNumber("%0.1f", longitude * kDegreesPerRadian) + kDegreeSign + " (" + prefix + FormatNumber("%0.1f", zone) +
          ")";
 }
 
-std::string LatitudeLabel(double latitude) { return FormatNumber("%0.1f", latitude * kDegrees) + kDegreeSign; }
+std::string LatitudeLabel(double latitude) { return FormatNumber("%0.1f", latitude * kDegreesPerRadian) + kDegreeSign; }
 
 }  // namespace olx::app

@@ -1,4 +1,5 @@
 #include "app/model_settings.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,6 @@ const char* const kBitmapModeNames[kBitmapModeCount] = {"Normal", "Inverted", "X
 
 namespace {
 
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
 bool StartsWithNumber(const std::string& text) {
   std::size_t i = 0;

@@ -1,4 +1,5 @@
 #include "app/modify_commands.h"
+#include "common/angles.h"
 
 #include <cmath>
 
@@ -25,7 +26,6 @@ constexpr int kErrorNothingSelected = 9;
 constexpr int kErrorNoCuttingPlane = 10;
 constexpr int kEventScriptTime = -295;
 constexpr int kEventScriptDate = -296;
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 double Evaluate(const std::string& text) {
   ExpressionEvaluator evaluator;
@@ -192,7 +192,7 @@ int ModifyCommands::ChooseSchedule() {
 }
 
 int ModifyCommands::Orientation(int argument, bool apply) {
-  const double north = double(SunPosition.northAngle) * kDegrees;
+  const double north = double(SunPosition.northAngle) * kDegreesPerRadian;
   double azimuth = 0.0, altitude = 0.0;
   switch (argument) {
     case 0: {
@@ -202,8 +202,8 @@ int ModifyCommands::Orientation(int argument, bool apply) {
       const Vector3D origin(0.0f, 0.0f, 0.0f);
       Vector3D sun;
       SunPosition.PointTowardsSun(&sun, 0.0f, 0.0f, 0.0f, diagonal);
-      azimuth = 90.0 - double(AngleInPlan(origin, sun)) * kDegrees - north;
-      altitude = double(AngleOfElevation(origin, sun)) * kDegrees;
+      azimuth = 90.0 - double(AngleInPlan(origin, sun)) * kDegreesPerRadian - north;
+      altitude = double(AngleOfElevation(origin, sun)) * kDegreesPerRadian;
       break;
     }
     case 1: azimuth = 90.0 - north; break;

@@ -1,4 +1,5 @@
 #include "canvas/curves.h"
+#include "common/angles.h"
 
 #include <cmath>
 
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
 // More samples than any accepted segment count gives: a guard against a
 // step that makes no progress.
 constexpr int kSampleGuard = kMaxCurveSegments + 2;
@@ -20,7 +20,7 @@ float PlanDistance(const Vector3D& a, const Vector3D& b) { return std::hypot(a.x
 
 // Compass angle in plan from the centre to the point, 0..2 pi.
 float CompassAngle(const Vector3D& centre, const Vector3D& p) {
-  float a = kHalfPi - AngleInPlan(centre, p);
+  float a = kHalfPiF - AngleInPlan(centre, p);
   if (a < 0.0f) a += kTwoPi;
   return a;
 }
@@ -78,7 +78,7 @@ void CurveArc::ThroughPoints(const Vector3D& p3, const Vector3D& q3, const Vecto
   PlaneEquation bisector;
   CalcPlaneFromNormal(bisector, MidPoint(p, q), q);
   const Vector3D m = MidPoint(q, r);
-  const Vector3D turned = RotatePointAboutAxis(r, m, kHalfPi, 3);
+  const Vector3D turned = RotatePointAboutAxis(r, m, kHalfPiF, 3);
   centre = IntersectLineWithPlane(bisector, m, turned);
   radius = PlanDistance(centre, q);
   startAngle = CompassAngle(centre, p);

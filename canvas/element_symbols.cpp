@@ -2,6 +2,7 @@
 // thick lines, appliance boxes, light beams and light-distribution webs,
 // speaker coverage and directivity plots, camera views.
 #include <cmath>
+#include "common/angles.h"
 
 #include "canvas/model_sketch.h"
 #include "common/geometry.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 constexpr float kMaxBeamHalfAngle = 1.4922565f;  // 85.5 degrees
 constexpr float kWebPlaneLimit = 6.5973444f;     // 13 planes of 30 degrees
 constexpr float kTwoPi = 6.2831855f;
@@ -74,12 +74,12 @@ void ModelSketch::DrawLightWeb(const ObjectData& o, const Vector3D& pos, const V
   RotationClass turn(AngleInPlan(pos, aim), AngleOfElevation(pos, aim));
   Vector3D previous[19];
   int planes = 0;
-  for (float plane = 0.0f; plane < kWebPlaneLimit; plane += 30.0f * kDegree, ++planes) {
+  for (float plane = 0.0f; plane < kWebPlaneLimit; plane += 30.0f * kRadiansPerDegreeF, ++planes) {
     Vector3D points[19];
     for (int k = 0; k < 19; ++k) {
       const float profile = elements ? elements->Profile(o.material, k) : 0.0f;
       const float r = std::sqrt(std::fmax(0.0f, profile * output / design)) * 1000.0f;
-      const float a = float(k) * 10.0f * kDegree;
+      const float a = float(k) * 10.0f * kRadiansPerDegreeF;
       const Vector3D p(pos.x + r * std::cos(a), pos.y, pos.z + r * std::sin(a));
       points[k] = turn.RotatePoint(RotatePointAboutAxis(p, pos, plane, 1), pos);
     }
@@ -94,11 +94,11 @@ void ModelSketch::DrawLightWeb(const ObjectData& o, const Vector3D& pos, const V
 void ModelSketch::DrawSpeakerPlot(const ObjectData& o, const Vector3D& pos, const Vector3D& aim, float level) {
   RotationClass turn(AngleInPlan(pos, aim), AngleOfElevation(pos, aim));
   const float scale = level * o.exposed / 120.0f;
-  for (float plane = 0.0f; plane < kTwoPi - 1e-4f; plane += 30.0f * kDegree) {
+  for (float plane = 0.0f; plane < kTwoPi - 1e-4f; plane += 30.0f * kRadiansPerDegreeF) {
     for (int k = 0; k < 19; ++k) {
       const float profile = elements ? elements->Profile(o.material, k) : 0.0f;
       const float r = profile * scale + 1000.0f;
-      const float a = float(k) * 10.0f * kDegree;
+      const float a = float(k) * 10.0f * kRadiansPerDegreeF;
       const Vector3D p(pos.x + r * std::cos(a), pos.y, pos.z + r * std::sin(a));
       const Vector3D q = turn.RotatePoint(RotatePointAboutAxis(p, pos, plane, 1), pos);
       if (k == 0) canvas.MoveTo3D(q.x, q.y, q.z);
@@ -132,8 +132,8 @@ void ModelSketch::DrawElementSymbol(const ObjectData& o) {
       h1 = Property(o, 3) * 0.5f * 1000.0f;
       h2 = Property(o, 4) * 0.5f * 1000.0f;
     } else {
-      h1 = Property(o, 3) * 0.5f * kDegree;
-      h2 = Property(o, 4) * 0.5f * kDegree;
+      h1 = Property(o, 3) * 0.5f * kRadiansPerDegreeF;
+      h2 = Property(o, 4) * 0.5f * kRadiansPerDegreeF;
     }
     canvas.SetPen(GridPenColour(), psDashDot, 1);
     if (target > 1.0f) {
@@ -157,10 +157,10 @@ void ModelSketch::DrawElementSymbol(const ObjectData& o) {
       DrawSpeakerPlot(o, pos, aim, level);
     }
   } else if (o.type == kLight) {
-    const float beam = std::clamp(Property(o, 2) * 0.5f * kDegree, 0.0f, kMaxBeamHalfAngle);
+    const float beam = std::clamp(Property(o, 2) * 0.5f * kRadiansPerDegreeF, 0.0f, kMaxBeamHalfAngle);
     canvas.SetPen(canvas.IsPrinting() ? clBlack : base, psDashDot, 1);
     canvas.DrawCircleFacing3D(pos, aim, std::tan(beam) * d);
-    const float field = std::clamp(Property(o, 3) * 0.5f * kDegree, 0.0f, kMaxBeamHalfAngle);
+    const float field = std::clamp(Property(o, 3) * 0.5f * kRadiansPerDegreeF, 0.0f, kMaxBeamHalfAngle);
     canvas.SetPen(GridPenColour(), psDashDot, 1);
     canvas.DrawCircleFacing3D(pos, aim, std::tan(field) * d);
   } else if (o.type == kSpeaker) {

@@ -8,6 +8,7 @@
 // moves leave that to their caller, the gesture or command that started
 // them), polls Esc between objects and updates the links at the end.
 #include "model/model_records.h"
+#include "model/object_tags.h"
 
 class EditCursorClass;
 
@@ -17,11 +18,6 @@ inline constexpr int kUndoAlignToGrid = 5020;
 inline constexpr int kUndoReverseNormals = 5030;
 inline constexpr int kUndoMoveToZone = 5049;
 inline constexpr int kUndoFixLinks = 4042;
-
-// Tag bits of the tag commands (object state word).
-inline constexpr int32_t kTagShaded = 32;
-inline constexpr int32_t kTagSolarReflector = 256;
-inline constexpr int32_t kTagAcousticReflector = 512;
 
 // Applies the transform to every selected object (extrusions walk backwards
 // so that the sides they append are left alone); copies > 0 makes that many

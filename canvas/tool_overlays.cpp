@@ -1,6 +1,7 @@
 // The editing cursor's feedback drawn straight on the canvas in XOR, so that
 // drawing it a second time erases it, and the cursor position text.
 #include <cstdio>
+#include "common/angles.h"
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -11,7 +12,6 @@
 namespace {
 constexpr float kOriginMarkerScale = 15.0f;
 constexpr float kObjectIndicatorScale = 10.0f;
-constexpr float kRadiansToDegrees = 57.29577951f;
 
 std::string Length(float millimetres) {
   std::string s = FormatLengthText(GlobalLengthUnits, millimetres);
@@ -156,8 +156,8 @@ const std::string& EditCursorClass::GetCursorPositionText() {
       cursorText_ += " -  [dX: " + Length(c.x - a.x) + "  dY: " + Length(c.y - a.y) + "  dZ: " + Length(c.z - a.z) + "]";
     } else {
       char angles[96];
-      std::snprintf(angles, sizeof angles, "  Azi: %0.1f\xB0  Alt: %0.1f\xB0]", double(AngleInPlan(a, c) * kRadiansToDegrees),
-                    double(AngleOfElevation(a, c) * kRadiansToDegrees));
+      std::snprintf(angles, sizeof angles, "  Azi: %0.1f\xB0  Alt: %0.1f\xB0]", double(AngleInPlan(a, c) * kDegreesPerRadianF),
+                    double(AngleOfElevation(a, c) * kDegreesPerRadianF));
       cursorText_ += " -  [Dist: " + Length(Distance3D(a, c)) + angles;
     }
   }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr MonthInfo kMonths[13] = {
+constexpr MonthInfo kMonthTable[13] = {
     {"January", 31}, {"February", 28}, {"March", 31},     {"April", 30},   {"May", 31},
     {"June", 30},    {"July", 31},     {"August", 31},    {"September", 30},
     {"October", 31}, {"November", 30}, {"December", 31},  {"Oops!", -1},
@@ -58,7 +58,7 @@ double EvaluateTimeExpression(const char* text) {
 }  // namespace
 
 const MonthInfo& GetMonthInfo(int month) {
-  return (month >= 0 && month < 12) ? kMonths[month] : kMonths[12];
+  return (month >= 0 && month < 12) ? kMonthTable[month] : kMonthTable[12];
 }
 int GetMonthLength(int month) { return GetMonthInfo(month).days; }
 const char* GetMonthName(int month) { return GetMonthInfo(month).name; }
@@ -87,12 +87,12 @@ int DateToDayOfYear(int* dayOfMonth, int* month) {
   if (m < 0) m = 0;
   if (m > 11) m = 11;
   int d = *dayOfMonth;
-  if (d > kMonths[m].days) d = kMonths[m].days;
+  if (d > kMonthTable[m].days) d = kMonthTable[m].days;
   if (d < 1) d = 1;
   *month = m;
   *dayOfMonth = d;
   int day = d;
-  for (int i = 0; i < m; ++i) day += kMonths[i].days;
+  for (int i = 0; i < m; ++i) day += kMonthTable[i].days;
   return day;
 }
 
@@ -100,8 +100,8 @@ int DayOfYearToDate(int dayOfYear, int* dayOfMonth, int* month) {
   int before = 0;
   int m = 0;
   for (; m < 11; ++m) {
-    if (before + kMonths[m].days >= dayOfYear) break;
-    before += kMonths[m].days;
+    if (before + kMonthTable[m].days >= dayOfYear) break;
+    before += kMonthTable[m].days;
   }
   *month = m;
   *dayOfMonth = dayOfYear - before;

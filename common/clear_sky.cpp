@@ -1,11 +1,11 @@
 #include "common/clear_sky.h"
+#include "common/angles.h"
 
 #include <cmath>
 
 #include "common/sun_position.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // Summer weight of the mid-latitude factors for a northern site.
 double NorthernSummerWeight(int n) {

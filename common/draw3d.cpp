@@ -1,4 +1,5 @@
 #include "common/draw3d.h"
+#include "common/angles.h"
 
 #include <QGuiApplication>
 
@@ -9,9 +10,7 @@ using namespace drawmath;
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
-constexpr float kHalfPiF = 1.5707963267948966f;
 constexpr float kTenDegrees = 0.17453292519943295f;
-constexpr float kOneDegree = 0.017453292519943295f;
 }  // namespace
 
 KeyModifiers QueryKeyModifiers() {
@@ -234,7 +233,7 @@ int Draw3DClass::ViewKey(int code, int fine, KeyModifiers mods) {
   if (mods.shift && (code == 10 || code == 11)) code += 10;
   float s = 0.05f;
   if (code == 10 || code == 11) s = mods.ctrl ? 0.01f : 0.1f;
-  const float step = fine ? kOneDegree : kTenDegrees;
+  const float step = fine ? kRadiansPerDegreeF : kTenDegrees;
   const Vector3D centre = (view.modelMin + view.modelMax) * 0.5f;
 
   switch (code) {

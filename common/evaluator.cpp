@@ -1,4 +1,5 @@
 #include "common/evaluator.h"
+#include "common/angles.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +10,6 @@ ExpressionEvaluator GlobalEvaluator;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // Tried in this order; the first name the text begins with is taken, so the
 // longer of two names with a common start comes first.

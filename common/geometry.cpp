@@ -1,4 +1,5 @@
 #include "common/geometry.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,15 +10,13 @@ thread_local Vector3D GeometryScratch;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kHalfPi = 1.5707964f;
 
 // Shared rule of the direction angles: atan2 with an exact answer on the
 // vertical, where u is zero.
 float DirectionAngle(double u, double v) {
   if (u == 0.0) {
     if (v == 0.0) return 0.0f;
-    return v < 0.0 ? -kHalfPi : kHalfPi;
+    return v < 0.0 ? -kHalfPiF : kHalfPiF;
   }
   return float(std::atan2(v, u));
 }

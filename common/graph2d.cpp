@@ -1,4 +1,5 @@
 #include "common/graph2d.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kTenDegrees = 0.17453292f;
 
 QString Formatted(const char* format, double value) {
@@ -50,7 +50,7 @@ void GraphSeries::SetValue(int index, float value) {
 
 float GraphSeries::GetPointValue(int index) const { return ValidIndex(index) ? points[index].value : 0.0f; }
 
-float GraphSeries::GetPointAngle(int index) const { return float(index) * kPi / 18.0f; }
+float GraphSeries::GetPointAngle(int index) const { return float(index) * kPiF / 18.0f; }
 
 void GraphSeries::PointPosition(Point2D& out, int index) {
   if (kind == kGraphPolar) {
@@ -231,7 +231,7 @@ int GraphSeries::DragSelectedPoint(float value, KeyModifiers mods) {
       if (nearest >= 0 && offset < 4) {
         const float gap = std::abs(before[nearest] - before[d]);
         if (gap < 0.4f) {
-          const float c = std::cos(float(offset) * kPi / 8.0f);
+          const float c = std::cos(float(offset) * kPiF / 8.0f);
           SetValue(d, points[d].value + delta * (0.4f - gap) * 2.5f * c * c);
         }
       }

@@ -1,4 +1,5 @@
 #include "common/sun_position.h"
+#include "common/angles.h"
 
 #include "common/geometry.h"
 #include "common/text_compare.h"
@@ -8,14 +9,11 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegToRad = kPi / 180.0;
-constexpr double kRadToDeg = 180.0 / kPi;
 constexpr float kLatitudeLimit = 1.5550884f;  // 89.1 degrees
 constexpr double kDeclinationLimitDeg = 89.9;
 
 double LocalTimeCorrection(float longitude, float meridian) {
-  return (longitude * kRadToDeg - meridian * kRadToDeg) * 4.0 / 60.0;
+  return (longitude * kDegreesPerRadian - meridian * kDegreesPerRadian) * 4.0 / 60.0;
 }
 
 }  // namespace
@@ -56,10 +54,10 @@ void SunPositionClass::SetDay(int day) {
                0.019334 * std::sin(2.0 * b) + 0.05928 * std::sin(3.0 * b);
   if (dec < -kDeclinationLimitDeg) dec = -kDeclinationLimitDeg;
   if (dec > kDeclinationLimitDeg) dec = kDeclinationLimitDeg;
-  declination = static_cast<float>(dec * kDegToRad);
+  declination = static_cast<float>(dec * kRadiansPerDegree);
 
   // Equation of time in seconds; its angle uses the day itself, not day - 1.
-  const double t = (0.985647 * n + 279.134) * kDegToRad;
+  const double t = (0.985647 * n + 279.134) * kRadiansPerDegree;
   equationOfTime = static_cast<float>(
       5.0323 - 100.976 * std::sin(t) + 595.275 * std::sin(2.0 * t) + 3.6858 * std::sin(3.0 * t) -
       12.47 * std::sin(4.0 * t) - 430.847 * std::cos(t) + 12.5024 * std::cos(2.0 * t) +

@@ -2,6 +2,7 @@
 // objects and nodes. Group pairs are read strictly as a code line and a value
 // line, so an empty value is a value and never shifts the pairs after it.
 #include "exchange/dxf_reader.h"
+#include "common/angles.h"
 
 #include <cctype>
 #include <cerrno>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // The most segments a circle or arc is divided into, whatever the angle.
 constexpr int kMostArcSegments = 3600;
 
@@ -356,17 +356,17 @@ void DxfReader::CircleOrArc(bool circle) {
   const float cx = entity.points[0].x, cy = entity.points[0].y;
   const float r = entity.reals[0] * io.ImportScale();
   const float step0 = io.CurveAngle();
-  float start = 0.0f, end = 2.0f * kPi - step0;
+  float start = 0.0f, end = 2.0f * kPiF - step0;
   if (!circle) {
-    start = std::fmod(entity.angles[0], 360.0f) * (1.0f / 180.0f) * kPi;
-    end = std::fmod(entity.angles[1], 360.0f) * (1.0f / 180.0f) * kPi;
+    start = std::fmod(entity.angles[0], 360.0f) * (1.0f / 180.0f) * kPiF;
+    end = std::fmod(entity.angles[1], 360.0f) * (1.0f / 180.0f) * kPiF;
   }
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(r)) {
     StartDXFObject(circle ? kObjSurface | kObjClosed : 0);
     io.AddNode(NAN, NAN, NAN, 0.0f);  // dropped and counted
     return;
   }
-  if (start > end) end += 2.0f * kPi;
+  if (start > end) end += 2.0f * kPiF;
   int n = int((end - start) / step0);
   if (n < 3) n = 3;
   if (n > kMostArcSegments) n = kMostArcSegments;

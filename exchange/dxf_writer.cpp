@@ -1,6 +1,7 @@
 // The DXF writer: the visible objects of the model as an ENTITIES-only ASCII
 // DXF file, a layer per zone, and the day's sun path on the layer "Sunpath".
 #include <cmath>
+#include "common/angles.h"
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 // The small writers of the entities, on one open file.
 class DxfOut {
@@ -131,7 +131,7 @@ void WriteDXFSunPath(DxfOut& out, const DxfSunPath& input) {
   out.WriteDXFLine(layer, 0, turned(c.x, c.y - r), turned(c.x, c.y + 1.2f * r));
   out.WriteDXFPolylineHeader(layer, 0, 8);
   for (int i = 0;; ++i) {
-    const float t = float(i) * 7.5f * kPi / 180.0f;
+    const float t = float(i) * 7.5f * kPiF / 180.0f;
     if (t > 6.3146f) break;
     out.WriteDXFVertex(layer, {c.x + r * std::cos(t), c.y + r * std::sin(t), 0.0f}, 32);
   }

@@ -1,4 +1,5 @@
 #include "exchange/import_export.h"
+#include "common/angles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,13 +23,12 @@ ImportExportClass ImportExport;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 bool IsFinite(float v) { return std::isfinite(v); }
 
 }  // namespace
 
-ImportExportClass::ImportExportClass() : curveAngle_(10.0f * kPi / 180.0f) {}
+ImportExportClass::ImportExportClass() : curveAngle_(10.0f * kPiF / 180.0f) {}
 
 ImportExportClass::~ImportExportClass() { AbandonOutputFile(); }
 
@@ -36,8 +36,8 @@ ImportExportClass::~ImportExportClass() { AbandonOutputFile(); }
 // Options.
 
 float ImportExportClass::SetCurveAngle(float degrees) {
-  if (degrees > 0.0f && degrees < 180.0f) curveAngle_ = degrees * (1.0f / 180.0f) * kPi;
-  return curveAngle_ * (1.0f / kPi) * 180.0f;
+  if (degrees > 0.0f && degrees < 180.0f) curveAngle_ = degrees * (1.0f / 180.0f) * kPiF;
+  return curveAngle_ * (1.0f / kPiF) * 180.0f;
 }
 
 float ImportExportClass::SetImportScale(float scale) {
@@ -53,7 +53,7 @@ int ImportExportClass::SetDXFOptions(int flags) {
 std::string ImportExportClass::FormatDxfSettings() const {
   CNumericLocale c;
   char text[96];
-  std::snprintf(text, sizeof(text), "%d %f %f", dxfOptions_, double(scale_), double(curveAngle_ * (1.0f / kPi) * 180.0f));
+  std::snprintf(text, sizeof(text), "%d %f %f", dxfOptions_, double(scale_), double(curveAngle_ * (1.0f / kPiF) * 180.0f));
   return text;
 }
 

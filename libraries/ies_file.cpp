@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kNotPhotometry =
     "Invalid IES data file.\nThis file does not contain light distribution data.";
 
-struct FileCloser {
+struct IesFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
@@ -82,7 +82,7 @@ int WriteIESFile(LibraryHost& host, const std::string& path, ElementRecord& elem
 
 int ReadIESFile(LibraryHost& host, const std::string& path, ElementRecord& element) {
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenUserFile(path, kMaxIESFileSize, &why));
+  std::unique_ptr<std::FILE, IesFileCloser> file(OpenUserFile(path, kMaxIESFileSize, &why));
   if (!file) {
     if (!why.empty())
       host.ShowMessageDialog(UserFileMessage(path, why), LibraryHost::kButtonsOk, LibraryHost::kIconWarning);

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int kBlockStep = 16;
+constexpr int kMaterialBlockStep = 16;
 constexpr const char* kNotMaterialData = "Invalid file header.\nThis file does not contain material data.";
 
-std::string_view NameOf(const LayerMaterialRecord& material) {
+std::string_view RecordName(const LayerMaterialRecord& material) {
   return TextOfField(material.name, sizeof(material.name));
 }
 
-std::string_view NameOf(const ElementRecord& element) {
+std::string_view RecordName(const ElementRecord& element) {
   return TextOfField(element.name, sizeof(element.name));
 }
 
@@ -65,7 +65,7 @@ void MaterialClass::SwapMaterials(MaterialClass& other) {
 
 int MaterialClass::NewLibrary() {
   Clear();
-  if (!materials_.Allocate(kBlockStep)) {
+  if (!materials_.Allocate(kMaterialBlockStep)) {
     Clear();
     host_->ShowErrorMessage("Cannot create material library.", LibraryHost::kErrorMemory);
     return 0;
@@ -101,7 +101,7 @@ int MaterialClass::SetMaterial(int material, const LayerMaterialRecord& record) 
 
 int MaterialClass::AddMaterialSlot() {
   if (materials_.Capacity() == 0 && !NewLibrary()) return -1;
-  int slot = materials_.Append(kBlockStep);
+  int slot = materials_.Append(kMaterialBlockStep);
   if (slot < 0) {
     host_->ShowErrorMessage("Cannot add new material.", LibraryHost::kErrorMemory);
     return -1;
@@ -114,8 +114,8 @@ int MaterialClass::AddMaterialSlot() {
 int MaterialClass::AddMaterial(LayerMaterialRecord record) {
   if (materials_.Capacity() == 0 && !NewLibrary()) return -1;
   record.name[sizeof(record.name) - 1] = '\0';
-  std::string_view name = NameOf(record);
-  int i = materials_.FindIf([name](const LayerMaterialRecord& m) { return NameOf(m) == name; });
+  std::string_view name = RecordName(record);
+  int i = materials_.FindIf([name](const LayerMaterialRecord& m) { return RecordName(m) == name; });
   if (i < 0) {
     int slot = AddMaterialSlot();
     if (slot >= 0) materials_[slot] = record;
@@ -139,7 +139,7 @@ int MaterialClass::CopyMaterial(int to, int from) {
 int MaterialClass::DeleteMaterial(int material) {
   if (!IsValidIndex(material)) return 0;
   materials_.Remove(material);
-  materials_.Trim(kBlockStep);
+  materials_.Trim(kMaterialBlockStep);
   if (currentMaterial_ > materials_.Count() - 1) currentMaterial_ = materials_.Count() - 1;
   host_->SetModelModified(false);
   return 1;
@@ -147,7 +147,7 @@ int MaterialClass::DeleteMaterial(int material) {
 
 int MaterialClass::FindMaterial(std::string_view name) const {
   return materials_.FindIf(
-      [name](const LayerMaterialRecord& m) { return EqualsIgnoringCase(NameOf(m), name); });
+      [name](const LayerMaterialRecord& m) { return EqualsIgnoringCase(RecordName(m), name); });
 }
 
 // ----------------------------------------------------------------- chunk
@@ -296,9 +296,9 @@ int MaterialClass::AddLibraryElement(ElementRecord record) {
   // An empty list takes elements too: after its last element was deleted
   // (or before any file was loaded) the library can still be filled.
   TerminateFields(record);
-  std::string_view name = NameOf(record);
+  std::string_view name = RecordName(record);
   for (int i = 0; i < GetLibraryElementCount(); ++i) {
-    if (NameOf(elements_[i]) != name) continue;
+    if (RecordName(elements_[i]) != name) continue;
     std::string question = "An element called '" + std::string(name) +
                            "' already exists in your library.\n\nOverwrite it with this one?";
     if (host_->ShowMessageDialog(question, LibraryHost::kButtonsOkCancel, LibraryHost::kIconQuestion) != LibraryHost::kResultOk) return 0;

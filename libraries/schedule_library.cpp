@@ -16,7 +16,7 @@ using enum LibraryHost::ErrorKind;
 
 namespace {
 
-constexpr int kBlockStep = 16;
+constexpr int kScheduleBlockStep = 16;
 
 std::string_view NameOf(const ScheduleRecord& record) {
   return TextOfField(record.name, sizeof(record.name));
@@ -122,7 +122,7 @@ int ScheduleClass::FindSchedule(std::string_view name) const {
 
 int ScheduleClass::NewLibrary() {
   Clear();
-  if (!schedules_.Allocate(kBlockStep)) {
+  if (!schedules_.Allocate(kScheduleBlockStep)) {
     Clear();
     host_->ShowErrorMessage("Cannot create schedule library.", kErrorMemory);
     return 0;
@@ -136,7 +136,7 @@ void ScheduleClass::Clear() {
 }
 
 int ScheduleClass::AddScheduleSlot() {
-  int slot = schedules_.Append(kBlockStep);
+  int slot = schedules_.Append(kScheduleBlockStep);
   if (slot < 0) {
     host_->ShowErrorMessage("Cannot add new schedule.", kErrorMemory);
     return -1;
@@ -172,7 +172,7 @@ int ScheduleClass::CopySchedule(int to, int from) {
 int ScheduleClass::DeleteSchedule(int schedule) {
   if (!IsValidIndex(schedule)) return 0;
   schedules_.Remove(schedule);
-  schedules_.Trim(kBlockStep);
+  schedules_.Trim(kScheduleBlockStep);
   changed_ = 1;
   if (currentSchedule_ > schedules_.Count() - 1) currentSchedule_ = schedules_.Count() - 1;
   return 1;

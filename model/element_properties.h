@@ -1,6 +1,6 @@
 #pragma once
 // The few element-library facts that the geometry and the ray caster read:
-// numbered element properties (3 transparency, 8 radius of point objects,
+// numbered element properties (3 transparency, 4 refractive index, 8 radius of point objects,
 // 14 external specularity), the element colour and its reflectance. The
 // program connects its element library (LibraryElementProperties, in
 // library_element_properties.h); without one every property is 0.
@@ -9,6 +9,7 @@
 
 enum ElementProperty : int {
   kPropTransparency = 3,
+  kPropRefractiveIndex = 4,
   kPropRadius = 8,
   kPropSpecularity = 14,
 };

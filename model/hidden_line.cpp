@@ -1,4 +1,3 @@
-// TBB before the Qt headers (their "emit" macro breaks TBB's).
 #include <tbb/parallel_for.h>
 
 #include "model/hidden_line.h"

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kTableStep = 16;
-constexpr int kZoneNameLength = 39;
+constexpr int kEditZoneNameLength = 39;
 
 // Growth step of the object table by the number of objects it holds.
 int ObjectGrowthStep(int count) {
@@ -47,7 +47,7 @@ inline int32_t AfterRemoval(int32_t index, int a) {
 // Zones.
 
 int Model3DClass::AddZone(std::string& name) {
-  if (name.size() > kZoneNameLength) name.resize(kZoneNameLength);
+  if (name.size() > kEditZoneNameLength) name.resize(kEditZoneNameLength);
   std::string copy = name;
   return AddZone(copy.data());
 }
@@ -65,7 +65,7 @@ int Model3DClass::AddZone(char* name) {
   zones.Zero(index, index + 1);
   ZoneData& z = zones[index];
   z.Reset(baseColour);
-  if (name && std::strlen(name) > kZoneNameLength) name[kZoneNameLength] = '\0';
+  if (name && std::strlen(name) > kEditZoneNameLength) name[kEditZoneNameLength] = '\0';
   if (!name || name[0] == '\0')
     std::snprintf(z.name, sizeof(z.name), "Zone %d", index);
   else

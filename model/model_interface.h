@@ -15,6 +15,7 @@ enum InterfaceEvent : int {
   kEventZonesChanged = 285,
   kEventObjectChanged = 286,
   kEventZoneVisibility = 288,
+  kEventSelectionChanged = 288,  // the same notice: the selection to show again
   kEventModelLoaded = 289,
   kEventDeselected = 290,
   kEventObjectCounts = 290,  // the same notice: the object counts to show again

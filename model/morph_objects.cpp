@@ -1,4 +1,5 @@
 #include "model/morph_objects.h"
+#include "model/model_interface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kEventSelectionChanged = 288;
 constexpr int32_t kClosedSurface = kObjSurface | kObjClosed;
 
 // New nodes are plain whatever curve type the drawing tool has.

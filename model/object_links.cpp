@@ -3,6 +3,7 @@
 // constraints that go with them. Everything here is switched off while the
 // links-off option is set.
 #include <cmath>
+#include "common/angles.h"
 
 #include "common/geometry.h"
 #include "model/model3d.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 }  // namespace
 
@@ -228,7 +228,7 @@ int Model3DClass::FitOpeningToParent(int child) {
   Vector3D tc = OffsetPointFromPlane(childPlane, k, childDist, 1);
   const float de = AngleOfElevation(k, tp) - AngleOfElevation(k, tc);
   float dp = AngleInPlan(k, tp) - AngleInPlan(k, tc);
-  if (std::fabs(std::fabs(dp) - kPi) <= 0.001f) {
+  if (std::fabs(std::fabs(dp) - kPiF) <= 0.001f) {
     objects[child].flags ^= kObjReversed;
     childDist = -childDist;
     tc = OffsetPointFromPlane(childPlane, k, childDist, 1);

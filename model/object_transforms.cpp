@@ -1,4 +1,5 @@
 #include "model/object_transforms.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@ namespace {
 // Children by parent while a ChildIndexScope lives (this thread only).
 thread_local const std::vector<std::vector<int>>* childIndex = nullptr;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // One turn of the rotation kinds about a coordinate axis; a zero angle is
 // skipped so that untouched coordinates keep their bits.

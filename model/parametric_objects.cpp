@@ -1,4 +1,5 @@
 #include "model/parametric_objects.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kDegrees = float(kPi / 180.0);
 
 bool NearZero(float v, float tolerance = 0.001f) { return std::fabs(v) <= tolerance; }
 
@@ -99,7 +98,7 @@ Built BuildCylinder(Builder& b) {
   int32_t flags = full ? kObjSurface | kObjClosed : 0;
   const int base = m.AddObject(full && walls ? kFloor : kLineType, flags);
   if (base < 0) return Built::kRefused;
-  const float a0 = p[3] * kDegrees, a1 = p[4] * kDegrees, step = (a1 - a0) / p[5];
+  const float a0 = p[3] * kRadiansPerDegreeF, a1 = p[4] * kRadiansPerDegreeF, step = (a1 - a0) / p[5];
   const float z = p[9];
   b.Node(base, b.AtRadius(p[1], a0, z));
   ForSteps(a0, step, a1 - step / 2.0f, [&](float a) { b.Node(base, b.AtRadius(p[1], a, z)); });
@@ -134,7 +133,7 @@ Built BuildCylinder(Builder& b) {
 Built BuildHemisphere(Builder& b) {
   Model3DClass& m = b.m;
   const float* p = b.p;
-  const float a0 = p[1] * kDegrees, a1 = p[2] * kDegrees;
+  const float a0 = p[1] * kRadiansPerDegreeF, a1 = p[2] * kRadiansPerDegreeF;
   const float sh = (a1 - a0) / p[3], sv = float(kPi / 2.0) / p[4];
   const float r = p[0];
   const int rim = m.AddObject(kLineType, 0);
@@ -236,7 +235,7 @@ Built BuildRoof(Builder& b, bool hip) {
   FaceAwayFromHeight(m, base, 1.0f);  // the roof's underside faces down
 
   const float width = y1 - y0;
-  const float h = width / 2.0f * std::tan(p[4] * kDegrees) + g;
+  const float h = width / 2.0f * std::tan(p[4] * kRadiansPerDegreeF) + g;
   Vector3D r1(x0, (y0 + y1) / 2.0f, z + h), r2(x1, (y0 + y1) / 2.0f, z + h);
   if (hip) {
     r1.x += width / 2.0f;
@@ -287,7 +286,7 @@ Built BuildSpiral(Builder& b) {
   const float* p = b.p;
   const int line = m.AddObject(kLineType, 0);
   if (line < 0) return Built::kRefused;
-  const float a0 = p[3] * kDegrees, a1 = p[4] * kDegrees;
+  const float a0 = p[3] * kRadiansPerDegreeF, a1 = p[4] * kRadiansPerDegreeF;
   const float sa = (a1 - a0) / p[5], sr = (p[0] - p[1]) / p[5], sz = p[2] / p[5];
   float r = p[1], z = p[9];
   b.Node(line, b.AtRadius(p[1], a0, z));

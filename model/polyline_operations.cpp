@@ -1,4 +1,5 @@
 #include "model/polyline_operations.h"
+#include "model/model_interface.h"
 
 #include <cmath>
 #include <vector>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kEventSelectionChanged = 288;
 
 // New nodes are plain whatever curve type the drawing tool has.
 int AppendPlainNode(Model3DClass& m, int object, const Vector3D& p) {

@@ -1,4 +1,5 @@
 #include "model/surface_tiles.h"
+#include "model/model_interface.h"
 
 #include <cmath>
 #include <string>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kEventSelectionChanged = 288;
 constexpr int32_t kTileFlags = kObjLinkedChild | kObjClosed | kObjSurface;  // 0x80C
 constexpr int32_t kSensorFlags = kObjLinkedChild | kObjPoint;              // 0x801
 constexpr double kCeilingAltitude = -1.3089969389957472;                 // -75 degrees

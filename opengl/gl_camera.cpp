@@ -1,4 +1,5 @@
 #include "opengl/gl_camera.h"
+#include "common/angles.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kAltitudeLimit = 1.5706964f;
 constexpr float kSteepAltitude = 1.413716694f;  // 81 degrees
 constexpr float kMinFieldOfView = 0.01f;
@@ -113,7 +112,7 @@ void GLCamera::SanitizeView() {
   v.fitFactor = FiniteOr(v.fitFactor, d.fitFactor);
   v.viewDistance = FiniteOr(v.viewDistance, 1.0f);
   v.snapStep = FiniteOr(v.snapStep, d.snapStep);
-  v.altitude = std::clamp(FiniteOr(v.altitude, d.altitude), -kPi, kPi);
+  v.altitude = std::clamp(FiniteOr(v.altitude, d.altitude), -kPiF, kPiF);
   v.azimuth = WrapAngle(std::clamp(FiniteOr(v.azimuth, d.azimuth), -2.0f * kTwoPi, 2.0f * kTwoPi));
   v.strokeCount = std::clamp(v.strokeCount, 1, 10);
   v.outlineMode = std::clamp(v.outlineMode, 0, 4);
@@ -163,7 +162,7 @@ float GLCamera::LineScale() const {
 
 void GLCamera::UpdateDepthRange() {
   view.fieldOfView = std::min(view.fieldOfView, kMaxFieldOfView);
-  const float cone = view.fieldOfView * 0.7f * kPi / 180.0f;
+  const float cone = view.fieldOfView * 0.7f * kPiF / 180.0f;
   const Vector3D eye = view.eye, target = view.target;
   Vector3D n = target - eye;
   const double len = std::sqrt(Dot(n, n));
@@ -281,7 +280,7 @@ void GLCamera::FitFieldOfView(float factor) {
   Corners(view.extentsMin, view.extentsMax, corners);
   float widest = 0.0f;
   for (const Vector3D& c : corners) widest = std::max(widest, AngleAtEye(view.eye, view.target, c));
-  view.fieldOfView = ClampFov(view.fitFactor * widest * 2.0f * 180.0f / kPi);
+  view.fieldOfView = ClampFov(view.fitFactor * widest * 2.0f * 180.0f / kPiF);
   const float step = view.gridStep.x > 0.0f ? view.gridStep.x : 1000.0f;
   view.textSize = RoundToStep(FiniteOr(view.textSize, 100.0f) / (view.fitFactor * 1.5f), step / 100.0f);
   if (view.textSize < 1e-6f) view.textSize = step / 100.0f;
@@ -360,7 +359,7 @@ int GLCamera::MoveCameraWith(int code, KeyModifiers mods) {
       }
       if (code == kGLFront) {
         view.eye.y -= far;
-        view.azimuth = -kHalfPi;
+        view.azimuth = -kHalfPiF;
       }
       view.textSize = view.viewDistance / 100.0f;
       return 1;
@@ -458,7 +457,7 @@ void GLCamera::MoveToView(const GLViewRecord& target, float duration, const Tran
       const double elapsed = clock() - t0;
       const double x = elapsed / duration;
       if (!(x < 1.0)) break;
-      const double t = -kHalfPi + kPi * std::max(0.0, x);
+      const double t = -kHalfPiF + kPiF * std::max(0.0, x);
       const float f = float((std::sin(t) + 1.0) / 2.0);
       auto mix = [f](float a, float b) { return a + f * (b - a); };
       auto mixV = [&](const Vector3D& a, const Vector3D& b) {
@@ -674,7 +673,7 @@ void GLCamera::PanByDrag(float dx, float dy) {
     view.eye.y = view.target.y;
     return;
   }
-  const float sideways = view.azimuth - kHalfPi;
+  const float sideways = view.azimuth - kHalfPiF;
   if (view.viewMode == kGLPerspective) {
     const float k = c * 0.2f * size;
     view.target.x += dx * k * std::cos(sideways);
@@ -716,7 +715,7 @@ void GLCamera::WalkByDrag(float dx, float dy, KeyModifiers mods) {
   }
   if (continuous) threshold = 1.0f;
   if (std::fabs(dx) > threshold) {
-    float turn = std::sin(view.fieldOfView * kPi / 180.0f) * (-dx * 0.0005f * c * kHalfPi);
+    float turn = std::sin(view.fieldOfView * kPiF / 180.0f) * (-dx * 0.0005f * c * kHalfPiF);
     if (mods.shift && threshold == 0.0f) turn *= 5.0f;
     TurnAboutEye(std::clamp(turn, -0.3926991f, 0.3926991f), 0.0f);
   }

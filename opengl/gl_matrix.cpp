@@ -1,4 +1,5 @@
 #include "opengl/gl_matrix.h"
+#include "common/angles.h"
 
 #include <cmath>
 
@@ -6,7 +7,6 @@ namespace glmath {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double Length(const Point3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 Point3 CrossP(const Point3& a, const Point3& b) {

@@ -1,4 +1,5 @@
 #include "opengl/gl_primitives.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr float kTenDegrees = 0.17453292519943295f;
-constexpr float kDegrees = 57.29577951308232f;
 
 float Jitter(Random15& rng, float size) { return (rng.NextFraction() - 0.5f) * size; }
 
@@ -36,8 +36,8 @@ void AimAlong(QuadricCall& call, const Vector3D& p1, const Vector3D& p2) {
   call.x = p1.x;
   call.y = p1.y;
   call.z = p1.z;
-  call.turnZ = AngleInPlan(p1, p2) * kDegrees;
-  call.turnY = 90.0f - AngleOfElevation(p1, p2) * kDegrees;
+  call.turnZ = AngleInPlan(p1, p2) * kDegreesPerRadianF;
+  call.turnY = 90.0f - AngleOfElevation(p1, p2) * kDegreesPerRadianF;
   call.height = Distance3D(p1, p2);
 }
 

@@ -1,4 +1,5 @@
 #include "opengl/opengl_commands.h"
+#include "common/angles.h"
 
 #include <cctype>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace openglcmd {
 
 namespace {
 
-constexpr float kRadians = 3.14159265f / 180.0f;
 
 const char* SkipBlanks(const char* p) {
   while (p && *p && std::isspace(static_cast<unsigned char>(*p))) ++p;
@@ -154,8 +154,8 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
   if (code == 3) {
     float angles[2] = {0.0f, 0.0f};
     const int n = ReadNumbers(args, angles, 2);
-    if (n > 0) gl.view.azimuth = -std::fmod(angles[0], 360.0f) * kRadians;
-    if (n > 1) gl.view.altitude = -std::fmod(angles[1], 360.0f) * kRadians;
+    if (n > 0) gl.view.azimuth = -std::fmod(angles[0], 360.0f) * kRadiansPerDegreeF;
+    if (n > 1) gl.view.altitude = -std::fmod(angles[1], 360.0f) * kRadiansPerDegreeF;
   } else {
     float step = 0.0f;
     ReadNumbers(args, &step, 1);

@@ -1,4 +1,5 @@
 #include "panels/selection_panels.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kToDegrees = 57.29577951308232f;
 using namespace value_kind;
 
 class RowWriter {
@@ -94,8 +94,8 @@ int SelectionPanels::ShowObjectProperties() {
   if (count > 0) {
     float az = 0.0f, alt = 0.0f;
     model_.GatherSelectionOrientation(same_, az, alt);
-    azimuth_ = az * kToDegrees;
-    altitude_ = alt * kToDegrees;
+    azimuth_ = az * kDegreesPerRadianF;
+    altitude_ = alt * kDegreesPerRadianF;
   }
   if (!facts.selectionPageShown) return -2;
   if (count == 0) {
@@ -340,8 +340,8 @@ int SelectionPanels::ShowMeasurementData(const Vector3D& start, const Vector3D& 
                                          bool measuring) {
   const Vector3D d = cursor - start;
   const float distance = Distance3D(start, cursor);
-  const float azimuth = AngleInPlan(start, cursor) * kToDegrees;
-  const float altitude = AngleOfElevation(start, cursor) * kToDegrees;
+  const float azimuth = AngleInPlan(start, cursor) * kDegreesPerRadianF;
+  const float altitude = AngleOfElevation(start, cursor) * kDegreesPerRadianF;
   total += distance;
   grid_.busy++;
   if (measuring && grid_.PanelCode() == ValueGrid::kMeasurement && grid_.RowCount() > 1) {
@@ -569,7 +569,7 @@ ApplyOutcome SelectionPanels::ApplyObjects() {
   if (turn && count > 0) {
     for (int i = 0; i < model_.GetObjectCount(); ++i) {
       if (model_.objects[i].state != kSelected) continue;
-      ReorientObject(model_, i, 1, azimuth / kToDegrees, altitude / kToDegrees, 0.0f, facts.northAngle);
+      ReorientObject(model_, i, 1, azimuth / kDegreesPerRadianF, altitude / kDegreesPerRadianF, 0.0f, facts.northAngle);
     }
     model_.UpdateLinks(1);
     model_.modified = 1;

@@ -1,4 +1,5 @@
 #include "panels/transform_panel.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <vector>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kRadians = 3.14159265358979323846 / 180.0;
 constexpr int kArrayCommand = 5016;
 constexpr int32_t kTagArrayMark = 8192;
 
@@ -31,7 +31,7 @@ bool ReadText(const std::string& text, Read how, const LengthUnits& units, float
   } else {
     v = GlobalEvaluator.EvaluateText(text);
     if (GlobalEvaluator.GetError() != 0) v = LeadingNumber(text);
-    if (how == Read::kAngle) v *= kRadians;
+    if (how == Read::kAngle) v *= kRadiansPerDegree;
     if (how == Read::kCount) v = std::trunc(v);
   }
   if (!std::isfinite(v)) return false;
@@ -196,7 +196,7 @@ bool ApplyOrientationTexts(Model3DClass& model, const std::string& azimuth, cons
   model.SetUndoSink(nullptr);
   for (int i = 0; i < model.GetObjectCount(); ++i) {
     if (model.objects[i].state != kSelected) continue;
-    ReorientObject(model, i, 1, float(az * kRadians), float(alt * kRadians), 0.0f, northAngle);
+    ReorientObject(model, i, 1, float(az * kRadiansPerDegree), float(alt * kRadiansPerDegree), 0.0f, northAngle);
   }
   model.UpdateLinks(1);
   model.SetUndoSink(undo);
@@ -231,7 +231,7 @@ int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, boo
   bool stop = false;
   for (int j = 1; j <= n && !stop; ++j) {
     t.values[0] = t.values[1] = t.values[2] = 0.0f;
-    t.values[valueIndex] = float(incrementDegrees * kRadians * j);
+    t.values[valueIndex] = float(incrementDegrees * kRadiansPerDegree * j);
     for (int object : marked) {
       const int copy = DuplicateObject(model, object, 0.0f, 0.0f, 0.0f, 0);
       if (copy > 0 && model.IsValidObject(copy)) {

@@ -41,7 +41,7 @@ std::string NumberText(float value) {
   return FormatInCLocale("%.9g", double(value));
 }
 
-float RoundToStep(float value, float step) { return float(std::round(double(value) / step) * step); }
+float RoundToNearestStep(float value, float step) { return float(std::round(double(value) / step) * step); }
 
 bool HasLetterBeforeFive(const std::string& text) {
   const size_t n = std::min<size_t>(text.size(), 5);
@@ -348,7 +348,7 @@ float ValueGrid::DragRowValue(int row, int movement, SpinKeys keys) {
   dragChange_ += float(movement) * step;
   float value = dragStart_ + dragChange_;
   if (step > 0.0f) {
-    value = RoundToStep(value, step);
+    value = RoundToNearestStep(value, step);
     dragChange_ = value - dragStart_;
   }
   FormatRowValue(row, value);

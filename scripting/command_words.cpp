@@ -273,7 +273,7 @@ constexpr CommandWord kMaterial[] = {
   {"data", 4, I(MaterialKey::kData), "index 0..37, value", "One of the element's 38 data values.", "1", S},
 };
 
-constexpr CommandWord kSelected[] = {
+constexpr CommandWord kSelectedWords[] = {
   {"type", 4, I(SelectedKey::kType), "element type, truth value for materials (default true)", "The element type of every selected object.", "1", S},
   {"mat", 3, I(SelectedKey::kMaterial), "material name or index, truth value for both (default true)", "The material of every selected object.", "1", S},
   {"alt", 3, I(SelectedKey::kAlternate), "material name or index", "The alternate material of every selected object.", "1", S},
@@ -307,7 +307,7 @@ CommandWords ZoneKeys() { return kZone; }
 CommandWords ObjectKeys() { return kObjectKeys; }
 CommandWords NodeKeys() { return kNode; }
 CommandWords MaterialKeys() { return kMaterial; }
-CommandWords SelectedKeys() { return kSelected; }
+CommandWords SelectedKeys() { return kSelectedWords; }
 CommandWords AttributeKeys() { return kAttribute; }
 }  // namespace words
 
@@ -344,7 +344,7 @@ constexpr WordGroup kSetGroups[] = {
   {"set.object.", "set.object.", "The argument text begins with the object's index; any other key is an object value word (the object values table) and a number.", kObjectKeys},
   {"set.node.", "set.node.", "The argument text begins with the node's index.", kNode},
   {"set.material.", "set.material.", "The argument text begins with the element's index in the library; any other key is a material value word (the material values table) and a number.", kMaterial},
-  {"set.selection.", "set.selection.", "Any other key is an object value word (the object values table) and a number.", kSelected},
+  {"set.selection.", "set.selection.", "Any other key is an object value word (the object values table) and a number.", kSelectedWords},
   {"set.attribute.", "set.attribute.", "", kAttribute},
 };
 // clang-format on

@@ -3,6 +3,7 @@
 // The operations are the model's and the editing cursor's own, which the
 // menus use; the transform settings they leave are the window tools' ones.
 #include <cmath>
+#include "common/angles.h"
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -30,7 +31,6 @@ namespace cmd = olx::app::cmd;
 
 namespace {
 
-constexpr float kDegree = 0.017453292519943295f;
 
 // The undo step a transform of the kind is recorded as.
 int UndoStepOf(int kind) {
@@ -100,7 +100,7 @@ int ScriptInterpreter::Object(const Command& c) {
     case ObjectVerb::kOrient:
       ReadFloats(rest, v, 2);
       m.StoreUndo(kUndoModelChanges, 0);
-      ReorientObject(m, object, 1, v[0] * kDegree, v[1] * kDegree, 0.0f, north);
+      ReorientObject(m, object, 1, v[0] * kRadiansPerDegreeF, v[1] * kRadiansPerDegreeF, 0.0f, north);
       return 2;
     case ObjectVerb::kNormal: {
       ReadFloats(rest, v, 1);
@@ -119,7 +119,7 @@ int ScriptInterpreter::Object(const Command& c) {
     case ObjectVerb::kSpin:
       ReadFloats(rest, v, 1);
       m.StoreUndo(kUndoModelChanges, 0);
-      ReorientObject(m, object, 0, 0.0f, 0.0f, v[0] * kDegree, north);
+      ReorientObject(m, object, 0, 0.0f, 0.0f, v[0] * kRadiansPerDegreeF, north);
       return 2;
     case ObjectVerb::kXform: {
       const int kind = LookupKeyword(rest, words::kTransformKinds);
@@ -139,7 +139,7 @@ int ScriptInterpreter::Object(const Command& c) {
     case ObjectVerb::kRotateAxis:
     case ObjectVerb::kRotate:
       ReadFloats(rest, v, 3);
-      for (float& a : v) a *= kDegree;
+      for (float& a : v) a *= kRadiansPerDegreeF;
       return apply(RotateKind(verb == ObjectVerb::kRotateReverse, verb == ObjectVerb::kRotateAxis));
     case ObjectVerb::kNudge: {
       const float step = window_.cursor ? window_.cursor->canvas.view.gridStep.x : transforms.nudgeStep;
@@ -149,7 +149,7 @@ int ScriptInterpreter::Object(const Command& c) {
     }
     case ObjectVerb::kRevolve:
       ReadFloats(rest, v, 3);
-      v[1] *= kDegree;
+      v[1] *= kRadiansPerDegreeF;
       return apply(kTransformRevolve);
     case ObjectVerb::kDuplicate: {
       Vector3D& offset = window_.cursor ? window_.cursor->duplicateOffset : transforms.duplicateOffset;
@@ -270,11 +270,11 @@ int ScriptInterpreter::Selection(const Command& c) {
       return 2;
     case SelectionVerb::kOrient:
       ReadFloats(a, v, 2);
-      ReorientSelected(1, v[0] * kDegree, v[1] * kDegree, 0.0f);
+      ReorientSelected(1, v[0] * kRadiansPerDegreeF, v[1] * kRadiansPerDegreeF, 0.0f);
       return 2;
     case SelectionVerb::kSpin:
       ReadFloats(a, v, 1);
-      ReorientSelected(0, 0.0f, 0.0f, v[0] * kDegree);
+      ReorientSelected(0, 0.0f, 0.0f, v[0] * kRadiansPerDegreeF);
       return 2;
     case SelectionVerb::kNormal:
       ReadFloats(a, v, 1);
@@ -307,7 +307,7 @@ int ScriptInterpreter::Selection(const Command& c) {
     case SelectionVerb::kRotateAxis:
     case SelectionVerb::kRotate:
       ReadFloats(a, v, 3);
-      for (float& x : v) x *= kDegree;
+      for (float& x : v) x *= kRadiansPerDegreeF;
       return transform(RotateKind(verb == SelectionVerb::kRotateReverse, verb == SelectionVerb::kRotateAxis));
     case SelectionVerb::kMove:
       ReadFloats(a, v, 3);
@@ -320,7 +320,7 @@ int ScriptInterpreter::Selection(const Command& c) {
       return transform(ReadFloats(a, v, 3) < 2 ? kTransformExtrudeNormal : kTransformExtrude);
     case SelectionVerb::kRevolve:
       ReadFloats(a, v, 3);
-      v[1] *= kDegree;
+      v[1] *= kRadiansPerDegreeF;
       return transform(kTransformRevolve);
     case SelectionVerb::kNudge:
       NudgeSelection(*cursor, ReadWhole(a, 0));

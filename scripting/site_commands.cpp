@@ -1,6 +1,7 @@
 // set.locn and set.loca: the site's name and position, as the place search
 // and the weather program's peers send them ("setlocname", "setlocation").
 #include "commands/interface_events.h"
+#include "common/angles.h"
 #include "commands/program_interface.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
@@ -11,7 +12,6 @@ namespace olx::scripting {
 
 namespace {
 
-constexpr float kDegree = 0.017453292519943295f;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ int ScriptInterpreter::SiteName(const Command& c) {
 int ScriptInterpreter::SitePosition(const Command& c) {
   SunPositionClass& site = SunPosition;
   // Numbers left out keep the site's own; the redraw flag defaults to 0.
-  float v[4] = {site.latitude / kDegree, site.longitude / kDegree, site.meridian / kDegree, 0.0f};
+  float v[4] = {site.latitude / kRadiansPerDegreeF, site.longitude / kRadiansPerDegreeF, site.meridian / kRadiansPerDegreeF, 0.0f};
   ReadFloats(c.args, v, 4);
   if (testMode) return 1;
   // A position off the globe changes nothing.
@@ -31,7 +31,7 @@ int ScriptInterpreter::SitePosition(const Command& c) {
   // The open model settings dialog takes the position; it applies it when
   // the user accepts it.
   if (window_.showSiteInDialog && window_.showSiteInDialog(v[0], v[1], v[2])) return 1;
-  site.SetLocation(v[0] * kDegree, v[1] * kDegree, v[2] * kDegree);
+  site.SetLocation(v[0] * kRadiansPerDegreeF, v[1] * kRadiansPerDegreeF, v[2] * kRadiansPerDegreeF);
   Model3DClass& m = program_.Model();
   m.UpdateInterface(olx::app::kEvSunDragged);  // the site labels and the date and time boxes
   if (int(v[3]) > 0) {

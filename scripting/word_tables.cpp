@@ -167,16 +167,16 @@ constexpr NamedKeywordTable kTables[] = {
 
 // The first word of the text, looked at up to position 32 of the text:
 // where it begins and ends, and whether it holds a letter.
-struct FirstWord {
+struct WordSpan {
   std::size_t begin = 0, end = 0;
   bool letter = false;
   std::size_t Size() const { return end - begin; }
 };
 
-FirstWord FindFirstWord(std::string_view text) {
+WordSpan FindFirstWord(std::string_view text) {
   constexpr std::size_t kLimit = 32;
   const std::size_t limit = text.size() < kLimit ? text.size() : kLimit;
-  FirstWord w;
+  WordSpan w;
   while (w.begin < limit && IsBlank(static_cast<unsigned char>(text[w.begin]))) ++w.begin;
   w.end = w.begin;
   while (w.end < limit && !IsBlank(static_cast<unsigned char>(text[w.end]))) {
@@ -209,7 +209,7 @@ int ReadDecimal(std::string_view text) {
 
 int LookupKeyword(std::string_view text, KeywordTable table) {
   if (text.empty() || table.empty()) return -1;
-  const FirstWord w = FindFirstWord(text);
+  const WordSpan w = FindFirstWord(text);
   if (w.Size() < 2 || !w.letter) return ReadDecimal(text);
   for (const KeywordEntry& row : table)
     if (StartsWithIgnoringCase(text, row.name)) return row.value;
@@ -223,7 +223,7 @@ int ParseFlag(std::string_view text, int defaultValue) {
 
 int LookupMenuCommand(std::string_view text, int& argument) {
   if (text.empty()) return -1;
-  const FirstWord w = FindFirstWord(text);
+  const WordSpan w = FindFirstWord(text);
   if (w.Size() < 2 || (text[w.begin] >= '0' && text[w.begin] <= '9')) return ReadDecimal(text);
   for (const MenuCommandEntry& row : kMenuCommands) {
     if (!StartsWithIgnoringCase(text, row.name)) continue;

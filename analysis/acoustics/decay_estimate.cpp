@@ -1,4 +1,5 @@
 #include "analysis/acoustics/decay_estimate.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kBlock = 64;
-constexpr double kPi = 3.14159265358979323846;
 
 // A full-sphere direction, area-uniform.
 Vector3D SphereDirection(uint32_t seed, int i) {

@@ -1,4 +1,5 @@
 #include "analysis/acoustics/ray_generation.h"
+#include "common/angles.h"
 
 #include <tbb/enumerable_thread_specific.h>
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 bool IsSpeaker(Model3DClass& model, int object) {
   return model.GetObjectType(object) == kSpeakerType && model.IsZoneShown(model.GetObjectZone(object));
@@ -101,8 +101,8 @@ std::vector<RayAim> MakeRayBundle(RayManagementClass& store, Model3DClass& model
   AimFrame frame(s, aim);
   switch (store.generationMode) {
     case 1: {  // area-uniform over the azimuth and altitude ranges round the aim
-      const double az = std::clamp(double(store.azimuthRange), 0.0, 180.0) * kDegrees;
-      const double alt = std::clamp(double(store.altitudeRange), 0.0, 90.0) * kDegrees;
+      const double az = std::clamp(double(store.azimuthRange), 0.0, 180.0) * kRadiansPerDegree;
+      const double alt = std::clamp(double(store.altitudeRange), 0.0, 90.0) * kRadiansPerDegree;
       const int n = std::max(store.randomRays, 0);
       aims.reserve(size_t(n));
       const double lo = std::sin(-alt), hi = std::sin(alt);
@@ -116,8 +116,8 @@ std::vector<RayAim> MakeRayBundle(RayManagementClass& store, Model3DClass& model
     }
     case 2: {  // the even grid: rows of altitude, azimuth steps widening towards the poles
       store.angularStep = std::clamp(store.angularStep, 0.01f, 90.0f);
-      const double d = store.angularStep * kDegrees;
-      const double hAz = store.azimuthRange * kDegrees, hAlt = store.altitudeRange * kDegrees;
+      const double d = store.angularStep * kRadiansPerDegree;
+      const double hAz = store.azimuthRange * kRadiansPerDegree, hAlt = store.altitudeRange * kRadiansPerDegree;
       for (double v = -hAlt; v <= hAlt + 1e-9; v += d) {
         double w = std::fabs(v) > 1.5550883635269477 ? 3.14159265358979323846 / 4.0 : d / std::cos(std::fabs(v));
         if (w < 0.01) w = 0.01;
@@ -128,9 +128,9 @@ std::vector<RayAim> MakeRayBundle(RayManagementClass& store, Model3DClass& model
     }
     case 3: {  // a fan in the plane through the aim, tilted by the altitude setting
       store.angularStep = std::clamp(store.angularStep, 0.01f, 90.0f);
-      const double t = store.altitudeRange * kDegrees;
+      const double t = store.altitudeRange * kRadiansPerDegree;
       for (double a = -store.azimuthRange; a <= store.azimuthRange + 1e-6; a += store.angularStep) {
-        const double r = a * kDegrees;
+        const double r = a * kRadiansPerDegree;
         aims.push_back({frame.Turn(std::cos(r), std::sin(r) * std::cos(t), std::sin(r) * std::sin(t))});
       }
       break;

@@ -16,14 +16,12 @@
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ray_store.h"
 #include "common/vector3d.h"
+#include "model/object_tags.h"
 
 class AnalysisClass;
 class Model3DClass;
 class WorkFeedback;
 
-// Object tag of the surfaces that reflect sound first (the reflector mode
-// and "Only Test Reflectors").
-inline constexpr int32_t kTagAcousticReflector = 512;
 // The element type of a speaker.
 inline constexpr int kSpeakerType = 10;
 

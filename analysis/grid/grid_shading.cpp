@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kShadingBlue = 0xFF0000;
 constexpr int kMaxContours = 1000;
 constexpr char kTooManyContours[] =
     "ERROR: Too many contours to draw.\n\nYou will need to increase the 'Step:' value for contour increments and try "

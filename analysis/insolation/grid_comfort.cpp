@@ -20,11 +20,11 @@
 
 namespace {
 
-struct Channel {
+struct ComfortChannel {
   const char* name;
   const char* units;
 };
-constexpr Channel kChannels[5] = {{"Mean Radiant Temp", "\xB0" "C"},
+constexpr ComfortChannel kComfortChannels[5] = {{"Mean Radiant Temp", "\xB0" "C"},
                                   {"Predicted Mean Vote", "PMV"},
                                   {"Percent Dissatisfaction", "PPD"},
                                   {"Required Air Velocity", "m/s"},
@@ -261,7 +261,7 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
   if (titleChanged) {
     g.header.shownChannel = 0;
     g.SetTitle(kComfortTitle);
-    for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kChannels[ch].name, kChannels[ch].units, 0);
+    for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kComfortChannels[ch].name, kComfortChannels[ch].units, 0);
   }
   if (titleChanged) g.AutoRange(3.0f);
   FeedbackOf(c).Status("Calculating Comfort...", "");

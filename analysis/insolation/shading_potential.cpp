@@ -1,4 +1,5 @@
 #include "analysis/insolation/shading_potential.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +20,16 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr int kPropRefractiveIndex = 4;
 constexpr std::int32_t kTagShadedObject = 32;
-constexpr const char* kPartial = " (partial)";
+constexpr const char* kPartialPotential = " (partial)";
 constexpr const char* kCellularTitle = "Cellular Shading Method";
 
-struct Channel {
+struct PotentialChannel {
   const char* name;
   const char* units;
 };
-constexpr Channel kChannels[2][5] = {
+constexpr PotentialChannel kPotentialChannels[2][5] = {
     {{"Total Incident", "kW/m2"},
      {"Average Incident", "W/m2"},
      {"Total Available", "kW/m2"},
@@ -78,7 +78,7 @@ float RadiationOf(int source, const SunPositionClass& sun, const LocationData* c
   const int h0 = std::clamp(int(std::floor(t)), 0, 23), h1 = std::clamp(int(std::ceil(t)), 0, 23);
   if (source == 2) {
     SunPositionClass s = sun;
-    const float lat = std::fabs(sun.latitude * 180.0f / kPi);
+    const float lat = std::fabs(sun.latitude * 180.0f / kPiF);
     s.CalcClearSkyRadiation(50.0f, lat < 20.0f ? 1 : (lat < 60.0f ? 2 : 3), 0);
     return std::max(0.0f, s.beamIrradiance);
   }
@@ -229,7 +229,7 @@ int SetupCellularShading(ShadingPotentialContext& c, int cumulative) {
   g.header.vectorChannel = -1;
   const int kind = cumulative ? 1 : 0;
   if (cumulative) g.SetTitle(kCellularTitle);
-  for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kChannels[kind][ch].name, kChannels[kind][ch].units, 0);
+  for (int ch = 0; ch < 5; ++ch) g.SetChannelName(ch, kPotentialChannels[kind][ch].name, kPotentialChannels[kind][ch].units, 0);
   g.header.shownChannel = 0;
   g.AutoRange(100.0f);
   const std::vector<int> selected = SelectedSurfaces(m);
@@ -314,7 +314,7 @@ int CalcGridShadingPotential(ShadingPotentialContext& c) {
   fb.Progress(-1.0f);
   if (aborted) {
     g.resultsPresent = 0;
-    g.SetTitle(title + kPartial);
+    g.SetTitle(title + kPartialPotential);
     c.partial = true;
     fb.ClearStop();
     c.lastMessage = "Calculation aborted!";
@@ -378,7 +378,7 @@ int CalcPlumeShadowing(ShadingPotentialContext& c, const SunPositionClass& sun, 
   g.resultsPresent = aborted ? 0 : 1;
   g.header.displayFlags = keptFlags | (add ? 0u : uint32_t(kGridShowShading));
   if (aborted) {
-    g.SetTitle(std::string("Plume Shadowing") + kPartial);
+    g.SetTitle(std::string("Plume Shadowing") + kPartialPotential);
     fb.ClearStop();
   }
   if (c.legend) c.legend->Invalidate();

@@ -1,4 +1,5 @@
 #include "analysis/insolation/solar_radiation.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDegrees = 180.0f / kPi;
+constexpr float kDegrees = 180.0f / kPiF;
 
 float Wrap360(float a) {
   if (a < 0.0f) a += 360.0f;

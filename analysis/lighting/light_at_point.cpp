@@ -1,4 +1,5 @@
 #include "analysis/lighting/light_at_point.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr int kPropRefractiveIndex = 4;
 constexpr int kMaxHits = 32;
 
 Vector3D QuarterTurn(const Vector3D& d) { return {-d.y, d.x, d.z}; }
@@ -68,7 +67,7 @@ std::vector<float> LightingRayWeights(int precision) {
       if (i + j + 2 <= n) triangle(i + 1, j, i, j + 1, i + 1, j + 1);
     }
   auto of = [&](int i, int j) { return share[std::size_t(i) * stride + std::size_t(j)]; };
-  const double scale = double(LightingRayCount(precision)) / (4.0 * double(kPi));
+  const double scale = double(LightingRayCount(precision)) / (4.0 * double(kPiF));
   std::vector<float> weights;
   weights.reserve(std::size_t(n) * std::size_t(n + 1) / 2);
   for (int i = 0; i < n; ++i)
@@ -298,7 +297,7 @@ int LightingEngine::Calc(const Vector3D& p, Random15& random, LightingResults& r
   const double rUp = mean(sums.upSum, sums.upCount), rDown = mean(sums.downSum, sums.downCount);
   const double rAll = mean(sums.allSum, sums.allCount);
   const double elevation = sums.elevationCount > 0 ? sums.elevationSum / sums.elevationCount : 0.0;
-  const double theta = std::max(0.0, (kPi / 2.0 - elevation) * (2.0 / kPi) * 45.0 - 5.0);
+  const double theta = std::max(0.0, (kPiF / 2.0 - elevation) * (2.0 / kPiF) * 45.0 - 5.0);
   double IRC = 0.0;
   if (!(W < 1e-6 || (W + A) * (1.0 - rAll) < 1e-12))
     IRC = 0.85 * W / ((W + A) * (1.0 - rAll)) * (theta * rDown + 5.0 * rUp) * 0.01;

@@ -1,4 +1,5 @@
 #include "analysis/solar/climate.h"
+#include "common/angles.h"
 
 #include <cstring>
 
@@ -7,7 +8,6 @@
 #include "model/model3d.h"
 
 namespace {
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
 }
 
 CurrentClimate::CurrentClimate() {
@@ -48,7 +48,7 @@ int LoadWeatherFile(CurrentClimate& climate, const std::string& path, int update
                         MessageSink::kResultNo) == MessageSink::kResultYes)
     updateMode = 1;
   if (updateMode != 0) {
-    sun.SetLocation(read->latitude * kRadians, read->longitude * kRadians, read->timeZoneMeridian * kRadians);
+    sun.SetLocation(read->latitude * kRadiansPerDegreeF, read->longitude * kRadiansPerDegreeF, read->timeZoneMeridian * kRadiansPerDegreeF);
     sun.SetPlaceName(read->name);
   }
   return 1;

@@ -1,4 +1,5 @@
 #include "analysis/solar/htb2_shading_mask.h"
+#include "common/angles.h"
 
 
 #include <algorithm>
@@ -16,7 +17,6 @@ namespace {
 // The mask's sampling angles in radians: the middles of the 10-degree bands.
 constexpr double kFirstAngle = 0.0872664600610733;
 constexpr double kAngleStep = 0.17453292519943295;
-constexpr double kHalfTurn = 3.14159265358979323846;
 
 }  // namespace
 
@@ -29,8 +29,8 @@ std::string FormatHTB2MaskBlock(const std::int8_t* cells, int objectIndex, float
     // The direction (north angle included) is brought into 0..2 pi before
     // the lookup: the lookup wraps only once, and a direction past a full
     // turn would land one band away.
-    double turned = std::fmod(kFirstAngle + a * kAngleStep + kHalfTurn + double(northAngle), 2.0 * kHalfTurn);
-    if (turned < 0.0) turned += 2.0 * kHalfTurn;
+    double turned = std::fmod(kFirstAngle + a * kAngleStep + kPi + double(northAngle), 2.0 * kPi);
+    if (turned < 0.0) turned += 2.0 * kPi;
     for (int h = 0; h < kShadingRows; ++h) {
       const float altitude = float(kFirstAngle + h * kAngleStep);
       const int cell = FindSunCell(float(turned), altitude, 0.0f);

@@ -1,4 +1,5 @@
 #include "analysis/solar/object_shading.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +19,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kRadians = kPi / 180.0f;
 // Element properties of the primary material.
 constexpr int kPropShadingCoefficient = 2;
-constexpr int kPropRefractiveIndex = 4;
 // Sample rows and columns of a surface at most (25 at full density).
 constexpr int kMaxSteps = 64;
 
@@ -67,7 +65,7 @@ float ObjectShading::CleanlinessFactor(int cleanliness) {
 bool ObjectShading::Aborted() { return abortPoll_ && abortPoll_() != 0; }
 
 Vector3D ObjectShading::SunVector(float a, float h) {
-  const float ar = a * kRadians, hr = h * kRadians;
+  const float ar = a * kRadiansPerDegreeF, hr = h * kRadiansPerDegreeF;
   return {-100.0f * std::cos(hr) * std::sin(ar), 100.0f * std::cos(hr) * std::cos(ar), 100.0f * std::sin(hr)};
 }
 
@@ -182,7 +180,7 @@ int ObjectShading::ShadeSamples(int object, const SampleGrid& g, const Vector3D&
   float sign = 1.0f;
   if (o.flags & kObjSurface) {
     const Vector3D n = FrontNormal(o) * 100.0f;
-    if (AngleAtVertex(Vector3D(0, 0, 0), n, v) > kPi / 2.0f) {
+    if (AngleAtVertex(Vector3D(0, 0, 0), n, v) > kPiF / 2.0f) {
       if (!(model_.options2 & kOption2BothSides)) return 100;
       sign = -1.0f;
     }

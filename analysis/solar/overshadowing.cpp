@@ -1,4 +1,3 @@
-// TBB before Qt: Qt's "emit" macro breaks TBB's headers.
 #include <tbb/parallel_for.h>
 
 #include "analysis/solar/overshadowing.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr int kPropRefractiveIndex = 4;
 constexpr int kBatch = 64;
 
 float Transparency(const Model3DClass& m, int object) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/drawing.h"
+#include "model/object_tags.h"
 
 class Draw2DClass;
 class Model3DClass;
@@ -27,9 +28,6 @@ struct SunPathDiagram;
 inline constexpr std::int32_t kShadeReverseOrder = 64;
 inline constexpr std::int32_t kShadeReflectionsOnly = 1024;
 inline constexpr std::int32_t kShadeShadowsOnly = 2048;
-
-// Object state bit of a solar reflector.
-inline constexpr std::int32_t kTagSolarReflector = 256;
 
 struct OvershadowingOptions {
   std::int32_t displayFlags = 0;     // the kShade... bits

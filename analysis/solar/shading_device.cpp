@@ -1,4 +1,5 @@
 #include "analysis/solar/shading_device.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -19,7 +20,6 @@ const char* const kShadingDeviceKindNames[kShadingDeviceKinds] = {
 
 namespace {
 
-constexpr float kPi = 3.141592653589793f;
 constexpr int32_t kDeviceFlags = kObjSurface | kObjClosed | kObjLinkedChild;  // 0x80C
 constexpr int32_t kOutlineFlags = kObjSurface | kObjClosed;                    // 12
 constexpr int kNotifyZoneVisibility = 288;
@@ -309,8 +309,8 @@ void BuildFin(Design& d, int top, bool start) {
   d.sun.SetHour(limit);
   auto firstCorner = [&]() {
     if (!d.southern) return d.W(start ? d.Be : d.Bs);
-    if (start) return d.W(d.facing >= -kPi / 36.0f ? d.Be : d.Bs);
-    return d.W(d.facing <= kPi / 36.0f ? d.Bs : d.Be);
+    if (start) return d.W(d.facing >= -kPiF / 36.0f ? d.Be : d.Bs);
+    return d.W(d.facing <= kPiF / 36.0f ? d.Bs : d.Be);
   };
   auto scanCorner = [&]() {
     if (!d.southern) return d.W(start ? d.Be : d.Bs);
@@ -479,7 +479,7 @@ int DesignShadingDevice(Model3DClass& model, int kind, SunPositionClass& design,
 
   // The facing question comes before any change.
   d.facing = model.GetObjectSunAngle(window, design, 3);
-  const bool away = d.southern ? std::fabs(d.facing) > kPi / 2.0f : std::fabs(d.facing) < kPi / 2.0f;
+  const bool away = d.southern ? std::fabs(d.facing) > kPiF / 2.0f : std::fabs(d.facing) < kPiF / 2.0f;
   bool reverse = false;
   if (away) {
     const int answer = model.ShowMessage(kFacingAwayQuestion, MessageSink::kButtonsYesNoCancel,
@@ -550,8 +550,8 @@ int DesignShadingDevice(Model3DClass& model, int kind, SunPositionClass& design,
   // and leaves by the end-side one (the sun's azimuth falls through the day
   // at southern sites and rises at northern ones).
   float altitude = 0.0f, hour = 0.0f;
-  const float enter = d.southern ? d.facing + kPi / 2.0f : d.facing - kPi / 2.0f;
-  const float leave = d.southern ? d.facing - kPi / 2.0f : d.facing + kPi / 2.0f;
+  const float enter = d.southern ? d.facing + kPiF / 2.0f : d.facing - kPiF / 2.0f;
+  const float leave = d.southern ? d.facing - kPiF / 2.0f : d.facing + kPiF / 2.0f;
   const float startLimit = design.sunrise, endLimit = design.sunset;
   float newStart = startLimit, newEnd = endLimit;
   if (FindTimeAtSunAzimuth(design.dayOfMonth, design.month, enter, altitude, hour, design) && hour > startLimit)

@@ -1,4 +1,5 @@
 #include "analysis/solar/shading_tables.h"
+#include "common/angles.h"
 #include "common/atomic_file.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 // Far more tables than any model has surfaces; a larger file is refused
 // before anything is read into memory.
 constexpr std::size_t kMaxTables = 1u << 20;
@@ -19,12 +19,12 @@ ShadingFileResult Fail(ShadingFileStatus status, std::string reason) { return {s
 }  // namespace
 
 int FindSunCell(float azimuth, float altitude, float northAngle) {
-  double a = -(double(azimuth) + northAngle) * kDegrees;
+  double a = -(double(azimuth) + northAngle) * kDegreesPerRadian;
   if (!std::isfinite(a) || !std::isfinite(altitude)) return -1;
   if (a < 0.0) a += 360.0;
   if (a >= 360.0) a -= 360.0;
   int column = int(a / 10.0);
-  const int row = int(double(altitude) * kDegrees / 10.0);
+  const int row = int(double(altitude) * kDegreesPerRadian / 10.0);
   if (column < 0) column += 36;
   if (column > 35) column -= 36;
   if (column < 0 || column >= kShadingColumns || row < 0 || row >= kShadingRows) return -1;

@@ -1,4 +1,5 @@
 #include "analysis/solar/shadow_display.h"
+#include "common/angles.h"
 
 #include "model/analysis.h"
 
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int kPropShadingCoefficient = 2;
-constexpr int kPropRefractiveIndex = 4;
-constexpr float kHalfPi = 1.57079632679489661923f;
 constexpr int kIconInformation = 64;
 constexpr int kIconWarning = 48;
 
@@ -304,7 +303,7 @@ int ShadowDisplay::DrawShadows(int interactive) {
       if (!IsReceiver(k)) continue;
       ++receiversCounted;
       // Edge-on to the sun: the shadows would be lines.
-      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPi) < 0.06f) continue;
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
       ClipTo(k);
       for (int c : casters)
         if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
@@ -451,7 +450,7 @@ int ShadowDisplay::DrawProjections(int interactive) {
     for (int k = 0; k < n; ++k) {
       if (!IsReceiver(k)) continue;
       ++receiversCounted;
-      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPi) < 0.12f) continue;
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.12f) continue;
       ClipTo(k);
       for (int o : list)
         if (o != k && !model_.AreObjectsCoplanar(o, k, 1.0f)) DrawObjectProjection(o);

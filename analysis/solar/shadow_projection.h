@@ -13,6 +13,7 @@
 
 #include "analysis/solar/overshadowing.h"
 #include "common/vector3d.h"
+#include "model/object_tags.h"
 
 class Model3DClass;
 class SunPositionClass;
@@ -33,8 +34,6 @@ inline constexpr std::int32_t kShadeTransparentReflections = 0x4000;
 inline constexpr std::int32_t kShadeSunView = 0x8000;
 // Second flags word: the annual sun path drawn over the model.
 inline constexpr std::int32_t kShade2AnnualSunPath = 1;
-// Object state bit of a surface that receives shadows.
-inline constexpr std::int32_t kTagShaded = 32;
 
 // Display modes: shadows and sun patches, the hourly profile, solar rays,
 // projections onto tagged surfaces.

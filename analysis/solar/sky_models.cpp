@@ -1,4 +1,5 @@
 #include "analysis/solar/sky_models.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include "common/sun_position.h"
 
 namespace {
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 }
 
 float SkyLuminanceWeight(int skyModel, float altitude) {
@@ -19,7 +19,6 @@ float SkyLuminanceWeight(int skyModel, float altitude) {
 
 namespace {
 
-constexpr double kPiD = 3.14159265358979323846;
 
 // The relative luminance of the sky at altitude h (radians) above the horizon.
 double Luminance(int skyModel, double h) { return skyModel == kSkyUniform ? 1.0 : (1.0 + 2.0 * std::sin(h)) / 3.0; }
@@ -39,7 +38,7 @@ double PositivePart(double a, double b, double u0, double u1) {
   if (a >= b) return a * (u1 - u0) + b * (std::sin(u1) - std::sin(u0));
   if (a <= -b) return 0.0;
   // Positive where |u - 2 pi k| < c.
-  const double c = std::acos(-a / b), period = 2.0 * kPiD;
+  const double c = std::acos(-a / b), period = 2.0 * kPi;
   double sum = 0.0;
   const int first = int(std::ceil((u0 - c) / period)), last = int(std::floor((u1 + c) / period));
   for (int k = first; k <= last; ++k) {
@@ -73,8 +72,8 @@ SkyGridWeights::SkyGridWeights(int rows, int columns, int skyModel, const Vector
     nz /= length;
   }
   // The whole sky's light on an unobstructed horizontal plane.
-  const double total = 2.0 * kPiD * HorizontalLight(skyModel, 1.0);
-  const double rowHeight = kPiD / 2.0 / rows, columnWidth = 2.0 * kPiD / columns;
+  const double total = 2.0 * kPi * HorizontalLight(skyModel, 1.0);
+  const double rowHeight = kPi / 2.0 / rows, columnWidth = 2.0 * kPi / columns;
   const double horizontal = std::sqrt(nx * nx + ny * ny);
   if (horizontal < 1e-9) {
     // Facing straight up or down: exact by rows.
@@ -130,14 +129,14 @@ float CalcGridVisibleSky(const std::int32_t* grid, int rows, int columns, int st
 }
 
 float CalcDesignSkyIlluminance(float latitude) {
-  const double lat = std::fabs(latitude * kDegrees);
+  const double lat = std::fabs(latitude * kDegreesPerRadian);
   const double value = 3.88 * std::pow(std::max(0.0, 90.0 - lat), 1.9);
   return RoundToStep(float(value), 500.0f);
 }
 
 float CalcOutdoorIlluminance(float altitude) {
   if (altitude <= -0.087f) return 0.0f;
-  if (altitude <= 0.044f) return float(10.5 * std::pow(altitude * kDegrees + 5.0, 2.5));
+  if (altitude <= 0.044f) return float(10.5 * std::pow(altitude * kDegreesPerRadian + 5.0, 2.5));
   return float(48800.0 * std::pow(std::sin(double(altitude)), 1.105));
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/solar/solar_tables.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include "common/sun_position.h"
 
 namespace {
-constexpr double kDegrees = 57.29577951308232;
 
 ShadingStatistics SeasonOf(const ShadingCoefficients& c, const int* months, int count) {
   ShadingStatistics s;
@@ -38,8 +38,8 @@ bool GetSkyShading(const SunPathDiagram& diagram, float azimuth, float altitude,
   const int rows = std::clamp(int(diagram.rows), 0, kSkyGridRows);
   const int columns = std::clamp(int(diagram.columns), 0, kSkyGridColumns);
   if (rows == 0 || columns == 0) return false;
-  double a = -(double(azimuth) + northAngle) * kDegrees;
-  const double b = double(altitude) * kDegrees;
+  double a = -(double(azimuth) + northAngle) * kDegreesPerRadian;
+  const double b = double(altitude) * kDegreesPerRadian;
   if (!std::isfinite(a) || !std::isfinite(b) || b < 0.0 || b >= 90.0) return false;
   a = std::fmod(a, 360.0);
   if (a < 0.0) a += 360.0;

@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_path_diagram.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,7 @@
 #include "model/model3d.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kDegrees = 180.0f / kPi;
+constexpr float kDegrees = 180.0f / kPiF;
 }  // namespace
 
 const char* SunPathKindTitle(int kind) {
@@ -34,11 +33,11 @@ int SunPathDiagram::GetShownObject(const Model3DClass& model) const {
 
 float SunPathDiagram::GetRadius(float altitude) const {
   if (!(radius > 0.0f)) return 0.0f;
-  const float a = std::clamp(altitude, 0.0f, kHalfPi);
+  const float a = std::clamp(altitude, 0.0f, kHalfPiF);
   switch (kind) {
-    case 1: return radius * (kHalfPi - a) * 0.6366197723675814f;
+    case 1: return radius * (kHalfPiF - a) * 0.6366197723675814f;
     case 2: return radius * std::cos(a);
-    case 3: return a < 0.09966865249116202f ? radius : 0.1f * radius * std::tan(kHalfPi - a);
+    case 3: return a < 0.09966865249116202f ? radius : 0.1f * radius * std::tan(kHalfPiF - a);
     default: return radius * std::cos(a) / (1.0f + std::sin(a));
   }
 }
@@ -46,8 +45,8 @@ float SunPathDiagram::GetRadius(float altitude) const {
 void SunPathDiagram::PlotDirection(float out[2], float angle, float altitude, float latitude) const {
   if (kind < 4) {
     const float r = GetRadius(altitude);
-    out[0] = centreX + r * std::cos(angle + kHalfPi);
-    out[1] = centreY + r * std::sin(angle + kHalfPi);
+    out[0] = centreX + r * std::cos(angle + kHalfPiF);
+    out[1] = centreY + r * std::sin(angle + kHalfPiF);
     return;
   }
   MapToChart(out, -angle, std::max(altitude, 0.0f), latitude);
@@ -73,9 +72,9 @@ void SunPathDiagram::ProjectPoint(float out[2], float x, float y, float z, float
   float e = AngleOfElevation(p, q);
   float f;
   if (IsWithinTolerance(x, p.x, 0.1f)) {
-    f = northAngle + (p.y - 0.1f >= y ? -kHalfPi : kHalfPi);
+    f = northAngle + (p.y - 0.1f >= y ? -kHalfPiF : kHalfPiF);
   } else if (IsWithinTolerance(y, p.y, 0.1f)) {
-    f = northAngle + (p.x - 0.1f >= x ? kPi : 0.0f);
+    f = northAngle + (p.x - 0.1f >= x ? kPiF : 0.0f);
   } else {
     f = AngleInPlan(p, q) + northAngle;
   }
@@ -85,7 +84,7 @@ void SunPathDiagram::ProjectPoint(float out[2], float x, float y, float z, float
     return;
   }
   if (e < 0.0f) e = 0.0f;
-  float cx = (kHalfPi - f) * kDegrees;
+  float cx = (kHalfPiF - f) * kDegrees;
   if (!(y > p.y) && cx > 180.0f) cx -= 360.0f;
   out[0] = cx;
   out[1] = kind == 5 ? 90.0f * (1.0f - std::cos(e)) : e * kDegrees;

@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_path_drawing.h"
+#include "common/angles.h"
 
 #include <QString>
 
@@ -21,10 +22,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kRad = kPi / 180.0f;
-constexpr float kDeg = 180.0f / kPi;
+constexpr float kDeg = 180.0f / kPiF;
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kNavy = 0x800000;
 constexpr TColor kIndicatorGrey = 0x222222;
@@ -86,7 +84,7 @@ void CalcSkyFactors(SunPathDiagram& diagram, const Model3DClass* model, int obje
   if (std::fabs(std::asin(std::clamp(n.z, -1.0f, 1.0f))) >= 0.0872664625997164739f) return;
   const int rows = std::clamp(int(diagram.rows), 1, kSkyGridRows);
   const int columns = std::clamp(int(diagram.columns), 1, kSkyGridColumns);
-  const double h = kHalfPi / rows, w = 2.0 * kPi / columns;
+  const double h = kHalfPiF / rows, w = 2.0 * kPiF / columns;
   // The vertical sky component: illuminance on the surface from the visible
   // patches of the CIE overcast sky, each by its luminance, solid angle and
   // the cosine to the normal, over the illuminance of the whole sky on a
@@ -98,7 +96,7 @@ void CalcSkyFactors(SunPathDiagram& diagram, const Model3DClass* model, int obje
     const double solidAngle = std::cos(b) * h * w;
     onHorizontal += luminance * std::sin(b) * solidAngle * columns;
     for (int j = 0; j < columns; ++j) {
-      const double a = (90.0 + (j + 0.5) * (360.0 / columns)) * double(kRad);
+      const double a = (90.0 + (j + 0.5) * (360.0 / columns)) * double(kRadiansPerDegreeF);
       const double cosc = n.x * std::cos(b) * std::cos(a) + n.y * std::cos(b) * std::sin(a) + n.z * std::sin(b);
       if (cosc <= 0.0) continue;
       const int v = diagram.skyGrid[i][j];
@@ -140,7 +138,7 @@ void SunPathPainter::DrawCircular(int opaque) {
   CircleAt(1.025f * R);
   CircleAt(R);
   for (int az = 0; az < 360; az += 5) {
-    const float t = float(90 - az) * kRad;
+    const float t = float(90 - az) * kRadiansPerDegreeF;
     const bool major = az % 15 == 0;
     const float r2 = major ? 1.06f * R : 1.03f * R;
     g_.DrawLine(cx + R * std::cos(t), cy + R * std::sin(t), cx + r2 * std::cos(t), cy + r2 * std::sin(t));
@@ -162,7 +160,7 @@ void SunPathPainter::DrawCircular(int opaque) {
   for (int a = 10; a <= 80; a += 10) {
     if (d_.highlight == 3) g_.SetPen(clYellow, psDot, 2);
     else g_.SetPen(Grid(), psDot, 1);
-    const float r = d_.GetRadius(float(a) * kRad);
+    const float r = d_.GetRadius(float(a) * kRadiansPerDegreeF);
     g_.DrawLabel(cx + 0.001f * R, cy + r, " " + Fmt("%0.0f", a) + kDegreeSign, 0, 8, 0, 0);
     CircleAt(r);
   }
@@ -171,7 +169,7 @@ void SunPathPainter::DrawCircular(int opaque) {
   g_.DrawLine(cx, cy - R, cx, cy + R);
   if (d_.flags & kSunPathShadowAngles) {
     g_.SetPen(clRed, psDot, 1);
-    for (int a = 10; a <= 80; a += 10) DrawShadowAngleLine(float(a) * kRad);
+    for (int a = 10; a <= 80; a += 10) DrawShadowAngleLine(float(a) * kRadiansPerDegreeF);
   }
   if (d_.flags & kSunPathOrientation) DrawOrientationMarker();
   if (d_.flags & kSunPathAnnual) {
@@ -200,7 +198,7 @@ void SunPathPainter::DrawOrientationMarker() {
   g_.LineTo(c[0], c[1]);
   if (d_.kind == 3 && !(d_.flags & kSunPathShadowAngles)) {
     g_.SetPen(clRed, psDot, 1);
-    DrawShadowAngleLine(25.0f * kRad);
+    DrawShadowAngleLine(25.0f * kRadiansPerDegreeF);
   }
 }
 
@@ -369,13 +367,13 @@ void SunPathPainter::DrawSkyPoints() {
   // redraw and leaves the program's generator alone.
   Random15 random(kSkyPointSeed);
   for (int qd = 5; qd < 90; qd += 10) {
-    const float q = float(qd) * kRad;
+    const float q = float(qd) * kRadiansPerDegreeF;
     const float s = width(q);
     for (float f = s / 2.0f; f < 6.314601233715483f; f += s) {
       const float u = 0.4f * random.NextFraction() - 0.2f;
       float p[2];
       if (exact) d_.PlotDirection(p, f, q, sun_.latitude);
-      else d_.PlotDirection(p, f + u * s, q + u * 10.0f * kRad, sun_.latitude);
+      else d_.PlotDirection(p, f + u * s, q + u * 10.0f * kRadiansPerDegreeF, sun_.latitude);
       g_.DrawCircleMarker(p[0], p[1], -3.0f, 0);
     }
   }
@@ -399,7 +397,7 @@ void SunPathPainter::DrawChart(int opaque) {
   SunPositionClass s = sun_;
   const float lat = sun_.latitude;
   auto chartY = [&](float degrees) {
-    return d_.kind == 5 ? 90.0f * (1.0f - std::cos(degrees * kRad)) : degrees;
+    return d_.kind == 5 ? 90.0f * (1.0f - std::cos(degrees * kRadiansPerDegreeF)) : degrees;
   };
   g_.DrawAxisScale(4, 4, Grid(), "%0.1f", "%0.1f ");
   g_.SetPen(Default(), psSolid, 1);
@@ -501,12 +499,12 @@ void SunPathPainter::DrawFrame() {
   CircleAt(1.025f * R);
   CircleAt(R);
   for (int az = 0; az < 360; az += 5) {
-    const float t = float(90 - az) * kRad;
+    const float t = float(90 - az) * kRadiansPerDegreeF;
     const float r2 = az % 15 == 0 ? 1.06f * R : 1.03f * R;
     g_.DrawLine(cx + R * std::cos(t), cy + R * std::sin(t), cx + r2 * std::cos(t), cy + r2 * std::sin(t));
   }
   g_.SetPen(Grid(), psDot, 1);
-  for (int a = 10; a <= 80; a += 10) CircleAt(d_.GetRadius(float(a) * kRad));
+  for (int a = 10; a <= 80; a += 10) CircleAt(d_.GetRadius(float(a) * kRadiansPerDegreeF));
   g_.SetPen(Grid(), psSolid, 1);
   g_.DrawLine(cx - R, cy, cx + R, cy);
   g_.DrawLine(cx, cy - R, cx, cy + R);
@@ -789,10 +787,10 @@ void SunPathPainter::DrawSkyGrid() {
     const float cx = d_.centreX, cy = d_.centreY;
     const int textRows = rows - rows / 6;
     for (int i = 0; i < rows; ++i) {
-      const float ro = d_.GetRadius(float(i) * h * kRad), ri = d_.GetRadius(float(i + 1) * h * kRad);
+      const float ro = d_.GetRadius(float(i) * h * kRadiansPerDegreeF), ri = d_.GetRadius(float(i + 1) * h * kRadiansPerDegreeF);
       for (int j = 0; j < columns; ++j) {
-        const float g = north + kHalfPi + float(j) * 2.0f * kPi / float(columns);
-        const float half = kPi / float(columns);
+        const float g = north + kHalfPiF + float(j) * 2.0f * kPiF / float(columns);
+        const float half = kPiF / float(columns);
         const float pts[6][2] = {{ri, g}, {ro, g}, {ro, g + half}, {ro, g + 2 * half}, {ri, g + 2 * half}, {ri, g + half}};
         TheScreenPolygon.Reserve(7);
         float px[6][2];
@@ -814,11 +812,11 @@ void SunPathPainter::DrawSkyGrid() {
     legend_.DrawOnSunPath(g_, 0);
   } else {
     for (int i = 0; i < rows; ++i) {
-      const float y0 = d_.kind == 5 ? 90.0f * (1.0f - std::cos(float(i) * h * kRad)) : float(i) * h;
-      const float y1 = d_.kind == 5 ? 90.0f * (1.0f - std::cos(float(i + 1) * h * kRad)) : y0 + h;
+      const float y0 = d_.kind == 5 ? 90.0f * (1.0f - std::cos(float(i) * h * kRadiansPerDegreeF)) : float(i) * h;
+      const float y1 = d_.kind == 5 ? 90.0f * (1.0f - std::cos(float(i + 1) * h * kRadiansPerDegreeF)) : y0 + h;
       for (int j = 0; j < columns; ++j) {
         float p[2];
-        d_.MapToChart(p, (-north * kDeg + float(columns - 1 - j) * w) * kRad, float(i) * h * kRad, sun_.latitude);
+        d_.MapToChart(p, (-north * kDeg + float(columns - 1 - j) * w) * kRadiansPerDegreeF, float(i) * h * kRadiansPerDegreeF, sun_.latitude);
         float x = p[0];
         if (x >= 0.99f * g_.dataMax.x) x -= 360.0f;
         const float corners[4][2] = {{x, y0}, {x + w, y0}, {x + w, y1}, {x, y1}};

@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_path_view.h"
+#include "common/angles.h"
 
 #include <QString>
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr float kQuarter = 0.25f;
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_projection.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kPi = 3.141592653589793f;
 
 void Store(std::vector<Vector3D>& points, const Vector3D& x) {
   if (int(points.size()) < kMaxProjectedPoints) points.push_back(x);
@@ -38,8 +38,8 @@ void EdgeCrossings(const Model3DClass& model, int object, const Vector3D& a, con
 
 float WrapPi(float a) {
   a = std::fmod(a, kTwoPi);
-  if (a > kPi) a -= kTwoPi;
-  if (a <= -kPi) a += kTwoPi;
+  if (a > kPiF) a -= kTwoPi;
+  if (a <= -kPiF) a += kTwoPi;
   return a;
 }
 
@@ -280,7 +280,7 @@ int FindTimeAtSunAzimuth(int dayOfMonth, int month, float azimuth, float& altitu
       hour = previousHour + t * (work.hour - previousHour);
       altitude = previousAltitude + t * (work.altitude - previousAltitude);
       hour = std::clamp(hour, start, end);
-      altitude = std::clamp(altitude, 0.0f, kPi / 2.0f);
+      altitude = std::clamp(altitude, 0.0f, kPiF / 2.0f);
       return 1;
     }
     previous = now;

@@ -1,4 +1,5 @@
 #include "analysis/solar/surface_shading_file.h"
+#include "common/angles.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,6 @@
 #include "common/atomic_file.h"
 
 namespace {
-constexpr float kDegrees = 57.29577951308232f;
 
 // printf into a string; the formats here are fixed and short.
 template <typename... Args>
@@ -90,8 +90,8 @@ int WriteSurfaceShadingData(SunPathDiagram& diagram, std::string& fileName, Mode
 
   if (header.object >= 0) {
     header.area = model.GetObjectArea(header.object);
-    header.orientation = model.GetObjectOrientation(header.object, 3) * kDegrees;
-    header.tilt = 90.0f - model.GetObjectOrientation(header.object, 1) * kDegrees;
+    header.orientation = model.GetObjectOrientation(header.object, 3) * kDegreesPerRadianF;
+    header.tilt = 90.0f - model.GetObjectOrientation(header.object, 1) * kDegreesPerRadianF;
   }
   if (diagram.stressMode == 0) {
     CalcGridVisiblePercentages(diagram, source.skyModel);

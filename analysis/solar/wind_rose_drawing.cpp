@@ -1,4 +1,5 @@
 #include "analysis/solar/wind_rose_drawing.h"
+#include "common/angles.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
 
 TColor FromRose(const RoseColour& c) { return RGBColour(c.red, c.green, c.blue); }
 
@@ -50,7 +50,7 @@ int DrawWindRose(WindRose& rose, Draw3DClass& d, const WindRoseText& text) {
   const double north = text.northAngle;
   // The plan point at radius r and compass bearing b (degrees).
   auto at = [&](float r, double bearingDeg) {
-    const double a = (90.0 - bearingDeg) * kRad - north;
+    const double a = (90.0 - bearingDeg) * kRadiansPerDegree - north;
     return Point{float(ox + r * std::cos(a)), float(oy + r * std::sin(a))};
   };
   const CanvasPen keptPen = canvas->pen;

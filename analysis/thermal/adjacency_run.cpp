@@ -1,6 +1,7 @@
 // The inter-zonal adjacency calculation of the engine, its up-to-date test
 // and the zone fabric totals.
 #include <algorithm>
+#include "common/angles.h"
 #include <cmath>
 #include <ctime>
 #include <numbers>
@@ -30,7 +31,6 @@ constexpr int kSurfaceBatch = 128;
 constexpr int kCrossVentilationAngle = 85;
 // Overshadowing tables are kept for surfaces exposed more than this (m2).
 constexpr float kExposedForTable = 0.01f;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 bool IsThermalZoneToTest(const Model3DClass& m, int zone) {
   const ZoneData& z = m.zones[zone];
@@ -181,8 +181,8 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
       continue;
     }
     const float volume = zone.values[kValueVolume];
-    const float radius = std::cbrt(3.0f * volume / (4.0f * kPi));
-    if (4.0f * kPi * radius * radius > zone.values[kValueSurfaceArea]) {
+    const float radius = std::cbrt(3.0f * volume / (4.0f * kPiF));
+    if (4.0f * kPiF * radius * radius > zone.values[kValueSurfaceArea]) {
       Warn(kWarnAreaTooLow, z, 0);
     } else if (!(volume > 1e-6f)) {
       Warn(kWarnZeroVolume, z, 0);
@@ -214,7 +214,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
         for (const ModellingWarning& w : s->warnings) Warn(w.code, w.a, w.b);
       }
       if (o.type == kWindow) {
-        int degrees = int(m.GetObjectOrientation(k, 0) * 180.0f / kPi) % 360;
+        int degrees = int(m.GetObjectOrientation(k, 0) * 180.0f / kPiF) % 360;
         if (degrees < 0) degrees += 360;
         if (lastWindow >= 0 && std::abs(degrees - lastWindow) > kCrossVentilationAngle) zone.flags |= kZoneDoubleWind;
         lastWindow = degrees;
@@ -288,7 +288,7 @@ int ThermalAnalysisClass::CalcZoneFabricTotals() {
   ZoneData& outside = m.zones[0];
   for (int v : totals) outside.values[v] = 0.0f;
   const SunPositionClass& sun = Sun();
-  const float equator = sun.IsSouthern() ? 0.0f : kPi;
+  const float equator = sun.IsSouthern() ? 0.0f : kPiF;
   std::vector<std::vector<int>> zoneObjects(std::size_t(m.GetZoneCount()));
   for (int k = 0; k < m.GetObjectCount(); ++k) {
     const int zone = m.objects[k].zone;
@@ -304,9 +304,9 @@ int ThermalAnalysisClass::CalcZoneFabricTotals() {
       admittance += o.type == kPartition ? 2.0f * y : y;  // both faces of a partition
       if (o.type == kWindow) {
         win += o.exposed;
-        if (m.GetObjectOrientation(k, 1) < 0.4f * kPi) {
+        if (m.GetObjectOrientation(k, 1) < 0.4f * kPiF) {
           float off = std::fabs(PlanAngleToAzimuth(sun, m.GetObjectOrientation(k, 0)) - equator);
-          if (off > kPi) off = 2.0f * kPi - off;
+          if (off > kPiF) off = 2.0f * kPiF - off;
           if (off <= 0.5235988f) equ += o.exposed;
         }
       }

@@ -1,4 +1,5 @@
 #include "analysis/thermal/cost_tables.h"
+#include "common/numeric_edit.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int kAreaRow = 5;
 constexpr int kTotalColumn = 16;
-
-std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 // A type has costs to list when any of its cost rows holds a value.
 bool TypeHasCosts(const GraphData& g, int type) {
@@ -70,7 +61,7 @@ std::vector<std::string> CostTable(const ThermalAnalysisClass& e, const LibraryC
   const int type = std::clamp(in.costType, 0, 4);
   const int component = std::clamp(in.component, 0, 13);
   const char* cur = e.currency.c_str();
-  lines.push_back(F("%s - %s", kCostTypeNames[type], kComponentNames[component]));
+  lines.push_back(FormatInCLocale("%s - %s", kCostTypeNames[type], kComponentNames[component]));
   lines.push_back("Model: " + in.modelPath);
   lines.push_back("Date: " + in.dateText);
   lines.push_back("");
@@ -78,11 +69,11 @@ std::vector<std::string> CostTable(const ThermalAnalysisClass& e, const LibraryC
   if (component > 0) {
     const std::string name = "MATERIAL                               \t";
     switch (type) {
-      case 0: lines.push_back(name + F("%15s\tPERCENT", F("TOTAL COST(%s)", cur).c_str())); break;
+      case 0: lines.push_back(name + FormatInCLocale("%15s\tPERCENT", FormatInCLocale("TOTAL COST(%s)", cur).c_str())); break;
       case 1: lines.push_back(name + "G/HOUSE GAS(kg)\tPERCENT"); break;
       case 2: lines.push_back(name + "EMBO.ENERGY(MJ)\tPERCENT"); break;
       case 3: lines.push_back(name + "MAIN.ENERGY(MJ)\tPERCENT"); break;
-      default: lines.push_back(name + F("%15s\tPERCENT", F("MAINT.COST(%s)", cur).c_str())); break;
+      default: lines.push_back(name + FormatInCLocale("%15s\tPERCENT", FormatInCLocale("MAINT.COST(%s)", cur).c_str())); break;
     }
     lines.push_back(dash39);
     const std::vector<CostSlice> slices = CostSlices(e, lib, type, component);
@@ -90,30 +81,30 @@ std::vector<std::string> CostTable(const ThermalAnalysisClass& e, const LibraryC
     for (const CostSlice& s : slices) total += s.value;
     if (total > 0.0f)
       for (const CostSlice& s : slices)
-        lines.push_back(F("%-39s\t%15.2f\t%7.1f", s.name.c_str(), double(s.value), double(s.value / total * 100.0f)));
+        lines.push_back(FormatInCLocale("%-39s\t%15.2f\t%7.1f", s.name.c_str(), double(s.value), double(s.value / total * 100.0f)));
     lines.push_back(dash39);
-    lines.push_back(F("TOTAL                                  \t%15.2f\t%7.1f", double(total), 100.0));
+    lines.push_back(FormatInCLocale("TOTAL                                  \t%15.2f\t%7.1f", double(total), 100.0));
     return lines;
   }
   const std::string dash =
       "---------------\t---------------\t---------------\t---------------\t---------------\t--------------- ";
   lines.push_back("               \t           COST\t     GREENHOUSE\t      EMBODIED \t      MAINTEN. \t       MAINTEN. ");
-  lines.push_back(F("ELEMENT        \t%15s\t        GAS(kg)\t     ENERGY(MJ)\t     ENERGY(MJ)\t%15s ",
-                    F("(%s)", cur).c_str(), F("COST(%s)", cur).c_str()));
+  lines.push_back(FormatInCLocale("ELEMENT        \t%15s\t        GAS(kg)\t     ENERGY(MJ)\t     ENERGY(MJ)\t%15s ",
+                    FormatInCLocale("(%s)", cur).c_str(), FormatInCLocale("COST(%s)", cur).c_str()));
   lines.push_back(dash);
   const bool results = e.graphCode == kGraphCosts;
   const GraphData& g = *e.graph;
   if (results && g.rows[type][kTotalColumn] > 0.0f) {
     for (int t = 0; t < kTotalColumn; ++t) {
       if (!TypeHasCosts(g, t)) continue;
-      lines.push_back(F("%-15s\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f ", LibraryClass::GetTypeName(t),
+      lines.push_back(FormatInCLocale("%-15s\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f ", LibraryClass::GetTypeName(t),
                         double(g.rows[0][t]), double(g.rows[1][t]), double(g.rows[2][t]), double(g.rows[3][t]),
                         double(g.rows[4][t])));
     }
   }
   lines.push_back(dash);
   auto total = [&](int r) { return results ? double(g.rows[r][kTotalColumn]) : 0.0; };
-  lines.push_back(F("TOTAL         \t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f", total(0), total(1), total(2), total(3),
+  lines.push_back(FormatInCLocale("TOTAL         \t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f", total(0), total(1), total(2), total(3),
                     total(4)));
   return lines;
 }
@@ -128,9 +119,9 @@ std::vector<std::string> FullMaterialList(const ThermalAnalysisClass& e, const L
   lines.push_back(
       "                               \t               \t         VOLUME\t         WEIGHT\t           COST\t    "
       "GREENHOUSE \t      EMBODIED \t   MAINTENANCE \t    MAINTENANCE ");
-  lines.push_back(F("MATERIAL                       \t      UNITS(X) \t           (m\xb3)\t           (kg)\t%15s\t        "
+  lines.push_back(FormatInCLocale("MATERIAL                       \t      UNITS(X) \t           (m\xb3)\t           (kg)\t%15s\t        "
                     "GAS(kg)\t     ENERGY(MJ)\t     ENERGY(MJ)\t%15s ",
-                    F("(%s)", cur).c_str(), F("COST(%s)", cur).c_str()));
+                    FormatInCLocale("(%s)", cur).c_str(), FormatInCLocale("COST(%s)", cur).c_str()));
   const std::string dash =
       "-------------------------------\t---------------\t---------------\t---------------\t---------------\t--------"
       "-------\t---------------\t---------------\t--------------- ";
@@ -151,12 +142,12 @@ std::vector<std::string> FullMaterialList(const ThermalAnalysisClass& e, const L
         v[i] = double(q * lib.GetElementProperty(el, kProps[i]));
         totals[i] += v[i];
       }
-      lines.push_back(F("%-31s\t%11.1f%-3s\t%15.1f\t%15.1f\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f ", name.c_str(),
+      lines.push_back(FormatInCLocale("%-31s\t%11.1f%-3s\t%15.1f\t%15.1f\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f ", name.c_str(),
                         double(q), kUnits[u], v[0], v[1], v[2], v[3], v[4], v[5], v[6]));
     }
   }
   lines.push_back(dash);
-  lines.push_back(F("TOTALS                         \t               \t%15.1f\t%15.1f\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f",
+  lines.push_back(FormatInCLocale("TOTALS                         \t               \t%15.1f\t%15.1f\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f",
                     totals[0], totals[1], totals[2], totals[3], totals[4], totals[5], totals[6]));
   return lines;
 }

@@ -11,8 +11,8 @@
 
 namespace {
 constexpr int kCostRows = 5;    // fabric cost, greenhouse gas, embodied energy, maintenance energy and cost
-constexpr int kAreaRow = 5;
-constexpr int kTotalColumn = 16;
+constexpr int kTallyAreaRow = 5;
+constexpr int kTallyTotalColumn = 16;
 }  // namespace
 
 int ThermalAnalysisClass::CalcMaterialCosts(int zoneChoice) {
@@ -22,7 +22,7 @@ int ThermalAnalysisClass::CalcMaterialCosts(int zoneChoice) {
   if (lib)
     for (int e = 0; e < lib->GetCount(); ++e)
       for (int p : {ElementProp::kTally1, ElementProp::kTally2, ElementProp::kTally3}) lib->SetElementProperty(e, p, 0.0f);
-  for (int r = 0; r <= kAreaRow; ++r) std::fill(graph->rows[r], graph->rows[r] + kTotalColumn, 0.0f);
+  for (int r = 0; r <= kTallyAreaRow; ++r) std::fill(graph->rows[r], graph->rows[r] + kTallyTotalColumn, 0.0f);
   auto property = [lib](int element, int index) { return lib ? lib->GetElementProperty(element, index) : 0.0f; };
   auto add = [lib](int element, int index, float q) {
     if (lib && lib->IsValidIndex(element)) lib->SetElementProperty(element, index, lib->GetElementProperty(element, index) + q);
@@ -53,21 +53,21 @@ int ThermalAnalysisClass::CalcMaterialCosts(int zoneChoice) {
     if (q > 0.0f) {
       for (int r = 0; r < kCostRows; ++r) graph->rows[r][t] += q * property(o.material, ElementProp::kCost + r);
       add(o.material, tally, q);
-      if (surface) graph->rows[kAreaRow][t] += q;
+      if (surface) graph->rows[kTallyAreaRow][t] += q;
     }
     if (surface && t != kPartition && !opening) {
       const float hidden = o.underground + (o.area - o.exposed - o.underground - o.panelArea) * 0.5f;
       if (hidden > 0.0f) {
         for (int r = 0; r < kCostRows; ++r) graph->rows[r][t] += hidden * property(o.alternate, ElementProp::kCost + r);
-        graph->rows[kAreaRow][t] += hidden;
+        graph->rows[kTallyAreaRow][t] += hidden;
         add(o.alternate, ElementProp::kTally3, hidden);
       }
     }
   }
   for (int r = 0; r < kCostRows; ++r) {
     float sum = 0.0f;
-    for (int t = 0; t < kTotalColumn; ++t) sum += graph->rows[r][t];
-    graph->rows[r][kTotalColumn] = sum;
+    for (int t = 0; t < kTallyTotalColumn; ++t) sum += graph->rows[r][t];
+    graph->rows[r][kTallyTotalColumn] = sum;
   }
   graphCode = kGraphCosts;
   resultState = 1;

@@ -1,4 +1,5 @@
 #include "analysis/thermal/resource_run.h"
+#include "common/numeric_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +21,6 @@ const char* const kResourceKindNames[11] = {
     "Hourly Kerosene Use", "Hourly Water Use",    "Hourly Waste Water"};
 
 namespace {
-
-std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 constexpr float kFuelOilEnergy = 11200.0f;   // Wh per litre
 constexpr float kKeroseneEnergy = 11300.0f;  // Wh per litre
@@ -81,7 +72,7 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
   }
   out.ran = true;
   std::vector<std::string>& lines = out.lines;
-  lines.push_back(F("RESOURCE USAGE - %s", kResourceKindNames[kind]));
+  lines.push_back(FormatInCLocale("RESOURCE USAGE - %s", kResourceKindNames[kind]));
   lines.push_back("Model: " + in.modelName);
   const int start = std::clamp(e.startDay, 0, kDaysInYear - 1);
   int end = std::clamp(e.endDay, 0, kDaysInYear - 1);
@@ -95,7 +86,7 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
       area += m.GetObjectArea(k);
       ++count;
     }
-    if (area >= 1e-6f) lines.push_back(F("Collector Area:\t%0.3f m\xb3 \t[%d 0bject(s)]", double(area), count));
+    if (area >= 1e-6f) lines.push_back(FormatInCLocale("Collector Area:\t%0.3f m\xb3 \t[%d 0bject(s)]", double(area), count));
     else lines.push_back("No solar collector found.");
   }
   lines.push_back("");
@@ -107,15 +98,15 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
     dashes = "-------\t-------------\t-------------\t-------------\t-------------\t---------------";
   } else if (kind == kResourceLoadMatching) {
     lines.push_back("       \t        ELECTRICITY USE\t       SOLAR COLLECTION");
-    lines.push_back(F("MONTH  \t        (kWh)       (%s)\t        (kWh)       (%s)", cur, cur));
+    lines.push_back(FormatInCLocale("MONTH  \t        (kWh)       (%s)\t        (kWh)       (%s)", cur, cur));
     dashes = "-------\t-----------------------\t-----------------------";
   } else if (kind <= kResourceElectricity) {
     lines.push_back("       \t    ELECTRICITY\t      SCHEDULED\t      FLAT-RATE");
-    lines.push_back(F("MONTH  \t          (kWh)\t            (%s)\t            (%s)", cur, cur));
+    lines.push_back(FormatInCLocale("MONTH  \t          (kWh)\t            (%s)\t            (%s)", cur, cur));
     dashes = "-------\t---------------\t---------------\t---------------";
   } else {
     const char* unit = kind >= kResourceFuelOil ? "kLt" : kind == kResourceCoal ? "tom" : "kWh";
-    lines.push_back(F("MONTH  \t   AMOUNT (%s)\t       COST (%s)", unit, cur));
+    lines.push_back(FormatInCLocale("MONTH  \t   AMOUNT (%s)\t       COST (%s)", unit, cur));
     dashes = "-------\t---------------\t---------------";
   }
   lines.push_back(dashes);
@@ -145,20 +136,20 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
   auto writeMonth = [&](int month) {
     const std::string name = std::string(GetMonthName(month)).substr(0, 3);
     if (kind == kResourceDailyEnergy) {
-      lines.push_back(name + F("\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", sums[0] * 0.001, sums[1] * 0.001,
+      lines.push_back(name + FormatInCLocale("\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", sums[0] * 0.001, sums[1] * 0.001,
                                sums[2] * 0.001, sums[3] * 0.001, sums[4] * 0.001));
     } else if (kind == kResourceLoadMatching) {
-      lines.push_back(name + F("\t%13.1f %9.2f\t%13.1f %9.2f", sums[0] * 0.001, money[0], sums[1] * 0.001, money[1]));
+      lines.push_back(name + FormatInCLocale("\t%13.1f %9.2f\t%13.1f %9.2f", sums[0] * 0.001, money[0], sums[1] * 0.001, money[1]));
     } else if (kind <= kResourceElectricity) {
       runningAmount += sums[0];
-      lines.push_back(name + F("\t%14.1f\t%14.2f\t%14.2f", sums[0] * 0.001, money[0], money[1]));
+      lines.push_back(name + FormatInCLocale("\t%14.1f\t%14.2f\t%14.2f", sums[0] * 0.001, money[0], money[1]));
       runningScheduled += money[0];
       runningFlat += money[1];
       sums[0] = money[0] = money[1] = 0.0;
     } else {
       runningCost += money[0];
       runningAmount += sums[0];
-      lines.push_back(name + F("\t%14.3f\t%14.2f", sums[0] * 0.001, money[0]));
+      lines.push_back(name + FormatInCLocale("\t%14.3f\t%14.2f", sums[0] * 0.001, money[0]));
       sums[0] = money[0] = 0.0;
     }
   };
@@ -325,15 +316,15 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
   } else if (in.cumulative) {
     lines.push_back(dashes);
     if (kind == kResourceDailyEnergy) {
-      lines.push_back(F("TOTAL\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", sums[0] * 0.001, sums[1] * 0.001,
+      lines.push_back(FormatInCLocale("TOTAL\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", sums[0] * 0.001, sums[1] * 0.001,
                         sums[2] * 0.001, sums[3] * 0.001, sums[4] * 0.001));
     } else if (kind == kResourceLoadMatching) {
       lines.pop_back();
       lines.push_back(dashes);
     } else if (kind <= kResourceElectricity) {
-      lines.push_back(F("TOTAL\t%14.1f\t%14.2f\t%14.2f", runningAmount * 0.001, runningScheduled, runningFlat));
+      lines.push_back(FormatInCLocale("TOTAL\t%14.1f\t%14.2f\t%14.2f", runningAmount * 0.001, runningScheduled, runningFlat));
     } else {
-      lines.push_back(F("TOTAL\t%14.3f\t%14.2f", runningAmount * 0.001, runningCost));
+      lines.push_back(FormatInCLocale("TOTAL\t%14.3f\t%14.2f", runningAmount * 0.001, runningCost));
     }
   }
   if (!e.scaleLock) {

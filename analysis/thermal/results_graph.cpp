@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/thermal/thermal_engine.h"
+#include "common/chunk_file.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
@@ -308,18 +309,14 @@ std::string DirectOnlySuffix(const GraphContext& c) {
   return c.engine.graphCode >= kGraphSolarDay && c.form.directOnly ? " (Direct Only)" : "";
 }
 
-std::string TextOfField(const char* text, std::size_t size) {
-  return std::string(text, strnlen(text, size));
-}
-
 }  // namespace
 
 std::string GetDateLocationTitle(const GraphContext& c) {
   const int day = c.engine.GraphDay() + 1;
   const std::string date = c.sun.GetDateText(day, 0, 0, 1);
   const LocationData& w = c.Climate();
-  const std::string name = TextOfField(w.name, sizeof w.name);
-  const std::string place = TextOfField(w.place, sizeof w.place);
+  const std::string name(TextOfField(w.name, sizeof w.name));
+  const std::string place(TextOfField(w.place, sizeof w.place));
   char text[256];
   if (place.size() >= 2)
     std::snprintf(text, sizeof text, "%s (%d) - %s, %s", date.c_str(), day, name.c_str(), place.c_str());
@@ -330,8 +327,8 @@ std::string GetDateLocationTitle(const GraphContext& c) {
 
 std::string GetLocationTitle(const GraphContext& c) {
   const LocationData& w = c.Climate();
-  const std::string name = TextOfField(w.name, sizeof w.name);
-  const std::string place = TextOfField(w.place, sizeof w.place);
+  const std::string name(TextOfField(w.name, sizeof w.name));
+  const std::string place(TextOfField(w.place, sizeof w.place));
   return (place.size() >= 2 ? name + ", " + place : name) + DirectOnlySuffix(c);
 }
 

@@ -3,6 +3,7 @@
 // rest of the model shades, the sky's diffuse radiation the surface sees and
 // the radiation reflected from the ground.
 #include <algorithm>
+#include "common/angles.h"
 #include <cmath>
 #include <atomic>
 #include <numbers>
@@ -24,7 +25,6 @@
 namespace {
 constexpr float kGroundReflectance = 0.2f;
 constexpr float kMostDailyTotal = 20000.0f;
-constexpr float kHalfPi = std::numbers::pi_v<float> / 2.0f;
 constexpr std::int32_t kReflectorTag = 256;  // the object's tags: it reflects the sun onto others
 }  // namespace
 
@@ -143,7 +143,7 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
   const float exposedFraction = o.area > 0.0f ? o.exposed / o.area : 0.0f;
   const Vector3D Q = m.GetObjectCentre(object);
   const bool closed = (o.flags & kObjSurface) && (o.flags & kObjClosed);
-  const float c = closed ? std::cos(kHalfPi - m.GetObjectOrientation(object, 1)) : 0.0f;
+  const float c = closed ? std::cos(kHalfPiF - m.GetObjectOrientation(object, 1)) : 0.0f;
   Vector3D P = Q + Vector3D(0.0f, 1000.0f, 0.0f);
   if (closed) m.GetObjectNormalPoint(object, P, 1000.0f);
   const ShadingTableSet& tables = Tables();
@@ -167,7 +167,7 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
       k = std::fabs(std::cos(theta)) * (1.0f - (std::fabs(s) - r));
       if (stop && stop()) return -1;
     } else {
-      k = theta < kHalfPi ? std::cos(theta) : 0.0f;
+      k = theta < kHalfPiF ? std::cos(theta) : 0.0f;
     }
     diffuse *= tables.IsValidTable(o.shadingMask) ? float(tables.GetTableMeanVisible(o.shadingMask)) * 0.01f
                                                   : (1.0f + c) * 0.5f;

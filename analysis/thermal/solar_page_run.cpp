@@ -1,4 +1,5 @@
 #include "analysis/thermal/solar_page_run.h"
+#include "common/numeric_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,16 +23,6 @@ const char* const kNoExposureWarning =
     "continue, diffuse solar radiation levels will be ignored.  Continue?";
 
 namespace {
-
-std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 constexpr float kDegrees = 180.0f / 3.14159265f;
 constexpr int kPartitionType = 5;
@@ -135,19 +126,19 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     lines.push_back(in.locationTitle);
     if (count == 1) {
       const int o = m.currentObject;
-      out.hint = F("Object %d", o);
-      lines.push_back(F("Object: %d\t(%0.1f m%s, Azi: %0.1f%s, Alt: %0.1f%s)", o, double(m.GetObjectArea(o)), sq,
+      out.hint = FormatInCLocale("Object %d", o);
+      lines.push_back(FormatInCLocale("Object: %d\t(%0.1f m%s, Azi: %0.1f%s, Alt: %0.1f%s)", o, double(m.GetObjectArea(o)), sq,
                         double(m.GetObjectOrientation(o, 3) * kDegrees), deg,
                         double(m.GetObjectOrientation(o, 1) * kDegrees), deg));
     } else {
-      out.hint = F("%d Objects", count);
-      lines.push_back(F("Objects: %d\t(Exposed Area: %0.1f m%s)", count, double(exposed), sq));
+      out.hint = FormatInCLocale("%d Objects", count);
+      lines.push_back(FormatInCLocale("Objects: %d\t(Exposed Area: %0.1f m%s)", count, double(exposed), sq));
       DivideRecord(sum, float(count));
     }
     lines.push_back(std::string("Date: ") + sun.GetDateText(e.GraphDay() + 1, 0, 0, 0));
     lines.push_back("");
     lines.push_back("       \t GLOBAL\t   SUN \t  SOLAR\tREFLECT\t      COLLECTED");
-    lines.push_back(F("HOUR   \t (W/m%s)\t  ANGLE\t  SHADE\t (W/m%s)\t (W/m%s)\t       (W)", sq, sq, sq));
+    lines.push_back(FormatInCLocale("HOUR   \t (W/m%s)\t  ANGLE\t  SHADE\t (W/m%s)\t (W/m%s)\t       (W)", sq, sq, sq));
     lines.push_back("-------\t-------\t-------\t-------\t-------\t-------\t----------");
     // The graph draws the record: hours without a row are zero, not the
     // last object's.
@@ -158,7 +149,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     double available = 0, reflected = 0, received = 0;
     for (int h = 0; h < kHoursInDay; ++h) {
       if (!(sum.available[h] > 0.0f) || sum.angle[h] == 0.0f) continue;
-      lines.push_back(F("%02d:\t%7.0f\t%7.1f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f", h, double(sum.available[h]),
+      lines.push_back(FormatInCLocale("%02d:\t%7.0f\t%7.1f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f", h, double(sum.available[h]),
                         double(sum.angle[h] * kDegrees), double(sum.shading[h] * 100.0f), double(sum.reflected[h]),
                         double(sum.received[h]), double(sum.received[h] * areaSum)));
       available += sum.available[h];
@@ -171,7 +162,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
       shown.angle[h] = sum.angle[h];
     }
     lines.push_back("-------\t-------\t-------\t-------\t-------\t-------\t----------");
-    lines.push_back(F("TOTALS\t%7.0f\t       \t       \t%7.0f\t%7.0f\t%10.0f", available, reflected, received,
+    lines.push_back(FormatInCLocale("TOTALS\t%7.0f\t       \t       \t%7.0f\t%7.0f\t%10.0f", available, reflected, received,
                       received * areaSum));
     e.resultState = 1;
     out.written = true;
@@ -197,16 +188,16 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
   lines.push_back(in.locationTitle);
   if (m.selectedCount == 1) {
     const int o = m.currentObject;
-    lines.push_back(F("Object: %d (%0.1f m%s) (Azi: %0.1f%s, Alt: %0.1f%s)", o, double(m.GetObjectArea(o)), sq,
+    lines.push_back(FormatInCLocale("Object: %d (%0.1f m%s) (Azi: %0.1f%s, Alt: %0.1f%s)", o, double(m.GetObjectArea(o)), sq,
                       double(m.GetObjectOrientation(o, 3) * kDegrees), deg,
                       double(m.GetObjectOrientation(o, 1) * kDegrees), deg));
   } else {
-    lines.push_back(F("Objects: %d\t(Exposed Area: %0.1f m%s)", m.selectedCount, double(exposed), sq));
+    lines.push_back(FormatInCLocale("Objects: %d\t(Exposed Area: %0.1f m%s)", m.selectedCount, double(exposed), sq));
   }
   lines.push_back("");
   lines.push_back("       \t GLOBAL\t   AVG \tREFLECT\t    COLLECTED  ");
-  if (p == 1) lines.push_back(F("MONTH\t  Wh/m%s\t  SHADE\t  Wh/m%s\t  Wh/m%s\t TOTAL(Wh)", sq, sq, sq));
-  else lines.push_back(F("MONTH\t kWh/m%s\t  SHADE\t kWh/m%s\t kWh/m%s\tTOTAL(kWh)", sq, sq, sq));
+  if (p == 1) lines.push_back(FormatInCLocale("MONTH\t  Wh/m%s\t  SHADE\t  Wh/m%s\t  Wh/m%s\t TOTAL(Wh)", sq, sq, sq));
+  else lines.push_back(FormatInCLocale("MONTH\t kWh/m%s\t  SHADE\t kWh/m%s\t kWh/m%s\tTOTAL(kWh)", sq, sq, sq));
   lines.push_back("-------\t-------\t-------\t-------\t-------\t----------");
   fb.Status("Shading: January", "");
   double sumAvailable = 0, sumReflected = 0, sumReceived = 0, sumShading = 0;
@@ -220,7 +211,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     yearAvailable += sumAvailable;
     yearReflected += sumReflected;
     yearReceived += sumReceived;
-    lines.push_back(Month3(month) + F(p == 1 ? ":\t%7.0f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f"
+    lines.push_back(Month3(month) + FormatInCLocale(p == 1 ? ":\t%7.0f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f"
                                              : ":\t%7.1f\t%6.0f%%\t%7.1f\t%7.1f\t%10.2f",
                                       sumAvailable, shade * 100.0, sumReflected, sumReceived,
                                       sumReceived * double(lastArea)));
@@ -308,7 +299,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     closeMonth(11);
     if (p >= 2) {
       lines.push_back("-------\t-------\t-------\t-------\t-------\t----------");
-      lines.push_back(F("TOTALS\t%7.1f\t     \t%7.1f\t%7.1f\t%10.2f", yearAvailable, yearReflected, yearReceived,
+      lines.push_back(FormatInCLocale("TOTALS\t%7.1f\t     \t%7.1f\t%7.1f\t%10.2f", yearAvailable, yearReflected, yearReceived,
                         yearReceived * double(lastArea)));
     }
   }

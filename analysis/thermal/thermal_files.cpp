@@ -1,4 +1,5 @@
 #include "analysis/thermal/thermal_files.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29577951308232f;
 constexpr float kSetPointMargin = 0.01f;
 const float kBandFrequencies[9] = {63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
@@ -254,7 +254,7 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       for (int h = 0; h < kHoursInDay; ++h)
         Append(out, "%02d, %0.0f, %0.0f, %0.0f, %0.0f%%, %0.1f\n", h, double(solar.received[h]),
                double(solar.available[h]), double(solar.reflected[h]), double(solar.shading[h] * 100.0f),
-               double(solar.angle[h] * kRadiansToDegrees));
+               double(solar.angle[h] * kDegreesPerRadianF));
       out += "\n";
       break;
     case kGraphSolarYear:

@@ -23,7 +23,7 @@ namespace {
 // Days solved together between two Esc polls.
 constexpr int kDayBatch = 32;
 // Loads are counted while the zone is this close to its thermostat limit.
-constexpr float kSetPointMargin = 0.01f;
+constexpr float kRunSetPointMargin = 0.01f;
 // The distribution bins: 2 degrees wide from 0 up to 48 degC.
 constexpr int kBins = 24;
 constexpr float kBinWidth = 2.0f;
@@ -211,11 +211,11 @@ int ThermalAnalysisClass::CalcDailyGains(int mode, bool ctrlAndShift) {
         const float F = b.Sum(h);
         const float t = day.temperatures[std::size_t(z)][std::size_t(h)];
         if (F < 0.0f && zone.systemType != kSystemCoolingOnly &&
-            (everyHour || t < zone.values[kValueComfortLower] + kSetPointMargin)) {
+            (everyHour || t < zone.values[kValueComfortLower] + kRunSetPointMargin)) {
           if (mode == kGraphResourceLoads) dayRow[1] += -F;
           series[0][h] += F;
         } else if (F > 0.0f && zone.systemType != kSystemHeatingOnly &&
-                   (everyHour || t > zone.values[kValueComfortUpper] - kSetPointMargin)) {
+                   (everyHour || t > zone.values[kValueComfortUpper] - kRunSetPointMargin)) {
           if (mode == kGraphResourceLoads) dayRow[2] += F;
           series[0][h] += F;
         }
@@ -463,14 +463,14 @@ int ThermalAnalysisClass::CalcMonthlyLoads(int showProgress, bool ctrl) {
                 continue;
               const float F = b.SumWithoutInterZonal(h) + (withInterZonal ? b.interZonal[h] : 0.0f);
               const float t = temperature[std::size_t(h)];
-              if (F > 0.0f && (everyHour || t > zone.values[kValueComfortUpper] - kSetPointMargin) &&
+              if (F > 0.0f && (everyHour || t > zone.values[kValueComfortUpper] - kRunSetPointMargin) &&
                   zone.systemType != kSystemHeatingOnly) {
                 peakCoolingLoad = std::max(peakCoolingLoad, F);
                 if (F > zone.values[kValuePeakCooling])
                   zone.values[kValuePeakCooling] = F, zone.peakCoolingDay = Y + 1, zone.peakCoolingHour = h;
                 zone.cooling[month] += F;
                 if (shown) m.zones[0].cooling[month] += F, coolingHour[h] += F;
-              } else if (F < 0.0f && (everyHour || t < zone.values[kValueComfortLower] + kSetPointMargin) &&
+              } else if (F < 0.0f && (everyHour || t < zone.values[kValueComfortLower] + kRunSetPointMargin) &&
                          zone.systemType != kSystemCoolingOnly) {
                 peakHeatingLoad = std::max(peakHeatingLoad, -F);
                 if (-F > zone.values[kValuePeakHeating])

@@ -1,4 +1,5 @@
 #include "analysis/thermal/thermal_tables.h"
+#include "common/numeric_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,16 +14,6 @@
 
 namespace {
 
-std::string F(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string F(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 const std::string kDeg = "\xb0";  // the degree sign, one Latin-1 byte
 const std::string kSq = "\xb2";   // superscript two
 
@@ -34,8 +25,8 @@ std::string Month3(int m) { return std::string(GetMonthName(m)).substr(0, 3); }
 
 // "12.345 m² (67.8% flr area)." or "12.345 m²".
 std::string AreaText(float area, float floor) {
-  if (floor > 0.001f) return F("%0.3f m", double(area)) + kSq + F("\t(%0.1f%% flr area).", double(area / floor * 100.0f));
-  return F("%0.3f m", double(area)) + kSq;
+  if (floor > 0.001f) return FormatInCLocale("%0.3f m", double(area)) + kSq + FormatInCLocale("\t(%0.1f%% flr area).", double(area / floor * 100.0f));
+  return FormatInCLocale("%0.3f m", double(area)) + kSq;
 }
 
 std::string ComfortModelText(int model) {
@@ -48,7 +39,7 @@ std::string ComfortModelText(int model) {
 }
 
 std::string Hours(const ZoneData& z) {
-  return F("Weekdays %02d-%02d, Weekends %02d-%02d.", int(z.systemWeekdayStart), int(z.systemWeekdayStop),
+  return FormatInCLocale("Weekdays %02d-%02d, Weekends %02d-%02d.", int(z.systemWeekdayStart), int(z.systemWeekdayStop),
            int(z.systemWeekendStart), int(z.systemWeekendStop));
 }
 
@@ -66,13 +57,13 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
     lines.push_back(std::string(sun.IsSouthern() ? "Total North Window:\t" : "Total South Window:\t") +
                     AreaText(m.GetZoneValue(zone, kValueEquatorWindowArea), floor));
     lines.push_back("Total Window Area:\t" + AreaText(m.GetZoneValue(zone, kValueWindowArea), floor));
-    lines.push_back(F("Total Conductance:\t%0.1f W/K", double(m.GetZoneValue(zone, kValueUATotal))));
-    lines.push_back(F("Total Admittance:\t%0.1f W/K", double(m.GetZoneValue(zone, kValueAdmittanceTotal))));
-    if (zone > 0) lines.push_back(F("Response Factor:\t%0.2f", double(m.GetZoneValue(zone, kValueResponseFactor))));
+    lines.push_back(FormatInCLocale("Total Conductance:\t%0.1f W/K", double(m.GetZoneValue(zone, kValueUATotal))));
+    lines.push_back(FormatInCLocale("Total Admittance:\t%0.1f W/K", double(m.GetZoneValue(zone, kValueAdmittanceTotal))));
+    if (zone > 0) lines.push_back(FormatInCLocale("Response Factor:\t%0.2f", double(m.GetZoneValue(zone, kValueResponseFactor))));
     return;
   }
   lines.push_back("");
-  lines.push_back(F("Zone: %s", m.GetZoneName(zone, 0)));
+  lines.push_back(FormatInCLocale("Zone: %s", m.GetZoneName(zone, 0)));
   const std::string comfort = ComfortModelText(e.comfortModel);
   const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
   if (zone <= 0) {
@@ -80,13 +71,13 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
   } else if (z.flags & kZoneDiscomfort) {
     lines.push_back("Zone is not air-conditioned.");
     lines.push_back("Occupancy: " + Hours(z));
-    lines.push_back("Comfort: " + (comfort.empty() ? F("Band = %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C"
+    lines.push_back("Comfort: " + (comfort.empty() ? FormatInCLocale("Band = %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C"
                                                    : comfort));
   } else if (z.systemType < kSystemMixedMode) {
     lines.push_back("Zone is not air-conditioned or occupied.");
   } else {
     lines.push_back("Operation: " + Hours(z));
-    lines.push_back(F("Thermostat Settings: %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C");
+    lines.push_back(FormatInCLocale("Thermostat Settings: %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C");
   }
   lines.push_back("");
 }
@@ -102,19 +93,19 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
   const LocationData& w = e.ClimateData();
   const int day = e.GraphDay();
   auto dateTitle = [&](const char* what) {
-    return F("%s - %s (%d)", what, sun.GetDateText(day + 1, 0, 0, 1), day + 1);
+    return FormatInCLocale("%s - %s (%d)", what, sun.GetDateText(day + 1, 0, 0, 1), day + 1);
   };
   if (code == kGraphTemperatures && results) {
     lines.push_back(dateTitle("HOURLY TEMPERATURES"));
     if (sel > 0 && valid) {
       lines.push_back("");
-      lines.push_back(F("Zone: %s", zone ? zone->name : in.zoneText.c_str()));
+      lines.push_back(FormatInCLocale("Zone: %s", zone ? zone->name : in.zoneText.c_str()));
       if (!e.results.empty()) {
         float mean = 0.0f;
         for (int h = 0; h < 24; ++h) mean += zone->temperature[h];
         mean /= 24.0f;
         const float ground = e.results[0].annualOutdoorMean;
-        lines.push_back(F("Avg. Temperature:\t%0.1f", double(mean)) + kDeg + "C  \t" + F("(Ground %0.1f", double(ground)) +
+        lines.push_back(FormatInCLocale("Avg. Temperature:\t%0.1f", double(mean)) + kDeg + "C  \t" + FormatInCLocale("(Ground %0.1f", double(ground)) +
                         kDeg + "C)");
       }
       WriteZoneSummary(e, sun, sel, 1, lines);
@@ -123,7 +114,7 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
       lines.push_back("-------\t-------\t-------\t--------");
       for (int h = 0; h < 24; ++h) {
         const float inside = zone->temperature[h], outside = w.GetTemperature(day, h);
-        lines.push_back(F("%02d\t%6.1f\t%6.1f\t  [%5.1f]", h, double(inside), double(outside), double(inside - outside)));
+        lines.push_back(FormatInCLocale("%02d\t%6.1f\t%6.1f\t  [%5.1f]", h, double(inside), double(outside), double(inside - outside)));
       }
     } else {
       lines.push_back("");
@@ -148,10 +139,10 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
       const double v[6] = {g.rows[0][h], double(g.rows[1][h]) + g.rows[2][h], g.rows[3][h], g.rows[4][h], g.rows[5][h],
                            g.rows[6][h]};
       for (int i = 0; i < 6; ++i) sum[i] += v[i];
-      lines.push_back(F("%02d\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f", h, v[0], v[1], v[2], v[3], v[4], v[5]));
+      lines.push_back(FormatInCLocale("%02d\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f", h, v[0], v[1], v[2], v[3], v[4], v[5]));
     }
     lines.push_back(dash);
-    lines.push_back(F("TOTAL\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f", sum[0], sum[1], sum[2], sum[3], sum[4], sum[5]));
+    lines.push_back(FormatInCLocale("TOTAL\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f\t%7.0f", sum[0], sum[1], sum[2], sum[3], sum[4], sum[5]));
     return lines;
   }
   if (code == kGraphMonthlyLoads) {
@@ -176,19 +167,19 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         const double a = zone->heating[i], b = zone->cooling[i];
         hot += a;
         cool += b;
-        lines.push_back(Month3(i) + F(decimals ? "\t%12.2f\t%12.2f\t%12.2f" : "\t%12.0f\t%12.0f\t%12.0f", a, b, a + b));
+        lines.push_back(Month3(i) + FormatInCLocale(decimals ? "\t%12.2f\t%12.2f\t%12.2f" : "\t%12.0f\t%12.0f\t%12.0f", a, b, a + b));
       }
       lines.push_back(dash);
-      lines.push_back(F("TOTAL\t%12.0f\t%12.0f\t%12.0f", hot, cool, hot + cool));
+      lines.push_back(FormatInCLocale("TOTAL\t%12.0f\t%12.0f\t%12.0f", hot, cool, hot + cool));
     } else if (sel == 0 || zone->systemType >= kSystemMixedMode) {
       const float heat = zone->values[kValuePeakHeating], cool = zone->values[kValuePeakCooling];
       if (std::fabs(heat) <= 0.009f) lines.push_back("Max Heating: 0.00 kW - No Heating.");
       else
-        lines.push_back(F("Max Heating: %0.2f kW  at %02d:00 on %s", double(heat * 0.001f), zone->peakHeatingHour,
+        lines.push_back(FormatInCLocale("Max Heating: %0.2f kW  at %02d:00 on %s", double(heat * 0.001f), zone->peakHeatingHour,
                           sun.GetDateText(zone->peakHeatingDay + 1, 0, 0, 0)));
       if (std::fabs(cool) <= 0.009f) lines.push_back("Max Cooling: 0.00kW - No Cooling.");
       else
-        lines.push_back(F("Max Cooling: %0.2f kW at %02d:00 on %s", double(cool * 0.001f), zone->peakCoolingHour,
+        lines.push_back(FormatInCLocale("Max Cooling: %0.2f kW at %02d:00 on %s", double(cool * 0.001f), zone->peakCoolingHour,
                           sun.GetDateText(zone->peakCoolingDay + 1, 0, 0, 0)));
       lines.push_back("");
       lines.push_back("       \t       HEATING \t       COOLING");
@@ -202,15 +193,15 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         const double a = zone->heating[i] * 0.001, b = zone->cooling[i] * 0.001;
         heating += a;
         cooling += b;
-        lines.push_back(Month3(i) + F("\t%14.2f\t%14.2f", a, b));
+        lines.push_back(Month3(i) + FormatInCLocale("\t%14.2f\t%14.2f", a, b));
       }
       lines.push_back(dash);
-      lines.push_back(F("TOTAL\t%14.2f\t%14.2f", heating, cooling));
+      lines.push_back(FormatInCLocale("TOTAL\t%14.2f\t%14.2f", heating, cooling));
       const float floor = zone->values[kValueFloorArea];
       if (floor > 0.0f) {
-        lines.push_back("PER M" + kSq + F("\t%14.2f\t%14.2f", heating / floor, cooling / floor));
+        lines.push_back("PER M" + kSq + FormatInCLocale("\t%14.2f\t%14.2f", heating / floor, cooling / floor));
         lines.push_back(dash);
-        lines.push_back(F("Floor Area: %0.2f m", double(floor)) + kSq);
+        lines.push_back(FormatInCLocale("Floor Area: %0.2f m", double(floor)) + kSq);
       }
     }
     return lines;
@@ -222,7 +213,7 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
       lines.push_back(in.zoneText);
       lines.push_back("Operation: " + Hours(*zone));
       const float lower = zone->values[kValueComfortLower], upper = zone->values[kValueComfortUpper];
-      lines.push_back(F("Comfort Band: %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C");
+      lines.push_back(FormatInCLocale("Comfort Band: %0.1f - %0.1f ", double(lower), double(upper)) + kDeg + "C");
       double bins[24], total = 0, comfort = 0;
       for (int i = 0; i < 24; ++i) {
         bins[i] = i < 12 ? zone->heating[i] : zone->cooling[i - 12];
@@ -230,14 +221,14 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         if (float(2 * i) >= lower && float(2 * i) <= upper) comfort += bins[i];
       }
       if (total < 1.0) total = 1.0;
-      lines.push_back(F("In Comfort: %0.0fhrs (%0.1f%%)", comfort, comfort / total * 100.0));
+      lines.push_back(FormatInCLocale("In Comfort: %0.0fhrs (%0.1f%%)", comfort, comfort / total * 100.0));
       lines.push_back("");
       lines.push_back("TEMP.  \t  HOURS\t PERCENT");
       lines.push_back("-------\t-------\t--------");
       for (int i = 0; i < 24; ++i)
-        lines.push_back(F("%2d", 2 * i) + kDeg + F("C\t%7.0f\t%7.1f%%", bins[i], bins[i] / total * 100.0));
+        lines.push_back(FormatInCLocale("%2d", 2 * i) + kDeg + FormatInCLocale("C\t%7.0f\t%7.1f%%", bins[i], bins[i] / total * 100.0));
       lines.push_back("-------\t-------\t--------");
-      lines.push_back(F("COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0));
+      lines.push_back(FormatInCLocale("COMFORT\t%7.0f\t%7.1f%%", comfort, comfort / total * 100.0));
     } else {
       lines.push_back("");
       lines.push_back("Select a zone to display frequency data.");
@@ -256,8 +247,8 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         "-------\t-------\t-------\t-------\t-------\t-------\t-------\t-------\t-------\t-------\t-------\t-------\t---"
         "---- ");
     for (int h = 0; h < 24; ++h) {
-      std::string line = F("%02d", h);
-      for (int mo = 0; mo < 12; ++mo) line += F("\t%7.0f", double(g.rows[mo][h]));
+      std::string line = FormatInCLocale("%02d", h);
+      for (int mo = 0; mo < 12; ++mo) line += FormatInCLocale("\t%7.0f", double(g.rows[mo][h]));
       lines.push_back(line + " ");
     }
   }

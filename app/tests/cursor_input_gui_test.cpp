@@ -2,6 +2,7 @@
 // values in locked boxes, the sign rules, the axis lock by proximity, polar
 // entry, the focus and reset rules and the captions.
 #include "app/cursor_input.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ struct FakeBoxes : CursorInputBoxes {
   int writes[3] = {0, 0, 0};
 };
 
-constexpr float kDegree = 0.017453292f;
 
 class CursorInputTest : public ::testing::Test, public EditBench {
  protected:
@@ -47,26 +47,26 @@ class CursorInputTest : public ::testing::Test, public EditBench {
 };
 
 TEST_F(CursorInputTest, ALockedRotationTakesTheMouseSideUntilTyped) {
-  cursor.angleSnap = kDegree;
+  cursor.angleSnap = kRadiansPerDegreeF;
   // The mouse turns clockwise (-45 degrees) in plan: the Z angle turns.
   Transform(kTransformRotate, {0, 0, 0}, {1000, 0, 0}, {1000, -1000, 0});
   boxes.locks[2] = CursorInputBoxes::kChecked;
   boxes.texts[2] = "30";
   EXPECT_EQ(Read(), kInputAngle);
-  EXPECT_NEAR(cursor.pendingValues[2], -30.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(cursor.pendingValues[2], -30.0f * kRadiansPerDegreeF, 1e-5f);
   EXPECT_EQ(boxes.texts[2], "-30.00\xB0");
   EXPECT_EQ(boxes.texts[0], "0.00\xB0") << "the free boxes show their values";
   // Once the user has typed, the sign typed holds.
   flags.typedValue = 1;
   boxes.texts[2] = "30";
   Read();
-  EXPECT_NEAR(cursor.pendingValues[2], 30.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(cursor.pendingValues[2], 30.0f * kRadiansPerDegreeF, 1e-5f);
   EXPECT_EQ(boxes.texts[2], "30");
   // Unlocked, the live angle rounded to the snap step.
   boxes.locks[2] = CursorInputBoxes::kUnchecked;
   cursor.cursorPoint = {1000, -1010, 0};
   EXPECT_EQ(Read(), 0);
-  EXPECT_NEAR(cursor.pendingValues[2], -45.0f * kDegree, 1e-5f);
+  EXPECT_NEAR(cursor.pendingValues[2], -45.0f * kRadiansPerDegreeF, 1e-5f);
   EXPECT_EQ(boxes.texts[2], "-45.00\xB0");
 }
 
@@ -223,7 +223,7 @@ TEST(CursorInputBoxText, ReadsExpressionsAndIgnoresTheDegreeSign) {
   const Case cases[] = {{"-30.00\xB0", -30.0f}, {"45\xC2\xB0", 45.0f}, {" 2*3 ", 6.0f},
                         {"abc", 0.0f},          {"", 0.0f},             {"1/0", 0.0f}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(ReadBoxNumber(c.text), c.value) << c.text;
-  EXPECT_EQ(AngleBoxText(-30.0f * kDegree), "-30.00\xB0");
+  EXPECT_EQ(AngleBoxText(-30.0f * kRadiansPerDegreeF), "-30.00\xB0");
   EXPECT_EQ(FactorBoxText(0.5f), "0.50000");
 }
 

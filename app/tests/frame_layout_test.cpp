@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <clocale>
 
@@ -8,7 +9,6 @@
 using namespace olx::app;
 
 namespace {
-constexpr double kRad = 3.14159265358979323846 / 180.0;
 }
 
 TEST(SiteLabels, GiveDegreesAndTheSignedTimeZone) {
@@ -19,15 +19,15 @@ TEST(SiteLabels, GiveDegreesAndTheSignedTimeZone) {
                {-73.9, -75.0, "-73.9\xB0 (-5.0)"},
                {0.0, 0.0, "0.0\xB0 (+0.0)"},
                {77.2, 82.5, "77.2\xB0 (+5.5)"}};
-  for (const Case& c : cases) EXPECT_EQ(LongitudeLabel(c.lon * kRad, c.meridian * kRad), c.text) << c.text;
-  EXPECT_EQ(LatitudeLabel(-32.0 * kRad), "-32.0\xB0");
-  EXPECT_EQ(LatitudeLabel(51.48 * kRad), "51.5\xB0");
+  for (const Case& c : cases) EXPECT_EQ(LongitudeLabel(c.lon * kRadiansPerDegree, c.meridian * kRadiansPerDegree), c.text) << c.text;
+  EXPECT_EQ(LatitudeLabel(-32.0 * kRadiansPerDegree), "-32.0\xB0");
+  EXPECT_EQ(LatitudeLabel(51.48 * kRadiansPerDegree), "51.5\xB0");
 }
 
 TEST(SiteLabels, KeepThePointUnderADecimalCommaLocale) {
   olx::testing::SetDecimalCommaLocale();
-  EXPECT_EQ(LatitudeLabel(-32.0 * kRad), "-32.0\xB0");
-  EXPECT_EQ(LongitudeLabel(116.2 * kRad, 120.0 * kRad), "116.2\xB0 (+8.0)");
+  EXPECT_EQ(LatitudeLabel(-32.0 * kRadiansPerDegree), "-32.0\xB0");
+  EXPECT_EQ(LongitudeLabel(116.2 * kRadiansPerDegree, 120.0 * kRadiansPerDegree), "116.2\xB0 (+8.0)");
   std::setlocale(LC_NUMERIC, "C");
 }
 

@@ -46,13 +46,13 @@ struct ImportExportTest : ::testing::Test, FilesFixtureParts {
 };
 
 // Extension -> code -> what each direction does in this build.
-struct RouteCase {
+struct ExportRouteCase {
   const char* file;
   int code;
   Route import;
   Route exportRoute;
 };
-const RouteCase kRoutes[] = {
+const ExportRouteCase kRoutes[] = {
     {"a.OLX", kFileModel, Route::kNone, Route::kNone},
     {"a.zon", kFileOldModel, Route::kHere, Route::kNone},
     {"a.mod", kFileAsciiModel, Route::kHere, Route::kHere},
@@ -73,7 +73,7 @@ const RouteCase kRoutes[] = {
 };
 
 TEST(FileTypeTable, ExtensionsCodesAndRoutes) {
-  for (const RouteCase& c : kRoutes) {
+  for (const ExportRouteCase& c : kRoutes) {
     EXPECT_EQ(CodeForExtension(c.file), c.code) << c.file;
     if (c.code == 0) continue;
     const FileTypeInfo* t = FindFileType(c.code);

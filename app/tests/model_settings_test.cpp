@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <clocale>
 #include <cmath>
@@ -14,7 +15,6 @@ using namespace olx::app;
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
 
 // The pages as a dialog over Perth would show them.
 ModelSettingsTexts PerthTexts() {
@@ -170,8 +170,8 @@ TEST(ModelSettingsApply, OkAppliesGridDisplaySiteTerrainAndBitmap) {
   EXPECT_TRUE(model.IsOption2Set(kOption2AxisShown));
   EXPECT_TRUE(model.IsOption2Set(kOption2NorthHidden));
   EXPECT_FALSE(model.IsOption2Set(kOption2GridHidden));
-  EXPECT_NEAR(site.latitude, 51.5 * kDeg, 1e-6);
-  EXPECT_NEAR(site.longitude, -0.1 * kDeg, 1e-6);
+  EXPECT_NEAR(site.latitude, 51.5 * kRadiansPerDegree, 1e-6);
+  EXPECT_NEAR(site.longitude, -0.1 * kRadiansPerDegree, 1e-6);
   EXPECT_NEAR(site.meridian, 0.0, 1e-6);
   EXPECT_EQ(site.dayOfYear, 71);
   EXPECT_NEAR(site.hour, 14.508333, 1e-4);

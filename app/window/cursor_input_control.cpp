@@ -1,4 +1,5 @@
 #include "app/window/cursor_input_control.h"
+#include "common/angles.h"
 
 #include <QLineEdit>
 
@@ -20,7 +21,6 @@
 namespace olx::app {
 
 namespace {
-constexpr float kRadiansPerDegree = 0.017453292519943295f;
 constexpr int kOriginMove = -1;
 constexpr int kDragBasePoint = 200;  // a transform's base point is pending
 }  // namespace
@@ -95,8 +95,8 @@ Vector3D CursorInputControl::PointFromBoxes() const {
     return std::isfinite(mm) && IsUsableLength(mm) ? mm : 0.0f;
   };
   if (c_.coordinateDisplay) {
-    RotationClass turn(ReadBoxNumber(panel_.Text(1)) * kRadiansPerDegree,
-                       ReadBoxNumber(panel_.Text(2)) * kRadiansPerDegree);
+    RotationClass turn(ReadBoxNumber(panel_.Text(1)) * kRadiansPerDegreeF,
+                       ReadBoxNumber(panel_.Text(2)) * kRadiansPerDegreeF);
     return turn.RotatePoint(a + Vector3D(length(0), 0.0f, 0.0f), a);
   }
   return a + Vector3D(length(0), length(1), length(2));
@@ -136,7 +136,7 @@ void CursorInputControl::Typed(int) {
         c_.dragState = kDragTransform;
         const int kind = c_.transform.kind;
         if (kind == kTransformRotate) {
-          for (int k = 0; k < 3; ++k) c_.pendingValues[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegree;
+          for (int k = 0; k < 3; ++k) c_.pendingValues[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegreeF;
         } else if (kind == kTransformScale) {
           const Vector3D& o = c_.transform.origin;
           c_.startPoint = o + Vector3D(1000.0f, 1000.0f, 1000.0f);
@@ -182,7 +182,7 @@ void CursorInputControl::Apply() {
       TransformData t = c_.transform;
       const int kind = t.kind;
       if (kind == kTransformRotate) {
-        for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegree;
+        for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegreeF;
       } else if (kind == kTransformScale) {
         for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k));
       } else {

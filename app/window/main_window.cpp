@@ -977,7 +977,7 @@ void MainWindow::InstallModifyCommands() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
-    QTimer::singleShot(0, this, [this] { emit firstPainted(); });
+    QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
   }
   return QMainWindow::eventFilter(watched, event);
 }

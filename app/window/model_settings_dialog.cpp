@@ -1,4 +1,5 @@
 #include "app/window/model_settings_dialog.h"
+#include "common/angles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +39,6 @@
 namespace olx::app {
 namespace {
 
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 const char* const kHelpTopics[5] = {

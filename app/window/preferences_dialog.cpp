@@ -1,4 +1,5 @@
 #include "app/window/preferences_dialog.h"
+#include "common/angles.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -35,7 +36,6 @@
 namespace olx::app {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Snap boxes in the page's order with their bits.
 const struct {
   const char* caption;

@@ -1,4 +1,5 @@
 #include "app/window/snap_bar.h"
+#include "common/angles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +17,6 @@ namespace olx::app {
 
 namespace {
 
-constexpr float kOneDegree = 0.017453292f;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 }  // namespace
 
@@ -29,7 +28,7 @@ float SnapGridFromBox(const LengthUnits& units, float millimetres) {
 float SnapAngleFromBox(float degrees) {
   const double radians = double(degrees) / kDegreesPerRadian;
   if (std::isfinite(radians) && radians > 0.0 && radians < double(FLT_MAX)) return float(radians);
-  return kOneDegree;
+  return kRadiansPerDegreeF;
 }
 
 SnapBar::SnapBar(SnapBarHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {

@@ -4,6 +4,7 @@
 // (duplicate, delete, tag, align, link, group), offset, interpolation,
 // simplification and the nudge.
 #include <cmath>
+#include "common/angles.h"
 #include <functional>
 
 #include "canvas/node_editing.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 void ExpectNear(const Vector3D& got, const Vector3D& want, float tolerance = 1e-3f) {
   EXPECT_NEAR(got.x, want.x, tolerance);
@@ -33,12 +33,12 @@ struct PointCase {
 TEST(TransformPointTable, KindsAboutTheOrigin) {
   const PointCase cases[] = {
       {"move", 0, {10, 20, 30}, {1, 2, 3}, {11, 22, 33}},
-      {"rotate x quarter", 1, {kPi / 2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {"reversed rotate x quarter", -1, {kPi / 2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-      {"rotate x then y", 1, {kPi / 2, kPi / 2, 0}, {0, 1, 0}, {-1, 0, 0}},
-      {"rotate y then x", -1, {kPi / 2, kPi / 2, 0}, {0, 1, 0}, {0, 0, 1}},
-      {"turn in plan", 2, {kPi / 2, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-      {"turn back reversed", -2, {-kPi / 2, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+      {"rotate x quarter", 1, {kPiF / 2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"reversed rotate x quarter", -1, {kPiF / 2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"rotate x then y", 1, {kPiF / 2, kPiF / 2, 0}, {0, 1, 0}, {-1, 0, 0}},
+      {"rotate y then x", -1, {kPiF / 2, kPiF / 2, 0}, {0, 1, 0}, {0, 0, 1}},
+      {"turn in plan", 2, {kPiF / 2, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"turn back reversed", -2, {-kPiF / 2, 0, 0}, {0, 1, 0}, {1, 0, 0}},
       {"scale", 3, {2, 3, 1}, {1, 1, 1}, {2, 3, 1}},
       {"extrude as a point formula", 5, {0, 0, 100}, {1, 1, 1}, {1, 1, 101}},
       {"revolve leaves the point", 7, {1, 2, 3}, {4, 5, 6}, {4, 5, 6}},

@@ -37,14 +37,14 @@ void ModelCanvasWidget::QuickRedraw() {
   ++quickRedraws_;
   redrawClock_.start();
   canvas_.Redraw(0);
-  emit viewChanged();
+  Q_EMIT viewChanged();
 }
 
 void ModelCanvasWidget::FullRedraw() {
   ++fullRedraws_;
   redrawClock_.invalidate();
   canvas_.Redraw(1);
-  emit viewChanged();
+  Q_EMIT viewChanged();
 }
 
 void ModelCanvasWidget::paintEvent(QPaintEvent*) {
@@ -119,7 +119,7 @@ void ModelCanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
     canvas_.dragged = 0;
     moving_ = false;
     if (dragged) FullRedraw();
-    else if (e->button() == Qt::RightButton) emit contextMenuRequested(x, y);
+    else if (e->button() == Qt::RightButton) Q_EMIT contextMenuRequested(x, y);
     return;
   }
   if (e->button() == Qt::LeftButton && editor_) editor_->MouseUp(e->button(), e->modifiers(), x, y);
@@ -148,7 +148,7 @@ void ModelCanvasWidget::wheelEvent(QWheelEvent* e) {
 void ModelCanvasWidget::keyPressEvent(QKeyEvent* e) {
   const int vk = VirtualKeyFromQt(e->key(), e->modifiers().testFlag(Qt::KeypadModifier));
   if (vk != 0 && canvas_.KeyNavigation(vk)) {
-    emit viewChanged();
+    Q_EMIT viewChanged();
     return;
   }
   if (editor_ && editor_->KeyDown(e->key(), e->modifiers())) return;

@@ -1,4 +1,5 @@
 #include "common/clear_sky.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(ClearSky, ClimateFactors) {
   struct { int kind, day; bool southern; double r0, r1, rk; } cases[] = {

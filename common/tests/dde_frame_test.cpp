@@ -17,23 +17,23 @@ using namespace olx::dde;
 
 namespace {
 
-QByteArray Le32(uint32_t value) {
+QByteArray FrameLe32(uint32_t value) {
   char bytes[4];
   qToLittleEndian<uint32_t>(value, bytes);
   return QByteArray(bytes, 4);
 }
 
 // A frame assembled by hand: length of the rest, kind, raw body.
-QByteArray Raw(uint32_t length, char kind, const QByteArray& body) { return Le32(length) + QByteArray(1, kind) + body; }
+QByteArray Raw(uint32_t length, char kind, const QByteArray& body) { return FrameLe32(length) + QByteArray(1, kind) + body; }
 
-QByteArray Field(const QByteArray& bytes) { return Le32(uint32_t(bytes.size())) + bytes; }
+QByteArray Field(const QByteArray& bytes) { return FrameLe32(uint32_t(bytes.size())) + bytes; }
 
 }  // namespace
 
 TEST(DdeFrame, ExecuteFrameHasTheWireLayout) {
   const QByteArray expected = Raw(1 + 4 + 1 + 4 + 2, 'E', Field("t") + Field("ab"));
   EXPECT_EQ(EncodeFrame(kExecute, {"t", "ab"}), expected);
-  EXPECT_EQ(EncodeAnswer(0x8000), Raw(1 + 8 + 4, 'A', Field(Le32(0x8000)) + Field("")));
+  EXPECT_EQ(EncodeAnswer(0x8000), Raw(1 + 8 + 4, 'A', Field(FrameLe32(0x8000)) + Field("")));
 }
 
 TEST(DdeFrame, EveryKindRoundTrips) {
@@ -47,7 +47,7 @@ TEST(DdeFrame, EveryKindRoundTrips) {
       {kPoke, {"topic", "item", binary}},
       {kRequest, {"request", "get.nodelist 12"}},
       {kDisconnect, {}},
-      {kAnswer, {Le32(1), binary}},
+      {kAnswer, {FrameLe32(1), binary}},
   };
   for (const auto& c : cases) {
     const QByteArray bytes = EncodeFrame(c.kind, c.fields);
@@ -78,13 +78,13 @@ TEST(DdeFrame, MalformedInputsAreRefused) {
     const char* what;
     QByteArray bytes;
   } cases[] = {
-      {"zero length", Le32(0)},
-      {"length above 1 MiB, seen from the header alone", Le32(kMaxFrameLength + 1)},
-      {"length of 4 GiB", Le32(0xffffffffu)},
-      {"unknown kind, seen before the body", Le32(100) + "Z"},
+      {"zero length", FrameLe32(0)},
+      {"length above 1 MiB, seen from the header alone", FrameLe32(kMaxFrameLength + 1)},
+      {"length of 4 GiB", FrameLe32(0xffffffffu)},
+      {"unknown kind, seen before the body", FrameLe32(100) + "Z"},
       {"kind byte 0", Raw(1, '\0', "")},
-      {"field longer than the frame", Raw(1 + 4 + 3, 'E', Le32(100) + "abc")},
-      {"field length of 4 GiB", Raw(1 + 4 + 4, 'R', Le32(0xffffffffu) + Le32(0))},
+      {"field longer than the frame", Raw(1 + 4 + 3, 'E', FrameLe32(100) + "abc")},
+      {"field length of 4 GiB", Raw(1 + 4 + 4, 'R', FrameLe32(0xffffffffu) + FrameLe32(0))},
       {"field length word cut short", Raw(1 + 4 + 1 + 2, 'E', Field("t") + QByteArray("\x01\x00", 2))},
       {"too few fields for the kind", Raw(1 + 4 + 1, 'E', Field("t"))},
       {"bytes left after the fields", Raw(1 + 4 + 1 + 4 + 1 + 1, 'C', Field("s") + Field("t") + "!")},
@@ -117,7 +117,7 @@ TEST(DdeFrame, AnswerNeedsAFourByteResult) {
   EXPECT_EQ(result, -2);
   EXPECT_EQ(data, "xy");
   EXPECT_FALSE(ParseAnswer(DecodeFrame(EncodeFrame(kAnswer, {"123", ""})).frame, &result, &data));
-  EXPECT_FALSE(ParseAnswer(DecodeFrame(EncodeFrame(kExecute, {Le32(1), ""})).frame, &result, &data));
+  EXPECT_FALSE(ParseAnswer(DecodeFrame(EncodeFrame(kExecute, {FrameLe32(1), ""})).frame, &result, &data));
 }
 
 TEST(DdeServiceName, OnlyPlainFileNamesAreServiceNames) {

@@ -1,6 +1,7 @@
 // Projection, fitting, zoom, grid snapping, eye positions and the view chunk
 // of the 3-D view, without a canvas.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453292519943295f;
 
 struct CountingView : Draw3DClass {
   int extentsChanged = 0;
@@ -277,11 +277,11 @@ TEST(Draw3DView, AngleKeysRoundToTheirStepAndWrap) {
     float expected;
   };
   const Case cases[] = {
-      {8, 31 * kDeg, 0, 40 * kDeg},
-      {6, 31 * kDeg, 0, 20 * kDeg},
-      {8, 31.4f * kDeg, 1, 32 * kDeg},
-      {8, 357 * kDeg, 0, 10 * kDeg},  // 367 rounds to 370, wrapped by a full turn
-      {6, -357 * kDeg, 0, -10 * kDeg},
+      {8, 31 * kRadiansPerDegreeF, 0, 40 * kRadiansPerDegreeF},
+      {6, 31 * kRadiansPerDegreeF, 0, 20 * kRadiansPerDegreeF},
+      {8, 31.4f * kRadiansPerDegreeF, 1, 32 * kRadiansPerDegreeF},
+      {8, 357 * kRadiansPerDegreeF, 0, 10 * kRadiansPerDegreeF},  // 367 rounds to 370, wrapped by a full turn
+      {6, -357 * kRadiansPerDegreeF, 0, -10 * kRadiansPerDegreeF},
   };
   for (const Case& c : cases) {
     Draw3DClass d;
@@ -290,11 +290,11 @@ TEST(Draw3DView, AngleKeysRoundToTheirStepAndWrap) {
     EXPECT_NEAR(d.view.azimuth, c.expected, 1e-5) << c.code << " " << c.start;
   }
   Draw3DClass d;
-  d.view.tilt = -30 * kDeg;
+  d.view.tilt = -30 * kRadiansPerDegreeF;
   d.ViewKey(7, 0, {});
-  EXPECT_NEAR(d.view.tilt, -20 * kDeg, 1e-5);
+  EXPECT_NEAR(d.view.tilt, -20 * kRadiansPerDegreeF, 1e-5);
   d.ViewKey(9, 0, {true, false});  // Shift makes it fine
-  EXPECT_NEAR(d.view.tilt, -21 * kDeg, 1e-5);
+  EXPECT_NEAR(d.view.tilt, -21 * kRadiansPerDegreeF, 1e-5);
 }
 
 TEST(Draw3DView, PanKeysMoveTheOriginByATenth) {

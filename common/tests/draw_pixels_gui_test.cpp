@@ -14,19 +14,14 @@
 #include "common/screen_polygon.h"
 #include "common/view_cursor.h"
 #include "testing/test_folder.h"
+#include "common/tests/graph_test_support.h"
+
+using graphtest::Differing;
+using graphtest::kBlack;
+using graphtest::kWhite;
+using graphtest::Rgb;
 
 namespace {
-
-uint32_t Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
-
-int Differing(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return -1;
-  int n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) n += Rgb(a, x, y) != Rgb(b, x, y) ? 1 : 0;
-  }
-  return n;
-}
 
 int CountColour(const QImage& img, uint32_t rgb) {
   int n = 0;
@@ -50,8 +45,6 @@ QRect InkBox(const QImage& img, uint32_t background) {
   return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-constexpr uint32_t kBlack = 0x000000;
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 // A black 200 x 200 plan view at one pixel per model unit: the model point
 // (x, y) is the pixel (x, 200 - y).

@@ -11,10 +11,11 @@
 #include "common/screen_polygon.h"
 #include "common/view_cursor.h"
 #include "testing/render_check.h"
+#include "common/tests/graph_test_support.h"
+
+using graphtest::Rgb;
 
 namespace {
-
-uint32_t Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
 struct BoxScene {
   DrawCanvas canvas{480, 360};

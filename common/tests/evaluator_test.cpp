@@ -1,4 +1,5 @@
 #include "common/evaluator.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 std::string Nested(const std::string& open, int depth) {
   std::string text;

@@ -1,4 +1,5 @@
 #include "common/geometry.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.5707964f;
 
 void ExpectNear(const Vector3D& got, const Vector3D& want, float tol = 1e-4f) {
   EXPECT_NEAR(got.x, want.x, tol);
@@ -183,13 +182,13 @@ TEST(Angles, DirectionAnglesAreExactOnTheVertical) {
   struct Case { Vector3D p1, p2; float plan, elevation; };
   const Case cases[] = {
       {{1, 1, 1}, {1, 1, 1}, 0, 0},
-      {{0, 0, 0}, {0, 5, 0}, kHalfPi, 0},
-      {{0, 0, 0}, {0, -5, 0}, -kHalfPi, 0},
-      {{0, 0, 0}, {-5, 0, 0}, kPi, 0},
-      {{0, 0, 0}, {3, 3, 0}, kPi / 4, 0},
-      {{0, 0, 0}, {0, 0, 7}, 0, kHalfPi},
-      {{0, 0, 0}, {0, 0, -7}, 0, -kHalfPi},
-      {{0, 0, 0}, {3, 4, 5}, std::atan2(4.0f, 3.0f), kPi / 4},
+      {{0, 0, 0}, {0, 5, 0}, kHalfPiF, 0},
+      {{0, 0, 0}, {0, -5, 0}, -kHalfPiF, 0},
+      {{0, 0, 0}, {-5, 0, 0}, kPiF, 0},
+      {{0, 0, 0}, {3, 3, 0}, kPiF / 4, 0},
+      {{0, 0, 0}, {0, 0, 7}, 0, kHalfPiF},
+      {{0, 0, 0}, {0, 0, -7}, 0, -kHalfPiF},
+      {{0, 0, 0}, {3, 4, 5}, std::atan2(4.0f, 3.0f), kPiF / 4},
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(AngleInPlan(c.p1, c.p2), c.plan) << c.p2.x << "," << c.p2.y << "," << c.p2.z;
@@ -200,21 +199,21 @@ TEST(Angles, DirectionAnglesAreExactOnTheVertical) {
 
 TEST(Angles, ViewPlaneChoosesTheAxes) {
   const Vector3D o, p(1, 2, 2);
-  EXPECT_FLOAT_EQ(AngleInViewPlane(o, p, 1), kPi / 4);                   // y, z
+  EXPECT_FLOAT_EQ(AngleInViewPlane(o, p, 1), kPiF / 4);                   // y, z
   EXPECT_FLOAT_EQ(AngleInViewPlane(o, p, 2), std::atan2(2.0f, 1.0f));    // x, z
   EXPECT_FLOAT_EQ(AngleInViewPlane(o, p, 0), std::atan2(2.0f, 1.0f));    // x, y
   EXPECT_FLOAT_EQ(AngleInViewPlane(o, {1, 5, 0}, 7), std::atan2(5.0f, 1.0f));
-  EXPECT_FLOAT_EQ(AngleInViewPlane(o, {5, 0, -2}, 1), -kHalfPi);
+  EXPECT_FLOAT_EQ(AngleInViewPlane(o, {5, 0, -2}, 1), -kHalfPiF);
 }
 
 TEST(Angles, AngleAtVertexLeavesTheNormalTip) {
   const Vector3D v(1, 1, 1);
-  EXPECT_FLOAT_EQ(AngleAtVertex(v, {3, 1, 1}, {1, 4, 1}), kHalfPi);
+  EXPECT_FLOAT_EQ(AngleAtVertex(v, {3, 1, 1}, {1, 4, 1}), kHalfPiF);
   ExpectNear(GeometryScratch, {1, 1, 7});   // vertex + (2,0,0) x (0,3,0)
-  EXPECT_FLOAT_EQ(AngleAtVertex(v, v, {1, 4, 1}), kHalfPi);   // zero-length arm
-  EXPECT_FLOAT_EQ(AngleAtVertex(v, {2, 1, 1}, {0, 1, 1}), kPi);
+  EXPECT_FLOAT_EQ(AngleAtVertex(v, v, {1, 4, 1}), kHalfPiF);   // zero-length arm
+  EXPECT_FLOAT_EQ(AngleAtVertex(v, {2, 1, 1}, {0, 1, 1}), kPiF);
   EXPECT_FLOAT_EQ(AngleAtVertex(v, {2, 1, 1}, {5, 1, 1}), 0);
-  EXPECT_NEAR(AngleAtVertex(v, {2, 1, 1}, {2, 2, 1}), kPi / 4, 1e-6f);
+  EXPECT_NEAR(AngleAtVertex(v, {2, 1, 1}, {2, 2, 1}), kPiF / 4, 1e-6f);
 }
 
 TEST(Vectors, NormalisationForms) {
@@ -252,14 +251,14 @@ TEST(Points, LinesAndMidPoints) {
 
 TEST(Points, Rotations) {
   float x, y;
-  RotatePoint2D(x, y, 2, 1, 1, 1, kHalfPi);
+  RotatePoint2D(x, y, 2, 1, 1, 1, kHalfPiF);
   EXPECT_NEAR(x, 1, 1e-6f);
   EXPECT_NEAR(y, 2, 1e-6f);
   const Vector3D c(1, 1, 1);
-  ExpectNear(RotatePointAboutAxis({1, 2, 1}, c, kHalfPi, 1), {1, 1, 2});
-  ExpectNear(RotatePointAboutAxis({2, 1, 1}, c, kHalfPi, 2), {1, 1, 2});
-  ExpectNear(RotatePointAboutAxis({2, 1, 1}, c, kHalfPi, 3), {1, 2, 1});
-  ExpectNear(RotatePointAboutAxis({2, 1, 5}, c, kHalfPi, 0), {1, 2, 5});
+  ExpectNear(RotatePointAboutAxis({1, 2, 1}, c, kHalfPiF, 1), {1, 1, 2});
+  ExpectNear(RotatePointAboutAxis({2, 1, 1}, c, kHalfPiF, 2), {1, 1, 2});
+  ExpectNear(RotatePointAboutAxis({2, 1, 1}, c, kHalfPiF, 3), {1, 2, 1});
+  ExpectNear(RotatePointAboutAxis({2, 1, 5}, c, kHalfPiF, 0), {1, 2, 5});
 }
 
 TEST(Points, SpherePoints) {
@@ -268,15 +267,15 @@ TEST(Points, SpherePoints) {
   ExpectNear(PointOnSphereOctant(c, 2, 1, 0), {10, 20, 32});
   ExpectNear(PointOnSphereOctant(c, 2, 0, 1), {10, 22, 30});
   ExpectNear(PointOnSphereOctant(c, 2, 0, 0.5f), {10 + std::sqrt(2.0f), 20 + std::sqrt(2.0f), 30});
-  ExpectNear(PointOnSphere(c, 2, kHalfPi, 0), {10, 22, 30});
-  ExpectNear(PointOnSphere(c, 2, 0, kHalfPi), {10, 20, 32});
+  ExpectNear(PointOnSphere(c, 2, kHalfPiF, 0), {10, 22, 30});
+  ExpectNear(PointOnSphere(c, 2, 0, kHalfPiF), {10, 20, 32});
 }
 
 TEST(Rotation, DefaultMapsOntoTheCentreAndOrderMatters) {
   RotationClass none;
   ExpectNear(none.RotatePoint({5, 6, 7}, {1, 2, 3}), {1, 2, 3});
 
-  RotationClass r(kHalfPi, kHalfPi);
+  RotationClass r(kHalfPiF, kHalfPiF);
   const Vector3D o;
   ExpectNear(r.RotatePoint({1, 0, 0}, o), {0, 0, 1});          // x-z first, then x-y
   ExpectNear(r.lastXZ, {0, 0, 1});
@@ -354,14 +353,14 @@ TEST(Planes, PointTests) {
 
 TEST(Planes, AngleBetween) {
   EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1, 0), Plane(0, 0, 3, 9)), 0);
-  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1, 0), Plane(0, 1, 0, 0)), kHalfPi);
-  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1, 0), Plane(0, 0, -1, 0)), kPi);
-  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1e20f, 0), Plane(0, 0, 1e20f, 0)), kHalfPi);
-  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 0, 0), Plane(0, 0, 1, 0)), kHalfPi);
+  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1, 0), Plane(0, 1, 0, 0)), kHalfPiF);
+  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1, 0), Plane(0, 0, -1, 0)), kPiF);
+  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 1e20f, 0), Plane(0, 0, 1e20f, 0)), kHalfPiF);
+  EXPECT_FLOAT_EQ(AngleBetweenPlanes(Plane(0, 0, 0, 0), Plane(0, 0, 1, 0)), kHalfPiF);
 }
 
 TEST(Planes, CoincideComparesSignedConstantsOfAlignedNormals) {
-  const float tilt = 1.5f * kPi / 180;
+  const float tilt = 1.5f * kPiF / 180;
   const PlaneEquation tilted = Plane(std::sin(tilt), 0, std::cos(tilt), -5);
   struct Case { const char* what; PlaneEquation p, q; float tolerance; int want; };
   const Case cases[] = {

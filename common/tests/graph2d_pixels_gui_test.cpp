@@ -16,12 +16,12 @@
 using graphtest::CountNot;
 using graphtest::Differing;
 using graphtest::FakeImageControl;
+using graphtest::kBlack;
+using graphtest::kWhite;
 using graphtest::Rgb;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0x000000;
 
 // A 200 x 100 drawing at one pixel per data unit: the data point (x, y) is
 // the pixel (x, 100 - y).

@@ -2,6 +2,7 @@
 // picking, rubber-band selection and dragging (without a canvas: the logic
 // alone; the pixels are in graph2d_pixels_gui_test).
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <vector>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 KeyModifiers Mods(bool shift, bool ctrl) {
   KeyModifiers m;
@@ -136,13 +136,13 @@ TEST_F(Series, PointPositionsByKind) {
   s.PointPosition(p, 18);  // 180 degrees
   EXPECT_NEAR(p.x, -0.8f, 1e-6);
   EXPECT_NEAR(p.y, 0.0f, 1e-6);
-  EXPECT_NEAR(s.GetPointAngle(18), kPi, 1e-6);
+  EXPECT_NEAR(s.GetPointAngle(18), kPiF, 1e-6);
   s.PolarPoint(p, 19);
   EXPECT_EQ(p.x, 0.0f);
   EXPECT_EQ(p.y, 0.0f);
 
   Point2D a, b;
-  PolarToXY(a, b, kPi / 2, 2.0f);
+  PolarToXY(a, b, kPiF / 2, 2.0f);
   EXPECT_NEAR(a.y, 2.0f, 1e-6);
   EXPECT_EQ(b.y, a.y);
 }
@@ -245,7 +245,7 @@ TEST_F(Series, CtrlDragPullsThreeNeighboursEachSideLessWithDistance) {
   ASSERT_EQ(s.DragSelectedPoint(0.7f, Mods(false, true)), 1);
   const float delta = 0.2f;
   for (int o = 1; o <= 3; ++o) {
-    const float c = std::cos(o * kPi / 8);
+    const float c = std::cos(o * kPiF / 8);
     const float expected = 0.5f + delta * 0.4f * 2.5f * c * c;
     EXPECT_NEAR(s.GetPointValue(10 - o), expected, 1e-5) << o;
     EXPECT_NEAR(s.GetPointValue(10 + o), expected, 1e-5) << o;  // both sides alike

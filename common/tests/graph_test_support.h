@@ -27,6 +27,9 @@ class FakeImageControl : public ImageControl {
   int cursor_ = 0;
 };
 
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+inline constexpr uint32_t kBlack = 0x000000;
+
 inline uint32_t Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
 inline int Differing(const QImage& a, const QImage& b) {

@@ -1,4 +1,5 @@
 #include "common/sun_position.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 double Deg(double rad) { return rad * 180.0 / kPi; }
 float Rad(double deg) { return static_cast<float>(deg * kPi / 180.0); }
 

@@ -14,7 +14,7 @@ namespace olx::exchange::testing {
 namespace {
 
 // An ENTITIES-only drawing around the given groups.
-std::string Dxf(const std::string& entities) {
+std::string DxfFile(const std::string& entities) {
   return "  0\nSECTION\n  2\nENTITIES\n" + entities + "  0\nENDSEC\n  0\nEOF\n";
 }
 
@@ -58,7 +58,7 @@ TEST_F(DxfReaderTest, ALineGoesIntoTheZoneOfTheFileOrOfItsLayerOrPenByTheOptions
     model.NewModel();
     io.SetDXFOptions(c.options);
     const int zonesBefore = model.GetZoneCount();
-    ASSERT_EQ(ImportText(ForeignFormat::kDxf, "plan.dxf", Dxf(c.groups)), 1) << LastMessage();
+    ASSERT_EQ(ImportText(ForeignFormat::kDxf, "plan.dxf", DxfFile(c.groups)), 1) << LastMessage();
     ASSERT_EQ(model.GetObjectCount(), 1);
     EXPECT_EQ(model.GetObjectType(0), c.type);
     if (c.zone.empty()) {
@@ -75,7 +75,7 @@ TEST_F(DxfReaderTest, ALineGoesIntoTheZoneOfTheFileOrOfItsLayerOrPenByTheOptions
 TEST_F(DxfReaderTest, AnEmptyValueIsAValueAndShiftsNoPairAfterIt) {
   // The layer's value line is empty: the pairs after it keep their places.
   const std::string groups = "  0\nLINE\n  8\n\n" + Point(0, 10, 20, 30) + Point(1, 40, 50, 60);
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "empty.dxf", Dxf(groups)), 1) << LastMessage();
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "empty.dxf", DxfFile(groups)), 1) << LastMessage();
   ASSERT_EQ(model.GetObjectCount(), 1);
   const auto n = Nodes(0);
   ASSERT_EQ(n.size(), 2u);
@@ -87,7 +87,7 @@ TEST_F(DxfReaderTest, CarriageReturnsAreStrippedAndEntitiesIsFoundAsThePairOfIts
   // "ENTITIES" appears first as a comment and a layer name; only the pair
   // (0 SECTION)(2 ENTITIES) starts the entities.
   std::string text = "999\nENTITIES\n  0\nSECTION\n  2\nTABLES\n  0\nLAYER\n  2\nENTITIES\n  0\nENDSEC\n" +
-                     Dxf(Line("A") + Line("B"));
+                     DxfFile(Line("A") + Line("B"));
   std::string crlf;
   for (char c : text) {
     if (c == '\n') crlf += '\r';
@@ -101,7 +101,7 @@ TEST_F(DxfReaderTest, CarriageReturnsAreStrippedAndEntitiesIsFoundAsThePairOfIts
 TEST_F(DxfReaderTest, LongValuesAreCutTo127CharactersAndTheNextPairsStillRead) {
   const std::string longLayer(300, 'L');
   io.SetDXFOptions(kDxfLayerZones);
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "long.dxf", Dxf(Line(longLayer) + Line(longLayer))), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "long.dxf", DxfFile(Line(longLayer) + Line(longLayer))), 1);
   ASSERT_EQ(model.GetObjectCount(), 2);
   // Both lines in one zone, named by the first 39 characters.
   EXPECT_EQ(model.objects[0].zone, model.objects[1].zone);
@@ -114,7 +114,7 @@ TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWall
   std::string vertices;
   const float corners[4][2] = {{0, 0}, {4000, 0}, {4000, 3000}, {0, 3000}};
   for (const auto& c : corners) vertices += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "room.dxf", Dxf(header + vertices + "  0\nSEQEND\n")), 1)
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "room.dxf", DxfFile(header + vertices + "  0\nSEQEND\n")), 1)
       << LastMessage();
   // The floor, four sides and the top (the model caps extrusions), in a
   // zone of their own.
@@ -134,7 +134,7 @@ TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWall
 TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {
   const std::string circle = "  0\nCIRCLE\n  8\nC\n" + Point(0, 0, 0, 0) + " 38\n500\n 40\n1000\n";
   const std::string arc = "  0\nARC\n  8\nA\n" + Point(0, 0, 0, 0) + " 40\n1000\n 50\n350\n 51\n10\n";
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "round.dxf", Dxf(circle + arc)), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "round.dxf", DxfFile(circle + arc)), 1);
   ASSERT_EQ(model.GetObjectCount(), 2);
   const auto c = Nodes(0);
   ASSERT_EQ(c.size(), 36u);
@@ -210,7 +210,7 @@ TEST_F(DxfReaderTest, EzdxfCirclesSolidsLayersAndPens) {
 }
 
 TEST_F(DxfReaderTest, BadFilesAreRefusedWithAMessageAndLeaveTheModelAsItWas) {
-  const std::string good = Dxf(Line("A"));
+  const std::string good = DxfFile(Line("A"));
   struct Case {
     const char* name;
     std::string text;
@@ -222,7 +222,7 @@ TEST_F(DxfReaderTest, BadFilesAreRefusedWithAMessageAndLeaveTheModelAsItWas) {
       {"no entities", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n", "ENTITIES"},
       {"cut short", good.substr(0, good.size() - 20), "cut short"},
       {"damaged code", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\nten\n1\n  0\nEOF\n", "line 7"},
-      {"block only", Dxf("  0\nINSERT\n  8\n0\n  2\nWUSON\n"), "INSERT"},
+      {"block only", DxfFile("  0\nINSERT\n  8\n0\n  2\nWUSON\n"), "INSERT"},
       {"megabyte line", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n" + std::string(1 << 20, 'x') + "\n" +
                             Point(0, 0, 0, 0) + Point(1, 1, 1, 1) + "  0\nLINE\n", "cut short"},
   };
@@ -244,7 +244,7 @@ TEST_F(DxfReaderTest, ObjectsWithUndefinedEndlessOrFarOffCoordinatesAreDroppedAn
   const std::string endless = "  0\nPOINT\n  8\nA\n 10\n1e40\n 20\n0\n 30\n0\n";
   // Finite, but farther than any model reaches: the saver would refuse it.
   const std::string farOff = "  0\nPOINT\n  8\nA\n 10\n-1e19\n 20\n0\n 30\n0\n";
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "nan.dxf", Dxf(Line("A") + bad + endless + farOff + Line("B"))), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "nan.dxf", DxfFile(Line("A") + bad + endless + farOff + Line("B"))), 1);
   EXPECT_EQ(model.GetObjectCount(), 2);
   for (int i = 0; i < 2; ++i)
     for (const Vector3D& p : Nodes(i)) EXPECT_TRUE(IsModelCoordinate(p.x) && IsModelCoordinate(p.y) && IsModelCoordinate(p.z));
@@ -256,7 +256,7 @@ TEST_F(DxfReaderTest, AnImportIsOneUndoStepShowsProgressEvery21ObjectsAndKeepsWh
   for (int i = 0; i < 50; ++i) lines += Line("A");
   std::vector<float> shown;
   feedback.progress = [&](float f) { shown.push_back(f); };
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", Dxf(lines)), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", DxfFile(lines)), 1);
   ASSERT_EQ(undo.stored.size(), 1u);
   EXPECT_EQ(undo.stored[0].first, 503);
   // Objects 0, 21 and 42, then the bar hidden.
@@ -268,7 +268,7 @@ TEST_F(DxfReaderTest, AnImportIsOneUndoStepShowsProgressEvery21ObjectsAndKeepsWh
   model.NewModel();
   int polls = 0;
   feedback.escape = [&] { return ++polls > 10; };
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", Dxf(lines)), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "fifty.dxf", DxfFile(lines)), 1);
   EXPECT_EQ(model.GetObjectCount(), 11);
 }
 
@@ -280,7 +280,7 @@ TEST_F(DxfReaderTest, AReplacingReadTakesThePlaceOfTheModelOnlyWhenTheFileWasRea
   EXPECT_GE(ZoneNamed("Old"), 0);
   EXPECT_EQ(model.GetObjectCount(), 1);
   model.modified = 0;
-  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "new.dxf", Dxf(Line("A")), 1), 1);
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "new.dxf", DxfFile(Line("A")), 1), 1);
   EXPECT_LT(ZoneNamed("Old"), 0);
   EXPECT_GE(ZoneNamed("new.dxf"), 0);
   EXPECT_EQ(model.GetObjectCount(), 1);
@@ -290,7 +290,7 @@ TEST_F(DxfReaderTest, AReplacingReadTakesThePlaceOfTheModelOnlyWhenTheFileWasRea
 // many solids were left out, Cancel keeps what was read before them.
 TEST_F(DxfReaderTest, AcisSolidsAreAskedAboutOnceAndCancelKeepsWhatWasRead) {
   const std::string solid = "  0\n3DSOLID\n  8\nA\n  1\nacis data\n";
-  const std::string text = Dxf(Line("A") + solid + Line("A") + solid + Line("A"));
+  const std::string text = DxfFile(Line("A") + solid + Line("A") + solid + Line("A"));
   const struct {
     int answer;
     int objects;

@@ -1,4 +1,5 @@
 #include "libraries/building_physics.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include "libraries/element_library.h"
 
 namespace {
-constexpr double kDeg = std::numbers::pi / 180.0;
 
 // Unpolarised Fresnel reflectance computed independently, for comparison.
 double Fresnel(double i, double n) {
@@ -99,18 +99,18 @@ TEST(BuildingPhysics, FresnelReflectanceOfAClearPane) {
     double angle, n, expected;
   } cases[] = {
       {0.0, 1.5, 0.04},                        // normal incidence: ((n-1)/(n+1))^2
-      {0.05 * kDeg, 1.5, 0.04},                // and just beside it, no jump to 0
-      {-0.05 * kDeg, 1.5, 0.04},
-      {30 * kDeg, 1.5, Fresnel(30 * kDeg, 1.5)},
-      {-30 * kDeg, 1.5, Fresnel(30 * kDeg, 1.5)},
-      {60 * kDeg, 1.52, Fresnel(60 * kDeg, 1.52)},
-      {80 * kDeg, 1.5, Fresnel(80 * kDeg, 1.5)},
-      {45 * kDeg, 0.5, Fresnel(45 * kDeg, 1.72)},  // n below 1 is taken as 1.72
+      {0.05 * kRadiansPerDegree, 1.5, 0.04},                // and just beside it, no jump to 0
+      {-0.05 * kRadiansPerDegree, 1.5, 0.04},
+      {30 * kRadiansPerDegree, 1.5, Fresnel(30 * kRadiansPerDegree, 1.5)},
+      {-30 * kRadiansPerDegree, 1.5, Fresnel(30 * kRadiansPerDegree, 1.5)},
+      {60 * kRadiansPerDegree, 1.52, Fresnel(60 * kRadiansPerDegree, 1.52)},
+      {80 * kRadiansPerDegree, 1.5, Fresnel(80 * kRadiansPerDegree, 1.5)},
+      {45 * kRadiansPerDegree, 0.5, Fresnel(45 * kRadiansPerDegree, 1.72)},  // n below 1 is taken as 1.72
       {1.6, 1.5, 1.0},                         // near grazing: a mirror
       {-1.5, 1.5, 1.0},
-      {180 * kDeg - 30 * kDeg, 1.5, Fresnel(30 * kDeg, 1.5)},  // from behind: mirrored
-      {-150 * kDeg, 1.5, Fresnel(30 * kDeg, 1.5)},
-      {180 * kDeg, 1.5, 0.04},
+      {180 * kRadiansPerDegree - 30 * kRadiansPerDegree, 1.5, Fresnel(30 * kRadiansPerDegree, 1.5)},  // from behind: mirrored
+      {-150 * kRadiansPerDegree, 1.5, Fresnel(30 * kRadiansPerDegree, 1.5)},
+      {180 * kRadiansPerDegree, 1.5, 0.04},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(CalcFresnelReflectance(static_cast<float>(c.angle), static_cast<float>(c.n)), c.expected,

@@ -7,14 +7,11 @@
 
 #include "libraries/element_library.h"
 #include "testing/test_folder.h"
+#include "libraries/tests/support/library_bytes.h"
 
 namespace {
 const std::string kShipped = olx::testing::SourceDir() + "/data/libraries/ORIELUX z520.lib";
 
-QByteArray ReadAll(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 }  // namespace
 
 TEST(DefaultLibrary, ShippedFileIsWhatTheCodeWrites) {

@@ -13,15 +13,12 @@
 #include "libraries/tests/support/recording_host.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/test_folder.h"
+#include "libraries/tests/support/library_bytes.h"
+#include "testing/file_contents.h"
+
+using olx::testing::ReadText;
 
 namespace {
-
-std::string PathIn(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
-
-std::string ReadText(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 std::string WriteText(const std::string& name, const std::string& text) {
   std::string path = PathIn(name);

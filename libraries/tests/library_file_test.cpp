@@ -13,26 +13,10 @@
 
 namespace {
 
-std::string PathIn(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
-
-QByteArray ReadAll(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteAll(const std::string& path, const QByteArray& bytes) {
   QFile file(QString::fromStdString(path));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
-}
-
-QByteArray ElementPayload(std::initializer_list<const char*> names) {
-  QByteArray payload = Int32(static_cast<std::int32_t>(names.size()));
-  for (const char* name : names) {
-    ElementRecord e = MakeElement(kElementWall, name);
-    payload += QByteArray(reinterpret_cast<const char*>(&e), sizeof(e));
-  }
-  return payload;
 }
 
 // A library in memory that a failed load must leave as it was.

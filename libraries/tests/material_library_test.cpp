@@ -15,14 +15,7 @@
 
 namespace {
 
-std::string PathIn(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
-
-QByteArray ReadAll(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-std::string WriteAll(const std::string& name, const QByteArray& bytes) {
+std::string WriteNamed(const std::string& name, const QByteArray& bytes) {
   std::string path = PathIn(name);
   QFile file(QString::fromStdString(path));
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
@@ -46,14 +39,6 @@ QByteArray MaterialPayload(std::initializer_list<const char*> names) {
   for (const char* name : names) {
     LayerMaterialRecord m = Material(name);
     payload += QByteArray(reinterpret_cast<const char*>(&m), sizeof m);
-  }
-  return payload;
-}
-QByteArray ElementPayload(std::initializer_list<const char*> names) {
-  QByteArray payload = Int32(static_cast<std::int32_t>(names.size()));
-  for (const char* name : names) {
-    ElementRecord e = Element(name);
-    payload += QByteArray(reinterpret_cast<const char*>(&e), sizeof e);
   }
   return payload;
 }
@@ -352,12 +337,12 @@ TEST_F(Library, MaterialFileRoundTripIsByteIdentical) {
 TEST_F(Library, WhatEachLoaderTakesFromALibraryFile) {
   QByteArray bytes = kLibSignature + Chunk("LIBv401", ElementPayload({"From_File"})) +
                      Chunk("XTRv100", QByteArray(20, 'x')) + Chunk("MATv401", MaterialPayload({"Slate"}));
-  std::string path = WriteAll("both.lib", bytes);
+  std::string path = WriteNamed("both.lib", bytes);
   ASSERT_EQ(library.LoadMaterialFile(path), 1);
   EXPECT_EQ(library.GetMaterialCount(), 1);
   EXPECT_STREQ(library.GetLibraryElementName(0), "Kept_Wall");
 
-  std::string empty = WriteAll("empty.lib", kModelSignature + Chunk("LIBv401", Int32(0)) +
+  std::string empty = WriteNamed("empty.lib", kModelSignature + Chunk("LIBv401", Int32(0)) +
                                                 Chunk("MATv401", MaterialPayload({"Tile", "Felt"})));
   ASSERT_EQ(library.LoadLibraryFile(empty), 1);
   EXPECT_EQ(library.GetLibraryElementCount(), 1);
@@ -395,7 +380,7 @@ TEST_F(Library, DamagedLibraryFilesAreRefused) {
       {"bad second chunk", kLibSignature + good + Chunk("MATv401", Int32(9)), nullptr},
   };
   for (const auto& c : cases) {
-    std::string path = WriteAll("bad.lib", c.bytes);
+    std::string path = WriteNamed("bad.lib", c.bytes);
     host.messages.clear();
     EXPECT_EQ(library.LoadLibraryFile(path), 0) << c.what;
     ExpectUnchanged(c.what);
@@ -419,7 +404,7 @@ TEST_F(Library, DamagedLibraryFilesAreRefused) {
 // A model file is no material file: tried as text, it holds no "elm:" line,
 // and the layer materials stay.
 TEST_F(Library, ModelFileIsNotAMaterialFile) {
-  std::string path = WriteAll("model.olx", kModelSignature + Chunk("MATv401", MaterialPayload({"M"})));
+  std::string path = WriteNamed("model.olx", kModelSignature + Chunk("MATv401", MaterialPayload({"M"})));
   EXPECT_EQ(library.LoadMaterialFile(path), 0);
   ExpectUnchanged("model file");
   ASSERT_EQ(host.messages.size(), 1u);
@@ -472,7 +457,7 @@ TEST_F(Library, FailedChunkWriteRaisesTheWriteErrorFlag) {
 
 TEST_F(Library, TextLinesBecomeMaterials) {
   std::string name40(40, 'L');
-  std::string path = WriteAll("layers.txt",
+  std::string path = WriteNamed("layers.txt",
                               QByteArray("Layer list\r\n elm: 1940 920 1.15 110 5 Brick Inner\r\n"
                                          "other words elm: 30 1400 0.035 50 4   Mineral wool\n"
                                          "elm: 1 2 3 4 1 Cavity\nelm: 1 2 3 4 12 Odd\nelm: 1 2 3 4 258 Low byte\n"
@@ -504,7 +489,7 @@ TEST_F(Library, TextLinesBecomeMaterials) {
 }
 
 TEST_F(Library, ReplacingImportRenewsTheList) {
-  std::string path = WriteAll("new.txt", "elm: 1 2 3 4 5 Brick\nelm: 1 2 3 4 5 Stone\n");
+  std::string path = WriteNamed("new.txt", "elm: 1 2 3 4 5 Brick\nelm: 1 2 3 4 5 Stone\n");
   ASSERT_EQ(library.ImportMaterialText(path, 1), 1);
   ASSERT_EQ(library.GetMaterialCount(), 2);
   EXPECT_STREQ(library.GetMaterialName(0), "Brick");
@@ -513,7 +498,7 @@ TEST_F(Library, ReplacingImportRenewsTheList) {
   EXPECT_EQ(library.IsChanged(), 1);   // library elements exist
   EXPECT_EQ(library.GetLibraryElementCount(), 1);
   // Loaded as a material file, a text file replaces the list too.
-  std::string other = WriteAll("other.txt", "elm: 1 2 3 4 8 Oak\n");
+  std::string other = WriteNamed("other.txt", "elm: 1 2 3 4 8 Oak\n");
   ASSERT_EQ(library.LoadMaterialFile(other), 1);
   ASSERT_EQ(library.GetMaterialCount(), 1);
   EXPECT_STREQ(library.GetMaterialName(0), "Oak");
@@ -521,7 +506,7 @@ TEST_F(Library, ReplacingImportRenewsTheList) {
 
 // No to a duplicate stops the import after the materials read so far.
 TEST_F(Library, DecliningADuplicateStopsTheImport) {
-  std::string path = WriteAll("dup.txt", "elm: 1 2 3 4 5 Stone\nelm: 1 2 3 4 5 Brick\nelm: 1 2 3 4 5 Slate\n");
+  std::string path = WriteNamed("dup.txt", "elm: 1 2 3 4 5 Stone\nelm: 1 2 3 4 5 Brick\nelm: 1 2 3 4 5 Slate\n");
   host.answer = LibraryHost::kResultNo;
   ASSERT_EQ(library.ImportMaterialText(path, 0), 1);
   ASSERT_EQ(library.GetMaterialCount(), 3);
@@ -544,19 +529,19 @@ TEST_F(Library, DamagedOrEmptyTextsChangeNothing) {
   };
   for (const auto& c : cases) {
     host.messages.clear();
-    std::string path = WriteAll("bad.txt", c.text);
+    std::string path = WriteNamed("bad.txt", c.text);
     EXPECT_EQ(library.ImportMaterialText(path, c.replace), 0) << c.text;
     ExpectUnchanged(c.text);
     ASSERT_EQ(host.messages.size(), 1u) << c.text;
     EXPECT_EQ(host.messages[0].text, "Invalid file header.\nThis file does not contain material data.");
   }
   // Appending nothing is no fault.
-  EXPECT_EQ(library.ImportMaterialText(WriteAll("none.txt", "nothing\n"), 0), 1);
+  EXPECT_EQ(library.ImportMaterialText(WriteNamed("none.txt", "nothing\n"), 0), 1);
   ExpectUnchanged("append nothing");
 }
 
 TEST_F(Library, TextNumbersIgnoreADecimalCommaLocale) {
-  std::string path = WriteAll("comma.txt", "elm: 2400.5 1000 1.75 12.5 2 Screed\n");
+  std::string path = WriteNamed("comma.txt", "elm: 2400.5 1000 1.75 12.5 2 Screed\n");
   ASSERT_TRUE(olx::testing::SetDecimalCommaLocale()) << "no decimal-comma locale could be made";
   int result = library.ImportMaterialText(path, 0);
   std::setlocale(LC_NUMERIC, "C");

@@ -16,6 +16,7 @@
 #include "libraries/tests/support/schedule_test_host.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
+#include "libraries/tests/support/library_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -43,10 +44,8 @@ ScheduleRecord Sample(const std::string& name, int seed) {
   return record;
 }
 
-bool SameBytes(const ScheduleRecord& a, const ScheduleRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBytes(const DayProfile& a, const DayProfile& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-std::string PathIn(const std::string& name) { return (fs::path(olx::testing::TestFolder()) / name).string(); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -6,6 +6,7 @@
 #include "common/chunk_file.h"
 #include "libraries/schedule_library.h"
 #include "libraries/tests/support/schedule_test_host.h"
+#include "libraries/tests/support/library_bytes.h"
 
 // The host's message names (scoped in LibraryHost).
 using enum LibraryHost::Result;
@@ -30,7 +31,6 @@ ScheduleRecord Distinct() {
   return record;
 }
 
-bool SameBytes(const ScheduleRecord& a, const ScheduleRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 

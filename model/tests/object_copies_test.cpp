@@ -1,5 +1,6 @@
 // Revolving, duplicating and offsetting objects.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
 ::testing::AssertionResult Near(const Vector3D& got, const Vector3D& want, float tolerance = 0.05f) {
   if (std::fabs(got.x - want.x) <= tolerance && std::fabs(got.y - want.y) <= tolerance &&
@@ -68,7 +68,7 @@ TEST_F(ObjectCopies, ASingleNodeSweepsALineOfOneNodePerSegmentStart) {
   model.GetObject(point)->state = kSelected;
   undo.stored.clear();
 
-  ASSERT_EQ(RevolveObject(model, point, Revolution(3, kPi / 2, 4)), 1);
+  ASSERT_EQ(RevolveObject(model, point, Revolution(3, kPiF / 2, 4)), 1);
 
   ASSERT_EQ(model.GetObjectCount(), 2);
   const int line = 1;
@@ -83,7 +83,7 @@ TEST_F(ObjectCopies, ASingleNodeSweepsALineOfOneNodePerSegmentStart) {
   const std::vector<Vector3D> nodes = Nodes(line);
   ASSERT_EQ(nodes.size(), 4u);  // the end angle itself gets no node
   for (int j = 0; j < 4; ++j) {
-    const float a = float(j) * kPi / 8;  // 0, 22.5, 45, 67.5 degrees
+    const float a = float(j) * kPiF / 8;  // 0, 22.5, 45, 67.5 degrees
     EXPECT_TRUE(Near(nodes[j], {1000 * std::cos(a), 1000 * std::sin(a), 500})) << j;
   }
   EXPECT_EQ(model.GetObject(point)->state, kNotSelected);
@@ -101,7 +101,7 @@ TEST_F(ObjectCopies, EveryEdgeSweepsTwoTrianglesPerSegment) {
     SCOPED_TRACE(c.closed ? "closed triangle" : "open polyline");
     model.NewModel();
     const int o = AddPolyline({{1000, 0, 0}, {2000, 0, 0}, {2000, 0, 1000}}, c.closed);
-    ASSERT_EQ(RevolveObject(model, o, Revolution(3, 2 * kPi, 8)), 1);
+    ASSERT_EQ(RevolveObject(model, o, Revolution(3, 2 * kPiF, 8)), 1);
     ASSERT_EQ(model.GetObjectCount(), 1 + c.triangles);
     for (int i = 1; i < model.GetObjectCount(); ++i) {
       const ObjectData* t = model.GetObject(i);
@@ -118,7 +118,7 @@ TEST_F(ObjectCopies, EveryEdgeSweepsTwoTrianglesPerSegment) {
 
 TEST_F(ObjectCopies, TrianglesJoinTheTurnedEndsOfEachEdge) {
   const int o = AddPolyline({{1000, 0, 0}, {1000, 0, 1000}}, false);
-  ASSERT_EQ(RevolveObject(model, o, Revolution(3, kPi, 2)), 1);
+  ASSERT_EQ(RevolveObject(model, o, Revolution(3, kPiF, 2)), 1);
   ASSERT_EQ(model.GetObjectCount(), 1 + 2 * 2);
   // Segment 0 (0 to 90 degrees): p = (1000,0,0), q = (1000,0,1000).
   const Vector3D p0{1000, 0, 0}, p1{0, 1000, 0}, q0{1000, 0, 1000}, q1{0, 1000, 1000};
@@ -150,7 +150,7 @@ TEST_F(ObjectCopies, AxisCodeIsRoundedAndTheAxisPassesThroughTheOrigin) {
     model.NewModel();
     const int point = model.AddObject(kPointType, kObjPoint);
     model.AddObjectNode(point, 0, 0, 2000, 0);
-    ASSERT_EQ(RevolveObject(model, point, Revolution(c.code, kPi, 2, {0, 1000, 0})), 1);
+    ASSERT_EQ(RevolveObject(model, point, Revolution(c.code, kPiF, 2, {0, 1000, 0})), 1);
     const std::vector<Vector3D> nodes = Nodes(1);
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_TRUE(Near(nodes[0], {0, 2000, 0}));
@@ -162,9 +162,9 @@ TEST_F(ObjectCopies, NoSegmentsOrNoObjectDoesNothing) {
   const int o = AddPolyline({{1000, 0, 0}, {2000, 0, 0}}, false);
   undo.stored.clear();
   for (float segments : {0.0f, 0.4f, -3.0f, std::nanf("")}) {
-    EXPECT_EQ(RevolveObject(model, o, Revolution(3, kPi, segments)), 0) << segments;
+    EXPECT_EQ(RevolveObject(model, o, Revolution(3, kPiF, segments)), 0) << segments;
   }
-  EXPECT_EQ(RevolveObject(model, 7, Revolution(3, kPi, 4)), 0);
+  EXPECT_EQ(RevolveObject(model, 7, Revolution(3, kPiF, 4)), 0);
   EXPECT_EQ(model.GetObjectCount(), 1);
   EXPECT_TRUE(undo.stored.empty());
   EXPECT_FALSE(model.GetObject(o)->flags & kObjHasChildren);
@@ -175,7 +175,7 @@ TEST_F(ObjectCopies, GeneratedNodesArePlainWhateverTheDrawingNodeType) {
   const int point = model.AddObject(kPointType, kObjPoint);
   model.AddObjectNode(point, 0, 1000, 0, 0);
   model.drawNodeType = kNodeFillet;
-  ASSERT_EQ(RevolveObject(model, point, Revolution(3, kPi, 3)), 1);
+  ASSERT_EQ(RevolveObject(model, point, Revolution(3, kPiF, 3)), 1);
   EXPECT_FALSE(model.GetObject(1)->flags & kObjCurved);
   for (int n = model.GetObject(1)->firstNode; n < model.GetObject(1)->lastNode; ++n)
     EXPECT_EQ(model.GetNode(n)->type, kNodeEditable);

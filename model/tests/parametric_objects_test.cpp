@@ -2,6 +2,7 @@
 // spheres, roof trigonometry, closed shells with outward normals), the
 // refusals of bad numbers, Esc and the single undo step.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Params {
   float v[kParametricValues] = {};

@@ -5,6 +5,7 @@
 //                                  compares them byte for byte with the
 //                                  folder's (exit status 1 on a difference)
 #include <QCoreApplication>
+#include "common/angles.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
 struct Sample {
   Model3DClass model;
@@ -87,7 +87,7 @@ struct Sample {
 
   void Site(const char* place, float latitude, float longitude, float meridian, int day, float hour) {
     sun.SetPlaceName(place);
-    sun.SetLocation(latitude * kDegree, longitude * kDegree, meridian * kDegree);
+    sun.SetLocation(latitude * kRadiansPerDegreeF, longitude * kRadiansPerDegreeF, meridian * kRadiansPerDegreeF);
     sun.SetDayAndHour(day, hour);
   }
 
@@ -119,8 +119,8 @@ struct Sample {
     v.current = plan;
     ViewRecord axo = plan;
     axo.kind = kAxonometric;
-    axo.tilt = 30.0f * kDegree;
-    axo.azimuth = -45.0f * kDegree;
+    axo.tilt = 30.0f * kRadiansPerDegreeF;
+    axo.azimuth = -45.0f * kRadiansPerDegreeF;
     axo.rotation.SetAngles(axo.azimuth, axo.tilt);
     v.stored[0] = plan;
     v.stored[1] = axo;

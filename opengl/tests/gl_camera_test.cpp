@@ -1,6 +1,7 @@
 // The camera of the OpenGL view without a context: projection, depth
 // range, fitting, camera codes and the animated transition.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
 
 // A box of points as the model's view points.
 class Points : public GLSceneSource {
@@ -68,7 +68,7 @@ TEST_F(GLCameraTest, TheTargetLandsInTheMiddleAndUpFollowsTheMode) {
                         {kGLPerspective, -85.0f, true}, {kGLSide, 10.0f, false}};
   for (const Case& c : cases) {
     cam.view.viewMode = c.mode;
-    cam.view.altitude = c.altitudeDegrees * kDeg;
+    cam.view.altitude = c.altitudeDegrees * kRadiansPerDegreeF;
     cam.view.target = {5000, 4000, 1000};
     cam.view.viewDistance = 20000;
     if (c.mode == kGLPlan) cam.view.eye = {5000, 4000, 1000 + 200000.0f};
@@ -182,7 +182,7 @@ TEST_F(GLCameraTest, AngleCodesLandOnWholeSteps) {
     cam.view.viewDistance = 20000;
     ASSERT_EQ(cam.MoveCameraWith(c.code, {c.shift, false}), 1);
     const bool azimuth = c.code == 6 || c.code == 8;
-    const float angle = (azimuth ? cam.view.azimuth : cam.view.altitude) / kDeg / c.degrees;
+    const float angle = (azimuth ? cam.view.azimuth : cam.view.altitude) / kRadiansPerDegreeF / c.degrees;
     EXPECT_NEAR(angle, std::round(angle), 1e-3) << c.code << " shift " << c.shift;
   }
 }

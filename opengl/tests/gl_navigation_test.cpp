@@ -2,6 +2,7 @@
 // drag threshold, the modes the buttons and keys pick, the limits, the
 // forced mouse mode and the pick on the work plane.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
 
 class GLNavigationTest : public ::testing::Test {
  protected:
@@ -107,9 +107,9 @@ TEST_F(GLNavigationTest, OnlyNavigationKeysMoveTheCamera) {
   // Left in perspective turns by whole 10 degree steps (1 with Shift).
   cam.view.azimuth = 0.33f;
   EXPECT_EQ(cam.KeyNavigate(Qt::Key_Left, {}), 1);
-  EXPECT_NEAR(cam.view.azimuth / kDeg, 10.0f, 1e-3);
+  EXPECT_NEAR(cam.view.azimuth / kRadiansPerDegreeF, 10.0f, 1e-3);
   EXPECT_EQ(cam.KeyNavigate(Qt::Key_Right, {true, false}), 1);
-  EXPECT_NEAR(cam.view.azimuth / kDeg, 11.0f, 1e-3);
+  EXPECT_NEAR(cam.view.azimuth / kRadiansPerDegreeF, 11.0f, 1e-3);
   // Page Down zooms in, with Ctrl it moves in.
   const float fov = cam.view.fieldOfView;
   EXPECT_EQ(cam.KeyNavigate(Qt::Key_PageDown, {}), 1);

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kNames[3] = {"EditDuplicateX", "EditDuplicateY", "EditDuplicateZ"};
 constexpr const char* kLabels[3] = {"Offset X:", "Offset Y:", "Offset Z:"};
 
-QString LengthText(float millimetres) {
+QString DuplicateLengthText(float millimetres) {
   return QString::fromLatin1(FormatLengthText(GlobalLengthUnits, millimetres).c_str()).trimmed();
 }
 
@@ -30,7 +30,7 @@ DuplicateDialog::DuplicateDialog(const DuplicateOptions& options, QWidget* paren
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   for (int i = 0; i < 3; ++i) {
-    edits_[i] = new QLineEdit(LengthText(options.offset[i]), this);
+    edits_[i] = new QLineEdit(DuplicateLengthText(options.offset[i]), this);
     edits_[i]->setObjectName(kNames[i]);
     edits_[i]->installEventFilter(this);
     form->addRow(kLabels[i], edits_[i]);
@@ -85,7 +85,7 @@ bool DuplicateDialog::eventFilter(QObject* watched, QEvent* event) {
         const SpinKeys keys{bool(key->modifiers() & Qt::ControlModifier), bool(key->modifiers() & Qt::ShiftModifier)};
         const float stepped =
             SpinLengthValue(GlobalLengthUnits, v, key->key() == Qt::Key_PageUp ? 1.0f : -1.0f, -1e9f, keys);
-        e->setText(LengthText(stepped));
+        e->setText(DuplicateLengthText(stepped));
         return true;
       }
     }

@@ -3,6 +3,7 @@
 // library, the site and the files; test mode, bad arguments and texts that
 // are not commands changing nothing.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,7 +22,6 @@ namespace {
 namespace cmd = olx::app::cmd;
 namespace fs = std::filesystem;
 
-constexpr float kDegree = 0.017453292519943295f;
 
 struct InterpreterTest : ScriptFixture {
   // Records the commands the dispatcher ran.
@@ -128,21 +128,21 @@ TEST_F(InterpreterTest, TheSiteTakesTheNameAndPositionThePlaceSearchSends) {
   EXPECT_EQ(Remote("setlocname TURIN, PIEDMONT, IT"), 1);
   EXPECT_EQ(Remote("setlocation 45.07 7.68 15.0 1"), 1);
   EXPECT_STREQ(SunPosition.GetPlaceName(), "TURIN, PIEDMONT, IT");
-  EXPECT_NEAR(SunPosition.latitude / kDegree, 45.07, 1e-4);
-  EXPECT_NEAR(SunPosition.longitude / kDegree, 7.68, 1e-4);
-  EXPECT_NEAR(SunPosition.meridian / kDegree, 15.0, 1e-4);
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegreeF, 45.07, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kRadiansPerDegreeF, 7.68, 1e-4);
+  EXPECT_NEAR(SunPosition.meridian / kRadiansPerDegreeF, 15.0, 1e-4);
   // Numbers left out keep the site's own.
   EXPECT_EQ(Run("set.location -31.9 115.8"), 1);
-  EXPECT_NEAR(SunPosition.latitude / kDegree, -31.9, 1e-4);
-  EXPECT_NEAR(SunPosition.meridian / kDegree, 15.0, 1e-4);
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegreeF, -31.9, 1e-4);
+  EXPECT_NEAR(SunPosition.meridian / kRadiansPerDegreeF, 15.0, 1e-4);
   EXPECT_EQ(Run("set.pos"), 1);
-  EXPECT_NEAR(SunPosition.longitude / kDegree, 115.8, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kRadiansPerDegreeF, 115.8, 1e-4);
   // Off the globe: refused. Numbers that are no numbers are not read, so
   // the site keeps its own (and the numbers after them are not read either).
   for (const char* bad : {"set.loca 91 0 0", "set.loca 0 181 0", "set.loca 0 0 -200"}) EXPECT_EQ(Run(bad), 0) << bad;
   for (const char* unread : {"setloca nan 5 5", "setloca 1e39 0 0", "setloca inf 1 1"}) EXPECT_EQ(Run(unread), 1) << unread;
-  EXPECT_NEAR(SunPosition.latitude / kDegree, -31.9, 1e-4);
-  EXPECT_NEAR(SunPosition.longitude / kDegree, 115.8, 1e-4);
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegreeF, -31.9, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kRadiansPerDegreeF, 115.8, 1e-4);
   // A name longer than the site's field is cut to it.
   EXPECT_EQ(Run("set.locn " + std::string(40, 'N')), 1);
   EXPECT_EQ(std::strlen(SunPosition.GetPlaceName()), 31u);
@@ -157,7 +157,7 @@ TEST_F(InterpreterTest, TheSiteTakesTheNameAndPositionThePlaceSearchSends) {
   };
   EXPECT_EQ(Run("set.location 51.5 0 0 1"), 1);
   EXPECT_EQ(shown, (std::vector<float>{51.5f, 0.0f, 0.0f}));
-  EXPECT_NEAR(SunPosition.latitude / kDegree, -31.9, 1e-4) << "the site itself is unchanged";
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegreeF, -31.9, 1e-4) << "the site itself is unchanged";
   EXPECT_TRUE(ScriptInterpreter::RunsWhileModal("setlocname X"));
   EXPECT_TRUE(ScriptInterpreter::RunsWhileModal("set.position 1 2"));
   EXPECT_FALSE(ScriptInterpreter::RunsWhileModal("end"));

@@ -4,6 +4,7 @@
 // from the word and the path, the mouse action from its word, and the
 // control words giving back a held sketch context.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <string>
@@ -16,7 +17,6 @@
 namespace olx::scripting::testing {
 namespace {
 
-constexpr float kDegree = 0.017453292519943295f;
 
 class RecordingView : public OpenGLCommandTarget {
  public:
@@ -104,8 +104,8 @@ TEST_F(OpenGLWordsTest, EachVerbReachesTheView) {
 TEST_F(OpenGLWordsTest, TheViewKeysMoveTheCameraAndAnswerTwo) {
   DrawGLClass& gl = view.gl;
   EXPECT_EQ(Run("opengl.persp 30 45"), 2);
-  EXPECT_NEAR(gl.view.azimuth, -30.0f * kDegree, 1e-5);
-  EXPECT_NEAR(gl.view.altitude, -45.0f * kDegree, 1e-5);
+  EXPECT_NEAR(gl.view.azimuth, -30.0f * kRadiansPerDegreeF, 1e-5);
+  EXPECT_NEAR(gl.view.altitude, -45.0f * kRadiansPerDegreeF, 1e-5);
   EXPECT_EQ(gl.view.viewMode, kGLPerspective);
   EXPECT_EQ(Run("opengl.plan"), 2);
   EXPECT_EQ(gl.view.viewMode, kGLPlan);

@@ -103,7 +103,7 @@ double RunControl::ReportedPercent(const QString& line) {
 int RunControl::Queue(RunPlan plan) {
   const int id = nextId_++;
   queue_.emplace_back(id, std::move(plan));
-  emit queueChanged();
+  Q_EMIT queueChanged();
   if (!running_) QTimer::singleShot(0, this, &RunControl::StartNext);
   return id;
 }
@@ -113,8 +113,8 @@ bool RunControl::Unqueue(int id) {
     if (it->first == id) {
       queue_.erase(it);
       results_[id] = RunResult{RunOutcome::kCancelled, "Cancelled before it started.", {}};
-      emit runFinished(id, int(RunOutcome::kCancelled), "Cancelled before it started.");
-      emit queueChanged();
+      Q_EMIT runFinished(id, int(RunOutcome::kCancelled), "Cancelled before it started.");
+      Q_EMIT queueChanged();
       return true;
     }
   return false;
@@ -158,8 +158,8 @@ void RunControl::StartNext() {
   a.folder = Q(a.plan.folder.empty() ? std::string(".") : a.plan.folder);
   a.environment = Environment(a.plan.radianceFolder);
   for (const Step& s : a.plan.steps) a.steps += CountsAsStep(s) ? 1 : 0;
-  emit queueChanged();
-  emit runStarted(a.id, Q(a.plan.name), a.steps);
+  Q_EMIT queueChanged();
+  Q_EMIT runStarted(a.id, Q(a.plan.name), a.steps);
   Say("LUMORA: " + Q(a.plan.name) + " in " + a.folder + "\n");
   Advance();
 }
@@ -169,7 +169,7 @@ void RunControl::Say(const QString& text) {
   std::string& log = running_->log;
   log += text.toStdString();
   if (log.size() > kMaxLog) log.erase(0, log.size() - kMaxLog);
-  emit output(running_->id, text);
+  Q_EMIT output(running_->id, text);
 }
 
 void RunControl::Advance() {
@@ -179,8 +179,8 @@ void RunControl::Advance() {
     const Step& s = a.plan.steps[a.next++];
     if (CountsAsStep(s)) {
       ++a.step;
-      emit stepStarted(id, a.step, a.steps, Q(StepCaption(s)));
-      emit progress(id, a.step, a.steps, -1.0);
+      Q_EMIT stepStarted(id, a.step, a.steps, Q(StepCaption(s)));
+      Q_EMIT progress(id, a.step, a.steps, -1.0);
     }
     if (s.kind == StepKind::kRun) {
       StartPrograms(s);
@@ -359,7 +359,7 @@ void RunControl::ReadOutput(QProcess* p, bool errors) {
     if (text.isEmpty()) continue;
     a.lastWords = text.toStdString().substr(0, 300);
     const double percent = ReportedPercent(text);
-    if (percent >= 0) emit progress(a.id, a.step, a.steps, percent);
+    if (percent >= 0) Q_EMIT progress(a.id, a.step, a.steps, percent);
   }
 }
 
@@ -469,10 +469,10 @@ void RunControl::Finish(RunOutcome outcome, const std::string& message) {
   std::unique_ptr<Active> a = std::move(running_);
   if (a->killTimer) a->killTimer->deleteLater();
   a->log += "LUMORA: " + message + "\n";
-  emit output(a->id, "LUMORA: " + Q(message) + "\n");
+  Q_EMIT output(a->id, "LUMORA: " + Q(message) + "\n");
   results_[a->id] = RunResult{outcome, message, a->log};
-  emit runFinished(a->id, int(outcome), Q(message));
-  emit queueChanged();
+  Q_EMIT runFinished(a->id, int(outcome), Q(message));
+  Q_EMIT queueChanged();
   QTimer::singleShot(0, this, &RunControl::StartNext);
 }
 

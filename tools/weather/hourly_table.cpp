@@ -1,4 +1,5 @@
 #include "tools/weather/hourly_table.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +7,6 @@
 #include "common/sun_position.h"
 
 namespace {
-constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 }
 
 static_assert(sizeof(HourlyTable::values) == sizeof(LocationData::hourly));
@@ -30,7 +30,7 @@ void ImportedSite::SetPlace(const std::string& text) {
 }
 
 MidHourSun::MidHourSun(const ImportSite& site) {
-  sun_.SetLocation(float(site.latitude * kDegrees), float(site.longitude * kDegrees), float(site.meridian * kDegrees));
+  sun_.SetLocation(float(site.latitude * kRadiansPerDegree), float(site.longitude * kRadiansPerDegree), float(site.meridian * kRadiansPerDegree));
 }
 
 double MidHourSun::SinAltitude(int day, int hour) {

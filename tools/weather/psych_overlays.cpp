@@ -18,7 +18,7 @@
 
 namespace {
 
-double Ws(double t) { return CalcSaturationMoisture(PsychStateFrom, t); }
+double SaturationWs(double t) { return CalcSaturationMoisture(PsychStateFrom, t); }
 double M(double t, double rh) { return CalcMoistureContent(PsychStateFrom, t, rh); }
 
 const int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -341,7 +341,7 @@ void PsychChartClass::DrawProcess(int code) {
       double t = dew;
       double w1 = w;
       for (; t > 0.0; t -= 1.0) {
-        const ChartPoint next{t, Ws(t)};
+        const ChartPoint next{t, SaturationWs(t)};
         if (t >= 1.1)
           line(previous.t, previous.w, next.t, next.w);
         else
@@ -401,11 +401,11 @@ void PsychChartClass::DrawClimateZones() {
   };
   // Up an edge and along a curve of a fraction of saturation to a ceiling.
   auto curve = [&](double t0, double fraction, double ceiling, int lastT) {
-    ChartPoint at{t0, std::min(fraction * Ws(t0), ceiling)};
+    ChartPoint at{t0, std::min(fraction * SaturationWs(t0), ceiling)};
     line(t0, 5.0, at.t, at.w);
     if (at.w < ceiling) {
       for (int t = int(t0) + 1; t <= lastT; ++t) {
-        const ChartPoint next{double(t), fraction * Ws(t)};
+        const ChartPoint next{double(t), fraction * SaturationWs(t)};
         if (next.w > ceiling) {
           const double f = (ceiling - at.w) / (next.w - at.w);
           const ChartPoint top{at.t + f * (next.t - at.t), ceiling};
@@ -423,7 +423,7 @@ void PsychChartClass::DrawClimateZones() {
   line(27, 13, 43, 13);
   line(43, 13, 43, 5);
   line(43, 5, 15, 5);
-  line(20, 5, 20, std::min(0.7 * Ws(20.0), 13.0));
+  line(20, 5, 20, std::min(0.7 * SaturationWs(20.0), 13.0));
   curve(27.0, 0.8, 21.0, 33);
   line(33, 21, 33, 5);
   line(33, 21, 40, 21);
@@ -452,22 +452,22 @@ void PsychChartClass::DrawCoolingStrategies() {
     line(t, w, end.t, end.w);
   };
   d.SetPen(clYellow, psSolid, 2);
-  line(25.2, Ws(25.2), 29.0, 0.0);
-  const double a = 0.44 * Ws(33.6);
-  line(28.2, Ws(28.2), 33.6, a);
+  line(25.2, SaturationWs(25.2), 29.0, 0.0);
+  const double a = 0.44 * SaturationWs(33.6);
+  line(28.2, SaturationWs(28.2), 33.6, a);
   line(33.6, a, 42.0, 0.0);
   wetBulbDown(33.6, a);
-  ChartPoint previous{27.0, 0.5 * Ws(27.0)};
+  ChartPoint previous{27.0, 0.5 * SaturationWs(27.0)};
   for (int t = 28; t <= 33; ++t) {
-    const ChartPoint next{double(t), 0.5 * Ws(t)};
+    const ChartPoint next{double(t), 0.5 * SaturationWs(t)};
     line(previous.t, previous.w, next.t, next.w);
     previous = next;
   }
-  const double c = 0.5 * Ws(33.4);
+  const double c = 0.5 * SaturationWs(33.4);
   line(previous.t, previous.w, 33.4, c);
   wetBulbDown(33.4, c);
   const ChartPoint at36 = WetBulbLineAt(33.4, c, 36.0);
-  line(29.1, Ws(29.1), at36.t, at36.w);
+  line(29.1, SaturationWs(29.1), at36.t, at36.w);
 
   const TColor ink = printing() ? clBlack : clWhite;
   d.SetPen(ink, psSolid, 1);
@@ -475,15 +475,15 @@ void PsychChartClass::DrawCoolingStrategies() {
   auto label = [&](double x, double y, const char* text, int v) {
     d.DrawLabel3D(float(x), float(y), 0.0f, text, 6, v);
   };
-  label(29.25, 0.65 * Ws(29.25), "Ventilate", 6);
-  line(36.75, 0.675 * Ws(36.75), 36.75, 0.625 * Ws(36.75));
-  d.DrawDimensionLine(36.75f, float(0.625 * Ws(36.75)), 0.0f, 32.0f, float(0.65 * Ws(32.0)), 0.0f, 1.0f);
-  label(37, 0.7 * Ws(37), "Ventilate or", 8), label(37, 0.7 * Ws(37), "Air-Condition", 0);
-  label(40, 0.45 * Ws(40), "Air-Condition", 6);
-  line(44.75, 0.225 * Ws(44.75), 44.75, 0.21 * Ws(44.75));
-  const ChartPoint tip = WetBulbLineAt(33.6, 0.465 * Ws(33.6), 42.5);
-  d.DrawDimensionLine(44.75f, float(0.21 * Ws(44.75)), 0.0f, float(tip.t), float(tip.w), 0.0f, 1.0f);
-  label(45, 0.25 * Ws(45), "Evaporative or", 8), label(45, 0.25 * Ws(45), "Air-Condition", 0);
-  label(44, 0.1 * Ws(44), "Evaporative", 8);
-  label(33, 0.2 * Ws(33), "Ventilate or", 8), label(33, 0.2 * Ws(33), "Evaporative", 0);
+  label(29.25, 0.65 * SaturationWs(29.25), "Ventilate", 6);
+  line(36.75, 0.675 * SaturationWs(36.75), 36.75, 0.625 * SaturationWs(36.75));
+  d.DrawDimensionLine(36.75f, float(0.625 * SaturationWs(36.75)), 0.0f, 32.0f, float(0.65 * SaturationWs(32.0)), 0.0f, 1.0f);
+  label(37, 0.7 * SaturationWs(37), "Ventilate or", 8), label(37, 0.7 * SaturationWs(37), "Air-Condition", 0);
+  label(40, 0.45 * SaturationWs(40), "Air-Condition", 6);
+  line(44.75, 0.225 * SaturationWs(44.75), 44.75, 0.21 * SaturationWs(44.75));
+  const ChartPoint tip = WetBulbLineAt(33.6, 0.465 * SaturationWs(33.6), 42.5);
+  d.DrawDimensionLine(44.75f, float(0.21 * SaturationWs(44.75)), 0.0f, float(tip.t), float(tip.w), 0.0f, 1.0f);
+  label(45, 0.25 * SaturationWs(45), "Evaporative or", 8), label(45, 0.25 * SaturationWs(45), "Air-Condition", 0);
+  label(44, 0.1 * SaturationWs(44), "Evaporative", 8);
+  label(33, 0.2 * SaturationWs(33), "Ventilate or", 8), label(33, 0.2 * SaturationWs(33), "Evaporative", 0);
 }

@@ -1,8 +1,8 @@
 // The comfort zone and the six passive-design zones of the psychrometric
 // chart, their drawing, and the passive design analysis that counts, month
 // by month, the hours of the year inside each.
-// TBB before Qt: Qt's emit macro breaks TBB's headers.
 #include <tbb/parallel_for.h>
+#include "common/angles.h"
 
 #include <QString>
 
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 constexpr int kZoneCapacity = 24;
 const int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
@@ -74,7 +73,7 @@ void MonthlyExtremes(const LocationData& r, double meanMin[12], double meanMax[1
 // The site's sun (degrees of the record into the sun's radians).
 SunPositionClass SiteSun(const LocationData& r) {
   SunPositionClass sun;
-  sun.SetLocation(float(r.latitude * kDegree), float(r.longitude * kDegree), float(r.timeZoneMeridian * kDegree));
+  sun.SetLocation(float(r.latitude * kRadiansPerDegree), float(r.longitude * kRadiansPerDegree), float(r.timeZoneMeridian * kRadiansPerDegree));
   return sun;
 }
 

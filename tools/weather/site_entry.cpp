@@ -1,4 +1,5 @@
 #include "tools/weather/site_entry.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
 // Whole lux, held to what the record's integer can carry.
 int WholeLux(float lux) {
@@ -53,8 +53,8 @@ int TakeOverSite(WeatherDataClass& weather, const SiteEntry& entry, SunPositionC
     ChooseSiteZone(weather, row);
   }
   if (sun) {
-    sun->SetLocation(r.latitude * kRadiansPerDegree, r.longitude * kRadiansPerDegree,
-                     r.timeZoneMeridian * kRadiansPerDegree);
+    sun->SetLocation(r.latitude * kRadiansPerDegreeF, r.longitude * kRadiansPerDegreeF,
+                     r.timeZoneMeridian * kRadiansPerDegreeF);
     sun->SetHour(sun->hour);
   }
   return row;

@@ -1,4 +1,5 @@
 #include "tools/weather/units_catalogue.h"
+#include "common/angles.h"
 
 #include <cstdio>
 
@@ -6,7 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Unit {
   int code;

@@ -1,4 +1,5 @@
 #include "tools/weather/wind_display.h"
+#include "common/angles.h"
 
 #include <QPoint>
 #include <QString>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kRad = 3.14159265358979323846 / 180.0;
 
 struct Rose {
   float cx, cy, u;
@@ -27,8 +27,8 @@ struct Rose {
   }
   // The point at a radius (units) and an angle anticlockwise from x (degrees).
   void At(float r, double angle, float& x, float& y) const {
-    x = float(cx + r * u * std::cos(angle * kRad));
-    y = float(cy + r * u * std::sin(angle * kRad));
+    x = float(cx + r * u * std::cos(angle * kRadiansPerDegree));
+    y = float(cy + r * u * std::sin(angle * kRadiansPerDegree));
   }
 };
 
@@ -139,8 +139,8 @@ void DrawWindRose(const WeatherDataClass& weather, Draw3DClass& d, int f) {
       float c = 10.5f;
       if (b > 30 && b < 150) h = 0, c = 10.4f;
       if (b > 210 && b < 330) h = 2, c = 10.4f;
-      const float lx = float(rose.cx + 10.4f * rose.u * std::cos(angle * kRad));
-      const float ly = float(rose.cy + c * rose.u * std::sin(angle * kRad));
+      const float lx = float(rose.cx + 10.4f * rose.u * std::cos(angle * kRadiansPerDegree));
+      const float ly = float(rose.cy + c * rose.u * std::sin(angle * kRadiansPerDegree));
       d.DrawLabel3D(lx, ly, 0.0f, label, h, 6);
     }
   }
@@ -347,7 +347,7 @@ std::string WindReadout(const WeatherDataClass& weather, Draw3DClass& d, int px,
   const double dx = p.x - rose.cx, dy = p.y - rose.cy;
   const double units = std::sqrt(dx * dx + dy * dy) / rose.u;
   const double speed = std::max(0.0, (units - 1.0) * 5.0);
-  double bearing = 90.0 - std::atan2(dy, dx) / kRad;
+  double bearing = 90.0 - std::atan2(dy, dx) / kRadiansPerDegree;
   bearing = std::fmod(bearing + 720.0, 360.0);
   int sector = int((bearing + 11.25) / 22.5);
   if (sector >= 16) sector = 0;

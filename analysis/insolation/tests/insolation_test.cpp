@@ -4,6 +4,7 @@
 // enclosed node nothing), the period rules, Esc, the refusals, and identical
 // numbers serial or parallel, indexed or brute force.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <fstream>
@@ -26,7 +27,6 @@ using namespace raytest;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
 
 // The sample weather file: an EnergyPlus year for 45 N, 8 E saved as WEA.
 const LocationData& SampleClimate() {
@@ -60,7 +60,7 @@ struct Scene : InsolationScene {
   Scene() : InsolationScene(2, 2, 2) {
     zone = AddZone(model, "Room", kZoneThermal);
     const LocationData& cl = SampleClimate();
-    site.SetLocation(cl.latitude * kRadians, cl.longitude * kRadians, cl.timeZoneMeridian * kRadians);
+    site.SetLocation(cl.latitude * kRadiansPerDegreeF, cl.longitude * kRadiansPerDegreeF, cl.timeZoneMeridian * kRadiansPerDegreeF);
     t.grid.header.shownInViews = 1;
     t.grid.SetExtents(-1000, -1000, 0, 1000, 1000, 3000);
     t.grid.Resize(2, 2, 2);
@@ -151,11 +151,11 @@ TEST(InsolationPhysics, ASurfaceFacingAwayFromTheSunGetsNoDirectRadiationAndNeve
   SunHour h = CurrentHour(r.site, SampleClimate());
   h.direct = 800.0f;
   h.altitude = 30.0f;
-  h.toSun = Vector3D(0.0f, std::cos(30.0f * kRadians), std::sin(30.0f * kRadians));
+  h.toSun = Vector3D(0.0f, std::cos(30.0f * kRadiansPerDegreeF), std::sin(30.0f * kRadiansPerDegreeF));
   const RadiationResult away = RadiationOfHour(SkyMask(), Vector3D(0, -1, 0), 0.5f, h);
   EXPECT_EQ(away.direct, 0.0f);
   const RadiationResult facing = RadiationOfHour(SkyMask(), Vector3D(0, 1, 0), 0.5f, h);
-  EXPECT_NEAR(facing.direct, 800.0f * std::cos(30.0f * kRadians), 1e-2f);
+  EXPECT_NEAR(facing.direct, 800.0f * std::cos(30.0f * kRadiansPerDegreeF), 1e-2f);
 }
 
 TEST(InsolationPhysics, ACellBehindTheSurfaceLetsNoDirectRadiationThrough) {
@@ -206,7 +206,7 @@ double HorizonShare(int skyModel, double t) {
 void AddHorizonRing(Model3DClass& m, int zone, double t) {
   const double radius = 200000.0, top = 850.0 + radius * std::tan(t);
   for (int k = 0; k < 72; ++k) {
-    const double a0 = k * 5.0 * kRadians, a1 = (k + 1) * 5.0 * kRadians;
+    const double a0 = k * 5.0 * kRadiansPerDegreeF, a1 = (k + 1) * 5.0 * kRadiansPerDegreeF;
     const Vector3D p0(float(radius * std::cos(a0)), float(radius * std::sin(a0)), 0.0f);
     const Vector3D p1(float(radius * std::cos(a1)), float(radius * std::sin(a1)), 0.0f);
     AddSurface(m, zone, kWall, {p0, p1, {p1.x, p1.y, float(top)}, {p0.x, p0.y, float(top)}});
@@ -227,11 +227,11 @@ TEST(InsolationPhysics, ANodeBehindAContinuousHorizonGetsTheClosedFormShareOfThe
   for (int degrees : {10, 20, 40, 60})
     for (int sky : {0, 1}) {
       Scene r;
-      AddHorizonRing(r.model, r.zone, degrees * kRadians);
+      AddHorizonRing(r.model, r.zone, degrees * kRadiansPerDegreeF);
       r.engine.settings.skyModel = sky;
       r.Days(172, 172);
       ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1);
-      const double share = HorizonShare(sky, degrees * kRadians);
+      const double share = HorizonShare(sky, degrees * kRadiansPerDegreeF);
       for (const GridNode& n : r.t.grid.nodes) {
         EXPECT_NEAR(n.value[4], 100.0 * share, 0.01) << degrees << " degrees, sky " << sky;
         EXPECT_NEAR(n.value[2], openDiffuse * share, openDiffuse * 1e-4) << degrees << " degrees, sky " << sky;
@@ -448,7 +448,7 @@ TEST(SolarStress, DiffuseOnlyFillsEveryOpenPatchAndBehindPatchesGetNothing) {
   d->skyGrid[1][1] = -20;   // behind the surface
   d->skyGrid[2][2] = 50;    // half shaded
   SunPositionClass site;
-  site.SetLocation(45.0f * kRadians, 8.0f * kRadians, 15.0f * kRadians);
+  site.SetLocation(45.0f * kRadiansPerDegreeF, 8.0f * kRadiansPerDegreeF, 15.0f * kRadiansPerDegreeF);
   ASSERT_EQ(CalcSolarStress(*d, site, *climate, 0.0f, nullptr, nullptr), 1);
   EXPECT_EQ(d->skyGrid[5][5], 50);  // mean diffuse 100 x (1 + sin 0) / 2
   EXPECT_EQ(d->skyGrid[0][0], 0);
@@ -464,7 +464,7 @@ TEST(SolarStress, DirectOnlyMarksTheSunsPathAndEscKeepsTheGrid) {
   d->columns = 36;
   d->stressMode = 3;
   SunPositionClass site;
-  site.SetLocation(45.0f * kRadians, 8.0f * kRadians, 15.0f * kRadians);
+  site.SetLocation(45.0f * kRadiansPerDegreeF, 8.0f * kRadiansPerDegreeF, 15.0f * kRadiansPerDegreeF);
   int polls = 0;
   ASSERT_EQ(CalcSolarStress(*d, site, *climate, 0.0f, [&polls] { return ++polls > 400; }, nullptr), 1);
   EXPECT_EQ(polls, 365);

@@ -2,6 +2,7 @@
 // steps, plume shadowing and the ray nodes on objects; the period rules on
 // local copies, a single date, Esc, and surfaces that never face the sun.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 #include <memory>
@@ -13,7 +14,6 @@ using namespace raytest;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979323846f / 180.0f;
 
 struct PotentialScene : InsolationScene {
   PotentialScene() : InsolationScene(8, 8, 2) {
@@ -21,7 +21,7 @@ struct PotentialScene : InsolationScene {
     zone = AddZone(model, "Room", kZoneThermal);
     for (int d = 0; d < kClimateDays; ++d)
       for (int h = 5; h < 20; ++h) climate->Hour(d, h)->slot[kSlotDirect] = 500;
-    site.SetLocation(45.0f * kRadians, 0.0f, 0.0f);
+    site.SetLocation(45.0f * kRadiansPerDegreeF, 0.0f, 0.0f);
     site.SetDayAndHour(172, 12.0f);
     AnalysisSettings& s = engine.settings;
     s.startDay = 170;
@@ -67,7 +67,7 @@ TEST(ShadingPeriod, WrappingTimesAndDatesStayLocalAndAreDeterministic) {
   s.timeStep = 0.0f;  // the default step
   const AnalysisSettings before = s;
   SunPositionClass site;
-  site.SetLocation(-70.0f * kRadians, 0.0f, 0.0f);  // midnight sun in early January
+  site.SetLocation(-70.0f * kRadiansPerDegreeF, 0.0f, 0.0f);  // midnight sun in early January
   LocationData climate;
   const ShadingPeriod a = PrepareShadingPeriod(s, site, &climate);
   EXPECT_EQ(std::memcmp(&s, &before, sizeof s), 0);

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int kFirstPeriod = kPeriodCustom;  // item 0
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 }  // namespace
 
@@ -32,7 +32,7 @@ InsolationDialog::InsolationDialog(AnalysisSettings& settings, float latitude, b
   period->addItem(QStringLiteral("[Custom]"));
   period->addItem(gridShown ? QStringLiteral("[ANIMATION]") : QStringLiteral("[NOW]"));
   for (const char* t : {"Full Year", "Summer", "Autumn", "Winter", "Spring"}) period->addItem(QString::fromLatin1(t));
-  for (const char* m : kMonths) period->addItem(QString::fromLatin1(m));
+  for (const char* m : kMonthNames) period->addItem(QString::fromLatin1(m));
   form->addRow(QStringLiteral("&Period:"), period);
   layout->addLayout(form);
 

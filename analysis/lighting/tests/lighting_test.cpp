@@ -4,6 +4,7 @@
 // the design-sky rescale, and identical numbers serial or parallel, indexed
 // or brute force.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <cmath>
 
@@ -21,7 +22,6 @@ using namespace raytest;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 
 struct Scene {
   Scene() : engine(&model), feedback(flag) {
@@ -94,10 +94,10 @@ TEST(LightingRays, WeightsAreTheSolidAnglesOfTheDirections) {
     double (*f)(double x, double y, double z);
     double exact;
   } integrals[] = {
-      {[](double, double, double z) { return z * z; }, 4.0 * kPi / 3.0},
-      {[](double x, double, double) { return x * x * x * x; }, 4.0 * kPi / 5.0},
+      {[](double, double, double z) { return z * z; }, 4.0 * kPiF / 3.0},
+      {[](double x, double, double) { return x * x * x * x; }, 4.0 * kPiF / 5.0},
       // The overcast sky's light on a horizontal plane.
-      {[](double, double, double z) { return z > 0 ? (1.0 + 2.0 * z) / 3.0 * z : 0.0; }, 7.0 * kPi / 9.0},
+      {[](double, double, double z) { return z > 0 ? (1.0 + 2.0 * z) / 3.0 * z : 0.0; }, 7.0 * kPiF / 9.0},
   };
   for (const Integral& integral : integrals) {
     double sum = 0;
@@ -114,7 +114,7 @@ TEST(LightingRays, WeightsAreTheSolidAnglesOfTheDirections) {
           if (k == 3) z = -z;
         }
       }
-    EXPECT_NEAR(sum * 4.0 * kPi / LightingRayCount(precision), integral.exact, 2e-3 * integral.exact);
+    EXPECT_NEAR(sum * 4.0 * kPiF / LightingRayCount(precision), integral.exact, 2e-3 * integral.exact);
   }
 }
 
@@ -217,7 +217,7 @@ TEST(ElectricLight, ABareLampFollowsTheInverseSquareCosineLaw) {
     float expected;
   } cases[] = {
       {{0, 0, 1000}, 1000.0f / 4.0f},                                              // straight below, 2 m
-      {{2000, 0, 1000}, 1000.0f * std::cos(kPi / 4) / 8.0f},                        // 45 degrees, d^2 = 8
+      {{2000, 0, 1000}, 1000.0f * std::cos(kPiF / 4) / 8.0f},                        // 45 degrees, d^2 = 8
       {{3464.1016f, 0, 1000}, 1000.0f * 0.5f / 16.0f},                              // 60 degrees, d = 4 m
       {{0, 0, 3000}, 0.0f},                                                         // at the lamp
       {{0, 0, 4000}, 0.0f},                                                         // above it

@@ -1,4 +1,5 @@
 #include "analysis/solar/climate.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
 class ClimateLoad : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class ClimateLoad : public ::testing::Test {
       for (int h = 0; h < 24; ++h) r->hourly[d][h].slot[kSlotTemperature] = std::int16_t(d + h);
     path = olx::testing::TestFolder() + "/perth.wea";
     ASSERT_TRUE(WriteWeatherFile(path, *r).Ok());
-    sun.SetLocation(51.5f * kDeg, 0.0f, 0.0f);
+    sun.SetLocation(51.5f * kRadiansPerDegreeF, 0.0f, 0.0f);
     sun.SetPlaceName("London");
     climate.SetGraphDay(200);
   }
@@ -65,16 +65,16 @@ TEST_F(ClimateLoad, AnsweringNoKeepsTheSiteButTakesTheData) {
   EXPECT_EQ(climate.data.monthly[0][0], 0);  // only names and hours are taken
   EXPECT_EQ(climate.GetGraphDay(), 200);
   EXPECT_EQ(climate.path, path);
-  EXPECT_NEAR(sun.latitude, 51.5f * kDeg, 1e-6f);
+  EXPECT_NEAR(sun.latitude, 51.5f * kRadiansPerDegreeF, 1e-6f);
   EXPECT_STREQ(sun.placeName, "London");
 }
 
 TEST_F(ClimateLoad, UpdateModeMovesTheSiteWithoutAsking) {
   ASSERT_EQ(LoadWeatherFile(climate, path, -1, sun, model), 1);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_NEAR(sun.latitude, -31.9f * kDeg, 1e-6f);
-  EXPECT_NEAR(sun.longitude, 115.9f * kDeg, 1e-6f);
-  EXPECT_NEAR(sun.meridian, 120.0f * kDeg, 1e-6f);
+  EXPECT_NEAR(sun.latitude, -31.9f * kRadiansPerDegreeF, 1e-6f);
+  EXPECT_NEAR(sun.longitude, 115.9f * kRadiansPerDegreeF, 1e-6f);
+  EXPECT_NEAR(sun.meridian, 120.0f * kRadiansPerDegreeF, 1e-6f);
   EXPECT_STREQ(sun.placeName, "Perth");
 }
 

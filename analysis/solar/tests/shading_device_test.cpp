@@ -1,4 +1,5 @@
 #include "analysis/solar/shading_device.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453292519943295f;
 
 struct Site {
   const char* name;
@@ -28,7 +28,7 @@ constexpr Site kPerth{"southern", -32.0f, 116.0f, 120.0f};
 
 SunPositionClass SiteSun(const Site& s) {
   SunPositionClass sun;
-  sun.SetLocation(s.latitude * kDeg, s.longitude * kDeg, s.meridian * kDeg);
+  sun.SetLocation(s.latitude * kRadiansPerDegreeF, s.longitude * kRadiansPerDegreeF, s.meridian * kRadiansPerDegreeF);
   return sun;
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/solar/shading_tables.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 using Bytes = std::vector<std::uint8_t>;
 
 std::string PathOf(const char* name) { return olx::testing::TestFolder() + "/" + name; }
@@ -79,21 +79,21 @@ TEST(ShadingTables, SunCellLookup) {
     float azimuthDeg, altitudeRad, northDeg;
     int cell;  // -1: outside
   } cases[] = {
-      {0.0f, 5 * kDeg, 0.0f, 0},          // north, low sun: table azimuth 0
-      {-15.0f, 5 * kDeg, 0.0f, 1},        // 15 degrees west of north: table azimuth 15
-      {85.0f, 25 * kDeg, 0.0f, 2 * 36 + 27},  // near east: table azimuth 275
-      {175.0f, 45 * kDeg, 0.0f, 4 * 36 + 18},
-      {85.0f, 25 * kDeg, 30.0f, 2 * 36 + 24},  // north angle adds to the azimuth: 245
+      {0.0f, 5 * kRadiansPerDegreeF, 0.0f, 0},          // north, low sun: table azimuth 0
+      {-15.0f, 5 * kRadiansPerDegreeF, 0.0f, 1},        // 15 degrees west of north: table azimuth 15
+      {85.0f, 25 * kRadiansPerDegreeF, 0.0f, 2 * 36 + 27},  // near east: table azimuth 275
+      {175.0f, 45 * kRadiansPerDegreeF, 0.0f, 4 * 36 + 18},
+      {85.0f, 25 * kRadiansPerDegreeF, 30.0f, 2 * 36 + 24},  // north angle adds to the azimuth: 245
       {0.0f, -0.05f, 0.0f, 0},            // just below the horizon: row 0
       {0.0f, 3.14159265f / 2, 0.0f, -1},  // the zenith: row 9
       {0.0f, -0.2f, 0.0f, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindSunCell(c.azimuthDeg * kDeg, c.altitudeRad, c.northDeg * kDeg), c.cell) << c.azimuthDeg;
+    EXPECT_EQ(FindSunCell(c.azimuthDeg * kRadiansPerDegreeF, c.altitudeRad, c.northDeg * kRadiansPerDegreeF), c.cell) << c.azimuthDeg;
     const int expected = c.cell < 0 ? 0 : c.cell % 100;
-    EXPECT_EQ(set.GetShading(t, c.azimuthDeg * kDeg, c.altitudeRad, c.northDeg * kDeg), expected);
-    EXPECT_FLOAT_EQ(ShadingTableSet::GetTableFraction(set.Table(t)->cells, c.azimuthDeg * kDeg, c.altitudeRad,
-                                                      c.northDeg * kDeg),
+    EXPECT_EQ(set.GetShading(t, c.azimuthDeg * kRadiansPerDegreeF, c.altitudeRad, c.northDeg * kRadiansPerDegreeF), expected);
+    EXPECT_FLOAT_EQ(ShadingTableSet::GetTableFraction(set.Table(t)->cells, c.azimuthDeg * kRadiansPerDegreeF, c.altitudeRad,
+                                                      c.northDeg * kRadiansPerDegreeF),
                     c.cell < 0 ? -1.0f : expected * 0.01f);
   }
   EXPECT_EQ(set.GetShading(5, 0.0f, 0.1f, 0.0f), 0);

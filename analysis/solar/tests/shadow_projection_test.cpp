@@ -2,6 +2,7 @@
 // clipped projection of rings that cross the receiving plane, degenerate
 // suns and planes, and the painter's order as a strict weak ordering.
 #include "analysis/solar/shadow_projection.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,11 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453292f;
 
 SunPositionClass Sun(float latitudeDeg, int day, float hour, float northDeg = 0.0f) {
   SunPositionClass sun;
-  sun.SetLocation(latitudeDeg * kDeg, 0.0f, 0.0f);
-  sun.northAngle = northDeg * kDeg;
+  sun.SetLocation(latitudeDeg * kRadiansPerDegreeF, 0.0f, 0.0f);
+  sun.northAngle = northDeg * kRadiansPerDegreeF;
   sun.SetDayAndHour(day, hour);
   return sun;
 }

@@ -1,4 +1,5 @@
 #include "analysis/solar/sky_models.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(SkyModels, LuminanceWeight) {
   struct Case {
@@ -21,7 +20,7 @@ TEST(SkyModels, LuminanceWeight) {
     float weight;
   } cases[] = {
       {1, -0.5f, 1.0f}, {0, -0.01f, 0.0f}, {0, 3.14159265f / 2, 1.0f}, {0, 0.0f, 1.0f / 3.0f},
-      {0, 30 * kDeg, 2.0f / 3.0f}, {1, 0.7f, 1.0f},
+      {0, 30 * kRadiansPerDegreeF, 2.0f / 3.0f}, {1, 0.7f, 1.0f},
   };
   for (const Case& c : cases) EXPECT_NEAR(SkyLuminanceWeight(c.model, c.altitude), c.weight, 1e-6f) << c.altitude;
 }
@@ -29,9 +28,9 @@ TEST(SkyModels, LuminanceWeight) {
 TEST(SkyModels, DesignSkyIlluminance) {
   // 3.88 x 38.5^1.9 = 3992.15, to the nearest 500.
   EXPECT_NEAR(3.88 * std::pow(38.5, 1.9), 3992.15, 0.01);
-  EXPECT_EQ(CalcDesignSkyIlluminance(51.5f * kDeg), 4000.0f);
-  EXPECT_EQ(CalcDesignSkyIlluminance(-51.5f * kDeg), 4000.0f);
-  EXPECT_EQ(CalcDesignSkyIlluminance(90.0f * kDeg), 0.0f);
+  EXPECT_EQ(CalcDesignSkyIlluminance(51.5f * kRadiansPerDegreeF), 4000.0f);
+  EXPECT_EQ(CalcDesignSkyIlluminance(-51.5f * kRadiansPerDegreeF), 4000.0f);
+  EXPECT_EQ(CalcDesignSkyIlluminance(90.0f * kRadiansPerDegreeF), 0.0f);
   EXPECT_EQ(CalcDesignSkyIlluminance(0.0f), 20000.0f);  // 3.88 x 90^1.9 = 20038
 }
 
@@ -201,7 +200,7 @@ TEST(SkyModels, AnyGridShapeAndFacingGivesANumber) {
 
 TEST(SkyModels, AnnualMeanDaylight) {
   SunPositionClass london;
-  london.SetLocation(51.5f * kDeg, 0.0f, 0.0f);
+  london.SetLocation(51.5f * kRadiansPerDegreeF, 0.0f, 0.0f);
   const float mean = CalcAverageDaylightIlluminance(london);
   EXPECT_GT(mean, 10000.0f);
   EXPECT_LT(mean, 40000.0f);
@@ -209,7 +208,7 @@ TEST(SkyModels, AnnualMeanDaylight) {
   EXPECT_EQ(london.dayOfYear, SunPositionClass(london).dayOfYear);
   // Nearer the equator the sun stands higher: more light on average.
   SunPositionClass tropics;
-  tropics.SetLocation(5.0f * kDeg, 0.0f, 0.0f);
+  tropics.SetLocation(5.0f * kRadiansPerDegreeF, 0.0f, 0.0f);
   EXPECT_GT(CalcAverageDaylightIlluminance(tropics), mean);
 }
 

@@ -1,4 +1,5 @@
 #include "analysis/solar/solar_tables.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@
 
 namespace {
 
-constexpr float kDeg = 3.14159265358979323846f / 180.0f;
 
 SunPositionClass Site(float latitudeDegrees, int day) {
   SunPositionClass sun;
-  sun.SetLocation(latitudeDegrees * kDeg, 0.0f, 0.0f);
+  sun.SetLocation(latitudeDegrees * kRadiansPerDegreeF, 0.0f, 0.0f);
   sun.SetDay(day);
   return sun;
 }
@@ -45,21 +45,21 @@ TEST(SolarTables, SkyShadingFindsTheGridCellOfTheSun) {
     bool inside;
     int value;
   } cases[] = {
-      {0.5f * kDeg, 21 * kDeg, 0, true, 0},  // just east of north wraps to column 179
-      {-0.5f * kDeg, 21 * kDeg, 0, true, 11},
-      {90 * kDeg + 0.5f * kDeg, 21 * kDeg, 0, true, 0},
-      {90 * kDeg - 0.5f * kDeg, 21 * kDeg, 0, true, -33},
-      {-90.5f * kDeg, 1 * kDeg, 0, true, 55},
-      {-0.5f * kDeg, 21 * kDeg, -90 * kDeg, true, 0},
-      {89.5f * kDeg, 1 * kDeg, -180 * kDeg, true, 55},  // a north angle turns the grid
-      {0, -1 * kDeg, 0, false, 0},
-      {0, 90 * kDeg, 0, false, 0},
+      {0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, 0, true, 0},  // just east of north wraps to column 179
+      {-0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, 0, true, 11},
+      {90 * kRadiansPerDegreeF + 0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, 0, true, 0},
+      {90 * kRadiansPerDegreeF - 0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, 0, true, -33},
+      {-90.5f * kRadiansPerDegreeF, 1 * kRadiansPerDegreeF, 0, true, 55},
+      {-0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, -90 * kRadiansPerDegreeF, true, 0},
+      {89.5f * kRadiansPerDegreeF, 1 * kRadiansPerDegreeF, -180 * kRadiansPerDegreeF, true, 55},  // a north angle turns the grid
+      {0, -1 * kRadiansPerDegreeF, 0, false, 0},
+      {0, 90 * kRadiansPerDegreeF, 0, false, 0},
   };
   for (const Case& c : cases) {
     int v = 12345;
     EXPECT_EQ(GetSkyShading(d, c.azimuth, c.altitude, c.north, &v), c.inside) << c.azimuth << " " << c.altitude;
     if (c.inside) {
-      EXPECT_EQ(v, c.value) << c.azimuth / kDeg << " " << c.altitude / kDeg;
+      EXPECT_EQ(v, c.value) << c.azimuth / kRadiansPerDegreeF << " " << c.altitude / kRadiansPerDegreeF;
     }
   }
   d.rows = 0;
@@ -88,12 +88,12 @@ TEST(SolarTables, DailyTableRowsWithShadowAnglesAndShading) {
     while (hsa > 3.14159265f) hsa -= 6.2831853f;
     while (hsa < -3.14159265f) hsa += 6.2831853f;
     EXPECT_NEAR(r.horizontalShadowAngle, hsa, 1e-4f);
-    if (std::fabs(hsa) < 70 * kDeg) {
+    if (std::fabs(hsa) < 70 * kRadiansPerDegreeF) {
       EXPECT_NEAR(std::tan(r.verticalShadowAngle), std::tan(r.altitude) / std::cos(hsa), 1e-3f);
     }
     highest = std::max(highest, r.altitude);
   }
-  EXPECT_NEAR(highest / kDeg, 90.0f - 51.5f + 23.44f, 0.6f);  // noon altitude at the solstice
+  EXPECT_NEAR(highest / kRadiansPerDegreeF, 90.0f - 51.5f + 23.44f, 0.6f);  // noon altitude at the solstice
   const DailySolarTable none = CalcDailySolarTable(site, d, false);
   EXPECT_FALSE(none.rows.front().hasShading);
   EXPECT_EQ(ShadingCellText(none.rows.front(), "(%)"), "--");

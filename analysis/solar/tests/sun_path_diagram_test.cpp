@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_path_diagram.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kDeg = kPi / 180.0f;
 
 TEST(SunPathDiagram, Defaults) {
   SunPathDiagram d;
@@ -38,16 +37,16 @@ TEST(SunPathDiagram, RadiusRules) {
     float altitude;
     float radius;
   } cases[] = {
-      {0, kPi / 2, 0.0f},  {1, kPi / 2, 0.0f},  {2, kPi / 2, 0.0f},  {3, kPi / 2, 0.0f},
+      {0, kPiF / 2, 0.0f},  {1, kPiF / 2, 0.0f},  {2, kPiF / 2, 0.0f},  {3, kPiF / 2, 0.0f},
       {0, 0.0f, 10.0f},    {1, 0.0f, 10.0f},    {2, 0.0f, 10.0f},    {3, 0.0f, 10.0f},
-      {0, 30 * kDeg, 10.0f * std::cos(30 * kDeg) / (1 + std::sin(30 * kDeg))},
-      {1, 30 * kDeg, 10.0f * (60.0f / 90.0f)},
-      {2, 30 * kDeg, 10.0f * std::cos(30 * kDeg)},
-      {3, 5.7f * kDeg, 10.0f},  // below atan 0.1: the rim
-      {3, 45 * kDeg, 1.0f},     // 0.1 R tan 45
+      {0, 30 * kRadiansPerDegreeF, 10.0f * std::cos(30 * kRadiansPerDegreeF) / (1 + std::sin(30 * kRadiansPerDegreeF))},
+      {1, 30 * kRadiansPerDegreeF, 10.0f * (60.0f / 90.0f)},
+      {2, 30 * kRadiansPerDegreeF, 10.0f * std::cos(30 * kRadiansPerDegreeF)},
+      {3, 5.7f * kRadiansPerDegreeF, 10.0f},  // below atan 0.1: the rim
+      {3, 45 * kRadiansPerDegreeF, 1.0f},     // 0.1 R tan 45
       {0, 2.0f, 0.0f},          // above pi/2: as pi/2
       {2, -0.3f, 10.0f},        // negative: as 0
-      {5, 30 * kDeg, 10.0f * std::cos(30 * kDeg) / (1 + std::sin(30 * kDeg))},  // others: stereographic
+      {5, 30 * kRadiansPerDegreeF, 10.0f * std::cos(30 * kRadiansPerDegreeF) / (1 + std::sin(30 * kRadiansPerDegreeF))},  // others: stereographic
   };
   for (const Case& c : cases) {
     d.kind = c.kind;
@@ -68,10 +67,10 @@ TEST(SunPathDiagram, DirectionsOnCirclesAndCharts) {
   d.PlotDirection(p, 0.0f, 0.0f, 0.5f);  // north on the horizon: top of the rim
   EXPECT_NEAR(p[0], 6.0f, 1e-5f);
   EXPECT_NEAR(p[1], 9.0f, 1e-5f);
-  d.PlotDirection(p, -kPi / 2, 0.0f, 0.5f);  // east (angle -azimuth): right
+  d.PlotDirection(p, -kPiF / 2, 0.0f, 0.5f);  // east (angle -azimuth): right
   EXPECT_NEAR(p[0], 10.0f, 1e-5f);
   EXPECT_NEAR(p[1], 5.0f, 1e-5f);
-  d.PlotDirection(p, 1.0f, kPi / 2, 0.5f);  // zenith: centre
+  d.PlotDirection(p, 1.0f, kPiF / 2, 0.5f);  // zenith: centre
   EXPECT_NEAR(p[0], 6.0f, 1e-5f);
   EXPECT_NEAR(p[1], 5.0f, 1e-5f);
 
@@ -81,14 +80,14 @@ TEST(SunPathDiagram, DirectionsOnCirclesAndCharts) {
   } wraps[] = {{360.5f, 0.5f, 360.5f}, {362.0f, 0.5f, 2.0f}, {-2.0f, 0.5f, 358.0f},
                {181.0f, -0.5f, 181.0f}, {182.0f, -0.5f, -178.0f}, {-182.0f, -0.5f, 178.0f}};
   for (const Case& c : wraps) {
-    d.MapToChart(p, c.azimuthDeg * kDeg, 30 * kDeg, c.latitude);
+    d.MapToChart(p, c.azimuthDeg * kRadiansPerDegreeF, 30 * kRadiansPerDegreeF, c.latitude);
     EXPECT_NEAR(p[0], c.x, 1e-3f) << c.azimuthDeg;
     EXPECT_NEAR(p[1], 30.0f, 1e-4f);
   }
   d.kind = 5;
-  d.MapToChart(p, 0.0f, 60 * kDeg, 0.5f);
+  d.MapToChart(p, 0.0f, 60 * kRadiansPerDegreeF, 0.5f);
   EXPECT_NEAR(p[1], 45.0f, 1e-4f);  // 90 (1 - cos 60)
-  d.PlotDirection(p, -kPi / 2, -0.2f, 0.5f);  // charts: -angle, altitude raised to 0
+  d.PlotDirection(p, -kPiF / 2, -0.2f, 0.5f);  // charts: -angle, altitude raised to 0
   EXPECT_NEAR(p[0], 90.0f, 1e-3f);
   EXPECT_NEAR(p[1], 0.0f, 1e-5f);
 }

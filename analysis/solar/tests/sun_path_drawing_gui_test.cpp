@@ -3,6 +3,7 @@
 // wrap at its edges, sites at the poles and the equator, the sky factors of
 // the grid, and the overshadowing pass (serial and parallel alike).
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <QImage>
 
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRad = kPi / 180.0;
 
 int CountChanged(const QImage& a, const QImage& b) {
   int n = 0;
@@ -58,7 +57,7 @@ TEST_P(SunPlot, SunLiesAtTheProjectionsRadius) {
   // Longitude on the meridian: clock noon is solar noon less the equation of
   // time (a few minutes: well inside the tolerance below).
   s.sun.SetDayAndHour(c.day, 12.0f);
-  const double a = (90.0 - std::fabs(c.latitude - c.declination)) * kRad;
+  const double a = (90.0 - std::fabs(c.latitude - c.declination)) * kRadiansPerDegree;
   const double R = s.diagram.radius;
   double expected = 0.0;
   switch (c.kind) {
@@ -206,8 +205,8 @@ TEST(SunPathDrawing, SkyPointsRepeatOnEveryRedrawAndSitOnTheirBands) {
   EXPECT_GT(CountChanged(first, exact), 0);
   // The first exact point of the 5-degree band at half a patch width.
   float p[2], q[2];
-  const float f = GetSkyPatchStepB(5.0f * float(kRad)) / 2.0f;
-  s.diagram.PlotDirection(p, f, 5.0f * float(kRad), s.sun.latitude);
+  const float f = GetSkyPatchStepB(5.0f * float(kRadiansPerDegree)) / 2.0f;
+  s.diagram.PlotDirection(p, f, 5.0f * float(kRadiansPerDegree), s.sun.latitude);
   s.drawing.ToScreen(q, p[0], p[1]);
   EXPECT_EQ(exact.pixel(int(q[0]), int(q[1])) & 0xFFFFFF, 0x00FF00u);
 }
@@ -253,12 +252,12 @@ TEST(SkyFactors, VerticalSkyComponentFollowsTheStandardMethod) {
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < d.columns; ++c) d.skyGrid[r][c] = 100;
   CalcSkyFactors(d, &m, wall, kSkyOvercast);
-  EXPECT_NEAR(d.verticalSkyComponent, ObstructedVsc(25.0 * kRad), 0.15);
+  EXPECT_NEAR(d.verticalSkyComponent, ObstructedVsc(25.0 * kRadiansPerDegree), 0.15);
   // Cells behind the surface count by their magnitude, as the file does.
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < d.columns; ++c) d.skyGrid[r][c] = -100;
   CalcSkyFactors(d, &m, wall, kSkyOvercast);
-  EXPECT_NEAR(d.verticalSkyComponent, ObstructedVsc(25.0 * kRad), 0.15);
+  EXPECT_NEAR(d.verticalSkyComponent, ObstructedVsc(25.0 * kRadiansPerDegree), 0.15);
 }
 
 namespace {
@@ -306,7 +305,7 @@ TEST(Overshadowing, AWindowDoesNotShowItsOwnWallAndABlockSouthOfItIsDrawn) {
   EXPECT_GT(CountChanged(blank, img), 1000);
   // Straight south, low: inside the block's outline.
   float p[2], q[2];
-  t.s.diagram.PlotDirection(p, -float(kPi), 10.0f * float(kRad), t.s.sun.latitude);
+  t.s.diagram.PlotDirection(p, -float(kPi), 10.0f * float(kRadiansPerDegree), t.s.sun.latitude);
   t.s.drawing.ToScreen(q, p[0], p[1]);
   EXPECT_NE(img.pixel(int(q[0]), int(q[1])) & 0xFFFFFF, 0xFFFFFFu);
   // Two selected objects and no lock: nothing to show.

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kSize = 480;
+constexpr int kPictureSize = 480;
 
 struct PictureCase {
   int kind;
@@ -30,7 +30,7 @@ struct PictureCase {
 class SunPathPicture : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(SunPathPicture, MatchesItsReference) {
-  SunPathScene s(kSize);
+  SunPathScene s(kPictureSize);
   Model3DClass model;
   ModelProject project;
   project.model = &model;

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr int kSize = 400;
+constexpr int kViewSize = 400;
 
-struct Scene {
-  explicit Scene(int kind = kAxonometric) : canvas(kSize, kSize) {
+struct ViewScene {
+  explicit ViewScene(int kind = kAxonometric) : canvas(kViewSize, kViewSize) {
     canvas.Image()->fill(QColor(30, 60, 90));
     d.AttachImage(&canvas, nullptr);
-    d.width = kSize;
-    d.height = kSize;
+    d.width = kViewSize;
+    d.height = kViewSize;
     d.SetMinExtents(0, 0, 0);
     d.SetMaxExtents(10000, 8000, 4000);
     d.SetGridSpacing(1000);
@@ -55,7 +55,7 @@ TEST(SunPathView, DrawnTwiceInXorThePictureIsUnchanged) {
   for (int kind : {int(kPlan), int(kAxonometric), int(kPerspective)})
     for (int quick : {0, 1})
       for (bool loop : {false, true}) {
-        Scene s(kind);
+        ViewScene s(kind);
         if (loop) s.settings.displayFlags |= kShadeAnnualLoopShown;
         const QImage before = s.Picture();
         s.view.DrawSunPathLines(quick);
@@ -67,7 +67,7 @@ TEST(SunPathView, DrawnTwiceInXorThePictureIsUnchanged) {
 }
 
 TEST(SunPathView, TheAnnualLoopHasFiftyThreeSegmentsAndTogglesItsFlag) {
-  Scene s;
+  ViewScene s;
   const QImage before = s.Picture();
   s.view.DrawAnnualSunPath(1);
   EXPECT_EQ(s.view.segments, 53);
@@ -79,7 +79,7 @@ TEST(SunPathView, TheAnnualLoopHasFiftyThreeSegmentsAndTogglesItsFlag) {
 }
 
 TEST(SunPathView, DraggingMovesTheSunToTheNearestQuarterHourOrWeek) {
-  Scene s;
+  ViewScene s;
   const QPoint at = s.SunPixel();
   EXPECT_EQ(s.view.DragSunToPoint(at.x(), at.y(), -2), 1);
   EXPECT_EQ(s.view.DragSunToPoint(at.x() + 200, at.y() + 200, -2), 0);
@@ -113,7 +113,7 @@ TEST(SunPathView, DraggingMovesTheSunToTheNearestQuarterHourOrWeek) {
 }
 
 TEST(SunPathView, ThePolarNightHasNoPathAndNoDrag) {
-  Scene s;
+  ViewScene s;
   s.sun.SetLocation(80.0f * 0.017453292f, 0.0f, 0.0f);
   s.sun.SetDayAndHour(355, 12.0f);
   const QImage before = s.Picture();
@@ -124,7 +124,7 @@ TEST(SunPathView, ThePolarNightHasNoPathAndNoDrag) {
 }
 
 TEST(SunPathView, TheThreeDimensionalFigureKeepsTheDateAndTime) {
-  Scene s;
+  ViewScene s;
   s.sun.SetDayAndHour(100, 11.5f);
   const QImage before = s.Picture();
   s.view.DrawInModelView(false, 0x808080, 0xFF0000);

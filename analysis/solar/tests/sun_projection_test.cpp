@@ -1,4 +1,5 @@
 #include "analysis/solar/sun_projection.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,16 @@
 
 namespace {
 
-constexpr float kDeg = 0.017453292519943295f;
 
 SunPositionClass London(int day) {
   SunPositionClass sun;
-  sun.SetLocation(51.5f * kDeg, 0.0f, 0.0f);
+  sun.SetLocation(51.5f * kRadiansPerDegreeF, 0.0f, 0.0f);
   sun.SetDay(day);
   return sun;
 }
 SunPositionClass Perth(int day) {
   SunPositionClass sun;
-  sun.SetLocation(-32.0f * kDeg, 116.0f * kDeg, 120.0f * kDeg);
+  sun.SetLocation(-32.0f * kRadiansPerDegreeF, 116.0f * kRadiansPerDegreeF, 120.0f * kRadiansPerDegreeF);
   sun.SetDay(day);
   return sun;
 }

@@ -1,4 +1,5 @@
 #include "analysis/solar/ui/shading_design_dialogs.h"
+#include "common/angles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@ namespace {
 
 using namespace solar_dialogs;
 
-constexpr float kRadToDeg = 57.29577951308232f;
 constexpr const char* kDegreeFormat = "%0.1f\xB0";
 
 QString DateText(int day) {
@@ -151,7 +151,7 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   SetControlLength(units_, top_, stored.topOffset);
   SetControlLength(units_, side_, stored.sideOffset);
   if (stored.kind == kSolarPergola) SetControlLength(units_, angle_, stored.angle);
-  else SetControlNumberText(angle_, kDegreeFormat, stored.angle * kRadToDeg);
+  else SetControlNumberText(angle_, kDegreeFormat, stored.angle * kDegreesPerRadianF);
   {
     const QSignalBlocker block(kind_);
     kind_->setCurrentIndex(std::clamp(stored.kind, 0, kShadingDeviceKinds - 1));

@@ -5,6 +5,7 @@
 // one table of commands gives the same results and effects typed in the
 // command entry box (as shortcuts) and sent over the real socket.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,6 @@ using namespace olx::app::test_support;
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
 
 QByteArray Execute(OrieluxDDEClass& s, const char* text) {
   return s.DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", text}}, 7);
@@ -66,7 +66,7 @@ struct CommandLanguageWindowTest : MainWindowTest {
     MainWindowTest::SetUp();
     StartWithSampleCopy("small_house");
     SunPosition.SetPlaceName("Nowhere");
-    SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
+    SunPosition.SetLocation(float(10 * kRadiansPerDegree), float(20 * kRadiansPerDegree), float(15 * kRadiansPerDegree));
     // A conversation as a peer opens it.
     ASSERT_EQ(AnswerOf(program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7)), 1);
   }
@@ -91,9 +91,9 @@ TEST_F(CommandLanguageWindowTest, ThePlaceSearchsMessagesSetTheSiteAndRedrawTheS
   QApplication::processEvents();
 
   EXPECT_STREQ(SunPosition.GetPlaceName(), "TURIN, PIEDMONT, IT");
-  EXPECT_NEAR(SunPosition.latitude / kDegree, 45.07, 1e-4);
-  EXPECT_NEAR(SunPosition.longitude / kDegree, 7.68, 1e-4);
-  EXPECT_NEAR(SunPosition.meridian / kDegree, 15.0, 1e-4);
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegree, 45.07, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kRadiansPerDegree, 7.68, 1e-4);
+  EXPECT_NEAR(SunPosition.meridian / kRadiansPerDegree, 15.0, 1e-4);
   EXPECT_EQ(Status(3), "Automation complete.");
   EXPECT_NE(sunPath->grab().toImage(), before) << "the sun-path window shows the new latitude";
   EXPECT_EQ(M().remoteCommand, 0);
@@ -111,8 +111,8 @@ TEST_F(CommandLanguageWindowTest, TheOpenModelSettingsDialogTakesTheSitesWordsAn
     d.reject();
   });
   // The dialog was left: the site itself never changed.
-  EXPECT_NEAR(SunPosition.latitude / kDegree, 10.0, 1e-4);
-  EXPECT_NEAR(SunPosition.longitude / kDegree, 20.0, 1e-4);
+  EXPECT_NEAR(SunPosition.latitude / kRadiansPerDegree, 10.0, 1e-4);
+  EXPECT_NEAR(SunPosition.longitude / kRadiansPerDegree, 20.0, 1e-4);
   EXPECT_EQ(AnswerOf(Execute(s, "end")), olx::dde::kAcknowledged);
 }
 
@@ -142,8 +142,8 @@ TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
   }
   auto effects = [&] {
     return std::string(M().GetZoneName(1, 0)) + "|" + SunPosition.GetPlaceName() + "|" +
-           std::to_string(int(std::lround(SunPosition.latitude / kDegree * 10))) + "|" +
-           std::to_string(int(std::lround(SunPosition.meridian / kDegree))) + "|" + std::to_string(M().displayMode);
+           std::to_string(int(std::lround(SunPosition.latitude / kRadiansPerDegree * 10))) + "|" +
+           std::to_string(int(std::lround(SunPosition.meridian / kRadiansPerDegree))) + "|" + std::to_string(M().displayMode);
   };
   const std::string start = effects();
   std::string zoneName = M().GetZoneName(1, 0);
@@ -166,7 +166,7 @@ TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
   // The same table over the socket, from the same start.
   M().SetZoneName(1, zoneName);
   SunPosition.SetPlaceName("Nowhere");
-  SunPosition.SetLocation(float(10 * kDegree), float(20 * kDegree), float(15 * kDegree));
+  SunPosition.SetLocation(float(10 * kRadiansPerDegree), float(20 * kRadiansPerDegree), float(15 * kRadiansPerDegree));
   M().displayMode = displayMode;
   ASSERT_EQ(effects(), start);
   std::vector<std::string> commands;

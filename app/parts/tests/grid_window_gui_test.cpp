@@ -105,7 +105,7 @@ TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
     }
     ASSERT_EQ(TheGrid.header.shownInViews, 0);
     const int blueBefore = BluePixels();
-    emit display->aboutToShow();
+    Q_EMIT display->aboutToShow();
     EXPECT_FALSE(show->isChecked());
     show->trigger();
     QApplication::processEvents();
@@ -113,7 +113,7 @@ TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
     ASSERT_TRUE(TheGrid.HasNodes());
     EXPECT_TRUE(window->Grid().Dock()->isVisible());
     EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
-    emit display->aboutToShow();
+    Q_EMIT display->aboutToShow();
     EXPECT_TRUE(show->isChecked());
     // The grid's lines (blue) are on the canvas.
     EXPECT_GT(BluePixels(), blueBefore + 200);
@@ -131,7 +131,7 @@ TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
     show->trigger();
     QApplication::processEvents();
     EXPECT_EQ(TheGrid.header.shownInViews, 0);
-    emit display->aboutToShow();
+    Q_EMIT display->aboutToShow();
     EXPECT_FALSE(show->isChecked());
   }
 }

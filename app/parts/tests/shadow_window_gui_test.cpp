@@ -206,7 +206,7 @@ TEST_F(ShadowWindowTest, TheShadowSettingsPageAndTheMenuShowTheSameFlags) {
   page->FlagBox(kShadeGroundOutlines)->click();
   EXPECT_EQ(TheShadowSettings().displayFlags, kShadeOutlines | kShadeGroundOutlines);
   EXPECT_EQ(program.Settings().shadowOptions, kShadeOutlines | kShadeGroundOutlines);
-  emit options->aboutToShow();
+  Q_EMIT options->aboutToShow();
   for (QAction* a : options->actions()) {
     if (a->data().toInt() == kShadeGroundOutlines) {
       EXPECT_TRUE(a->isChecked());
@@ -270,7 +270,7 @@ TEST_F(ShadowWindowTest, SeenFromTheSunAPointHidesItsOwnShadowAndTheViewComesBac
   // The Calculate menu shows it.
   QMenu* calculate = window->findChild<QMenu*>("MenuCalculate");
   ASSERT_NE(calculate, nullptr);
-  emit calculate->aboutToShow();
+  Q_EMIT calculate->aboutToShow();
   QAction* item = window->findChild<QAction*>("MenuCalculateSunView");
   ASSERT_NE(item, nullptr);
   EXPECT_TRUE(item->isChecked());
@@ -333,23 +333,23 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   QAction* script = window->findChild<QAction*>("MenuCalculateScriptOutput");
   ASSERT_TRUE(autonomy && comfort && script);
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
-  emit calculate->aboutToShow();
+  Q_EMIT calculate->aboutToShow();
   EXPECT_FALSE(autonomy->isEnabled());
   EXPECT_FALSE(comfort->isEnabled());
   EXPECT_FALSE(script->isVisible());
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
-  emit calculate->aboutToShow();
+  Q_EMIT calculate->aboutToShow();
   EXPECT_TRUE(comfort->isEnabled());
   EXPECT_FALSE(autonomy->isEnabled());  // no lighting results on it
   TheGrid.header.displayFlags |= kGridLightingResults;
-  emit calculate->aboutToShow();
+  Q_EMIT calculate->aboutToShow();
   EXPECT_TRUE(autonomy->isEnabled());
   TheGrid.header.displayFlags &= ~uint32_t(kGridLightingResults);
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   // Lighting levels on the objects' attribute values.
   program.Model().valueChannelCodes[0] = 21;
   program.Model().displayMode = 8;
-  emit calculate->aboutToShow();
+  Q_EMIT calculate->aboutToShow();
   EXPECT_TRUE(autonomy->isEnabled());
   program.Model().displayMode = 0;
   program.Model().valueChannelCodes[0] = 0;

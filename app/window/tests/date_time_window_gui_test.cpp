@@ -4,6 +4,7 @@
 // the site labels, the grid-snap ladder and the snap boxes' fallbacks, and
 // the panel taking turns with the Cursor Input panel.
 #include <gtest/gtest.h>
+#include "common/angles.h"
 
 #include <QCheckBox>
 #include <QAction>
@@ -43,7 +44,6 @@ using namespace olx::app::test_support;
 
 namespace {
 
-constexpr float kDeg = 0.017453292519943295f;
 
 struct DateTimeWindowTest : MainWindowTest {
   SpinBoxHandler& handler = SharedSpinBoxHandler();
@@ -62,7 +62,7 @@ struct DateTimeWindowTest : MainWindowTest {
     handler.leftButtonDown = [this] { return buttonDown; };
     handler.cursorScreenY = [] { return 500; };
     handler.screenHeight = [] { return 1000; };
-    SunPosition.SetLocation(-32.0f * kDeg, 116.0f * kDeg, 120.0f * kDeg);
+    SunPosition.SetLocation(-32.0f * kRadiansPerDegreeF, 116.0f * kRadiansPerDegreeF, 120.0f * kRadiansPerDegreeF);
     SunPosition.SetDaylightSaving(0);
     SunPosition.SetDayAndHour(172, 12.0f);
     program.Model().UpdateInterface(olx::app::kEvSunDragged);
@@ -238,10 +238,10 @@ TEST_F(DateTimeWindowTest, ChoosingAnotherMonthActsAsEnterTheSameMonthChangesNot
   QComboBox* month = Panel()->month;
   Panel()->date->setText("30th");
   month->setCurrentIndex(5);
-  emit month->activated(5);
+  Q_EMIT month->activated(5);
   EXPECT_EQ(SunPosition.dayOfYear, 172) << "June was shown already";
   month->setCurrentIndex(1);
-  emit month->activated(1);
+  Q_EMIT month->activated(1);
   EXPECT_EQ(SunPosition.dayOfYear, 59) << "the 30th of February is its last day";
   EXPECT_EQ(Text(Panel()->date), "28th");
 }
@@ -256,11 +256,11 @@ TEST_F(DateTimeWindowTest, TheSunDraggedToANewDateAndTimeRefreshesThePanel) {
 }
 
 TEST_F(DateTimeWindowTest, TheSiteLabelsShowLatitudeLongitudeAndTimeZone) {
-  SunPosition.SetLocation(-32.0f * kDeg, 116.2f * kDeg, 120.0f * kDeg);
+  SunPosition.SetLocation(-32.0f * kRadiansPerDegreeF, 116.2f * kRadiansPerDegreeF, 120.0f * kRadiansPerDegreeF);
   program.Model().UpdateInterface(olx::app::kEvSunDragged);
   EXPECT_EQ(Text(Panel()->latitude), "-32.0\xB0");
   EXPECT_EQ(Text(Panel()->longitude), "116.2\xB0 (+8.0)");
-  SunPosition.SetLocation(40.7f * kDeg, -74.0f * kDeg, -75.0f * kDeg);
+  SunPosition.SetLocation(40.7f * kRadiansPerDegreeF, -74.0f * kRadiansPerDegreeF, -75.0f * kRadiansPerDegreeF);
   program.Model().UpdateInterface(olx::app::kEvDay);
   EXPECT_EQ(Text(Panel()->longitude), "-74.0\xB0 (-5.0)");
   EXPECT_EQ(Text(Panel()->latitude), "40.7\xB0");
@@ -308,7 +308,7 @@ TEST_F(DateTimeWindowTest, TheSnapBoxesTakeTheirValueOnLeavingWithTheirFallbacks
   for (const auto& a : angles) {
     bar->angle->setText(QString::fromLatin1(a.typed));
     bar->AngleBoxLeft();
-    EXPECT_NEAR(window->Editing().angleSnap, a.degrees * kDeg, 1e-6f) << a.typed;
+    EXPECT_NEAR(window->Editing().angleSnap, a.degrees * kRadiansPerDegreeF, 1e-6f) << a.typed;
     EXPECT_EQ(Text(bar->angle), a.shown) << a.typed;
   }
   // Leaving the box by Enter runs the same handler.
@@ -316,11 +316,11 @@ TEST_F(DateTimeWindowTest, TheSnapBoxesTakeTheirValueOnLeavingWithTheirFallbacks
   bar->angle->selectAll();
   QTest::keyClicks(bar->angle, "45");
   QTest::keyClick(bar->angle, Qt::Key_Return);
-  EXPECT_NEAR(window->Editing().angleSnap, 45.0f * kDeg, 1e-6f);
+  EXPECT_NEAR(window->Editing().angleSnap, 45.0f * kRadiansPerDegreeF, 1e-6f);
   // The angle spin box steps a degree.
   Click(Spin("SpinBoxAngle"), true);
   EXPECT_EQ(Text(bar->angle), "46.0\xB0");
-  EXPECT_NEAR(window->Editing().angleSnap, 46.0f * kDeg, 1e-6f);
+  EXPECT_NEAR(window->Editing().angleSnap, 46.0f * kRadiansPerDegreeF, 1e-6f);
 }
 
 TEST_F(DateTimeWindowTest, TheDateTimePanelShowsWithTheSelectToolTheCursorBoxesWithAnArmedTool) {
@@ -365,7 +365,7 @@ TEST_F(DateTimeWindowTest, TheSnapBarSitsInThePanelSnapBarAndTheBoxesShowTheSnap
 // The snap bar on its own, with the modifier keys it is given.
 struct SnapBarKeys : ::testing::Test {
   LengthUnits units;
-  float grid = 100.0f, angle = kDeg;
+  float grid = 100.0f, angle = kRadiansPerDegreeF;
   SpinKeys keys;
   SnapBar bar{SnapBarHost{[this] { return units; }, [this] { return grid; }, [this](float g) { grid = g; },
                           [this] { return angle; }, [this](float a) { angle = a; }, [this] { return keys; }}};
@@ -402,7 +402,7 @@ TEST_F(SnapBarKeys, TheAngleSpinStepsADegreeATenthWithCtrlTensWithShift) {
   } cases[] = {{false, false, 1, "3.0\xB0"}, {true, false, 1, "2.1\xB0"}, {false, true, 1, "10.0\xB0"},
                {false, false, -1, "1.0\xB0"}, {false, true, -1, "1.0\xB0"}};  // below 0: one degree
   for (const auto& c : cases) {
-    angle = 2.0f * kDeg;
+    angle = 2.0f * kRadiansPerDegreeF;
     bar.ShowSnaps();
     keys = SpinKeys{c.ctrl, c.shift, false};
     bar.StepAngle(c.direction);

@@ -80,7 +80,7 @@ TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
   EXPECT_FALSE(Help().BackButton()->isEnabled());
 
   // A link to another page, then back and forward.
-  emit Help().Browser()->anchorClicked(QUrl("../menus/index.htm"));
+  Q_EMIT Help().Browser()->anchorClicked(QUrl("../menus/index.htm"));
   EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
   EXPECT_TRUE(Help().Browser()->toPlainText().contains("Tools menu"));
   if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
@@ -95,7 +95,7 @@ TEST_F(HelpToolsTest, HelpTopicsOpenInTheProgramsOwnWindowWithLinksAndHistory) {
   EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
 
   // A link to a page that is not there is reported; the page stays.
-  emit Help().Browser()->anchorClicked(QUrl("no-such-page.htm"));
+  Q_EMIT Help().Browser()->anchorClicked(QUrl("no-such-page.htm"));
   ASSERT_EQ(boxes.asked.size(), 1u);
   EXPECT_NE(boxes.asked[0].find("The help page is not installed"), std::string::npos);
   EXPECT_NE(Help().CurrentPage().find("menus/index.htm"), std::string::npos);
@@ -205,7 +205,7 @@ TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
   WriteSetting(orielux_settings::kToolsList1, script + "|My Tool");
   WriteSetting(orielux_settings::kToolsList2, "/no/such/folder/tool|Gone");
   QMenu* tools = window->MenuNamed("MenuTools");
-  emit tools->aboutToShow();
+  Q_EMIT tools->aboutToShow();
   QAction* first = Item("MenuTools1");
   QAction* second = Item("MenuTools2");
   ASSERT_TRUE(first->isVisible());
@@ -271,12 +271,12 @@ TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
       if (a->text() == caption) return a;
     return static_cast<QAction*>(nullptr);
   };
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   EXPECT_TRUE(item("Main &Toolbar")->isChecked());
   EXPECT_FALSE(item("&Undo")->isChecked());
   item("Main &Toolbar")->trigger();
   EXPECT_FALSE(main->isVisible());
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   EXPECT_FALSE(item("Main &Toolbar")->isChecked());
   item("Main &Toolbar")->trigger();
   EXPECT_TRUE(main->isVisible());
@@ -299,7 +299,7 @@ TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
   EXPECT_NE(Help().CurrentPage().find("technical/toolbars.htm"), std::string::npos);
 
   // What's This on the bars' pop-up menu opens the row of the bar it was opened over.
-  emit main->customContextMenuRequested(QPoint(2, 2));
+  Q_EMIT main->customContextMenuRequested(QPoint(2, 2));
   QMenu* popup = bars.Popup();
   ASSERT_EVENTUALLY(popup->isVisible());
   QAction* whatsThis = popup->findChild<QAction*>("MenuItemWhatsThis2");

@@ -114,7 +114,7 @@ TEST_F(InfoDisplayWindow, TheTransformSwitchesOfTheMenuAndThePageFollowTheModelO
   // The options as a loaded model may bring them: the menu shows them when it opens.
   M().SetOption(kOptCapExtrusions, 1);
   M().SetOption(kOptTransformVectors, 0);
-  emit TransformMenu()->aboutToShow();
+  Q_EMIT TransformMenu()->aboutToShow();
   EXPECT_TRUE(cap->isChecked());
   EXPECT_FALSE(vectors->isChecked());
 
@@ -133,7 +133,7 @@ TEST_F(InfoDisplayWindow, TheTransformSwitchesOfTheMenuAndThePageFollowTheModelO
   Page().CapBox()->click();
   EXPECT_FALSE(M().IsOptionSet(kOptTransformVectors));
   EXPECT_TRUE(M().IsOptionSet(kOptCapExtrusions));
-  emit TransformMenu()->aboutToShow();
+  Q_EMIT TransformMenu()->aboutToShow();
   EXPECT_TRUE(cap->isChecked());
   EXPECT_FALSE(vectors->isChecked());
 

@@ -119,7 +119,7 @@ TEST_F(UserWindow, SpecialFilesAreNamedAndNeverOpenedFromAnyPath) {
     program.RecentFiles().entries[0] = path;
     QMenu* recent = window->findChild<QMenu*>("MenuFileRecent");
     ASSERT_NE(recent, nullptr);
-    emit recent->aboutToShow();
+    Q_EMIT recent->aboutToShow();
     ASSERT_FALSE(recent->actions().isEmpty());
     recent->actions().first()->trigger();
     EXPECT_TRUE(boxes.Saw("Cannot open " + path));

@@ -181,17 +181,17 @@ TEST_F(PanelPagesWindow, TheZoneItemsOfTheViewMenuNeedASelection) {
     return static_cast<QAction*>(nullptr);
   };
   ASSERT_NE(item("&Hide Selected Zone(s)"), nullptr);
-  emit zone->aboutToShow();
+  Q_EMIT zone->aboutToShow();
   EXPECT_FALSE(item("&Hide Selected Zone(s)")->isEnabled());
   EXPECT_FALSE(item("Make Selected Zone &Current")->isEnabled());
   EXPECT_TRUE(item("&Show all Hidden Zones")->isEnabled());
   program.Dispatcher().SetContextHelpMode(1);
-  emit zone->aboutToShow();
+  Q_EMIT zone->aboutToShow();
   EXPECT_TRUE(item("&Hide Selected Zone(s)")->isEnabled());
   EXPECT_TRUE(item("Make Selected Zone &Current")->isEnabled());
   program.Dispatcher().SetContextHelpMode(0);
   SelectOnly(wall);
-  emit zone->aboutToShow();
+  Q_EMIT zone->aboutToShow();
   EXPECT_TRUE(item("&Lock Selected Zone(s)")->isEnabled());
   EXPECT_TRUE(item("Make Selected Zone &Current")->isEnabled());
 }

@@ -53,7 +53,7 @@ TEST_F(ProjectWindowTest, ProjectInformationMarksTheModelChangedOnlyWhenEdited) 
   WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [](ProjectInfoDialog& d) {
     QComboBox* type = d.findChild<QComboBox*>("ComboBoxBuildingType");
     type->setCurrentIndex(2);
-    emit type->activated(2);
+    Q_EMIT type->activated(2);
     d.accept();
   });
   EXPECT_EQ(m.modified, 1);

@@ -201,16 +201,16 @@ TEST_F(SidePanelMenus, TheObjectsMenuFollowsTheSelectionAndRunsItsCommands) {
   ASSERT_EQ(Page().ObjectsMenu(), menu);
   Select({});
   window->SidePanel().Refresh();
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   EXPECT_FALSE(Action(menu, "MenuObjectsMoveToZone")->isEnabled());
   EXPECT_FALSE(Action(menu, "MenuObjectsSelectZone")->isEnabled());
   EXPECT_TRUE(Action(menu, "MenuObjectsShowAll")->isEnabled());
   Select({a, c});  // two zones
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   EXPECT_TRUE(Action(menu, "MenuObjectsMoveToZone")->isEnabled());
   EXPECT_FALSE(Action(menu, "MenuObjectsSelectZone")->isEnabled()) << "the objects share no zone";
   Select({a, b});
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   QAction* selectZone = Action(menu, "MenuObjectsSelectZone");
   EXPECT_TRUE(selectZone->isEnabled());
   EXPECT_EQ(selectZone->property("argument").toInt(), office);
@@ -223,7 +223,7 @@ TEST_F(SidePanelMenus, TheObjectsMenuFollowsTheSelectionAndRunsItsCommands) {
 TEST_F(SidePanelMenus, ThePageMenuShowsThePageChosen) {
   SidePanelParts& side = window->SidePanel();
   QMenu* menu = side.PageMenu();
-  emit menu->aboutToShow();
+  Q_EMIT menu->aboutToShow();
   QAction* transform = Titled(menu, "Object Transformation");
   ASSERT_NE(transform, nullptr);
   EXPECT_EQ(transform->data().toInt(), 7);
@@ -268,15 +268,15 @@ TEST_F(SidePanelMenus, APageThatScrollsIsDraggedByItsBackground) {
 TEST_F(SidePanelMenus, TheTransformPagesMenusSetTheOptions) {
   TransformPage& page = window->SidePanel().Transform();
   Select({});
-  emit page.OrientationMenu()->aboutToShow();
+  Q_EMIT page.OrientationMenu()->aboutToShow();
   for (QAction* act : page.OrientationMenu()->actions()) EXPECT_FALSE(act->isEnabled());
   Select({a});
-  emit page.OrientationMenu()->aboutToShow();
+  Q_EMIT page.OrientationMenu()->aboutToShow();
   for (QAction* act : page.OrientationMenu()->actions()) EXPECT_TRUE(act->isEnabled());
 
   // End caps: the menu's check mark and the page's box follow the model.
   const bool capped = M().IsOptionSet(kOptCapExtrusions);
-  emit page.ExtrusionMenu()->aboutToShow();
+  Q_EMIT page.ExtrusionMenu()->aboutToShow();
   QAction* caps = Titled(page.ExtrusionMenu(), "&Create End Caps");
   ASSERT_NE(caps, nullptr);
   EXPECT_EQ(caps->isChecked(), capped);

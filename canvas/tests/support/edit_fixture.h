@@ -59,7 +59,7 @@ class RecordingEditHost : public EditHost {
   std::vector<int> gridCalls;
 };
 
-class RecordingInterface : public ModelInterface, public UndoSink, public MessageSink {
+class EditingHost : public ModelInterface, public UndoSink, public MessageSink {
  public:
   int QuerySave() override { return 1; }
   int UpdateInterface(int code) override {
@@ -149,7 +149,7 @@ class EditBench {
   }
 
   Model3DClass model;
-  RecordingInterface ui;
+  EditingHost ui;
   Canvas3DClass canvas;
   ModelSketch sketch{model, canvas.surface};
   RecordingEditHost host;

@@ -688,7 +688,7 @@ TEST_F(Editor, AlphabeticalListHasOneExpandedRoot) {
 TEST_F(Editor, ColoursAndReflectance) {
   services.colour = 0x202020;
   answers.answers = {EditorServices::kResultYes};  // update the solar absorption
-  emit form->StringGridSurface->cellDoubleClicked(1, 2);
+  Q_EMIT form->StringGridSurface->cellDoubleClicked(1, 2);
   EXPECT_EQ(form->EditElement.externalColour, 0x202020);
   EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
   EXPECT_EQ(answers.Count("external colour"), 1);
@@ -698,7 +698,7 @@ TEST_F(Editor, ColoursAndReflectance) {
   answers.answers = {EditorServices::kResultNo};
   ASSERT_TRUE(form->SelectTreeElement(1));  // a window: both colours, no question
   const size_t asked = answers.asked.size();
-  emit form->StringGridSurface->cellDoubleClicked(1, 1);
+  Q_EMIT form->StringGridSurface->cellDoubleClicked(1, 1);
   EXPECT_EQ(form->EditElement.internalColour, 0x202020);
   EXPECT_EQ(form->EditElement.externalColour, 0x202020);
   EXPECT_EQ(answers.asked.size(), asked);
@@ -725,7 +725,7 @@ TEST_F(Editor, LabelsFollowTheElementType) {
   form->SetPropertyLabels();
   EXPECT_EQ(form->ComboBoxCamera->currentIndex(), -1);  // no lens for 7
   form->ComboBoxCamera->setCurrentIndex(1);
-  emit form->ComboBoxCamera->activated(1);
+  Q_EMIT form->ComboBoxCamera->activated(1);
   EXPECT_FLOAT_EQ(form->EditElement.properties[0], 1.0f);
   EXPECT_EQ(form->StringGridProperties->Cell(3, 0), "Horizontal View Size (m):");
 }

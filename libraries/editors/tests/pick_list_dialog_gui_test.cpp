@@ -18,7 +18,7 @@
 
 namespace {
 
-ElementRecord Element(int type, const char* name) {
+ElementRecord PickElement(int type, const char* name) {
   ElementRecord e{};
   InitElementRecord(e);
   e.type = type;
@@ -42,9 +42,9 @@ class PickListDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     model.NewModel();
-    library.AddElement(Element(kWall, "Brick_Wall"), 0);
-    library.AddElement(Element(kWindow, "Single_Glazed"), 0);
-    library.AddElement(Element(kWindow, "Double_Glazed"), 0);
+    library.AddElement(PickElement(kWall, "Brick_Wall"), 0);
+    library.AddElement(PickElement(kWindow, "Single_Glazed"), 0);
+    library.AddElement(PickElement(kWindow, "Double_Glazed"), 0);
     schedules.AddSchedule(Schedule("Office Hours"));
     schedules.AddSchedule(Schedule("Always On"));
   }
@@ -95,7 +95,7 @@ TEST_F(PickListDialog, MaterialsOfOneTypeAndThenOfAll) {
     Choose("Double_Glazed");
     // A double-click on an item is OK.
     QListWidgetItem* item = dialog.ListBoxSelect->currentItem();
-    emit dialog.ListBoxSelect->itemDoubleClicked(item);
+    Q_EMIT dialog.ListBoxSelect->itemDoubleClicked(item);
   });
   EXPECT_EQ(chosen, 2) << "the element's index in the library";
   EXPECT_EQ(dialog.MaterialCategory, -1);

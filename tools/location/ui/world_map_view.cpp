@@ -79,7 +79,7 @@ void WorldMapView::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, Image());
   if (!painted_) {
     painted_ = true;
-    emit firstPainted();
+    Q_EMIT firstPainted();
   }
 }
 
@@ -95,14 +95,14 @@ void WorldMapView::mousePressEvent(QMouseEvent* event) {
 
 void WorldMapView::mouseMoveEvent(QMouseEvent* event) {
   const QPointF point = PointAt(event->position());
-  emit hovered(NearestRow(rows_, point, pickRadius_), point.y(), point.x(), held_);
+  Q_EMIT hovered(NearestRow(rows_, point, pickRadius_), point.y(), point.x(), held_);
 }
 
 void WorldMapView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPointF point = PointAt(event->position());
   held_ = false;
-  emit clicked(NearestRow(rows_, point, pickRadius_), point.y(), point.x());
+  Q_EMIT clicked(NearestRow(rows_, point, pickRadius_), point.y(), point.x());
 }
 
-void WorldMapView::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+void WorldMapView::mouseDoubleClickEvent(QMouseEvent*) { Q_EMIT doubleClicked(); }

@@ -17,7 +17,7 @@ using namespace lumora::testing;
 namespace {
 
 // The steps as lines: programs with their words, own steps by caption.
-std::vector<std::string> Lines(const RunPlan& plan) {
+std::vector<std::string> RunLines(const RunPlan& plan) {
   std::vector<std::string> lines;
   for (const Step& s : plan.steps) {
     std::string line;
@@ -62,7 +62,7 @@ TEST(LumoraRender, ContourBandsConvertedToTgaFollowTheRenderOfEachView) {
   s.finalFormat = kTgaFile;
   s.scaleText = "500";
   s.divisionsText = "10";
-  const std::vector<std::string> lines = Lines(RenderPlan(s, RenderMode::kFullRender, {}));
+  const std::vector<std::string> lines = RunLines(RenderPlan(s, RenderMode::kFullRender, {}));
   const std::size_t stale = Find(lines, "== DELETING STALE AMBIENT AND OCTREE FILES...");
   ASSERT_NE(stale, std::string::npos);
   EXPECT_EQ(lines[stale + 1], "delete LUM.oct");
@@ -92,7 +92,7 @@ TEST(LumoraRender, DivisionsOtherThan10AddTheirCount) {
            {"10", "falsecolor -ip LUM_c1.hdr -s 1000 -l cd/m2 -cl > LUM_c1cl.hdr"},
            {"0", "falsecolor -ip LUM_c1.hdr -s 1000 -l cd/m2 -cl > LUM_c1cl.hdr"}}) {
     s.divisionsText = divisions;
-    const std::vector<std::string> lines = Lines(RenderPlan(s, RenderMode::kPostProcess, {}));
+    const std::vector<std::string> lines = RunLines(RenderPlan(s, RenderMode::kPostProcess, {}));
     EXPECT_NE(Find(lines, expected), std::string::npos) << divisions;
   }
 }
@@ -102,7 +102,7 @@ TEST(LumoraRender, DaylightFactorsTakeTheSkysIlluminance) {
   s.postType = kDaylightFactor;
   s.imageType = kIlluminance;
   ASSERT_TRUE(AcceptSkyIlluminance(s, "10000"));
-  const std::vector<std::string> lines = Lines(RenderPlan(s, RenderMode::kPostProcess, {}));
+  const std::vector<std::string> lines = RunLines(RenderPlan(s, RenderMode::kPostProcess, {}));
   EXPECT_NE(Find(lines, "falsecolor -ip LUM_c1.hdr -s 1000 -l DF -cl -m 1.790000 > LUM_c1df.hdr"), std::string::npos);
   // Too little light starts nothing and the sky falls back to 7500 lux.
   for (const char* typed : {"0", "0.001", "", "dark", "-5"}) {
@@ -116,7 +116,7 @@ TEST(LumoraRender, NormalImagesAreConvertedAndShownWithTheViewerProgram) {
   ToolState s = TwoViews();
   s.finalFormat = kBmpFile;
   s.imageViewer = "/usr/bin/eog";
-  const std::vector<std::string> lines = Lines(RenderPlan(s, RenderMode::kPostProcess, {1}));
+  const std::vector<std::string> lines = RunLines(RenderPlan(s, RenderMode::kPostProcess, {1}));
   EXPECT_EQ(Find(lines, "ra_bmp LUM_c1.hdr LUM_c1.bmp"), std::string::npos) << "only the chosen view";
   const std::size_t at = Find(lines, "ra_bmp LUM_c2.hdr LUM_c2.bmp");
   ASSERT_NE(at, std::string::npos);

@@ -54,7 +54,6 @@ namespace lumora {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
 const char* const kRifFilter = "RADIANCE RIF Files (*.rif)";
@@ -114,7 +113,7 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
   showDialog = [](QDialog& dialog) { return dialog.exec(); };
   startViewer = [](const std::string& viewer, const std::string& file) {
     if (viewer.empty()) return OpenDocument(file) != 0;
-    return QProcess::startDetached(Q(viewer), {Q(file)});
+    return QProcess::startDetached(QString::fromStdString(viewer), {QString::fromStdString(file)});
   };
 
   state_.programPath = ProgramPath();
@@ -131,10 +130,10 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
   split->setStretchFactor(1, 2);
   setCentralWidget(split);
 
-  runs_.hooks.showPicture = [this](const std::string& picture) { ShowPicture(Q(picture)); };
+  runs_.hooks.showPicture = [this](const std::string& picture) { ShowPicture(QString::fromStdString(picture)); };
   runs_.hooks.showConverted = [this](const std::string& viewer, const std::string& file) {
     if (!startViewer(viewer, file))
-      Warn("Lumora: Error", "Could not show '" + Q(file) + "'" + (viewer.empty() ? "." : " with '" + Q(viewer) + "'."));
+      Warn("Lumora: Error", "Could not show '" + QString::fromStdString(file) + "'" + (viewer.empty() ? "." : " with '" + QString::fromStdString(viewer) + "'."));
   };
   runs_.hooks.openText = [this](const std::string& file) { openDocument(file); };
   runs_.hooks.skyIlluminance = [this](double lux) {
@@ -309,7 +308,7 @@ QWidget* LumoraWindow::BuildScenePage() {
 
   connect(advancedButton, &QPushButton::clicked, this, &LumoraWindow::AdvancedSettings);
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
-    const QString clean = Q(CleanRunName(S(typed)));
+    const QString clean = QString::fromStdString(CleanRunName(S(typed)));
     if (clean != typed) {
       const int at = name_->cursorPosition();
       name_->setText(clean);
@@ -418,7 +417,7 @@ void LumoraWindow::LoadSettings(Qt::KeyboardModifiers modifiers) {
   state_.pauseOnCompletion = int(ReadSettingFloat(lumora_settings::kPause));
   state_.cleanUpBatch = int(ReadSettingFloat(lumora_settings::kCleanUp));
   const std::string last = ReadSetting(lumora_settings::kLastFolder);
-  if (!last.empty() && QFileInfo(Q(last)).isDir()) state_.workingFolder = last;
+  if (!last.empty() && QFileInfo(QString::fromStdString(last)).isDir()) state_.workingFolder = last;
 }
 
 void LumoraWindow::SaveSettings() {
@@ -476,23 +475,23 @@ void LumoraWindow::TakeControls() {
 
 void LumoraWindow::Refresh() {
   updating_ = true;
-  name_->setText(Q(state_.runName));
+  name_->setText(QString::fromStdString(state_.runName));
   viewType_->setCurrentIndex(state_.viewType ? 1 : 0);
   image_->setCurrentIndex(state_.imageType ? 1 : 0);
-  resX_->setText(Q(state_.resolutionX));
-  resY_->setText(Q(state_.resolutionY));
+  resX_->setText(QString::fromStdString(state_.resolutionX));
+  resY_->setText(QString::fromStdString(state_.resolutionY));
   indirect_->setCurrentIndex(std::clamp(state_.indirect, 0, 9));
-  exposure_->setCurrentText(Q(state_.exposure));
+  exposure_->setCurrentText(QString::fromStdString(state_.exposure));
   detail_->setCurrentIndex(std::clamp(state_.detail, 0, 2));
   variability_->setCurrentIndex(std::clamp(state_.variability, 0, 2));
   quality_->setCurrentIndex(std::clamp(state_.quality, 0, 2));
   advanced_->setChecked(state_.advanced);
   post_->setCurrentIndex(std::clamp(state_.postType, 0, int(kDaylightFactor)));
   format_->setCurrentIndex(std::clamp(state_.finalFormat, 0, int(kGifFile)));
-  scale_->setText(Q(state_.scaleText));
-  divisions_->setText(Q(state_.divisionsText));
+  scale_->setText(QString::fromStdString(state_.scaleText));
+  divisions_->setText(QString::fromStdString(state_.divisionsText));
   scenes_->clear();
-  for (const std::string& s : state_.scenes) scenes_->addItem(Q(s));
+  for (const std::string& s : state_.scenes) scenes_->addItem(QString::fromStdString(s));
   FillViewList();
   const bool styled = state_.postType != kNormalImage;
   for (QWidget* w : std::initializer_list<QWidget*>{scale_, scaleLabel_, divisions_, divisionsLabel_}) w->setEnabled(styled);
@@ -503,9 +502,9 @@ void LumoraWindow::Refresh() {
 void LumoraWindow::FillViewList() {
   views_->clear();
   if (state_.markerMode) {
-    for (const std::string& m : state_.markers) views_->addItem(Q(m));
+    for (const std::string& m : state_.markers) views_->addItem(QString::fromStdString(m));
   } else {
-    for (const std::string& n : ViewNames(state_.views)) views_->addItem(Q(n));
+    for (const std::string& n : ViewNames(state_.views)) views_->addItem(QString::fromStdString(n));
   }
 }
 
@@ -548,8 +547,8 @@ void LumoraWindow::SetConversion(const ConversionSettings& c) {
   updating_ = true;
   cnvType_->setCurrentIndex(c.type);
   cnvFormat_->setCurrentIndex(c.format);
-  cnvScale_->setText(Q(c.scaleText));
-  cnvDivisions_->setText(Q(c.divisionsText));
+  cnvScale_->setText(QString::fromStdString(c.scaleText));
+  cnvDivisions_->setText(QString::fromStdString(c.divisionsText));
   cnvSelected_->setChecked(c.onlySelected);
   cnvView_->setChecked(c.viewConverted);
   updating_ = false;
@@ -570,7 +569,7 @@ void LumoraWindow::ConversionTypeRules() {
   updating_ = true;
   cnvType_->setCurrentIndex(type);
   const int slot = ConversionScaleSlot(type, state_.imageType);
-  cnvScale_->setText(Q(FormatInCLocale("%g", double(state_.falsecolourScales[std::size_t(slot)]))));
+  cnvScale_->setText(QString::fromStdString(FormatInCLocale("%g", double(state_.falsecolourScales[std::size_t(slot)]))));
   cnvScaleLabel_->setText(lumora::ScaleLabel(slot));
   cnvScale_->setVisible(ConversionShowsScale(type));
   cnvScaleLabel_->setVisible(ConversionShowsScale(type));
@@ -579,7 +578,7 @@ void LumoraWindow::ConversionTypeRules() {
   updating_ = false;
 }
 
-QString LumoraWindow::WorkingFolder() const { return Q(state_.workingFolder); }
+QString LumoraWindow::WorkingFolder() const { return QString::fromStdString(state_.workingFolder); }
 
 std::vector<int> LumoraWindow::Selected(QListWidget* list) const {
   std::vector<int> rows;
@@ -598,7 +597,7 @@ void LumoraWindow::Inform(const QString& caption, const QString& text) {
 
 void LumoraWindow::ShowCaption() {
   setWindowTitle(state_.currentFile.empty() ? QString("LUMORA 2.0 - Radiance run control")
-                                            : "LUMORA - " + Q(state_.currentFile));
+                                            : "LUMORA - " + QString::fromStdString(state_.currentFile));
 }
 
 // ---------------------------------------------------------------- files
@@ -611,7 +610,7 @@ bool LumoraWindow::ReadRif(const QString& path) {
   TakeControls();
   const RifReadResult r = ReadRifFile(state_, S(QFileInfo(path).absoluteFilePath()));
   if (!r.ok) {
-    Warn("Lumora: Error", "ERROR: Could not read the run file '" + path + "':\n" + Q(r.error) + ".");
+    Warn("Lumora: Error", "ERROR: Could not read the run file '" + path + "':\n" + QString::fromStdString(r.error) + ".");
     return false;
   }
   Remember(path);
@@ -622,7 +621,7 @@ bool LumoraWindow::ReadRif(const QString& path) {
   scenes_->setFocus();
   if (!r.warnings.empty()) {
     QString text = "The run file '" + path + "' was read, but:";
-    for (const std::string& w : r.warnings) text += "\n- " + Q(w);
+    for (const std::string& w : r.warnings) text += "\n- " + QString::fromStdString(w);
     Inform("Lumora: Load File", text);
   }
   return true;
@@ -633,21 +632,21 @@ bool LumoraWindow::SaveRif(const QString& path) {
   const std::string full = S(QFileInfo(path).absoluteFilePath());
   std::string error;
   if (!WriteRifFile(state_, full, {}, &error)) {
-    Warn("Lumora: Error", "ERROR: Could not write the run file '" + path + "':\n" + Q(error));
+    Warn("Lumora: Error", "ERROR: Could not write the run file '" + path + "':\n" + QString::fromStdString(error));
     return false;
   }
   state_.currentFile = full;
   std::string folder = full;
   GetFileDirectory(folder, 0);
   if (!folder.empty()) state_.workingFolder = folder;
-  Remember(Q(full));
+  Remember(QString::fromStdString(full));
   ShowCaption();
   return true;
 }
 
 void LumoraWindow::Save() {
   if (state_.currentFile.size() < 2) return SaveAs();
-  SaveRif(Q(state_.currentFile));
+  SaveRif(QString::fromStdString(state_.currentFile));
 }
 
 void LumoraWindow::SaveAs() {
@@ -665,7 +664,7 @@ void LumoraWindow::UpdateRecentMenu() { ::UpdateRecentFilesMenu(recent_, recentM
 void LumoraWindow::OpenRecent(int index) {
   if (index < 0 || index >= kRecentFileCount) return;
   const std::string path = recent_.entries[std::size_t(index)];
-  if (path.size() >= 4) ReadRif(Q(path));
+  if (path.size() >= 4) ReadRif(QString::fromStdString(path));
 }
 
 void LumoraWindow::DropFiles(const QStringList& paths) {
@@ -698,7 +697,7 @@ void LumoraWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!painted_) {
     painted_ = true;
-    emit firstPainted();
+    Q_EMIT firstPainted();
   }
 }
 
@@ -707,8 +706,8 @@ void LumoraWindow::RunArguments(const std::vector<std::string>& arguments) {
   if (a.radianceFolder) state_.radianceFolder = *a.radianceFolder;
   if (a.imageViewer) state_.imageViewer = *a.imageViewer;
   if (a.position) MoveWindowOnScreen(this, a.position->first, a.position->second);
-  for (const std::string& f : a.runFiles) ReadRif(Q(f));
-  for (const std::string& p : a.pictures) ShowPicture(Q(p));
+  for (const std::string& f : a.runFiles) ReadRif(QString::fromStdString(f));
+  for (const std::string& p : a.pictures) ShowPicture(QString::fromStdString(p));
 }
 
 bool LumoraWindow::CheckRadianceSetUp() {
@@ -756,7 +755,7 @@ void LumoraWindow::EditSelectedScenes() {
 void LumoraWindow::AddView() {
   TakeControls();
   if (!lumora::AddView(state_.views)) return;
-  if (!state_.markerMode) views_->addItem(Q(ViewName(state_.views.back())));
+  if (!state_.markerMode) views_->addItem(QString::fromStdString(ViewName(state_.views.back())));
 }
 
 void LumoraWindow::RemoveSelectedViews() {
@@ -796,7 +795,7 @@ void LumoraWindow::ToggleLightMarkers() {
   state_.markers.clear();
   for (int i : rows) {
     const std::string& scene = state_.scenes[std::size_t(i)];
-    ListLightMarkers(QFileInfo(Q(scene)).isRelative() ? state_.workingFolder + "/" + scene : scene, state_.markers);
+    ListLightMarkers(QFileInfo(QString::fromStdString(scene)).isRelative() ? state_.workingFolder + "/" + scene : scene, state_.markers);
   }
   state_.markerMode = 1;
   markersButton_->setText("&List views");
@@ -832,10 +831,10 @@ bool LumoraWindow::Ready() {
   TakeControls();
   const int viewCount = views_->count();
   RenderReadiness r = CheckRenderReady(state_, viewCount);
-  name_->setText(Q(state_.runName));
+  name_->setText(QString::fromStdString(state_.runName));
   if (r.check == RenderCheck::kNoRad) {
     const auto answer =
-        box(QMessageBox::Warning, "Lumora: Error", Q(r.message), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+        box(QMessageBox::Warning, "Lumora: Error", QString::fromStdString(r.message), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
             QMessageBox::Yes);
     if (answer == QMessageBox::Cancel) return false;
     if (answer == QMessageBox::Yes) {
@@ -855,10 +854,10 @@ bool LumoraWindow::Ready() {
       return true;
     case RenderCheck::kNoScenes:
     case RenderCheck::kNoViews:
-      Inform("Lumora: Error", Q(r.message));
+      Inform("Lumora: Error", QString::fromStdString(r.message));
       return false;
     default:
-      Warn("Lumora: Error", Q(r.message));
+      Warn("Lumora: Error", QString::fromStdString(r.message));
       return false;
   }
 }
@@ -867,7 +866,7 @@ bool LumoraWindow::AskSkyIlluminance() {
   if (state_.postType != kDaylightFactor) return true;
   const std::optional<QString> typed =
       input("Daylight Factor", "Enter horizontal illuminance of unobstructed sky (Lux):",
-            Q(FormatInCLocale("%0.2f", double(state_.skyIlluminance))));
+            QString::fromStdString(FormatInCLocale("%0.2f", double(state_.skyIlluminance))));
   // Cancelled: the value there is; too little light starts nothing either way.
   const std::string text = typed ? S(*typed) : FormatInCLocale("%f", double(state_.skyIlluminance));
   if (!AcceptSkyIlluminance(state_, text)) {
@@ -879,7 +878,7 @@ bool LumoraWindow::AskSkyIlluminance() {
 
 int LumoraWindow::Start(const Prepared& prepared) {
   if (!prepared.ok) {
-    Warn("Lumora: Error", Q(prepared.error));
+    Warn("Lumora: Error", QString::fromStdString(prepared.error));
     return 0;
   }
   return runs_.Queue(prepared.plan);
@@ -933,7 +932,7 @@ int LumoraWindow::GeneratePanorama() {
     return 0;
   }
   state_.runName = RenderRunName(CleanRunName(state_.runName));
-  name_->setText(Q(state_.runName));
+  name_->setText(QString::fromStdString(state_.runName));
   state_.pictureSuffix = PictureSuffix(state_.radianceFolder);
   return Start(PreparePanorama(state_));
 }
@@ -949,19 +948,19 @@ void LumoraWindow::BatchRender() {
     if (path.isEmpty()) return;
     std::string error;
     if (!WriteBrfFile(table, S(path), &error))
-      Warn("Lumora: Error", "ERROR: Could not write '" + path + "':\n" + Q(error));
+      Warn("Lumora: Error", "ERROR: Could not write '" + path + "':\n" + QString::fromStdString(error));
   };
   dialog.load = [this](BatchTable& table) {
     const QStringList chosen = chooseOpen("Load Batch Render File...", "Batch Render Files (*.brf)", WorkingFolder(), false);
     if (chosen.isEmpty()) return false;
     const BrfReadResult r = ReadBrfFile(table, S(chosen.front()));
     if (!r.ok) {
-      Warn("Lumora: Error", "ERROR: Could not read '" + chosen.front() + "':\n" + Q(r.error) + ".");
+      Warn("Lumora: Error", "ERROR: Could not read '" + chosen.front() + "':\n" + QString::fromStdString(r.error) + ".");
       return false;
     }
     if (!r.warnings.empty()) {
       QString text = "The table '" + chosen.front() + "' was read, but:";
-      for (const std::string& w : r.warnings) text += "\n- " + Q(w);
+      for (const std::string& w : r.warnings) text += "\n- " + QString::fromStdString(w);
       Inform("Lumora: Load Batch", text);
     }
     return true;
@@ -980,7 +979,7 @@ int LumoraWindow::RunBatch(const BatchTable& table) {
   int active = 0;
   std::vector<std::string> paths;
   for (const std::string& scene : state_.scenes) {
-    const std::string path = QFileInfo(Q(scene)).isRelative() ? state_.workingFolder + "/" + scene : scene;
+    const std::string path = QFileInfo(QString::fromStdString(scene)).isRelative() ? state_.workingFolder + "/" + scene : scene;
     const int n = CountActiveGensky(path);
     if (n > 0) {
       active += n;
@@ -999,7 +998,7 @@ int LumoraWindow::RunBatch(const BatchTable& table) {
     for (const std::string& path : paths) {
       std::string error;
       if (CommentOutGensky(path, &error) < 0) {
-        Warn("Lumora: Error", "ERROR: Could not change '" + Q(path) + "':\n" + Q(error));
+        Warn("Lumora: Error", "ERROR: Could not change '" + QString::fromStdString(path) + "':\n" + QString::fromStdString(error));
         return 0;
       }
     }
@@ -1073,7 +1072,7 @@ PictureViewer* LumoraWindow::ShowPicture(const QString& path) {
   std::string error;
   if (!viewer->Open(S(path), &error)) {
     delete viewer;
-    Warn("Lumora: Picture", Q(error));
+    Warn("Lumora: Picture", QString::fromStdString(error));
     return nullptr;
   }
   viewer->setAttribute(Qt::WA_DeleteOnClose);
@@ -1098,7 +1097,7 @@ QString LumoraWindow::AboutText() {
 
 void LumoraWindow::ShowAbout() { QMessageBox::about(this, "About Lumora", AboutText()); }
 
-QString LumoraWindow::HelpPage() { return Q(SharedDataFolder()) + "/help/tools/lumora.htm"; }
+QString LumoraWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/lumora.htm"; }
 
 bool LumoraWindow::ShowHelp() {
   const QString page = HelpPage();

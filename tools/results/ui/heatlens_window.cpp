@@ -548,7 +548,7 @@ void HeatlensWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!painted_) {
     painted_ = true;
-    emit firstPainted();
+    Q_EMIT firstPainted();
   }
 }
 

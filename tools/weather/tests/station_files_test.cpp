@@ -20,11 +20,11 @@ std::string Reading(int day, int hour, double t, double rh = 50, double directio
 
 const char* kHeading = "STN_NUM YEAR DAY MONTH HOUR RH X X TEMP X DIR SPD\n";
 
-struct Read {
+struct StationRead {
   HourlyTable hours;
   ImportedSite site;
   ImportResult result;
-  explicit Read(const std::string& text) {
+  explicit StationRead(const std::string& text) {
     hours.values.fill(7);
     result = ReadStationObservations(text, hours, site);
   }
@@ -35,7 +35,7 @@ TEST(StationObservations, ThreeHourlyReadingsBlendLinearly) {
   for (int d = 1; d <= 2; ++d)
     for (int h = 0; h < 24; h += 3) text += Reading(d, h, h == 3 ? 16 : 10);
   text += Reading(3, 0, 10);
-  const Read r(text);
+  const StationRead r(text);
   ASSERT_TRUE(r.result.ok) << r.result.message;
   EXPECT_EQ(r.hours.at(0, 0, kSlotTemperature), 100);
   EXPECT_EQ(r.hours.at(0, 1, kSlotTemperature), 120);
@@ -58,7 +58,7 @@ TEST(StationObservations, MissingDaysCopyTheDayBefore) {
   std::string text = kHeading;
   for (int h = 0; h < 24; h += 3) text += Reading(10, h, 10 + h);
   text += Reading(13, 0, 30) + Reading(13, 3, 33);
-  const Read r(text);
+  const StationRead r(text);
   ASSERT_TRUE(r.result.ok);
   for (int d : {10, 11})
     for (int h : {0, 6, 12})
@@ -71,7 +71,7 @@ TEST(StationObservations, DirectionsBlendTheShortWayAndCalm) {
   std::string text = kHeading;
   text += Reading(1, 0, 10, 50, 350, 3) + Reading(1, 4, 10, 50, 30, 3) + Reading(1, 8, 10, 50, 30, 0.05) +
           Reading(1, 12, 10);
-  const Read r(text);
+  const StationRead r(text);
   ASSERT_TRUE(r.result.ok);
   EXPECT_EQ(r.hours.at(0, 0, kSlotWindDirection), 0);  // 350 degrees: north
   EXPECT_EQ(r.hours.at(0, 2, kSlotWindDirection), 0);  // 10 degrees, not 190
@@ -80,9 +80,9 @@ TEST(StationObservations, DirectionsBlendTheShortWayAndCalm) {
 }
 
 TEST(StationObservations, BadFiles) {
-  EXPECT_FALSE(Read("").result.ok);
-  EXPECT_FALSE(Read(std::string(kHeading) + "text only\n").result.ok);
-  const Read hot(std::string(kHeading) + Reading(1, 0, 10) + Reading(1, 3, 500));
+  EXPECT_FALSE(StationRead("").result.ok);
+  EXPECT_FALSE(StationRead(std::string(kHeading) + "text only\n").result.ok);
+  const StationRead hot(std::string(kHeading) + Reading(1, 0, 10) + Reading(1, 3, 500));
   EXPECT_FALSE(hot.result.ok);
   EXPECT_NE(hot.result.message.find("out of range"), std::string::npos);
   EXPECT_EQ(hot.hours.at(0, 0, kSlotTemperature), 7);  // nothing written before the check

@@ -226,7 +226,7 @@ bool SkyvaneWindow::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(this, [this] {
       if (painted_) return;
       painted_ = true;
-      emit firstPainted();
+      Q_EMIT firstPainted();
     }, Qt::QueuedConnection);
   }
   return QMainWindow::eventFilter(watched, event);

@@ -52,14 +52,14 @@ void TimeZoneMapView::paintEvent(QPaintEvent*) {
 void TimeZoneMapView::mouseMoveEvent(QMouseEvent* event) {
   double latitude = 0, longitude = 0;
   PositionAt(event->position().toPoint(), &latitude, &longitude);
-  emit hovered(latitude, longitude, zones_.MinutesAt(latitude, longitude));
+  Q_EMIT hovered(latitude, longitude, zones_.MinutesAt(latitude, longitude));
 }
 
 void TimeZoneMapView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   double latitude = 0, longitude = 0;
   PositionAt(event->position().toPoint(), &latitude, &longitude);
-  emit picked(latitude, longitude, zones_.MinutesAt(latitude, longitude));
+  Q_EMIT picked(latitude, longitude, zones_.MinutesAt(latitude, longitude));
 }
 
 TimeZoneMapDialog::TimeZoneMapDialog(const QString& dataFolder, QWidget* parent) : QDialog(parent) {

@@ -1,4 +1,5 @@
 #include "analysis/lighting/tests/support/room_scene.h"
+#include "common/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace roomtest {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 const Room kRooms[3] = {

@@ -1,4 +1,5 @@
 #include "analysis/solar/ui/ray_cost_dialogs.h"
+#include "analysis/solar/ui/tests/support/dialog_child.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 
 namespace {
 
-template <class T>
-T* Child(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 TEST(SprayRaysDialog, ShowsTheSettingsAndReadsThemBack) {
   SprayRaySettings s;

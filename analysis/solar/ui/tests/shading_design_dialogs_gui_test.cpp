@@ -1,4 +1,5 @@
 #include "analysis/solar/ui/shading_design_dialogs.h"
+#include "analysis/solar/ui/tests/support/dialog_child.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 
 namespace {
 
-template <class T>
-T* Child(QWidget* w, const char* name) {
-  T* c = w->findChild<T*>(name);
-  EXPECT_NE(c, nullptr) << name;
-  return c;
-}
 
 SunPositionClass London() {
   SunPositionClass sun;

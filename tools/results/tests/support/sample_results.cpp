@@ -1,4 +1,5 @@
 #include "tools/results/tests/support/sample_results.h"
+#include "common/angles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,6 @@ namespace heatlens::testing {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<SampleHour> Simulate(int zones) {
   auto weather = std::make_unique<LocationData>();

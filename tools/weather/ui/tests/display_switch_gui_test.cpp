@@ -164,7 +164,7 @@ TEST_F(DisplaySwitchTest, HourlyDateFollowsThePointerAndTheRangeWrapsWithoutChan
   Header("PanelHourly");
   auto* summary = window->findChild<QComboBox*>("ComboBoxSummary");
   summary->setCurrentIndex(1);
-  emit summary->activated(1);
+  Q_EMIT summary->activated(1);
   EXPECT_EQ(weather.hourlyComponent, 1);
   // The range 20 December to 10 January: the last day stays as typed.
   auto* from = window->findChild<QLineEdit*>("EditFrom");
@@ -285,12 +285,12 @@ TEST_F(DisplaySwitchTest, WindPanelFiltersAndLayouts) {
   Header("PanelWind");
   auto* date = window->findChild<QComboBox*>("ComboWindDate");
   date->setCurrentIndex(3);  // [Winter] at 45 degrees north
-  emit date->activated(3);
+  Q_EMIT date->activated(3);
   EXPECT_EQ(weather.monthFrom, 11);
   EXPECT_EQ(weather.monthTo, 1);
   auto* time = window->findChild<QComboBox*>("ComboWindTime");
   time->setCurrentIndex(5);  // [Night]
-  emit time->activated(5);
+  Q_EMIT time->activated(5);
   EXPECT_EQ(weather.hourFrom, 22);
   EXPECT_EQ(weather.hourTo, 5);
   EXPECT_GT(weather.windTableValid, 0.0f) << "redrawn with the new filters";

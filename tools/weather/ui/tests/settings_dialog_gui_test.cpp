@@ -105,7 +105,7 @@ TEST_F(SettingsDialogTest, TheHumidityUnitChangesOnlyOnOk) {
   dialog.show();
   auto* units = dialog.findChild<QComboBox*>("UnitsCombo");
   units->setCurrentIndex(2);
-  emit units->activated(2);
+  Q_EMIT units->activated(2);
   EXPECT_EQ(dialog.findChild<QLabel*>("AxisLabel")->text(), "Vapour Pressure (kPa):");
   EXPECT_EQ(Box("StartYEdit")->text().toStdString(),
             FormatInCLocale("%0.2f", CalcVapourPressure(PsychStateFrom, chart.cursor[0][1])));
@@ -114,7 +114,7 @@ TEST_F(SettingsDialogTest, TheHumidityUnitChangesOnlyOnOk) {
   EXPECT_EQ(chart.humidityUnit, kUnitRelativeHumidity);
   dialog.show();
   units->setCurrentIndex(1);
-  emit units->activated(1);
+  Q_EMIT units->activated(1);
   ASSERT_TRUE(dialog.Apply());
   EXPECT_EQ(chart.humidityUnit, kUnitMoisture);
   dialog.reject();

@@ -52,7 +52,7 @@ TEST(ImportDialog, ShowsThePreviewAndThePresets) {
   EXPECT_EQ(grid->item(kComponentGlobal, 1)->text(), "Zero");
   EXPECT_EQ(grid->item(kComponentGlobal, 2)->text(), "--");
   dialog.FormatCombo()->setCurrentIndex(kPresetNatHers);
-  emit dialog.FormatCombo()->activated(kPresetNatHers);
+  Q_EMIT dialog.FormatCombo()->activated(kPresetNatHers);
   EXPECT_EQ(table.humidityKind, kAbsoluteHumidity);
   EXPECT_EQ(grid->item(kComponentHumidity, 0)->text(), "Absolute Humidity (g/kg)");
 }
@@ -86,7 +86,7 @@ TEST(ImportDialog, EditsTheTable) {
   dialog.SummaryBox()->setChecked(false);
   EXPECT_EQ(table.summarySwitch, 0);
   dialog.HumidityCombo()->setCurrentIndex(kDewPoint);
-  emit dialog.HumidityCombo()->activated(kDewPoint);
+  Q_EMIT dialog.HumidityCombo()->activated(kDewPoint);
   EXPECT_EQ(table.humidityKind, kDewPoint);
 }
 

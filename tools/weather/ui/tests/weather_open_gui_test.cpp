@@ -125,7 +125,7 @@ TEST(OpenWeatherFile, LocationLibraryPlaceAndParts) {
   // A double click on the place loads it with the parts kept from before.
   ModalAnswers answers([](QWidget* modal) {
     auto* list = modal->findChild<QListWidget*>("ListBox");
-    emit list->itemDoubleClicked(list->item(0));
+    Q_EMIT list->itemDoubleClicked(list->item(0));
   });
   ASSERT_EQ(OpenWeatherFileWithDialogs(nullptr, weather, QString::fromStdString(path), kOpenDetect), 1);
   EXPECT_EQ(weather.record.monthly[0][0], 77);
