@@ -178,8 +178,8 @@ void FinishOrientationResults(OrientationResults& r) {
 bool AnalyseOrientations(const LocationData& record, const SunPositionClass& site, const DayPeriod& under,
                          const DayPeriod& over, WorkFeedback& feedback, OrientationResults& out, int threads) {
   OrientationResults r;
-  std::unique_ptr<tbb::task_arena> arena =
-      std::make_unique<tbb::task_arena>(threads > 0 ? threads : tbb::task_arena::automatic);
+  const int allCores = tbb::task_arena::automatic;
+  auto arena = std::make_unique<tbb::task_arena>(threads > 0 ? threads : allCores);
   feedback.Status(" Analysing Temperatures...", nullptr);
   feedback.Progress(0.0f);
   r.stress = CalcThermalStress(record);

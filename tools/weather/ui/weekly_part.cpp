@@ -1,0 +1,179 @@
+// The weekly display (display 3) and its WEEKLY DATA panel: the statistic,
+// the averaged trend, hidden surface, colour shading and contours, "Show
+// All" (the nine statistics three by three), the height buttons and the
+// projection views of the context menu.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+#include "common/draw3d.h"
+#include "common/work_feedback.h"
+#include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/skyvane_display.h"
+#include "tools/weather/weather_data.h"
+#include "tools/weather/weekly_grid.h"
+
+namespace {
+
+class WeeklyPart : public SkyvaneDisplayPart {
+ public:
+  explicit WeeklyPart(DisplayHost& host) : host_(host), weather_(host.Weather()) {}
+
+  bool Draws(int code) const override { return code == kDisplayWeekly; }
+  QString PanelName() const override { return "PanelWeekly"; }
+  int PanelDisplay() const override { return kDisplayWeekly; }
+
+  void BuildPanel(SidePanel& panel) override {
+    QWidget* body = panel.Body();
+    auto* form = new QFormLayout(body);
+    statistic_ = new QComboBox(body);
+    statistic_->setObjectName("ComboGridType");
+    for (int s = 0; s < kWeeklyStatistics; ++s) statistic_->addItem(WeeklyStatisticName(s));
+    QObject::connect(statistic_, &QComboBox::activated, body, [this](int s) {
+      grid_.statistic = s;
+      Rebuild(true);
+    });
+    form->addRow("Grid:", statistic_);
+    auto check = [&](const char* name, const char* text, bool on, std::function<void(bool)> apply) {
+      auto* box = new QCheckBox(text, body);
+      box->setObjectName(name);
+      box->setChecked(on);
+      QObject::connect(box, &QCheckBox::clicked, body, std::move(apply));
+      form->addRow(box);
+      return box;
+    };
+    check("CheckSmooth", "Averaged Trend", weather_.weeklySmoothing != 0, [this](bool on) {
+      weather_.weeklySmoothing = on ? 1 : 0;
+      Rebuild(true);
+    });
+    auto flag = [this](int bit) {
+      return [this, bit](bool on) {
+        grid_.flags = on ? grid_.flags | bit : grid_.flags & ~bit;
+        RedrawHere();
+      };
+    };
+    check("CheckHidden", "Hidden Surface", grid_.flags & kGridHidden, flag(kGridHidden));
+    check("CheckShaded", "Colour Shading", grid_.flags & kGridShaded, flag(kGridShaded));
+    check("CheckContours", "Contours", grid_.flags & kGridContours, flag(kGridContours));
+    check("CheckExtrema", "Peaks and Troughs", grid_.flags & kGridExtrema, flag(kGridExtrema));
+    all_ = new QPushButton("Show All", body);
+    all_->setObjectName("SpeedButtonAll");
+    all_->setCheckable(true);
+    QObject::connect(all_, &QPushButton::clicked, body, [this](bool on) {
+      grid_.gridCount = on ? 9 : 1;
+      if (!on) Rebuild(true);
+      else RedrawHere();
+    });
+    form->addRow(all_);
+    auto* row = new QWidget(body);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    for (auto [name, text, factor] : {std::tuple{"ButtonScaleUp", "<", 1.0f / 1.1f}, std::tuple{"ButtonScaleDown", ">", 1.1f}}) {
+      auto* b = new QPushButton(text, row);
+      b->setObjectName(name);
+      const float f = factor;
+      QObject::connect(b, &QPushButton::clicked, row, [this, f] {
+        if (grid_.gridCount != 1) return;
+        grid_.zScale = grid_.GetZScale() * f;
+        RedrawHere();
+      });
+      line->addWidget(b);
+    }
+    form->addRow("Height:", row);
+
+    popup_ = new QMenu(body);
+    popup_->setObjectName("PopupMenuWeekly");
+    QMenu* views = popup_->addMenu("&Projection");
+    views->setObjectName("MenuProjection");
+    const char* kinds[5] = {"&Plan", "&Side Elevation", "&Front Elevation", "P&erspective", "&Axonometric"};
+    for (int k = 0; k < 5; ++k)
+      views->addAction(kinds[k], body, [this, k] {
+        kind_ = k;
+        if (host_.CurrentCode() == kDisplayWeekly) {
+          host_.Drawing().ViewKey(k, 0, KeyModifiers{});
+          host_.Redraw();
+        }
+      })->setData(k);
+  }
+
+  void SetupView(int) override {
+    if (grid_.cells.empty() || !built_) Rebuild(false);
+    Draw3DClass& d = host_.Drawing();
+    d.SetUniformScale(0);
+    d.SetMargins(1, 1, 1, 1);
+    d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f * grid_.zScale);
+    d.view.kind = kind_;
+    grid_.SetViewExtents(d);
+  }
+
+  void Draw(int, Draw3DClass& d) override {
+    const int hide = weather_.displayFlags[kDisplayWeekly];
+    const QString site = QString::fromStdString(weather_.Name()) + ", " + QString::fromStdString(weather_.Place());
+    const QString where = QString::fromLatin1(" (%1\xB0, %2\xB0)")
+                              .arg(double(weather_.record.latitude), 0, 'f', 1)
+                              .arg(double(weather_.record.longitude), 0, 'f', 1);
+    if (grid_.gridCount < 2) {
+      if (!(hide & 1)) grid_.DrawCaption(d, false, site, where);
+      if (!(hide & 4)) grid_.DrawLegend(d);
+      grid_.Draw(d, hide, &host_.Feedback());
+      return;
+    }
+    host_.ShowStatus("Generating Grids:");
+    const int keptStatistic = grid_.statistic;
+    const ViewRecord kept = d.view;
+    const int w = d.width, h = d.height;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        BuildWeeklyGrid(grid_, weather_.record, 3 * i + j, weather_.weeklySmoothing);
+        grid_.SetViewExtents(d);
+        d.FitView(0.8f, w / 3, h / 3);
+        d.view.origin.x += float(j * w / 3);
+        d.view.origin.y += float((2 - i) * h / 3);
+        host_.Feedback().Progress(float(3 * i + j) / 9.0f);
+        grid_.DrawCaption(d, true, site, where);
+        grid_.Draw(d, hide | 8, nullptr);
+      }
+    host_.Feedback().Progress(-1.0f);
+    host_.ShowStatus("Idle");
+    d.view = kept;
+    BuildWeeklyGrid(grid_, weather_.record, keptStatistic, weather_.weeklySmoothing);
+  }
+
+  QMenu* ContextMenu(int) override { return popup_; }
+
+  void DataReplaced() override {
+    built_ = false;
+    if (host_.CurrentCode() == kDisplayWeekly) Rebuild(true);
+  }
+
+ private:
+  void RedrawHere() {
+    if (host_.CurrentCode() == kDisplayWeekly) host_.Redraw();
+  }
+  void Rebuild(bool redraw) {
+    host_.ShowStatus("Creating 3D data grid...");
+    BuildWeeklyGrid(grid_, weather_.record, grid_.statistic, weather_.weeklySmoothing);
+    built_ = true;
+    host_.ShowStatus("Idle");
+    if (redraw && host_.CurrentCode() == kDisplayWeekly) {
+      grid_.SetViewExtents(host_.Drawing());
+      host_.Redraw();
+    }
+  }
+
+  DisplayHost& host_;
+  WeatherDataClass& weather_;
+  GridDataClass grid_;
+  QComboBox* statistic_ = nullptr;
+  QPushButton* all_ = nullptr;
+  QMenu* popup_ = nullptr;
+  int kind_ = 4;  // axonometric
+  bool built_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SkyvaneDisplayPart> MakeWeeklyPart(DisplayHost& host) { return std::make_unique<WeeklyPart>(host); }
