@@ -76,7 +76,7 @@ void SolarPart::BuildPanel(SidePanel& panel) {
   for (int h = 1; h <= 5; ++h) {
     QAction* a = highlight->addAction(hl[h - 1], body, [this, h] { SetHighlight(h); });
     a->setCheckable(true);
-    a->setData(h);
+    a->setData(kHighlightItems + h);
   }
   QMenu* overlay = menu_->addMenu("Hourly Data &Overlay");
   overlay->setObjectName("MenuOverlay");
@@ -84,22 +84,23 @@ void SolarPart::BuildPanel(SidePanel& panel) {
   for (int h = 0; h < 3; ++h) {
     QAction* a = overlay->addAction(halves[h], body, [this, h] { SetOverlay(h); });
     a->setCheckable(true);
-    a->setData(h);
+    a->setData(kOverlayItems + h);
   }
   overlay->addSeparator();
   for (int s = 0; s < kWeeklyStatistics; ++s) {
     QAction* a = overlay->addAction(QString::fromUtf8(WeeklyStatisticCaption(s)), body, [this, s] { SetOverlayStatistic(s); });
     a->setCheckable(true);
-    a->setData(100 + s);
+    a->setData(kStatisticItems + s);
   }
   QObject::connect(menu_, &QMenu::aboutToShow, body, [this, highlight, overlay] {
     for (QAction* a : menu_->actions())
       if (a->data().isValid()) a->setChecked(a->data().toInt() == diagram_.kind);
-    for (QAction* a : highlight->actions()) a->setChecked(a->data().toInt() == diagram_.highlight);
+    for (QAction* a : highlight->actions()) a->setChecked(a->data().toInt() - kHighlightItems == diagram_.highlight);
     for (QAction* a : overlay->actions())
       if (a->data().isValid())
-        a->setChecked(a->data().toInt() < 100 ? a->data().toInt() == diagram_.overlayHalf
-                                               : a->data().toInt() - 100 == grid_.statistic && diagram_.overlayHalf);
+        a->setChecked(a->data().toInt() < kStatisticItems ? a->data().toInt() - kOverlayItems == diagram_.overlayHalf
+                                                          : a->data().toInt() - kStatisticItems == grid_.statistic &&
+                                                                diagram_.overlayHalf);
   });
   QObject::connect(type, &QPushButton::clicked, body, [this, type] { menu_->popup(type->mapToGlobal(QPoint(type->width(), 0))); });
   form->addRow(type);

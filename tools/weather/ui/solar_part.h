@@ -22,6 +22,10 @@ class QSlider;
 
 class SolarPart : public SkyvaneDisplayPart {
  public:
+  // The display type menu's item data: kinds 0..2, highlights 21..25,
+  // overlay halves 10..12, overlay statistics 100..108.
+  static constexpr int kOverlayItems = 10, kHighlightItems = 20, kStatisticItems = 100;
+
   explicit SolarPart(DisplayHost& host);
 
   SolarDiagramClass& Diagram() { return diagram_; }
