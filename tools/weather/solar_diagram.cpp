@@ -573,7 +573,7 @@ void SolarDiagramClass::DrawTextBlock(Draw3DClass& d) {
   } else if (highlight == kHighlightSun) {
     Font(d, 8, false, true);
     text.Line(QString::fromLatin1("Sun Position: %1\xB0, %2\xB0")
-                  .arg(double(sun.azimuth * kRadToDeg), 0, 'f', 1)
+                  .arg(double(ShownDegrees(sun.azimuth * kRadToDeg)), 0, 'f', 1)
                   .arg(double(sun.altitude * kRadToDeg), 0, 'f', 1));
     const float hsa = sun.GetHorizontalShadowAngle(orientation);
     const float vsa = sun.GetVerticalShadowAngle(tiltOffset, hsa);
