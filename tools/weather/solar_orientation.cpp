@@ -178,14 +178,21 @@ void FinishOrientationResults(OrientationResults& r) {
 bool AnalyseOrientations(const LocationData& record, const SunPositionClass& site, const DayPeriod& under,
                          const DayPeriod& over, WorkFeedback& feedback, OrientationResults& out, int threads) {
   OrientationResults r;
-  const int allCores = tbb::task_arena::automatic;
-  auto arena = std::make_unique<tbb::task_arena>(threads > 0 ? threads : allCores);
+  // Every core runs in the caller's arena; a limited run in one of its own.
+  std::unique_ptr<tbb::task_arena> limited;
+  if (threads > 0) limited = std::make_unique<tbb::task_arena>(threads);
+  auto run = [&](auto&& work) {
+    if (limited)
+      limited->execute(work);
+    else
+      work();
+  };
   feedback.Status(" Analysing Temperatures...", nullptr);
   feedback.Progress(0.0f);
   r.stress = CalcThermalStress(record);
   feedback.Status(" Analysing Orientations...", nullptr);
   YearOfSun year;
-  arena->execute([&] { year = SampleYear(record, site); });
+  run([&] { year = SampleYear(record, site); });
 
   int underDays = 0, overDays = 0;
   for (int q = 0; q < kClimateDays; ++q) underDays += DayInPeriod(under, q), overDays += DayInPeriod(over, q);
@@ -208,7 +215,7 @@ bool AnalyseOrientations(const LocationData& record, const SunPositionClass& sit
     entry[1] = float(hot / std::max(1, overDays));
     entry[2] = float(annual / kClimateDays);
   };
-  constexpr int kBatch = 12;  // orientations between the looks at Esc
+  constexpr int kBatch = 24;  // orientations between the looks at Esc
   for (int first = 0; first < kOrientations; first += kBatch) {
     if (feedback.Cancelled()) {
       feedback.Progress(-1.0f);
@@ -216,7 +223,7 @@ bool AnalyseOrientations(const LocationData& record, const SunPositionClass& sit
       return false;
     }
     const int last = std::min(kOrientations, first + kBatch);
-    arena->execute([&] { tbb::parallel_for(first, last, analyse); });
+    run([&] { tbb::parallel_for(first, last, analyse); });
     feedback.Progress(float(last) / float(kOrientations));
   }
   FinishOrientationResults(r);
