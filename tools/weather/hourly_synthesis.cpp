@@ -11,7 +11,8 @@ namespace {
 constexpr int kSlots[kDataLines] = {kSlotTemperature, kSlotHumidity, kSlotDirect, kSlotDiffuse, kSlotWindSpeed, kSlotCloud};
 constexpr float kScale[kDataLines] = {1.0f / 70.0f, 0.01f, 1.0f / 1400.0f, 1.0f / 1400.0f, 1.0f / 60.0f, 0.01f};
 constexpr const char* kLabels[kDataLines] = {"Temp:", "Humidity:", "Direct:", "Diffuse:", "Wind:", "Cloud:"};
-constexpr unsigned kColours[kDataLines] = {0xFF0000, 0x00FF00, 0x00FFFF, 0x00AAAA, 0xFFFF00, 0x808080};
+// Red, green, blue as 0xRRGGBB: blue, green, yellow, dark yellow, aqua, grey.
+constexpr unsigned kColours[kDataLines] = {0x0000FF, 0x00FF00, 0xFFFF00, 0xAAAA00, 0x00FFFF, 0x808080};
 constexpr int kFirst[kMonths] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
 bool Tenths(int line) { return line == kLineTemperature || line == kLineWind; }

@@ -9,6 +9,7 @@
 #include "common/location_data.h"
 #include "common/random15.h"
 #include "common/settings.h"
+#include "common/skyvane_settings_keys.h"
 
 namespace {
 
@@ -104,9 +105,9 @@ void AddToEquationHistory(std::vector<std::string>& history, const std::string& 
 
 std::vector<std::string> ReadEquationHistory() {
   std::vector<std::string> history;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < skyvane_settings::kEquations; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "Eqn%02d", i);
+    std::snprintf(name, sizeof name, skyvane_settings::kEquationFormat, i);
     const std::string value = ReadSettingText(name, ".");
     if (value != ".") history.push_back(value);
   }
@@ -115,9 +116,9 @@ std::vector<std::string> ReadEquationHistory() {
 }
 
 void WriteEquationHistory(const std::vector<std::string>& history) {
-  for (std::size_t i = 0; i < history.size() && i < 8; ++i) {
+  for (std::size_t i = 0; i < history.size() && int(i) < skyvane_settings::kEquations; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "Eqn%02d", int(i));
+    std::snprintf(name, sizeof name, skyvane_settings::kEquationFormat, int(i));
     WriteSettingString(name, history[i].c_str());
   }
 }

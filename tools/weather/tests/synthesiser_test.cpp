@@ -174,6 +174,12 @@ TEST(Synthesiser, GraphUnitsOfTheDataLines) {
     EXPECT_NEAR(DataLineFromGraph(c.line, c.graph), c.stored, 1) << c.line;
   }
   EXPECT_EQ(DataLineFromGraph(kLineHumidity, 0.555f), 55);  // cut toward zero
+  // Colours as 0x00BBGGRR: temperature blue, direct yellow, wind aqua.
+  EXPECT_EQ(DataLineColour(kLineTemperature), 0xFF0000u);
+  EXPECT_EQ(DataLineColour(kLineDirect), 0x00FFFFu);
+  EXPECT_EQ(DataLineColour(kLineDiffuse), 0x00AAAAu);
+  EXPECT_EQ(DataLineColour(kLineWind), 0xFFFF00u);
+  EXPECT_EQ(DataLineColour(9), 0xFFFFFFu);
 }
 
 TEST(Synthesiser, ClearSkyRadiationByClimateKindAndDaylight) {
