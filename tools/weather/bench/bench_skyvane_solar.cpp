@@ -12,6 +12,7 @@
 #include "common/draw3d.h"
 #include "common/work_feedback.h"
 #include "testing/bench_main.h"
+#include "tools/weather/hourly_synthesis.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/solar_diagram.h"
 #include "tools/weather/solar_orientation.h"
@@ -132,6 +133,20 @@ void BM_DrawShadedSurface(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawShadedSurface)->Unit(benchmark::kMillisecond);
+
+
+// The whole year from the twelve typical days, blended month to month,
+// every group.
+void BM_SynthesiseYear(benchmark::State& state) {
+  WeatherDataClass weather = Year();
+  TypicalDays typical;
+  BuildMonthlyTypicalDays(weather.record, typical);
+  for (auto _ : state) {
+    SynthesiseDays(weather.record, typical, 0, 364, kGroupsAll, true);
+    benchmark::DoNotOptimize(weather.record.hourly[200][12].slot[0]);
+  }
+}
+BENCHMARK(BM_SynthesiseYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
