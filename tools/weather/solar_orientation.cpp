@@ -215,7 +215,7 @@ bool AnalyseOrientations(const LocationData& record, const SunPositionClass& sit
     entry[1] = float(hot / std::max(1, overDays));
     entry[2] = float(annual / kClimateDays);
   };
-  constexpr int kBatch = 24;  // orientations between the looks at Esc
+  constexpr int kBatch = 48;  // orientations between the looks at Esc
   for (int first = 0; first < kOrientations; first += kBatch) {
     if (feedback.Cancelled()) {
       feedback.Progress(-1.0f);
