@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 
 #include "common/calendar.h"
 #include "common/draw3d.h"
+#include "common/geometry.h"
 #include "common/numeric_edit.h"
 #include "common/work_feedback.h"
 #include "tools/weather/ui/psychrometry_part.h"
@@ -26,17 +30,22 @@ namespace {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
-// Enter in an edit box.
+// Enter in an edit box, and Page Down (a step up) and Page Up (down).
 class EnterFilter : public QObject {
  public:
-  EnterFilter(QObject* parent, std::function<void()> enter) : QObject(parent), enter_(std::move(enter)) {}
+  EnterFilter(QObject* parent, std::function<void()> enter, std::function<void(int, Qt::KeyboardModifiers)> step = {})
+      : QObject(parent), enter_(std::move(enter)), step_(std::move(step)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         enter_();
+        return true;
+      }
+      if (step_ && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+        step_(key->key() == Qt::Key_PageDown ? 1 : -1, key->modifiers());
         return true;
       }
     }
@@ -45,7 +54,35 @@ class EnterFilter : public QObject {
 
  private:
   std::function<void()> enter_;
+  std::function<void(int, Qt::KeyboardModifiers)> step_;
 };
+
+// A pair of small arrow buttons.
+QWidget* SpinButtons(QWidget* parent, const char* name, std::function<void(int)> step) {
+  auto* spin = new QWidget(parent);
+  spin->setObjectName(name);
+  auto* arrows = new QVBoxLayout(spin);
+  arrows->setContentsMargins(0, 0, 0, 0);
+  arrows->setSpacing(0);
+  for (int direction : {1, -1}) {
+    auto* b = new QToolButton(spin);
+    b->setObjectName(QString(name) + (direction > 0 ? "Up" : "Down"));
+    b->setArrowType(direction > 0 ? Qt::UpArrow : Qt::DownArrow);
+    b->setFixedSize(16, 10);
+    QObject::connect(b, &QToolButton::clicked, spin, [step, direction] { step(direction); });
+    arrows->addWidget(b);
+  }
+  return spin;
+}
+
+QWidget* Row(QWidget* parent, QWidget* a, QWidget* b) {
+  auto* row = new QWidget(parent);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->addWidget(a);
+  line->addWidget(b);
+  return row;
+}
 
 }  // namespace
 
@@ -138,10 +175,12 @@ void SolarPart::BuildPanel(SidePanel& panel) {
 
   time_ = new QLineEdit(body);
   time_->setObjectName("TimeEdit");
-  time_->installEventFilter(new EnterFilter(time_, [this] { TimeEntered(); }));
+  time_->installEventFilter(new EnterFilter(time_, [this] { TimeEntered(); },
+                                            [this](int d, Qt::KeyboardModifiers m) { StepTime(d, m); }));
   date_ = new QLineEdit(body);
   date_->setObjectName("DateEdit");
-  date_->installEventFilter(new EnterFilter(date_, [this] { DateEntered(); }));
+  date_->installEventFilter(new EnterFilter(date_, [this] { DateEntered(); },
+                                            [this](int d, Qt::KeyboardModifiers m) { StepDate(d, m); }));
   month_ = new QComboBox(body);
   month_->setObjectName("MonthCombo");
   for (int m = 0; m < 12; ++m) month_->addItem(QString::fromLatin1(GetMonthName(m)));
@@ -153,8 +192,12 @@ void SolarPart::BuildPanel(SidePanel& panel) {
     ShowSunTime();
     RedrawHere();
   });
-  form->addRow("Time:", time_);
-  form->addRow("Date:", date_);
+  form->addRow("Time:", Row(body, time_, SpinButtons(body, "TimeSpinButton", [this](int d) {
+                  StepTime(d, QApplication::keyboardModifiers());
+                })));
+  form->addRow("Date:", Row(body, date_, SpinButtons(body, "DateSpinButton", [this](int d) {
+                  StepDate(d, QApplication::keyboardModifiers());
+                })));
   form->addRow("Month:", month_);
   form->addRow(daylight_);
   ShowSunTime();
@@ -166,6 +209,26 @@ void SolarPart::ShowSunTime() {
   time_->setText(QString::fromLatin1(sun.GetTimeText(sun.hour, 0)));
   date_->setText(QString::fromLatin1(sun.GetDateText(sun.dayOfYear, -1, 0, 0)));
   month_->setCurrentIndex(std::clamp(sun.month, 0, 11));
+}
+
+void SolarPart::StepTime(int direction, Qt::KeyboardModifiers mods) {
+  const float step = (mods & Qt::ControlModifier) ? 1.0f : (mods & Qt::ShiftModifier) ? 1.0f / 60.0f : 0.25f;
+  SunPositionClass& sun = diagram_.sun;
+  sun.SetHour(RoundToStep(sun.hour + float(direction) * step, step));
+  ShowSunTime();
+  if (diagram_.kind != kSolarTable) RedrawHere();
+}
+
+void SolarPart::StepDate(int direction, Qt::KeyboardModifiers mods) {
+  SunPositionClass& sun = diagram_.sun;
+  int step = 7;
+  if (mods & Qt::ShiftModifier)
+    step = 1;
+  else if (mods & Qt::ControlModifier)
+    step = direction > 0 ? GetMonthLength(sun.month) : (sun.month > 0 ? GetMonthLength(sun.month - 1) : 7);
+  sun.SetDay(sun.dayOfYear + direction * step);
+  ShowSunTime();
+  RedrawHere();
 }
 
 void SolarPart::TimeEntered() {

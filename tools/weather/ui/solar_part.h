@@ -63,6 +63,12 @@ class SolarPart : public SkyvaneDisplayPart {
   void Animate(int frames = 0);
   // The time and date controls after the sun changed.
   void ShowSunTime();
+  // The spin steps (up 1, down -1): the time by 15 minutes (Shift one
+  // minute, Ctrl an hour), rounded to the step; the date by a week (Shift a
+  // day, Ctrl the current month's length up or the previous month's down,
+  // a week down in January), wrapping over the year.
+  void StepTime(int direction, Qt::KeyboardModifiers mods);
+  void StepDate(int direction, Qt::KeyboardModifiers mods);
 
   QMenu* Menu() const { return menu_; }
 

@@ -217,4 +217,37 @@ TEST_F(SolarDisplayTest, WeeklyHeaderShowsTheSurfaceAndItsControls) {
   EXPECT_EQ(Status(), "Idle");
 }
 
+
+TEST_F(SolarDisplayTest, TimeAndDateStepping) {
+  Header("PanelSolar");
+  SunPositionClass& sun = solar->Diagram().sun;
+  sun.SetDayAndHour(10, 12.0f);  // 10th January
+  struct Case {
+    int direction;
+    Qt::KeyboardModifiers mods;
+    float hour;
+  };
+  for (const Case& c : {Case{1, Qt::NoModifier, 12.25f}, Case{1, Qt::ControlModifier, 13.0f},
+                        Case{-1, Qt::ShiftModifier, 12.0f - 1.0f / 60.0f + 1.0f}, Case{-1, Qt::NoModifier, 12.75f}}) {
+    solar->StepTime(c.direction, c.mods);
+    EXPECT_NEAR(sun.hour, c.hour, 1e-4f);
+  }
+  EXPECT_EQ(Child<QLineEdit>("TimeEdit")->text(), "12:45");
+  struct Day {
+    int direction;
+    Qt::KeyboardModifiers mods;
+    int day;
+  };
+  for (const Day& c : {Day{1, Qt::NoModifier, 17}, Day{1, Qt::ShiftModifier, 18}, Day{1, Qt::ControlModifier, 49},
+                       Day{-1, Qt::ControlModifier, 18}, Day{-1, Qt::ControlModifier, 11}, Day{-1, Qt::NoModifier, 4},
+                       Day{-1, Qt::NoModifier, 362}}) {
+    solar->StepDate(c.direction, c.mods);
+    EXPECT_EQ(sun.dayOfYear, c.day);
+  }
+  EXPECT_EQ(Child<QComboBox>("MonthCombo")->currentIndex(), 11);
+  // Page Down in the time box steps up.
+  QTest::keyClick(Child<QLineEdit>("TimeEdit"), Qt::Key_PageDown);
+  EXPECT_NEAR(sun.hour, 13.0f, 1e-4f);
+}
+
 }  // namespace
