@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "common/calendar.h"
+#include "common/drawing_output.h"
 #include "common/evaluator.h"
 #include "common/geometry.h"
 #include "common/numeric_edit.h"
@@ -235,6 +236,35 @@ void SynthesiseBox::BuildControls() {
   connect(day_, &QSlider::valueChanged, this, [this](int d) { ChooseDay(d); });
   right->addWidget(day_);
 
+  // The graph's buttons: the profile menu, zoom in, fit, zoom out and a copy
+  // to the clipboard (a bitmap, or with Ctrl a vector picture).
+  auto* graphButtons = new QHBoxLayout;
+  auto graphButton = [&](const char* name, const char* text, std::function<void()> act) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    connect(b, &QToolButton::clicked, this, std::move(act));
+    graphButtons->addWidget(b);
+    return b;
+  };
+  graphButton("SpeedButtonGraph", "Profile", [this] {
+    profileMenu_->popup(canvas_->mapToGlobal(QPoint(0, 0)));
+  });
+  graphButton("SpeedButtonZoomIn", "+", [this] {
+    graph_.ViewKey(10, 0);
+    RedrawGraph();
+  });
+  graphButton("SpeedButtonFit", "Fit", [this] {
+    graph_.ViewKey(-99, 0);
+    RedrawGraph();
+  });
+  graphButton("SpeedButtonZoomOut", "-", [this] {
+    graph_.ViewKey(11, 0);
+    RedrawGraph();
+  });
+  graphButton("SpeedButtonCapture", "Copy", [this] { graph_.SaveImage("WEATHERDAY", kCopyPictureOrVector); });
+  graphButtons->addStretch();
+  right->addLayout(graphButtons);
   canvas_ = new DrawingImage(this);
   canvas_->setObjectName("GraphCanvas");
   canvas_->setMinimumSize(360, 200);
