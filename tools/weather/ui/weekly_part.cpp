@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 
@@ -86,17 +87,62 @@ class WeeklyPart : public SkyvaneDisplayPart {
 
     popup_ = new QMenu(body);
     popup_->setObjectName("PopupMenuWeekly");
-    QMenu* views = popup_->addMenu("&Projection");
-    views->setObjectName("MenuProjection");
-    const char* kinds[5] = {"&Plan", "&Side Elevation", "&Front Elevation", "P&erspective", "&Axonometric"};
-    for (int k = 0; k < 5; ++k)
-      views->addAction(kinds[k], body, [this, k] {
-        kind_ = k;
+    AddStatisticItems(*popup_);
+    popup_->addSeparator();
+    AddProjectionItems(*popup_->addMenu("&3D Projection"), false)->setObjectName("MenuProjection");
+  }
+
+  void AddMenuItems(QMenu& menu) override {
+    QMenu* weekly = menu.addMenu("&Weekly Data");
+    weekly->setObjectName("MenuWeeklyData");
+    AddStatisticItems(*weekly);
+    weekly->addSeparator();
+    QMenu* views = AddProjectionItems(*weekly->addMenu("&3D Projection"), true);
+    views->setObjectName("MenuWeeklyProjection");
+    // Only the weekly display has a 3-D view.
+    QObject::connect(weekly, &QMenu::aboutToShow, weekly,
+                     [this, views] { views->setEnabled(host_.CurrentCode() == kDisplayWeekly); });
+  }
+
+  // A statistic from a menu: the combo follows, the grid is rebuilt, and the
+  // panel opens as its header does.
+  void ChooseStatistic(int s) {
+    if (s == grid_.statistic && built_) return;
+    grid_.statistic = std::clamp(s, 0, kWeeklyStatistics - 1);
+    if (statistic_) statistic_->setCurrentIndex(grid_.statistic);
+    Rebuild(true);
+    host_.OpenPanel("PanelWeekly");
+    if (host_.CurrentCode() != kDisplayWeekly) host_.MakeCurrent(kDisplayWeekly);
+  }
+
+  // The view kinds: 0 plan, 1 front, 2 side, 3 perspective, 4 axonometric;
+  // F5 to F8 for the first four in the application menu.
+  QMenu* AddProjectionItems(QMenu& views, bool keys) {
+    const char* kinds[5] = {"&Plan", "&Front Elevation", "&Side Elevation", "P&erspective", "&Axonometric"};
+    const int codes[5] = {0, 2, 1, 3, 4};
+    for (int k = 0; k < 5; ++k) {
+      const int code = codes[k];
+      QAction* a = views.addAction(kinds[k], &views, [this, code] {
+        kind_ = code;
         if (host_.CurrentCode() == kDisplayWeekly) {
-          host_.Drawing().ViewKey(k, 0, KeyModifiers{});
+          host_.Drawing().ViewKey(code, 0, KeyModifiers{});
           host_.Redraw();
         }
-      })->setData(k);
+      });
+      a->setData(code);
+      a->setCheckable(true);
+      if (keys && k < 4) a->setShortcut(QKeySequence(Qt::Key_F5 + k));
+    }
+    QObject::connect(&views, &QMenu::aboutToShow, &views, [this, &views] {
+      for (QAction* a : views.actions()) a->setChecked(a->data().toInt() == host_.Drawing().view.kind);
+    });
+    return &views;
+  }
+
+  void AddStatisticItems(QMenu& menu) {
+    for (int s = 0; s < kWeeklyStatistics; ++s)
+      menu.addAction(QString::fromUtf8(WeeklyStatisticCaption(s)), &menu, [this, s] { ChooseStatistic(s); })
+          ->setData(100 + s);
   }
 
   void SetupView(int) override {
@@ -116,9 +162,11 @@ class WeeklyPart : public SkyvaneDisplayPart {
                               .arg(double(weather_.record.latitude), 0, 'f', 1)
                               .arg(double(weather_.record.longitude), 0, 'f', 1);
     if (grid_.gridCount < 2) {
+      // The grid first, so that the caption and key stay readable over a
+      // surface that fills the canvas (the plan view).
+      grid_.Draw(d, hide, &host_.Feedback());
       if (!(hide & 1)) grid_.DrawCaption(d, false, site, where);
       if (!(hide & 4)) grid_.DrawLegend(d);
-      grid_.Draw(d, hide, &host_.Feedback());
       return;
     }
     host_.ShowStatus("Generating Grids:");
@@ -138,6 +186,8 @@ class WeeklyPart : public SkyvaneDisplayPart {
       }
     host_.Feedback().Progress(-1.0f);
     host_.ShowStatus("Idle");
+    // The whole canvas again (fitting a third of it shrank the drawing).
+    d.width = w, d.height = h;
     d.view = kept;
     BuildWeeklyGrid(grid_, weather_.record, keptStatistic, weather_.weeklySmoothing);
   }

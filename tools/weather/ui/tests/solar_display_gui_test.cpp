@@ -215,6 +215,25 @@ TEST_F(SolarDisplayTest, WeeklyHeaderShowsTheSurfaceAndItsControls) {
   QTest::mouseClick(Child<QPushButton>("SpeedButtonAll"), Qt::LeftButton);
   EXPECT_GT(Save("weekly-show-all"), 1000);
   EXPECT_EQ(Status(), "Idle");
+  QTest::mouseClick(Child<QPushButton>("SpeedButtonAll"), Qt::LeftButton);
+
+  // The application menu's weekly items: cloud cover chosen from the menu
+  // shows in the combo, the panel and the display; the plan view from its
+  // projections.
+  QMenu* weekly = window->findChild<QMenu*>("MenuWeeklyData");
+  ASSERT_NE(weekly, nullptr);
+  Header("PanelMonthly");
+  for (QAction* a : weekly->actions())
+    if (a->data().toInt() == 107) a->trigger();
+  EXPECT_EQ(type->currentIndex(), 7);
+  EXPECT_TRUE(Panel("PanelWeekly")->IsOpen());
+  ASSERT_EQ(weather.displayCode, 3);
+  QMenu* views = window->findChild<QMenu*>("MenuWeeklyProjection");
+  ASSERT_NE(views, nullptr);
+  for (QAction* a : views->actions())
+    if (a->data().toInt() == 0) a->trigger();
+  EXPECT_EQ(Displays().Drawing().view.kind, 0);
+  EXPECT_GT(Save("weekly-plan"), 1000);
 }
 
 
