@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +47,22 @@ QString DayText(int day) {
   FormatDateText(text, sizeof text, day + 1, 0, 0, 0);
   return QString::fromLatin1(text);
 }
+
+// Key presses of a control, handed to a function that says whether it
+// took them.
+class KeyFilter : public QObject {
+ public:
+  KeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> take) : QObject(parent), take_(std::move(take)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && take_(static_cast<QKeyEvent*>(event))) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> take_;
+};
 
 }  // namespace
 
@@ -99,7 +116,27 @@ void SynthesiseBox::BuildControls() {
     c->setObjectName(combo);
     c->addItems(months);
     c->setCurrentIndex(month);
+    // The spin buttons: a day up or down, within the month.
+    auto* spin = new QWidget(row);
+    spin->setObjectName(QString(edit).replace("Edit", "SpinButton"));
+    auto* arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    QLineEdit* theEdit = e;
+    QComboBox* theCombo = c;
+    for (int step : {1, -1}) {
+      auto* b = new QToolButton(spin);
+      b->setObjectName(spin->objectName() + (step > 0 ? "Up" : "Down"));
+      b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+      b->setFixedSize(16, 10);
+      connect(b, &QToolButton::clicked, this, [this, theEdit, theCombo, step] {
+        DayOf(theEdit, theCombo, step);
+        emit theEdit->returnPressed();
+      });
+      arrows->addWidget(b);
+    }
     line->addWidget(e);
+    line->addWidget(spin);
     line->addWidget(c);
     return row;
   };
@@ -379,6 +416,19 @@ void SynthesiseBox::BuildControls() {
     if (column >= 1) graph_.series.SetSelection(column - 1);
     canvas_->repaint();
   });
+  // Ctrl+Up and Ctrl+Down step the cell's number (1, or 10 for radiation; a
+  // tenth of that with Shift).
+  grid_->installEventFilter(new KeyFilter(grid_, [this](QKeyEvent* key) {
+    if (!(key->modifiers() & Qt::ControlModifier) || (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) return false;
+    const int row = grid_->currentRow(), column = grid_->currentColumn();
+    if (row < 1 || row > kDataLines || column < 1) return true;
+    if (row - 1 != selectedLine_) SelectDataLine(row - 1);
+    double step = row - 1 == kLineDirect || row - 1 == kLineDiffuse ? 10.0 : 1.0;
+    if (key->modifiers() & Qt::ShiftModifier) step *= 0.1;
+    const double value = grid_->item(row, column)->text().toDouble() + (key->key() == Qt::Key_Up ? step : -step);
+    SetHourValue(column - 1, value);
+    return true;
+  }));
   right->addWidget(grid_);
   status_ = new QStatusBar(this);
   status_->setObjectName("StatusBarSynth");
@@ -570,9 +620,14 @@ void SynthesiseBox::RefreshGrid(bool full) {
         grid_->item(line + 1, h + 1)->setText(text(line, DataLineUnits(line, day[std::size_t(h)].slot[DataLineSlot(line)])));
     }
   }
-  for (int h = 0; h < kClimateHours; ++h)
-    grid_->item(selectedLine_ + 1, h + 1)
-        ->setText(text(selectedLine_, DataLineUnits(selectedLine_, DataLineFromGraph(selectedLine_, graph_.series.points[h].value))));
+  // The selected row: the stored value where the point was not moved (the
+  // graph holds only 0..1), else the point's.
+  const int slot = DataLineSlot(selectedLine_);
+  for (int h = 0; h < kClimateHours; ++h) {
+    const float y = graph_.series.points[h].value;
+    const int stored = y == loaded_[std::size_t(h)] ? day[std::size_t(h)].slot[slot] : DataLineFromGraph(selectedLine_, y);
+    grid_->item(selectedLine_ + 1, h + 1)->setText(text(selectedLine_, DataLineUnits(selectedLine_, stored)));
+  }
   graph_.series.CalcStatistics();
   auto units = [this](float y) { return DataLineUnits(selectedLine_, DataLineFromGraph(selectedLine_, y)); };
   min_->setText(QString::number(units(graph_.series.minimum), 'f', 3));

@@ -124,12 +124,19 @@ TEST_F(HourlyEditingTest, DailyEditsAskOnEveryCloseAndGoBackOnlyWithYes) {
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(box->isVisible());
   EXPECT_EQ(weather.record.hourly[day][4].slot[kSlotTemperature], kept);
-  // Again, and Yes: the typed -31.5 goes in whole, below the graph's range.
+  // Again, and Yes: the typed value goes in whole, below the graph's range;
+  // Ctrl+Up steps it a degree, Ctrl+Shift+Up a tenth.
   box->show();
-  grid->item(1, 5)->setText("-31.5");
+  grid->item(1, 5)->setText("-33.5");
+  grid->setFocus();
+  grid->setCurrentCell(1, 5);
+  QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(grid->item(1, 5)->text(), "-32.5");
   answer = QMessageBox::Yes;
   box->close();
-  EXPECT_EQ(weather.record.hourly[day][4].slot[kSlotTemperature], -315);
+  EXPECT_EQ(weather.record.hourly[day][4].slot[kSlotTemperature], -325);
   EXPECT_EQ(weather.modified, 1);
   // The other hours are as they were: nothing came back through the graph's
   // 0..1 range.
