@@ -129,9 +129,35 @@ void SolarPart::BuildPanel(SidePanel& panel) {
     a->setCheckable(true);
     a->setData(kStatisticItems + s);
   }
-  QObject::connect(menu_, &QMenu::aboutToShow, body, [this, highlight, overlay] {
+  menu_->addSeparator();
+  QAction* annual = menu_->addAction("A&nnual Solar Radiation", body, [this] { SetRadiation(!radiation_->isChecked()); });
+  annual->setCheckable(true);
+  QAction* best = menu_->addAction("&Best Orientation...", body, [this] { SetBestOrientation(!best_->isChecked()); });
+  best->setCheckable(true);
+  // The display's hide bits: titles 1, legend 4, axis 8.
+  QMenu* display = menu_->addMenu("&Display");
+  display->setObjectName("MenuSolarDisplay");
+  for (auto [text, bit] : {std::pair{"Show &Titles", 1}, std::pair{"Show &Legend", 4}, std::pair{"Show &Axis", 8}}) {
+    QAction* a = display->addAction(text, body, [this, b = bit] {
+      host_.Weather().displayFlags[kDisplaySolar] ^= b;
+      RedrawHere();
+    });
+    a->setCheckable(true);
+    a->setData(kDisplayItems + bit);
+  }
+  QObject::connect(menu_, &QMenu::aboutToShow, body, [this, highlight, overlay, annual, best, display] {
+    const bool diagram = diagram_.kind != kSolarTable;
+    annual->setChecked(diagram_.mode == kSolarRadiation);
+    best->setChecked(diagram_.mode == kSolarOrientation);
+    for (QAction* a : display->actions())
+      a->setChecked(!(host_.Weather().displayFlags[kDisplaySolar] & (a->data().toInt() - kDisplayItems)));
+    highlight->setEnabled(diagram);
+    overlay->setEnabled(diagram && diagram_.mode == kSolarPath);
     for (QAction* a : menu_->actions())
-      if (a->data().isValid()) a->setChecked(a->data().toInt() == diagram_.kind);
+      if (a->data().isValid() && !a->menu()) {
+        a->setChecked(a->data().toInt() == diagram_.kind);
+        a->setEnabled(diagram_.mode != kSolarRadiation);
+      }
     for (QAction* a : highlight->actions()) a->setChecked(a->data().toInt() - kHighlightItems == diagram_.highlight);
     for (QAction* a : overlay->actions())
       if (a->data().isValid())

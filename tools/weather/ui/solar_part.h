@@ -23,8 +23,9 @@ class QSlider;
 class SolarPart : public SkyvaneDisplayPart {
  public:
   // The display type menu's item data: kinds 0..2, highlights 21..25,
-  // overlay halves 10..12, overlay statistics 100..108.
-  static constexpr int kOverlayItems = 10, kHighlightItems = 20, kStatisticItems = 100;
+  // overlay halves 10..12, overlay statistics 100..108, the display's hide
+  // bits 201, 204 and 208.
+  static constexpr int kOverlayItems = 10, kHighlightItems = 20, kStatisticItems = 100, kDisplayItems = 200;
 
   explicit SolarPart(DisplayHost& host);
 

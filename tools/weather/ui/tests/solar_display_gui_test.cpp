@@ -129,6 +129,13 @@ TEST_F(SolarDisplayTest, MenuSwitchesProjectionsAndTheOverlay) {
   Menu(SolarPart::kOverlayItems + 2);  // July to December
   EXPECT_EQ(solar->Diagram().overlayHalf, 2);
   EXPECT_GT(Save("solar-stereographic-overlay"), 2000);
+  // Hiding the titles, legend and axis labels leaves less drawn.
+  const int full = Save("solar-stereographic-overlay");
+  for (int bit : {1, 4, 8}) Menu(SolarPart::kDisplayItems + bit);
+  EXPECT_EQ(weather.displayFlags[6], 13);
+  EXPECT_LT(Save("solar-bare"), full);
+  for (int bit : {1, 4, 8}) Menu(SolarPart::kDisplayItems + bit);
+  EXPECT_EQ(weather.displayFlags[6], 0);
   Menu(kSolarTable);
   EXPECT_EQ(Displays().Drawing().view.modelMin.y, -100.0f);
   EXPECT_GT(Save("solar-table"), 300);
