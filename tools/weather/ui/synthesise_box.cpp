@@ -349,6 +349,8 @@ void SynthesiseBox::BuildControls() {
       graph_.series.bandX2 = x;
       graph_.series.bandY2 = y;
       graph_.DrawRubberBand(clRed);
+    } else if (!mouse_) {
+      canvas_->setCursor(graph_.series.FindPointAt(x, y) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
     canvas_->repaint();
   };
@@ -385,6 +387,12 @@ void SynthesiseBox::BuildControls() {
     (*edit)->setObjectName(name);
     (*edit)->setMaximumWidth(70);
     connect(*edit, &QLineEdit::returnPressed, this, &SynthesiseBox::Rescale);
+    QLineEdit* box = *edit;
+    box->installEventFilter(new KeyFilter(box, [this, box](QKeyEvent* key) {
+      if (key->key() != Qt::Key_PageUp && key->key() != Qt::Key_PageDown) return false;
+      StepStatistic(box, key->key() == Qt::Key_PageUp ? 1 : -1, key->modifiers());
+      return true;
+    }));
     info->addWidget(*edit);
   }
   rescale_ = new QPushButton("R&escale", this);
@@ -763,6 +771,22 @@ void SynthesiseBox::Rescale() {
   ArmUndo();
   RefreshGrid(false);
   RedrawGraph();
+}
+
+void SynthesiseBox::StepStatistic(QLineEdit* box, int direction, Qt::KeyboardModifiers mods) {
+  // Steps and ranges by line; temperatures may go below zero.
+  float step = 1.0f, low = 0.0f, high = 100.0f;
+  switch (selectedLine_) {
+    case kLineTemperature: low = -50.0f, high = 60.0f; break;
+    case kLineDirect:
+    case kLineDiffuse: step = 10.0f, high = 1200.0f; break;
+    case kLineWind: high = 60.0f; break;
+    default: break;
+  }
+  if (mods & Qt::ControlModifier) step *= 0.1f;
+  if (mods & Qt::ShiftModifier) step *= 10.0f;
+  const double value = GlobalEvaluator.EvaluateText(box->text().toStdString()) + direction * step;
+  box->setText(QString::number(std::clamp(value, double(low), double(high)), 'f', 3));
 }
 
 void SynthesiseBox::CopyDay() {

@@ -52,6 +52,10 @@ class SynthesiseBox : public QDialog {
   void Jitter();
   void Undo();
   void Rescale();
+  // Page Up (1) and Page Down (-1) in the minimum, average and maximum
+  // boxes: the line's step (10 for radiation, else 1; Ctrl a tenth, Shift
+  // ten times), kept within the line's range; Enter then rescales.
+  void StepStatistic(QLineEdit* box, int direction, Qt::KeyboardModifiers mods);
   // "Copy Day" and "Paste Day" of the graph's menu.
   void CopyDay();
   void PasteDay();

@@ -180,6 +180,18 @@ TEST_F(HourlyEditingTest, MonthlyModeSynthesisesTheYearAndANewFileDropsTheSlot) 
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(graph, "tools/weather/tests/data/skyvane-synthesiser-graph.png",
                                                     "skyvane-synthesiser-graph"));
 
+  // Page Up in the maximum box steps it a degree; Enter rescales the day so
+  // that its maximum is the new one.
+  QLineEdit* maximum = box->findChild<QLineEdit*>("EditMax");
+  const double before = maximum->text().toDouble();
+  QTest::keyClick(maximum, Qt::Key_PageUp);
+  QTest::keyClick(maximum, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_NEAR(maximum->text().toDouble(), before + 1.1, 1e-3);
+  QTest::keyClick(maximum, Qt::Key_Return);
+  EXPECT_NEAR(maximum->text().toDouble(), before + 1.1, 0.11);
+  EXPECT_TRUE(box->findChild<QPushButton*>("ButtonUndo")->isEnabled());
+  box->Undo();
+
   // A change pending when a new file replaces the year is dropped, unasked.
   box->SetHourValue(3, 10.0);
   ASSERT_TRUE(box->ChangePending());
