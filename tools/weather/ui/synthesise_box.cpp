@@ -320,6 +320,7 @@ void SynthesiseBox::BuildControls() {
     const KeyModifiers keys{bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier)};
     get_->setFocus();
     if (button == Qt::RightButton) {
+      graph_.DragView(x, y, 0, keys);  // a drag pans the view
       mouse_ = 2;
       return;
     }
@@ -341,7 +342,9 @@ void SynthesiseBox::BuildControls() {
   };
   canvas_->onMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers m, int x, int y) {
     const KeyModifiers keys{bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier)};
-    if (mouse_ & 1) {
+    if (mouse_ & 2) {
+      if (graph_.DragView(x, y, 1, keys)) RedrawGraph();
+    } else if (mouse_ & 1) {
       graph_.series.DragToMouse(x, y, keys);
       RefreshGrid(false);
     } else if (mouse_ & 64) {
@@ -360,7 +363,12 @@ void SynthesiseBox::BuildControls() {
       graph_.DrawRubberBand(clRed);
       graph_.series.SetSelection(-2, keys);
     } else if (button == Qt::RightButton && (mouse_ & 2)) {
-      profileMenu_->popup(canvas_->mapToGlobal(QPoint(x, y)));
+      // Without a pan the right button opens the profile menu.
+      if (graph_.dragged)
+        RedrawGraph();
+      else
+        profileMenu_->popup(canvas_->mapToGlobal(QPoint(x, y)));
+      graph_.dragged = 0;
     }
     if ((mouse_ & 1) && graph_.IsEdited()) ArmUndo();
     mouse_ = 0;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -179,6 +180,27 @@ TEST_F(HourlyEditingTest, MonthlyModeSynthesisesTheYearAndANewFileDropsTheSlot) 
   EXPECT_GT(lit, 500);
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(graph, "tools/weather/tests/data/skyvane-synthesiser-graph.png",
                                                     "skyvane-synthesiser-graph"));
+
+  // A right drag pans the graph; a right click without one opens the
+  // profile menu.
+  DrawingImage* canvas = box->Canvas();
+  const float originBefore = box->Graph().dataMin.x;
+  float screen[2];
+  box->Graph().ToScreen(screen, 12.0f, 0.5f);
+  canvas->onMouseDown(Qt::RightButton, Qt::NoModifier, int(screen[0]), int(screen[1]));
+  canvas->onMouseMove(Qt::RightButton, Qt::NoModifier, int(screen[0]) + 60, int(screen[1]));
+  canvas->onMouseUp(Qt::RightButton, Qt::NoModifier, int(screen[0]) + 60, int(screen[1]));
+  float moved[2];
+  box->Graph().ToScreen(moved, 12.0f, 0.5f);
+  EXPECT_NEAR(moved[0], screen[0] + 60.0f, 2.0f);
+  EXPECT_EQ(box->Graph().dataMin.x, originBefore);
+  QMenu* profile = box->findChild<QMenu*>("PopupMenuProfile");
+  EXPECT_FALSE(profile->isVisible());
+  canvas->onMouseDown(Qt::RightButton, Qt::NoModifier, 100, 100);
+  canvas->onMouseUp(Qt::RightButton, Qt::NoModifier, 100, 100);
+  EXPECT_TRUE(profile->isVisible());
+  profile->close();
+  box->Graph().ViewKey(-99, 0);
 
   // Page Up in the maximum box steps it a degree; Enter rescales the day so
   // that its maximum is the new one.
