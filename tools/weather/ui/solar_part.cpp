@@ -418,7 +418,7 @@ void SolarPart::SetOrientation(int degrees, bool now) {
 }
 
 void SolarPart::Animate(int frames) {
-  if (animating_) return;
+  if (animating_ || !animate_) return;
   animating_ = true;
   WorkFeedback& feedback = host_.Feedback();
   feedback.ClearStop();
