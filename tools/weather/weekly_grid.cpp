@@ -275,17 +275,33 @@ void GridDataClass::DrawWireframe(Draw3DClass& d) {
     }
 }
 
+std::vector<std::pair<int, int>> ShadedCellOrder(const Vector3D& eye, const Vector3D& target, int columns, int rows) {
+  std::vector<std::pair<int, int>> order;
+  if (columns < 2 || rows < 2) return order;
+  const bool columnsOuter = std::fabs(eye.x - target.x) > std::fabs(eye.y - target.y);
+  // Far cells first: from column 1 up when the eye is on the high-x side,
+  // from the last down when it is below the target's x; rows likewise by y.
+  const bool columnsUp = !(eye.x < target.x), rowsUp = !(eye.y < target.y);
+  auto step = [](int count, bool up, int i) { return up ? 1 + i : count - 1 - i; };
+  const int outer = columnsOuter ? columns - 1 : rows - 1, inner = columnsOuter ? rows - 1 : columns - 1;
+  order.reserve(std::size_t(outer) * std::size_t(inner));
+  for (int i = 0; i < outer; ++i)
+    for (int j = 0; j < inner; ++j)
+      order.emplace_back(step(columns, columnsUp, columnsOuter ? i : j), step(rows, rowsUp, columnsOuter ? j : i));
+  return order;
+}
+
 int GridDataClass::DrawShadedSurface(Draw3DClass& d, bool outline, WorkFeedback* feedback) {
   const Vector3D target = d.view.target;
   const Vector3D eye = d.GetEyePosition(target.x, target.y, target.z);
-  const bool columnsOuter = std::fabs(eye.x - target.x) > std::fabs(eye.y - target.y);
-  const bool cUp = !(eye.x < target.x), rUp = !(eye.y < target.y);
-  // Far cells first: columns run towards the eye.
-  auto order = [](int count, bool up, int i) { return up ? 1 + i : count - 1 - i; };
   const float top = sizeZ;
   const bool shade = (flags & kGridShaded) != 0;
   const TColor plain = d.IsPrinting() ? clWhite : clBlack;
-  auto cell = [&](int c, int r) {
+  const bool columnsOuter = std::fabs(eye.x - target.x) > std::fabs(eye.y - target.y);
+  const int inner = columnsOuter ? rows - 1 : columns - 1;
+  const std::vector<std::pair<int, int>> order = ShadedCellOrder(eye, target, columns, rows);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const auto [c, r] = order[k];
     float p[4][3];
     Point(c, r, p[0][0], p[0][1], p[0][2]);
     Point(c - 1, r, p[1][0], p[1][1], p[1][2]);
@@ -293,17 +309,8 @@ int GridDataClass::DrawShadedSurface(Draw3DClass& d, bool outline, WorkFeedback*
     Point(c, r - 1, p[3][0], p[3][1], p[3][2]);
     const float mean = (p[0][2] + p[1][2] + p[2][2] + p[3][2]) / 4.0f;
     FillQuad(d, p, 4, shade ? ValueColour(mean, top) : plain, outline);
-  };
-  const int outer = columnsOuter ? columns - 1 : rows - 1, inner = columnsOuter ? rows - 1 : columns - 1;
-  for (int i = 0; i < outer; ++i) {
-    for (int j = 0; j < inner; ++j) {
-      // Columns move away from the eye when eye.x is below the target: far
-      // first means starting on the side opposite the eye.
-      const int c = columnsOuter ? order(columns, !cUp, i) : order(columns, !cUp, j);
-      const int r = columnsOuter ? order(rows, !rUp, j) : order(rows, !rUp, i);
-      cell(c, r);
-    }
-    if (feedback && feedback->Cancelled()) return 0;
+    // Esc after each outer step.
+    if (inner > 0 && (k + 1) % std::size_t(inner) == 0 && feedback && feedback->Cancelled()) return 0;
   }
   return 1;
 }

@@ -8,9 +8,11 @@
 // radiation, 6 wind speed, 7 cloud cover, 8 rainfall.
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 #include "common/drawing.h"
+#include "common/vector3d.h"
 
 class Draw3DClass;
 class WorkFeedback;
@@ -84,6 +86,11 @@ class GridDataClass {
  private:
   void Point(int c, int r, float& x, float& y, float& z);
 };
+
+// The cells of the shaded surface in painter's order for an eye: each cell
+// (c, r), 1..columns-1 and 1..rows-1, once, the far ones first; the outer
+// loop runs along the axis on which the eye lies further from the target.
+std::vector<std::pair<int, int>> ShadedCellOrder(const Vector3D& eye, const Vector3D& target, int columns, int rows);
 
 // Fills the grid with a statistic of the record: week w (0..51) holds the
 // days 7w to 7w + 6, week 51 the days 357 to 364; `smooth` runs the

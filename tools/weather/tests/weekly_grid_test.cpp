@@ -3,6 +3,7 @@
 // contour rule with its saddle cases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "common/location_data.h"
@@ -117,6 +118,34 @@ TEST(WeeklyGrid, ContourSegmentsAndTheSaddleRule) {
   }
   EXPECT_EQ(grid.ContourSegments(0, 0, 0, 5.0f, seg), 0);
   EXPECT_EQ(grid.ContourSegments(15, 0, 0, 5.0f, seg), 0);
+}
+
+
+// Painter's order: every cell once, and along the outer axis the cells
+// never come nearer the eye and then go away again (far first).
+TEST(WeeklyGrid, ShadedSurfaceIsDrawnFarCellsFirst) {
+  const Vector3D target{26, 12, 10};
+  for (const Vector3D& eye : {Vector3D{200, 20, 50}, Vector3D{-200, 20, 50}, Vector3D{30, 150, 50}, Vector3D{30, -150, 50},
+                              Vector3D{-120, -100, 50}}) {
+    const auto order = ShadedCellOrder(eye, target, 53, 25);
+    ASSERT_EQ(order.size(), 52u * 24u);
+    std::vector<int> seen(53 * 25, 0);
+    double last = 1e30;
+    const bool columnsOuter = std::fabs(eye.x - target.x) > std::fabs(eye.y - target.y);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      const auto [c, r] = order[k];
+      ASSERT_TRUE(c >= 1 && c <= 52 && r >= 1 && r <= 24);
+      ++seen[std::size_t(c + 53 * r)];
+      // Distance along the outer axis from the eye, at each outer step.
+      const double along = columnsOuter ? std::fabs(eye.x - (c - 0.5)) : std::fabs(eye.y - (r - 0.5));
+      if (k % (columnsOuter ? 24 : 52) == 0) {
+        EXPECT_LE(along, last + 1e-9) << eye.x << " " << eye.y << " at " << k;
+        last = along;
+      }
+    }
+    for (int c = 1; c <= 52; ++c)
+      for (int r = 1; r <= 24; ++r) EXPECT_EQ(seen[std::size_t(c + 53 * r)], 1);
+  }
 }
 
 }  // namespace
