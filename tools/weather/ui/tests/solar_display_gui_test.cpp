@@ -222,6 +222,9 @@ TEST_F(SolarDisplayTest, WeeklyHeaderShowsTheSurfaceAndItsControls) {
   QTest::mouseClick(Child<QPushButton>("SpeedButtonAll"), Qt::LeftButton);
   EXPECT_GT(Save("weekly-show-all"), 1000);
   EXPECT_EQ(Status(), "Idle");
+  // The nine small grids leave the drawing the whole canvas.
+  EXPECT_EQ(Displays().Drawing().width, Displays().Picture().width());
+  EXPECT_EQ(Displays().Drawing().height, Displays().Picture().height());
   QTest::mouseClick(Child<QPushButton>("SpeedButtonAll"), Qt::LeftButton);
 
   // The application menu's weekly items: cloud cover chosen from the menu
