@@ -43,7 +43,7 @@ Graph2DClass& SharedGraph2D() {
 void GraphSeries::SetValue(int index, float value) {
   if (!ValidIndex(index)) return;
   value = std::max(value, kind == kGraphTransmission ? -120.0f : 0.0f);
-  value = std::min(value, kind == kGraphHourly ? 1.0f : 200.0f);
+  value = std::min(value, IsHourly() ? 1.0f : 200.0f);
   points[index].value = value;
   modified = 1;
 }
@@ -58,7 +58,7 @@ void GraphSeries::PointPosition(Point2D& out, int index) {
     return;
   }
   const float value = GetPointValue(index);
-  if (kind == kGraphHourly) out = {float(index), value};
+  if (IsHourly()) out = {float(index), value};
   else out = {GraphLogFrequencyScale(GraphOctaveBandFrequency(index)), value};
   scratch = out;
 }
@@ -253,6 +253,35 @@ int GraphSeries::DragToMouse(int px, int py, KeyModifiers mods) {
   return DragSelectedPoint(value, mods);
 }
 
+int GraphSeries::CalcStatistics() {
+  const int n = std::min<int>(count, kMaxGraphPoints);
+  if (n < 1) {
+    minimum = mean = maximum = 0.0f;
+    return 1;
+  }
+  minimum = maximum = points[0].value;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    minimum = std::min(minimum, points[i].value);
+    maximum = std::max(maximum, points[i].value);
+    sum += points[i].value;
+  }
+  mean = float(sum / n);
+  return 1;
+}
+
+int GraphSeries::Rescale(float newMinimum, float newMean, float newMaximum) {
+  const float upper = maximum > mean ? (newMaximum - newMean) / (maximum - mean) : 1.0f;
+  const float lower = mean > minimum ? (newMinimum - newMean) / (minimum - mean) : 1.0f;
+  const int n = std::min<int>(count, kMaxGraphPoints);
+  for (int i = 0; i < n; ++i) {
+    const float u = points[i].value + (newMean - mean);
+    points[i].value = newMean + (u - newMean) * (u > newMean ? upper : lower);
+  }
+  modified = 1;
+  return CalcStatistics();
+}
+
 // ---------------------------------------------------------------- Graph2DClass
 
 Graph2DClass::Graph2DClass() { series.graph_ = this; }
@@ -289,6 +318,13 @@ void Graph2DClass::SetSeries(int kind, const float* values) {
       SetRangeX(-1.0f, 1.0f);
       n = 19;
       uniform = 1;
+      break;
+    case kGraphWeatherDay:
+      SetGridStep(1.0f, 0.1f);
+      SetSnapStep(1.0f, 0.01f);
+      SetMargins(1.5f, 2.0f, 1.0f, 1.5f);
+      SetRangeX(0.0f, 24.0f);
+      n = 24;
       break;
     case kGraphHourly:
       SetGridStep(1.0f, 0.1f);
@@ -328,6 +364,7 @@ int Graph2DClass::DrawByKind(const QString* title) {
   switch (series.kind) {
     case kGraphPolar: DrawPolarGraph(title); break;
     case kGraphHourly: DrawProfileGraph(title); break;
+    case kGraphWeatherDay: DrawWeatherDayGraph(title); break;
     default: DrawAcousticGraph(title); break;
   }
   return series.DrawPoints();
@@ -412,6 +449,33 @@ void Graph2DClass::DrawProfileGraph(const QString* title) {
   }
   DrawLabel(dataMin.x, dataMax.y, "Hourly Operational Profile", 0, 8, 0, 0);
   if (title) DrawLabel(dataMax.x, dataMax.y, *title, 2, 8, 0, 0);
+  DrawBorder(grid);
+}
+
+void Graph2DClass::DrawWeatherDayGraph(const QString* title) {
+  const TColor grid = printing ? clGray : gridColour;
+  DrawLabel(0.0f, 1.0f, "\u00b0C ", 2, 6, 0, 0);
+  DrawLabel(24.0f, 1.0f, " W/m\u00b2", 0, 6, 0, 0);
+  SetPen(grid, psDot, 1);
+  const float step = 1.0f / 7.0f;  // -20 to 40 degrees in tens
+  for (int k = 0; k < kMaxScaleLines; ++k) {
+    const float y = float(k) * step;
+    if (!(y < 1.0f - 1e-4f)) break;
+    if (k > 0) DrawLine(0.0f, y, 24.0f, y);
+    DrawLabel(0.0f, y, Formatted("%0.0f ", (y - 2.0f / 7.0f) * 70.0f), 2, 6, 0, 0);
+    DrawLabel(24.0f, y, Formatted(" %0.1fk", y * 1.4f), 0, 6, 0, 0);
+  }
+  for (int k = 1; k < 5; ++k) {
+    const float y = 0.2f * float(k);
+    DrawLine(23.8f, y, 24.0f, y);
+    DrawLabel(24.0f, y, Formatted("%0.0f ", y * 100.0f), 2, 6, 0, 0);
+  }
+  for (int h = 0; h <= 24; h += 2) {
+    if (h > 1 && h < 23) DrawLine(float(h), 0.0f, float(h), 1.0f);
+    DrawLabel(float(h), 0.0f, Formatted("%0.0f", float(h)), 6, 0, 0, 0);
+  }
+  DrawLabel(0.0f, 1.0f, "Hourly Operational Profile", 0, 8, 0, 0);
+  if (title) DrawLabel(24.0f, 1.0f, *title, 2, 8, 0, 0);
   DrawBorder(grid);
 }
 

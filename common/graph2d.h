@@ -12,7 +12,10 @@
 
 class Graph2DClass;
 
-enum GraphKind { kGraphAbsorption = 0, kGraphTransmission = 1, kGraphPolar = 2, kGraphHourly = 3 };
+// kGraphWeatherDay is the weather program's day profile: 24 hours of one
+// quantity normalised to 0..1, with scales in degrees Celsius
+// ((y - 2/7) x 70), kW/m2 (y x 1.4) and percent (y x 100).
+enum GraphKind { kGraphAbsorption = 0, kGraphTransmission = 1, kGraphPolar = 2, kGraphHourly = 3, kGraphWeatherDay = 4 };
 
 constexpr int kMaxGraphPoints = 24;
 
@@ -61,6 +64,17 @@ class GraphSeries {
   int DragToMouse(int px, int py, KeyModifiers mods);
 
   bool ValidIndex(int index) const { return index >= 0 && index < count && index < kMaxGraphPoints; }
+  // Hour profiles (x the hour, values 0..1).
+  bool IsHourly() const { return kind == kGraphHourly || kind == kGraphWeatherDay; }
+
+  // Minimum, mean and maximum of the values into the fields below; 1.
+  int CalcStatistics();
+  // Moves the old mean to the new one and stretches each half of the
+  // profile so that the old minimum and maximum reach the new ones (a flat
+  // profile is only shifted); values are not clamped. Uses the statistics
+  // last computed and computes them again; 1.
+  int Rescale(float minimum, float mean, float maximum);
+  float minimum = 0.0f, mean = 0.0f, maximum = 0.0f;
 
   Point2D scratch;
   int32_t count = 9;
@@ -103,6 +117,9 @@ class Graph2DClass : public Draw2DClass {
   void DrawAcousticGraph(const QString* caption);
   void DrawPolarGraph(const QString* caption);
   void DrawProfileGraph(const QString* caption);
+  // The weather program's scales: degrees Celsius left, kW/m2 and percent
+  // right, hours below, "Hourly Operational Profile" above.
+  void DrawWeatherDayGraph(const QString* caption);
   void DrawSemicircle(float radius);
   void DrawRubberBand(TColor colour);
   int IsEdited() const { return series.modified; }

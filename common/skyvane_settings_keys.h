@@ -17,6 +17,14 @@ inline constexpr SettingKey kChartRange{"Graph", SettingType::kText, "0.0  50.0 
 inline constexpr SettingKey kChartSnap{"Snap", SettingType::kText, "0.1  0.1  1", settings_keys::kSkyvane};
 inline constexpr SettingKey kChartPressure{"Pressure", SettingType::kText, "101.365", settings_keys::kSkyvane};
 
-inline constexpr const SettingKey* kAll[] = {&kWindow, &kChartCursor, &kChartRange, &kChartSnap, &kChartPressure};
+// The hourly data editor's window place.
+inline constexpr SettingKey kSynthWindow{"Synth_Window", SettingType::kPlace, "60 50 592 418", settings_keys::kSkyvane};
+// The scale dialog's last eight expressions, newest first, under "Eqn00" to
+// "Eqn07".
+inline constexpr const char* kEquationFormat = "Eqn%02d";
+inline constexpr int kEquations = 8;
+
+inline constexpr const SettingKey* kAll[] = {&kWindow, &kChartCursor, &kChartRange, &kChartSnap, &kChartPressure,
+                                             &kSynthWindow};
 
 }  // namespace skyvane_settings

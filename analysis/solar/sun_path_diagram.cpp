@@ -7,6 +7,7 @@
 
 #include "common/draw2d.h"
 #include "common/geometry.h"
+#include "common/stereographic.h"
 #include "model/model3d.h"
 
 namespace {
@@ -33,12 +34,13 @@ int SunPathDiagram::GetShownObject(const Model3DClass& model) const {
 
 float SunPathDiagram::GetRadius(float altitude) const {
   if (!(radius > 0.0f)) return 0.0f;
+  if (kind < 1 || kind > 3) return StereographicRadius(radius, altitude);
   const float a = std::clamp(altitude, 0.0f, kHalfPiF);
   switch (kind) {
     case 1: return radius * (kHalfPiF - a) * 0.6366197723675814f;
     case 2: return radius * std::cos(a);
     case 3: return a < 0.09966865249116202f ? radius : 0.1f * radius * std::tan(kHalfPiF - a);
-    default: return radius * std::cos(a) / (1.0f + std::sin(a));
+    default: return 0.0f;
   }
 }
 

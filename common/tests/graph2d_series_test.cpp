@@ -305,4 +305,43 @@ TEST_F(Series, GlobalGraphIsOneObject) {
   EXPECT_EQ(g.IsEdited(), 0);
 }
 
+
+// The weather program's day profile: an hour profile with its own scales.
+TEST_F(Series, WeatherDayIsAnHourProfile) {
+  std::vector<float> v(24, 0.5f);
+  v[3] = 1.7f;
+  g.SetSeries(kGraphWeatherDay, v.data());
+  EXPECT_EQ(s.count, 24);
+  EXPECT_EQ(s.points[3].value, 1.0f);
+  EXPECT_EQ(s.modified, 0);
+  Point2D p;
+  s.PointPosition(p, 5);
+  EXPECT_EQ(p.x, 5.0f);
+  EXPECT_EQ(p.y, 0.5f);
+  s.currentPoint = 5;
+  s.points[5].selected = 1;
+  EXPECT_EQ(s.DragSelectedPoint(1.4f, Mods(false, false)), 1);
+  EXPECT_EQ(s.points[5].value, 1.0f);
+}
+
+TEST_F(Series, RescaleMovesMeanMinimumAndMaximum) {
+  std::vector<float> v(24);
+  for (int i = 0; i < 24; ++i) v[std::size_t(i)] = 0.2f + 0.5f * std::sin(i * kPi / 24.0f);
+  g.SetSeries(kGraphWeatherDay, v.data());
+  ASSERT_EQ(s.CalcStatistics(), 1);
+  EXPECT_FLOAT_EQ(s.minimum, 0.2f);
+  EXPECT_NEAR(s.maximum, 0.7f, 1e-3f);
+  ASSERT_EQ(s.Rescale(0.1f, 0.4f, 0.9f), 1);
+  EXPECT_NEAR(s.minimum, 0.1f, 1e-5f);
+  EXPECT_NEAR(s.maximum, 0.9f, 1e-5f);
+  // Each half is stretched linearly, so the mean lands near (not on) the new one.
+  EXPECT_EQ(s.modified, 1);
+  // A flat profile is only shifted; values may leave 0..1 until dragged.
+  g.SetSeries(kGraphWeatherDay, std::vector<float>(24, 0.3f).data());
+  s.CalcStatistics();
+  s.Rescale(0.0f, 1.2f, 2.0f);
+  for (int i = 0; i < 24; ++i) EXPECT_NEAR(s.points[i].value, 1.2f, 1e-6f);
+  EXPECT_NEAR(s.mean, 1.2f, 1e-6f);
+}
+
 }  // namespace

@@ -22,11 +22,11 @@
 namespace {
 
 constexpr int kZoneCapacity = 24;
-const int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+const int kZoneMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-int MonthOf(int day) {
+int ZoneMonthOf(int day) {
   int month = 0;
-  while (month < 11 && day >= kMonthLength[month]) day -= kMonthLength[month++];
+  while (month < 11 && day >= kZoneMonthLength[month]) day -= kZoneMonthLength[month++];
   return month;
 }
 
@@ -61,7 +61,7 @@ void MonthlyExtremes(const LocationData& r, double meanMin[12], double meanMax[1
       a = std::min(a, double(r.GetTemperature(day, h)));
       b = std::max(b, double(r.GetTemperature(day, h)));
     }
-    const int m = MonthOf(day);
+    const int m = ZoneMonthOf(day);
     lo[m] += a, hi[m] += b, ++days[m];
   }
   for (int m = 0; m < 12; ++m) {
@@ -143,9 +143,9 @@ int PsychChartClass::BuildZone(int technique, Polygon3DClass& polygon) const {
       const Vector3D origin{0.0f, 0.0f, 0.0f};
       const Vector3D facing{0.0f, r.latitude < 0.0f ? 1000.0f : -1000.0f, 0.0f};
       int first = 0;
-      for (int m = 0; m < coldest; ++m) first += kMonthLength[m];
+      for (int m = 0; m < coldest; ++m) first += kZoneMonthLength[m];
       double total = 0.0;
-      for (int day = first; day < first + kMonthLength[coldest]; ++day) {
+      for (int day = first; day < first + kZoneMonthLength[coldest]; ++day) {
         sun.SetDay(day + 1);
         double dayTotal = 0.0;
         for (int h = int(sun.sunrise); h <= int(sun.sunset) && h < kClimateHours; ++h) {
@@ -159,7 +159,7 @@ int PsychChartClass::BuildZone(int technique, Polygon3DClass& polygon) const {
         }
         total += dayTotal;
       }
-      const double G = total / kMonthLength[coldest];
+      const double G = total / kZoneMonthLength[coldest];
       double L = G > 0.000001 && fabricLoss > 0.0f ? Tn - G * glazing * efficiency / (fabricLoss * 24.0) : Tn;
       if (L > H) L = H;
       addXY(I, 12.0);
@@ -375,7 +375,7 @@ int PsychChartClass::AnalysePassiveStrategies(WorkFeedback& feedback) {
   int monthHours[12] = {};
   int monthColumns[12][7] = {};
   for (int day = 0; day < kClimateDays; ++day) {
-    const int m = MonthOf(day);
+    const int m = ZoneMonthOf(day);
     monthHours[m] += counts[std::size_t(day)].hours;
     for (int k = 0; k < 7; ++k) monthColumns[m][k] += counts[std::size_t(day)].columns[k];
   }

@@ -1,5 +1,6 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "common/angles.h"
+#include "common/stereographic.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,17 @@ TEST(SunPathDiagram, RadiusRules) {
   EXPECT_EQ(d.GetRadius(0.3f), 0.0f);
   d.radius = -1.0f;
   EXPECT_EQ(d.GetRadius(0.3f), 0.0f);
+}
+
+// The weather program draws its sun-path diagram with the same rule.
+TEST(SunPathDiagram, StereographicRadiusIsTheSharedRule) {
+  SunPathDiagram d;
+  d.radius = 6.5f;
+  for (int kind : {0, 4, 5, 6})
+    for (float altitude : {-0.2f, 0.0f, 0.3f, 0.9f, 1.5f, 2.0f}) {
+      d.kind = kind;
+      EXPECT_EQ(d.GetRadius(altitude), StereographicRadius(6.5f, altitude)) << kind << " " << altitude;
+    }
 }
 
 TEST(SunPathDiagram, DirectionsOnCirclesAndCharts) {

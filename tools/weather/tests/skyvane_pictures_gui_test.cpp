@@ -24,6 +24,8 @@
 #include "tools/weather/weather_data.h"
 #include "tools/weather/weather_import.h"
 #include "tools/weather/wind_display.h"
+#include "tools/weather/solar_diagram.h"
+#include "tools/weather/weekly_grid.h"
 
 namespace {
 
@@ -131,6 +133,73 @@ TEST_F(SkyvanePictures, AYearOfHourlyTemperaturesWithTheComfortBand) {
   DrawHourlyDisplay(weather, p.d);
   EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-hourly-temperatures.png",
                                                     "skyvane-hourly-temperatures"));
+}
+
+
+// The solar display's state over the real year, its site's sun on 1st May
+// at 14:30.
+SolarDiagramClass YearDiagram(const WeatherDataClass& weather) {
+  SolarDiagramClass diagram;
+  diagram.weather = &weather;
+  SetSunFromRecord(diagram.sun, weather);
+  diagram.sun.SetDayAndHour(121, 14.5f);
+  return diagram;
+}
+
+TEST_F(SkyvanePictures, SunPathDiagramWithATemperatureOverlay) {
+  Picture p;
+  GridDataClass grid;
+  BuildWeeklyGrid(grid, year->record, 0, true);
+  SolarDiagramClass diagram = YearDiagram(*year);
+  diagram.grid = &grid;
+  diagram.overlayHalf = 1;
+  diagram.orientation = 0.5f;
+  diagram.SetupView(p.d);
+  diagram.Draw(p.d);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-sun-path-temperature.png",
+                                                    "skyvane-sun-path-temperature"));
+}
+
+TEST_F(SkyvanePictures, OptimumOrientationChart) {
+  Picture p;
+  SolarDiagramClass diagram = YearDiagram(*year);
+  ASSERT_TRUE(AnalyseOrientations(year->record, diagram.sun, diagram.under, diagram.over, quiet, diagram.results));
+  diagram.orientation = diagram.results.CompromiseDegrees() * 3.14159265f / 180.0f;
+  diagram.mode = kSolarOrientation;
+  diagram.SetupView(p.d);
+  diagram.Draw(p.d);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-orientation.png",
+                                                    "skyvane-orientation"));
+}
+
+TEST_F(SkyvanePictures, AnnualIncidentRadiationOnASouthWall) {
+  Picture p;
+  SolarDiagramClass diagram = YearDiagram(*year);
+  diagram.orientation = 3.14159265f;
+  diagram.mode = kSolarRadiation;
+  diagram.SetupView(p.d);
+  diagram.Draw(p.d);
+  EXPECT_GT(diagram.lastAnnual.annual, diagram.lastAnnual.overheated);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-annual-radiation.png",
+                                                    "skyvane-annual-radiation"));
+}
+
+TEST_F(SkyvanePictures, ShadedWeeklySurfaceWithContours) {
+  Picture p;
+  GridDataClass grid;
+  BuildWeeklyGrid(grid, year->record, 0, true);
+  grid.flags = kGridAxes | kGridSurface | kGridShaded | kGridContours;
+  grid.contourStep = 2.0f;
+  p.d.SetUniformScale(0);
+  p.d.SetMargins(1, 1, 1, 1);
+  p.d.SetGridSteps(4, 4, 5.0f * grid.zScale);
+  p.d.view.kind = 4;
+  grid.SetViewExtents(p.d);
+  grid.DrawCaption(p.d, false, "Turin, Italy", " (45.0\u00b0, 8.0\u00b0)");
+  grid.DrawLegend(p.d);
+  ASSERT_EQ(grid.Draw(p.d, 0, &quiet), 1);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(p.Image(), "tools/weather/tests/data/skyvane-weekly-surface.png",
+                                                    "skyvane-weekly-surface"));
 }
 
 }  // namespace

@@ -18,7 +18,11 @@
 #include "common/draw3d.h"
 #include "common/numeric_edit.h"
 #include "tools/weather/hourly_display.h"
+#include "tools/weather/ui/scale_dialog.h"
 #include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/synthesise_box.h"
+#include "tools/weather/scale_data.h"
+#include <QMessageBox>
 #include "tools/weather/ui/skyvane_display.h"
 #include "tools/weather/weather_data.h"
 
@@ -158,14 +162,15 @@ class HourlyPart : public SkyvaneDisplayPart {
       });
       form->addRow(box);
     }
-    // The hourly data editor and the scaling run are not built yet.
-    for (auto [name, text] : {std::pair{"ButtonSynthesise", "Edit Hourly Data..."}, std::pair{"SpeedButtonScale", "Scale Data..."}}) {
-      auto* b = new QPushButton(text, body);
-      b->setObjectName(name);
-      b->setEnabled(false);
-      b->setToolTip(NotBuiltTip("hourly data editor"));
-      form->addRow(b);
-    }
+    // The hourly data editor (modeless) and the scaling run.
+    auto* edit = new QPushButton("Edit Hourly Data...", body);
+    edit->setObjectName("ButtonSynthesise");
+    QObject::connect(edit, &QPushButton::clicked, body, [this] { OpenEditor(); });
+    form->addRow(edit);
+    auto* scale = new QPushButton("Scale Data...", body);
+    scale->setObjectName("SpeedButtonScale");
+    QObject::connect(scale, &QPushButton::clicked, body, [this] { ScaleData(); });
+    form->addRow(scale);
 
     // The context menu: components and comfort models.
     popup_ = new QMenu(body);
@@ -204,6 +209,7 @@ class HourlyPart : public SkyvaneDisplayPart {
   QMenu* ContextMenu(int) override { return popup_; }
 
   void DataReplaced() override {
+    if (editor_) editor_->DataReplaced();
     if (!date_) return;
     const int day = std::clamp(int(weather_.record.currentDay), 0, 364);
     if (date_->value() == day)
@@ -216,6 +222,44 @@ class HourlyPart : public SkyvaneDisplayPart {
   void RedrawHere() {
     if (host_.CurrentCode() == kDisplayHourly) host_.Redraw();
   }
+
+  // The main window's views after the year changed underneath them.
+  void YearChanged() {
+    if (auto* monthly = dynamic_cast<MonthlyPanel*>(host_.Panel("PanelMonthly"))) monthly->Load();
+    weather_.DataReplaced();
+    host_.Redraw();
+  }
+
+  void OpenEditor() {
+    if (!editor_) {
+      editor_ = new SynthesiseBox(weather_, host_.Window());
+      editor_->changed = [this] { YearChanged(); };
+    }
+    editor_->show();
+    editor_->raise();
+  }
+
+ public:
+  // "Scale Data...": the dialog, then the run; an expression that does not
+  // evaluate is refused with a message and nothing changes.
+  bool ScaleData(const std::function<int(ScaleDialog&)>& show = {}) {
+    if (!scale_) scale_ = std::make_unique<ScaleDialog>(host_.Window());
+    if ((show ? show(*scale_) : scale_->exec()) != QDialog::Accepted) return false;
+    std::string message;
+    int changed = 0;
+    if (!ScaleHourlyData(weather_.record, scale_->Run(), message, &changed)) {
+      host_.ShowStatus(QString::fromStdString(message));
+      if (!show) QMessageBox::warning(host_.Window(), "Skyvane: Scale Data", QString::fromStdString(message));
+      return false;
+    }
+    weather_.CalcMonthlyTable();  // marks the data modified
+    YearChanged();
+    host_.ShowStatus(QString("%1 hourly values scaled.").arg(changed));
+    return true;
+  }
+  SynthesiseBox* Editor() const { return editor_; }
+
+ private:
 
   void AddComponentItems(QMenu& menu) {
     for (int tag = 0; tag < 8; ++tag) {
@@ -284,6 +328,8 @@ class HourlyPart : public SkyvaneDisplayPart {
   std::vector<QWidget*> rangeControls_;
   QCheckBox *comfort_ = nullptr, *means_ = nullptr;
   QMenu* popup_ = nullptr;
+  SynthesiseBox* editor_ = nullptr;  // a child of the window
+  std::unique_ptr<ScaleDialog> scale_;
 };
 
 }  // namespace

@@ -1,15 +1,7 @@
 #include "tools/weather/ui/side_panels.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFormLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <QSlider>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,58 +16,6 @@ namespace {
 const char* const kMonthNames[kMonths] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
 
-
-// A control of a display that is not built: there, but disabled and saying why.
-template <typename Control>
-Control* Unbuilt(Control* control, const char* name, const QString& display) {
-  control->setObjectName(name);
-  control->setEnabled(false);
-  control->setToolTip(NotBuiltTip(display));
-  return control;
-}
-
-QComboBox* Combo(QWidget* parent, const QStringList& items) {
-  auto* combo = new QComboBox(parent);
-  combo->addItems(items);
-  return combo;
-}
-
-QSlider* Slider(QWidget* parent, int low, int high, int value) {
-  auto* slider = new QSlider(Qt::Horizontal, parent);
-  slider->setRange(low, high);
-  slider->setValue(value);
-  return slider;
-}
-
-void AddWeeklyControls(QWidget* body, const QString& display) {
-  auto* form = new QFormLayout(body);
-  form->addRow("Grid:", Unbuilt(Combo(body, {"Avg. Temperature", "Relative Humidity", "Direct Radiation",
-                                             "Diffuse Radiation", "Wind Speed", "Wind Direction", "Global Radiation",
-                                             "Cloud Cover", "Rainfall"}),
-                                "ComboGridType", display));
-  form->addRow(Unbuilt(new QCheckBox("Averaged Trend", body), "CheckSmooth", display));
-  form->addRow(Unbuilt(new QCheckBox("Hidden Surface", body), "CheckHidden", display));
-  form->addRow(Unbuilt(new QCheckBox("Colour Shading", body), "CheckShaded", display));
-  form->addRow(Unbuilt(new QCheckBox("Contours", body), "CheckContours", display));
-  form->addRow(Unbuilt(new QPushButton("Show All", body), "SpeedButtonAll", display));
-  form->addRow(Unbuilt(new QPushButton("<", body), "ButtonScaleUp", display),
-               Unbuilt(new QPushButton(">", body), "ButtonScaleDown", display));
-}
-
-void AddSolarControls(QWidget* body, const QString& display) {
-  auto* form = new QFormLayout(body);
-  form->addRow(Unbuilt(new QPushButton("&Display Type", body), "ButtonHilite", display));
-  form->addRow(Unbuilt(new QPushButton("Solar Radiation", body), "SpeedButtonRadiation", display));
-  form->addRow(Unbuilt(new QPushButton("Best Orientation...", body), "SpeedButtonOrientation", display));
-  form->addRow("Orientation:", Unbuilt(Slider(body, -180, 180, 0), "TrackBarOrientation", display));
-  form->addRow(Unbuilt(new QPushButton(">>", body), "SpeedButtonAnimate", display));
-  form->addRow("Time:", Unbuilt(new QLineEdit("12:00", body), "TimeEdit", display));
-  form->addRow("Date:", Unbuilt(new QLineEdit("1st", body), "DateEdit", display));
-  QStringList months;
-  for (const char* month : kMonthNames) months << month;
-  form->addRow("Month:", Unbuilt(Combo(body, months), "MonthCombo", display));
-  form->addRow(Unbuilt(new QCheckBox("Da&ylight Savings", body), "CheckBoxDaylightSaving", display));
-}
 
 }  // namespace
 
@@ -201,12 +141,12 @@ MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLay
     if (added) added(made);
   };
   panel("PanelHourly", "HOURLY DATA", nullptr, "hourly data display");
-  panel("PanelWeekly", "WEEKLY DATA", AddWeeklyControls, "weekly data grid");
+  panel("PanelWeekly", "WEEKLY DATA", nullptr, "weekly data grid");
   auto* monthly = new MonthlyPanel(weather, parent);
   stack->addWidget(monthly);
   if (added) added(monthly);
   panel("PanelWind", "WIND ANALYSIS", nullptr, "wind rose display");
   panel("PanelPsychrometry", "PSYCHROMETRY", nullptr, "psychrometric chart");
-  panel("PanelSolar", "SOLAR POSITION", AddSolarControls, "sun-path diagram");
+  panel("PanelSolar", "SOLAR POSITION", nullptr, "sun-path diagram");
   return monthly;
 }

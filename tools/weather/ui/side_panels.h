@@ -5,7 +5,7 @@
 // monthly summary (its data menu highlights an item, its grid edits the
 // monthly table); the other panels are filled by the display parts that own
 // them (display_switch.h), and the controls of displays this program does
-// not draw yet are shown disabled, their tooltips saying so.
+// not draw yet would be shown disabled, their tooltips saying so.
 #include <QString>
 #include <QStringList>
 #include <QWidget>

@@ -7,7 +7,9 @@
   PART(MakeMonthlyPart)      /* 0 monthly summary, MONTHLY DATA */            \
   PART(MakeHourlyPart)       /* 1 hourly data, HOURLY DATA */                 \
   PART(MakeWindPart)         /* 4 wind roses, WIND ANALYSIS */                \
-  PART(MakePsychrometryPart) /* 5 chart and 7 passive design, PSYCHROMETRY */
+  PART(MakePsychrometryPart) /* 5 chart and 7 passive design, PSYCHROMETRY */ \
+  PART(MakeWeeklyPart)       /* 3 weekly grid, WEEKLY DATA */                 \
+  PART(MakeSolarPart)        /* 6 sun path and solar analyses, SOLAR POSITION */
 
 #define SKYVANE_DECLARE_PART(name) std::unique_ptr<SkyvaneDisplayPart> name(DisplayHost& host);
 SKYVANE_PARTS(SKYVANE_DECLARE_PART)

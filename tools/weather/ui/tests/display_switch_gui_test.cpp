@@ -78,7 +78,7 @@ TEST_F(DisplaySwitchTest, HeadersMakeTheirDisplaysCurrentOnePanelOpenAtATime) {
     int code;
   };
   for (const Case& c : {Case{"PanelHourly", 1}, Case{"PanelWind", 4}, Case{"PanelPsychrometry", 5},
-                        Case{"PanelMonthly", 0}}) {
+                        Case{"PanelWeekly", 3}, Case{"PanelSolar", 6}, Case{"PanelMonthly", 0}}) {
     const QImage before = window->SummaryImage();
     Header(c.panel);
     SCOPED_TRACE(c.panel);
@@ -94,10 +94,6 @@ TEST_F(DisplaySwitchTest, HeadersMakeTheirDisplaysCurrentOnePanelOpenAtATime) {
   Header("PanelHourly");
   Header("PanelHourly");
   EXPECT_FALSE(Panel("PanelHourly")->IsOpen());
-  EXPECT_EQ(weather.displayCode, 1);
-  // The headers of displays not built yet open their panels only.
-  Header("PanelSolar");
-  EXPECT_TRUE(Panel("PanelSolar")->IsOpen());
   EXPECT_EQ(weather.displayCode, 1);
 }
 

@@ -158,31 +158,20 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   EXPECT_EQ(grid->item(0, 1)->text(), "-5.5");
 }
 
-TEST_F(SidePanelsTest, ControlsOfDisplaysNotDrawnYetAreDisabledAndSaySo) {
-  // The weekly grid, the solar displays and the hourly data editor are not
-  // built yet: their controls are there, greyed, saying so.
-  std::vector<QWidget*> unbuilt;
-  for (const char* name : {"PanelWeekly", "PanelSolar"})
-    for (QWidget* control : window->findChild<SidePanel*>(name)->Body()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (!qobject_cast<QLabel*>(control)) unbuilt.push_back(control);
-  for (const char* name : {"ButtonSynthesise", "SpeedButtonScale"}) unbuilt.push_back(window->findChild<QWidget*>(name));
-  for (QWidget* control : unbuilt) {
-    ASSERT_NE(control, nullptr);
-    SCOPED_TRACE(control->objectName().toStdString());
-    EXPECT_FALSE(control->isEnabled());
-    EXPECT_TRUE(control->toolTip().contains("not available")) << control->toolTip().toStdString();
-  }
-  for (const char* name : {"ComboGridType", "CheckContours", "TrackBarOrientation", "TimeEdit", "MonthCombo"})
-    EXPECT_NE(std::find_if(unbuilt.begin(), unbuilt.end(), [&](QWidget* w) { return w->objectName() == name; }),
-              unbuilt.end())
-        << name;
-  // The controls of the built displays all work (the range boxes wait for
-  // a component other than the daily averages).
-  for (const char* name : {"PanelMonthly", "PanelHourly", "PanelWind", "PanelPsychrometry"})
+TEST_F(SidePanelsTest, ControlsOfEveryPanelWork) {
+  // Every display is drawn: no control says it is not available, and all
+  // are enabled but the animation, which waits for "Solar Radiation", and
+  // the range boxes, which wait for a component other than the daily
+  // averages.
+  for (const char* name : {"ButtonSynthesise", "SpeedButtonScale", "ComboGridType", "CheckContours",
+                           "TrackBarOrientation", "TimeEdit", "MonthCombo"})
+    ASSERT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+  for (const char* name : {"PanelMonthly", "PanelHourly", "PanelWeekly", "PanelWind", "PanelPsychrometry", "PanelSolar"})
     for (QWidget* control : window->findChild<SidePanel*>(name)->Body()->findChildren<QWidget*>()) {
       const QString id = control->objectName();
-      if (id.isEmpty() || id == "ButtonSynthesise" || id == "SpeedButtonScale" || id.startsWith("Edit") ||
-          id.startsWith("SpinButton") || id.startsWith("ComboBoxFrom") || id.startsWith("ComboBoxTo") || id.startsWith("qt_"))
+      EXPECT_FALSE(control->toolTip().contains("not available")) << id.toStdString();
+      if (id.isEmpty() || id == "SpeedButtonAnimate" || id.startsWith("Edit") || id.startsWith("SpinButton") ||
+          id.startsWith("ComboBoxFrom") || id.startsWith("ComboBoxTo") || id.startsWith("qt_"))
         continue;
       EXPECT_TRUE(control->isEnabled()) << id.toStdString();
     }

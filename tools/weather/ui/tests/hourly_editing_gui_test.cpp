@@ -1,0 +1,229 @@
+// The hourly data editor and the scaling run in the real Skyvane window
+// with the real EnergyPlus year: "Scale Data..." refuses an expression
+// that does not evaluate (a message, nothing changed) and applies one that
+// does (data modified, monthly table recomputed); the synthesiser edits a
+// day in its slot, asks on every close with a change pending, builds the
+// typical months, synthesises the year from them and drops its slot when a
+// new file replaces the year.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstring>
+
+#include "common/widgets/drawing_panel.h"
+#include "testing/render_check.h"
+#include "testing/test_folder.h"
+#include "tools/weather/hourly_synthesis.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/scale_dialog.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/synthesise_box.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+class HourlyEditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<SkyvaneWindow>(weather);
+    window->resize(1100, 760);
+    QSignalSpy painted(window.get(), &SkyvaneWindow::firstPainted);
+    window->show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    Open();
+  }
+  void TearDown() override {
+    if (SynthesiseBox* box = Box()) box->ask = [](const QString&, const QString&, int) { return int(QMessageBox::No); };
+    window->close();
+  }
+  void Open() {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+    weather.modified = 0;
+  }
+  template <typename T>
+  T* Child(const char* name) { return window->findChild<T*>(name); }
+  SynthesiseBox* Box() { return window->findChild<SynthesiseBox*>("SynthesiseBox"); }
+  void Scale(const char* expression, int dataSet = 0) {
+    weather_test::ModalAnswers answers([&](QWidget* modal) {
+      if (auto* dialog = qobject_cast<ScaleDialog*>(modal)) {
+        dialog->DataSet()->setCurrentIndex(dataSet);
+        dialog->Equations()->setCurrentText(expression);
+        modal->findChild<QPushButton*>("ButtonGo")->click();
+      } else {
+        weather_test::Accept(modal);
+      }
+    });
+    QTest::mouseClick(Child<QPushButton>("SpeedButtonScale"), Qt::LeftButton);
+    messages = answers.titles;
+  }
+
+  WeatherDataClass weather;
+  std::unique_ptr<SkyvaneWindow> window;
+  std::vector<QString> messages;
+};
+
+TEST_F(HourlyEditingTest, ScaleDataRefusesAnExpressionThatFailsAndAppliesOneThatWorks) {
+  const LocationData before = weather.record;
+  for (const char* bad : {"Z / 0", "Z * (", "Z / (X - 100)"}) {
+    Scale(bad);
+    ASSERT_EQ(messages.size(), 2u) << bad;
+    EXPECT_EQ(messages[1], "Skyvane: Scale Data");
+    EXPECT_EQ(std::memcmp(&before.hourly, &weather.record.hourly, sizeof before.hourly), 0) << bad;
+    EXPECT_EQ(weather.modified, 0) << bad;
+  }
+  Scale("Z + 1");
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(weather.record.hourly[40][12].slot[kSlotTemperature], before.hourly[40][12].slot[kSlotTemperature] + 10);
+  EXPECT_EQ(weather.modified, 1);
+  // The monthly table follows the hours.
+  EXPECT_NEAR(weather.record.Monthly(kRowAverageTemperature, 1), before.monthly[kRowAverageTemperature][1] + 10, 1);
+  // Wind directions: 360 degrees is north, sector 0.
+  Scale("360", 5);
+  EXPECT_EQ(weather.record.hourly[200][3].slot[kSlotWindDirection], 0);
+}
+
+TEST_F(HourlyEditingTest, DailyEditsAskOnEveryCloseAndGoBackOnlyWithYes) {
+  QTest::mouseClick(Child<QPushButton>("ButtonSynthesise"), Qt::LeftButton);
+  SynthesiseBox* box = Box();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isVisible());
+  EXPECT_FALSE(box->MonthlyMode());
+  const int day = box->EditedDay();
+  ASSERT_EQ(day, weather.record.currentDay);
+  const std::int16_t kept = weather.record.hourly[day][4].slot[kSlotTemperature];
+  HourRecord keptDay[24];
+  std::memcpy(keptDay, weather.record.hourly[day], sizeof keptDay);
+  int asked = 0;
+  int answer = QMessageBox::Cancel;
+  box->ask = [&](const QString& title, const QString&, int) {
+    ++asked;
+    EXPECT_EQ(title, "SKYVANE: Apply Changes...");
+    return answer;
+  };
+  // A typed value arms Undo; Esc asks as well as Close does.
+  QTableWidget* grid = box->findChild<QTableWidget*>("GridProfile");
+  grid->item(1, 5)->setText("-31.5");
+  EXPECT_TRUE(box->findChild<QPushButton*>("ButtonUndo")->isEnabled());
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(box->isVisible());
+  answer = QMessageBox::No;
+  box->close();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_EQ(weather.record.hourly[day][4].slot[kSlotTemperature], kept);
+  // Again, and Yes: the typed value goes in whole, below the graph's range;
+  // Ctrl+Up steps it a degree, Ctrl+Shift+Up a tenth.
+  box->show();
+  grid->item(1, 5)->setText("-33.5");
+  grid->setFocus();
+  grid->setCurrentCell(1, 5);
+  QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(grid->item(1, 5)->text(), "-32.5");
+  answer = QMessageBox::Yes;
+  box->close();
+  EXPECT_EQ(weather.record.hourly[day][4].slot[kSlotTemperature], -325);
+  EXPECT_EQ(weather.modified, 1);
+  // The other hours are as they were: nothing came back through the graph's
+  // 0..1 range.
+  for (int h = 0; h < 24; ++h) {
+    if (h == 4) continue;
+    EXPECT_EQ(std::memcmp(&weather.record.hourly[day][h], &keptDay[h], sizeof(HourRecord)), 0) << h;
+  }
+}
+
+TEST_F(HourlyEditingTest, MonthlyModeSynthesisesTheYearAndANewFileDropsTheSlot) {
+  QTest::mouseClick(Child<QPushButton>("ButtonSynthesise"), Qt::LeftButton);
+  SynthesiseBox* box = Box();
+  ASSERT_NE(box, nullptr);
+  box->SetMonthlyMode(true);
+  TypicalDays expected;
+  BuildMonthlyTypicalDays(weather.record, expected);
+  for (int m : {0, 6, 11})
+    for (int h : {0, 13})
+      for (int line = 0; line < kDataLines; ++line)
+        EXPECT_EQ(box->Typical().days[m][h].slot[DataLineSlot(line)], expected.days[m][h].slot[DataLineSlot(line)]);
+  box->ChooseMonth(6);
+  EXPECT_EQ(box->CurrentMonth(), 6);
+  box->Synthesise();  // whole year, no interpolation, every group
+  EXPECT_EQ(weather.modified, 1);
+  EXPECT_EQ(weather.record.hourly[200][13].slot[kSlotTemperature], expected.days[6][13].slot[kSlotTemperature]);
+  EXPECT_EQ(weather.record.hourly[0][2].slot[kSlotHumidity], expected.days[0][2].slot[kSlotHumidity]);
+
+  // Picture of the window and its graph.
+  box->SetMonthlyMode(false);
+  box->resize(980, 620);
+  QApplication::processEvents();
+  box->SelectDataLine(kLineTemperature);
+  const QImage graph = box->Canvas()->Canvas().Image()->convertToFormat(QImage::Format_RGB32);
+  const QByteArray keep = qgetenv("ORIELUX_PICTURE_DIR");
+  const QString folder = keep.isEmpty() ? QString::fromStdString(olx::testing::TestFolder()) : QString::fromLocal8Bit(keep);
+  EXPECT_TRUE(box->grab().save(folder + "/skyvane-synthesiser.png"));
+  int lit = 0;
+  for (int y = 0; y < graph.height(); y += 2)
+    for (int x = 0; x < graph.width(); x += 2) lit += (graph.pixel(x, y) & 0xFFFFFF) != 0;
+  EXPECT_GT(lit, 500);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(graph, "tools/weather/tests/data/skyvane-synthesiser-graph.png",
+                                                    "skyvane-synthesiser-graph"));
+
+  // A right drag pans the graph; a right click without one opens the
+  // profile menu.
+  DrawingImage* canvas = box->Canvas();
+  const float originBefore = box->Graph().dataMin.x;
+  float screen[2];
+  box->Graph().ToScreen(screen, 12.0f, 0.5f);
+  canvas->onMouseDown(Qt::RightButton, Qt::NoModifier, int(screen[0]), int(screen[1]));
+  canvas->onMouseMove(Qt::RightButton, Qt::NoModifier, int(screen[0]) + 60, int(screen[1]));
+  canvas->onMouseUp(Qt::RightButton, Qt::NoModifier, int(screen[0]) + 60, int(screen[1]));
+  float moved[2];
+  box->Graph().ToScreen(moved, 12.0f, 0.5f);
+  EXPECT_NEAR(moved[0], screen[0] + 60.0f, 2.0f);
+  EXPECT_EQ(box->Graph().dataMin.x, originBefore);
+  QMenu* profile = box->findChild<QMenu*>("PopupMenuProfile");
+  EXPECT_FALSE(profile->isVisible());
+  canvas->onMouseDown(Qt::RightButton, Qt::NoModifier, 100, 100);
+  canvas->onMouseUp(Qt::RightButton, Qt::NoModifier, 100, 100);
+  EXPECT_TRUE(profile->isVisible());
+  profile->close();
+  box->Graph().ViewKey(-99, 0);
+
+  // Page Up in the maximum box steps it a degree; Enter rescales the day so
+  // that its maximum is the new one.
+  QLineEdit* maximum = box->findChild<QLineEdit*>("EditMax");
+  const double before = maximum->text().toDouble();
+  QTest::keyClick(maximum, Qt::Key_PageUp);
+  QTest::keyClick(maximum, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_NEAR(maximum->text().toDouble(), before + 1.1, 1e-3);
+  QTest::keyClick(maximum, Qt::Key_Return);
+  EXPECT_NEAR(maximum->text().toDouble(), before + 1.1, 0.11);
+  EXPECT_TRUE(box->findChild<QPushButton*>("ButtonUndo")->isEnabled());
+  box->Undo();
+
+  // A change pending when a new file replaces the year is dropped, unasked.
+  box->SetHourValue(3, 10.0);
+  ASSERT_TRUE(box->ChangePending());
+  int asked = 0;
+  box->ask = [&](const QString&, const QString&, int) { return ++asked, int(QMessageBox::Yes); };
+  Open();
+  EXPECT_FALSE(box->ChangePending());
+  EXPECT_EQ(asked, 0);
+  box->close();
+  EXPECT_EQ(asked, 0);
+}
+
+}  // namespace
