@@ -13,20 +13,25 @@
 // program without a window answers the window's words with 0).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/vector3d.h"
 #include "model/model_records.h"
 #include "opengl/opengl_commands.h"
+#include "scripting/property_query.h"
 
 class EditCursorClass;
+class ObjectSampleIterator;
 
 namespace olx::app {
 class ProgramInterface;
 }
 
 namespace olx::scripting {
+
+struct QueryShading;
 
 // What the interpreter asks of the main window; each member may be empty.
 struct ScriptWindow {
@@ -116,6 +121,19 @@ class ScriptInterpreter {
   int sketchPenMode = 0;
   TransformSettings transforms;
   AttributeDisplay attributes;
+  // What the property queries ask of the windows, and the sample-point
+  // walk of their object.pt. keys (the density kept between steps).
+  QueryWindow queryWindow;
+  std::shared_ptr<ObjectSampleIterator> sampleIterator;
+  float sampleDensity = 0.0f;
+  // The shading table the shading. keys work out for the current object.
+  std::shared_ptr<QueryShading> shading;
+  // The sky model the sky keys weigh with (0 overcast, 1 uniform) and the
+  // reference point of relative coordinate input.
+  int skyModel = 0;
+  Vector3D referencePoint;
+  // The program the interpreter works on.
+  olx::app::ProgramInterface& Program() { return program_; }
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }
 
