@@ -19,6 +19,7 @@
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
 #include "scripting/property_query.h"
+#include "scripting/record_layouts.h"
 #include "scripting/script_interpreter.h"
 
 namespace olx::scripting {
