@@ -57,7 +57,20 @@ inline std::string_view After(std::string_view key, int letters) {
   return key.substr(std::min<std::size_t>(key.size(), std::size_t(letters)));
 }
 
-// atol: the leading whole number, 0 when none.
-inline int Whole(std::string_view text) { return ReadWhole(text, 0); }
+// atol over the text: leading blanks, a sign and digits ("2.7" gives 2), 0
+// when there are none. A number too large for an int gives -1, an index
+// that names nothing, rather than wrapping round to one that does.
+inline int Whole(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > 0x7FFFFFFFLL) return -1;
+  }
+  return int(negative ? -v : v);
+}
 
 }  // namespace olx::scripting::query
