@@ -127,16 +127,17 @@ void OpenGLKeys(ScriptInterpreter& s, std::string_view key, std::string_view arg
 void RayKeys(ScriptInterpreter& s, std::string_view key, std::string_view args, Answer& a) {
   const RayBuffer& rays = s.Program().Analysis().Buffer();
   if (Is(key, "src", 3) || Is(key, "sou", 3)) {
-    const Vector3D p = rays.entries.empty() ? Vector3D() : rays.entries.front().point;
+    const Vector3D p = rays.entries.empty() ? Vector3D() : rays.entries.front().directionPoint;
     a.Put("%g, %g, %g", double(p.x), double(p.y), double(p.z));
   } else if (Is(key, "maxd", 4)) {
     a.Put("%d", rays.GetMaxReflections());
   } else if (Is(key, "dep", 3)) {
     a.Put("%d", rays.pathLength);
   } else if (Is(key, "pos", 3) || Is(key, "obj", 3)) {
+    // Hit k (from 0) is entry k + 1: entry 0 holds the ray itself.
     const int k = Whole(args);
-    if (k >= 0 && k < rays.pathLength && std::size_t(k) < rays.entries.size()) {
-      const RayHitRecord& hit = rays.entries[std::size_t(k)];
+    if (k >= 0 && k < rays.pathLength && std::size_t(k) + 1 < rays.entries.size()) {
+      const RayHitRecord& hit = rays.entries[std::size_t(k) + 1];
       a.Put("%g, %g, %g, %d", double(hit.point.x), double(hit.point.y), double(hit.point.z), hit.object);
     } else {
       a.Put("%g, %g, %g, %d", 0.0, 0.0, 0.0, -1);

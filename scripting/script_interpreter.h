@@ -21,6 +21,7 @@
 #include "model/model_records.h"
 #include "opengl/opengl_commands.h"
 #include "scripting/property_query.h"
+#include "scripting/view_commands.h"
 
 class EditCursorClass;
 class ObjectSampleIterator;
@@ -134,6 +135,11 @@ class ScriptInterpreter {
   Vector3D referencePoint;
   // The program the interpreter works on.
   olx::app::ProgramInterface& Program() { return program_; }
+  // The sun-path window the sunpath. words drive, and the model view's text
+  // alignment and line colour of the sketch words' texts.
+  SunPathWindow sunPathWindow;
+  int viewTextAlignment = 0;
+  std::int32_t viewLineColour = 0;
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }
 
@@ -178,6 +184,19 @@ class ScriptInterpreter {
   int Calc(const Command& c);
   // opengl. (opengl_family.cpp)
   int OpenGL(const Command& c);
+  // grid., grid3d., ray. and rays. (grid_commands.cpp)
+  int Grid(const Command& c);
+  int Grid3D(const Command& c);
+  int Ray(const Command& c);
+  int Rays(const Command& c);
+  // view., sunpath. and graph. (view_commands.cpp)
+  int View(const Command& c);
+  int ViewSketch(const Command& c, std::string_view word);
+  int SunPath(const Command& c);
+  int Graph(const Command& c);
+  // A word whose owner is not built yet: "... is not available yet" in the
+  // error log, and 0.
+  int NotAvailable(std::string_view what);
 
   // A material given by name or index: its index, -1 when there is none.
   int FindMaterial(std::string_view text) const;
@@ -191,6 +210,8 @@ class ScriptInterpreter {
   std::string baseFolder_;
   int remoteDepth_ = 0;
   int savedAutomation_ = 0;
+  // The pen point of the model view's sketch words (model coordinates).
+  Vector3D viewPen_;
   // The pen of the OpenGL sketch words (model coordinates).
   OpenGLSketchPen glPen_;
 };

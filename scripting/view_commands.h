@@ -1,0 +1,25 @@
+#pragma once
+// What the sun-path family asks of the sun-path window; each member may be
+// empty (the words then answer 0 with "... is not available yet").
+#include <functional>
+#include <string>
+
+class Draw2DClass;
+
+namespace olx::scripting {
+
+struct SunPathWindow {
+  // The window's drawing, made when missing; null when there is none.
+  std::function<Draw2DClass*()> drawing;
+  std::function<bool()> visible;
+  std::function<void()> close;
+  std::function<void()> redraw;
+  // A synthetic mouse action on the drawing's panel.
+  std::function<int(int action, int x, int y)> mouse;
+  // The surface shading data of the diagram's object and the HTB2 shading
+  // mask of the current object, written to the path (1 written).
+  std::function<int(const std::string& path)> writeShadingData;
+  std::function<int(const std::string& path)> writeHtb2Mask;
+};
+
+}  // namespace olx::scripting
