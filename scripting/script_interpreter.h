@@ -172,6 +172,12 @@ class ScriptInterpreter {
   int SetMaterial(const Command& c, std::string_view key);
   int SetSelected(const Command& c, std::string_view key);
   int SetAttribute(const Command& c, std::string_view key);
+  // grid, grid3d, window sizes, shading and weather (set_grid_commands.cpp)
+  int SetGrid(const Command& c, std::string_view key);
+  int SetGrid3D(const Command& c, std::string_view key);
+  int SetWindowSize(const Command& c, std::string_view key, bool sunPath);
+  int SetShading(const Command& c, std::string_view key);
+  int SetWeather(const Command& c, std::string_view key);
   // object., select., display., selection. and redr (object_commands.cpp)
   int Object(const Command& c);
   int Select(const Command& c);

@@ -14,6 +14,8 @@ struct SunPathWindow {
   std::function<bool()> visible;
   std::function<void()> close;
   std::function<void()> redraw;
+  // The window sized for a drawing of width x height (-1: as it is).
+  std::function<void(int width, int height)> resize;
   // A synthetic mouse action on the drawing's panel.
   std::function<int(int action, int x, int y)> mouse;
   // The surface shading data of the diagram's object and the HTB2 shading
