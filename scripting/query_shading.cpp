@@ -5,8 +5,10 @@
 // table set, so the model's tables are left as they are).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/solar/object_shading.h"
+#include "analysis/solar/shading_settings.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sky_models.h"
 #include "commands/program_interface.h"
@@ -16,16 +18,10 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "scripting/query_families.h"
+#include "scripting/query_shading.h"
 #include "scripting/script_interpreter.h"
 
 namespace olx::scripting {
-
-// The queries' shading table: the set and the object it was worked out for.
-struct QueryShading {
-  ShadingTableSet tables;
-  int object = -1;
-  int table = -1;
-};
 
 namespace query {
 
@@ -45,12 +41,18 @@ int CurrentTable(ScriptInterpreter& s, int object) {
   q.object = object;
   q.table = -1;
   ObjectShading shading(m, s.Program().Analysis());
-  const std::int32_t mask = m.objects[object].shadingMask;
-  if (shading.CalcObjectShadingTable(object, q.tables, kAccuracyMedium) && m.IsValidObject(object)) {
+  // A query changes nothing of the model: the ray-target marks, the
+  // object's table index and the modified flag are given back.
+  std::vector<std::int32_t> tags(std::size_t(m.GetObjectCount()));
+  for (int i = 0; i < m.GetObjectCount(); ++i) tags[std::size_t(i)] = m.objects[i].tags;
+  const std::int32_t mask = m.objects[object].shadingMask, modified = m.modified;
+  if (shading.CalcObjectShadingTable(object, q.tables, ShadingMaskAccuracy()) && m.IsValidObject(object)) {
     q.table = m.objects[object].shadingMask;
     if (!q.tables.IsValidTable(q.table)) q.table = q.tables.Count() - 1;
   }
-  m.objects[object].shadingMask = mask;  // the model's own table stays
+  for (int i = 0; i < m.GetObjectCount() && std::size_t(i) < tags.size(); ++i) m.objects[i].tags = tags[std::size_t(i)];
+  m.objects[object].shadingMask = mask;
+  m.modified = modified;
   if (!q.tables.IsValidTable(q.table)) q.table = -1, q.object = -1;
   return q.table;
 }

@@ -12,6 +12,7 @@
 #include "analysis/grid/base_grid.h"
 #include "common/sun_position.h"
 #include "scripting/property_query.h"
+#include "scripting/query_shading.h"
 #include "scripting/tests/support/script_fixture.h"
 #include "testing/decimal_comma_locale.h"
 
@@ -299,6 +300,23 @@ TEST_F(PropertyQuery, RangeRadiationCountsTheDaylightHoursOfTheRange) {
   std::snprintf(expect, sizeof expect, "0.0, 0.0, %d", hours);  // no climate: no radiation
   EXPECT_EQ(Ask("get.shading.rang 10 12"), expect);
   EXPECT_EQ(SunPosition.dayOfYear, 172);  // the program's day stays
+}
+
+TEST_F(PropertyQuery, ShadingKeysLeaveTheModelAsItWas) {
+  model.currentObject = 1;
+  model.modified = 0;
+  std::vector<std::int32_t> tags, masks;
+  for (int i = 0; i < model.GetObjectCount(); ++i) tags.push_back(model.objects[i].tags), masks.push_back(model.objects[i].shadingMask);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  EXPECT_NE(Ask("get.shading.sha"), "nil");
+  EXPECT_NE(Ask("get.shading.sky"), "nil");
+  ASSERT_TRUE(language.shading);
+  EXPECT_EQ(language.shading->object, 1);
+  EXPECT_EQ(model.modified, 0);
+  for (int i = 0; i < model.GetObjectCount(); ++i) {
+    EXPECT_EQ(model.objects[i].tags, tags[std::size_t(i)]) << i;
+    EXPECT_EQ(model.objects[i].shadingMask, masks[std::size_t(i)]) << i;
+  }
 }
 
 TEST_F(PropertyQuery, NumbersInTheCLocaleWhateverTheUsersLocale) {

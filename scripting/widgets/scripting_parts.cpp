@@ -12,6 +12,7 @@
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -72,12 +73,43 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   };
   s.openGL = openGL;
   language_.SetWindow(std::move(s));
+
+  // What the property queries read of the main window and its model view.
+  QueryWindow& q = language_.queryWindow;
+  q.mainWindowState = [w] {
+    const QMainWindow* f = w->Frame();
+    return !f->isVisible() ? 0 : f->isActiveWindow() ? 2 : 1;
+  };
+  q.viewSize = [w](int size[2]) {
+    const Canvas3DClass& view = w->Canvas().canvas;
+    size[0] = view.width, size[1] = view.height;
+    return true;
+  };
+  q.viewExtents = [w](float min[3], float max[3]) {
+    const ViewRecord& v = w->Canvas().canvas.view;
+    min[0] = v.viewMin.x, min[1] = v.viewMin.y, min[2] = v.viewMin.z;
+    max[0] = v.viewMax.x, max[1] = v.viewMax.y, max[2] = v.viewMax.z;
+    return true;
+  };
+  q.viewPen = [w](std::int32_t& colour, int& width) {
+    const DrawCanvas* c = w->Canvas().canvas.Canvas();
+    if (!c) return false;
+    colour = std::int32_t(c->pen.colour), width = c->pen.width;
+    return true;
+  };
+  q.viewFont = [w](int& size, std::string& name) {
+    const DrawCanvas* c = w->Canvas().canvas.Canvas();
+    if (!c) return false;
+    size = c->font.pointSize, name = c->font.family.toStdString();
+    return true;
+  };
 }
 
 ScriptingParts::~ScriptingParts() {
   // A sketch's held context goes with the window's side.
   if (OpenGLCommandTarget* gl = language_.Window().openGL) openglcmd::ReleaseSketch(*gl);
   language_.SetWindow({});
+  language_.queryWindow = {};
 }
 
 void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
