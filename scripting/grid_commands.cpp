@@ -33,12 +33,6 @@ constexpr float kRadians = 3.14159265358979f / 180.0f;
 
 std::string PathArgument(std::string_view args) { return std::string(TrimBlanks(args)); }
 
-// The path with the extension when it has none.
-std::string WithExtension(std::string path, const char* extension) {
-  SetFileExtension(path, extension, 0);
-  return path;
-}
-
 }  // namespace
 
 int ScriptInterpreter::NotAvailable(std::string_view what) {
@@ -50,9 +44,9 @@ int ScriptInterpreter::Grid(const Command& c) {
   BaseGridClass& g = TheGrid;
   const std::string_view v = c.verb;
   if (MatchesWord(v, "save", 4)) {
-    const std::string path = PathArgument(c.args);
+    std::string path = PathArgument(c.args);
     if (path.empty()) return 0;
-    return g.WriteGridFile(WithExtension(path, "grd")) ? 1 : -1;
+    return g.WriteGridFile(SetFileExtension(path, "grd", 0)) ? 1 : -1;
   }
   if (MatchesWord(v, "load", 4)) {
     const std::string path = PathArgument(c.args);
@@ -62,11 +56,11 @@ int ScriptInterpreter::Grid(const Command& c) {
     return loaded ? 2 : -1;
   }
   if (MatchesWord(v, "expo", 4)) {
-    const std::string path = PathArgument(c.args);
+    std::string path = PathArgument(c.args);
     if (path.empty()) return 0;
     const int channel = g.header.shownChannel < 5 ? g.header.shownChannel : 0;
     const std::string title = g.ChannelName(channel);
-    return g.ExportText(WithExtension(path, "csv"), title.c_str()) ? 1 : -1;
+    return g.ExportText(SetFileExtension(path, "csv", 0), title.c_str()) ? 1 : -1;
   }
   if (MatchesWord(v, "impo", 4)) {
     int mode = 0;
