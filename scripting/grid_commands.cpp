@@ -5,12 +5,18 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_file.h"
+#include "analysis/acoustics/ray_generation.h"
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "analysis/insolation/shading_potential.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/program_interface.h"
+#include "common/escape.h"
 #include "common/file_helpers.h"
 #include "common/geometry.h"
 #include "common/sun_position.h"
@@ -210,9 +216,60 @@ int ScriptInterpreter::Ray(const Command& c) {
 }
 
 int ScriptInterpreter::Rays(const Command& c) {
-  // The acoustic ray store is reached from here once its window's part
-  // hands it to the command language.
-  return NotAvailable(c.text);
+  RayManagementClass& store = TheRayStore();
+  Model3DClass& m = program_.Model();
+  const std::string_view v = c.verb;
+  if (MatchesWord(v, "save", 4)) {
+    std::string path = PathArgument(c.args);
+    if (path.empty()) return 0;
+    std::string message;
+    if (SaveRayFile(store, path, message)) return 1;
+    if (!message.empty()) Log(message);
+    return -1;
+  }
+  if (MatchesWord(v, "free", 4)) {
+    if (store.GetCount() > 0) {
+      store.Clear();
+      if (window_.updateInfoDisplay) window_.updateInfoDisplay();
+    }
+    return 1;
+  }
+  if (MatchesWord(v, "upda", 4)) {
+    if (store.GetNodeCount() > 0) CalcRayLevels(store, ObjectAbsorption(m, program_.Library()), &m);
+    return 1;
+  }
+  if (MatchesWord(v, "rewi", 4)) {
+    RewindAnimation(store);
+    if (m.displayMode == 10 && window_.redrawView) window_.redrawView();
+    return 1;
+  }
+  if (MatchesWord(v, "step", 4)) {
+    int n = ReadWhole(c.args, 0);
+    if (n == 0) n = 1;
+    SetAnimationDistance(store, store.animationDistance + float(n) * store.animationStep);
+    if (window_.redrawView) window_.redrawView();
+    return 1;
+  }
+  if (MatchesWord(v, "gener", 5) || MatchesWord(v, "spray", 5)) {
+    const int mode = LookupKeyword(FirstWord(c.args), words::kRayGenerationKinds);
+    if (mode < 0) return 1;
+    store.generationMode = mode;
+    std::string message;
+    RayGenerationOptions options;
+    options.seed = 1;  // the same rays for the same model, as a script expects
+    int done = 0;
+    {
+      CalculationGuard guard;
+      done = GenerateRays(store, m, program_.Analysis(), ObjectAbsorption(m, program_.Library()), program_.Feedback(),
+                          options, message);
+    }
+    if (!done && !message.empty()) Log(message);
+    if (window_.updateInfoDisplay) window_.updateInfoDisplay();
+    return done ? 1 : -1;
+  }
+  // Running the animation needs the model view's timer.
+  if (MatchesWord(v, "anim", 4)) return store.GetCount() > 0 ? NotAvailable(c.text) : 0;
+  return 0;
 }
 
 }  // namespace olx::scripting

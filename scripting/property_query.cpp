@@ -6,9 +6,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/solar/sky_models.h"
 #include "commands/program_interface.h"
 #include "common/c_number_text.h"
@@ -145,6 +149,60 @@ void RayKeys(ScriptInterpreter& s, std::string_view key, std::string_view args, 
   }
 }
 
+void AcousticRayKeys(std::string_view key, std::string_view args, Answer& a) {
+  RayManagementClass& r = TheRayStore();
+  const RayResults& res = r.results;
+  if (Is(key, "count", 5)) {
+    a.Put("%d", r.GetCount());
+  } else if (Is(key, "nodes", 5)) {
+    a.Put("%d", r.GetNodeCount());
+  } else if (Is(key, "dist", 4)) {
+    a.Put("%g", double(r.animationDistance));
+  } else if (Is(key, "incr", 4)) {
+    a.Put("%g", double(r.animationStep));
+  } else if (Is(key, "maxd", 4)) {
+    a.Put("%g", double(res.longestPath));
+  } else if (Is(key, "refl", 4)) {
+    a.Put("%d", r.maxReflections);
+  } else if (Is(key, "rand", 4)) {
+    a.Put("%d", r.randomRays);
+  } else if (Is(key, "prec", 4)) {
+    a.Put("%g", double(r.meshSpacing));
+  } else if (Is(key, "angl", 4)) {
+    a.Put("%g", double(r.angularStep));
+  } else if (Is(key, "azi", 3)) {
+    a.Put("%g", double(r.azimuthRange));
+  } else if (Is(key, "alt", 3)) {
+    a.Put("%g", double(r.altitudeRange));
+  } else if (Is(key, "sour", 4)) {
+    a.Put("%d", r.source);
+  } else if (Is(key, "flag", 4)) {
+    const int bit = LookupKeyword(FirstWord(args), words::kRayDisplayFlags);
+    if (bit < 1) return;
+    // The numeric and relative displays are kept apart; the flag word
+    // reads them (the query's one change: the word follows them).
+    r.flags = (r.flags & ~(8 | 16)) | (r.numericDisplay ? 8 : 0) | (res.levelReference ? 16 : 0);
+    a.Put("%d", (r.flags & bit) ? 1 : 0);
+  } else if (Is(key, "rt60", 4)) {
+    a.Put("%g", double(res.reverbTime));
+  } else if (Is(key, "edt", 3)) {
+    a.Put("%g", double(res.earlyDecayTime));
+  } else if (Is(key, "avga", 4)) {
+    // A bare number is the band's index 0..8; a band written with its
+    // unit ("125Hz") is found among the octave bands.
+    const std::string_view word = FirstWord(args);
+    int band = res.band;
+    if (!word.empty()) {
+      const bool letters = std::any_of(word.begin(), word.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; });
+      band = letters ? LookupKeyword(word, words::kOctaveBands) : Whole(word);
+    }
+    band = std::clamp(band, 0, kOctaveBands - 1);
+    a.Put("%g", double(res.meanAbsorption[band]));
+  } else if (Is(key, "mean", 4)) {
+    a.Put("%g", double(res.meanFreePath));
+  }
+}
+
 void SizeKey(const std::function<bool(int[2])>& size, std::string_view key, Answer& a) {
   int wh[2];
   if (Is(key, "size", 4) && size && size(wh)) a.Put("%d, %d", wh[0], wh[1]);
@@ -179,8 +237,7 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
   } else if (Is(key, "ray.", 4)) {
     RayKeys(s, After(key, 4), args, a);
   } else if (Is(key, "rays.", 5)) {
-    // The acoustic ray manager answers here once the command language
-    // reaches it; until then nothing is answered.
+    AcousticRayKeys(After(key, 5), args, a);
   } else if (Is(key, "north", 5)) {
     a.Put("%0.4f", double(sun.northAngle) * kDegrees);
   } else if (Is(key, "daylight", 5)) {

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
 #include "common/drawing.h"
 #include "common/tests/graph_test_support.h"
@@ -181,12 +183,37 @@ TEST_F(GridViewWords, SketchWordsDrawOnTheModelView) {
 }
 
 TEST_F(GridViewWords, WordsWhoseWindowIsNotThereAnswerZeroAndSaySo) {
-  for (const char* w : {"graph.red", "graph.plan", "sunpath.red", "sunpath.copy", "rays.anim", "rays.step 2"}) {
+  for (const char* w : {"graph.red", "graph.plan", "sunpath.red", "sunpath.copy"}) {
     p.log.lines.clear();
     EXPECT_EQ(Run(w), 0) << w;
     EXPECT_TRUE(LogSays("is not available yet")) << w;
   }
   EXPECT_EQ(Run("sunpath.mou leftdown 10 10"), 0);
+}
+
+TEST_F(GridViewWords, AcousticRayWordsAndKeys) {
+  RayManagementClass& store = TheRayStore();
+  store.Clear();
+  store.animationStep = 343.7f;
+  store.animationDistance = 0.0f;
+  store.maxReflections = 12;
+  store.results.meanAbsorption[1] = 0.25f;
+  store.results.meanAbsorption[8] = 0.75f;
+  store.results.band = 1;
+  EXPECT_EQ(Run("rays.anim"), 0);  // no rays
+  EXPECT_EQ(Run("rays.generate xyz"), 1);
+  EXPECT_EQ(store.GetCount(), 0);
+  EXPECT_EQ(Run("rays.step 0"), 1);
+  EXPECT_EQ(Run("rays.free"), 1);
+  EXPECT_EQ(Run("rays.save"), 0);
+  const struct {
+    const char* query;
+    const char* answer;
+  } cases[] = {{"get.rays.count", "0"},       {"get.rays.refl", "12"},      {"get.rays.incr", "343.7"},
+               {"get.rays.avga", "0.25"},     {"get.rays.avga 1", "0.25"},  {"get.rays.avga 125", "0.75"},
+               {"get.rays.avga 125Hz", "0.25"}, {"get.rays.avga -3", "0"},  {"get.rays.flag nosuch", "nil"}};
+  for (const auto& c : cases) EXPECT_EQ(Ask(c.query), c.answer) << c.query;
+  store.Clear();
 }
 
 }  // namespace
