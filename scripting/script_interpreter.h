@@ -138,6 +138,7 @@ class ScriptInterpreter {
   // The sun-path window the sunpath. words drive, and the model view's text
   // alignment and line colour of the sketch words' texts.
   SunPathWindow sunPathWindow;
+  GraphWindow graphWindow;
   int viewTextAlignment = 0;
   std::int32_t viewLineColour = 0;
   // How deep remote runs are nested now.

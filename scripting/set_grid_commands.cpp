@@ -243,7 +243,14 @@ int ScriptInterpreter::SetGrid3D(const Command& c, std::string_view key) {
 }
 
 int ScriptInterpreter::SetWindowSize(const Command& c, std::string_view key, bool sunPath) {
-  if (!MatchesWord(key, "siz", 3) && !(MatchesWord(key, "tab", 3) && !sunPath)) return 0;
+  if (!sunPath && MatchesWord(key, "tab", 3)) {
+    int page = -1;
+    if (ReadInts(c.args, &page, 1) != 1 || page < 0 || page > 5) return 0;
+    if (!graphWindow.showPage) return NotAvailable(c.text);
+    graphWindow.showPage(page);
+    return 2;
+  }
+  if (!MatchesWord(key, "siz", 3)) return 0;
   if (!sunPath || !sunPathWindow.resize) return NotAvailable(c.text);
   int size[2] = {-1, -1};
   ReadInts(c.args, size, 2);

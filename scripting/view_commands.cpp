@@ -15,6 +15,7 @@
 #include "commands/command_ids.h"
 #include "commands/program_interface.h"
 #include "common/draw2d.h"
+#include "common/draw3d.h"
 #include "common/drawing_output.h"
 #include "common/file_helpers.h"
 #include "scripting/command_text.h"
@@ -254,9 +255,51 @@ int ScriptInterpreter::SunPath(const Command& c) {
 }
 
 int ScriptInterpreter::Graph(const Command& c) {
-  // The results graph's words (its view keys too: they navigate the graph,
-  // not the sun-path drawing) answer once its window is there.
-  return NotAvailable(c.text);
+  const GraphWindow& w = graphWindow;
+  const std::string_view v = c.verb;
+  Draw3DClass* drawing = w.drawing ? w.drawing() : nullptr;
+  if (MatchesWord(v, "red", 3)) {
+    if (!w.redraw) return NotAvailable(c.text);
+    w.redraw();
+    return 1;
+  }
+  if (MatchesWord(v, "sho", 3)) {
+    if (ParseFlag(c.args, 1) > 0) {
+      if (!w.show) return NotAvailable(c.text);
+      w.show();
+    } else if (w.visible && w.visible() && w.close) {
+      w.close();
+    }
+    return 1;
+  }
+  if (MatchesWord(v, "mou", 3)) {
+    if (!w.mouse || !w.visible || !w.visible()) return 0;
+    const int action = LookupKeyword(c.args, words::kMouseActions);
+    int point[2] = {0, 0};
+    ReadInts(NextWord(c.args), point, 2);
+    return w.mouse(action, point[0], point[1]);
+  }
+  if (MatchesWord(v, "save", 4)) {
+    if (TrimBlanks(c.args).size() < 2) return 0;
+    if (MatchesWord(v.substr(4), ".res", 4)) {
+      if (!w.writeResults) return NotAvailable(c.text);
+      return w.writeResults(ForcedExtension(c.args, "csv")) ? 1 : -1;
+    }
+    if (!drawing) return NotAvailable(c.text);
+    const PictureKind kind = PictureOf(v.substr(4));
+    return SaveImage(*drawing, QString::fromStdString(ForcedExtension(c.args, kind.extension)), kind.kind) ? 1 : -1;
+  }
+  if (MatchesWord(v, "copy", 4)) {
+    if (!drawing) return NotAvailable(c.text);
+    return SaveImage(*drawing, "ORIELUX - Results", CopyKindOf(v.substr(4))) ? 1 : -1;
+  }
+  // The view keys navigate the results graph itself.
+  const int code = LookupKeyword(FirstWord(v), words::kViewKeys);
+  if (code == -1) return 0;
+  if (!drawing) return NotAvailable(c.text);
+  drawing->ViewKey(code, ReadWhole(c.args, 0));
+  if (w.redraw) w.redraw();
+  return 1;
 }
 
 }  // namespace olx::scripting

@@ -5,6 +5,7 @@
 #include <string>
 
 class Draw2DClass;
+class Draw3DClass;
 
 namespace olx::scripting {
 
@@ -22,6 +23,23 @@ struct SunPathWindow {
   // mask of the current object, written to the path (1 written).
   std::function<int(const std::string& path)> writeShadingData;
   std::function<int(const std::string& path)> writeHtb2Mask;
+};
+
+// What the graph family asks of the results-graph window; each member may
+// be empty.
+struct GraphWindow {
+  // The graph's drawing; null when there is none.
+  std::function<Draw3DClass*()> drawing;
+  std::function<bool()> visible;
+  // Shown, brought to the front and repainted; closed.
+  std::function<void()> show;
+  std::function<void()> close;
+  std::function<void()> redraw;
+  std::function<int(int action, int x, int y)> mouse;
+  // The page 0..5 shown, as a click on its tab.
+  std::function<void(int page)> showPage;
+  // The thermal results file written to the path (1 written).
+  std::function<int(const std::string& path)> writeResults;
 };
 
 }  // namespace olx::scripting
