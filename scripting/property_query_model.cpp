@@ -465,7 +465,7 @@ Vector3D SelectedCentre(const Model3DClass& m) {
   Vector3D sum;
   int n = 0;
   for (int i = 0; i < m.GetObjectCount(); ++i)
-    if (m.objects[i].state) sum = sum + m.objects[i].center, ++n;
+    if (m.objects[i].state == kSelected) sum = sum + m.objects[i].center, ++n;
   return n ? Vector3D(sum.x / float(n), sum.y / float(n), sum.z / float(n)) : sum;
 }
 
@@ -586,7 +586,7 @@ void SelectionKeys(ScriptInterpreter& s, std::string_view key, std::string_view 
   auto same = [&](auto field) {
     int value = -2;
     for (int i = 0; i < n; ++i) {
-      if (!m.objects[i].state) continue;
+      if (m.objects[i].state != kSelected) continue;
       const int v = field(m.objects[i]);
       if (value == -2)
         value = v;
@@ -595,8 +595,8 @@ void SelectionKeys(ScriptInterpreter& s, std::string_view key, std::string_view 
     }
     return value == -2 ? -1 : value;
   };
-  int count = 0;
-  for (int i = 0; i < n; ++i) count += m.objects[i].state ? 1 : 0;
+  // The model keeps the count of its selected objects.
+  const int count = m.selectedCount;
   if (Is(key, "type", 4)) {
     a.Put("%d", same([](const ObjectData& o) { return o.type; }));
   } else if (Is(key, "mat", 3)) {
@@ -614,7 +614,7 @@ void SelectionKeys(ScriptInterpreter& s, std::string_view key, std::string_view 
       int i = start < 0 || start >= n ? (step > 0 ? n - 1 : 0) : start;
       for (int tries = 0; tries < n; ++tries) {
         i = (i + step + n) % n;
-        if (m.objects[i].state) {
+        if (m.objects[i].state == kSelected) {
           found = i;
           break;
         }
@@ -627,7 +627,7 @@ void SelectionKeys(ScriptInterpreter& s, std::string_view key, std::string_view 
     if (v < 0 || v > 7) return;
     double total = 0.0;
     for (int i = 0; i < n; ++i)
-      if (m.objects[i].state) total += v == 7 ? double(i) : double(m.objects[i].Value(v));
+      if (m.objects[i].state == kSelected) total += v == 7 ? double(i) : double(m.objects[i].Value(v));
     a.Put("%g %d", total, count);
   }
 }

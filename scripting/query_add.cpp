@@ -11,6 +11,7 @@
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "model/parametric_objects.h"
+#include "model/selection_count.h"
 #include "scripting/query_families.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/word_tables.h"
@@ -61,7 +62,8 @@ void AddObjectRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
   m.StoreUndo(kUndoAddObjects, 0);
   const int object = m.AddObject(type, flags);
   if (m.IsValidObject(object)) {
-    m.SetObjectSelection(object, selected > 0 ? 1 : 0);
+    m.SetObjectSelection(object, selected > 0 ? kSelected : kNotSelected);
+    RecountSelection(m);
     m.objects[object].link = m.IsValidObject(link) ? link : -1;
     if (EditCursorClass* cursor = s.Window().cursor) cursor->StartTool(kToolAddObject, 0, 0);
     OpenGLCommandTarget* gl = s.Window().openGL;

@@ -11,6 +11,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "common/sun_position.h"
+#include "model/selection_count.h"
 #include "scripting/property_query.h"
 #include "scripting/query_shading.h"
 #include "scripting/tests/support/script_fixture.h"
@@ -196,6 +197,7 @@ TEST_F(PropertyQuery, ObjectKeysCheckTheNodeIndexOfTheirObject) {
 TEST_F(PropertyQuery, SelectionKeysAnswerMinusOneForAMixedSelection) {
   model.SetObjectSelection(1, 1);
   model.SetObjectSelection(4, 1);
+  RecountSelection(model);  // as the selection operations do
   model.objects[4].material = 3;
   model.objects[1].material = 2;
   model.currentObject = 1;
@@ -207,7 +209,8 @@ TEST_F(PropertyQuery, SelectionKeysAnswerMinusOneForAMixedSelection) {
          {"get.selection.nex 4", "1"},
          {"get.selection.pre 1", "4"}});
   model.SetObjectSelection(4, 0);
-  Check({{"get.selection.mat", "2"}});
+  RecountSelection(model);
+  Check({{"get.selection.mat", "2"}, {"get.selection.cou", "1"}});
 }
 
 TEST_F(PropertyQuery, NodeAndAttributeKeys) {
