@@ -27,7 +27,8 @@ int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, c
 
 std::optional<QByteArray> OrieluxDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
   if (commandRunning_) return std::nullopt;
-  return BaseDDEClass::Request(topic, item);
+  if (!answerRequest) return BaseDDEClass::Request(topic, item);
+  return answerRequest(topic, item);
 }
 
 }  // namespace olx::app

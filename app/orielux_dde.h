@@ -21,6 +21,8 @@ class OrieluxDDEClass : public BaseDDEClass {
   // Runs the text: > 0 acknowledged, < 0 busy, 0 not processed. Unset: not
   // processed.
   std::function<int(const QByteArray&)> runCommand;
+  // Answers a request (topic, item); unset or empty: no data.
+  std::function<std::optional<QByteArray>(const QByteArray&, const QByteArray&)> answerRequest;
   // True while the program cannot take a command for another reason.
   std::function<bool()> programBusy;
   // Whether the text may run while a command of the program runs.

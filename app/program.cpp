@@ -1,5 +1,7 @@
 #include "app/program.h"
 
+#include "scripting/request_handler.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -80,6 +82,9 @@ OrieluxProgram::OrieluxProgram()
   dispatcher_.Hooks().busyChanged = [this](bool busy) { dde_.SetCommandRunning(busy); };
   dde_.runCommand = [this](const QByteArray& text) {
     return language_.ExecuteRemote(std::string_view(text.constData(), std::size_t(text.size())));
+  };
+  dde_.answerRequest = [this](const QByteArray& topic, const QByteArray& item) {
+    return olx::scripting::AnswerRequest(language_, topic, item);
   };
   dde_.runsWhileBusy = [](const QByteArray& text) {
     return olx::scripting::ScriptInterpreter::RunsWhileModal(std::string_view(text.constData(), std::size_t(text.size())));

@@ -168,15 +168,13 @@ int ScriptInterpreter::Families(const Command& c) {
     case Family::kRedraw: return Redraw();
     case Family::kCalc: return Calc(f);
     case Family::kOpenGL: return OpenGL(f);
-    // The analysis grid, ray, view, sun-path and graph families come with
-    // their windows' words; until then they find nothing to do.
-    case Family::kGrid:
-    case Family::kGrid3D:
-    case Family::kRay:
-    case Family::kRays:
-    case Family::kView:
-    case Family::kSunPath:
-    case Family::kGraph: return 0;
+    case Family::kGrid: return Grid(f);
+    case Family::kGrid3D: return Grid3D(f);
+    case Family::kRay: return Ray(f);
+    case Family::kRays: return Rays(f);
+    case Family::kView: return View(f);
+    case Family::kSunPath: return SunPath(f);
+    case Family::kGraph: return Graph(f);
   }
   return 0;
 }

@@ -13,20 +13,26 @@
 // program without a window answers the window's words with 0).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/vector3d.h"
 #include "model/model_records.h"
 #include "opengl/opengl_commands.h"
+#include "scripting/property_query.h"
+#include "scripting/view_commands.h"
 
 class EditCursorClass;
+class ObjectSampleIterator;
 
 namespace olx::app {
 class ProgramInterface;
 }
 
 namespace olx::scripting {
+
+struct QueryShading;
 
 // What the interpreter asks of the main window; each member may be empty.
 struct ScriptWindow {
@@ -116,6 +122,25 @@ class ScriptInterpreter {
   int sketchPenMode = 0;
   TransformSettings transforms;
   AttributeDisplay attributes;
+  // What the property queries ask of the windows, and the sample-point
+  // walk of their object.pt. keys (the density kept between steps).
+  QueryWindow queryWindow;
+  std::shared_ptr<ObjectSampleIterator> sampleIterator;
+  float sampleDensity = 0.0f;
+  // The shading table the shading. keys work out for the current object.
+  std::shared_ptr<QueryShading> shading;
+  // The sky model the sky keys weigh with (0 overcast, 1 uniform) and the
+  // reference point of relative coordinate input.
+  int skyModel = 0;
+  Vector3D referencePoint;
+  // The program the interpreter works on.
+  olx::app::ProgramInterface& Program() { return program_; }
+  // The sun-path window the sunpath. words drive, and the model view's text
+  // alignment and line colour of the sketch words' texts.
+  SunPathWindow sunPathWindow;
+  GraphWindow graphWindow;
+  int viewTextAlignment = 0;
+  std::int32_t viewLineColour = 0;
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }
 
@@ -148,6 +173,12 @@ class ScriptInterpreter {
   int SetMaterial(const Command& c, std::string_view key);
   int SetSelected(const Command& c, std::string_view key);
   int SetAttribute(const Command& c, std::string_view key);
+  // grid, grid3d, window sizes, shading and weather (set_grid_commands.cpp)
+  int SetGrid(const Command& c, std::string_view key);
+  int SetGrid3D(const Command& c, std::string_view key);
+  int SetWindowSize(const Command& c, std::string_view key, bool sunPath);
+  int SetShading(const Command& c, std::string_view key);
+  int SetWeather(const Command& c, std::string_view key);
   // object., select., display., selection. and redr (object_commands.cpp)
   int Object(const Command& c);
   int Select(const Command& c);
@@ -160,6 +191,19 @@ class ScriptInterpreter {
   int Calc(const Command& c);
   // opengl. (opengl_family.cpp)
   int OpenGL(const Command& c);
+  // grid., grid3d., ray. and rays. (grid_commands.cpp)
+  int Grid(const Command& c);
+  int Grid3D(const Command& c);
+  int Ray(const Command& c);
+  int Rays(const Command& c);
+  // view., sunpath. and graph. (view_commands.cpp)
+  int View(const Command& c);
+  int ViewSketch(const Command& c, std::string_view word);
+  int SunPath(const Command& c);
+  int Graph(const Command& c);
+  // A word whose owner is not built yet: "... is not available yet" in the
+  // error log, and 0.
+  int NotAvailable(std::string_view what);
 
   // A material given by name or index: its index, -1 when there is none.
   int FindMaterial(std::string_view text) const;
@@ -173,6 +217,8 @@ class ScriptInterpreter {
   std::string baseFolder_;
   int remoteDepth_ = 0;
   int savedAutomation_ = 0;
+  // The pen point of the model view's sketch words (model coordinates).
+  Vector3D viewPen_;
   // The pen of the OpenGL sketch words (model coordinates).
   OpenGLSketchPen glPen_;
 };

@@ -79,6 +79,12 @@ int ScriptInterpreter::Set(const Command& c) {
     case SetSubject::kMaterial: return SetMaterial(c, key);
     case SetSubject::kSelection: return SetSelected(c, key);
     case SetSubject::kAttribute: return SetAttribute(c, key);
+    case SetSubject::kGrid: return SetGrid(c, key);
+    case SetSubject::kGrid3D: return SetGrid3D(c, key);
+    case SetSubject::kGraph: return SetWindowSize(c, key, false);
+    case SetSubject::kSunPath: return SetWindowSize(c, key, true);
+    case SetSubject::kShading: return SetShading(c, key);
+    case SetSubject::kWeather: return SetWeather(c, key);
     // The settings of the grid, the windows, the views, rays, shadows, the
     // site's clock and the model script come with their own words.
     default: return 0;

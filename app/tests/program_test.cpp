@@ -171,3 +171,24 @@ TEST_F(ProgramTest, ASelectionChangeIsAnUndoStep) {
   program->Model().UpdateInterface(288);
   EXPECT_EQ(program->Undo().selectionChanged, 1);  // the store marks it for the next step
 }
+
+TEST_F(ProgramTest, RequestsOnTheTopicRequestAreAnsweredByTheQueriesAndRecordBlocks) {
+  program->Start(false);
+  OrieluxDDEClass& s = program->Service();
+  ASSERT_EQ(AnswerOf(s.DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "request"}}, 3)), 1);
+  auto request = [&](const char* topic, const char* item) {
+    const auto decoded = olx::dde::DecodeFrame(s.DDEServerProc(olx::dde::Frame{'R', {topic, item}}, 3));
+    int32_t result = -1;
+    QByteArray data;
+    olx::dde::ParseAnswer(decoded.frame, &result, &data);
+    return data;
+  };
+  const QByteArray zones = request("request", "get.model.zones");
+  ASSERT_EQ(zones.size(), 260);
+  EXPECT_STREQ(zones.constData(), "1");
+  const QByteArray outside = request("Request", "get.zonedata 0");
+  ASSERT_EQ(outside.size(), 488);
+  EXPECT_STREQ(outside.constData(), "Outside");
+  EXPECT_TRUE(request("SYSTEM", "get.zonedata 0").isEmpty());
+  EXPECT_STREQ(request("request", "get.nothing").constData(), "nil");
+}

@@ -39,8 +39,8 @@ struct InterpreterTest : ScriptFixture {
 TEST_F(InterpreterTest, TextsThatAreNotCommandsGiveZeroAndChangeNothing) {
   const std::string blank600(600, ' ');
   const char* texts[] = {"", "   ", "hello", " end", "x", "\x01\x02\xff", "set.", "set.zone.", "object.", "menu.",
-                         "app.", "calc.", "calc.nothing", "set.unknown 1 2", "model.frobnicate", "grid.show 1",
-                         "view.plan", "opengl.redraw"};
+                         "app.", "calc.", "calc.nothing", "set.unknown 1 2", "model.frobnicate", "grid.nothing 1",
+                         "view.nosuchword", "opengl.redraw"};
   for (const char* t : texts) EXPECT_EQ(Run(t), 0) << t;
   EXPECT_EQ(Run(blank600), 0);
   EXPECT_EQ(Run(std::string(10000, ';')), 0);

@@ -10,11 +10,17 @@
 
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/grid/ui/grid_parts.h"
+#include "analysis/solar/climate.h"
+#include "analysis/thermal/results_graph.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
+#include "common/sun_position.h"
 #include "opengl/opengl_commands.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/widgets/synthetic_input.h"
@@ -72,15 +78,80 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   };
   s.openGL = openGL;
   language_.SetWindow(std::move(s));
+
+  // What the property queries read of the main window and its model view.
+  QueryWindow& q = language_.queryWindow;
+  q.mainWindowState = [w] {
+    const QMainWindow* f = w->Frame();
+    return !f->isVisible() ? 0 : f->isActiveWindow() ? 2 : 1;
+  };
+  q.viewSize = [w](int size[2]) {
+    const Canvas3DClass& view = w->Canvas().canvas;
+    size[0] = view.width, size[1] = view.height;
+    return true;
+  };
+  q.viewExtents = [w](float min[3], float max[3]) {
+    const ViewRecord& v = w->Canvas().canvas.view;
+    min[0] = v.viewMin.x, min[1] = v.viewMin.y, min[2] = v.viewMin.z;
+    max[0] = v.viewMax.x, max[1] = v.viewMax.y, max[2] = v.viewMax.z;
+    return true;
+  };
+  q.viewPen = [w](std::int32_t& colour, int& width) {
+    const DrawCanvas* c = w->Canvas().canvas.Canvas();
+    if (!c) return false;
+    colour = std::int32_t(c->pen.colour), width = c->pen.width;
+    return true;
+  };
+  q.viewFont = [w](int& size, std::string& name) {
+    const DrawCanvas* c = w->Canvas().canvas.Canvas();
+    if (!c) return false;
+    size = c->font.pointSize, name = c->font.family.toStdString();
+    return true;
+  };
 }
 
 ScriptingParts::~ScriptingParts() {
   // A sketch's held context goes with the window's side.
   if (OpenGLCommandTarget* gl = language_.Window().openGL) openglcmd::ReleaseSketch(*gl);
   language_.SetWindow({});
+  language_.queryWindow = {};
+  language_.graphWindow = {};
 }
 
 void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
+  // The results graph and the thermal engine behind it, for the graph words
+  // and the queries and requests that read the engine.
+  GraphWindow& g = language_.graphWindow;
+  olx::app::ResultsParts* r = &results;
+  g.drawing = [r]() -> Draw3DClass* { return &r->Graph().drawing; };
+  g.visible = [r] { return r->Window().isVisible(); };
+  g.show = [r] { r->ShowResults(r->Window().ActivePage()); };
+  g.close = [r] { r->Window().close(); };
+  g.redraw = [r] { r->Window().Redraw(); };
+  g.mouse = [r](int action, int x, int y) { return PostMouseAction(&r->Window(), action, x, y); };
+  g.showPage = [r](int page) { r->Window().ShowPage(page); };
+  g.writeResults = [r](const std::string& path) { return r->WriteResultsFile(path); };
+  QueryWindow& q = language_.queryWindow;
+  q.graphSize = [r](int size[2]) {
+    const Graph3DClass& d = r->Graph().drawing;
+    size[0] = d.width, size[1] = d.height;
+    return true;
+  };
+  q.graphArray = [r]() -> const float* {
+    const ThermalAnalysisClass& engine = r->Graph().engine;
+    return engine.graph ? &engine.graph->rows[0][0] : nullptr;
+  };
+  q.solarExposure = [r](int object, int dayOfYear, std::string& block) {
+    ThermalAnalysisClass& engine = r->Graph().engine;
+    int dayOfMonth = 1, month = 0;
+    SunPositionClass::DayOfYearToDate(dayOfYear, &dayOfMonth, &month);
+    engine.Climate().SetGraphDay(dayOfYear - 1);  // wraps below 0 and from 365
+    // The day's total (0 for a day without sun); below 0 when stopped.
+    if (engine.CalcSolarExposure(object, dayOfMonth, month, engine.solar, 0) < 0) return false;
+    block.assign(reinterpret_cast<const char*>(&engine.solar), sizeof engine.solar);
+    return true;
+  };
+
   ScriptWindow& s = language_.Window();
   s.thermalCalculation = [r = &results](int type, int zone) {
     olx::app::ThermalPage& page = r->Thermal();

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,4 +183,39 @@ TEST_F(CommandLanguageWindowTest, OneTableThroughTheEntryBoxAndTheSocket) {
   EXPECT_EQ(afterTyping, afterSending);
   EXPECT_EQ(afterTyping.back(), "Lounge|Hobart|-429|150|1");
   EXPECT_NE(afterTyping.front(), start);
+}
+
+// Requests over the program's real socket, with the real window behind the
+// queries: the model view's size, the results graph's words and size, the
+// solar exposure of a surface worked out for a day, and the graph array.
+TEST_F(CommandLanguageWindowTest, RequestsReadTheWindowsAndTheThermalEngine) {
+  const int object = SelectSouthWindow();
+  ASSERT_GE(object, 0);
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    for (const QByteArray& item : {QByteArray("get.view.size"), QByteArray("get.graph.size"),
+                                   "get.solardata " + QByteArray::number(object) + " 172",
+                                   QByteArray("get.solardata 999999 1")})
+      answers.push_back(c.Request(item, 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), 4u);
+  ASSERT_TRUE(answers[0] && answers[1]);
+  int w = 0, h = 0;
+  EXPECT_EQ(std::sscanf(answers[0]->constData(), "%d, %d", &w, &h), 2);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  EXPECT_EQ(std::sscanf(answers[1]->constData(), "%d, %d", &w, &h), 2);
+  ASSERT_TRUE(answers[2].has_value());
+  EXPECT_EQ(answers[2]->size(), 488);
+  float area = 0.0f;
+  std::memcpy(&area, answers[2]->constData(), 4);
+  EXPECT_GT(area, 0.0f);
+  EXPECT_FALSE(answers[3].has_value());
+  // The graph's words reach the results window.
+  EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.show")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.plan")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.show 0")), olx::dde::kAcknowledged);
 }
