@@ -3,6 +3,7 @@
 // acoustic rays. Paths are taken as given; files are written through a
 // temporary file and renamed, and a write that failed answers -1.
 #include <cmath>
+#include "common/angles.h"
 #include <string>
 
 #include "analysis/acoustics/ray_display.h"
@@ -35,7 +36,6 @@ namespace cmd = olx::app::cmd;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979f / 180.0f;
 
 std::string PathArgument(std::string_view args) { return std::string(TrimBlanks(args)); }
 
@@ -188,7 +188,7 @@ int ScriptInterpreter::Ray(const Command& c) {
     const Vector3D source = rays.entries.front().directionPoint;
     Vector3D through(numbers[1], numbers[2], numbers[3]);
     if (shoot) {
-      RotationClass turn(numbers[1] * kRadians, numbers[2] * kRadians);
+      RotationClass turn(numbers[1] * kRadiansPerDegreeF, numbers[2] * kRadiansPerDegreeF);
       through = turn.RotatePoint(source + Vector3D(10.0f, 0.0f, 0.0f), source);
     }
     engine.SetRayOrigin(0, through.x, through.y, through.z);

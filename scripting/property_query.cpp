@@ -3,6 +3,7 @@
 // simple geometry. The model, library, climate, grid, results and shading
 // keys and the add. requests are in property_query_model.cpp.
 #include "scripting/property_query.h"
+#include "common/angles.h"
 
 #include <QCoreApplication>
 
@@ -32,7 +33,6 @@ using namespace query;
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 void ProgramKeys(ScriptInterpreter& s, std::string_view key, Answer& a) {
   const QueryWindow& w = s.queryWindow;
@@ -239,7 +239,7 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
   } else if (Is(key, "rays.", 5)) {
     AcousticRayKeys(After(key, 5), args, a);
   } else if (Is(key, "north", 5)) {
-    a.Put("%0.4f", double(sun.northAngle) * kDegrees);
+    a.Put("%0.4f", double(sun.northAngle) * kDegreesPerRadian);
   } else if (Is(key, "daylight", 5)) {
     a.Put("%d", int(sun.daylightSaving));
   } else if (Is(key, "skylight", 5)) {
@@ -247,7 +247,7 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
     const std::string number(FirstWord(args));
     char* end = nullptr;
     const double degrees = std::strtod(number.c_str(), &end);
-    const double altitude = std::isfinite(degrees) ? degrees / kDegrees : 0.0;
+    const double altitude = std::isfinite(degrees) ? degrees / kDegreesPerRadian : 0.0;
     a.Put("%0.4f", double(SkyLuminanceWeight(s.skyModel, float(altitude))));
   } else if (Is(key, "dat", 3)) {
     a.Quoted(sun.GetDateText(sun.dayOfYear, -1, 0, 0), "Date: ");
@@ -267,12 +267,12 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
   } else if (Is(key, "suns", 4)) {
     a.Put("%0.4f", double(sun.sunset));
   } else if (Is(key, "sun", 3)) {
-    a.Put("%0.3f, %0.3f", double(sun.azimuth) * kDegrees, double(sun.altitude) * kDegrees);
+    a.Put("%0.3f, %0.3f", double(sun.azimuth) * kDegreesPerRadian, double(sun.altitude) * kDegreesPerRadian);
   } else if (Is(key, "locn", 4)) {
     a.Quoted(sun.GetPlaceName());
   } else if (Is(key, "loc", 3)) {
-    a.Put("%0.3f, %0.3f, %0.3f", double(sun.latitude) * kDegrees, double(sun.longitude) * kDegrees,
-          double(sun.meridian) * kDegrees);
+    a.Put("%0.3f, %0.3f, %0.3f", double(sun.latitude) * kDegreesPerRadian, double(sun.longitude) * kDegreesPerRadian,
+          double(sun.meridian) * kDegreesPerRadian);
   } else if (Is(key, "orig", 4)) {
     const Vector3D& o = s.referencePoint;
     a.Put("%g, %g, %g", double(o.x), double(o.y), double(o.z));

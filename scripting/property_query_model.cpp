@@ -3,6 +3,7 @@
 // selection and nodes. Every index is checked before a record is read; an
 // invalid one answers nothing or the owner's neutral value.
 #include <cmath>
+#include "common/angles.h"
 #include <cstring>
 #include <filesystem>
 
@@ -27,7 +28,6 @@ namespace olx::scripting::query {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 double D(float v) { return double(v); }
 
@@ -495,7 +495,7 @@ void ObjectKeys(ScriptInterpreter& s, std::string_view key, std::string_view arg
     if (kind < 0) return;
     const float angle =
         kind == 2 || kind == 3 ? m.GetObjectSunAngle(object, SunPosition, kind) : m.GetObjectOrientation(object, kind);
-    a.Put("%0.2f", double(angle) * kDegrees);
+    a.Put("%0.2f", double(angle) * kDegreesPerRadian);
   } else if (Is(key, "type", 4)) {
     a.Put("%d", o->type);
   } else if (Is(key, "mat", 3)) {

@@ -3,6 +3,7 @@
 // index. Each records its undo step first, as the menus' operations do, and
 // a request naming nothing that exists changes nothing.
 #include <algorithm>
+#include "common/angles.h"
 #include <cmath>
 
 #include "canvas/edit_cursor.h"
@@ -20,7 +21,6 @@ namespace olx::scripting::query {
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979f / 180.0f;
 constexpr std::int32_t kObjTransparentInView = 0x8000;
 
 // Reads up to `count` numbers; false when a number given cannot be read
@@ -100,7 +100,7 @@ void AddPlumeRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
   const float x = v[1] * 1000.0f, y = v[2] * 1000.0f, z = v[3] * 1000.0f;
   const float across = v[4] * 1000.0f, up = v[5] * 1000.0f;
   // (x + across, y, z + up) turned about the vertical through (x, y, z).
-  const float angle = v[7] * kRadians;
+  const float angle = v[7] * kRadiansPerDegreeF;
   const float px = x + across * std::cos(angle), py = y + across * std::sin(angle), pz = z + up;
   m.StoreUndo(kUndoAppendNode, object);
   const int node = m.AddObjectNode(object, m.objects[object].NodeCount(), px, py, pz);
@@ -116,7 +116,7 @@ void AddBrickRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
   float v[6] = {0, 0, 0, 0, 0, 0};
   if (!ReadAll(args, v, 6)) return;
   const float x = v[0] * 1000.0f, y = v[1] * 1000.0f, w = v[2] * 1000.0f, d = v[3] * 1000.0f;
-  const float angle = v[4] * kRadians, height = v[5] * 1000.0f;
+  const float angle = v[4] * kRadiansPerDegreeF, height = v[5] * 1000.0f;
   const float c = std::cos(angle), sn = std::sin(angle);
   m.StoreUndo(kUndoAddObjects, 0);  // with the extrusion's sides
   const int object = m.AddObject(kWall, kObjSurface | kObjClosed);

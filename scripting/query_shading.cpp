@@ -4,6 +4,7 @@
 // is worked out when the one kept is another object's (the queries' own
 // table set, so the model's tables are left as they are).
 #include <algorithm>
+#include "common/angles.h"
 #include <cmath>
 #include <vector>
 
@@ -27,7 +28,6 @@ namespace query {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr std::int32_t kOption2NoGroundReflection = 32;
 constexpr std::int32_t kOptionRayDisplay = 2048;
 
@@ -136,7 +136,7 @@ void ShadingKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
     if (o.type == kSolarCollector) refractive = s.Program().Library().GetElementProperty(o.material, 2);
     const bool bothSides = m.IsOption2Set(kOption2BothSides);
     const bool ground = !m.IsOption2Set(kOption2NoGroundReflection);
-    const float groundFactor = 0.2f * (1.0f - std::cos(kPi / 2.0f - altitude)) / 2.0f;
+    const float groundFactor = 0.2f * (1.0f - std::cos(kPiF / 2.0f - altitude)) / 2.0f;
     SunPositionClass site = sun;  // the program's day and hour stay
     double directTotal = 0.0, diffuseTotal = 0.0;
     int hours = 0;
@@ -154,7 +154,7 @@ void ShadingKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
         const float incidence = float(std::acos(cosI));
         // An hour at or beyond 90 degrees of incidence takes no direct part.
         float direct = 0.0f;
-        if (incidence < kPi / 2.0f || bothSides) {
+        if (incidence < kPiF / 2.0f || bothSides) {
           direct = (climate ? climate->GetDirectRadiation(dd - 1, h) : 0.0f) * (1.0f - ShadedAt(q, table, site) / 100.0f);
           if (refractive > 1.0f) direct *= 1.0f - Fresnel(incidence, refractive);
           if (direct > 0.0f) directTotal += std::fabs(cosI) * double(direct);

@@ -4,6 +4,7 @@
 // vector kinds give SVG (".met" and ".wmf" give a ".svg" file) and copy SVG
 // with a bitmap to the clipboard. A write that failed answers -1.
 #include "scripting/view_commands.h"
+#include "common/angles.h"
 
 #include <QString>
 
@@ -29,7 +30,6 @@ namespace cmd = olx::app::cmd;
 
 namespace {
 
-constexpr float kRadians = 3.14159265358979f / 180.0f;
 
 // The picture kind and extension of "save" and the four characters after
 // it (".met", ".wmf", ".jpg" or anything else).
@@ -120,8 +120,8 @@ int ScriptInterpreter::View(const Command& c) {
   if (code >= 0 && code <= 4) {
     float angles[2] = {0.0f, 0.0f};
     const int read = ReadFloats(c.args, angles, 2);
-    if (read >= 1) view->view.azimuth = -angles[0] * kRadians;
-    if (read >= 2) view->view.tilt = -angles[1] * kRadians;
+    if (read >= 1) view->view.azimuth = -angles[0] * kRadiansPerDegreeF;
+    if (read >= 2) view->view.tilt = -angles[1] * kRadiansPerDegreeF;
   } else {
     fine = ReadWhole(c.args, 0);
   }
