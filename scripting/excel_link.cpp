@@ -213,6 +213,14 @@ void ExcelLink::AddSheet(std::string_view name) {
     return;
   }
   ExcelBook& b = *Book();
+  if (!b.changed && b.sheets.size() == 1 && b.sheets[0].cells.empty()) {
+    // The new workbook's untouched first sheet is the one asked for.
+    b.sheets.clear();
+    b.sheets.push_back({SheetName(name, b), {}, {}, {}});
+    b.changed = true;
+    row1_ = row2_ = column1_ = column2_ = 1;
+    return;
+  }
   b.sheets.push_back({SheetName(name, b), {}, {}, {}});
   b.active = int(b.sheets.size()) - 1;
   b.changed = true;
