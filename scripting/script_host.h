@@ -95,6 +95,7 @@ class ScriptHost {
   bool ModelScriptWaiting() const { return !pendingScript_.empty(); }
   int AllowWaitingModelScript();
   void RefuseWaitingModelScript() { pendingScript_.clear(); }
+  const std::string& WaitingNotes() const { return pendingScript_; }
   static std::string ScriptHash(std::string_view text);
   // The model script's lines from the notes (empty: none).
   static std::string ModelScriptText(const std::string& notes, int* eventBits = nullptr);
