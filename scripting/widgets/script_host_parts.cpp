@@ -188,6 +188,11 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
     return olx::app::Recorded(1);
   });
   DroppedScriptRunner() = [this](const std::string& path) { return host_->RunScriptFile(path); };
+  // set.internal.script: typed in the command box it counts as allowed; a
+  // peer's or a script's waits for the user.
+  language.Window().modelScriptChanged = [this](const std::string& notes, bool fromPeer) {
+    host_->LoadModelScript(notes, fromPeer ? ModelScriptSource::kPeer : ModelScriptSource::kTyped);
+  };
 
   // OnSave and OnModel follow the commands the dispatcher runs.
   auto& hooks = program_.Dispatcher().Hooks();
@@ -203,6 +208,7 @@ ScriptHostParts::~ScriptHostParts() {
   program_.RemoveListener(this);
   program_.Dispatcher().Hooks().busyChanged = previousBusy_;
   DroppedScriptRunner() = nullptr;
+  host_->Language().Window().modelScriptChanged = nullptr;
   host_->SetWindow(nullptr);
 }
 
