@@ -129,7 +129,11 @@ bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& 
   }
   const std::string temporary =
       (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()))).string();
-  lxw_workbook* wb = workbook_new(temporary.c_str());
+  // Cells are written row by row in order, so the worksheets need not be
+  // held in memory (a large report stays quick).
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(temporary.c_str(), &options);
   if (!wb) {
     error = "the workbook cannot be made";
     return false;
