@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
 #include "common/escape.h"
@@ -483,8 +482,7 @@ int ScriptHost::FireScriptEvent(int event) {
       break;
     case kOnTime: std::snprintf(call, sizeof call, "OnTime(%g)\n", double(SunPosition.hour)); break;
     case kOnModel: {
-      const auto& d = program_.Dispatcher();
-      std::snprintf(call, sizeof call, "OnModel(%d, %d)\n", d.LastCommand(), d.LastArgument());
+      std::snprintf(call, sizeof call, "OnModel(%d, %d)\n", modelCommand, modelArgument);
       break;
     }
     default: return -1;

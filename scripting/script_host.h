@@ -119,6 +119,10 @@ class ScriptHost {
   // The folder relative file names of scripts resolve against ("" the
   // program's working folder).
   std::string folder;
+  // The number and argument of the last command that changed the model
+  // (OnModel's values).
+  int modelCommand = 0;
+  int modelArgument = 0;
   // The last run's error message ("" after a run without error).
   std::string lastError;
 

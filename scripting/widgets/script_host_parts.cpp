@@ -199,7 +199,12 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
   previousBusy_ = hooks.busyChanged;
   hooks.busyChanged = [this](bool busy) {
     if (previousBusy_) previousBusy_(busy);
-    CommandRunning(busy);
+    if (busy) CommandStarts();
+  };
+  previousDone_ = hooks.commandDone;
+  hooks.commandDone = [this](int command, int argument) {
+    if (previousDone_) previousDone_(command, argument);
+    CommandDone(command, argument);
   };
   program_.AddListener(this);
 }
@@ -207,24 +212,29 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
 ScriptHostParts::~ScriptHostParts() {
   program_.RemoveListener(this);
   program_.Dispatcher().Hooks().busyChanged = previousBusy_;
+  program_.Dispatcher().Hooks().commandDone = previousDone_;
   DroppedScriptRunner() = nullptr;
   host_->Language().Window().modelScriptChanged = nullptr;
   host_->SetWindow(nullptr);
 }
 
-void ScriptHostParts::CommandRunning(bool busy) {
+void ScriptHostParts::CommandStarts() {
   UndoClass& undo = program_.Undo();
-  if (busy) {
-    slotBefore_ = undo.currentSlot;
-    kindBefore_ = undo.levels[undo.PreviousSlot()].kind;
-    return;
-  }
+  slotBefore_ = undo.currentSlot;
+  kindBefore_ = undo.levels[undo.PreviousSlot()].kind;
+}
+
+void ScriptHostParts::CommandDone(int command, int argument) {
   if (host_->Running() || !host_->ModelScriptStarted()) return;
-  const olx::app::CommandDispatcher& d = program_.Dispatcher();
-  if ((d.LastCommand() == cmd::kSave || d.LastCommand() == cmd::kSaveAs) && !program_.Model().modified)
+  UndoClass& undo = program_.Undo();
+  if ((command == cmd::kSave || command == cmd::kSaveAs) && !program_.Model().modified)
     host_->FireScriptEvent(kOnSave);
-  if (undo.currentSlot != slotBefore_ || undo.levels[undo.PreviousSlot()].kind != kindBefore_)
+  // The command changed the model when it recorded an undo step.
+  if (undo.currentSlot != slotBefore_ || undo.levels[undo.PreviousSlot()].kind != kindBefore_) {
+    host_->modelCommand = command;
+    host_->modelArgument = argument;
     host_->FireScriptEvent(kOnModel);
+  }
 }
 
 void ScriptHostParts::ModelLoaded(bool newModel) {

@@ -47,7 +47,8 @@ class ScriptHostParts : public olx::app::InstalledPart, public olx::app::Interfa
   void ProjectNotesChanged() override;
 
  private:
-  void CommandRunning(bool busy);
+  void CommandStarts();
+  void CommandDone(int command, int argument);
 
   olx::app::ProgramInterface& program_;
   olx::app::WindowInterface& window_;
@@ -59,6 +60,7 @@ class ScriptHostParts : public olx::app::InstalledPart, public olx::app::Interfa
   int slotBefore_ = -1;
   int kindBefore_ = 0;
   std::function<void(bool)> previousBusy_;
+  std::function<void(int, int)> previousDone_;
 };
 
 std::unique_ptr<ScriptHostParts> InstallScriptHostParts(olx::app::ProgramInterface& program,

@@ -170,3 +170,25 @@ TEST_F(ScriptWindowTest, AModelScriptFromAFileWaitsInTheNotice) {
   EXPECT_FALSE(notice->isVisibleTo(window.get()));
   EXPECT_TRUE(parts->Host().ModelScriptStarted());
 }
+
+TEST_F(ScriptWindowTest, TheModelScriptHearsSavesCommandsAndTheClock) {
+  ProjectInfo* info = program.ProjectInformation();
+  ASSERT_NE(info, nullptr);
+  // Notes the user typed: allowed without the notice.
+  info->notes = "!#SCRIPT-Start\r\nfunction OnModel(c, a) print('model', c) end\r\n"
+                "function OnSave() print('saved') end\r\nfunction OnTime(h) print('time', h) end\r\n!#SCRIPT-Stop\r\n";
+  program.Interface().ProjectNotesChanged();
+  ASSERT_TRUE(parts->Host().ModelScriptStarted());
+  EXPECT_FALSE(parts->Notice()->isVisibleTo(window.get()));
+  // A command that changed the model.
+  M().objects[0].state = kSelected;
+  M().selectedCount = 1;
+  ASSERT_EQ(Do(cmd::kDelete), 1);
+  EXPECT_EQ(Memo(), "model, " + std::to_string(cmd::kDelete));
+  // A save.
+  ASSERT_EQ(Do(cmd::kSave), 1);
+  EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "saved");
+  // The clock: the hour changed by a peer's command.
+  ASSERT_EQ(program.CommandLanguage().ExecuteRemote("set.time 10.5"), 1);
+  EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "time, 10.5");
+}
