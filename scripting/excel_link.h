@@ -101,4 +101,13 @@ class ExcelLink {
   int shownCount_ = 0;
 };
 
+// The link's operations by number, and a number written into a cell: the
+// link flag (1 once the link started).
+inline int ExcelCommand(ExcelLink& link, int operation, std::string_view text) {
+  return link.Command(operation, text);
+}
+inline int ExcelWriteCell(ExcelLink& link, int column, int row, const char* format, double value) {
+  return link.WriteCell(column, row, format, value);
+}
+
 }  // namespace olx::scripting

@@ -260,6 +260,29 @@ TEST_F(ReportTest, XlsxFromAScriptSavedAndShown) {
   EXPECT_EQ(ReadWorkbook(opened[2]), "Sheet1|sheet\nSheet1|B2|'two'|\n");
 }
 
+TEST_F(ReportTest, ExcelOperationsByNumber) {
+  EXPECT_EQ(ExcelCommand(excel, kExcelOpen, "/tmp/book.xlsx"), 0);  // opening starts nothing
+  EXPECT_TRUE(excel.Books().empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  struct Case {
+    const char* text;
+    int column, row;
+  };
+  for (const Case& c : {Case{"3", 3, 1}, Case{"", 1, 1}, Case{"3 2", 3, 2}, Case{"-4 0", 1, 1}, Case{"x y", 1, 1}}) {
+    EXPECT_EQ(ExcelCommand(excel, kExcelCell, c.text), 1);
+    EXPECT_EQ(excel.Column(), c.column) << c.text;
+    EXPECT_EQ(excel.Row(), c.row) << c.text;
+  }
+  EXPECT_EQ(ExcelWriteCell(excel, 2, 5, "%0.2f", 3.14159), 1);
+  ExcelCommand(excel, kExcelNewSheet, "x");  // one character: the default name
+  ExcelCommand(excel, kExcelValue, "=SUM(1,2)");
+  ExcelCommand(excel, kExcelRange, "not a range");
+  EXPECT_EQ(warnings.back(), "warning: 'not a range' is not a range of the sheet.");
+  const std::string path = TestFolder() + "/numbers.xlsx";
+  ExcelCommand(excel, kExcelSaveAs, path);
+  EXPECT_EQ(ReadWorkbook(path), "Sheet1|sheet\nSheet1|B5|3.14|\nSheet2|sheet\nSheet2|A1|'=SUM(1,2)'|\n");
+}
+
 TEST_F(ReportTest, ReportsThatCannotBeWrittenSaySo) {
   EXPECT_EQ(RunText("reportOpen('html', '/no/such/folder/r.html')\nprint('not reached')"), 0);
   EXPECT_EQ(window.lines.back(), "report.scr:1: could not initialise report generator.");
