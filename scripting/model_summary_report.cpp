@@ -1,6 +1,8 @@
 #include "scripting/model_summary_report.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,10 @@ void AddZoneTable(ReportClass& writer, const Model3DClass& model, std::int32_t o
     const float v[5] = {z.values[kFloor], z.values[kSurface], z.values[kExposed], z.values[kWindow],
                         z.values[kVolume]};
     for (int k = 0; k < 5; ++k) sums[k] += v[k];
-    std::string row = std::string(z.name, strnlen(z.name, sizeof z.name)) +
+    // A "|" in a name would split its cell.
+    std::string name(z.name, strnlen(z.name, sizeof z.name));
+    std::replace(name.begin(), name.end(), '|', '/');
+    std::string row = name +
                       Format("|%0.2f|%0.2f|%0.2f|%0.2f|%0.2f", v[0], v[1], v[2], v[3], v[4]);
     row += Format("|{C}%s", Model3DClass::GetHvacTypeName(z.systemType));
     row += Format("|{C}%0.1f-%0.1f", z.values[kLower], z.values[kUpper]);

@@ -98,7 +98,7 @@ struct ReportTest : ScriptFixture {
     b.flags &= ~kZoneThermal;
     b.values[0] = 30.0f;
     b.values[2] = 10.0f;
-    std::strcpy(b.name, "Store <&>");
+    std::strcpy(b.name, "Store <&>|B");  // a '|' would split the cell
     model.zones[0].values[0] = 0.0f;
   }
   int RunText(const std::string& text) {
@@ -189,7 +189,7 @@ with open(sys.argv[1], encoding="latin-1", newline="") as f:
       << out;
   EXPECT_NE(out.find("Office|25.00|120.50|40.25|6.00|75.00|Air Conditioning|18.5-26.0|08-18/00-00|\n"),
             std::string::npos);
-  EXPECT_NE(out.find("Store <&>|10.00|0.00|0.00|0.00|30.00|None|"), std::string::npos);
+  EXPECT_NE(out.find("Store <&>/B|10.00|0.00|0.00|0.00|30.00|None|"), std::string::npos);
   EXPECT_NE(out.find("TOTAL|35.00|120.50|40.25|6.00|105.00||||\n"), std::string::npos) << out;
 }
 
@@ -199,7 +199,7 @@ TEST_F(ReportTest, HtmlReportPassesXmllintAndEscapesTexts) {
   ASSERT_TRUE(WriteModelSummaryReport(writer, model, 0, nullptr));
   ASSERT_EQ(opened.size(), 1u);
   const std::string html = ReadText(opened[0]);
-  EXPECT_NE(html.find("<td>Store &lt;&amp;&gt;</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td>Store &lt;&amp;&gt;/B</td>"), std::string::npos);
   EXPECT_NE(html.find("href=\"my &quot;style&quot;.css\""), std::string::npos);
   EXPECT_NE(html.find("<td colspan=\"2\" align=\"center\"><b></b></td>"), std::string::npos);
   std::string out;
