@@ -54,7 +54,7 @@ int OrieluxInterface::TimeOrDayChanged(int event) {
   const bool local = event > 0;  // the negative codes come from scripts and peers
   if (local) Each([](InterfaceListener& l) { l.RedrawSunPathWindow(); });
   const bool time = event == kEvTime || event == -kEvTime;
-  L().FireScriptEvent(time ? 8 : 4);
+  FireScriptEvent(time ? 8 : 4);
   if (time)
     Each([](InterfaceListener& l) { l.ShowTime(); });
   else

@@ -59,6 +59,18 @@ class OrieluxInterface : public ModelInterface {
   StatusProgress& status_;
   CommandDispatcher& dispatcher_;
   int TimeOrDayChanged(int event);
+
+ public:
+  // The model script's events and the user's change of the project notes
+  // reach the window and every part.
+  void FireScriptEvent(int kind) {
+    Each([kind](InterfaceListener& l) { l.FireScriptEvent(kind); });
+  }
+  void ProjectNotesChanged() {
+    Each([](InterfaceListener& l) { l.ProjectNotesChanged(); });
+  }
+
+ private:
   InterfaceListener* listener_ = nullptr;
   InterfaceListener silent_;
   InterfaceListener& L() { return listener_ ? *listener_ : silent_; }

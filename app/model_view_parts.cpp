@@ -3,6 +3,7 @@
 #include "commands/command_ids.h"
 #include "app/tool_programs.h"
 #include "common/view_cursor.h"
+#include "scripting/script_host.h"
 
 namespace olx::app {
 
@@ -16,6 +17,8 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   io.view = h.view;
   io.loadBackground = h.loadBackground;
   io.runScript = [&dispatcher](const std::string& path) {
+    // A dropped script runs; without the script host it opens in the editor.
+    if (olx::scripting::DroppedScriptRunner()) return olx::scripting::RunDroppedScript(path);
     PendingScriptPath() = path;
     return dispatcher.DoCommand(cmd::kScriptEditor, 1);
   };

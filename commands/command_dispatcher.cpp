@@ -124,6 +124,7 @@ int CommandDispatcher::DoCommand(int command, int argument) {
     throw;
   }
   if (--depth_ == 0 && hooks_.busyChanged) hooks_.busyChanged(false);
+  if (depth_ == 0 && hooks_.commandDone) hooks_.commandDone(command, argument);
   if (r.direct) return r.value;
   return CommonEnding(command, argument, r.value);
 }

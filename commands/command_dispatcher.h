@@ -41,6 +41,8 @@ struct DispatcherHooks {
   // Called with true when the outermost command starts and false when it
   // ends (the message server answers busy meanwhile).
   std::function<void(bool)> busyChanged;
+  // After the outermost command's handler returned: its number and argument.
+  std::function<void(int command, int argument)> commandDone;
   // 1 while a calculation runs (then no new outside command starts).
   std::function<bool()> calculationRunning;
 };

@@ -282,6 +282,7 @@ inline constexpr int kMaterialsReport = 9040;
 inline constexpr int kResourceAnalysis = 9041;
 inline constexpr int kPartLReport = 9045;
 inline constexpr int kModelSummary = 9050;
+inline constexpr int kScriptOutput = 9052;
 inline constexpr int kHintsAndTips = 11002;
 
 }  // namespace olx::app::cmd

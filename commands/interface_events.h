@@ -49,6 +49,8 @@ class InterfaceListener {
   virtual void UpdateSunPathDiagram() {}
   // The model script's time (8) and date (4) events.
   virtual void FireScriptEvent(int kind) { (void)kind; }
+  // The user changed the project notes (which may hold the model script).
+  virtual void ProjectNotesChanged() {}
   // The date and time boxes of the main window.
   virtual void ShowTime() {}
   virtual void ShowDate() {}

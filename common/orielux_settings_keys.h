@@ -116,6 +116,10 @@ namespace orielux_settings {
   X(kErrorDialogPlace, "ErrorDlg", kPlace, "-1 -1 -1 -1")                          \
   X(kProjectInfoPlace, "DlgProjInfo", kPlace, "-1 -1 445 255")                     \
   X(kNatData, "NAT_Data", kText, "")                                               \
+  /* scripts: the report stylesheet, the output window, allowed model scripts */  \
+  X(kUserReportCss, "User_Report_CSS", kText, ".")                                \
+  X(kScriptOutputPlace, "DlgScriptOutput", kPlace, "-1 -1 450 350")              \
+  X(kAllowedModelScripts, "AllowedModelScripts", kText, "")                      \
   /* the OpenGL view: its stored defaults, font, window place and the notice */  \
   X(kOpenGLSettings, "OpenGLSettings", kText, "")                                  \
   X(kOpenGLFont, "OpenGLFont", kText, "")                                          \

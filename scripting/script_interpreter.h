@@ -75,6 +75,9 @@ struct ScriptWindow {
   std::function<void(int kind)> resourceCalculation;
   std::function<void(int kind, const int* numbers)> solarCalculation;
   std::function<void(const int* numbers)> acousticCalculation;
+  // The project notes changed by set.internal.script: the model script is
+  // loaded from them (a peer's or a script's is kept until allowed).
+  std::function<void(const std::string& notes, bool fromPeer)> modelScriptChanged;
 };
 
 // The transform settings the selection and object words share with the
@@ -179,6 +182,8 @@ class ScriptInterpreter {
   int SetWindowSize(const Command& c, std::string_view key, bool sunPath);
   int SetShading(const Command& c, std::string_view key);
   int SetWeather(const Command& c, std::string_view key);
+  // The views, rays, the site's clock and the model script (set_view_commands.cpp).
+  int SetViewsAndSite(const Command& c, int subject, std::string_view key);
   // object., select., display., selection. and redr (object_commands.cpp)
   int Object(const Command& c);
   int Select(const Command& c);

@@ -87,7 +87,7 @@ int ScriptInterpreter::Set(const Command& c) {
     case SetSubject::kWeather: return SetWeather(c, key);
     // The settings of the grid, the windows, the views, rays, shadows, the
     // site's clock and the model script come with their own words.
-    default: return 0;
+    default: return SetViewsAndSite(c, subject->id, key);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "exchange/widgets/exchange_installation.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
+#include "scripting/widgets/script_host_parts.h"
 #include "scripting/widgets/scripting_parts.h"
 #include "thermal/widgets/zone_commands.h"
 
@@ -39,6 +40,7 @@ void MainWindow::InstallParts() {
                                                 &openGL.View()))
       .ConnectResults(*Part<ResultsParts>());
   Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
+  Install(olx::scripting::InstallScriptHostParts(program_, *this, commands, program_.CommandLanguage()));
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }

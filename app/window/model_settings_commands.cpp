@@ -43,7 +43,7 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
     window_->ShowTime();
     window_->ShowDate();
   };
-  h.scriptEvent = [window](int kind) { window->FireScriptEvent(kind); };
+  h.scriptEvent = [&program](int kind) { program.Interface().FireScriptEvent(kind); };
   h.dispatch = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
   h.chooseFile = [&program](const std::string& title, const std::string& filter) {
     return program.Hooks().chooseFile ? program.Hooks().chooseFile(title, filter, false) : std::string();
@@ -71,6 +71,7 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   ProjectInfo* info = &ownInfo_;
   if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
+  projectInfo_->notesChanged = [&program] { program.Interface().ProjectNotesChanged(); };
 }
 
 int ModelSettingsCommands::ShowProjectInfo(bool modal) {

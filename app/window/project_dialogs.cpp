@@ -98,8 +98,11 @@ void ProjectInfoDialog::StoreControls() {
   info_.jobName = Field(name_, sizeof JobPayloadHeader::jobName);
   info_.reference = Field(reference_, sizeof JobPayloadHeader::reference);
   info_.client = Field(client_, sizeof JobPayloadHeader::client);
-  info_.notes = notes_->toPlainText().toLatin1().toStdString();
+  const std::string notes = notes_->toPlainText().toLatin1().toStdString();
+  const bool notesEdited = notes != info_.notes;
+  info_.notes = notes;
   if (edited) model_.SetModified(1);
+  if (notesEdited && notesChanged) notesChanged();
   SaveWindowPlacement(orielux_settings::kProjectInfoPlace.name, this);
 }
 

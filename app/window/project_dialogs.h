@@ -3,6 +3,8 @@
 // building type and notes), the Part L report's options and the NatHERS
 // export's options.
 #include <QDialog>
+#include <functional>
+#include <string>
 
 #include "app/project_options.h"
 
@@ -25,6 +27,9 @@ class ProjectInfoDialog : public QDialog {
   // option; the model is marked changed when anything was edited.
   void StoreControls();
   int ShowModal();
+  // Called when the stored notes differ from what they were (they may hold
+  // the model script).
+  std::function<void()> notesChanged;
 
  protected:
   void done(int result) override;

@@ -152,6 +152,8 @@ TEST_F(DispatcherTest, OutsideCommandsAreRefusedWhileACalculationRunsNestedOnesG
   d.Hooks().calculationRunning = [&] { return calculating; };
   std::vector<bool> busy;
   d.Hooks().busyChanged = [&](bool b) { busy.push_back(b); };
+  std::vector<std::pair<int, int>> done;
+  d.Hooks().commandDone = [&](int command, int argument) { done.push_back({command, argument}); };
   d.Bind(9000, [&](int) {
     calculating = true;
     int inner = d.DoCommand(1030, 0);  // dispatched by the running command
@@ -161,6 +163,7 @@ TEST_F(DispatcherTest, OutsideCommandsAreRefusedWhileACalculationRunsNestedOnesG
   EXPECT_EQ(d.DoCommand(9000, 0), 1);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));  // only the outermost
+  EXPECT_EQ(done, (std::vector<std::pair<int, int>>{{9000, 0}}));
 
   calculating = true;
   calls.clear();

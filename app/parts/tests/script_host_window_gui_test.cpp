@@ -1,0 +1,194 @@
+// Scripts through the real main window: a dropped ".scr" runs with its
+// output in the script output window and is one undo step; Esc ends a
+// runaway script within 100 ms; "&Summary..." opens the output window in
+// model-report mode and generates the reports; "&Script Output..." shows it
+// again; a model script from a file waits in a notice until allowed.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/escape.h"
+#include "model/model3d.h"
+#include "model/project_info.h"
+#include "scripting/script_host.h"
+#include "scripting/widgets/script_host_parts.h"
+#include "scripting/widgets/script_output_dialog.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+using olx::scripting::ScriptHostParts;
+using olx::scripting::ScriptOutputDialog;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    StartWithSampleCopy("small_house");
+    parts = window->Part<ScriptHostParts>();
+    ASSERT_NE(parts, nullptr);
+    parts->Host().links.openDocument = [this](const std::string& p) { opened.push_back(p); };
+    parts->Host().Reports().privateFolder = olx::testing::TestFolder();
+    parts->Host().Excel().privateFolder = olx::testing::TestFolder();
+  }
+  void Drop(const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+  }
+  std::string Script(const std::string& name, const std::string& text) {
+    const std::string path = olx::testing::TestFolder() + "/" + name;
+    olx::testing::WriteText(path, text);
+    return path;
+  }
+  std::string Memo() { return parts->OutputWindow().OutputMemo->toPlainText().toStdString(); }
+
+  ScriptHostParts* parts = nullptr;
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(ScriptWindowTest, ADroppedScriptRunsAndIsOneUndoStep) {
+  Model3DClass& m = M();
+  ASSERT_GT(m.GetObjectCount(), 2);
+  const Vector3D before = m.nodes[m.GetObjectNode(1, 0)].position;
+  const std::string path = Script("east.scr",
+                                  "for i = 0, 2 do cmd('object.move', i, 1000, 0, 0) end\n"
+                                  "print('moved', 3)\nprint(getcwd())");
+  Drop(path);
+  ScriptOutputDialog& out = parts->OutputWindow();
+  EXPECT_TRUE(out.isVisible());
+  EXPECT_EQ(out.windowTitle(), "ORIELUX: Script Results");
+  EXPECT_EQ(out.LabelScript->text().toStdString(), path);
+  EXPECT_EQ(Memo(), "moved, 3\n" + olx::testing::TestFolder());
+  EXPECT_EQ(window->PanelText(3), "Script completed successfully.");
+  EXPECT_FLOAT_EQ(m.nodes[m.GetObjectNode(1, 0)].position.x, before.x + 1000.0f);
+  // The program's own folder is not changed by a script.
+  EXPECT_NE(fs::current_path().string(), olx::testing::TestFolder());
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  EXPECT_FLOAT_EQ(m.nodes[m.GetObjectNode(1, 0)].position.x, before.x);
+  EXPECT_FLOAT_EQ(m.nodes[m.GetObjectNode(0, 0)].position.x, m.nodes[m.GetObjectNode(0, 0)].position.x);
+
+  // An error names the script and the line; the status says so.
+  Drop(Script("broken.scr", "print('a')\nlocal x = nil + 1"));
+  EXPECT_EQ(Memo(), "a\nbroken.scr:2: attempt to perform arithmetic on a nil value");
+  EXPECT_EQ(window->PanelText(3), "Script aborted with error!");
+}
+
+TEST_F(ScriptWindowTest, EscEndsARunningScriptWithin100Ms) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point pressed;
+  QTimer::singleShot(300, [&pressed, this] {
+    pressed = Clock::now();
+    QKeyEvent* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::postEvent(window.get(), key);
+  });
+  Drop(Script("loop.scr", "print('started')\nlocal n = 0\nwhile 1 do n = n + 1 end"));
+  const auto ended = Clock::now();
+  EXPECT_EQ(Memo(), "started\nloop.scr:3: script aborted by user.");
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - pressed).count(), 100);
+  EXPECT_EQ(AbortRequested.load(), 0);
+}
+
+TEST_F(ScriptWindowTest, SummaryOpensTheModelReportAndGenerates) {
+  ASSERT_EQ(Do(cmd::kModelSummary), 1);
+  ScriptOutputDialog& out = parts->OutputWindow();
+  EXPECT_TRUE(out.isVisible());
+  EXPECT_EQ(out.windowTitle(), "ORIELUX: Model Report");
+  EXPECT_TRUE(out.PanelReport->isVisible());
+  EXPECT_FALSE(out.PanelTop->isVisible());
+  EXPECT_FALSE(out.MenuFileEdit->isVisible());
+  // Text - Boxed Tables into the window, which keeps it.
+  out.ComboBoxFormat->setCurrentIndex(1);
+  out.ButtonGenerate->click();
+  EXPECT_NE(Memo().find("ZONE SUMMARY"), std::string::npos);
+  EXPECT_NE(Memo().find("+-"), std::string::npos);
+  // Thermal zones only, from the menu: the check box follows.
+  out.MenuThermalZonesOnly->trigger();
+  EXPECT_TRUE(out.CheckBoxThermal->isChecked());
+  // "Generate HTML Report" writes an HTML file and shows it.
+  out.ComboBoxFormat->setCurrentIndex(3);
+  out.ButtonGenerate->click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(fs::path(opened[0]).extension(), ".html");
+  EXPECT_NE(olx::testing::ReadText(opened[0]).find("<caption>Zone Summary</caption>"), std::string::npos);
+  // Closed, "&Script Output..." shows it again with its text.
+  out.hide();
+  ASSERT_EQ(Do(cmd::kScriptOutput), 1);
+  EXPECT_TRUE(out.isVisible());
+  EXPECT_NE(Memo().find("ZONE SUMMARY"), std::string::npos);
+  // A script that set the spreadsheet kind: the window shows it selected.
+  Drop(Script("kind.scr", "reportOpen('exc', '')\nreportAddLine('x')\nprint('done')"));
+  out.hide();
+  ASSERT_EQ(Do(cmd::kModelSummary), 1);
+  EXPECT_EQ(out.ComboBoxFormat->currentText().toStdString(), "Excel Spreadsheet");
+}
+
+TEST_F(ScriptWindowTest, AModelScriptFromAFileWaitsInTheNotice) {
+  ProjectInfo* info = program.ProjectInformation();
+  ASSERT_NE(info, nullptr);
+  info->notes = "!#SCRIPT-Start\r\nfunction OnOpen() print('opened') end\r\nprint('loaded')\r\n!#SCRIPT-Stop\r\n";
+  M().UpdateInterface(kEvNewModel);
+  QToolBar* notice = parts->Notice();
+  EXPECT_TRUE(notice->isVisibleTo(window.get()));
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  EXPECT_TRUE(boxes.shown.empty());  // no box that would block
+  QAction* allow = notice->findChild<QAction*>("ActionAllowModelScript");
+  ASSERT_NE(allow, nullptr);
+  allow->trigger();
+  EXPECT_FALSE(notice->isVisibleTo(window.get()));
+  EXPECT_TRUE(parts->Host().ModelScriptStarted());
+  EXPECT_EQ(Memo(), "loaded\nopened");
+  EXPECT_EQ(parts->OutputWindow().LabelScript->text().toStdString(), "OUTPUT: Internal Script");
+  // Opened again: allowed already.
+  M().UpdateInterface(kEvNewModel);
+  EXPECT_FALSE(notice->isVisibleTo(window.get()));
+  EXPECT_TRUE(parts->Host().ModelScriptStarted());
+}
+
+TEST_F(ScriptWindowTest, TheModelScriptHearsSavesCommandsAndTheClock) {
+  ProjectInfo* info = program.ProjectInformation();
+  ASSERT_NE(info, nullptr);
+  // Notes the user typed: allowed without the notice.
+  info->notes = "!#SCRIPT-Start\r\nfunction OnModel(c, a) print('model', c) end\r\n"
+                "function OnSave() print('saved') end\r\nfunction OnTime(h) print('time', h) end\r\n!#SCRIPT-Stop\r\n";
+  program.Interface().ProjectNotesChanged();
+  ASSERT_TRUE(parts->Host().ModelScriptStarted());
+  EXPECT_FALSE(parts->Notice()->isVisibleTo(window.get()));
+  // A command that changed the model.
+  M().objects[0].state = kSelected;
+  M().selectedCount = 1;
+  ASSERT_EQ(Do(cmd::kDelete), 1);
+  EXPECT_EQ(Memo(), "model, " + std::to_string(cmd::kDelete));
+  // A save.
+  ASSERT_EQ(Do(cmd::kSave), 1);
+  EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "saved");
+  // The clock: the hour changed by a peer's command.
+  ASSERT_EQ(program.CommandLanguage().ExecuteRemote("set.time 10.5"), 1);
+  EXPECT_EQ(Memo().substr(Memo().rfind('\n') + 1), "time, 10.5");
+}

@@ -1,0 +1,185 @@
+#pragma once
+// The script host: Lua states for script files (one fresh state a run) and
+// for the model script kept in the project notes (one state that stays
+// while the model is loaded), the host functions they call (output, input,
+// commands, queries, reports, the spreadsheet link), the line hook that
+// polls Esc, and the outcome of a run. A script file run is one undo step.
+//
+// A model script comes with a model file from outside: it runs only after
+// the user allowed it (the answer kept against the script's content hash),
+// or when the user typed it in.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripting/excel_link.h"
+#include "scripting/record_accessors.h"
+#include "scripting/report_writer.h"
+#include "scripting/script_output.h"
+
+struct lua_State;
+struct lua_Debug;
+
+namespace olx::app {
+class ProgramInterface;
+}
+
+namespace olx::scripting {
+
+class ScriptInterpreter;
+
+// The answer of a property query ("get.<key>" or "add.<request>"); "" when
+// the query is not answered. Connected to the property queries.
+using PropertyQuery = std::function<std::string(std::string_view query)>;
+
+// The model script's events.
+enum ScriptEvent : int { kOnOpen = 1, kOnSave = 2, kOnDate = 4, kOnTime = 8, kOnModel = 16 };
+
+// Where a model script's text came from.
+enum class ModelScriptSource { kModelFile, kTyped, kPeer };
+
+// What the host asks of the window; every member may be empty.
+struct ScriptHostLinks {
+  // "SCRIPT: User Input": the text entered, nothing when cancelled.
+  std::function<std::optional<std::string>(const std::string& prompt, const std::string& text)> userInput;
+  // The shell prompt: 0 Yes, 1 No, 2 Cancel.
+  std::function<int(const std::string& question)> confirmShell;
+  // Starts a program (by argument list) or opens a document with the
+  // desktop's program.
+  std::function<bool(const std::string& operation, const std::string& file)> startFile;
+  std::function<void(const std::string& path)> openDocument;
+  // Plays a sound file (false: cannot), stops it.
+  std::function<bool(const std::string& file)> playSound;
+  std::function<void()> stopSound;
+  // A save dialog for the report files ("" cancelled).
+  std::function<std::string(const std::string& title, const std::string& filter)> chooseFile;
+  // 1 when Esc was pressed (events are processed meanwhile).
+  std::function<int()> escapePressed;
+  // Waits for a key press; its key code (27 Esc).
+  std::function<int()> waitForKey;
+  // A model script waits for the user's permission (the notice shows).
+  std::function<void()> modelScriptWaiting;
+  // The allowed scripts' hashes are kept between runs.
+  std::function<std::string()> readAllowed;
+  std::function<void(const std::string&)> writeAllowed;
+};
+
+class ScriptHost {
+ public:
+  ScriptHost(olx::app::ProgramInterface& program, ScriptInterpreter& language);
+  ~ScriptHost();
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  // Runs a script file to its end: 1 without error, else 0.
+  int RunScriptFile(const std::string& path);
+  bool Running() const { return fileState_ != nullptr; }
+
+  // The model script in the notes (between "!#SCRIPT-Start" and
+  // "!#SCRIPT-Stop"): 1 when found and run, else 0 (also while it waits for
+  // the user's permission).
+  int LoadModelScript(const std::string& notes, ModelScriptSource source = ModelScriptSource::kModelFile);
+  int StartModelScript(const std::string& text);
+  int RunModelScriptText(const std::string& text);
+  int FireScriptEvent(int event);
+  int CloseModelScript();
+  bool ModelScriptStarted() const { return modelStarted_; }
+  int ModelScriptEvents() const { return eventBits_; }
+  // A model script waits for permission; allowing runs it (and OnOpen).
+  bool ModelScriptWaiting() const { return !pendingScript_.empty(); }
+  int AllowWaitingModelScript();
+  void RefuseWaitingModelScript() { pendingScript_.clear(); }
+  const std::string& WaitingNotes() const { return pendingScript_; }
+  static std::string ScriptHash(std::string_view text);
+  // The model script's lines from the notes (empty: none).
+  static std::string ModelScriptText(const std::string& notes, int* eventBits = nullptr);
+
+  ScriptOutput& Output() { return output_; }
+  ReportClass& Reports() { return reports_; }
+  ExcelLink& Excel() { return excel_; }
+  olx::app::ProgramInterface& Program() { return program_; }
+  ScriptInterpreter& Language() { return language_; }
+
+  ScriptHostLinks links;
+  PropertyQuery propertyQuery;
+  // The scripts' memory (256 MiB) and the least time between Esc polls.
+  std::size_t memoryLimit = std::size_t(256) << 20;
+  int escapePollMs = 30;
+  // The script options, the report-open count and the sound flag.
+  std::string delimiter = ", ";
+  int lineDelay = 0;
+  int reportOpenCount = 0;
+  bool soundPlaying = false;
+  // The folder relative file names of scripts resolve against ("" the
+  // program's working folder).
+  std::string folder;
+  // The number and argument of the last command that changed the model
+  // (OnModel's values).
+  int modelCommand = 0;
+  int modelArgument = 0;
+  // The last run's error message ("" after a run without error).
+  std::string lastError;
+
+  // --- For the host functions (script_host_functions.cpp).
+  static ScriptHost& Of(lua_State* L);
+  int RunScriptCommand(const std::string& text);
+  bool EscapePolled();
+  // Waits, polling Esc; raises "script aborted by user." at the script's
+  // line (the stack level of the script's function: 0 in the line hook, 1
+  // in a host function).
+  void WaitDelay(lua_State* L, int milliseconds, int level);
+  [[noreturn]] static void AbortScript(lua_State* L, int level);
+  std::string ResolvePath(const std::string& name) const;
+  void Status(const std::string& message, const std::string& detail);
+  void SetFolder(const std::string& path);
+
+ public:
+  // A state and its memory account.
+  struct State;
+
+ private:
+  lua_State* NewState(bool modelScript, std::unique_ptr<State>& holder);
+  int RunChunk(lua_State* L, std::string_view text, const std::string& chunkName, int& code);
+  void LoadAllowed();
+  void Remember(const std::string& hash);
+
+  olx::app::ProgramInterface& program_;
+  ScriptInterpreter& language_;
+  ScriptOutput output_;
+  TextOutputWindow noWindow_;
+  RecordAccess recordAccess_;
+  ReportClass reports_;
+  ExcelLink excel_;
+  std::unique_ptr<State> file_, model_;
+  lua_State* fileState_ = nullptr;
+  lua_State* modelState_ = nullptr;
+  bool modelStarted_ = false;
+  int eventBits_ = 0;
+  std::string pendingScript_;
+  std::set<std::string> allowed_;
+  bool allowedLoaded_ = false;
+  std::chrono::steady_clock::time_point lastPoll_{};
+
+ public:
+  // The output window (a window of lines when the program has none).
+  void SetWindow(ScriptOutputWindow* window);
+  ScriptOutputWindow* Window() const { return output_.Window(); }
+};
+
+// The runner of dropped and named script files, connected by the window's
+// script part: 0 when none is connected.
+std::function<int(const std::string& path)>& DroppedScriptRunner();
+int RunDroppedScript(const std::string& path);
+
+// Registers the host functions of both kinds of state (the model script's
+// lack the input and report functions).
+void RegisterHostFunctions(lua_State* L, bool modelScript);
+
+}  // namespace olx::scripting

@@ -1,0 +1,460 @@
+// The host functions scripts call: output, input and control (print,
+// printf, scanf, pause, getUserInput, getcwd, shell, script), the command
+// language (cmd, set, get, add), reports and the spreadsheet link.
+#include <lua.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text_compare.h"
+#include "scripting/script_host.h"
+
+namespace olx::scripting {
+
+namespace {
+
+// The joined argument text holds at most this many characters.
+constexpr std::size_t kArgumentText = 511;
+
+ScriptHost& H(lua_State* L) { return ScriptHost::Of(L); }
+
+[[noreturn]] void Raise(lua_State* L, const std::string& message) {
+  luaL_where(L, 1);
+  lua_pushlstring(L, message.data(), message.size());
+  lua_concat(L, 2);
+  lua_error(L);
+  __builtin_unreachable();
+}
+
+// The arguments turned into texts by the script's own tostring and joined
+// with the separator (a blank when it is empty); cut at 511 characters.
+std::string ArgsToText(lua_State* L, const std::string& separator) {
+  const int n = lua_gettop(L);
+  const std::string sep = separator.empty() ? " " : separator;
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    lua_getglobal(L, "tostring");
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    std::size_t length = 0;
+    const char* s = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+    if (!s) Raise(L, "invalid paramater in function 'tostring'.");
+    if (i > 1) text += sep;
+    text.append(s, length);
+    lua_pop(L, 1);
+    if (text.size() >= kArgumentText) break;
+  }
+  if (text.size() > kArgumentText) text.resize(kArgumentText);
+  return text;
+}
+
+// Splits a text into values: numbers where a value starts with a digit or
+// a minus sign and a digit, strings otherwise; a double quote takes what
+// follows as it is up to the next quote or line feed. `blankEnds`: a blank
+// also ends a value (scanf), else only a comma or a tab does (get).
+int PushValues(lua_State* L, const std::string& text, bool blankEnds) {
+  int pushed = 0;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    while (i < n && (text[i] == ',' || (blankEnds ? IsBlank(static_cast<unsigned char>(text[i])) : (text[i] == ' ' || text[i] == '\t'))))
+      ++i;
+    if (i >= n) break;
+    std::string value;
+    bool quoted = false;
+    while (i < n) {
+      const char c = text[i];
+      if (c == ',' || c == '\t' || (blankEnds && IsBlank(static_cast<unsigned char>(c)))) break;
+      if (c == '"') {
+        quoted = true;
+        ++i;
+        while (i < n && text[i] != '"' && text[i] != '\n') value += text[i++];
+        if (i < n && text[i] == '"') ++i;
+        continue;
+      }
+      value += c;
+      ++i;
+    }
+    if (!blankEnds)
+      while (!value.empty() && !quoted && IsBlank(static_cast<unsigned char>(value.back()))) value.pop_back();
+    if (value.empty() && !quoted) continue;
+    if (!lua_checkstack(L, 2)) break;
+    const bool number = !quoted && !value.empty() &&
+                        (std::isdigit(static_cast<unsigned char>(value[0])) ||
+                         (value[0] == '-' && value.size() > 1 && std::isdigit(static_cast<unsigned char>(value[1]))));
+    if (number)
+      lua_pushnumber(L, std::strtod(value.c_str(), nullptr));
+    else
+      lua_pushlstring(L, value.data(), value.size());
+    ++pushed;
+  }
+  return pushed;
+}
+
+bool WordIs(std::string_view text, std::string_view word, std::size_t letters) {
+  return text.size() >= letters && EqualsIgnoringCase(text.substr(0, letters), word.substr(0, letters));
+}
+
+// ---------------------------------------------------------------------------
+// Output, input and control.
+
+int Alert(lua_State* L) {
+  ScriptHost& h = H(L);
+  if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
+    h.Output().Write(lua_tostring(L, 1));
+  else
+    h.Output().Write("error: unresolved error message - cannot display.");
+  return 0;
+}
+
+int Print(lua_State* L) {
+  ScriptHost& h = H(L);
+  const std::string text = ArgsToText(L, h.delimiter);
+  h.Output().Write(text);
+  h.Output().Flush();
+  return 0;
+}
+
+int Printf(lua_State* L) {
+  const int n = lua_gettop(L);
+  lua_getglobal(L, "format");
+  lua_insert(L, 1);
+  if (lua_pcall(L, n, LUA_MULTRET, 0) != LUA_OK) return lua_error(L);
+  const int results = lua_gettop(L);
+  lua_getglobal(L, "print");
+  lua_insert(L, 1);
+  if (lua_pcall(L, results, LUA_MULTRET, 0) != LUA_OK) return lua_error(L);
+  return lua_gettop(L);
+}
+
+int Scanf(lua_State* L) {
+  const std::string text = ArgsToText(L, " ");
+  if (text.size() <= 1) return 0;
+  const int n = lua_gettop(L);
+  const int pushed = PushValues(L, text, true);
+  (void)n;
+  return pushed;
+}
+
+int Pause(lua_State* L) {
+  ScriptHost& h = H(L);
+  const double value = lua_gettop(L) >= 1 ? lua_tonumber(L, 1) : 0.0;
+  const long ms = std::isfinite(value) ? long(std::fmax(-1.0, std::fmin(value, 86400000.0))) : 0;
+  if (ms <= 0) {
+    h.Status("Executing script...", "Script paused - press any key to continue...");
+    const int key = h.links.waitForKey ? h.links.waitForKey() : 0;
+    h.Status("Executing script...", "");
+    if (key == 27) ScriptHost::AbortScript(L, 1);
+    return 0;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  long shown = ms / 100 + 1;
+  for (;;) {
+    const long elapsed = long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (elapsed >= ms) break;
+    const long remaining = ms - elapsed;
+    if (remaining / 100 < shown) {
+      shown = remaining / 100;
+      char detail[64];
+      std::snprintf(detail, sizeof detail, "Script paused - (%0.1f seconds)...", double(shown) * 0.1);
+      h.Status("Executing script...", detail);
+    }
+    h.WaitDelay(L, int(std::min<long>(remaining, 10)), 1);
+  }
+  h.Status("Executing script...", "");
+  return 0;
+}
+
+int GetUserInput(lua_State* L) {
+  ScriptHost& h = H(L);
+  const int n = lua_gettop(L);
+  const std::string text = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string prompt = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  std::optional<std::string> answer = h.links.userInput ? h.links.userInput(prompt, text) : std::nullopt;
+  if (!answer) return 0;
+  lua_pushlstring(L, answer->data(), answer->size());
+  return 1;
+}
+
+int GetCwd(lua_State* L) {
+  ScriptHost& h = H(L);
+  std::string folder = h.folder;
+  if (folder.empty()) {
+    std::error_code ec;
+    folder = std::filesystem::current_path(ec).string();
+  }
+  if (folder.size() > 259) folder.resize(259);
+  lua_pushstring(L, folder.c_str());
+  return 1;
+}
+
+int Shell(lua_State* L) {
+  ScriptHost& h = H(L);
+  const int n = lua_gettop(L);
+  if (n < 2) return 0;
+  const std::string operation = lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string file = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  if (file.empty()) return 0;
+  const std::string question = "Allow script to run following shell command ?\n\n" + operation + " " + file;
+  // Without a prompt nobody can allow it: No.
+  const int answer = h.links.confirmShell ? h.links.confirmShell(question) : 1;
+  if (answer == 2) ScriptHost::AbortScript(L, 1);
+  if (answer == 0 && h.links.startFile && !h.links.startFile(operation, h.ResolvePath(file)))
+    h.Output().AddLine("warning: could not start '" + file + "'.");
+  return 0;
+}
+
+int Script(lua_State* L) {
+  ScriptHost& h = H(L);
+  const int n = lua_gettop(L);
+  if (n < 1) return 0;
+  const std::string value = lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string option = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  if (WordIs(option, "dela", 4)) {
+    const long delay = std::atol(value.c_str());
+    if (delay >= 0 && delay <= 4999) h.lineDelay = int(delay);
+  } else if (WordIs(option, "tra", 3) || WordIs(option, "bre", 3)) {
+    // accepted; no effect
+  } else if (WordIs(option, "deli", 4)) {
+    if (value.empty())
+      h.delimiter = " ";
+    else if (std::isdigit(static_cast<unsigned char>(value[0])))
+      h.delimiter = std::string(1, char(std::atoi(value.c_str()) & 0xFF));
+    else
+      h.delimiter = value.substr(0, 7);
+  } else if (WordIs(option, "dir", 3)) {
+    // The language's folder changes, not the program's.
+    if (value.empty()) {
+      h.Output().AddLine("error: invalid directory.");
+    } else {
+      const std::string folder = h.ResolvePath(value);
+      std::error_code ec;
+      if (!std::filesystem::is_directory(folder, ec))
+        h.Output().AddLine("error: directory '" + value + "' does not exist.");
+      else
+        h.SetFolder(std::filesystem::weakly_canonical(folder, ec).string());
+    }
+  } else if (WordIs(option, "play", 4)) {
+    if (!value.empty()) {
+      if (h.links.playSound && h.links.playSound(h.ResolvePath(value)))
+        h.soundPlaying = true;
+      else
+        h.Output().AddLine("warning: the sound '" + value + "' cannot be played.");
+    }
+  } else if (WordIs(option, "stop", 4)) {
+    if (h.links.stopSound) h.links.stopSound();
+    h.soundPlaying = false;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The command language.
+
+int RunCommand(lua_State* L, const char* prefix, const char* warning) {
+  ScriptHost& h = H(L);
+  const std::string text = ArgsToText(L, " ");
+  if (text.empty()) {
+    h.Output().AddLine(warning);
+    return 0;
+  }
+  const std::string command = prefix + text;
+  if (h.RunScriptCommand(command) == 0) Raise(L, "script aborted - unknown command.\n" + command);
+  return 0;
+}
+
+int Cmd(lua_State* L) { return RunCommand(L, "", "warning: invalid parameter for 'cmd' function."); }
+int Set(lua_State* L) { return RunCommand(L, "set.", "warning: invalid parameter for 'set' function."); }
+
+int Get(lua_State* L) {
+  ScriptHost& h = H(L);
+  const std::string text = ArgsToText(L, " ");
+  if (text.size() < 2) {
+    h.Output().AddLine("warning: invalid parameter(s) for 'get' function.");
+    return 0;
+  }
+  const std::string answer = h.propertyQuery ? h.propertyQuery("get." + text) : std::string();
+  lua_settop(L, 0);
+  return PushValues(L, answer, false);
+}
+
+int Add(lua_State* L) {
+  ScriptHost& h = H(L);
+  const std::string text = ArgsToText(L, " ");
+  if (text.size() < 2) {
+    h.Output().AddLine("warning: invalid parameter(s) for 'add' function.");
+    return 0;
+  }
+  const std::string answer = h.propertyQuery ? h.propertyQuery("add." + text) : std::string();
+  lua_pushnumber(L, double(std::atol(answer.c_str())));
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Reports.
+
+void OpenReport(lua_State* L, ScriptHost& h) {
+  ReportClass& r = h.Reports();
+  if (r.Open() >= 1) {
+    h.reportOpenCount = 1;
+    return;
+  }
+  Raise(L, "could not initialise report generator.");
+}
+
+void OpenImplicitly(lua_State* L, ScriptHost& h) {
+  if (h.reportOpenCount > 0) return;
+  ReportClass& r = h.Reports();
+  if (r.kind > kReportBoxed) r.kind = kReportPlain;
+  OpenReport(L, h);
+}
+
+int ReportOpen(lua_State* L) {
+  ScriptHost& h = H(L);
+  ReportClass& r = h.Reports();
+  const int n = lua_gettop(L);
+  const std::string name = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
+  const std::string word = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  if (name.size() > 1) {
+    r.path = h.ResolvePath(name);
+    r.useTempFile = 0;
+  } else {
+    r.useTempFile = 1;
+  }
+  if (word.size() > 1) {
+    if (WordIs(word, "box", 3)) r.kind = kReportBoxed;
+    else if (WordIs(word, "textf", 5) || WordIs(word, "fil", 3)) r.kind = kReportTextFile;
+    else if (WordIs(word, "htm", 3)) r.kind = kReportHtml;
+    else if (WordIs(word, "exc", 3)) r.kind = kReportExcel;
+    else r.kind = kReportPlain;
+  }
+  // A file named by the script is written there without a dialog.
+  if (!r.useTempFile && (r.kind == kReportTextFile || r.kind == kReportHtml)) {
+    auto saved = r.chooseFile;
+    const std::string path = r.path;
+    r.chooseFile = [path](const std::string&, const std::string&) { return path; };
+    const int opened = r.Open();
+    r.chooseFile = std::move(saved);
+    if (opened >= 1) {
+      h.reportOpenCount = 1;
+      return 0;
+    }
+    Raise(L, "could not initialise report generator.");
+  }
+  OpenReport(L, h);
+  return 0;
+}
+
+int ReportAddLine(lua_State* L) {
+  ScriptHost& h = H(L);
+  const int n = lua_gettop(L);
+  std::string text, style;
+  if (n >= 2) {
+    style = lua_isstring(L, n) ? lua_tostring(L, n) : "";
+    text = lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  } else if (n == 1) {
+    text = lua_isstring(L, 1) ? lua_tostring(L, 1) : "";
+  }
+  OpenImplicitly(L, h);
+  h.Reports().AddLine(text, style);
+  return 0;
+}
+
+int ReportAddTable(lua_State* L) {
+  ScriptHost& h = H(L);
+  const int n = lua_gettop(L);
+  auto whole = [L](int i) { return i >= 1 ? int(std::fmax(-1e6, std::fmin(1e6, lua_tonumber(L, i)))) : 0; };
+  const int footer = whole(n), header = whole(n - 1), columns = whole(n - 2);
+  const std::string rowsText = n >= 4 && lua_isstring(L, n - 3) ? lua_tostring(L, n - 3) : "";
+  const std::string caption = n >= 5 && lua_isstring(L, n - 4) ? lua_tostring(L, n - 4) : "";
+  OpenImplicitly(L, h);
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < rowsText.size()) {
+    std::size_t end = rowsText.find('\n', start);
+    if (end == std::string::npos) end = rowsText.size();
+    std::string row = rowsText.substr(start, end - start);
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    rows.push_back(std::move(row));
+    start = end + 1;
+  }
+  h.Reports().AddTable(caption, rows, "|", columns, header, footer);
+  ++h.reportOpenCount;
+  return 0;
+}
+
+int ReportClose(lua_State* L) {
+  ScriptHost& h = H(L);
+  h.Reports().Close();
+  h.reportOpenCount = 0;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The spreadsheet link.
+
+int Excel(lua_State* L) {
+  ScriptHost& h = H(L);
+  const std::string text = ArgsToText(L, " ");
+  if (text.size() <= 1) return 0;
+  struct Operation {
+    const char* word;
+    std::size_t letters;
+    int number;
+  };
+  static const Operation kOperations[] = {
+      {"open", 4, kExcelOpen},       {"saveas", 6, kExcelSaveAs},     {"close", 4, kExcelClose},
+      {"newbook", 7, kExcelNewBook}, {"newsheet", 8, kExcelNewSheet}, {"workbook", 8, kExcelWorkbook},
+      {"range", 5, kExcelRange},     {"cell", 4, kExcelCell},         {"value", 5, kExcelValue},
+      {"column", 6, kExcelColumn},   {"font", 4, kExcelFont},         {"quit", 4, kExcelQuit},
+  };
+  for (const Operation& op : kOperations) {
+    if (!WordIs(text, op.word, op.letters)) continue;
+    // The operand follows the operation's word and one blank.
+    std::size_t word = 0;
+    while (word < text.size() && !IsBlank(static_cast<unsigned char>(text[word]))) ++word;
+    std::string operand = word < text.size() ? text.substr(word + 1) : std::string();
+    if (op.number == kExcelSaveAs) operand = h.ResolvePath(operand);
+    try {
+      h.Excel().Command(op.number, operand);
+    } catch (const std::exception& e) {
+      h.Output().AddLine(std::string("warning: the spreadsheet link failed: ") + e.what());
+    }
+    break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RegisterHostFunctions(lua_State* L, bool modelScript) {
+  struct Entry {
+    const char* name;
+    lua_CFunction function;
+    bool fileOnly;
+  };
+  static const Entry kFunctions[] = {
+      {"_ALERT", Alert, false},          {"getUserInput", GetUserInput, true},
+      {"reportOpen", ReportOpen, true},  {"reportAddLine", ReportAddLine, true},
+      {"reportAddTable", ReportAddTable, true}, {"reportClose", ReportClose, true},
+      {"getcwd", GetCwd, false},         {"pause", Pause, false},
+      {"print", Print, false},           {"printf", Printf, false},
+      {"scanf", Scanf, false},           {"script", Script, false},
+      {"shell", Shell, false},           {"excel", Excel, false},
+      {"cmd", Cmd, false},               {"set", Set, false},
+      {"get", Get, false},               {"add", Add, false},
+  };
+  for (const Entry& e : kFunctions) {
+    if (modelScript && e.fileOnly) continue;
+    lua_register(L, e.name, e.function);
+  }
+}
+
+}  // namespace olx::scripting

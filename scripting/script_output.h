@@ -1,0 +1,84 @@
+#pragma once
+// The text output of scripts: the line being assembled (cut into pieces of
+// 511 characters) and the window it goes to. The window's side is an
+// interface so that the logic and its tests need no widgets.
+#include <cstddef>
+#include <functional>
+#include <vector>
+#include <string>
+#include <string_view>
+
+namespace olx::scripting {
+
+// The script output window as the script host and the report writer see it.
+class ScriptOutputWindow {
+ public:
+  virtual ~ScriptOutputWindow() = default;
+  // Makes the window when none exists and sets it up for the mode (0 script
+  // results, 1 model report); shown when `show`. False when it cannot be made.
+  virtual bool Prepare(int mode, bool show) = 0;
+  virtual bool Exists() const = 0;
+  virtual void AddLine(const std::string& line) = 0;
+  virtual int LineCount() const = 0;
+  virtual void ClearText() = 0;
+  virtual void SetLabel(const std::string& text) = 0;
+  // Shows the window again keeping its text (a report written into it).
+  virtual void ShowKeepingText(int mode) = 0;
+  virtual void Close() = 0;
+};
+
+// The output window of tests and of a program without a window: the lines.
+class TextOutputWindow : public ScriptOutputWindow {
+ public:
+  bool Prepare(int mode, bool show) override {
+    made = true;
+    this->mode = mode;
+    if (show) shown = true;
+    lines.clear();
+    label.clear();
+    return true;
+  }
+  bool Exists() const override { return made; }
+  void AddLine(const std::string& line) override {
+    made = true;
+    lines.push_back(line);
+  }
+  int LineCount() const override { return int(lines.size()); }
+  void ClearText() override { lines.clear(); }
+  void SetLabel(const std::string& text) override { label = text; }
+  void ShowKeepingText(int m) override {
+    mode = m;
+    shown = true;
+  }
+  void Close() override { shown = false; }
+
+  bool made = false, shown = false;
+  int mode = 0;
+  std::string label;
+  std::vector<std::string> lines;
+};
+
+// The line buffer: text is added character by character; a line feed or the
+// 511th character ends a line, which goes to the window.
+class ScriptOutput {
+ public:
+  static constexpr std::size_t kLineLength = 511;
+
+  void SetWindow(ScriptOutputWindow* window) { window_ = window; }
+  ScriptOutputWindow* Window() const { return window_; }
+  void Write(std::string_view text);
+  void Flush();
+  void Clear() { line_.clear(); }
+  const std::string& Pending() const { return line_; }
+  // Adds a whole line (the window made first when there is none).
+  void AddLine(const std::string& line);
+  // Called after each line reached the window (the window is shown while a
+  // script runs, so that output appears as it comes).
+  std::function<void()> lineAdded;
+
+ private:
+  ScriptOutputWindow* window_ = nullptr;
+  std::string line_;
+};
+
+}  // namespace olx::scripting

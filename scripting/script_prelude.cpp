@@ -1,0 +1,167 @@
+// The globals of the older script language that the suite's scripts use,
+// over the libraries of the running one. Runs in every new script state
+// after the libraries and the host functions are in place. Relative file
+// names resolve against the script's folder (_olx_path), not the
+// program's; chunks load as text only (a precompiled chunk could crash the
+// interpreter); there is no execute, exit or popen: programs start only
+// through the host's shell function and its prompt.
+#include "scripting/script_prelude.h"
+
+namespace olx::scripting {
+
+const char* ScriptPreludeText() {
+  return R"lua(
+local string, table, math, io = string, table, math, io
+local type, select, error, tostring_, load_, loadfile_ = type, select, error, tostring, load, loadfile
+local path, remove_, rename_ = _olx_path, _olx_remove, _olx_rename
+_olx_path, _olx_remove, _olx_rename = nil, nil, nil
+
+-- Numbers print as the older language printed them: 2.0 is "2".
+function tostring(v)
+  if math.type(v) == "float" and v == v and v ~= math.huge and v ~= -math.huge then
+    return string.format("%.14g", v)
+  end
+  return tostring_(v)
+end
+
+-- format truncates non-whole numbers for whole-number conversions.
+local sformat = string.format
+function format(f, ...)
+  local n = select("#", ...)
+  local args = {...}
+  local i = 0
+  for c in string.gmatch(f, "%%[-+ #0]*%d*%.?%d*([%a%%])") do
+    if c ~= "%" then
+      i = i + 1
+      local v = args[i]
+      if i <= n and math.type(v) == "float" and string.find("dicoxX", c, 1, true) then
+        if v >= 0 then v = math.floor(v) else v = math.ceil(v) end
+        args[i] = math.tointeger(v) or v
+      end
+    end
+  end
+  return sformat(f, table.unpack(args, 1, n))
+end
+
+strlen, strsub, strlower, strupper, strrep = string.len, string.sub, string.lower, string.upper, string.rep
+strchar, strbyte, strfind, gsub = string.char, string.byte, string.find, string.gsub
+
+function getn(t)
+  if type(t.n) == "number" then return t.n end
+  return #t
+end
+function tinsert(t, ...)
+  if select("#", ...) == 1 then table.insert(t, (...)) else table.insert(t, ...) end
+end
+function tremove(t, pos)
+  if pos then return table.remove(t, pos) end
+  return table.remove(t)
+end
+sort = table.sort
+function foreach(t, f)
+  for k, v in pairs(t) do
+    local r = f(k, v)
+    if r ~= nil then return r end
+  end
+end
+function foreachi(t, f)
+  for i = 1, getn(t) do
+    local r = f(i, t[i])
+    if r ~= nil then return r end
+  end
+end
+function call(f, args) return f(table.unpack(args, 1, getn(args))) end
+function dostring(s)
+  local chunk, message = load_(s, "=(dostring)", "t")
+  if not chunk then error(message, 2) end
+  return chunk()
+end
+function getglobal(name) return _G[name] end
+function setglobal(name, value) _G[name] = value end
+
+-- Chunks load as text only; relative names resolve against the script's folder.
+function load(chunk, name, mode, env) return load_(chunk, name, "t", env) end
+function loadfile(name, mode, env) return loadfile_(name and path(name), "t", env) end
+function dofile(name)
+  local chunk, message = loadfile_(name and path(name), "t")
+  if not chunk then error(message, 2) end
+  return chunk()
+end
+
+-- Mathematics: the older library's angles are degrees.
+local rad, deg = math.rad, math.deg
+abs, ceil, floor, sqrt, exp, min, max = math.abs, math.ceil, math.floor, math.sqrt, math.exp, math.min, math.max
+function sin(x) return math.sin(rad(x)) end
+function cos(x) return math.cos(rad(x)) end
+function tan(x) return math.tan(rad(x)) end
+function asin(x) return deg(math.asin(x)) end
+function acos(x) return deg(math.acos(x)) end
+function atan(x) return deg(math.atan(x)) end
+function atan2(y, x) return deg(math.atan(y, x)) end
+function log(x) return math.log(x) end
+function log10(x) return math.log(x, 10) end
+function mod(a, b) return math.fmod(a, b) end
+function rad2deg(x) return deg(x) end
+PI = math.pi
+random, randomseed = math.random, math.randomseed
+
+-- Files: the current input and output, as the older library kept them.
+local open_ = io.open
+io.popen = nil
+function io.open(name, mode) return open_(path(name), mode) end
+local lines_ = io.lines
+function io.lines(name, ...) if name then return lines_(path(name), ...) end return lines_() end
+local input_, output_ = io.input, io.output
+function io.input(f) if type(f) == "string" then return input_(path(f)) end return input_(f) end
+function io.output(f) if type(f) == "string" then return output_(path(f)) end return output_(f) end
+local current
+function openfile(name, mode) return open_(path(name), mode) end
+function closefile(f) return f:close() end
+function readfrom(name)
+  if name == nil then io.input(io.stdin) return true end
+  local f, message = open_(path(name), "r")
+  if not f then return nil, message end
+  input_(f)
+  return f
+end
+function writeto(name)
+  if name == nil then
+    if current then current:close() end
+    current = nil
+    return true
+  end
+  local f, message = open_(path(name), "w")
+  if not f then return nil, message end
+  current = f
+  return f
+end
+function appendto(name)
+  local f, message = open_(path(name), "a")
+  if not f then return nil, message end
+  current = f
+  return f
+end
+-- write goes to the file of writeto, or else to the output window.
+function write(...)
+  local first = ...
+  if io.type(first) == "file" then return first:write(select(2, ...)) end
+  if current then return current:write(...) end
+  local n = select("#", ...)
+  local parts = {}
+  for i = 1, n do parts[i] = tostring((select(i, ...))) end
+  _ALERT(table.concat(parts))
+  return true
+end
+function read(...)
+  local first = ...
+  if io.type(first) == "file" then return first:read(select(2, ...)) end
+  return io.read(...)
+end
+function flush(f) if f then return f:flush() end if current then return current:flush() end return true end
+function seek(f, whence, offset) return f:seek(whence, offset) end
+function remove(name) return remove_(path(name)) end
+function rename(a, b) return rename_(path(a), path(b)) end
+)lua";
+}
+
+}  // namespace olx::scripting

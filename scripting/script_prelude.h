@@ -1,0 +1,5 @@
+#pragma once
+// The compatibility globals every script state gets (Lua text).
+namespace olx::scripting {
+const char* ScriptPreludeText();
+}

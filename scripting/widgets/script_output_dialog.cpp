@@ -1,0 +1,237 @@
+#include "scripting/widgets/script_output_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "common/orielux_settings_keys.h"
+#include "common/widgets/window_place_widget.h"
+#include "scripting/model_summary_report.h"
+#include "scripting/report_writer.h"
+
+namespace olx::scripting {
+
+namespace {
+QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+}  // namespace
+
+int ScriptOutputDialog::ItemForKind(int kind) {
+  switch (kind) {
+    case kReportPlain: return 0;
+    case kReportBoxed: return 1;
+    case kReportSeparated:
+    case kReportTextFile: return 2;
+    case kReportHtml: return 3;
+    case kReportExcel: return 4;
+    default: return 0;
+  }
+}
+
+int ScriptOutputDialog::KindForItem(int item) {
+  static const int kinds[] = {kReportPlain, kReportBoxed, kReportTextFile, kReportHtml, kReportExcel};
+  return item >= 0 && item < 5 ? kinds[item] : kReportPlain;
+}
+
+ScriptOutputDialog::ScriptOutputDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName(orielux_settings::kScriptOutputPlace.name);
+  setWindowTitle("ORIELUX: Script Results");
+  setModal(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+
+  auto* bar = new QMenuBar(this);
+  bar->setObjectName("ScriptMenu");
+  QMenu* file = bar->addMenu("&File");
+  file->addAction("&Open...");
+  MenuFileEdit = file->addAction("&Edit in Quillet...");
+  MenuFileEdit->setObjectName("MenuFileEdit");
+  file->addAction("&Print Results...");
+  file->addSeparator();
+  QAction* close = file->addAction("&Close");
+  QMenu* edit = bar->addMenu("&Edit");
+  QAction* copy = edit->addAction("&Copy Results");
+  QAction* clear = edit->addAction("C&lear");
+  MenuOptions = bar->addMenu("Options");
+  MenuOptions->setObjectName("MenuOptions");
+  MenuThermalZonesOnly = MenuOptions->addAction("&Thermal Zones Only");
+  MenuThermalZonesOnly->setCheckable(true);
+  MenuOptions->addAction("HTML Report Stylesheet...");
+  MenuOptions->addAction("HTML Table &Border...");
+  layout->setMenuBar(bar);
+
+  PanelTop = new QWidget(this);
+  PanelTop->setObjectName("PanelTop");
+  auto* top = new QHBoxLayout(PanelTop);
+  top->setContentsMargins(4, 2, 4, 2);
+  LabelScript = new QLabel("Script: ", PanelTop);
+  LabelScript->setObjectName("LabelScript");
+  top->addWidget(LabelScript);
+  layout->addWidget(PanelTop);
+
+  auto* middle = new QHBoxLayout;
+  PanelReport = new QWidget(this);
+  PanelReport->setObjectName("PanelReport");
+  auto* report = new QVBoxLayout(PanelReport);
+  report->setContentsMargins(0, 0, 0, 0);
+  ButtonOptions = new QPushButton("&Select", PanelReport);
+  ButtonOptions->setObjectName("ButtonOptions");
+  report->addWidget(ButtonOptions);
+  ListBoxFormat = new QListWidget(PanelReport);
+  ListBoxFormat->setObjectName("ListBoxFormat");
+  for (const char* item : {"#ZONE TABLES", "+Basic Geometry", "+Resource Summary", "+Thermal Settings", "+Etc",
+                           "#RESOURCE USE", "+Basic Geometry", "+Resource Summary", "+Thermal Settings", "+Etc"}) {
+    // A heading is drawn as it is, an entry indented.
+    const QString text = QString::fromLatin1(item + 1);
+    auto* row = new QListWidgetItem(item[0] == '+' ? "    " + text : text, ListBoxFormat);
+    if (item[0] == '#') {
+      QFont f = row->font();
+      f.setBold(true);
+      row->setFont(f);
+      row->setFlags(Qt::ItemIsEnabled);
+    }
+  }
+  report->addWidget(ListBoxFormat, 1);
+  auto* airCon = new QWidget(PanelReport);
+  airCon->setObjectName("PanelAirCon");
+  auto* ac = new QVBoxLayout(airCon);
+  ac->setContentsMargins(0, 0, 0, 0);
+  ac->addWidget(new QLabel("Report Format:", airCon));
+  ComboBoxFormat = new QComboBox(airCon);
+  ComboBoxFormat->setObjectName("ComboBoxFormat");
+  ComboBoxFormat->addItems({"Text - Simple", "Text - Boxed Tables", "Coma Separated Text File", "Generate HTML Report",
+                            "Excel Spreadsheet"});
+  ac->addWidget(ComboBoxFormat);
+  CheckBoxThermal = new QCheckBox("Show &Thermal Zones Only", airCon);
+  CheckBoxThermal->setObjectName("CheckBoxThermal");
+  ac->addWidget(CheckBoxThermal);
+  ButtonGenerate = new QPushButton("Generate Report >>>", airCon);
+  ButtonGenerate->setObjectName("ButtonGenerate");
+  ac->addWidget(ButtonGenerate);
+  report->addWidget(airCon);
+  middle->addWidget(PanelReport);
+
+  OutputMemo = new QPlainTextEdit(this);
+  OutputMemo->setObjectName("OutputMemo");
+  OutputMemo->setReadOnly(true);
+  OutputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono("DejaVu Sans Mono");
+  mono.setStyleHint(QFont::Monospace);
+  OutputMemo->setFont(mono);
+  middle->addWidget(OutputMemo, 1);
+  layout->addLayout(middle, 1);
+
+  connect(close, &QAction::triggered, this, &QDialog::hide);
+  connect(copy, &QAction::triggered, this, [this] {
+    OutputMemo->selectAll();
+    QApplication::clipboard()->setText(OutputMemo->toPlainText());
+  });
+  connect(clear, &QAction::triggered, this, [this] { ClearText(); });
+  connect(MenuOptions, &QMenu::aboutToShow, this, [this] {
+    MenuThermalZonesOnly->setChecked(reportOptions && (*reportOptions & kReportThermalZonesOnly));
+  });
+  connect(MenuThermalZonesOnly, &QAction::triggered, this, [this] {
+    if (!reportOptions) return;
+    *reportOptions ^= kReportThermalZonesOnly;
+    CheckBoxThermal->setChecked(*reportOptions & kReportThermalZonesOnly);
+  });
+  connect(MenuFileEdit, &QAction::triggered, this, [this] {
+    if (editScript) editScript(LabelScript->text().toLatin1().toStdString());
+  });
+  connect(ButtonGenerate, &QPushButton::clicked, this, [this] { GenerateClick(); });
+  SetMode(0, false);
+}
+
+void ScriptOutputDialog::GenerateClick() {
+  const int kind = KindForItem(ComboBoxFormat->currentIndex());
+  if (reportOptions) {
+    if (CheckBoxThermal->isChecked())
+      *reportOptions |= kReportThermalZonesOnly;
+    else
+      *reportOptions &= ~kReportThermalZonesOnly;
+  }
+  if (generate) generate(kind, reportOptions ? *reportOptions : 0);
+}
+
+void ScriptOutputDialog::SetMode(int mode, bool keepText) {
+  mode_ = mode == 1 ? 1 : 0;
+  const bool report = mode_ == 1;
+  PanelTop->setVisible(!report);
+  MenuFileEdit->setVisible(!report);
+  MenuOptions->menuAction()->setVisible(report);
+  PanelReport->setVisible(report);
+  setWindowTitle(report ? "ORIELUX: Model Report" : "ORIELUX: Script Results");
+  if (!report) LabelScript->clear();
+  if (!keepText) ClearText();
+}
+
+bool ScriptOutputDialog::Prepare(int mode, bool show) {
+  made_ = true;
+  SetMode(mode, false);
+  if (show) {
+    this->show();
+    raise();
+  }
+  return true;
+}
+
+void ScriptOutputDialog::ShowKeepingText(int mode) {
+  made_ = true;
+  const QString label = LabelScript->text();
+  SetMode(mode, true);
+  if (mode_ == 0) LabelScript->setText(label);
+  show();
+  raise();
+}
+
+void ScriptOutputDialog::AddLine(const std::string& line) {
+  made_ = true;
+  OutputMemo->appendPlainText(Latin1(line));
+  ++lines_;
+}
+
+int ScriptOutputDialog::LineCount() const {
+  return OutputMemo->document()->isEmpty() && lines_ == 0 ? 0 : std::max(lines_, OutputMemo->document()->blockCount());
+}
+
+void ScriptOutputDialog::ClearText() {
+  OutputMemo->clear();
+  lines_ = 0;
+}
+
+void ScriptOutputDialog::SetLabel(const std::string& text) { LabelScript->setText(Latin1(text)); }
+
+void ScriptOutputDialog::showEvent(QShowEvent* event) {
+  if (!placed_) {
+    placed_ = true;
+    RestoreWindowPlacement(orielux_settings::kScriptOutputPlace.name, this,
+                           orielux_settings::kScriptOutputPlace.defaultText, Qt::NoModifier);
+  }
+  if (reportKind) ComboBoxFormat->setCurrentIndex(ItemForKind(reportKind()));
+  if (reportOptions) CheckBoxThermal->setChecked(*reportOptions & kReportThermalZonesOnly);
+  QDialog::showEvent(event);
+}
+
+void ScriptOutputDialog::hideEvent(QHideEvent* event) {
+  SaveWindowPlacement(orielux_settings::kScriptOutputPlace.name, this);
+  QDialog::hideEvent(event);
+}
+
+void ScriptOutputDialog::closeEvent(QCloseEvent* event) {
+  SaveWindowPlacement(orielux_settings::kScriptOutputPlace.name, this);
+  QDialog::closeEvent(event);
+}
+
+}  // namespace olx::scripting

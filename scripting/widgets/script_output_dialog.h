@@ -1,0 +1,80 @@
+#pragma once
+// The script output window: the text output of scripts and the window
+// kinds of reports, in two modes: script results (the running script's
+// name on top and "&Edit in Quillet...") and model report (the report
+// format, "Show &Thermal Zones Only" and "Generate Report >>>"). One
+// instance, kept hidden when closed; its place is kept between runs.
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "scripting/script_output.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace olx::scripting {
+
+class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
+ public:
+  explicit ScriptOutputDialog(QWidget* parent = nullptr);
+
+  // ScriptOutputWindow.
+  bool Prepare(int mode, bool show) override;
+  bool Exists() const override { return made_; }
+  void AddLine(const std::string& line) override;
+  int LineCount() const override;
+  void ClearText() override;
+  void SetLabel(const std::string& text) override;
+  void ShowKeepingText(int mode) override;
+  void Close() override { hide(); }
+
+  int Mode() const { return mode_; }
+  // The report kind and options the window shows and sets, and what the
+  // generate button and the editor item do.
+  std::function<int()> reportKind;
+  std::function<void(int kind, std::int32_t options)> generate;
+  std::function<void(const std::string& label)> editScript;
+  std::int32_t* reportOptions = nullptr;
+
+  QPlainTextEdit* OutputMemo = nullptr;
+  QWidget* PanelTop = nullptr;
+  QLabel* LabelScript = nullptr;
+  QWidget* PanelReport = nullptr;
+  QPushButton* ButtonOptions = nullptr;
+  QListWidget* ListBoxFormat = nullptr;
+  QComboBox* ComboBoxFormat = nullptr;
+  QCheckBox* CheckBoxThermal = nullptr;
+  QPushButton* ButtonGenerate = nullptr;
+  QAction* MenuFileEdit = nullptr;
+  QMenu* MenuOptions = nullptr;
+  QAction* MenuThermalZonesOnly = nullptr;
+
+  // The format list's item for a report kind and back.
+  static int ItemForKind(int kind);
+  static int KindForItem(int item);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void SetMode(int mode, bool keepText);
+  void GenerateClick();
+  bool made_ = false;
+  int mode_ = 0;
+  bool placed_ = false;
+  int lines_ = 0;
+};
+
+}  // namespace olx::scripting
