@@ -9,6 +9,7 @@
 #include "analysis/lighting/ui/lighting_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "commands/command_dispatcher.h"
@@ -31,6 +32,7 @@ void MainWindow::InstallParts() {
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
+  Install(InstallThermalExportParts(program_, *this, commands, *Part<ThermalParts>()));
   Install(InstallResultsParts(program_, *this, commands, *Part<ThermalParts>(), &solar, Part<olx::thermal::ZoneCommands>()));
   Install(InstallAcousticPages(program_, *this, commands, *Part<ResultsParts>()));
   OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
