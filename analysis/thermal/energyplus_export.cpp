@@ -9,6 +9,7 @@
 #include "analysis/thermal/export_geometry.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
+#include "common/c_number_text.h"
 #include "common/file_helpers.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
@@ -28,11 +29,7 @@ const char* const kMonths[12] = {"January", "February", "March",     "April",   
 // Heat given off by a person of each activity, W (seated to active).
 const int kActivityWatts[4] = {70, 80, 100, 150};
 
-std::string Real(float v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%0.5f", double(v));
-  return b;
-}
+std::string Real(float v) { return FormatNumber("%0.5f", double(v)); }
 
 // One part of a surface written as a SURFACE:HeatTransfer object.
 struct SurfacePart {
@@ -154,9 +151,10 @@ void IdfExporter::Plan() {
     const bool exterior = d.exposed > t;
     if ((ground || shared_) && d.exposed > t) run_.Warn(2030, o, 0);
     const std::string base = ObjectName(o);
-    if (ground) p.parts.push_back({SurfacePart::kGround, shared_ || exterior ? base + ":G" : base, d.alternate});
+    const int alternate = m_.IsValidObject(o) && lib_.GetElement(d.alternate) ? d.alternate : d.material;
+    if (ground) p.parts.push_back({SurfacePart::kGround, shared_ || exterior ? base + ":G" : base, alternate});
     if (shared_)
-      p.parts.push_back({SurfacePart::kInterZonal, exterior ? base + ":Z" : base, d.alternate, adjacent[std::size_t(o)]});
+      p.parts.push_back({SurfacePart::kInterZonal, exterior ? base + ":Z" : base, alternate, adjacent[std::size_t(o)]});
     if (exterior) p.parts.push_back({SurfacePart::kExterior, base, d.material});
     for (const SurfacePart& part : p.parts) constructions_.insert(part.construction);
   }
@@ -565,9 +563,8 @@ void IdfExporter::Daylighting() {
     IntField(int(points.size()), "Total Daylighting Reference Points");
     for (int o : points) {
       const Vector3D& c = m_.objects[o].center;
-      char b[96];
-      std::snprintf(b, sizeof b, "%0.5f, %0.5f, %0.5f", double(c.x) * 0.001, double(c.y) * 0.001, double(c.z) * 0.001);
-      Field(b, "X,Y,Z values of reference point {m}");
+      Field(Real(c.x * 0.001f) + ", " + Real(c.y * 0.001f) + ", " + Real(c.z * 0.001f),
+            "X,Y,Z values of reference point {m}");
     }
     RealField(1.0f, "Fraction of zone controlled by 1st point");
     RealField(0.0f, "Fraction of zone controlled by 2nd point, if present");

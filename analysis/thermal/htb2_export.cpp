@@ -10,6 +10,7 @@
 #include "analysis/solar/shading_tables.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
+#include "common/c_number_text.h"
 #include "common/calendar.h"
 #include "common/file_helpers.h"
 #include "common/location_data.h"
@@ -319,6 +320,7 @@ int Htb2Exporter::Layout(ExportText& t) {
       k2 += Element(t, o, d.exposed, d.material, 0, space_[std::size_t(z)], k2, false);
       if ((s_.maskFlags & kHtb2MaskGroups) && d.group >= 0 && d.group != o) continue;
       if (const ShadingTable* table = tables.Table(d.shadingMask)) {
+        CNumericLocale c;  // the mask block prints its fractions with printf
         t.Put(FormatHTB2MaskBlock(table->cells, o, run_.engine->Sun().northAngle));
         ++masks;
       } else {
