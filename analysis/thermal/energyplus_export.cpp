@@ -129,7 +129,9 @@ void IdfExporter::Plan() {
   std::vector<int> adjacent(std::size_t(n), -1);
   std::vector<float> shared(std::size_t(n), 0.0f);
   int current = -1;
-  for (const AdjacencyRecord& r : run_.Adjacency()) {
+  std::vector<AdjacencyRecord> records;
+  run_.Adjacency(records);
+  for (const AdjacencyRecord& r : records) {
     if (r.kind == 1) current = r.object;
     else if (r.kind == 0 && current >= 0 && current < n && r.object >= 0 && r.object < n &&
              r.area > shared[std::size_t(current)]) {

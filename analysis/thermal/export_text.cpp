@@ -55,10 +55,8 @@ int ThermalExportRun::Fail(const std::string& text) {
 
 std::int64_t ThermalExportRun::Now() const { return now ? now : GetTimeSeconds(); }
 
-std::vector<AdjacencyRecord> ThermalExportRun::Adjacency() const {
-  std::vector<AdjacencyRecord> records;
-  engine->ReadAdjacencyRecords(records);
-  return records;
+bool ThermalExportRun::Adjacency(std::vector<AdjacencyRecord>& records) const {
+  return engine->ReadAdjacencyRecords(records);
 }
 
 int SaveExportFiles(ThermalExportRun& run, const std::vector<ExportFile*>& files) {

@@ -64,8 +64,9 @@ struct ThermalExportRun {
   // The message to the user and the reason kept.
   int Fail(const std::string& text);
   std::int64_t Now() const;
-  // The adjacency records of the current "adj" file (empty when none).
-  std::vector<AdjacencyRecord> Adjacency() const;
+  // The records of the current "adj" file; false when it is missing,
+  // stale or damaged.
+  bool Adjacency(std::vector<AdjacencyRecord>& records) const;
 };
 
 // Saves every file of the set whole, in order; on the first failure the

@@ -275,8 +275,8 @@ int Htb2Exporter::Layout(ExportText& t) {
     }
     exposedCount_[std::size_t(z)] = k;
   }
-  const std::vector<AdjacencyRecord> records = run_.Adjacency();
-  if (records.empty()) {
+  std::vector<AdjacencyRecord> records;
+  if (!run_.Adjacency(records)) {
     run_.Fail("The HTB2 layout file was not written: the inter-zonal adjacency data is missing or out of date.\n\n"
               "Recalculate the inter-zonal adjacencies and export again.");
     return -1;
