@@ -17,6 +17,7 @@
 #include "commands/widgets/window_interface.h"
 #include "common/locate_file.h"
 #include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "common/suite_programs.h"
@@ -25,7 +26,10 @@
 namespace olx::app {
 
 ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame, ThermalParts& thermal)
-    : program_(program), frame_(frame), thermal_(thermal) {
+    : showDocument([](const std::string& path) { return OpenDocument(path); }),
+      program_(program),
+      frame_(frame),
+      thermal_(thermal) {
   // The defaults the dialogs saved.
   TheHTB2ExportSettings().Apply(ReadSetting(orielux_settings::kHtb2Data));
   TheEnergyPlusOptions().Apply(ReadSetting(orielux_settings::kEnergyPlusData));
@@ -83,6 +87,35 @@ int ThermalExportParts::Options(int code) {
     case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help);
     default: return 1;
   }
+}
+
+std::string ThermalExportParts::PartLTemplate() {
+  const std::string stored = ReadSetting(orielux_settings::kPartLHeader);
+  if (!stored.empty() && stored[0] != '#') return stored;
+  return SharedDataFolder() + "/Part-L-Header.htm";
+}
+
+int ThermalExportParts::PartLReport(PartLInput input, std::string path) {
+  ThermalExportRun run = MakeRun();
+  if (const ProjectInfo* p = program_.ProjectInformation()) {
+    input.projectTitle = p->jobName;
+    input.jobNumber = p->reference;
+    input.client = p->client;
+    input.run = p->description;
+    input.notes = p->notes;
+  }
+  input.buildingType = program_.Model().buildingType;
+  if (input.templatePath.empty()) input.templatePath = PartLTemplate();
+  if (path.empty()) {
+    program_.Messages().Show("The report cannot be written: the program's private folder cannot be made.", kSetOk,
+                             kKindWarning);
+    return 0;
+  }
+  if (!WritePartLReport(run, input, path)) return 0;
+  if (!showDocument || !showDocument(path))
+    program_.Messages().Show("The report was written to " + path + " but no browser could be started to show it.",
+                             kSetOk, kKindWarning);
+  return 1;
 }
 
 std::unique_ptr<ThermalExportParts> InstallThermalExportParts(ProgramInterface& program, WindowInterface& window,

@@ -3,9 +3,11 @@
 // exports write EnergyPlus and HTB2 files through the program's file
 // registry, after their option dialogs; the settings saved as defaults are
 // read at start. The simulators' launchers start by argument list.
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "analysis/thermal/part_l_report.h"
 #include "commands/widgets/installed_part.h"
 
 class QWidget;
@@ -33,6 +35,14 @@ class ThermalExportParts : public InstalledPart {
   int Options(int code);
   // A run over the program's engine, project and settings.
   ThermalExportRun MakeRun();
+  // The Part L report of the input (its template and project texts filled
+  // in here) into `path` ("" the run's private folder), then shown in the
+  // desktop's browser: 1 when written.
+  int PartLReport(PartLInput input, std::string path);
+  // The template: "Part-L-Header" when set, else the one shipped.
+  static std::string PartLTemplate();
+  // Shows a page or text file with the desktop's program; 1 when handed over.
+  std::function<int(const std::string& path)> showDocument;
 
  private:
   ProgramInterface& program_;

@@ -12,7 +12,13 @@
 
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/project_options.h"
 #include "app/window/main_window.h"
+#include "app/window/project_dialogs.h"
+#include "model/project_info.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -96,6 +102,37 @@ TEST_F(ThermalExportsWindowTest, TheQuickHtb2ExportAsksOnceAndCancelWritesNothin
     EXPECT_TRUE(std::filesystem::exists(base + ending)) << ending;
   EXPECT_NE(olx::testing::ReadText(base + ".lay").find("!ELEMENT = "), std::string::npos);
   EXPECT_NE(olx::testing::ReadText(base + ".bld").find("!DEFINE SPACE = "), std::string::npos);
+}
+
+// Calculate > "UK Part-L Compliance...": the Part L dialog over the
+// project's texts; "&Generate" writes the report into the run's private
+// folder and hands it to the browser; Cancel writes nothing.
+TEST_F(ThermalExportsWindowTest, PartLComplianceGeneratesTheReportAndShowsIt) {
+  for (int z = 1; z <= 3; ++z) M().zones[z].systemType = 3;
+  program.ProjectInformation()->jobName = "Harbour <House>";
+  // The adjacencies made current first, so that the command goes straight
+  // to its dialog.
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  std::vector<std::string> shown;
+  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
+    shown.push_back(path);
+    return 1;
+  };
+  EXPECT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0, [](PartLDialog& d) { d.reject(); }), 0);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
+                                    [](PartLDialog& d) {
+                                      d.StoreControls();
+                                      d.accept();
+                                    }),
+            1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], PartLReportPath(""));
+  const std::string page = olx::testing::ReadText(shown[0]);
+  EXPECT_NE(page.find("Harbour &lt;House&gt;"), std::string::npos);
+  EXPECT_NE(page.find("Elemental Method: U-Values and Heat Losses"), std::string::npos);
+  EXPECT_NE(page.find("Target U-Value"), std::string::npos);
+  EXPECT_EQ(page.find("[%"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "app/window/thermal_report_commands.h"
+
+#include <QDialog>
+
+#include "analysis/thermal/part_l_report.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/program.h"
+#include "app/project_options.h"
+#include "app/window/main_window.h"
+#include "app/window/project_dialogs.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "model/project_info.h"
+
+namespace olx::app {
+
+void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWindow& window,
+                               ThermalExportParts& exports) {
+  set.Bind(cmd::kPartLReport, [&program, &window, &exports](int) {
+    ThermalParts* thermal = window.Part<ThermalParts>();
+    ProjectInfo* info = program.ProjectInformation();
+    if (!thermal || !info || !thermal->Engine().CheckAdjacencies(0)) return Recorded(0);
+    PartLChoices& choices = ThePartLChoices();
+    // The dialog edits the checks; the summary and schedule bits (set by
+    // the command language) stay as they were.
+    const std::int32_t kept = choices.options & (kReportSummary | kReportSchedule);
+    PartLDialog dialog(*info, program.Model(), choices, window.Frame());
+    dialog.LoadControls();
+    if (dialog.exec() != QDialog::Accepted) return Recorded(0);
+    choices.options |= kept;
+    thermal->Engine().partLOptions = choices.options;
+    PartLInput input;
+    input.options = choices.options;
+    input.fuel = choices.fuel;
+    input.sedbuk = choices.sedbuk;
+    return Recorded(exports.PartLReport(input, PartLReportPath("")));
+  });
+}
+
+}  // namespace olx::app

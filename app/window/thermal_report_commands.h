@@ -1,0 +1,15 @@
+#pragma once
+// Calculate > "UK Part-L Compliance...": the adjacency check, the Part L
+// dialog over the project's texts and the one Part L options word, and on
+// "&Generate" the report shown in the desktop's browser.
+namespace olx::app {
+
+class CommandSet;
+class MainWindow;
+class OrieluxProgram;
+class ThermalExportParts;
+
+void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWindow& window,
+                               ThermalExportParts& exports);
+
+}  // namespace olx::app
