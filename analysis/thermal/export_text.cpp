@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include <tbb/parallel_for.h>
+
 #include "analysis/thermal/thermal_engine.h"
 #include "common/atomic_file.h"
 #include "common/c_number_text.h"
@@ -60,12 +62,17 @@ bool ThermalExportRun::Adjacency(std::vector<AdjacencyRecord>& records) const {
 }
 
 int SaveExportFiles(ThermalExportRun& run, const std::vector<ExportFile*>& files) {
-  for (const ExportFile* f : files) {
-    std::string why;
-    if (!WriteFileAtomically(f->path, f->text.Text(), &why))
-      return run.Fail("Could not create file: " + f->path +
+  // Each file waits for its own sync to the disk; the files of a set are
+  // saved side by side, and the first that failed (in the set's order) is
+  // reported.
+  std::vector<char> saved(files.size(), 0);
+  tbb::parallel_for(std::size_t(0), files.size(), [&](std::size_t i) {
+    saved[i] = WriteFileAtomically(files[i]->path, files[i]->text.Text()) ? 1 : 0;
+  });
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!saved[i])
+      return run.Fail("Could not create file: " + files[i]->path +
                       "\n\nPlease check disk space and access privileges before trying again.");
-  }
   return 1;
 }
 

@@ -7,7 +7,6 @@
 #include "analysis/thermal/thermal_records.h"
 #include "libraries/schedule_record.h"
 #include "model/tests/support/ray_test_models.h"
-#include "testing/test_folder.h"
 
 namespace thermaltest {
 namespace {
@@ -31,7 +30,7 @@ void SetLayers(LibraryClass& lib, int e, std::initializer_list<LayerMaterialReco
 
 }  // namespace
 
-std::string GoldenDir() { return olx::testing::SourceDir() + "/analysis/thermal/tests/data/exports"; }
+std::string GoldenDir() { return std::string(ORIELUX_SOURCE_DATA_DIR) + "/../analysis/thermal/tests/data/exports"; }
 
 ExportScene::ExportScene() {
   setenv("TZ", "UTC", 1);
