@@ -76,8 +76,6 @@ namespace orielux_settings {
   X(kPovRayData, "POV_Data", kText, "")                                            \
   X(kVrmlData, "WRL_Data", kText, "")                                              \
   X(kHtb2Data, "HTB2_Data", kText, "")                                             \
-  X(kEnergyPlusData, "EP_Data", kText, "")                                         \
-  X(kPartLHeader, "Part-L-Header", kPath, "#")                                     \
   X(kNatClimate, "NAT_Climate", kFloat, "13.0")                                    \
   /* the last file of each quick export */                                         \
   X(kLastVrmlFile, "LastWRLFile", kPath, "")                                       \

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "analysis/thermal/attribute_file.h"
 #include "analysis/thermal/part_l_report.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
@@ -12,6 +13,9 @@
 #include "app/window/project_dialogs.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "common/app_title.h"
+#include "common/file_dialog.h"
 #include "model/project_info.h"
 
 namespace olx::app {
@@ -36,6 +40,30 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     input.fuel = choices.fuel;
     input.sedbuk = choices.sedbuk;
     return Recorded(exports.PartLReport(input, PartLReportPath("")));
+  });
+
+  // Display > Object Attribute Values > "&Export Values...".
+  set.Bind(cmd::kExportValues, [&program, &exports](int) {
+    std::string path;
+    if (ShowFileDialog(path, kFileDialogSave, "Text Files (*.TXT)|*.txt|All Files (*.*)|*.*||", 1,
+                       "Save Object Attributes...") <= 0 ||
+        path.size() < 2)
+      return Recorded(0);
+    program.Model().ShowStatus("Saving Attributes", "Please wait...");
+    const AttributeFileResult r =
+        SaveObjectAttributes(program.Model(), path, GetApplicationTitle(), program.CurrentFile(), 0);
+    program.Model().ShowStatus(nullptr, nullptr);
+    if (r == AttributeFileResult::kNothingVisible) {
+      program.Messages().Show("No objects with attributes are currently visible in the model.  Nothing saved.", kSetOk,
+                              kKindWarning);
+      return Recorded(1);
+    }
+    if (r == AttributeFileResult::kNotWritten) {
+      program.Model().ShowErrorMessage("Could not create text file.", 0);
+      return Recorded(0);
+    }
+    if (exports.showDocument) exports.showDocument(path);
+    return Recorded(1);
   });
 }
 

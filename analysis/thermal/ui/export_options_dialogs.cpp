@@ -19,6 +19,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
 namespace olx::app {

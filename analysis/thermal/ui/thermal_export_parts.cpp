@@ -20,6 +20,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
 #include "common/suite_programs.h"
 #include "model/project_info.h"
 

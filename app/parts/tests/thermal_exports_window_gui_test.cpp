@@ -37,7 +37,7 @@ struct ThermalExportsWindowTest : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     kept = SunPosition;
-    OpenSample("small_house");
+    StartWithSampleCopy("small_house");  // its side files go beside the copy
     // The rooms of the house are thermal zones.
     for (int z = 1; z <= 3; ++z) M().zones[z].flags |= kZoneThermal;
     const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
@@ -133,6 +133,29 @@ TEST_F(ThermalExportsWindowTest, PartLComplianceGeneratesTheReportAndShowsIt) {
   EXPECT_NE(page.find("Elemental Method: U-Values and Heat Losses"), std::string::npos);
   EXPECT_NE(page.find("Target U-Value"), std::string::npos);
   EXPECT_EQ(page.find("[%"), std::string::npos);
+}
+
+// Display > "&Export Values...": the attribute file of the visible objects
+// holding values, shown in the desktop's editor; with none, a message and no
+// file.
+TEST_F(ThermalExportsWindowTest, ExportValuesWritesTheAttributeFile) {
+  const std::string path = olx::testing::TestFolder() + "/values.txt";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  std::vector<std::string> shown;
+  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& p) {
+    shown.push_back(p);
+    return 1;
+  };
+  for (int o = 0; o < M().GetObjectCount(); ++o) M().objects[o].tags &= ~kTagValueSet;
+  Do(cmd::kExportValues);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(boxes.Saw("No objects with attributes are currently visible in the model."));
+  M().objects[0].tags |= kTagValueSet;
+  Do(cmd::kExportValues);
+  const std::string text = olx::testing::ReadText(path);
+  EXPECT_EQ(text.rfind("// Source:\t", 0), 0u) << text;
+  EXPECT_NE(text.find("\n0    \t"), std::string::npos) << text;
+  EXPECT_EQ(shown, std::vector<std::string>{path});
 }
 
 }  // namespace

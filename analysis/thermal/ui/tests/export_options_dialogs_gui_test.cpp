@@ -16,6 +16,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/test_folder.h"
 
