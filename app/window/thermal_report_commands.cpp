@@ -4,6 +4,7 @@
 
 #include "analysis/thermal/attribute_file.h"
 #include "analysis/thermal/part_l_report.h"
+#include "analysis/thermal/sap_worksheet.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
@@ -16,6 +17,7 @@
 #include "commands/message_catalogue.h"
 #include "common/app_title.h"
 #include "common/file_dialog.h"
+#include "common/private_folder.h"
 #include "model/project_info.h"
 
 namespace olx::app {
@@ -40,6 +42,33 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     input.fuel = choices.fuel;
     input.sedbuk = choices.sedbuk;
     return Recorded(exports.PartLReport(input, PartLReportPath("")));
+  });
+
+  // Calculate > "UK Domestic &SAP Rating...": the user's own SAP workbook
+  // cannot be filled here, so the figures go into a new workbook of the
+  // run's private folder, opened with the desktop's spreadsheet program.
+  set.Bind(cmd::kSapRating, [&program, &window, &exports](int) {
+    ThermalParts* thermal = window.Part<ThermalParts>();
+    if (!thermal || !thermal->Engine().CheckAdjacencies(0)) return Recorded(0);
+    const std::string& folder = CurrentRunFolder();
+    if (folder.empty()) {
+      program.Messages().Show("The SAP figures cannot be written: the program's private folder cannot be made.",
+                              kSetOk, kKindWarning);
+      return Recorded(0);
+    }
+    const SapFigures figures =
+        ComputeSapFigures(program.Model(), program.Library(), program.Schedules(), thermal->Engine().Sun());
+    const std::string path = folder + "/Orielux-SAP.xlsx";
+    std::string error;
+    if (!WriteSapWorkbook(figures, path, error)) {
+      program.Messages().Show(error, kSetOk, kKindWarning);
+      return Recorded(0);
+    }
+    if (!exports.showDocument || !exports.showDocument(path))
+      program.Messages().Show("The SAP figures were written to " + path +
+                                  ", but no spreadsheet program could be started to show them.",
+                              kSetOk, kKindWarning);
+    return Recorded(1);
   });
 
   // Display > Object Attribute Values > "&Export Values...".

@@ -135,6 +135,21 @@ TEST_F(ThermalExportsWindowTest, PartLComplianceGeneratesTheReportAndShowsIt) {
   EXPECT_EQ(page.find("[%"), std::string::npos);
 }
 
+// Calculate > "UK Domestic &SAP Rating...": the figures in a new workbook
+// of the run's private folder, handed to the desktop's spreadsheet program.
+TEST_F(ThermalExportsWindowTest, SapRatingWritesTheFiguresWorkbook) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  std::vector<std::string> shown;
+  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& p) {
+    shown.push_back(p);
+    return 1;
+  };
+  EXPECT_EQ(Do(cmd::kSapRating), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Orielux-SAP.xlsx"), std::string::npos);
+  EXPECT_GT(std::filesystem::file_size(shown[0]), 1000u);
+}
+
 // Display > "&Export Values...": the attribute file of the visible objects
 // holding values, shown in the desktop's editor; with none, a message and no
 // file.
