@@ -167,7 +167,7 @@ void IdfExporter::Plan() {
     if (d.type == kElementPartition || d.type == kElementWindow || d.type == kElementDoor)
       constructions_.insert(d.material);
   }
-  // The spec'd rule as well: every primary element of an object in a shown zone.
+  // Also every primary element of an object in a shown zone, as the file has always listed them.
   for (int o = 0; o < n; ++o)
     if (m_.IsZoneShown(m_.objects[o].zone)) constructions_.insert(m_.objects[o].material);
 }
