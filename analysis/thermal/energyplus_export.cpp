@@ -41,7 +41,7 @@ struct SurfacePart {
 
 struct ObjectPlan {
   std::vector<SurfacePart> parts;
-  std::vector<std::vector<Vector3D>> pieces;  // polygons of at most 4 nodes
+  std::vector<std::vector<Vector3D>> portions;  // polygons of at most 4 nodes
 };
 
 class IdfExporter {
@@ -466,12 +466,12 @@ void IdfExporter::Zones() {
       if ((d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed)) continue;
       if (!thermal) {
         if (d.NodeCount() > 2 && d.type >= kElementRoof && d.type <= kElementPartition && !(d.flags & kObjLine)) {
-          const std::vector<std::vector<Vector3D>> pieces = SplitPolygon(m_, o);
-          for (std::size_t k = 0; k < pieces.size(); ++k) {
+          const std::vector<std::vector<Vector3D>> portions = SplitPolygon(m_, o);
+          for (std::size_t k = 0; k < portions.size(); ++k) {
             Keyword(z == 0 ? "SURFACE:Shading:Detached:Fixed" : "SURFACE:Shading:Detached:Building");
             Field(k == 0 ? ObjectName(o) : ObjectName(o) + "." + std::to_string(k), "Object Index");
             Field("", "Shadowing Transmittance & Schedule");
-            Vertices(pieces[k], o);
+            Vertices(portions[k], o);
           }
         }
         continue;
@@ -483,10 +483,10 @@ void IdfExporter::Zones() {
       if (d.type >= kElementRoof && d.type <= kElementWall) {
         const char* word = d.type == kElementWall ? "WALL" : d.type == kElementFloor ? "FLOOR"
                            : d.type == kElementCeiling ? "CEILING" : "ROOF";
-        const std::vector<std::vector<Vector3D>> pieces = (d.flags & kObjLine) ? std::vector<std::vector<Vector3D>>{}
+        const std::vector<std::vector<Vector3D>> portions = (d.flags & kObjLine) ? std::vector<std::vector<Vector3D>>{}
                                                                                 : SplitPolygon(m_, o);
         for (const SurfacePart& part : plans_[std::size_t(o)].parts) {
-          for (std::size_t k = 0; k < pieces.size(); ++k) {
+          for (std::size_t k = 0; k < portions.size(); ++k) {
             Keyword("SURFACE:HeatTransfer");
             Field(k == 0 ? part.name : part.name + "." + std::to_string(k), "Object Index");
             Field(word, "Surface Type");
@@ -507,7 +507,7 @@ void IdfExporter::Zones() {
             Field(part.kind == SurfacePart::kExterior ? "SunExposed" : "NoSun", "Solar Exposure");
             Field(part.kind == SurfacePart::kExterior ? "WindExposed" : "NoWind", "Wind Exposure");
             RealField(view, "Ground View Factor");
-            Vertices(pieces[k], o);
+            Vertices(portions[k], o);
           }
         }
       } else if (d.type == kElementPartition) {
@@ -526,8 +526,8 @@ void IdfExporter::Zones() {
         const char* word = d.type == kElementWindow ? "WINDOW"
                            : lib_.GetElementProperty(d.material, kTransparency) > 0.1999f ? "GLASSDOOR"
                                                                                             : "DOOR";
-        const std::vector<std::vector<Vector3D>> pieces = SplitPolygon(m_, o);
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::vector<std::vector<Vector3D>> portions = SplitPolygon(m_, o);
+        for (std::size_t k = 0; k < portions.size(); ++k) {
           char sub[40];
           std::snprintf(sub, sizeof sub, "SubObj:%04d", o);
           Keyword("SURFACE:HeatTransfer:Sub");
@@ -540,7 +540,7 @@ void IdfExporter::Zones() {
           Field("", "Shading Control");
           Field("", "Frame/Divider");
           RealField(1.0f, "Multiplier");
-          Vertices(pieces[k], o);
+          Vertices(portions[k], o);
         }
       }
     }

@@ -97,7 +97,7 @@ std::vector<std::vector<Vector3D>> SplitPolygon(const std::vector<Vector3D>& pol
   }
   triangles.push_back(ring);
   // Neighbouring triangles sharing an edge become a quad when it is convex.
-  std::vector<std::vector<Vector3D>> pieces;
+  std::vector<std::vector<Vector3D>> portions;
   for (std::size_t i = 0; i < triangles.size(); ++i) {
     if (maxCorners >= 4 && i + 1 < triangles.size()) {
       const auto& t0 = triangles[i];
@@ -116,17 +116,17 @@ std::vector<std::vector<Vector3D>> SplitPolygon(const std::vector<Vector3D>& pol
           if (Cross2(f, quad[std::size_t(k)], quad[std::size_t((k + 1) % 4)], quad[std::size_t((k + 2) % 4)]) <= 0.0)
             convex = false;
         if (convex) {
-          pieces.push_back(quad);
+          portions.push_back(quad);
           ++i;
           continue;
         }
       }
     }
-    pieces.push_back(triangles[i]);
+    portions.push_back(triangles[i]);
   }
   if (reversed)
-    for (auto& p : pieces) std::reverse(p.begin(), p.end());
-  return pieces;
+    for (auto& p : portions) std::reverse(p.begin(), p.end());
+  return portions;
 }
 
 std::vector<std::vector<Vector3D>> SplitPolygon(const Model3DClass& model, int object, int maxCorners) {

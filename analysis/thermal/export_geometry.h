@@ -1,6 +1,6 @@
 #pragma once
 // Surface geometry as the simulators take it: the outward normal of a
-// surface, its polygon split into pieces of at most four corners (another
+// surface, its polygon split into portions of at most four corners (another
 // program's limit) instead of cut, and the corners ordered from the upper
 // left, counter-clockwise seen from outside.
 #include <vector>

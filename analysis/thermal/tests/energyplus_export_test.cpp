@@ -72,7 +72,7 @@ TEST(EnergyPlusExport, ReferenceFilesFollowTheGrammarAndReadBackTheModel) {
     for (int z = 1; z < scene.model.GetZoneCount(); ++z)
       if (scene.model.IsActiveThermalZone(z)) expected.push_back(SafeExportName(scene.model.zones[z].name));
     EXPECT_EQ(zones, expected);
-    // Surfaces: every part of an object (pieces of a split one together)
+    // Surfaces: every part of an object (portions of a split one together)
     // covers the object's polygon and names its zone; shared walls target
     // each other.
     const std::vector<IdfSurface> surfaces = IdfSurfaces(idf);
@@ -268,7 +268,7 @@ TEST(EnergyPlusExport, APolygonOfSixNodesIsSplitWithItsWholeArea) {
   const IdfFile idf = ReadIdf(ExportIdf(scene, "split"));
   EXPECT_TRUE(CheckIdf(idf).empty());
   double area = 0;
-  int pieces = 0;
+  int portions = 0;
   for (const char* k : {"SURFACE:Shading:Detached:Fixed"})
     for (const IdfObject* o : idf.All(k)) {
       if (o->fields[0].rfind("Obj:" + std::to_string(slab), 0) == std::string::npos &&
@@ -280,9 +280,9 @@ TEST(EnergyPlusExport, APolygonOfSixNodesIsSplitWithItsWholeArea) {
         s.vertices.push_back({float(std::atof(o->fields[3 + 3 * i].c_str())), float(std::atof(o->fields[4 + 3 * i].c_str())),
                               float(std::atof(o->fields[5 + 3 * i].c_str()))});
       area += s.Area();
-      ++pieces;
+      ++portions;
     }
-  EXPECT_GE(pieces, 2);
+  EXPECT_GE(portions, 2);
   EXPECT_NEAR(area, scene.model.objects[slab].area, 0.01);
   for (const auto& w : scene.warnings) EXPECT_NE(w[0], 2020);
 }
