@@ -26,7 +26,7 @@ enum PartLOption : int32_t {
 inline constexpr int kFuelCount = 5;
 extern const char* const kFuelNames[kFuelCount];
 struct PartLChoices {
-  int32_t options = kPartLDomestic | kPartLElemental;
+  int32_t options = 831;  // every check and both summary tables
   int fuel = 0;           // item of kFuelNames
   float sedbuk = 78.0f;   // boiler seasonal efficiency, percent
 };

@@ -281,6 +281,7 @@ inline constexpr int kSprayRays = 9036;
 inline constexpr int kMaterialsReport = 9040;
 inline constexpr int kResourceAnalysis = 9041;
 inline constexpr int kPartLReport = 9045;
+inline constexpr int kSapRating = 9047;
 inline constexpr int kModelSummary = 9050;
 inline constexpr int kScriptOutput = 9052;
 inline constexpr int kHintsAndTips = 11002;

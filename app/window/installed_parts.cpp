@@ -9,8 +9,10 @@
 #include "analysis/lighting/ui/lighting_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "app/window/thermal_report_commands.h"
 #include "commands/command_dispatcher.h"
 #include "exchange/widgets/exchange_installation.h"
 #include "opengl/widgets/opengl_parts.h"
@@ -32,6 +34,8 @@ void MainWindow::InstallParts() {
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
+  BindThermalReportCommands(commands, program_, *this,
+                            Install(InstallThermalExportParts(program_, *this, commands, *Part<ThermalParts>())));
   Install(InstallResultsParts(program_, *this, commands, *Part<ThermalParts>(), &solar, Part<olx::thermal::ZoneCommands>()));
   Install(InstallAcousticPages(program_, *this, commands, *Part<ResultsParts>()));
   OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));

@@ -1,0 +1,21 @@
+* ORIELUX -> HTB2
+
+* Zone 1.
+!LIGHTSYS 'Living'
+ !HEAT OUTPUT = 10.00000
+ !SPLIT = 0.20, 0.80
+ !CONVECTIVE CONNECTIONS
+ _#1 = 1.0
+ }
+ !RADIANT CONNECTIONS
+ _#1 = 1.0
+ }
+!CLOCK START TIME #1 = 08:00:00 | mtwtf--
+!CLOCK STOP TIME  #1 = 18:00:00 | mtwtf--
+!CLOCK START TIME #1 = 00:00:00 | -----ss
+!CLOCK STOP TIME  #1 = 06:00:00 | -----ss
+!CLOCK START TIME #2 = 22:00:00 | -----ss
+!CLOCK STOP TIME  #2 = 24:00:00 | -----ss
+!CLOCK PROPORTION #1 = 1.0
+!END
+

@@ -1,0 +1,19 @@
+* ORIELUX -> HTB2
+
+* Zone 1.
+!LIGHTSYS 'Living_Room_1'
+ !HEAT OUTPUT = 5.00000
+ !SPLIT = 0.20, 0.80
+ !CONVECTIVE CONNECTIONS
+ _#1 = 1.0
+ }
+ !RADIANT CONNECTIONS
+ _#1 = 1.0
+ }
+!CLOCK START TIME #1 = 09:00:00 | mtwtf--
+!CLOCK STOP TIME  #1 = 17:00:00 | mtwtf--
+!CLOCK START TIME #1 = 10:00:00 | -----ss
+!CLOCK STOP TIME  #1 = 16:00:00 | -----ss
+!CLOCK PROPORTION #1 = 1.0
+!END
+

@@ -1,0 +1,127 @@
+#include "analysis/thermal/ui/thermal_export_parts.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QWidget>
+
+#include "analysis/thermal/energyplus_export.h"
+#include "analysis/thermal/htb2_export.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/export_options_dialogs.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "commands/command_dispatcher.h"
+#include "commands/file_types.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/user_settings.h"
+#include "commands/widgets/window_interface.h"
+#include "common/locate_file.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
+#include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
+#include "common/suite_programs.h"
+#include "model/project_info.h"
+
+namespace olx::app {
+
+ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame, ThermalParts& thermal)
+    : showDocument([](const std::string& path) { return OpenDocument(path); }),
+      program_(program),
+      frame_(frame),
+      thermal_(thermal) {
+  // The defaults the dialogs saved.
+  TheHTB2ExportSettings().Apply(ReadSetting(orielux_settings::kHtb2Data));
+  TheEnergyPlusOptions().Apply(ReadSetting(orielux_settings::kEnergyPlusData));
+  ForeignFileHandlers h;
+  h.handles = [](int code, bool import) { return !import && Writes(code); };
+  h.write = [this](int code, const std::string& path) { return Write(code, path); };
+  h.options = [this](int code, int) { return Options(code); };
+  handlers_ = program.ForeignFiles().Add(std::move(h));
+}
+
+ThermalExportParts::~ThermalExportParts() { program_.ForeignFiles().Remove(handlers_); }
+
+bool ThermalExportParts::Writes(int code) { return code == kFileEnergyPlus || code == kFileHtb2; }
+
+ThermalExportRun ThermalExportParts::MakeRun() {
+  ThermalExportRun run;
+  run.engine = &thermal_.Engine();
+  if (const ProjectInfo* p = program_.ProjectInformation()) run.projectTitle = p->jobName;
+  run.modelPath = program_.CurrentFile();
+  run.defaultHeight = program_.Settings().defaultHeight;
+  run.materialsFolder = program_.Settings().exportMaterials;
+  MessageService& messages = program_.Messages();
+  run.launch = [&messages](const std::string& program, const std::string& file) {
+    const std::string quoted = "\"" + file + "\"";
+    if (program == "Heatlens") {
+      return olx::StartSuiteProgram(
+          program, quoted, QGuiApplication::queryKeyboardModifiers(),
+          [&messages](const std::string& text) { messages.Show(text, kSetOk, kKindWarning); }, "ORIELUX");
+    }
+    if (RunHelperProgram(program, quoted, 1)) return 1;
+    messages.Show("The file " + file + " was written, but " + program +
+                      " could not be started.\n\nLocate the EnergyPlus launcher of an EnergyPlus 1.1 installation: "
+                      "a current EnergyPlus does not read files of version 1.1.1.",
+                  kSetOk, kKindWarning);
+    return 0;
+  };
+  return run;
+}
+
+int ThermalExportParts::Write(int code, const std::string& path) {
+  ThermalExportRun run = MakeRun();
+  switch (code) {
+    case kFileEnergyPlus: return WriteEnergyPlusFile(run, TheEnergyPlusOptions(), path);
+    case kFileHtb2: return WriteHTB2Files(run, TheHTB2ExportSettings(), path);
+    default: return 0;
+  }
+}
+
+int ThermalExportParts::Options(int code) {
+  auto help = [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
+  switch (code) {
+    case kFileEnergyPlus: return RunEnergyPlusOptionsDialog(TheEnergyPlusOptions(), frame_, help);
+    case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help);
+    default: return 1;
+  }
+}
+
+std::string ThermalExportParts::PartLTemplate() {
+  const std::string stored = ReadSetting(orielux_settings::kPartLHeader);
+  if (!stored.empty() && stored[0] != '#') return stored;
+  return SharedDataFolder() + "/Part-L-Header.htm";
+}
+
+int ThermalExportParts::PartLReport(PartLInput input, std::string path) {
+  ThermalExportRun run = MakeRun();
+  if (const ProjectInfo* p = program_.ProjectInformation()) {
+    input.projectTitle = p->jobName;
+    input.jobNumber = p->reference;
+    input.client = p->client;
+    input.run = p->description;
+    input.notes = p->notes;
+  }
+  input.buildingType = program_.Model().buildingType;
+  if (input.templatePath.empty()) input.templatePath = PartLTemplate();
+  if (path.empty()) {
+    program_.Messages().Show("The report cannot be written: the program's private folder cannot be made.", kSetOk,
+                             kKindWarning);
+    return 0;
+  }
+  if (!WritePartLReport(run, input, path)) return 0;
+  if (!showDocument || !showDocument(path))
+    program_.Messages().Show("The report was written to " + path + " but no browser could be started to show it.",
+                             kSetOk, kKindWarning);
+  return 1;
+}
+
+std::unique_ptr<ThermalExportParts> InstallThermalExportParts(ProgramInterface& program, WindowInterface& window,
+                                                              CommandSet&, ThermalParts& thermal) {
+  return std::make_unique<ThermalExportParts>(program, window.Frame(), thermal);
+}
+
+}  // namespace olx::app

@@ -1,0 +1,57 @@
+#pragma once
+// The thermal exports in the main program: File > Export and the quick
+// exports write EnergyPlus and HTB2 files through the program's file
+// registry, after their option dialogs; the settings saved as defaults are
+// read at start. The simulators' launchers start by argument list.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "analysis/thermal/part_l_report.h"
+#include "commands/widgets/installed_part.h"
+
+class QWidget;
+struct ThermalExportRun;
+
+namespace olx::app {
+
+class CommandSet;
+class ProgramInterface;
+class ThermalParts;
+class WindowInterface;
+
+class ThermalExportParts : public InstalledPart {
+ public:
+  ThermalExportParts(ProgramInterface& program, QWidget* frame, ThermalParts& thermal);
+  ~ThermalExportParts() override;
+  ThermalExportParts(const ThermalExportParts&) = delete;
+  ThermalExportParts& operator=(const ThermalExportParts&) = delete;
+
+  // Whether the part writes the file code (14, 41).
+  static bool Writes(int code);
+  // Writes the code's file: 1 when written.
+  int Write(int code, const std::string& path);
+  // The code's option dialog: 0 cancelled.
+  int Options(int code);
+  // A run over the program's engine, project and settings.
+  ThermalExportRun MakeRun();
+  // The Part L report of the input (its template and project texts filled
+  // in here) into `path` ("" the run's private folder), then shown in the
+  // desktop's browser: 1 when written.
+  int PartLReport(PartLInput input, std::string path);
+  // The template: "Part-L-Header" when set, else the one shipped.
+  static std::string PartLTemplate();
+  // Shows a page or text file with the desktop's program; 1 when handed over.
+  std::function<int(const std::string& path)> showDocument;
+
+ private:
+  ProgramInterface& program_;
+  QWidget* frame_;
+  ThermalParts& thermal_;
+  int handlers_ = 0;
+};
+
+std::unique_ptr<ThermalExportParts> InstallThermalExportParts(ProgramInterface& program, WindowInterface& window,
+                                                              CommandSet& commands, ThermalParts& thermal);
+
+}  // namespace olx::app
