@@ -84,10 +84,10 @@ void RadianceExportDialog::LoadControls() {
   const RadianceExportSettings& s = settings_;
   for (const BoxSpec& b : kBoxes) Box(b.bit)->setChecked((s.flags & b.bit) != 0);
   if (!hasCamera_) Box(kRadCurrentView)->setChecked(true);
-  List("ComboBoxRadSky")->setCurrentIndex(s.sky >= 0 && s.sky < kRadSkyCount ? s.sky : kRadSkyCount - 2);
-  List("ComboBoxRadLights")->setCurrentIndex(s.lights);
+  List("ComboBoxRadSky")->setCurrentIndex(s.skyType >= 0 && s.skyType < kRadSkyCount ? s.skyType : kRadSkyCount - 2);
+  List("ComboBoxRadLights")->setCurrentIndex(s.lightMode);
   List("ComboBoxRadImage")->setCurrentIndex(RadianceImageItem(s.flags));
-  List("ComboBoxRadView")->setCurrentIndex(s.view);
+  List("ComboBoxRadView")->setCurrentIndex(s.viewType);
   SetControlNumberText(width_, "%0.0f", float(s.imageWidth));
   SetControlNumberText(height_, "%0.0f", float(s.imageHeight));
   List("ComboBoxRadVariability")->setCurrentIndex(s.variability);
@@ -117,9 +117,9 @@ RadianceExportSettings RadianceExportDialog::Read() const {
   for (const BoxSpec& b : kBoxes)
     if (Box(b.bit)->isChecked()) s.flags |= b.bit;
   s.flags = WithRadianceImageItem(s.flags, List("ComboBoxRadImage")->currentIndex());
-  s.sky = List("ComboBoxRadSky")->currentIndex();
-  s.lights = List("ComboBoxRadLights")->currentIndex();
-  s.view = List("ComboBoxRadView")->currentIndex();
+  s.skyType = List("ComboBoxRadSky")->currentIndex();
+  s.lightMode = List("ComboBoxRadLights")->currentIndex();
+  s.viewType = List("ComboBoxRadView")->currentIndex();
   // A size that is not a number keeps the stored one.
   const long w = ReadControlInteger(width_), h = ReadControlInteger(height_);
   if (w >= 1 && w <= 100000) s.imageWidth = int32_t(w);
