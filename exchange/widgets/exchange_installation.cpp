@@ -19,15 +19,25 @@ namespace olx::exchange {
 ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
   ImportExport.ApplyDxfSettings(ReadSetting(orielux_settings::kDxfData));
   ExchangeHooks hooks;
-  hooks.hasForeign = [](int code, bool import) { return ServesFileCode(code, import); };
+  hooks.hasForeign = [host](int code, bool import) {
+    if (!import && (code == kRadianceFileCode || code == kOctreeFileCode)) return host.radiance != nullptr;
+    return ServesFileCode(code, import);
+  };
   hooks.foreignReader = [host](int code, const std::string& path, int mode) {
     return ImportFileByCode(ImportExport, *host.model, host.library, code, path, mode, host.model->Feedback());
   };
   hooks.foreignWriter = [host](int code, const std::string& path) {
+    if (code == kRadianceFileCode && host.radiance)
+      return RunRadianceExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance, path,
+                               host.model->Feedback());
+    if (code == kOctreeFileCode && host.radiance)
+      return RunRadianceOctreeExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance,
+                                     path, host.model->Feedback());
     const DxfSunPath* sun = host.sunPath ? host.sunPath() : nullptr;
     return ExportFileByCode(ImportExport, *host.model, code, path, sun, host.model->Feedback());
   };
   hooks.optionsDialog = [host](int code, int) {
+    if (code == kRadianceFileCode) return RunRadianceOptionsDialog(*host.model, host.parent);
     if (code != kDxfFileCode) return 1;
     return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
   };
@@ -59,6 +69,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   host.help = [&program](const std::string& topic) {
     if (program.Help()) program.Help()->ShowHelpTopic(topic);
   };
+  host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
   hooks_ = MakeExchangeHooks(host);
   olx::app::ForeignFileHandlers h;
   h.handles = hooks_.hasForeign;

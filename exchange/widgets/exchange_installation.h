@@ -10,6 +10,7 @@
 
 #include "commands/widgets/installed_part.h"
 #include "exchange/exchange_entry.h"
+#include "exchange/widgets/radiance_export_run.h"
 
 class QWidget;
 
@@ -41,6 +42,8 @@ struct ExchangeHost {
   std::function<const DxfSunPath*()> sunPath;
   // Opens a help topic.
   std::function<void(const std::string&)> help;
+  // The Radiance exports' side of the program (none: they are not offered).
+  std::shared_ptr<RadianceRunHooks> radiance;
 };
 
 // Applies "DXF_Data" to the program's file context and returns the hooks.
