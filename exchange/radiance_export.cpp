@@ -4,13 +4,13 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
 #include "common/atomic_file.h"
 #include "common/c_number_text.h"
+#include "common/numeric_edit.h"
 #include "common/file_helpers.h"
 #include "common/work_feedback.h"
 #include "exchange/import_export.h"
@@ -22,30 +22,6 @@
 namespace olx::exchange {
 
 using namespace olx::app;
-
-std::string Printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  char small[512];
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(small, sizeof(small), format, copy);
-  va_end(copy);
-  std::string out;
-  if (n < 0) {
-    va_end(args);
-    return out;
-  }
-  if (size_t(n) < sizeof(small)) {
-    out.assign(small, size_t(n));
-  } else {
-    out.resize(size_t(n) + 1);
-    std::vsnprintf(out.data(), out.size(), format, args);
-    out.resize(size_t(n));
-  }
-  va_end(args);
-  return out;
-}
 
 namespace {
 
@@ -69,8 +45,8 @@ const char* SkyOption(int sky) {
 }
 
 std::string Brightness(const RadianceExportSettings& s, float designSkyLux) {
-  if (s.flags & kRadImageDaylight) return Printf(" -B %f", 0.558659);
-  if (s.flags & kRadDesignSky) return Printf(" -B %f", double(designSkyLux) / 179.0);
+  if (s.flags & kRadImageDaylight) return FormatInCLocale(" -B %f", 0.558659);
+  if (s.flags & kRadDesignSky) return FormatInCLocale(" -B %f", double(designSkyLux) / 179.0);
   return "";
 }
 
@@ -100,11 +76,11 @@ float GlassTransmissivity(float t) {
 std::string GenskyDateLine(const RadianceExportSettings& s, const SunPositionClass& sun, float designSkyLux) {
   // gensky takes longitude and meridian in degrees west; the site holds
   // them east-positive.
-  std::string line = Printf("!gensky %d %d %0.2f %s -a %0.3f -o %0.3f -m %0.3f", sun.month + 1, sun.dayOfMonth,
+  std::string line = FormatInCLocale("!gensky %d %d %0.2f %s -a %0.3f -o %0.3f -m %0.3f", sun.month + 1, sun.dayOfMonth,
                             double(sun.hour), SkyOption(s.skyType), double(sun.latitude) * kDeg,
                             -double(sun.longitude) * kDeg, -double(sun.meridian) * kDeg);
   line += Brightness(s, designSkyLux);
-  if (s.northAngle != 0.0f) line += Printf(" | xform -rz %0.3f", -double(s.northAngle));
+  if (s.northAngle != 0.0f) line += FormatInCLocale(" | xform -rz %0.3f", -double(s.northAngle));
   return line;
 }
 
@@ -113,7 +89,7 @@ std::string GenskyAnglesLine(const RadianceExportSettings& s, const SunPositionC
   // east positive. The north angle turns the model against the compass.
   double azimuth = double(sun.azimuth) * kDeg - 180.0 + double(s.northAngle);
   azimuth = std::remainder(azimuth, 360.0);
-  std::string line = Printf("!gensky -ang %0.3f %0.3f %s", double(sun.altitude) * kDeg, azimuth, SkyOption(s.skyType));
+  std::string line = FormatInCLocale("!gensky -ang %0.3f %0.3f %s", double(sun.altitude) * kDeg, azimuth, SkyOption(s.skyType));
   return line + Brightness(s, designSkyLux);
 }
 
@@ -153,11 +129,11 @@ const ElementRecord* RadianceWriter::Element(int e) const {
 void RadianceWriter::Plastic(const std::string& name, int32_t colour, float spec, float rough) {
   const double r = Channel(colour, 0), g = Channel(colour, 8), b = Channel(colour, 16);
   if (spec > 0.75f) {
-    Put(Printf("\n\nvoid mirror %s\n0\n0\n", name.c_str()));
-    Put(Printf("3 \t%0.3f %0.3f %0.3f\n", r, g, b));
+    Put(FormatInCLocale("\n\nvoid mirror %s\n0\n0\n", name.c_str()));
+    Put(FormatInCLocale("3 \t%0.3f %0.3f %0.3f\n", r, g, b));
   } else {
-    Put(Printf("\n\nvoid plastic %s\n0\n0\n", name.c_str()));
-    Put(Printf("5 \t%0.3f %0.3f %0.3f   %0.5f %0.5f\n", r, g, b, 0.2 * double(spec), double(rough)));
+    Put(FormatInCLocale("\n\nvoid plastic %s\n0\n0\n", name.c_str()));
+    Put(FormatInCLocale("5 \t%0.3f %0.3f %0.3f   %0.5f %0.5f\n", r, g, b, 0.2 * double(spec), double(rough)));
   }
 }
 
@@ -181,12 +157,12 @@ void RadianceWriter::WriteMaterial(int e) {
   const double r = Channel(colour, 0), g = Channel(colour, 8), b = Channel(colour, 16);
   if (t > 0.25f) {
     const double tr = GlassTransmissivity(t);
-    Put(Printf("\n\nvoid glass %s\n0\n0\n", name.c_str()));
-    Put(Printf("3 \t%0.3f %0.3f %0.3f\n", tr * r, tr * g, tr * b));
+    Put(FormatInCLocale("\n\nvoid glass %s\n0\n0\n", name.c_str()));
+    Put(FormatInCLocale("3 \t%0.3f %0.3f %0.3f\n", tr * r, tr * g, tr * b));
   } else if (t > 0.01f) {
     const double tr = GlassTransmissivity(t);
-    Put(Printf("\n\nvoid trans %s\n0\n0\n", name.c_str()));
-    Put(Printf("7 \t%0.3f %0.3f %0.3f\n   %0.3f %0.3f   %0.3f %0.3f\n", tr * r, tr * g, tr * b, double(spec),
+    Put(FormatInCLocale("\n\nvoid trans %s\n0\n0\n", name.c_str()));
+    Put(FormatInCLocale("7 \t%0.3f %0.3f %0.3f\n   %0.3f %0.3f   %0.3f %0.3f\n", tr * r, tr * g, tr * b, double(spec),
                double(rough), tr, 0.8 * tr));
   } else {
     Plastic(name, colour, spec, rough);
@@ -202,7 +178,7 @@ void RadianceWriter::WriteLuminaireDataFile(int e) {
   std::string text = "1\n0 180 19\n\n";
   for (int i = 0; i < 19; ++i) {
     if (i % 5 == 0) text += "\n\t";
-    text += Printf("%0.7f  ", double(el->profile[i]) * 4.0 * kPi / sum);
+    text += FormatInCLocale("%0.7f  ", double(el->profile[i]) * 4.0 * kPi / sum);
   }
   text += "\n";
   const std::string path = Join(folder_, names_.DataFile(e));
@@ -216,14 +192,14 @@ void RadianceWriter::WriteLuminaireModifiers(int e, float area, float azimuth, f
   if (area < 1e-6f) area = 1e-6f;
   const std::string& name = names_.Modifier(e);
   const double L = double(el->properties[4]) / 179.0 / kPi / double(area);
-  Put(Printf("\n\nvoid brightdata %s_dist\n", name.c_str()));
+  Put(FormatInCLocale("\n\nvoid brightdata %s_dist\n", name.c_str()));
   Put(kind == 1 ? "8 corr " : "8 flatcorr ");
-  Put(Printf("%s source.cal src_theta -ry %0.5f -rz %0.5f\n0\n1 1\n", names_.DataFile(e).c_str(),
+  Put(FormatInCLocale("%s source.cal src_theta -ry %0.5f -rz %0.5f\n0\n1 1\n", names_.DataFile(e).c_str(),
              -(double(altitude) + kPi / 2.0) * kDeg, double(azimuth) * kDeg));
   if (L < 1.0 || el->internalColour < 8) Warn(3020, object);
   const int32_t c = el->internalColour;
-  Put(Printf("\n\n%s_dist light %s\n0\n0\n", name.c_str(), name.c_str()));
-  Put(Printf("3 \t%0.3f %0.3f %0.3f\n", Channel(c, 0) * L, Channel(c, 8) * L, Channel(c, 16) * L));
+  Put(FormatInCLocale("\n\n%s_dist light %s\n0\n0\n", name.c_str(), name.c_str()));
+  Put(FormatInCLocale("3 \t%0.3f %0.3f %0.3f\n", Channel(c, 0) * L, Channel(c, 8) * L, Channel(c, 16) * L));
 }
 
 void RadianceWriter::WriteMaterials(bool appliancesToo) {
@@ -260,15 +236,15 @@ std::string RadianceWriter::View(const std::string& name, const Vector3D& eye, c
     case 4: line += " -vta "; break;
     default: line += " -vtv "; break;
   }
-  line += Printf("-vp %0.3f %0.3f %0.3f ", eye.x * sc, eye.y * sc, eye.z * sc);
-  line += Printf("-vd %0.3f %0.3f %0.3f ", (target.x - eye.x) * sc, (target.y - eye.y) * sc, (target.z - eye.z) * sc);
+  line += FormatInCLocale("-vp %0.3f %0.3f %0.3f ", eye.x * sc, eye.y * sc, eye.z * sc);
+  line += FormatInCLocale("-vd %0.3f %0.3f %0.3f ", (target.x - eye.x) * sc, (target.y - eye.y) * sc, (target.z - eye.z) * sc);
   const Vector3D d = target - eye;
   const double distance = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
   line += std::fabs(distance - std::fabs(double(d.z))) <= 100.0 ? "-vu 0 1 0 " : "-vu 0 0 1 ";
-  if (h > 0) line += Printf("-vh %d -vv %d ", h, v);
-  else line += Printf("-vh %0.3f -vv %0.3f ", s_.imageWidth * 0.04, s_.imageHeight * 0.04);
-  if (fore > 5.0f) line += Printf("-vo %0.3f ", double(fore) * 0.001);
-  if (aft > 5.0f) line += Printf("-va %0.3f ", double(aft) * 0.001);
+  if (h > 0) line += FormatInCLocale("-vh %d -vv %d ", h, v);
+  else line += FormatInCLocale("-vh %0.3f -vv %0.3f ", s_.imageWidth * 0.04, s_.imageHeight * 0.04);
+  if (fore > 5.0f) line += FormatInCLocale("-vo %0.3f ", double(fore) * 0.001);
+  if (aft > 5.0f) line += FormatInCLocale("-va %0.3f ", double(aft) * 0.001);
   return line + "-vs 0 -vl 0\n";
 }
 
@@ -292,15 +268,15 @@ void RadianceWriter::WriteRunFile(const std::string& runName, const std::string&
   const Vector3D& lo = in_.extentsMin;
   const Vector3D& hi = in_.extentsMax;
   Put("\n# Model extents.\n");
-  Put(Printf("ZONE = %s %0.3f %0.3f %0.3f %0.3f %0.3f %0.3f\n", s_.viewType == 1 ? "Exterior" : "Interior", lo.x * sc,
+  Put(FormatInCLocale("ZONE = %s %0.3f %0.3f %0.3f %0.3f %0.3f %0.3f\n", s_.viewType == 1 ? "Exterior" : "Interior", lo.x * sc,
              hi.x * sc, lo.y * sc, hi.y * sc, lo.z * sc, hi.z * sc));
   Put("\n# Associated files.\n");
   Put("AMBFILE= " + base + ".amb\n");
   Put("OCTREE= " + base + ".oct\n");
   Put("\n# Misc. Paramaters.\n");
-  Put(Printf("RESOLUTION= %d %d\n", s_.imageWidth, s_.imageHeight));
-  Put(Printf("VARIABILITY= %s\nQUALITY= %s\nDETAIL= %s\n", Level(s_.variability), Level(s_.quality), Level(s_.detail)));
-  Put(Printf("INDIRECT= %d\nREPORT= 2\n", s_.indirect));
+  Put(FormatInCLocale("RESOLUTION= %d %d\n", s_.imageWidth, s_.imageHeight));
+  Put(FormatInCLocale("VARIABILITY= %s\nQUALITY= %s\nDETAIL= %s\n", Level(s_.variability), Level(s_.quality), Level(s_.detail)));
+  Put(FormatInCLocale("INDIRECT= %d\nREPORT= 2\n", s_.indirect));
   Put(s_.flags & kRadImageIlluminance ? "\nrender= -i\n" : "\nrender= \n");
   Put("\n# View definition(s).\n");
   auto name = [&] { return "c" + std::to_string(++s_.viewCount); };
@@ -403,7 +379,7 @@ int WriteRadianceFiles(ImportExportClass& io, Model3DClass& model, RadianceExpor
           const std::string stem = w.Names().SubstituteFile(z);
           const std::string oct = stem.substr(0, stem.size() - 4) + ".oct";
           if (FileExists(Join(folder, oct)))
-            w.Put(Printf("\n\nvoid instance %s_subst\n1 %s\n0\n0\n", stem.substr(1, stem.size() - 5).c_str(),
+            w.Put(FormatInCLocale("\n\nvoid instance %s_subst\n1 %s\n0\n0\n", stem.substr(1, stem.size() - 5).c_str(),
                          oct.c_str()));
         }
       } else {
@@ -497,7 +473,7 @@ int WriteRadianceGridPoints(const RadianceExportSettings& s, const RadianceExpor
     for (int c = 0; c < in.gridColumns; ++c) {
       Vector3D p;
       if (in.gridPoint && in.gridPoint(c, r, p))
-        text += Printf("%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f\n", p.x * sc, p.y * sc, p.z * sc, double(dx), double(dy),
+        text += FormatInCLocale("%0.5f %0.5f %0.5f %0.5f %0.5f %0.5f\n", p.x * sc, p.y * sc, p.z * sc, double(dx), double(dy),
                        double(dz));
     }
   return WriteFileAtomically(target, text) ? 1 : 0;

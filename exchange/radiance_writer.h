@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/numeric_edit.h"
 #include "exchange/radiance_export.h"
 #include "exchange/radiance_names.h"
 
 struct ElementRecord;
 
 namespace olx::exchange {
-
-// printf into a string (the caller holds the C numeric locale).
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class RadianceWriter {
  public:

@@ -21,13 +21,13 @@ constexpr double kDeg = 180.0 / kPi;
 
 void RadianceWriter::PrimitiveHeader(const std::string& modifier, const char* type, const std::string& prefix,
                                      int number) {
-  Put(Printf("\n\n%s %s %s%05d\n0\n0\n", modifier.c_str(), type, prefix.c_str(), number));
+  Put(FormatInCLocale("\n\n%s %s %s%05d\n0\n0\n", modifier.c_str(), type, prefix.c_str(), number));
   ++io_.writtenCount;
 }
 
 void RadianceWriter::Vertex(const Vector3D& p) {
   const double s = double(s_.scale);
-  Put(Printf(" \t%0.5f  %0.5f  %0.5f\n", p.x * s, p.y * s, p.z * s));
+  Put(FormatInCLocale(" \t%0.5f  %0.5f  %0.5f\n", p.x * s, p.y * s, p.z * s));
 }
 
 void RadianceWriter::BuildOpenings() {
@@ -61,7 +61,7 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
       for (int j : holes) count += model_.objects[j].NodeCount() + 2;
       if (!io_.OutputFile()) continue;
       PrimitiveHeader(modifier, "polygon", prefix, i);
-      Put(Printf("%d\n", 3 * count));
+      Put(FormatInCLocale("%d\n", 3 * count));
       for (int k = 0; k < o.NodeCount(); ++k) Vertex(node(k));
       // Each opening is bridged in from the parent's last node and back.
       for (int j : holes) {
@@ -81,7 +81,7 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
       WriteLuminaireModifiers(o.material, o.area, AngleInPlan(c, aim), AngleOfElevation(c, aim), 0, i);
       if (!io_.OutputFile()) continue;
       PrimitiveHeader(modifier, "polygon", prefix, i);
-      Put(Printf("%d\n", 3 * o.NodeCount()));
+      Put(FormatInCLocale("%d\n", 3 * o.NodeCount()));
       const bool reversed = o.flags & kObjReversed;
       for (int k = 0; k < o.NodeCount(); ++k) Vertex(node(reversed ? o.NodeCount() - 1 - k : k));
       continue;
@@ -101,7 +101,7 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
   const float r = el ? el->properties[8] : 0.0f;
   const bool light = o.type == kLight;
   auto node = [&](int k) { return model_.nodes[o.firstNode + k].position; };
-  auto radiusLine = [&](const char* format) { Put(Printf(format, double(r) * s)); };
+  auto radiusLine = [&](const char* format) { Put(FormatInCLocale(format, double(r) * s)); };
 
   if (n == 1) {
     if (r <= 0.5f) {
@@ -114,7 +114,7 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
     }
     PrimitiveHeader(modifier, "sphere", prefix, index);
     const Vector3D p = node(0);
-    Put(Printf("4\n \t%0.5f %0.5f %0.5f\n \t%0.5f\n", p.x * s, p.y * s, p.z * s, double(r) * s));
+    Put(FormatInCLocale("4\n \t%0.5f %0.5f %0.5f\n \t%0.5f\n", p.x * s, p.y * s, p.z * s, double(r) * s));
     return 1;
   }
   if (o.flags & kObjLine) {
@@ -129,7 +129,7 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
       if (s_.lightMode == 2) {
         WriteLuminaireModifiers(o.material, float(4.0 * kPi * rs * rs), azimuth, altitude, 1, index);
         PrimitiveHeader(modifier, "sphere", prefix, index);
-        Put(Printf("4\n \t%0.5f %0.5f %0.5f\n\t%0.5f\n", a.x * s, a.y * s, a.z * s, double(rs)));
+        Put(FormatInCLocale("4\n \t%0.5f %0.5f %0.5f\n\t%0.5f\n", a.x * s, a.y * s, a.z * s, double(rs)));
       } else {
         WriteLuminaireModifiers(o.material, float(kPi * rs * rs), azimuth, altitude, 0, index);
         PrimitiveHeader(modifier, "ring", prefix, index);
@@ -138,8 +138,8 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
         Vector3D d = b - a;
         const double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
         const double k = len > 0 ? 1.0 / len : 0.0;
-        Put(Printf(" \t%0.5f  %0.5f  %0.5f\n", d.x * k, d.y * k, len > 0 ? d.z * k : -1.0));
-        Put(Printf(" \t0.0  %0.3f\n", double(rs)));
+        Put(FormatInCLocale(" \t%0.5f  %0.5f  %0.5f\n", d.x * k, d.y * k, len > 0 ? d.z * k : -1.0));
+        Put(FormatInCLocale(" \t0.0  %0.3f\n", double(rs)));
       }
       return 1;
     }
@@ -158,14 +158,14 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
       const std::string stem = CleanRadianceName(el->name, "appliance");
       const std::string oct = stem + ".oct", rad = stem + ".rad";
       if (FileExists((std::filesystem::path(folder_) / oct).string())) {
-        Put(Printf("\n\nvoid instance %s%05d\n", prefix.c_str(), index));
-        Put(Printf("9 %s -ry %f -rz %f -t %f %f %f\n0\n0\n", oct.c_str(), -double(altitude) * kDeg,
+        Put(FormatInCLocale("\n\nvoid instance %s%05d\n", prefix.c_str(), index));
+        Put(FormatInCLocale("9 %s -ry %f -rz %f -t %f %f %f\n0\n0\n", oct.c_str(), -double(altitude) * kDeg,
                    double(azimuth) * kDeg, a.x * s, a.y * s, a.z * s));
         ++io_.writtenCount;
         return 1;
       }
       if (FileExists((std::filesystem::path(folder_) / rad).string())) {
-        Put(Printf("\n\n!xform -e -ry %g -rz %g -t %0.4f %0.4f %0.4f \"%s\"\n", -double(altitude) * kDeg,
+        Put(FormatInCLocale("\n\n!xform -e -ry %g -rz %g -t %0.4f %0.4f %0.4f \"%s\"\n", -double(altitude) * kDeg,
                    double(azimuth) * kDeg, a.x * s, a.y * s, a.z * s, rad.c_str()));
         ++io_.writtenCount;
         return 1;
@@ -175,7 +175,7 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
   }
   if ((o.flags & kObjSurface) && n > 2) {
     PrimitiveHeader(modifier, "polygon", prefix, index);
-    Put(Printf("%d\n", 3 * n));
+    Put(FormatInCLocale("%d\n", 3 * n));
     const bool reversed = o.flags & kObjReversed;
     for (int k = 0; k < n; ++k) Vertex(node(reversed ? n - 1 - k : k));
     return 1;
