@@ -12,15 +12,18 @@
 #include "common/sun_position.h"
 #include "common/settings_keys.h"
 #include "exchange/widgets/dxf_options_dialog.h"
+#include "exchange/widgets/povray_options_dialog.h"
 #include "model/model3d.h"
 
 namespace olx::exchange {
 
 ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
   ImportExport.ApplyDxfSettings(ReadSetting(orielux_settings::kDxfData));
+  ParsePovRayData(ReadSetting(orielux_settings::kPovRayData), ThePovRaySettings());
   ExchangeHooks hooks;
   hooks.hasForeign = [host](int code, bool import) {
     if (!import && (code == kRadianceFileCode || code == kOctreeFileCode)) return host.radiance != nullptr;
+    if (!import && code == kPovRayFileCode) return host.povRay != nullptr;
     return ServesFileCode(code, import);
   };
   hooks.foreignReader = [host](int code, const std::string& path, int mode) {
@@ -30,6 +33,9 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
     if (code == kRadianceFileCode && host.radiance)
       return RunRadianceExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance, path,
                                host.model->Feedback());
+    if (code == kPovRayFileCode && host.povRay)
+      return RunPovRayExport(ImportExport, *host.model, ThePovRaySettings(), *host.povRay, path,
+                             host.model->Feedback());
     if (code == kOctreeFileCode && host.radiance)
       return RunRadianceOctreeExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance,
                                      path, host.model->Feedback());
@@ -37,7 +43,12 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
     return ExportFileByCode(ImportExport, *host.model, code, path, sun, host.model->Feedback());
   };
   hooks.optionsDialog = [host](int code, int) {
-    if (code == kRadianceFileCode) return RunRadianceOptionsDialog(*host.model, host.parent);
+    if (code == kRadianceFileCode && host.radiance) return RunRadianceOptionsDialog(*host.model, host.parent);
+    if (code == kPovRayFileCode && host.povRay) {
+      bool camera = false;
+      for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
+      return RunPovRayOptionsDialog(camera, host.parent, host.help);
+    }
     if (code != kDxfFileCode) return 1;
     return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
   };
@@ -70,6 +81,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
     if (program.Help()) program.Help()->ShowHelpTopic(topic);
   };
   host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
+  host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));
   hooks_ = MakeExchangeHooks(host);
   olx::app::ForeignFileHandlers h;
   h.handles = hooks_.hasForeign;
@@ -78,9 +90,11 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   h.options = hooks_.optionsDialog;
   handlers_ = program.ForeignFiles().Add(std::move(h));
   program.ForeignFiles().SetTextImporter(hooks_.importer.get());
+  program.AddModelChunkOwner(&chunks_);
 }
 
 ExchangeParts::~ExchangeParts() {
+  program_.RemoveModelChunkOwner(&chunks_);
   program_.ForeignFiles().SetTextImporter(nullptr);
   program_.ForeignFiles().Remove(handlers_);
 }
