@@ -77,8 +77,8 @@ namespace orielux_settings {
   X(kVrmlData, "WRL_Data", kText, "")                                              \
   X(kHtb2Data, "HTB2_Data", kText, "")                                             \
   X(kNatClimate, "NAT_Climate", kFloat, "13.0")                                    \
-  /* the Radiance folder (bin/ and lib/), its picture viewer, POV-Ray, the CFD */  \
-  /* solver and the CFD settings */                                                \
+  /* the Radiance folder (bin/ and lib/), its picture viewer and the CFD     */  \
+  /* grid analysis settings */                                                     \
   X(kRadianceFolder, "RAYPATH", kPath, "")                                         \
   X(kRadianceViewer, "RAD_Viewer", kText, "ximage")                                \
   X(kCfdData, "CFD_Data", kText, "")                                               \

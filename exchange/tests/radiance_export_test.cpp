@@ -5,6 +5,7 @@
 // make of the files.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <pwd.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -20,6 +22,7 @@
 #include "exchange/radiance_export.h"
 #include "exchange/radiance_names.h"
 #include "exchange/tests/support/exchange_fixture.h"
+#include "model/model_file.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -593,6 +596,54 @@ TEST_F(RadianceExportRealReader, OconvCompilesTheHouseRadAcceptsItsRunFileAndRtr
   EXPECT_EQ(lines, 12u) << out;
   // The ceiling lamp lights the floor: the illuminance is not zero.
   EXPECT_EQ(out.find("0.000000e+00\t0.000000e+00\t0.000000e+00"), std::string::npos) << out;
+}
+
+TEST_F(RadianceExportRealReader, TheSampleHouseRendersWithRpictAndIsNotEmpty) {
+  ModelProject project;
+  project.model = &model;
+  project.elements = &library;
+  ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx"), 1);
+  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < model.nodes.Count(); ++i) {
+    const Vector3D p = model.nodes[i].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  inputs.extentsMin = lo;
+  inputs.extentsMax = hi;
+  inputs.sun.SetDayAndHour(355, 14.0f);
+  settings.flags = kRadMaterials | kRadRunFile;
+  settings.skyType = 1;
+  const std::string folder = Folder("sample");
+  ASSERT_EQ(Export(folder), 1) << LastMessage();
+  std::string out;
+  ASSERT_EQ(Run(folder, "oconv", {"house.rad", "sky.rad"}, out), 0) << err;
+  olx::testing::WriteText(folder + "/house.oct", out);
+  const Vector3D c = (lo + hi) * 0.5f * 0.001f;
+  const float size = std::max(hi.x - lo.x, hi.y - lo.y) * 0.001f;
+  const Vector3D eye = c + Vector3D{-0.9f * size, -1.3f * size, 0.7f * size};
+  const Vector3D dir = c - eye;
+  auto f = [](float v) { return std::to_string(v); };
+  ASSERT_EQ(Run(folder, "rpict",
+                {"-x", "320", "-y", "240", "-ab", "1", "-ad", "256", "-as", "64", "-aa", "0.2", "-vtv", "-vp", f(eye.x), f(eye.y), f(eye.z), "-vd", f(dir.x),
+                 f(dir.y), f(dir.z), "-vu", "0", "0", "1", "-vh", "60", "-vv", "45", "-o", "house.hdr", "house.oct"},
+                out),
+            0)
+      << err;
+  ASSERT_EQ(Run(folder, "pfilt", {"house.hdr"}, out), 0) << err;
+  olx::testing::WriteText(folder + "/exposed.hdr", out);
+  ASSERT_EQ(Run(folder, "ra_ppm", {"exposed.hdr", "house.ppm"}, out), 0) << err;
+  const QImage image(QString::fromStdString(folder + "/house.ppm"));
+  ASSERT_FALSE(image.isNull());
+  std::map<QRgb, int> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+  int most = 0;
+  for (const auto& [colour, n] : colours) most = std::max(most, n);
+  EXPECT_LT(most, image.width() * image.height() * 7 / 10) << "more than the sky and the ground";
+  EXPECT_GE(colours.size(), 5u);
+  if (const char* keep = std::getenv("ORIELUX_KEEP_PICTURES"); keep && *keep)
+    image.save(QString::fromStdString(std::string(keep) + "/small_house_radiance.png"));
 }
 
 TEST_F(RadianceExportRealReader, GenskyPutsTheSunWhereOurSiteDoes) {
