@@ -77,6 +77,11 @@ namespace orielux_settings {
   X(kVrmlData, "WRL_Data", kText, "")                                              \
   X(kHtb2Data, "HTB2_Data", kText, "")                                             \
   X(kNatClimate, "NAT_Climate", kFloat, "13.0")                                    \
+  /* the Radiance folder (bin/ and lib/), its picture viewer and the CFD     */  \
+  /* grid analysis settings */                                                     \
+  X(kRadianceFolder, "RAYPATH", kPath, "")                                         \
+  X(kRadianceViewer, "RAD_Viewer", kText, "ximage")                                \
+  X(kCfdData, "CFD_Data", kText, "")                                               \
   /* the last file of each quick export */                                         \
   X(kLastVrmlFile, "LastWRLFile", kPath, "")                                       \
   X(kLastRadianceFile, "LastRADFile", kPath, "")                                   \

@@ -6,7 +6,7 @@ namespace olx::exchange {
 
 bool ServesFileCode(int code, bool import) {
   if (import) return code == kDxfFileCode || code == k3dsFileCode || code == kHpglFileCode;
-  return code == kDxfFileCode;
+  return code == kDxfFileCode || code == kRadianceFileCode || code == kOctreeFileCode || code == kPovRayFileCode;
 }
 
 int ImportFileByCode(ImportExportClass& io, Model3DClass& model, LibraryClass* library, int code,

@@ -19,6 +19,12 @@ namespace olx::exchange {
 inline constexpr int kDxfFileCode = 11;
 inline constexpr int k3dsFileCode = 12;
 inline constexpr int kHpglFileCode = 36;
+// Written by the program's installation (they need the site, views and grid).
+inline constexpr int kRadianceFileCode = 13;
+inline constexpr int kPovRayFileCode = 17;
+inline constexpr int kOctreeFileCode = 18;
+inline constexpr int kCfdOutputFileCode = 50;
+inline constexpr int kCfdGeometryFileCode = 51;
 
 // Whether a reader (import) or writer of the code is here.
 bool ServesFileCode(int code, bool import);

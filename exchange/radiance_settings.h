@@ -1,9 +1,13 @@
 #pragma once
 // The options of the Radiance export: the flag bits of its check boxes and
-// image kind, its lists and the image size, kept in the settings value
-// "RAD_Data" as eleven integers.
+// image kind, its lists, the image size, the scale and what the last export
+// left (north angle, view count). One record serves the export dialog, the
+// settings value "RAD_Data" (eleven integers) and the model file's chunk
+// "RADv400" (the record's first 68 bytes).
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace olx::app {
 
@@ -24,18 +28,33 @@ enum RadianceFlag : int32_t {
 
 inline constexpr int kRadSkyCount = 7;  // "[No Sky]" .. "Uniform sky"
 
+// What follows the export.
+enum RadianceAction : int32_t {
+  kRadSaveOnly = 0,
+  kRadRunLumora = 1,
+  kRadInteractive = 2,
+  kRadFinalRender = 3,
+  kRadGridPoints = 4,
+  kRadSubstituteZones = 5,
+};
+
 struct RadianceExportSettings {
   int32_t flags = 120;
-  int32_t sky = 1;
-  int32_t lights = 1;
-  int32_t view = 0;
+  int32_t skyType = 1;      // 0 none .. 6 uniform
+  int32_t lightMode = 1;    // 0 off, 1 automatic, 2 spheres, 3 markers
+  int32_t viewType = 0;     // 0 interior, 1 exterior
   int32_t imageWidth = 640;
   int32_t imageHeight = 480;
-  int32_t variability = 1;
+  int32_t variability = 1;  // 0 "LOW", 1 "MEDIUM", 2 "HIGH"
   int32_t detail = 1;
   int32_t quality = 1;
-  int32_t indirect = 2;
-  int32_t action = 1;
+  int32_t indirect = 2;     // 0..9
+  int32_t action = 1;       // RadianceAction
+  float scale = 0.001f;     // model millimetres to Radiance metres
+  float northAngle = 0.0f;  // degrees, taken from the site by every export
+  float factor = 100.0f;    // kept only
+  uint8_t spare[8] = {};    // kept only
+  int32_t viewCount = 0;    // views the last export wrote into its run file
   bool operator==(const RadianceExportSettings&) const = default;
 };
 
@@ -56,5 +75,14 @@ std::string FormatRadianceData(const RadianceExportSettings& s);
 // holds them all with every list item in its range; false and `s`
 // unchanged otherwise.
 bool ParseRadianceData(const std::string& text, RadianceExportSettings& s);
+
+// The model file's chunk.
+inline constexpr const char* kRadianceChunkTag = "RADv400";
+inline constexpr std::size_t kRadianceChunkSize = 68;
+std::vector<uint8_t> RadianceSettingsChunk(const RadianceExportSettings& s);
+// Reads min(stored length, 68) bytes over `s` (a shorter chunk leaves the
+// later fields as they are); a field out of its range keeps the value it
+// had, and `why` names it. Never fails: the settings are advisory.
+void ReadRadianceSettingsChunk(std::span<const uint8_t> payload, RadianceExportSettings& s, std::string* why = nullptr);
 
 }  // namespace olx::app

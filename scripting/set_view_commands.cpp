@@ -2,6 +2,7 @@
 // rays, the shadow display, the site's north angle, daylight saving, date
 // and time, the transform origin and the model script in the project notes.
 #include <algorithm>
+#include "common/angles.h"
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -22,7 +23,6 @@ namespace olx::scripting {
 
 namespace {
 
-constexpr float kRadian = 0.017453292519943295f;
 
 // The notes with every old script block removed and one block holding the
 // new one-line script in the place of the first (at the end without one).
@@ -58,7 +58,7 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
     case SetSubject::kNorth: {
       float degrees = 0.0f;
       if (ReadFloats(args, &degrees, 1) != 1) return 0;
-      if (!testMode) SunPosition.SetNorthAngle(degrees * kRadian, -1);
+      if (!testMode) SunPosition.SetNorthAngle(degrees * kRadiansPerDegreeF, -1);
       return 1;
     }
     case SetSubject::kDaylight:

@@ -40,7 +40,9 @@ TEST_PARTS = ("tests", "bench")
 # Names that are both a value name and a title (a program's, or the results
 # window's scale prompt "Graph"): checked in settings
 # calls only (the title is spelled in its window).
-SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex", "Graph"}
+# The Radiance folder's value "RAYPATH" is also the name of Radiance's own
+# environment variable, which the run-control program sets.
+SETTING_NAMES_ALSO_TITLES = {"Skyvane", "Geodex", "Graph", "RAYPATH"}
 
 # The shared helpers and their homes: a definition elsewhere is a second copy.
 HELPERS = [

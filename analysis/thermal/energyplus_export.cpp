@@ -1,4 +1,5 @@
 #include "analysis/thermal/energyplus_export.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,14 +21,10 @@
 namespace {
 using namespace ElementProp;
 
-constexpr float kRadToDeg = 57.29577951308232f;
 constexpr int kTagAdjacent = 8;  // object state: touches another zone's object
-constexpr int kLatentGains = 11;
 const char* const kSeparator = "\n ! ====================================\n";
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
-// Heat given off by a person of each activity, W (seated to active).
-const int kActivityWatts[4] = {70, 80, 100, 150};
 
 std::string Real(float v) { return FormatNumber("%0.5f", double(v)); }
 
@@ -178,7 +175,7 @@ void IdfExporter::RunControl() {
   Field("1.1.1", "Version Identifier", true);
   Keyword("BUILDING");
   Field(run_.projectTitle.size() < 2 ? "[NoName]" : run_.projectTitle, "Building Name");
-  RealField(sun.northAngle * kRadToDeg, "North Axis {deg}");
+  RealField(sun.northAngle * kDegreesPerRadianF, "North Axis {deg}");
   Field(m_.terrainClass < 2 ? "Country" : m_.terrainClass == 2 ? "Suburbs" : "City", "Terrain");
   RealField(0.04f, "Loads Convergence Tolerance {W}");
   RealField(0.5f, "Temperature Convergence Tolerance {deltaC}");
@@ -190,9 +187,9 @@ void IdfExporter::RunControl() {
   if (place.find("[WEA:") != std::string::npos || place.size() < 2) place = "[NoName]";
   Keyword("LOCATION");
   Field(place, "LocationName");
-  RealField(sun.latitude * kRadToDeg, "Latitude {deg}");
-  RealField(sun.longitude * kRadToDeg, "Longitude {deg}");
-  RealField(sun.meridian * kRadToDeg / 15.0f, "TimeZone {hr}");
+  RealField(sun.latitude * kDegreesPerRadianF, "Latitude {deg}");
+  RealField(sun.longitude * kDegreesPerRadianF, "Longitude {deg}");
+  RealField(sun.meridian * kDegreesPerRadianF / 15.0f, "TimeZone {hr}");
   RealField(10.0f, "Elevation {m}", true);
   Keyword("TIMESTEP IN HOUR");
   IntField(1, "Time Step in Hour", true);
@@ -440,14 +437,14 @@ void IdfExporter::ZoneObjects(int z) {
     RealField(0.2f, "Fraction Visible");
     RealField(0.0f, "Fraction Replaceable", true);
   }
-  const float s = zone.values[kValueSensibleGains] + zone.values[kLatentGains];
+  const float s = zone.values[kValueSensibleGains] + zone.values[kValueLatentGains];
   if (std::fabs(s) > 0.1f) {
     // The gains are held per m2 of floor; the object takes watts.
     Keyword("ELECTRIC EQUIPMENT");
     Field(name, "Zone Name");
     Field(ScheduleName(zone.sensibleSchedule), "Schedule Name");
     RealField(s * zone.values[kValueFloorArea], "Design Level {W}");
-    RealField(zone.values[kLatentGains] / s, "Fraction Latent");
+    RealField(zone.values[kValueLatentGains] / s, "Fraction Latent");
     RealField(0.3f, "Fraction Radiant");
     RealField(0.0f, "Fraction Lost");
     Field("0", "End-Use Category", true);
@@ -478,7 +475,7 @@ void IdfExporter::Zones() {
       }
       if (first) ZoneObjects(z);
       first = false;
-      const float tilt = m_.GetObjectOrientation(o, 1) * kRadToDeg;
+      const float tilt = m_.GetObjectOrientation(o, 1) * kDegreesPerRadianF;
       const float view = (90.0f - tilt) / 90.0f * 0.5f;
       if (d.type >= kElementRoof && d.type <= kElementWall) {
         const char* word = d.type == kElementWall ? "WALL" : d.type == kElementFloor ? "FLOOR"

@@ -12,6 +12,9 @@
 
 #include "analysis/thermal/adjacency_file.h"
 
+// Heat given off by a person of each activity, W (seated to active).
+inline constexpr int kActivityWatts[4] = {70, 80, 100, 150};
+
 class ThermalAnalysisClass;
 class Model3DClass;
 class LibraryClass;

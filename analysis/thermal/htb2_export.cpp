@@ -1,4 +1,5 @@
 #include "analysis/thermal/htb2_export.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,6 @@
 namespace {
 using namespace ElementProp;
 
-constexpr float kRadToDeg = 57.29577951308232f;
-constexpr int kLatentGains = 11;
-const int kActivityWatts[4] = {70, 80, 100, 150};
 
 class Htb2Exporter {
  public:
@@ -115,8 +113,8 @@ void Htb2Exporter::Building(ExportText& t) {
   t.Print("* DATE: %s\n\n", ExportDateText(run_.Now()).c_str());
   t.Print("!PROJECTID %s\n", run_.projectTitle.size() < 2 ? "[NoName]" : run_.projectTitle.c_str());
   const SunPositionClass& sun = run_.engine->Sun();
-  t.Print("!LOCATION = %0.2f %0.2f\n", double(sun.latitude * kRadToDeg), double(sun.longitude * kRadToDeg));
-  t.Print("!TIME ZONE = %0.2f\n", double(sun.meridian * kRadToDeg));
+  t.Print("!LOCATION = %0.2f %0.2f\n", double(sun.latitude * kDegreesPerRadianF), double(sun.longitude * kDegreesPerRadianF));
+  t.Print("!TIME ZONE = %0.2f\n", double(sun.meridian * kDegreesPerRadianF));
   for (int z = 1; z < m_.GetZoneCount(); ++z) {
     const int n = space_[std::size_t(z)];
     if (!n) continue;
@@ -185,9 +183,9 @@ int Htb2Exporter::Element(ExportText& t, int o, float area, int e, int first, in
   const std::string raw = r ? std::string(r->name) : std::string();
   const bool isVirtual = raw.find("VIRTUAL") != std::string::npos;
   float orientation =
-      180.0f - PlanAngleToAzimuth(run_.engine->Sun(), m_.GetObjectOrientation(o, 0)) * kRadToDeg;
+      180.0f - PlanAngleToAzimuth(run_.engine->Sun(), m_.GetObjectOrientation(o, 0)) * kDegreesPerRadianF;
   if (orientation >= 360.0f) orientation -= 360.0f;
-  const float tilt = m_.GetObjectOrientation(o, 1) * kRadToDeg;
+  const float tilt = m_.GetObjectOrientation(o, 1) * kDegreesPerRadianF;
   int c;
   if (last != 0) {
     if (isVirtual) first = -1;
@@ -341,7 +339,7 @@ int Htb2Exporter::Layout(ExportText& t) {
 
 void Htb2Exporter::Top(ExportText& t) {
   t.Put("!RUNID FullYear\n\n* Setup run.\n!ENABLE STANDARD SETUP\n!ENABLE GROUND TEMP CALCS\n");
-  t.Print("\n!SET ORIENTATION = %0.1f\n!SET GROUND FACTOR = 0.001\n", double(run_.engine->Sun().northAngle * kRadToDeg));
+  t.Print("\n!SET ORIENTATION = %0.1f\n!SET GROUND FACTOR = 0.001\n", double(run_.engine->Sun().northAngle * kDegreesPerRadianF));
   if (s_.fileFlags & kHtb2Weather) {
     const LocationData& c = run_.engine->ClimateData();
     double sum = 0.0;

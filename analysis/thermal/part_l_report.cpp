@@ -1,4 +1,5 @@
 #include "analysis/thermal/part_l_report.h"
+#include "common/angles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,15 +26,13 @@ const PartLCategory kPartLCategories[kPartLCategoryCount] = {
 
 namespace {
 
-constexpr float kRadToDeg = 57.29577951308232f;
 const float kSectorIntensity[9] = {125, 160, 205, 198, 156, 198, 205, 160, 327};
 const float kSingleSidedMaximum[9] = {50, 40, 32, 32, 40, 32, 32, 42, 12};
-constexpr int kLatentGains = 11;
 
 bool Heated(int system) { return system >= 2 && system <= 4; }
 
 float Azimuth(const PartLModel& m, int o) {
-  return PlanAngleToAzimuth(*m.sun, m.model->GetObjectOrientation(o, 0)) * kRadToDeg;
+  return PlanAngleToAzimuth(*m.sun, m.model->GetObjectOrientation(o, 0)) * kDegreesPerRadianF;
 }
 
 bool IsOpeningInParent(const Model3DClass& model, int o, int& parent) {
@@ -108,7 +107,7 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
     const float transparency = lib.GetElementProperty(m, kTransparency);
     const float u = lib.GetElementProperty(m, kUValue);
     const float a = d.exposed;
-    const float tilt = model.GetObjectOrientation(o, 1) * kRadToDeg;
+    const float tilt = model.GetObjectOrientation(o, 1) * kDegreesPerRadianF;
     if (transparency > 0.249f && t != kElementWindow) {
       if (pm.warn) pm.warn(4010, o, t);
       t = kElementWindow;
@@ -513,7 +512,7 @@ void PartLReport::Target(ReportWriter& w) {
         d.type > kElementDoor || d.type == kElementPartition)
       continue;
     if (d.type != kElementWindow && m_.elements->GetElementProperty(d.material, kTransparency) <= 0.249f) continue;
-    if (std::fabs(model.GetObjectOrientation(o, 1) * kRadToDeg) >= 80.0f) continue;
+    if (std::fabs(model.GetObjectOrientation(o, 1) * kDegreesPerRadianF) >= 80.0f) continue;
     float a = Azimuth(m_, o);
     if (a > 360.0f) a -= 360.0f;
     if (a < -30.0f) a += 360.0f;
@@ -651,7 +650,7 @@ void PartLReport::SingleSided(ReportWriter& w) {
         continue;
       const bool glass =
           d.type == kElementWindow || m_.elements->GetElementProperty(d.material, kTransparency) > 0.249f;
-      const int s = std::fabs(model.GetObjectOrientation(o, 1) * kRadToDeg) > 80.0f ? 8 : CompassSector(Azimuth(m_, o));
+      const int s = std::fabs(model.GetObjectOrientation(o, 1) * kDegreesPerRadianF) > 80.0f ? 8 : CompassSector(Azimuth(m_, o));
       (glass ? glazingA : facade)[s] += d.exposed;
     }
     int sides = 0, sector = -1;

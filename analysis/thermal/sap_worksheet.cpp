@@ -1,4 +1,5 @@
 #include "analysis/thermal/sap_worksheet.h"
+#include "common/angles.h"
 
 #include <xlsxwriter.h>
 
@@ -15,7 +16,6 @@
 using namespace ElementProp;
 
 namespace {
-constexpr float kRadToDeg = 57.29577951308232f;
 const char* const kGroupLabels[9] = {"",        "Roofs",   "Ground floors", "Ceilings", "Walls",
                                      "Floors (exposed)", "Windows", "Panels and horizontal glazing", "Doors"};
 }  // namespace
@@ -52,11 +52,11 @@ SapFigures ComputeSapFigures(Model3DClass& model, const LibraryClass& lib, const
     if (t < kElementRoof || t > kElementDoor || t == kElementPartition) continue;
     const float a = d.exposed, u = lib.GetElementProperty(d.material, kUValue);
     if (t == kElementWindow || lib.GetElementProperty(d.material, kTransparency) > 0.249f) {
-      if (std::fabs(model.GetObjectOrientation(o, 1) * kRadToDeg) > 80.0f) {
+      if (std::fabs(model.GetObjectOrientation(o, 1) * kDegreesPerRadianF) > 80.0f) {
         f.glazing[8] += a;
         t = kElementPanel;
       } else {
-        f.glazing[std::size_t(CompassSector(PlanAngleToAzimuth(sun, model.GetObjectOrientation(o, 0)) * kRadToDeg))] += a;
+        f.glazing[std::size_t(CompassSector(PlanAngleToAzimuth(sun, model.GetObjectOrientation(o, 0)) * kDegreesPerRadianF))] += a;
         t = kElementWindow;  // a glazed wall counts as glazing, not as wall too
       }
     }

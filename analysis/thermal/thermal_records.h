@@ -47,6 +47,7 @@ enum ThermalZoneValue : int {
   kValueResponseFactor = 8,
   kValueAdmittanceTotal = 9,    // sum of admittance x area, W/K
   kValueUATotal = 10,           // sum of U x exposed area, W/K
+  kValueLatentGains = 11,
   kValueSensibleGains = 12,
   kValueInterZonal = 13,        // the day's inter-zonal gain, Wh
   kValueInternal = 14,          // the day's mean internal gain, W

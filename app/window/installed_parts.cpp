@@ -4,6 +4,7 @@
 // where a part builds on another (the analyses over the grid, solar stress
 // in the overshadowing window); they go in the reverse order.
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/grid/ui/cfd_parts.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/insolation/ui/insolation_parts.h"
 #include "analysis/lighting/ui/lighting_parts.h"
@@ -27,6 +28,7 @@ void MainWindow::InstallParts() {
   CommandSet& commands = *windowCommands_;
   SolarParts& solar = Install(InstallSolarParts(program_, *this, commands));
   GridParts& grid = Install(InstallGridParts(program_, *this, commands));
+  Install(InstallCfdParts(program_, *this, commands));
   Install(InstallLightingParts(program_, *this, commands, grid));
   Install(InstallInsolationParts(program_, *this, commands, grid, solar));
   Install(InstallAcousticsParts(program_, *this, commands));

@@ -88,6 +88,7 @@ TEST_F(ImportExportContextTest, TheEntryServesItsCodesAndExportsTheDxfFile) {
   EXPECT_TRUE(ServesFileCode(kDxfFileCode, false));
   EXPECT_FALSE(ServesFileCode(k3dsFileCode, false));
   EXPECT_FALSE(ServesFileCode(13, true));
+  EXPECT_TRUE(ServesFileCode(13, false));
   const std::string plot = File("p.hgl", "PU0,0;PD10,0;PU;");
   ASSERT_EQ(ImportFileByCode(io, model, &library, kHpglFileCode, plot, 0, feedback), 1);
   const std::string path = olx::testing::TestFolder() + "/out.txt";

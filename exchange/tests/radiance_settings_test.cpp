@@ -6,7 +6,7 @@ using namespace olx::app;
 
 TEST(RadianceData, TheStartUpValuesRoundTripAndBadTextsChangeNothing) {
   RadianceExportSettings s;
-  s.sky = 5;
+  s.skyType = 5;
   ASSERT_TRUE(ParseRadianceData("120 1 1 0 640 480 1 1 1 2 1", s));
   EXPECT_EQ(s, RadianceExportSettings{});
   s.flags = WithRadianceImageItem(s.flags, 2);

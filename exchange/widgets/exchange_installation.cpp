@@ -12,22 +12,43 @@
 #include "common/sun_position.h"
 #include "common/settings_keys.h"
 #include "exchange/widgets/dxf_options_dialog.h"
+#include "exchange/widgets/povray_options_dialog.h"
 #include "model/model3d.h"
 
 namespace olx::exchange {
 
 ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
   ImportExport.ApplyDxfSettings(ReadSetting(orielux_settings::kDxfData));
+  ParsePovRayData(ReadSetting(orielux_settings::kPovRayData), ThePovRaySettings());
   ExchangeHooks hooks;
-  hooks.hasForeign = [](int code, bool import) { return ServesFileCode(code, import); };
+  hooks.hasForeign = [host](int code, bool import) {
+    if (!import && (code == kRadianceFileCode || code == kOctreeFileCode)) return host.radiance != nullptr;
+    if (!import && code == kPovRayFileCode) return host.povRay != nullptr;
+    return ServesFileCode(code, import);
+  };
   hooks.foreignReader = [host](int code, const std::string& path, int mode) {
     return ImportFileByCode(ImportExport, *host.model, host.library, code, path, mode, host.model->Feedback());
   };
   hooks.foreignWriter = [host](int code, const std::string& path) {
+    if (code == kRadianceFileCode && host.radiance)
+      return RunRadianceExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance, path,
+                               host.model->Feedback());
+    if (code == kPovRayFileCode && host.povRay)
+      return RunPovRayExport(ImportExport, *host.model, ThePovRaySettings(), *host.povRay, path,
+                             host.model->Feedback());
+    if (code == kOctreeFileCode && host.radiance)
+      return RunRadianceOctreeExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance,
+                                     path, host.model->Feedback());
     const DxfSunPath* sun = host.sunPath ? host.sunPath() : nullptr;
     return ExportFileByCode(ImportExport, *host.model, code, path, sun, host.model->Feedback());
   };
   hooks.optionsDialog = [host](int code, int) {
+    if (code == kRadianceFileCode && host.radiance) return RunRadianceOptionsDialog(*host.model, host.parent);
+    if (code == kPovRayFileCode && host.povRay) {
+      bool camera = false;
+      for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
+      return RunPovRayOptionsDialog(camera, host.parent, host.help);
+    }
     if (code != kDxfFileCode) return 1;
     return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
   };
@@ -59,6 +80,8 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   host.help = [&program](const std::string& topic) {
     if (program.Help()) program.Help()->ShowHelpTopic(topic);
   };
+  host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
+  host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));
   hooks_ = MakeExchangeHooks(host);
   olx::app::ForeignFileHandlers h;
   h.handles = hooks_.hasForeign;
@@ -67,9 +90,11 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   h.options = hooks_.optionsDialog;
   handlers_ = program.ForeignFiles().Add(std::move(h));
   program.ForeignFiles().SetTextImporter(hooks_.importer.get());
+  program.AddModelChunkOwner(&chunks_);
 }
 
 ExchangeParts::~ExchangeParts() {
+  program_.RemoveModelChunkOwner(&chunks_);
   program_.ForeignFiles().SetTextImporter(nullptr);
   program_.ForeignFiles().Remove(handlers_);
 }

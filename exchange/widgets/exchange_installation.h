@@ -10,6 +10,9 @@
 
 #include "commands/widgets/installed_part.h"
 #include "exchange/exchange_entry.h"
+#include "exchange/exchange_model_chunks.h"
+#include "exchange/widgets/povray_export_run.h"
+#include "exchange/widgets/radiance_export_run.h"
 
 class QWidget;
 
@@ -41,6 +44,9 @@ struct ExchangeHost {
   std::function<const DxfSunPath*()> sunPath;
   // Opens a help topic.
   std::function<void(const std::string&)> help;
+  // The Radiance exports' side of the program (none: they are not offered).
+  std::shared_ptr<RadianceRunHooks> radiance;
+  std::shared_ptr<PovRayRunHooks> povRay;
 };
 
 // Applies "DXF_Data" to the program's file context and returns the hooks.
@@ -58,6 +64,7 @@ class ExchangeParts : public olx::app::InstalledPart {
  private:
   olx::app::ProgramInterface& program_;
   ExchangeHooks hooks_;
+  ExchangeModelChunks chunks_{olx::app::TheRadianceSettings(), ThePovRaySettings()};
   int handlers_ = 0;
 };
 

@@ -14,11 +14,11 @@
 namespace olx::app {
 namespace {
 
-struct BoxSpec {
+struct RadianceBoxSpec {
   int32_t bit;
   const char* text;
 };
-const BoxSpec kBoxes[] = {
+const RadianceBoxSpec kRadianceBoxes[] = {
     {kRadZoneFiles, "&Save seperate zone files"}, {kRadCurrentView, "Use current model &view"},
     {kRadMaterialFiles, "Check for &Material.rad files"}, {kRadRunFile, " Generate RIF File "},
     {kRadMaterials, "&Include material definitions"}, {kRadCameraViews, "Include &camera views"},
@@ -37,7 +37,7 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
   setObjectName("DlgExport_RAD");
   setWindowTitle("ORIELUX: RADIANCE Export...");
   auto* layout = new QVBoxLayout(this);
-  for (const BoxSpec& b : kBoxes) {
+  for (const RadianceBoxSpec& b : kRadianceBoxes) {
     auto* box = new QCheckBox(b.text);
     box->setProperty("bit", b.bit);
     layout->addWidget(box);
@@ -82,12 +82,12 @@ QComboBox* RadianceExportDialog::List(const char* name) const { return findChild
 
 void RadianceExportDialog::LoadControls() {
   const RadianceExportSettings& s = settings_;
-  for (const BoxSpec& b : kBoxes) Box(b.bit)->setChecked((s.flags & b.bit) != 0);
+  for (const RadianceBoxSpec& b : kRadianceBoxes) Box(b.bit)->setChecked((s.flags & b.bit) != 0);
   if (!hasCamera_) Box(kRadCurrentView)->setChecked(true);
-  List("ComboBoxRadSky")->setCurrentIndex(s.sky >= 0 && s.sky < kRadSkyCount ? s.sky : kRadSkyCount - 2);
-  List("ComboBoxRadLights")->setCurrentIndex(s.lights);
+  List("ComboBoxRadSky")->setCurrentIndex(s.skyType >= 0 && s.skyType < kRadSkyCount ? s.skyType : kRadSkyCount - 2);
+  List("ComboBoxRadLights")->setCurrentIndex(s.lightMode);
   List("ComboBoxRadImage")->setCurrentIndex(RadianceImageItem(s.flags));
-  List("ComboBoxRadView")->setCurrentIndex(s.view);
+  List("ComboBoxRadView")->setCurrentIndex(s.viewType);
   SetControlNumberText(width_, "%0.0f", float(s.imageWidth));
   SetControlNumberText(height_, "%0.0f", float(s.imageHeight));
   List("ComboBoxRadVariability")->setCurrentIndex(s.variability);
@@ -114,12 +114,12 @@ void RadianceExportDialog::UpdateEnabling() {
 RadianceExportSettings RadianceExportDialog::Read() const {
   RadianceExportSettings s = settings_;
   s.flags = 0;
-  for (const BoxSpec& b : kBoxes)
+  for (const RadianceBoxSpec& b : kRadianceBoxes)
     if (Box(b.bit)->isChecked()) s.flags |= b.bit;
   s.flags = WithRadianceImageItem(s.flags, List("ComboBoxRadImage")->currentIndex());
-  s.sky = List("ComboBoxRadSky")->currentIndex();
-  s.lights = List("ComboBoxRadLights")->currentIndex();
-  s.view = List("ComboBoxRadView")->currentIndex();
+  s.skyType = List("ComboBoxRadSky")->currentIndex();
+  s.lightMode = List("ComboBoxRadLights")->currentIndex();
+  s.viewType = List("ComboBoxRadView")->currentIndex();
   // A size that is not a number keeps the stored one.
   const long w = ReadControlInteger(width_), h = ReadControlInteger(height_);
   if (w >= 1 && w <= 100000) s.imageWidth = int32_t(w);

@@ -25,7 +25,7 @@
 namespace olx::scripting {
 
 namespace {
-QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 }  // namespace
 
 int ScriptOutputDialog::ItemForKind(int kind) {
@@ -198,7 +198,7 @@ void ScriptOutputDialog::ShowKeepingText(int mode) {
 
 void ScriptOutputDialog::AddLine(const std::string& line) {
   made_ = true;
-  OutputMemo->appendPlainText(Latin1(line));
+  OutputMemo->appendPlainText(FromLatin1(line));
   ++lines_;
 }
 
@@ -211,7 +211,7 @@ void ScriptOutputDialog::ClearText() {
   lines_ = 0;
 }
 
-void ScriptOutputDialog::SetLabel(const std::string& text) { LabelScript->setText(Latin1(text)); }
+void ScriptOutputDialog::SetLabel(const std::string& text) { LabelScript->setText(FromLatin1(text)); }
 
 void ScriptOutputDialog::showEvent(QShowEvent* event) {
   if (!placed_) {

@@ -44,14 +44,14 @@ std::string SetText(const std::string& base) {
   return all;
 }
 
-struct Reference {
+struct Htb2Reference {
   const char* name;
   void (ExportScene::*build)();
 };
-const Reference kReferences[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
+const Htb2Reference kHtb2References[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
 
 TEST(Htb2Export, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
-  for (const Reference& r : kReferences) {
+  for (const Htb2Reference& r : kHtb2References) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();
@@ -72,7 +72,7 @@ TEST(Htb2Export, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
 }
 
 TEST(Htb2Export, ReferenceSetsCloseTheirBlocksAndNameOnlyFilesOfTheSet) {
-  for (const Reference& r : kReferences) {
+  for (const Htb2Reference& r : kHtb2References) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();

@@ -159,14 +159,14 @@ TEST(ElementAreas, FloorSharesOfWindowsOnSeveralSidesNeverExceedTheFloor) {
   EXPECT_GT(solar.floorShare[2], 0.0f);
 }
 
-struct Reference {
+struct PartLReference {
   const char* name;
   void (ExportScene::*build)();
 };
-const Reference kReferences[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
+const PartLReference kPartLReferences[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
 
 TEST(PartLCompliance, ReferencePagesMatchTheirGoldenFilesAndParseAsHtml) {
-  for (const Reference& r : kReferences) {
+  for (const PartLReference& r : kPartLReferences) {
     SCOPED_TRACE(r.name);
     ExportScene s;
     (s.*r.build)();

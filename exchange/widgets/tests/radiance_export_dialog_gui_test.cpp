@@ -14,7 +14,7 @@ using namespace olx::app;
 
 TEST(RadianceExportDialogTest, OptionsFollowTheirRulesAndAreStored) {
   RadianceExportSettings settings;
-  settings.sky = 9;  // off the list: overcast
+  settings.skyType = 9;  // off the list: overcast
   RadianceExportDialog d(settings, false, nullptr);
   EXPECT_EQ(d.List("ComboBoxRadSky")->currentIndex(), 5);
   EXPECT_TRUE(d.Box(kRadCurrentView)->isChecked());  // no camera: the current view
@@ -31,7 +31,7 @@ TEST(RadianceExportDialogTest, OptionsFollowTheirRulesAndAreStored) {
   d.findChild<QLineEdit*>("EditRadX")->setText("wide");
   d.StoreControls();
   EXPECT_EQ(settings.imageWidth, 640);
-  EXPECT_EQ(settings.sky, 0);
+  EXPECT_EQ(settings.skyType, 0);
   EXPECT_EQ(RadianceImageItem(settings.flags), 1);
   EXPECT_EQ(d.SaveDefaults(), 1);
   RadianceExportSettings back;

@@ -1,0 +1,104 @@
+#include "analysis/grid/ui/cfd_parts.h"
+
+#include <QMainWindow>
+#include <QProcess>
+#include <QStringList>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_blockages.h"
+#include "analysis/grid/cfd_solver_files.h"
+#include "analysis/grid/ui/cfd_dialog.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/time_text.h"
+#include "model/model3d.h"
+#include "model/project_info.h"
+
+namespace olx::app {
+
+namespace {
+constexpr int kCfdOutputCode = 50;
+constexpr int kCfdGeometryCode = 51;
+}  // namespace
+
+CfdParts::CfdParts(ProgramInterface& program, WindowInterface& window) : program_(program), window_(window) {
+  ParseCfdData(ReadSetting(orielux_settings::kCfdData), TheCfdSettings());
+  start = [](const std::string& program, const std::vector<std::string>& args) {
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), list);
+  };
+  dialog = [this](CFDSettings& s, bool full) {
+    CfdDialog d(s, full, window_.Frame());
+    return d.exec() == QDialog::Accepted ? 1 : 0;
+  };
+  ForeignFileHandlers h;
+  h.handles = [](int code, bool import) { return !import && (code == kCfdOutputCode || code == kCfdGeometryCode); };
+  h.write = [this](int, const std::string& path) { return WriteSolverFiles(path); };
+  handlers_ = program.ForeignFiles().Add(std::move(h));
+  program.AddModelChunkOwner(&chunks_);
+}
+
+CfdParts::~CfdParts() {
+  program_.RemoveModelChunkOwner(&chunks_);
+  program_.ForeignFiles().Remove(handlers_);
+}
+
+int CfdParts::CfdGrid(int argument) {
+  CFDSettings& s = TheCfdSettings();
+  if (!dialog || !dialog(s, argument != 0)) return 0;
+  WriteSetting(orielux_settings::kCfdData, FormatCfdData(s));
+  BaseGridClass& grid = TheGrid;
+  const bool cells = grid.cells.size() == size_t(grid.LineCount(0)) * grid.LineCount(1) * grid.LineCount(2) &&
+                     !grid.cells.empty();
+  if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells) return 1;  // the cells stand
+  Model3DClass& model = program_.Model();
+  const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback());
+  program_.Model().ShowStatus(r ? "Done..." : "", "");
+  window_.RedrawCanvas();
+  return r;
+}
+
+int CfdParts::WriteSolverFiles(const std::string& path) {
+  CFDSettings& s = TheCfdSettings();
+  Model3DClass& model = program_.Model();
+  CfdFileInputs in;
+  if (ProjectInfo* info = program_.ProjectInformation()) in.projectJob = info->jobName;
+  in.modelFile = program_.CurrentFile();
+  in.date = GetDateTimeText(0, 0);
+  in.terrainClass = model.terrainClass;
+  CfdFileResult result;
+  std::string error;
+  if (!WriteCFDInputFiles(TheGrid, model, s, in, path, result, error)) {
+    program_.Messages().Show(error, kSetOk, kKindWarning);
+    return 0;
+  }
+  model.ShowStatus(result.flowCheck.c_str(), "");
+  if (s.options & kCfdRunSolver) {
+    model.ShowStatus("Invoking Ventara...", "");
+    if (!start || !start("Ventara", CfdSolverArguments(s, result)))
+      program_.Messages().Show(
+          "The CFD solver \"Ventara\" could not be started. Please check that it is installed and on the search "
+          "path.\n\nThe solver files were written:\n" +
+              result.geometryFile + "\n" + result.controlFile,
+          kSetOk, kKindWarning);
+  }
+  window_.RedrawCanvas();
+  return 1;
+}
+
+std::unique_ptr<CfdParts> InstallCfdParts(ProgramInterface& program, WindowInterface& window, CommandSet& set) {
+  auto parts = std::make_unique<CfdParts>(program, window);
+  CfdParts* p = parts.get();
+  set.Bind(cmd::kCfdGrid, [p](int a) { return Recorded(p->CfdGrid(a)); });
+  return parts;
+}
+
+}  // namespace olx::app

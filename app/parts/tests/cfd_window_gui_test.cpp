@@ -1,0 +1,92 @@
+// The CFD grid analysis through the real main window: 9055 opens its
+// dialog, OK computes the blockages over the grid's volume; the quick CFD
+// export writes the solver's geometry and control files and reports the
+// flow check; a solver that is not installed is said so.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_settings.h"
+#include "analysis/grid/ui/cfd_dialog.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct CfdWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    saved = TheCfdSettings();
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    TheCfdSettings() = saved;
+    MainWindowTest::TearDown();
+  }
+  // A grid of 1 m cells over the house.
+  void GridOverTheModel() {
+    Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (int i = 0; i < M().nodes.Count(); ++i) {
+      const Vector3D p = M().nodes[i].position;
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    const int nx = int((hi.x - lo.x) / 1000) + 4, ny = int((hi.y - lo.y) / 1000) + 4, nz = int((hi.z - lo.z) / 500) + 4;
+    TheGrid.Resize(nx, ny, nz);
+    for (int i = 0; i < nx; ++i) TheGrid.Lines(0)[size_t(i)].position = lo.x - 1500 + 1000.0f * i;
+    for (int i = 0; i < ny; ++i) TheGrid.Lines(1)[size_t(i)].position = lo.y - 1500 + 1000.0f * i;
+    for (int i = 0; i < nz; ++i) TheGrid.Lines(2)[size_t(i)].position = lo.z - 250 + 500.0f * i;
+  }
+  CFDSettings saved;
+};
+
+TEST_F(CfdWindowTest, TheDialogComputesTheCellsAndTheQuickExportWritesTheSolverFiles) {
+  OpenSample("small_house");
+  GridOverTheModel();
+  bool asked = false;
+  WhenShown<CfdDialog>([&asked](CfdDialog* d) {
+    asked = true;
+    EXPECT_FALSE(d->IsFull());
+    d->Fill(3)->setChecked(true);
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(TheCfdSettings().valid, 1);
+  size_t blocked = 0;
+  for (const GridCell3D& c : TheGrid.cells) blocked += (c.cellFlags & kCellBlocked) != 0;
+  EXPECT_GT(blocked, 20u) << "the house blocks cells";
+  // The quick export: the full form (nothing changed: the cells stand), then the files.
+  const std::string base = olx::testing::TestFolder() + "/house";
+  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+  TheCfdSettings().options |= kCfdRunSolver;
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    EXPECT_TRUE(d->IsFull());
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  ASSERT_TRUE(std::filesystem::exists(base + ".geo"));
+  ASSERT_TRUE(std::filesystem::exists(base + ".con"));
+  const std::string geo = olx::testing::ReadText(base + ".geo");
+  EXPECT_EQ(geo.rfind("ORIELUX: > Ventara(GEOMETRY)", 0), 0u);
+  EXPECT_NE(geo.find("--------------- grid blockages"), std::string::npos);
+  EXPECT_TRUE(boxes.Saw("Ventara")) << "the solver is not installed here: said so";
+}
+
+}  // namespace

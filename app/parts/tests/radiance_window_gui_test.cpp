@@ -1,0 +1,157 @@
+// The Radiance export through the real main window: the quick export asks
+// for the file, shows the options dialog and writes the set of files; action
+// 1 hands the run file to a running Lumora; a render action writes the sh
+// script and starts it, which runs the `rad` of the stored Radiance folder
+// with the run file as its argument.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <mutex>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/instance_hand_off.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "exchange/radiance_settings.h"
+#include "exchange/widgets/radiance_export_dialog.h"
+#include "model/model3d.h"
+#include "testing/eventually.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RadianceWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    saved = TheRadianceSettings();
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    TheRadianceSettings() = saved;
+    MainWindowTest::TearDown();
+  }
+  // The quick export to `path`, the options dialog set by `set` and accepted.
+  void Export(const std::string& path, std::function<void(RadianceExportDialog&)> set) {
+    SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+    bool asked = false;
+    WhenShown<RadianceExportDialog>([&asked, set](RadianceExportDialog* d) {
+      asked = true;
+      set(*d);
+      d->StoreControls();
+      d->accept();
+    });
+    program.Dispatcher().DoCommand(cmd::kQuickRadiance, 0);
+    EXPECT_TRUE(asked) << "the options dialog was not shown";
+  }
+  RadianceExportSettings saved;
+};
+
+void SetAction(RadianceExportDialog& d, int action) {
+  d.List("ComboBoxRadAction")->setCurrentIndex(action);
+}
+
+TEST_F(RadianceWindowTest, TheQuickExportAsksItsOptionsAndWritesTheFileSet) {
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/house";
+  fs::create_directories(folder);
+  Export(folder + "/House.rad", [](RadianceExportDialog& d) {
+    SetAction(d, kRadSaveOnly);
+    d.Box(kRadZoneFiles)->setChecked(true);
+  });
+  for (const char* name : {"mats.rad", "sky.rad", "house.rif"})
+    EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+  const std::string rif = olx::testing::ReadText(folder + "/house.rif");
+  EXPECT_NE(rif.find("scene= zone01.rad "), std::string::npos) << rif;
+  EXPECT_NE(rif.find("materials= mats.rad"), std::string::npos);
+  EXPECT_TRUE(TheRadianceSettings().flags & kRadZoneFiles) << "the dialog's choice is the program's";
+}
+
+TEST_F(RadianceWindowTest, RunLumoraHandsTheRunFileToTheRunningOne) {
+  // A running Lumora: its single-instance server, on a thread of its own as
+  // in another process (the export waits for its answer).
+  std::mutex lock;
+  std::vector<std::string> received;
+  std::atomic<bool> serving{false}, stop{false};
+  std::unique_ptr<QThread> lumora(QThread::create([&] {
+    olx::InstanceHandOff handOff("Lumora");
+    if (handOff.Start({}) != olx::InstanceHandOff::Outcome::Serving) return;
+    handOff.onArguments = [&](const std::vector<std::string>& a) {
+      std::lock_guard<std::mutex> hold(lock);
+      received = a;
+    };
+    serving = true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (stop) loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+  }));
+  lumora->start();
+  ASSERT_EVENTUALLY(serving.load());
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/handed";
+  fs::create_directories(folder);
+  Export(folder + "/house.rad", [](RadianceExportDialog& d) { SetAction(d, kRadRunLumora); });
+  auto got = [&] {
+    std::lock_guard<std::mutex> hold(lock);
+    return received;
+  };
+  ASSERT_EVENTUALLY(!got().empty());
+  EXPECT_EQ(got(), std::vector<std::string>{folder + "/house.rif"});
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), folder + "/house.rif");
+  stop = true;
+  lumora->wait();
+}
+
+TEST_F(RadianceWindowTest, ARenderActionWritesTheScriptAndRunsTheStoredRadiancesRad) {
+  // A stand-in Radiance: its rad notes its arguments and RAYPATH.
+  const std::string radiance = olx::testing::TestFolder() + "/fake radiance";
+  fs::create_directories(radiance + "/bin");
+  fs::create_directories(radiance + "/lib");
+  const std::string marker = olx::testing::TestFolder() + "/rad-ran";
+  olx::testing::WriteText(radiance + "/bin/rad", "#!/bin/sh\nprintf '%s|%s' \"$*\" \"$RAYPATH\" > '" + marker + "'\n");
+  ::chmod((radiance + "/bin/rad").c_str(), 0755);
+  // Stored by a Windows program: backslashes.
+  std::string stored = radiance;
+  for (char& c : stored)
+    if (c == '/') c = '\\';
+  WriteSetting(orielux_settings::kRadianceFolder, stored);
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/render it's";
+  fs::create_directories(folder);
+  boxes.answer = 1;  // the blanks warning: OK
+  Export(folder + "/house.rad", [](RadianceExportDialog& d) { SetAction(d, kRadFinalRender); });
+  EXPECT_TRUE(boxes.Saw("Continue anyway ?"));
+  ASSERT_TRUE(fs::exists(folder + "/house.sh"));
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(marker), 10000);
+  EXPECT_EQ(olx::testing::ReadText(marker), "house.rif|.:" + radiance + "/lib");
+}
+
+}  // namespace

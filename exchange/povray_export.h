@@ -1,0 +1,80 @@
+#pragma once
+// The POV-Ray export: one scene file with the cameras (still ones, camera
+// paths switched on the animation clock, the current view), the textures
+// and light colours of the elements in use, the geometry of every shown
+// zone, the ground and one of four skies; its options record ("POV_Data",
+// the model file's chunk "POVv400") and the argument list that renders or
+// edits the scene. Element names go into the file as cleaned copies, made
+// distinct when two clean alike; a black light is declared white in the
+// file only.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/sun_position.h"
+#include "common/vector3d.h"
+
+class ImportExportClass;
+class LibraryClass;
+class Model3DClass;
+class WorkFeedback;
+
+namespace olx::exchange {
+
+enum PovRayFlag : int32_t {
+  kPovGround = 1,
+  kPovCurrentView = 2,
+  kPovSky = 4,
+  kPovRun = 8,
+  kPovMaterials = 16,
+  kPovCameraViews = 32,
+};
+
+struct PovRayExportSettings {
+  int32_t viewCount = 0;
+  int32_t imageWidth = 640;
+  int32_t imageHeight = 480;
+  int32_t action = 0;   // 0 render the image, 1 edit the scene
+  int32_t skyType = 0;  // 0 simple blue, 1 graduated, 2 light cloudy, 3 sunset
+  int32_t flags = 27;
+  float gamma = 1.0f;
+  float scale = 1.0f;
+  uint8_t spare[20] = {};
+  bool operator==(const PovRayExportSettings&) const = default;
+};
+
+// This run's settings.
+PovRayExportSettings& ThePovRaySettings();
+
+// "POV_Data": "%d %d %d %d %d %f %f" (flags, sky, action, width, height,
+// scale, gamma).
+std::string FormatPovRayData(const PovRayExportSettings& s);
+// Reads such a text (longer than 2 characters) with every value in range;
+// false with `s` unchanged otherwise.
+bool ParsePovRayData(const std::string& text, PovRayExportSettings& s);
+
+inline constexpr const char* kPovRayChunkTag = "POVv400";
+inline constexpr std::size_t kPovRayChunkSize = 48;
+std::vector<uint8_t> PovRaySettingsChunk(const PovRayExportSettings& s);
+// min(stored length, 48) bytes over `s`; a value out of range keeps the
+// field's value and is named in `why`.
+void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSettings& s, std::string* why = nullptr);
+
+struct PovRayExportInputs {
+  const LibraryClass* library = nullptr;
+  SunPositionClass sun;
+  Vector3D viewEye, viewTarget;
+  float viewAngle = 45.0f;  // degrees, the whole angle of the current view
+};
+
+// Writes the scene (the path made ".pov"): 1, or 0 after the message.
+// `written` gets the path.
+int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSettings& settings,
+                    const PovRayExportInputs& inputs, const std::string& path, WorkFeedback& feedback,
+                    std::string* written = nullptr);
+
+// The povray arguments that render the scene at the settings' size.
+std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene);
+
+}  // namespace olx::exchange

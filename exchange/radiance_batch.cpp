@@ -1,0 +1,101 @@
+// The sh script that runs Radiance's programs on an export: every name in
+// single quotes, the programs found through PATH and RAYPATH set from the
+// Radiance folder, started by the caller as `sh <script>`.
+#include <cctype>
+#include <filesystem>
+
+#include "common/atomic_file.h"
+#include "exchange/radiance_export.h"
+
+namespace olx::exchange {
+
+std::string ShellQuote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') out += "'\\''";
+    else out += c;
+  }
+  return out + "'";
+}
+
+std::string NormaliseRadiancePath(std::string stored) {
+  if (stored == "#") return "";
+  for (char& c : stored)
+    if (c == '\\') c = '/';
+  while (stored.size() > 1 && stored.back() == '/') stored.pop_back();
+  return stored;
+}
+
+std::string RadianceFolderFromProgram(std::string radProgram) {
+  radProgram = NormaliseRadiancePath(radProgram);
+  if (radProgram.empty()) return "";
+  return std::filesystem::path(radProgram).parent_path().parent_path().string();
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const char* kSeparator = "# ===========================================\n";
+
+std::string Echo(const std::string& text) {
+  return std::string(kSeparator) + "echo " + ShellQuote("OLX2RAD: " + Upper(text)) + "\n" + kSeparator;
+}
+
+}  // namespace
+
+std::string RadianceBatchText(const RadianceBatch& b) {
+  const std::string B = b.baseName;
+  auto q = [&](const std::string& suffix) { return ShellQuote(B + suffix); };
+  std::string t = "#!/bin/sh\n";
+  t += kSeparator;
+  t += "# Created by: " + b.applicationTitle + "\n";
+  t += kSeparator;
+  t += "echo 'ORIELUX: SETTING UP ENVIRONMENT VARIABLES...'\n";
+  t += kSeparator;
+  // The script runs in its own folder, where the export put the files.
+  t += "cd \"$(dirname \"$0\")\" || exit 1\n";
+  if (!b.radianceFolder.empty()) {
+    t += "RAYPATH=.:" + ShellQuote(b.radianceFolder + "/lib") + "\nexport RAYPATH\n";
+    t += "PATH=" + ShellQuote(b.radianceFolder + "/bin") + ":\"$PATH\"\nexport PATH\n";
+  }
+  if (b.action == kRadianceOctreeBatch) {
+    t += Echo("Generating Radiance octree file...");
+    t += "oconv -f " + q(".rad") + " > " + q(".oct") + "\n";
+    t += "rm -f -- \"$0\"\n";
+    return t + "echo 'OLX2RAD: DONE!'\n";
+  }
+  t += Echo("Deleting ambient and octree files...");
+  t += "rm -f -- " + q(".oct") + " " + q(".amb") + " " + ShellQuote(B) + "*.pic\n";
+  t += Echo("Running Radiance to generate views...");
+  if (b.action == 2) {
+    t += "rad -o x11 " + q(".rif") + "\n";
+    return t + "echo 'OLX2RAD: DONE.'\n";
+  }
+  t += "rad " + q(".rif") + "\n";
+  if (b.action == 4) {
+    t += std::string(kSeparator) + "echo " + ShellQuote("OLX2RAD: " + Upper("Calculating grid points...")) + "\n";
+    if (b.gridNodes > 40) t += "echo " + ShellQuote(Upper("WARNING: This could take quite a while...")) + "\n";
+    t += kSeparator;
+    t += "rtrace -I -h -dp 2046 -ar 32 -ms 0.063 -ds .2 -dt .05 -dc .75 -dr 3 -sj 1 -st .01 -ab 8 -aa .1 -ad 512 "
+         "-as 256 -av 0.01 0.01 0.01 -lr 12 -lw .0005 -af " +
+         q(".amb") + " " + q(".oct") + " < " + q(".pts") + " > " + q(".dat") + "\n";
+  }
+  t += Echo("Launching image file viewer...");
+  auto show = [&](const std::string& picture) {
+    t += "if [ -f " + ShellQuote(picture) + " ]; then " + ShellQuote(b.viewer) + " " + ShellQuote(picture) +
+         " & fi\n";
+  };
+  if (b.viewCount < 1) show(B + "_X.pic");
+  for (int k = 1; k <= b.viewCount; ++k) show(B + "_c" + std::to_string(k) + ".pic");
+  return t + "echo 'OLX2RAD: DONE!'\n";
+}
+
+int WriteRadianceBatch(const RadianceBatch& batch, const std::string& path) {
+  return WriteFileAtomically(path, RadianceBatchText(batch)) ? 1 : 0;
+}
+
+}  // namespace olx::exchange

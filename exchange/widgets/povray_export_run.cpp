@@ -1,0 +1,63 @@
+#include "exchange/widgets/povray_export_run.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+#include <cmath>
+#include <filesystem>
+
+#include "canvas/model_canvas.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+
+namespace olx::exchange {
+
+int RunPovRayExport(ImportExportClass& io, Model3DClass& model, PovRayExportSettings& settings,
+                    const PovRayRunHooks& hooks, const std::string& path, WorkFeedback& feedback) {
+  const PovRayExportInputs inputs = hooks.inputs ? hooks.inputs() : PovRayExportInputs{};
+  std::string scene;
+  if (!WritePovRayFile(io, model, settings, inputs, path, feedback, &scene)) return 0;
+  if (!(settings.flags & kPovRun)) return 1;
+  if (hooks.status) hooks.status("Invoking POVRay");
+  if (settings.action == 1) {
+    if ((!hooks.edit || !hooks.edit(scene)) && hooks.report)
+      hooks.report("The scene could not be opened in a text editor:\n" + scene);
+    return 1;
+  }
+  const std::string folder = std::filesystem::path(scene).parent_path().string();
+  if ((!hooks.start || !hooks.start("povray", PovRayRenderArguments(settings, scene), folder)) && hooks.report)
+    hooks.report("POV-Ray could not be started. Please check that the program \"povray\" is installed.");
+  return 1;
+}
+
+PovRayRunHooks ProgramPovRayHooks(olx::app::ProgramInterface& program, olx::app::WindowInterface& window) {
+  PovRayRunHooks h;
+  h.inputs = [&program, &window] {
+    PovRayExportInputs in;
+    in.library = &program.Library();
+    in.sun = SunPosition;
+    const auto& canvas = window.Canvas().canvas;
+    in.viewEye = canvas.GetEyePosition(0.0f, 0.0f, 0.0f);
+    in.viewTarget = canvas.view.target;
+    in.viewAngle = float(canvas.GetViewAngle() * 180.0 / M_PI);
+    return in;
+  };
+  h.start = [](const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(folder));
+  };
+  h.edit = [](const std::string& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
+  };
+  h.report = [&program](const std::string& text) { program.Messages().Show(text, olx::app::kSetOk, olx::app::kKindWarning); };
+  h.status = [&program](const std::string& text) { program.Model().ShowStatus(text.c_str(), ""); };
+  return h;
+}
+
+}  // namespace olx::exchange

@@ -1,0 +1,217 @@
+#include "exchange/widgets/radiance_export_run.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <filesystem>
+
+#include "analysis/grid/base_grid.h"
+#include "canvas/model_canvas.h"
+#include "commands/message_catalogue.h"
+#include "commands/program_interface.h"
+#include "commands/widgets/window_interface.h"
+#include "common/app_title.h"
+#include "common/file_dialog.h"
+#include "common/file_helpers.h"
+#include "common/instance_hand_off.h"
+#include "common/key_state.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/suite_programs.h"
+#include "common/sun_position.h"
+#include "exchange/widgets/radiance_export_dialog.h"
+#include "model/analysis.h"
+#include "model/model3d.h"
+
+namespace olx::exchange {
+
+using namespace olx::app;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HoldsRadiance(const std::string& folder) {
+  return !folder.empty() && QFileInfo(QString::fromStdString(folder + "/bin/rad")).isExecutable();
+}
+
+// The script's name: the scene's base name with ".sh".
+std::string ScriptPath(const RadianceExportResult& r) { return (fs::path(r.folder) / (r.baseName + ".sh")).string(); }
+
+int StartScript(const RadianceRunHooks& hooks, const RadianceBatch& batch, const RadianceExportResult& r) {
+  const std::string script = ScriptPath(r);
+  if (!WriteRadianceBatch(batch, script)) {
+    if (hooks.report) hooks.report("ERROR: Could not create BATCH control file:\n" + script);
+    return 0;
+  }
+  if (hooks.status) hooks.status("Running RADIANCE...");
+  if (!hooks.start || !hooks.start("sh", {script}, r.folder)) {
+    if (hooks.report) hooks.report("ERROR: Could not execute batch file.\n" + script);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+std::string RadianceFolderForRun(const RadianceRunHooks& hooks, const std::string& stored, std::string* why) {
+  const std::string known = NormaliseRadiancePath(stored);
+  const bool ctrl = hooks.ctrlHeld && hooks.ctrlHeld();
+  if (!ctrl && HoldsRadiance(known)) return known;
+  const std::string rad = hooks.locateRad ? hooks.locateRad() : std::string();
+  if (rad.empty()) return "";  // cancelled: nothing said, nothing run
+  const std::string folder = RadianceFolderFromProgram(rad);
+  if (!HoldsRadiance(folder)) {
+    if (why) *why = "There is no Radiance program \"rad\" in " + folder + "/bin.";
+    return "";
+  }
+  WriteSetting(orielux_settings::kRadianceFolder, folder);
+  return folder;
+}
+
+int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& settings,
+                      const RadianceRunHooks& hooks, const std::string& path, WorkFeedback& feedback) {
+  const RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
+  RadianceExportResult r;
+  if (!WriteRadianceFiles(io, model, settings, inputs, path, feedback, &r)) return 0;
+  const bool act = (settings.flags & kRadRunFile) || settings.action == kRadSubstituteZones;
+  if (!act) return 1;
+  switch (settings.action) {
+    case kRadRunLumora: {
+      if (r.runFile.empty()) return 1;
+      if (QGuiApplication* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        gui->clipboard()->setText(QString::fromStdString(r.runFile));
+      if (hooks.handToLumora && hooks.handToLumora(r.runFile)) return 1;
+      if (hooks.status) hooks.status("Invoking Lumora...");
+      if (hooks.startLumora) hooks.startLumora(r.runFile);
+      return 1;
+    }
+    case kRadInteractive:
+    case kRadFinalRender:
+    case kRadGridPoints:
+    case kRadSubstituteZones: {
+      std::string why;
+      const std::string folder =
+          RadianceFolderForRun(hooks, ReadSetting(orielux_settings::kRadianceFolder), &why);
+      if (folder.empty()) {
+        if (!why.empty() && hooks.report) hooks.report(why);
+        return 1;
+      }
+      RadianceBatch b;
+      b.radianceFolder = folder;
+      b.baseName = r.baseName;
+      b.action = settings.action;
+      b.viewCount = r.viewCount;
+      b.gridNodes = inputs.gridColumns * inputs.gridRows;
+      b.viewer = ReadSetting(orielux_settings::kRadianceViewer, "ximage");
+      b.applicationTitle = inputs.applicationTitle;
+      StartScript(hooks, b, r);
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
+
+int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& settings,
+                            const RadianceRunHooks& hooks, const std::string& path, WorkFeedback& feedback) {
+  const RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
+  RadianceExportResult r;
+  if (!WriteRadianceOctreeScene(io, model, settings, inputs, path, feedback, &r)) return 0;
+  std::string why;
+  const std::string folder = RadianceFolderForRun(hooks, ReadSetting(orielux_settings::kRadianceFolder), &why);
+  if (folder.empty()) {
+    if (!why.empty() && hooks.report) hooks.report(why);
+    return 1;
+  }
+  RadianceBatch b;
+  b.radianceFolder = folder;
+  b.baseName = r.baseName;
+  b.action = kRadianceOctreeBatch;
+  b.applicationTitle = inputs.applicationTitle;
+  StartScript(hooks, b, r);
+  return 1;
+}
+
+namespace {
+
+// A command-line word for StartSuiteProgram, which splits its parameters
+// as QProcess::splitCommand does: quoted, a quote inside written as three.
+std::string CommandWord(const std::string& word) {
+  std::string out = "\"";
+  for (char c : word) out += c == '"' ? std::string("\"\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+}  // namespace
+
+RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface& window) {
+  RadianceRunHooks h;
+  h.inputs = [&program, &window] {
+    RadianceExportInputs in;
+    in.library = &program.Library();
+    in.sun = SunPosition;
+    in.designSkyLux = float(program.Analysis().settings.designSky);
+    const auto& canvas = window.Canvas().canvas;
+    in.extentsMin = canvas.view.modelMin;
+    in.extentsMax = canvas.view.modelMax;
+    in.viewKind = canvas.view.kind;
+    in.viewTarget = canvas.view.target;
+    in.viewEye = canvas.GetEyePosition(0.0f, 0.0f, 0.0f);
+    const BaseGridClass& grid = TheGrid;
+    if (grid.HasNodes()) {
+      in.gridColumns = grid.header.cols;
+      in.gridRows = grid.header.rows;
+      in.gridAxis = grid.NormalAxis() + 1;
+      in.gridPoint = [&grid](int c, int r, Vector3D& p) { return grid.GetDisplayNodePoint(c, r, &p) != 0; };
+    }
+    in.applicationTitle = GetApplicationTitle();
+    in.modelFile = program.CurrentFile();
+    in.materialsFolder = ReadSetting(orielux_settings::kExportMaterials);
+    in.dontAsk = std::atoi(ReadSetting(orielux_settings::kDontAsk).c_str());
+    in.warn = [&program](int code, int object) {
+      if (ErrorLog* log = program.Messages().Log()) log->AddWarning(code, object, 0);
+    };
+    return in;
+  };
+  h.handToLumora = [](const std::string& runFile) {
+    olx::InstanceHandOff handOff("Lumora");
+    // Serving means no Lumora runs; the hand-off ends with this scope.
+    return handOff.Start({runFile}, 2000) == olx::InstanceHandOff::Outcome::HandedOver;
+  };
+  h.startLumora = [&program](const std::string& runFile) {
+    return StartSuiteProgram(
+        "Lumora", CommandWord(runFile), CurrentModifiers(),
+        [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); },
+        GetApplicationTitle());
+  };
+  h.locateRad = [] {
+    std::string path = "rad";
+    if (ShowFileDialog(path, kFileDialogOpen, "Radiance Program (rad)|rad|All Files|*|", 1,
+                       "Please Locate RADIANCE Application - rad") <= 0)
+      return std::string();
+    return path;
+  };
+  h.start = [](const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(folder));
+  };
+  h.ctrlHeld = [] { return IsKeyDown(kKeyControl, CurrentModifiers()) != 0; };
+  h.report = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
+  h.status = [&program](const std::string& text) { program.Model().ShowStatus(text.c_str(), ""); };
+  return h;
+}
+
+int RunRadianceOptionsDialog(Model3DClass& model, QWidget* parent) {
+  bool camera = false;
+  for (int i = 0; i < model.objects.Count() && !camera; ++i) camera = model.objects[i].type == kCamera;
+  RadianceExportDialog dialog(TheRadianceSettings(), camera, parent);
+  return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+}  // namespace olx::exchange
