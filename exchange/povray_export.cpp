@@ -74,7 +74,7 @@ std::vector<uint8_t> PovRaySettingsChunk(const PovRayExportSettings& s) {
 void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSettings& s, std::string* why) {
   uint8_t bytes[kPovRayChunkSize];
   const std::size_t n = std::min(payload.size(), kPovRayChunkSize);
-  std::memcpy(bytes, payload.data(), n);
+  if (n > 0) std::memcpy(bytes, payload.data(), n);
   std::string bad;
   auto note = [&](const char* name) { bad += std::string(bad.empty() ? "" : ", ") + name; };
   auto takeInt = [&](std::size_t at, int32_t& field, int32_t lo, int32_t hi, const char* name) {

@@ -83,7 +83,7 @@ void ReadRadianceSettingsChunk(std::span<const uint8_t> payload, RadianceExportS
   // A shorter chunk fills what it holds; the rest of a longer one is not ours.
   uint8_t bytes[kRadianceChunkSize];
   const std::size_t n = std::min(payload.size(), kRadianceChunkSize);
-  std::memcpy(bytes, payload.data(), n);
+  if (n > 0) std::memcpy(bytes, payload.data(), n);
   auto has = [&](std::size_t at, std::size_t width) { return at + width <= n; };
   std::string bad;
   auto takeInt = [&](std::size_t at, int32_t& field, int32_t lo, int32_t hi, const char* name) {

@@ -24,12 +24,25 @@ constexpr std::size_t kArgumentText = 511;
 
 ScriptHost& H(lua_State* L) { return ScriptHost::Of(L); }
 
-[[noreturn]] void Raise(lua_State* L, const std::string& message) {
-  luaL_where(L, 1);
-  lua_pushlstring(L, message.data(), message.size());
-  lua_concat(L, 2);
-  lua_error(L);
-  __builtin_unreachable();
+// A host function's error is thrown where it is found and raised as the
+// script's error (with its name and line) by CallHostFunction, once the
+// function's own objects are gone: Lua's errors jump over C++ destructors.
+struct HostError {
+  std::string message;
+};
+
+[[noreturn]] void Raise(lua_State*, const std::string& message) { throw HostError{message}; }
+
+int CallHostFunction(lua_State* L) {
+  const auto function = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+  try {
+    return function(L);
+  } catch (const HostError& e) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, e.message.data(), e.message.size());
+    lua_concat(L, 2);
+  }
+  return lua_error(L);
 }
 
 // The arguments turned into texts by the script's own tostring and joined
@@ -453,7 +466,9 @@ void RegisterHostFunctions(lua_State* L, bool modelScript) {
   };
   for (const Entry& e : kFunctions) {
     if (modelScript && e.fileOnly) continue;
-    lua_register(L, e.name, e.function);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(e.function));
+    lua_pushcclosure(L, CallHostFunction, 1);
+    lua_setglobal(L, e.name);
   }
 }
 
