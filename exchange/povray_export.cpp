@@ -1,6 +1,7 @@
 // The POV-Ray scene writer and its options record.
 #include "exchange/povray_export.h"
 #include "common/angles.h"
+#include "common/checked_fields.h"
 
 #include <algorithm>
 #include <bit>
@@ -72,34 +73,16 @@ std::vector<uint8_t> PovRaySettingsChunk(const PovRayExportSettings& s) {
 }
 
 void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSettings& s, std::string* why) {
-  uint8_t bytes[kPovRayChunkSize];
-  const std::size_t n = std::min(payload.size(), kPovRayChunkSize);
-  if (n > 0) std::memcpy(bytes, payload.data(), n);
-  std::string bad;
-  auto note = [&](const char* name) { bad += std::string(bad.empty() ? "" : ", ") + name; };
-  auto takeInt = [&](std::size_t at, int32_t& field, int32_t lo, int32_t hi, const char* name) {
-    if (at + 4 > n) return;
-    int32_t v;
-    std::memcpy(&v, bytes + at, 4);
-    if (v >= lo && v <= hi) field = v;
-    else note(name);
-  };
-  auto takeFloat = [&](std::size_t at, float& field, float lo, float hi, const char* name) {
-    if (at + 4 > n) return;
-    float v;
-    std::memcpy(&v, bytes + at, 4);
-    if (std::isfinite(v) && v >= lo && v <= hi) field = v;
-    else note(name);
-  };
-  takeInt(0, s.imageWidth, 1, 100000, "image width");
-  takeInt(4, s.imageHeight, 1, 100000, "image height");
-  takeInt(8, s.action, 0, 1, "action");
-  takeInt(12, s.skyType, 0, 3, "sky type");
-  takeInt(16, s.flags, 0, 63, "flags");
-  takeFloat(20, s.gamma, 0.01f, 100.0f, "gamma");
-  takeFloat(24, s.scale, 1e-9f, 1e9f, "scale");
-  if (n >= 48) std::memcpy(s.spare, bytes + 28, 20);
-  if (why) *why = bad;
+  CheckedFields f(payload, kPovRayChunkSize);
+  f.Int(0, s.imageWidth, 1, 100000, "image width");
+  f.Int(4, s.imageHeight, 1, 100000, "image height");
+  f.Int(8, s.action, 0, 1, "action");
+  f.Int(12, s.skyType, 0, 3, "sky type");
+  f.Int(16, s.flags, 0, 63, "flags");
+  f.Float(20, s.gamma, 0.01f, 100.0f, "gamma");
+  f.Float(24, s.scale, 1e-9f, 1e9f, "scale");
+  f.Bytes(28, s.spare, 20);
+  if (why) *why = f.Refused();
 }
 
 std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstring>
 
 #include "common/numeric_edit.h"
+#include "common/checked_fields.h"
 
 namespace olx::app {
 
@@ -80,43 +82,26 @@ std::vector<uint8_t> RadianceSettingsChunk(const RadianceExportSettings& s) {
 }
 
 void ReadRadianceSettingsChunk(std::span<const uint8_t> payload, RadianceExportSettings& s, std::string* why) {
-  // A shorter chunk fills what it holds; the rest of a longer one is not ours.
-  uint8_t bytes[kRadianceChunkSize];
-  const std::size_t n = std::min(payload.size(), kRadianceChunkSize);
-  if (n > 0) std::memcpy(bytes, payload.data(), n);
-  auto has = [&](std::size_t at, std::size_t width) { return at + width <= n; };
-  std::string bad;
-  auto takeInt = [&](std::size_t at, int32_t& field, int32_t lo, int32_t hi, const char* name) {
-    if (!has(at, 4)) return;
-    int32_t v;
-    std::memcpy(&v, bytes + at, 4);
-    if (v >= lo && v <= hi) field = v;
-    else bad += std::string(bad.empty() ? "" : ", ") + name;
-  };
-  auto takeFloat = [&](std::size_t at, float& field, bool positive, const char* name) {
-    if (!has(at, 4)) return;
-    float v;
-    std::memcpy(&v, bytes + at, 4);
-    if (std::isfinite(v) && (!positive || v > 0.0f) && std::fabs(v) < 1e6f) field = v;
-    else bad += std::string(bad.empty() ? "" : ", ") + name;
-  };
-  takeInt(0, s.flags, 0, 4095, "flags");
-  takeInt(4, s.variability, 0, 2, "variability");
-  takeInt(8, s.imageWidth, 1, 100000, "image width");
-  takeInt(12, s.imageHeight, 1, 100000, "image height");
-  takeInt(16, s.indirect, 0, 9, "indirect");
-  takeInt(20, s.quality, 0, 2, "quality");
-  takeInt(24, s.detail, 0, 2, "detail");
-  takeInt(28, s.lightMode, 0, 3, "light mode");
-  takeInt(32, s.viewType, 0, 1, "view type");
-  takeInt(36, s.skyType, 0, kRadSkyCount - 1, "sky type");
-  takeFloat(40, s.scale, true, "scale");
-  takeFloat(44, s.northAngle, false, "north angle");
-  takeFloat(48, s.factor, false, "factor");
-  takeInt(52, s.action, 0, 5, "action");
-  if (has(56, 8)) std::memcpy(s.spare, bytes + 56, 8);
-  takeInt(64, s.viewCount, 0, 1 << 20, "view count");
-  if (why) *why = bad;
+  CheckedFields f(payload, kRadianceChunkSize);
+  // Scales and factors: finite and under a million; the scale above 0.
+  const float kBelowMillion = std::nextafter(1e6f, 0.0f);
+  f.Int(0, s.flags, 0, 4095, "flags");
+  f.Int(4, s.variability, 0, 2, "variability");
+  f.Int(8, s.imageWidth, 1, 100000, "image width");
+  f.Int(12, s.imageHeight, 1, 100000, "image height");
+  f.Int(16, s.indirect, 0, 9, "indirect");
+  f.Int(20, s.quality, 0, 2, "quality");
+  f.Int(24, s.detail, 0, 2, "detail");
+  f.Int(28, s.lightMode, 0, 3, "light mode");
+  f.Int(32, s.viewType, 0, 1, "view type");
+  f.Int(36, s.skyType, 0, kRadSkyCount - 1, "sky type");
+  f.Float(40, s.scale, std::numeric_limits<float>::denorm_min(), kBelowMillion, "scale");
+  f.Float(44, s.northAngle, -kBelowMillion, kBelowMillion, "north angle");
+  f.Float(48, s.factor, -kBelowMillion, kBelowMillion, "factor");
+  f.Int(52, s.action, 0, 5, "action");
+  f.Bytes(56, s.spare, 8);
+  f.Int(64, s.viewCount, 0, 1 << 20, "view count");
+  if (why) *why = f.Refused();
 }
 
 }  // namespace olx::app

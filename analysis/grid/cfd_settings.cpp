@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/numeric_edit.h"
+#include "common/checked_fields.h"
 
 static_assert(std::endian::native == std::endian::little, "the chunk is stored little-endian as in memory");
 
@@ -35,40 +36,22 @@ std::vector<uint8_t> CfdSettingsChunk(const CFDSettings& s) {
 }
 
 void ReadCfdSettingsChunk(std::span<const uint8_t> payload, CFDSettings& s, std::string* why) {
-  uint8_t bytes[kCfdChunkSize];
-  const std::size_t n = std::min(payload.size(), kCfdChunkSize);
-  if (n > 0) std::memcpy(bytes, payload.data(), n);
-  std::string bad;
-  auto note = [&](const char* name) { bad += std::string(bad.empty() ? "" : ", ") + name; };
-  auto takeInt = [&](std::size_t at, int32_t& field, int32_t lo, int32_t hi, const char* name) {
-    if (at + 4 > n) return;
-    int32_t v;
-    std::memcpy(&v, bytes + at, 4);
-    if (v >= lo && v <= hi) field = v;
-    else note(name);
-  };
-  auto takeFloat = [&](std::size_t at, float& field, float lo, float hi, const char* name) {
-    if (at + 4 > n) return;
-    float v;
-    std::memcpy(&v, bytes + at, 4);
-    if (std::isfinite(v) && v >= lo && v <= hi) field = v;
-    else note(name);
-  };
-  takeInt(0, s.monitorX, 0, 65535, "monitor x");
-  takeInt(4, s.monitorY, 0, 65535, "monitor y");
-  takeInt(8, s.monitorZ, 0, 65535, "monitor z");
-  takeFloat(12, s.extTemp, -273.0f, 1e4f, "external temperature");
-  takeFloat(16, s.extContaminant, -1e9f, 1e9f, "external contaminant");
-  takeFloat(20, s.airDensity, 0.0f, 1e4f, "air density");
-  takeFloat(24, s.airViscosity, 0.0f, 1e4f, "air viscosity");
-  takeFloat(28, s.intTemp, -273.0f, 1e4f, "internal temperature");
-  takeFloat(32, s.windSpeed, 0.0f, 1e4f, "wind speed");
-  takeFloat(36, s.windDir, -1e6f, 1e6f, "wind direction");
-  takeInt(40, s.iterations, 0, 100000000, "iterations");
-  takeInt(44, s.saveInterval, 0, 100000000, "save interval");
-  takeInt(48, s.options, 0, 0x3FFF, "options");
+  CheckedFields f(payload, kCfdChunkSize);
+  f.Int(0, s.monitorX, 0, 65535, "monitor x");
+  f.Int(4, s.monitorY, 0, 65535, "monitor y");
+  f.Int(8, s.monitorZ, 0, 65535, "monitor z");
+  f.Float(12, s.extTemp, -273.0f, 1e4f, "external temperature");
+  f.Float(16, s.extContaminant, -1e9f, 1e9f, "external contaminant");
+  f.Float(20, s.airDensity, 0.0f, 1e4f, "air density");
+  f.Float(24, s.airViscosity, 0.0f, 1e4f, "air viscosity");
+  f.Float(28, s.intTemp, -273.0f, 1e4f, "internal temperature");
+  f.Float(32, s.windSpeed, 0.0f, 1e4f, "wind speed");
+  f.Float(36, s.windDir, -1e6f, 1e6f, "wind direction");
+  f.Int(40, s.iterations, 0, 100000000, "iterations");
+  f.Int(44, s.saveInterval, 0, 100000000, "save interval");
+  f.Int(48, s.options, 0, 0x3FFF, "options");
   s.valid = 1;
-  if (why) *why = bad;
+  if (why) *why = f.Refused();
 }
 
 std::string FormatCfdData(const CFDSettings& s) {
