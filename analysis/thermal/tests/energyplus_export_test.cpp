@@ -38,14 +38,8 @@ void CompareGolden(const std::string& text, const std::string& name) {
   EXPECT_EQ(text, olx::testing::ReadText(golden)) << "differs from " << golden;
 }
 
-struct Reference {
-  const char* name;
-  void (ExportScene::*build)();
-};
-const Reference kReferences[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
-
 TEST(EnergyPlusExport, ReferenceModelsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
-  for (const Reference& r : kReferences) {
+  for (const ExportReference& r : kExportReferences) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();
@@ -59,7 +53,7 @@ TEST(EnergyPlusExport, ReferenceModelsMatchTheirGoldenFilesAlsoUnderADecimalComm
 }
 
 TEST(EnergyPlusExport, ReferenceFilesFollowTheGrammarAndReadBackTheModel) {
-  for (const Reference& r : kReferences) {
+  for (const ExportReference& r : kExportReferences) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();

@@ -44,14 +44,8 @@ std::string SetText(const std::string& base) {
   return all;
 }
 
-struct Htb2Reference {
-  const char* name;
-  void (ExportScene::*build)();
-};
-const Htb2Reference kHtb2References[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
-
 TEST(Htb2Export, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
-  for (const Htb2Reference& r : kHtb2References) {
+  for (const ExportReference& r : kExportReferences) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();
@@ -72,7 +66,7 @@ TEST(Htb2Export, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
 }
 
 TEST(Htb2Export, ReferenceSetsCloseTheirBlocksAndNameOnlyFilesOfTheSet) {
-  for (const Htb2Reference& r : kHtb2References) {
+  for (const ExportReference& r : kExportReferences) {
     SCOPED_TRACE(r.name);
     ExportScene scene;
     (scene.*r.build)();

@@ -159,14 +159,8 @@ TEST(ElementAreas, FloorSharesOfWindowsOnSeveralSidesNeverExceedTheFloor) {
   EXPECT_GT(solar.floorShare[2], 0.0f);
 }
 
-struct PartLReference {
-  const char* name;
-  void (ExportScene::*build)();
-};
-const PartLReference kPartLReferences[] = {{"house", &ExportScene::BuildHouseModel}, {"room", &ExportScene::BuildRoomModel}};
-
 TEST(PartLCompliance, ReferencePagesMatchTheirGoldenFilesAndParseAsHtml) {
-  for (const PartLReference& r : kPartLReferences) {
+  for (const ExportReference& r : kExportReferences) {
     SCOPED_TRACE(r.name);
     ExportScene s;
     (s.*r.build)();

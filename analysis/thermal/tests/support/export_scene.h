@@ -30,6 +30,14 @@ class ExportScene : public ThermalScene {
   std::vector<std::string> launches;
 };
 
+// The reference models the exports' golden files are written from.
+struct ExportReference {
+  const char* name;
+  void (ExportScene::*build)();
+};
+inline const ExportReference kExportReferences[] = {{"house", &ExportScene::BuildHouseModel},
+                                                    {"room", &ExportScene::BuildRoomModel}};
+
 // The folder of the committed golden files.
 std::string GoldenDir();
 
