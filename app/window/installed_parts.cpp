@@ -46,6 +46,7 @@ void MainWindow::InstallParts() {
                                                 &openGL.View()))
       .ConnectResults(*Part<ResultsParts>());
   Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
+  Part<olx::scripting::ScriptingParts>()->ConnectSunPath(solar.Overshadowing());
   Install(olx::scripting::InstallScriptHostParts(program_, *this, commands, program_.CommandLanguage()));
 }
 

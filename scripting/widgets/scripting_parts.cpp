@@ -11,6 +11,9 @@
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "common/widgets/drawing_panel.h"
 #include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
@@ -116,6 +119,55 @@ ScriptingParts::~ScriptingParts() {
   language_.SetWindow({});
   language_.queryWindow = {};
   language_.graphWindow = {};
+  language_.sunPathWindow = {};
+  language_.queryWindow.sunPathSize = nullptr;
+}
+
+void ScriptingParts::ConnectSunPath(olx::app::OvershadowingParts& sunPath) {
+  olx::app::OvershadowingParts* o = &sunPath;
+  // The window, shown first when it has not been built yet.
+  auto window = [o](bool build) -> OvershadowingWindow* {
+    if (!o->Window() && build) o->ShowWindow();
+    return o->Window();
+  };
+  SunPathWindow& w = language_.sunPathWindow;
+  w.drawing = [window]() -> Draw2DClass* {
+    OvershadowingWindow* win = window(true);
+    return win ? &win->Drawing() : nullptr;
+  };
+  w.visible = [window] { return window(false) && window(false)->isVisible(); };
+  w.close = [window] {
+    if (OvershadowingWindow* win = window(false)) win->close();
+  };
+  w.redraw = [window] {
+    if (OvershadowingWindow* win = window(true)) win->RedrawDiagram();
+  };
+  // The window grows or shrinks by what its drawing lacks or has over the size.
+  w.resize = [window](int width, int height) {
+    OvershadowingWindow* win = window(true);
+    if (!win || width <= 0 || height <= 0) return;
+    const QWidget* image = win->Image();
+    const QSize now = image ? image->size() : win->size();
+    win->resize(win->width() + width - now.width(), win->height() + height - now.height());
+  };
+  w.mouse = [window](int action, int x, int y) {
+    OvershadowingWindow* win = window(false);
+    return win ? PostMouseAction(win->Image() ? static_cast<QWidget*>(win->Image()) : win, action, x, y) : 0;
+  };
+  w.writeShadingData = [window](const std::string& path) {
+    OvershadowingWindow* win = window(true);
+    return win && win->ExportShadingData(path, 1) == 1 ? 1 : 0;
+  };
+  w.writeHtb2Mask = [window](const std::string& path) {
+    OvershadowingWindow* win = window(true);
+    return win && win->ExportShadingData(path, 0) == 1 ? 1 : 0;
+  };
+  language_.queryWindow.sunPathSize = [window](int size[2]) {
+    const OvershadowingWindow* win = window(false);
+    if (!win || !win->Image()) return false;
+    size[0] = win->Image()->width(), size[1] = win->Image()->height();
+    return true;
+  };
 }
 
 void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {

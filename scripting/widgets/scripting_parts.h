@@ -11,6 +11,7 @@
 class OpenGLCommandTarget;
 
 namespace olx::app {
+class OvershadowingParts;
 class CommandSet;
 class GridParts;
 class ProgramInterface;
@@ -41,6 +42,9 @@ class ScriptingParts : public olx::app::InstalledPart {
   // calc.acoustics sets the acoustic response page's method and band and
   // presses its Recalculate.
   void ConnectAcoustics(olx::app::AcousticPages& pages);
+  // The sunpath. words draw on, save, size and click the sun-path window
+  // (built when a word needs its drawing).
+  void ConnectSunPath(olx::app::OvershadowingParts& sunPath);
 
  private:
   ScriptInterpreter& language_;

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "testing/serve_while.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -218,4 +220,45 @@ TEST_F(CommandLanguageWindowTest, RequestsReadTheWindowsAndTheThermalEngine) {
   EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.show")), olx::dde::kAcknowledged);
   EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.plan")), olx::dde::kAcknowledged);
   EXPECT_EQ(AnswerOf(Execute(program.Service(), "graph.show 0")), olx::dde::kAcknowledged);
+}
+
+TEST_F(CommandLanguageWindowTest, TheSunPathWordsShowSizeSaveAskAndCloseTheSunPathWindow) {
+  ASSERT_GE(SelectSouthWindow(), 0);
+  OrieluxDDEClass& s = program.Service();
+  EXPECT_EQ(AnswerOf(Execute(s, "sunpath.sho 1")), olx::dde::kAcknowledged);
+  auto* sunPath = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(sunPath, nullptr);
+  ASSERT_TRUE(sunPath->isVisible());
+  EXPECT_EQ(AnswerOf(Execute(s, "set.sunpath.siz 640 480")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(s, "sunpath.red")), olx::dde::kAcknowledged);
+  QApplication::processEvents();
+  ASSERT_NE(sunPath->Image(), nullptr);
+  EXPECT_EQ(sunPath->Image()->size(), QSize(640, 480));
+
+  // The picture takes the word's kind (a bitmap), the mask a text file.
+  const std::string picture = olx::testing::TestFolder() + "/sunpath";
+  const std::string mask = olx::testing::TestFolder() + "/mask";
+  EXPECT_EQ(AnswerOf(Execute(s, ("sunpath.save " + picture).c_str())), olx::dde::kAcknowledged);
+  const QImage saved(QString::fromStdString(picture + ".bmp"));
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_GT(saved.width(), 0);
+  ASSERT_EQ(sunPath->CalculateShading(false), 1);
+  EXPECT_EQ(AnswerOf(Execute(s, ("sunpath.save.htb " + mask).c_str())), olx::dde::kAcknowledged);
+  EXPECT_TRUE(std::filesystem::exists(mask + ".txt")) << "the HTB2 mask of the selected window";
+
+  std::optional<QByteArray> size;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (c.Connect("ORIELUX_v5", "request", 5000)) size = c.Request("get.sunpath.size", 5000);
+    c.Disconnect(2000);
+  });
+  ASSERT_TRUE(size.has_value());
+  int w = 0, h = 0;
+  EXPECT_EQ(std::sscanf(size->constData(), "%d, %d", &w, &h), 2);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  EXPECT_EQ(AnswerOf(Execute(s, "sunpath.sho 0")), olx::dde::kAcknowledged);
+  QApplication::processEvents();
+  EXPECT_FALSE(sunPath->isVisible());
 }
