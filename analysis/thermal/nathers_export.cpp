@@ -207,6 +207,9 @@ void NatHersExporter::AddAdjacencyCards(int zone) {
         card.material = m_.objects[std::min(current, a.object)].alternate;
       }
       if (card.material == -1) card.material = m_.objects[card.object].alternate;
+      // A surface without an alternate element faces its neighbour with
+      // its own, so that every card names an element the file describes.
+      if (card.material < 0) card.material = m_.objects[card.object].material;
     } else {
       // Ground and outside: such cards are never printed, so they take no
       // place among the zone's twenty.

@@ -270,6 +270,39 @@ TEST(NatHersExport, SurfacesOfOneKindElementAndFacingMergeIntoOneCard) {
   EXPECT_NEAR(walls, 2 * (2 * 15.0 + 2 * 12.0) + 40.0, 0.2);
 }
 
+// A room between two others, through walls of one element: a card per
+// neighbour, each with its own shared area, rather than one card holding
+// both areas under the first neighbour's number.
+TEST(NatHersExport, AdjacencyCardsKeepOneCardPerNeighbour) {
+  ExportScene scene;
+  raytest::ResetModel(scene.model);
+  const int middle = scene.AddThermalZone("Middle");
+  const int east = scene.AddThermalZone("East");
+  const int west = scene.AddThermalZone("West");
+  scene.AddBoxRoom(middle, 0, 0, 1000);
+  scene.AddBoxRoom(east, 5000, 0, 1000);
+  scene.AddBoxRoom(west, -5000, 0, 1000);
+  scene.Adjacencies();
+  const NatCards cards = ReadNatCards(olx::testing::ReadText(ExportCards(scene, "between")));
+  for (const std::string& f : cards.faults) ADD_FAILURE() << f;
+  std::map<int, double> shared;
+  for (const NatSurface& s : cards.surfaces)
+    if (s.zone == middle && s.hasAdjacent && !s.hasAzimuth) shared[s.adjacent] += s.area;
+  // What the adjacency calculation found between them.
+  std::vector<AdjacencyRecord> records;
+  ASSERT_TRUE(scene.engine.ReadAdjacencyRecords(records));
+  std::map<int, double> found;
+  int section = -1;
+  for (const AdjacencyRecord& a : records) {
+    if (a.kind == 1) section = a.zone;
+    else if (section == middle && a.zone > 0) found[a.zone] += a.area;
+  }
+  ASSERT_EQ(shared.size(), 2u);
+  EXPECT_GT(shared[east], 6.0);
+  EXPECT_NEAR(shared[east], found[east], 0.05);
+  EXPECT_NEAR(shared[west], found[west], 0.05);
+}
+
 // With the north angle 10 degrees the orientations lie at 350, 80, 170
 // and 260: each wall of a box takes the orientation it faces most, the
 // north wall the one at 350 (the short way round).
@@ -318,6 +351,14 @@ TEST(NatHersExport, CeilingsNameTheZoneAboveAndDaySystemsAreConditioned) {
       ceiling = true;
     }
   EXPECT_TRUE(ceiling);
+  // The shared floor and ceiling have no alternate element: their
+  // adjacency cards name the surfaces' own, described in the file.
+  int shared = 0;
+  for (const NatSurface& s : cards.surfaces) {
+    EXPECT_TRUE(cards.materials.count(s.material)) << s.material;
+    if (s.hasAdjacent && !s.hasAzimuth && s.area > 10.0) ++shared;
+  }
+  EXPECT_EQ(shared, 2);
   std::vector<std::string> systems;
   for (const std::string& l : cards.lines)
     if (l.rfind("80", 0) == 0) systems.push_back(l);
