@@ -37,6 +37,15 @@ int NatLayerCode(const char* name) {
   return code >= -9 && code <= 99 ? int(code) : 0;
 }
 
+// A name on one card: control characters (a line end would start a new
+// card) become blanks.
+std::string NatCardText(const char* name) {
+  std::string t(name);
+  for (char& c : t)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return t;
+}
+
 class NatHersExporter {
  public:
   NatHersExporter(ThermalExportRun& run, NatHERSSettings& settings)
@@ -261,7 +270,7 @@ bool NatHersExporter::Materials(ExportText& out) {
     if (!r) continue;
     out.Put("N");
     if (!FitInt(out, "%2d", e, 2, "element number")) return false;
-    out.Print("%s\n1", r->name);
+    out.Print("%s\n1", NatCardText(r->name).c_str());
     FitInt(out, "%2d", e, 2, "element number");
     out.Put("  ");
     for (int i = 0; i < r->layerCount && i < int(kElementLayerCount); ++i)
@@ -301,7 +310,7 @@ bool NatHersExporter::Lists(ExportText& out) {
   out.Print("C   Zones of Interest\n300  %6d", int(zones.size()));
   for (int z : zones) out.Print("%6d", z);
   out.Put("\nC   Zone Names\n301  ");
-  for (int z : zones) out.Print("%6.6s", m_.zones[z].name);
+  for (int z : zones) out.Print("%6.6s", NatCardText(m_.zones[z].name).c_str());
   out.Put("\n");
   const struct {
     const char* heading;
@@ -383,7 +392,7 @@ int NatHersExporter::Write(ExportText& out) {
             " cannot be written: NatHERS cards hold zone numbers up to 99.\nThe card file was not written.");
       return 0;
     }
-  const std::string site = sun.GetPlaceName();
+  const std::string site = NatCardText(sun.GetPlaceName());
   if (site.size() > 16) {
     Abort("ERROR: The site name \"" + site +
           "\" is longer than the 16 columns of the NatHERS header card.\nThe card file was not written.");
@@ -396,7 +405,8 @@ int NatHersExporter::Write(ExportText& out) {
   ExportText zones;
   for (int z = 1; z < m_.GetZoneCount(); ++z) {
     if (!Active(z)) continue;
-    zones.Print("C %s\nC      Area  Azim  AdjZ         HSR   HSD   VSR   VSD   Pos Curtn Blind\n", m_.zones[z].name);
+    zones.Print("C %s\nC      Area  Azim  AdjZ         HSR   HSD   VSR   VSD   Pos Curtn Blind\n",
+                 NatCardText(m_.zones[z].name).c_str());
     cards_.clear();
     s_.cardCount = 0;
     for (int o = 0; o < m_.GetObjectCount(); ++o) {

@@ -239,11 +239,12 @@ TEST(NatHersExport, ReferenceCardsReadBackToZonesSurfacesAreasAndConstructions) 
 }
 
 // Two boxes of one zone, apart: their floors, roofs and walls of one facing
-// merge into single cards with the summed areas.
+// merge into single cards with the summed areas. A line end in the zone's
+// name stays on its comment card.
 TEST(NatHersExport, SurfacesOfOneKindElementAndFacingMergeIntoOneCard) {
   ExportScene scene;
   raytest::ResetModel(scene.model);
-  const int zone = scene.AddThermalZone("Pair");
+  const int zone = scene.AddThermalZone("Pa\nir");
   scene.AddBoxRoom(zone, 0, 0, 1000);
   scene.AddBoxRoom(zone, 20000, 0, 1000);
   scene.Adjacencies();
@@ -378,6 +379,12 @@ TEST(NatHersExport, OverflowingFieldsAndTooManyCardsAbortWithoutAFile) {
   const Case cases[] = {
       {"site", [](ExportScene& s) { std::strcpy(s.sun.placeName, "A Very Long Site Name Town"); },
        "longer than the 16 columns"},
+      {"area",
+       [](ExportScene& s) {
+         for (int o = 0; o < s.model.GetObjectCount(); ++o)
+           if (s.model.objects[o].type == kElementWall) s.model.objects[o].exposed = 2.0e6f;
+       },
+       "greater that 1E6"},
       {"volume", [](ExportScene& s) { s.model.zones[1].values[0] = 12345678.0f; }, "zone volume"},
       {"gain", [](ExportScene& s) { s.model.zones[1].values[11] = 1.0e5f; }, "internal heat gain"},
       {"cards",
