@@ -1,11 +1,14 @@
 #include "analysis/thermal/ui/thermal_export_parts.h"
 
 #include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <QMainWindow>
 #include <QWidget>
 
 #include "analysis/thermal/energyplus_export.h"
 #include "analysis/thermal/htb2_export.h"
+#include "analysis/thermal/nathers_export.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/ui/thermal_parts.h"
@@ -43,7 +46,9 @@ ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame
 
 ThermalExportParts::~ThermalExportParts() { program_.ForeignFiles().Remove(handlers_); }
 
-bool ThermalExportParts::Writes(int code) { return code == kFileEnergyPlus || code == kFileHtb2; }
+bool ThermalExportParts::Writes(int code) {
+  return code == kFileEnergyPlus || code == kFileHtb2 || code == kFileNatHers;
+}
 
 ThermalExportRun ThermalExportParts::MakeRun() {
   ThermalExportRun run;
@@ -75,6 +80,21 @@ int ThermalExportParts::Write(int code, const std::string& path) {
   switch (code) {
     case kFileEnergyPlus: return WriteEnergyPlusFile(run, TheEnergyPlusOptions(), path);
     case kFileHtb2: return WriteHTB2Files(run, TheHTB2ExportSettings(), path);
+    case kFileNatHers: {
+      // The climate zone and description flag the NatHERS options saved
+      // ("NAT_Data"), else the climate zone of "NAT_Climate".
+      NatHERSSettings& s = TheNatHERSSettings();
+      int zone = 0, description = 0;
+      const std::string data = ReadSetting(orielux_settings::kNatData);
+      if (std::sscanf(data.c_str(), "%d %d", &zone, &description) >= 1 && zone >= 1 && zone <= 28) {
+        s.climate = zone;
+        s.description = description ? 1 : 0;
+      } else {
+        zone = std::atoi(ReadSetting(orielux_settings::kNatClimate).c_str());
+        s.climate = zone >= 1 && zone <= 28 ? zone : 13;
+      }
+      return WriteNatHERSFile(run, s, path);
+    }
     default: return 0;
   }
 }

@@ -27,7 +27,7 @@ class ThermalExportParts : public InstalledPart {
   ThermalExportParts(const ThermalExportParts&) = delete;
   ThermalExportParts& operator=(const ThermalExportParts&) = delete;
 
-  // Whether the part writes the file code (14, 41).
+  // Whether the part writes the file code (14, 41, 42).
   static bool Writes(int code);
   // Writes the code's file: 1 when written.
   int Write(int code, const std::string& path);

@@ -1,0 +1,51 @@
+#pragma once
+// The NatHERS export: the model as one fixed-column card file of the house
+// energy rating program (version 2 cards). Every card keeps its columns: a
+// value that does not fit them (a zone or element number above 99, a long
+// site name, a huge area or gain) stops the export with a message and no
+// file, rather than shifting the columns the program reads.
+#include <cstdint>
+#include <string>
+
+#include "analysis/thermal/export_text.h"
+
+// One of the four orientations the program rates walls by.
+struct NatHERSOrientation {
+  float wallFactor = 0.0f;      // sum of cos(angle) x area of the walls facing it
+  float absorptance = 0.0f;     // their mean solar absorptance
+  float shadingRatio = 28.0f;
+  std::int32_t azimuth = 0;     // whole degrees 0..359
+};
+
+// One surface or adjacency card of a zone.
+struct NatHERSCard {
+  std::int32_t type = -1;          // element type, or kNatHERSAdjacency
+  std::int32_t adjacentZone = -1;
+  std::int32_t material = -1;      // element library index
+  std::int32_t orientation = 0;    // 0..3
+  std::int32_t altitude = 0;       // whole degrees of the normal above the horizontal
+  std::int32_t object = -1;
+  std::int32_t zone = 0;
+  float area = 0.0f;               // m2
+};
+inline constexpr std::int32_t kNatHERSAdjacency = 16;
+inline constexpr int kNatHERSMaxCards = 20;
+
+struct NatHERSSettings {
+  std::int32_t cardCount = 0;           // cards of the zone being written
+  std::string folder = "C:\\NATHERS";  // the program's folder on its own machine
+  NatHERSOrientation orientations[4];
+  std::int32_t climate = 13;            // climate file 1..28 ("NAT_Climate")
+  std::int32_t description = 0;         // building description flag 0 or 1
+  std::int32_t header = 0;
+  float roofEmissivity = 0.9f;          // recomputed by every export
+  float roofAbsorptance = 0.62f;
+};
+
+// The program's settings of the NatHERS export.
+NatHERSSettings& TheNatHERSSettings();
+
+// Writes the card file for `path` (its extension dropped: the file has
+// none). 1 when written; 0 after a refused check or an abort, with the
+// message shown and no file left.
+int WriteNatHERSFile(ThermalExportRun& run, NatHERSSettings& settings, std::string path);
