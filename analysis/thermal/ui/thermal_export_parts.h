@@ -33,6 +33,9 @@ class ThermalExportParts : public InstalledPart {
   int Write(int code, const std::string& path);
   // The code's option dialog: 0 cancelled.
   int Options(int code);
+  // The ESP-r set for `path` with the shipped template, the configuration
+  // then shown in the desktop's editor: 1 when written.
+  int WriteEspr(ThermalExportRun& run, std::string path);
   // A run over the program's engine, project and settings.
   ThermalExportRun MakeRun();
   // The Part L report of the input (its template and project texts filled
