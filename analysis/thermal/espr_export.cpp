@@ -411,10 +411,15 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
   const std::string folder = cfg.parent_path().empty() ? std::string() : cfg.parent_path().string() + "/";
   EsprWriter writer(run, files, folder);
   files.clear();
-  if (!writer.Prepare()) {
-    error = "The inter-zonal adjacency data could not be read: please recalculate the adjacencies and try again.";
-    return false;
-  }
+  // The zones and adjacencies are gathered when the template first asks
+  // for them.
+  int prepared = 0;
+  auto prepare = [&] {
+    if (!prepared) prepared = writer.Prepare() ? 1 : -1;
+    if (prepared < 0)
+      error = "The inter-zonal adjacency data could not be read: please recalculate the adjacencies and try again.";
+    return prepared > 0;
+  };
   const SunPositionClass& sun = run.engine->Sun();
   const char* const words[] = {"DATE", "MODEL", "CFGFILE", "ORIELUX", "PROJECT", "LATITUDE", "LNGDIFF",
                                "EXPOSURE", "JOBNO", "CLIENT", "RUN", "NOTES", "ZONES", "CONNNECT"};
@@ -455,10 +460,14 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
       case 9: out.Put(input.client); break;
       case 10: out.Put(input.run); break;
       case 11: out.Put(input.notes); break;
-      case 12: writer.Zones(out); break;
+      case 12:
+        if (!prepare()) return false;
+        writer.Zones(out);
+        break;
       case 13:
         out.Print("*cnn  %s.cnn  # connections\n", cfgBase.c_str());
         out.Print(" %3d  # fluid flow network:\n", 0);
+        if (!prepare()) return false;
         writer.Connections(cfgBase);
         break;
       default: break;
