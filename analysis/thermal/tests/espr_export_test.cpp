@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -289,6 +290,42 @@ TEST(EsprExport, ZonesWithoutSurfacesAreLeftOutAndTheNumberingStaysSequential) {
   EXPECT_NE(text.find(" " + std::string(std::to_string(set.zones.size()).size() == 1 ? "  " : " ") +
                       std::to_string(set.zones.size()) + "  # no of zones"),
             std::string::npos);
+}
+
+TEST(EsprExport, AZoneSwitchedOffLeavesOneNumberingInConfigurationAndConnections) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  // Living and loft thermal, the kitchen between them switched off.
+  scene.model.zones[2].flags |= kZoneOff;
+  scene.model.zones[3].flags |= kZoneThermal;
+  scene.Adjacencies();
+  const std::string cfg = ExportEspr(scene, "house", "-off");
+  const std::string text = olx::testing::ReadText(cfg);
+  EXPECT_NE(text.find("   2  # no of zones\n*zon   1  # reference for living\n"), std::string::npos);
+  EXPECT_NE(text.find("*zon   2  # reference for loft\n"), std::string::npos);
+  EXPECT_EQ(text.find("kitchen"), std::string::npos);
+  const EsprSet set = ReadEspr(cfg);
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 2u);
+  for (const std::vector<int>& c : set.connections) {
+    EXPECT_TRUE(c[0] == 1 || c[0] == 2);
+    if (c[2] == 3) {
+      EXPECT_TRUE(c[3] == 1 || c[3] == 2);
+    }
+  }
+}
+
+TEST(EsprExport, LongConstructionNamesAreCutInTheAttributeLineOnly) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  ElementRecord* fabric = scene.elements->GetElement(kFabric);
+  ASSERT_NE(fabric, nullptr);
+  std::strcpy(fabric->name, "Twenty Character Nam");
+  const std::string cfg = ExportEspr(scene, "room", "-long");
+  const std::string folder = fs::path(cfg).parent_path().string();
+  EXPECT_NE(olx::testing::ReadText(folder + "/living_room_1.geo").find("  Twenty_Chara EXTERIOR\n"), std::string::npos);
+  EXPECT_NE(olx::testing::ReadText(folder + "/living_room_1.con").find("Twenty Character Nam\n"), std::string::npos);
+  EXPECT_STREQ(fabric->name, "Twenty Character Nam");
 }
 
 TEST(EsprExport, VerticesWithinAMillimetreAreOne) {
