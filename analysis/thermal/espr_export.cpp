@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <filesystem>
 
 #include "analysis/thermal/export_geometry.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/angles.h"
-#include "common/atomic_file.h"
 #include "common/file_helpers.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
@@ -362,30 +359,6 @@ void EsprWriter::Connections(const std::string& cfgBase) {
   cnn.Put(lines.Text());
 }
 
-// Four files a zone, each waiting on its own sync to the disk rather than
-// on the processor: many saves at once, the first failure in the set's
-// order reported.
-bool SaveEsprFiles(ThermalExportRun& run, std::deque<ExportFile>& files) {
-  std::vector<char> saved(files.size(), 0);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < files.size();)
-      saved[i] = WriteFileAtomically(files[i].path, files[i].text.Text()) ? 1 : 0;
-  };
-  std::vector<std::thread> savers;
-  const std::size_t count = std::min<std::size_t>(32, files.size());
-  for (std::size_t t = 1; t < count; ++t) savers.emplace_back(work);
-  work();
-  for (std::thread& t : savers) t.join();
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (!saved[i]) {
-      run.Fail("Could not create file: " + files[i].path +
-               "\n\nPlease check disk space and access privileges before trying again.");
-      return false;
-    }
-  return true;
-}
-
 }  // namespace
 
 int ESPrExporter::FindVertex(float x, float y, float z) const {
@@ -503,7 +476,9 @@ int WriteESPrFiles(ThermalExportRun& run, const ESPrInput& input, std::string& p
   files.insert(files.begin(), ExportFile{});
   files.front().path = path;
   files.front().text.Put(text);
-  if (!SaveEsprFiles(run, files)) {
+  std::vector<ExportFile*> order;
+  for (ExportFile& f : files) order.push_back(&f);
+  if (!SaveExportFiles(run, order)) {
     // No part of a failed set is left as if it were whole.
     for (ExportFile& f : files) {
       std::error_code ec;

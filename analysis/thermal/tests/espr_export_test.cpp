@@ -26,11 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ShippedTemplate() { return std::string(ORIELUX_SOURCE_DATA_DIR) + "/ESP-r-Template.cfg"; }
+std::string EsprShippedTemplate() { return std::string(ORIELUX_SOURCE_DATA_DIR) + "/ESP-r-Template.cfg"; }
 
 // Exports into a fresh folder; the configuration path written.
 std::string ExportEspr(ExportScene& scene, const std::string& name, const std::string& tag = "",
-                       const std::string& templatePath = ShippedTemplate(), int* result = nullptr) {
+                       const std::string& templatePath = EsprShippedTemplate(), int* result = nullptr) {
   const std::string folder = TempPath("espr-" + name + tag);
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -48,7 +48,7 @@ std::string ExportEspr(ExportScene& scene, const std::string& name, const std::s
   return path;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+std::vector<std::string> EsprFilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -74,7 +74,7 @@ struct EsprSet {
   std::vector<std::string> faults;
 };
 
-std::vector<std::string> DataLines(const std::string& text) {
+std::vector<std::string> EsprDataLines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
@@ -82,7 +82,7 @@ std::vector<std::string> DataLines(const std::string& text) {
   return out;
 }
 
-std::vector<int> Ints(const std::string& line) {
+std::vector<int> EsprInts(const std::string& line) {
   std::vector<int> v;
   std::string s = line.substr(0, line.find('#'));
   for (char& c : s)
@@ -109,12 +109,12 @@ EsprSet ReadEspr(const std::string& cfgPath) {
     }
   }
   for (EsprZone& z : set.zones) {
-    const std::vector<std::string> geo = DataLines(olx::testing::ReadText(folder + z.base + ".geo"));
+    const std::vector<std::string> geo = EsprDataLines(olx::testing::ReadText(folder + z.base + ".geo"));
     if (geo.size() < 2 || geo[0].rfind("GEN  " + z.base, 0) != 0) {
       set.faults.push_back(z.base + ".geo: no GEN head");
       continue;
     }
-    const std::vector<int> head = Ints(geo[1]);
+    const std::vector<int> head = EsprInts(geo[1]);
     const int nv = head.at(0), ns = head.at(1);
     std::size_t i = 2;
     for (int v = 0; v < nv; ++v, ++i) {
@@ -125,7 +125,7 @@ EsprSet ReadEspr(const std::string& cfgPath) {
     }
     std::vector<std::vector<int>> polygons;
     for (int s = 0; s < ns; ++s, ++i) {
-      std::vector<int> p = Ints(geo.at(i));
+      std::vector<int> p = EsprInts(geo.at(i));
       if (p.empty() || int(p.size()) != p[0] + 1) set.faults.push_back(z.base + ": vertex count does not match");
       for (std::size_t k = 1; k < p.size(); ++k)
         if (p[k] < 1 || p[k] > nv) set.faults.push_back(z.base + ": vertex out of range");
@@ -141,10 +141,10 @@ EsprSet ReadEspr(const std::string& cfgPath) {
       f.polygon = polygons[std::size_t(s)];
       z.surfaces.push_back(f);
     }
-    const std::vector<std::string> con = DataLines(olx::testing::ReadText(folder + z.base + ".con"));
+    const std::vector<std::string> con = EsprDataLines(olx::testing::ReadText(folder + z.base + ".con"));
     for (int s = 0; s < ns && std::size_t(s) < con.size(); ++s) {
       const std::string& l = con[std::size_t(s)];
-      z.layers.push_back(Ints(l).at(0));
+      z.layers.push_back(EsprInts(l).at(0));
       const std::size_t hash = l.find('#');
       std::istringstream rest(l.substr(hash + 1));
       std::string k, name;
@@ -154,12 +154,12 @@ EsprSet ReadEspr(const std::string& cfgPath) {
       z.constructions.push_back(whole.substr(whole.find_first_not_of(' ')));
     }
   }
-  const std::vector<std::string> links = DataLines(olx::testing::ReadText(folder + cnn + ".cnn"));
+  const std::vector<std::string> links = EsprDataLines(olx::testing::ReadText(folder + cnn + ".cnn"));
   int count = -1;
   for (const std::string& l : links) {
     if (l[0] == '*') continue;
-    if (count < 0) count = Ints(l).at(0);
-    else set.connections.push_back(Ints(l));
+    if (count < 0) count = EsprInts(l).at(0);
+    else set.connections.push_back(EsprInts(l));
   }
   if (count != int(set.connections.size())) set.faults.push_back("connection count does not match its lines");
   return set;
@@ -179,7 +179,7 @@ TEST(EsprExport, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
     (scene.*r.build)();
     const std::string cfg = ExportEspr(scene, r.name);
     const std::string folder = fs::path(cfg).parent_path().string();
-    const std::vector<std::string> names = FilesIn(folder);
+    const std::vector<std::string> names = EsprFilesIn(folder);
     ASSERT_FALSE(names.empty());
     std::string all;
     for (const std::string& n : names) all += "=== " + n + "\n" + olx::testing::ReadText(folder + "/" + n);
@@ -189,7 +189,7 @@ TEST(EsprExport, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
     if (olx::testing::SetDecimalCommaLocale()) {
       const std::string comma = ExportEspr(scene, r.name, "-comma");
       const std::string commaFolder = fs::path(comma).parent_path().string();
-      EXPECT_EQ(FilesIn(commaFolder), names);
+      EXPECT_EQ(EsprFilesIn(commaFolder), names);
       for (const std::string& n : names)
         EXPECT_EQ(olx::testing::ReadText(commaFolder + "/" + n), olx::testing::ReadText(folder + "/" + n)) << n;
       setlocale(LC_NUMERIC, "C");
@@ -388,7 +388,7 @@ TEST(EsprExport, TemplateTokensOfAnyLengthAndLineContinuations) {
 }
 
 TEST(EsprExport, ShippedTemplateUsesEveryToken) {
-  const std::string text = olx::testing::ReadText(ShippedTemplate());
+  const std::string text = olx::testing::ReadText(EsprShippedTemplate());
   for (const char* token : {"[%DATE%]", "[%MODEL%]", "[%CFGFILE%]", "[%ORIELUX%]", "[%PROJECT%]", "[%LATITUDE%]",
                             "[%LNGDIFF%]", "[%EXPOSURE%]", "[%JOBNO%]", "[%CLIENT%]", "[%RUN%]", "[%NOTES%]",
                             "[%ZONES%]", "[%CONNNECT%]"})
@@ -412,7 +412,7 @@ TEST(EsprExport, AFailedRunLeavesNoFilesAndTheModelUnchanged) {
     int result = -1;
     const std::string cfg = ExportEspr(scene, "house", "-" + c.name, templatePath, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(FilesIn(fs::path(cfg).parent_path().string()).empty());
+    EXPECT_TRUE(EsprFilesIn(fs::path(cfg).parent_path().string()).empty());
   }
   ASSERT_EQ(scene.model.GetObjectCount(), int(before.size()));
   for (std::size_t o = 0; o < before.size(); ++o) {
