@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/thermal/energyplus_export.h"
+#include "analysis/thermal/espr_export.h"
 #include "analysis/thermal/htb2_export.h"
 #include "analysis/thermal/part_l_report.h"
 #include "analysis/thermal/tests/support/export_scene.h"
@@ -57,6 +58,20 @@ void BM_ExportHTB2(benchmark::State& state) {
   state.counters["objects"] = double(scene->model.GetObjectCount());
 }
 BENCHMARK(BM_ExportHTB2)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_ExportESPr(benchmark::State& state) {
+  auto scene = Town(int(state.range(0)));
+  ThermalExportRun run = scene->Run();
+  run.checked = true;
+  ESPrInput input;
+  input.templatePath = std::string(ORIELUX_SOURCE_DATA_DIR) + "/ESP-r-Template.cfg";
+  for (auto _ : state) {
+    std::string path = Folder() + "/town.cfg";
+    benchmark::DoNotOptimize(WriteESPrFiles(run, input, path));
+  }
+  state.counters["objects"] = double(scene->model.GetObjectCount());
+}
+BENCHMARK(BM_ExportESPr)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_PartLReport(benchmark::State& state) {
   auto scene = Town(int(state.range(0)));

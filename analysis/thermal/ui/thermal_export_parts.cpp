@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "analysis/thermal/energyplus_export.h"
+#include "analysis/thermal/espr_export.h"
 #include "analysis/thermal/htb2_export.h"
 #include "analysis/thermal/nathers_export.h"
 #include "analysis/thermal/thermal_engine.h"
@@ -47,7 +48,7 @@ ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame
 ThermalExportParts::~ThermalExportParts() { program_.ForeignFiles().Remove(handlers_); }
 
 bool ThermalExportParts::Writes(int code) {
-  return code == kFileEnergyPlus || code == kFileHtb2 || code == kFileNatHers;
+  return code == kFileEnergyPlus || code == kFileHtb2 || code == kFileNatHers || code == kFileEspr;
 }
 
 ThermalExportRun ThermalExportParts::MakeRun() {
@@ -95,8 +96,26 @@ int ThermalExportParts::Write(int code, const std::string& path) {
       }
       return WriteNatHERSFile(run, s, path);
     }
+    case kFileEspr: return WriteEspr(run, path);
     default: return 0;
   }
+}
+
+int ThermalExportParts::WriteEspr(ThermalExportRun& run, std::string path) {
+  ESPrInput input;
+  input.templatePath = SharedDataFolder() + "/ESP-r-Template.cfg";
+  if (const ProjectInfo* p = program_.ProjectInformation()) {
+    input.jobNumber = p->reference;
+    input.client = p->client;
+    input.run = p->description;
+    input.notes = p->notes;
+  }
+  if (!WriteESPrFiles(run, input, path)) return 0;
+  // The configuration opens in the desktop's text editor.
+  if (!showDocument || !showDocument(path))
+    program_.Messages().Show("The ESP-r files were written to " + path + " but no text editor could be started.",
+                             kSetOk, kKindWarning);
+  return 1;
 }
 
 int ThermalExportParts::Options(int code) {

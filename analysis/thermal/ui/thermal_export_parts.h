@@ -27,12 +27,15 @@ class ThermalExportParts : public InstalledPart {
   ThermalExportParts(const ThermalExportParts&) = delete;
   ThermalExportParts& operator=(const ThermalExportParts&) = delete;
 
-  // Whether the part writes the file code (14, 41, 42).
+  // Whether the part writes the file code (14, 41, 42, 43).
   static bool Writes(int code);
   // Writes the code's file: 1 when written.
   int Write(int code, const std::string& path);
   // The code's option dialog: 0 cancelled.
   int Options(int code);
+  // The ESP-r set for `path` with the shipped template, the configuration
+  // then shown in the desktop's editor: 1 when written.
+  int WriteEspr(ThermalExportRun& run, std::string path);
   // A run over the program's engine, project and settings.
   ThermalExportRun MakeRun();
   // The Part L report of the input (its template and project texts filled

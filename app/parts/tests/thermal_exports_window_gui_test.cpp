@@ -104,6 +104,33 @@ TEST_F(ThermalExportsWindowTest, TheQuickHtb2ExportAsksOnceAndCancelWritesNothin
   EXPECT_NE(olx::testing::ReadText(base + ".bld").find("!DEFINE SPACE = "), std::string::npos);
 }
 
+// The quick ESP-r export asks for its file once and writes the set from the
+// shipped template, then hands the configuration to the desktop's editor.
+TEST_F(ThermalExportsWindowTest, TheQuickEsprExportWritesTheSetAndShowsTheConfiguration) {
+  const std::string folder = olx::testing::TestFolder() + "/espr";
+  std::filesystem::create_directories(folder);
+  int dialogs = 0;
+  SetFileDialogFunction([&](const FileDialogRequest&) {
+    ++dialogs;
+    return FileDialogAnswer{1, folder + "/House.cfg"};
+  });
+  std::vector<std::string> shown;
+  window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
+    shown.push_back(path);
+    return 1;
+  };
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  program.Dispatcher().DoCommand(cmd::kQuickEspr + 1, 0);
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], folder + "/house.cfg");
+  const std::string cfg = olx::testing::ReadText(folder + "/house.cfg");
+  EXPECT_NE(cfg.find("*zon   1  # reference for "), std::string::npos);
+  EXPECT_NE(cfg.find("*cnn  house.cnn  # connections"), std::string::npos);
+  EXPECT_EQ(cfg.find("[%"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/house.cnn"));
+}
+
 // Calculate > "UK Part-L Compliance...": the Part L dialog over the
 // project's texts; "&Generate" writes the report into the run's private
 // folder and hands it to the browser; Cancel writes nothing.

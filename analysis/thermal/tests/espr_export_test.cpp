@@ -1,0 +1,424 @@
+// The ESP-r export: the sets of the reference models byte for byte (also
+// under a decimal-comma locale) and read back into zones, surfaces,
+// vertices and constructions; the shipped template with every token used;
+// zone file names, merged vertices, floor and ceiling positions, air-gap
+// resistances, one zone numbering in the configuration and connections,
+// and no files left after a failed run.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "analysis/thermal/espr_export.h"
+#include "analysis/thermal/tests/support/export_scene.h"
+#include "analysis/thermal/thermal_records.h"
+#include "libraries/element_library.h"
+#include "model/tests/support/ray_test_models.h"
+#include "testing/decimal_comma_locale.h"
+#include "testing/file_contents.h"
+
+using namespace thermaltest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EsprShippedTemplate() { return std::string(ORIELUX_SOURCE_DATA_DIR) + "/ESP-r-Template.cfg"; }
+
+// Exports into a fresh folder; the configuration path written.
+std::string ExportEspr(ExportScene& scene, const std::string& name, const std::string& tag = "",
+                       const std::string& templatePath = EsprShippedTemplate(), int* result = nullptr) {
+  const std::string folder = TempPath("espr-" + name + tag);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ThermalExportRun run = scene.Run();
+  ESPrInput input;
+  input.templatePath = templatePath;
+  input.jobNumber = "J-42";
+  input.client = "Client & Co";
+  input.run = "Base case";
+  input.notes = "Exported for checking";
+  std::string path = folder + "/" + name + ".CFG";
+  const int r = WriteESPrFiles(run, input, path);
+  if (result) *result = r;
+  else EXPECT_EQ(r, 1) << run.error;
+  return path;
+}
+
+std::vector<std::string> EsprFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// --- A reader of the written set by its grammar.
+struct EsprSurface {
+  std::string name, kind, position, construction, otherSide;
+  std::vector<int> polygon;
+};
+struct EsprZone {
+  int number = 0;
+  std::string base;
+  std::vector<Vector3D> vertices;  // metres
+  std::vector<EsprSurface> surfaces;
+  std::vector<std::string> constructions;  // per surface, whole names from the .con
+  std::vector<int> layers;                 // per surface
+};
+struct EsprSet {
+  std::vector<EsprZone> zones;
+  std::vector<std::vector<int>> connections;  // zone, surface, kind, other zone, other surface
+  std::vector<std::string> faults;
+};
+
+std::vector<std::string> EsprDataLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') out.push_back(line);
+  return out;
+}
+
+std::vector<int> EsprInts(const std::string& line) {
+  std::vector<int> v;
+  std::string s = line.substr(0, line.find('#'));
+  for (char& c : s)
+    if (c == ',') c = ' ';
+  std::istringstream in(s);
+  for (int x; in >> x;) v.push_back(x);
+  return v;
+}
+
+EsprSet ReadEspr(const std::string& cfgPath) {
+  EsprSet set;
+  const std::string folder = fs::path(cfgPath).parent_path().string() + "/";
+  const std::string cfg = olx::testing::ReadText(cfgPath);
+  std::istringstream in(cfg);
+  std::string cnn;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("*zon ", 0) == 0) {
+      EsprZone z;
+      z.number = std::atoi(line.c_str() + 5);
+      z.base = line.substr(line.find("for ") + 4);
+      set.zones.push_back(z);
+    } else if (line.rfind("*cnn  ", 0) == 0) {
+      cnn = line.substr(6, line.find(".cnn") - 6);
+    }
+  }
+  for (EsprZone& z : set.zones) {
+    const std::vector<std::string> geo = EsprDataLines(olx::testing::ReadText(folder + z.base + ".geo"));
+    if (geo.size() < 2 || geo[0].rfind("GEN  " + z.base, 0) != 0) {
+      set.faults.push_back(z.base + ".geo: no GEN head");
+      continue;
+    }
+    const std::vector<int> head = EsprInts(geo[1]);
+    const int nv = head.at(0), ns = head.at(1);
+    std::size_t i = 2;
+    for (int v = 0; v < nv; ++v, ++i) {
+      std::istringstream l(geo.at(i));
+      double x, y, zz;
+      l >> x >> y >> zz;
+      z.vertices.push_back(Vector3D(float(x), float(y), float(zz)));
+    }
+    std::vector<std::vector<int>> polygons;
+    for (int s = 0; s < ns; ++s, ++i) {
+      std::vector<int> p = EsprInts(geo.at(i));
+      if (p.empty() || int(p.size()) != p[0] + 1) set.faults.push_back(z.base + ": vertex count does not match");
+      for (std::size_t k = 1; k < p.size(); ++k)
+        if (p[k] < 1 || p[k] > nv) set.faults.push_back(z.base + ": vertex out of range");
+      if (!p.empty()) p.erase(p.begin());
+      polygons.push_back(p);
+    }
+    i += 3;  // windows, doors, insolation
+    for (int s = 0; s < ns; ++s, ++i) {
+      std::istringstream l(geo.at(i));
+      EsprSurface f;
+      std::string id;
+      l >> id >> f.name >> f.kind >> f.position >> f.construction >> f.otherSide;
+      f.polygon = polygons[std::size_t(s)];
+      z.surfaces.push_back(f);
+    }
+    const std::vector<std::string> con = EsprDataLines(olx::testing::ReadText(folder + z.base + ".con"));
+    for (int s = 0; s < ns && std::size_t(s) < con.size(); ++s) {
+      const std::string& l = con[std::size_t(s)];
+      z.layers.push_back(EsprInts(l).at(0));
+      const std::size_t hash = l.find('#');
+      std::istringstream rest(l.substr(hash + 1));
+      std::string k, name;
+      rest >> k >> name;
+      std::string whole;
+      std::getline(rest, whole);
+      z.constructions.push_back(whole.substr(whole.find_first_not_of(' ')));
+    }
+  }
+  const std::vector<std::string> links = EsprDataLines(olx::testing::ReadText(folder + cnn + ".cnn"));
+  int count = -1;
+  for (const std::string& l : links) {
+    if (l[0] == '*') continue;
+    if (count < 0) count = EsprInts(l).at(0);
+    else set.connections.push_back(EsprInts(l));
+  }
+  if (count != int(set.connections.size())) set.faults.push_back("connection count does not match its lines");
+  return set;
+}
+
+struct EsprReference {
+  const char* name;
+  void (ExportScene::*build)();
+};
+const EsprReference kEsprReferences[] = {{"house", &ExportScene::BuildHouseModel},
+                                         {"room", &ExportScene::BuildRoomModel}};
+
+TEST(EsprExport, ReferenceSetsMatchTheirGoldenFilesAlsoUnderADecimalComma) {
+  for (const EsprReference& r : kEsprReferences) {
+    SCOPED_TRACE(r.name);
+    ExportScene scene;
+    (scene.*r.build)();
+    const std::string cfg = ExportEspr(scene, r.name);
+    const std::string folder = fs::path(cfg).parent_path().string();
+    const std::vector<std::string> names = EsprFilesIn(folder);
+    ASSERT_FALSE(names.empty());
+    std::string all;
+    for (const std::string& n : names) all += "=== " + n + "\n" + olx::testing::ReadText(folder + "/" + n);
+    const std::string golden = GoldenDir() + "/" + r.name + "-espr.txt";
+    if (std::getenv("ORIELUX_UPDATE_REFERENCES")) olx::testing::WriteText(golden, all);
+    EXPECT_EQ(all, olx::testing::ReadText(golden)) << golden;
+    if (olx::testing::SetDecimalCommaLocale()) {
+      const std::string comma = ExportEspr(scene, r.name, "-comma");
+      const std::string commaFolder = fs::path(comma).parent_path().string();
+      EXPECT_EQ(EsprFilesIn(commaFolder), names);
+      for (const std::string& n : names)
+        EXPECT_EQ(olx::testing::ReadText(commaFolder + "/" + n), olx::testing::ReadText(folder + "/" + n)) << n;
+      setlocale(LC_NUMERIC, "C");
+    }
+  }
+}
+
+TEST(EsprExport, RoomReadsBackWithZoneFilesNamedAfterTheZone) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  const std::string cfg = ExportEspr(scene, "Room");
+  EXPECT_EQ(fs::path(cfg).filename().string(), "room.cfg");
+  const std::string folder = fs::path(cfg).parent_path().string();
+  for (const char* e : {".geo", ".con", ".opr", ".tmc"})
+    EXPECT_TRUE(fs::exists(folder + "/living_room_1" + e)) << e;
+  EXPECT_TRUE(fs::exists(folder + "/room.cnn"));
+  const EsprSet set = ReadEspr(cfg);
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 1u);
+  const EsprZone& z = set.zones[0];
+  EXPECT_EQ(z.base, "living_room_1");
+  // A box: eight corners, the window's four inside the wall.
+  EXPECT_EQ(z.vertices.size(), 12u);
+  bool floor = false, ceiling = false;
+  for (std::size_t s = 0; s < z.surfaces.size(); ++s) {
+    const EsprSurface& f = z.surfaces[s];
+    if (f.name.rfind("floo_", 0) == 0) {
+      EXPECT_EQ(f.position, "FLOR");
+      floor = true;
+    }
+    if (f.name.rfind("ceil_", 0) == 0 || f.name.rfind("roof_", 0) == 0) {
+      EXPECT_EQ(f.position, "CEIL");
+      ceiling = true;
+    }
+    if (f.name.rfind("wind_", 0) == 0) {
+      EXPECT_EQ(f.kind, "TRAN");
+    }
+    if (f.name.rfind("wall_", 0) == 0) {
+      EXPECT_EQ(f.position, "VERT");
+    }
+    // Every construction is an element of the library, whole in the .con.
+    bool known = false;
+    for (int e = 0; e < scene.elements->GetCount(); ++e)
+      if (scene.elements->GetElement(e) && z.constructions[s] == scene.elements->GetElement(e)->name) known = true;
+    EXPECT_TRUE(known) << z.constructions[s];
+  }
+  EXPECT_TRUE(floor);
+  EXPECT_TRUE(ceiling);
+  // The wall with the window: its own nodes, back to its start, the window
+  // round the other way and back to the window's first entry.
+  bool holed = false;
+  for (const EsprSurface& f : z.surfaces)
+    if (f.polygon.size() == 4 + 4 + 2) {
+      holed = true;
+      EXPECT_EQ(f.polygon[4], f.polygon[0]);
+      EXPECT_EQ(f.polygon[9], f.polygon[5]);
+    }
+  EXPECT_TRUE(holed);
+  EXPECT_EQ(set.connections.size(), z.surfaces.size());
+}
+
+TEST(EsprExport, HouseConnectionsAgreeWithTheZoneNumbersOfTheConfiguration) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  const EsprSet set = ReadEspr(ExportEspr(scene, "house"));
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_GE(set.zones.size(), 2u);
+  for (std::size_t z = 0; z < set.zones.size(); ++z) EXPECT_EQ(set.zones[z].number, int(z) + 1);
+  int shared = 0;
+  for (const std::vector<int>& c : set.connections) {
+    ASSERT_EQ(c.size(), 5u);
+    ASSERT_GE(c[0], 1);
+    ASSERT_LE(c[0], int(set.zones.size()));
+    EXPECT_LE(c[1], int(set.zones[std::size_t(c[0] - 1)].surfaces.size()));
+    if (c[2] != 3) continue;
+    ++shared;
+    // The other side names a listed zone and one of its surfaces.
+    ASSERT_GE(c[3], 1);
+    ASSERT_LE(c[3], int(set.zones.size()));
+    EXPECT_GE(c[4], 1);
+    EXPECT_LE(c[4], int(set.zones[std::size_t(c[3] - 1)].surfaces.size()));
+  }
+  EXPECT_GE(shared, 2);  // the shared wall from both sides
+}
+
+TEST(EsprExport, ZonesWithoutSurfacesAreLeftOutAndTheNumberingStaysSequential) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  // A thermal zone with nothing but a daylight point, ahead of the rooms.
+  const int empty = scene.AddThermalZone("Store");
+  raytest::AddObjectWithNodes(scene.model, empty, kElementPoint, kObjPoint, {{100, 100, 100}}, kFabric);
+  const std::string cfg = ExportEspr(scene, "house", "-store");
+  const std::string text = olx::testing::ReadText(cfg);
+  EXPECT_EQ(text.find("store"), std::string::npos);
+  EXPECT_FALSE(fs::exists(fs::path(cfg).parent_path() / "store.geo"));
+  const EsprSet set = ReadEspr(cfg);
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  EXPECT_NE(text.find(" " + std::string(std::to_string(set.zones.size()).size() == 1 ? "  " : " ") +
+                      std::to_string(set.zones.size()) + "  # no of zones"),
+            std::string::npos);
+}
+
+TEST(EsprExport, AZoneSwitchedOffLeavesOneNumberingInConfigurationAndConnections) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  // Living and loft thermal, the kitchen between them switched off.
+  scene.model.zones[2].flags |= kZoneOff;
+  scene.model.zones[3].flags |= kZoneThermal;
+  scene.Adjacencies();
+  const std::string cfg = ExportEspr(scene, "house", "-off");
+  const std::string text = olx::testing::ReadText(cfg);
+  EXPECT_NE(text.find("   2  # no of zones\n*zon   1  # reference for living\n"), std::string::npos);
+  EXPECT_NE(text.find("*zon   2  # reference for loft\n"), std::string::npos);
+  EXPECT_EQ(text.find("kitchen"), std::string::npos);
+  const EsprSet set = ReadEspr(cfg);
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 2u);
+  for (const std::vector<int>& c : set.connections) {
+    EXPECT_TRUE(c[0] == 1 || c[0] == 2);
+    if (c[2] == 3) {
+      EXPECT_TRUE(c[3] == 1 || c[3] == 2);
+    }
+  }
+}
+
+TEST(EsprExport, LongConstructionNamesAreCutInTheAttributeLineOnly) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  ElementRecord* fabric = scene.elements->GetElement(kFabric);
+  ASSERT_NE(fabric, nullptr);
+  std::strcpy(fabric->name, "Twenty Character Nam");
+  const std::string cfg = ExportEspr(scene, "room", "-long");
+  const std::string folder = fs::path(cfg).parent_path().string();
+  EXPECT_NE(olx::testing::ReadText(folder + "/living_room_1.geo").find("  Twenty_Chara EXTERIOR\n"), std::string::npos);
+  EXPECT_NE(olx::testing::ReadText(folder + "/living_room_1.con").find("Twenty Character Nam\n"), std::string::npos);
+  EXPECT_STREQ(fabric->name, "Twenty Character Nam");
+}
+
+TEST(EsprExport, VerticesWithinAMillimetreAreOne) {
+  struct Case {
+    Vector3D a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0.9f, 0.9f, 0.9f}, true},
+      {{0, 0, 0}, {1.0f, -1.0f, 1.0f}, true},  // bounds included
+      {{0, 0, 0}, {1.2f, 0, 0}, false},
+      {{0, 0, 0}, {0, 0, -1.5f}, false},
+      {{1000, 2000, 3000}, {1000.5f, 1999.5f, 3000.f}, true},
+  };
+  for (const Case& c : cases) {
+    ESPrExporter v;
+    EXPECT_EQ(v.AddVertex(c.a.x, c.a.y, c.a.z), 1);
+    EXPECT_EQ(v.AddVertex(c.b.x, c.b.y, c.b.z), c.same ? 1 : 2);
+    EXPECT_EQ(v.FindVertex(c.b.x, c.b.y, c.b.z), c.same ? 1 : 2);
+    EXPECT_EQ(v.FindVertex(50, 50, 50), 0);
+  }
+}
+
+TEST(EsprExport, BaseNamesAreLowerCaseLettersDigitsAndUnderscores) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Living Room 1", "living_room_1"}, {"Kitchen/Diner", "kitchen_diner"}, {"ABC", "abc"}, {"a\xe9z", "a_z"}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(ESPrBaseName(in), out);
+}
+
+TEST(EsprExport, TemplateTokensOfAnyLengthAndLineContinuations) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  ThermalExportRun run = scene.Run();
+  ESPrInput input;
+  input.run = "Run one";
+  struct Case {
+    std::string in, out;
+  };
+  const std::string date = ExportDateText(run.Now());
+  const Case cases[] = {
+      {"a [%DATE%] b", "a " + date + " b"},
+      {"[x [y]", "[x [y]"},
+      {"<[%UNKNOWN%]>", "<>"},
+      {"<[%RUNNING_A_VERY_LONG_KEYWORD_WELL_PAST_TWO_HUNDRED_AND_FIFTY_SIX_CHARACTERS" + std::string(300, 'X') + "%]>",
+       "<Run one>"},
+      {"one \\\ntwo", "one two"},
+      {"a\\b", "a\\b"},
+      {"[%ORIELUX%] [%CFGFILE%]", "ORIELUX z520 t"},
+  };
+  for (const Case& c : cases) {
+    std::deque<ExportFile> files;
+    std::string out, error;
+    ASSERT_TRUE(ESPrConfigText(run, input, c.in, "/tmp/x/t.cfg", out, files, error)) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  std::deque<ExportFile> files;
+  std::string out, error;
+  EXPECT_FALSE(ESPrConfigText(run, input, "head [%ZONES", "/tmp/x/t.cfg", out, files, error));
+  EXPECT_NE(error.find("malformed"), std::string::npos);
+}
+
+TEST(EsprExport, ShippedTemplateUsesEveryToken) {
+  const std::string text = olx::testing::ReadText(EsprShippedTemplate());
+  for (const char* token : {"[%DATE%]", "[%MODEL%]", "[%CFGFILE%]", "[%ORIELUX%]", "[%PROJECT%]", "[%LATITUDE%]",
+                            "[%LNGDIFF%]", "[%EXPOSURE%]", "[%JOBNO%]", "[%CLIENT%]", "[%RUN%]", "[%NOTES%]",
+                            "[%ZONES%]", "[%CONNNECT%]"})
+    EXPECT_NE(text.find(token), std::string::npos) << token;
+}
+
+TEST(EsprExport, AFailedRunLeavesNoFilesAndTheModelUnchanged) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  std::vector<ObjectData> before;
+  for (int o = 0; o < scene.model.GetObjectCount(); ++o) before.push_back(scene.model.objects[o]);
+  struct Case {
+    std::string name, templateText;
+  };
+  const Case cases[] = {{"missing", ""}, {"malformed", "[%ZONES%] [%CONN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string templatePath = TempPath("espr-template-" + c.name + ".cfg");
+    if (c.templateText.empty()) fs::remove(templatePath);
+    else olx::testing::WriteText(templatePath, c.templateText);
+    int result = -1;
+    const std::string cfg = ExportEspr(scene, "house", "-" + c.name, templatePath, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(EsprFilesIn(fs::path(cfg).parent_path().string()).empty());
+  }
+  ASSERT_EQ(scene.model.GetObjectCount(), int(before.size()));
+  for (std::size_t o = 0; o < before.size(); ++o) {
+    EXPECT_EQ(scene.model.objects[int(o)].material, before[o].material);
+    EXPECT_EQ(scene.model.objects[int(o)].alternate, before[o].alternate);
+  }
+}
+
+}  // namespace
