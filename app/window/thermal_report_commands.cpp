@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "analysis/thermal/attribute_file.h"
+#include "analysis/thermal/nathers_export.h"
 #include "analysis/thermal/part_l_report.h"
 #include "analysis/thermal/sap_worksheet.h"
 #include "analysis/thermal/thermal_engine.h"
@@ -24,6 +25,18 @@ namespace olx::app {
 
 void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWindow& window,
                                ThermalExportParts& exports) {
+  // Export 42 asks the NatHERS options first; OK hands the climate zone and
+  // the description flag to the writer.
+  exports.natHersOptions = [&window] {
+    NatHersChoices& choices = TheNatHersChoices();
+    NatHersDialog dialog(choices, window.Frame());
+    dialog.LoadControls();
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    NatHERSSettings& s = TheNatHERSSettings();
+    s.climate = choices.zone;
+    s.description = choices.description ? 1 : 0;
+    return 1;
+  };
   set.Bind(cmd::kPartLReport, [&program, &window, &exports](int) {
     ThermalParts* thermal = window.Part<ThermalParts>();
     ProjectInfo* info = program.ProjectInformation();

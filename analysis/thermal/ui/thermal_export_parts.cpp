@@ -38,6 +38,18 @@ ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame
   // The defaults the dialogs saved.
   TheHTB2ExportSettings().Apply(ReadSetting(orielux_settings::kHtb2Data));
   TheEnergyPlusOptions().Apply(ReadSetting(orielux_settings::kEnergyPlusData));
+  // The climate zone and description flag the NatHERS options saved
+  // ("NAT_Data"), else the climate zone of "NAT_Climate".
+  NatHERSSettings& nat = TheNatHERSSettings();
+  int zone = 0, description = 0;
+  const std::string data = ReadSetting(orielux_settings::kNatData);
+  if (std::sscanf(data.c_str(), "%d %d", &zone, &description) >= 1 && zone >= 1 && zone <= 28) {
+    nat.climate = zone;
+    nat.description = description ? 1 : 0;
+  } else {
+    zone = std::atoi(ReadSetting(orielux_settings::kNatClimate).c_str());
+    nat.climate = zone >= 1 && zone <= 28 ? zone : 13;
+  }
   ForeignFileHandlers h;
   h.handles = [](int code, bool import) { return !import && Writes(code); };
   h.write = [this](int code, const std::string& path) { return Write(code, path); };
@@ -81,21 +93,7 @@ int ThermalExportParts::Write(int code, const std::string& path) {
   switch (code) {
     case kFileEnergyPlus: return WriteEnergyPlusFile(run, TheEnergyPlusOptions(), path);
     case kFileHtb2: return WriteHTB2Files(run, TheHTB2ExportSettings(), path);
-    case kFileNatHers: {
-      // The climate zone and description flag the NatHERS options saved
-      // ("NAT_Data"), else the climate zone of "NAT_Climate".
-      NatHERSSettings& s = TheNatHERSSettings();
-      int zone = 0, description = 0;
-      const std::string data = ReadSetting(orielux_settings::kNatData);
-      if (std::sscanf(data.c_str(), "%d %d", &zone, &description) >= 1 && zone >= 1 && zone <= 28) {
-        s.climate = zone;
-        s.description = description ? 1 : 0;
-      } else {
-        zone = std::atoi(ReadSetting(orielux_settings::kNatClimate).c_str());
-        s.climate = zone >= 1 && zone <= 28 ? zone : 13;
-      }
-      return WriteNatHERSFile(run, s, path);
-    }
+    case kFileNatHers: return WriteNatHERSFile(run, TheNatHERSSettings(), path);
     case kFileEspr: return WriteEspr(run, path);
     default: return 0;
   }
@@ -125,6 +123,7 @@ int ThermalExportParts::Options(int code) {
   switch (code) {
     case kFileEnergyPlus: return RunEnergyPlusOptionsDialog(TheEnergyPlusOptions(), frame_, help);
     case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help);
+    case kFileNatHers: return natHersOptions ? natHersOptions() : 1;
     default: return 1;
   }
 }

@@ -46,6 +46,9 @@ class ThermalExportParts : public InstalledPart {
   static std::string PartLTemplate();
   // Shows a page or text file with the desktop's program; 1 when handed over.
   std::function<int(const std::string& path)> showDocument;
+  // The NatHERS options before export 42 (the program's dialog): 1 to go on,
+  // 0 cancelled; unset, the stored choices are used.
+  std::function<int()> natHersOptions;
 
  private:
   ProgramInterface& program_;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 
 #include <filesystem>
 #include <string>
 
 #include "analysis/solar/climate.h"
+#include "analysis/thermal/nathers_export.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
@@ -201,3 +203,28 @@ TEST_F(ThermalExportsWindowTest, ExportValuesWritesTheAttributeFile) {
 }
 
 }  // namespace
+
+TEST_F(ThermalExportsWindowTest, FileExportAsNatHersAsksItsClimateZoneAndCancelWritesNothing) {
+  const std::string path = olx::testing::TestFolder() + "/house";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  bool cancelled = false;
+  CloseWhenShown<NatHersDialog>(cancelled, QDialog::Rejected);
+  Do(cmd::kExport);
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  WhenShown<NatHersDialog>([](NatHersDialog* d) {
+    d->Climate()->setCurrentIndex(20);  // climate zone 21
+    d->StoreControls();
+    d->accept();
+  });
+  Do(cmd::kExport);
+  const std::string text = olx::testing::ReadText(path);
+  ASSERT_FALSE(text.empty()) << path;
+  EXPECT_EQ(TheNatHERSSettings().climate, 21);
+  EXPECT_NE(text.find("\n9\n", text.size() - 4), std::string::npos) << "the last card";
+}
