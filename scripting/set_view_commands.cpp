@@ -218,8 +218,9 @@ int ScriptInterpreter::SetModelView(const Command& c, std::string_view key) {
   if (MatchesWord(key, "pen", 3)) {
     std::int32_t colour = viewLineColour;
     int width = 1;
-    if (!view) return 0;
-    if (ReadHex(FirstWord(args), &colour, 1) == 1) ReadInts(NextWord(args), &width, 1);
+    const std::string_view first = FirstWord(args);
+    if (!view || (!first.empty() && ReadHex(first, &colour, 1) != 1)) return 0;
+    ReadInts(NextWord(args), &width, 1);
     if (width < 0) return 0;
     view->SetPen(TColor(colour & 0xFFFFFF), psSolid, width);
     return 1;
@@ -335,10 +336,9 @@ int ScriptInterpreter::SetOpenGLView(const Command& c, std::string_view key) {
     std::int32_t colour = gl.sketchColour;
     int width = 1;
     float alpha = 1.0f;
-    if (ReadHex(FirstWord(args), &colour, 1) == 1) {
-      const std::string_view rest = NextWord(args);
-      if (ReadInts(FirstWord(rest), &width, 1) == 1) ReadFloats(NextWord(rest), &alpha, 1);
-    }
+    const std::string_view first = FirstWord(args), rest = NextWord(args);
+    if (!first.empty() && ReadHex(first, &colour, 1) != 1) return 0;
+    if (ReadInts(FirstWord(rest), &width, 1) == 1) ReadFloats(NextWord(rest), &alpha, 1);
     if (width < 0 || alpha < 0.0f || alpha > 1.0f) return 0;
     colour &= 0xFFFFFF;
     gl.SetMaterialColor(kGLFrontAndBack, colour, alpha);
@@ -387,7 +387,7 @@ int ScriptInterpreter::SetAcousticRays(const Command& c, std::string_view key) {
   } else if (MatchesWord(key, "refl", 4)) {
     if (inRange(0.999f, 1024.0f)) store.maxReflections = int(value);
   } else if (MatchesWord(key, "rand", 4)) {
-    if (value >= 1.0f && value <= 999999999.0f) store.randomRays = int(value);
+    if (value >= 1.0f && value < 1.0e9f) store.randomRays = int(value);
   } else if (MatchesWord(key, "prec", 4)) {
     if (value > 0.001f) store.meshSpacing = value;
   } else if (MatchesWord(key, "angl", 4)) {

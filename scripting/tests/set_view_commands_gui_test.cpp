@@ -159,6 +159,7 @@ TEST_F(SetViewTest, ModelViewKeys) {
       // Colour alone: width 1, solid.
       {"set.view.pen 00FF00", 1, [&] { return c.pen.colour == TColor(0x00FF00) && c.pen.width == 1 && c.pen.style == psSolid; }},
       {"set.view.pen 0000FF -4", 0, [&] { return c.pen.colour == TColor(0x00FF00); }},
+      {"set.view.pen nothing", 0, [&] { return c.pen.colour == TColor(0x00FF00); }},
       {"set.view.font 14 Liberation Serif", 1,
        [&] { return c.font.pointSize == 14 && c.font.family == QStringLiteral("Liberation Serif"); }},
       // A one-letter name keeps the font's.
@@ -209,6 +210,7 @@ TEST_F(SetViewTest, OpenGLViewKeys) {
       {"set.opengl.colo", 0, [&] { return gl.sketchColour == 0xFF0000; }},
       {"set.opengl.pen 00FFFF 2 0.5", 1, nullptr},
       {"set.opengl.pen 00FFFF 2 7", 0, nullptr},
+      {"set.opengl.pen red", 0, nullptr},
       {"set.opengl.font 16 Liberation Mono", 1, [&] { return gl.fontHeight == 16 && gl.fontFace == "Liberation Mono"; }},
       {"set.opengl.font -12", 1, [&] { return gl.fontHeight == -12 && gl.fontFace == "Liberation Mono"; }},
       {"set.opengl.font", 0, [&] { return gl.fontHeight == -12; }},
@@ -252,6 +254,7 @@ TEST_F(SetViewTest, AcousticRayKeys) {
       {"set.rays.refl 0", 1, [&] { return r.maxReflections == 64; }},
       {"set.rays.rand 5000", 1, [&] { return r.randomRays == 5000; }},
       {"set.rays.rand 1e10", 1, [&] { return r.randomRays == 5000; }},
+      {"set.rays.rand 999999999", 1, [&] { return r.randomRays > 0 && r.randomRays <= 999999999; }},
       {"set.rays.prec 125", 1, [&] { return r.meshSpacing == 125.0f; }},
       {"set.rays.angl 5", 1, [&] { return r.angularStep == 5.0f; }},
       {"set.rays.azi 120", 1, [&] { return r.azimuthRange == 120.0f; }},
