@@ -65,6 +65,13 @@ struct ScriptWindow {
   // The OpenGL view that the opengl. words drive (its window made on first
   // use); none: those words answer 0.
   OpenGLCommandTarget* openGL = nullptr;
+  // The model view and the OpenGL view sized for a drawing of width x
+  // height (-1: as it is); the OpenGL window's settings pages and font
+  // following the renderer's settings.
+  std::function<void(int width, int height)> resizeModelView;
+  std::function<void(int width, int height)> resizeOpenGL;
+  std::function<void()> openGLControlsChanged;
+  std::function<void()> openGLFontChanged;
   // The results window's pages: a calc. command sets a page's controls
   // from its arguments and presses its Recalculate, as the user would.
   // Thermal: the graph type and the zone (-1 keeps the list's); resources:
@@ -184,6 +191,9 @@ class ScriptInterpreter {
   int SetWeather(const Command& c, std::string_view key);
   // The views, rays, the site's clock and the model script (set_view_commands.cpp).
   int SetViewsAndSite(const Command& c, int subject, std::string_view key);
+  int SetModelView(const Command& c, std::string_view key);
+  int SetOpenGLView(const Command& c, std::string_view key);
+  int SetAcousticRays(const Command& c, std::string_view key);
   // object., select., display., selection. and redr (object_commands.cpp)
   int Object(const Command& c);
   int Select(const Command& c);

@@ -25,6 +25,8 @@
 #include "commands/widgets/window_interface.h"
 #include "common/sun_position.h"
 #include "opengl/opengl_commands.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/opengl_view.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/widgets/synthetic_input.h"
 
@@ -80,6 +82,32 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
     return w->ShowSiteInSettingsDialog(latitude, longitude, meridian);
   };
   s.openGL = openGL;
+  // The main window grows or shrinks by what the model view lacks or has
+  // over the size asked for.
+  s.resizeModelView = [w](int width, int height) {
+    const Canvas3DClass& view = w->Canvas().canvas;
+    QMainWindow* f = w->Frame();
+    const int dw = width > 0 ? width - view.width : 0, dh = height > 0 ? height - view.height : 0;
+    if (dw != 0 || dh != 0) f->resize(f->width() + dw, f->height() + dh);
+    w->RedrawCanvas();
+  };
+  // The OpenGL window the same way around its view (only when it exists).
+  if (auto* view = dynamic_cast<OpenGLView*>(openGL)) {
+    s.resizeOpenGL = [view](int width, int height) {
+      OpenGLWindow* win = view->Window();
+      if (!win || !win->Panel()) return;
+      const QSize now = win->Panel()->size();
+      const int dw = width > 0 ? width - now.width() : 0, dh = height > 0 ? height - now.height() : 0;
+      if (dw != 0 || dh != 0) win->resize(win->width() + dw, win->height() + dh);
+      win->RedrawSoon();
+    };
+    s.openGLControlsChanged = [view] {
+      if (OpenGLWindow* win = view->Window()) win->UpdateSettingsControls();
+    };
+    s.openGLFontChanged = [view] {
+      if (OpenGLWindow* win = view->Window()) win->ApplyGLFont();
+    };
+  }
   language_.SetWindow(std::move(s));
 
   // What the property queries read of the main window and its model view.

@@ -33,6 +33,8 @@
 #include "common/dde_frame.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "opengl/draw_gl.h"
+#include "opengl/widgets/opengl_parts.h"
 #include "testing/serve_while.h"
 #include "testing/test_folder.h"
 
@@ -261,4 +263,38 @@ TEST_F(CommandLanguageWindowTest, TheSunPathWordsShowSizeSaveAskAndCloseTheSunPa
   EXPECT_EQ(AnswerOf(Execute(s, "sunpath.sho 0")), olx::dde::kAcknowledged);
   QApplication::processEvents();
   EXPECT_FALSE(sunPath->isVisible());
+}
+
+// The set. words of the model view and the OpenGL view from a peer: the
+// main window grows so that the model view has the size asked for, the
+// OpenGL renderer takes its section and flags (its window not made yet),
+// and bad arguments and what needs that window are refused.
+TEST_F(CommandLanguageWindowTest, TheViewSettingWordsReachTheModelViewAndTheOpenGLView) {
+  ShowWindow(1000, 700);
+  OrieluxDDEClass& s = program.Service();
+  Canvas3DClass& view = window->Canvas().canvas;
+  QApplication::processEvents();
+  const int width = view.width - 60, height = view.height - 40;
+  ASSERT_GT(width, 100);
+  ASSERT_GT(height, 100);
+  const std::string size = "set.view.siz " + std::to_string(width) + " " + std::to_string(height);
+  EXPECT_EQ(AnswerOf(Execute(s, size.c_str())), olx::dde::kAcknowledged);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view.width == width && view.height == height; }, 2000))
+      << view.width << " x " << view.height;
+  // A bad argument is refused.
+  EXPECT_EQ(AnswerOf(Execute(s, "set.view.grid.max 1 2")), olx::dde::kNotProcessed);
+  EXPECT_EQ(AnswerOf(Execute(s, "set.view.font")), olx::dde::kNotProcessed);
+
+  OpenGLView& gl = window->Part<OpenGLParts>()->View();
+  ASSERT_FALSE(gl.Exists());
+  DrawGLClass& renderer = gl.Renderer();
+  EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.grid.min 0 0 0")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.grid.max 10000 8000 3000")), olx::dde::kAcknowledged);
+  EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.clip 2 2500")), olx::dde::kAcknowledged);
+  EXPECT_EQ(renderer.view.sectionAxis, 2);
+  EXPECT_FLOAT_EQ(renderer.view.sectionOffset, 0.25f);
+  EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.flag sha 1")), olx::dde::kAcknowledged);
+  EXPECT_EQ(renderer.HasDisplayFlag(kGLShadows), 1);
+  EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.camer 1")), olx::dde::kNotProcessed);
+  EXPECT_FALSE(gl.Exists()) << "a setting does not make the window";
 }
