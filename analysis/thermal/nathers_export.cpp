@@ -59,6 +59,8 @@ class NatHersExporter {
   // text needs more of them.
   bool Fit(ExportText& out, const char* format, double value, int width, const char* what);
   bool FitInt(ExportText& out, const char* format, int value, int width, const char* what);
+  // Puts the text when it fits its columns; else the export stops.
+  bool Fitted(ExportText& out, const std::string& text, int width, const char* what);
   int Abort(const std::string& text) {
     if (abort_.empty()) abort_ = text;
     return -1;
@@ -89,24 +91,22 @@ class NatHersExporter {
 bool NatHersExporter::Fit(ExportText& out, const char* format, double value, int width, const char* what) {
   ExportText t;
   t.Print(format, value);
-  if (int(t.Text().size()) > width) {
-    Abort(std::string("ERROR: The ") + what + " (" + t.Text() + ") does not fit its " + std::to_string(width) +
-          " columns of the NatHERS card.\nThe card file was not written.");
-    return false;
-  }
-  out.Put(t.Text());
-  return true;
+  return Fitted(out, t.Text(), width, what);
 }
 
 bool NatHersExporter::FitInt(ExportText& out, const char* format, int value, int width, const char* what) {
   ExportText t;
   t.Print(format, value);
-  if (int(t.Text().size()) > width) {
-    Abort(std::string("ERROR: The ") + what + " (" + t.Text() + ") does not fit its " + std::to_string(width) +
+  return Fitted(out, t.Text(), width, what);
+}
+
+bool NatHersExporter::Fitted(ExportText& out, const std::string& text, int width, const char* what) {
+  if (int(text.size()) > width) {
+    Abort(std::string("ERROR: The ") + what + " (" + text + ") does not fit its " + std::to_string(width) +
           " columns of the NatHERS card.\nThe card file was not written.");
     return false;
   }
-  out.Put(t.Text());
+  out.Put(text);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "common/work_feedback.h"
 #include "model/tests/support/ray_test_models.h"
+#include "analysis/grid/tests/support/cfd_elements.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ using raytest::AddBox;
 using raytest::AddRectangle;
 using raytest::AddZone;
 
-// Element properties with the CFD values of a few materials.
-class CfdElements : public ElementProperties {
- public:
-  std::map<std::pair<int, int>, float> values;
-  float GetElementProperty(int element, int property) const override {
-    auto it = values.find({element, property});
-    return it == values.end() ? 0.0f : it->second;
-  }
-  int32_t GetElementColour(int, int) const override { return 0x808080; }
-  float ColourToReflectance(int32_t, float) const override { return 0.5f; }
-};
 
 class CfdBlockagesTest : public ::testing::Test {
  protected:

@@ -14,19 +14,10 @@
 #include "model/tests/support/ray_test_models.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
+#include "analysis/grid/tests/support/cfd_elements.h"
 
 namespace {
 
-class CfdElementValues : public ElementProperties {
- public:
-  std::map<std::pair<int, int>, float> values;
-  float GetElementProperty(int element, int property) const override {
-    auto it = values.find({element, property});
-    return it == values.end() ? 0.0f : it->second;
-  }
-  int32_t GetElementColour(int, int) const override { return 0x808080; }
-  float ColourToReflectance(int32_t, float) const override { return 0.5f; }
-};
 
 class CfdSolverFilesTest : public ::testing::Test {
  protected:
@@ -77,7 +68,7 @@ class CfdSolverFilesTest : public ::testing::Test {
     return out;
   }
 
-  CfdElementValues elements;
+  CfdElements elements;
   Model3DClass model;
   TestGrid t;
   CFDSettings settings;
