@@ -94,9 +94,10 @@ void VrmlWriter::Fmt(const char* format, ...) {
 }
 
 Vector3D VrmlWriter::Convert(const Vector3D& p) const {
+  // "+ 0.0" turns a negative zero into a plain one.
   const double k = s_.scale;
-  return Vector3D(float((double(p.x) - s_.origin.x) * k), float((double(p.z) - s_.origin.z) * k),
-                  float(-(double(p.y) - s_.origin.y) * k));
+  return Vector3D(float((double(p.x) - s_.origin.x) * k + 0.0), float((double(p.z) - s_.origin.z) * k + 0.0),
+                  float(-(double(p.y) - s_.origin.y) * k + 0.0));
 }
 
 Vector3D VrmlWriter::ConvertDirection(const Vector3D& d) const {
