@@ -218,7 +218,6 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
   };
   static const Pending kPending[] = {
       {cmd::kDragGrid, "Dragging the grid extents"},
-      {cmd::kVrmlPreview, "The VRML preview"},
       {cmd::kTransformOrigin, "The transform origin marker"},
   };
   for (const Pending& p : kPending) {

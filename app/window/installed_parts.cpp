@@ -42,6 +42,14 @@ void MainWindow::InstallParts() {
   Install(InstallAcousticPages(program_, *this, commands, *Part<ResultsParts>()));
   OpenGLParts& openGL = Install(InstallOpenGLParts(program_, *this, commands));
   SetGLView(&openGL);
+  // The VRML export simulates the OpenGL view from its current record.
+  Part<olx::exchange::ExchangeParts>()->ReadOpenGLViewFrom([&openGL](olx::exchange::VrmlExportInputs& in) {
+    const DrawGLClass& gl = openGL.View().Renderer();
+    in.gl = gl.view;
+    // Before the first frame the record's own sketch sizes stand.
+    in.glJitter = gl.jitterSize > 1.0f ? gl.jitterSize : gl.view.jitter;
+    in.glExtension = gl.extensionSize > 1.0f ? gl.extensionSize : gl.view.extension;
+  });
   Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
                                                 &openGL.View()))
       .ConnectResults(*Part<ResultsParts>());

@@ -13,6 +13,9 @@
 #include "common/settings_keys.h"
 #include "exchange/widgets/dxf_options_dialog.h"
 #include "exchange/widgets/povray_options_dialog.h"
+#include "exchange/widgets/vrml_options_dialog.h"
+#include "commands/command_ids.h"
+#include "commands/user_settings.h"
 #include "model/model3d.h"
 
 namespace olx::exchange {
@@ -20,16 +23,27 @@ namespace olx::exchange {
 ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
   ImportExport.ApplyDxfSettings(ReadSetting(orielux_settings::kDxfData));
   ParsePovRayData(ReadSetting(orielux_settings::kPovRayData), ThePovRaySettings());
+  ParseVrmlData(ReadSetting(orielux_settings::kVrmlData), TheVrmlSettings());
+  // The dialog shown for the viewer (the quick exports') makes the next
+  // VRML export start it.
+  auto vrmlLaunch = std::make_shared<bool>(false);
   ExchangeHooks hooks;
   hooks.hasForeign = [host](int code, bool import) {
     if (!import && (code == kRadianceFileCode || code == kOctreeFileCode)) return host.radiance != nullptr;
     if (!import && code == kPovRayFileCode) return host.povRay != nullptr;
+    if (!import && code == olx::app::kFileVrml) return host.vrml != nullptr;
     return ServesFileCode(code, import);
   };
   hooks.foreignReader = [host](int code, const std::string& path, int mode) {
     return ImportFileByCode(ImportExport, *host.model, host.library, code, path, mode, host.model->Feedback());
   };
-  hooks.foreignWriter = [host](int code, const std::string& path) {
+  hooks.foreignWriter = [host, vrmlLaunch](int code, const std::string& path) {
+    if (code == olx::app::kFileVrml && host.vrml) {
+      const bool launch = *vrmlLaunch;
+      *vrmlLaunch = false;
+      return RunVrmlExport(ImportExport, *host.model, TheVrmlSettings(), *host.vrml, path, launch,
+                           host.model->Feedback());
+    }
     if (code == kRadianceFileCode && host.radiance)
       return RunRadianceExport(ImportExport, *host.model, olx::app::TheRadianceSettings(), *host.radiance, path,
                                host.model->Feedback());
@@ -42,7 +56,16 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
     const DxfSunPath* sun = host.sunPath ? host.sunPath() : nullptr;
     return ExportFileByCode(ImportExport, *host.model, code, path, sun, host.model->Feedback());
   };
-  hooks.optionsDialog = [host](int code, int) {
+  hooks.optionsDialog = [host, vrmlLaunch](int code, int browserFlag) {
+    if (code == olx::app::kFileVrml && host.vrml) {
+      bool camera = false;
+      for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
+      int32_t scratch = 0;
+      const int r = RunVrmlOptionsDialog(camera, browserFlag > 0, host.dontAsk ? *host.dontAsk : scratch, host.parent,
+                                         host.help);
+      *vrmlLaunch = r != 0 && browserFlag > 0;
+      return r;
+    }
     if (code == kRadianceFileCode && host.radiance) return RunRadianceOptionsDialog(*host.model, host.parent);
     if (code == kPovRayFileCode && host.povRay) {
       bool camera = false;
@@ -82,6 +105,22 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   };
   host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
   host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));
+  vrml_ = std::make_shared<VrmlRunHooks>(ProgramVrmlHooks(program, window));
+  {
+    // The OpenGL view's record joins the inputs once the view is installed.
+    auto base = vrml_->inputs;
+    auto gl = glView_;
+    vrml_->inputs = [base, gl] {
+      VrmlExportInputs in = base ? base() : VrmlExportInputs{};
+      if (*gl) (*gl)(in);
+      return in;
+    };
+    vrml_->options = [this](bool preview) {
+      return hooks_.optionsDialog && hooks_.optionsDialog(olx::app::kFileVrml, preview ? 1 : 0) != 0;
+    };
+  }
+  host.vrml = vrml_;
+  host.dontAsk = &program.Settings().dontAsk;
   hooks_ = MakeExchangeHooks(host);
   olx::app::ForeignFileHandlers h;
   h.handles = hooks_.hasForeign;
@@ -91,17 +130,26 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   handlers_ = program.ForeignFiles().Add(std::move(h));
   program.ForeignFiles().SetTextImporter(hooks_.importer.get());
   program.AddModelChunkOwner(&chunks_);
+  program.AddModelChunkOwner(&vrmlChunks_);
+}
+
+int ExchangeParts::PreviewVrml() {
+  return RunVrmlPreview(ImportExport, program_.Model(), TheVrmlSettings(), *vrml_, program_.Feedback());
 }
 
 ExchangeParts::~ExchangeParts() {
+  program_.RemoveModelChunkOwner(&vrmlChunks_);
   program_.RemoveModelChunkOwner(&chunks_);
   program_.ForeignFiles().SetTextImporter(nullptr);
   program_.ForeignFiles().Remove(handlers_);
 }
 
 std::unique_ptr<ExchangeParts> InstallExchangeParts(olx::app::ProgramInterface& program,
-                                                    olx::app::WindowInterface& window, olx::app::CommandSet&) {
-  return std::make_unique<ExchangeParts>(program, window);
+                                                    olx::app::WindowInterface& window, olx::app::CommandSet& commands) {
+  auto parts = std::make_unique<ExchangeParts>(program, window);
+  ExchangeParts* p = parts.get();
+  commands.Bind(olx::app::cmd::kVrmlPreview, [p](int) { return olx::app::Recorded(p->PreviewVrml()); });
+  return parts;
 }
 
 }  // namespace olx::exchange

@@ -13,6 +13,7 @@
 #include "exchange/exchange_model_chunks.h"
 #include "exchange/widgets/povray_export_run.h"
 #include "exchange/widgets/radiance_export_run.h"
+#include "exchange/widgets/vrml_export_run.h"
 
 class QWidget;
 
@@ -47,6 +48,10 @@ struct ExchangeHost {
   // The Radiance exports' side of the program (none: they are not offered).
   std::shared_ptr<RadianceRunHooks> radiance;
   std::shared_ptr<PovRayRunHooks> povRay;
+  // The VRML export's side of the program (none: not offered), and the
+  // user's don't-ask word its dialog edits.
+  std::shared_ptr<VrmlRunHooks> vrml;
+  int32_t* dontAsk = nullptr;
 };
 
 // Applies "DXF_Data" to the program's file context and returns the hooks.
@@ -60,11 +65,20 @@ class ExchangeParts : public olx::app::InstalledPart {
   ~ExchangeParts() override;
   ExchangeParts(const ExchangeParts&) = delete;
   ExchangeParts& operator=(const ExchangeParts&) = delete;
+  // Display > "As VRML Scene...".
+  int PreviewVrml();
+  // Where the VRML export reads the OpenGL view's record and sketch sizes
+  // (unset: the view's defaults).
+  void ReadOpenGLViewFrom(std::function<void(VrmlExportInputs&)> source) { *glView_ = std::move(source); }
 
  private:
   olx::app::ProgramInterface& program_;
   ExchangeHooks hooks_;
   ExchangeModelChunks chunks_{olx::app::TheRadianceSettings(), ThePovRaySettings()};
+  VrmlModelChunks vrmlChunks_{TheVrmlSettings()};
+  std::shared_ptr<std::function<void(VrmlExportInputs&)>> glView_ =
+      std::make_shared<std::function<void(VrmlExportInputs&)>>();
+  std::shared_ptr<VrmlRunHooks> vrml_;
   int handlers_ = 0;
 };
 
