@@ -444,8 +444,9 @@ void OpenGLWindow::SunMoved(int event) {
     if (std::abs(event) == 295) dateTime_->ShowTime();
     else dateTime_->ShowAll();
   }
-  // The window's own controls redraw after telling the program.
-  if (!ownSunChange_ && isVisible() && IsSunDependent()) RedrawSoon();
+  // A change from elsewhere redraws; the window's own date and time
+  // controls redraw themselves, and only when the view follows the sun.
+  if (!ownSunChange_ && isVisible()) RedrawSoon();
 }
 
 bool OpenGLWindow::ModelGeometryHidden() const { return animation_ && animation_->ModelGeometryHidden(); }
