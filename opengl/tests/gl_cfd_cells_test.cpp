@@ -41,7 +41,9 @@ TEST(GLAnalysisDataCfd, TheHighlightMaskPicksCellsShapesAndColours) {
     SCOPED_TRACE(::testing::Message() << "type " << r.type << " mask " << r.mask);
     const GLCfdCellLook look = CfdCellLook(r.type, r.mask);
     EXPECT_EQ(look.kind, r.kind);
-    if (r.kind != K::kNone) EXPECT_EQ(look.colour, r.colour);
+    if (r.kind != K::kNone) {
+      EXPECT_EQ(look.colour, r.colour);
+    }
   }
 }
 

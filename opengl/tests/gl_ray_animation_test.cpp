@@ -13,7 +13,7 @@
 namespace {
 
 // Two rays from the origin: 3,000 mm and 6,000 mm long (one reflection each).
-struct RayRun : ::testing::Test {
+struct GLAnimationRays : ::testing::Test {
   void SetUp() override {
     store.AllocateBuffers();
     std::vector<RayManagementClass::Hit> a{{-1, {0, 0, 0}}, {0, {2000, 0, 0}}, {0, {2000, 1000, 0}}};
@@ -36,7 +36,7 @@ struct RayRun : ::testing::Test {
   std::vector<int> states;
 };
 
-TEST_F(RayRun, ForwardsEndsBackAtTheSourceAndBackwardsAtTheFarEnd) {
+TEST_F(GLAnimationRays, ForwardsEndsBackAtTheSourceAndBackwardsAtTheFarEnd) {
   ASSERT_EQ(AnimateRaysInGLView(store, false, 0, hooks), 1);
   EXPECT_EQ(store.animationDistance, 0.0f);
   EXPECT_EQ(store.running, 0);
@@ -51,7 +51,7 @@ TEST_F(RayRun, ForwardsEndsBackAtTheSourceAndBackwardsAtTheFarEnd) {
   EXPECT_EQ(store.running, 0);
 }
 
-TEST_F(RayRun, BackAndForthTurnsWhereTheParticlesStoodUntilEsc) {
+TEST_F(GLAnimationRays, BackAndForthTurnsWhereTheParticlesStoodUntilEsc) {
   SetAnimationDistance(store, 3000.0f);
   escapeAfter = 40;
   ASSERT_EQ(AnimateRaysInGLView(store, false, -1, hooks), 1);
@@ -63,7 +63,7 @@ TEST_F(RayRun, BackAndForthTurnsWhereTheParticlesStoodUntilEsc) {
   EXPECT_EQ(int(fractions.size()), 40);
 }
 
-TEST_F(RayRun, SavedFramesMakeOnePassAndACancelledNameNone) {
+TEST_F(GLAnimationRays, SavedFramesMakeOnePassAndACancelledNameNone) {
   std::vector<std::string> frames;
   hooks.chooseFramesName = [](std::string& base) {
     base = "/tmp/rays";
@@ -83,7 +83,7 @@ TEST_F(RayRun, SavedFramesMakeOnePassAndACancelledNameNone) {
   EXPECT_TRUE(frames.empty());
 }
 
-TEST_F(RayRun, NoParticlesToAnimateInAStaticDisplayAndAZeroStepIsRaised) {
+TEST_F(GLAnimationRays, NoParticlesToAnimateInAStaticDisplayAndAZeroStepIsRaised) {
   store.displayMode = 2;
   EXPECT_EQ(AnimateRaysInGLView(store, false, 0, hooks), 0);
   EXPECT_TRUE(states.empty());

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -1001,6 +1002,8 @@ bool OpenGLWindow::eventFilter(QObject* watched, QEvent* e) {
   }
   if (type == QEvent::KeyRelease) return KeyUp(key);
   if (Shortcut(key)) return true;
+  // The pages' edits take their own keys (Page Up and Down step them).
+  if (qobject_cast<QLineEdit*>(w)) return false;
   return KeyDown(key);
 }
 

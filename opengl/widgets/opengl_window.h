@@ -150,6 +150,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void ShowStatus(int kind, const char* text) override;
   std::string StatusState() const;
   std::string StatusText() const;
+  // The status line's text (it takes the view's font).
+  QLabel* StatusLabel() const { return statusText_; }
 
   // --- Navigation.
   void ViewKey(int code);
