@@ -11,11 +11,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QImage>
 
 #include <cmath>
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_store.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/grid_hooks.h"
 #include "opengl/widgets/gl_analysis_animation.h"
 #include "opengl/widgets/gl_date_time_controls.h"
 #include "opengl/widgets/gl_settings_panel.h"
@@ -287,6 +290,49 @@ TEST_F(GLAnalysisPageTest, ACameraViewSurvivesSavingAndReopeningTheModel) {
   EXPECT_FLOAT_EQ(gl2.view.sectionOffset, 0.25f);
   view.reset();
   SetElementProperties(&properties);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's plane moved through its volume by the view's animation menu:
+// the frames are the view's pictures, one pass, in the frames' name.
+TEST_F(GLAnalysisPageTest, SavingTheGridAnimationWritesTheViewsFrames) {
+  GLViewHost h = Host();
+  h.gridBox = [](Vector3D& lo, Vector3D& hi) {
+    if (!TheGrid.HasNodes()) return false;
+    lo = {TheGrid.header.minExtent[0], TheGrid.header.minExtent[1], TheGrid.header.minExtent[2]};
+    hi = {TheGrid.header.maxExtent[0], TheGrid.header.maxExtent[1], TheGrid.header.maxExtent[2]};
+    return true;
+  };
+  const std::string base = olx::testing::TestFolder() + "/slices";
+  h.chooseFramesName = [base](std::string& name) {
+    name = base;
+    return true;
+  };
+  view = std::make_unique<OpenGLView>(h);
+  OpenGLWindow& w = Open();
+  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
+  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 1000.0f), 1);
+  ASSERT_EQ(TheGrid.Resize(12, 10, 4), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;
+  TheGrid.header.shownInViews = 1;
+  TheGrid.SetPlanePosition(500.0f);
+  w.Renderer().SetOption(kGLOptShowGrid, true);
+  GridHooks* before = TheGrid.hooks;
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(1);
+  CountPasses();
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  EXPECT_EQ(TheGrid.hooks, before);  // the grid's own hooks back
+  EXPECT_GT(passes, 2);
+  QImage first(QString::fromStdString(base + "_000.bmp"));
+  EXPECT_FALSE(first.isNull());
+  EXPECT_EQ(first.width(), w.Panel()->width() * int(w.Panel()->devicePixelRatioF()));
+  EXPECT_EQ(w.StatusState(), " Idle");
+  TheGrid.Free(1);
 }
 
 }  // namespace
