@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
@@ -133,7 +134,98 @@ int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendCla
   return 1;
 }
 
+// The CFD cells from the far side towards the eye, with one face mask for
+// all of them from the eye against the grid's box.
+int DrawCfdCells(DrawGLClass& gl, const BaseGridClass& grid, const GLCfdView& cfd, WorkFeedback& feedback) {
+  const int nx = grid.nx, ny = grid.ny, nz = grid.nz;
+  if (nx <= 0 || ny <= 0 || nz <= 0 || grid.cells.size() < std::size_t(nx) * ny * nz) return 1;
+  std::vector<float> lines[3];
+  const int counts[3] = {nx, ny, nz};
+  for (int axis = 0; axis < 3; ++axis)
+    for (int i = 0; i <= counts[axis]; ++i) {
+      Vector3D p;
+      grid.Cell3DToModel(axis == 0 ? float(i) : 0.0f, axis == 1 ? float(i) : 0.0f, axis == 2 ? float(i) : 0.0f, &p);
+      lines[axis].push_back(axis == 0 ? p.x : axis == 1 ? p.y : p.z);
+    }
+  const Vector3D eye = gl.view.eye, centre = gl.GetModelCentre();
+  const Vector3D boxLo{lines[0].front(), lines[1].front(), lines[2].front()};
+  const Vector3D boxHi{lines[0].back(), lines[1].back(), lines[2].back()};
+  int faces = 0;
+  if (eye.x > boxHi.x) faces |= kFaceMaxX;
+  else if (eye.x < boxLo.x) faces |= kFaceMinX;
+  if (eye.y > boxHi.y) faces |= kFaceMaxY;
+  else if (eye.y < boxLo.y) faces |= kFaceMinY;
+  if (eye.z > boxHi.z) faces |= kFaceMaxZ;
+  else if (eye.z < boxLo.z) faces |= kFaceMinZ;
+  auto lower = [&lines](int axis, int i) { return lines[axis][std::size_t(i)]; };
+  const std::vector<GLVolumeCell> order = VolumeDrawingOrder(nx, ny, nz, eye, centre, 63, lower);
+  const float alpha = cfd.transparent ? 0.5f : 1.0f;
+  const bool lit = gl.HasDisplayFlag(kGLShade) != 0;
+  const bool clip = gl.HasOption(kGLOptClipToGrid);
+  const int axis = grid.NormalAxis();
+  const float plane = grid.planePosition;
+  const float eyeOnAxis = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
+  if (cfd.transparent) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  int32_t last = -1;
+  auto setColour = [&](int32_t c) {
+    if (c == last) return;
+    last = c;
+    const float rgba[4] = {float(c & 0xff) / 255.0f, float((c >> 8) & 0xff) / 255.0f, float((c >> 16) & 0xff) / 255.0f,
+                           alpha};
+    if (lit) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, rgba);
+    glColor4fv(rgba);
+  };
+  const std::size_t perRow = std::size_t(nz) * std::size_t(std::max(nx, ny));
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && k % perRow == 0 && feedback.Cancelled()) return 0;
+    const GLVolumeCell& c = order[k];
+    const int type = grid.cells[std::size_t(nz * (c.iy + c.ix * ny) + c.iz)].cellFlags;
+    const GLCfdCellLook look = CfdCellLook(type, cfd.highlightMask);
+    if (look.kind == GLCfdCellLook::kNone) continue;
+    const Vector3D a{lines[0][std::size_t(c.ix)], lines[1][std::size_t(c.iy)], lines[2][std::size_t(c.iz)]};
+    const Vector3D b{lines[0][std::size_t(c.ix + 1)], lines[1][std::size_t(c.iy + 1)], lines[2][std::size_t(c.iz + 1)]};
+    setColour(look.colour);
+    if (look.kind == GLCfdCellLook::kMarker) {
+      gl.DrawDiamond((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, 0.0f, 0.5f);
+      continue;
+    }
+    if (clip) {
+      const float first = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
+      if ((first > plane && eyeOnAxis > plane) || (first < plane && eyeOnAxis < plane)) continue;
+    }
+    glBegin(GL_QUADS);
+    for (int f = 1; f <= 0x20; f <<= 1)
+      if (faces & f) Face(a, b, f);
+    glEnd();
+  }
+  return 1;
+}
+
 }  // namespace
+
+GLCfdCellLook CfdCellLook(int t, int mask) {
+  GLCfdCellLook look;
+  const bool drawn = mask == 0 ? t > 1 : (t > 0 && (mask & t) != 0);
+  if (!drawn) return look;
+  if (mask == 1) {
+    look.kind = GLCfdCellLook::kCube;
+    look.colour = 0x660066;
+    return look;
+  }
+  const std::pair<int, int32_t> order[] = {{4, 0xFF0000}, {8, 0x0000FF}, {32, 0x00FF00},
+                                           {16, 0x00FFFF}, {64, 0x00FF66}, {128, 0xFF8888}};
+  for (auto [bit, colour] : order)
+    if (t & bit) {
+      look.colour = colour;
+      break;
+    }
+  if (t & 2) look.kind = GLCfdCellLook::kCube;
+  else if (t > 1) look.kind = GLCfdCellLook::kMarker;
+  return look;
+}
 
 int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& m) {
   const bool lit = gl.HasDisplayFlag(kGLShade) != 0;
@@ -163,7 +255,7 @@ float VolumeAlpha(float value, float minimum, float maximum) {
 }
 
 int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendClass& legend,
-                   WorkFeedback& feedback) {
+                   WorkFeedback& feedback, const GLCfdView& cfd) {
   if (!grid.HasNodes() && grid.cells.empty()) return 1;
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
@@ -247,5 +339,6 @@ int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegen
   glDisable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(0.0f, 0.0f);
   if (lit) glEnable(GL_LIGHTING);
+  if (result && grid.volumeMode == kVolumeCells) result = DrawCfdCells(gl, grid, cfd, feedback);
   return result;
 }

@@ -45,10 +45,28 @@ float VolumeAlpha(float value, float minimum, float maximum);
 // the model legend's colour. 1 (drawn).
 int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& model);
 
+// How CFD cells show: the highlight mask of cell types (0 every active
+// type, 1 the blocked cells only) and whether cells are see-through.
+struct GLCfdView {
+  int highlightMask = 0;
+  bool transparent = false;
+};
+
+// What a CFD cell of type `type` (the CFD analysis's bits: 1 blocked, 2
+// surface, 4 pressure boundary, 8 heat gain, 16 outflow, 32 inflow, 64
+// contaminant, 128 window, 256 void) shows as under a highlight mask: none,
+// a cube (surface cells; every passing cell with mask 1) or a marker at its
+// centre, and its colour (0x00BBGGRR).
+struct GLCfdCellLook {
+  enum Kind { kNone = 0, kCube = 1, kMarker = 2 } kind = kNone;
+  int32_t colour = 0x666666;
+};
+GLCfdCellLook CfdCellLook(int type, int highlightMask);
+
 // The grid as the scene pass draws it with the "show analysis grid" option:
 // 1 drawn, 0 stopped with Esc.
 int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendClass& legend,
-                   WorkFeedback& feedback);
+                   WorkFeedback& feedback, const GLCfdView& cfd = {});
 
 // --- Implementation of the template.
 

@@ -6,6 +6,7 @@
 #include "analysis/grid/legend.h"
 #include "model/model3d.h"
 #include "opengl/draw_gl.h"
+#include "opengl/gl_ray_animation.h"
 
 namespace {
 
@@ -69,9 +70,18 @@ int DrawRaysGL(RayManagementClass& s, DrawGLClass& gl, const Model3DClass* model
         gl.DrawPoint(ray.x, ray.y, ray.z);
         if (stopped(r)) return 0;
       }
+      if (s.numericDisplay != 0)
+        for (int r = 0; r < s.GetCount(); ++r)
+          if (s.Ray(r).segment < s.Ray(r).lastNode) DrawRayLabelGL(s, gl, r);
       return 1;
     case 4:
       for (int r = 0; r < s.GetCount(); ++r) {
+        if (s.flags & kRayArrows) {
+          // Trails behind the particles instead of the paths so far.
+          DrawRayTrailGL(s, gl, r, s.animationDistance);
+          if (stopped(r)) return 0;
+          continue;
+        }
         const RayRecord& ray = s.Ray(r);
         Vector3D from = src;
         if (ray.segment > 0 && ray.segment < ray.lastNode) {
@@ -85,6 +95,7 @@ int DrawRaysGL(RayManagementClass& s, DrawGLClass& gl, const Model3DClass* model
         }
         Colour(gl, RayParticleColour(s, ray));
         gl.DrawArrow(from.x, from.y, from.z, ray.x, ray.y, ray.z, 0.25f);
+        DrawRayLabelGL(s, gl, r);
         if (stopped(r)) return 0;
       }
       return 1;

@@ -2,9 +2,16 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
+#include <utility>
 
+#include "analysis/grid/legend.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "common/angles.h"
 #include "common/geometry.h"
 #include "common/sun_position.h"
 #include "opengl/draw_gl.h"
@@ -217,4 +224,112 @@ int GLSunPaths::Pick(SunPositionClass& site, const Vector3D& rayStart, const Vec
     return 1;
   }
   return 0;
+}
+
+// --- The sun-path diagram's sky data.
+
+int32_t SkyPatchColour(int flags) {
+  if (flags & kSunPathPointsA) return 0xFF00FF;
+  if (flags & kSunPathPointsB) return 0x00FF00;
+  if (flags & kSunPathPointsC) return 0xFFFF00;
+  return -1;
+}
+
+std::vector<GLSkyPoint> SkyPatchPoints(int flags, unsigned seed) {
+  std::vector<GLSkyPoint> points;
+  float (*width)(float) = (flags & kSunPathPointsA)   ? GetSkyPatchStepA
+                          : (flags & kSunPathPointsB) ? GetSkyPatchStepB
+                          : (flags & kSunPathPointsC) ? GetSkyPatchStepC
+                                                      : nullptr;
+  if (!width) return points;
+  std::minstd_rand random(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float band = 10.0f * kRadiansPerDegreeF;
+  for (float altitude = 0.08726646f; altitude < float(0.5 * kPi); altitude += band) {
+    const float w = width(altitude);
+    if (!(w > 1e-4f) || !std::isfinite(w)) continue;  // a zero width would never end the band
+    for (float azimuth = 0.5f * w; azimuth < 6.3146f; azimuth += w) {
+      const float g = unit(random) * 0.4f - 0.2f;
+      points.push_back({azimuth + g * w, altitude + g * band});
+    }
+  }
+  return points;
+}
+
+std::vector<GLSkyDomeCell> SkyDomeCells(const SunPathDiagram& d, float maximum) {
+  std::vector<GLSkyDomeCell> cells;
+  const int bands = std::clamp(int(d.rows), 0, kSkyGridRows);
+  const int sectors = std::clamp(int(d.columns), 0, kSkyGridColumns);
+  if (bands == 0 || sectors == 0 || !(maximum > 0.0f) || !std::isfinite(maximum)) return cells;
+  for (int i = 0; i < bands; ++i)
+    for (int j = 1; j <= sectors; ++j) {
+      const float v = float(d.skyGrid[i][j == sectors ? 0 : j]);
+      const int alpha = int(v / maximum * 255.0f);
+      if (alpha <= 16) continue;
+      GLSkyDomeCell c;
+      c.altitude0 = float(i) * 90.0f / float(bands);
+      c.altitude1 = float(i + 1) * 90.0f / float(bands);
+      c.azimuth0 = 90.0f + float(j - 1) * 360.0f / float(sectors);
+      c.azimuth1 = 90.0f + float(j) * 360.0f / float(sectors);
+      c.value = v;
+      c.alpha = std::min(alpha, 128);
+      cells.push_back(c);
+    }
+  return cells;
+}
+
+Vector3D GLSunPaths::SkyPoint(const SunPositionClass& site, float azimuth, float altitude) const {
+  const Vector3D o = Centre();
+  const float r = Radius();
+  const float a = azimuth + site.northAngle;
+  return {o.x + r * std::sin(a) * std::cos(altitude), o.y + r * std::cos(a) * std::cos(altitude),
+          o.z + r * std::sin(altitude)};
+}
+
+int GLSunPaths::DrawSkyPatches(const SunPositionClass& site, const SunPathDiagram& diagram, bool (*escape)()) {
+  const int32_t colour = SkyPatchColour(diagram.flags);
+  if (colour < 0) return 1;
+  // The same scatter every frame unless the diagram asks for a new one.
+  static unsigned frame = 1;
+  const unsigned seed = (diagram.flags & kSunPathExactPoints) ? ++frame : 35242u;
+  const GLboolean lit = glIsEnabled(GL_LIGHTING);
+  glDisable(GL_LIGHTING);
+  gl_.SetGLColor(colour, 1.0f);
+  const float r = 0.01f * Radius();
+  for (const GLSkyPoint& p : SkyPatchPoints(diagram.flags, seed)) {
+    const Vector3D q = SkyPoint(site, p.azimuth, p.altitude);
+    gl_.DrawSphere(q.x, q.y, q.z, r, 4, 4);
+  }
+  if (lit) glEnable(GL_LIGHTING);
+  return escape && escape() ? 0 : 1;
+}
+
+void GLSunPaths::DrawSkyValueDome(const SunPositionClass& site, const SunPathDiagram& diagram,
+                                  const SimpleLegendClass& legend) {
+  float maximum = legend.maximum;
+  if (!(maximum > 0.0f))
+    for (int i = 0; i < kSkyGridRows; ++i)
+      for (int j = 0; j < kSkyGridColumns; ++j) maximum = std::max(maximum, float(diagram.skyGrid[i][j]));
+  const std::vector<GLSkyDomeCell> cells = SkyDomeCells(diagram, maximum);
+  if (cells.empty()) return;
+  glShadeModel(GL_SMOOTH);
+  glEnable(GL_NORMALIZE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const Vector3D o = Centre();
+  glBegin(GL_QUADS);
+  for (const GLSkyDomeCell& c : cells) {
+    const int32_t rgb = int32_t(legend.GetValueColour(c.value));
+    glColor4f(float(rgb & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float((rgb >> 16) & 0xff) / 255.0f,
+              float(c.alpha) / 255.0f);
+    const float a0 = c.azimuth0 * kRadiansPerDegreeF, a1 = c.azimuth1 * kRadiansPerDegreeF;
+    const float h0 = c.altitude0 * kRadiansPerDegreeF, h1 = c.altitude1 * kRadiansPerDegreeF;
+    for (auto [a, h] : {std::pair{a0, h0}, std::pair{a1, h0}, std::pair{a1, h1}, std::pair{a0, h1}}) {
+      const Vector3D p = SkyPoint(site, a, h);
+      glNormal3f(p.x - o.x, p.y - o.y, p.z - o.z);
+      glVertex3f(p.x, p.y, p.z);
+    }
+  }
+  glEnd();
+  glDisable(GL_NORMALIZE);
 }

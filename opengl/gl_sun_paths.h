@@ -6,13 +6,39 @@
 // monthly paths joined by hour lines, and the horizon frame with its north
 // arrow. A click or drag on a shown path picks the date or time under the
 // mouse. The site's sun is copied for the drawing; only a pick changes it.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "common/vector3d.h"
 
 class DrawGLClass;
+class SimpleLegendClass;
 class SunPositionClass;
+struct SunPathDiagram;
+
+// The sky points of the sun-path diagram's subdivision (its flags: 2048 A,
+// else 64 B, else 128 C) as directions: altitude bands from 5 degrees in
+// 10-degree steps, patches of the subdivision's width, each point scattered
+// within its patch. The scatter repeats for the same seed.
+struct GLSkyPoint {
+  float azimuth = 0.0f, altitude = 0.0f;  // radians
+};
+std::vector<GLSkyPoint> SkyPatchPoints(int diagramFlags, unsigned seed);
+// The subdivision's colour (0x00BBGGRR); -1 when no subdivision is chosen.
+int32_t SkyPatchColour(int diagramFlags);
+
+// The cells of the sky value dome: band i and sector j of the diagram's sky
+// table between altitudes i x 90 / M and (i + 1) x 90 / M and azimuths
+// 90 + j x 360 / N and 90 + (j + 1) x 360 / N degrees, with alpha
+// 255 x value / maximum truncated; cells of alpha 16 or less left out,
+// alpha held to 128.
+struct GLSkyDomeCell {
+  float altitude0 = 0.0f, altitude1 = 0.0f, azimuth0 = 0.0f, azimuth1 = 0.0f;  // degrees
+  float value = 0.0f;
+  int alpha = 0;
+};
+std::vector<GLSkyDomeCell> SkyDomeCells(const SunPathDiagram& diagram, float maximum);
 
 class GLSunPaths {
  public:
@@ -29,6 +55,14 @@ class GLSunPaths {
   void DrawDaily(const SunPositionClass& site);
   void DrawAnalemma(const SunPositionClass& site);
   void DrawAnnual(const SunPositionClass& site);
+
+  // The sky data of the sun-path diagram over the model: its subdivision's
+  // points as small spheres (0 when Esc stopped them) and the value dome.
+  int DrawSkyPatches(const SunPositionClass& site, const SunPathDiagram& diagram, bool (*escape)() = nullptr);
+  void DrawSkyValueDome(const SunPositionClass& site, const SunPathDiagram& diagram, const SimpleLegendClass& legend);
+  // The point on the hemisphere towards a direction (compass azimuth,
+  // altitude, radians), the site's north angle applied.
+  Vector3D SkyPoint(const SunPositionClass& site, float azimuth, float altitude) const;
 
   // The date or time on a shown path nearest the pick ray (start, end):
   // the days of the year at the current hour with Shift or while the

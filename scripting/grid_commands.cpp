@@ -248,6 +248,8 @@ int ScriptInterpreter::Rays(const Command& c) {
     if (n == 0) n = 1;
     SetAnimationDistance(store, store.animationDistance + float(n) * store.animationStep);
     if (window_.redrawView) window_.redrawView();
+    // The rays page's time label shows the new distance at once.
+    if (window_.updateInfoDisplay) window_.updateInfoDisplay();
     return 1;
   }
   if (MatchesWord(v, "gener", 5) || MatchesWord(v, "spray", 5)) {
@@ -267,8 +269,20 @@ int ScriptInterpreter::Rays(const Command& c) {
     if (window_.updateInfoDisplay) window_.updateInfoDisplay();
     return done ? 1 : -1;
   }
-  // Running the animation needs the model view's timer.
-  if (MatchesWord(v, "anim", 4)) return store.GetCount() > 0 ? NotAvailable(c.text) : 0;
+  if (MatchesWord(v, "anim", 4)) {
+    if (store.GetCount() <= 0) return 0;
+    if (m.displayMode != 10) {
+      m.displayMode = 10;
+      if (window_.redrawView) window_.redrawView();
+    }
+    // A second rays.anim (or the view's own run) stops the one going.
+    if (store.running) {
+      store.running = 0;
+      return 1;
+    }
+    if (m.displayMode == 10) program_.Dispatcher().DoCommand(cmd::kRayAnimation, 0);
+    return 1;
+  }
   return 0;
 }
 

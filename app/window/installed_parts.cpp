@@ -11,10 +11,12 @@
 #include "analysis/solar/ui/solar_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
+#include "app/frame_layout.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
 #include "app/window/thermal_report_commands.h"
 #include "commands/command_dispatcher.h"
+#include "common/sun_position.h"
 #include "exchange/widgets/exchange_installation.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "panels/widgets/parametric_parts.h"
@@ -50,6 +52,10 @@ void MainWindow::InstallParts() {
     in.glJitter = gl.jitterSize > 1.0f ? gl.jitterSize : gl.view.jitter;
     in.glExtension = gl.extensionSize > 1.0f ? gl.extensionSize : gl.view.extension;
   });
+  openGL.View().Host().siteLabels = [](std::string& latitude, std::string& longitude) {
+    latitude = LatitudeLabel(SunPosition.latitude);
+    longitude = LongitudeLabel(SunPosition.longitude, SunPosition.meridian);
+  };
   Install(olx::scripting::InstallScriptingParts(program_, *this, commands, program_.CommandLanguage(), grid,
                                                 &openGL.View()))
       .ConnectResults(*Part<ResultsParts>());

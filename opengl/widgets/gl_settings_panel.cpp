@@ -249,12 +249,18 @@ void GLSettingsPanel::BuildDisplayPage() {
     click(fog_);
     fogBar_ = TrackBar(g, "TrackBarFog", 0, 100, 10, "Distance to start of fog effect");
     section_ = Box(g, "CheckSectionPlane", "&Section Plane");
+    section_->setProperty("tag", -2);  // the axis the plane takes when ticked
     click(section_);
     sectionBar_ = TrackBar(g, "TrackBarSection", 0, 1000, 100, nullptr);
+    sectionBar_->setProperty("tag", 0);  // negative while the window moves the bar itself
+    sectionBar_->setValue(500);
     grid->addWidget(fog_, 0, 0);
     grid->addWidget(fogBar_, 0, 1);
     grid->addWidget(section_, 1, 0);
-    grid->addWidget(sectionBar_, 1, 1);
+    auto* sectionRow = new QHBoxLayout;
+    sectionRow->setObjectName("SectionRow");
+    sectionRow->addWidget(sectionBar_, 1);
+    grid->addLayout(sectionRow, 1, 1);
     for (QSlider* bar : {fogBar_, sectionBar_})
       connect(bar, &QSlider::valueChanged, this, [this, bar](int) { TrackBarChanged(bar); });
   }
@@ -360,21 +366,23 @@ void GLSettingsPanel::BuildAnalysisPage() {
       if (host_.animateAnnual) host_.animateAnnual();
     });
   }
-  {
-    QGroupBox* g = Group(page, " Analysis Data ");
-    auto* grid = new QGridLayout(g);
-    grid_ = Box(g, "CheckBoxGrid", "Show Analysis Grid");
-    particles_ = Box(g, "CheckBoxParticles", "Show Rays/Particles");
-    click(grid_);
-    click(particles_);
-    animateGrid_ = new QPushButton("Animate", g);
-    animateGrid_->setObjectName("ButtonAnimateGrid");
-    animateRays_ = new QPushButton("Animate", g);
-    animateRays_->setObjectName("ButtonAnimateRays");
-    grid->addWidget(grid_, 0, 0);
-    grid->addWidget(animateGrid_, 0, 1);
-    grid->addWidget(particles_, 1, 0);
-    grid->addWidget(animateRays_, 1, 1);
+  // The grid and the rays, each with its animate button; the animation
+  // slider joins the button's row of one of them.
+  for (int kind = 0; kind < 2; ++kind) {
+    QGroupBox* g = Group(page, kind == 0 ? " Analysis Grid " : " Rays and Particles ");
+    g->setObjectName(kind == 0 ? "GroupBoxGrid" : "GroupBoxRays");
+    auto* column = new QVBoxLayout(g);
+    QCheckBox* box = kind == 0 ? Box(g, "CheckBoxGrid", "Show Analysis Grid") : Box(g, "CheckBoxParticles", "Show Rays/Particles");
+    click(box);
+    auto* button = new QPushButton("Animate", g);
+    button->setObjectName(kind == 0 ? "ButtonAnimateGrid" : "ButtonAnimateRays");
+    auto* row = new QHBoxLayout;
+    row->setObjectName("AnimateRow");
+    row->addWidget(button, 1);
+    column->addWidget(box);
+    column->addLayout(row);
+    (kind == 0 ? grid_ : particles_) = box;
+    (kind == 0 ? animateGrid_ : animateRays_) = button;
   }
 }
 
@@ -510,10 +518,11 @@ void GLSettingsPanel::ApplyChanges(QObject* sender) {
 
   // The section plane keeps its axis while it is off.
   if (v.sectionAxis == 0 && section_->isChecked()) {
-    v.sectionAxis = rememberedAxis_;
+    v.sectionAxis = section_->property("tag").toInt();
+    if (v.sectionAxis == 0 || std::abs(v.sectionAxis) > 3) v.sectionAxis = -2;
     redraw = true;
   } else if (v.sectionAxis != 0 && !section_->isChecked()) {
-    rememberedAxis_ = v.sectionAxis;
+    section_->setProperty("tag", v.sectionAxis);
     v.sectionAxis = 0;
     redraw = true;
   }
@@ -676,7 +685,7 @@ void GLSettingsPanel::TrackBarChanged(QSlider* bar) {
     if (gl_.HasDisplayFlag(kGLShade | kGLShadows) && host_.redrawSoon) host_.redrawSoon();
   } else if (bar == sectionBar_) {
     v.sectionOffset = float(bar->value()) * 0.001f;
-    if (v.sectionAxis != 0 && !sectionBarMoving_ && host_.redrawSoon) host_.redrawSoon();
+    if (v.sectionAxis != 0 && sectionBar_->property("tag").toInt() >= 0 && host_.redrawSoon) host_.redrawSoon();
   } else if (bar == animationBar_) {
     if (host_.setAnimationSpeed) host_.setAnimationSpeed(bar->value());
   }

@@ -81,6 +81,11 @@ class GLSettingsPanel : public QObject {
   QMenu* PresetMenu() const { return presetMenu_; }
   // The controls by their names ("CheckBoxJitter", "EditLineWidth", ...).
   QWidget* Control(const char* name) const;
+  // The parts the window's animations and section menu join.
+  QPushButton* AnimateGridButton() const { return animateGrid_; }
+  QPushButton* AnimateRaysButton() const { return animateRays_; }
+  QCheckBox* SectionBox() const { return section_; }
+  QSlider* SectionBar() const { return sectionBar_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,8 +138,6 @@ class GLSettingsPanel : public QObject {
   QSlider* fogBar_ = nullptr;
   QCheckBox* section_ = nullptr;
   QSlider* sectionBar_ = nullptr;
-  int rememberedAxis_ = 1;  // the section axis while the plane is off
-  bool sectionBarMoving_ = false;  // the window moves the bar itself (no redraw)
   QLineEdit* pointSize_ = nullptr;
   QLineEdit* nearClip_ = nullptr;
   QLineEdit* farClip_ = nullptr;

@@ -9,7 +9,11 @@
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/grid/base_grid.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
+#include "canvas/selection_editing.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
@@ -19,6 +23,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "opengl/gl_sun_paths.h"
 
 namespace olx::app {
 
@@ -79,6 +84,26 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
     window.RedrawCanvas();
   };
   h.mainWindow = window.Frame();
+  // The diagram's sky points or sky values can be shown over the model.
+  h.sunPathDataAvailable = [] {
+    const SunPathDiagram& d = TheSunPathDiagram();
+    return SkyPatchColour(d.flags) >= 0 || d.tableValid != 0;
+  };
+  h.siteDialog = [&program] { program.Dispatcher().DoCommand(cmd::kDateTimeLocation, 0); };
+  h.editElement = [&program](int element) {
+    program.Library().SetCurrentIndex(element);
+    program.Dispatcher().DoCommand(cmd::kMaterialLibrary, -1);
+  };
+  h.selectObject = [&program, &window](int object) {
+    window.Cursor().UpdateSelection(-10, object);
+    program.Model().currentObject = object;
+  };
+  h.deleteSelection = [&window] { DeleteSelection(window.Cursor()); };
+  h.showRayTime = [&window](const std::string&) {
+    // The rays page's time label follows the store's animation distance.
+    window.UpdateInfoDisplay();
+  };
+  h.generateRays = [&program] { return program.Dispatcher().DoCommand(cmd::kGenerateRays, 0); };
   view_ = std::make_unique<OpenGLView>(std::move(h));
   // The notice before the first window, unless it was turned off.
   view_->notice = [&program] {

@@ -49,14 +49,16 @@ void OpenGLView::InterfaceEvent(int event) {
       if (Visible()) window_->PanelPaint();
       break;
     case 285:  // zones added, deleted or renamed: which objects show changed
+      if (Visible()) {
+        window_->Activate();
+        window_->RedrawSoon();
+      }
+      break;
     case 295:
     case -295:
     case 296:
-    case -296:  // the sun moved: its light and the shadows follow
-      if (Visible()) {
-        if (event == 285) window_->Activate();
-        window_->RedrawSoon();
-      }
+    case -296:  // the sun moved: the date and time follow, the light and shadows when shown
+      window_->SunMoved(event);
       break;
     default:
       break;

@@ -24,6 +24,8 @@ class OpenGLView : public OpenGLCommandTarget {
   // its model read in. 1, or 0 when the notice stopped it.
   int Open(int argument);
   OpenGLWindow* Window() const { return window_.get(); }
+  // What each new window takes from the program (set before the first one).
+  GLViewHost& Host() { return host_; }
   bool Exists() const { return window_ != nullptr; }
   bool Visible() const;
 

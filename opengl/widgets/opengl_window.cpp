@@ -9,11 +9,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -47,7 +49,13 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/shadow_projection.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "opengl/gl_image.h"
+#include "opengl/gl_ray_animation.h"
+#include "opengl/widgets/gl_analysis_animation.h"
+#include "opengl/widgets/gl_date_time_controls.h"
+#include "analysis/grid/grid_hooks.h"
 #include "opengl/gl_grid_data.h"
 #include "opengl/gl_legends.h"
 #include "opengl/gl_stencil_shadows.h"
@@ -75,6 +83,39 @@ const OptionItem kOptionItems[] = {{"&Full Interactive Redraw", kGLOptFullIntera
                                    {"Rescale on Fit Vie&w", kGLOptNoRescaleOnFit}};
 
 int ButtonIndex(Qt::MouseButton b) { return b == Qt::LeftButton ? 0 : b == Qt::RightButton ? 1 : 2; }
+
+// While the view animates the grid plane, the grid draws and saves its
+// frames through the view; everything else goes to the grid's own hooks.
+class GLGridAnimationHooks : public GridHooks {
+ public:
+  GridHooks* base = nullptr;
+  std::function<void()> redraw;
+  std::function<int(const std::string&)> saveFrame;
+  std::function<int()> escape;
+  std::function<bool(std::string&)> framesName;
+  int Message(const std::string& text, int buttons, int icon) override {
+    return base ? base->Message(text, buttons, icon) : GridHooks::Message(text, buttons, icon);
+  }
+  void Status(const std::string& text, const std::string& detail) override {
+    if (base) base->Status(text, detail);
+  }
+  void ClearStatus() override {
+    if (base) base->ClearStatus();
+  }
+  int CheckEscape() override { return escape ? escape() : 0; }
+  void Redraw() override {
+    if (redraw) redraw();
+  }
+  void InfoChanged() override {
+    if (base) base->InfoChanged();
+  }
+  float SnapStep() override { return base ? base->SnapStep() : GridHooks::SnapStep(); }
+  int SaveFrame(const std::string& path) override { return saveFrame ? saveFrame(path) : 0; }
+  bool ChooseFramesName(std::string& name) override {
+    if (framesName) return framesName(name);
+    return base && base->ChooseFramesName(name);
+  }
+};
 
 }  // namespace
 
@@ -123,11 +164,27 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
     lastSunPick_ = sunPaths_->Pick(*host_.sun, start, end, mode);
     return lastSunPick_ != 0;
   };
+  scene_->layers.skyPatches = [this](DrawGLClass&, int) {
+    if (!host_.sun) return 1;
+    return sunPaths_->DrawSkyPatches(*host_.sun, TheSunPathDiagram());
+  };
+  scene_->layers.skyDome = [this](DrawGLClass&) {
+    if (host_.sun) sunPaths_->DrawSkyValueDome(*host_.sun, TheSunPathDiagram(), TheSunPathLegend());
+  };
+  hooks_.sunPathDataShown = [this] {
+    auto* box = settings_ ? qobject_cast<QCheckBox*>(settings_->Control("CheckBoxSunPathData")) : nullptr;
+    return box && box->isEnabled() && box->isChecked();
+  };
   scene_->layers.legends = [this](DrawGLClass& gl) { DrawLegends(gl); };
   scene_->layers.valueCones = [this](DrawGLClass& gl, int) { return DrawObjectValueCones(gl, *host_.model); };
   scene_->layers.analysisData = [this](DrawGLClass& gl, int) {
+    GLCfdView cfd;
+    if (animation_) {
+      cfd.highlightMask = animation_->HighlightMask();
+      cfd.transparent = (animation_->CfdDisplayFlags() & 2048) != 0;
+    }
     return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
-                          host_.feedback ? *host_.feedback : ownFeedback_);
+                          host_.feedback ? *host_.feedback : ownFeedback_, cfd);
   };
   // The acoustic rays as the model canvas shows them, unless a part hooks in
   // its own drawing.
@@ -293,10 +350,138 @@ void OpenGLWindow::BuildSettingsPages() {
   h.animateAnnual = [this] { AnimateSun(true); };
   h.resetCanvas = [this] { ResetOpenGL(); };
   h.filled = [this] {
+    if (dateTime_) dateTime_->ShowAll();
+    if (animation_) animation_->SyncAnimationSlider();
     if (hooks_.updateSettingsControls) hooks_.updateSettingsControls();
   };
   auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
   settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+
+  // The date, time and place head the Analysis page.
+  {
+    QWidget* analysis = page(1);
+    auto* group = new QGroupBox(" Date and Time ", analysis);
+    group->setObjectName("GroupBoxDateTime");
+    static_cast<QVBoxLayout*>(analysis->layout())->insertWidget(0, group);
+    GLDateTimeHost d;
+    d.sun = host_.sun;
+    d.notify = [this](int event) {
+      ownSunChange_ = true;
+      host_.model->UpdateInterface(event);
+      ownSunChange_ = false;
+    };
+    d.sunDependent = [this] { return IsSunDependent(); };
+    d.redraw = [this] { gl_.Redraw(1); };
+    d.siteDialog = host_.siteDialog;
+    d.siteLabels = host_.siteLabels;
+    dateTime_ = std::make_unique<GLDateTimeControls>(std::move(d), group);
+  }
+  // The animation slider, the animation and CFD menus and the clip axes.
+  GLAnimationHost a;
+  a.status = [this](int kind, const char* text) { ShowStatus(kind, text); };
+  a.redraw = [this] { gl_.Redraw(1); };
+  a.ctrlHeld = [this] { return Modifiers().ctrl; };
+  a.altHeld = [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0; };
+  a.commandState = [this] { return host_.model->remoteCommand; };
+  a.grid = [this]() -> BaseGridClass* {
+    Vector3D lo, hi;
+    return host_.gridBox && host_.gridBox(lo, hi) ? &TheGrid : nullptr;
+  };
+  a.animateGrid = [this](float start, bool save, int direction) {
+    WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
+    GLGridAnimationHooks hooks;
+    hooks.base = TheGrid.hooks;
+    hooks.redraw = [this] {
+      gl_.Redraw(1);
+      if (animation_) animation_->SyncAnimationSlider();
+    };
+    hooks.saveFrame = [this](const std::string& file) { return SaveImage(file, kGLImageBitmap); };
+    hooks.escape = [&feedback] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      return feedback.Cancelled() ? 1 : 0;
+    };
+    if (host_.chooseFramesName) hooks.framesName = host_.chooseFramesName;
+    GridHooks* before = TheGrid.hooks;
+    TheGrid.hooks = &hooks;
+    const int done = TheGrid.AnimateSlices(start, save ? 1 : 0, 1, direction);
+    TheGrid.hooks = before;
+    feedback.ClearStop();
+    AbortRequested = 0;
+    return done;
+  };
+  a.gridBase = host_.gridBase;
+  a.showGridBase = host_.showGridBase;
+  a.confirmGridChange = [] { return ConfirmGridChange(TheGrid, 293) == GridHooks::kAnswerOk; };
+  a.raysRunning = [] { return TheRayStore().running != 0; };
+  a.stopRays = [] { TheRayStore().running = 0; };
+  a.animateRays = [this](bool save, int direction) { return AnimateRays(save, direction); };
+  a.rayDisplayMode = [] { return int(TheRayStore().displayMode); };
+  a.setRayPosition = [this](float fraction) {
+    RayManagementClass& store = TheRayStore();
+    SetAnimationDistance(store, fraction * store.results.longestPath);
+    gl_.Redraw(1);
+  };
+  a.rayDistance = [] { return TheRayStore().animationDistance; };
+  a.longestPath = [] { return TheRayStore().results.longestPath; };
+  a.showRayTime = host_.showRayTime;
+  a.rayTrackBar = host_.rayTrackBar;
+  QSlider* sectionBar = settings_->SectionBar();
+  animation_ = std::make_unique<GLAnalysisAnimation>(gl_, std::move(a), settings_->AnimateGridButton(),
+                                                     settings_->AnimateRaysButton(), settings_->SectionBox(),
+                                                     sectionBar, sectionBar->parentWidget());
+  hooks_.syncAnimationSlider = [this] { animation_->SyncAnimationSlider(); };
+  hooks_.setSliderPosition = [this](float fraction, int tag) { return animation_->SetSliderPosition(fraction, tag); };
+  hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers) { return animation_->Wheel(delta); };
+}
+
+// --- The date, time and place; the animations.
+
+bool OpenGLWindow::IsSunDependent() const {
+  return sunPathMode_ != 0 || gl_.HasDisplayFlag(kGLDailySunPath | kGLShadows | kGLSunView | kGLShade);
+}
+
+void OpenGLWindow::SunMoved(int event) {
+  if (dateTime_) {
+    if (std::abs(event) == 295) dateTime_->ShowTime();
+    else dateTime_->ShowAll();
+  }
+  // A change from elsewhere redraws; the window's own date and time
+  // controls redraw themselves, and only when the view follows the sun.
+  if (!ownSunChange_ && isVisible()) RedrawSoon();
+}
+
+bool OpenGLWindow::ModelGeometryHidden() const { return animation_ && animation_->ModelGeometryHidden(); }
+
+bool OpenGLWindow::GridHoldsCfdCells() const {
+  Vector3D lo, hi;
+  return host_.gridBox && host_.gridBox(lo, hi) && TheGrid.volumeMode == kVolumeCells;
+}
+
+int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
+  WorkFeedback& feedback = host_.feedback ? *host_.feedback : ownFeedback_;
+  const int state = host_.model->remoteCommand;
+  GLRayAnimationHooks h;
+  h.redraw = [this] {
+    gl_.Redraw(1);
+    RepaintNow();
+  };
+  h.slider = [this](float fraction) {
+    if (animation_) animation_->SetSliderPosition(fraction, GLAnalysisAnimation::kRays);
+  };
+  h.chooseFramesName = host_.chooseFramesName;
+  h.saveFrame = [this](const std::string& file) { return SaveImage(file, kGLImageBitmap) != 0; };
+  h.escape = [&feedback] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return feedback.Cancelled();
+  };
+  h.dragging = [this] { return gl_.mouseFlags > 1; };
+  h.generate = host_.generateRays;
+  h.ctrlHeld = [this] { return Modifiers().ctrl; };
+  h.interaction = [this, state](int value) { host_.model->remoteCommand = value ? value : state; };
+  const int done = AnimateRaysInGLView(TheRayStore(), saveFrames, direction, h);
+  feedback.ClearStop();
+  AbortRequested = 0;
+  return done;
 }
 
 void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
@@ -312,7 +497,10 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
     DrawLabelsGL(gl, TheModelLegend, contours, t);
     DrawLegendGL(gl, TheModelLegend, false, t);
   }
-  if (gl.HasOption(kGLOptShowRays) && hooks_.rayLegend) hooks_.rayLegend(gl);
+  if (gl.HasOption(kGLOptShowRays)) {
+    if (hooks_.rayLegend) hooks_.rayLegend(gl);
+    else if (!gl.HasOption(kGLOptHideLegend)) DrawRayLegendGL(TheRayStore(), gl, t);
+  }
 }
 
 void OpenGLWindow::AnimateSun(bool annual) {
@@ -376,6 +564,18 @@ void OpenGLWindow::BuildMenus() {
   }
   viewMenu_->addSeparator();
   viewMenu_->addAction("&Create New Camera...", this, [this] { StoreCameraView(-1, false); });
+  viewMenu_->addAction("&Edit Camera...", this, [this] {
+    menuTab_ = tabs_->currentIndex();
+    EditCamera();
+  });
+  viewMenu_->addAction("&Delete Camera...", this, [this] {
+    menuTab_ = tabs_->currentIndex();
+    DeleteCamera();
+  });
+  viewMenu_->addAction("&Select Camera In Model", this, [this] {
+    menuTab_ = tabs_->currentIndex();
+    SelectCamera();
+  });
   updateCameraItem_ = viewMenu_->addAction("&Store Changes to this Camera", this, [this] { UpdateCamera(); });
   resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
   viewMenu_->addSeparator();
@@ -393,6 +593,7 @@ void OpenGLWindow::BuildMenus() {
   viewMenu_->addAction("St&ore Default Settings...", this, [this] { StoreDefaultSettings(); });
   viewMenu_->addAction("Reset OpenGL !!!", this, [this] { ResetOpenGL(); });
   connect(viewMenu_, &QMenu::aboutToShow, this, [this] { PrepareViewMenu(); });
+  BuildTabMenu();
 
   escapeMenu_ = new QMenu(this);
   escapeMenu_->addAction("&Escape", this, [this] {
@@ -801,6 +1002,8 @@ bool OpenGLWindow::eventFilter(QObject* watched, QEvent* e) {
   }
   if (type == QEvent::KeyRelease) return KeyUp(key);
   if (Shortcut(key)) return true;
+  // The pages' edits take their own keys (Page Up and Down step them).
+  if (qobject_cast<QLineEdit*>(w)) return false;
   return KeyDown(key);
 }
 
@@ -964,6 +1167,16 @@ void OpenGLWindow::PrepareViewMenu() {
     resetCameraItem_->setEnabled(true);
   }
   updateCameraItem_->setEnabled(tab >= 1 && cameraModified_);
+  for (QAction* a : viewMenu_->actions()) {
+    const QString text = a->text();
+    if (text == "&Edit Camera..." || text == "&Delete Camera..." || text == "&Select Camera In Model")
+      a->setVisible(tab >= 1 && tab < tabs_->count());
+  }
+  // The CFD highlighting only for a grid that holds CFD cells.
+  if (!cfdItem_ && animation_) {
+    cfdItem_ = viewMenu_->insertMenu(optionItems_.empty() ? nullptr : optionItems_.front(), animation_->CfdMenu());
+  }
+  if (cfdItem_) cfdItem_->setVisible(GridHoldsCfdCells());
 }
 
 // --- Camera views.

@@ -20,6 +20,8 @@
 #include "opengl/gl_scene_source.h"
 #include "opengl/gl_settings.h"
 
+class GLAnalysisAnimation;
+class GLDateTimeControls;
 class GLPanel;
 class GLSettingsPanel;
 class LibraryClass;
@@ -68,6 +70,27 @@ struct GLViewHost {
   // Esc during long passes; none: the program's own.
   WorkFeedback* feedback = nullptr;
   QWidget* mainWindow = nullptr;
+  // The site dialog (the program's command 9010) and the main window's
+  // latitude and longitude texts, which the Analysis page mirrors.
+  std::function<void()> siteDialog;
+  std::function<void(std::string& latitude, std::string& longitude)> siteLabels;
+  // The element dialog on an element (the program's command 7010 with -1);
+  // after it the window's RefreshEditedCamera runs.
+  std::function<void(int element)> editElement;
+  // Selects one object alone and makes it current; deletes the selection
+  // (through the model's undo-recording operations).
+  std::function<void(int object)> selectObject;
+  std::function<void()> deleteSelection;
+  // The main window's grid base edit (a length) and its ray controls: the
+  // track bar's maximum and tick frequency and the time label.
+  std::function<float()> gridBase;
+  std::function<void(float)> showGridBase;
+  std::function<void(int& maximum, int& frequency)> rayTrackBar;
+  std::function<void(const std::string&)> showRayTime;
+  // Rays generated (the acoustics' generation): 1 when done.
+  std::function<int()> generateRays;
+  // The base name of animation frames (false: cancelled).
+  std::function<bool(std::string& base)> chooseFramesName;
 };
 
 // Hooks of the parts that other work adds to the window (the settings
@@ -127,6 +150,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void ShowStatus(int kind, const char* text) override;
   std::string StatusState() const;
   std::string StatusText() const;
+  // The status line's text (it takes the view's font).
+  QLabel* StatusLabel() const { return statusText_; }
 
   // --- Navigation.
   void ViewKey(int code);
@@ -138,6 +163,19 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void ResetToModelView();
   // The view menu's reset item: the model view on tab 0, else the tab's camera.
   void ResetCamera();
+
+  // --- The Analysis page's date, time and place, and its animations.
+  // The sun moved (295 time, 296 date): the controls follow and a view
+  // that depends on the sun is redrawn.
+  void SunMoved(int event);
+  bool IsSunDependent() const;
+  GLDateTimeControls& DateTime() { return *dateTime_; }
+  GLAnalysisAnimation& AnalysisAnimation() { return *animation_; }
+  // The view's own run of the acoustic particles (save frames, direction).
+  int AnimateRays(bool saveFrames, int direction);
+  // GLSceneHost.
+  bool ModelGeometryHidden() const override;
+  bool GridHoldsCfdCells() const override;
 
   // --- Camera views (tabs under the view).
   void RebuildCameraTabs();
@@ -151,6 +189,19 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void StoreCameraView(int object, bool settingsOnly);
   // "Sa&ve Changes": the view into the shown camera tab's camera.
   void UpdateCamera();
+  // The tabs' menu (right click): the context tab is the camera tab under
+  // the mouse, else the shown camera tab, else 0.
+  void PrepareTabMenu(int tabUnderMouse);
+  QMenu* TabMenu() const { return tabMenu_; }
+  void SetContextTab(int tab) { contextTab_ = tab; }
+  // "&Edit...": the camera's element in the element dialog (asking first
+  // to save a changed view); after it RefreshEditedCamera.
+  void EditCamera();
+  void RefreshEditedCamera();
+  // "&Delete...": the camera object after a question.
+  void DeleteCamera();
+  // "&Select Camera In Model".
+  void SelectCamera();
   const GLViewRecord& StoredModelView() const { return storedModelView_; }
 
   // --- Sun animations: a pass through the hours of the day or the days of
@@ -229,6 +280,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void DrawLegends(DrawGLClass& gl);
   void CameraTabChanged(int index);
   void BuildMenus();
+  void BuildTabMenu();
   void BuildToolBar();
   void ContextInitialised();
   void PanelMousePress(QMouseEvent* e);
@@ -277,6 +329,18 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QAction* resetCameraItem_ = nullptr;
   QAction* updateCameraItem_ = nullptr;
   std::unique_ptr<GLSettingsPanel> settings_;
+  std::unique_ptr<GLDateTimeControls> dateTime_;
+  std::unique_ptr<GLAnalysisAnimation> animation_;
+  QMenu* tabMenu_ = nullptr;
+  QAction* tabUpdateItem_ = nullptr;
+  QAction* tabEditItem_ = nullptr;
+  QAction* tabDeleteItem_ = nullptr;
+  QAction* tabSelectItem_ = nullptr;
+  QAction* tabSeparator_ = nullptr;
+  QAction* cfdItem_ = nullptr;
+  bool ownSunChange_ = false;
+  int menuTab_ = 0;    // the camera tab the tabs' menu or the view menu acts on
+  int editedTab_ = 0;  // the camera tab whose element is in the element dialog
   QTimer redrawTimer_;
 
   int busyGuard_ = 0;

@@ -106,3 +106,45 @@ TEST_F(GLAnalysisDataCones, ObjectValuesStandAsConesAndTheMinimumDrawsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// CFD cells beside the house: surface cells with a heat gain as red cubes;
+// a mask of another type, or of the blocked cells when none is blocked,
+// shows none of them.
+class GLAnalysisDataCfdCells : public GLAnalysisDataTest {};
+
+bool CfdRed(QRgb p) { return qRed(p) > 220 && qGreen(p) < 30 && qBlue(p) < 30; }
+
+TEST_F(GLAnalysisDataCfdCells, TheHighlightMaskChoosesTheCellsShown) {
+  scene->layers.legends = nullptr;
+  grid.header.displayFlags &= ~kGridShowShading;
+  ASSERT_GT(grid.Init3DData(grid.nx, grid.ny, grid.nz), 0);
+  for (auto& cell : grid.cells) cell.cellFlags = 0;
+  // A wall of cells along the grid's edge, outside the house.
+  for (int iy = 0; iy < grid.ny; ++iy)
+    for (int iz = 0; iz < 3; ++iz) grid.cells[std::size_t(grid.Cell3DIndex(0, iy, iz))].cellFlags = 2 | 8;  // surface with a heat gain
+  grid.volumeMode = kVolumeCells;
+  GLCfdView cfd;
+  scene->layers.analysisData = [this, &cfd](DrawGLClass& g, int) { return DrawGridDataGL(g, grid, legend, feedback, cfd); };
+  auto red = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += CfdRed(image.pixel(x, y));
+    return n;
+  };
+  const QImage all = Render();
+  Keep(all, "small_house_gl_cfd_cells");
+  EXPECT_GT(red(all), 300);
+  cfd.highlightMask = 4;  // pressure boundaries only
+  EXPECT_LT(red(Render()), red(all) / 10);
+  cfd.highlightMask = 1;  // blocked cells only: none here
+  EXPECT_LT(red(Render()), red(all) / 10);
+  cfd.highlightMask = 8;
+  const QImage heat = Render();
+  EXPECT_EQ(red(heat), red(all));
+  cfd.transparent = true;  // half see-through: no longer pure red
+  EXPECT_LT(red(Render()), red(all));
+}
+
+}  // namespace

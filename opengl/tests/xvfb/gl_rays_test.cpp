@@ -73,6 +73,28 @@ TEST_F(GLRays, TheStoreInTheViewsDisplayModes) {
                       Coloured(incidence, qRgb(0, 255, 0)) + Coloured(incidence, qRgb(0, 0, 255));
   EXPECT_GT(classes, 100);
   EXPECT_NE(particles, bare);
+  // Animated rays: the paths so far, or with "arr" only the trails behind
+  // the particles (at distance 0 every trail is empty).
+  rays.displayMode = kRaysAnimated;
+  SetAnimationDistance(rays, rays.results.longestPath * 0.5f);
+  const QImage sofar = Render();
+  rays.flags |= kRayArrows;
+  gl.view.textSize = 200.0f;
+  SetAnimationDistance(rays, rays.results.longestPath * 0.5f);
+  const QImage trails = Render();
+  Keep(trails, "gl_rays_trails");
+  EXPECT_GT(DrawnPixels(trails), DrawnPixels(bare));
+  EXPECT_LT(DrawnPixels(trails), DrawnPixels(sofar));
+  SetAnimationDistance(rays, 0.0f);
+  EXPECT_LT(DrawnPixels(Render()) - DrawnPixels(bare), DrawnPixels(trails) - DrawnPixels(bare));
+  // Levels as labels beside the particles.
+  rays.flags &= ~kRayArrows;
+  rays.displayMode = kRaysParticles;
+  SetAnimationDistance(rays, rays.results.longestPath * 0.2f);
+  rays.numericDisplay = 1;
+  const QImage labels = Render();
+  Keep(labels, "gl_rays_labels");
+  EXPECT_GT(DrawnPixels(labels), DrawnPixels(particles));
 }
 
 }  // namespace

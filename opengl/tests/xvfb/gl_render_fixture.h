@@ -37,6 +37,10 @@ class RecordingSceneHost : public GLSceneHost {
   void RepaintNow() override { ++repaints; }
   int32_t SectionColour() const override { return 0x00FFFF; }
   int ValueDisplayFlags() const override { return valueFlags; }
+  bool SunPathDataShown() const override { return sunPathData; }
+  bool ModelGeometryHidden() const override { return geometryHidden; }
+  bool GridHoldsCfdCells() const override { return cfdCells; }
+  bool sunPathData = false, geometryHidden = false, cfdCells = false;
   int busy = 0;
   int valueFlags = 4;
   int repaints = 0;

@@ -3,6 +3,10 @@
 // matched by the render checker; the figure-of-eight adds red.
 #include "opengl/tests/xvfb/gl_render_fixture.h"
 
+#include <memory>
+
+#include "analysis/grid/legend.h"
+#include "analysis/solar/sun_path_diagram.h"
 #include "opengl/gl_sun_paths.h"
 
 namespace {
@@ -68,6 +72,49 @@ TEST_F(GLSunPathsTest, PolarNightAndPolarDayDrawWithoutHanging) {
     sun.SetDayAndHour(day, 12.0f);
     EXPECT_GT(gltest::DrawnPixels(Render()), 1000) << day;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sun-path diagram's sky data over the house: its subdivision's points
+// in their colour, the same every frame, and the value dome.
+class GLSunPathsSkyTest : public GLSunPathsTest {
+ protected:
+  void SetUp() override {
+    GLSunPathsTest::SetUp();
+    diagram = std::make_unique<SunPathDiagram>();
+    scene->layers.skyPatches = [this](DrawGLClass&, int) { return paths->DrawSkyPatches(sun, *diagram); };
+    scene->layers.skyDome = [this](DrawGLClass&) { paths->DrawSkyValueDome(sun, *diagram, legend); };
+    host.sunPathData = true;
+  }
+  std::unique_ptr<SunPathDiagram> diagram;
+  SimpleLegendClass legend;
+};
+
+bool Magenta(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) > 200; }
+
+TEST_F(GLSunPathsSkyTest, SkyPointsStayPutAndTheDomeShowsItsValues) {
+  gl.view.displayFlags = kGLDailySunPath;
+  FitWithPaths();
+  const QImage bare = Render();
+  diagram->flags = kSunPathPointsA;
+  const QImage points = Render();
+  Keep(points, "small_house_gl_sky_points");
+  EXPECT_GT(Count(points, Magenta), 50);
+  EXPECT_EQ(Render(), points);  // the same scatter in the next frame
+  // Values over the eastern sky: the dome shades part of the hemisphere.
+  diagram->flags = 0;
+  for (int r = 0; r < kSkyGridRows; ++r)
+    for (int c = 0; c < 60; ++c) diagram->skyGrid[r][c] = 100;
+  legend.SetRange(0.0f, 100.0f, 20.0f, 5);
+  const QImage dome = Render();
+  Keep(dome, "small_house_gl_sky_dome");
+  int differs = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2) differs += dome.pixel(x, y) != bare.pixel(x, y);
+  EXPECT_GT(differs, 1000);
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST_F(GLSettingsPanelTest, EachControlSetsItsValueAndRedrawsOnlyWhenThePictureC
        [](auto& t) { t.template C<QSlider>("TrackBarContrast")->setValue(80); },
        [](const DrawGLClass& g) { return std::abs(g.view.shadowContrast - 0.2f) < 1e-6f; }, true, 0},
       {"section plane on", [](auto& t) { t.gl.view.sectionAxis = 0; }, [](auto& t) { t.Click("CheckSectionPlane"); },
-       [](const DrawGLClass& g) { return g.view.sectionAxis == 1; }, true, 0},
+       [](const DrawGLClass& g) { return g.view.sectionAxis == -2; }, true, 0},
       {"section moved while off", {}, [](auto& t) { t.template C<QSlider>("TrackBarSection")->setValue(250); },
        [](const DrawGLClass& g) { return std::abs(g.view.sectionOffset - 0.25f) < 1e-6f; }, false, 0},
       {"daily sun path fits", {}, [](auto& t) { t.Click("CheckBoxSunPath"); },
