@@ -9,6 +9,7 @@
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "common/draw3d.h"
 #include "common/geometry.h"
+#include "common/random15.h"
 #include "model/model3d.h"
 
 namespace {
@@ -44,6 +45,24 @@ void Label(const RayManagementClass& s, Draw3DClass& d, const Vector3D& at, floa
 bool IsDisplayedSurface(const Model3DClass& m, int o) {
   const ObjectData& obj = m.objects[o];
   return (obj.flags & kObjSurface) && (obj.flags & kObjClosed) && m.IsZoneShown(obj.zone);
+}
+
+bool IsSelectedObject(const Model3DClass& m, int o) {
+  const int state = m.GetObjectSelection(o);
+  return state == kSelected || state == int(int8_t(kBeingSelected));
+}
+
+// The outline of a surface, closed.
+void DrawSurfaceOutline(Draw3DClass& d, const Model3DClass& m, int o) {
+  const int n = m.GetObjectNodeCount(o);
+  Vector3D first, from, to;
+  if (n < 2 || !m.GetObjectNodePoint(o, 0, first)) return;
+  from = first;
+  for (int k = 1; k <= n; ++k) {
+    if (k < n ? !m.GetObjectNodePoint(o, k, to) : (to = first, false)) return;
+    d.DrawLine3D(from.x, from.y, from.z, to.x, to.y, to.z);
+    from = to;
+  }
 }
 
 }  // namespace
@@ -134,6 +153,56 @@ void RewindAnimation(RayManagementClass& s) {
   for (RayRecord& r : s.Rays()) r.ResetParticle(s.results.sourcePoint);
 }
 
+RayTrail MakeRayTrail(const RayManagementClass& s, int ray, double distance, double length) {
+  RayTrail t;
+  if (!s.IsValidRay(ray)) return t;
+  const RayRecord& r = s.Ray(ray);
+  if (r.lastNode < 0) return t;
+  const double start = std::max(distance - length, 0.0);
+  if (start > r.pathLength) return t;
+  // Walk the segments: the source to node 0, then node to node.
+  Vector3D from = s.results.sourcePoint;
+  double at = 0.0;  // distance of `from` along the path
+  for (int k = 0; k <= r.lastNode; ++k) {
+    const Vector3D to = s.Node(r.firstNode + k).Position();
+    const double e = Distance3D(from, to);
+    const double end = at + e;
+    auto point = [&](double d) {
+      const double f = e > 0.0 ? std::clamp((d - at) / e, 0.0, 1.0) : 0.0;
+      return Vector3D(float(from.x + (to.x - from.x) * f), float(from.y + (to.y - from.y) * f),
+                      float(from.z + (to.z - from.z) * f));
+    };
+    // (a trail starting on a node starts on the next segment)
+    if (t.points.empty() && (start < end || distance <= end || k == r.lastNode)) t.points.push_back(point(start));
+    if (!t.points.empty()) {
+      if (distance <= end || k == r.lastNode) {
+        t.points.push_back(point(std::min(distance, end)));
+        t.segments.push_back(k);
+        break;
+      }
+      t.points.push_back(to);
+      t.segments.push_back(k);
+    }
+    from = to;
+    at = end;
+  }
+  return t;
+}
+
+std::vector<TColor> SelectedSurfaceColours(const RayManagementClass& s, const Model3DClass& m) {
+  std::vector<TColor> colours;
+  Random15 random(uint32_t(s.colourSeed));
+  auto channel = [&random] { return int(55.0f + 200.0f * random.NextFraction()); };
+  for (int o = 0; o < m.GetObjectCount(); ++o) {
+    if (!IsDisplayedSurface(m, o) || !IsSelectedObject(m, o)) continue;
+    const int r = channel(), g = channel(), b = channel();
+    colours.push_back(Rgb(r, g, b));
+  }
+  return colours;
+}
+
+void ReseedSurfaceColours(RayManagementClass& s) { s.colourSeed = int(RandomFraction() * 32000.0f); }
+
 RayLegend MakeRayLegend(const RayManagementClass& s, const std::vector<TColor>& selected) {
   RayLegend l;
   auto add = [&](const char* text, TColor colour) {
@@ -183,6 +252,7 @@ void SetPointListLegend(const RayManagementClass& s, SimpleLegendClass& legend) 
 
 int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasContext& c) {
   const Vector3D src = s.results.sourcePoint;
+  std::vector<TColor> selected;  // the selected surfaces' colours (modes 1 and 2)
   d.SetPen(c.labelColour, psSolid, 1);
   switch (s.displayMode) {
     case -1: {
@@ -215,16 +285,30 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
     case 2: {
       if (!c.model) break;
       const Model3DClass& m = *c.model;
+      if (c.reseed) ReseedSurfaceColours(s);
+      selected = SelectedSurfaceColours(s, *c.model);
+      size_t next = 0;  // the selected surfaces' colours, in object order
       for (int o = 0; o < m.GetObjectCount(); ++o) {
         if (!IsDisplayedSurface(m, o)) continue;
-        if (m.selectedCount > 0 && !m.GetObjectSelection(o)) continue;
+        const bool isSelected = IsSelectedObject(m, o);
+        if (m.selectedCount > 0 && !isSelected) continue;
+        // Several selected surfaces in coverage (any selected one in
+        // incidence): the outline and (coverage) the crosses in its colour.
+        const bool coloured = isSelected && next < selected.size() && (s.displayMode == 2 || m.selectedCount > 1);
+        const TColor own = isSelected && next < selected.size() ? selected[next] : 0;
+        if (isSelected) ++next;
+        if (coloured) {
+          d.SetPen(own, psSolid, 3);
+          DrawSurfaceOutline(d, m, o);
+        }
         for (const RayRecord& r : s.Rays()) {
           if (s.displayMode == 1) {
             if (r.lastNode < 1 || s.Node(r.firstNode).object != o) continue;
-            const RayNode& next = s.Node(r.firstNode + 1);
-            d.SetPen(RayValueColour(s, next.GetIncidentLevel(), next.time), psSolid, 1);
-            Cross(d, next.Position());
-            if (m.selectedCount == 1) Label(s, d, next.Position(), next.GetIncidentLevel(), next.time, c.labelColour);
+            const RayNode& second = s.Node(r.firstNode + 1);
+            d.SetPen(coloured ? own : RayValueColour(s, second.GetIncidentLevel(), second.time), psSolid, 1);
+            Cross(d, second.Position());
+            if (coloured || m.selectedCount == 1)
+              Label(s, d, second.Position(), second.GetIncidentLevel(), second.time, c.labelColour);
           } else {
             for (int i = r.lastNode; i >= 0; --i) {
               const RayNode& n = s.Node(r.firstNode + i);
@@ -252,6 +336,20 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
             Cross(d, p);
           else
             d.PlotPoint(p.x, p.y, p.z);
+        } else if (s.flags & kRayArrows) {
+          // A trail of eight marker sizes behind the particle, its last
+          // piece an arrow.
+          const RayTrail t = MakeRayTrail(s, ray, s.animationDistance, kRayTrailMarkers * d.view.markerSize);
+          for (size_t i = 0; i + 1 < t.points.size(); ++i) {
+            d.SetPen((s.flags & kRayReflectionDepth) ? ReflectionDepthColour(t.segments[i]) : RayParticleColour(s, r),
+                     psSolid, 1);
+            const Vector3D& a = t.points[i];
+            const Vector3D& b = t.points[i + 1];
+            if (i + 2 == t.points.size())
+              d.DrawDimensionLine(a.x, a.y, a.z, b.x, b.y, b.z, 0.333f);
+            else
+              d.DrawLine3D(a.x, a.y, a.z, b.x, b.y, b.z);
+          }
         } else {
           Vector3D from = src;
           for (int i = 0; i < r.segment; ++i) {
@@ -263,10 +361,7 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
             from = n.Position();
           }
           d.SetPen(RayParticleColour(s, r), psSolid, 1);
-          if (s.flags & kRayArrows)
-            d.DrawDimensionLine(from.x, from.y, from.z, p.x, p.y, p.z, 0.333f);
-          else
-            d.DrawLine3D(from.x, from.y, from.z, p.x, p.y, p.z);
+          d.DrawLine3D(from.x, from.y, from.z, p.x, p.y, p.z);
         }
         Label(s, d, p, r.level, r.time, c.labelColour);
       }
@@ -289,7 +384,7 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
       d.DrawDimensionLine(from.x, from.y, from.z, end.x, end.y, end.z, 0.25f);
     }
   }
-  const RayLegend legend = MakeRayLegend(s);
+  const RayLegend legend = MakeRayLegend(s, selected);
   SimpleLegendClass key;
   key.DrawColourKey(d, int(legend.entries.size()), QString::fromStdString(legend.title), legend.entries.data(),
                     c.legendAtBottom);

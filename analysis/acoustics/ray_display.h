@@ -37,6 +37,19 @@ int SetAnimationDistance(RayManagementClass& store, float distance);
 // animationDistance and every particle back at the start.
 void RewindAnimation(RayManagementClass& store);
 
+// The trail of a ray in the animated-ray display with arrows: the piece of
+// its path from `distance` - `length` (the source when that is below 0) to
+// `distance`, as points, with the segment each piece runs on (piece i, from
+// point i to point i + 1, lies on segment segments[i]). Empty when the
+// trail starts beyond the path.
+struct RayTrail {
+  std::vector<Vector3D> points;
+  std::vector<int> segments;
+};
+RayTrail MakeRayTrail(const RayManagementClass& store, int ray, double distance, double length);
+// The trail's length: eight marker sizes of the canvas.
+inline constexpr float kRayTrailMarkers = 8.0f;
+
 struct RayLegend {
   std::string title;
   std::vector<SimpleLegendClass::KeyEntry> entries;
@@ -49,6 +62,14 @@ RayLegend MakeRayLegend(const RayManagementClass& store, const std::vector<TColo
 // 100, in W/m2.
 void SetPointListLegend(const RayManagementClass& store, SimpleLegendClass& legend);
 
+// The colours of the selected surfaces in reflector coverage and surface
+// incidence, in object order: pale colours from the store's colour seed,
+// so an outline, its crosses and its legend entry share one colour and keep
+// it from one drawing to the next.
+std::vector<TColor> SelectedSurfaceColours(const RayManagementClass& store, const Model3DClass& model);
+// A new colour seed (Alt held while the display is drawn).
+void ReseedSurfaceColours(RayManagementClass& store);
+
 // Draws the store on the canvas in its display mode (full: a full redraw);
 // the legend after. 0 when Esc stopped a point-list drawing.
 struct RayCanvasContext {
@@ -57,6 +78,7 @@ struct RayCanvasContext {
   bool legendAtBottom = false;               // the analysis grid's legend is shown
   TColor selectionColour = 0x00FFFF;
   TColor labelColour = 0xFFFFFF;
+  bool reseed = false;  // Alt held: the selected surfaces take new colours
   std::function<bool()> escape;
 };
 int DrawRaysOnCanvas(RayManagementClass& store, Draw3DClass& d, const RayCanvasContext& context);

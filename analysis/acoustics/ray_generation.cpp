@@ -229,6 +229,7 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
       message = store.error;
       break;
     }
+    if (options.stored) options.stored(p.hits);
   }
   feedback.Status(" Calculation Ray Levels", "Please wait...");
   store.Compact();

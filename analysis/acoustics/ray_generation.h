@@ -10,6 +10,7 @@
 // traced on all cores in batches (each worker with its own ray buffer) and
 // stored in ray order, so a parallel run stores what a serial one does.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct RayGenerationOptions {
   uint32_t seed = 0;     // 0: from the clock
   bool parallel = true;  // false: in order on this thread (the reference)
   int batch = 2048;      // rays between progress reports and Esc polls
+  // Each ray as it is stored, in ray order, with its hit list (entry 0 the
+  // source): the window draws it when the rays are shown as traced.
+  std::function<void(const std::vector<RayManagementClass::Hit>& hits)> stored;
 };
 
 // One direction of the bundle (unit vector in model space) and, for the

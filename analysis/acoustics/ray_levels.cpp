@@ -159,6 +159,15 @@ int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption,
     }
   }
   if (store.segmentCount > 0) res.meanFreePath = float(sums.freePath / store.segmentCount);
+  if (model) {
+    // The model shows the values as hit share, hit count and weighted level;
+    // the range is taken once the shares are percentages, so that channel 0
+    // is scaled to what it shows.
+    model->valueChannelCodes[0] = kValueCodeRayShare;
+    model->valueChannelCodes[1] = kValueCodeRayCount;
+    model->valueChannelCodes[2] = kValueCodeRayWeight;
+    model->CalcValueRange(model->valueChannel);
+  }
   FitDecay(store);
   return 1;
 }

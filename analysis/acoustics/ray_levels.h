@@ -55,8 +55,14 @@ struct RayLevelSums {
 };
 void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorption& absorption, RayLevelSums& sums,
                        Model3DClass* model);
+// The model's value codes of those three values: share of the reflections
+// (%), number of reflections, weighted reflected energy.
+inline constexpr int kValueCodeRayShare = 30;
+inline constexpr int kValueCodeRayCount = 1;
+inline constexpr int kValueCodeRayWeight = 31;
 // All rays, then the statistics and FitDecay. With a model the hit counts go
-// into the objects' values 4, 5, 6 (and tag 16).
+// into the objects' values 4, 5, 6 (and tag 16), the model's value codes
+// become the three above and its value range follows the channel shown.
 int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model = nullptr);
 // The two decay lines over the nodes in the fit window; 0 when a line does
 // not fall (its time stays 999).

@@ -14,6 +14,7 @@
 enum RayDisplayFlag : int32_t {
   kRayShowWhileRotating = 1,
   kRayOnlyTestReflectors = 2,
+  kRayShowTraced = 4,  // each ray drawn on the canvas as it is stored
   kRayReflectionDepth = 128,
   kRayHideBelowLevel = 256,
   kRayFatParticles = 512,

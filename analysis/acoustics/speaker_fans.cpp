@@ -1,12 +1,56 @@
 #include "analysis/acoustics/speaker_fans.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "analysis/acoustics/ray_generation.h"
 #include "common/geometry.h"
 #include "common/work_feedback.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+
+LinkedRaySettings& TheLinkedRaySettings() {
+  static LinkedRaySettings fans;
+  return fans;
+}
+
+bool TakeFanSettings(const GeneralPayload& g, LinkedRaySettings& fans) {
+  const float angles[4] = {g.sprayAngleStep, g.sprayStartAngle, g.sprayStopAngle, g.sprayRotation};
+  const bool empty = angles[0] == 0.0f && angles[1] == 0.0f && angles[2] == 0.0f && angles[3] == 0.0f &&
+                     g.sprayReflections == 0.0f && g.sprayBand == 0 && g.sprayDisplay == 0;
+  if (empty) return false;
+  auto angle = [](float v, float low, float high, float& field) {
+    if (std::isfinite(v) && v >= low && v <= high) field = v;
+  };
+  angle(angles[0], 0.0f, 360.0f, fans.increment);  // 0 is corrected to 0.001 when drawn
+  angle(angles[1], -3600.0f, 3600.0f, fans.startAngle);
+  angle(angles[2], -3600.0f, 3600.0f, fans.stopAngle);
+  angle(angles[3], -3600.0f, 3600.0f, fans.rotation);
+  // A float holding a whole number of reflections, or (an older writer) the
+  // number itself as a 32-bit integer, whose bits read as a tiny float.
+  const float r = g.sprayReflections;
+  int32_t whole = 0;
+  std::memcpy(&whole, &r, sizeof whole);
+  if (std::isfinite(r) && r >= 1.0f && r <= 100000.0f)
+    fans.reflections = int32_t(r);
+  else if (r == 0.0f)
+    fans.reflections = 0;
+  else if (whole > 0 && whole <= 100000)
+    fans.reflections = whole;
+  if (g.sprayBand >= 0 && g.sprayBand <= 5) fans.frequencyBand = g.sprayBand;
+  if (g.sprayDisplay >= 0 && g.sprayDisplay <= 2) fans.display = g.sprayDisplay;
+  return true;
+}
+
+void GiveFanSettings(const LinkedRaySettings& fans, GeneralPayload& g) {
+  g.sprayAngleStep = fans.increment;
+  g.sprayStartAngle = fans.startAngle;
+  g.sprayStopAngle = fans.stopAngle;
+  g.sprayRotation = fans.rotation;
+  g.sprayReflections = float(fans.reflections);
+  g.sprayBand = fans.frequencyBand;
+  g.sprayDisplay = fans.display;
+}
 
 int FanRayCount(LinkedRaySettings& s) {
   if (!(s.increment >= 0.001f)) s.increment = 0.001f;

@@ -9,6 +9,7 @@
 
 #include "analysis/solar/ray_cost_settings.h"
 #include "common/vector3d.h"
+#include "model/project_info.h"
 
 class AnalysisClass;
 class Model3DClass;
@@ -31,6 +32,20 @@ struct FanResult {
   std::vector<FanPath> paths;  // rays that hit something
   bool stopped = false;
 };
+
+// The program's one record of the fans' settings (the dialog edits it, a
+// model file brings its own).
+LinkedRaySettings& TheLinkedRaySettings();
+
+// The fans' settings in the model file's general record: increment, start,
+// stop, rotation and reflections as floats, then the band and display
+// indices (the tag mask is not kept there). Taking them keeps every field
+// that is out of range or not a number as it is, and a record without fans
+// (all zero, as files saved before the fans were kept) changes nothing; a
+// count of reflections stored as a whole number is read as one. True when
+// the record held fans.
+bool TakeFanSettings(const GeneralPayload& general, LinkedRaySettings& fans);
+void GiveFanSettings(const LinkedRaySettings& fans, GeneralPayload& general);
 
 // Corrects the settings as the fans use them (an increment below 0.001
 // becomes 0.001; a stop angle not above the start becomes start +

@@ -85,6 +85,23 @@ TEST(RayLevels, HitsPerSurfaceGoIntoTheObjectValues) {
   EXPECT_EQ(room.model.GetObjectValue(f, 5), 2.0f);
   EXPECT_TRUE(room.model.IsObjectStateSet(f + 1, kTagValueSet));
   EXPECT_FALSE(room.model.IsObjectStateSet(f + 2, kTagValueSet));
+  // The model shows the three values as hit share, hit count and weighted
+  // level, and its value range is that of the channel shown: percentages on
+  // channel 0 (67 % rounds up to 70), counts on channel 1.
+  EXPECT_EQ(room.model.valueChannelCodes[0], 30);
+  EXPECT_EQ(room.model.valueChannelCodes[1], 1);
+  EXPECT_EQ(room.model.valueChannelCodes[2], 31);
+  EXPECT_STREQ(room.model.GetValueChannelName(0), "Percentage Rays Hit (%)");
+  const struct {
+    int channel;
+    float maximum;
+  } ranges[] = {{0, 70.0f}, {1, 3.0f}};
+  for (const auto& r : ranges) {
+    room.model.valueChannel = r.channel;
+    CalcRayLevels(s, room.absorption, &room.model);
+    EXPECT_EQ(room.model.valueChannel, r.channel);
+    EXPECT_FLOAT_EQ(room.model.valueRangeMax, r.maximum) << r.channel;
+  }
 }
 
 TEST(RayLevels, DecayFitsOfAKnownLine) {

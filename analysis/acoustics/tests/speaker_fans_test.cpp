@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/acoustics/ray_generation.h"
@@ -74,6 +76,68 @@ TEST_F(SpeakerFans, OnlyTaggedReflectorsAndHiddenSpeakers) {
   s.taggedOnly = 0;
   ASSERT_EQ(TraceSpeakerFans(room.model, room.analysis, s, quiet, r), 1);
   EXPECT_EQ(r.speakers, 0);
+}
+
+// The fans travel in the model file's general record: what is given back
+// is taken again (all but the tag mask); a record of a file saved before the
+// fans were kept (all zero) and values out of range or not numbers leave the
+// settings as they are; reflections stored as a whole number are read too.
+TEST(SpeakerFanSettings, TheGeneralRecordKeepsTheFans) {
+  LinkedRaySettings mine;
+  mine.increment = 5.0f;
+  mine.startAngle = 30.0f;
+  mine.stopAngle = 35.0f;
+  mine.rotation = 0.0f;
+  mine.frequencyBand = 3;
+  mine.reflections = 4;
+  mine.taggedOnly = kSprayTaggedOnly;
+  mine.display = 2;
+  GeneralPayload g{};
+  GiveFanSettings(mine, g);
+  EXPECT_FLOAT_EQ(g.sprayReflections, 4.0f);
+  LinkedRaySettings read;
+  ASSERT_TRUE(TakeFanSettings(g, read));
+  EXPECT_FLOAT_EQ(read.increment, 5.0f);
+  EXPECT_FLOAT_EQ(read.startAngle, 30.0f);
+  EXPECT_FLOAT_EQ(read.stopAngle, 35.0f);
+  EXPECT_FLOAT_EQ(read.rotation, 0.0f);
+  EXPECT_EQ(read.frequencyBand, 3);
+  EXPECT_EQ(read.reflections, 4);
+  EXPECT_EQ(read.display, 2);
+  EXPECT_EQ(read.taggedOnly, 0) << "the tag mask is not kept in the file";
+
+  const LinkedRaySettings defaults;
+  GeneralPayload none{};
+  LinkedRaySettings untouched;
+  EXPECT_FALSE(TakeFanSettings(none, untouched));
+  EXPECT_FLOAT_EQ(untouched.stopAngle, defaults.stopAngle) << "an older file keeps the defaults";
+  EXPECT_EQ(untouched.reflections, defaults.reflections);
+
+  GeneralPayload bad{};
+  bad.sprayAngleStep = std::nanf("");
+  bad.sprayStartAngle = 1e9f;
+  bad.sprayStopAngle = std::numeric_limits<float>::infinity();
+  bad.sprayRotation = 45.0f;
+  bad.sprayReflections = -3.0f;
+  bad.sprayBand = 9;
+  bad.sprayDisplay = -1;
+  LinkedRaySettings kept;
+  ASSERT_TRUE(TakeFanSettings(bad, kept));
+  EXPECT_FLOAT_EQ(kept.increment, defaults.increment);
+  EXPECT_FLOAT_EQ(kept.startAngle, defaults.startAngle);
+  EXPECT_FLOAT_EQ(kept.stopAngle, defaults.stopAngle);
+  EXPECT_FLOAT_EQ(kept.rotation, 45.0f);
+  EXPECT_EQ(kept.reflections, defaults.reflections);
+  EXPECT_EQ(kept.frequencyBand, defaults.frequencyBand);
+  EXPECT_EQ(kept.display, defaults.display);
+
+  GeneralPayload whole{};
+  whole.sprayAngleStep = 2.0f;
+  const int32_t three = 3;
+  std::memcpy(&whole.sprayReflections, &three, sizeof three);
+  LinkedRaySettings counted;
+  ASSERT_TRUE(TakeFanSettings(whole, counted));
+  EXPECT_EQ(counted.reflections, 3);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -22,6 +24,7 @@
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/spatial_response.h"
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/edit_key_steps.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
@@ -158,17 +161,12 @@ ReverberationPage::ReverberationPage(ProgramInterface& program, ResultsParts& re
   connect(ComboBoxRTZone, &QComboBox::activated, this, [this] { ZoneChanged(); });
   connect(ButtonVolume, &QPushButton::clicked, this, [this] { RecalcVolume(); });
   connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
-  // Enter rewrites the number; the edits do not recalculate.
+  // Page Up/Down step the number, Enter rewrites it; the edits do not
+  // recalculate.
   using EditFormat = std::pair<QLineEdit*, const char*>;
   for (const EditFormat& item : std::initializer_list<EditFormat>{
-           {EditSeating, "%0.0f"}, {EditFull, "%0.0f"}, {EditVolume, "%0.2f"}}) {
-    QLineEdit* edit = item.first;
-    const char* format = item.second;
-    connect(edit, &QLineEdit::returnPressed, this, [edit, format] {
-      SetControlNumber(edit, format, ReadControlNumber(edit));
-      edit->selectAll();
-    });
-  }
+           {EditSeating, "%0.0f"}, {EditFull, "%0.0f"}, {EditVolume, "%0.2f"}})
+    InstallEditKeySteps(item.first, EditStepRule{1.0f, item.second, 0.0f, 3.4e38f, true});
 }
 
 ThermalAnalysisClass& ReverberationPage::Engine() { return results_.Graph().engine; }
@@ -375,6 +373,21 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   s->addWidget(ComboBoxResponseAbsolute, 3, 0, 1, 4);
   s->addWidget(new QLabel("Display Frequency:", settings), 4, 0);
   s->addWidget(ComboBoxFrequency, 4, 1);
+  LabelRayTolerance = new QLabel("Spatial Averaging:", settings);
+  TrackBarRayTolerance = new QSlider(Qt::Horizontal, settings);
+  TrackBarRayTolerance->setObjectName("TrackBarRayTolerance");
+  TrackBarRayTolerance->setRange(10, 110);
+  TrackBarRayTolerance->setValue(50);
+  LabelNoise1 = new QLabel("Bkgnd Noise Level (dB):", settings);
+  EditBkgndNoise = NumberEdit("EditBkgndNoise", "40.0", settings);
+  LabelNoise2 = new QLabel("Source Level (dB):", settings);
+  EditSourceLevel = NumberEdit("EditSourceLevel", "80.0", settings);
+  s->addWidget(LabelRayTolerance, 5, 0);
+  s->addWidget(TrackBarRayTolerance, 5, 1, 1, 3);
+  s->addWidget(LabelNoise1, 6, 0);
+  s->addWidget(EditBkgndNoise, 6, 1);
+  s->addWidget(LabelNoise2, 7, 0);
+  s->addWidget(EditSourceLevel, 7, 1);
   LabelResponseClick = new QLabel("Click in graph above to select ray.", left);
   MemoResponseRay = PageMemo(left, "MemoResponseRay");
   MemoResponseRay->setMaximumHeight(90);
@@ -401,6 +414,14 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   connect(ComboBoxRange, &QComboBox::activated, this, [this] { FrequencyChanged(); });
   connect(ButtonRayCurve, &QPushButton::clicked, this, [this] { ShowDerivedCurve(); });
   connect(EditResponseRay, &QLineEdit::editingFinished, this, [this] { SelectTypedRay(); });
+  // Page Up/Down step the ray as a count and select it at once.
+  EditStepRule rayStep = CountEditRule();
+  rayStep.enterRewrites = false;  // Enter selects the typed ray (editingFinished)
+  InstallEditKeySteps(EditResponseRay, rayStep, [this](float) { SelectTypedRay(); });
+  // The levels step as the volume does; the bar sets the averaging at once.
+  for (QLineEdit* level : {EditBkgndNoise, EditSourceLevel})
+    InstallEditKeySteps(level, EditStepRule{1.0f, "%0.2f", 0.0f, 3.4e38f, true});
+  connect(TrackBarRayTolerance, &QSlider::valueChanged, this, [this] { ToleranceChanged(); });
   connect(SpinUp, &QToolButton::clicked, this, [this] { Spin(1); });
   connect(SpinDown, &QToolButton::clicked, this, [this] { Spin(-1); });
   connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
@@ -421,7 +442,24 @@ void AcousticResponsePage::MethodChanged() {
     w->setVisible(m == 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelBounces, EditBounces, ButtonRayCurve, ComboBoxRange, LabelRange})
     w->setVisible(m == 0);
+  // The spatial response's settings, from the store.
+  const RayManagementClass& rays = TheRayStore();
+  for (QWidget* w : std::initializer_list<QWidget*>{LabelRayTolerance, TrackBarRayTolerance, LabelNoise1,
+                                                    EditBkgndNoise, LabelNoise2, EditSourceLevel})
+    w->setVisible(m != 0 && m != 1);
+  SetControlNumber(EditBkgndNoise, "%0.1f", rays.noiseLevel);
+  SetControlNumber(EditSourceLevel, "%0.1f", rays.sourceLevel);
+  {
+    const QSignalBlocker still(TrackBarRayTolerance);
+    const int low = TrackBarRayTolerance->minimum(), high = TrackBarRayTolerance->maximum();
+    TrackBarRayTolerance->setValue(int(std::lround(high - (rays.spatialTolerance - low))));
+  }
   ShowRayCurveButton();
+}
+
+void AcousticResponsePage::ToleranceChanged() {
+  TheRayStore().spatialTolerance =
+      float(TrackBarRayTolerance->maximum() + TrackBarRayTolerance->minimum() - TrackBarRayTolerance->value());
 }
 
 void AcousticResponsePage::PageShown() {
@@ -554,6 +592,9 @@ void AcousticResponsePage::DistributedResponse() {
   ThermalAnalysisClass& e = Engine();
   RayManagementClass& rays = TheRayStore();
   ResultsGraph& g = results_.Graph();
+  rays.noiseLevel = ReadControlNumber(EditBkgndNoise);
+  rays.sourceLevel = ReadControlNumber(EditSourceLevel);
+  ToleranceChanged();
   if (rays.results.levelReference != 0) {
     rays.results.levelReference = 0;
     ComboBoxResponseAbsolute->setCurrentIndex(0);

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSlider;
 class QToolButton;
 class ThermalAnalysisClass;
 
@@ -122,6 +123,15 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   QPushButton* ButtonRayCurve = nullptr;
   QComboBox* ComboBoxResponseAbsolute = nullptr;
   QComboBox* ComboBoxFrequency = nullptr;
+  // The spatial response's settings (shown for that method only): the
+  // capture radius as a fraction of the grid's diagonal (the bar runs the
+  // other way: 10 gives 110, 110 gives 10), background noise and source.
+  QLabel* LabelRayTolerance = nullptr;
+  QSlider* TrackBarRayTolerance = nullptr;
+  QLabel* LabelNoise1 = nullptr;
+  QLineEdit* EditBkgndNoise = nullptr;
+  QLabel* LabelNoise2 = nullptr;
+  QLineEdit* EditSourceLevel = nullptr;
   QPlainTextEdit* MemoResponse = nullptr;
 
   void PaintHistogram(GraphContext& c);
@@ -134,6 +144,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void ExistingRays();
   void DistributedResponse();
   void ShowRayCurveButton();
+  void ToleranceChanged();
   ProgramInterface& program_;
   ResultsParts& results_;
   ReverberationPage& reverb_;

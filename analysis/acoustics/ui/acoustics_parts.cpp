@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QThread>
 #include <QToolButton>
 
 #include "analysis/acoustics/ray_display.h"
@@ -21,6 +24,7 @@
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
+#include "common/draw3d.h"
 #include "common/drawing_output.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
@@ -36,8 +40,13 @@ constexpr char kBusyMessage[] = "Please wait until the acoustic calculation has 
 }  // namespace
 
 AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& window)
-    : program_(program), window_(window), rays_(TheRayStore()), pointLegend_(TheRayPointLegend()) {
+    : program_(program),
+      window_(window),
+      rays_(TheRayStore()),
+      fans_(TheLinkedRaySettings()),
+      pointLegend_(TheRayPointLegend()) {
   rays_ = RayManagementClass{};
+  fans_ = LinkedRaySettings{};
   RaysPageHost r;
   r.run = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
   r.raysShown = [&program] { return program.Model().displayMode == kDisplayGeneratedRays; };
@@ -124,6 +133,7 @@ void AcousticsParts::DrawRays(int full) {
   c.pointLegend = &pointLegend_;
   c.selectionColour = TColor(program_.Model().highlightColour);
   c.labelColour = TColor(program_.Model().baseColour);
+  c.reseed = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
   DrawRaysOnCanvas(rays_, window_.Canvas().canvas, c);
 }
 
@@ -151,7 +161,7 @@ void AcousticsParts::DrawFans() {
   }
 }
 
-int AcousticsParts::GenerateRays() {
+int AcousticsParts::GenerateRays(bool mayAnimate) {
   if (busy_) {
     program_.Messages().Show(kBusyMessage, kSetOk, kKindWarning);
     return 0;
@@ -160,13 +170,35 @@ int AcousticsParts::GenerateRays() {
   Model3DClass& model = program_.Model();
   const ObjectAbsorption absorption(model, program_.Library());
   std::string message;
+  // The memory in use is not known until the rays are stored.
+  raysPage_->MemoryLabel()->setText("<changing>");
+  raysPage_->MemoryLabel()->repaint();
+  RayGenerationOptions options;
+  Draw3DClass& canvas = window_.Canvas().canvas;
+  tracedDrawn = 0;
+  if (rays_.flags & kRayShowTraced) {
+    // Each ray drawn over the model as it is stored, the view brought up to
+    // date every 51 rays.
+    canvas.SetPen(TColor(model.highlightColour), psSolid, 1);
+    options.stored = [this, &canvas](const std::vector<RayManagementClass::Hit>& hits) {
+      const size_t n = hits.size() - 1;
+      for (size_t k = 1; k < n; ++k)
+        canvas.DrawLine3D(hits[k - 1].point.x, hits[k - 1].point.y, hits[k - 1].point.z, hits[k].point.x,
+                          hits[k].point.y, hits[k].point.z);
+      const Vector3D& a = hits[n - 1].point;
+      const Vector3D& b = hits[n].point;
+      canvas.DrawDimensionLine(a.x, a.y, a.z, b.x, b.y, b.z, 0.25f);
+      if (++tracedDrawn % 51 == 0) canvas.UpdateControl();
+    };
+  }
   ++busy_;
   int done = 0;
   {
     CalculationGuard guard;  // no command changes the model while rays are traced
-    done = ::GenerateRays(rays_, model, program_.Analysis(), absorption, program_.Feedback(), {}, message);
+    done = ::GenerateRays(rays_, model, program_.Analysis(), absorption, program_.Feedback(), options, message);
   }
   --busy_;
+  if (tracedDrawn > 0) canvas.UpdateControl();
   ShowCounts();
   raysPage_->ShowSettings();
   if (!done) {
@@ -175,8 +207,16 @@ int AcousticsParts::GenerateRays() {
     Redraw();
     return 0;
   }
-  if (rays_.GetCount() > 0) model.displayMode = kDisplayGeneratedRays;
+  if (rays_.GetCount() == 0) {
+    Redraw();
+    return 1;
+  }
+  model.displayMode = kDisplayGeneratedRays;
   Redraw();
+  // The particles set off at once, unless a script or another animation
+  // runs (or the animation itself asked for the rays).
+  if (mayAnimate && rays_.displayMode >= kRaysParticles && model.remoteCommand < kRemoteCommand && !rays_.running)
+    Animate(0);
   return 1;
 }
 
@@ -241,7 +281,9 @@ int AcousticsParts::Animate(int saveFrames) {
   if (busy_) return 0;
   Model3DClass& model = program_.Model();
   model.displayMode = kDisplayGeneratedRays;
-  if (rays_.GetCount() == 0 && !GenerateRays()) return 0;
+  // No rays yet, or Ctrl held: new rays first.
+  const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  if ((rays_.GetCount() == 0 || ctrl) && !GenerateRays(false)) return 0;
   if (rays_.displayMode < 3) {
     Redraw();
     return 0;
@@ -277,6 +319,14 @@ int AcousticsParts::Animate(int saveFrames) {
       break;
     }
     if (feedback.Cancelled()) break;
+    // A mouse button held in the model view (turning or zooming it) holds
+    // the particles where they are; Esc still stops them.
+    bool stopped = false;
+    while (window_.Canvas().canvas.mouseState > 1 && rays_.running && !stopped) {
+      QThread::msleep(5);
+      stopped = feedback.Cancelled();
+    }
+    if (stopped) break;
   }
   --busy_;
   rays_.running = 0;

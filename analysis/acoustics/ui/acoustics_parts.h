@@ -40,8 +40,9 @@ class AcousticsParts : public InstalledPart {
   // The page (owned by the side panel).
   RaysPage* RaysPanel() const { return raysPage_; }
 
-  // The commands.
-  int GenerateRays();
+  // The commands. A generation in the particle or animated-ray display
+  // starts the animation when it ends, unless told not to.
+  int GenerateRays(bool mayAnimate = true);
   int LoadOrSaveRays();
   int ClearRays();
   int ToggleRayDisplay();
@@ -54,6 +55,8 @@ class AcousticsParts : public InstalledPart {
   // Whether a long run (generation, animation, fans) is in progress: the
   // model must not change meanwhile.
   bool Busy() const { return busy_ > 0; }
+  // The rays the last generation drew as it stored them (flag 4).
+  int tracedDrawn = 0;
 
  private:
   void ShowCounts();
@@ -66,7 +69,7 @@ class AcousticsParts : public InstalledPart {
   WindowInterface& window_;
   RayManagementClass& rays_;  // the program's store (TheRayStore), fresh for each window
   RayModelChunks chunks_{rays_};
-  LinkedRaySettings fans_;
+  LinkedRaySettings& fans_;  // the program's record (TheLinkedRaySettings), read from and written to model files
   FanResult lastFans_;
   SimpleLegendClass& pointLegend_;
   RaysPage* raysPage_ = nullptr;

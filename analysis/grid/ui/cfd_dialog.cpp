@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "analysis/grid/ui/edit_key_steps.h"
 #include "common/numeric_edit.h"
 #include "common/widgets/numeric_edit_widgets.h"
 
@@ -188,6 +189,20 @@ CfdDialog::CfdDialog(CFDSettings& settings, bool full, QWidget* parent)
     StoreControls((QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0);
     accept();
   });
+  // Page Up/Down step the edits as the main window's number edits do: the
+  // cells and solver counts as counts, the wind direction as an angle, the
+  // rest as values (written as the form shows them, so a small viscosity
+  // keeps its digits).
+  for (const char* n : {"EditMonitorX", "EditMonitorY", "EditMonitorZ", "EditIterations", "EditSave"})
+    InstallEditKeySteps(Edit(n), CountEditRule());
+  EditStepRule value = ValueEditRule();
+  value.format = "%g";
+  for (const char* n : {"EditExtTemp", "EditIntTemp", "EditAirViscosity", "EditAirDensity", "EditExtCont",
+                        "EditWindSpeed"})
+    InstallEditKeySteps(Edit(n), value);
+  EditStepRule angle = AngleEditRule();
+  angle.format = "%0.1f";  // the compass writes the direction without the sign
+  InstallEditKeySteps(windDir, angle);
   LoadControls();
 }
 

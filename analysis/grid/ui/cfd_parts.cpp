@@ -9,6 +9,7 @@
 #include "analysis/grid/cfd_solver_files.h"
 #include "analysis/grid/ui/cfd_dialog.h"
 #include "canvas/model_canvas.h"
+#include "common/draw3d.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
@@ -60,7 +61,18 @@ int CfdParts::CfdGrid(int argument) {
                      !grid.cells.empty();
   if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells) return 1;  // the cells stand
   Model3DClass& model = program_.Model();
-  const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback());
+  // Each recorded cell shows as a cross on the model view while the passes
+  // run; the view is brought up to date every 51 crosses, and the redraw
+  // at the end clears them.
+  Draw3DClass& canvas = window_.Canvas().canvas;
+  canvas.SetPen(TColor(model.highlightColour), psSolid, 1);
+  markersDrawn = 0;
+  CfdRun run;
+  run.marker = [this, &canvas](const Vector3D& p) {
+    canvas.DrawCrossMarker(p.x, p.y, p.z);
+    if (++markersDrawn % 51 == 0) canvas.UpdateControl();
+  };
+  const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback(), run);
   program_.Model().ShowStatus(r ? "Done..." : "", "");
   window_.RedrawCanvas();
   return r;

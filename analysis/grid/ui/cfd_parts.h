@@ -35,6 +35,8 @@ class CfdParts : public InstalledPart {
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> start;
   // The dialog shown modally (replaced by tests): 1 OK.
   std::function<int(CFDSettings& settings, bool full)> dialog;
+  // The crosses the last blockage run drew on the model view.
+  int markersDrawn = 0;
 
  private:
   ProgramInterface& program_;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -20,6 +21,8 @@
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_file.h"
+#include "analysis/acoustics/ray_levels.h"
+#include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/spatial_response.h"
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/grid/base_grid.h"
@@ -36,6 +39,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/draw3d.h"
 #include "common/file_dialog.h"
 #include "common/widgets/drawing_panel.h"
 #include "model/model_records.h"
@@ -234,6 +238,92 @@ TEST_F(AcousticsWindow, AnimationFramesAreNumberedBitmapsAndTheDisplayToggles) {
   EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
 }
 
+// Rays shown as traced (flag 4) are drawn one by one as they are stored; a
+// generation in the particle display sets the particles off at once, but
+// not while a script runs.
+TEST_F(AcousticsWindow, ShownAsTracedAndTheAnimationAfterAGeneration) {
+  RayManagementClass& rays = A().Rays();
+  A().RaysPanel()->AngleEdit()->setText("120");
+  rays.flags |= kRayShowTraced;
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  EXPECT_EQ(A().tracedDrawn, rays.GetCount());
+  EXPECT_EQ(A().RaysPanel()->MemoryLabel()->text().toStdString().find("changing"), std::string::npos)
+      << "the memory is shown again once the rays are stored";
+  rays.flags &= ~kRayShowTraced;
+  const struct {
+    int remote;
+    bool animated;
+  } cases[] = {{0, true}, {kRemoteCommand, false}};
+  for (const auto& c : cases) {
+    rays.displayMode = kRaysParticles;
+    rays.animationStep = 8000.0f;
+    M().remoteCommand = c.remote;
+    ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+    M().remoteCommand = 0;
+    EXPECT_EQ(A().tracedDrawn, 0);
+    EXPECT_EQ(rays.animationDistance, c.animated ? rays.results.longestPath : 0.0f) << c.remote;
+    EXPECT_EQ(rays.running, 0);
+  }
+}
+
+// A mouse button held in the model view holds the particles where they are
+// until it is let go.
+TEST_F(AcousticsWindow, TheAnimationWaitsWhileAMouseButtonIsHeld) {
+  A().RaysPanel()->AngleEdit()->setText("100");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = A().Rays();
+  rays.displayMode = kRaysParticles;
+  rays.animationStep = rays.results.longestPath / 4.0f;
+  Draw3DClass& canvas = window->Canvas().canvas;
+  canvas.mouseState = 2;
+  float heldAt = -1.0f;
+  QTimer::singleShot(200, [&] {
+    heldAt = rays.animationDistance;
+    canvas.mouseState = 0;
+  });
+  ASSERT_EQ(Do(cmd::kRayAnimation), 1);
+  EXPECT_FLOAT_EQ(heldAt, rays.animationStep) << "one frame, then held";
+  EXPECT_FLOAT_EQ(rays.animationDistance, rays.results.longestPath);
+}
+
+// Reflector coverage with two selected surfaces: each outlined in its own
+// pale colour, which its crosses share; animated rays as arrows draw only a
+// short trail behind each particle.
+TEST_F(AcousticsWindow, SelectedSurfacesInTheirColoursAndArrowTrails) {
+  A().RaysPanel()->AngleEdit()->setText("400");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = A().Rays();
+  rays.displayMode = kRaysCoverage;
+  M().SetObjectSelection(0, kSelected);  // the floor
+  M().SetObjectSelection(1, kSelected);  // the roof
+  M().selectedCount = 2;
+  const std::vector<TColor> colours = SelectedSurfaceColours(rays, M());
+  ASSERT_EQ(colours.size(), 2u);
+  const QImage coverage = Canvas("acoustics-coverage-selected");
+  for (TColor c : colours)
+    EXPECT_GT(Count(coverage, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF))), 150);
+  M().SetObjectSelection(0, kNotSelected);
+  M().SetObjectSelection(1, kNotSelected);
+  M().selectedCount = 0;
+  // Animated rays half way: whole paths, then trails of eight marker sizes.
+  rays.displayMode = kRaysAnimated;
+  SetAnimationDistance(rays, rays.results.longestPath * 0.5f);
+  auto rayPixels = [](const QImage& image) {
+    int n = 0;
+    for (int cls : {kClassDirect, kClassUseful, kClassBorder, kClassEcho, kClassReverb, kClassMasked}) {
+      const TColor c = RayClassColour(cls);
+      n += Count(image, qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    }
+    return n;
+  };
+  const int paths = rayPixels(Canvas("acoustics-animated-paths"));
+  rays.flags |= kRayArrows;
+  const int trails = rayPixels(Canvas("acoustics-animated-trails"));
+  rays.flags &= ~kRayArrows;
+  EXPECT_GT(trails, 100);
+  EXPECT_LT(trails * 2, paths) << "a trail is a short piece of the path";
+}
+
 // --- The results window's acoustic pages.
 
 struct AcousticPagesTest : AcousticsWindow {
@@ -314,6 +404,32 @@ TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
     }
   EXPECT_GT(red, 5);
   EXPECT_GT(Count(graph, qRgb(0, 128, 0)), 30);
+}
+
+// Page Up/Down step the seats, the percentage and the volume (Shift ten
+// steps, never below 0) and Enter rewrites them; none of it recalculates.
+TEST_F(AcousticPagesTest, PageKeysStepTheSeatingAndVolumeWithoutRecalculating) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ReverberationPage& page = Pages().Reverberation();
+  const std::string memo = Memo(kPageReverberation);
+  const struct {
+    QLineEdit* edit;
+    const char* before;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* after;
+  } cases[] = {{page.EditSeating, "100", Qt::Key_PageUp, Qt::NoModifier, "101"},
+               {page.EditSeating, "100", Qt::Key_PageDown, Qt::ShiftModifier, "90"},
+               {page.EditFull, "3", Qt::Key_PageDown, Qt::ShiftModifier, "0"},
+               {page.EditFull, "40+35", Qt::Key_Return, Qt::NoModifier, "75"},
+               {page.EditVolume, "480", Qt::Key_PageUp, Qt::ShiftModifier, "490.00"},
+               {page.EditVolume, "480.4", Qt::Key_PageDown, Qt::NoModifier, "479.00"}};
+  for (const auto& c : cases) {
+    c.edit->setText(c.before);
+    QTest::keyClick(c.edit, c.key, c.modifiers);
+    EXPECT_EQ(c.edit->text().toStdString(), c.after) << c.edit->objectName().toStdString() << " " << c.before;
+  }
+  EXPECT_EQ(Memo(kPageReverberation), memo) << "the edits do not recalculate";
 }
 
 // An audience shortens the time, a full room more than an empty one; the
@@ -471,6 +587,26 @@ TEST_F(AcousticPagesTest, DistributedResponseNeedsTheGridAndDrawsItsDecay) {
   EXPECT_GT(heard, 0.0);
   EXPECT_EQ(TheGrid.Title(), kSpatialTitle);
   Graph("acoustics-spatial-response");
+  // The method's settings: shown for it alone, read at each calculation;
+  // the averaging bar runs the other way (10 gives 110).
+  page.MethodChanged();
+  EXPECT_FALSE(page.TrackBarRayTolerance->isHidden());
+  EXPECT_FALSE(page.EditBkgndNoise->isHidden());
+  EXPECT_EQ(page.EditSourceLevel->text(), "80.0");
+  EXPECT_EQ(page.TrackBarRayTolerance->value(), 70) << "the store's 50";
+  page.TrackBarRayTolerance->setValue(10);
+  page.EditBkgndNoise->setText("30+5");
+  QTest::keyClick(page.EditSourceLevel, Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(page.EditSourceLevel->text(), "90.00");
+  page.Recalculate(false);
+  RayManagementClass& rays = A().Rays();
+  EXPECT_FLOAT_EQ(rays.spatialTolerance, 110.0f);
+  EXPECT_FLOAT_EQ(rays.noiseLevel, 35.0f);
+  EXPECT_FLOAT_EQ(rays.sourceLevel, 90.0f);
+  page.ComboBoxResponseMethod->setCurrentIndex(1);
+  page.MethodChanged();
+  EXPECT_TRUE(page.TrackBarRayTolerance->isHidden());
+  EXPECT_TRUE(page.EditSourceLevel->isHidden());
 }
 
 // With rays in the store the page opens on the existing rays: the report,
@@ -503,6 +639,24 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
   // The down spin without a selection selects ray 0.
   page.Spin(-1);
   EXPECT_EQ(rays.selectedRay, 0);
+  // Page Up/Down step the ray and select it at once, within the store.
+  const struct {
+    const char* before;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int selected;
+  } keys[] = {{"0", Qt::Key_PageUp, Qt::NoModifier, 1},
+              {"1", Qt::Key_PageUp, Qt::ShiftModifier, 11},
+              {"11", Qt::Key_PageDown, Qt::NoModifier, 10},
+              {"0", Qt::Key_PageDown, Qt::NoModifier, 0},
+              {"299", Qt::Key_PageUp, Qt::NoModifier, 299}};
+  for (const auto& k : keys) {
+    page.EditResponseRay->setText(k.before);
+    QTest::keyClick(page.EditResponseRay, k.key, k.modifiers);
+    EXPECT_EQ(rays.selectedRay, k.selected) << k.before;
+    EXPECT_EQ(page.EditResponseRay->text().toInt(), k.selected) << k.before;
+    EXPECT_TRUE(page.MemoResponseRay->toPlainText().startsWith("Reflections: ")) << k.before;
+  }
   // Absolute levels, drawn in yellow.
   page.ComboBoxResponseAbsolute->setCurrentIndex(0);
   page.ButtonAcousticResponse->click();

@@ -13,6 +13,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/cfd_settings.h"
 #include "analysis/grid/ui/cfd_dialog.h"
+#include "analysis/grid/ui/cfd_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -71,6 +72,13 @@ TEST_F(CfdWindowTest, TheDialogComputesTheCellsAndTheQuickExportWritesTheSolverF
   size_t blocked = 0;
   for (const GridCell3D& c : TheGrid.cells) blocked += (c.cellFlags & kCellBlocked) != 0;
   EXPECT_GT(blocked, 20u) << "the house blocks cells";
+  // Every cell that took an object showed a cross on the model view while the
+  // passes ran (a cell met by two passes shows two).
+  size_t recorded = 0;
+  for (GridCell3D& c : TheGrid.cells) recorded += (CellXObject(c) > 0 || CellYObject(c) > 0 || CellZObject(c) > 0);
+  EXPECT_GT(recorded, 0u);
+  EXPECT_GE(size_t(window->Part<CfdParts>()->markersDrawn), recorded);
+  EXPECT_LE(size_t(window->Part<CfdParts>()->markersDrawn), 3 * recorded);
   // The quick export: the full form (nothing changed: the cells stand), then the files.
   const std::string base = olx::testing::TestFolder() + "/house";
   SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
