@@ -222,7 +222,7 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   // The graph takes what the window gains or loses; the pages below keep
   // their height.
   g.resize = [r](int width, int height) {
-    TFormGraph& win = r->Window();
+    olx::app::TFormGraph& win = r->Window();
     const QSize now = win.ImageGraph->size();
     const int dw = width > 0 ? width - now.width() : 0, dh = height > 0 ? height - now.height() : 0;
     QList<int> parts = win.SplitterGraph->sizes();
