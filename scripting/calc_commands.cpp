@@ -67,7 +67,9 @@ int ScriptInterpreter::Calc(const Command& c) {
     case CalcSubject::kResources: pending = window_.resourceCalculation ? 0 : cmd::kResourceAnalysis; break;
     case CalcSubject::kSolar: pending = window_.solarCalculation ? 0 : cmd::kSolarExposure; break;
     case CalcSubject::kAcoustics: pending = window_.acousticCalculation ? 0 : cmd::kAcousticResponse; break;
-    case CalcSubject::kReverberation: return 1;  // nothing to calculate
+    case CalcSubject::kReverberation:
+      pending = window_.reverberationCalculation ? 0 : cmd::kReverberationTime;
+      break;
     default: break;
   }
   if (pending) {
@@ -75,7 +77,8 @@ int ScriptInterpreter::Calc(const Command& c) {
     return 0;
   }
   // The results pages' subjects do not honour test mode: they answer 1
-  // whatever the calculation reports (it reports its own errors).
+  // whatever the calculation reports (it reports its own errors); the
+  // reverberation page tells whether it calculated.
   switch (subject) {
     case CalcSubject::kThermal: {
       const std::string_view kindWord = c.verb.substr(std::min<std::size_t>(c.verb.size(), 8));
@@ -103,6 +106,10 @@ int ScriptInterpreter::Calc(const Command& c) {
       }
       return 1;
     }
+    case CalcSubject::kReverberation:
+      // The page reports why it could not (no zone, no volume); the answer
+      // says whether it did.
+      return window_.reverberationCalculation() ? 1 : 0;
     case CalcSubject::kAcoustics: {
       if (IsBlankText(c.args)) {
         window_.acousticCalculation(nullptr);

@@ -125,7 +125,7 @@ constexpr CommandWord kSelection[] = {
   {"group", 5, I(SelectionVerb::kGroup), "restore flag", "Groups the selected objects.", "1", S},
   {"ungroup", 7, I(SelectionVerb::kUngroup), "", "Ungroups the selected objects.", "1", S},
   {"equ", 3, I(SelectionVerb::kGeometry), "", "Recomputes the geometry of every object.", "1", S},
-  {"inflate", 6, I(SelectionVerb::kInflate), "", "Turns the selected polylines into tubes (not available in this version).", "0", S},
+  {"inflate", 6, I(SelectionVerb::kInflate), "", "Turns every selected polyline into a tube of facets whose radius at each node is that node's value (one undo step).", "2", S},
   {"morph", 5, I(SelectionVerb::kMorph), "steps (0: the last count)", "Morphs between the two selected objects.", "2", S},
   {"interp", 6, I(SelectionVerb::kInterpolate), "object A, object B, fraction (default 0.5)", "Adds an object between A and B.", "2", S},
   {"flatt", 5, I(SelectionVerb::kFlatten), "mode", "Flattens every selected object into its plane.", "2", S},
@@ -164,7 +164,7 @@ constexpr CommandWord kCalc[] = {
   {"shading.", 8, I(CalcSubject::kShading), "shading kind after \"shading.\": per, tot, dif, dir", "The shading of the selected surface on the sun-path diagram, with the kind shown.", "1 when calculated, 0 without a single selected surface, -1 when stopped", S},
   {"acous", 5, I(CalcSubject::kAcoustics), "method band", "The results window's acoustic response page: the method and frequency band set (kept without numbers), then Recalculate.", "1; 0 without the results window", S},
   {"insol", 5, I(CalcSubject::kInsolation), "first day, last day (0..364), 3-D flag", "The insolation analysis over those days, on the analysis grid when it is shown, else on the surfaces.", "the analysis' result: 1 done, 0 refused or stopped", S},
-  {"rever", 5, I(CalcSubject::kReverberation), "", "Nothing is calculated (the reverberation time has no command of its own).", "0", S},
+  {"rever", 5, I(CalcSubject::kReverberation), "", "The results window's reverberation page: Recalculate (the zone's times from its volume and surfaces).", "1 when calculated, 0 when refused or without the results window", S},
   {"vol", 3, I(CalcSubject::kVolumes), "", "The zone volumes.", "1 when calculated, -1 when stopped", S},
   {"adj", 3, I(CalcSubject::kAdjacencies), "", "The inter-zonal adjacencies and shading tables (menu command 9001).", "1 when calculated, -1 when it failed", S},
   {"plume", 5, I(CalcSubject::kPlume), "truth value: add to the current channel (default false)", "Plume shadowing on the analysis grid at the sun's position.", "1 when calculated, -1 when stopped", S},
@@ -191,7 +191,7 @@ constexpr CommandWord kSetSubjects[] = {
   {"node.", 5, I(SetSubject::kNode), "", "One node.", ""},
   {"grid.", 5, I(SetSubject::kGrid), "", "The analysis grid.", ""},
   {"grid3d.", 7, I(SetSubject::kGrid3D), "", "The grid's volume.", ""},
-  {"graph.", 6, I(SetSubject::kGraph), "", "The results-graph window: tab shows a page (the size word is not available in this version).", ""},
+  {"graph.", 6, I(SetSubject::kGraph), "", "The results-graph window: tab shows a page, siz sizes the graph (width height; a side left out or not above 0 is kept).", ""},
   {"sunpath.", 8, I(SetSubject::kSunPath), "", "The sun-path window's size.", ""},
   {"material.", 9, I(SetSubject::kMaterial), "", "One element of the material library.", ""},
   {"selection.", 10, I(SetSubject::kSelection), "", "The selected objects.", ""},
@@ -316,7 +316,7 @@ namespace {
 // clang-format off
 constexpr WordGroup kControlGroups[] = {
   {"Control words", "", "They begin and end an automation run; every command also runs on its own.", kControl},
-  {"Families", "", "The prefixes, in the order they are tried; the first that begins the text takes the command. grid., grid3d., ray., rays., view., sunpath. and graph. are recognised and give 0 in this version.", kFamilies},
+  {"Families", "", "The prefixes, in the order they are tried; the first that begins the text takes the command.", kFamilies},
 };
 constexpr WordGroup kAppGroups[] = {
   {"app.", "app.", "", kApp},
@@ -338,7 +338,7 @@ constexpr WordGroup kCalcGroups[] = {
   {"calc.thermal. kinds", "calc.thermal.", "", kThermalKinds},
 };
 constexpr WordGroup kSetGroups[] = {
-  {"set. subjects", "set.", "Tried in this order; the subjects marked 0 are recognised and give 0 in this version.", kSetSubjects},
+  {"set. subjects", "set.", "Tried in this order.", kSetSubjects},
   {"set.project.", "set.project.", "", kProject},
   {"set.zone.", "set.zone.", "The argument text begins with the zone's index; any other key is a zone property word (the zone properties table) and a number.", kZone},
   {"set.object.", "set.object.", "The argument text begins with the object's index; any other key is an object value word (the object values table) and a number.", kObjectKeys},

@@ -154,8 +154,9 @@ bool WriteXlsxFile(const ExcelBook& book, const std::string& path, std::string& 
     formats[key] = f;
     return f;
   };
-  std::vector<ExcelSheet> sheets = book.sheets;
-  if (sheets.empty()) sheets.push_back({"Sheet1", {}, {}, {}});
+  // The book's own sheets (never a copy: a large sheet is written as it is).
+  static const std::vector<ExcelSheet> kOneEmptySheet{{"Sheet1", {}, {}, {}}};
+  const std::vector<ExcelSheet>& sheets = book.sheets.empty() ? kOneEmptySheet : book.sheets;
   for (const ExcelSheet& s : sheets) {
     const std::string name = Latin1ToUtf8(s.name);
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.c_str());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include "common/angles.h"
 
+#include "analysis/solar/shape_verbs.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/selection_editing.h"
@@ -227,10 +228,6 @@ int ScriptInterpreter::Selection(const Command& c) {
     if (window_.updateInfoDisplay) window_.updateInfoDisplay();
     return 1;
   }
-  if (verb == SelectionVerb::kInflate) {
-    Log("Inflating polylines into tubes is not available in this version of ORIELUX.");
-    return 0;
-  }
   if (testMode) return result;
   Model3DClass& m = program_.Model();
   const std::string_view a = c.args;
@@ -261,6 +258,11 @@ int ScriptInterpreter::Selection(const Command& c) {
       m.UpdateInterface(olx::app::kEvObjects);
       return 2;
     }
+    case SelectionVerb::kInflate:
+      // One undo step for the whole selection; objects without two nodes
+      // are left alone.
+      InflateSelection(m);
+      return 2;
     case SelectionVerb::kFlatten:
       if (m.selectedCount <= 0) return 2;
       m.StoreUndo(kUndoModelChanges, 0);

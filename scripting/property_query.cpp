@@ -25,6 +25,7 @@
 #include "scripting/query_answer.h"
 #include "scripting/query_families.h"
 #include "scripting/script_interpreter.h"
+#include "scripting/small_operations.h"
 #include "scripting/word_tables.h"
 
 namespace olx::scripting {
@@ -131,7 +132,7 @@ void OpenGLKeys(ScriptInterpreter& s, std::string_view key, std::string_view arg
 void RayKeys(ScriptInterpreter& s, std::string_view key, std::string_view args, Answer& a) {
   const RayBuffer& rays = s.Program().Analysis().Buffer();
   if (Is(key, "src", 3) || Is(key, "sou", 3)) {
-    const Vector3D p = rays.entries.empty() ? Vector3D() : rays.entries.front().directionPoint;
+    const Vector3D p = GetRaySource(rays, 0);
     a.Put("%g, %g, %g", double(p.x), double(p.y), double(p.z));
   } else if (Is(key, "maxd", 4)) {
     a.Put("%d", rays.GetMaxReflections());

@@ -40,6 +40,14 @@ struct QueryWindow {
   // The thermal engine's solar-exposure record of an object for a day of
   // the year (1..365), worked out anew into `block`; false when it cannot.
   std::function<bool(int object, int dayOfYear, std::string& block)> solarExposure;
+  // The engine's hourly gain of a zone by path (0 ventilation, 1 conduction
+  // with the sol-air part, 2 direct solar, 3 internal, 4 inter-zonal); false
+  // without gains or for a zone the gains table does not hold.
+  std::function<bool(int zone, int hour, int path, float& value)> zoneGain;
+  // A value of the engine's solar-exposure record as it stands (0 area,
+  // 1 received, 2 reflected, 3 available, 4 shaded percent, 5 incidence in
+  // degrees); false when there is none.
+  std::function<bool(int value, int hour, float& out)> solarValue;
 };
 
 // Answers the query into `answer` (kAnswerSize bytes, filled by the caller

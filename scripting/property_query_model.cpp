@@ -21,6 +21,7 @@
 #include "model/object_sampling.h"
 #include "model/project_info.h"
 #include "scripting/query_families.h"
+#include "scripting/small_operations.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/word_tables.h"
 
@@ -90,7 +91,7 @@ void ModelKeys(ScriptInterpreter& s, std::string_view key, std::string_view args
   } else if (Is(key, "currentn", 8)) {
     a.Put("%d", m.currentNode);
   } else if (Is(key, "lastn", 5)) {
-    a.Put("%d", m.lastInsertedNode);
+    a.Put("%d", GetLastNodeValue(m));
   } else if (Is(key, "nextn", 5) || Is(key, "prevn", 5)) {
     int v[2] = {-1, -1};
     ReadInts(args, v, 2);
@@ -231,7 +232,8 @@ void WeatherKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
     case 4: a.Put("%0.3f", D(climate->GetWindSpeed(day, hour))); break;
     case 5: a.Put("%0.3f", double(climate->GetWindDirection(day, hour))); break;
     case 6: a.Put("%0.3f", double(climate->GetCloudCover(day, hour))); break;
-    case 7: a.Put("%0.3f", D(climate->GetRainfall(day, hour))); break;
+    // The raw slot (tenths of a millimetre), as other programs read it.
+    case 7: a.Put("%0.3f", double(GetHourlyRainfall(*climate, day, hour))); break;
     case 10:
       a.Put("%g, %g", D(climate->GetDirectRadiation(day, hour)), D(climate->GetDiffuseRadiation(day, hour)));
       break;
@@ -350,8 +352,23 @@ void ResultsKeys(ScriptInterpreter& s, std::string_view key, std::string_view ar
     ReadInts(args, v, 2);
     if (array && v[0] >= 0 && v[0] < 365 && v[1] >= 0 && v[1] < 24) a.Put("%g", D(array[v[0] * 24 + v[1]]));
   }
-  // gains. and solar. answer once the thermal engine's gains table and
-  // solar-exposure record are there.
+  if (Is(key, "gains.", 6)) {
+    const int path = LookupKeyword(FirstWord(After(key, 6)), words::kThermalGainKinds);
+    int v[2] = {-1, -1};
+    float value = 0.0f;
+    // The zone is checked against the gains table by the hook.
+    if (path >= 0 && ReadInts(args, v, 2) == 2 && v[1] >= 0 && v[1] < 24 && s.queryWindow.zoneGain &&
+        s.queryWindow.zoneGain(v[0], v[1], path, value))
+      a.Put("%g", D(value));
+  } else if (Is(key, "solar.", 6)) {
+    const int which = LookupKeyword(FirstWord(After(key, 6)), words::kSurfaceValues);
+    int hour = -1;
+    ReadInts(args, &hour, 1);
+    if (which > 0 && (hour < 0 || hour > 23)) return;  // the area needs no hour
+    float value = 0.0f;
+    if (which >= 0 && s.queryWindow.solarValue && s.queryWindow.solarValue(which, which > 0 ? hour : 0, value))
+      a.Put("%g", D(value));
+  }
 }
 
 // ---- attribute.
@@ -423,7 +440,7 @@ void ZoneKeys(ScriptInterpreter& s, std::string_view key, std::string_view args,
           int(z->systemWeekendStop));
   } else if (Is(key, "temp", 4)) {
     const int h = Whole(next);
-    if (inRange(h, 24)) a.Put("%g", D(z->temperature[h]));
+    if (inRange(h, 24)) a.Put("%g", D(GetZoneHourlyTemp(m, zone, h)));
   } else if (Is(key, "heat", 4)) {
     const int mo = Whole(next);
     if (inRange(mo, 12)) a.Put("%g", D(z->heating[mo]));
@@ -517,14 +534,14 @@ void ObjectKeys(ScriptInterpreter& s, std::string_view key, std::string_view arg
     if (m.IsValidNode(n)) PutPoint(a, m.nodes[n].position);
   } else if (Is(key, "node.t", 6)) {
     const int n = ObjectNode(m, object, next);
-    if (m.IsValidNode(n)) a.Put("%d", m.nodes[n].type);
+    if (m.IsValidNode(n)) a.Put("%d", GetNodeType(m, n));
   } else if (Is(key, "node", 4)) {
     const int n = ObjectNode(m, object, next);
     if (n >= 0) a.Put("%d", n);
   } else if (Is(key, "norm", 4)) {
     PutPoint(a, o->normal);
   } else if (Is(key, "vect", 4)) {
-    PutPoint(a, o->vector);
+    PutPoint(a, GetObjectVector(m, object));
   } else if (Is(key, "cent", 4)) {
     PutPoint(a, o->center);
   } else if (Is(key, "distance", 8)) {
@@ -639,7 +656,7 @@ void NodeKeys(ScriptInterpreter& s, std::string_view key, std::string_view args,
   if (Is(key, "pos", 3))
     a.Put("%0.3f, %0.3f, %0.3f", D(node->position.x), D(node->position.y), D(node->position.z));
   else if (Is(key, "type", 4))
-    a.Put("%d", node->type);
+    a.Put("%d", GetNodeType(s.Program().Model(), Whole(args)));
 }
 
 }  // namespace

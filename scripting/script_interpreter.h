@@ -46,12 +46,14 @@ struct ScriptWindow {
   std::function<void()> updateInfoDisplay;
   std::function<void()> gridChanged;
   // The main window: brought to the front, its frame (left, top, width,
-  // height), the screen's size, minimised or restored.
+  // height), the screen's size, minimised or restored, maximised or
+  // restored.
   std::function<void()> activate;
   std::function<bool(int bounds[4])> windowBounds;
   std::function<void(const int bounds[4])> setWindowBounds;
   std::function<bool(int size[2])> screenSize;
   std::function<void(bool minimised)> minimise;
+  std::function<void(bool maximised)> maximise;
   // Synthetic input, to the program's own widgets only: a mouse action at a
   // point of the main window's client area (1), the characters typed into
   // the focused widget, a virtual-key code pressed and released there (1
@@ -82,6 +84,8 @@ struct ScriptWindow {
   std::function<void(int kind)> resourceCalculation;
   std::function<void(int kind, const int* numbers)> solarCalculation;
   std::function<void(const int* numbers)> acousticCalculation;
+  // The reverberation page's Recalculate: true when it calculated.
+  std::function<bool()> reverberationCalculation;
   // The project notes changed by set.internal.script: the model script is
   // loaded from them (a peer's or a script's is kept until allowed).
   std::function<void(const std::string& notes, bool fromPeer)> modelScriptChanged;

@@ -22,6 +22,7 @@
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
 #include "scripting/script_command.h"
+#include "scripting/small_operations.h"
 #include "scripting/word_tables.h"
 
 namespace olx::scripting {
@@ -49,7 +50,7 @@ std::string_view KeyAfter(std::string_view verb, const CommandWord& subject) {
 // An element type word or number of the type range; -1 when it is neither.
 int ElementType(std::string_view text) {
   const int type = LookupKeyword(text, kElementTypes);
-  return type >= 0 && type <= 15 ? type : -1;
+  return IsValidElementType(type) ? type : -1;
 }
 
 }  // namespace
@@ -417,8 +418,8 @@ int ScriptInterpreter::SetNode(const Command& c, std::string_view key) {
       }
       if (testMode) return 1;
       n.type = type;
-      n.link = link;
       m.modified = 1;
+      if (type >= 1 && type <= 4) SetNodeLink(m, node, link);
       return 1;
     }
     case NodeKey::kPosition: {
@@ -456,7 +457,7 @@ int ScriptInterpreter::SetMaterial(const Command& c, std::string_view key) {
       return 1;
     }
     case MaterialKey::kName:
-      if (!testMode) CopyToField(e.name, sizeof e.name, rest);
+      if (!testMode) SetElementName(library, element, rest);
       return 1;
     case MaterialKey::kDescription:
       if (!testMode) CopyToField(e.description, sizeof e.description, rest);
@@ -491,8 +492,7 @@ int ScriptInterpreter::SetMaterial(const Command& c, std::string_view key) {
       float value = 0.0f;
       ReadInts(rest, &index, 1);
       // An index outside the 38 data values changes nothing.
-      if (ReadFloats(NextWord(rest), &value, 1) == 1 && index >= 0 && index < kElementProfileCount && !testMode)
-        e.profile[index] = value;
+      if (ReadFloats(NextWord(rest), &value, 1) == 1 && !testMode) SetElementData(library, element, index, value);
       return 1;
     }
   }

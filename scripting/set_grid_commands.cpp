@@ -251,10 +251,11 @@ int ScriptInterpreter::SetWindowSize(const Command& c, std::string_view key, boo
     return 2;
   }
   if (!MatchesWord(key, "siz", 3)) return 0;
-  if (!sunPath || !sunPathWindow.resize) return NotAvailable(c.text);
+  const auto& resize = sunPath ? sunPathWindow.resize : graphWindow.resize;
+  if (!resize) return NotAvailable(c.text);
   int size[2] = {-1, -1};
   ReadInts(c.args, size, 2);
-  sunPathWindow.resize(size[0], size[1]);
+  resize(size[0], size[1]);
   return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
 #include "scripting/script_command.h"
+#include "scripting/small_operations.h"
 #include "scripting/word_tables.h"
 
 namespace olx::scripting {
@@ -72,7 +73,11 @@ int ScriptInterpreter::View(const Command& c) {
     window_.minimise(ParseFlag(c.args, 1) > 0);
     return 1;
   }
-  if (MatchesWord(v, "max", 3)) return NotAvailable(c.text);
+  if (MatchesWord(v, "max", 3)) {
+    if (!window_.maximise) return NotAvailable(c.text);
+    window_.maximise(ParseFlag(c.args, 1) > 0);
+    return 1;
+  }
   if (MatchesWord(v, "fitg", 4)) return dispatch(cmd::kFitGridToModel, 0);
   if (MatchesWord(v, "fit", 3) || MatchesWord(v, "reset", 5)) return dispatch(cmd::kZoomToGrid, 0);
   if (MatchesWord(v, "sto", 3) || MatchesWord(v, "res", 3)) {
@@ -171,8 +176,7 @@ int ScriptInterpreter::ViewSketch(const Command& c, std::string_view word) {
     float a[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     ReadFloats(c.args, a, 4);
     if (sketchPenMode == 2) {
-      float screen[2];
-      if (view.ModelToScreen(screen, a[0], a[1], a[2])) view.ArrowTo(screen[0], screen[1], a[3] * 3.0f);
+      ArrowTo3D(view, a[0], a[1], a[2], a[3]);
     } else {
       view.DrawDimensionLine(pen.x, pen.y, pen.z, a[0], a[1], a[2], a[3]);
     }
@@ -192,10 +196,7 @@ int ScriptInterpreter::ViewSketch(const Command& c, std::string_view word) {
     readPen(0.0f);
     const std::string_view text = NextWord(NextWord(NextWord(c.args)));
     view.SetFontColour(TColor(viewLineColour));
-    float screen[2];
-    if (view.ModelToScreen(screen, pen.x, pen.y, pen.z))
-      DrawMarkupText(view.Canvas(), int(std::lround(screen[0])), int(std::lround(screen[1])),
-                     QString::fromUtf8(text.data(), qsizetype(text.size())), viewTextAlignment);
+    TextAt3D(view, pen.x, pen.y, pen.z, QString::fromUtf8(text.data(), qsizetype(text.size())), viewTextAlignment);
   } else {
     return 0;
   }

@@ -40,6 +40,9 @@ struct GraphWindow {
   std::function<void(int page)> showPage;
   // The thermal results file written to the path (1 written).
   std::function<int(const std::string& path)> writeResults;
+  // The window sized so that the graph is width x height (a side not above
+  // 0 is kept), the pages below keeping their height.
+  std::function<void(int width, int height)> resize;
 };
 
 }  // namespace olx::scripting

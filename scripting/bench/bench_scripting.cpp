@@ -2,8 +2,7 @@
 // script moving each of 10,000 objects with cmd (one undo step) and the
 // undo of it; the model summary as HTML for 1,000 zones and 10,000 objects;
 // a script reading each of 10,000 objects and writing a 9-column row each
-// into a workbook report. Object values come through the query hook here
-// (the record accessors are not part of this library).
+// into a workbook report, the objects read with getObjectData.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -141,22 +140,13 @@ void BM_ScriptObjectReport(benchmark::State& state) {
   const int objects = int(state.range(0));
   Host h;
   BuildModel(h.program.model, 10, objects);
-  Model3DClass& m = h.program.model;
-  h.host.propertyQuery = [&m](std::string_view q) -> std::string {
-    const int i = std::atoi(std::string(q.substr(q.rfind(' ') + 1)).c_str());
-    if (!m.IsValidObject(i)) return "";
-    const ObjectData& o = m.objects[i];
-    char answer[260];
-    std::snprintf(answer, sizeof answer, "%d,%d,%d,%0.3f,%0.3f,%0.3f,%0.1f,%d", o.type, o.zone, o.NodeCount(),
-                  o.normal.x, o.normal.y, o.normal.z, o.area, o.material);
-    return answer;
-  };
   const std::string path = WriteScript(
       "objects.scr",
       "reportOpen('excel', '')\nlocal rows = {'Object|Type|Zone|Nodes|Nx|Ny|Nz|Area|Material'}\n"
       "for i = 0, " + std::to_string(objects - 1) + " do\n"
-      "  local t, z, n, x, y, zz, a, mat = get('object.data', i)\n"
-      "  rows[#rows + 1] = format('%d|%d|%d|%d|%0.3f|%0.3f|%0.3f|%0.1f|%d', i, t, z, n, x, y, zz, a, mat)\n"
+      "  local o = getObjectData(i)\n"
+      "  rows[#rows + 1] = format('%d|%s|%d|%d|%0.3f|%0.3f|%0.3f|%0.1f|%d', i, o.type, o.zone, o.nodes,\n"
+      "                          o.normalX, o.normalY, o.normalZ, o.area, o.material)\n"
       "end\nreportAddTable('Objects', table.concat(rows, '\\n'), 9, 1, 0)\nreportClose()\n"
       "excel('saveas objects.xlsx')\n");
   for (auto _ : state) {

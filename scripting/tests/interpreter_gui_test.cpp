@@ -306,7 +306,24 @@ TEST_F(InterpreterTest, ObjectVerbsTransformOneObjectAndSelectionVerbsTheSelecti
   EXPECT_EQ(dispatched, (std::vector<std::pair<int, int>>{{cmd::kDisplayMode, 1}}));
   EXPECT_EQ(Run("redraw"), 1);
   EXPECT_EQ(viewRedraws, 1);
-  EXPECT_EQ(Run("selection.inflate"), 0) << "not built: says so";
+}
+
+// Inflating turns each selected object's node line into a tube of facets,
+// one undo step for the lot; the dry run leaves the model alone.
+TEST_F(InterpreterTest, InflateMakesTubesOfTheSelectionInOneUndoStep) {
+  ASSERT_EQ(Run("set.object.select 4"), 1);
+  ASSERT_EQ(Run("set.object.select 5"), 1);
+  const int objects = model.GetObjectCount();
+  EXPECT_EQ(Run("test"), 1);
+  EXPECT_EQ(Run("selection.inflate"), 2);
+  EXPECT_EQ(model.GetObjectCount(), objects);
+  EXPECT_EQ(Run("abort"), 1);
+  EXPECT_EQ(language.testMode, 0);
+  EXPECT_EQ(Run("selection.inflate"), 2);
+  // Three segments of 48 facets for each square's four nodes.
+  EXPECT_EQ(model.GetObjectCount(), objects + 2 * 3 * 48);
+  p.undo.Undo();
+  EXPECT_EQ(model.GetObjectCount(), objects);
 }
 
 TEST_F(InterpreterTest, MenuWordsRunOnlyTheCommandsOfTheMenus) {
@@ -401,7 +418,10 @@ TEST_F(InterpreterTest, CalculationsRunOrSayTheyAreNotAvailable) {
   EXPECT_EQ(Run("calc.resources.energy"), 0);
   EXPECT_EQ(Run("calc.solar.tot 1 0 1"), 0);
   EXPECT_EQ(Run("calc.acoustic 1 2"), 0);
-  EXPECT_EQ(Run("calc.reverb"), 1) << "nothing to calculate";
+  EXPECT_EQ(p.log.lines.back(), olx::app::NotAvailableYetText(cmd::kAcousticResponse, 0));
+  // Without its page the reverberation time is not reported as done.
+  EXPECT_EQ(Run("calc.reverb"), 0);
+  EXPECT_EQ(p.log.lines.back(), olx::app::NotAvailableYetText(cmd::kReverberationTime, 0));
   EXPECT_EQ(Run("calc.shading.total"), 0) << "no single surface selected";
   EXPECT_EQ(Run("calc.insol 0 400"), 0);
   EXPECT_EQ(Run("calc.adj"), 0) << "no adjacency command in a program without its window";

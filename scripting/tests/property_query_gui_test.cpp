@@ -7,9 +7,11 @@
 
 #include <clocale>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
+#include "common/location_data.h"
 #include "common/sun_position.h"
 #include "model/selection_count.h"
 #include "scripting/property_query.h"
@@ -320,6 +322,63 @@ TEST_F(PropertyQuery, ShadingKeysLeaveTheModelAsItWas) {
     EXPECT_EQ(model.objects[i].tags, tags[std::size_t(i)]) << i;
     EXPECT_EQ(model.objects[i].shadingMask, masks[std::size_t(i)]) << i;
   }
+}
+
+// Rainfall is the slot's raw number, as the other hourly keys read theirs.
+TEST_F(PropertyQuery, WeatherKeysReadTheHourOfTheLoadedClimate) {
+  Check({{"get.weather.rai 11 5", "nil"}});  // no climate
+  auto climate = std::make_unique<LocationData>();
+  HourRecord& h = climate->hourly[10][5];
+  const std::int16_t values[kHourSlots] = {-53, 87, 36, 12, 140, 610, 75, 25};
+  std::memcpy(h.slot, values, sizeof values);
+  p.climate = climate.get();
+  Check({{"get.weather.rai 11 5", "25.000"},
+         {"get.weather.tem 11 5", "-5.300"},
+         {"get.weather.sol 11 5", "610, 140"},
+         {"get.weather.rai 366 5", "nil"},
+         {"get.weather.rai 0 5", "nil"},
+         {"get.weather.rai 11 24", "nil"},
+         {"get.weather.rai 65547 5", "nil"}});
+  p.climate = nullptr;
+}
+
+// The engine's gains table and solar-exposure record, through the window's
+// hooks: each path and value by its word, and nothing for a zone, hour or
+// word the tables do not hold.
+TEST_F(PropertyQuery, ResultsKeysReadTheGainsTableAndTheSolarRecord) {
+  Check({{"get.results.gains.ven 0 3", "nil"}, {"get.results.solar.rec 3", "nil"}});  // no engine
+  float gains[2][5][24] = {};
+  for (int z = 0; z < 2; ++z)
+    for (int k = 0; k < 5; ++k)
+      for (int hour = 0; hour < 24; ++hour) gains[z][k][hour] = float(z * 1000 + k * 100 + hour);
+  language.queryWindow.zoneGain = [&gains](int zone, int hour, int path, float& value) {
+    if (zone < 0 || zone >= 2 || hour < 0 || hour >= 24 || path < 0 || path >= 5) return false;
+    value = gains[zone][path][hour];
+    return true;
+  };
+  language.queryWindow.solarValue = [](int which, int hour, float& out) {
+    out = which == 0 ? 12.5f : float(which * 100 + hour);
+    return true;
+  };
+  Check({{"get.results.gains.ven 0 3", "3"},
+         {"get.results.gains.conduction 1 23", "1123"},
+         {"get.results.gains.sol 1 0", "1200"},
+         {"get.results.gains.int 0 12", "312"},
+         {"get.results.gains.zon 1 1", "1401"},
+         {"get.results.gains.ven 2 3", "nil"},
+         {"get.results.gains.ven -1 3", "nil"},
+         {"get.results.gains.ven 0 24", "nil"},
+         {"get.results.gains.ven 0", "nil"},
+         {"get.results.gains.xyz 0 3", "nil"},
+         {"get.results.solar.are", "12.5"},
+         {"get.results.solar.rec 3", "103"},
+         {"get.results.solar.ref 3", "203"},
+         {"get.results.solar.ava 23", "323"},
+         {"get.results.solar.sha 0", "400"},
+         {"get.results.solar.ang 12", "512"},
+         {"get.results.solar.rec 24", "nil"},
+         {"get.results.solar.rec", "nil"},
+         {"get.results.solar.xyz 3", "nil"}});
 }
 
 TEST_F(PropertyQuery, NumbersInTheCLocaleWhateverTheUsersLocale) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QSplitter>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "canvas/model_canvas.h"
+#include "common/angles.h"
 #include "commands/command_dispatcher.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -72,6 +74,12 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.minimise = [w](bool minimised) {
     if (minimised)
       w->Frame()->showMinimized();
+    else
+      w->Frame()->showNormal();
+  };
+  s.maximise = [w](bool maximised) {
+    if (maximised)
+      w->Frame()->showMaximized();
     else
       w->Frame()->showNormal();
   };
@@ -211,6 +219,20 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   g.mouse = [r](int action, int x, int y) { return PostMouseAction(&r->Window(), action, x, y); };
   g.showPage = [r](int page) { r->Window().ShowPage(page); };
   g.writeResults = [r](const std::string& path) { return r->WriteResultsFile(path); };
+  // The graph takes what the window gains or loses; the pages below keep
+  // their height.
+  g.resize = [r](int width, int height) {
+    olx::app::TFormGraph& win = r->Window();
+    const QSize now = win.ImageGraph->size();
+    const int dw = width > 0 ? width - now.width() : 0, dh = height > 0 ? height - now.height() : 0;
+    QList<int> parts = win.SplitterGraph->sizes();
+    if (dw != 0 || dh != 0) win.resize(win.width() + dw, win.height() + dh);
+    if (dh != 0 && parts.size() > 1) {
+      parts[0] += dh;
+      win.SplitterGraph->setSizes(parts);
+    }
+    win.Redraw();
+  };
   QueryWindow& q = language_.queryWindow;
   q.graphSize = [r](int size[2]) {
     const Graph3DClass& d = r->Graph().drawing;
@@ -230,6 +252,33 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
     if (engine.CalcSolarExposure(object, dayOfMonth, month, engine.solar, 0) < 0) return false;
     block.assign(reinterpret_cast<const char*>(&engine.solar), sizeof engine.solar);
     return true;
+  };
+  // The gains table: one block a zone, from the last gains calculation.
+  q.zoneGain = [r](int zone, int hour, int path, float& value) {
+    ThermalAnalysisClass& engine = r->Graph().engine;
+    const ZoneResultBlock* b = engine.Block(zone);
+    if (!b || hour < 0 || hour >= kHoursInDay) return false;
+    switch (path) {
+      case 0: value = b->ventilation[hour]; return true;
+      case 1: value = b->Fabric(hour); return true;  // glazing, fabric and sol-air conduction
+      case 2: value = b->directSolar[hour]; return true;
+      case 3: value = b->internal[hour]; return true;
+      case 4: value = b->interZonal[hour]; return true;
+      default: return false;
+    }
+  };
+  q.solarValue = [r](int which, int hour, float& out) {
+    const SolarExposureResult& e = r->Graph().engine.solar;
+    if (hour < 0 || hour >= kHoursInDay) return false;
+    switch (which) {
+      case 0: out = e.area; return true;
+      case 1: out = e.received[hour]; return true;
+      case 2: out = e.reflected[hour]; return true;
+      case 3: out = e.available[hour]; return true;
+      case 4: out = e.shading[hour] * 100.0f; return true;
+      case 5: out = e.angle[hour] * kDegreesPerRadianF; return true;
+      default: return false;
+    }
   };
 
   ScriptWindow& s = language_.Window();
@@ -272,6 +321,7 @@ void ScriptingParts::ConnectAcoustics(olx::app::AcousticPages& pages) {
     }
     page.Recalculate(true);  // as a press of the button
   };
+  language_.Window().reverberationCalculation = [p = &pages] { return p->Reverberation().Recalculate(); };
 }
 
 std::unique_ptr<ScriptingParts> InstallScriptingParts(olx::app::ProgramInterface& program,

@@ -11,8 +11,11 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +26,16 @@
 #include <vector>
 
 #include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "app/window/error_log_window.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/model_settings_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "commands/command_table.h"
 #include "common/calendar.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
@@ -297,4 +305,77 @@ TEST_F(CommandLanguageWindowTest, TheViewSettingWordsReachTheModelViewAndTheOpen
   EXPECT_EQ(renderer.HasDisplayFlag(kGLShadows), 1);
   EXPECT_EQ(AnswerOf(Execute(s, "set.opengl.camer 1")), olx::dde::kNotProcessed);
   EXPECT_FALSE(gl.Exists()) << "a setting does not make the window";
+}
+
+// The main window maximised and restored by view.max, the results graph
+// sized by set.graph.siz (the pages below keep their height), the calc.
+// subjects of the results window's pages running (never "not available")
+// wherever their menu rows are bound, and the gains they leave read back by
+// a request.
+TEST_F(CommandLanguageWindowTest, ViewMaxGraphSizeAndTheResultsPagesThroughTheRealWindow) {
+  ShowWindow(1000, 700);
+  OrieluxDDEClass& s = program.Service();
+  QMainWindow* frame = window->Frame();
+  EXPECT_EQ(AnswerOf(Execute(s, "view.max")), olx::dde::kAcknowledged);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }, 2000));
+  EXPECT_EQ(AnswerOf(Execute(s, "view.max 0")), olx::dde::kAcknowledged);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isMaximized(); }, 2000));
+
+  ResultsParts* results = window->Part<ResultsParts>();
+  ASSERT_NE(results, nullptr);
+  TFormGraph& graph = results->Window();
+  EXPECT_EQ(AnswerOf(Execute(s, "graph.show")), olx::dde::kAcknowledged);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+  QApplication::processEvents();
+  const int pages = graph.PageControlGraph->height();
+  EXPECT_EQ(AnswerOf(Execute(s, "set.graph.siz 520 310")), olx::dde::kAcknowledged);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return graph.ImageGraph->size() == QSize(520, 310); }, 2000))
+      << graph.ImageGraph->width() << " x " << graph.ImageGraph->height();
+  EXPECT_EQ(graph.PageControlGraph->height(), pages);
+
+  // Every calc. subject of a results page whose menu row is bound runs.
+  boxes.answer = kResultOk;  // the adjacency check's question
+  const std::string weather = "weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(AnswerOf(Execute(s, weather.c_str())), olx::dde::kAcknowledged);
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  const std::vector<int>& pending = window->PendingCalculateCommands();
+  struct Calc {
+    const char* text;
+    int command;
+  };
+  for (const Calc& c : {Calc{"calc.thermal.gains 1", cmd::kThermalAnalysis}, Calc{"calc.resources.energy", cmd::kResourceAnalysis},
+                        Calc{"calc.acoustics", cmd::kAcousticResponse}, Calc{"calc.reverb", cmd::kReverberationTime}}) {
+    ASSERT_NE(FindCommand(c.command, 0), nullptr) << c.command;
+    ASSERT_TRUE(program.Dispatcher().IsBound(c.command)) << c.command;
+    ASSERT_EQ(std::find(pending.begin(), pending.end(), c.command), pending.end()) << c.command;
+    EXPECT_EQ(AnswerOf(Execute(s, c.text)), olx::dde::kAcknowledged) << c.text;
+    const std::string log = window->ErrorLogView()->Text().toStdString();
+    EXPECT_EQ(log.find("not available"), std::string::npos) << c.text << ": " << log;
+  }
+
+  // The gains of zone 1 at noon, as the engine holds them.
+  const ZoneResultBlock* block = results->Graph().engine.Block(1);
+  ASSERT_NE(block, nullptr);
+  std::vector<std::optional<QByteArray>> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "request", 5000)) return;
+    for (const char* item : {"get.results.gains.ven 1 12", "get.results.gains.con 1 12", "get.results.gains.ven 999 12",
+                             "get.results.solar.are"})
+      answers.push_back(c.Request(item, 5000));
+    c.Disconnect(2000);
+  });
+  ASSERT_EQ(answers.size(), 4u);
+  char expect[64];
+  std::snprintf(expect, sizeof expect, "%g", double(block->ventilation[12]));
+  ASSERT_TRUE(answers[0].has_value());
+  EXPECT_STREQ(answers[0]->constData(), expect);
+  std::snprintf(expect, sizeof expect, "%g", double(block->Fabric(12)));
+  ASSERT_TRUE(answers[1].has_value());
+  EXPECT_STREQ(answers[1]->constData(), expect);
+  ASSERT_TRUE(answers[2].has_value());
+  EXPECT_STREQ(answers[2]->constData(), "nil") << "a zone the gains table does not hold";
+  ASSERT_TRUE(answers[3].has_value());
+  std::snprintf(expect, sizeof expect, "%g", double(results->Graph().engine.solar.area));
+  EXPECT_STREQ(answers[3]->constData(), expect);
 }

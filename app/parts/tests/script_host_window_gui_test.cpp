@@ -20,16 +20,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"
+#include "common/settings.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
 #include "scripting/script_host.h"
 #include "scripting/widgets/script_host_parts.h"
 #include "scripting/widgets/script_output_dialog.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -147,6 +151,30 @@ TEST_F(ScriptWindowTest, SummaryOpensTheModelReportAndGenerates) {
   out.hide();
   ASSERT_EQ(Do(cmd::kModelSummary), 1);
   EXPECT_EQ(out.ComboBoxFormat->currentText().toStdString(), "Excel Spreadsheet");
+}
+
+// "&Edit in Quillet..." starts the editor by argument list: a stand-in
+// editor (where the program remembers Quillet) writes each argument it gets
+// on a line, so a script path with blanks and quotes-like characters arrives
+// whole, as one argument.
+TEST_F(ScriptWindowTest, EditInQuilletStartsTheEditorWithTheScriptAsOneArgument) {
+  const std::string out = olx::testing::TestFolder() + "/quillet-args.txt";
+  const std::string editor = olx::testing::TestFolder() + "/stand-in quillet";
+  std::ofstream(editor) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << "'\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  ASSERT_EQ(WriteSettingString("Quillet", editor.c_str()), 1);
+  const std::string path = Script("sun study; $HOME & more.scr", "print('ok')");
+  Drop(path);
+  ScriptOutputDialog& dialog = parts->OutputWindow();
+  ASSERT_TRUE(dialog.MenuFileEdit->isVisible());
+  dialog.MenuFileEdit->trigger();
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  std::ifstream in(out);
+  std::vector<std::string> arguments;
+  for (std::string line; std::getline(in, line);) arguments.push_back(line);
+  EXPECT_EQ(arguments, std::vector<std::string>{path});
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  WriteSettingString("Quillet", "");
 }
 
 TEST_F(ScriptWindowTest, AModelScriptFromAFileWaitsInTheNotice) {

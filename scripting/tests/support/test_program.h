@@ -91,13 +91,15 @@ class TestProgram : public olx::app::ProgramInterface {
   olx::app::UserSettings& Settings() override { return settings; }
   olx::app::HelpService* Help() override { return nullptr; }
   WorkFeedback& Feedback() override { return analysis.Feedback(); }
-  const LocationData* Climate() override { return nullptr; }
+  const LocationData* Climate() override { return climate; }
   void RedrawViews() override { ++redraws; }
   void CalculationEnded() override { ++calculationsEnded; }
   void AddListener(olx::app::InterfaceListener*) override {}
   void RemoveListener(olx::app::InterfaceListener*) override {}
   const std::string& CurrentFile() const override { return currentFile; }
   olx::app::ModelFileIO* ModelFiles() override { return &files; }
+  // The loaded climate; none unless a test sets one.
+  const LocationData* climate = nullptr;
   void AddModelChunkOwner(ModelChunkOwner*) override {}
   void RemoveModelChunkOwner(ModelChunkOwner*) override {}
   olx::app::ForeignFileRegistry& ForeignFiles() override { return foreign; }
