@@ -1,5 +1,6 @@
 #include "common/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -51,6 +52,48 @@ bool WriteAll(int fd, const char* data, std::size_t size, off_t offset) {
   return true;
 }
 
+// A new file of a unique hidden name beside `target` ("<folder>/.<name>.<n>.<suffix>"):
+// its descriptor, -1 (errno set) when none can be made.
+int CreateBeside(const std::string& target, const char* suffix, std::string& made) {
+  const std::string folder = FolderOf(target);
+  const std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = (folder == "/" ? "" : folder) + "/." + name + "." +
+                                  std::to_string(random() % 1000000000u) + "." + suffix;
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      made = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+// A replaced file keeps its permissions.
+void KeepMode(const std::string& target, int fd) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// One file of a set on its way: its temporary file, and the old file kept
+// under a second name while the set is renamed into place.
+struct SetMember {
+  std::string target, temporary, backup;
+  int fd = -1;
+  bool replaced = false;
+};
+
 }  // namespace
 
 void InjectSaveFault(SaveFault fault) { injectedFault = fault; }
@@ -62,21 +105,9 @@ AtomicFile::~AtomicFile() { Discard(); }
 bool AtomicFile::Open() {
   Discard();
   error_.clear();
-  const std::string folder = FolderOf(path_);
-  std::string name = path_.substr(path_.rfind('/') == std::string::npos ? 0 : path_.rfind('/') + 1);
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    const std::string candidate =
-        (folder == "/" ? "" : folder) + "/." + name + "." + std::to_string(random() % 1000000000u) + ".saving";
-    fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ >= 0) temporary_ = candidate;
-    else if (errno != EEXIST) break;
-  }
+  fd_ = CreateBeside(path_, "saving", temporary_);
   if (fd_ < 0) return Fail("create a temporary file in its folder", errno);
-  // A replaced file keeps its permissions.
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd_, st.st_mode & 07777);
+  KeepMode(path_, fd_);
   buffer_.clear();
   buffer_.reserve(kBufferSize);
   bufferStart_ = 0;
@@ -156,11 +187,7 @@ bool AtomicFile::Commit() {
   }
   temporary_.clear();
   // The rename itself reaches the disk with its folder.
-  const int folder = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  SyncFolder(FolderOf(path_));
   return true;
 }
 
@@ -180,4 +207,122 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   ok = ok && file.Commit();
   if (!ok && error) *error = file.Error();
   return ok;
+}
+
+bool SaveFilesAtomically(const std::vector<FileToSave>& files, std::string* error, std::size_t* failed) {
+  std::vector<SetMember> set(files.size());
+  std::size_t culprit = files.size();
+  std::string why;
+  auto fail = [&](std::size_t i, const std::string& step, int code) {
+    if (!why.empty()) return;
+    culprit = i;
+    why = "could not " + step + " (" + std::strerror(code) + ")";
+    if (i < files.size()) why += ": " + files[i].path;
+  };
+  auto cleanUp = [&] {
+    for (SetMember& m : set) {
+      if (m.fd >= 0) ::close(m.fd);
+      m.fd = -1;
+      if (!m.temporary.empty()) ::unlink(m.temporary.c_str());
+      if (!m.backup.empty()) ::unlink(m.backup.c_str());
+    }
+  };
+
+  // Every file to its temporary file, none synced yet.
+  for (std::size_t i = 0; i < files.size() && why.empty(); ++i) {
+    SetMember& m = set[i];
+    m.target = ResolvedTarget(files[i].path);
+    m.fd = CreateBeside(m.target, "saving", m.temporary);
+    if (m.fd < 0) {
+      fail(i, "create a temporary file in its folder", errno);
+      break;
+    }
+    KeepMode(m.target, m.fd);
+    bool written = true;
+    if (Injected(SaveFault::kWrite)) {
+      written = false;
+      errno = ENOSPC;
+    }
+    if (written) written = WriteAll(m.fd, files[i].bytes.data(), files[i].bytes.size(), 0);
+    if (!written) fail(i, "write the file", errno);
+  }
+
+  // One sync pass: a sync of each disk the set is on, which also reports a
+  // write the disk refused in the meantime.
+  if (why.empty()) {
+    if (Injected(SaveFault::kSync)) {
+      fail(files.size(), "sync the files to the disk", EIO);
+    } else {
+      std::vector<dev_t> disks;
+      for (std::size_t i = 0; i < set.size() && why.empty(); ++i) {
+        struct stat st {};
+        if (::fstat(set[i].fd, &st) != 0) {
+          fail(i, "sync the file to the disk", errno);
+        } else if (std::find(disks.begin(), disks.end(), st.st_dev) == disks.end()) {
+          disks.push_back(st.st_dev);
+          if (::syncfs(set[i].fd) != 0) fail(files.size(), "sync the files to the disk", errno);
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    SetMember& m = set[i];
+    if (m.fd < 0) continue;
+    const bool injectedClose = why.empty() && Injected(SaveFault::kClose);
+    if (::close(m.fd) != 0 || injectedClose) fail(i, "close the file", injectedClose ? EIO : errno);
+    m.fd = -1;
+  }
+  if (!why.empty()) {
+    cleanUp();
+    if (error) *error = why;
+    if (failed) *failed = culprit;
+    return false;
+  }
+
+  // Into place. The old file stays reachable under a second name until the
+  // whole set is in, so a refused rename can put everything back.
+  std::size_t done = 0;
+  for (; done < set.size(); ++done) {
+    SetMember& m = set[done];
+    struct stat st {};
+    if (::lstat(m.target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      std::string backup;
+      const int fd = CreateBeside(m.target, "old", backup);
+      if (fd >= 0) {
+        ::close(fd);
+        ::unlink(backup.c_str());
+        if (::link(m.target.c_str(), backup.c_str()) == 0) m.backup = backup;
+      }
+    }
+    const bool injectedRename = Injected(SaveFault::kRename);
+    if (injectedRename || ::rename(m.temporary.c_str(), m.target.c_str()) != 0) {
+      fail(done, "replace the file", injectedRename ? EXDEV : errno);
+      break;
+    }
+    m.temporary.clear();
+    m.replaced = true;
+  }
+  if (!why.empty()) {
+    for (std::size_t i = 0; i < done; ++i) {
+      SetMember& m = set[i];
+      if (!m.backup.empty()) {
+        if (::rename(m.backup.c_str(), m.target.c_str()) == 0) m.backup.clear();
+      } else {
+        ::unlink(m.target.c_str());
+      }
+    }
+  }
+  cleanUp();
+  std::vector<std::string> folders;
+  for (const SetMember& m : set) {
+    const std::string folder = FolderOf(m.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) SyncFolder(folder);
+  if (!why.empty()) {
+    if (error) *error = why;
+    if (failed) *failed = culprit;
+    return false;
+  }
+  return true;
 }

@@ -67,6 +67,23 @@ class AtomicFile : public QIODevice {
 // set when given) after any failure, the old file kept.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// A file of a set saved together.
+struct FileToSave {
+  std::string path;
+  std::string_view bytes;
+};
+
+// Saves a set of files whole or not at all, for exports of many files: every
+// file is written to its temporary file, then one sync pass puts them all on
+// the disk at once (one sync per disk rather than one per file, which is what
+// makes hundreds of files quick), and only then are they renamed over their
+// targets. A failure before the renames leaves every target as it was and no
+// temporary file; a rename that fails puts back the files already replaced
+// (or removes those that were new). False with `error` (naming the file when
+// one is to blame) and `failed` (its index, else the set's size) when given.
+bool SaveFilesAtomically(const std::vector<FileToSave>& files, std::string* error = nullptr,
+                         std::size_t* failed = nullptr);
+
 // For tests: the next save of this process fails at the given step as a
 // full or failing disk would make it fail (the write with ENOSPC, the sync
 // and the close with EIO, the rename with EXDEV). One save only.

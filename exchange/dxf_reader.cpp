@@ -4,6 +4,7 @@
 #include "exchange/dxf_reader.h"
 #include "common/angles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -44,6 +45,46 @@ std::string Upper(std::string s) {
 }
 
 bool SamePoint(const Vector3D& a, const Vector3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The model's node and zone tables grow by 16 records at a time, and each
+// step moves the whole table: over a drawing of many entities that made the
+// read grow with the square of its size. While a drawing is read they grow
+// by doubling; afterwards they are given the size the small steps would
+// have given them, so the model (and its saved file) is the same.
+class DxfTableGrowth {
+ public:
+  explicit DxfTableGrowth(Model3DClass& m) : m_(m), zones_(m.zones.Capacity()), nodes_(m.nodes.Capacity()) {}
+  ~DxfTableGrowth() {
+    Settle(m_.zones, zones_);
+    Settle(m_.nodes, nodes_);
+  }
+  DxfTableGrowth(const DxfTableGrowth&) = delete;
+  DxfTableGrowth& operator=(const DxfTableGrowth&) = delete;
+  // Room for the next entity's zones and nodes (a bigger one still grows
+  // by the model's own steps).
+  void Ahead() {
+    Double(m_.zones, 4);
+    Double(m_.nodes, 4096);
+  }
+
+ private:
+  template <typename T>
+  static void Double(RecordTable<T>& t, int room) {
+    if (!t.Exists() || t.Capacity() - t.Count() >= room + 2) return;
+    const long long want = std::max<long long>(2LL * t.Capacity(), 1LL * t.Count() + room + 2);
+    if (want < INT_MAX / 2) t.Resize(int(want));  // refused: the small steps take over
+  }
+  template <typename T>
+  static void Settle(RecordTable<T>& t, int before) {
+    if (!t.Exists() || t.Capacity() <= before) return;
+    int capacity = before;
+    while (capacity - 1 < t.Count()) capacity += 16;
+    if (capacity < t.Capacity()) t.Resize(capacity);
+  }
+
+  Model3DClass& m_;
+  int zones_, nodes_;
+};
 
 }  // namespace
 
@@ -529,6 +570,7 @@ int DxfReader::Run() {
   }
 
   bool sawEof = false, escaped = false, inEntities = true;
+  DxfTableGrowth growth(m);
   ReadDXFGroup();
   while (group.code >= 0) {
     if (group.code != 0) {
@@ -548,6 +590,7 @@ int DxfReader::Run() {
     }
     ReadDXFEntity();
     if (damaged_) break;
+    growth.Ahead();
     ConvertEntity();
     if (declined_ || (io.Feedback() && io.Feedback()->Cancelled())) {
       escaped = true;

@@ -40,20 +40,32 @@ struct EsprLink {
 
 class EsprWriter {
  public:
-  EsprWriter(ThermalExportRun& run, std::deque<ExportFile>& files, const std::string& folder)
-      : run_(run), m_(run.Model()), lib_(run.Elements()), files_(files), folder_(folder) {}
+  EsprWriter(ThermalExportRun& run, std::deque<ExportFile>& files, const std::string& folder, int flags)
+      : run_(run), m_(run.Model()), lib_(run.Elements()), files_(files), folder_(folder), flags_(flags) {}
   // The zones' surfaces and numbers, and the connection pass over the
   // "adj" records; false when they cannot be read.
   bool Prepare();
-  // Zones with surfaces get sequential numbers; the list text.
-  void Zones(ExportText& out);
+  // Zones with surfaces get sequential numbers; the list text. False when
+  // the user stopped the export (Esc).
+  bool Zones(ExportText& out);
   void Connections(const std::string& cfgBase);
 
  private:
   bool IsSurface(int o, int zone) const {
     const ObjectData& d = m_.objects[o];
-    return d.zone == zone && d.type != kElementVoid && d.type != kElementLight && (d.flags & kObjSurface);
+    return d.zone == zone && d.type != kElementVoid && d.type != kElementLight && (d.flags & kObjSurface) &&
+           !IsDefaultWindow(o);
   }
+  // With default windows, a window opening of another surface is written as
+  // a window of its parent, not as a surface. Other openings (doors, panels)
+  // stay surfaces with their holes, so no part of the envelope goes missing.
+  bool IsDefaultWindow(int o) const {
+    return (flags_ & kESPrDefaultWindows) && m_.objects[o].type == kElementWindow && m_.IsChildOpening(o, -1) &&
+           m_.IsValidObject(m_.objects[o].link) && m_.objects[m_.objects[o].link].zone == m_.objects[o].zone;
+  }
+  // The line of a default window in its parent's frame; "" when either
+  // has fewer than three nodes.
+  std::string DefaultWindowLine(int parent, int window) const;
   // The zone on the other side by the adjacency pass, 0 none.
   int OtherZone(int o) const {
     const EsprLink& s = link_[std::size_t(o)];
@@ -95,6 +107,7 @@ class EsprWriter {
   LibraryClass& lib_;
   std::deque<ExportFile>& files_;
   std::string folder_;
+  int flags_ = 0;
   ESPrExporter vertices_;
   std::vector<int> number_;  // by zone: sequential number, 0 not listed
   std::vector<std::vector<int>> surfaces_;
@@ -150,10 +163,11 @@ bool EsprWriter::Prepare() {
   return true;
 }
 
-void EsprWriter::Zones(ExportText& out) {
+bool EsprWriter::Zones(ExportText& out) {
   const int zones = m_.GetZoneCount();
   out.Print(" %3d  # no of zones\n", listed_);
   for (int z = 1; z < zones; ++z) {
+    if (run_.Cancelled()) return false;
     if (number_[std::size_t(z)]) {
       const std::string base = ESPrBaseName(m_.zones[z].name);
       ZoneFiles(z, base, surfaces_[std::size_t(z)]);
@@ -166,6 +180,7 @@ void EsprWriter::Zones(ExportText& out) {
     }
     m_.SetProgress(float(z + 1) / float(zones));
   }
+  return true;
 }
 
 void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<int>& surfaces) {
@@ -188,6 +203,16 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
   con.Put("# layers|gaps|  no.  name      | database name\n");
 
   geo.Put("# No of vertices followed by list of associated vert\n");
+  // By surface: its default windows, in object order.
+  std::vector<std::vector<int>> windows(surfaces.size());
+  int windowCount = 0;
+  for (std::size_t k = 0; k < surfaces.size(); ++k) {
+    const int o = surfaces[k];
+    if (!(m_.objects[o].flags & kObjHasChildren)) continue;
+    for (int c = 0; c < m_.GetObjectCount(); ++c)
+      if (c != o && IsDefaultWindow(c) && m_.IsChildOpening(c, o)) windows[k].push_back(c);
+    windowCount += int(windows[k].size());
+  }
   for (int o : surfaces) {
     std::vector<int> entries;
     const std::vector<Vector3D> own = Polygon(o);
@@ -196,7 +221,7 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
       // Each opening as a re-entrant hole: back to the start, round the
       // opening the other way, back to its first entry.
       for (int c = 0; c < m_.GetObjectCount(); ++c) {
-        if (c == o || !m_.IsChildOpening(c, o)) continue;
+        if (c == o || !m_.IsChildOpening(c, o) || IsDefaultWindow(c)) continue;
         std::vector<Vector3D> hole = Polygon(c);
         if (hole.empty()) continue;
         std::reverse(hole.begin(), hole.end());
@@ -211,8 +236,16 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
     geo.Put("\n");
   }
   geo.Put("# number of default windows within each surface\n");
-  for (std::size_t k = 0; k < surfaces.size(); ++k) geo.Print(" %2d,", 0);
-  geo.Put("\n# number of default doors within each surface\n");
+  for (std::size_t k = 0; k < surfaces.size(); ++k) geo.Print(" %2d,", int(windows[k].size()));
+  if (windowCount > 0) {
+    geo.Put("\n# window X offset, Z offset, width, height, optical id\n");
+    for (std::size_t k = 0; k < surfaces.size(); ++k)
+      for (int w : windows[k]) geo.Put(DefaultWindowLine(surfaces[k], w));
+    // The lines end their own; the next heading starts on a line of its own.
+    geo.Put("# number of default doors within each surface\n");
+  } else {
+    geo.Put("\n# number of default doors within each surface\n");
+  }
   for (std::size_t k = 0; k < surfaces.size(); ++k) geo.Print(" %2d,", 0);
   geo.Put("\n# default internal insolation distribution\n   3   0   0   0\n# surface attributes follow:\n"
           "# id surface       geom  loc/  mlc db       environment\n"
@@ -332,6 +365,51 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
           "   0.106   0.116   0.124   0.129   0.125\n   0  # blind/shutter control flag\n");
 }
 
+std::string EsprWriter::DefaultWindowLine(int parent, int window) const {
+  const std::vector<Vector3D> wall = ObjectPolygon(m_, parent);
+  const std::vector<Vector3D> pane = ObjectPolygon(m_, window);
+  if (wall.size() < 3 || pane.size() < 3) return std::string();
+  // The parent's own frame seen from outside: across to the right and up;
+  // a surface within 0.9 degrees of horizontal takes "across" along its
+  // first edge.
+  const Vector3D n = OutwardNormal(m_.objects[parent]);
+  Vector3D across;
+  if (std::fabs(n.z) > std::sin(1.555f)) {
+    across = wall[1] - wall[0];
+    across = across - n * float(Dot(across, n));
+  } else {
+    across = Vector3D(-n.y, n.x, 0.0f);
+  }
+  const float length = float(std::sqrt(Dot(across, across)));
+  if (length <= 0.0f) return std::string();
+  across = across * (1.0f / length);
+  const Vector3D up = Cross(n, across);
+  auto range = [](const std::vector<Vector3D>& polygon, const Vector3D& axis, float& low, float& high) {
+    low = high = float(Dot(polygon.front(), axis));
+    for (const Vector3D& p : polygon) {
+      low = std::min(low, float(Dot(p, axis)));
+      high = std::max(high, float(Dot(p, axis)));
+    }
+  };
+  float wallX0, wallX1, wallZ0, wallZ1, x0, x1, z0, z1;
+  range(wall, across, wallX0, wallX1);
+  range(wall, up, wallZ0, wallZ1);
+  range(pane, across, x0, x1);
+  range(pane, up, z0, z1);
+  std::string optics = "DCF7671_06nb";
+  if (!(flags_ & kESPrWindowOptics)) {
+    const ElementRecord* r = lib_.GetElement(m_.objects[window].material);
+    optics = SafeExportName(r ? std::string(r->name) : std::string());
+    if (optics.size() > 12) optics.resize(12);
+    if (optics.empty()) optics = "NONE";
+  }
+  ExportText line;
+  line.Print(" %12.5f  %12.5f  %12.5f  %12.5f  %s  # window %04d\n", double((x0 - wallX0) * kEsprScale),
+             double((z0 - wallZ0) * kEsprScale), double((x1 - x0) * kEsprScale), double((z1 - z0) * kEsprScale),
+             optics.c_str(), window);
+  return line.Text();
+}
+
 void EsprWriter::Connections(const std::string& cfgBase) {
   ExportText lines;
   int count = 0;
@@ -382,7 +460,7 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
   const std::filesystem::path cfg(cfgPath);
   const std::string cfgBase = cfg.stem().string();
   const std::string folder = cfg.parent_path().empty() ? std::string() : cfg.parent_path().string() + "/";
-  EsprWriter writer(run, files, folder);
+  EsprWriter writer(run, files, folder, input.flags);
   files.clear();
   // The zones and adjacencies are gathered when the template first asks
   // for them.
@@ -435,7 +513,10 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
       case 11: out.Put(input.notes); break;
       case 12:
         if (!prepare()) return false;
-        writer.Zones(out);
+        if (!writer.Zones(out)) {
+          error = "The ESP-r export was stopped: no file was written.";
+          return false;
+        }
         break;
       case 13:
         out.Print("*cnn  %s.cnn  # connections\n", cfgBase.c_str());
@@ -479,11 +560,7 @@ int WriteESPrFiles(ThermalExportRun& run, const ESPrInput& input, std::string& p
   std::vector<ExportFile*> order;
   for (ExportFile& f : files) order.push_back(&f);
   if (!SaveExportFiles(run, order)) {
-    // No part of a failed set is left as if it were whole.
-    for (ExportFile& f : files) {
-      std::error_code ec;
-      std::filesystem::remove(f.path, ec);
-    }
+    // The set is saved together: a failed save changed no file of it.
     model.ShowStatus(nullptr, "Conversion aborted!");
     return 0;
   }

@@ -33,8 +33,17 @@ class ESPrExporter {
 // letter or digit "_", then lower case ("Living Room 1" -> living_room_1).
 std::string ESPrBaseName(const std::string& name);
 
+// Option flags of the export. Default windows: a window opening of
+// another surface is written as a default window of its parent (its offset
+// and size in the parent's plane) instead of as a surface and a hole.
+inline constexpr int kESPrDefaultWindows = 8;
+// Default windows take the optical set "DCF7671_06nb" instead of the name
+// of their element.
+inline constexpr int kESPrWindowOptics = 16;
+
 struct ESPrInput {
   std::string templatePath;
+  int flags = 0;
   std::string jobNumber, client, run, notes;
 };
 
@@ -47,6 +56,6 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
 
 // Writes the set for `path` (extension "cfg", lower case): 1 when every
 // file was saved, 0 after a message (adjacencies refused or missing,
-// template missing or malformed, a file not saved); after a failure no file
-// of the set is left behind.
+// template missing or malformed, a file not saved); after a failure every
+// file of the set is as it was before (none new, older ones kept).
 int WriteESPrFiles(ThermalExportRun& run, const ESPrInput& input, std::string& path);

@@ -3,12 +3,16 @@
 #include <cctype>
 #include <cstdio>
 
-#include <tbb/parallel_for.h>
+#include <unistd.h>
 
 #include "analysis/thermal/thermal_engine.h"
 #include "common/atomic_file.h"
 #include "common/c_number_text.h"
+#include "common/locate_file.h"
+#include "common/settings_keys.h"
 #include "common/time_text.h"
+#include "common/work_feedback.h"
+#include "model/model3d.h"
 
 void ExportText::Print(const char* format, ...) {
   CNumericLocale c;
@@ -55,6 +59,10 @@ int ThermalExportRun::Fail(const std::string& text) {
   return 0;
 }
 
+bool ThermalExportRun::Cancelled() const {
+  return feedback ? feedback->Cancelled() : Model().Feedback().Cancelled();
+}
+
 std::int64_t ThermalExportRun::Now() const { return now ? now : GetTimeSeconds(); }
 
 bool ThermalExportRun::Adjacency(std::vector<AdjacencyRecord>& records) const {
@@ -62,18 +70,28 @@ bool ThermalExportRun::Adjacency(std::vector<AdjacencyRecord>& records) const {
 }
 
 int SaveExportFiles(ThermalExportRun& run, const std::vector<ExportFile*>& files) {
-  // Each file waits for its own sync to the disk; the files of a set are
-  // saved side by side, and the first that failed (in the set's order) is
-  // reported.
-  std::vector<char> saved(files.size(), 0);
-  tbb::parallel_for(std::size_t(0), files.size(), [&](std::size_t i) {
-    saved[i] = WriteFileAtomically(files[i]->path, files[i]->text.Text()) ? 1 : 0;
-  });
-  for (std::size_t i = 0; i < files.size(); ++i)
-    if (!saved[i])
-      return run.Fail("Could not create file: " + files[i]->path +
-                      "\n\nPlease check disk space and access privileges before trying again.");
-  return 1;
+  // The set is saved together: one sync for all its files (not one per
+  // file), and no file replaced unless every one of them can be.
+  std::vector<FileToSave> set;
+  set.reserve(files.size());
+  for (const ExportFile* f : files) set.push_back(FileToSave{f->path, f->text.Text()});
+  std::string why;
+  std::size_t failed = files.size();
+  if (SaveFilesAtomically(set, &why, &failed)) return 1;
+  const std::string advice = "\n\nPlease check disk space and access privileges before trying again.";
+  if (failed < files.size()) return run.Fail("Could not create file: " + files[failed]->path + advice);
+  return run.Fail("Could not save the files: " + why + advice);
 }
 
 std::string ExportDateText(std::int64_t now) { return GetDateTimeText(now, 0); }
+
+std::string FindExportTemplate(const SettingKey& key, const std::string& shipped, const std::string& extension,
+                               Qt::KeyboardModifiers modifiers) {
+  const std::string stored = ReadSetting(key);
+  const std::string path = stored.empty() || stored[0] == '#' ? shipped : stored;
+  if (!(modifiers & Qt::ControlModifier) && ::access(path.c_str(), R_OK) == 0) return path;
+  // The settings value is the name the located place is remembered under.
+  std::string located = key.name;
+  if (!LocateFile(located, extension, 0, modifiers)) return std::string();
+  return located;
+}

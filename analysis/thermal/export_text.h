@@ -4,6 +4,7 @@
 // file behind), names made safe for another program in a copy, and the
 // run's surroundings (the engine, the project, the clock, the error log
 // and the question before a launch).
+#include <Qt>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,8 @@ inline constexpr int kActivityWatts[4] = {70, 80, 100, 150};
 class ThermalAnalysisClass;
 class Model3DClass;
 class LibraryClass;
+class WorkFeedback;
+struct SettingKey;
 
 // The text of one output file. Printf formats; numbers always with a point.
 class ExportText {
@@ -56,6 +59,8 @@ struct ThermalExportRun {
   std::function<int(const std::string& program, const std::string& file)> launch;
   // Skips the adjacency and climate checks (the caller made them).
   bool checked = false;
+  // Esc and the stop flag of long exports; the model's feedback when unset.
+  WorkFeedback* feedback = nullptr;
 
   // Filled by the run.
   int warnings = 0;
@@ -66,16 +71,28 @@ struct ThermalExportRun {
   void Warn(int code, int a, int b);
   // The message to the user and the reason kept.
   int Fail(const std::string& text);
+  // Whether the user asked the export to stop (Esc).
+  bool Cancelled() const;
   std::int64_t Now() const;
   // The records of the current "adj" file; false when it is missing,
   // stale or damaged.
   bool Adjacency(std::vector<AdjacencyRecord>& records) const;
 };
 
-// Saves every file of the set whole, in order; on the first failure the
-// message "Could not create file: <path>" (with the disk-space advice) and
-// 0, the files already saved kept.
+// Saves the files of the set whole and together: 1 when every file is
+// saved; else the message "Could not create file: <path>" (with the
+// disk-space advice) and 0, every file of the set as it was before.
 int SaveExportFiles(ThermalExportRun& run, const std::vector<ExportFile*>& files);
+
+// Where an export finds the template it copies (the ESP-r configuration,
+// the Part L page): the path kept in its settings value, "#..." standing
+// for the one shipped with the program. Unless Ctrl is held, the file the settings value
+// names when it can be read. Otherwise, or with Ctrl held to choose another
+// one, a file of the extension is located (the place remembered under
+// the same settings value, the program's folder, else the user is asked,
+// and the answer is remembered there). "" when none was found.
+std::string FindExportTemplate(const SettingKey& key, const std::string& shipped, const std::string& extension,
+                               Qt::KeyboardModifiers modifiers);
 
 // The current date and time text of the date lines (month name, day,
 // time, year).

@@ -454,9 +454,10 @@ int NatHersExporter::Write(ExportText& out) {
   out.Print("0ORIELUX v4 -> NATHERS v2 Converter    %-11s%-16s", GetDateTimeText(run_.Now(), 1).c_str(), site.c_str());
   if (!FitInt(out, "%4d", s_.header, 4, "header number")) return 0;
   out.Print("1%1d\n", s_.description ? 1 : 0);
-  out.Print("0%s\\CLIMATE\\CLIMAT", s_.folder.c_str());
+  const std::string folder = NatHERSFolderText(s_.folder);
+  out.Print("0%s\\CLIMATE\\CLIMAT", folder.c_str());
   if (!FitInt(out, "%02d", s_.climate, 2, "climate number")) return 0;
-  out.Print("\n0%s\\SCRATCH.OUT\n0STDWIN.DAT\n0", s_.folder.c_str());
+  out.Print("\n0%s\\SCRATCH.OUT\n0STDWIN.DAT\n0", folder.c_str());
   if (!Fit(out, "%6.1f", double(sun.latitude * kDegreesPerRadianF), 6, "latitude") ||
       !Fit(out, "%6.1f", double(sun.longitude * kDegreesPerRadianF), 6, "longitude") ||
       !Fit(out, "%6.1f", double(sun.meridian * kDegreesPerRadianF), 6, "time zone meridian"))
@@ -507,4 +508,32 @@ int WriteNatHERSFile(ThermalExportRun& run, NatHERSSettings& settings, std::stri
   const int saved = SaveExportFiles(run, {&file});
   run.Model().ShowStatus(nullptr, nullptr);
   return saved;
+}
+
+std::string NatHERSFolderText(const std::string& folder) {
+  std::string text;
+  for (char c : folder) text += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  const std::size_t first = text.find_first_not_of(' ');
+  text = first == std::string::npos ? std::string() : text.substr(first);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '/' || text.back() == '\\')) text.pop_back();
+  // The root folder of this system alone is the drive itself.
+  if (text.empty()) return folder.find('/') != std::string::npos ? "Z:" : "C:\\NATHERS";
+  if (text[0] == '/') text = "Z:" + text;
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+
+bool ApplyNatHERSStoredSettings(NatHERSSettings& settings, const std::string& folder, const std::string& header) {
+  bool ok = true;
+  if (folder.find_first_not_of(' ') != std::string::npos) settings.folder = folder;
+  settings.header = 0;
+  if (header.find_first_not_of(' ') != std::string::npos) {
+    char* end = nullptr;
+    const long value = std::strtol(header.c_str(), &end, 10);
+    while (end && *end == ' ') ++end;
+    if (end && *end == '\0' && value >= -999 && value <= 9999) settings.header = std::int32_t(value);
+    else ok = false;
+  }
+  return ok;
 }

@@ -45,6 +45,18 @@ struct NatHERSSettings {
 // The program's settings of the NatHERS export.
 NatHERSSettings& TheNatHERSSettings();
 
+// The folder as the card file names it to NatHERS, a program of another
+// system that reads paths with backslashes: a folder of this system
+// ("/opt/nathers") becomes the drive that shows this system's root to such
+// programs ("Z:\opt\nathers"); a folder already in that form is kept;
+// trailing separators and control characters go; empty gives "C:\NATHERS".
+std::string NatHERSFolderText(const std::string& folder);
+// The stored "NAT_Folder" and "NAT_Header" values applied: the folder as
+// given (trimmed; empty keeps the default), the header number when it is a
+// whole number of at most four columns (else 0). False when either was
+// refused.
+bool ApplyNatHERSStoredSettings(NatHERSSettings& settings, const std::string& folder, const std::string& header);
+
 // Writes the card file for `path` (its extension dropped: the file has
 // none). 1 when written; 0 after a refused check or an abort, with the
 // message shown and no file left.

@@ -67,8 +67,16 @@ float SedbukModifier(int fuel, float efficiency) {
 
 float SolarModifier(float ws, float wn, float wt) { return wt > 0.0f ? 0.04f * (ws - wn) / wt : 0.0f; }
 
+std::int32_t SectorPenColour(int sector) {
+  static constexpr std::int32_t kColours[9] = {0xFF0000, 0x888800, 0x00FF00, 0x00FF88, 0x00FFFF,
+                                               0x88FF88, 0xFFFF00, 0xFF8888, 0xFF00FF};
+  return sector >= 0 && sector < 9 ? kColours[sector] : 0xFF0000;
+}
+
 int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTally& tally, SolarTally* solar) {
   Model3DClass& model = *pm.model;
+  const PartLDrawing* draw = solar ? pm.drawing : nullptr;
+  int dots = 0;
   const LibraryClass& lib = *pm.elements;
   const std::size_t elements = std::size_t(std::max(lib.GetCount(), 0));
   if (tally.elementArea.size() < elements) tally.elementArea.resize(elements, 0.0f);
@@ -153,6 +161,7 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
           if (receiver == kElementRoof || receiver == kElementCeiling) skylightTotal += gain;
           else solar->windowGain[std::size_t(sector)] += gain;
           if (a > 0.01f) glazing.push_back({o, sector, sector == 8, d.center});
+          if (draw && draw->window) draw->window(SectorPenColour(sector), o);
         }
         break;
       }
@@ -169,6 +178,7 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
     // within reach (by their sectors) and by the rooflights above it. A
     // point served by several sectors counts a share in each, so the
     // shares never add up to more than the floor.
+    if (draw && draw->repaint) draw->repaint();
     std::array<double, 9> counts{};
     double points = 0, underRooflights = 0;
     const float step = std::max(pm.sampleSpacing, 10.0f);
@@ -205,8 +215,17 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
             if (served[s]) counts[std::size_t(s)] += 1.0 / sectors;
           points += 1;
           if (served[8]) underRooflights += 1;
+          if (draw && draw->point) {
+            int shift = -1;
+            for (int s = 0; s < 9; ++s) {
+              if (!served[s]) continue;
+              draw->point(SectorPenColour(s), p, shift++);
+              if (++dots % 101 == 0 && draw->repaint) draw->repaint();
+            }
+          }
         }
     }
+    if (dots % 101 && draw && draw->repaint) draw->repaint();
     if (points > 0) {
       const float floor = tally.floorArea;
       float remaining = floor, skylightLeft = skylightTotal;
@@ -779,6 +798,7 @@ std::string PartLReportText(ThermalExportRun& run, const PartLInput& input, cons
   pm.elements = &run.Elements();
   pm.sun = &run.engine->Sun();
   pm.warn = [&run](int code, int a, int b) { run.Warn(code, a, b); };
+  if (input.options & kReportDrawSolarZones) pm.drawing = input.drawing;
   PartLReport report(run, input, pm);
   EnvelopeTally& t = report.t_;
   for (int z = 1; z < pm.model->GetZoneCount(); ++z) report.heated_ += CollectZoneElements(pm, z, 6000.0f, t, nullptr);

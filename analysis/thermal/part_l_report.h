@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/thermal/export_text.h"
+#include "common/vector3d.h"
 
 class LibraryClass;
 class Model3DClass;
@@ -28,6 +29,7 @@ enum PartLReportOption : std::int32_t {
   kReportSolarGains = 32,
   kReportSummary = 256,
   kReportSchedule = 512,
+  kReportDrawSolarZones = 0x4000,
 };
 inline constexpr std::int32_t kPartLDefaultOptions = 831;
 
@@ -55,6 +57,22 @@ struct SolarTally {
   std::array<float, 9> windowGain{}, skylightGain{}, floorShare{};
 };
 
+// The pen colour of a compass sector as the canvas takes colours
+// (0xBBGGRR): north blue, east green, south yellow, west aqua, horizontal
+// fuchsia, the diagonals between.
+std::int32_t SectorPenColour(int sector);
+
+// The solar zones drawn on the model view while they are worked out: each
+// window in its sector's colour, then each floor sample point with a dot
+// per sector serving it (shifted one pixel right per sector already drawn
+// at that point, the first at -1), the view repainted after the windows
+// and after every 101 dots.
+struct PartLDrawing {
+  std::function<void(std::int32_t colour, int object)> window;
+  std::function<void(std::int32_t colour, const Vector3D& point, int shift)> point;
+  std::function<void()> repaint;
+};
+
 // What the envelope walk needs.
 struct PartLModel {
   Model3DClass* model = nullptr;
@@ -64,6 +82,8 @@ struct PartLModel {
   std::function<void(int, int, int)> warn;
   // Floor sampling spacing in mm.
   float sampleSpacing = 250.0f;
+  // Set to draw the solar zones (the solar pass only).
+  const PartLDrawing* drawing = nullptr;
 };
 
 // One zone into the tally (with `solar`: the tally and solar tally hold
@@ -88,6 +108,8 @@ struct PartLInput {
   int buildingType = 0;
   std::string projectTitle, jobNumber, client, run, notes;
   std::string templatePath;
+  // The model view's painter, used with kReportDrawSolarZones.
+  const PartLDrawing* drawing = nullptr;
 };
 
 // Writes the report page to `path` (".htm" added to a name without an

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -111,6 +112,70 @@ TEST(AtomicFile, OnAFullDiskTheOldFileStays) {
     EXPECT_FALSE(WriteFileAtomically(disk.Path("kept.txt"), std::string(size, 'n'), &error)) << size;
     EXPECT_EQ(ReadText(disk.Path("kept.txt")), "the old contents") << size;
   }
+}
+
+// A set saved together: all its files replaced, or after a failure at any
+// step (also a refused rename half-way through the set) every file as it
+// was, new ones absent, and no temporary or kept-aside file left.
+TEST(AtomicFile, ASetIsSavedWholeOrLeavesEveryFileAsItWas) {
+  const struct {
+    SaveFault fault;
+    const char* words;
+  } cases[] = {{SaveFault::kWrite, "write"}, {SaveFault::kSync, "sync"}, {SaveFault::kClose, "close"},
+               {SaveFault::kRename, "replace"}, {SaveFault::kNone, "replace"}};
+  for (const auto& c : cases) {
+    const std::string folder = FreshFolder("atomic-set");
+    WriteText(folder + "/a.txt", "old a");
+    WriteText(folder + "/b.txt", "old b");
+    // Without an injected fault the last file fails: its target is a folder.
+    if (c.fault == SaveFault::kNone) fs::create_directories(folder + "/d.txt/x");
+    InjectSaveFault(c.fault);
+    const std::string big(300000, 'n');
+    std::string error;
+    std::size_t failed = 99;
+    EXPECT_FALSE(SaveFilesAtomically({{folder + "/a.txt", "new a"},
+                                      {folder + "/b.txt", big},
+                                      {folder + "/c.txt", "new c"},
+                                      {folder + "/d.txt", "new d"}},
+                                     &error, &failed))
+        << c.words;
+    EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    if (c.fault == SaveFault::kNone) {
+      EXPECT_EQ(failed, 3u);
+      EXPECT_NE(error.find("d.txt"), std::string::npos) << error;
+    }
+    EXPECT_EQ(ReadText(folder + "/a.txt"), "old a") << c.words;
+    EXPECT_EQ(ReadText(folder + "/b.txt"), "old b") << c.words;
+    EXPECT_FALSE(fs::exists(folder + "/c.txt")) << c.words;
+    EXPECT_EQ(OtherFiles(folder, {"a.txt", "b.txt", "d.txt"}), 0) << c.words;
+  }
+  InjectSaveFault(SaveFault::kNone);
+
+  const std::string folder = FreshFolder("atomic-set-ok");
+  WriteText(folder + "/a.txt", "a much longer old text");
+  ASSERT_EQ(::chmod((folder + "/a.txt").c_str(), 0640), 0);
+  std::vector<std::string> texts;
+  std::vector<FileToSave> set;
+  for (int i = 0; i < 50; ++i) texts.push_back("file " + std::to_string(i));
+  for (int i = 0; i < 50; ++i)
+    set.push_back({folder + (i ? "/f" + std::to_string(i) + ".txt" : std::string("/a.txt")), texts[std::size_t(i)]});
+  std::string error;
+  ASSERT_TRUE(SaveFilesAtomically(set, &error)) << error;
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(ReadText(set[std::size_t(i)].path), texts[std::size_t(i)]);
+  struct stat st {};
+  ASSERT_EQ(::stat((folder + "/a.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 50);
+}
+
+TEST(AtomicFile, OnAFullDiskASetLeavesTheOldFile) {
+  olx::testing::FullDisk disk;
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  disk.PlaceThenFill("kept.txt", "the old contents");
+  const std::string big(2000000, 'n');
+  EXPECT_FALSE(SaveFilesAtomically({{disk.Path("kept.txt"), "new"}, {disk.Path("other.txt"), big}}));
+  EXPECT_EQ(ReadText(disk.Path("kept.txt")), "the old contents");
+  EXPECT_FALSE(fs::exists(disk.Path("other.txt")));
 }
 
 }  // namespace

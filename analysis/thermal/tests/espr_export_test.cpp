@@ -10,12 +10,17 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include <sstream>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/thermal/espr_export.h"
 #include "analysis/thermal/tests/support/export_scene.h"
 #include "analysis/thermal/thermal_records.h"
+#include "common/atomic_file.h"
+#include "common/work_feedback.h"
 #include "libraries/element_library.h"
 #include "model/tests/support/ray_test_models.h"
 #include "testing/decimal_comma_locale.h"
@@ -418,6 +423,98 @@ TEST(EsprExport, AFailedRunLeavesNoFilesAndTheModelUnchanged) {
   for (std::size_t o = 0; o < before.size(); ++o) {
     EXPECT_EQ(scene.model.objects[int(o)].material, before[o].material);
     EXPECT_EQ(scene.model.objects[int(o)].alternate, before[o].alternate);
+  }
+}
+
+// With default windows a window opening is written as a window of its
+// parent wall (offset and size in the wall's plane, seen from outside), no
+// longer as a surface and a hole; the optical set is the element's name or
+// the fixed one.
+TEST(EsprExport, DefaultWindowsSitInTheirParentWallsPlane) {
+  const struct {
+    int flags;
+    bool fixedOptics;
+  } cases[] = {{kESPrDefaultWindows, false}, {kESPrDefaultWindows | kESPrWindowOptics, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    ExportScene scene;
+    scene.BuildRoomModel();
+    int window = -1;
+    for (int o = 0; o < scene.model.GetObjectCount(); ++o)
+      if (scene.model.objects[o].type == kElementWindow) window = o;
+    ASSERT_GE(window, 0);
+    const std::string folder = TempPath("espr-windows-" + std::to_string(c.flags));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ThermalExportRun run = scene.Run();
+    ESPrInput input;
+    input.templatePath = EsprShippedTemplate();
+    input.flags = c.flags;
+    std::string path = folder + "/room.cfg";
+    ASSERT_EQ(WriteESPrFiles(run, input, path), 1) << run.error;
+    const std::string geo = olx::testing::ReadText(folder + "/living_room_1.geo");
+    EXPECT_EQ(geo.find("wind_"), std::string::npos) << geo;
+    const std::vector<std::string> lines = EsprDataLines(geo);
+    const std::vector<int> head = EsprInts(lines.at(1));
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_EQ(head[0], 8);  // the box's corners only
+    const int surfaces = head[1];
+    EXPECT_EQ(surfaces, 6);
+    // No holes: every polygon is its own four corners.
+    for (int s = 0; s < surfaces; ++s) EXPECT_EQ(EsprInts(lines.at(std::size_t(2 + 8 + s))).at(0), 4);
+    const std::vector<int> counts = EsprInts(lines.at(std::size_t(2 + 8 + surfaces)));
+    ASSERT_EQ(int(counts.size()), surfaces);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 1), 1);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), surfaces - 1);
+    // The window: 1.5 m from the wall's west end, 0.9 m up, 2.0 by 1.2 m.
+    std::istringstream line(lines.at(std::size_t(2 + 8 + surfaces + 1)));
+    double x, z, width, height;
+    std::string optics, hash, word, number;
+    line >> x >> z >> width >> height >> optics >> hash >> word >> number;
+    EXPECT_NEAR(x, 1.5, 1e-4);
+    EXPECT_NEAR(z, 0.9, 1e-4);
+    EXPECT_NEAR(width, 2.0, 1e-4);
+    EXPECT_NEAR(height, 1.2, 1e-4);
+    const std::string element = SafeExportName(scene.elements->GetElement(scene.model.objects[window].material)->name);
+    EXPECT_EQ(optics, c.fixedOptics ? std::string("DCF7671_06nb") : element.substr(0, 12));
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04d", window);
+    EXPECT_EQ(number, expected);
+    // The rest of the set still reads: connections for the six surfaces.
+    const std::string cnn = olx::testing::ReadText(folder + "/room.cnn");
+    EXPECT_NE(cnn.find("   6  # number of connections"), std::string::npos) << cnn;
+  }
+}
+
+// The set is saved together: a failed save or an export stopped with Esc
+// leaves an older set of the same name byte for byte, and no new file.
+TEST(EsprExport, AStoppedOrFailedSaveKeepsTheOlderSet) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  const std::string cfg = ExportEspr(scene, "house", "-kept");
+  const std::string folder = fs::path(cfg).parent_path().string();
+  const std::vector<std::string> names = EsprFilesIn(folder);
+  std::map<std::string, std::string> before;
+  for (const std::string& n : names) before[n] = olx::testing::ReadText(folder + "/" + n);
+  // The older set differs from what the next run would write.
+  scene.model.zones[1].values[kValueInfiltration] += 1.0f;
+  for (const char* how : {"sync", "stop"}) {
+    SCOPED_TRACE(how);
+    ThermalExportRun run = scene.Run();
+    run.checked = true;  // nothing else saved on the way
+    std::atomic<int> flag{0};
+    WorkFeedback feedback(flag);
+    run.feedback = &feedback;
+    if (std::string(how) == "stop") feedback.RequestStop();
+    else InjectSaveFault(SaveFault::kSync);
+    ESPrInput input;
+    input.templatePath = EsprShippedTemplate();
+    std::string path = cfg;
+    EXPECT_EQ(WriteESPrFiles(run, input, path), 0);
+    EXPECT_FALSE(run.error.empty());
+    InjectSaveFault(SaveFault::kNone);
+    EXPECT_EQ(EsprFilesIn(folder), names);
+    for (const std::string& n : names) EXPECT_EQ(olx::testing::ReadText(folder + "/" + n), before[n]) << n;
   }
 }
 

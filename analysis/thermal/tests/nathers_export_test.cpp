@@ -421,4 +421,43 @@ TEST(NatHersExport, OverflowingFieldsAndTooManyCardsAbortWithoutAFile) {
   }
 }
 
+// The folder and header number kept in the settings reach the header cards;
+// a folder of this system is named through the drive NatHERS sees it by.
+TEST(NatHersExport, StoredFolderAndHeaderReachTheHeaderCards) {
+  const struct {
+    const char* folder;
+    const char* header;
+    const char* written;
+    int number;
+    bool accepted;
+  } cases[] = {
+      {"", "", "C:\\NATHERS", 0, true},
+      {"D:\\Ratings\\", "12", "D:\\Ratings", 12, true},
+      {"/opt/nathers/", " 7 ", "Z:\\opt\\nathers", 7, true},
+      {"/", "0", "Z:", 0, true},
+      {"/srv/a b\n", "12345", "Z:\\srv\\a b", 0, false},
+      {"C:\\NATHERS", "x1", "C:\\NATHERS", 0, false},
+  };
+  ExportScene scene;
+  scene.BuildRoomModel();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    NatHERSSettings settings;
+    EXPECT_EQ(ApplyNatHERSStoredSettings(settings, c.folder, c.header), c.accepted);
+    EXPECT_EQ(settings.header, c.number);
+    EXPECT_EQ(NatHERSFolderText(settings.folder), c.written);
+    const std::string text = olx::testing::ReadText(ExportCards(scene, "room", settings, "-folder"));
+    std::istringstream in(text);
+    std::string converter, climate, scratch;
+    std::getline(in, converter);
+    std::getline(in, climate);
+    std::getline(in, scratch);
+    char header[8];
+    std::snprintf(header, sizeof header, "%4d1", c.number);
+    EXPECT_EQ(converter.substr(66, 5), header) << converter;
+    EXPECT_EQ(climate, std::string("0") + c.written + "\\CLIMATE\\CLIMAT13");
+    EXPECT_EQ(scratch, std::string("0") + c.written + "\\SCRATCH.OUT");
+  }
+}
+
 }  // namespace

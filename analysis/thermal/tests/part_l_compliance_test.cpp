@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/thermal/part_l_report.h"
@@ -157,6 +159,62 @@ TEST(ElementAreas, FloorSharesOfWindowsOnSeveralSidesNeverExceedTheFloor) {
   EXPECT_NEAR(shares, t.floorArea, 0.01f);
   EXPECT_GT(solar.floorShare[4], 0.0f);
   EXPECT_GT(solar.floorShare[2], 0.0f);
+}
+
+// The solar zones drawn while worked out: each window in its sector's
+// colour, a dot per serving sector at each floor point (side by side), the
+// view repainted after the windows and every 101 dots; the tallies are the
+// same as without drawing.
+TEST(ElementAreas, SolarZonesAreDrawnInTheirSectorColoursWithoutChangingTheTally) {
+  ExportScene s;
+  s.BuildRoomModel();
+  Heat(s);
+  const int w = raytest::AddSurface(s.model, 1, kElementWindow,
+                                    {{5000, 1000, 900}, {5000, 3000, 900}, {5000, 3000, 2100}, {5000, 1000, 2100}}, kGlazing);
+  raytest::LinkOpening(s.model, 5, w);
+  s.model.objects[w].exposed = s.model.objects[w].area;
+  std::map<int, std::int32_t> windows;
+  std::map<std::int32_t, int> dots;
+  std::vector<int> shifts;
+  int repaints = 0, drawn = 0;
+  PartLDrawing drawing;
+  drawing.window = [&](std::int32_t colour, int object) { windows[object] = colour; };
+  drawing.point = [&](std::int32_t colour, const Vector3D& p, int shift) {
+    ++dots[colour];
+    ++drawn;
+    shifts.push_back(shift);
+    EXPECT_TRUE(p.x > 0 && p.x < 5000 && p.y > 0 && p.y < 4000) << p.x << " " << p.y;
+  };
+  drawing.repaint = [&] { ++repaints; };
+  PartLModel m = ModelOf(s);
+  EnvelopeTally plain;
+  SolarTally plainSolar;
+  ASSERT_EQ(CollectZoneElements(m, 1, 6000, plain, &plainSolar), 1);
+  m.drawing = &drawing;
+  EnvelopeTally t;
+  SolarTally solar;
+  ASSERT_EQ(CollectZoneElements(m, 1, 6000, t, &solar), 1);
+  EXPECT_EQ(solar.floorShare, plainSolar.floorShare);
+  EXPECT_EQ(solar.windowGain, plainSolar.windowGain);
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_EQ(windows[w], SectorPenColour(2));  // east: green
+  EXPECT_EQ(SectorPenColour(2), 0x00FF00);
+  EXPECT_EQ(SectorPenColour(4), 0x00FFFF);  // south: yellow (0xBBGGRR)
+  for (const auto& [object, colour] : windows)
+    if (object != w) {
+      EXPECT_EQ(colour, SectorPenColour(4));
+    }
+  // Every point within reach of both windows: a south dot at -1 and an east one at 0.
+  EXPECT_GT(drawn, 101);
+  EXPECT_EQ(dots.size(), 2u);
+  EXPECT_EQ(dots[SectorPenColour(2)], dots[SectorPenColour(4)]);
+  for (std::size_t i = 0; i < shifts.size(); ++i) EXPECT_EQ(shifts[i], int(i % 2) - 1);
+  EXPECT_EQ(repaints, 1 + drawn / 101 + (drawn % 101 ? 1 : 0));
+  // Without the solar pass nothing is drawn.
+  EnvelopeTally again;
+  windows.clear();
+  CollectZoneElements(m, 1, 6000, again, nullptr);
+  EXPECT_TRUE(windows.empty());
 }
 
 TEST(PartLCompliance, ReferencePagesMatchTheirGoldenFilesAndParseAsHtml) {

@@ -12,6 +12,7 @@
 #include "analysis/thermal/nathers_export.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
+#include "analysis/thermal/ui/solar_zone_painter.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "commands/command_dispatcher.h"
 #include "commands/file_types.h"
@@ -19,6 +20,7 @@
 #include "commands/program_interface.h"
 #include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
+#include "common/key_state.h"
 #include "common/locate_file.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
@@ -32,6 +34,7 @@ namespace olx::app {
 
 ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame, ThermalParts& thermal)
     : showDocument([](const std::string& path) { return OpenDocument(path); }),
+      modifiers([] { return CurrentModifiers(); }),
       program_(program),
       frame_(frame),
       thermal_(thermal) {
@@ -50,6 +53,9 @@ ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame
     zone = std::atoi(ReadSetting(orielux_settings::kNatClimate).c_str());
     nat.climate = zone >= 1 && zone <= 28 ? zone : 13;
   }
+  // The folder named in the cards and the header number ("NAT_Folder",
+  // "NAT_Header"); a header that is not a number of four columns gives 0.
+  ApplyNatHersStored(nat);
   ForeignFileHandlers h;
   h.handles = [](int code, bool import) { return !import && Writes(code); };
   h.write = [this](int code, const std::string& path) { return Write(code, path); };
@@ -99,9 +105,17 @@ int ThermalExportParts::Write(int code, const std::string& path) {
   }
 }
 
+void ThermalExportParts::ApplyNatHersStored(NatHERSSettings& settings) {
+  ApplyNatHERSStoredSettings(settings, ReadSetting(orielux_settings::kNatFolder),
+                             ReadSetting(orielux_settings::kNatHeader));
+}
+
 int ThermalExportParts::WriteEspr(ThermalExportRun& run, std::string path) {
   ESPrInput input;
-  input.templatePath = SharedDataFolder() + "/ESP-r-Template.cfg";
+  // "ESP-r-Template", else the one shipped; Ctrl held chooses another.
+  input.templatePath = FindExportTemplate(orielux_settings::kEsprTemplate, SharedDataFolder() + "/ESP-r-Template.cfg",
+                                          "cfg", modifiers ? modifiers() : Qt::KeyboardModifiers());
+  input.flags = std::atoi(ReadSetting(orielux_settings::kEsprOptions).c_str()) & (kESPrDefaultWindows | kESPrWindowOptics);
   if (const ProjectInfo* p = program_.ProjectInformation()) {
     input.jobNumber = p->reference;
     input.client = p->client;
@@ -128,10 +142,9 @@ int ThermalExportParts::Options(int code) {
   }
 }
 
-std::string ThermalExportParts::PartLTemplate() {
-  const std::string stored = ReadSetting(orielux_settings::kPartLHeader);
-  if (!stored.empty() && stored[0] != '#') return stored;
-  return SharedDataFolder() + "/Part-L-Header.htm";
+std::string ThermalExportParts::PartLTemplate(Qt::KeyboardModifiers modifiers) {
+  return FindExportTemplate(orielux_settings::kPartLHeader, SharedDataFolder() + "/Part-L-Header.htm", "htm",
+                            modifiers);
 }
 
 int ThermalExportParts::PartLReport(PartLInput input, std::string path) {
@@ -144,7 +157,13 @@ int ThermalExportParts::PartLReport(PartLInput input, std::string path) {
     input.notes = p->notes;
   }
   input.buildingType = program_.Model().buildingType;
-  if (input.templatePath.empty()) input.templatePath = PartLTemplate();
+  if (input.templatePath.empty())
+    input.templatePath = PartLTemplate(modifiers ? modifiers() : Qt::KeyboardModifiers());
+  PartLDrawing drawing;
+  if ((input.options & kReportDrawSolarZones) && solarZonePainter) {
+    drawing = solarZonePainter();
+    input.drawing = &drawing;
+  }
   if (path.empty()) {
     program_.Messages().Show("The report cannot be written: the program's private folder cannot be made.", kSetOk,
                              kKindWarning);
@@ -159,7 +178,9 @@ int ThermalExportParts::PartLReport(PartLInput input, std::string path) {
 
 std::unique_ptr<ThermalExportParts> InstallThermalExportParts(ProgramInterface& program, WindowInterface& window,
                                                               CommandSet&, ThermalParts& thermal) {
-  return std::make_unique<ThermalExportParts>(program, window.Frame(), thermal);
+  auto parts = std::make_unique<ThermalExportParts>(program, window.Frame(), thermal);
+  parts->solarZonePainter = [&window] { return SolarZonePainter(window.Canvas()); };
+  return parts;
 }
 
 }  // namespace olx::app

@@ -3,6 +3,7 @@
 // exports write EnergyPlus and HTB2 files through the program's file
 // registry, after their option dialogs; the settings saved as defaults are
 // read at start. The simulators' launchers start by argument list.
+#include <Qt>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 class QWidget;
 struct ThermalExportRun;
+struct NatHERSSettings;
 
 namespace olx::app {
 
@@ -42,10 +44,18 @@ class ThermalExportParts : public InstalledPart {
   // in here) into `path` ("" the run's private folder), then shown in the
   // desktop's browser: 1 when written.
   int PartLReport(PartLInput input, std::string path);
-  // The template: "Part-L-Header" when set, else the one shipped.
-  static std::string PartLTemplate();
+  // The template: "Part-L-Header" when set, else the one shipped; with Ctrl
+  // held (or when that cannot be read) the user locates one, remembered.
+  static std::string PartLTemplate(Qt::KeyboardModifiers modifiers);
+  // The stored NatHERS folder and header number applied to the settings.
+  static void ApplyNatHersStored(NatHERSSettings& settings);
   // Shows a page or text file with the desktop's program; 1 when handed over.
   std::function<int(const std::string& path)> showDocument;
+  // The painter of the report's solar zones on the model view (the
+  // report's option to draw them); unset, nothing is drawn.
+  std::function<PartLDrawing()> solarZonePainter;
+  // The keyboard's modifiers (Ctrl chooses another template).
+  std::function<Qt::KeyboardModifiers()> modifiers;
   // The NatHERS options before export 42 (the program's dialog): 1 to go on,
   // 0 cancelled; unset, the stored choices are used.
   std::function<int()> natHersOptions;
