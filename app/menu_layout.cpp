@@ -109,7 +109,10 @@ const K kCalculate[] = {
   Item(9024), Item(9027), Item(9028), Sep,
   Item(9029), Item(9030), Item(9031), Item(9032), Item(9033), Item(9034, 0, "MenuCalculateComfort"), Sep,
   Item(9035), Item(9036), Item(9037), Sep,
-  Item(9040), Item(9041), Item(9045), Item(9046, 0, "MenuCalculateAutonomy"), Item(9047), Sep,
+  Item(9040), Item(9041),
+  Sub("Resources by &Kind", "MenuCalculateResourceKinds"),
+    Item(9042), Item(9043), Item(9044), Item(9048), Item(9049), End,
+  Item(9045), Item(9046, 0, "MenuCalculateAutonomy"), Item(9047), Sep,
   Item(9080), Sep, Item(9050), Item(9051), Item(9052, 0, "MenuCalculateScriptOutput")};
 const K kTools[] = {
   Item(10020), Item(10101, 0, "MenuToolsCommandEntry", true),

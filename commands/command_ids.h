@@ -280,6 +280,12 @@ inline constexpr int kReverberationTime = 9035;
 inline constexpr int kSprayRays = 9036;
 inline constexpr int kMaterialsReport = 9040;
 inline constexpr int kResourceAnalysis = 9041;
+// The resource page opened on one kind of use.
+inline constexpr int kResourceEnergyUse = 9042;
+inline constexpr int kResourceLoadMatching = 9043;
+inline constexpr int kResourceSolarCollection = 9044;
+inline constexpr int kResourceElectricityUse = 9048;
+inline constexpr int kResourceWaterUse = 9049;
 inline constexpr int kPartLReport = 9045;
 inline constexpr int kSapRating = 9047;
 inline constexpr int kModelSummary = 9050;

@@ -6,6 +6,8 @@
 #include "common/angles.h"
 #include <cmath>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 #include "analysis/solar/climate.h"
@@ -61,7 +63,8 @@ std::unique_ptr<ObjectShading> ThermalAnalysisClass::PrepareShading(int object, 
 }
 
 int ThermalAnalysisClass::CalcSolarExposureDays(int object, int firstDay, int lastDay,
-                                                std::vector<SolarExposureResult>& out) {
+                                                std::vector<SolarExposureResult>& out,
+                                                const std::function<void(int, const SolarExposureResult&)>& ready) {
   const int count = std::max(0, lastDay - firstDay + 1);
   out.assign(std::size_t(count), SolarExposureResult{});
   if (count == 0) return 1;
@@ -82,15 +85,37 @@ int ThermalAnalysisClass::CalcSolarExposureDays(int object, int firstDay, int la
   const std::unique_ptr<ObjectShading>& shading = daysShading_;
   WorkFeedback& feedback = Feedback();
   std::atomic<bool> stopped{false};
+  // Days done, for handing them over in order while the rest run.
+  std::unique_ptr<std::atomic<bool>[]> finished(new std::atomic<bool>[std::size_t(count)]);
+  for (int i = 0; i < count; ++i) finished[std::size_t(i)].store(false, std::memory_order_relaxed);
+  int handed = 0;
+  // Esc is heard after each day handed over (the taker may draw it); after
+  // Esc no further day is taken and the workers stop.
+  const auto handOver = [&] {
+    if (!ready || stopped.load()) return;
+    while (handed < count && finished[std::size_t(handed)].load(std::memory_order_acquire)) {
+      ready(firstDay + handed, out[std::size_t(handed)]);
+      ++handed;
+      if (feedback.Cancelled()) {
+        stopped = true;
+        return;
+      }
+    }
+  };
   // The calling thread keeps hearing Esc while the days are worked out.
-  const bool asked = ForEachIndexPolled(parallel, 0, count, feedback, [&](int i) {
-    if (stopped.load() || feedback.StopRequested()) return;
-    int dom = 0, month = 0;
-    DayOfYearToDate(firstDay + i + 1, &dom, &month);
-    const int r = ExposureOfDay(object, dom, month, out[std::size_t(i)], 0, shading.get(), reflectors,
-                                [&feedback] { return feedback.StopRequested(); });
-    if (r < 0) stopped = true;
-  });
+  const bool asked = ForEachIndexPolled(
+      parallel, 0, count, feedback,
+      [&](int i) {
+        if (stopped.load() || feedback.StopRequested()) return;
+        int dom = 0, month = 0;
+        DayOfYearToDate(firstDay + i + 1, &dom, &month);
+        const int r = ExposureOfDay(object, dom, month, out[std::size_t(i)], 0, shading.get(), reflectors,
+                                    [&feedback] { return feedback.StopRequested(); });
+        if (r < 0) stopped = true;
+        else finished[std::size_t(i)].store(true, std::memory_order_release);
+      },
+      [&](int) { handOver(); });
+  if (!asked) handOver();
   if (asked || stopped.load() || feedback.Cancelled()) {
     feedback.ClearStop();
     return -1;

@@ -219,9 +219,8 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     sunlit = 0;
   };
   bool aborted = false;
-  std::vector<SolarExposureResult> batch;
-  int batchFirst = -1, batchLast = -1;
-  for (int d = 0; d < kDaysInYear && !aborted; ++d) {
+  // One day's record into the month's sums, the graph and the drawing.
+  auto takeDay = [&](int d, const SolarExposureResult& day) {
     int dom = 0, month = 0;
     DayOfYearToDate(d + 1, &dom, &month);
     if (month != current) {
@@ -229,38 +228,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
       fb.Status((std::string("Shading: ") + GetMonthName(month)).c_str(), nullptr);
       current = month;
     }
-    if (p == 1 && dom != 15) continue;
     fb.Progress(float(d) / 365.0f);
-    SolarExposureResult day{}, r{};
-    if (p == 3 && m.selectedCount <= 1) {
-      // A quarter of the year at a time, on all cores; each batch is drawn
-      // as soon as it is done.
-      if (batchFirst < 0 || d > batchLast) {
-        batchFirst = d;
-        batchLast = std::min(kDaysInYear - 1, d + 90);
-        if (e.CalcSolarExposureDays(m.currentObject, batchFirst, batchLast, batch) < 0) {
-          aborted = true;
-          break;
-        }
-      }
-      day = batch[std::size_t(d - batchFirst)];
-    } else if (m.selectedCount <= 1) {
-      if (e.CalcSolarExposure(m.currentObject, dom, month, r, p == 1) < 0) {
-        aborted = true;
-        break;
-      }
-      day = r;
-    } else {
-      int count = 0;
-      for (int k = 0; k < m.GetObjectCount() && !aborted; ++k) {
-        if (m.objects[k].state != kSelected) continue;
-        if (e.CalcSolarExposure(k, dom, month, r, p == 1) < 0) aborted = true;
-        AddRecord(day, r);
-        ++count;
-      }
-      if (aborted) break;
-      DivideRecord(day, float(count));
-    }
     lastArea = day.area;
     const int daysInMonth = GetMonthLength(month);
     for (int h = 0; h < kHoursInDay; ++h) {
@@ -288,9 +256,47 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
       for (int h = 0; h < kHoursInDay; ++h) e.graph->rows[d][h] = SolarDayValue(kind, day, h);
       if (in.dayDone) in.dayDone(d, day);
     }
-    if (fb.Cancelled()) {
-      fb.ClearStop();
-      aborted = true;
+  };
+  if (p == 3 && m.selectedCount <= 1) {
+    // The whole year at once on all cores; each day is taken (and drawn)
+    // in order as soon as it and the days before it are done.
+    std::vector<SolarExposureResult> year;
+    if (e.CalcSolarExposureDays(m.currentObject, 0, kDaysInYear - 1, year, takeDay) < 0) aborted = true;
+  } else {
+    for (int d = 0; d < kDaysInYear && !aborted; ++d) {
+      int dom = 0, month = 0;
+      DayOfYearToDate(d + 1, &dom, &month);
+      if (p == 1 && dom != 15) {
+        if (month != current) {
+          closeMonth(current);
+          fb.Status((std::string("Shading: ") + GetMonthName(month)).c_str(), nullptr);
+          current = month;
+        }
+        continue;
+      }
+      SolarExposureResult day{}, r{};
+      if (m.selectedCount <= 1) {
+        if (e.CalcSolarExposure(m.currentObject, dom, month, r, p == 1) < 0) {
+          aborted = true;
+          break;
+        }
+        day = r;
+      } else {
+        int count = 0;
+        for (int k = 0; k < m.GetObjectCount() && !aborted; ++k) {
+          if (m.objects[k].state != kSelected) continue;
+          if (e.CalcSolarExposure(k, dom, month, r, p == 1) < 0) aborted = true;
+          AddRecord(day, r);
+          ++count;
+        }
+        if (aborted) break;
+        DivideRecord(day, float(count));
+      }
+      takeDay(d, day);
+      if (fb.Cancelled()) {
+        fb.ClearStop();
+        aborted = true;
+      }
     }
   }
   e.EndSolarExposureDays();

@@ -200,9 +200,14 @@ class ThermalAnalysisClass {
   int CalcSolarExposure(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage);
   // The days firstDay..lastDay (0..364) of one object into `out` (one
   // record a day), on all cores when links.parallel and no surface reflects
-  // the sun, with exactly the numbers of a serial run. -1 after Esc (the
-  // records are then partial), else 1.
-  int CalcSolarExposureDays(int object, int firstDay, int lastDay, std::vector<SolarExposureResult>& out);
+  // the sun, with exactly the numbers of a serial run. `ready`, when given,
+  // takes each day's record on the calling thread in day order as soon as
+  // that day and the ones before it are done, while later days are still
+  // being worked out (a whole year runs as one batch and is still shown as
+  // it goes). -1 after Esc (the records are then partial and the days not
+  // handed over are not taken), else 1.
+  int CalcSolarExposureDays(int object, int firstDay, int lastDay, std::vector<SolarExposureResult>& out,
+                            const std::function<void(int day, const SolarExposureResult&)>& ready = {});
   // Ends a run of CalcSolarExposureDays calls (the overshadowing prepared
   // for its object is dropped); call it when the run is over.
   void EndSolarExposureDays();

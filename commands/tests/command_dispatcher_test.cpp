@@ -179,7 +179,7 @@ TEST(CommandTable, ListsEveryFamilyOnceWithTheRecordedEndings) {
     EXPECT_TRUE(pairs.insert({e.command, e.argument}).second) << e.command << " " << e.argument;
     EXPECT_NE(CommandFamily(e.command), 0) << e.command;
   }
-  EXPECT_EQ(numbers.size(), 246u);
+  EXPECT_EQ(numbers.size(), 251u);
   // A few rows checked against their captions, keys and endings.
   const struct {
     int command, argument;
@@ -203,7 +203,7 @@ TEST(CommandTable, ListsEveryFamilyOnceWithTheRecordedEndings) {
     EXPECT_STREQ(e->shortcut, r.shortcut);
     EXPECT_EQ(e->ending, r.ending) << r.command;
   }
-  for (int dead : {5000, 5003, 5012, 5055, 9042, 9048, 9053, 9062})
+  for (int dead : {5000, 5003, 5012, 5055, 9053, 9054, 9062})
     EXPECT_FALSE(IsKnownCommand(dead)) << dead;
   EXPECT_EQ(RecordedCommandNumber(5061), 5060);
   EXPECT_EQ(PlainCaption("&Click && Drag Grid..."), "Click & Drag Grid");

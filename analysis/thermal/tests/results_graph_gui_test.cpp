@@ -38,6 +38,10 @@ class ResultsWindowPictures : public ::testing::Test {
     z.color = 0x00A0FF;
     s.model.zones[zone + 1].color = 0x40FF40;
     ASSERT_TRUE(s.LoadSampleWeather());
+    // Through the program's own loader too: the titles name the file's place.
+    ASSERT_EQ(LoadWeatherFile(*s.climate, std::string(ORIELUX_SOURCE_DATA_DIR) + "/samples/tmy_45_8.wea",
+                              kWeatherKeepSite, s.sun, s.model),
+              1);
     s.model.options2 &= ~kOpt2Overshadowing;
     s.model.options2 |= kOpt2SolarRadiation | kOpt2InterZonalGains;
     ASSERT_EQ(s.Adjacencies(), 1);

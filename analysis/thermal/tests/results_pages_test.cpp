@@ -453,6 +453,35 @@ TEST_F(SolarExposurePage, FullHourlyOnAllCoresGivesTheSerialNumbersWithOvershado
   EXPECT_GT(sunlitHours, 100);
 }
 
+TEST_F(SolarExposurePage, FullHourlyHandsTheDaysOverInOrderAndEscEndsItWithoutTotals) {
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "all cores" : "one core");
+    s.engine.links.parallel = parallel;
+    std::vector<int> days;
+    int escapeAt = 0;  // 0: never
+    s.feedback.escape = [&] { return escapeAt > 0 && int(days.size()) >= escapeAt; };
+    SolarPageInput in;
+    in.period = 3;
+    in.groundReflection = false;
+    in.dayDone = [&](int day, const SolarExposureResult&) { days.push_back(day); };
+    SolarPageResult r = RunSolarExposurePage(s.engine, s.sun, in);
+    ASSERT_FALSE(r.aborted);
+    ASSERT_EQ(days.size(), 365u);
+    for (int d = 0; d < 365; ++d) ASSERT_EQ(days[std::size_t(d)], d);
+    EXPECT_EQ(r.lines.back().rfind("TOTALS", 0), 0u) << r.lines.back();
+    // Esc while the columns are drawn: the run ends there, no totals.
+    days.clear();
+    escapeAt = 100;
+    r = RunSolarExposurePage(s.engine, s.sun, in);
+    EXPECT_TRUE(r.aborted);
+    EXPECT_EQ(r.statusDetail, "Calculation aborted by user!");
+    EXPECT_GE(days.size(), 100u);
+    EXPECT_LT(days.size(), 365u);
+    for (std::size_t d = 0; d < days.size(); ++d) ASSERT_EQ(days[d], int(d));
+    EXPECT_NE(r.lines.back().rfind("TOTALS", 0), 0u) << r.lines.back();
+  }
+}
+
 TEST_F(SolarExposurePage, EscInTheSixthMonthLeavesFiveMonthRowsAndNoTotals) {
   int polls = 0;
   s.feedback.escape = [&polls] { return ++polls > 31 + 28 + 31 + 30 + 31 + 10; };

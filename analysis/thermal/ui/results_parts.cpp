@@ -1,16 +1,20 @@
 #include "analysis/thermal/ui/results_parts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <utility>
 
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/solar/ray_cost_settings.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/resource_run.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "commands/command_dispatcher.h"
@@ -123,6 +127,11 @@ int ResultsParts::ShowResults(int page) {
   return 1;
 }
 
+int ResultsParts::ShowResources(int kind) {
+  if (kind >= 0 && kind < resources_->ComboBoxResource->count()) resources_->ComboBoxResource->setCurrentIndex(kind);
+  return ShowResults(kPageResources);
+}
+
 void ResultsParts::RefreshShownPage() {
   if (window_ && window_->isVisible()) window_->PageControlGraphChange();
 }
@@ -224,6 +233,14 @@ std::unique_ptr<ResultsParts> InstallResultsParts(ProgramInterface& program, Win
   commands.Bind(cmd::kSolarExposure, [p](int) { return Recorded(p->ShowResults(kPageSolar)); });
   commands.Bind(cmd::kMaterialsReport, [p](int) { return Recorded(p->ShowResults(kPageCosts)); });
   commands.Bind(cmd::kResourceAnalysis, [p](int) { return Recorded(p->ShowResults(kPageResources)); });
+  // The resource page's neighbours open it on one kind of use.
+  const std::pair<int, int> kinds[] = {{cmd::kResourceEnergyUse, kResourceDailyEnergy},
+                                       {cmd::kResourceLoadMatching, kResourceLoadMatching},
+                                       {cmd::kResourceSolarCollection, kResourceSolarCollection},
+                                       {cmd::kResourceElectricityUse, kResourceElectricity},
+                                       {cmd::kResourceWaterUse, kResourceWater}};
+  for (const auto& [command, kind] : kinds)
+    commands.Bind(command, [p, kind](int) { return Recorded(p->ShowResources(kind)); });
   commands.Bind(cmd::kSaveResults, [p](int) { return Direct(p->SaveResults()); });
   return parts;
 }

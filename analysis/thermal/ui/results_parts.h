@@ -2,9 +2,9 @@
 // The results window in the main program: created once with its thermal,
 // solar, cost and resource pages, opened on a page by the Calculate rows
 // (Thermal Analysis after the adjacency check, Solar Exposure, Material
-// Costs, Resource Consumption), "save.results" and the results-file export,
-// and the page refreshed when the zones or the model change while it is
-// shown. The acoustic pages plug into Window() and Graph() when built.
+// Costs, Resource Consumption and its kinds of use), "save.results" and the
+// results-file export, and the page refreshed when the zones or the model
+// change while it is shown. The acoustic pages plug into Window() and Graph() when built.
 #include <QPointer>
 
 #include <functional>
@@ -46,6 +46,8 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
   // Shows the window on the page (centred over the main window until it
   // has a place of its own); 1.
   int ShowResults(int page);
+  // The resource page on one kind of use (a ResourceKind); 1.
+  int ShowResources(int kind);
   // "save.results": asks for the file (results, SVG picture or bitmap) and
   // writes it; 1 when written.
   int SaveResults();

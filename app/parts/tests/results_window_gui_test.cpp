@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QLineEdit>
@@ -101,6 +102,47 @@ TEST_F(ResultsWindowTest, EachCalculateRowOpensItsPage) {
   EXPECT_FALSE(Form().isVisible());
   EXPECT_EQ(Do(cmd::kSolarExposure), 1);
   EXPECT_TRUE(Form().isVisible());
+}
+
+TEST_F(ResultsWindowTest, TheResourceKindsOfTheCalculateMenuOpenTheResourcePageOnTheirKind) {
+  QMenu* calculate = window->MenuNamed("MenuCalculate");
+  QMenu* kinds = window->MenuNamed("MenuCalculateResourceKinds");
+  ASSERT_NE(calculate, nullptr);
+  ASSERT_NE(kinds, nullptr);
+  EXPECT_TRUE(calculate->actions().contains(kinds->menuAction()));
+  const struct {
+    int command, kind;
+    const char* title;
+  } rows[] = {{cmd::kResourceEnergyUse, 0, "RESOURCE USAGE - Daily Energy Use"},
+              {cmd::kResourceLoadMatching, 1, "RESOURCE USAGE - Daily Load Matching"},
+              {cmd::kResourceSolarCollection, 2, "RESOURCE USAGE - Hourly Solar Collection"},
+              {cmd::kResourceElectricityUse, 3, "RESOURCE USAGE - Hourly Electricity Use"},
+              {cmd::kResourceWaterUse, 9, "RESOURCE USAGE - Hourly Water Use"}};
+  ResourcePage& res = Results().Resources();
+  for (const auto& r : rows) {
+    QAction* item = window->ActionFor(r.command);
+    ASSERT_NE(item, nullptr) << r.command;
+    EXPECT_TRUE(kinds->actions().contains(item)) << r.command;
+    window->UpdateMenu(calculate);
+    ASSERT_TRUE(item->isEnabled()) << r.command;
+    // Opened from another page and kind each time.
+    ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+    res.ComboBoxResource->setCurrentIndex(r.kind == 0 ? 5 : 0);
+    boxes.shown.clear();
+    item->trigger();
+    EXPECT_TRUE(Form().isVisible());
+    EXPECT_EQ(Form().ActivePage(), kPageResources) << r.command;
+    EXPECT_EQ(Engine().graphCode, kGraphResources) << r.command;
+    EXPECT_EQ(res.ComboBoxResource->currentIndex(), r.kind) << r.command;
+    for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("not available"), std::string::npos) << text;
+    EXPECT_EQ(program.Dispatcher().LastCommand(), r.command);
+    res.Recalculate();
+    EXPECT_EQ(Memo(kPageResources).rfind(r.title, 0), 0u) << Memo(kPageResources);
+  }
+  // Repeat Last opens the page on the last kind again.
+  res.ComboBoxResource->setCurrentIndex(0);
+  Do(cmd::kRepeatLast);
+  EXPECT_EQ(res.ComboBoxResource->currentIndex(), 9);
 }
 
 TEST_F(ResultsWindowTest, ThermalRecalculateDrawsTheProfileAndWritesTheTables) {

@@ -512,3 +512,46 @@ TEST(HeatlensWindow, TheProgramStartsOpensAFileDrawsAndCloses) {
   if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString(dir) + "/heatlens-window.png");
   EXPECT_GT(CountColour(image, ToQRgb(GetSpaceColour(1))) + CountColour(image, ToQRgb(GetSpaceColour(2))), 10);
 }
+
+// The HTB2 set the main program's export writes (made by a program of the
+// engine's tests: the viewer never links the engine) opens by its .top: the
+// three file labels name the set's files and every file the set names opens
+// in the text view.
+TEST(HeatlensWindow, AnExportedHtb2SetOpensByItsTopFile) {
+#ifndef ENGINE_RESULTS_WRITER
+  GTEST_SKIP() << "the engine is not built here";
+#else
+  const std::string folder = olx::testing::TestFolder() + "/exported-set";
+  QProcess writer;
+  writer.start(ENGINE_RESULTS_WRITER, {"htb2", Q(folder), "house"});
+  ASSERT_TRUE(writer.waitForFinished(120000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+  const std::string top = folder + "/house.top";
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.show();
+  ASSERT_TRUE(w.OpenFileByType(Q(top)));
+  EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
+  EXPECT_EQ(w.Tabs()->currentIndex(), 1);
+  EXPECT_EQ(w.Label("LabelTopFile")->text(), Q(top));
+  EXPECT_EQ(w.Label("LabelBldFile")->text(), Q(folder + "/house.bld"));
+  EXPECT_EQ(w.Label("LabelSrvFile")->text(), Q(folder + "/house.srv"));
+  EXPECT_EQ(w.FileText()->toPlainText(), QString::fromLatin1(ReadAll(top).c_str()));
+  // Each file the topology, building and services files name.
+  const struct {
+    const char* button;
+    const char* file;
+  } files[] = {{"MET", "house.met"}, {"BLD", "house.bld"}, {"SRV", "house.srv"}, {"HTR", "house.htr"},
+               {"LGT", "house.lgt"}, {"DYL", "house.dyl"}, {"LBY", "house.lby"}, {"CON", "house.con"},
+               {"LAY", "house.lay"}, {"SPW", "house.spw"}, {"OCC", "house.occ"}, {"VNT", "house.vnt"}};
+  for (const auto& file : files) {
+    QTest::mouseClick(w.ModelButton(file.button), Qt::LeftButton);
+    EXPECT_TRUE(f.said.empty()) << file.button << ": " << f.Messages().toStdString();
+    f.said.clear();
+    EXPECT_EQ(w.FileLabel()->text(), Q(folder + "/" + file.file)) << file.button;
+    const std::string text = ReadAll(folder + "/" + file.file);
+    EXPECT_FALSE(text.empty()) << file.file;
+    EXPECT_EQ(w.FileText()->toPlainText(), QString::fromLatin1(text.c_str())) << file.button;
+  }
+#endif
+}
