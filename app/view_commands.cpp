@@ -216,10 +216,18 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
     int command;
     const char* what;
   };
+  set.Bind(cmd::kDragGrid, [v](int) {
+    if (!v->h_.startExtentsRectangle) return Recorded(v->NotAvailable("Dragging the grid extents"));
+    v->h_.startExtentsRectangle();
+    return Recorded(1);
+  });
+  set.Bind(cmd::kTransformOrigin, [v](int) {
+    if (!v->h_.toggleOriginMarker) return Recorded(v->NotAvailable("The transform origin marker"));
+    v->h_.toggleOriginMarker();
+    return Recorded(1);
+  });
   static const Pending kPending[] = {
-      {cmd::kDragGrid, "Dragging the grid extents"},
       {cmd::kVrmlPreview, "The VRML preview"},
-      {cmd::kTransformOrigin, "The transform origin marker"},
   };
   for (const Pending& p : kPending) {
     const char* what = p.what;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/window/editor_commands.h"
+#include "app/window/comfort_host.h"
+#include "common/geometry.h"
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
@@ -164,6 +166,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
   InstallParts();
+  ConnectComfortHost(Canvas());
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   panelPages_ = std::make_unique<PanelPages>(
       program_, *sidePanel_,
@@ -194,6 +197,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
+  DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
@@ -321,7 +325,7 @@ void MainWindow::BuildMenus() {
   QAction* before = nullptr;
   for (QAction* a : file->actions())
     if (a->property("command").toInt() == cmd::kImport) before = a;
-  auto* recent = new QMenu("Recent &Files", file);
+  auto* recent = new QMenu("Open &Recent", file);
   recent->setObjectName("MenuFileRecent");
   file->insertMenu(before, recent);
   file->insertSeparator(before);
@@ -703,7 +707,34 @@ void MainWindow::SelectionChanged() {
   if (view_) view_->update();
   if (sidePanel_) sidePanel_->Refresh();
 }
-void MainWindow::RectangleDone() {}
+// "&Click && Drag Grid": the rectangle tool starts over the view's extents
+// in plan; once dragged, the extents take it (its corners at the old lowest
+// and highest levels).
+void MainWindow::StartExtentsRectangle() {
+  EditCursorClass& c = editing_->Cursor();
+  // Leaving the tool erases its overlay while it still has its corners.
+  if (c.GetToolMode() == kToolRectangle) c.StartTool(kToolSelect, 0, 0);
+  const Canvas3DClass& v = canvas_->canvas;
+  c.rectangle[0] = {v.view.modelMin.x, v.view.modelMin.y, 0.0f};
+  c.rectangle[1] = {v.view.modelMax.x, v.view.modelMax.y, 0.0f};
+  c.StartTool(kToolRectangle, 0, kExtentsRectangle);
+  view_->update();
+}
+
+void MainWindow::RectangleDone() {
+  EditCursorClass& c = editing_->Cursor();
+  if (c.toolArgument != kExtentsRectangle) return;
+  Canvas3DClass& v = canvas_->canvas;
+  const Vector3D a = c.rectangle[0], b = c.rectangle[1];
+  if (!(Distance3D(a, b) > v.view.gridStep.x)) return;
+  program_.Undo().StoreView(0);
+  const float low = v.view.modelMin.z, high = v.view.modelMax.z;
+  v.ResetExtents();
+  v.ExtendExtents({a.x, a.y, low});
+  v.ExtendExtents({b.x, b.y, high});
+  v.Redraw(1);
+  view_->update();
+}
 void MainWindow::MeasurementTaken() {
   if (sidePanel_) sidePanel_->ShowMeasurement();
 }
@@ -1012,6 +1043,13 @@ void MainWindow::InstallModelViewParts() {
   h.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
   h.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
   h.startZoomWindow = [this] { editing_->Cursor().StartZoomRectangle(); };
+  h.startExtentsRectangle = [this] { StartExtentsRectangle(); };
+  h.toggleOriginMarker = [this] {
+    EditCursorClass& c = editing_->Cursor();
+    c.ShowOriginMarker(c.originShown ? 0 : 1);
+    if (sidePanel_ && sidePanel_->HasTransformPage()) sidePanel_->Transform().ShowOptions();
+    view_->update();
+  };
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };

@@ -21,7 +21,10 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/insolation.h"
+#include "analysis/insolation/radiant_views.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
@@ -293,6 +296,57 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   float night = 0;
   for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
   EXPECT_EQ(night, 0.0f);
+}
+
+// The radiant side file outlives the program: the comfort run writes it
+// beside the model and its stamp goes with the model file; in a program
+// started afresh on the saved model, drawing the comfort display reads the
+// file (left untouched, no radiant pass) and shows the run's values, and
+// follows the clock from it.
+TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfRebuilt) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(8, 6, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  M().zones[1].flags |= kZoneThermal;
+  boxes.answer = kResultOk;
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  const std::string model = program.CurrentFile();
+  const std::string side = RadiantSidePath(model);
+  ASSERT_TRUE(fs::exists(side));
+  const std::int32_t stamp = TheThermalEngine().comfortGridStamp;
+  ASSERT_GT(stamp, 0);
+  ASSERT_TRUE(program.SaveModelFileAs(model));
+  const std::vector<GridNode> noon = TheGrid.nodes;
+  const auto written = fs::last_write_time(side);
+
+  // A fresh start: nothing of the run in memory.
+  M().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  window->close();
+  window.reset();
+  TheThermalEngine().comfortGridStamp = -1;
+  TheCurrentClimate() = CurrentClimate();
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  ShowWindow(1000, 700);
+  ASSERT_TRUE(program.OpenModelFile(model));
+  EXPECT_EQ(TheThermalEngine().comfortGridStamp, stamp);
+  ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+  ASSERT_TRUE(TheCurrentClimate().IsLoaded());
+  SunPosition.SetDayAndHour(172, 23.5f);
+  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+  window->Grid().DrawLayer();
+  // The night's values come from the file's views: no sun anywhere.
+  float night = 0;
+  for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+  EXPECT_EQ(night, 0.0f);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  window->Grid().DrawLayer();
+  EXPECT_EQ(fs::last_write_time(side), written) << "rebuilt instead of read";
+  ASSERT_EQ(TheGrid.nodes.size(), noon.size());
+  for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
 }
 
 TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
