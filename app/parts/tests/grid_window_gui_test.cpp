@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -587,13 +588,13 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
   ASSERT_EQ(asked.size(), 2u);
   auto names = [](const FileDialogRequest& r) {
     std::string s;
-    for (const auto& f : r.filters) s += f.first + "|";
+    for (const auto& f : r.filters) s += f.first + " " + f.second + "|";
     return s;
   };
   EXPECT_EQ(asked[0].title, "Save Grid");
-  EXPECT_EQ(names(asked[0]), "Analysis Grid Files (*.GRD)|Formated ASCII Data (*.TXT)|All Files (*.*)|");
+  EXPECT_EQ(names(asked[0]), "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|");
   EXPECT_EQ(asked[1].title, "Import Grid Data");
-  EXPECT_EQ(names(asked[1]), "Formated ASCII Data (*.TXT)|Radiance Pt Data (*.DAT)|All Files (*.*)|");
+  EXPECT_EQ(names(asked[1]), "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 10 + c) + 0.25f) << c << " " << r;
 
@@ -607,6 +608,5 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
   SetFileDialogFunction({});
   ASSERT_EQ(asked.size(), 3u);
   EXPECT_EQ(names(asked[2]),
-            "Analysis Grid Files (*.GRD)|Orielux Model Files (*.OLX)|Formated ASCII Data (*.TXT)|Radiance Pt Data (*.DAT)|All "
-            "Files (*.*)|");
+            "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
 }

@@ -756,8 +756,9 @@ TEST_F(MenuItemsThatAnswer, ShowTransformOriginTogglesTheMarkerAndThePanelButton
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
   EXPECT_EQ(c.originShown, before ? 0 : 1);
   QAbstractButton* button = window->findChild<QAbstractButton*>("SpeedButtonShowOrigin");
-  if (button) EXPECT_EQ(button->isChecked(), c.originShown != 0);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->isChecked(), c.originShown != 0);
   Pick(cmd::kTransformOrigin);
   EXPECT_EQ(c.originShown, before);
-  if (button) EXPECT_EQ(button->isChecked(), c.originShown != 0);
+  EXPECT_EQ(button->isChecked(), c.originShown != 0);
 }
