@@ -14,7 +14,9 @@
 #include <QTest>
 #include <QProgressBar>
 #include <QTimer>
+#include <QImage>
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
@@ -347,6 +349,44 @@ TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfR
   EXPECT_EQ(fs::last_write_time(side), written) << "rebuilt instead of read";
   ASSERT_EQ(TheGrid.nodes.size(), noon.size());
   for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+}
+
+// "Display Test Points" during the comfort run: the radiant pass marks where
+// its rays stopped in lime on the canvas (seen each time the canvas is
+// shown during the pass), and the results are those of a run without.
+TEST_F(InsolationWindowTest, TheRadiantPassMarksItsTestPointsInLime) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  boxes.answer = kResultOk;
+  auto limePixels = [this] {
+    const QImage image = window->View()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"); dir && n > 0)
+      image.save(QString::fromLocal8Bit(dir) + "/comfort-test-points.png");
+    return n;
+  };
+  const std::function<void()> show = TheComfortHost().showCanvas;
+  ASSERT_TRUE(show);
+  int most = 0, shows = 0;
+  TheComfortHost().showCanvas = [&] {
+    show();
+    ++shows;
+    most = std::max(most, limePixels());
+  };
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1);
+  EXPECT_EQ(most, 0) << "no marks without the option";
+  const std::vector<GridNode> plain = TheGrid.nodes;
+  M().SetOption(2048, 1);
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1);
+  TheComfortHost().showCanvas = show;
+  EXPECT_GE(shows, 1);
+  EXPECT_GT(most, 50);
+  ASSERT_EQ(TheGrid.nodes.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], plain[i].value[0]) << i;
 }
 
 TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
