@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/window/editor_commands.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
 #include "app/window/comfort_host.h"
 #include "common/geometry.h"
 #include "panels/widgets/transform_page.h"
@@ -952,6 +953,25 @@ std::string MainWindow::FormatUserLength(float mm) const {
   return FormatLengthText(units, mm);
 }
 
+// Deleting objects leaves traced rays and particles where the objects were:
+// Yes clears them, No keeps them, Cancel keeps everything.
+int MainWindow::AskClearParticles() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  if (!acoustics || acoustics->Rays().GetNodeCount() <= 0) return 1;
+  const int answer = program_.Messages().Show(
+      "Deleting objects from the model will likely invalidate the location of calculated particle data.\n\n"
+      "Clear particles ?",
+      kSetYesNoCancel, kKindQuestion);
+  if (answer == kResultCancel) return 0;
+  if (answer == kResultYes) {
+    Model3DClass& m = program_.Model();
+    acoustics->Rays().Clear(m.IsValidObject(acoustics->Rays().source) != 0);
+    if (m.displayMode == kDisplayGeneratedRays) m.displayMode = 0;
+    m.UpdateInterface(kEvRays);
+  }
+  return 1;
+}
+
 void MainWindow::InstallEditingCommands() {
   EditingCommandHost h;
   h.model = &program_.Model();
@@ -971,6 +991,7 @@ void MainWindow::InstallEditingCommands() {
   };
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
   h.showPanelPage = [this](int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; };
+  h.beforeDelete = [this] { return AskClearParticles(); };
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
 }

@@ -155,6 +155,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The rectangle tool's argument for the view's extents (3023).
   static constexpr int kExtentsRectangle = 300;
   void StartExtentsRectangle();
+  int AskClearParticles();
   void MeasurementTaken() override;
   // Every side-panel page written anew from the model and its settings.
   void UpdateInfoDisplay() override;
