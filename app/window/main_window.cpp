@@ -353,15 +353,32 @@ void MainWindow::BuildMenus() {
   key("Ctrl+D", cmd::kQuickDuplicate, 0);
 }
 
+namespace {
+// The hints of the tool buttons whose hint says more than their caption.
+const char* ToolButtonHint(int command, const char* caption) {
+  static const std::pair<int, const char*> kHints[] = {
+      {1000, "New model"},      {1010, "Open file"},           {2002, "Undo last undo"},
+      {3019, "Zoom to objects"}, {3020, "Zoom to grid"},       {3021, "Zoom window"},
+      {3022, "Fit grid to objects"}, {3023, "Drag grid extents"}, {5016, "Numeric transform"},
+      {5042, "Break lines"},    {5043, "Intersect lines"},     {5044, "Join lines"},
+      {7000, "Zone management"}, {7010, "Material properties"}, {7011, "Schedule editor"},
+      {7020, "Model settings"}, {11004, "Context help"},
+  };
+  for (const auto& [c, hint] : kHints)
+    if (c == command) return hint;
+  return caption;
+}
+}  // namespace
+
 void MainWindow::BuildToolBars() {
   auto addBar = [this](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
     const BarInfo& info = GetBarInfo(index);
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
-    for (auto [command, hint] : buttons) {
+    for (auto [command, text] : buttons) {
       QAction* a = MakeAction(command, command == cmd::kOpenGLView ? 4 : 0, "", false, bar);
-      a->setText(QString(hint));
-      a->setToolTip(QString(hint));
+      a->setText(QString(text));
+      a->setToolTip(QString(ToolButtonHint(command, text)));
       a->setShortcut(QKeySequence());
       bar->addAction(a);
     }
@@ -370,8 +387,8 @@ void MainWindow::BuildToolBars() {
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
-                     {7020, "Model"}, {11004, "Help?"}});
+  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {3021, "Window"}, {3022, "Fit"}, {3023, "Drag"},
+                     {7000, "Zones"}, {7010, "Materials"}, {7011, "Schedules"}, {7020, "Model"}, {11004, "Help?"}});
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -383,7 +400,7 @@ void MainWindow::BuildToolBars() {
     UpdateMenu(menu);
     menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
   });
-  QToolBar* transform = addBar(4, "Transform", {});
+  QToolBar* transform = addBar(4, "Transform", {{5016, "Numeric"}});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
