@@ -80,6 +80,7 @@ int EditingCommands::Paste() {
 }
 
 int EditingCommands::Delete() {
+  if (h_.beforeDelete && !h_.beforeDelete()) return 0;
   const int r = DeleteSelection(*h_.cursor);
   if (h_.redraw) h_.redraw();
   return r;

@@ -41,6 +41,9 @@ struct EditingCommandHost {
   std::function<void(int command, int started)> toolStarted;
   // Shows a side panel page (7: the numeric transform page); 0 when it is not there.
   std::function<int(int page)> showPanelPage;
+  // Before Delete: asks about ray and particle data the deletion would
+  // leave misplaced; 0 when the user cancelled.
+  std::function<int()> beforeDelete;
 };
 
 class EditingCommands;

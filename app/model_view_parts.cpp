@@ -66,6 +66,8 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   vh.statusDetail = h.statusDetail;
   vh.startZoomWindow = h.startZoomWindow;
   vh.endRectangleTool = h.endRectangleTool;
+  vh.startExtentsRectangle = h.startExtentsRectangle;
+  vh.toggleOriginMarker = h.toggleOriginMarker;
   views_ = std::make_unique<ViewCommands>(vh);
 
   if (h.modelFileCommands) BindModelFileCommands(commands_, *files_);

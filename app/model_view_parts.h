@@ -48,6 +48,8 @@ struct ModelViewHost {
   // tool before Undo View.
   std::function<void()> startZoomWindow;
   std::function<void()> endRectangleTool;
+  std::function<void()> startExtentsRectangle;
+  std::function<void()> toggleOriginMarker;
   // The weather-file reader and what follows a read (see FileCommandHost).
   std::function<int(const std::string& path, int mode)> loadWeather;
   std::function<void(const std::string& path)> climateLoaded;

@@ -212,18 +212,16 @@ void BindViewCommands(CommandSet& set, ViewCommands& views) {
   set.Bind(cmd::kObjectValues, [v](int a) { return Recorded(v->ObjectValues(a)); });
   set.Bind(cmd::kElementDetail, [v](int a) { return Recorded(v->SetElementDetail(a)); });
 
-  struct Pending {
-    int command;
-    const char* what;
-  };
-  static const Pending kPending[] = {
-      {cmd::kDragGrid, "Dragging the grid extents"},
-      {cmd::kTransformOrigin, "The transform origin marker"},
-  };
-  for (const Pending& p : kPending) {
-    const char* what = p.what;
-    set.Bind(p.command, [v, what](int) { return Recorded(v->NotAvailable(what)); });
-  }
+  set.Bind(cmd::kDragGrid, [v](int) {
+    if (!v->h_.startExtentsRectangle) return Recorded(v->NotAvailable("Dragging the grid extents"));
+    v->h_.startExtentsRectangle();
+    return Recorded(1);
+  });
+  set.Bind(cmd::kTransformOrigin, [v](int) {
+    if (!v->h_.toggleOriginMarker) return Recorded(v->NotAvailable("The transform origin marker"));
+    v->h_.toggleOriginMarker();
+    return Recorded(1);
+  });
 }
 
 }  // namespace olx::app

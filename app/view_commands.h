@@ -35,6 +35,10 @@ struct ViewCommandHost {
   // a zoom rectangle (3021). Without them 3021 says it is not available.
   std::function<void()> endRectangleTool;
   std::function<void()> startZoomWindow;
+  // Starts the rectangle tool over the view's extents (3023); shows or
+  // hides the transformation origin marker (8060).
+  std::function<void()> startExtentsRectangle;
+  std::function<void()> toggleOriginMarker;
   // Loads the model's background picture; 1 when loaded.
   std::function<int(const std::string& path)> loadBackground;
   // The status line's detail text.

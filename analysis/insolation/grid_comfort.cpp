@@ -11,6 +11,7 @@
 #include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/solar/comfort.h"
+#include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
@@ -31,6 +32,34 @@ constexpr ComfortChannel kComfortChannels[5] = {{"Mean Radiant Temp", "\xB0" "C"
                                   {"Solar Gains", "Watts"}};
 
 WorkFeedback& FeedbackOf(GridComfortContext& c) { return c.feedback ? *c.feedback : c.engine->Feedback(); }
+
+// The stamp compared and kept: the host's (kept with the model file) when
+// there is one; the context's copy follows it.
+std::int32_t* KeptStampOf(GridComfortContext& c) {
+  std::int32_t* host = TheComfortHost().keptStamp;
+  if (host == nullptr) return c.keptStamp;
+  if (c.keptStamp) *c.keptStamp = *host;
+  return host;
+}
+void KeepStamp(GridComfortContext& c, std::int32_t stamp) {
+  if (std::int32_t* host = TheComfortHost().keptStamp) *host = stamp;
+  if (c.keptStamp) *c.keptStamp = stamp;
+}
+// 0 and -1 are never the stamp of a built file (a file cut short holds 0).
+bool IsBuiltStamp(std::int32_t stamp) { return stamp != 0 && stamp != -1; }
+
+// Reads the side file into the views when it fits the grid; true when the
+// views fit afterwards.
+bool ReadSideFile(GridComfortContext& c, int nodes) {
+  const std::int32_t stamp = *KeptStampOf(c);
+  if (c.sidePath.empty() || !IsBuiltStamp(stamp) || nodes == 0) return false;
+  const BaseGridClass& g = *c.grid;
+  RadiantViews loaded;
+  if (!LoadRadiantViews(c.sidePath, stamp, g.nx, g.ny, g.nz, nodes, c.model->GetObjectCount(), loaded).Ok())
+    return false;
+  *c.views = std::move(loaded);
+  return true;
+}
 
 // The nodes that have a position, in row order: their node index and point.
 struct NodePoint {
@@ -69,6 +98,12 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
   c.engine->PrepareRayIndex();
   const RadiantViewCaster caster(*c.model, *c.engine, std::clamp(int(c.engine->settings.windowCleanliness), 0, 2),
                                  c.search);
+  // "Display Test Points": the kept rays' ends in lime, drawn in node order
+  // after each batch on this thread (the canvas is not thread-safe).
+  const std::function<void(const Vector3D&)>& mark = c.markPoint ? c.markPoint : TheComfortHost().markPoint;
+  const std::function<void()>& show = c.showCanvas ? c.showCanvas : TheComfortHost().showCanvas;
+  const bool marking = mark && c.model->IsOptionSet(kOptionShowTestPoints);
+  std::vector<std::vector<Vector3D>> marks(marking ? nodes.size() : 0);
   RadiantViews fresh;
   fresh.nx = g.nx;
   fresh.ny = g.ny;
@@ -82,10 +117,18 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
         c.parallel, b, e, fb,
         [&](int i) {
           if (stop.load()) return;
-          caster.Record(nodes[std::size_t(i)].point, fresh.records[std::size_t(i)]);
+          caster.Record(nodes[std::size_t(i)].point, fresh.records[std::size_t(i)],
+                        marking ? &marks[std::size_t(i)] : nullptr);
         },
         [&](int finished) { fb.Progress(float(b + finished) / float(nodes.size())); });
     fb.Progress(float(e) / float(nodes.size()));
+    if (marking) {
+      for (int i = b; i < e; ++i) {
+        for (const Vector3D& p : marks[std::size_t(i)]) mark(p);
+        std::vector<Vector3D>().swap(marks[std::size_t(i)]);
+      }
+      if (show) show();
+    }
     if (stop.load() || fb.Cancelled()) {
       // Nothing of a cut-short build is kept.
       fb.ClearStop();
@@ -100,7 +143,8 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
                                            std::chrono::system_clock::now().time_since_epoch())
                                            .count());
   // A rebuild always gets a stamp of its own, so an older file never fits.
-  if (fresh.stamp == *c.keptStamp) ++fresh.stamp;
+  if (fresh.stamp == *KeptStampOf(c)) ++fresh.stamp;
+  while (!IsBuiltStamp(fresh.stamp)) ++fresh.stamp;
   if (!c.sidePath.empty()) {
     const RadiantFileResult saved = SaveRadiantViews(c.sidePath, fresh);
     if (!saved.Ok()) {
@@ -109,7 +153,7 @@ int BuildViews(GridComfortContext& c, const std::vector<NodePoint>& nodes) {
       return 0;
     }
   }
-  *c.keptStamp = fresh.stamp;
+  KeepStamp(c, fresh.stamp);
   *c.views = std::move(fresh);
   return 1;
 }
@@ -129,6 +173,11 @@ float RequiredAirVelocity(ComfortInputs& io) {
   return io.vel;
 }
 
+ComfortHost& TheComfortHost() {
+  static ComfortHost host;
+  return host;
+}
+
 std::function<int(int day, bool ask)>& TheComfortZoneDays() {
   static std::function<int(int day, bool ask)> hook;
   return hook;
@@ -138,7 +187,8 @@ int GridComfortPass(GridComfortContext& c) {
   BaseGridClass& g = *c.grid;
   const Model3DClass& m = *c.model;
   const std::vector<NodePoint> nodes = NodesWithPosition(g);
-  if (!c.views || !c.keptStamp || !c.climate || !c.views->Fits(*c.keptStamp, g.nx, g.ny, g.nz, int(nodes.size())))
+  if (!c.views || !c.keptStamp || !c.climate) return 0;
+  if (!c.views->Fits(*KeptStampOf(c), g.nx, g.ny, g.nz, int(nodes.size())) && !ReadSideFile(c, int(nodes.size())))
     return 0;
   const LocationData& cl = *c.climate;
   const SunPositionClass& sun = *c.site;
@@ -242,12 +292,8 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
   }
   const std::vector<NodePoint> nodes = NodesWithPosition(g);
   const int count = int(nodes.size());
-  bool fits = !rebuild && c.views->Fits(*c.keptStamp, g.nx, g.ny, g.nz, count);
-  if (!fits && !rebuild && !c.sidePath.empty() && *c.keptStamp != 0) {
-    RadiantViews loaded;
-    fits = LoadRadiantViews(c.sidePath, *c.keptStamp, g.nx, g.ny, g.nz, count, c.model->GetObjectCount(), loaded).Ok();
-    if (fits) *c.views = std::move(loaded);
-  }
+  bool fits = !rebuild && c.views->Fits(*KeptStampOf(c), g.nx, g.ny, g.nz, count);
+  if (!fits && !rebuild) fits = ReadSideFile(c, count);
   if (!fits && (count == 0 || !BuildViews(c, nodes))) {
     if (count == 0) c.lastMessage = "No grid node holds data.";
     return 0;

@@ -48,11 +48,28 @@ struct GridComfortContext {
   // command), the redraws pass false. 0 when a check was refused. Empty: the
   // zones keep what they hold.
   std::function<int(int day, bool ask)> zoneDay;
+  // With the model's "Display Test Points": marks where the radiant pass's
+  // rays stopped (in lime) and shows the canvas after each batch of nodes.
+  // Empty: the host's (TheComfortHost).
+  std::function<void(const Vector3D&)> markPoint;
+  std::function<void()> showCanvas;
 
   std::string lastMessage;
   // Zones seen whose temperatures were never calculated (the last pass).
   int fallbackZones = 0;
 };
+
+// What the main window provides to every comfort calculation: where the
+// stamp of the last side file built is kept with the model file (so a
+// model opened again reads its side file instead of rebuilding it), and the
+// canvas marks of the test points. A context's own fields come first, but
+// the host's stamp, when set, is the one compared and kept.
+struct ComfortHost {
+  std::int32_t* keptStamp = nullptr;
+  std::function<void(const Vector3D&)> markPoint;
+  std::function<void()> showCanvas;
+};
+ComfortHost& TheComfortHost();
 
 // The thermal engine's daily zone temperatures (GridComfortContext::zoneDay):
 // set by the thermal parts, which build after this library; empty without
@@ -69,8 +86,9 @@ inline constexpr float kFallbackRadiantTemperature = 26.0f;
 // 0 when refused (no climate, no nodes, the side file cannot be written) or
 // cancelled while building the views (nothing changed).
 int CalcGridComfort(GridComfortContext& context, bool rebuild);
-// The comfort pass alone over views that fit the grid (what each redraw
-// runs); 0 when they do not fit.
+// The comfort pass alone (what each redraw runs): over the views in memory,
+// or over the side file when its stamp and header fit the grid (read once,
+// never rebuilt here); 0 when neither fits.
 int GridComfortPass(GridComfortContext& context);
 
 // The air velocity that brings the PMV within 0.1 of neutral, from 0.5 m/s

@@ -157,10 +157,11 @@ void CastAhead(const Model3DClass& model, const AnalysisClass& engine, Candidate
   for (int k : candidates) test(k);
 }
 
-void RadiantViewCaster::Record(const Vector3D& p, RadiantViewRecord& out) const {
+void RadiantViewCaster::Record(const Vector3D& p, RadiantViewRecord& out, std::vector<Vector3D>* marks) const {
   std::vector<RayAhead> hits;
   // The nearest hit; ties go to the lower object, as in the walk.
-  auto nearest = [](const std::vector<RayAhead>& h, auto keep) {
+  const Vector3D* along = nullptr;
+  auto nearest = [&](const std::vector<RayAhead>& h, auto keep) {
     int best = -1;
     float d = std::numeric_limits<float>::infinity();
     for (const RayAhead& x : h)
@@ -168,12 +169,15 @@ void RadiantViewCaster::Record(const Vector3D& p, RadiantViewRecord& out) const 
         d = x.distance;
         best = x.object;
       }
+    if (marks && best >= 0) marks->push_back(p + *along * d);
     return best;
   };
   for (int c = 0; c < kRadiantCells; ++c) {
-    CastAhead(model_, engine_, search_, p, down_[std::size_t(c)], transmission_, hits);
+    along = &down_[std::size_t(c)];
+    CastAhead(model_, engine_, search_, p, *along, transmission_, hits);
     out.below[c] = nearest(hits, [](const RayAhead&) { return true; });
-    CastAhead(model_, engine_, search_, p, up_[std::size_t(c)], transmission_, hits);
+    along = &up_[std::size_t(c)];
+    CastAhead(model_, engine_, search_, p, *along, transmission_, hits);
     float transmission = 1.0f;
     for (const RayAhead& h : hits) transmission *= transmission_[std::size_t(h.object)];
     out.aboveOpaque[c] = nearest(hits, [this](const RayAhead& h) { return transmission_[std::size_t(h.object)] < 0.01f; });

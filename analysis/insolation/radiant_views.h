@@ -96,7 +96,9 @@ class RadiantViewCaster {
  public:
   RadiantViewCaster(const Model3DClass& model, const AnalysisClass& engine, int cleanliness,
                     CandidateSearch search = CandidateSearch::kIndexed);
-  void Record(const Vector3D& point, RadiantViewRecord& out) const;
+  // `marks`, when given, gets the points where the kept rays stopped (the
+  // nearest surface below and the nearest opaque one above).
+  void Record(const Vector3D& point, RadiantViewRecord& out, std::vector<Vector3D>* marks = nullptr) const;
 
  private:
   const Model3DClass& model_;

@@ -144,7 +144,8 @@ TEST_F(ViewCommandsTest, DisplayModeAndCommandsOfLaterSubsystemsSaySo) {
   EXPECT_EQ(model.displayMode, 2);
   // (8005, the OpenGL view, is the OpenGL parts' own and 8110, the ray
   // display, the acoustics parts' own: installed by the window.)
-  for (int c : {8010, 3023}) {  // the shadow range and solar rays are built in the window
+  // (3023 and 8060 work on the window's editing cursor: without it they say so.)
+  for (int c : {8010, 3023, 8060}) {  // the shadow range and solar rays are built in the window
     boxes.texts.clear();
     EXPECT_EQ(dispatcher.DoCommand(c, 0), 0) << c;
     ASSERT_EQ(boxes.texts.size(), 1u) << c;

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "app/window/editor_commands.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "app/window/comfort_host.h"
+#include "common/geometry.h"
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
@@ -164,6 +167,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   sidePanel_ = std::make_unique<SidePanelParts>(
       program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
   InstallParts();
+  ConnectComfortHost(Canvas());
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   panelPages_ = std::make_unique<PanelPages>(
       program_, *sidePanel_,
@@ -194,6 +198,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
+  DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
@@ -321,7 +326,7 @@ void MainWindow::BuildMenus() {
   QAction* before = nullptr;
   for (QAction* a : file->actions())
     if (a->property("command").toInt() == cmd::kImport) before = a;
-  auto* recent = new QMenu("Recent &Files", file);
+  auto* recent = new QMenu("Open &Recent", file);
   recent->setObjectName("MenuFileRecent");
   file->insertMenu(before, recent);
   file->insertSeparator(before);
@@ -348,15 +353,32 @@ void MainWindow::BuildMenus() {
   key("Ctrl+D", cmd::kQuickDuplicate, 0);
 }
 
+namespace {
+// The hints of the tool buttons whose hint says more than their caption.
+const char* ToolButtonHint(int command, const char* caption) {
+  static const std::pair<int, const char*> kHints[] = {
+      {1000, "New model"},      {1010, "Open file"},           {2002, "Undo last undo"},
+      {3019, "Zoom to objects"}, {3020, "Zoom to grid"},       {3021, "Zoom window"},
+      {3022, "Fit grid to objects"}, {3023, "Drag grid extents"}, {5016, "Numeric transform"},
+      {5042, "Break lines"},    {5043, "Intersect lines"},     {5044, "Join lines"},
+      {7000, "Zone management"}, {7010, "Material properties"}, {7011, "Schedule editor"},
+      {7020, "Model settings"}, {11004, "Context help"},
+  };
+  for (const auto& [c, hint] : kHints)
+    if (c == command) return hint;
+  return caption;
+}
+}  // namespace
+
 void MainWindow::BuildToolBars() {
   auto addBar = [this](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
     const BarInfo& info = GetBarInfo(index);
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
-    for (auto [command, hint] : buttons) {
+    for (auto [command, text] : buttons) {
       QAction* a = MakeAction(command, command == cmd::kOpenGLView ? 4 : 0, "", false, bar);
-      a->setText(QString(hint));
-      a->setToolTip(QString(hint));
+      a->setText(QString(text));
+      a->setToolTip(QString(ToolButtonHint(command, text)));
       a->setShortcut(QKeySequence());
       bar->addAction(a);
     }
@@ -365,8 +387,8 @@ void MainWindow::BuildToolBars() {
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
-                     {7020, "Model"}, {11004, "Help?"}});
+  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {3021, "Window"}, {3022, "Fit"}, {3023, "Drag"},
+                     {7000, "Zones"}, {7010, "Materials"}, {7011, "Schedules"}, {7020, "Model"}, {11004, "Help?"}});
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -378,7 +400,7 @@ void MainWindow::BuildToolBars() {
     UpdateMenu(menu);
     menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
   });
-  QToolBar* transform = addBar(4, "Transform", {});
+  QToolBar* transform = addBar(4, "Transform", {{5016, "Numeric"}});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
@@ -703,7 +725,34 @@ void MainWindow::SelectionChanged() {
   if (view_) view_->update();
   if (sidePanel_) sidePanel_->Refresh();
 }
-void MainWindow::RectangleDone() {}
+// "&Click && Drag Grid": the rectangle tool starts over the view's extents
+// in plan; once dragged, the extents take it (its corners at the old lowest
+// and highest levels).
+void MainWindow::StartExtentsRectangle() {
+  EditCursorClass& c = editing_->Cursor();
+  // Leaving the tool erases its overlay while it still has its corners.
+  if (c.GetToolMode() == kToolRectangle) c.StartTool(kToolSelect, 0, 0);
+  const Canvas3DClass& v = canvas_->canvas;
+  c.rectangle[0] = {v.view.modelMin.x, v.view.modelMin.y, 0.0f};
+  c.rectangle[1] = {v.view.modelMax.x, v.view.modelMax.y, 0.0f};
+  c.StartTool(kToolRectangle, 0, kExtentsRectangle);
+  view_->update();
+}
+
+void MainWindow::RectangleDone() {
+  EditCursorClass& c = editing_->Cursor();
+  if (c.toolArgument != kExtentsRectangle) return;
+  Canvas3DClass& v = canvas_->canvas;
+  const Vector3D a = c.rectangle[0], b = c.rectangle[1];
+  if (!(Distance3D(a, b) > v.view.gridStep.x)) return;
+  program_.Undo().StoreView(0);
+  const float low = v.view.modelMin.z, high = v.view.modelMax.z;
+  v.ResetExtents();
+  v.ExtendExtents({a.x, a.y, low});
+  v.ExtendExtents({b.x, b.y, high});
+  v.Redraw(1);
+  view_->update();
+}
 void MainWindow::MeasurementTaken() {
   if (sidePanel_) sidePanel_->ShowMeasurement();
 }
@@ -921,6 +970,25 @@ std::string MainWindow::FormatUserLength(float mm) const {
   return FormatLengthText(units, mm);
 }
 
+// Deleting objects leaves traced rays and particles where the objects were:
+// Yes clears them, No keeps them, Cancel keeps everything.
+int MainWindow::AskClearParticles() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  if (!acoustics || acoustics->Rays().GetNodeCount() <= 0) return 1;
+  const int answer = program_.Messages().Show(
+      "Deleting objects from the model will likely invalidate the location of calculated particle data.\n\n"
+      "Clear particles ?",
+      kSetYesNoCancel, kKindQuestion);
+  if (answer == kResultCancel) return 0;
+  if (answer == kResultYes) {
+    Model3DClass& m = program_.Model();
+    acoustics->Rays().Clear(m.IsValidObject(acoustics->Rays().source) != 0);
+    if (m.displayMode == kDisplayGeneratedRays) m.displayMode = 0;
+    m.UpdateInterface(kEvRays);
+  }
+  return 1;
+}
+
 void MainWindow::InstallEditingCommands() {
   EditingCommandHost h;
   h.model = &program_.Model();
@@ -940,6 +1008,7 @@ void MainWindow::InstallEditingCommands() {
   };
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
   h.showPanelPage = [this](int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; };
+  h.beforeDelete = [this] { return AskClearParticles(); };
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
 }
@@ -1012,6 +1081,13 @@ void MainWindow::InstallModelViewParts() {
   h.storeUndo = [this](int step) { program_.Undo().StoreUndo(step, 0); };
   h.statusDetail = [this](const std::string& text) { program_.Status().ShowStatus(nullptr, text.c_str()); };
   h.startZoomWindow = [this] { editing_->Cursor().StartZoomRectangle(); };
+  h.startExtentsRectangle = [this] { StartExtentsRectangle(); };
+  h.toggleOriginMarker = [this] {
+    EditCursorClass& c = editing_->Cursor();
+    c.ShowOriginMarker(c.originShown ? 0 : 1);
+    if (sidePanel_ && sidePanel_->HasTransformPage()) sidePanel_->Transform().ShowOptions();
+    view_->update();
+  };
   h.endRectangleTool = [this] {
     if (editing_->Cursor().GetToolMode() == kToolRectangle) editing_->Cursor().StartTool(kToolSelect, 0, 0);
   };

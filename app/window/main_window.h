@@ -152,6 +152,10 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ObjectsChanged() override;
   void SelectionChanged() override;
   void RectangleDone() override;
+  // The rectangle tool's argument for the view's extents (3023).
+  static constexpr int kExtentsRectangle = 300;
+  void StartExtentsRectangle();
+  int AskClearParticles();
   void MeasurementTaken() override;
   // Every side-panel page written anew from the model and its settings.
   void UpdateInfoDisplay() override;

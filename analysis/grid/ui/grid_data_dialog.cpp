@@ -1,7 +1,6 @@
 #include "analysis/grid/ui/grid_data_dialog.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "analysis/grid/base_grid.h"
+#include "commands/message_catalogue.h"
+#include "common/file_dialog.h"
 
 GridDataDialog::GridDataDialog(BaseGridClass& grid, QWidget* parent) : QDialog(parent), grid_(grid) {
   setWindowTitle(QStringLiteral("ORIELUX: Grid Data"));
@@ -38,10 +39,10 @@ GridDataDialog::GridDataDialog(BaseGridClass& grid, QWidget* parent) : QDialog(p
   connect(exportButton, &QPushButton::clicked, this, [this] {
     if (exportCommand) exportCommand();
   });
-  chooseImportFile = [this]() {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Import Grid Data"), QString(),
-                                        QStringLiteral("Formated ASCII Data (*.txt *.TXT);;Radiance Pt Data (*.dat *.DAT);;All Files (*)"))
-        .toStdString();
+  chooseImportFile = [](std::string& path) {
+    path.clear();
+    using olx::app::GetFileFilter;
+    return ShowFileDialog(path, 0, GetFileFilter(60) + GetFileFilter(61) + GetFileFilter(99), 1, "Import Grid Data");
   };
   ShowChannel();
 }
@@ -60,9 +61,12 @@ void GridDataDialog::ResetToZero() {
 
 void GridDataDialog::Import() {
   if (!chooseImportFile) return;
-  const std::string path = chooseImportFile();
-  if (path.empty()) return;
-  grid_.ImportText(path, currentName.c_str(), -1);
+  std::string path;
+  const int filter = chooseImportFile(path);
+  if (filter < 1 || path.empty()) return;
+  // Radiance points replace the shown channel node by node; a text table
+  // (or any other file) is read as a table, never as points.
+  grid_.ImportText(path, currentName.c_str(), filter == 2 ? -1 : 0);
   if (grid_.HasNodes() && redraw) redraw();
   ShowChannel();
 }

@@ -21,9 +21,11 @@ class GridDataDialog : public QDialog {
   QPushButton* importButton = nullptr;
   QPushButton* exportButton = nullptr;
 
-  // The open dialog of "Import Grid Data" (empty: cancelled), the export
-  // command and the redraw; the program fills them in.
-  std::function<std::string()> chooseImportFile;
+  // The open dialog of "Import Grid Data": the chosen filter (1 text
+  // table, 2 Radiance points, 3 all files; 0 cancelled) and the path. The
+  // main window's open dialog unless replaced; the export command and the
+  // redraw the program fills in.
+  std::function<int(std::string& path)> chooseImportFile;
   std::function<void()> exportCommand;
   std::function<void()> redraw;
   // The name the main window shows for the shown channel.

@@ -69,6 +69,14 @@ class GridParts::Hooks : public GridHooks {
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
   float SnapStep() override { return parts_.program_.Settings().snapGrid > 0 ? parts_.program_.Settings().snapGrid : 100.0f; }
+  // The CFD results file's layout, asked as "&New", "&Old" or "&Cancel".
+  int AskCfdLayout() override {
+    const int answer = parts_.program_.Messages().Show(
+        "Grid files come in two formats.  The new format\nuses cx,cy,cz instead on (cx-1),(cy-1),(cz-1).\n\n"
+        "Select type of file?",
+        kSetNewOldCancel, kKindQuestion);
+    return answer == 6 ? kCfdNew : answer == 7 ? kCfdOld : kCfdCancel;
+  }
 
  private:
   GridParts& parts_;
@@ -169,6 +177,13 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   // The lock is kept with the model (its analysis chunk).
   panel_->scaleLockChanged = [this] { program_.Analysis().gridScaleLock = TheModelLegend.scaleLocked; };
   panel_->cfdLoaded = [this] {
+    // The view takes the volume's extents (those read with its grid lines)
+    // and fits them, target and eye distance anew.
+    Canvas3DClass& view = window_.Canvas().canvas;
+    const GridHeader& h = TheGrid.header;
+    view.view.modelMin = {h.minExtent[0], h.minExtent[1], h.minExtent[2]};
+    view.view.modelMax = {h.maxExtent[0], h.maxExtent[1], h.maxExtent[2]};
+    view.ViewKey(-99, 0);
     if (TheGrid.header.shownInViews) dock_->show();
     Refresh();
   };

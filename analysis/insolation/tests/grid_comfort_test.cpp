@@ -13,6 +13,7 @@
 #include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/tests/support/insolation_scene.h"
 #include "analysis/solar/comfort.h"
+#include "analysis/solar/object_shading.h"
 
 using namespace raytest;
 namespace fs = std::filesystem;
@@ -240,4 +241,83 @@ TEST(RadiantViews, IndexedAndBruteForceRecordsAgree) {
     walk.Record(p, b);
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
   }
+}
+
+// A redraw after the program started again: nothing in memory, the stamp
+// read back with the model file. The side file is read, never rebuilt, and
+// gives the values of the run that built it; a file of another stamp is not
+// believed and a redraw does not rebuild it either.
+TEST(GridComfort, ARedrawAfterARestartReadsTheSideFileInsteadOfRebuilding) {
+  std::vector<GridNode> before;
+  std::int32_t saved = 0;
+  const std::string kept = TempPath("restart.mrt");
+  {
+    ComfortScene s(true);
+    ASSERT_EQ(CalcGridComfort(s.c, false), 1) << s.c.lastMessage;
+    before = s.t.grid.nodes;
+    saved = s.stamp;
+    fs::copy_file(s.c.sidePath, kept, fs::copy_options::overwrite_existing);
+  }
+  ComfortScene s(true);
+  s.c.sidePath = kept;
+  const auto written = fs::last_write_time(kept);
+  s.stamp = saved + 1;
+  EXPECT_EQ(GridComfortPass(s.c), 0);
+  EXPECT_TRUE(s.views.records.empty());
+  s.stamp = saved;
+  ASSERT_EQ(GridComfortPass(s.c), 1);
+  EXPECT_EQ(s.builds, 0);
+  EXPECT_EQ(fs::last_write_time(kept), written);
+  ASSERT_EQ(s.views.records.size(), 9u);
+  ASSERT_EQ(s.t.grid.nodes.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i)
+    for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(s.t.grid.nodes[i].value[ch], before[i].value[ch]) << i << " " << ch;
+}
+
+// The stamp the host keeps with the model file is the one compared and
+// kept; the context's copy follows it.
+TEST(GridComfort, TheHostsStampIsTheOneKept) {
+  ComfortScene s(true);
+  std::int32_t hostStamp = -1;
+  TheComfortHost().keptStamp = &hostStamp;
+  const int done = CalcGridComfort(s.c, false);
+  TheComfortHost() = ComfortHost{};
+  ASSERT_EQ(done, 1) << s.c.lastMessage;
+  EXPECT_EQ(s.builds, 1);
+  EXPECT_EQ(hostStamp, s.stamp);
+  const std::vector<uint8_t> bytes = ReadBytes(s.c.sidePath);
+  std::int32_t fileStamp = 0;
+  std::memcpy(&fileStamp, bytes.data(), 4);
+  EXPECT_EQ(fileStamp, hostStamp);
+}
+
+// "Display Test Points": every kept ray's end is marked once, on a surface
+// of the room, and the canvas is shown; the results are those of a run
+// without marks.
+TEST(GridComfort, TestPointsAreMarkedDuringTheRadiantPassAndChangeNoResult) {
+  ComfortScene s(true);
+  std::vector<Vector3D> marks;
+  int shows = 0;
+  s.c.markPoint = [&](const Vector3D& p) { marks.push_back(p); };
+  s.c.showCanvas = [&] { ++shows; };
+  ASSERT_EQ(CalcGridComfort(s.c, true), 1) << s.c.lastMessage;
+  EXPECT_TRUE(marks.empty()) << "only with the option";
+  EXPECT_EQ(shows, 0);
+  const std::vector<GridNode> plain = s.t.grid.nodes;
+  s.model.SetOption(kOptionShowTestPoints, 1);
+  ASSERT_EQ(CalcGridComfort(s.c, true), 1) << s.c.lastMessage;
+  size_t kept = 0;
+  for (const RadiantViewRecord& r : s.views.records)
+    for (int c = 0; c < kRadiantCells; ++c) kept += (r.below[c] >= 0 ? 1 : 0) + (r.aboveOpaque[c] >= 0 ? 1 : 0);
+  EXPECT_EQ(kept, 9u * 2u * kRadiantCells) << "a closed room: every ray stops";
+  EXPECT_EQ(marks.size(), kept);
+  EXPECT_GE(shows, 1);
+  for (const Vector3D& p : marks) {
+    const bool onSurface = std::fabs(p.z) < 1.0f || std::fabs(p.z - 2700.0f) < 1.0f ||
+                           std::fabs(std::fabs(p.x) - 3000.0f) < 1.0f || std::fabs(std::fabs(p.y) - 3000.0f) < 1.0f;
+    ASSERT_TRUE(onSurface) << p.x << " " << p.y << " " << p.z;
+  }
+  ASSERT_EQ(s.t.grid.nodes.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i)
+    for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(s.t.grid.nodes[i].value[ch], plain[i].value[ch]);
 }

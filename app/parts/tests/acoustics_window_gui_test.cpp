@@ -685,3 +685,49 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
 }
 
 }  // namespace
+
+// Deleting objects while rays exist asks whether to clear them: Cancel
+// deletes nothing, No deletes and keeps the rays, Yes deletes and clears
+// them (and leaves the ray display).
+TEST_F(AcousticsWindow, DeletingObjectsAsksWhetherToClearTheParticles) {
+  RayManagementClass& rays = A().Rays();
+  A().RaysPanel()->AngleEdit()->setText("50");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_GT(rays.GetNodeCount(), 0);
+  const char* question =
+      "Deleting objects from the model will likely invalidate the location of calculated particle data.\n\n"
+      "Clear particles ?";
+  const int objects = M().GetObjectCount();
+  const int nodes = rays.GetNodeCount();
+  auto selectOnly = [&](int k) {
+    for (int i = 0; i < M().GetObjectCount(); ++i) M().objects[i].state = i == k ? kSelected : kNotSelected;
+    M().selectedCount = 1;
+    M().currentObject = k;
+  };
+  selectOnly(objects - 2);  // the last wall (the speaker is last)
+  boxes.shown.clear();
+  boxes.answers = {kResultCancel};
+  EXPECT_EQ(Do(cmd::kDelete), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], question);
+  EXPECT_EQ(M().GetObjectCount(), objects);
+  EXPECT_EQ(rays.GetNodeCount(), nodes);
+
+  boxes.answers = {kResultNo};
+  Do(cmd::kDelete);
+  EXPECT_EQ(M().GetObjectCount(), objects - 1);
+  EXPECT_EQ(rays.GetNodeCount(), nodes);
+
+  M().displayMode = kDisplayGeneratedRays;
+  selectOnly(0);  // the floor
+  boxes.answers = {kResultYes};
+  Do(cmd::kDelete);
+  EXPECT_EQ(M().GetObjectCount(), objects - 2);
+  EXPECT_EQ(rays.GetNodeCount(), 0);
+  EXPECT_EQ(M().displayMode, 0);
+  // Without rays nothing is asked.
+  boxes.shown.clear();
+  selectOnly(0);
+  Do(cmd::kDelete);
+  EXPECT_TRUE(boxes.shown.empty());
+}

@@ -14,14 +14,17 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "analysis/lighting/ui/spatial_analysis_wizard.h"
@@ -484,4 +487,126 @@ TEST_F(GridWindowTest, DrawingTheGridRunsNoOtherEvents) {
   EXPECT_FALSE(fired);
   QApplication::processEvents();
   EXPECT_TRUE(fired);
+}
+
+namespace {
+// A CFD solver's field of 13 characters, six to a line per section.
+std::string CfdSection(const std::vector<double>& values) {
+  std::string out;
+  char field[32];
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::snprintf(field, sizeof field, "%13.5E", values[i]);
+    out += field;
+    if (i % 6 == 5 || i + 1 == values.size()) out += "\n";
+  }
+  return out;
+}
+}  // namespace
+
+// The grid panel's CFD results load as a user runs it: the layout question
+// is asked, Cancel changes nothing, and "&New" brings the volume in and
+// fits the view to it (a volume far larger than the house).
+TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int nx = 4, ny = 5, nz = 6, n = nx * ny * nz;
+  std::string text = "4 5 6\n";
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(100.0), pairs.push_back(293.0);
+  const std::vector<double> none(size_t(n), 0.0);
+  text += CfdSection(none) + CfdSection(none) + CfdSection(none) + CfdSection(pairs) + CfdSection(none) +
+          CfdSection(none);
+  // Lines every 20 m along x, 10 m along y, 2 m up (the last of each unused).
+  text += CfdSection({0, 20, 40, 60, 80}) + CfdSection({0, 10, 20, 30, 40, 50}) +
+          CfdSection({0, 2, 4, 6, 8, 10, 12});
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "mesh.txt").string();
+  std::ofstream(path) << text;
+  std::string title;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    return FileDialogAnswer{1, path};
+  });
+  GridPanel& panel = window->Grid().Panel();
+  panel.calcKind[4]->setChecked(true);
+  Canvas3DClass& canvas = window->Canvas().canvas;
+  const Vector3D min0 = canvas.view.modelMin, max0 = canvas.view.modelMax, target0 = canvas.view.target;
+
+  boxes.answers = {2};  // &Cancel
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  EXPECT_EQ(title, "Load CFD Output Mesh");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown.back(),
+            "Grid files come in two formats.  The new format\nuses cx,cy,cz instead on (cx-1),(cy-1),(cz-1).\n\n"
+            "Select type of file?");
+  EXPECT_NE(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(canvas.view.target.x, target0.x);
+
+  boxes.answers = {6};  // &New
+  const float x0 = TheGrid.header.minExtent[0], y0 = TheGrid.header.minExtent[1], z0 = TheGrid.header.minExtent[2];
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  SetFileDialogFunction({});
+  ASSERT_EQ(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(TheGrid.nx, nx);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], x0 + 60000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[1], y0 + 40000.0f);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[2], z0 + 10000.0f);
+  // The view now spans the volume and looks at its middle.
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_FLOAT_EQ((&canvas.view.modelMin.x)[a], TheGrid.header.minExtent[a]) << a;
+    EXPECT_FLOAT_EQ((&canvas.view.modelMax.x)[a], TheGrid.header.maxExtent[a]) << a;
+  }
+  EXPECT_FLOAT_EQ(canvas.view.target.x, x0 + 30000.0f);
+  EXPECT_FLOAT_EQ(canvas.view.target.y, y0 + 20000.0f);
+  EXPECT_GT(canvas.view.modelMax.x - canvas.view.modelMin.x, 2.0f * (max0.x - min0.x));
+  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+}
+
+// The grid's own save and open dialogs (the data dialog's "&Export..." and
+// "&Import...", the import command) offer the text table beside the grid
+// file, and what is saved as text comes back.
+TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  const int cols = TheGrid.header.cols, rows = TheGrid.header.rows;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) TheGrid.SetValue(c, r, float(r * 10 + c) + 0.25f, 0);
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "table.txt").string();
+  fs::remove(path);
+  std::vector<FileDialogRequest> asked;
+  std::vector<int> chosen = {2, 1};  // the save as text, the import's text filter
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    const int index = chosen[asked.size() - 1];
+    return FileDialogAnswer{index, path};
+  });
+  ASSERT_EQ(WithDialog<GridDataDialog>(cmd::kGridProperties, 0,
+                                       [&](GridDataDialog& d) {
+                                         d.exportButton->click();
+                                         for (GridNode& node : TheGrid.nodes) node.value[0] = 0.0f;
+                                         d.importButton->click();
+                                       }),
+            1);
+  SetFileDialogFunction({});
+  ASSERT_EQ(asked.size(), 2u);
+  auto names = [](const FileDialogRequest& r) {
+    std::string s;
+    for (const auto& f : r.filters) s += f.first + " " + f.second + "|";
+    return s;
+  };
+  EXPECT_EQ(asked[0].title, "Save Grid");
+  EXPECT_EQ(names(asked[0]), "Analysis Grid Files *.grd|Formated ASCII Data *.txt|All Files *|");
+  EXPECT_EQ(asked[1].title, "Import Grid Data");
+  EXPECT_EQ(names(asked[1]), "Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) ASSERT_FLOAT_EQ(TheGrid.GetValue(c, r, 0), float(r * 10 + c) + 0.25f) << c << " " << r;
+
+  // The import command offers the grid file, the model, the text table and
+  // the Radiance points.
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return FileDialogAnswer{0, ""};
+  });
+  EXPECT_EQ(Do(cmd::kImportGrid, 0), 1);
+  SetFileDialogFunction({});
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(names(asked[2]),
+            "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
 }

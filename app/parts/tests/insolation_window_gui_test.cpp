@@ -14,14 +14,19 @@
 #include <QTest>
 #include <QProgressBar>
 #include <QTimer>
+#include <QImage>
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/grid_panel.h"
+#include "analysis/insolation/grid_comfort.h"
 #include "analysis/insolation/insolation.h"
+#include "analysis/insolation/radiant_views.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
@@ -293,6 +298,95 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   float night = 0;
   for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
   EXPECT_EQ(night, 0.0f);
+}
+
+// The radiant side file outlives the program: the comfort run writes it
+// beside the model and its stamp goes with the model file; in a program
+// started afresh on the saved model, drawing the comfort display reads the
+// file (left untouched, no radiant pass) and shows the run's values, and
+// follows the clock from it.
+TEST_F(InsolationWindowTest, TheRadiantSideFileIsReadBackAfterARestartInsteadOfRebuilt) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(8, 6, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  M().zones[1].flags |= kZoneThermal;
+  boxes.answer = kResultOk;
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  const std::string model = program.CurrentFile();
+  const std::string side = RadiantSidePath(model);
+  ASSERT_TRUE(fs::exists(side));
+  const std::int32_t stamp = TheThermalEngine().comfortGridStamp;
+  ASSERT_GT(stamp, 0);
+  ASSERT_TRUE(program.SaveModelFileAs(model));
+  const std::vector<GridNode> noon = TheGrid.nodes;
+  const auto written = fs::last_write_time(side);
+
+  // A fresh start: nothing of the run in memory.
+  M().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  window->close();
+  window.reset();
+  TheThermalEngine().comfortGridStamp = -1;
+  TheCurrentClimate() = CurrentClimate();
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  ShowWindow(1000, 700);
+  ASSERT_TRUE(program.OpenModelFile(model));
+  EXPECT_EQ(TheThermalEngine().comfortGridStamp, stamp);
+  ASSERT_EQ(TheGrid.Title(), "Thermal Comfort");
+  ASSERT_TRUE(TheCurrentClimate().IsLoaded());
+  SunPosition.SetDayAndHour(172, 23.5f);
+  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+  window->Grid().DrawLayer();
+  // The night's values come from the file's views: no sun anywhere.
+  float night = 0;
+  for (const GridNode& n : TheGrid.nodes) night = std::max(night, n.value[4]);
+  EXPECT_EQ(night, 0.0f);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  window->Grid().DrawLayer();
+  EXPECT_EQ(fs::last_write_time(side), written) << "rebuilt instead of read";
+  ASSERT_EQ(TheGrid.nodes.size(), noon.size());
+  for (size_t i = 0; i < noon.size(); ++i) ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[4], noon[i].value[4]) << i;
+}
+
+// "Display Test Points" during the comfort run: the radiant pass marks where
+// its rays stopped in lime on the canvas (seen each time the canvas is
+// shown during the pass), and the results are those of a run without.
+TEST_F(InsolationWindowTest, TheRadiantPassMarksItsTestPointsInLime) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  SunPosition.SetDayAndHour(172, 12.5f);
+  boxes.answer = kResultOk;
+  auto limePixels = [this] {
+    const QImage image = window->View()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0, 255, 0) ? 1 : 0;
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"); dir && n > 0)
+      image.save(QString::fromLocal8Bit(dir) + "/comfort-test-points.png");
+    return n;
+  };
+  const std::function<void()> show = TheComfortHost().showCanvas;
+  ASSERT_TRUE(show);
+  int most = 0, shows = 0;
+  TheComfortHost().showCanvas = [&] {
+    show();
+    ++shows;
+    most = std::max(most, limePixels());
+  };
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1);
+  EXPECT_EQ(most, 0) << "no marks without the option";
+  const std::vector<GridNode> plain = TheGrid.nodes;
+  M().SetOption(2048, 1);
+  ASSERT_EQ(Do(cmd::kSpatialComfort, 0), 1);
+  TheComfortHost().showCanvas = show;
+  EXPECT_GE(shows, 1);
+  EXPECT_GT(most, 50);
+  ASSERT_EQ(TheGrid.nodes.size(), plain.size());
+  for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], plain[i].value[0]) << i;
 }
 
 TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {

@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QTest>
 #include <QUrl>
 
@@ -712,3 +713,77 @@ TEST_F(NewUserWindow, ASmallWindowLeavesTheModelViewMostOfItsWidth) {
 }
 
 }  // namespace
+
+// View > Click & Drag Grid starts the rectangle tool over the view's
+// extents in plan; a finished rectangle becomes the extents (from the old
+// lowest to the old highest level) and the old view goes to the history.
+TEST_F(MenuItemsThatAnswer, ClickAndDragGridResizesTheViewsExtents) {
+  OpenSample("small_house");
+  EditCursorClass& c = window->Editing();
+  Canvas3DClass& canvas = window->Canvas().canvas;
+  const Vector3D lo = canvas.view.modelMin, hi = canvas.view.modelMax;
+  boxes.shown.clear();
+  Pick(cmd::kDragGrid);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
+  EXPECT_EQ(c.GetToolMode(), kToolRectangle);
+  EXPECT_EQ(c.toolArgument, 300);
+  EXPECT_EQ(c.rectangle[0].x, lo.x);
+  EXPECT_EQ(c.rectangle[1].y, hi.y);
+  // A drag too short (not beyond one grid step) changes nothing.
+  c.rectangle[1] = c.rectangle[0] + Vector3D(1.0f, 1.0f, 0.0f);
+  c.dragState = kDragRectangle;
+  c.CompleteAction(0);
+  EXPECT_EQ(canvas.view.modelMax.x, hi.x);
+  Pick(cmd::kDragGrid);
+  c.rectangle[0] = {-20000.0f, -15000.0f, 0.0f};
+  c.rectangle[1] = {30000.0f, 25000.0f, 0.0f};
+  c.dragState = kDragRectangle;
+  c.CompleteAction(0);
+  EXPECT_EQ(canvas.view.modelMin.x, -20000.0f);
+  EXPECT_EQ(canvas.view.modelMin.y, -15000.0f);
+  EXPECT_EQ(canvas.view.modelMax.x, 30000.0f);
+  EXPECT_EQ(canvas.view.modelMax.y, 25000.0f);
+  EXPECT_EQ(canvas.view.modelMin.z, lo.z);
+  EXPECT_EQ(canvas.view.modelMax.z, hi.z);
+}
+
+// Display > Show Transform Origin shows and hides the marker, and the
+// transform panel's button follows.
+TEST_F(MenuItemsThatAnswer, ShowTransformOriginTogglesTheMarkerAndThePanelButton) {
+  EditCursorClass& c = window->Editing();
+  const int before = c.originShown;
+  boxes.shown.clear();
+  Pick(cmd::kTransformOrigin);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0];
+  EXPECT_EQ(c.originShown, before ? 0 : 1);
+  QAbstractButton* button = window->findChild<QAbstractButton*>("SpeedButtonShowOrigin");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->isChecked(), c.originShown != 0);
+  Pick(cmd::kTransformOrigin);
+  EXPECT_EQ(c.originShown, before);
+  EXPECT_EQ(button->isChecked(), c.originShown != 0);
+}
+
+// The tool buttons carry the hints a user reads over them, and the view
+// buttons reach the zoom window, the grid fit and the extents rectangle.
+TEST_F(MenuItemsThatAnswer, ToolButtonsHintWhatTheyDo) {
+  const std::map<int, std::string> hints = {
+      {1000, "New model"},        {1010, "Open file"},           {3019, "Zoom to objects"},
+      {3020, "Zoom to grid"},     {3021, "Zoom window"},         {3022, "Fit grid to objects"},
+      {3023, "Drag grid extents"}, {7000, "Zone management"},    {7010, "Material properties"},
+      {7011, "Schedule editor"},  {7020, "Model settings"},      {5016, "Numeric transform"},
+      {5042, "Break lines"},      {5043, "Intersect lines"},     {5044, "Join lines"},
+      {2002, "Undo last undo"},   {11004, "Context help"},
+  };
+  std::map<int, std::string> seen;
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->property("command").isValid()) seen[a->property("command").toInt()] = a->toolTip().toStdString();
+  for (const auto& [command, hint] : hints) EXPECT_EQ(seen[command], hint) << command;
+  // The extents button starts the rectangle tool.
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->property("command").toInt() == cmd::kDragGrid) a->trigger();
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolRectangle);
+  EXPECT_EQ(window->Editing().toolArgument, 300);
+}

@@ -246,9 +246,27 @@ TEST(GridDataDialog, RenamesResetsAndImports) {
   d.resetButton->click();
   EXPECT_FLOAT_EQ(t.grid.GetValue(1, 1, 0), 0.0f);
   WriteText(TempPath("pts.dat"), "1\n2\n3\n4\n");
-  d.chooseImportFile = [] { return TempPath("pts.dat"); };
+  d.chooseImportFile = [](std::string& path) {
+    path = TempPath("pts.dat");
+    return 2;  // Radiance points
+  };
   d.importButton->click();
   EXPECT_FLOAT_EQ(t.grid.GetValue(1, 1, 0), 4.0f);
   EXPECT_EQ(d.editDescription->text(), "Radiance Grid Pts");
   EXPECT_EQ(redraws, 2);
+  // A text table chosen with its filter is read as a table, not as points
+  // (whose first lines would be its header).
+  ASSERT_EQ(t.grid.ExportText(TempPath("table.txt"), "Lux"), 1);
+  t.grid.SetValue(1, 1, 0.0f, 0);
+  d.chooseImportFile = [](std::string& path) {
+    path = TempPath("table.txt");
+    return 1;
+  };
+  d.importButton->click();
+  EXPECT_FLOAT_EQ(t.grid.GetValue(1, 1, 0), 4.0f);
+  EXPECT_FLOAT_EQ(t.grid.GetValue(0, 0, 0), 1.0f);
+  // Cancelled: nothing read.
+  d.chooseImportFile = [](std::string&) { return 0; };
+  d.importButton->click();
+  EXPECT_EQ(redraws, 3);
 }
