@@ -5,7 +5,8 @@
 
 namespace skyvane_settings {
 
-inline constexpr SettingKey kWindow{"Skyvane", SettingType::kPlace, "-1 -1 960 640", settings_keys::kSkyvane};
+// The main window's place, "left top width height", written on closing.
+inline constexpr SettingKey kWindow{"Skyvane_Pos", SettingType::kPlace, "10 10 690 535", settings_keys::kSkyvane};
 
 // The psychrometric chart's defaults, kept by "Set as Default" of its
 // settings page: the two cursor points (dry bulb, moisture content), the

@@ -419,7 +419,9 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
   const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
   const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
   const int table = o.shadingMask;
-  const float visible = tables.IsValidTable(table) ? tables.GetTableMeanVisible(table) * 0.01f : 1.0f;
+  // The sky the table leaves open, each cell by its solid angle and cosine to
+  // the surface (a plain mean of the cells overstates low obstructions).
+  const float visible = tables.GetTableSkyShare(table, normal);
   const bool window = o.type == kWindow;
   const float refractive = window ? ElementPropertyOf(o.material, kPropRefractiveIndex) : 0.0f;
   double total = 0.0;

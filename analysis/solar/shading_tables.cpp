@@ -1,4 +1,5 @@
 #include "analysis/solar/shading_tables.h"
+#include "analysis/solar/sky_models.h"
 #include "common/angles.h"
 #include "common/atomic_file.h"
 
@@ -64,6 +65,11 @@ int ShadingTableSet::GetShading(int table, float azimuth, float altitude, float 
 int ShadingTableSet::GetTableMeanVisible(int table) const {
   const ShadingTable* t = Table(table);
   return t ? t->summary : 100;
+}
+
+float ShadingTableSet::GetTableSkyShare(int table, const Vector3D& normal) const {
+  const ShadingTable* t = Table(table);
+  return t ? CalcTableSkyShare(t->cells, normal) : 1.0f;
 }
 
 float ShadingTableSet::GetTableFraction(const std::int8_t* cells, float azimuth, float altitude, float northAngle) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/vector3d.h"
+
 inline constexpr int kShadingRows = 9;
 inline constexpr int kShadingColumns = 36;
 inline constexpr int kShadingCells = kShadingRows * kShadingColumns;
@@ -77,8 +79,15 @@ class ShadingTableSet {
   // Signed percent shaded of the cell holding the sun; 0 for an invalid
   // table or a sun outside the table.
   int GetShading(int table, float azimuth, float altitude, float northAngle) const;
-  // The summary byte; 100 for an invalid table.
+  // The summary byte; 100 for an invalid table. It is the plain mean of the
+  // cells, kept for the file; the diffuse light on a surface takes
+  // GetTableSkyShare instead.
   int GetTableMeanVisible(int table) const;
+  // The share of the uniform sky's light that a surface facing `normal`
+  // gets through the table, relative to its unobstructed sky (each cell by
+  // its solid angle and cosine to the surface, CalcTableSkyShare); 1 for an
+  // invalid table.
+  float GetTableSkyShare(int table, const Vector3D& normal) const;
   // The cell value x 0.01 of a bare 9 x 36 array, or -1 outside the table.
   static float GetTableFraction(const std::int8_t* cells, float azimuth, float altitude, float northAngle);
 

@@ -123,6 +123,14 @@ float CalcTableVisibleSky(const std::int8_t* cells, int skyModel) {
   return SkyGridWeights(9, 36, skyModel).Visible(cells, 36);
 }
 
+float CalcTableSkyShare(const std::int8_t* cells, const Vector3D& normal, int skyModel) {
+  const SkyGridWeights weights(9, 36, skyModel, normal);
+  const std::int8_t open[9 * 36] = {};
+  const float whole = weights.Visible(open, 36);
+  if (!(whole > 1e-6f)) return 1.0f;
+  return std::clamp(weights.Visible(cells, 36) / whole, 0.0f, 1.0f);
+}
+
 float CalcGridVisibleSky(const std::int32_t* grid, int rows, int columns, int stride, int skyModel,
                          const Vector3D& normal) {
   return SkyGridWeights(rows, columns, skyModel, normal).Visible(grid, stride);

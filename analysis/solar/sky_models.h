@@ -67,6 +67,14 @@ float CalcTableVisibleSky(const std::int8_t* cells, int skyModel);
 float CalcGridVisibleSky(const std::int32_t* grid, int rows, int columns, int stride, int skyModel,
                          const Vector3D& normal = Vector3D(0.0f, 0.0f, 1.0f));
 
+// The share of the sky's light that a receiver facing `normal` gets through
+// a 9 x 36 shading table, relative to what the same receiver gets from the
+// whole unobstructed sky (SkyGridWeights): 1 for an empty table; for a
+// horizontal receiver behind a continuous horizon at t, cos^2 t of the
+// uniform sky. 1 when the receiver sees no sky at all (facing down), so that
+// its own sky factor decides.
+float CalcTableSkyShare(const std::int8_t* cells, const Vector3D& normal, int skyModel = kSkyUniform);
+
 // 3.88 (90 - |latitude in degrees|)^1.9, to the nearest 500 lux.
 float CalcDesignSkyIlluminance(float latitude);
 // 0 at or below -0.087 rad; 10.5 (a + 5)^2.5 (a in degrees) up to 0.044 rad;

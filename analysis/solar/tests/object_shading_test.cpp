@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "analysis/solar/sun_path_diagram.h"
+#include "common/angles.h"
 #include "common/location_data.h"
 #include "common/sun_position.h"
 #include "model/analysis.h"
@@ -320,6 +321,41 @@ TEST_F(IncidentSolarTest, SunBehindAWallAddsNoNegativeBeam) {
     if (hourly[h] != 0.0f) {
       EXPECT_GE(hourly[h], diffuseOnly - 0.01f) << h;
     }
+}
+
+TEST_F(IncidentSolarTest, DiffuseLightTakesTheSkyTheTableLeavesByItsSolidAngle) {
+  // Diffuse light only, and a table shading everything below 30 degrees as
+  // a continuous horizon would: a roof gets cos^2 30 = 3/4 of the sky's
+  // diffuse light and a wall 1 - (2t + sin 2t) / pi of its own (sky and
+  // ground), not the 2/3 of the cells' plain mean that the summary keeps.
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) climate->hourly[d][h].slot[kSlotDirect] = 0;
+  const int floor = Floor();
+  const int wall = AddRectangle(model, zone, kWall, 2, 0.0f, 0, 0, 2000, 2000);
+  ShadingTableSet tables;
+  for (int object : {floor, wall}) {
+    const int index = tables.AddTable(object);
+    ShadingTable* t = tables.Table(index);
+    for (int j = 0; j < 3 * 36; ++j) t->cells[j] = 100;
+    t->summary = 66;
+    model.objects[object].shadingMask = index;
+  }
+  const double t = 30.0 * kPi / 180.0;
+  struct Case {
+    int object;
+    double open, share;  // unobstructed hourly light, share through the table
+  } cases[] = {{floor, 100.0, 0.75}, {wall, 100.0 * 0.5 + 100.0 * 0.2 * 0.5, 1.0 - (2 * t + std::sin(2 * t)) / kPi}};
+  for (const Case& c : cases) {
+    float hourly[24];
+    shading->CalcDailyIncidentSolar(c.object, 21, 5, site, *climate, tables, hourly);
+    int lit = 0;
+    for (int h = 0; h < 24; ++h)
+      if (hourly[h] != 0.0f) {
+        EXPECT_NEAR(hourly[h], c.open * c.share, 1e-3) << c.object << " hour " << h;
+        ++lit;
+      }
+    EXPECT_GT(lit, 12) << c.object;
+  }
 }
 
 TEST_F(IncidentSolarTest, AbsurdClimateIsHeldAtTheBound) {

@@ -164,6 +164,44 @@ TEST(SkyModels, ATiltedReceiverWeighsTheSkyByTheCosineToItsNormal) {
   }
 }
 
+TEST(SkyModels, TableSkyShareIsTheReceiversOwnSkyThroughTheTable) {
+  // Behind a continuous horizon at t (a whole number of 10-degree rows):
+  // the closed forms over the same receiver's unobstructed sky, horizontal
+  // and vertical, for both skies. The plain mean of the cells (1 - t / 90)
+  // is what the diffuse light must not take.
+  for (int degrees = 0; degrees <= 80; degrees += 10) {
+    std::int8_t cells[324] = {};
+    for (int j = 0; j < degrees / 10 * 36; ++j) cells[j] = 100;
+    const double t = degrees * kPi / 180.0;
+    for (int sky : {kSkyOvercast, kSkyUniform}) {
+      EXPECT_NEAR(CalcTableSkyShare(cells, Vector3D(0, 0, 1), sky), HorizonShare(sky, t), 1e-5)
+          << "t " << degrees << " sky " << sky;
+      for (const Vector3D& n : {Vector3D(0, 1, 0), Vector3D(-0.6f, 0.8f, 0)})
+        EXPECT_NEAR(CalcTableSkyShare(cells, n, sky),
+                    VerticalHorizonShare(sky, t) / VerticalHorizonShare(sky, 0.0), 2e-5)
+            << "t " << degrees << " sky " << sky << " vertical " << n.x;
+    }
+    // The default is the uniform sky.
+    EXPECT_NEAR(CalcTableSkyShare(cells, Vector3D(0, 0, 1)), std::cos(t) * std::cos(t), 1e-5);
+  }
+  // A 30-degree roof facing +y: a block in front (table azimuths 315..45)
+  // hides more of its sky than the same block at its back.
+  const Vector3D roof(0.0f, 0.5f, float(std::sqrt(0.75)));
+  std::int8_t front[324] = {}, back[324] = {};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 36; ++j) {
+      if (j < 5 || j >= 32) front[i * 36 + j] = 100;
+      if (j >= 14 && j < 22) back[i * 36 + j] = 100;
+    }
+  EXPECT_LT(CalcTableSkyShare(front, roof), CalcTableSkyShare(back, roof));
+  // Facing straight down no sky is seen at all: the share is 1 (the
+  // receiver's own sky factor, 0, decides); an empty table is 1 everywhere.
+  std::int8_t open[324] = {};
+  EXPECT_EQ(CalcTableSkyShare(front, Vector3D(0, 0, -1)), 1.0f);
+  EXPECT_NEAR(CalcTableSkyShare(open, roof), 1.0f, 1e-6f);
+  EXPECT_NEAR(CalcTableSkyShare(open, Vector3D(0, 0, 0)), 1.0f, 1e-6f);
+}
+
 TEST(SkyModels, AnyGridShapeAndFacingGivesANumber) {
   // One cell: the whole sky; half shaded, half of it.
   std::int32_t one = 0;

@@ -49,7 +49,7 @@ PrevailingWindsDialog::PrevailingWindsDialog(WindRose& rose, bool southern, std:
   hours_ = List(this, "ComboBoxWindDay",
                 {"All Day", "Morning", "Mid-day", "Afternoon", "Evening", "Night", "[Custom]"});
   hourStart_ = List(this, "ComboBoxDayStart", Hours(0), "Start time");
-  hourStop_ = List(this, "ComboBoxDayStop", Hours(1));
+  hourStop_ = List(this, "ComboBoxDayStop", Hours(1), "End time");
   form->addRow("", hours_);
   form->addRow(hourStart_, hourStop_);
   data_ = List(this, "ComboBoxWindData",

@@ -67,9 +67,9 @@ TEST(MonthlyTable, RoundsOnceAndReadsNineAndThreeOClock) {
   Fill(w, 180, 50, kCalmWindSector);
   for (int d = 0; d < 31; ++d)
     for (int h = 0; h < 24; ++h) {
-      auto& slots = w.record.hourly[d][h].slot;
-      slots[kSlotHumidity] = int16_t(h == 8 ? 70 : h == 9 ? 90 : h == 14 ? 30 : h == 15 ? 10 : 50);
-      slots[kSlotTemperature] = int16_t(h % 2 == 0 ? 180 : 181);
+      auto& cells = w.record.hourly[d][h].slot;
+      cells[kSlotHumidity] = int16_t(h == 8 ? 70 : h == 9 ? 90 : h == 14 ? 30 : h == 15 ? 10 : 50);
+      cells[kSlotTemperature] = int16_t(h % 2 == 0 ? 180 : 181);
     }
   for (int i = 0; i < 29; ++i) w.record.hourly[40 + i / 24][i % 24].slot[kSlotTemperature] = 179;
   for (int d = 59; d < 90; ++d)

@@ -1,5 +1,6 @@
 #include "tools/weather/ui/import_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "tools/weather/ui/units_menu.h"
 
@@ -87,6 +90,22 @@ ImportDialog::ImportDialog(ImportFormatTable& table, const DetectionPreview& pre
   connect(save, &QPushButton::clicked, this, &ImportDialog::SaveFormat);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // The component grid's menu: ignore the component (the hours keep what
+  // they held), zero it, or read it from its columns.
+  dataGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (auto [text, state] : {std::pair{"&Ignore Selected Component", kStateIgnore},
+                             std::pair{"&Zero Selected Component", kStateZero},
+                             std::pair{"R&ead Selected Component", kStateRead}}) {
+    auto* action = new QAction(text, dataGrid_);
+    action->setData(state);
+    connect(action, &QAction::triggered, this, [this, s = state] {
+      const int component = CurrentComponent();
+      table_.components[component].state = s;
+      Refresh();
+      SelectComponent(component);
+    });
+    dataGrid_->addAction(action);
+  }
   formatCombo_->setCurrentIndex(table_.detectedFormat > 0 ? table_.detectedFormat : 0);
   Refresh();
   SelectComponent(kComponentTemperature);

@@ -87,8 +87,10 @@ LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidg
   form->addRow("Design sky:", sky_);
   auto* find = new QPushButton("Find...", details_);
   find->setObjectName("ButtonFind");
+  find->setToolTip("Search using Geodex (if installed)...");
   auto* map = new QPushButton("Map...", details_);
   map->setObjectName("ButtonMap");
+  map->setToolTip("Display clickable world map");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(find);
   buttons->addWidget(map);

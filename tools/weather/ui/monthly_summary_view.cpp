@@ -1,5 +1,6 @@
 #include "tools/weather/ui/monthly_summary_view.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
@@ -7,107 +8,194 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "common/angles.h"
 
 #include "tools/weather/weather_data.h"
 
 namespace {
 
 const QColor kHighlight(255, 255, 0);
+const QColor kSeries(0, 0, 255);
+const QColor kGrey(128, 128, 128);
+const QColor kSilver(192, 192, 192);
 
 const char* const kMonthLetters[kMonths] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
 
-double Value(const WeatherDataClass& weather, int row, int month) {
-  const double v = weather.record.Monthly(row, month);
-  return MonthlyRowInTenths(row) ? v / 10.0 : v;
-}
-
-// A chart's plot area with a vertical range; months sit at column centres.
-struct Plot {
-  QRectF box;
-  double low, high;
-  double X(int month) const { return box.left() + (month + 0.5) * box.width() / kMonths; }
-  double Y(double v) const {
-    const double t = std::clamp((v - low) / (high - low), 0.0, 1.0);
-    return box.bottom() - t * box.height();
+// The display's drawing units: x 0..15000 and y 0..10000 (up) over the
+// area, and its two layout units, U a fortieth of the width and V an
+// eighteenth of the height.
+struct SummaryFrame {
+  QRectF area;
+  double U = 15000.0 / 40.0, V = 10000.0 / 18.0;
+  QPointF P(double x, double y) const {
+    return {area.left() + x / 15000.0 * area.width(), area.top() + area.height() - y / 10000.0 * area.height()};
   }
+  double Month(int m) const { return (m + 0.5) * U; }  // a column's centre
 };
 
-void DrawLine(QPainter& p, const Plot& plot, const WeatherDataClass& weather, int row, const QColor& colour,
-              const QString& tag) {
-  QPainterPath path;
+double Stored(const WeatherDataClass& weather, int row, int month) { return weather.record.Monthly(row, month); }
+
+// Text placed by a point: horizontally left of it (-1: the text starts
+// there), centred (0) or right (1: the text ends there); vertically centred
+// on it, just above it or just below it.
+enum class Place { Centred, Above, Below };
+void Label(QPainter& p, const QPointF& at, const QString& text, int align, Place place = Place::Centred) {
+  const QFontMetricsF metrics(p.font());
+  const double w = metrics.horizontalAdvance(text), h = metrics.height();
+  const double x = align < 0 ? at.x() : align == 0 ? at.x() - w / 2 : at.x() - w;
+  const double y = place == Place::Above ? at.y() - h : place == Place::Below ? at.y() + 1 : at.y() - h / 2;
+  p.drawText(QRectF(x, y, w + 1, h), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+void Polyline(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, int row, double base, double scale) {
+  QPolygonF line;
+  for (int m = 0; m < kMonths; ++m) line << f.P(f.Month(m), base + scale * Stored(weather, row, m));
+  p.drawPolyline(line);
+}
+
+// The climate summary chart: 12 month columns of width U over the whole
+// height, with its humidity and rainfall, temperature, radiation and
+// daylight bands.
+void DrawClimateFrame(QPainter& p, const SummaryFrame& f) {
+  const double U = f.U, V = f.V;
+  p.setPen(kGrey);
   for (int m = 0; m < kMonths; ++m) {
-    const QPointF at(plot.X(m), plot.Y(Value(weather, row, m)));
-    if (m == 0) path.moveTo(at); else path.lineTo(at);
+    Label(p, f.P(f.Month(m), 0.0), kMonthLetters[m], 0, Place::Below);
+    if (m > 0) p.drawLine(f.P(m * U, 0), f.P(m * U, 18 * V));
   }
-  p.setPen(QPen(colour, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(path);
-  if (!tag.isEmpty()) {
-    p.setPen(colour);
-    p.drawText(QPointF(plot.box.right() + 4, plot.Y(Value(weather, row, kMonths - 1)) + 4), tag);
-  }
-}
-
-void DrawFrame(QPainter& p, const Plot& plot, const QString& title, const QString& leftUnit, int steps) {
-  p.setPen(QPen(QColor(90, 90, 90), 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(plot.box);
-  for (int i = 1; i < steps; ++i) {
-    const double y = plot.box.top() + i * plot.box.height() / steps;
-    p.drawLine(QPointF(plot.box.left(), y), QPointF(plot.box.right(), y));
-  }
-  p.setPen(Qt::white);
-  for (int i = 0; i <= steps; ++i) {
-    const double v = plot.low + i * (plot.high - plot.low) / steps;
-    p.drawText(QRectF(plot.box.left() - 48, plot.Y(v) - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QString::number(v, 'f', 0));
-  }
-  for (int m = 0; m < kMonths; ++m)
-    p.drawText(QRectF(plot.X(m) - 10, plot.box.bottom() + 2, 20, 16), Qt::AlignCenter, kMonthLetters[m]);
-  p.drawText(QRectF(plot.box.left(), plot.box.top() - 20, plot.box.width(), 18), Qt::AlignCenter, title);
-  p.drawText(QRectF(plot.box.left() - 48, plot.box.top() - 20, 44, 18), Qt::AlignRight, leftUnit);
-}
-
-// A wind octagon: a regular octagon of side s (horizontal top and bottom)
-// whose eight sides stand for the directions clockwise from north; on each
-// side the twelve months' spokes, perpendicular and outward, 0.08 s long per
-// percent of days, so that 12.5 % reaches the dotted outer octagon.
-void DrawWindOctagon(QPainter& p, const QPointF& centre, double s, const WeatherDataClass& weather, int firstRow,
-                     const QString& title, int highlightedRow) {
-  const double kHalfDiagonal = 0.70710678;
-  auto octagon = [&](double side) {
-    const double a = side * (0.5 + kHalfDiagonal);
-    QPolygonF polygon;
-    for (int d = 0; d < 8; ++d) {
-      const double angle = d * M_PI / 4.0;
-      const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
-      polygon << centre + normal * a - tangent * (side / 2);
-    }
-    return polygon;
+  auto dotted = [&](double y) {
+    p.setPen(QPen(kGrey, 1, Qt::DotLine));
+    p.drawLine(f.P(0, y), f.P(12 * U, y));
+    p.setPen(kGrey);
   };
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(QColor(160, 160, 160), 1, Qt::DotLine));
-  p.drawPolygon(octagon(s * 1.8284271));
-  p.setPen(QPen(Qt::white, 1));
-  p.drawPolygon(octagon(s));
-  const double a = s * (0.5 + kHalfDiagonal);
-  for (int d = 0; d < 8; ++d) {
-    // The highlighted side's spokes a little bolder, so that they stand out
-    // on the drawing's canvas, which draws without antialiasing.
-    p.setPen(firstRow + d == highlightedRow ? QPen(kHighlight, 2.0) : QPen(QColor(80, 150, 255), 1.2));
-    const double angle = d * M_PI / 4.0;
-    const QPointF normal(std::sin(angle), -std::cos(angle)), tangent(std::cos(angle), std::sin(angle));
-    const QPointF end = centre + normal * a + tangent * (s / 2);  // the side's clockwise end corner
-    for (int m = 0; m < kMonths; ++m) {
-      const double value = std::clamp(double(weather.record.Monthly(firstRow + d, m)), 0.0, 100.0);
-      if (value <= 0.0) continue;
-      const QPointF start = end - tangent * (s * (m + 0.5) / kMonths);
-      p.drawLine(start, start + normal * (0.08 * s * value));
-    }
+  auto left = [&](double y, int value) { Label(p, f.P(-0.15 * U, y), QString::asprintf("%d", value), 1); };
+  auto right = [&](double y, int value) { Label(p, f.P(12.3 * U, y), QString::asprintf("%d", value), -1); };
+  for (int k = 0; k <= 100; k += 10) {
+    const double y = 0.04 * V * k;
+    if (k > 0) dotted(y);
+    if (k % 20 == 0) left(y, k), right(y, 5 * k);
+  }
+  for (int t = 0; t <= 50; t += 5) {
+    const double y = 5 * V + 0.08 * V * t;
+    dotted(y);
+    if (t % 10 == 0) left(y, t);
+  }
+  for (int r = 0; r <= 10; ++r) {
+    const double y = 10 * V + 0.4 * V * r;
+    dotted(y);
+    if (r % 2 == 0) left(y, r);
+  }
+  for (int k = 0; k <= 12; k += 2) {
+    const double y = 15 * V + 0.25 * V * k;
+    if (k <= 10) dotted(y);
+    if (k % 4 == 0) left(y, 12 - k);
   }
   p.setPen(Qt::white);
-  p.drawText(QRectF(centre.x() - 5 * s, centre.y() - a - 3.6 * s - 14, 10 * s, 14), Qt::AlignCenter, title);
-  p.drawText(QRectF(centre.x() - 10, centre.y() - 9, 20, 18), Qt::AlignCenter, "N");
+  p.drawRect(QRectF(f.P(0, 18 * V), f.P(12 * U, 0)));
+  // Axis titles turned to read downwards, from the tops of their bands.
+  const QPointF x12 = f.P(12 * U, 0);
+  for (auto [text, top] : {std::pair{"Daylight (hrs)", 18.0}, std::pair{"Radiation (W/m\u00b2)", 14.0},
+                           std::pair{"Temperature (\u00b0C)", 9.0}}) {
+    p.save();
+    p.translate(x12.x() + 15, f.P(0, top * V).y());
+    p.rotate(90);
+    p.drawText(QPointF(0, 0), QString::fromUtf8(text));
+    p.restore();
+  }
+  Label(p, f.P(6 * U, 18 * V), "CLIMATE SUMMARY", 0, Place::Above);
+}
+
+void DrawRainfallBars(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, bool lit) {
+  p.setBrush(kGrey);
+  p.setPen(lit ? kHighlight : QColor(Qt::white));
+  for (int m = 0; m < kMonths; ++m)
+    p.drawPolygon(QRectF(f.P(m * f.U, 0.008 * f.V * Stored(weather, kRowRainfall, m)), f.P((m + 1) * f.U, 0)));
+  p.setBrush(Qt::NoBrush);
+}
+
+void DrawDaylightMarkers(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, bool lit) {
+  const double U = f.U, V = f.V;
+  p.setBrush(kGrey);
+  p.setPen(lit ? kHighlight : QColor(Qt::white));
+  for (int m = 0; m < kMonths; ++m) {
+    const double h = Stored(weather, kRowDaylightHours, m), c = f.Month(m);
+    if (h <= 0.0) continue;
+    const QPolygonF marker{f.P(c + U / 2, 18 * V), f.P(c - U / 2, 18 * V), f.P(c - U / 2, 15 * V + 0.025 * V * (130 - h)),
+                           f.P(c, 15 * V + 0.025 * V * (120 - h)), f.P(c + U / 2, 15 * V + 0.025 * V * (130 - h))};
+    p.drawPolygon(marker);
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+// A wind octagon of the hour (0 9am, 1 3pm) with its spokes: side s of
+// 0.04 of the width, every vertical offset scaled by k, the height over the
+// width; direction d (rows first + d, clockwise from north) on side d.
+void DrawWindOctagon(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, int hour, int litRow) {
+  const double rangeX = 15000.0, rangeY = 10000.0, k = rangeY / rangeX, s = 0.04 * rangeX;
+  const QPointF centre = hour == 0 ? QPointF(0.52 * rangeX, 0.5 * rangeY) : QPointF(0.85 * rangeX, 0.7 * rangeY);
+  auto at = [&](double dx, double dy) { return f.P(centre.x() + dx, centre.y() + dy * k); };
+  auto octagon = [&](double side) {
+    const double a = side * 1.2071068;
+    return QPolygonF{at(side / 2, a), at(-side / 2, a),  at(-a, side / 2),  at(-a, -side / 2),
+                     at(-side / 2, -a), at(side / 2, -a), at(a, -side / 2), at(a, side / 2)};
+  };
+  p.setPen(Qt::white);
+  Label(p, at(0, 0), "Wind", 0, Place::Above);
+  Label(p, at(0, 0), hour == 0 ? "9am" : "3pm", 0, Place::Below);
+  p.drawPolygon(octagon(s));
+  p.setPen(QPen(kSilver, 1, Qt::DotLine));
+  p.drawPolygon(octagon(s * 1.8284721));
+  const int first = hour == 0 ? kRowWind9amFirst : kRowWind3pmFirst;
+  const double a = s * 1.2071068;
+  for (int d = 0; d < 8; ++d) {
+    p.setPen(first + d == litRow ? kHighlight : kSeries);
+    const double angle = d * kPi / 4.0;
+    const double nx = std::sin(angle), ny = std::cos(angle);   // outwards
+    const double tx = std::cos(angle), ty = -std::sin(angle);  // clockwise along the side
+    for (int m = 0; m < kMonths; ++m) {
+      const double along = s / 2 - s * (m + 0.5) / kMonths;  // from the clockwise end corner
+      const double x0 = nx * a + tx * along, y0 = ny * a + ty * along;
+      const double length = 0.08 * s * Stored(weather, first + d, m);
+      p.drawLine(at(x0, y0), at(x0 + nx * length, y0 + ny * length));
+    }
+  }
+}
+
+void DrawDegreeHours(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, int litRow) {
+  const double U = f.U, V = f.V, x0 = 15000.0 - 24 * U;
+  p.setPen(kGrey);
+  for (int m = 0; m < kMonths; ++m) {
+    Label(p, f.P(x0 + (2 * m + 1) * U, 0), kMonthLetters[m], 0, Place::Below);
+    if (m > 0) p.drawLine(f.P(x0 + 2 * m * U, 0), f.P(x0 + 2 * m * U, 4 * V));
+  }
+  for (int step = 0; step <= 8; ++step) {
+    const double y = 0.5 * V * step;
+    if (step > 0) {
+      p.setPen(QPen(kGrey, 1, Qt::DotLine));
+      p.drawLine(f.P(x0, y), f.P(15000.0, y));
+      p.setPen(kGrey);
+    }
+    if (step % 2 == 0) Label(p, f.P(x0 - 0.15 * U, y), QString::asprintf("%dk", step), 1);
+  }
+  p.setPen(Qt::white);
+  p.drawRect(QRectF(f.P(x0, 4 * V), f.P(15000.0, 0)));
+  Label(p, f.P(x0 + 12 * U, 4 * V), "DEGREE HOURS (Heating, Cooling and Solar)", 0, Place::Above);
+  const struct {
+    int row;
+    QColor colour;
+    const char* tag;
+  } lines[3] = {{kRowHeatingDegreeHours, QColor(255, 0, 0), "H "},
+                {kRowCoolingDegreeHours, kSeries, "C "},
+                {kRowSolarDegreeHours, kHighlight, "S "}};
+  for (const auto& line : lines) {
+    p.setPen(line.row == litRow ? kHighlight : line.colour);
+    QPolygonF points;
+    for (int m = 0; m < kMonths; ++m) points << f.P(x0 + (2 * m + 1) * U, 0.0005 * V * Stored(weather, line.row, m));
+    p.drawPolyline(points);
+    Label(p, points.front(), line.tag, 1);
+  }
 }
 
 }  // namespace
@@ -123,80 +211,30 @@ QString SiteLine(const WeatherDataClass& weather) {
 
 void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& weather) {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.fillRect(area, Qt::black);
   QFont font = p.font();
   font.setPointSize(8);
   p.setFont(font);
-  const double u = area.width() / 40.0, v = area.height() / 18.0;
+  const SummaryFrame f{QRectF(area)};
   // The highlighted item (a row + 1) is drawn in yellow over its series.
   const int lit = weather.highlightedItem - 1;
-  auto colourOf = [lit](int row, const QColor& normal) { return row == lit ? kHighlight : normal; };
-  const double left = area.left(), top = area.top();
-
-  p.setPen(Qt::white);
-  p.drawText(QRectF(left + u, top + 0.2 * v, 38 * u, v), Qt::AlignLeft | Qt::AlignVCenter,
-             QString("MONTHLY CLIMATE SUMMARY - %1, %2")
-                 .arg(QString::fromLatin1(weather.record.name), QString::fromLatin1(weather.record.place)));
-  p.drawText(QRectF(left + u, top + 1.0 * v, 38 * u, v), Qt::AlignLeft | Qt::AlignVCenter, SiteLine(weather));
-
-  // Climate chart: temperature scale on the left, humidity and rainfall
-  // share the right-hand 0..100 scale, radiation its own 0..10,000 Wh/m2.
-  Plot temperature{QRectF(left + 3 * u, top + 3 * v, 18.5 * u, 8.5 * v), -10.0, 50.0};
-  DrawFrame(p, temperature, "Temperature / Humidity / Radiation", "\u00b0C", 6);
-  Plot percent{temperature.box, 0.0, 100.0};
-  Plot radiation{temperature.box, 0.0, 10000.0};
-  const double barWidth = temperature.box.width() / kMonths * 0.6;
-  p.setPen(lit == kRowRainfall ? QPen(kHighlight, 1.5) : QPen(Qt::NoPen));
-  p.setBrush(QColor(110, 110, 110));
-  for (int m = 0; m < kMonths; ++m) {
-    const double y = percent.Y(Value(weather, kRowRainfall, m));
-    p.drawRect(QRectF(percent.X(m) - barWidth / 2, y, barWidth, percent.box.bottom() - y));
+  DrawClimateFrame(p, f);
+  DrawRainfallBars(p, f, weather, lit == kRowRainfall);
+  for (int row : {kRowHumidity9am, kRowHumidity3pm}) {
+    p.setPen(row == lit ? kHighlight : kSeries);
+    Polyline(p, f, weather, row, 0.0, 0.04 * f.V);
   }
-  DrawLine(p, percent, weather, kRowHumidity9am, colourOf(kRowHumidity9am, QColor(80, 140, 255)), "RH9");
-  DrawLine(p, percent, weather, kRowHumidity3pm, colourOf(kRowHumidity3pm, QColor(140, 190, 255)), "RH3");
-  DrawLine(p, temperature, weather, kRowMaximumTemperature, colourOf(kRowMaximumTemperature, QColor(255, 90, 60)),
-           "Max");
-  DrawLine(p, temperature, weather, kRowAverageTemperature, colourOf(kRowAverageTemperature, QColor(255, 160, 60)),
-           "Avg");
-  DrawLine(p, temperature, weather, kRowMinimumTemperature, colourOf(kRowMinimumTemperature, QColor(60, 200, 255)),
-           "Min");
-  DrawLine(p, radiation, weather, kRowSolarRadiation, colourOf(kRowSolarRadiation, QColor(200, 200, 255)), "Rad");
-  p.setPen(Qt::white);
-  p.drawText(QRectF(temperature.box.left(), temperature.box.bottom() + 1.0 * v, temperature.box.width(), v),
-             Qt::AlignCenter, "Bars: rainfall (mm, right 0-100)  RH: %  Rad: Wh/m\u00b2 a day (0-10000)");
-
-  // The 9am and 3pm wind octagons between the two charts.
-  const double side = std::min(8.0 * u, 4.25 * v) / 12.0;
-  DrawWindOctagon(p, QPointF(left + 26 * u, top + 5.4 * v), side, weather, 12, "Wind 9am (% of days)", lit);
-  DrawWindOctagon(p, QPointF(left + 26 * u, top + 9.6 * v), side, weather, 20, "Wind 3pm", lit);
-  p.setBrush(Qt::NoBrush);
-
-  // Degree-hours chart on the right, its scale from the largest value.
-  double most = 1000.0;
-  for (int row = kRowHeatingDegreeHours; row <= kRowSolarDegreeHours; ++row)
-    for (int m = 0; m < kMonths; ++m) most = std::max(most, Value(weather, row, m));
-  most = std::ceil(most / 1000.0) * 1000.0;
-  Plot degree{QRectF(left + 31 * u, top + 3 * v, 7 * u, 8.5 * v), 0.0, most};
-  DrawFrame(p, degree, "Degree Hours", "", 4);
-  DrawLine(p, degree, weather, kRowHeatingDegreeHours, colourOf(kRowHeatingDegreeHours, QColor(255, 60, 60)), "H");
-  DrawLine(p, degree, weather, kRowCoolingDegreeHours, colourOf(kRowCoolingDegreeHours, QColor(60, 140, 255)), "C");
-  DrawLine(p, degree, weather, kRowSolarDegreeHours, colourOf(kRowSolarDegreeHours, QColor(230, 160, 0)), "S");
-
-  // The table of the main rows under the charts.
-  const double tableTop = top + 13.2 * v;
-  const double rowHeight = std::max(10.0, (area.bottom() - tableTop) / 12.0);
-  for (int row = 0; row <= kRowSolarDegreeHours && tableTop + (row + 1) * rowHeight <= area.bottom(); ++row) {
-    const double y = tableTop + row * rowHeight;
-    p.setPen(row == lit ? kHighlight : QColor(Qt::white));
-    p.drawText(QRectF(left + u, y, 6 * u, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               QString::fromLatin1(MonthlyRowLabel(row)));
-    for (int m = 0; m < kMonths; ++m) {
-      const double value = Value(weather, row, m);
-      p.drawText(QRectF(left + (7 + m * 2.6) * u, y, 2.5 * u, rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                 QString::number(value, 'f', MonthlyRowInTenths(row) ? 1 : 0));
-    }
+  for (int row : {kRowAverageTemperature, kRowMaximumTemperature, kRowMinimumTemperature}) {
+    p.setPen(row == lit ? kHighlight : kSeries);
+    Polyline(p, f, weather, row, 5 * f.V, 0.008 * f.V);
   }
+  p.setPen(lit == kRowSolarRadiation ? kHighlight : kSeries);
+  Polyline(p, f, weather, kRowSolarRadiation, 10 * f.V, 0.0004 * f.V);
+  DrawDaylightMarkers(p, f, weather, lit == kRowDaylightHours);
+  DrawWindOctagon(p, f, weather, 0, lit);
+  DrawWindOctagon(p, f, weather, 1, lit);
+  DrawDegreeHours(p, f, weather, lit);
   p.restore();
 }
 

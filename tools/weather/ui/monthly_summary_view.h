@@ -1,8 +1,12 @@
 #pragma once
-// The monthly climate summary drawn from the weather data's monthly table:
-// the climate chart (rainfall bars, the 9am and 3pm humidity lines, the
-// average, maximum and minimum temperatures, the daily solar radiation), the
-// degree-hours chart and the site's names and position, white on black.
+// The monthly climate summary drawn from the weather data's monthly table
+// over an area that stands for drawing units 0..15000 by 0..10000 (y up):
+// the climate chart in the left 12 of 40 units of width (rainfall bars on
+// 0..500 mm, the 9am and 3pm humidity lines, the average, maximum and
+// minimum temperatures on 0..50 degrees, the daily solar radiation on
+// 0..10 000 Wh/m2 and the hanging daylight markers), the 9am and 3pm wind
+// octagons and the degree-hours chart on 0..8000, white on black; the
+// highlighted item in yellow.
 #include <QImage>
 #include <QSize>
 

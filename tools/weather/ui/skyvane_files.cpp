@@ -17,12 +17,29 @@ SaveKind SaveKindOf(const QString& path) {
   if (suffix == "loc") return SaveKind::LocationLibrary;
   if (suffix == "png") return SaveKind::Png;
   if (suffix == "svg") return SaveKind::Svg;
+  if (suffix == "bmp") return SaveKind::Bmp;
   return SaveKind::Unknown;
 }
 
 QString SaveFilters() {
-  return "Weather Files (*.wea);;Comma Separated Values (*.csv);;Monthly Summary (*.msy);;"
-         "Location Library (*.loc);;PNG Picture (*.png);;SVG Picture (*.svg)";
+  return "Weather Data File (*.wea);;Column Separated Data (*.csv);;Lifemet Monthly Summary (*.msy);;"
+         "Location Library File (*.loc);;Scalable Vector Graphics (*.svg);;Window Bitmap (*.bmp);;"
+         "PNG Picture (*.png)";
+}
+
+QStringList OpenFilters() {
+  return {"Skyvane Data (*.wea *.WEA)",
+          "Fixed Format Weather Files (*)",
+          "Separated Value Files (*)",
+          "EnergyPlus Weather Files (*.epw *.EPW)",
+          "Linear Row Data Files (*.wfl *.WFL)",
+          "All Files (*)"};
+}
+
+QString SavedPictureText(SaveKind kind) {
+  if (kind == SaveKind::Svg) return "Metafile Saved.";
+  if (kind == SaveKind::Bmp || kind == SaveKind::Png) return "Bitmap Saved.";
+  return QString();
 }
 
 QString ExtensionOfFilter(const QString& filter) {
@@ -54,6 +71,7 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
       if (WriteLocFile(weather, file, message)) return true;
       break;
     case SaveKind::Png:
+    case SaveKind::Bmp:
     case SaveKind::Svg: {
       const QByteArray bytes = picture ? picture(SaveKindOf(path)) : QByteArray();
       if (bytes.isEmpty()) {
@@ -66,7 +84,7 @@ bool SaveWeatherFile(WeatherDataClass& weather, const QString& path,
       break;
     }
     case SaveKind::Unknown:
-      *error = "ERROR: Unknown file type - use .wea, .csv, .msy, .loc, .png or .svg:\n" + path;
+      *error = "ERROR: Unknown file type - use .wea, .csv, .msy, .loc, .svg, .bmp or .png:\n" + path;
       return false;
   }
   *error = QString::fromStdString(message.empty() ? "ERROR: Could not write " + file : message);

@@ -1,20 +1,29 @@
 #pragma once
 // Saving the weather program's data and pictures: the type goes by the file
 // extension (WEA weather file, CSV separated values, MSY monthly summary
-// appended, LOC one-place location library, PNG and SVG pictures of the
-// display).
+// appended, LOC one-place location library, SVG, BMP and PNG pictures of
+// the display).
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class WeatherDataClass;
 
-enum class SaveKind { Unknown, Weather, Separated, MonthlySummary, LocationLibrary, Png, Svg };
+enum class SaveKind { Unknown, Weather, Separated, MonthlySummary, LocationLibrary, Png, Svg, Bmp };
 
 SaveKind SaveKindOf(const QString& path);
-// The file dialog's filters, in the order of SaveKind from Weather on.
+// The save dialog's filters: the weather file first, then separated
+// values, the monthly summary, the location library, the vector picture and
+// the bitmaps.
 QString SaveFilters();
+// The open dialog's filters; the n-th (from 0) opens as type n + 1
+// (OpenType), the last one ("All Files") detects the format.
+QStringList OpenFilters();
+// The status text after a picture was saved: "Metafile Saved." for the
+// vector picture, "Bitmap Saved." for the bitmaps, empty for the data files.
+QString SavedPictureText(SaveKind kind);
 // The extension a filter chosen in the dialog gives a name without one.
 QString ExtensionOfFilter(const QString& filter);
 

@@ -8,7 +8,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -130,7 +133,8 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
       OpenFile(QString::fromStdString(recent_.entries[index]));
   });
   file->addAction("&Save", QKeySequence::Save, this, &SkyvaneWindow::Save);
-  file->addAction("Save &As...", QKeySequence::SaveAs, this, &SkyvaneWindow::SaveWithDialog);
+  // Shift+Ctrl+S is the scaling run's (below), not Save As.
+  QAction* saveAs = file->addAction("Save &As...", this, &SkyvaneWindow::SaveWithDialog);
   file->addSeparator();
   file->addAction("&Print...", displays_, &DisplaySwitch::Print);
   file->addSeparator();
@@ -139,6 +143,10 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   settingsMenu_ = menuBar()->addMenu("&Settings");
   settingsMenu_->setObjectName("ApplicationMenu");
   settingsMenu_->addAction("&Location Data", this, [this] { location_->setFocus(); });
+  settingsMenu_->addAction("&Solar Position Diagram", this, [this] {
+    displays_->OpenPanel("PanelSolar");
+    displays_->MakeCurrent(kDisplaySolar);
+  });
   settingsMenu_->addAction("&Monthly Data", this, [this] {
     displays_->OpenPanel(monthly_->objectName());
     displays_->MakeCurrent(kDisplayMonthly);
@@ -146,6 +154,40 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   displays_->applicationMenu = settingsMenu_;
   displays_->openPanel = [this](const QString& name) { displays_->OpenPanel(name); };
   displays_->AddMenuItems();
+  // The tool bar: buttons with captions, the drop-downs of recent files,
+  // Save As and the application menu.
+  QToolBar* tools = addToolBar("Tools");
+  tools->setObjectName("ToolBar");
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto toolButton = [tools](const char* name, const QString& text, QMenu* menu = nullptr) {
+    auto* b = new QToolButton(tools);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAutoRaise(true);
+    if (menu) {
+      b->setMenu(menu);
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    tools->addWidget(b);
+    return b;
+  };
+  connect(toolButton("AboutButton", "&About..."), &QToolButton::clicked, this, &SkyvaneWindow::ShowAbout);
+  connect(toolButton("OpenButton", "&Open", recentMenu_), &QToolButton::clicked, this, &SkyvaneWindow::OpenWithDialog);
+  auto* saveMenu = new QMenu(this);
+  saveMenu->addAction(saveAs);
+  connect(toolButton("SaveButton", "&Save", saveMenu), &QToolButton::clicked, this, &SkyvaneWindow::Save);
+  QToolButton* settings = toolButton("SettingsButton", "&Settings", settingsMenu_);
+  settings->setPopupMode(QToolButton::InstantPopup);
+  connect(toolButton("PrintButton", "&Print..."), &QToolButton::clicked, displays_, &DisplaySwitch::Print);
+  connect(toolButton("HelpButton", " &Help..."), &QToolButton::clicked, this, &SkyvaneWindow::ShowHelp);
+  // Shift+Ctrl+S (or Shift+Ctrl+F4): the scaling run of the hourly panel.
+  for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+      if (auto* scale = findChild<QAbstractButton*>("SpeedButtonScale")) scale->click();
+    });
+  }
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("Help &Topics", QKeySequence::HelpContents, this, &SkyvaneWindow::ShowHelp);
   help->addSeparator();
@@ -157,6 +199,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
   displays_->MakeCurrent(weather_.displayCode);
   Refresh();
+  statusBar()->showMessage("Idle");
 }
 
 SkyvaneWindow::~SkyvaneWindow() { service_.Shutdown(); }
@@ -203,14 +246,13 @@ bool SkyvaneWindow::OpenFile(const QString& path, int type) {
 }
 
 void SkyvaneWindow::OpenWithDialog() {
-  const QStringList filters = {"All Files (*)", "Weather Files (*.wea *.WEA)", "Fixed Format Files (*.*)",
-                               "Separated Values (*.csv *.txt *.CSV *.TXT)", "EnergyPlus Files (*.epw *.EPW)",
-                               "Linear Row Files (*.*)"};
-  QString chosen;
-  const QString path =
-      QFileDialog::getOpenFileName(this, "Skyvane: Open Weather Data", QString(), filters.join(";;"), &chosen);
+  const QStringList filters = OpenFilters();
+  QString chosen = filters.value(openFilter_, filters.front());
+  const QString path = QFileDialog::getOpenFileName(this, "Open Skyvane Data File", QString(), filters.join(";;"), &chosen);
   if (path.isEmpty()) return;
-  OpenFile(path, std::max(0, static_cast<int>(filters.indexOf(chosen))));
+  // The filter chosen is the type to read as, and the next Open's filter.
+  openFilter_ = std::max(0, static_cast<int>(filters.indexOf(chosen)));
+  OpenFile(path, openFilter_ == filters.size() - 1 ? kOpenDetect : openFilter_ + 1);
 }
 
 QString SkyvaneWindow::SiteText() const {
@@ -254,7 +296,7 @@ bool SkyvaneWindow::SaveFile(const QString& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (shown.isNull() || !shown.save(&buffer, "PNG")) return {};
+    if (shown.isNull() || !shown.save(&buffer, kind == SaveKind::Bmp ? "BMP" : "PNG")) return {};
     return bytes;
   };
   if (!SaveWeatherFile(weather_, path, picture, &error)) {
@@ -267,9 +309,10 @@ bool SkyvaneWindow::SaveFile(const QString& path) {
     openedPath_ = path;
     weather_.modified = 0;
   }
-  if (kind != SaveKind::Png && kind != SaveKind::Svg) Remember(path);
+  const QString savedPicture = SavedPictureText(kind);
+  if (savedPicture.isEmpty()) Remember(path);
   Refresh();
-  statusBar()->showMessage("Saved " + QFileInfo(path).fileName(), 5000);
+  statusBar()->showMessage(savedPicture.isEmpty() ? "Saved " + QFileInfo(path).fileName() : savedPicture, 5000);
   return true;
 }
 
@@ -282,7 +325,10 @@ void SkyvaneWindow::Save() {
 
 void SkyvaneWindow::SaveWithDialog() {
   QString filter;
-  QString path = QFileDialog::getSaveFileName(this, "Skyvane: Save As", openedPath_, SaveFilters(), &filter);
+  // From the current file's name without its extension.
+  QString start = openedPath_;
+  if (!start.isEmpty()) start = QFileInfo(start).path() + "/" + QFileInfo(start).completeBaseName();
+  QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ExtensionOfFilter(filter);
   SaveFile(path);
@@ -290,12 +336,14 @@ void SkyvaneWindow::SaveWithDialog() {
 
 void SkyvaneWindow::DropFiles(const QStringList& paths) {
   if (paths.size() != 1) {
-    statusBar()->showMessage("ERROR: Only single files can be dropped - request ignored.", 8000);
+    statusBar()->showMessage("ERROR: Only single files can be drag/dropped - request ignored.", 8000);
     return;
   }
   raise();
   activateWindow();
-  OpenFile(paths.front());
+  // Separated values and linear rows by their extension, the rest detected.
+  const QString suffix = QFileInfo(paths.front()).suffix().toLower();
+  OpenFile(paths.front(), suffix == "csv" ? kOpenSeparated : suffix == "wfl" ? kOpenLinearRows : kOpenDetect);
 }
 
 void SkyvaneWindow::dragEnterEvent(QDragEnterEvent* event) {

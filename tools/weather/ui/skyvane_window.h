@@ -41,6 +41,7 @@ class SkyvaneWindow : public QMainWindow {
   bool OpenFile(const QString& path, int type = 0);
   // The Open command: a file dialog, then OpenFile.
   void OpenWithDialog();
+  int OpenFilterIndex() const { return openFilter_; }
   // Saves the data or a picture of the display as the path's extension
   // says (see skyvane_files.h); false, after a message, when not written.
   bool SaveFile(const QString& path);
@@ -100,5 +101,6 @@ class SkyvaneWindow : public QMainWindow {
   bool recentLoaded_ = false;
   class QMenu* recentMenu_ = nullptr;
   bool painted_ = false;
+  int openFilter_ = 0;  // the Open dialog's filter chosen last
   bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -100,14 +100,14 @@ void SolarPart::BuildPanel(SidePanel& panel) {
   type->setObjectName("ButtonHilite");
   menu_ = new QMenu(type);
   menu_->setObjectName("PopupMenuSolar");
-  const char* kinds[3] = {"&Stereographic Diagram", "&Orthographic Projection", "&Tabulated Data"};
+  const char* kinds[3] = {"&Stereographic Projection", "&Orthographic Projection", "&Tabulated Data"};
   for (int k = 0; k < 3; ++k) {
     QAction* a = menu_->addAction(kinds[k], body, [this, k] { SetKind(k); });
     a->setCheckable(true);
     a->setData(k);
   }
   menu_->addSeparator();
-  QMenu* highlight = menu_->addMenu("&Highlight");
+  QMenu* highlight = menu_->addMenu("&Chart Highlights");
   highlight->setObjectName("MenuHighlight");
   const char* hl[5] = {"Current &Sun Position", "&Azimuth Scale", "A&ltitude Lines", "&Date Lines", "&Hour Lines"};
   for (int h = 1; h <= 5; ++h) {
@@ -115,17 +115,21 @@ void SolarPart::BuildPanel(SidePanel& panel) {
     a->setCheckable(true);
     a->setData(kHighlightItems + h);
   }
-  QMenu* overlay = menu_->addMenu("Hourly Data &Overlay");
+  QMenu* overlay = menu_->addMenu("&Overlay Hourly Data");
   overlay->setObjectName("MenuOverlay");
-  const char* halves[3] = {"&None", "&January - June", "Ju&ly - December"};
+  const char* halves[3] = {"&Clear Display", "&January to June", "J&uly to December"};
   for (int h = 0; h < 3; ++h) {
     QAction* a = overlay->addAction(halves[h], body, [this, h] { SetOverlay(h); });
     a->setCheckable(true);
     a->setData(kOverlayItems + h);
   }
   overlay->addSeparator();
+  // The data types, as the weekly display's statistics.
+  static const char* const kOverlayTypes[kWeeklyStatistics] = {
+      "&Avg. Temperature", "Ma&x. Temperature", "Mi&n. Temperature", "Rel. &Humidity", "&Direct Radiation",
+      "Di&ffuse Radiation", "&Wind Speed", "C&loud Cover", "Rain&fall"};
   for (int s = 0; s < kWeeklyStatistics; ++s) {
-    QAction* a = overlay->addAction(QString::fromUtf8(WeeklyStatisticCaption(s)), body, [this, s] { SetOverlayStatistic(s); });
+    QAction* a = overlay->addAction(kOverlayTypes[s], body, [this, s] { SetOverlayStatistic(s); });
     a->setCheckable(true);
     a->setData(kStatisticItems + s);
   }
@@ -159,11 +163,18 @@ void SolarPart::BuildPanel(SidePanel& panel) {
         a->setEnabled(diagram_.mode != kSolarRadiation);
       }
     for (QAction* a : highlight->actions()) a->setChecked(a->data().toInt() - kHighlightItems == diagram_.highlight);
+    // The data types only while a half is chosen.
+    for (QAction* a : overlay->actions())
+      if (a->data().isValid() && a->data().toInt() >= kStatisticItems) a->setEnabled(diagram_.overlayHalf != 0);
     for (QAction* a : overlay->actions())
       if (a->data().isValid())
         a->setChecked(a->data().toInt() < kStatisticItems ? a->data().toInt() - kOverlayItems == diagram_.overlayHalf
                                                           : a->data().toInt() - kStatisticItems == grid_.statistic &&
                                                                 diagram_.overlayHalf);
+  });
+  QObject::connect(overlay, &QMenu::aboutToShow, body, [this, overlay] {
+    for (QAction* a : overlay->actions())
+      if (a->data().isValid() && a->data().toInt() >= kStatisticItems) a->setEnabled(diagram_.overlayHalf != 0);
   });
   QObject::connect(type, &QPushButton::clicked, body, [this, type] { menu_->popup(type->mapToGlobal(QPoint(type->width(), 0))); });
   form->addRow(type);

@@ -328,10 +328,13 @@ void SynthesiseBox::BuildControls() {
     const int picked = graph_.series.PickPointAt(x, y, keys);
     if (picked == 1) {
       mouse_ = 1;
+      // The grid follows: the dragged point's column in the line's row.
+      ShowGridCell(graph_.series.FindPointAt(x, y));
     } else if (picked == -1) {
       const int line = keys.shift ? -1 : PickDataLine(x, y);
       if (line >= 0 && line != selectedLine_) {
         SelectDataLine(line);
+        ShowGridCell(-1);  // the grid's row moves to the picked line
         mouse_ = 0;
       } else {
         mouse_ = 64;
@@ -650,6 +653,15 @@ void SynthesiseBox::RefreshGrid(bool full) {
   avg_->setText(QString::number(units(graph_.series.mean), 'f', 3));
   max_->setText(QString::number(units(graph_.series.maximum), 'f', 3));
   loading_ = false;
+}
+
+void SynthesiseBox::ShowGridCell(int hour) {
+  // Moved by the graph, not by the user in the grid: no reselection.
+  const bool wasLoading = loading_;
+  loading_ = true;
+  const int column = hour >= 0 ? hour + 1 : std::max(1, grid_->currentColumn());
+  grid_->setCurrentCell(selectedLine_ + 1, std::min(column, kClimateHours));
+  loading_ = wasLoading;
 }
 
 int SynthesiseBox::PickDataLine(int x, int y) {

@@ -89,6 +89,9 @@ class SynthesiseBox : public QDialog {
   void RedrawGraph();
   void RefreshGrid(bool full);
   int PickDataLine(int x, int y);
+  // Makes the grid's current cell the selected line's row at the hour's
+  // column (-1: the current column).
+  void ShowGridCell(int hour);
   void ArmUndo();
   void LoadSlot();
   void WriteSlotBack();

@@ -93,7 +93,7 @@ class WeeklyPart : public SkyvaneDisplayPart {
   }
 
   void AddMenuItems(QMenu& menu) override {
-    QMenu* weekly = menu.addMenu("&Weekly Data");
+    QMenu* weekly = menu.addMenu("W&eekly Data");
     weekly->setObjectName("MenuWeeklyData");
     AddStatisticItems(*weekly);
     weekly->addSeparator();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -22,6 +24,9 @@ TEST(PrevailingWindsDialog, PresetsSetTheSpansAtOnceAndOkStoresTheRest) {
   EXPECT_EQ(rose.monthStart, 11);
   EXPECT_EQ(rose.monthEnd, 1);
   EXPECT_FALSE(Box(&d, "ComboBoxMonthStart")->isEnabled());
+  const std::pair<const char*, const char*> hints[] = {{"ComboBoxMonthStart", "Start month"}, {"ComboBoxMonthStop", "End month"},
+                                                        {"ComboBoxDayStart", "Start time"}, {"ComboBoxDayStop", "End time"}};
+  for (auto [name, hint] : hints) EXPECT_EQ(Box(&d, name)->toolTip(), hint) << name;
   Box(&d, "ComboBoxWindDay")->setCurrentIndex(5);  // "Night"
   EXPECT_EQ(rose.hourStart, 22);
   EXPECT_EQ(rose.hourEnd, 5);

@@ -5,6 +5,7 @@
 
 #include "common/app_title.h"
 #include "common/widgets/program_shell.h"
+#include "tools/weather/command_line.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/unattended_run.h"
 #include "tools/weather/weather_data.h"
@@ -17,17 +18,15 @@ int main(int argc, char** argv) {
     SkyvaneWindow window(WeatherData);
     window.StartService();
     olx::RunTitleHook(window);
-    // Every argument is a file to open, in order; options (a dash and a
-    // value) are not the weather program's and are skipped with their value.
+    // "-min", "-pos left top" and the files to open, in order (their format
+    // detected).
     const QStringList arguments = application.arguments();
+    std::vector<std::string> words;
+    for (int i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
+    const SkyvaneCommandLine line = ParseSkyvaneCommandLine(words);
+    if (line.left || line.top) window.move(line.left.value_or(window.x()), line.top.value_or(window.y()));
     const auto openArguments = [&] {
-      for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith('-')) {
-          ++i;
-          continue;
-        }
-        window.OpenFile(arguments[i]);
-      }
+      for (const std::string& file : line.files) window.OpenFile(QString::fromStdString(file));
     };
     if (olx::FirstPaintHookWanted()) {
       // A timing or screenshot run: nobody answers dialogs, so they are
@@ -41,7 +40,10 @@ int main(int argc, char** argv) {
       window.show();
       return application.exec();
     }
-    window.show();
+    if (line.minimise)
+      window.showMinimized();
+    else
+      window.show();
     openArguments();
     return application.exec();
   });

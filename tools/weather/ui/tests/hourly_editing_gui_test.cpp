@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 
 #include "common/widgets/drawing_panel.h"
@@ -145,6 +146,59 @@ TEST_F(HourlyEditingTest, DailyEditsAskOnEveryCloseAndGoBackOnlyWithYes) {
     if (h == 4) continue;
     EXPECT_EQ(std::memcmp(&weather.record.hourly[day][h], &keptDay[h], sizeof(HourRecord)), 0) << h;
   }
+}
+
+TEST_F(HourlyEditingTest, TheGraphHandsTheKeyboardToTheGridAndTheGridFollowsItsPicks) {
+  QTest::mouseClick(Child<QPushButton>("ButtonSynthesise"), Qt::LeftButton);
+  SynthesiseBox* box = Box();
+  ASSERT_NE(box, nullptr);
+  box->activateWindow();
+  QApplication::setActiveWindow(box);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+  auto* canvas = box->findChild<DrawingImage*>("GraphCanvas");
+  auto* grid = box->findChild<QTableWidget*>("GridProfile");
+  auto* get = box->findChild<QPushButton*>("ButtonGet");
+  ASSERT_TRUE(canvas && grid && get);
+  box->SelectDataLine(kLineTemperature);
+  Graph2DClass& graph = box->Graph();
+  auto at = [&](float hour, float y) {
+    float p[2];
+    graph.ToScreen(p, hour, y);
+    return QPoint(int(std::lround(p[0])), int(std::lround(p[1])));
+  };
+  // A press on the 07:00 point: the keyboard goes to "Get" while the button
+  // is held, the grid shows that hour in the line's row; on release the
+  // keyboard is the grid's.
+  const QPoint seven = at(7.0f, graph.series.points[7].value);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, seven);
+  EXPECT_TRUE(get->hasFocus());
+  EXPECT_EQ(grid->currentRow(), kLineTemperature + 1);
+  EXPECT_EQ(grid->currentColumn(), 8);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, seven);
+  EXPECT_TRUE(grid->hasFocus());
+  EXPECT_EQ(box->SelectedLine(), kLineTemperature);
+  // A press on another line's curve picks it, and the grid's row moves to it.
+  const int day = box->EditedDay();
+  const auto& hours = weather.record.hourly[day];
+  const int line = kLineHumidity;
+  const float y = 0.5f * (DataLineToGraph(line, hours[11].slot[DataLineSlot(line)]) +
+                          DataLineToGraph(line, hours[12].slot[DataLineSlot(line)]));
+  const QPoint onHumidity = at(11.5f, y);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, onHumidity);
+  EXPECT_EQ(box->SelectedLine(), line);
+  EXPECT_EQ(grid->currentRow(), line + 1);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, onHumidity);
+  EXPECT_TRUE(grid->hasFocus());
+  // A cell chosen in the grid while it has the keyboard chooses the row's
+  // line and the column's point on the graph.
+  grid->setCurrentCell(kLineWind + 1, 10);
+  EXPECT_EQ(box->SelectedLine(), kLineWind);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(graph.series.points[h].selected != 0, h == 9) << h;
+  // Chosen by the program while the grid does not have the keyboard, a cell
+  // changes nothing.
+  get->setFocus();
+  grid->setCurrentCell(kLineCloud + 1, 4);
+  EXPECT_EQ(box->SelectedLine(), kLineWind);
 }
 
 TEST_F(HourlyEditingTest, MonthlyModeSynthesisesTheYearAndANewFileDropsTheSlot) {

@@ -102,6 +102,8 @@ TEST_F(LocationPanelTest, FindAndMapButtonsAskForTheirTools) {
   window.findChild<QPushButton*>("ButtonMap")->click();
   EXPECT_EQ(find, 1);
   EXPECT_EQ(map, 1);
+  EXPECT_EQ(window.findChild<QPushButton*>("ButtonFind")->toolTip(), "Search using Geodex (if installed)...");
+  EXPECT_EQ(window.findChild<QPushButton*>("ButtonMap")->toolTip(), "Display clickable world map");
 }
 
 }  // namespace

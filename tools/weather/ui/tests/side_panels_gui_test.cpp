@@ -83,8 +83,9 @@ TEST_F(SidePanelsTest, SevenPanelsFoldAwayByTheirHeaders) {
 
 TEST_F(SidePanelsTest, TheDataMenuHighlightsAnItemAndASecondChoiceTakesItOff) {
   MonthlyPanel* monthly = window->Monthly();
-  const QImage plain = window->SummaryImage();
-  EXPECT_EQ(YellowPixels(plain), 0);
+  // The solar degree-hour line is yellow in every picture: a highlight adds
+  // yellow to it.
+  const int plain = YellowPixels(window->SummaryImage());
   const struct {
     int tag;
     const char* status;
@@ -103,7 +104,7 @@ TEST_F(SidePanelsTest, TheDataMenuHighlightsAnItemAndASecondChoiceTakesItOff) {
     EXPECT_EQ(window->statusBar()->currentMessage(), QString::fromUtf8(item.status));
     EXPECT_EQ(monthly->ShownRow(), item.tag);
     EXPECT_EQ(monthly->Grid()->item(6, 1)->text().toStdString(), MonthlyValueText(weather, item.tag, 6));
-    EXPECT_GT(YellowPixels(window->SummaryImage()), 20);
+    EXPECT_GT(YellowPixels(window->SummaryImage()), plain + 20);
   }
   // The data button opens the menu with the highlighted item checked.
   QTest::mouseClick(window->findChild<QToolButton*>("SpeedButtonData"), Qt::LeftButton);
@@ -115,7 +116,7 @@ TEST_F(SidePanelsTest, TheDataMenuHighlightsAnItemAndASecondChoiceTakesItOff) {
   MenuItem(monthly->DataMenu(), 14)->trigger();
   EXPECT_EQ(weather.highlightedItem, 0);
   EXPECT_EQ(window->statusBar()->currentMessage(), "Idle");
-  EXPECT_EQ(YellowPixels(window->SummaryImage()), 0);
+  EXPECT_EQ(YellowPixels(window->SummaryImage()), plain);
 }
 
 TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {

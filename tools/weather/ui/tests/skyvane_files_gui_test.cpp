@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QDialog>
@@ -139,6 +140,92 @@ TEST(SkyvaneFiles, DroppedFilesOpenOneAtATimeAndBadFilesChangeNothing) {
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
   window.DropFiles({Epw()});
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);  // its dialog was cancelled
+}
+
+// File > Open and Save As through their dialogs: the titles and types the
+// program offers, the chosen type read as, the filter kept for the next
+// Open, Save As starting from the file's name without its extension, and
+// the status after a picture.
+TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  QString title;
+  QStringList filters;
+  QString startedAt;
+  auto dialogs = [&](const QString& file, int filter) {
+    return [&, file, filter](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        startedAt = dialog->selectedFiles().value(0);
+        dialog->selectNameFilter(filters.value(filter));
+        dialog->selectFile(file);
+        static_cast<QDialog*>(dialog)->accept();
+      } else {
+        weather_test::Accept(modal);
+      }
+    };
+  };
+  {
+    weather_test::ModalAnswers answers(dialogs(Epw(), 3));
+    window.OpenWithDialog();
+    ASSERT_GE(answers.titles.size(), 2u);
+    EXPECT_EQ(answers.titles[1], "Skyvane: Load EnergyPlus Weather Data...");
+  }
+  EXPECT_EQ(title, "Open Skyvane Data File");
+  ASSERT_EQ(filters.size(), 6);
+  EXPECT_EQ(filters[0], "Skyvane Data (*.wea *.WEA)");
+  EXPECT_EQ(filters[3], "EnergyPlus Weather Files (*.epw *.EPW)");
+  EXPECT_EQ(filters[4], "Linear Row Data Files (*.wfl *.WFL)");
+  EXPECT_EQ(window.OpenFilterIndex(), 3);
+  EXPECT_EQ(weather.record.latitude, 45.0f);
+
+  struct Case {
+    const char* name;
+    int filter;
+    const char* status;
+  } cases[] = {{"shot", 5, "Bitmap Saved."}, {"vector", 4, "Metafile Saved."}, {"plain", 6, "Bitmap Saved."}};
+  for (const Case& c : cases) {
+    weather_test::ModalAnswers answers(dialogs(Folder() + "/" + c.name, c.filter));
+    window.SaveWithDialog();
+    EXPECT_EQ(title, "Create New Skyvane Data File");
+    ASSERT_EQ(filters.size(), 7);
+    EXPECT_EQ(filters.mid(0, 4), QStringList({"Weather Data File (*.wea)", "Column Separated Data (*.csv)",
+                                               "Lifemet Monthly Summary (*.msy)", "Location Library File (*.loc)"}));
+    EXPECT_TRUE(startedAt.endsWith("/tmy_45.000_8.000_2005_2023")) << startedAt.toStdString();
+    EXPECT_EQ(window.statusBar()->currentMessage(), c.status) << c.name;
+  }
+  const QImage bitmap(Folder() + "/shot.bmp", "BMP");
+  EXPECT_FALSE(bitmap.isNull());
+  EXPECT_EQ(bitmap.size(), window.SummaryImage().size());
+  EXPECT_NE(ReadAll(Folder() + "/vector.svg").find("<svg"), std::string::npos);
+  EXPECT_FALSE(QImage(Folder() + "/plain.png").isNull());
+  EXPECT_EQ(SaveKindOf("x.BMP"), SaveKind::Bmp);
+  // Pictures are not recent files.
+  EXPECT_EQ(window.RecentFiles().entries[0], QFileInfo(Epw()).absoluteFilePath().toStdString());
+}
+
+// A dropped ".csv" file goes to the separated-values dialog at once: no
+// format question first.
+TEST(SkyvaneFiles, ADroppedCsvIsReadAsSeparatedValuesWithoutDetection) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  const QString csv = Folder() + "/dropped.CSV";
+  QFile::remove(csv);
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(weather_test::DataPath("723170TYA.CSV")), csv));
+  weather_test::ModalAnswers answers([](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !qobject_cast<QMessageBox*>(modal))
+      dialog->reject();
+    else
+      weather_test::Accept(modal);
+  });
+  window.DropFiles({csv});
+  ASSERT_FALSE(answers.titles.empty());
+  EXPECT_EQ(answers.titles.front(), "Skyvane: Read Column Separated Hourly Data...");
+  window.DropFiles({csv, csv});
+  EXPECT_EQ(window.statusBar()->currentMessage(), "ERROR: Only single files can be drag/dropped - request ignored.");
 }
 
 // File > Save As a comma-separated file writes what the type's name says:

@@ -7,14 +7,22 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QDialog>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
+#include "common/settings_keys.h"
+#include "common/skyvane_settings_keys.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
@@ -70,6 +78,57 @@ TEST(SkyvaneWindow, StartsOpensTheRealEpwDrawsTheSummaryAndCloses) {
   EXPECT_EQ(std::memcmp(&weather.record, &before, sizeof before), 0);
   EXPECT_TRUE(window.windowTitle().contains("tmy_45"));
   EXPECT_TRUE(window.close());
+}
+
+TEST(SkyvaneWindow, ThePlaceIsKeptUnderSkyvanePos) {
+  // The first start takes the default place; closing writes the window's
+  // place, and the next start takes it back.
+  WriteSetting(skyvane_settings::kWindow, "");
+  QSize shown;
+  {
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    EXPECT_EQ(window.width(), 690);
+    EXPECT_EQ(window.height(), 535);
+    window.show();
+    window.setGeometry(40, 50, 700, 560);  // as far as the screen and controls allow
+    shown = window.size();
+    EXPECT_TRUE(window.close());
+  }
+  const std::string kept = ReadSetting(skyvane_settings::kWindow);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(kept.c_str(), "%d %d %d %d", &left, &top, &width, &height), 4) << kept;
+  EXPECT_EQ(width, shown.width());
+  EXPECT_EQ(height, shown.height());
+  WeatherDataClass weather;
+  SkyvaneWindow again(weather);
+  EXPECT_EQ(again.size(), shown);
+  EXPECT_STREQ(skyvane_settings::kWindow.name, "Skyvane_Pos");
+  EXPECT_STREQ(skyvane_settings::kWindow.defaultText, "10 10 690 535");
+}
+
+TEST(SkyvaneWindow, TheToolBarAndShiftCtrlSReachTheirCommands) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+  window.show();
+  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Idle");
+  QStringList captions;
+  for (const char* name : {"AboutButton", "OpenButton", "SaveButton", "SettingsButton", "PrintButton", "HelpButton"})
+    captions << window.findChild<QToolBar*>("ToolBar")->findChild<QToolButton*>(name)->text();
+  EXPECT_EQ(captions, QStringList({"&About...", "&Open", "&Save", "&Settings", "&Print...", " &Help..."}));
+  EXPECT_EQ(window.findChild<QToolButton*>("SettingsButton")->menu(), window.ApplicationMenu());
+  EXPECT_EQ(window.findChild<QToolButton*>("SaveButton")->menu()->actions().at(0)->text(), "Save &As...");
+  // Shift+Ctrl+S runs "Scale Data...": its dialog opens (and is cancelled).
+  weather_test::ModalAnswers answers([](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_EQ(answers.titles.size(), 1u);
+  EXPECT_EQ(answers.titles[0], "Skyvane: Scale Data");
 }
 
 TEST(SkyvaneWindow, ServiceSetsTheSiteAndSurvivesGarbage) {

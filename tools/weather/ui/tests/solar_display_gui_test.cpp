@@ -141,6 +141,45 @@ TEST_F(SolarDisplayTest, MenuSwitchesProjectionsAndTheOverlay) {
   EXPECT_GT(Save("solar-table"), 300);
 }
 
+TEST_F(SolarDisplayTest, OverlayTypesAreGreyedWhileNoHalfIsChosen) {
+  Header("PanelSolar");
+  QMenu* overlay = solar->Menu()->findChild<QMenu*>("MenuOverlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->title(), "&Overlay Hourly Data");
+  QStringList halves, types;
+  auto open = [&] {
+    // What the menus do as they open: the popup first, then the submenu.
+    Q_EMIT solar->Menu()->aboutToShow();
+    Q_EMIT overlay->aboutToShow();
+    halves.clear();
+    types.clear();
+    int enabledTypes = 0;
+    for (QAction* a : overlay->actions()) {
+      if (!a->data().isValid()) continue;
+      if (a->data().toInt() >= SolarPart::kStatisticItems) {
+        types << a->text();
+        enabledTypes += a->isEnabled();
+      } else {
+        halves << a->text();
+      }
+    }
+    return enabledTypes;
+  };
+  ASSERT_EQ(solar->Diagram().overlayHalf, 0);
+  EXPECT_EQ(open(), 0);
+  EXPECT_EQ(halves, QStringList({"&Clear Display", "&January to June", "J&uly to December"}));
+  EXPECT_EQ(types.size(), 9);
+  EXPECT_EQ(types.front(), "&Avg. Temperature");
+  EXPECT_EQ(types.back(), "Rain&fall");
+  Menu(SolarPart::kOverlayItems + 1);
+  EXPECT_EQ(open(), 9);
+  Menu(SolarPart::kStatisticItems + 3);
+  EXPECT_EQ(solar->Diagram().overlayHalf, 1);
+  Menu(SolarPart::kOverlayItems + 0);  // "Clear Display"
+  EXPECT_EQ(solar->Diagram().overlayHalf, 0);
+  EXPECT_EQ(open(), 0);
+}
+
 TEST_F(SolarDisplayTest, OrientationBarMovesTheWall) {
   Header("PanelSolar");
   QSlider* bar = Child<QSlider>("TrackBarOrientation");

@@ -2,6 +2,8 @@
 // platform: what they show and how their controls edit the tables.
 #include <gtest/gtest.h>
 
+#include <QAction>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -88,6 +90,28 @@ TEST(ImportDialog, EditsTheTable) {
   dialog.HumidityCombo()->setCurrentIndex(kDewPoint);
   Q_EMIT dialog.HumidityCombo()->activated(kDewPoint);
   EXPECT_EQ(table.humidityKind, kDewPoint);
+  // The grid's menu: ignore, zero or read the selected component.
+  ASSERT_EQ(grid->actions().size(), 3);
+  dialog.SelectComponent(kComponentHumidity);
+  const struct {
+    int item;
+    const char* text;
+    int state;
+    const char* units;
+  } items[] = {{0, "&Ignore Selected Component", kStateIgnore, "Ignore"},
+               {1, "&Zero Selected Component", kStateZero, "Zero"},
+               {2, "R&ead Selected Component", kStateRead, nullptr}};
+  for (const auto& item : items) {
+    QAction* action = grid->actions().at(item.item);
+    EXPECT_EQ(action->text(), item.text);
+    action->trigger();
+    EXPECT_EQ(table.components[kComponentHumidity].state, item.state) << item.text;
+    EXPECT_EQ(grid->item(kComponentHumidity, 0)->checkState(), item.state == kStateRead ? Qt::Checked : Qt::Unchecked);
+    if (item.units) {
+      EXPECT_EQ(grid->item(kComponentHumidity, 1)->text(), item.units);
+    }
+    EXPECT_EQ(dialog.DataGrid()->currentRow(), kComponentHumidity);
+  }
 }
 
 TEST(UnitsMenu, CustomMultiplierIsEvaluated) {
