@@ -114,9 +114,9 @@ TEST_F(VrmlOptionsDialogTest, SaveAsDefaultStoresTheControlsAndLeavesTheSettings
 }
 
 // The preview and the export through their hooks.
-class VrmlRunTest : public ::testing::Test {
+class VrmlOptionsDialogRunTest : public ::testing::Test {
  protected:
-  VrmlRunTest() {
+  VrmlOptionsDialogRunTest() {
     model.NewModel();
     std::string zone = "Room";
     model.AddZone(zone);
@@ -169,7 +169,7 @@ class VrmlRunTest : public ::testing::Test {
   int32_t dontAsk = 0;
 };
 
-TEST_F(VrmlRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
+TEST_F(VrmlOptionsDialogRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
   const std::string file = olx::testing::TestFolder() + "/private/Orielux.wrl";
   ASSERT_EQ(RunVrmlPreview(io, model, settings, hooks, feedback), 1);
   EXPECT_EQ(dialogs, std::vector<bool>{true});
@@ -189,7 +189,7 @@ TEST_F(VrmlRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
   EXPECT_EQ(dialogs.size(), 2u);
 }
 
-TEST_F(VrmlRunTest, CancelOrHelpWritesNothing) {
+TEST_F(VrmlOptionsDialogRunTest, CancelOrHelpWritesNothing) {
   std::filesystem::remove(olx::testing::TestFolder() + "/private/Orielux.wrl");
   dialogAnswer = false;
   EXPECT_EQ(RunVrmlPreview(io, model, settings, hooks, feedback), 0);
@@ -200,7 +200,7 @@ TEST_F(VrmlRunTest, CancelOrHelpWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(olx::testing::TestFolder() + "/private/Orielux.wrl"));
 }
 
-TEST_F(VrmlRunTest, TheExportStartsTheViewerOnlyWhenAsked) {
+TEST_F(VrmlOptionsDialogRunTest, TheExportStartsTheViewerOnlyWhenAsked) {
   browser = "/opt/viewer";
   const std::string path = olx::testing::TestFolder() + "/house";
   settings.options = kVrmlCurrentView;
