@@ -485,3 +485,38 @@ TEST_F(VrmlWriterRealReader, TheSampleHouseRendersInView3dscene) {
 
 }  // namespace
 }  // namespace olx::exchange::testing
+
+namespace olx::exchange::testing {
+namespace {
+
+// "Check for Mat/Zone files": the user's material and "#zone" snippets
+// stand in the world, in both versions, and the reader still loads it.
+TEST_F(VrmlWriterRealReader, UserSnippetsReplaceMaterialsAndFillHashZones) {
+  if (RealReaderProblems("/dev/null") == "skip") GTEST_SKIP() << "tovrmlx3d is not installed";
+  Room();
+  fs::create_directories(Path("snippets/user"));
+  olx::testing::WriteText(Path("snippets/Glass.wrl"), "DEF Glass Material { diffuseColor 0 0 1 transparency 0.7 }\n");
+  inputs.modelFile = Path("snippets/house.olx");
+  inputs.userFolder = Path("snippets/user");
+  std::string zone = "#Garden";
+  const int garden = model.AddZone(zone);
+  (void)garden;
+  olx::testing::WriteText(Path("snippets/user/#Garden.wrl"),
+                          "Transform { translation 0 0 -5 children Shape { geometry Box { } } }\n");
+  settings.options = kVrmlUserFiles | kVrmlCurrentView;
+  std::string text = Write("snippets/v2");
+  EXPECT_NE(text.find("material \n\n# <== ["), std::string::npos) << text;
+  EXPECT_NE(text.find("DEF Glass Material { diffuseColor 0 0 1"), std::string::npos);
+  EXPECT_EQ(text.find("DEF Glass Material {\n"), std::string::npos) << "the user's stands for the own";
+  EXPECT_NE(text.find("geometry Box"), std::string::npos);
+  EXPECT_NE(text.find("material DEF Brick_Wall_2 Material {"), std::string::npos) << "no snippet: the own";
+  EXPECT_EQ(RealReaderProblems(result.path), "");
+  olx::testing::WriteText(Path("snippets/user/#Garden.wrl"), "Cube { }\n");
+  settings.options = kVrmlUserFiles | kVrmlVersion1;
+  text = Write("snippets/v1");
+  EXPECT_NE(text.find("DEF Glass Material { diffuseColor 0 0 1"), std::string::npos);
+  EXPECT_EQ(RealReaderProblems(result.path), "");
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing
