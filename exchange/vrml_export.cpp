@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include <unistd.h>
+
 #include "common/c_number_text.h"
 #include "common/file_helpers.h"
 #include "common/work_feedback.h"
@@ -58,13 +60,28 @@ class VrmlExport {
     const bool v1 = w_.V1();
     if (!v1) w_.Put("\nSwitch { # Material definitions.\n\twhichChoice -1\n\tchoice [\n");
     for (int e : elements) {
-      if (s_.Has(kVrmlUserFiles) && v1) {
-        w_.Flush();
-        if (w_.io->IncludeUserFile(in_.modelFile, in_.userFolder, w_.MaterialName(e), "wrl", "#")) continue;
-      }
+      if (s_.Has(kVrmlUserFiles) && UserMaterial(e)) continue;
       w_.MaterialDef(e);
     }
     if (!v1) w_.Put("\t]\n}\n");
+  }
+
+  // The user's own definition of the material ("<name>.wrl" beside the
+  // model or in the user's export folder): VRML 2.0 keeps it as the
+  // material of a hidden shape, so "DEF name Material { ... }" stays valid.
+  bool UserMaterial(int e) {
+    if (!w_.Flush()) return false;
+    std::FILE* f = w_.io->OutputFile();
+    const long at = std::ftell(f);
+    if (!w_.V1()) std::fputs("\n\tShape { appearance Appearance { material ", f);
+    if (w_.io->IncludeUserFile(in_.modelFile, in_.userFolder, w_.MaterialName(e), "wrl", "#")) {
+      if (!w_.V1()) std::fputs("\t} }\n", f);
+      return true;
+    }
+    // Not found: the opening words go again.
+    std::fflush(f);
+    if (at >= 0 && ::ftruncate(::fileno(f), at) == 0) std::fseek(f, at, SEEK_SET);
+    return false;
   }
 
   void Header() {

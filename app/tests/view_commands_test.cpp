@@ -142,10 +142,11 @@ TEST_F(ViewCommandsTest, ObjectValueFlagsOutsideTheValueDisplayOnlySwitchTheFlag
 TEST_F(ViewCommandsTest, DisplayModeAndCommandsOfLaterSubsystemsSaySo) {
   dispatcher.DoCommand(8000, 2);
   EXPECT_EQ(model.displayMode, 2);
-  // (8005, the OpenGL view, is the OpenGL parts' own and 8110, the ray
-  // display, the acoustics parts' own: installed by the window.)
+  // (8005, the OpenGL view, is the OpenGL parts' own, 8010, the VRML
+  // preview, the exchange parts' own and 8110, the ray display, the
+  // acoustics parts' own: installed by the window.)
   // (3023 and 8060 work on the window's editing cursor: without it they say so.)
-  for (int c : {8010, 3023, 8060}) {  // the shadow range and solar rays are built in the window
+  for (int c : {3023, 8060}) {  // the shadow range and solar rays are built in the window
     boxes.texts.clear();
     EXPECT_EQ(dispatcher.DoCommand(c, 0), 0) << c;
     ASSERT_EQ(boxes.texts.size(), 1u) << c;

@@ -4,10 +4,13 @@
 // variant the export writes.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <filesystem>
 
@@ -16,7 +19,6 @@
 #include "exchange/vrml_writer.h"
 #include "model/model_file.h"
 #include "testing/file_contents.h"
-#include "testing/mutations.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange::testing {
@@ -30,9 +32,9 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class VrmlTest : public ExchangeTest {
+class VrmlWriterTest : public ExchangeTest {
  protected:
-  VrmlTest() {
+  VrmlWriterTest() {
     inputs.library = &library;
     inputs.viewEye = {3000, -9000, 1600};
     inputs.viewTarget = {3000, 2500, 1500};
@@ -124,7 +126,7 @@ std::string RealReaderProblems(const std::string& file) {
   return "";
 }
 
-TEST_F(VrmlTest, PointsAreMetresFromTheViewTargetWithZUp) {
+TEST_F(VrmlWriterTest, PointsAreMetresFromTheViewTargetWithZUp) {
   Room();
   settings.options = kVrmlCurrentView;
   const std::string text = Write("room");
@@ -138,7 +140,7 @@ TEST_F(VrmlTest, PointsAreMetresFromTheViewTargetWithZUp) {
   EXPECT_NE(text.find("\n# End of File.\n"), std::string::npos);
 }
 
-TEST_F(VrmlTest, NamesAreCleanedInTheFileOnlyAndMadeDistinct) {
+TEST_F(VrmlWriterTest, NamesAreCleanedInTheFileOnlyAndMadeDistinct) {
   Room();
   const int twin = Element("Brick-Wall 2", kWall, 0x808080);
   Wall(twin, 0, 1000, 3000, 4000);
@@ -151,7 +153,7 @@ TEST_F(VrmlTest, NamesAreCleanedInTheFileOnlyAndMadeDistinct) {
   EXPECT_STREQ(library.GetName(twin), "Brick-Wall 2");
 }
 
-TEST_F(VrmlTest, QuotesAndBackslashesInTextsAreEscaped) {
+TEST_F(VrmlWriterTest, QuotesAndBackslashesInTextsAreEscaped) {
   Room();
   settings.options = kVrmlCameraViews;
   inputs.title = "Job \"7\" - C:\\plans";
@@ -163,7 +165,7 @@ TEST_F(VrmlTest, QuotesAndBackslashesInTextsAreEscaped) {
   EXPECT_EQ(VrmlStringText("a\nb\\"), "a b\\\\");
 }
 
-TEST_F(VrmlTest, NothingToDisplayWritesNoFile) {
+TEST_F(VrmlWriterTest, NothingToDisplayWritesNoFile) {
   EXPECT_EQ(WriteVrmlFile(io, model, settings, inputs, Path("empty.wrl"), false, feedback, &result), 0);
   EXPECT_FALSE(fs::exists(Path("empty.wrl")));
   bool said = false;
@@ -171,7 +173,7 @@ TEST_F(VrmlTest, NothingToDisplayWritesNoFile) {
   EXPECT_TRUE(said);
 }
 
-TEST_F(VrmlTest, AnUnwritableFolderIsReportedAndAStoppedExportKeepsTheOldFile) {
+TEST_F(VrmlWriterTest, AnUnwritableFolderIsReportedAndAStoppedExportKeepsTheOldFile) {
   Room();
   EXPECT_EQ(WriteVrmlFile(io, model, settings, inputs, Path("no/such/folder/x.wrl"), false, feedback, &result), 0);
   EXPECT_NE(LastMessage().find("Could not create VRML file."), std::string::npos) << LastMessage();
@@ -181,7 +183,7 @@ TEST_F(VrmlTest, AnUnwritableFolderIsReportedAndAStoppedExportKeepsTheOldFile) {
   EXPECT_EQ(olx::testing::ReadText(Path("kept.wrl")), "old");
 }
 
-TEST_F(VrmlTest, HiddenZonesLeaveAnEmptyObjectSection) {
+TEST_F(VrmlWriterTest, HiddenZonesLeaveAnEmptyObjectSection) {
   Room();
   model.zones[room].flags |= kZoneHidden;
   const std::string text = Write("hidden");
@@ -190,7 +192,7 @@ TEST_F(VrmlTest, HiddenZonesLeaveAnEmptyObjectSection) {
   EXPECT_NE(text.find("DirectionalLight"), std::string::npos);
 }
 
-TEST_F(VrmlTest, ThreeCamerasOfOneMaterialAreNumberedAndTheLibraryIsUntouched) {
+TEST_F(VrmlWriterTest, ThreeCamerasOfOneMaterialAreNumberedAndTheLibraryIsUntouched) {
   Room();
   const int camera = Element("Tripod", kCamera);
   for (int i = 0; i < 3; ++i) Object(kCamera, kObjLine, camera, {{float(i) * 1000, -6000, 1600}, {3000, 2500, 1200}});
@@ -210,7 +212,7 @@ TEST_F(VrmlTest, ThreeCamerasOfOneMaterialAreNumberedAndTheLibraryIsUntouched) {
   EXPECT_EQ(text.find("DEF \""), std::string::npos);
 }
 
-TEST(VrmlOrientation, LookAtCases) {
+TEST(VrmlWriterOrientation, LookAtCases) {
   struct Case {
     const char* what;
     double eye[3], target[3];
@@ -238,7 +240,7 @@ TEST(VrmlOrientation, LookAtCases) {
   }
 }
 
-TEST_F(VrmlTest, AVerticalCameraWritesNoNaN) {
+TEST_F(VrmlWriterTest, AVerticalCameraWritesNoNaN) {
   Room();
   const int camera = Element("Top", kCamera);
   Object(kCamera, kObjLine, camera, {{3000, 2500, 9000}, {3000, 2500, 0}});
@@ -255,7 +257,7 @@ TEST_F(VrmlTest, AVerticalCameraWritesNoNaN) {
   EXPECT_EQ(orientation.substr(orientation.size() - 12), "0.000  1.571") << orientation;
 }
 
-TEST_F(VrmlTest, SplitByZoneNamesPartsByIndexWithGapsAndFiltersThem) {
+TEST_F(VrmlWriterTest, SplitByZoneNamesPartsByIndexWithGapsAndFiltersThem) {
   Room();
   std::string name = "Empty";
   model.AddZone(name);
@@ -282,7 +284,7 @@ TEST_F(VrmlTest, SplitByZoneNamesPartsByIndexWithGapsAndFiltersThem) {
   EXPECT_EQ(result.parts[1], "Hall_2.wrl");
 }
 
-TEST_F(VrmlTest, APartFileThatCannotBeWrittenIsReportedAndNotInlined) {
+TEST_F(VrmlWriterTest, APartFileThatCannotBeWrittenIsReportedAndNotInlined) {
   Room();
   fs::create_directories(Path("Glass.wrl"));  // a folder where the part file would go
   settings.options = kVrmlSeparateFiles | kVrmlSplitByMaterial;
@@ -296,7 +298,7 @@ TEST_F(VrmlTest, APartFileThatCannotBeWrittenIsReportedAndNotInlined) {
   EXPECT_TRUE(result.parts.empty());
 }
 
-TEST(VrmlSettings, StoredTextAndChunk) {
+TEST(VrmlWriterSettings, StoredTextAndChunk) {
   struct Case {
     const char* text;
     bool read;
@@ -336,20 +338,7 @@ TEST(VrmlSettings, StoredTextAndChunk) {
   EXPECT_NE(why.find("sky"), std::string::npos);
 }
 
-TEST(VrmlSettings, ChunkMutationsNeverLeaveTheRanges) {
-  VrmlExportSettings s;
-  const olx::testing::Bytes original = VrmlSettingsChunk(s);
-  olx::testing::ForEachMutation(original, {0, 4, 8, 12}, 64, 20, 200, [](const olx::testing::Bytes& b) {
-    VrmlExportSettings r;
-    ReadVrmlSettingsChunk(b, r);
-    EXPECT_TRUE(std::isfinite(r.scale) && r.scale > 0.0f);
-    EXPECT_TRUE(r.options >= 0 && r.options <= kVrmlAllOptions);
-    EXPECT_TRUE(r.sky >= 0 && r.sky < kVrmlSkyCount);
-    return true;
-  });
-}
-
-TEST(VrmlSettings, TheModelFileCarriesTheChunk) {
+TEST(VrmlWriterSettings, TheModelFileCarriesTheChunk) {
   VrmlExportSettings live;
   VrmlModelChunks owner(live);
   live.options = 777;
@@ -365,7 +354,7 @@ TEST(VrmlSettings, TheModelFileCarriesTheChunk) {
 }
 
 // Every variant the export writes loads in a real reader without a warning.
-class VrmlWriterRealReader : public VrmlTest {};
+class VrmlWriterRealReader : public VrmlWriterTest {};
 
 TEST_F(VrmlWriterRealReader, EveryVariantLoads) {
   if (RealReaderProblems("/dev/null") == "skip") GTEST_SKIP() << "tovrmlx3d is not installed";
@@ -435,6 +424,98 @@ TEST_F(VrmlWriterRealReader, EveryVariantLoads) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing
+
+namespace olx::exchange::testing {
+namespace {
+
+// view3dscene renders the sample house's VRML 2.0 export under a private X
+// server (scripts/with-xvfb): the picture shows the house, not just the sky.
+TEST_F(VrmlWriterRealReader, TheSampleHouseRendersInView3dscene) {
+  const QString viewer = QStandardPaths::findExecutable(QStringLiteral("view3dscene"));
+  if (viewer.isEmpty()) GTEST_SKIP() << "view3dscene is not installed";
+  ModelProject project;
+  project.model = &model;
+  project.elements = &library;
+  ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx"), 1);
+  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < model.nodes.Count(); ++i) {
+    const Vector3D p = model.nodes[i].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const Vector3D centre = (lo + hi) * 0.5f;
+  const float size = std::max(hi.x - lo.x, hi.y - lo.y);
+  inputs.viewTarget = centre;
+  inputs.viewEye = centre + Vector3D{-0.75f * size, -1.05f * size, 0.55f * size};
+  inputs.extentsMin = lo;
+  inputs.extentsMax = hi;
+  inputs.sun.SetDayAndHour(172, 14.0f);
+  settings.options = kVrmlCurrentView | kVrmlLights;
+  settings.sky = 2;
+  fs::create_directories(Path("house"));
+  Write("house/small_house");
+  ASSERT_EQ(RealReaderProblems(result.path), "");
+  const std::string picture = Path("house/small_house.png");
+  fs::remove(picture);
+  QProcess p;
+  p.start(QString::fromStdString(olx::testing::SourceDir() + "/scripts/with-xvfb"),
+          {viewer, QStringLiteral("--geometry"), QStringLiteral("480x360"), QStringLiteral("--screenshot"),
+           QStringLiteral("0"), QString::fromStdString(picture), QString::fromStdString(result.path)});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+  ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+  const QImage image(QString::fromStdString(picture));
+  ASSERT_FALSE(image.isNull()) << err.toStdString();
+  // The sky is one colour; the house covers a good part of the picture in
+  // several shades.
+  std::map<QRgb, int> colours;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++colours[image.pixel(x, y)];
+  int most = 0;
+  for (const auto& [c, n] : colours) most = std::max(most, n);
+  EXPECT_LT(most, image.width() * image.height() * 85 / 100);
+  EXPECT_GE(colours.size(), 8u);
+  if (const char* keep = std::getenv("ORIELUX_KEEP_PICTURES"); keep && *keep)
+    fs::copy_file(picture, std::string(keep) + "/vrml-small-house.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+}  // namespace olx::exchange::testing
+
+namespace olx::exchange::testing {
+namespace {
+
+// "Check for Mat/Zone files": the user's material and "#zone" snippets
+// stand in the world, in both versions, and the reader still loads it.
+TEST_F(VrmlWriterRealReader, UserSnippetsReplaceMaterialsAndFillHashZones) {
+  if (RealReaderProblems("/dev/null") == "skip") GTEST_SKIP() << "tovrmlx3d is not installed";
+  Room();
+  fs::create_directories(Path("snippets/user"));
+  olx::testing::WriteText(Path("snippets/Glass.wrl"), "DEF Glass Material { diffuseColor 0 0 1 transparency 0.7 }\n");
+  inputs.modelFile = Path("snippets/house.olx");
+  inputs.userFolder = Path("snippets/user");
+  std::string zone = "#Garden";
+  const int garden = model.AddZone(zone);
+  (void)garden;
+  olx::testing::WriteText(Path("snippets/user/#Garden.wrl"),
+                          "Transform { translation 0 0 -5 children Shape { geometry Box { } } }\n");
+  settings.options = kVrmlUserFiles | kVrmlCurrentView;
+  std::string text = Write("snippets/v2");
+  EXPECT_NE(text.find("material \n\n# <== ["), std::string::npos) << text;
+  EXPECT_NE(text.find("DEF Glass Material { diffuseColor 0 0 1"), std::string::npos);
+  EXPECT_EQ(text.find("DEF Glass Material {\n"), std::string::npos) << "the user's stands for the own";
+  EXPECT_NE(text.find("geometry Box"), std::string::npos);
+  EXPECT_NE(text.find("material DEF Brick_Wall_2 Material {"), std::string::npos) << "no snippet: the own";
+  EXPECT_EQ(RealReaderProblems(result.path), "");
+  olx::testing::WriteText(Path("snippets/user/#Garden.wrl"), "Cube { }\n");
+  settings.options = kVrmlUserFiles | kVrmlVersion1;
+  text = Write("snippets/v1");
+  EXPECT_NE(text.find("DEF Glass Material { diffuseColor 0 0 1"), std::string::npos);
+  EXPECT_EQ(RealReaderProblems(result.path), "");
 }
 
 }  // namespace

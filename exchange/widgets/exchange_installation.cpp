@@ -115,8 +115,13 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
       if (*gl) (*gl)(in);
       return in;
     };
-    vrml_->options = [this](bool preview) {
-      return hooks_.optionsDialog && hooks_.optionsDialog(olx::app::kFileVrml, preview ? 1 : 0) != 0;
+    // The preview's own dialog: it starts the viewer itself, so the
+    // export hooks' launch request is left alone.
+    vrml_->options = [&program, frame = window.Frame(), help = host.help](bool preview) {
+      Model3DClass& m = program.Model();
+      bool camera = false;
+      for (int i = 0; i < m.objects.Count() && !camera; ++i) camera = m.objects[i].type == kCamera;
+      return RunVrmlOptionsDialog(camera, preview, program.Settings().dontAsk, frame, help) != 0;
     };
   }
   host.vrml = vrml_;

@@ -15,7 +15,9 @@
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "common/work_feedback.h"
+#include "commands/file_types.h"
 #include "exchange/import_export.h"
+#include "exchange/widgets/exchange_installation.h"
 #include "exchange/widgets/vrml_export_run.h"
 #include "exchange/widgets/vrml_options_dialog.h"
 #include "libraries/element_library.h"
@@ -114,9 +116,9 @@ TEST_F(VrmlOptionsDialogTest, SaveAsDefaultStoresTheControlsAndLeavesTheSettings
 }
 
 // The preview and the export through their hooks.
-class VrmlRunTest : public ::testing::Test {
+class VrmlOptionsDialogRunTest : public ::testing::Test {
  protected:
-  VrmlRunTest() {
+  VrmlOptionsDialogRunTest() {
     model.NewModel();
     std::string zone = "Room";
     model.AddZone(zone);
@@ -169,7 +171,7 @@ class VrmlRunTest : public ::testing::Test {
   int32_t dontAsk = 0;
 };
 
-TEST_F(VrmlRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
+TEST_F(VrmlOptionsDialogRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
   const std::string file = olx::testing::TestFolder() + "/private/Orielux.wrl";
   ASSERT_EQ(RunVrmlPreview(io, model, settings, hooks, feedback), 1);
   EXPECT_EQ(dialogs, std::vector<bool>{true});
@@ -189,7 +191,7 @@ TEST_F(VrmlRunTest, ThePreviewWritesInTheUsersFolderAndAsksForTheViewerOnce) {
   EXPECT_EQ(dialogs.size(), 2u);
 }
 
-TEST_F(VrmlRunTest, CancelOrHelpWritesNothing) {
+TEST_F(VrmlOptionsDialogRunTest, CancelOrHelpWritesNothing) {
   std::filesystem::remove(olx::testing::TestFolder() + "/private/Orielux.wrl");
   dialogAnswer = false;
   EXPECT_EQ(RunVrmlPreview(io, model, settings, hooks, feedback), 0);
@@ -200,7 +202,7 @@ TEST_F(VrmlRunTest, CancelOrHelpWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(olx::testing::TestFolder() + "/private/Orielux.wrl"));
 }
 
-TEST_F(VrmlRunTest, TheExportStartsTheViewerOnlyWhenAsked) {
+TEST_F(VrmlOptionsDialogRunTest, TheExportStartsTheViewerOnlyWhenAsked) {
   browser = "/opt/viewer";
   const std::string path = olx::testing::TestFolder() + "/house";
   settings.options = kVrmlCurrentView;
@@ -209,6 +211,35 @@ TEST_F(VrmlRunTest, TheExportStartsTheViewerOnlyWhenAsked) {
   settings.options |= kVrmlRunBrowser;
   ASSERT_EQ(RunVrmlExport(io, model, settings, hooks, path, false, feedback), 1);
   EXPECT_EQ(started, (std::vector<std::string>{"/opt/viewer", path + ".wrl"}));
+}
+
+}  // namespace
+}  // namespace olx::exchange
+
+namespace olx::exchange {
+namespace {
+
+// The exchange entry reads "WRL_Data" at start and serves code 15 through
+// its writer hook, the viewer starting only when asked for.
+TEST_F(VrmlOptionsDialogRunTest, TheExchangeEntryServesTheVrmlCode) {
+  olx::testing::ClearStoredSettings();
+  WriteSetting(orielux_settings::kVrmlData, "2560 3");
+  const VrmlExportSettings before = TheVrmlSettings();
+  ExchangeHost host;
+  host.model = &model;
+  EXPECT_FALSE(MakeExchangeHooks(host).hasForeign(olx::app::kFileVrml, false)) << "not offered without its hooks";
+  host.vrml = std::make_shared<VrmlRunHooks>(hooks);
+  const ExchangeHooks entry = MakeExchangeHooks(host);
+  EXPECT_EQ(TheVrmlSettings().options, 2560);
+  EXPECT_EQ(TheVrmlSettings().sky, 3);
+  EXPECT_TRUE(entry.hasForeign(olx::app::kFileVrml, false));
+  EXPECT_FALSE(entry.hasForeign(olx::app::kFileVrml, true));
+  TheVrmlSettings().options = kVrmlCurrentView;
+  const std::string path = olx::testing::TestFolder() + "/entry";
+  EXPECT_EQ(entry.foreignWriter(olx::app::kFileVrml, path), 1);
+  EXPECT_TRUE(std::filesystem::exists(path + ".wrl"));
+  EXPECT_TRUE(started.empty());
+  TheVrmlSettings() = before;
 }
 
 }  // namespace
