@@ -16,10 +16,12 @@
 #include "canvas/selection_editing.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "commands/file_types.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/status_progress.h"
 #include "commands/widgets/window_interface.h"
+#include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
@@ -102,6 +104,15 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
   h.showRayTime = [&window](const std::string&) {
     // The rays page's time label follows the store's animation distance.
     window.UpdateInfoDisplay();
+  };
+  // The frames of the view's animations: "<name>_000.bmp" and on.
+  h.chooseFramesName = [](std::string& base) {
+    std::string path;
+    if (ShowFileDialog(path, 1, GetFileFilter(kFileBitmap), 1, "Save Animation Frames As...") < 1) return false;
+    base = path;
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.erase(dot);
+    return true;
   };
   h.generateRays = [&program] { return program.Dispatcher().DoCommand(cmd::kGenerateRays, 0); };
   view_ = std::make_unique<OpenGLView>(std::move(h));

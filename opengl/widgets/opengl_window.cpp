@@ -547,6 +547,7 @@ void OpenGLWindow::BuildMenus() {
   viewMenu_->addAction("&Straighten View", this, [this] { Straighten(); });
   viewMenu_->addAction("&Look at Model Centre", this, [this] { LookAtCentre(); });
   viewMenu_->addAction("&Zoom to Fit", this, [this] { Fit(); });
+  if (animation_) cfdItem_ = viewMenu_->addMenu(animation_->CfdMenu());
   mouseModeMenu_ = viewMenu_->addMenu("&Interactive Mouse Mode");
   mouseModeMenu_->menuAction()->setVisible(false);
   for (auto [caption, tag] : {std::pair<const char*, int>{"&Pan View", kGLPan}, {"&Zoom View", kGLZoom},
@@ -564,20 +565,22 @@ void OpenGLWindow::BuildMenus() {
   }
   viewMenu_->addSeparator();
   viewMenu_->addAction("&Create New Camera...", this, [this] { StoreCameraView(-1, false); });
-  viewMenu_->addAction("&Edit Camera...", this, [this] {
+
+  updateCameraItem_ = viewMenu_->addAction("&Store Changes to this Camera", this, [this] { UpdateCamera(); });
+  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
+  // The camera of the shown tab: edit its element, delete it, select it.
+  viewEditItem_ = viewMenu_->addAction("&Edit...", this, [this] {
     menuTab_ = tabs_->currentIndex();
     EditCamera();
   });
-  viewMenu_->addAction("&Delete Camera...", this, [this] {
+  viewDeleteItem_ = viewMenu_->addAction("&Delete...", this, [this] {
     menuTab_ = tabs_->currentIndex();
     DeleteCamera();
   });
-  viewMenu_->addAction("&Select Camera In Model", this, [this] {
+  viewSelectItem_ = viewMenu_->addAction("Select Camera in &Model", this, [this] {
     menuTab_ = tabs_->currentIndex();
     SelectCamera();
   });
-  updateCameraItem_ = viewMenu_->addAction("&Store Changes to this Camera", this, [this] { UpdateCamera(); });
-  resetCameraItem_ = viewMenu_->addAction("&Reset To Model View", this, [this] { ResetCamera(); });
   viewMenu_->addSeparator();
   for (const OptionItem& item : kOptionItems) {
     QAction* a = viewMenu_->addAction(item.caption);
@@ -1167,16 +1170,16 @@ void OpenGLWindow::PrepareViewMenu() {
     resetCameraItem_->setEnabled(true);
   }
   updateCameraItem_->setEnabled(tab >= 1 && cameraModified_);
-  for (QAction* a : viewMenu_->actions()) {
-    const QString text = a->text();
-    if (text == "&Edit Camera..." || text == "&Delete Camera..." || text == "&Select Camera In Model")
-      a->setVisible(tab >= 1 && tab < tabs_->count());
+  const bool cameraTab = tab >= 1 && tab < tabs_->count();
+  updateCameraItem_->setVisible(cameraTab);
+  for (QAction* a : {viewEditItem_, viewDeleteItem_, viewSelectItem_}) a->setVisible(cameraTab);
+  if (cameraTab) {
+    const std::string text = tabs_->tabText(tab).toStdString();
+    viewDeleteItem_->setText(QString::fromStdString("&Delete Camera '" + text + "'..."));
+    viewEditItem_->setText(QString::fromStdString("&Edit Element '" + text.substr(0, text.find(" [")) + "'..."));
   }
-  // The CFD highlighting only for a grid that holds CFD cells.
-  if (!cfdItem_ && animation_) {
-    cfdItem_ = viewMenu_->insertMenu(optionItems_.empty() ? nullptr : optionItems_.front(), animation_->CfdMenu());
-  }
-  if (cfdItem_) cfdItem_->setVisible(GridHoldsCfdCells());
+  // The CFD highlighting only for a shown grid that holds CFD cells.
+  if (cfdItem_) cfdItem_->setVisible(gl_.HasOption(kGLOptShowGrid) && GridHoldsCfdCells());
 }
 
 // --- Camera views.

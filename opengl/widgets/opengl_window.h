@@ -338,6 +338,9 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QAction* tabSelectItem_ = nullptr;
   QAction* tabSeparator_ = nullptr;
   QAction* cfdItem_ = nullptr;
+  QAction* viewEditItem_ = nullptr;
+  QAction* viewDeleteItem_ = nullptr;
+  QAction* viewSelectItem_ = nullptr;
   bool ownSunChange_ = false;
   int menuTab_ = 0;    // the camera tab the tabs' menu or the view menu acts on
   int editedTab_ = 0;  // the camera tab whose element is in the element dialog

@@ -203,6 +203,17 @@ TEST_F(GLAnalysisPageTest, TheTabsMenuEditsDeletesAndSelectsCameras) {
   messages.inputAnswer = "Deck";
   w.StoreCameraView(-1, false);
   ASSERT_EQ(w.CameraTabs()->count(), 3);
+  // The view menu on the shown camera's tab names it; the CFD highlighting
+  // hides without a grid of CFD cells.
+  w.PrepareViewMenu();
+  int named = 0;
+  for (QAction* a : w.ViewMenu()->actions()) {
+    named += a->isVisible() && (a->text() == "&Delete Camera 'Deck'..." || a->text() == "&Edit Element 'Deck'...");
+    if (a->text() == "&Highlight CFD Cells") {
+      EXPECT_FALSE(a->isVisible());
+    }
+  }
+  EXPECT_EQ(named, 2);
   // The menu over tab 1 names its camera; over tab 0 the camera items hide
   // (the current camera tab is the context then).
   w.PrepareTabMenu(1);
