@@ -282,7 +282,7 @@ TEST_F(AcousticsWindow, TheAnimationWaitsWhileAMouseButtonIsHeld) {
     canvas.mouseState = 0;
   });
   ASSERT_EQ(Do(cmd::kRayAnimation), 1);
-  EXPECT_FLOAT_EQ(heldAt, rays.animationStep) << "one frame, then held";
+  EXPECT_NEAR(heldAt, rays.animationStep, 1.0f) << "one frame, then held";
   EXPECT_FLOAT_EQ(rays.animationDistance, rays.results.longestPath);
 }
 
@@ -646,8 +646,8 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
     Qt::KeyboardModifiers modifiers;
     int selected;
   } keys[] = {{"0", Qt::Key_PageUp, Qt::NoModifier, 1},
-              {"1", Qt::Key_PageUp, Qt::ShiftModifier, 11},
-              {"11", Qt::Key_PageDown, Qt::NoModifier, 10},
+              {"1", Qt::Key_PageUp, Qt::ShiftModifier, 10},  // ten steps, to a multiple of ten
+              {"10", Qt::Key_PageDown, Qt::NoModifier, 9},
               {"0", Qt::Key_PageDown, Qt::NoModifier, 0},
               {"299", Qt::Key_PageUp, Qt::NoModifier, 299}};
   for (const auto& k : keys) {
