@@ -101,6 +101,16 @@ TEST_F(AcousticsWindow, RaysGeneratedFromThePageAreCountedAndDrawnInEachMode) {
   page->findChild<QPushButton*>("ButtonRaySpray")->click();
   EXPECT_EQ(rays.randomRays, 400);
   EXPECT_EQ(rays.maxReflections, 6);
+  // Page Up/Down step the bounces (a count) and the cut-off level.
+  QTest::keyClick(page->BouncesEdit(), Qt::Key_PageUp);
+  EXPECT_EQ(page->BouncesEdit()->text(), "7");
+  EXPECT_EQ(rays.maxReflections, 7);
+  QTest::keyClick(page->BouncesEdit(), Qt::Key_PageDown);
+  EXPECT_EQ(rays.maxReflections, 6);
+  QTest::keyClick(page->CutOffEdit(), Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(page->CutOffEdit()->text(), "-70.000");
+  EXPECT_FLOAT_EQ(rays.results.cutOffLevel, -70.0f);
+  QTest::keyClick(page->CutOffEdit(), Qt::Key_PageUp, Qt::ShiftModifier);
   ASSERT_EQ(rays.GetCount(), 400) << (boxes.shown.empty() ? "" : boxes.shown.back());  // a closed hall keeps them all
   EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
   EXPECT_EQ(page->NumberLabel()->text(), "400");
