@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/grid/ui/edit_key_steps.h"
 #include "commands/command_ids.h"
 
 namespace cmd = olx::app::cmd;
@@ -251,6 +252,9 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   connect(rewind_, &QPushButton::clicked, this, [this] { Rewind(); });
   for (QLineEdit* e : {angleEdit_, bounces_})
     connect(e, &QLineEdit::editingFinished, this, [this] { ReadGenerationEdits(); });
+  // Page Up/Down step the bounces as a count and the cut-off level as a value.
+  InstallEditKeySteps(bounces_, CountEditRule(), [this](float) { ReadGenerationEdits(); });
+  InstallEditKeySteps(cutOff_, ValueEditRule());
 
   ShowSettings();
 }

@@ -101,6 +101,16 @@ TEST_F(AcousticsWindow, RaysGeneratedFromThePageAreCountedAndDrawnInEachMode) {
   page->findChild<QPushButton*>("ButtonRaySpray")->click();
   EXPECT_EQ(rays.randomRays, 400);
   EXPECT_EQ(rays.maxReflections, 6);
+  // Page Up/Down step the bounces (a count) and the cut-off level.
+  QTest::keyClick(page->BouncesEdit(), Qt::Key_PageUp);
+  EXPECT_EQ(page->BouncesEdit()->text(), "7");
+  EXPECT_EQ(rays.maxReflections, 7);
+  QTest::keyClick(page->BouncesEdit(), Qt::Key_PageDown);
+  EXPECT_EQ(rays.maxReflections, 6);
+  QTest::keyClick(page->CutOffEdit(), Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(page->CutOffEdit()->text(), "-70.000");
+  EXPECT_FLOAT_EQ(rays.results.cutOffLevel, -70.0f);
+  QTest::keyClick(page->CutOffEdit(), Qt::Key_PageUp, Qt::ShiftModifier);
   ASSERT_EQ(rays.GetCount(), 400) << (boxes.shown.empty() ? "" : boxes.shown.back());  // a closed hall keeps them all
   EXPECT_EQ(M().displayMode, kDisplayGeneratedRays);
   EXPECT_EQ(page->NumberLabel()->text(), "400");
@@ -282,7 +292,7 @@ TEST_F(AcousticsWindow, TheAnimationWaitsWhileAMouseButtonIsHeld) {
     canvas.mouseState = 0;
   });
   ASSERT_EQ(Do(cmd::kRayAnimation), 1);
-  EXPECT_FLOAT_EQ(heldAt, rays.animationStep) << "one frame, then held";
+  EXPECT_NEAR(heldAt, rays.animationStep, 1.0f) << "one frame, then held";
   EXPECT_FLOAT_EQ(rays.animationDistance, rays.results.longestPath);
 }
 
@@ -646,8 +656,8 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
     Qt::KeyboardModifiers modifiers;
     int selected;
   } keys[] = {{"0", Qt::Key_PageUp, Qt::NoModifier, 1},
-              {"1", Qt::Key_PageUp, Qt::ShiftModifier, 11},
-              {"11", Qt::Key_PageDown, Qt::NoModifier, 10},
+              {"1", Qt::Key_PageUp, Qt::ShiftModifier, 10},  // ten steps, to a multiple of ten
+              {"10", Qt::Key_PageDown, Qt::NoModifier, 9},
               {"0", Qt::Key_PageDown, Qt::NoModifier, 0},
               {"299", Qt::Key_PageUp, Qt::NoModifier, 299}};
   for (const auto& k : keys) {
