@@ -21,6 +21,7 @@
 #include "model/morph_objects.h"
 #include "model/object_copies.h"
 #include "model/object_transforms.h"
+#include "model/selection_count.h"
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
 #include "scripting/script_command.h"
@@ -86,6 +87,9 @@ int ScriptInterpreter::Object(const Command& c) {
     for (int i = 0; i < 3; ++i) t.values[i] = v[i];
     if (kind != kTransformRevolve) m.StoreUndo(UndoStepOf(kind), 0);  // a revolve records its own
     ApplyTransform(m, t, object);
+    // The new sides take the base's record, its selected state with it:
+    // the counts follow the states again.
+    if (kind == kTransformExtrude || kind == kTransformExtrudeNormal || kind == kTransformRevolve) RecountSelection(m);
     m.UpdateInterface(olx::app::kEvObjects);
     return 2;
   };

@@ -308,6 +308,18 @@ TEST_F(InterpreterTest, ObjectVerbsTransformOneObjectAndSelectionVerbsTheSelecti
   EXPECT_EQ(viewRedraws, 1);
 }
 
+// Extruding one object of a selection: its new sides carry the base's
+// selected state, and the model's count follows them.
+TEST_F(InterpreterTest, ExtrudingASelectedObjectKeepsTheSelectionCount) {
+  for (const char* text : {"object.extrude 1 0 0 3000", "object.extrude 2 99999999999", "object.extrude 3 1e39"}) {
+    ASSERT_EQ(Run("select.all"), 1);
+    EXPECT_EQ(Run(text), 2) << text;
+    int selected = 0;
+    for (int i = 0; i < model.GetObjectCount(); ++i) selected += model.objects[i].state == kSelected ? 1 : 0;
+    EXPECT_EQ(model.selectedCount, selected) << text;
+  }
+}
+
 // Inflating turns each selected object's node line into a tube of facets,
 // one undo step for the lot; the dry run leaves the model alone.
 TEST_F(InterpreterTest, InflateMakesTubesOfTheSelectionInOneUndoStep) {
