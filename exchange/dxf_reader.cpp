@@ -49,7 +49,7 @@ bool SamePoint(const Vector3D& a, const Vector3D& b) { return a.x == b.x && a.y 
 // The model's node and zone tables grow by 16 records at a time, and each
 // step moves the whole table: over a drawing of many entities that made the
 // read grow with the square of its size. While a drawing is read they grow
-// by doubling; afterwards they are given the size the small steps would
+// by a share of their size; afterwards they are given the size the small steps would
 // have given them, so the model (and its saved file) is the same.
 class DxfTableGrowth {
  public:
@@ -63,15 +63,16 @@ class DxfTableGrowth {
   // Room for the next entity's zones and nodes (a bigger one still grows
   // by the model's own steps).
   void Ahead() {
-    Double(m_.zones, 4);
-    Double(m_.nodes, 4096);
+    Widen(m_.zones, 4);
+    Widen(m_.nodes, 4096);
   }
 
  private:
   template <typename T>
-  static void Double(RecordTable<T>& t, int room) {
+  static void Widen(RecordTable<T>& t, int room) {
     if (!t.Exists() || t.Capacity() - t.Count() >= room + 2) return;
-    const long long want = std::max<long long>(2LL * t.Capacity(), 1LL * t.Count() + room + 2);
+    // A quarter more each time: few steps, and little zeroed memory unused.
+    const long long want = std::max<long long>(t.Capacity() + t.Capacity() / 4LL, 1LL * t.Count() + room + 2);
     if (want < INT_MAX / 2) t.Resize(int(want));  // refused: the small steps take over
   }
   template <typename T>

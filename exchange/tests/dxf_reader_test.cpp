@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "exchange/tests/support/exchange_fixture.h"
 #include "model/model_records.h"
@@ -129,6 +130,34 @@ TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWall
     for (const Vector3D& p : Nodes(i)) zmax = std::max(zmax, p.z);
     EXPECT_FLOAT_EQ(zmax, 3000.0f);
   }
+}
+
+// A drawing of many rooms: every room whole in a zone of its own, and the
+// zone and node tables (grown by a share of their size while the drawing is
+// read) left at the size the model's own steps of 16 give them.
+TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
+  std::string entities;
+  const int rooms = 300;
+  for (int r = 0; r < rooms; ++r) {
+    const float x = float(r % 20) * 5000.0f, y = float(r / 20) * 4000.0f;
+    entities += "  0\nPOLYLINE\n  8\nROOM\n 66\n1\n 70\n1\n 39\n2700\n";
+    const float corners[4][2] = {{x, y}, {x + 4000, y}, {x + 4000, y + 3000}, {x, y + 3000}};
+    for (const auto& c : corners) entities += "  0\nVERTEX\n  8\nROOM\n" + Point(0, c[0], c[1], 0);
+    entities += "  0\nSEQEND\n";
+  }
+  const int zonesBefore = model.zones.Capacity(), nodesBefore = model.nodes.Capacity();
+  ASSERT_EQ(ImportText(ForeignFormat::kDxf, "rooms.dxf", DxfFile(entities)), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 6 * rooms);
+  std::vector<int> perZone(std::size_t(model.zones.Count()), 0);
+  for (int o = 0; o < model.GetObjectCount(); ++o) ++perZone[std::size_t(model.objects[o].zone)];
+  EXPECT_EQ(std::count(perZone.begin(), perZone.end(), 6), rooms);
+  EXPECT_EQ(model.nodes.Count(), 6 * 4 * rooms);
+  auto stepped = [](int capacity, int count) {
+    while (capacity - 1 < count) capacity += 16;
+    return capacity;
+  };
+  EXPECT_EQ(model.zones.Capacity(), stepped(zonesBefore, model.zones.Count()));
+  EXPECT_EQ(model.nodes.Capacity(), stepped(nodesBefore, model.nodes.Count()));
 }
 
 TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {

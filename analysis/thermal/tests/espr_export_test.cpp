@@ -20,6 +20,10 @@
 #include "analysis/thermal/tests/support/export_scene.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/atomic_file.h"
+#include "common/file_dialog.h"
+#include "common/settings.h"
+#include "common/settings_keys.h"
+#include "common/thermal_export_settings_keys.h"
 #include "common/work_feedback.h"
 #include "libraries/element_library.h"
 #include "model/tests/support/ray_test_models.h"
@@ -516,6 +520,59 @@ TEST(EsprExport, AStoppedOrFailedSaveKeepsTheOlderSet) {
     EXPECT_EQ(EsprFilesIn(folder), names);
     for (const std::string& n : names) EXPECT_EQ(olx::testing::ReadText(folder + "/" + n), before[n]) << n;
   }
+}
+
+// The template of an export: the settings value's file when it can be
+// read ("#" the shipped one); with Ctrl held, or when it cannot be read,
+// the user locates one, which the same value then remembers.
+TEST(EsprExport, TheTemplateSettingIsUsedAndCtrlLocatesAnother) {
+  // The program reads and remembers on its own settings key.
+  const std::string runningKey = SettingsKey;
+  SetSettingsKey(settings_keys::kOrielux);
+  const std::string own = TempPath("espr-own-template.cfg");
+  const std::string chosen = TempPath("espr-chosen-template.cfg");
+  olx::testing::WriteText(own, "own");
+  olx::testing::WriteText(chosen, "chosen");
+  int asked = 0;
+  std::string answer = chosen;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    ++asked;
+    EXPECT_NE(r.title.find("ESP-r-Template"), std::string::npos) << r.title;
+    FileDialogAnswer a;
+    if (!answer.empty()) {
+      a.filterIndex = 1;
+      a.path = answer;
+    }
+    return a;
+  });
+  const struct {
+    const char* stored;
+    Qt::KeyboardModifiers keys;
+    std::string expected;
+    int asks;
+  } cases[] = {
+      {"#", Qt::NoModifier, EsprShippedTemplate(), 0},
+      {own.c_str(), Qt::NoModifier, own, 0},
+      {own.c_str(), Qt::ControlModifier, chosen, 1},
+      {"/no/such/template.cfg", Qt::NoModifier, chosen, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteSettingString(orielux_settings::kEsprTemplate.name, c.stored);
+    asked = 0;
+    EXPECT_EQ(FindExportTemplate(orielux_settings::kEsprTemplate, EsprShippedTemplate(), "cfg", c.keys), c.expected);
+    EXPECT_EQ(asked, c.asks);
+    if (c.asks) {
+      EXPECT_EQ(ReadSetting(orielux_settings::kEsprTemplate), chosen);  // remembered
+    }
+  }
+  // Cancelled: no template, and the export says so without a file.
+  WriteSettingString(orielux_settings::kEsprTemplate.name, "#");
+  answer.clear();
+  EXPECT_EQ(FindExportTemplate(orielux_settings::kEsprTemplate, EsprShippedTemplate(), "cfg", Qt::ControlModifier), "");
+  EXPECT_EQ(ReadSetting(orielux_settings::kEsprTemplate), "#");
+  SetFileDialogFunction(nullptr);
+  SetSettingsKey(runningKey.c_str());
 }
 
 }  // namespace
