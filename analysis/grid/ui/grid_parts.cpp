@@ -84,7 +84,8 @@ class GridParts::Hooks : public GridHooks {
   }
   // A frame: the model view as drawn, as a bitmap; 1 when written.
   int SaveFrame(const std::string& path) override {
-    const QImage* image = parts_.window_.Canvas().canvas.Image();
+    const auto* surface = parts_.window_.Canvas().canvas.canvas;
+    const QImage* image = surface ? surface->Image() : nullptr;
     if (image == nullptr || image->isNull()) return 0;
     return image->save(QString::fromLocal8Bit(path.c_str()), "BMP") ? 1 : 0;
   }

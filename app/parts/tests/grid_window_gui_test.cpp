@@ -597,7 +597,7 @@ TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   EXPECT_EQ(ReadSetting(orielux_settings::kLastFramesFile), (dir / "slice.bmp").string());
   ASSERT_TRUE(fs::exists(dir / "slice_000.bmp"));
   const QImage frame(QString::fromStdString((dir / "slice_000.bmp").string()));
-  EXPECT_EQ(frame.size(), window->Canvas().canvas.Image()->size());
+  EXPECT_EQ(frame.size(), window->Canvas().canvas.canvas->Image()->size());
   EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
 }
 
