@@ -91,6 +91,9 @@ namespace orielux_settings {
   X(kLastCfdFile, "LastVNTAFile", kPath, "")                                       \
   X(kLastEnergyPlusFile, "LastDOEFile", kPath, "")                                 \
   X(kLastEsprFile, "LastESPFile", kPath, "")                                       \
+  /* the analysis grid panel */                                                    \
+  X(kLastCfdFolder, "LastCFDDir", kPath, "")                                       \
+  X(kLastFramesFile, "LastBMPFile", kPath, "")                                     \
   /* the library editors */                                                        \
   X(kAutoApplyMaterialDialog, "AutoApplyMaterialDlg", kFlag, "1")                  \
   X(kThermalValuesShown, "ThermalMatValues", kFlag, "0")                           \

@@ -59,6 +59,8 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
   longitude = new QLabel;
   longitude->setObjectName("LabelLongitude");
   longitude->setToolTip("Current terrestrial longitude");
+  climate = new QLabel;
+  climate->setObjectName("LabelClimate");
   for (QWidget* w : {static_cast<QWidget*>(month), static_cast<QWidget*>(date), static_cast<QWidget*>(dateSpin),
                      static_cast<QWidget*>(time), static_cast<QWidget*>(timeSpin),
                      static_cast<QWidget*>(daylightSaving)})
@@ -74,6 +76,7 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
     site->addWidget(label);
   }
   layout->addLayout(site);
+  layout->addWidget(climate);
   date->installEventFilter(this);
   time->installEventFilter(this);
   connect(month, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -115,6 +118,16 @@ void DateTimePanel::ShowSite() {
   if (!host_.sun) return;
   latitude->setText(QString::fromLatin1(LatitudeLabel(host_.sun->latitude).c_str()));
   longitude->setText(QString::fromLatin1(LongitudeLabel(host_.sun->longitude, host_.sun->meridian).c_str()));
+  // The weather file by its name, the whole path as the hint.
+  const std::string path = host_.climatePath ? host_.climatePath() : std::string();
+  if (path.size() > 2) {
+    const QString full = QString::fromLocal8Bit(path.c_str());
+    climate->setText(full.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1));
+    climate->setToolTip(full);
+  } else {
+    climate->setText("[No Data File]");
+    climate->setToolTip("Current climate data file");
+  }
 }
 
 void DateTimePanel::ShowAll() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 #include "common/spin_keys.h"
 
@@ -29,6 +30,8 @@ struct DateTimeHost {
   std::function<void(int event)> notify;
   // The modifier keys held at a step; the keyboard's when unset.
   std::function<SpinKeys()> keys;
+  // The current weather file's path ("" or shorter than 3 characters: none).
+  std::function<std::string()> climatePath;
 };
 
 class DateTimePanel : public QWidget {
@@ -58,6 +61,7 @@ class DateTimePanel : public QWidget {
   QCheckBox* daylightSaving = nullptr;
   QLabel* latitude = nullptr;
   QLabel* longitude = nullptr;
+  QLabel* climate = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

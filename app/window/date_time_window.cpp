@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "analysis/solar/climate.h"
 #include "app/program.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/date_time_panel.h"
@@ -28,6 +29,7 @@ void MainWindow::BuildDateTimeAndSnaps() {
   d.sun = &SunPosition;
   d.dispatch = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
   d.notify = [this](int event) { program_.Model().UpdateInterface(event); };
+  d.climatePath = [] { return TheCurrentClimate().path; };
   dateTime_ = new DateTimePanel(std::move(d));
   if (QToolBar* zone = bars_[2]) {
     // The date/time panel and the Cursor Input panel share one place.

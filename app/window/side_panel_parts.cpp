@@ -72,6 +72,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     Refresh();
   };
   z.chooseColour = [this](int32_t& colour) { return ChooseColour(colour); };
+  z.zoneProperties = [this] { program_.Dispatcher().DoCommand(cmd::kZoneManagement, 0); };
   z.lastUndoKind = [this] {
     UndoClass& u = program_.Undo();
     return u.canUndo ? u.levels[u.PreviousSlot()].kind : 0;

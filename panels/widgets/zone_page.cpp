@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -151,6 +152,22 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
     const int code = a.code;
     connect(act, &QAction::triggered, this, [this, code] { RunAction(code); });
   }
+  // The zone menu from its button, below the button; the zone dialog.
+  auto* menuButton = new QToolButton(this);
+  menuButton->setObjectName("ToolButtonZoneMenu");
+  menuButton->setText("Menu");
+  menuButton->setToolTip("Display zone menu");
+  connect(menuButton, &QToolButton::clicked, this, [this, menuButton] {
+    UpdateMenu();
+    menu_->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
+  });
+  bar->insertWidget(bar->count() - 1, menuButton);
+  auto* properties = new QPushButton("&Zone Properties Dialog...", this);
+  properties->setObjectName("ButtonZoneProperties");
+  connect(properties, &QPushButton::clicked, this, [this] {
+    if (host_.zoneProperties) host_.zoneProperties();
+  });
+  layout->addWidget(properties);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     UpdateMenu();
     menu_->popup(list_->viewport()->mapToGlobal(at));

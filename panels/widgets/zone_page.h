@@ -26,6 +26,8 @@ struct ZonePageHost {
   std::function<void(int zone)> moveSelectionTo;
   // The object selection changed here (commit it and redraw).
   std::function<void()> selectionChanged;
+  // The zone management dialog ("&Zone Properties Dialog...").
+  std::function<void()> zoneProperties;
 };
 
 class ZonePage : public QWidget {

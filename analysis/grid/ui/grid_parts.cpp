@@ -6,8 +6,11 @@
 #include <QScrollArea>
 #include <QComboBox>
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/grid_fit.h"
@@ -69,6 +72,23 @@ class GridParts::Hooks : public GridHooks {
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
   float SnapStep() override { return parts_.program_.Settings().snapGrid > 0 ? parts_.program_.Settings().snapGrid : 100.0f; }
+  // The base name of the animation's frames, offered from the last one.
+  bool ChooseFramesName(std::string& base) override {
+    std::string path = ReadSetting(orielux_settings::kLastFramesFile);
+    const int chosen = ShowFileDialog(path, 1, "Windows Bitmap (*.BMP)|*.bmp|" + GetFileFilter(99), 1,
+                                      "Save BMP Frames As...");
+    if (chosen < 1 || path.size() <= 1) return false;
+    WriteSetting(orielux_settings::kLastFramesFile, path);
+    base = std::filesystem::path(path).replace_extension().string();
+    return true;
+  }
+  // A frame: the model view as drawn, as a bitmap; 1 when written.
+  int SaveFrame(const std::string& path) override {
+    const auto* surface = parts_.window_.Canvas().canvas.canvas;
+    const QImage* image = surface ? surface->Image() : nullptr;
+    if (image == nullptr || image->isNull()) return 0;
+    return image->save(QString::fromLocal8Bit(path.c_str()), "BMP") ? 1 : 0;
+  }
   // The CFD results file's layout, asked as "&New", "&Old" or "&Cancel".
   int AskCfdLayout() override {
     const int answer = parts_.program_.Messages().Show(
@@ -170,9 +190,13 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   panel_->chooseColourScale = [this](int kind) {
     return RunColourScaleDialog(window_.Frame(), kind, false, nullptr, nullptr);
   };
+  // Opened in the folder of the last CFD file, which it then keeps.
   panel_->chooseCfdFile = [] {
-    std::string path;
-    return ShowFileDialog(path, 0, GetFileFilter(50) + GetFileFilter(99), 1, "Load CFD Output Mesh") ? path : std::string();
+    std::string folder = ReadSetting(orielux_settings::kLastCfdFolder);
+    std::string path = folder.empty() ? std::string() : (std::filesystem::path(folder) / "").string();
+    if (!ShowFileDialog(path, 0, GetFileFilter(50) + GetFileFilter(99), 1, "Load CFD Output Mesh")) return std::string();
+    WriteSetting(orielux_settings::kLastCfdFolder, std::filesystem::path(path).parent_path().string());
+    return path;
   };
   // The lock is kept with the model (its analysis chunk).
   panel_->scaleLockChanged = [this] { program_.Analysis().gridScaleLock = TheModelLegend.scaleLocked; };

@@ -54,6 +54,12 @@ struct ClimateWindowTest : MainWindowTest {
 };
 
 TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnYes) {
+  TheCurrentClimate() = CurrentClimate();
+  window->UpdateInfoDisplay();
+  QLabel* label = window->findChild<QLabel*>("LabelClimate");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "[No Data File]");
+  EXPECT_EQ(label->toolTip(), "Current climate data file");
   boxes.answers = {kResultYes};
   ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, path, 0, 1), kFileWeather);
   ASSERT_FALSE(boxes.shown.empty());
@@ -63,6 +69,9 @@ TEST_F(ClimateWindowTest, ImportedWeatherFileBecomesTheClimateAndMovesTheSiteOnY
   EXPECT_NEAR(SunPosition.latitude, -31.9f * 3.14159265f / 180.0f, 1e-5f);
   EXPECT_STREQ(SunPosition.placeName, "Perth");
   EXPECT_NE(window->findChild<QLabel*>("StatusPanel2")->text().indexOf("Perth"), -1);
+  // The weather file by its name, with its path as the hint.
+  EXPECT_EQ(label->text(), "perth.wea");
+  EXPECT_EQ(label->toolTip().toStdString(), path);
 
   // A model file offered as a climate is refused; the climate stays.
   const std::string model = olx::testing::TestFolder() + "/not.wea";

@@ -41,6 +41,7 @@
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
+#include "common/orielux_settings_keys.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -540,6 +541,12 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
   EXPECT_NE(TheGrid.Title(), "CFD Analysis");
   EXPECT_EQ(canvas.view.target.x, target0.x);
 
+  std::string folder;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    folder = r.folder;
+    return FileDialogAnswer{1, path};
+  });
   boxes.answers = {6};  // &New
   const float x0 = TheGrid.header.minExtent[0], y0 = TheGrid.header.minExtent[1], z0 = TheGrid.header.minExtent[2];
   QTest::mouseClick(panel.calcButton, Qt::LeftButton);
@@ -558,6 +565,40 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
   EXPECT_FLOAT_EQ(canvas.view.target.y, y0 + 20000.0f);
   EXPECT_GT(canvas.view.modelMax.x - canvas.view.modelMin.x, 2.0f * (max0.x - min0.x));
   EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  // The folder of the file loaded is where the next load starts.
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastCfdFolder), fs::path(path).parent_path().string());
+  boxes.answers = {2};
+  QTest::mouseClick(panel.calcButton, Qt::LeftButton);
+  EXPECT_EQ(fs::path(folder), fs::path(path).parent_path());
+}
+
+// "&Save Animation Frames..." asks for the frames' name (offered again the
+// next time) and writes one bitmap of the view per plane position.
+TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  const int axis = TheGrid.NormalAxis();
+  TheGrid.SetPlanePosition(TheGrid.header.maxExtent[axis] - 250.0f);
+  GridPanel& panel = window->Grid().Panel();
+  panel.UpdateFromGrid();
+  const fs::path dir = fs::path(olx::testing::TestFolder()) / "frames";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::vector<FileDialogRequest> asked;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return FileDialogAnswer{1, (dir / "slice.bmp").string()};
+  });
+  panel.Animate(true);
+  SetFileDialogFunction({});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, "Save BMP Frames As...");
+  EXPECT_EQ(asked[0].mode, kFileDialogSave);
+  EXPECT_EQ(ReadSetting(orielux_settings::kLastFramesFile), (dir / "slice.bmp").string());
+  ASSERT_TRUE(fs::exists(dir / "slice_000.bmp"));
+  const QImage frame(QString::fromStdString((dir / "slice_000.bmp").string()));
+  EXPECT_EQ(frame.size(), window->Canvas().canvas.canvas->Image()->size());
+  EXPECT_FALSE(fs::exists(dir / "slice_099.bmp"));
 }
 
 // The grid's own save and open dialogs (the data dialog's "&Export..." and

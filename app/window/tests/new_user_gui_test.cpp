@@ -23,6 +23,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QDialog>
 #include <QTest>
 #include <QUrl>
 
@@ -786,4 +788,29 @@ TEST_F(MenuItemsThatAnswer, ToolButtonsHintWhatTheyDo) {
       if (a->property("command").toInt() == cmd::kDragGrid) a->trigger();
   EXPECT_EQ(window->Editing().GetToolMode(), kToolRectangle);
   EXPECT_EQ(window->Editing().toolArgument, 300);
+}
+
+// The zone page's menu button pops its zone menu up, and "&Zone Properties
+// Dialog..." opens the zone management dialog.
+TEST_F(MenuItemsThatAnswer, TheZonePageOffersItsMenuAndTheZoneDialog) {
+  auto* menuButton = window->findChild<QToolButton*>("ToolButtonZoneMenu");
+  ASSERT_NE(menuButton, nullptr);
+  EXPECT_EQ(menuButton->toolTip(), "Display zone menu");
+  auto* properties = window->findChild<QPushButton*>("ButtonZoneProperties");
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(properties->text(), "&Zone Properties Dialog...");
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      opened = true;
+      d->reject();
+    }
+  });
+  properties->click();
+  EXPECT_TRUE(opened);
+  QMenu* menu = window->findChild<QMenu*>("PopupMenuZones");
+  ASSERT_NE(menu, nullptr);
+  QTimer::singleShot(0, [menu] { menu->hide(); });
+  menuButton->click();
+  EXPECT_FALSE(menu->actions().isEmpty());
 }
