@@ -246,7 +246,7 @@ int ObjectShading::TableCell(int object, const SampleGrid& grid, int cell, const
   return ShadeSamples(object, grid, SunVector(a, h), std::uint32_t(cell), targets);
 }
 
-void ObjectShading::FinishTable(const int* cells, int object, ShadingTable& table) {
+void ObjectShading::FinishTable(const int* cells, int object, const Vector3D* normal, ShadingTable& table) {
   table = ShadingTable{};
   table.owner = object;
   int visible = 0;
@@ -254,14 +254,21 @@ void ObjectShading::FinishTable(const int* cells, int object, ShadingTable& tabl
     table.cells[c] = std::int8_t(cells[c]);
     if (cells[c] >= 0) visible += 100 - cells[c];
   }
-  table.summary = std::int8_t(int(double(visible) / (100.0 * kShadingCells) * 100.0));
+  // A surface's summary weighs each cell by the light it sends onto the
+  // surface (the diffuse light of the surface takes it); other objects keep
+  // the plain mean of the cells.
+  table.summary = normal ? std::int8_t(TableSkySummary(table.cells, *normal))
+                         : std::int8_t(int(double(visible) / (100.0 * kShadingCells) * 100.0));
 }
 
 void ObjectShading::TableFor(int object, float density, ShadingTable& table, const Targets& targets) const {
   const SampleGrid grid = MakeSampleGrid(object, density);
   int cells[kShadingCells];
   for (int cell = 0; cell < kShadingCells; ++cell) cells[cell] = TableCell(object, grid, cell, targets);
-  FinishTable(cells, object, table);
+  const ObjectData& o = model_.objects[object];
+  const bool surface = (o.flags & kObjSurface) && (o.flags & kObjClosed);
+  const Vector3D normal = surface ? FrontNormal(o) : Vector3D();
+  FinishTable(cells, object, surface ? &normal : nullptr, table);
 }
 
 int ObjectShading::CalcObjectShadingTable(int object, ShadingTableSet& tables, float density) {
@@ -286,7 +293,9 @@ int ObjectShading::CalcObjectShadingTable(int object, ShadingTableSet& tables, f
     if (Aborted()) return 0;
   }
   ShadingTable table;
-  FinishTable(cells.data(), object, table);
+  // Only closed surfaces reach here.
+  const Vector3D normal = FrontNormal(model_.objects[object]);
+  FinishTable(cells.data(), object, &normal, table);
   const int index = tables.AddTable(object);
   if (index < 0) return 0;
   *tables.Table(index) = table;
@@ -419,9 +428,7 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
   const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
   const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
   const int table = o.shadingMask;
-  // The sky the table leaves open, each cell by its solid angle and cosine to
-  // the surface (a plain mean of the cells overstates low obstructions).
-  const float visible = tables.GetTableSkyShare(table, normal);
+  const float visible = tables.IsValidTable(table) ? tables.GetTableMeanVisible(table) * 0.01f : 1.0f;
   const bool window = o.type == kWindow;
   const float refractive = window ? ElementPropertyOf(o.material, kPropRefractiveIndex) : 0.0f;
   double total = 0.0;

@@ -133,7 +133,8 @@ class ObjectShading {
                    const Targets& targets, float* reflected = nullptr) const;
   Targets CollectTargets(int exclude) const;
   int TableCell(int object, const SampleGrid& grid, int cell, const Targets& targets) const;
-  static void FinishTable(const int* cells, int object, ShadingTable& table);
+  // A surface passes its facing (the summary weighs the cells by it).
+  static void FinishTable(const int* cells, int object, const Vector3D* normal, ShadingTable& table);
   void TableFor(int object, float density, ShadingTable& table, const Targets& targets) const;
 
   Model3DClass& model_;

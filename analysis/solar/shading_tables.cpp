@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -67,9 +68,10 @@ int ShadingTableSet::GetTableMeanVisible(int table) const {
   return t ? t->summary : 100;
 }
 
-float ShadingTableSet::GetTableSkyShare(int table, const Vector3D& normal) const {
-  const ShadingTable* t = Table(table);
-  return t ? CalcTableSkyShare(t->cells, normal) : 1.0f;
+int TableSkySummary(const std::int8_t* cells, const Vector3D& normal) {
+  const float visible = SkyGridWeights(kShadingRows, kShadingColumns, kSkyUniform, normal).Visible(cells, kShadingColumns);
+  // A hair over, so that an exact share (75 %) is not cut to the one below.
+  return std::clamp(int(double(visible) + 1e-4), 0, 100);
 }
 
 float ShadingTableSet::GetTableFraction(const std::int8_t* cells, float azimuth, float altitude, float northAngle) {

@@ -31,13 +31,22 @@ inline constexpr std::int32_t kShadingFileMagic = 191822;
 
 struct ShadingTable {
   std::int8_t cells[kShadingCells];
-  std::int8_t summary;  // mean unshaded percentage, 100 when added
+  std::int8_t summary;  // percent of the sky's light let through (TableSkySummary), 100 when added
   std::uint8_t padding[3];
   std::int32_t owner;   // model object, -1 none
 };
 static_assert(sizeof(ShadingTable) == 332);
 static_assert(offsetof(ShadingTable, summary) == 324);
 static_assert(offsetof(ShadingTable, owner) == 328);
+
+// The summary of a surface's table: the percentage of the uniform sky's
+// light on a horizontal plane that the surface, facing `normal`, receives
+// through the table, each cell by its solid angle and cosine to the surface
+// (100 for an open roof, 50 for an open wall, cos^2 t x 100 for a roof behind
+// a continuous horizon at t); truncated like the file's other percentages.
+// A plain mean of the cells would count a cell near the horizon as much as
+// one overhead.
+int TableSkySummary(const std::int8_t* cells, const Vector3D& normal);
 
 enum class ShadingFileStatus {
   Ok,
@@ -79,15 +88,8 @@ class ShadingTableSet {
   // Signed percent shaded of the cell holding the sun; 0 for an invalid
   // table or a sun outside the table.
   int GetShading(int table, float azimuth, float altitude, float northAngle) const;
-  // The summary byte; 100 for an invalid table. It is the plain mean of the
-  // cells, kept for the file; the diffuse light on a surface takes
-  // GetTableSkyShare instead.
+  // The summary byte; 100 for an invalid table.
   int GetTableMeanVisible(int table) const;
-  // The share of the uniform sky's light that a surface facing `normal`
-  // gets through the table, relative to its unobstructed sky (each cell by
-  // its solid angle and cosine to the surface, CalcTableSkyShare); 1 for an
-  // invalid table.
-  float GetTableSkyShare(int table, const Vector3D& normal) const;
   // The cell value x 0.01 of a bare 9 x 36 array, or -1 outside the table.
   static float GetTableFraction(const std::int8_t* cells, float azimuth, float altitude, float northAngle);
 

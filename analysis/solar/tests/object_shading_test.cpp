@@ -323,39 +323,49 @@ TEST_F(IncidentSolarTest, SunBehindAWallAddsNoNegativeBeam) {
     }
 }
 
-TEST_F(IncidentSolarTest, DiffuseLightTakesTheSkyTheTableLeavesByItsSolidAngle) {
-  // Diffuse light only, and a table shading everything below 30 degrees as
-  // a continuous horizon would: a roof gets cos^2 30 = 3/4 of the sky's
-  // diffuse light and a wall 1 - (2t + sin 2t) / pi of its own (sky and
-  // ground), not the 2/3 of the cells' plain mean that the summary keeps.
+TEST_F(IncidentSolarTest, DiffuseLightTakesTheSummaryWeighedBySolidAngle) {
+  // Diffuse light only, and a roof whose table shades everything below 30
+  // degrees as a continuous horizon would: the summary is cos^2 30 = 75 %
+  // of the sky's light (a plain mean of the cells would say 66 %), and the
+  // roof gets 3/4 of the diffuse light in every daylit hour.
   for (int d = 0; d < 365; ++d)
     for (int h = 0; h < 24; ++h) climate->hourly[d][h].slot[kSlotDirect] = 0;
   const int floor = Floor();
-  const int wall = AddRectangle(model, zone, kWall, 2, 0.0f, 0, 0, 2000, 2000);
   ShadingTableSet tables;
-  for (int object : {floor, wall}) {
-    const int index = tables.AddTable(object);
-    ShadingTable* t = tables.Table(index);
-    for (int j = 0; j < 3 * 36; ++j) t->cells[j] = 100;
-    t->summary = 66;
-    model.objects[object].shadingMask = index;
-  }
-  const double t = 30.0 * kPi / 180.0;
-  struct Case {
-    int object;
-    double open, share;  // unobstructed hourly light, share through the table
-  } cases[] = {{floor, 100.0, 0.75}, {wall, 100.0 * 0.5 + 100.0 * 0.2 * 0.5, 1.0 - (2 * t + std::sin(2 * t)) / kPi}};
-  for (const Case& c : cases) {
-    float hourly[24];
-    shading->CalcDailyIncidentSolar(c.object, 21, 5, site, *climate, tables, hourly);
-    int lit = 0;
-    for (int h = 0; h < 24; ++h)
-      if (hourly[h] != 0.0f) {
-        EXPECT_NEAR(hourly[h], c.open * c.share, 1e-3) << c.object << " hour " << h;
-        ++lit;
-      }
-    EXPECT_GT(lit, 12) << c.object;
-  }
+  const int index = tables.AddTable(floor);
+  ShadingTable* t = tables.Table(index);
+  for (int j = 0; j < 3 * 36; ++j) t->cells[j] = 100;
+  t->summary = std::int8_t(TableSkySummary(t->cells, Vector3D(0, 0, 1)));
+  EXPECT_EQ(t->summary, 75);
+  model.objects[floor].shadingMask = index;
+  float hourly[24];
+  shading->CalcDailyIncidentSolar(floor, 21, 5, site, *climate, tables, hourly);
+  int lit = 0;
+  for (int h = 0; h < 24; ++h)
+    if (hourly[h] != 0.0f) {
+      EXPECT_NEAR(hourly[h], 75.0f, 1e-3f) << h;
+      ++lit;
+    }
+  EXPECT_GT(lit, 12);
+}
+
+TEST_F(ObjectShadingTest, ACalculatedTableSummarisesTheSkyByItsLightOnTheSurface) {
+  // A roof with a long low wall beside it: the summary is the weighted share of the
+  // table's own cells, not their plain mean (the block hides low sky, which
+  // sends little light onto a roof).
+  const int floor = Floor();
+  raytest::AddBox(model, zone, Vector3D(-20000.0f, 4000.0f, 0.0f), Vector3D(20000.0f, 5000.0f, 1000.0f));
+  ShadingTableSet tables;
+  ASSERT_EQ(shading->CalcObjectShadingTable(floor, tables, kAccuracyMedium), 1);
+  const ShadingTable* t = tables.Table(model.GetObjectShadingMask(floor));
+  ASSERT_NE(t, nullptr);
+  int visible = 0;
+  for (int c = 0; c < kShadingCells; ++c)
+    if (t->cells[c] >= 0) visible += 100 - t->cells[c];
+  const int plain = int(double(visible) / (100.0 * kShadingCells) * 100.0);
+  EXPECT_EQ(t->summary, TableSkySummary(t->cells, Vector3D(0, 0, 1)));
+  EXPECT_LT(t->summary, 100);
+  EXPECT_GT(t->summary, plain);
 }
 
 TEST_F(IncidentSolarTest, AbsurdClimateIsHeldAtTheBound) {

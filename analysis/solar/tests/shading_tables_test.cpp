@@ -204,4 +204,20 @@ TEST(ShadingSideFile, AnUnwritableFolderIsReportedAndTheOldFileStays) {
   EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
 
+TEST(ShadingTables, TheSummaryIsTheSurfacesShareOfTheSkysLight) {
+  // Behind a continuous horizon at t: 100 cos^2 t on a roof; on a wall
+  // 50 (1 - (2t + sin 2t) / pi); an open wall 50, a surface facing down 0.
+  for (int degrees = 0; degrees <= 80; degrees += 10) {
+    std::int8_t cells[kShadingCells] = {};
+    for (int j = 0; j < degrees / 10 * kShadingColumns; ++j) cells[j] = 100;
+    const double t = degrees * kPi / 180.0;
+    EXPECT_EQ(TableSkySummary(cells, Vector3D(0, 0, 1)), int(100.0 * std::cos(t) * std::cos(t) + 1e-4)) << degrees;
+    EXPECT_EQ(TableSkySummary(cells, Vector3D(0, -1, 0)), int(50.0 * (1.0 - (2 * t + std::sin(2 * t)) / kPi) + 1e-4))
+        << degrees;
+  }
+  std::int8_t open[kShadingCells] = {};
+  EXPECT_EQ(TableSkySummary(open, Vector3D(1, 0, 0)), 50);
+  EXPECT_EQ(TableSkySummary(open, Vector3D(0, 0, -1)), 0);
+}
+
 }  // namespace

@@ -343,10 +343,15 @@ int OvershadowingWindow::CalculateShading(bool ask) {
   if (!host_.analysis) return 0;
   ObjectShading shading(m, *host_.analysis);
   const int done = shading.CalcObjectSkyShading(object, d, *host_.tables, ShadingMaskAccuracy(), true);
-  if (done && d.stressMode != 0 && !(host_.solarStress && host_.solarStress(d, object))) {
-    const std::string text = "Solar stress is not available in this version; the grid shows overshadowing.";
-    if (host_.message) host_.message(text);
-    d.stressMode = 0;
+  if (done && d.stressMode != 0) {
+    // A stress run that could not finish (no climate, Esc) has said why: the
+    // grid shows the overshadowing.
+    if (!host_.solarStress) {
+      if (host_.message) host_.message("Solar stress needs the insolation analysis; the grid shows overshadowing.");
+      d.stressMode = 0;
+    } else if (!host_.solarStress(d, object)) {
+      d.stressMode = 0;
+    }
   }
   RedrawDiagram();
   return done;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 
 #include <array>
@@ -71,6 +73,7 @@ struct WindowScene {
       return scaleAnswer;
     };
     h.showHelp = [this](const std::string& topic) { helpTopics.push_back(topic); };
+    h.solarStress = [this](SunPathDiagram& d, int object) { return stress ? stress(d, object) : 0; };
     w = std::make_unique<OvershadowingWindow>(std::move(h));
     w->resize(500, 500);
     w->show();
@@ -96,6 +99,7 @@ struct WindowScene {
   int chosenFilter = 0;
   std::vector<std::array<float, 3>> scaleOffered;
   int scaleAnswer = -1;
+  std::function<int(SunPathDiagram&, int)> stress;
 };
 
 int Changed(const QImage& a, const QImage& b) {
@@ -240,6 +244,35 @@ TEST(OvershadowingWindow, CalculatedShadingGivesTheGridItsSkyFactorsAndExport) {
   QFile f(QString::fromStdString(path + ".txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("shading: 36  9"));
+}
+
+TEST(OvershadowingWindow, SolarStressRunsAfterTheShadingAndAFailedRunKeepsTheOvershadowing) {
+  // The stress run that fails (no climate: it says so itself) leaves the
+  // overshadowing grid without a second message claiming it is missing.
+  WindowScene s;
+  ShadingMaskAccuracy() = kAccuracyLow;
+  int runs = 0;
+  int answer = 0;
+  s.stress = [&](SunPathDiagram& d, int object) {
+    ++runs;
+    EXPECT_EQ(object, s.window);
+    EXPECT_TRUE(d.flags & kSunPathCalculated);
+    return answer;
+  };
+  s.diagram.stressMode = 1;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(s.diagram.stressMode, 0);
+  EXPECT_TRUE(s.messages.empty());
+  answer = 1;
+  s.diagram.stressMode = 2;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(s.diagram.stressMode, 2);
+  // Not run in plain shading mode.
+  s.diagram.stressMode = 0;
+  ASSERT_EQ(s.w->CalculateShading(false), 1);
+  EXPECT_EQ(runs, 2);
 }
 
 TEST(OvershadowingWindow, MissingTablesAskToCalculateTheAdjacencies) {
