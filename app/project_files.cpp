@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/acoustics/speaker_fans.h"
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/user_settings.h"
@@ -32,6 +33,7 @@ bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   // The thermal settings (prices, schedules, comfort model, currency, ...)
   // travel in the model's general chunk.
   TheThermalEngine().TakeGeneral(project_.contents.general, project_.contents.currency);
+  TakeFanSettings(project_.contents.general, TheLinkedRaySettings());
   RestoreClimate(project_, path, model);
   return true;
 }
@@ -41,6 +43,7 @@ bool ProjectFiles::Write(const std::string& path, Model3DClass& model) {
   GeneralPayload& general = project_.contents.general;
   const std::string named(TextOfField(general.weatherFile, sizeof general.weatherFile));
   TheThermalEngine().GiveGeneral(general, project_.contents.currency);
+  GiveFanSettings(TheLinkedRaySettings(), general);
   // The weather file goes with the model; a model whose weather file was not
   // found keeps naming it. The project's own field decides, not the
   // engine's copy (a new model names none).

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/acoustics/speaker_fans.h"
 #include "commands/command_dispatcher.h"
 #include "app/file_commands.h"
 #include "app/tests/files_fixture.h"
@@ -118,6 +119,31 @@ TEST_F(FileCommandsTest, SaveAsWritesAModelThatReadsBackAndCopiesTheShadingSideF
   ASSERT_TRUE(files.Read(target, again));
   EXPECT_EQ(again.GetObjectCount(), objects);
   EXPECT_EQ(again.GetNodeCount(), nodes);
+}
+
+TEST_F(FileCommandsTest, TheSpeakerFansTravelWithTheModelFile) {
+  LinkedRaySettings& fans = TheLinkedRaySettings();
+  const LinkedRaySettings before = fans;
+  fans.increment = 2.5f;
+  fans.startAngle = 30.0f;
+  fans.stopAngle = 150.0f;
+  fans.reflections = 4;
+  const std::string target = TestPath("fans_house.olx");
+  ASSERT_TRUE(files.Write(target, model));
+  fans = LinkedRaySettings{};
+  Model3DClass again;
+  again.SetMessageSink(&messages);
+  again.NewModel();
+  ASSERT_TRUE(files.Read(target, again));
+  EXPECT_FLOAT_EQ(fans.increment, 2.5f);
+  EXPECT_FLOAT_EQ(fans.startAngle, 30.0f);
+  EXPECT_FLOAT_EQ(fans.stopAngle, 150.0f);
+  EXPECT_EQ(fans.reflections, 4);
+  // A model saved before the fans were kept leaves them as they are.
+  fans.increment = 7.0f;
+  ASSERT_TRUE(files.Read(SamplePath("small_house"), again));
+  EXPECT_FLOAT_EQ(fans.increment, 7.0f);
+  fans = before;
 }
 
 TEST_F(FileCommandsTest, RevertAsksThenRestoresTheSavedModel) {
