@@ -62,6 +62,7 @@ const MonthInfo& GetMonthInfo(int month) {
 }
 int GetMonthLength(int month) { return GetMonthInfo(month).days; }
 const char* GetMonthName(int month) { return GetMonthInfo(month).name; }
+std::string GetMonthShortName(int month) { return std::string(GetMonthName(month)).substr(0, 3); }
 
 const TimeZoneInfo& GetTimeZone(int row) {
   if (row < 0) row = 0;

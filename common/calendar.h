@@ -18,6 +18,8 @@ struct MonthInfo {
 const MonthInfo& GetMonthInfo(int month);
 int GetMonthLength(int month);  // -1 outside 0..11
 const char* GetMonthName(int month);  // "Oops!" outside 0..11
+// The first three letters, as the tables and reports head their rows.
+std::string GetMonthShortName(int month);
 
 // One row of the time-zone table of the site dialog.
 struct TimeZoneInfo {

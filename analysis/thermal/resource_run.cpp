@@ -134,7 +134,7 @@ ResourceResult RunResourceConsumption(ThermalAnalysisClass& e, SunPositionClass&
     std::fill(money, money + 4, 0.0);
   };
   auto writeMonth = [&](int month) {
-    const std::string name = std::string(GetMonthName(month)).substr(0, 3);
+    const std::string name = GetMonthShortName(month);
     if (kind == kResourceDailyEnergy) {
       lines.push_back(name + FormatInCLocale("\t %12.2f\t %12.2f\t %12.2f\t %12.2f\t %12.2f", sums[0] * 0.001, sums[1] * 0.001,
                                sums[2] * 0.001, sums[3] * 0.001, sums[4] * 0.001));

@@ -60,7 +60,6 @@ void DivideRecord(SolarExposureResult& r, float n) {
   }
 }
 
-std::string Month3(int m) { return std::string(GetMonthName(m)).substr(0, 3); }
 
 }  // namespace
 
@@ -211,7 +210,7 @@ SolarPageResult RunSolarExposurePage(ThermalAnalysisClass& e, SunPositionClass& 
     yearAvailable += sumAvailable;
     yearReflected += sumReflected;
     yearReceived += sumReceived;
-    lines.push_back(Month3(month) + FormatInCLocale(p == 1 ? ":\t%7.0f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f"
+    lines.push_back(GetMonthShortName(month) + FormatInCLocale(p == 1 ? ":\t%7.0f\t%6.0f%%\t%7.0f\t%7.0f\t%10.0f"
                                              : ":\t%7.1f\t%6.0f%%\t%7.1f\t%7.1f\t%10.2f",
                                       sumAvailable, shade * 100.0, sumReflected, sumReceived,
                                       sumReceived * double(lastArea)));

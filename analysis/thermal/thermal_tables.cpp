@@ -21,7 +21,6 @@ const std::string kSq = "\xb2";   // superscript two
 constexpr int kEfficiencyValue = 3;
 
 // "Jan" .. "Dec".
-std::string Month3(int m) { return std::string(GetMonthName(m)).substr(0, 3); }
 
 // "12.345 m² (67.8% flr area)." or "12.345 m²".
 std::string AreaText(float area, float floor) {
@@ -167,7 +166,7 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         const double a = zone->heating[i], b = zone->cooling[i];
         hot += a;
         cool += b;
-        lines.push_back(Month3(i) + FormatInCLocale(decimals ? "\t%12.2f\t%12.2f\t%12.2f" : "\t%12.0f\t%12.0f\t%12.0f", a, b, a + b));
+        lines.push_back(GetMonthShortName(i) + FormatInCLocale(decimals ? "\t%12.2f\t%12.2f\t%12.2f" : "\t%12.0f\t%12.0f\t%12.0f", a, b, a + b));
       }
       lines.push_back(dash);
       lines.push_back(FormatInCLocale("TOTAL\t%12.0f\t%12.0f\t%12.0f", hot, cool, hot + cool));
@@ -193,7 +192,7 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
         const double a = zone->heating[i] * 0.001, b = zone->cooling[i] * 0.001;
         heating += a;
         cooling += b;
-        lines.push_back(Month3(i) + FormatInCLocale("\t%14.2f\t%14.2f", a, b));
+        lines.push_back(GetMonthShortName(i) + FormatInCLocale("\t%14.2f\t%14.2f", a, b));
       }
       lines.push_back(dash);
       lines.push_back(FormatInCLocale("TOTAL\t%14.2f\t%14.2f", heating, cooling));
