@@ -69,14 +69,13 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
   auto* site = new QVBoxLayout;
   site->setContentsMargins(0, 0, 0, 0);
   site->setSpacing(0);
-  for (QLabel* label : {latitude, longitude}) {
+  for (QLabel* label : {latitude, longitude, climate}) {
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     label->setFont(small);
     site->addWidget(label);
   }
   layout->addLayout(site);
-  layout->addWidget(climate);
   date->installEventFilter(this);
   time->installEventFilter(this);
   connect(month, qOverload<int>(&QComboBox::activated), this, [this](int index) {

@@ -387,8 +387,8 @@ void MainWindow::BuildToolBars() {
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {3021, "Window"}, {3022, "Fit"}, {3023, "Drag"},
-                     {7000, "Zones"}, {7010, "Materials"}, {7011, "Schedules"}, {7020, "Model"}, {11004, "Help?"}});
+  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
+                     {7020, "Model"}, {11004, "Help?"}});
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -400,7 +400,7 @@ void MainWindow::BuildToolBars() {
     UpdateMenu(menu);
     menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
   });
-  QToolBar* transform = addBar(4, "Transform", {{5016, "Numeric"}});
+  QToolBar* transform = addBar(4, "Transform", {});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {

@@ -152,7 +152,15 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
     const int code = a.code;
     connect(act, &QAction::triggered, this, [this, code] { RunAction(code); });
   }
-  // The zone menu from its button, below the button; the zone dialog.
+  // Under the list: the zone dialog and the zone menu's button (which
+  // pops the menu up below itself); kept off the button row above, so the
+  // page is no wider.
+  auto* lower = new QHBoxLayout;
+  auto* properties = new QPushButton("&Zone Properties Dialog...", this);
+  properties->setObjectName("ButtonZoneProperties");
+  connect(properties, &QPushButton::clicked, this, [this] {
+    if (host_.zoneProperties) host_.zoneProperties();
+  });
   auto* menuButton = new QToolButton(this);
   menuButton->setObjectName("ToolButtonZoneMenu");
   menuButton->setText("Menu");
@@ -161,13 +169,9 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
     UpdateMenu();
     menu_->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
   });
-  bar->insertWidget(bar->count() - 1, menuButton);
-  auto* properties = new QPushButton("&Zone Properties Dialog...", this);
-  properties->setObjectName("ButtonZoneProperties");
-  connect(properties, &QPushButton::clicked, this, [this] {
-    if (host_.zoneProperties) host_.zoneProperties();
-  });
-  layout->addWidget(properties);
+  lower->addWidget(properties, 1);
+  lower->addWidget(menuButton);
+  layout->addLayout(lower);
   connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     UpdateMenu();
     menu_->popup(list_->viewport()->mapToGlobal(at));

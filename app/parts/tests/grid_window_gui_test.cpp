@@ -577,6 +577,7 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
 TEST_F(GridWindowTest, SavedAnimationFramesAreNumberedBitmapsOfTheView) {
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
   const int axis = TheGrid.NormalAxis();
   TheGrid.SetPlanePosition(TheGrid.header.maxExtent[axis] - 250.0f);
   GridPanel& panel = window->Grid().Panel();

@@ -766,28 +766,19 @@ TEST_F(MenuItemsThatAnswer, ShowTransformOriginTogglesTheMarkerAndThePanelButton
   EXPECT_EQ(button->isChecked(), c.originShown != 0);
 }
 
-// The tool buttons carry the hints a user reads over them, and the view
-// buttons reach the zoom window, the grid fit and the extents rectangle.
+// The tool buttons carry the hints a user reads over them.
 TEST_F(MenuItemsThatAnswer, ToolButtonsHintWhatTheyDo) {
   const std::map<int, std::string> hints = {
-      {1000, "New model"},        {1010, "Open file"},           {3019, "Zoom to objects"},
-      {3020, "Zoom to grid"},     {3021, "Zoom window"},         {3022, "Fit grid to objects"},
-      {3023, "Drag grid extents"}, {7000, "Zone management"},    {7010, "Material properties"},
-      {7011, "Schedule editor"},  {7020, "Model settings"},      {5016, "Numeric transform"},
-      {5042, "Break lines"},      {5043, "Intersect lines"},     {5044, "Join lines"},
-      {2002, "Undo last undo"},   {11004, "Context help"},
+      {1000, "New model"},       {1010, "Open file"},       {3019, "Zoom to objects"},
+      {3020, "Zoom to grid"},    {7000, "Zone management"}, {7010, "Material properties"},
+      {7020, "Model settings"},  {5042, "Break lines"},     {5043, "Intersect lines"},
+      {5044, "Join lines"},      {2002, "Undo last undo"},  {11004, "Context help"},
   };
   std::map<int, std::string> seen;
   for (QToolBar* bar : window->findChildren<QToolBar*>())
     for (QAction* a : bar->actions())
       if (a->property("command").isValid()) seen[a->property("command").toInt()] = a->toolTip().toStdString();
   for (const auto& [command, hint] : hints) EXPECT_EQ(seen[command], hint) << command;
-  // The extents button starts the rectangle tool.
-  for (QToolBar* bar : window->findChildren<QToolBar*>())
-    for (QAction* a : bar->actions())
-      if (a->property("command").toInt() == cmd::kDragGrid) a->trigger();
-  EXPECT_EQ(window->Editing().GetToolMode(), kToolRectangle);
-  EXPECT_EQ(window->Editing().toolArgument, 300);
 }
 
 // The zone page's menu button pops its zone menu up, and "&Zone Properties
