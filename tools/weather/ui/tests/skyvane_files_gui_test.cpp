@@ -160,6 +160,8 @@ TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
         filters = dialog->nameFilters();
         startedAt = dialog->selectedFiles().value(0);
         dialog->selectNameFilter(filters.value(filter));
+        // A shown dialog leaves the name field alone while it has the focus.
+        if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
         dialog->selectFile(file);
         static_cast<QDialog*>(dialog)->accept();
       } else {
