@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class PovRayExportTest : public ExchangeTest {
  protected:
   PovRayExportTest() {
@@ -41,33 +35,10 @@ class PovRayExportTest : public ExchangeTest {
     settings.scale = 0.001f;
   }
   int Element(const std::string& name, int type, int32_t colour = 0x8090A0) {
-    const int slot = library.AddElementSlot();
+    const int slot = AddElement(name, type, colour);
     ElementRecord& r = *library.GetElement(slot);
-    r = ElementRecord{};
-    r.type = type;
-    std::snprintf(r.name, sizeof(r.name), "%s", name.c_str());
-    r.internalColour = r.externalColour = colour;
     r.properties[16] = 0.05f;
     return slot;
-  }
-  int Object(int type, int32_t flags, int element, std::initializer_list<Vector3D> nodes) {
-    const int o = model.AddObject(type, flags);
-    int k = 0;
-    for (const Vector3D& p : nodes) model.AddObjectNode(o, k++, p.x, p.y, p.z);
-    model.UpdateObjectGeometry(o);
-    model.objects[o].material = model.objects[o].alternate = element;
-    return o;
-  }
-  int Wall(int element, float x0, float x1, float z0 = 0, float z1 = 3000) {
-    return Object(kWall, kObjSurface | kObjClosed, element, {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}});
-  }
-  int Opening(int parent, int element, float x0, float x1, float z0, float z1) {
-    const int o = Wall(element, x0, x1, z0, z1);
-    model.objects[o].type = kWindow;
-    model.objects[o].flags |= kObjLinkedChild | kObjHeldInPlane;
-    model.objects[o].link = parent;
-    model.objects[parent].flags |= kObjHasChildren;
-    return o;
   }
   std::string Write(const std::string& name) {
     const std::string path = olx::testing::TestFolder() + "/" + name;
@@ -153,8 +124,8 @@ TEST_F(PovRayExportTest, CamerasStillAndOnAPathAndTheCurrentView) {
   settings.flags = kPovMaterials | kPovCameraViews;
   text = Write("path.pov");
   EXPECT_NE(text.find("#declare End = 4.0\n"), std::string::npos) << text;
-  EXPECT_EQ(Count(text, "\t#case ("), 4u);
-  EXPECT_EQ(Count(text, "#declare View_1 = camera"), 4u);
+  EXPECT_EQ(Occurrences(text, "\t#case ("), 4u);
+  EXPECT_EQ(Occurrences(text, "#declare View_1 = camera"), 4u);
   EXPECT_NE(text.find("\ncamera { View_1 } \n"), std::string::npos);
 }
 

@@ -33,12 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace olx::app;
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class RadianceExportTest : public ExchangeTest {
  protected:
   RadianceExportTest() {
@@ -53,37 +47,10 @@ class RadianceExportTest : public ExchangeTest {
     settings.action = kRadSaveOnly;
     settings.flags |= kRadZoneFiles;  // mats.rad and a file per zone
   }
-  int Element(const std::string& name, int type, int32_t colour = 0x808080) {
-    const int slot = library.AddElementSlot();
-    ElementRecord& r = *library.GetElement(slot);
-    r = ElementRecord{};
-    r.type = type;
-    std::snprintf(r.name, sizeof(r.name), "%s", name.c_str());
-    r.internalColour = r.externalColour = colour;
-    return slot;
-  }
+  int Element(const std::string& name, int type, int32_t colour = 0x808080) { return AddElement(name, type, colour); }
   int Zone(std::string name) {
     model.AddZone(name);
     return model.GetZoneCount() - 1;
-  }
-  int Object(int type, int32_t flags, int element, std::initializer_list<Vector3D> nodes) {
-    const int o = model.AddObject(type, flags);
-    int k = 0;
-    for (const Vector3D& p : nodes) model.AddObjectNode(o, k++, p.x, p.y, p.z);
-    model.UpdateObjectGeometry(o);
-    model.objects[o].material = model.objects[o].alternate = element;
-    return o;
-  }
-  int Wall(int element, float x0, float x1, float z0 = 0, float z1 = 3000, float y = 0) {
-    return Object(kWall, kObjSurface | kObjClosed, element, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
-  }
-  int Opening(int parent, int element, float x0, float x1, float z0, float z1) {
-    const int o = Wall(element, x0, x1, z0, z1);
-    model.objects[o].type = kWindow;
-    model.objects[o].flags |= kObjLinkedChild | kObjHeldInPlane;
-    model.objects[o].link = parent;
-    model.objects[parent].flags |= kObjHasChildren;
-    return o;
   }
   std::string Folder(const std::string& name) {
     const std::string f = olx::testing::TestFolder() + "/" + name;

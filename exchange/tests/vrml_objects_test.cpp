@@ -11,12 +11,6 @@
 namespace olx::exchange::testing {
 namespace {
 
-size_t Occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class VrmlObjects : public ExchangeTest {
  protected:
   VrmlObjects() {

@@ -26,12 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class VrmlWriterTest : public ExchangeTest {
  protected:
   VrmlWriterTest() {
@@ -43,34 +37,7 @@ class VrmlWriterTest : public ExchangeTest {
     inputs.date = "Dec 15 12:00:00 2026";
     settings = VrmlExportSettings{};
   }
-  int Element(const std::string& name, int type, int32_t colour = 0x8090A0) {
-    const int slot = library.AddElementSlot();
-    ElementRecord& r = *library.GetElement(slot);
-    r = ElementRecord{};
-    r.type = type;
-    std::snprintf(r.name, sizeof(r.name), "%s", name.c_str());
-    r.internalColour = r.externalColour = colour;
-    return slot;
-  }
-  int Object(int type, int32_t flags, int element, std::initializer_list<Vector3D> nodes) {
-    const int o = model.AddObject(type, flags);
-    int k = 0;
-    for (const Vector3D& p : nodes) model.AddObjectNode(o, k++, p.x, p.y, p.z);
-    model.UpdateObjectGeometry(o);
-    model.objects[o].material = model.objects[o].alternate = element;
-    return o;
-  }
-  int Wall(int element, float x0, float x1, float z0 = 0, float z1 = 3000) {
-    return Object(kWall, kObjSurface | kObjClosed, element, {{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}});
-  }
-  int Opening(int parent, int element, float x0, float x1, float z0, float z1) {
-    const int o = Wall(element, x0, x1, z0, z1);
-    model.objects[o].type = kWindow;
-    model.objects[o].flags |= kObjLinkedChild | kObjHeldInPlane;
-    model.objects[o].link = parent;
-    model.objects[parent].flags |= kObjHasChildren;
-    return o;
-  }
+  int Element(const std::string& name, int type, int32_t colour = 0x8090A0) { return AddElement(name, type, colour); }
   // A room: floor, a wall with a window, a lamp, a spot, a thick rail, a
   // thin line and a camera.
   void Room() {
@@ -188,7 +155,7 @@ TEST_F(VrmlWriterTest, HiddenZonesLeaveAnEmptyObjectSection) {
   model.zones[room].flags |= kZoneHidden;
   const std::string text = Write("hidden");
   EXPECT_NE(text.find("\n# Objects.\n"), std::string::npos);
-  EXPECT_EQ(Count(text, "\nShape { # Object"), 0u) << text;
+  EXPECT_EQ(Occurrences(text, "\nShape { # Object"), 0u) << text;
   EXPECT_NE(text.find("DirectionalLight"), std::string::npos);
 }
 
@@ -277,7 +244,7 @@ TEST_F(VrmlWriterTest, SplitByZoneNamesPartsByIndexWithGapsAndFiltersThem) {
   EXPECT_EQ(result.parts[1], "Part003.wrl");
   EXPECT_NE(text.find("\nInline {\n\turl \"Part001.wrl\"\n\t}\n"), std::string::npos) << text;
   const std::string hallText = olx::testing::ReadText(Path("Part003.wrl"));
-  EXPECT_EQ(Count(hallText, "\nShape { # Object"), 1u) << hallText;
+  EXPECT_EQ(Occurrences(hallText, "\nShape { # Object"), 1u) << hallText;
   settings.options = kVrmlSeparateFiles;
   Write("zones_named");
   ASSERT_EQ(result.parts.size(), 2u);

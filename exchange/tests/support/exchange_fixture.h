@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,38 @@ class ExchangeTest : public ::testing::Test {
   std::string LastMessage() const;
   int ZoneNamed(const std::string& name) const { return model.FindZone(name.c_str()); }
 
+  // A library element of the type, its name and colour inside and out.
+  int AddElement(const std::string& name, int type, int32_t colour) {
+    const int slot = library.AddElementSlot();
+    ElementRecord& r = *library.GetElement(slot);
+    r = ElementRecord{};
+    r.type = type;
+    std::snprintf(r.name, sizeof(r.name), "%s", name.c_str());
+    r.internalColour = r.externalColour = colour;
+    return slot;
+  }
+  // An object through the nodes, of the element on both sides.
+  int Object(int type, int32_t flags, int element, std::initializer_list<Vector3D> nodes) {
+    const int o = model.AddObject(type, flags);
+    int k = 0;
+    for (const Vector3D& p : nodes) model.AddObjectNode(o, k++, p.x, p.y, p.z);
+    model.UpdateObjectGeometry(o);
+    model.objects[o].material = model.objects[o].alternate = element;
+    return o;
+  }
+  // A wall in the plane y, and a window held in its parent wall's plane.
+  int Wall(int element, float x0, float x1, float z0 = 0, float z1 = 3000, float y = 0) {
+    return Object(kWall, kObjSurface | kObjClosed, element, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
+  }
+  int Opening(int parent, int element, float x0, float x1, float z0, float z1) {
+    const int o = Wall(element, x0, x1, z0, z1);
+    model.objects[o].type = kWindow;
+    model.objects[o].flags |= kObjLinkedChild | kObjHeldInPlane;
+    model.objects[o].link = parent;
+    model.objects[parent].flags |= kObjHasChildren;
+    return o;
+  }
+
   Model3DClass model;
   LibraryClass library;
   LibraryElementCatalog catalog{library};
@@ -48,6 +82,13 @@ class ExchangeTest : public ::testing::Test {
   WorkFeedback feedback{flag};
   ImportExportClass io;
 };
+
+// How often `what` stands in `text`, overlaps counted.
+inline size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 // The real samples of the assimp test models ("" when not installed).
 std::string AssimpSample(const std::string& relative);
