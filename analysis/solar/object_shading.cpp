@@ -428,7 +428,11 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
   const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
   const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
   const int table = o.shadingMask;
-  const float visible = tables.IsValidTable(table) ? tables.GetTableMeanVisible(table) * 0.01f : 1.0f;
+  // A table's summary is the share of the sky's light on the surface, its
+  // tilt included; the terms below take the tilt themselves, so the share
+  // is taken relative to the open sky the surface faces.
+  const float skyShare = tables.IsValidTable(table) ? tables.GetTableMeanVisible(table) * 0.01f : 1.0f;
+  const float visible = skyFactor > 1e-3f ? std::min(1.0f, skyShare / skyFactor) : 1.0f;
   const bool window = o.type == kWindow;
   const float refractive = window ? ElementPropertyOf(o.material, kPropRefractiveIndex) : 0.0f;
   double total = 0.0;

@@ -50,7 +50,11 @@ int DailyIncidentSolar(const Model3DClass& model, int object, const DaySun& sun,
   const float sinE = std::clamp(normal.z, -1.0f, 1.0f);
   const float skyFactor = (1.0f + sinE) / 2.0f, groundFactor = (1.0f - sinE) / 2.0f;
   const ShadingTable* table = tables.Table(o.shadingMask);
-  const float visible = table ? float(table->summary) * 0.01f : 1.0f;
+  // A table's summary is the share of the sky's light on the surface, its
+  // tilt included; the terms below take the tilt themselves, so the share
+  // is taken relative to the open sky the surface faces.
+  const float skyShare = table ? float(table->summary) * 0.01f : 1.0f;
+  const float visible = skyFactor > 1e-3f ? std::min(1.0f, skyShare / skyFactor) : 1.0f;
   const bool window = o.type == kWindow;
   const float refractive = window ? ElementPropertyOf(o.material, ElementProp::kRefractiveIndex) : 0.0f;
   double total = 0.0;

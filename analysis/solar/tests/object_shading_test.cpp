@@ -14,6 +14,7 @@
 #include "common/sun_position.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 #include "model/tests/support/ray_test_models.h"
 
 namespace {
@@ -321,6 +322,24 @@ TEST_F(IncidentSolarTest, SunBehindAWallAddsNoNegativeBeam) {
     if (hourly[h] != 0.0f) {
       EXPECT_GE(hourly[h], diffuseOnly - 0.01f) << h;
     }
+}
+
+TEST_F(IncidentSolarTest, AnOpenWallsTableTakesNothingFromItsLight) {
+  // An open wall's summary is half the sky's light (the half it faces); the
+  // tilt factor already gives that half, so the day is the same as without
+  // a table, not a quarter of the diffuse light.
+  const int wall = AddRectangle(model, zone, kWall, 2, 0.0f, 0, 0, 2000, 2000);
+  float without[24], with[24];
+  ShadingTableSet none;
+  const int open = shading->CalcDailyIncidentSolar(wall, 21, 11, site, *climate, none, without);
+  ShadingTableSet tables;
+  const int index = tables.AddTable(wall);
+  ShadingTable* t = tables.Table(index);
+  t->summary = std::int8_t(TableSkySummary(t->cells, FrontNormal(model.objects[wall])));
+  EXPECT_EQ(t->summary, 50);
+  model.objects[wall].shadingMask = index;
+  EXPECT_EQ(shading->CalcDailyIncidentSolar(wall, 21, 11, site, *climate, tables, with), open);
+  for (int h = 0; h < 24; ++h) EXPECT_NEAR(with[h], without[h], 1e-3f) << h;
 }
 
 TEST_F(IncidentSolarTest, DiffuseLightTakesTheSummaryWeighedBySolidAngle) {
