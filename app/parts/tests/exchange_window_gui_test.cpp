@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "analysis/solar/shadow_projection.h"
@@ -18,8 +19,10 @@
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/vrml_settings_keys.h"
 #include "exchange/widgets/dxf_options_dialog.h"
 #include "model/model3d.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
@@ -160,6 +163,33 @@ TEST_F(ExchangeWindowTest, TheQuickDxfExportAsksOnceAndCarriesTheSunPathOfTheSha
   EXPECT_NE(withSun.find("Sunpath"), std::string::npos);
   TheShadowSettings().displayFlags &= ~kShadeDaySunPath;
   M().displayMode = 0;
+}
+
+// Display > "As VRML Scene..." with the don't-ask bit set: the scene of the
+// open model goes to "Orielux.wrl" in the user's own folder and the stored
+// viewer gets that file as its one argument.
+TEST_F(ExchangeWindowTest, TheVrmlPreviewWritesTheSceneInTheUsersFolderAndStartsTheViewer) {
+  OpenSample("small_house");
+  namespace fs = std::filesystem;
+  const std::string out = olx::testing::TestFolder() + "/viewer-args.txt";
+  const std::string viewer = olx::testing::TestFolder() + "/stand-in viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kVrmlBrowser, viewer);
+  const int32_t dontAsk = program.Settings().dontAsk;
+  program.Settings().dontAsk |= 8;
+  Pick(cmd::kVrmlPreview);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  std::string scene;
+  std::getline(std::ifstream(out), scene);
+  EXPECT_TRUE(scene.ends_with("/preview/Orielux.wrl")) << scene;
+  EXPECT_EQ(scene.rfind(olx::testing::TestFolder(), 0), 0u) << "in the user's own folder: " << scene;
+  EXPECT_EQ(fs::status(fs::path(scene).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  const std::string wrl = olx::testing::ReadText(scene);
+  EXPECT_EQ(wrl.rfind("#VRML V2.0 utf8", 0), 0u);
+  EXPECT_NE(wrl.find("IndexedFaceSet"), std::string::npos);
+  program.Settings().dontAsk = dontAsk;
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
 }
 
 }  // namespace
