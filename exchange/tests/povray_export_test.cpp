@@ -218,17 +218,9 @@ TEST_F(PovRayExportRealReader, EverySkyACameraPathOpeningsAndLightsRender) {
 }
 
 TEST_F(PovRayExportRealReader, TheSampleHouseRendersAndIsNotEmpty) {
-  ModelProject project;
-  project.model = &model;
-  project.elements = &library;
-  ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx"), 1);
   // Looking at the house from the south-west, above.
-  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < model.nodes.Count(); ++i) {
-    const Vector3D p = model.nodes[i].position;
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
+  Vector3D lo, hi;
+  ASSERT_TRUE(ReadSampleHouse(lo, hi));
   const Vector3D centre = (lo + hi) * 0.5f;
   const float size = std::max(hi.x - lo.x, hi.y - lo.y);
   inputs.viewTarget = centre;

@@ -566,16 +566,8 @@ TEST_F(RadianceExportRealReader, OconvCompilesTheHouseRadAcceptsItsRunFileAndRtr
 }
 
 TEST_F(RadianceExportRealReader, TheSampleHouseRendersWithRpictAndIsNotEmpty) {
-  ModelProject project;
-  project.model = &model;
-  project.elements = &library;
-  ASSERT_EQ(ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx"), 1);
-  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < model.nodes.Count(); ++i) {
-    const Vector3D p = model.nodes[i].position;
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
+  Vector3D lo, hi;
+  ASSERT_TRUE(ReadSampleHouse(lo, hi));
   inputs.extentsMin = lo;
   inputs.extentsMax = hi;
   inputs.sun.SetDayAndHour(355, 14.0f);

@@ -3,14 +3,31 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "common/file_helpers.h"
+#include "model/model_file.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange::testing {
+
+bool ExchangeTest::ReadSampleHouse(Vector3D& lo, Vector3D& hi) {
+  ModelProject project;
+  project.model = &model;
+  project.elements = &library;
+  if (ReadModelFile(project, olx::testing::SourceDir() + "/data/samples/small_house.olx") != 1) return false;
+  lo = {1e9f, 1e9f, 1e9f};
+  hi = {-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < model.nodes.Count(); ++i) {
+    const Vector3D p = model.nodes[i].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  return true;
+}
 
 ExchangeTest::ExchangeTest() {
   for (const ElementRecord& r : DefaultElements()) {

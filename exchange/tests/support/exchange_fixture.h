@@ -40,6 +40,10 @@ class ExchangeTest : public ::testing::Test {
   std::string LastMessage() const;
   int ZoneNamed(const std::string& name) const { return model.FindZone(name.c_str()); }
 
+  // Reads the sample house into the fixture's model and library; true
+  // when it was read, with the box around its nodes.
+  bool ReadSampleHouse(Vector3D& lo, Vector3D& hi);
+
   // A library element of the type, its name and colour inside and out.
   int AddElement(const std::string& name, int type, int32_t colour) {
     const int slot = library.AddElementSlot();
