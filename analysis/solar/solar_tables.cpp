@@ -40,11 +40,19 @@ bool GetSkyShading(const SunPathDiagram& diagram, float azimuth, float altitude,
   if (rows == 0 || columns == 0) return false;
   double a = -(double(azimuth) + northAngle) * kDegreesPerRadian;
   const double b = double(altitude) * kDegreesPerRadian;
-  if (!std::isfinite(a) || !std::isfinite(b) || b < 0.0 || b >= 90.0) return false;
+  if (!std::isfinite(a) || !std::isfinite(b)) return false;
   a = std::fmod(a, 360.0);
   if (a < 0.0) a += 360.0;
-  const int row = std::min(rows - 1, int(b / (90.0 / rows)));
+  // The row truncates towards zero, so a sun just below the horizon still
+  // reads the horizon row; one a whole row below it, or at the zenith, lies
+  // outside the grid and counts as fully shaded.
+  const double rowHeight = 90.0 / rows;
   const int column = std::min(columns - 1, int(a / (360.0 / columns)));
+  if (b <= -rowHeight || b >= 90.0) {
+    *value = 100;
+    return true;
+  }
+  const int row = std::min(rows - 1, int(b / rowHeight));
   *value = diagram.skyGrid[row][column];
   return true;
 }

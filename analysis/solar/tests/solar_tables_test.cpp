@@ -52,8 +52,11 @@ TEST(SolarTables, SkyShadingFindsTheGridCellOfTheSun) {
       {-90.5f * kRadiansPerDegreeF, 1 * kRadiansPerDegreeF, 0, true, 55},
       {-0.5f * kRadiansPerDegreeF, 21 * kRadiansPerDegreeF, -90 * kRadiansPerDegreeF, true, 0},
       {89.5f * kRadiansPerDegreeF, 1 * kRadiansPerDegreeF, -180 * kRadiansPerDegreeF, true, 55},  // a north angle turns the grid
-      {0, -1 * kRadiansPerDegreeF, 0, false, 0},
-      {0, 90 * kRadiansPerDegreeF, 0, false, 0},
+      // Below the horizon the row truncates towards zero: a sun within one row
+      // of it reads the horizon row, one lower lies outside and is shaded.
+      {-90.5f * kRadiansPerDegreeF, -1.5f * kRadiansPerDegreeF, 0, true, 55},
+      {-90.5f * kRadiansPerDegreeF, -2.5f * kRadiansPerDegreeF, 0, true, 100},
+      {0, 90 * kRadiansPerDegreeF, 0, true, 100},
   };
   for (const Case& c : cases) {
     int v = 12345;
@@ -65,6 +68,21 @@ TEST(SolarTables, SkyShadingFindsTheGridCellOfTheSun) {
   d.rows = 0;
   int v = 0;
   EXPECT_FALSE(GetSkyShading(d, 0, 0.2f, 0, &v));
+}
+
+TEST(SolarTables, ACoarseGridReadsTheSunsCellAndShadesBelowItsFirstRow) {
+  SunPathDiagram d;
+  d.columns = 36;  // 10 x 10 degree cells
+  d.rows = 9;
+  d.skyGrid[1][1] = 42;
+  d.skyGrid[0][1] = 7;
+  int v = 0;
+  ASSERT_TRUE(GetSkyShading(d, -15 * kRadiansPerDegreeF, 15 * kRadiansPerDegreeF, 0, &v));
+  EXPECT_EQ(v, 42);
+  ASSERT_TRUE(GetSkyShading(d, -15 * kRadiansPerDegreeF, -5 * kRadiansPerDegreeF, 0, &v));
+  EXPECT_EQ(v, 7);
+  ASSERT_TRUE(GetSkyShading(d, -15 * kRadiansPerDegreeF, -15 * kRadiansPerDegreeF, 0, &v));
+  EXPECT_EQ(v, 100);
 }
 
 TEST(SolarTables, DailyTableRowsWithShadowAnglesAndShading) {
