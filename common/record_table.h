@@ -5,6 +5,7 @@
 // zero-fills new records, and leaves itself unchanged when memory cannot be
 // had. Its memory comes from the table allocator (table_memory.h), which
 // puts big tables on huge pages and reuses freed ones.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -128,17 +129,24 @@ class RecordTable {
     if (limit != 0 && size_t(capacity) > limit) return false;
     // The allocator keeps the contents and, for large blocks, moves pages
     // rather than bytes, so growing by small steps stays cheap.
-    void* raw = data_ ? ResizeTableBlock(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity_),
-                                         sizeof(T) * size_t(capacity))
-                      : AllocateTableBlock(sizeof(T) * size_t(capacity), false);
+    const size_t newBytes = sizeof(T) * size_t(capacity);
+    const bool had = data_ != nullptr;
+    // Only the new records the system has not just zeroed are cleared, so
+    // that a growing table does not write its fresh pages twice.
+    size_t zeroFrom = newBytes;
+    void* raw = data_ ? ResizeTableBlock(static_cast<void*>(data_.get()), sizeof(T) * size_t(capacity_), newBytes,
+                                         &zeroFrom)
+                      : AllocateTableBlock(newBytes, true);
     if (!raw) return false;  // the old block is still ours
     Block resized(static_cast<T*>(raw), capacity);
     Block old;
     data_.swap(old);
     old.Forget();
     data_ = std::move(resized);
-    if (capacity > capacity_)
-      std::memset(static_cast<void*>(data_.get() + capacity_), 0, sizeof(T) * (capacity - capacity_));
+    const size_t oldBytes = sizeof(T) * size_t(capacity_);
+    if (!had) zeroFrom = 0;
+    if (capacity > capacity_ && zeroFrom > oldBytes)
+      std::memset(reinterpret_cast<char*>(data_.get()) + oldBytes, 0, std::min(zeroFrom, newBytes) - oldBytes);
     capacity_ = capacity;
     return true;
   }

@@ -117,7 +117,8 @@ void* AllocateTableBlock(std::size_t bytes, bool zeroed) {
   return AllocateLarge(bytes, zeroed);
 }
 
-void* ResizeTableBlock(void* block, std::size_t oldBytes, std::size_t newBytes) {
+void* ResizeTableBlock(void* block, std::size_t oldBytes, std::size_t newBytes, std::size_t* zeroFrom) {
+  if (zeroFrom) *zeroFrom = newBytes;
   if (!block) return AllocateTableBlock(newBytes, false);
   if (newBytes == 0) return nullptr;
   if (!IsLarge(oldBytes) && !IsLarge(newBytes)) return std::realloc(block, newBytes);
@@ -127,7 +128,11 @@ void* ResizeTableBlock(void* block, std::size_t oldBytes, std::size_t newBytes) 
     // Moves pages rather than bytes, as realloc does for big blocks; a
     // moved block may lose its huge-page alignment but works the same.
     void* moved = mremap(block, oldMapped, newMapped, MREMAP_MAYMOVE);
-    if (moved != MAP_FAILED) return moved;
+    if (moved != MAP_FAILED) {
+      // Pages past the old mapping are new anonymous pages, zero already.
+      if (zeroFrom && newMapped > oldMapped) *zeroFrom = oldMapped;
+      return moved;
+    }
   }
   // Across the threshold, or where the mapping cannot be moved: a new block
   // and a copy.

@@ -28,8 +28,12 @@ inline constexpr int kKeptTableBlocks = 8;
 void* AllocateTableBlock(std::size_t bytes, bool zeroed);
 // The block resized from `oldBytes` to `newBytes` (both > 0), contents kept
 // up to the smaller size and the rest undefined; null when the memory cannot
-// be had, and then `block` is unchanged and still the caller's.
-void* ResizeTableBlock(void* block, std::size_t oldBytes, std::size_t newBytes);
+// be had, and then `block` is unchanged and still the caller's. When
+// `zeroFrom` is given it receives the offset from which the new block is
+// known to be zero (pages the system has just given), `newBytes` when
+// nothing is known, so that a caller that zero-fills the new records need
+// not clear them a second time.
+void* ResizeTableBlock(void* block, std::size_t oldBytes, std::size_t newBytes, std::size_t* zeroFrom = nullptr);
 // Gives back a block of `bytes` (null is ignored).
 void FreeTableBlock(void* block, std::size_t bytes);
 

@@ -138,4 +138,32 @@ TEST_F(TableMemory, ALargeRecordTableGrowsZeroFilledAndCopiesWhole) {
   EXPECT_TRUE(AllAre(again.Data(), sizeof(Record) * records, 0));
 }
 
+TEST_F(TableMemory, AGrownTableReadsZeroPastItsOldRecordsWhateverTheMemoryHeldBefore) {
+  // Records of an odd size, so that the old end falls inside a page whose
+  // rest once held records the table gave back.
+  struct Record {
+    char bytes[24];
+  };
+  const int big = int(5 * kMiB / sizeof(Record));
+  RecordTable<Record> table;
+  ASSERT_TRUE(table.Allocate(big));
+  table.SetCount(big);
+  Fill(table.Data(), sizeof(Record) * big, 0xAB);
+  // Shrink into the middle of a page, then grow past the old mapping: the
+  // page's tail and the pages beyond must all read zero.
+  const int kept = int(3 * kMiB / sizeof(Record)) + 7;
+  table.SetCount(kept);
+  ASSERT_TRUE(table.Resize(kept));
+  ASSERT_TRUE(table.Resize(big + 1000));
+  EXPECT_TRUE(AllAre(table.Data(), sizeof(Record) * kept, 0xAB));
+  EXPECT_TRUE(AllAre(table.Data() + kept, sizeof(Record) * (big + 1000 - kept), 0));
+  // A table that takes a kept block and grows within and past it.
+  table.Release();
+  RecordTable<Record> reused;
+  ASSERT_TRUE(reused.Allocate(16));
+  ASSERT_TRUE(reused.Resize(big / 2));
+  ASSERT_TRUE(reused.Resize(big * 2));
+  EXPECT_TRUE(AllAre(reused.Data(), sizeof(Record) * big * 2, 0));
+}
+
 }  // namespace
