@@ -40,7 +40,8 @@ GridBatchDriver::GridBatchDriver(BaseGridClass& grid, WorkFeedback& feedback, bo
 }
 
 bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
-                        const std::function<void(int)>& body, const std::function<void(int done)>& done) {
+                        const std::function<void(int)>& body, const std::function<void(int done)>& done,
+                        IndexCost cost) {
   if (end <= begin) return feedback.StopRequested();
   if (!parallel) {
     for (int i = begin; i < end; ++i) {
@@ -55,6 +56,27 @@ bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedbac
     return feedback.StopRequested();
   }
   std::atomic<int> finished{0};
+  if (cost == IndexCost::kShort) {
+    using Clock = std::chrono::steady_clock;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool stopped = false;
+    auto lastPoll = Clock::now();
+    tbb::parallel_for(begin, end, [&](int i) {
+      body(i);
+      finished.fetch_add(1, std::memory_order_relaxed);
+      if (std::this_thread::get_id() != caller) return;
+      const auto now = Clock::now();
+      if (now - lastPoll < std::chrono::milliseconds(25)) return;
+      lastPoll = now;
+      if (done) done(finished.load(std::memory_order_relaxed));
+      if (!stopped && feedback.Cancelled()) {
+        feedback.RequestStop();
+        stopped = true;
+      }
+    });
+    if (done) done(end - begin);
+    return stopped || feedback.StopRequested();
+  }
   std::atomic<bool> over{false};
   std::exception_ptr failure;
   std::mutex mutex;
@@ -112,6 +134,7 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
     const int first = r0 * cols_, last = r1 * cols_;
     // A node the work did not reach (stopped in order) counts as no point.
     std::fill(done_.begin() + first, done_.begin() + last, static_cast<signed char>(0));
+    const auto batchStart = Clock::now();
     const bool polledStop = ForEachIndexPolled(
         parallel_, first, last, feedback_,
         [&](int i) { done_[std::size_t(i)] = static_cast<signed char>(steps.compute(i)); },
@@ -119,7 +142,12 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
           // Nodes of the batch count in the progress as they finish.
           const int share = int(std::int64_t(finished) * withData_ / std::max(1, cols_ * rows_));
           feedback_.Progress(float(count_ + share) / float(total_));
-        });
+        },
+        shortNodes_ ? IndexCost::kShort : IndexCost::kLong);
+    // A batch done within a twentieth of a second has nodes short enough to
+    // share with this thread; one that took long goes back to the workers.
+    const double batchSeconds = std::chrono::duration<double>(Clock::now() - batchStart).count();
+    shortNodes_ = batchSeconds < (shortNodes_ ? 0.2 : 0.05);
     for (int i = first; i < last; ++i) {
       const int done = done_[std::size_t(i)];
       if (done == 0) continue;

@@ -30,8 +30,14 @@ void ForEachIndex(bool parallel, int begin, int end, const std::function<void(in
 // body reads. `done(count)` reports on the calling thread how many indices
 // are finished. In order (not parallel) the poll runs between indices.
 // True when the work was asked to stop (the flag is then left set).
+// Indices that each take well under the poll interval (`IndexCost::kShort`)
+// are shared with the calling thread, which polls between the ones it
+// takes: handing the work to other threads costs each call a start-up that
+// short work notices. Long ones leave the calling thread free to poll.
+enum class IndexCost { kLong, kShort };
 bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
-                        const std::function<void(int)>& body, const std::function<void(int done)>& done = {});
+                        const std::function<void(int)>& body, const std::function<void(int done)>& done = {},
+                        IndexCost cost = IndexCost::kLong);
 
 // What a calculation does with a batch; nodes are numbered row * cols + col.
 struct GridBatchSteps {
@@ -75,5 +81,8 @@ class GridBatchDriver {
   int count_ = 0;
   bool stopped_ = false;
   double shownCost_ = 0.0;  // seconds the last `shown` took
+  // Whether the nodes of the last batch were short enough for the calling
+  // thread to take its share of the next (polling between its nodes).
+  bool shortNodes_ = false;
   std::vector<signed char> done_;
 };

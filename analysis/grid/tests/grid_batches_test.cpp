@@ -100,3 +100,53 @@ TEST(PolledLoop, TheDriverStopsAfterEscAndShowsWhatWasStored) {
   // What was stored has been shown.
   EXPECT_EQ(shownUpTo, stored);
 }
+
+TEST(PolledLoop, ShortIndicesAreSharedWithTheCallingThreadWhichStillPolls) {
+  std::atomic<int> flag{0};
+  WorkFeedback feedback(flag);
+  int polls = 0;
+  feedback.escape = [&] { return ++polls >= 3; };
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> onCaller{0}, ran{0};
+  const bool stopped = ForEachIndexPolled(
+      true, 0, 400, feedback,
+      [&](int) {
+        if (std::this_thread::get_id() == caller) onCaller.fetch_add(1);
+        ran.fetch_add(1);
+        // Short, but long enough for the polls to come due while it runs.
+        if (flag.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      },
+      {}, IndexCost::kShort);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(flag.load(), 1);
+  EXPECT_GE(polls, 3);
+  EXPECT_GT(onCaller.load(), 0);
+  EXPECT_EQ(ran.load(), 400);  // a stop is the body's to hear; every index still ran once
+}
+
+TEST(PolledLoop, TheDriverLetsTheCallingThreadWorkOnceBatchesProveShort) {
+  BaseGridClass grid;
+  grid.SetExtents(0, 0, 0, 10000, 10000, 1000);
+  ASSERT_EQ(grid.Resize(40, 40, 2), 1);
+  std::atomic<int> flag{0};
+  WorkFeedback feedback(flag);
+  feedback.escape = [] { return false; };
+  GridBatchDriver driver(grid, feedback, true, 1);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::vector<char> onCaller(std::size_t(driver.NodeCount()), 0);
+  GridBatchSteps steps;
+  steps.compute = [&](int i) {
+    onCaller[std::size_t(i)] = std::this_thread::get_id() == caller ? 1 : 0;
+    return 1;
+  };
+  int stored = 0;
+  steps.store = [&](int) { ++stored; };
+  EXPECT_TRUE(driver.RunSlice(steps));
+  EXPECT_EQ(stored, driver.NodesWithData());
+  // The first batch runs on the workers alone; later ones take this thread too.
+  const int firstBatch = 2 * 40;
+  for (int i = 0; i < firstBatch; ++i) EXPECT_EQ(onCaller[std::size_t(i)], 0) << i;
+  int laterOnCaller = 0;
+  for (std::size_t i = firstBatch; i < onCaller.size(); ++i) laterOnCaller += onCaller[i];
+  EXPECT_GT(laterOnCaller, 0);
+}
