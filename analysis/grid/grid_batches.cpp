@@ -1,6 +1,7 @@
 #include "analysis/grid/grid_batches.h"
 
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <chrono>
@@ -144,10 +145,13 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
           feedback_.Progress(float(count_ + share) / float(total_));
         },
         shortNodes_ ? IndexCost::kShort : IndexCost::kLong);
-    // A batch done within a twentieth of a second has nodes short enough to
-    // share with this thread; one that took long goes back to the workers.
+    // Nodes that take a few hundredths of a second at most are shared with
+    // this thread (it then polls that often); longer ones go back to the
+    // workers alone.
     const double batchSeconds = std::chrono::duration<double>(Clock::now() - batchStart).count();
-    shortNodes_ = batchSeconds < (shortNodes_ ? 0.2 : 0.05);
+    const int threads = parallel_ ? std::max(1, tbb::this_task_arena::max_concurrency()) : 1;
+    const double perNode = batchSeconds * std::min(threads, last - first) / std::max(1, last - first);
+    shortNodes_ = perNode < (shortNodes_ ? 0.05 : 0.02);
     for (int i = first; i < last; ++i) {
       const int done = done_[std::size_t(i)];
       if (done == 0) continue;
