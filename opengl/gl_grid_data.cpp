@@ -49,35 +49,30 @@ PlaneNodes ReadNodes(const BaseGridClass& grid, float minimum) {
   return n;
 }
 
+// A corner of the box lo..hi by its bits (1 x, 2 y, 4 z at hi).
+inline void CornerVertex(const Vector3D& lo, const Vector3D& hi, int corner) {
+  glVertex3f(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z);
+}
+
+constexpr float kFaceNormals[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -1}};
+
+// One face of a box as a quad with its outward normal (inside glBegin(GL_QUADS)).
 void Face(const Vector3D& lo, const Vector3D& hi, int face) {
-  switch (face) {
-    case kFaceMinX:
-      glNormal3f(-1, 0, 0);
-      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(lo.x, lo.y, hi.z), glVertex3f(lo.x, hi.y, hi.z), glVertex3f(lo.x, hi.y, lo.z);
-      break;
-    case kFaceMaxX:
-      glNormal3f(1, 0, 0);
-      glVertex3f(hi.x, lo.y, lo.z), glVertex3f(hi.x, hi.y, lo.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(hi.x, lo.y, hi.z);
-      break;
-    case kFaceMinY:
-      glNormal3f(0, -1, 0);
-      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(hi.x, lo.y, lo.z), glVertex3f(hi.x, lo.y, hi.z), glVertex3f(lo.x, lo.y, hi.z);
-      break;
-    case kFaceMaxY:
-      glNormal3f(0, 1, 0);
-      glVertex3f(lo.x, hi.y, lo.z), glVertex3f(lo.x, hi.y, hi.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(hi.x, hi.y, lo.z);
-      break;
-    case kFaceMinZ:
-      glNormal3f(0, 0, -1);
-      glVertex3f(lo.x, lo.y, lo.z), glVertex3f(lo.x, hi.y, lo.z), glVertex3f(hi.x, hi.y, lo.z), glVertex3f(hi.x, lo.y, lo.z);
-      break;
-    case kFaceMaxZ:
-      glNormal3f(0, 0, 1);
-      glVertex3f(lo.x, lo.y, hi.z), glVertex3f(hi.x, lo.y, hi.z), glVertex3f(hi.x, hi.y, hi.z), glVertex3f(lo.x, hi.y, hi.z);
-      break;
-    default:
-      break;
+  for (int f = 0; f < 6; ++f) {
+    if (face != 1 << f) continue;
+    glNormal3fv(kFaceNormals[f]);
+    for (int corner : kGLFaceCorners[f]) CornerVertex(lo, hi, corner);
   }
+}
+
+// A cell's colour and alpha as the bytes GL takes.
+struct CellRGBA {
+  GLubyte c[4];
+};
+
+CellRGBA PackColour(int32_t colour, float alpha) {
+  return {{GLubyte(colour & 0xff), GLubyte((colour >> 8) & 0xff), GLubyte((colour >> 16) & 0xff),
+           GLubyte(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f))}};
 }
 
 int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendClass& legend, WorkFeedback& feedback) {
@@ -107,30 +102,69 @@ int DrawVolume(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegendCla
   const float plane = grid.planePosition;
   const float eyeOnAxis = axis == 0 ? eye.x : axis == 1 ? eye.y : eye.z;
   const std::size_t perRow = std::size_t(nz);
+  // Smooth cells: every corner takes the colour and alpha of its own cell,
+  // and GL shades between them. The cells' colours are worked out once.
+  const bool smooth = grid.IsDisplayFlagSet(kGridShowContours) != 0;
+  std::vector<CellRGBA> rgba;
+  std::vector<float> alphas;
+  if (smooth) {
+    const std::size_t count = std::size_t(nx) * std::size_t(ny) * std::size_t(nz);
+    rgba.resize(count);
+    alphas.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const float v = grid.cells[i].value[channel];
+      alphas[i] = VolumeAlpha(v, lo, hi);
+      rgba[i] = PackColour(int32_t(legend.GetValueColour(v)), alphas[i]);
+    }
+  }
+  glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
   glBegin(GL_QUADS);
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k % (perRow * 64) == 0 && k > 0) {
       // Esc is polled outside the quads (polling may run other events).
       glEnd();
-      if (feedback.Cancelled()) return 0;
+      if (feedback.Cancelled()) {
+        glShadeModel(GL_SMOOTH);
+        return 0;
+      }
       glBegin(GL_QUADS);
     }
     const GLVolumeCell& c = order[k];
     if (!c.faces) continue;
-    const float v = grid.cells[std::size_t(nz * (c.iy + c.ix * ny) + c.iz)].value[channel];
-    const float alpha = VolumeAlpha(v, lo, hi);
-    if (!(alpha >= 0.01f)) continue;
+    std::size_t corners[8];
+    float v = 0.0f, alpha = 0.0f;
+    if (smooth) {
+      VolumeCornerCells(nx, ny, nz, c.ix, c.iy, c.iz, corners);
+      for (std::size_t corner : corners) alpha = std::max(alpha, alphas[corner]);
+      if (!(alpha > 0.09f)) continue;
+    } else {
+      v = grid.cells[std::size_t(nz * (c.iy + c.ix * ny) + c.iz)].value[channel];
+      alpha = VolumeAlpha(v, lo, hi);
+      if (!(alpha >= 0.01f)) continue;
+    }
     const Vector3D a{lines[0][std::size_t(c.ix)], lines[1][std::size_t(c.iy)], lines[2][std::size_t(c.iz)]};
     const Vector3D b{lines[0][std::size_t(c.ix + 1)], lines[1][std::size_t(c.iy + 1)], lines[2][std::size_t(c.iz + 1)]};
     if (clip) {
       const float first = axis == 0 ? a.x : axis == 1 ? a.y : a.z;
       if ((first > plane && eyeOnAxis > plane) || (first < plane && eyeOnAxis < plane)) continue;
     }
+    if (smooth) {
+      for (int f = 0; f < 6; ++f) {
+        if (!(c.faces & (1 << f))) continue;
+        glNormal3fv(kFaceNormals[f]);
+        for (int corner : kGLFaceCorners[f]) {
+          glColor4ubv(rgba[corners[corner]].c);
+          CornerVertex(a, b, corner);
+        }
+      }
+      continue;
+    }
     Colour(int32_t(legend.GetValueColour(v)), alpha);
     for (int f = 1; f <= 0x20; f <<= 1)
       if (c.faces & f) Face(a, b, f);
   }
   glEnd();
+  glShadeModel(GL_SMOOTH);
   return 1;
 }
 
@@ -246,6 +280,15 @@ int DrawObjectValueCones(DrawGLClass& gl, const Model3DClass& m) {
     gl.DrawCone(a.x, a.y, a.z, b.x, b.y, b.z, size, 4, 0);
   }
   return 1;
+}
+
+void VolumeCornerCells(int nx, int ny, int nz, int ix, int iy, int iz, std::size_t out[8]) {
+  const int x[2] = {ix, std::min(ix + 1, nx - 1)};
+  const int y[2] = {iy, std::min(iy + 1, ny - 1)};
+  const int z[2] = {iz, std::min(iz + 1, nz - 1)};
+  for (int k = 0; k < 8; ++k)
+    out[k] = std::size_t(nz) * (std::size_t(y[(k >> 1) & 1]) + std::size_t(x[k & 1]) * std::size_t(ny)) +
+             std::size_t(z[(k >> 2) & 1]);
 }
 
 float VolumeAlpha(float value, float minimum, float maximum) {

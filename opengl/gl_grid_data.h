@@ -4,6 +4,7 @@
 // a value volume as translucent cubes or stacked slices drawn from the far
 // side towards the eye, so that blending shows the nearer cells over the
 // farther ones.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,18 @@ struct GLVolumeCell {
 template <class Lower>
 std::vector<GLVolumeCell> VolumeDrawingOrder(int nx, int ny, int nz, const Vector3D& eye, const Vector3D& centre,
                                              int allowed, Lower lower);
+
+// The corners of a cell as bits (1 the far side on x, 2 on y, 4 on z) and
+// the four corners of each face in the order its quad is drawn; the face of
+// bit 1 << f is row f.
+inline constexpr int kGLFaceCorners[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                              {2, 6, 7, 3}, {4, 5, 7, 6}, {0, 2, 3, 1}};
+
+// For smooth cells: the cells whose values colour the eight corners of cell
+// (ix, iy, iz) of an nx x ny x nz volume (indices into the grid's cells,
+// z fastest). Corner k takes the next cell along each axis whose bit is set
+// in k; a cell on the far boundary stands for its own far side.
+void VolumeCornerCells(int nx, int ny, int nz, int ix, int iy, int iz, std::size_t out[8]);
 
 // The alpha of a value in the volume: 0.75 x its fraction of the range,
 // limited to 0..1 (cells below 0.01 are not drawn).

@@ -167,8 +167,9 @@ void BM_GLShadowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GLShadowFrame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// A value volume of 50 x 50 x 20 cells over the town as cubes, back to front.
-void BM_GLVolumeFrame(benchmark::State& state) {
+// A value volume of 50 x 50 x 20 cells over the town as cubes, back to
+// front; one colour a cell, or (smooth) each corner its own.
+void VolumeFrame(benchmark::State& state, bool smooth) {
   GLTown town(1000);
   if (!town.target.ContextReady()) {
     state.SkipWithError(town.target.ContextProblem().c_str());
@@ -187,6 +188,8 @@ void BM_GLVolumeFrame(benchmark::State& state) {
       for (int iz = 0; iz < 20; ++iz)
         grid.cells[std::size_t(grid.Cell3DIndex(ix, iy, iz))].value[0] = float((ix * 7 + iy * 3 + iz * 5) % 100);
   grid.volumeMode = kVolumeSlice;
+  if (smooth) grid.header.displayFlags |= kGridShowContours;
+  else grid.header.displayFlags &= ~kGridShowContours;
   LegendClass legend;
   legend.SetRange(0.0f, 100.0f, 10.0f, 10);
   town.gl.SetOption(kGLOptShowGrid | kGLOptGridCubes, true);
@@ -194,10 +197,13 @@ void BM_GLVolumeFrame(benchmark::State& state) {
   town.Frame(1);
   for (auto _ : state)
     if (!town.Frame(1)) state.SkipWithError("the frame was not drawn");
-  Keep(town, "ORIELUX_BENCH_VOLUME_PICTURE");
+  Keep(town, smooth ? "ORIELUX_BENCH_SMOOTH_VOLUME_PICTURE" : "ORIELUX_BENCH_VOLUME_PICTURE");
   state.counters["cells"] = double(grid.cells.size());
 }
+void BM_GLVolumeFrame(benchmark::State& state) { VolumeFrame(state, false); }
 BENCHMARK(BM_GLVolumeFrame)->Arg(50000)->Unit(benchmark::kMillisecond);
+void BM_GLVolumeFrameSmooth(benchmark::State& state) { VolumeFrame(state, true); }
+BENCHMARK(BM_GLVolumeFrameSmooth)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // One hourly sun animation at speed 1 with shadows: the pass of 2.5 s and
 // its 0.5 s pause, whatever a frame costs.

@@ -56,4 +56,35 @@ TEST(GLAnalysisDataVolume, AlphaOfAValue) {
   EXPECT_FLOAT_EQ(VolumeAlpha(std::nanf(""), 0.0f, 100.0f), 0.0f);
 }
 
+// The corner cells of smooth cells: the next cell along each axis of the
+// corner's bits, the last cell of an axis standing for its far side.
+TEST(GLAnalysisDataVolume, SmoothCellsTakeTheirCornersFromTheNeighbouringCells) {
+  auto index = [](int ny, int nz, int ix, int iy, int iz) { return std::size_t(nz * (iy + ix * ny) + iz); };
+  std::size_t c[8];
+  VolumeCornerCells(4, 3, 2, 1, 1, 0, c);
+  EXPECT_EQ(c[0], index(3, 2, 1, 1, 0));
+  EXPECT_EQ(c[1], index(3, 2, 2, 1, 0));  // x
+  EXPECT_EQ(c[2], index(3, 2, 1, 2, 0));  // y
+  EXPECT_EQ(c[4], index(3, 2, 1, 1, 1));  // z
+  EXPECT_EQ(c[7], index(3, 2, 2, 2, 1));
+  // The far corner cell: every corner is the cell itself.
+  VolumeCornerCells(4, 3, 2, 3, 2, 1, c);
+  for (std::size_t k : c) EXPECT_EQ(k, index(3, 2, 3, 2, 1));
+  // A volume of one cell.
+  VolumeCornerCells(1, 1, 1, 0, 0, 0, c);
+  for (std::size_t k : c) EXPECT_EQ(k, 0u);
+  // Each face's four corners lie on its side of the box: all share the
+  // face's bit at the face's value, and together they are four corners.
+  const int axisBit[6] = {1, 1, 2, 2, 4, 4};
+  const bool far[6] = {false, true, false, true, true, false};  // kFaceMinX .. kFaceMinZ
+  for (int f = 0; f < 6; ++f) {
+    int seen = 0;
+    for (int corner : kGLFaceCorners[f]) {
+      EXPECT_EQ((corner & axisBit[f]) != 0, far[f]) << "face " << f << " corner " << corner;
+      seen |= 1 << corner;
+    }
+    EXPECT_EQ(__builtin_popcount(unsigned(seen)), 4) << "face " << f;
+  }
+}
+
 }  // namespace

@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
@@ -24,6 +32,7 @@
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "model/model3d.h"
 #include "opengl/gl_sun_paths.h"
 
@@ -51,6 +60,18 @@ void ForwardDrop(QMainWindow* frame, const std::vector<std::string>& files) {
   QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(frame, &drop);
 }
+
+// The main window's controls that the view's animations read and move:
+// the analysis grid page's base edit and the rays page's track bar and time
+// label. Their pages belong to other parts, so they are found by name.
+template <class W>
+W* MainWindowControl(WindowInterface& window, const char* name) {
+  QMainWindow* frame = window.Frame();
+  return frame ? frame->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+}
+QLineEdit* GridBaseEdit(WindowInterface& w) { return MainWindowControl<QLineEdit>(w, "EditGridBase"); }
+QSlider* RayTrackBar(WindowInterface& w) { return MainWindowControl<QSlider>(w, "TrackBarRayAnimate"); }
+QLabel* RayTimeLabel(WindowInterface& w) { return MainWindowControl<QLabel>(w, "LabelRayDist"); }
 
 }  // namespace
 
@@ -101,9 +122,40 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
     program.Model().currentObject = object;
   };
   h.deleteSelection = [&window] { DeleteSelection(window.Cursor()); };
-  h.showRayTime = [&window](const std::string&) {
-    // The rays page's time label follows the store's animation distance.
-    window.UpdateInfoDisplay();
+  // The grid animation starts from the base edit's length and writes the
+  // plane's position back into it as it moves.
+  h.gridBase = [&window] {
+    const QLineEdit* edit = GridBaseEdit(window);
+    const float value = edit ? ReadControlNumber(edit) : TheGrid.planePosition;
+    return std::isfinite(value) ? value : TheGrid.planePosition;
+  };
+  h.showGridBase = [&window](float position) {
+    if (QLineEdit* edit = GridBaseEdit(window); edit && std::isfinite(position)) {
+      SetControlNumber(edit, "%0.1f", position);
+      edit->update();  // shown at the animation's next event poll
+    }
+  };
+  // The view's ray slider copies the track bar's range; the view's ray
+  // animation and its slider move the track bar and the time label.
+  h.rayTrackBar = [&window](int& maximum, int& frequency) {
+    if (const QSlider* bar = RayTrackBar(window); bar && bar->maximum() > 0) {
+      maximum = bar->maximum();
+      frequency = std::max(1, bar->tickInterval());
+    }
+  };
+  h.showRayPosition = [&window](float fraction) {
+    QSlider* bar = RayTrackBar(window);
+    if (!bar || !std::isfinite(fraction)) return;
+    // Blocked: the track bar's own change would set the particles again
+    // from its rounded position.
+    const QSignalBlocker quiet(bar);
+    bar->setValue(bar->minimum() + int(std::clamp(fraction, 0.0f, 1.0f) * float(bar->maximum() - bar->minimum())));
+  };
+  h.showRayTime = [&window](const std::string& text) {
+    if (QLabel* label = RayTimeLabel(window)) {
+      label->setText(QString::fromStdString(text));
+      label->update();
+    }
   };
   // The frames of the view's animations: "<name>_000.bmp" and on.
   h.chooseFramesName = [](std::string& base) {
@@ -116,6 +168,18 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
   };
   h.generateRays = [&program] { return program.Dispatcher().DoCommand(cmd::kGenerateRays, 0); };
   view_ = std::make_unique<OpenGLView>(std::move(h));
+  // The rays page's track bar moved by the user (or the model view's ray
+  // animation): the view's slider follows, and the view shows the particles
+  // there when it shows rays.
+  view_->windowMade = [this, &window](OpenGLWindow& glWindow) {
+    QSlider* bar = RayTrackBar(window);
+    if (!bar) return;
+    QObject::connect(bar, &QSlider::valueChanged, &glWindow, [this, &glWindow] {
+      if (!glWindow.isVisible()) return;
+      if (glWindow.Hooks().syncAnimationSlider) glWindow.Hooks().syncAnimationSlider();
+      if (view_->Renderer().HasOption(kGLOptShowRays)) glWindow.RedrawSoon();
+    });
+  };
   // The notice before the first window, unless it was turned off.
   view_->notice = [&program] {
     if (ReadSettingFloat(orielux_settings::kOpenGLWarning) >= 0.5f) return 1;

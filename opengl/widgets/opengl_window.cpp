@@ -36,6 +36,7 @@
 #include <cstring>
 
 #include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_manager_settings.h"
 #include "opengl/gl_rays.h"
 #include "common/escape.h"
 #include "common/file_dialog.h"
@@ -392,6 +393,9 @@ void OpenGLWindow::BuildSettingsPages() {
     GLGridAnimationHooks hooks;
     hooks.base = TheGrid.hooks;
     hooks.redraw = [this] {
+      // The main window's grid base edit follows the plane (a slice
+      // index in slice mode is no length: the edit stays).
+      if (host_.showGridBase && TheGrid.volumeMode != kVolumeSlice) host_.showGridBase(TheGrid.planePosition);
       gl_.Redraw(1);
       if (animation_) animation_->SyncAnimationSlider();
     };
@@ -419,6 +423,7 @@ void OpenGLWindow::BuildSettingsPages() {
   a.setRayPosition = [this](float fraction) {
     RayManagementClass& store = TheRayStore();
     SetAnimationDistance(store, fraction * store.results.longestPath);
+    if (host_.showRayPosition) host_.showRayPosition(fraction);
     gl_.Redraw(1);
   };
   a.rayDistance = [] { return TheRayStore().animationDistance; };
@@ -467,6 +472,9 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
   };
   h.slider = [this](float fraction) {
     if (animation_) animation_->SetSliderPosition(fraction, GLAnalysisAnimation::kRays);
+    // The main window's ray track bar and time label follow the particles.
+    if (host_.showRayPosition) host_.showRayPosition(fraction);
+    if (host_.showRayTime) host_.showRayTime(RayTravelTimeText(TheRayStore().animationDistance));
   };
   h.chooseFramesName = host_.chooseFramesName;
   h.saveFrame = [this](const std::string& file) { return SaveImage(file, kGLImageBitmap) != 0; };

@@ -87,6 +87,9 @@ struct GLViewHost {
   std::function<void(float)> showGridBase;
   std::function<void(int& maximum, int& frequency)> rayTrackBar;
   std::function<void(const std::string&)> showRayTime;
+  // The ray track bar put at a fraction of its range without acting on it,
+  // while the view moves the particles (its slider or its animation).
+  std::function<void(float fraction)> showRayPosition;
   // Rays generated (the acoustics' generation): 1 when done.
   std::function<int()> generateRays;
   // The base name of animation frames (false: cancelled).

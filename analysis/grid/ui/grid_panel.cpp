@@ -103,6 +103,7 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   axisCombo = new QComboBox(position);
   axisCombo->addItems({QStringLiteral("XY Axis"), QStringLiteral("YZ Axis"), QStringLiteral("XZ Axis")});
   editBase = new QLineEdit(QStringLiteral("600.0"), position);
+  editBase->setObjectName(QStringLiteral("EditGridBase"));
   editBase->setToolTip(QStringLiteral("Offset in selected axis"));
   editBase->installEventFilter(this);
   animateButton = new QPushButton(QStringLiteral("Animate"), position);

@@ -1,14 +1,19 @@
 // The analysis grid over the sample house in the OpenGL view: a shaded grid
 // result with its legend (matched by the render checker), and a value
-// volume of cubes drawn back to front.
+// volume of cubes drawn back to front, flat or shaded corner to corner.
 #include "opengl/tests/xvfb/gl_render_fixture.h"
 
+#include <QRect>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "opengl/gl_grid_data.h"
 #include "opengl/gl_legends.h"
+#include "opengl/gl_matrix.h"
 
 namespace {
 
@@ -145,6 +150,101 @@ TEST_F(GLAnalysisDataCfdCells, TheHighlightMaskChoosesTheCellsShown) {
   EXPECT_EQ(red(heat), red(all));
   cfd.transparent = true;  // half see-through: no longer pure red
   EXPECT_LT(red(Render()), red(all));
+}
+
+}  // namespace
+
+namespace {
+
+// Smooth volume cells (the grid's contour flag): each corner takes the
+// colour and alpha of its own cell and GL shades between them, so a cell of
+// no value beside a full one fades in towards it; without the flag that
+// cell is not drawn at all.
+class GLAnalysisDataSmoothVolume : public GLAnalysisDataTest {
+ protected:
+  void SetUp() override {
+    GLAnalysisDataTest::SetUp();
+    if (HasFatalFailure()) return;
+    scene->layers.legends = nullptr;
+    gl.SetOption(kGLOptGridCubes, true);
+    grid.volumeMode = kVolumeSlice;
+  }
+  // The window pixel of a model point (y from the top).
+  QPoint Pixel(const Vector3D& p) {
+    glmath::Point3 w;
+    EXPECT_TRUE(glmath::Project(glmath::ToPoint3(p), gl.modelView, gl.projection, gl.viewport, w));
+    return QPoint(int(std::lround(w.x)), kHeight - 1 - int(std::lround(w.y)));
+  }
+  static int Change(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+  }
+};
+
+TEST_F(GLAnalysisDataSmoothVolume, ACellFadesTowardsItsFullNeighbourAndFlatCellsDoNot) {
+  // Four grid lines on x over the house, the volume's top above its roof:
+  // cells 0 and 1 hold nothing, cells 2 and 3 the range's maximum.
+  const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+  grid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, hi.z + 1500.0f);
+  ASSERT_GT(grid.Init3DData(4, 2, 2), 0);
+  grid.volumeMode = kVolumeSlice;  // a new size starts without 3-D data
+  for (int ix = 0; ix < 4; ++ix)
+    for (int iy = 0; iy < 2; ++iy)
+      for (int iz = 0; iz < 2; ++iz)
+        grid.cells[std::size_t(grid.Cell3DIndex(ix, iy, iz))].value[0] = ix >= 2 ? 100.0f : 0.0f;
+  gl.SetOption(kGLOptShowGrid, false);
+  const QImage none = Render();
+  gl.SetOption(kGLOptShowGrid, true);
+  grid.header.displayFlags &= ~kGridShowContours;
+  const QImage flat = Render();
+  grid.header.displayFlags |= kGridShowContours;
+  const QImage smooth = Render();
+  Keep(smooth, "small_house_gl_volume_corners");
+  // Probes across the top face of cell 1 (between the first and second
+  // grid lines), from its empty side towards its full neighbour.
+  Vector3D a, b;
+  grid.Cell3DToModel(1.0f, 0.0f, 1.0f, &a);
+  grid.Cell3DToModel(2.0f, 1.0f, 1.0f, &b);
+  std::vector<int> smoothChange, flatChange;
+  for (float t : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+    const QPoint p = Pixel({a.x + t * (b.x - a.x), 0.5f * (a.y + b.y), a.z});
+    ASSERT_TRUE(QRect(0, 0, kWidth, kHeight).contains(p)) << t;
+    smoothChange.push_back(Change(smooth.pixel(p), none.pixel(p)));
+    flatChange.push_back(Change(flat.pixel(p), none.pixel(p)));
+  }
+  for (int c : flatChange) EXPECT_EQ(c, 0);  // flat: an empty cell is not drawn
+  EXPECT_LT(smoothChange.front(), 60);       // nearly clear at its empty side
+  EXPECT_GT(smoothChange.back(), 150);       // nearly the full colour at its neighbour
+  for (std::size_t i = 1; i < smoothChange.size(); ++i) EXPECT_GE(smoothChange[i] + 8, smoothChange[i - 1]) << i;
+  // The full cell beside it is drawn in both modes.
+  grid.Cell3DToModel(2.5f, 0.5f, 1.0f, &a);
+  const QPoint full = Pixel(a);
+  EXPECT_GT(Change(flat.pixel(full), none.pixel(full)), 150);
+  EXPECT_GT(Change(smooth.pixel(full), none.pixel(full)), 150);
+}
+
+TEST_F(GLAnalysisDataSmoothVolume, ASmoothValueVolumeMatchesItsPicture) {
+  // A value that rises towards the middle of the volume and its floor.
+  ASSERT_GT(grid.Init3DData(grid.nx, grid.ny, grid.nz), 0);
+  const float cx = 0.5f * float(grid.nx - 1), cy = 0.5f * float(grid.ny - 1);
+  for (int ix = 0; ix < grid.nx; ++ix)
+    for (int iy = 0; iy < grid.ny; ++iy)
+      for (int iz = 0; iz < grid.nz; ++iz) {
+        const float d = std::hypot((float(ix) - cx) / cx, (float(iy) - cy) / cy);
+        grid.cells[std::size_t(grid.Cell3DIndex(ix, iy, iz))].value[0] =
+            std::max(0.0f, 100.0f * (1.0f - d) - 12.0f * float(iz));
+      }
+  grid.header.displayFlags |= kGridShowContours;
+  const QImage smooth = Render();
+  Keep(smooth, "small_house_gl_volume_smooth");
+  grid.header.displayFlags &= ~kGridShowContours;
+  const QImage flat = Render();
+  Keep(flat, "small_house_gl_volume_flat");
+  int differs = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differs += smooth.pixel(x, y) != flat.pixel(x, y);
+  EXPECT_GT(differs, 2000);
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(smooth, "opengl/tests/data/small_house_gl_volume_smooth.png",
+                                                    "small_house_gl_volume_smooth"));
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The OpenGL view's analysis animations against the main window's own
+// controls, on a real context (Xvfb): the grid animation starts from the
+// grid page's base edit and moves it as it runs; the view's ray slider takes
+// the rays page's track bar range, and the view's ray animation, its slider
+// and the track bar follow each other.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
+#include "analysis/grid/base_grid.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "opengl/widgets/gl_analysis_animation.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "testing/test_folder.h"
+
+namespace olx::app {
+namespace {
+
+struct GLAnimationControlsTest : test_support::MainWindowTest {
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+    boxes.answers = {kResultOk};
+  }
+  void TearDown() override {
+    TheRayStore().Clear();
+    TheGrid.Free(1);
+    SetFileDialogFunction(nullptr);
+    MainWindowTest::TearDown();
+  }
+  OpenGLWindow& OpenView() {
+    Do(cmd::kOpenGLView, 4);
+    OpenGLWindow* w = window->Part<OpenGLParts>()->View().Window();
+    EXPECT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Ready() && w->Panel()->isValid(); }, 5000));
+    w->Renderer().SetOption(kGLOptAnimated, false);
+    return *w;
+  }
+  template <class W>
+  W* Control(const char* name) {
+    W* w = window->findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+};
+
+TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
+  OpenGLWindow& w = OpenView();
+  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
+  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
+  ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;
+  TheGrid.header.shownInViews = 1;
+  TheGrid.SetPlanePosition(0.0f);
+  w.Renderer().SetOption(kGLOptShowGrid, true);
+  program.Settings().snapGrid = 250.0f;  // the plane's step
+  QLineEdit* base = Control<QLineEdit>("EditGridBase");
+  ASSERT_NE(base, nullptr);
+  // Typed, not yet entered: the animation starts from it, not from the plane.
+  base->setText("2000.0");
+  std::vector<float> shown;
+  QObject::connect(base, &QLineEdit::textChanged, base, [&](const QString& t) {
+    if (shown.empty() || shown.back() != t.toFloat()) shown.push_back(t.toFloat());
+  });
+  const std::string frames = olx::testing::TestFolder() + "/plane";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, frames + ".bmp"}; });
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kGrid);
+  a.ToggleSlider();
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  // From one step past the edit's length (not past the plane at 0) to the
+  // top of the volume, where the pass ends.
+  const std::vector<float> expected{2250.0f, 2500.0f, 2750.0f, 3000.0f};
+  ASSERT_EQ(shown.size(), expected.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_NEAR(shown[i], expected[i], 0.05f) << i;
+  EXPECT_NEAR(base->text().toFloat(), TheGrid.planePosition, 0.05f);
+  // The view's slider shows where the plane stopped.
+  float low = 0.0f, high = 0.0f;
+  TheGrid.GetPlaneRange(&low, &high);
+  ASSERT_GT(high, low);
+  EXPECT_EQ(a.Slider()->value(), int(std::lround((TheGrid.planePosition - low) / (high - low) * 1000.0f)));
+  QImage first(QString::fromStdString(frames + "_000.bmp"));
+  EXPECT_FALSE(first.isNull());
+  // The slider moved by hand writes the plane's position into the edit.
+  a.Slider()->setValue(250);
+  EXPECT_NEAR(TheGrid.planePosition, low + 0.25f * (high - low), 0.5f);
+  EXPECT_NEAR(base->text().toFloat(), TheGrid.planePosition, 0.05f);
+}
+
+TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {
+  OpenGLWindow& w = OpenView();
+  // Rays of 3 and 6 m stepped by 70 mm: the track bar's range is 85.
+  RayManagementClass& s = TheRayStore();
+  s.AllocateBuffers();
+  std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
+  s.AddRay(ray, 2, 16);
+  s.results.longestPath = 6000.0f;
+  s.animationStep = 70.0f;
+  s.animationDistance = 0.0f;
+  s.displayMode = 3;  // particles
+  window->UpdateInfoDisplay();
+  QSlider* bar = Control<QSlider>("TrackBarRayAnimate");
+  QLabel* time = Control<QLabel>("LabelRayDist");
+  ASSERT_TRUE(bar && time);
+  ASSERT_EQ(bar->maximum(), 85);
+  w.Renderer().SetOption(kGLOptShowRays, true);
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  a.SetMenuTag(GLAnalysisAnimation::kRays);
+  a.ToggleSlider();
+  QSlider* slider = a.Slider();
+  // The view's slider takes the track bar's range and tick frequency.
+  EXPECT_EQ(slider->maximum(), 85);
+  EXPECT_EQ(slider->tickInterval(), bar->tickInterval());
+  // The view's slider moves the particles, the track bar and the time.
+  slider->setValue(34);
+  EXPECT_NEAR(s.animationDistance, 34.0f / 85.0f * 6000.0f, 0.5f);
+  EXPECT_EQ(bar->value(), 34);
+  EXPECT_EQ(time->text().toStdString(), RayTravelTimeText(s.animationDistance));
+  // The track bar moved by the user: the view's slider follows.
+  bar->setValue(17);
+  EXPECT_NEAR(s.animationDistance, 17.0f / 85.0f * 6000.0f, 0.5f);
+  EXPECT_EQ(slider->value(), 17);
+  // The view's ray animation (one pass of frames) moves the track bar and
+  // the time as it goes, without the track bar setting the particles back
+  // to its own rounded position: every distance stays a whole step.
+  const std::string frames = olx::testing::TestFolder() + "/rays";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, frames + ".bmp"}; });
+  bar->setValue(0);
+  EXPECT_EQ(s.animationDistance, 0.0f);
+  EXPECT_EQ(slider->value(), 0);
+  struct Sample {
+    float distance;
+    int bar;
+    std::string time;
+  };
+  std::vector<Sample> samples;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+    if (s.running) samples.push_back({s.animationDistance, bar->value(), time->text().toStdString()});
+  });
+  watch.start(0);
+  a.Animate(GLAnalysisAnimation::kSaveFrames);
+  watch.stop();
+  ASSERT_GE(samples.size(), 10u);
+  // A sample taken while a frame draws sees the particles one step ahead of
+  // the controls; every other sees them together.
+  int together = 0;
+  for (const Sample& m : samples) {
+    const float steps = m.distance / 70.0f;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f) << m.distance;
+    const bool now = m.bar == int(m.distance / 6000.0f * 85.0f) && m.time == RayTravelTimeText(m.distance);
+    const float before = m.distance - 70.0f;
+    const bool behind = m.bar == int(before / 6000.0f * 85.0f) && m.time == RayTravelTimeText(before);
+    EXPECT_TRUE(now || behind) << m.distance << " " << m.bar << " " << m.time;
+    together += now;
+  }
+  EXPECT_GT(together, int(samples.size()) / 2);
+  EXPECT_GT(samples.back().bar, 60);  // the track bar went along to the far end
+  EXPECT_FALSE(QImage(QString::fromStdString(frames + "_000.bmp")).isNull());
+}
+
+}  // namespace
+}  // namespace olx::app
