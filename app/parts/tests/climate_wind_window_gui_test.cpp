@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -181,6 +182,48 @@ TEST_F(ClimateWindTest, TheRoseShownFollowsANewlyLoadedClimate) {
   EXPECT_EQ(TheWindRose().maximum, 8760.0f);
   EXPECT_TRUE(status.Saw("Scanning Wind Data"));
   EXPECT_TRUE(status.Saw("Please wait..."));
+}
+
+// The frequency rose of the sample climate, worked out through Calculate >
+// Prevailing Winds over all months and hours, holds for every sector and
+// speed class (5 km/h wide, the last from 45 km/h) the share of the hours
+// with a direction that fell there, and its largest count as maximum.
+TEST_F(ClimateWindTest, TheSampleClimatesRoseCountsEveryHourInItsCell) {
+  ShowWindow(900, 700);
+  StartWithSampleCopy("small_house");
+  ASSERT_FALSE(HasFailure());
+  const std::string path = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ChooseFile(path);
+  boxes.answers = {kResultNo};
+  ASSERT_EQ(Do(cmd::kSelectWeatherFile), 1);
+  auto record = std::make_unique<LocationData>();
+  ASSERT_TRUE(ReadWeatherFile(path, *record).Ok());
+  double counts[16][10] = {};
+  double total = 0.0;
+  for (const auto& day : record->hourly)
+    for (const HourRecord& h : day) {
+      const int d = h.slot[kSlotWindDirection];
+      if (d < 0 || d > 15) continue;
+      const double kmh = h.slot[kSlotWindSpeed] / 10.0;
+      const int c = kmh >= 45.0 ? 9 : int(kmh / 5.0);
+      counts[d][c] += 1.0;
+      total += 1.0;
+    }
+  ASSERT_GT(total, 1000.0);
+  QTimer::singleShot(0, [] {
+    if (auto* d = qobject_cast<PrevailingWindsDialog*>(QApplication::activeModalWidget())) d->accept();
+  });
+  ASSERT_EQ(Do(cmd::kPrevailingWinds), 1);
+  const WindRose& rose = TheWindRose();
+  ASSERT_EQ(rose.kind, WindRose::kFrequency);
+  double largest = 0.0;
+  for (int d = 0; d < 16; ++d)
+    for (int c = 0; c < 10; ++c) {
+      EXPECT_NEAR(rose.shares[d][c], counts[d][c] / total, 1e-6) << d << " " << c;
+      EXPECT_EQ(rose.values[d][c], float(counts[d][c])) << d << " " << c;
+      largest = std::max(largest, counts[d][c]);
+    }
+  EXPECT_EQ(rose.maximum, float(largest));
 }
 
 // Calculate > Sun-Paths > as Solar Profile: the summer's dates and the
