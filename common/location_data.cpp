@@ -8,10 +8,13 @@ constexpr const char* kMonthlyLabels[kMonthlyRows] = {
     "Rainfall (mm)",     "RH 9am (%)",       "RH 3pm (%)",        "Avg.Temp. (\xB0" "C)",
     "Max.Temp. (\xB0" "C)", "Min.Temp. (\xB0" "C)", "Std.Dev. (\xB0" "C)", "Ave.Daylt.Hrs",
     "Sol.Rad.(Wh/m\xB2)", "Heating.Deg.Hrs",  "Cooling.Deg.Hrs",   "Solar.Deg.Hrs",
-    "Wind 9am - N",      "Wind 9am - NW",    "Wind 9am - W",      "Wind 9am - SW",
-    "Wind 9am - S",      "Wind 9am - SE",    "Wind 9am - E",      "Wind 9am - NE",
-    "Wind 3pm - N",      "Wind 3pm - NW",    "Wind 3pm - W",      "Wind 3pm - SW",
-    "Wind 3pm - S",      "Wind 3pm - SE",    "Wind 3pm - E",      "Wind 3pm - NE",
+    // The wind rows count the days in eight bins of two sectors each, bin b
+    // holding sectors 2b and 2b + 1, so they run clockwise from north like
+    // the sectors themselves.
+    "Wind 9am - N",      "Wind 9am - NE",    "Wind 9am - E",      "Wind 9am - SE",
+    "Wind 9am - S",      "Wind 9am - SW",    "Wind 9am - W",      "Wind 9am - NW",
+    "Wind 3pm - N",      "Wind 3pm - NE",    "Wind 3pm - E",      "Wind 3pm - SE",
+    "Wind 3pm - S",      "Wind 3pm - SW",    "Wind 3pm - W",      "Wind 3pm - NW",
 };
 
 int WrapDay(int day) {

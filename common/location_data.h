@@ -50,7 +50,7 @@ enum MonthlyRow : int {
   kRowHeatingDegreeHours = 9,
   kRowCoolingDegreeHours = 10,
   kRowSolarDegreeHours = 11,
-  kRowWind9amFirst = 12,  // 12..19: N, NW, W, SW, S, SE, E, NE
+  kRowWind9amFirst = 12,  // 12..19: N, NE, E, SE, S, SW, W, NW (clockwise, as the sectors)
   kRowWind3pmFirst = 20,  // 20..27: the same at 3 pm
 };
 // The label of a monthly row in Latin-1 (degree and superscript-two bytes);

@@ -5,6 +5,7 @@
 
 #include "common/sun_position.h"
 #include "common/weather_file.h"
+#include "common/wind_rose.h"
 #include "model/model3d.h"
 
 namespace {
@@ -41,6 +42,9 @@ int LoadWeatherFile(CurrentClimate& climate, const std::string& path, int update
   std::memcpy(climate.data.name, read->name, sizeof read->name);
   std::memcpy(climate.data.place, read->place, sizeof read->place);
   climate.path = path;
+  // A rose worked out from the climate before would be drawn under the new
+  // climate's name: it is worked out again at its next drawing.
+  TheWindRose().maximum = 0.0f;
   if (updateMode == kWeatherKeepSite) return 1;
   if (updateMode == 0 &&
       model.ShowMessage("Climate data successfully loaded.\n\nUpdate global position to match climate file?",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstring>
 #include <memory>
 
@@ -112,13 +114,33 @@ TEST(LocationData, MonthlyRowLabels) {
   EXPECT_STREQ(MonthlyRowLabel(0), "Rainfall (mm)");
   EXPECT_STREQ(MonthlyRowLabel(3), "Avg.Temp. (\xB0" "C)");
   EXPECT_STREQ(MonthlyRowLabel(8), "Sol.Rad.(Wh/m\xB2)");
-  EXPECT_STREQ(MonthlyRowLabel(13), "Wind 9am - NW");
-  EXPECT_STREQ(MonthlyRowLabel(27), "Wind 3pm - NE");
+  EXPECT_STREQ(MonthlyRowLabel(13), "Wind 9am - NE");
+  EXPECT_STREQ(MonthlyRowLabel(27), "Wind 3pm - NW");
   EXPECT_EQ(MonthlyRowLabel(28), nullptr);
   EXPECT_EQ(MonthlyRowLabel(-1), nullptr);
   EXPECT_TRUE(MonthlyRowInTenths(3));
   EXPECT_TRUE(MonthlyRowInTenths(7));
   EXPECT_FALSE(MonthlyRowInTenths(8));
+}
+
+// Each wind row counts the days whose wind came from sector 2b or 2b + 1
+// (sector s centred s x 22.5 degrees clockwise from north), so its label
+// names the compass point at 45b degrees clockwise from north.
+TEST(LocationData, WindRowLabelsFollowTheSectorsClockwise) {
+  struct Point {
+    double bearing;
+    const char* name;
+  };
+  const Point compass[] = {{0, "N"}, {45, "NE"}, {90, "E"}, {135, "SE"}, {180, "S"}, {225, "SW"}, {270, "W"}, {315, "NW"}};
+  for (int b = 0; b < 8; ++b) {
+    const double bearing = (2 * b) * 22.5;
+    const char* name = nullptr;
+    for (const Point& p : compass)
+      if (p.bearing == bearing) name = p.name;
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(MonthlyRowLabel(kRowWind9amFirst + b)), std::string("Wind 9am - ") + name) << b;
+    EXPECT_EQ(std::string(MonthlyRowLabel(kRowWind3pmFirst + b)), std::string("Wind 3pm - ") + name) << b;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -560,6 +561,20 @@ void OvershadowingWindow::showEvent(QShowEvent* event) {
 }
 
 void OvershadowingWindow::keyPressEvent(QKeyEvent* event) {
+  // Ctrl+Tab: the results graph to the front when it is up, else the main
+  // window.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+      (event->modifiers() & Qt::ControlModifier)) {
+    QWidget* next = parentWidget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != this && w->objectName() == "FormGraph" && w->isVisible()) next = w;
+    if (next) {
+      next->raise();
+      next->activateWindow();
+    }
+    event->accept();
+    return;
+  }
   SunPositionClass& sun = *host_.sun;
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   bool stepped = true;

@@ -72,6 +72,13 @@ int ProjectPaths(ProgramInterface& program, const ShadingDesignHost& host, int m
 }
 
 int SolarProfile(ProgramInterface& program, const ShadingDesignHost& host) {
+  // The profile is drawn onto the selected surfaces: without one nothing
+  // would appear, so the user learns why before choosing dates.
+  if (SelectedSurfaces(program.Model()).empty()) {
+    program.Model().ShowMessage(CatalogueText("project the sun-paths onto", 9), MessageSink::kButtonsOk,
+                                MessageSink::kIconWarning);
+    return 0;
+  }
   AnalysisSettings& period = program.Analysis().settings;
   SolarProfileDialog dialog(ReadSettingFloat(orielux_settings::kShadeStart),
                             ReadSettingFloat(orielux_settings::kShadeStop), period, host.window);

@@ -110,7 +110,14 @@ ShadowViewParts::ShadowViewParts(ProgramInterface& program, WindowInterface& win
     text.axisColour = unsigned(program_.Settings().gridColour);
     text.textColour = unsigned(program_.Model().baseColour);
     WindRose& rose = TheWindRose();
-    if (!(rose.maximum > 0.0f)) rose.Calculate(climate.IsLoaded() ? &climate.data : nullptr);
+    if (!(rose.maximum > 0.0f)) {
+      // Not worked out since the last climate: scan it now, saying so.
+      Model3DClass& m = program_.Model();
+      m.SetProgress(-1.0f);
+      m.ShowStatus("Scanning Wind Data", "Please wait...");
+      rose.Calculate(climate.IsLoaded() ? &climate.data : nullptr);
+      m.ShowStatus(nullptr, "");
+    }
     DrawWindRose(rose, canvas_.canvas, text);
   };
   if (!layers.northAngle) layers.northAngle = [] { return SunPosition.northAngle; };

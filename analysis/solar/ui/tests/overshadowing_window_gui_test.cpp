@@ -381,3 +381,61 @@ TEST(OvershadowingWindow, ShowHelpOpensTheWindowsTopic) {
   ASSERT_EQ(s.helpTopics.size(), 1u);
   EXPECT_EQ(s.helpTopics[0], "technical/dialog-boxes/sun-path-diag.htm");
 }
+
+// The window's keys step the sun: PgUp and PgDn the time back and on (with
+// Shift the date), Left the time on and Right back, Up the date on and Down
+// back; every step is handed to the program's date and time controls.
+TEST(OvershadowingWindow, KeysStepTheTimeAndTheDate) {
+  WindowScene s;
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    float hour;
+    int day;
+  };
+  const Step steps[] = {
+      {Qt::Key_PageUp, Qt::NoModifier, 11.0f, 172},  {Qt::Key_PageDown, Qt::NoModifier, 12.0f, 172},
+      {Qt::Key_PageUp, Qt::ShiftModifier, 12.0f, 171}, {Qt::Key_PageDown, Qt::ShiftModifier, 12.0f, 172},
+      {Qt::Key_Left, Qt::NoModifier, 13.0f, 172},    {Qt::Key_Right, Qt::NoModifier, 12.0f, 172},
+      {Qt::Key_Up, Qt::NoModifier, 12.0f, 173},      {Qt::Key_Down, Qt::NoModifier, 12.0f, 172},
+  };
+  int changes = 0;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.key);
+    QTest::keyClick(s.w.get(), Qt::Key(st.key), st.mods);
+    EXPECT_FLOAT_EQ(s.sun.hour, st.hour);
+    EXPECT_EQ(s.sun.dayOfYear, st.day);
+    EXPECT_EQ(s.sunChanges, ++changes);
+  }
+}
+
+// Ctrl+Tab brings the results graph to the front when it is up, else the
+// main window, and changes nothing in the diagram.
+TEST(OvershadowingWindow, CtrlTabBringsTheGraphOrTheMainWindowForward) {
+  QWidget main;
+  main.setObjectName("MainWindow");
+  main.resize(300, 200);
+  main.show();
+  WindowScene s;
+  s.w->setParent(&main, Qt::Window);
+  s.w->show();
+  s.w->activateWindow();
+  QApplication::processEvents();
+  const float hour = s.sun.hour;
+  QTest::keyClick(s.w.get(), Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &main);
+
+  QWidget graph;
+  graph.setObjectName("FormGraph");
+  graph.resize(200, 200);
+  graph.show();
+  s.w->activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(s.w.get(), Qt::Key_Tab, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), &graph);
+  EXPECT_EQ(s.sun.hour, hour);
+  EXPECT_EQ(s.sunChanges, 0);
+  s.w->setParent(nullptr);
+}
