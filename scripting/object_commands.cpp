@@ -267,13 +267,14 @@ int ScriptInterpreter::Selection(const Command& c) {
       // are left alone.
       InflateSelection(m);
       return 2;
-    case SelectionVerb::kFlatten:
-      if (m.selectedCount <= 0) return 2;
-      m.StoreUndo(kUndoModelChanges, 0);
-      for (int i = 0; i < m.GetObjectCount(); ++i)
-        if (m.objects[i].state == kSelected) m.FlattenObject(i);
-      m.UpdateInterface(olx::app::kEvObjects);
+    case SelectionVerb::kFlatten: {
+      // The mode picks the plane through the end nodes (0: with the
+      // vertical, otherwise with x); one undo step, refusals named once.
+      int mode = 0;
+      ReadInts(a, &mode, 1);
+      if (FlattenSelection(m, mode) > 0) m.UpdateInterface(olx::app::kEvObjects);
       return 2;
+    }
     case SelectionVerb::kOrient:
       ReadFloats(a, v, 2);
       ReorientSelected(1, v[0] * kRadiansPerDegreeF, v[1] * kRadiansPerDegreeF, 0.0f);

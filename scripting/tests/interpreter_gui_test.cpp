@@ -3,6 +3,7 @@
 // library, the site and the files; test mode, bad arguments and texts that
 // are not commands changing nothing.
 #include <gtest/gtest.h>
+
 #include "common/angles.h"
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/solar/shape_verbs.h"
 #include "commands/command_ids.h"
 #include "commands/pending_commands.h"
 #include "common/sun_position.h"
@@ -336,6 +338,27 @@ TEST_F(InterpreterTest, InflateMakesTubesOfTheSelectionInOneUndoStep) {
   EXPECT_EQ(model.GetObjectCount(), objects + 2 * 3 * 48);
   p.undo.Undo();
   EXPECT_EQ(model.GetObjectCount(), objects);
+}
+
+// Flattening takes its mode: the plane through an object's end nodes that
+// also holds the vertical (0) or the x direction (otherwise); an object
+// whose end nodes run along that direction is named once and left alone.
+TEST_F(InterpreterTest, FlattenTakesItsModeAndNamesWhatItCannotFlatten) {
+  const int node = model.GetObjectNode(0, 1);
+  model.nodes[node].position.y = 300.0f;  // the square's second corner off its plane
+  ASSERT_EQ(Run("set.object.select 0"), 1);
+  // The end nodes of a square stand one above the other: no plane with the vertical.
+  EXPECT_EQ(Run("selection.flatt 0"), 2);
+  EXPECT_FLOAT_EQ(NodeOf(0, 1).y, 300.0f);
+  ASSERT_EQ(p.presenter.shown.size(), 1u);
+  EXPECT_EQ(p.presenter.shown[0], kFlattenRefusedMessage);
+  // With x, the plane is the square's own: the corner goes back onto it.
+  EXPECT_EQ(Run("selection.flatt 1"), 2);
+  EXPECT_NEAR(NodeOf(0, 1).y, 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(NodeOf(0, 1).x, 1000.0f);
+  EXPECT_EQ(p.presenter.shown.size(), 1u);
+  p.undo.Undo();
+  EXPECT_FLOAT_EQ(NodeOf(0, 1).y, 300.0f);
 }
 
 TEST_F(InterpreterTest, MenuWordsRunOnlyTheCommandsOfTheMenus) {
