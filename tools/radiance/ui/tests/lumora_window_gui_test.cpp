@@ -1,20 +1,27 @@
 // The run-control program's window: its life from start to close with a
 // run file from the command line, bad run files, a second start's
 // hand-over, the checks before a render, the run window's Cancel, the
-// picture viewer, and the sample house rendered by the real Radiance and
-// shown in the viewer.
+// picture viewer, the sample house rendered by the real Radiance and shown
+// in the viewer, and the scene page as a user works it (drops, scenes,
+// the run name, Save and the Render menu).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -326,4 +333,137 @@ TEST(LumoraWindow, TheBatchRunAsksBeforeCommentingOutTheScenesSkies) {
   EXPECT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
   EXPECT_TRUE(Exists(folder + "/rad.log"));
   EXPECT_TRUE(Exists(folder + "/room_001_c2.hdr"));
+}
+
+TEST(LumoraWindow, TheScenePageTakesDropsScenesNamesAndSavesAsTheUserGivesThem) {
+  const std::string folder = NewFolder("scene_page");
+  const std::string other = NewFolder("scene_page_other");
+  WriteText(folder + "/ROOM.RIF", kRoomRif);
+  WriteText(folder + "/notes.txt", kRoomRif);
+  std::vector<Said> said;
+  // The answer the next question gets (NoButton: its default).
+  QMessageBox::StandardButton answer = QMessageBox::NoButton;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) {
+    said.push_back({icon, caption, text});
+    return answer == QMessageBox::NoButton ? defaultButton : answer;
+  };
+  QStringList titles;
+  window->chooseSave = [&](const QString& title, const QString&, const QString&, const QString&) {
+    titles << title;
+    return QString::fromStdString(folder + "/saved.rif");
+  };
+  window->show();
+
+  // Saving before any file is open asks for a name first.
+  window->Save();
+  EXPECT_EQ(titles, QStringList{"Save RADIANCE RIF File..."});
+  EXPECT_TRUE(Exists(folder + "/saved.rif"));
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString("LUMORA - " + folder + "/saved.rif"));
+
+  // Two files dropped at once are refused.
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/ROOM.RIF")),
+               QUrl::fromLocalFile(QString::fromStdString(folder + "/notes.txt"))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(said[0].caption, "Lumora: Drog&&Drop");
+  EXPECT_EQ(said[0].text, "ERROR: Only single files can be drag/dropped - message ignored.");
+  EXPECT_EQ(window->State().currentFile, folder + "/saved.rif");
+
+  // A run file named in capitals is read without a question.
+  said.clear();
+  QMimeData one;
+  one.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/ROOM.RIF"))});
+  QDragEnterEvent enterOne(QPoint(20, 20), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enterOne);
+  QDropEvent dropOne(QPointF(20, 20), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &dropOne);
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(window->State().currentFile, folder + "/ROOM.RIF");
+  EXPECT_EQ(window->ViewList()->count(), 2);
+
+  // Another extension asks first: No (the default) reads nothing, Yes reads it.
+  const QString notes = QString::fromStdString(folder + "/notes.txt");
+  window->DropFiles({notes});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Question);
+  EXPECT_EQ(said[0].text, "File does not appear to be a valid RIF file.\nLoad anyway ?");
+  EXPECT_EQ(window->State().currentFile, folder + "/ROOM.RIF");
+  answer = QMessageBox::Yes;
+  window->DropFiles({notes});
+  answer = QMessageBox::NoButton;
+  EXPECT_EQ(window->State().currentFile, folder + "/notes.txt");
+
+  // Insert adds scenes: a file of the run file's folder by its name, another by its path.
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool many) {
+    titles << title;
+    EXPECT_TRUE(many);
+    return QStringList{QString::fromStdString(folder + "/desk.rad"), QString::fromStdString(other + "/lamp.rad")};
+  };
+  window->SceneList()->setFocus();
+  QTest::keyClick(window->SceneList(), Qt::Key_Insert);
+  EXPECT_EQ(titles.back(), "Add RADIANCE Scene File...");
+  ASSERT_EQ(window->SceneList()->count(), 3);
+  EXPECT_EQ(window->SceneList()->item(1)->text(), "desk.rad");
+  EXPECT_EQ(window->SceneList()->item(2)->text(), QString::fromStdString(other + "/lamp.rad"));
+
+  // Delete asks; Cancel keeps the scene, OK removes it.
+  said.clear();
+  window->SceneList()->clearSelection();
+  window->SceneList()->item(1)->setSelected(true);
+  answer = QMessageBox::Cancel;
+  QTest::keyClick(window->SceneList(), Qt::Key_Delete);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Remove");
+  EXPECT_EQ(said[0].text, "Remove selected files ?");
+  EXPECT_EQ(window->SceneList()->count(), 3);
+  answer = QMessageBox::Ok;
+  QTest::keyClick(window->SceneList(), Qt::Key_Delete);
+  answer = QMessageBox::NoButton;
+  ASSERT_EQ(window->SceneList()->count(), 2);
+  EXPECT_EQ(window->SceneList()->item(1)->text(), QString::fromStdString(other + "/lamp.rad"));
+  EXPECT_EQ(window->State().scenes.size(), 2u);
+
+  // A typed run name keeps letters and digits only.
+  window->NameEdit()->clear();
+  QTest::keyClicks(window->NameEdit(), "a b");
+  EXPECT_EQ(window->NameEdit()->text(), "a_b");
+  EXPECT_EQ(window->State().runName, "a_b");
+
+  // The Render menu offers the interactive render for exactly one chosen
+  // view and the selected-views render for one or more.
+  QToolButton* render = nullptr;
+  for (QToolButton* b : window->findChildren<QToolButton*>())
+    if (b->text() == "Render") render = b;
+  ASSERT_NE(render, nullptr);
+  QMenu* menu = render->menu();
+  ASSERT_NE(menu, nullptr);
+  auto item = [&](const QString& text) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* selected = item("Fully Render &Selected Views");
+  QAction* interactive = item("&Interactively Render Selected View");
+  ASSERT_NE(selected, nullptr);
+  ASSERT_NE(interactive, nullptr);
+  struct Case {
+    int chosen;
+    bool selectedOn, interactiveOn;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}}) {
+    window->ViewList()->clearSelection();
+    for (int i = 0; i < c.chosen; ++i) window->ViewList()->item(i)->setSelected(true);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(selected->isEnabled(), c.selectedOn) << c.chosen;
+    EXPECT_EQ(interactive->isEnabled(), c.interactiveOn) << c.chosen;
+  }
+  window->close();
 }
