@@ -467,3 +467,61 @@ TEST(LumoraWindow, TheScenePageTakesDropsScenesNamesAndSavesAsTheUserGivesThem) 
   }
   window->close();
 }
+
+TEST(LumoraWindow, TheMarkerButtonListsTheChosenScenesLightMarkersAndGivesTheViewsBack) {
+  const std::string folder = NewFolder("markers");
+  WriteText(folder + "/a.rad", "#LightMarker: lamp1\nvoid plastic m\n0\n0\n5 1 1 1 0 0\n#LightMarker: lamp1\n");
+  WriteText(folder + "/b.rad", "#LightMarker: desk\n#LightMarker: !hidden\n#lightmarker: shelf\n#LightMarker: desk\n");
+  WriteText(folder + "/two.rif", "scene= a.rad b.rad\nview= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n");
+  WriteText(folder + "/none.rif", "view= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  QPushButton* button = window->MarkersButton();
+
+  // With no scene files the button changes nothing.
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/none.rif")));
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List light markers");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  ASSERT_EQ(window->ViewList()->count(), 1);
+  EXPECT_EQ(window->ViewList()->item(0)->text(), "c1");
+
+  // Only the chosen scene is read; each marker once, none beginning with "!".
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/two.rif")));
+  window->SceneList()->item(1)->setSelected(true);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List views");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Light Markers to Replace");
+  QStringList shown;
+  for (int i = 0; i < window->ViewList()->count(); ++i) shown << window->ViewList()->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"desk", "shelf"}));
+
+  // A double click on a marker asks for the light that replaces it.
+  QStringList titles;
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool) {
+    titles << title;
+    return QStringList();  // cancelled: that marker is passed over
+  };
+  window->ViewList()->clearSelection();
+  window->ViewList()->item(0)->setSelected(true);
+  Q_EMIT window->ViewList()->itemDoubleClicked(window->ViewList()->item(0));
+  EXPECT_EQ(titles, QStringList{"Select Light Data to Replace Marker..."});
+  EXPECT_FALSE(window->Runs().Busy());
+
+  // No scene selected: every scene is read.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  window->SceneList()->clearSelection();
+  QTest::mouseClick(button, Qt::LeftButton);
+  shown.clear();
+  for (int i = 0; i < window->ViewList()->count(); ++i) shown << window->ViewList()->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"lamp1", "desk", "shelf"}));
+
+  // Pressed again, the views are back.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List light markers");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  ASSERT_EQ(window->ViewList()->count(), 1);
+  EXPECT_EQ(window->ViewList()->item(0)->text(), "c1");
+  EXPECT_TRUE(said.empty());
+}
