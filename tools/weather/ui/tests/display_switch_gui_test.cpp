@@ -353,6 +353,44 @@ TEST_F(DisplaySwitchTest, ThePassiveDisplaysSiteReportFollowsTheHoursAndTheChose
   EXPECT_TRUE(text.contains("MULTIPLE PASSIVE DESIGN TECHNIQUES"));
 }
 
+// The weekly grid's caption block follows the chosen statistic, and the
+// contour lines bring their range and step into it.
+TEST_F(DisplaySwitchTest, TheWeeklyCaptionsFollowTheStatisticAndTheContours) {
+  Header("PanelWeekly");
+  ASSERT_EQ(weather.displayCode, 3);
+  const QString svg = testing::TempDir().c_str() + QString("weekly.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  auto* statistic = window->findChild<QComboBox*>("ComboGridType");
+  ASSERT_NE(statistic, nullptr);
+  ASSERT_EQ(statistic->count(), 9);
+  const char* const captions[9] = {"Average Temperature (\u00b0C)", "Maximum Temperature (\u00b0C)",
+                                   "Minimum Temperature (\u00b0C)", "Relative Humidity (%)",
+                                   "Direct Solar Radiation (W/m\u00b2)", "Diffuse Solar Radiation (W/m\u00b2)",
+                                   "Average Wind Speed (km/h)", "Average Cloud Cover (%)",
+                                   "Average Daily Rainfall (mm)"};
+  for (int s : {3, 6, 8}) {
+    statistic->setCurrentIndex(s);
+    Q_EMIT statistic->activated(s);
+    const QString text = picture();
+    EXPECT_TRUE(text.contains("Weekly Summary")) << s;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(captions[s]).toHtmlEscaped())) << s;
+    EXPECT_TRUE(text.contains("Location: ")) << s;
+  }
+  auto* contours = window->findChild<QCheckBox*>("CheckContours");
+  ASSERT_NE(contours, nullptr);
+  if (contours->isChecked()) contours->click();
+  EXPECT_FALSE(picture().contains("Contour Range: "));
+  contours->click();
+  const QString text = picture();
+  EXPECT_TRUE(text.contains("Contour Range: "));
+  EXPECT_TRUE(text.contains("In Steps of: "));
+}
+
 TEST_F(DisplaySwitchTest, AFileOpenedWhileTheChartIsShownRedrawsItFromTheNewYear) {
   Header("PanelPsychrometry");
   auto* part = Displays().Part<PsychrometryPart>();
