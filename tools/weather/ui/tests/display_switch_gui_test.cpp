@@ -391,6 +391,48 @@ TEST_F(DisplaySwitchTest, TheWeeklyCaptionsFollowTheStatisticAndTheContours) {
   EXPECT_TRUE(text.contains("In Steps of: "));
 }
 
+// The hourly display's titles, comfort row and legend as the saved vector
+// picture holds them, for the component chosen in its panel.
+TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {
+  Header("PanelHourly");
+  ASSERT_EQ(weather.displayCode, 1);
+  const QString svg = testing::TempDir().c_str() + QString("hourly.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  auto* component = window->findChild<QComboBox*>("ComboBoxSummary");
+  ASSERT_NE(component, nullptr);
+  auto choose = [&](int item) {
+    component->setCurrentIndex(item);
+    Q_EMIT component->activated(item);
+    EXPECT_EQ(weather.hourlyComponent, item);
+  };
+  choose(1);
+  QString text = picture();
+  for (const char* shown : {"DRY BULB TEMPERATURE - ", "1st January to 31st December", "DAILY CONDITIONS - ",
+                            "Comfort: Thermal Neutrality", "LEGEND", "Temperature", "Rel.Humidity", "Direct Solar",
+                            "Diffuse Solar", "Wind Speed", "Cloud Cover"})
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  choose(0);
+  EXPECT_TRUE(picture().contains("MONTHLY DIURNAL AVERAGES - "));
+  // The comfort row belongs to the temperatures only.
+  choose(7);
+  text = picture();
+  EXPECT_TRUE(text.contains("CLOUD COVER - "));
+  EXPECT_FALSE(text.contains("Comfort: "));
+  // Option bit 4 removes the legend, not the curves' titles.
+  choose(3);
+  weather.displayFlags[1] |= 4;
+  text = picture();
+  EXPECT_TRUE(text.contains("RELATIVE HUMIDITY - "));
+  EXPECT_FALSE(text.contains("LEGEND"));
+  EXPECT_FALSE(text.contains("Rel.Humidity"));
+  EXPECT_TRUE(text.contains("DAILY CONDITIONS - "));
+}
+
 TEST_F(DisplaySwitchTest, AFileOpenedWhileTheChartIsShownRedrawsItFromTheNewYear) {
   Header("PanelPsychrometry");
   auto* part = Displays().Part<PsychrometryPart>();
