@@ -82,7 +82,10 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->header()->resizeSection(0, 250);
+  // The name takes what the three number columns leave.
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < 4; ++column) list_->header()->resizeSection(column, 64);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   map_ = new WorldMapView(this);
   map_->SetMapPicture(QImage(dataFolder + "/worldmap.png"));

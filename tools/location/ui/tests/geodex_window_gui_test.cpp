@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -250,6 +251,15 @@ TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
     download->trigger();
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].startsWith("Geodex: ERROR: Couldn't open the page"));
+  }
+  // The name column takes the width the number columns leave, also after a resize.
+  window.show();
+  for (int width : {543, 800}) {
+    window.resize(width, 648);
+    QApplication::processEvents();
+    QHeaderView* header = window.ResultList()->header();
+    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3), 192);
+    EXPECT_EQ(header->sectionSize(0), window.ResultList()->viewport()->width() - 192) << width;
   }
   // Transmit is offered only while a place (not a message row) is chosen.
   Q_EMIT menu->aboutToShow();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -524,4 +525,105 @@ TEST(LumoraWindow, TheMarkerButtonListsTheChosenScenesLightMarkersAndGivesTheVie
   ASSERT_EQ(window->ViewList()->count(), 1);
   EXPECT_EQ(window->ViewList()->item(0)->text(), "c1");
   EXPECT_TRUE(said.empty());
+}
+
+TEST(LumoraWindow, TheConversionPageCollectsPicturesAndItsTypeChoosesTheScaleShown) {
+  std::vector<Said> said;
+  QMessageBox::StandardButton answer = QMessageBox::NoButton;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) {
+    said.push_back({icon, caption, text});
+    return answer == QMessageBox::NoButton ? defaultButton : answer;
+  };
+  QStringList titles;
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool many) {
+    titles << title;
+    EXPECT_TRUE(many);
+    return QStringList{"/pictures/room.pic", "/pictures/plan.bmp"};
+  };
+  QPushButton* add = nullptr;
+  QPushButton* remove = nullptr;
+  QPushButton* view = nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (b->text() == "Add...") add = b;
+    if (b->text() == "Remove...") remove = b;
+    if (b->text() == "View...") view = b;
+  }
+  ASSERT_TRUE(add && remove && view);
+  QMenu* menu = window->PictureMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* a : menu->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"&Add...", "&Remove...", "&View..."}));
+
+  // Add (the button or the list's menu) appends the chosen pictures by path.
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(titles, QStringList{"Add Image File(s)..."});
+  ASSERT_EQ(window->PictureList()->count(), 2);
+  EXPECT_EQ(window->PictureList()->item(1)->text(), "/pictures/plan.bmp");
+  // Remove and View follow the selection, in the buttons and the menu alike.
+  Q_EMIT menu->aboutToShow();
+  EXPECT_FALSE(remove->isEnabled());
+  EXPECT_FALSE(view->isEnabled());
+  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  window->PictureList()->item(0)->setSelected(true);
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_TRUE(view->isEnabled());
+  EXPECT_TRUE(menu->actions()[1]->isEnabled());
+  EXPECT_TRUE(menu->actions()[2]->isEnabled());
+  // Remove asks first.
+  answer = QMessageBox::Cancel;
+  menu->actions()[1]->trigger();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Remove");
+  EXPECT_EQ(said[0].text, "Remove selected files from list ?");
+  EXPECT_EQ(window->PictureList()->count(), 2);
+  answer = QMessageBox::Ok;
+  menu->actions()[1]->trigger();
+  ASSERT_EQ(window->PictureList()->count(), 1);
+  EXPECT_EQ(window->PictureList()->item(0)->text(), "/pictures/plan.bmp");
+
+  // The type decides which scale is shown, under which label, and whether
+  // the divisions are; typing a scale here leaves the remembered scales.
+  QComboBox* type = window->ConversionTypeBox();
+  struct Case {
+    const char* type;
+    const char* label;  // "" no scale shown
+    bool divisions;
+  };
+  answer = QMessageBox::NoButton;
+  for (const Case& c : {Case{"Normal Image", "", false}, Case{"Contour Lines", "Scale (cd/m\u00b2):", true},
+                        Case{"False Color", "Scale (cd/m\u00b2):", true}, Case{"Human Sensitivity", "", false},
+                        Case{"Set Exposure", "Exposure:", false}, Case{"Custom", "Multiplier:", false}}) {
+    SCOPED_TRACE(c.type);
+    type->setCurrentIndex(type->findText(c.type));
+    EXPECT_EQ(type->currentText(), c.type);
+    EXPECT_EQ(!window->ConversionScaleEdit()->isHidden(), *c.label != '\0');
+    if (*c.label) {
+      EXPECT_EQ(window->ConversionScaleLabel()->text(), QString::fromUtf8(c.label));
+    }
+    EXPECT_EQ(!window->ConversionDivisionsEdit()->isHidden(), c.divisions);
+  }
+  type->setCurrentIndex(type->findText("Set Exposure"));
+  const auto kept = window->State().falsecolourScales;
+  window->ConversionScaleEdit()->clear();
+  QTest::keyClicks(window->ConversionScaleEdit(), "4");
+  EXPECT_EQ(window->State().falsecolourScales, kept);
+  // Daylight factors of a luminance run: asked; Cancel goes back to the
+  // normal image, OK turns the main page to illuminance.
+  said.clear();
+  answer = QMessageBox::Cancel;
+  type->setCurrentIndex(type->findText("Daylight Factor"));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Warning");
+  EXPECT_EQ(type->currentText(), "Normal Image");
+  EXPECT_EQ(window->ImageBox()->currentIndex(), 0);
+  answer = QMessageBox::Ok;
+  type->setCurrentIndex(type->findText("Daylight Factor"));
+  EXPECT_EQ(type->currentText(), "Daylight Factor");
+  EXPECT_EQ(window->ImageBox()->currentIndex(), 1);
+  EXPECT_EQ(window->ConversionScaleLabel()->text(), "Scale (%DF):");
+  EXPECT_FALSE(window->ConversionDivisionsEdit()->isHidden());
 }
