@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -37,6 +40,7 @@
 #include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/tests/support/lumora_test_support.h"
 #include "tools/radiance/tests/support/sample_scenes.h"
+#include "tools/radiance/ui/lumora_dialogs.h"
 #include "tools/radiance/ui/lumora_window.h"
 #include "tools/radiance/ui/picture_viewer.h"
 #include "tools/radiance/ui/run_panel.h"
@@ -626,4 +630,93 @@ TEST(LumoraWindow, TheConversionPageCollectsPicturesAndItsTypeChoosesTheScaleSho
   EXPECT_EQ(window->ImageBox()->currentIndex(), 1);
   EXPECT_EQ(window->ConversionScaleLabel()->text(), "Scale (%DF):");
   EXPECT_FALSE(window->ConversionDivisionsEdit()->isHidden());
+}
+
+TEST(LumoraWindow, TheViewKeysTheViewEditorAndTheBatchTableAsTheUserWorksThem) {
+  const std::string folder = NewFolder("views");
+  WriteText(folder + "/sky.rad", "!gensky 12 21 12.00 +s -a -33.9 -o -151.2 -m -150 | xform -rz 15\n");
+  WriteText(folder + "/room.rif", "scene= sky.rad\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  QListWidget* views = window->ViewList();
+  ASSERT_EQ(views->count(), 0);
+
+  // Insert adds c1 with the default view, then copies of the last view.
+  views->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(views, Qt::Key_Insert);
+  ASSERT_EQ(views->count(), 5);
+  const std::vector<std::string> definitions = window->State().views;
+  EXPECT_EQ(definitions[0], "c1 -vtv -vp 0.0 0.0 0.0 -vd 1.0 0.0 0.0 -vu 0 0 1 -vh 64 -vv 48 -vs 0 -vl 0");
+  EXPECT_EQ(definitions[1], "c2 -vtv -vp 0.0 0.0 0.0 -vd 1.0 0.0 0.0 -vu 0 0 1 -vh 64 -vv 48 -vs 0 -vl 0");
+  // Delete removes the chosen views without a question.
+  views->clearSelection();
+  views->item(1)->setSelected(true);
+  views->item(3)->setSelected(true);
+  QTest::keyClick(views, Qt::Key_Delete);
+  QStringList names;
+  for (int i = 0; i < views->count(); ++i) names << views->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"c1", "c3", "c5"}));
+  EXPECT_EQ(window->State().views.size(), 3u);
+  EXPECT_TRUE(said.empty());
+
+  // A double click opens the editor on that view; a clipping distance that
+  // is no number is said and the editor stays; OK writes whole angles and
+  // only the options the editor knows.
+  QStringList captions;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* editor = dynamic_cast<ViewEditor*>(&dialog);
+    EXPECT_NE(editor, nullptr);
+    if (!editor) return int(QDialog::Rejected);
+    captions << editor->windowTitle();
+    editor->TypeBox()->setCurrentIndex(editor->TypeBox()->findText("Cylindrical"));
+    EXPECT_EQ(editor->AnglesGroup()->title(), " View Angles ");
+    editor->Field(9)->setText("45.7");
+    editor->Field(11)->setText("near");
+    QPushButton* ok = editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ok->click();
+    EXPECT_EQ(editor->result(), int(QDialog::Rejected));
+    editor->Field(11)->setText("0.0");
+    ok->click();
+    return editor->result();
+  };
+  views->clearSelection();
+  views->setCurrentRow(1);
+  Q_EMIT views->itemDoubleClicked(views->item(1));
+  EXPECT_EQ(captions, QStringList{"Edit Camera View - c3"});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Edit View");
+  const std::string edited = window->State().views[1];
+  EXPECT_EQ(edited.rfind("c3 -vtc -vp ", 0), 0u) << edited;
+  EXPECT_NE(edited.find(" -vh 46"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("-vo"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("-vs"), std::string::npos) << edited;
+
+  // The batch table opens on the scene's sky; Add copies the row above
+  // under the next directory; Delete is offered from two rows on.
+  window->showDialog = [&](QDialog& dialog) {
+    auto* batch = dynamic_cast<BatchDialog*>(&dialog);
+    EXPECT_NE(batch, nullptr);
+    if (!batch) return int(QDialog::Rejected);
+    EXPECT_EQ(batch->windowTitle(), "Run Batch Job");
+    QTableWidget* grid = batch->Grid();
+    auto cells = [&](int row) {
+      QStringList texts;
+      for (int c = 0; c < grid->columnCount(); ++c) texts << (grid->item(row, c) ? grid->item(row, c)->text() : "");
+      return texts;
+    };
+    EXPECT_EQ(cells(0), (QStringList{"1.", "LUM_001", "12", "21", "12.00", "+s", "-33.9", "-151.2", "-150", "15"}));
+    EXPECT_FALSE(batch->DeleteButton()->isEnabled());
+    batch->AddRow();
+    batch->AddRow();
+    EXPECT_EQ(cells(2), (QStringList{"3.", "LUM_003", "12", "21", "12.00", "+s", "-33.9", "-151.2", "-150", "15"}));
+    EXPECT_TRUE(batch->DeleteButton()->isEnabled());
+    batch->SetSky(2, 4);
+    grid->setCurrentCell(1, 1);
+    batch->DeleteButton()->click();
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(cells(1), (QStringList{"2.", "LUM_003", "12", "21", "12.00", "-c", "-33.9", "-151.2", "-150", "15"}));
+    return int(QDialog::Accepted);
+  };
+  window->BatchRender();
 }
