@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -719,4 +720,74 @@ TEST(LumoraWindow, TheViewKeysTheViewEditorAndTheBatchTableAsTheUserWorksThem) {
     return int(QDialog::Accepted);
   };
   window->BatchRender();
+}
+
+TEST(LumoraWindow, AFirstStartWithoutRadianceOffersTheSettingsAndOkKeepsThem) {
+  const std::string folder = NewFolder("first_start");
+  MakeStub(folder + "/radiance", "rad", "exit 0");
+  std::vector<Said> said;
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton) {
+    said.push_back({icon, caption, text});
+    return answer;
+  };
+  window->RunArguments({"-rad", folder + "/nowhere"});
+  // Cancel: no settings, still not set up.
+  int shown = 0;
+  window->showDialog = [&](QDialog&) {
+    ++shown;
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(window->CheckRadianceSetUp());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(said[0].caption, "Lumora: RADIANCE Setup");
+  EXPECT_EQ(said[0].text,
+            "RADIANCE does not appear to have been set up\non this machine or for your account.\n\nWould you like to "
+            "set it up now ?");
+  EXPECT_EQ(shown, 0);
+
+  // OK opens the settings; Cancel there keeps what was typed out of the state.
+  answer = QMessageBox::Ok;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* settings = dynamic_cast<SettingsDialog*>(&dialog);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return int(QDialog::Rejected);
+    settings->RadianceFolderEdit()->setText(QString::fromStdString(folder + "/radiance/"));
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(window->CheckRadianceSetUp());
+  EXPECT_EQ(window->State().radianceFolder, folder + "/nowhere");
+
+  // OK there keeps the folder (without its last slash) and the switches.
+  QStringList checks;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* settings = dynamic_cast<SettingsDialog*>(&dialog);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return int(QDialog::Rejected);
+    EXPECT_EQ(settings->windowTitle(), "LUMORA: System Settings");
+    EXPECT_TRUE(settings->FolderReport().startsWith("No Radiance programs in"));
+    settings->RadianceFolderEdit()->setText(QString::fromStdString(folder + "/radiance/"));
+    EXPECT_TRUE(settings->FolderReport().startsWith("Radiance found: rad, ")) << settings->FolderReport().toStdString();
+    for (QCheckBox* box : settings->findChildren<QCheckBox*>()) {
+      checks << box->text();
+      if (box->text() == "Quiet batch file execution.") box->setChecked(false);
+      if (box->text() == "Clean up batch files after execution.") box->setChecked(true);
+    }
+    settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return settings->result();
+  };
+  EXPECT_TRUE(window->CheckRadianceSetUp());
+  EXPECT_EQ(checks, (QStringList{"Quiet batch file execution.", "Clean up batch files after execution.",
+                                 "Pause on completion."}));
+  const ToolState& state = window->State();
+  EXPECT_EQ(state.radianceFolder, folder + "/radiance");
+  EXPECT_EQ(state.quietBatch, 0);
+  EXPECT_EQ(state.cleanUpBatch, 1);
+  // Set up now: no question at the next check.
+  said.clear();
+  EXPECT_TRUE(window->CheckRadianceSetUp());
+  EXPECT_TRUE(said.empty());
 }
