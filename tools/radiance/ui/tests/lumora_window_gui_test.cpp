@@ -471,6 +471,7 @@ TEST(LumoraWindow, TheScenePageTakesDropsScenesNamesAndSavesAsTheUserGivesThem) 
     EXPECT_EQ(selected->isEnabled(), c.selectedOn) << c.chosen;
     EXPECT_EQ(interactive->isEnabled(), c.interactiveOn) << c.chosen;
   }
+  window->NameEdit()->setText("LUM");  // the name the next start reads
   window->close();
 }
 
@@ -693,6 +694,7 @@ TEST(LumoraWindow, TheViewKeysTheViewEditorAndTheBatchTableAsTheUserWorksThem) {
   EXPECT_EQ(edited.find("-vo"), std::string::npos) << edited;
   EXPECT_EQ(edited.find("-vs"), std::string::npos) << edited;
 
+  window->NameEdit()->setText("LUM");
   // The batch table opens on the scene's sky; Add copies the row above
   // under the next directory; Delete is offered from two rows on.
   window->showDialog = [&](QDialog& dialog) {
