@@ -252,6 +252,8 @@ TEST(LumoraViewer, ShowsThePictureByStopsAndTheValueUnderThePointer) {
     for (int y = 0; y < 400 && over.x() < 0; ++y)
       if (viewer->PixelAt(QPoint(x, y)) == QPoint(6, 1)) over = QPoint(x, y);
   ASSERT_GE(over.x(), 0) << "no point of the canvas shows pixel (6, 1)";
+  // (From elsewhere first: a pointer already standing there sends no move.)
+  QTest::mouseMove(viewer->CanvasWidget(), QPoint(0, 0));
   QTest::mouseMove(viewer->CanvasWidget(), over);
   EXPECT_NEAR(ShownValue(viewer->StatusText()), 716.0, 6.0) << viewer->StatusText().toStdString();
   // An illuminance picture reads in lux.
