@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,7 +82,10 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->header()->resizeSection(0, 250);
+  // The name takes what the three number columns leave.
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int column = 1; column < 4; ++column) list_->header()->resizeSection(column, 64);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   map_ = new WorldMapView(this);
   map_->SetMapPicture(QImage(dataFolder + "/worldmap.png"));
@@ -103,14 +107,17 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
     statusBar()->addWidget(panel, 1);
   }
 
-  QMenu* menu = new QMenu(options);
+  QMenu* menu = optionsMenu_ = new QMenu(options);
   menu->addAction("&Load Country...", this, &GeodexWindow::ChooseDatabase);
+  menu->addAction("&Download Country...", this, &GeodexWindow::OpenDownloadPage);
   menu->addSeparator();
   menu->addAction("C&opy (Tab Delimited)", this, [this] { CopySelected(true); });
   menu->addAction("&Copy (Comma Delimited)", this, [this] { CopySelected(false); });
   menu->addSeparator();
-  menu->addAction("&Transmit Location", this, &GeodexWindow::SendSelected);
+  QAction* transmit = menu->addAction("&Transmit Location", this, &GeodexWindow::SendSelected);
   menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
+  // Sending needs a chosen place, as in the list's own menu.
+  connect(menu, &QMenu::aboutToShow, this, [this, transmit] { transmit->setEnabled(SelectedRow() >= 0); });
   menu->addSeparator();
   menu->addAction("&About Geodex...", this, &GeodexWindow::ShowAbout);
   QAction* help = menu->addAction("Help Index...", this, &GeodexWindow::ShowHelp);
@@ -167,7 +174,7 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
                                 QMessageBox::No) == QMessageBox::Yes;
   };
   UseDatabase(StartDatabase(QString::fromStdString(ReadSetting(geodex_settings::kDatabase)), dataFolder));
-  status_[0]->clear();
+  status_[0]->setText("No DDE Connection");  // until the connection is tried
   status_[1]->setText(timeZoneProblem_);
   ShowModeLabel();
   resize(543, 648);
@@ -306,7 +313,7 @@ void GeodexWindow::CopySelected(bool tabs) {
 
 void GeodexWindow::ChooseDatabase() {
   const QString path = QFileDialog::getOpenFileName(this, "Load Country File...", QFileInfo(dataFile_->text()).path(),
-                                                    "Place Database (*.dat *.DAT *.datz);;All Files (*)");
+                                                    "Country Data File (*.dat *.DAT *.datz);;All Files (*)");
   if (!path.isEmpty()) UseDatabase(path);
 }
 
@@ -336,7 +343,7 @@ void GeodexWindow::dropEvent(QDropEvent* event) {
 
 void GeodexWindow::DropFiles(const QList<QUrl>& urls) {
   if (urls.size() != 1) {
-    status_[1]->setText("ERROR: Only single location files can be dropped - request ignored.");
+    status_[1]->setText("ERROR: Only single location files can be drag/dropped - request ignored.");
     return;
   }
   const QString path = urls.front().toLocalFile();
@@ -370,6 +377,16 @@ bool GeodexWindow::ConvertCountry(const QString& path) {
   }
   status_[0]->setText("Country file converted.");
   status_[1]->setText(QString::fromStdString(written));
+  return true;
+}
+
+QString GeodexWindow::DownloadPage() { return "https://download.geonames.org/export/dump/"; }
+
+bool GeodexWindow::OpenDownloadPage() {
+  if (!openPage(DownloadPage())) {
+    QMessageBox::warning(this, "Geodex", "ERROR: Couldn't open the page '" + DownloadPage() + "'.");
+    return false;
+  }
   return true;
 }
 

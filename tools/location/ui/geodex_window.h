@@ -2,6 +2,7 @@
 // The place search's main window: the search type and text, the result
 // list, the world map and the status bar; a chosen place goes to the
 // program whose service was named on the command line.
+#include <QDesktopServices>
 #include <QMainWindow>
 #include <QUrl>
 
@@ -57,6 +58,15 @@ class GeodexWindow : public QMainWindow {
   void ShowAbout();
   static QString HelpPage();
   bool ShowHelp();
+  // The page country files are fetched from ("&Download Country...").
+  static QString DownloadPage();
+  bool OpenDownloadPage();
+  // How a web page is opened (the desktop's browser; tests replace it).
+  std::function<bool(const QString& url)> openPage = [](const QString& url) {
+    return QDesktopServices::openUrl(QUrl(url));
+  };
+  // The menu of the "&Options" button.
+  QMenu* OptionsMenu() const { return optionsMenu_; }
   // How a help page is opened (the desktop's browser; tests replace it).
   std::function<int(const std::string&)> openDocument = OpenDocument;
   // Asked before a place whose time zone is unknown is sent with the nominal
@@ -100,6 +110,7 @@ class GeodexWindow : public QMainWindow {
   WorldMapView* map_ = nullptr;
   QLabel* status_[2] = {nullptr, nullptr};
   QString timeZoneProblem_;
+  QMenu* optionsMenu_ = nullptr;
 };
 
 // The database the window starts with: the stored one when it is a file,

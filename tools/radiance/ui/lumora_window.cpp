@@ -375,6 +375,18 @@ QWidget* LumoraWindow::BuildConversionPage() {
     remove->setEnabled(!pictures_->selectedItems().isEmpty());
     view->setEnabled(!pictures_->selectedItems().isEmpty());
   });
+  // The list's own menu does what the three buttons do.
+  pictureMenu_ = new QMenu(pictures_);
+  pictureMenu_->addAction("&Add...", add, &QPushButton::click);
+  QAction* removeItem = pictureMenu_->addAction("&Remove...", remove, &QPushButton::click);
+  QAction* viewItem = pictureMenu_->addAction("&View...", view, &QPushButton::click);
+  connect(pictureMenu_, &QMenu::aboutToShow, this, [this, removeItem, viewItem] {
+    removeItem->setEnabled(!pictures_->selectedItems().isEmpty());
+    viewItem->setEnabled(!pictures_->selectedItems().isEmpty());
+  });
+  pictures_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pictures_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { pictureMenu_->popup(pictures_->viewport()->mapToGlobal(at)); });
   connect(add, &QPushButton::clicked, this, [this] {
     AddPictures(chooseOpen("Add Image File(s)...", "Image Files (*.hdr *.pic *.gif *.tga *.bmp *.tif *.tiff)",
                            WorkingFolder(), true));

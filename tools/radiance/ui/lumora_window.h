@@ -110,6 +110,7 @@ class LumoraWindow : public QMainWindow {
   QListWidget* SceneList() const { return scenes_; }
   QListWidget* ViewList() const { return views_; }
   QListWidget* PictureList() const { return pictures_; }
+  QMenu* PictureMenu() const { return pictureMenu_; }
   QLineEdit* NameEdit() const { return name_; }
   QComboBox* ImageBox() const { return image_; }
   QComboBox* PostBox() const { return post_; }
@@ -119,6 +120,7 @@ class LumoraWindow : public QMainWindow {
   QLineEdit* ConversionScaleEdit() const { return cnvScale_; }
   QComboBox* ConversionTypeBox() const { return cnvType_; }
   QLabel* ConversionScaleLabel() const { return cnvScaleLabel_; }
+  QLineEdit* ConversionDivisionsEdit() const { return cnvDivisions_; }
   QPushButton* MarkersButton() const { return markersButton_; }
   QLabel* ViewListLabel() const { return viewLabel_; }
   ConversionSettings Conversion() const;
@@ -207,6 +209,7 @@ class LumoraWindow : public QMainWindow {
   QLabel* divisionsLabel_ = nullptr;
   QLineEdit* divisions_ = nullptr;
   QListWidget* pictures_ = nullptr;
+  QMenu* pictureMenu_ = nullptr;
   QComboBox* cnvType_ = nullptr;
   QComboBox* cnvFormat_ = nullptr;
   QLabel* cnvScaleLabel_ = nullptr;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -215,11 +217,70 @@ std::string CountryLine(const std::string& name, const char* latitude, const cha
 
 std::string ReadFile(const QString& path) { return olx::testing::ReadText(path.toStdString()); }
 
+TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  EXPECT_EQ(window.StatusText(0), "No DDE Connection");  // before the connection is tried
+  QMenu* menu = window.OptionsMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  QAction* download = nullptr;
+  QAction* transmit = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    texts << a->text();
+    if (a->text() == "&Download Country...") download = a;
+    if (a->text() == "&Transmit Location") transmit = a;
+  }
+  EXPECT_EQ(texts, (QStringList{"&Load Country...", "&Download Country...", "C&opy (Tab Delimited)",
+                                "&Copy (Comma Delimited)", "&Transmit Location", "C&lear Search List",
+                                "&About Geodex...", "Help Index...", "E&xit"}));
+  ASSERT_NE(download, nullptr);
+  ASSERT_NE(transmit, nullptr);
+  // Download opens the page country files come from; a desktop without a
+  // browser is said.
+  QStringList opened;
+  window.openPage = [&](const QString& url) {
+    opened << url;
+    return true;
+  };
+  download->trigger();
+  EXPECT_EQ(opened, QStringList{GeodexWindow::DownloadPage()});
+  window.openPage = [](const QString&) { return false; };
+  {
+    ModalAnswers answers(QMessageBox::Ok);
+    download->trigger();
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].startsWith("Geodex: ERROR: Couldn't open the page"));
+  }
+  // The name column takes the width the number columns leave, also after a resize.
+  window.show();
+  for (int width : {543, 800}) {
+    window.resize(width, 648);
+    QApplication::processEvents();
+    QHeaderView* header = window.ResultList()->header();
+    EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3), 192);
+    EXPECT_EQ(header->sectionSize(0), window.ResultList()->viewport()->width() - 192) << width;
+  }
+  // Transmit is offered only while a place (not a message row) is chosen.
+  Q_EMIT menu->aboutToShow();
+  EXPECT_FALSE(transmit->isEnabled());
+  window.SetSearchText("perth");
+  window.RunSearch();
+  window.SelectRow(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"));
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(transmit->isEnabled());
+  window.SetSearchText("no such place anywhere");
+  window.RunSearch();
+  window.ResultList()->setCurrentItem(window.ResultList()->topLevelItem(0));  // "No matching locations..."
+  Q_EMIT menu->aboutToShow();
+  EXPECT_FALSE(transmit->isEnabled());
+}
+
 TEST(GeodexWindow, ADroppedCountryFileIsConvertedBesideItAndNothingIsReplacedSilently) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   const std::string shipped = (DataFolder() + "/Geodex.datz").toStdString();
   window.DropFiles({QUrl::fromLocalFile("/tmp/a.dat"), QUrl::fromLocalFile("/tmp/b.dat")});
-  EXPECT_TRUE(window.StatusText(1).startsWith("ERROR: Only single"));
+  EXPECT_EQ(window.StatusText(1), "ERROR: Only single location files can be drag/dropped - request ignored.");
   const QString folder = QString::fromStdString(olx::testing::TestFolder());
   {
     ModalAnswers answers(QMessageBox::Ok);

@@ -1,20 +1,32 @@
 // The run-control program's window: its life from start to close with a
 // run file from the command line, bad run files, a second start's
 // hand-over, the checks before a render, the run window's Cancel, the
-// picture viewer, and the sample house rendered by the real Radiance and
-// shown in the viewer.
+// picture viewer, the sample house rendered by the real Radiance and shown
+// in the viewer, and the scene page as a user works it (drops, scenes,
+// the run name, Save and the Render menu).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QUrl>
 
 #include <cmath>
 #include <memory>
@@ -29,6 +41,7 @@
 #include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/tests/support/lumora_test_support.h"
 #include "tools/radiance/tests/support/sample_scenes.h"
+#include "tools/radiance/ui/lumora_dialogs.h"
 #include "tools/radiance/ui/lumora_window.h"
 #include "tools/radiance/ui/picture_viewer.h"
 #include "tools/radiance/ui/run_panel.h"
@@ -239,6 +252,8 @@ TEST(LumoraViewer, ShowsThePictureByStopsAndTheValueUnderThePointer) {
     for (int y = 0; y < 400 && over.x() < 0; ++y)
       if (viewer->PixelAt(QPoint(x, y)) == QPoint(6, 1)) over = QPoint(x, y);
   ASSERT_GE(over.x(), 0) << "no point of the canvas shows pixel (6, 1)";
+  // (From elsewhere first: a pointer already standing there sends no move.)
+  QTest::mouseMove(viewer->CanvasWidget(), QPoint(0, 0));
   QTest::mouseMove(viewer->CanvasWidget(), over);
   EXPECT_NEAR(ShownValue(viewer->StatusText()), 716.0, 6.0) << viewer->StatusText().toStdString();
   // An illuminance picture reads in lux.
@@ -326,4 +341,457 @@ TEST(LumoraWindow, TheBatchRunAsksBeforeCommentingOutTheScenesSkies) {
   EXPECT_EQ(result->outcome, RunOutcome::kDone) << result->message << "\n" << result->log;
   EXPECT_TRUE(Exists(folder + "/rad.log"));
   EXPECT_TRUE(Exists(folder + "/room_001_c2.hdr"));
+}
+
+TEST(LumoraWindow, TheScenePageTakesDropsScenesNamesAndSavesAsTheUserGivesThem) {
+  const std::string folder = NewFolder("scene_page");
+  const std::string other = NewFolder("scene_page_other");
+  WriteText(folder + "/ROOM.RIF", kRoomRif);
+  WriteText(folder + "/notes.txt", kRoomRif);
+  std::vector<Said> said;
+  // The answer the next question gets (NoButton: its default).
+  QMessageBox::StandardButton answer = QMessageBox::NoButton;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) {
+    said.push_back({icon, caption, text});
+    return answer == QMessageBox::NoButton ? defaultButton : answer;
+  };
+  QStringList titles;
+  window->chooseSave = [&](const QString& title, const QString&, const QString&, const QString&) {
+    titles << title;
+    return QString::fromStdString(folder + "/saved.rif");
+  };
+  window->show();
+
+  // Saving before any file is open asks for a name first.
+  window->Save();
+  EXPECT_EQ(titles, QStringList{"Save RADIANCE RIF File..."});
+  EXPECT_TRUE(Exists(folder + "/saved.rif"));
+  EXPECT_EQ(window->windowTitle(), QString::fromStdString("LUMORA - " + folder + "/saved.rif"));
+
+  // Two files dropped at once are refused.
+  QMimeData two;
+  two.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/ROOM.RIF")),
+               QUrl::fromLocalFile(QString::fromStdString(folder + "/notes.txt"))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(said[0].caption, "Lumora: Drog&&Drop");
+  EXPECT_EQ(said[0].text, "ERROR: Only single files can be drag/dropped - message ignored.");
+  EXPECT_EQ(window->State().currentFile, folder + "/saved.rif");
+
+  // A run file named in capitals is read without a question.
+  said.clear();
+  QMimeData one;
+  one.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder + "/ROOM.RIF"))});
+  QDragEnterEvent enterOne(QPoint(20, 20), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enterOne);
+  QDropEvent dropOne(QPointF(20, 20), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &dropOne);
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(window->State().currentFile, folder + "/ROOM.RIF");
+  EXPECT_EQ(window->ViewList()->count(), 2);
+
+  // Another extension asks first: No (the default) reads nothing, Yes reads it.
+  const QString notes = QString::fromStdString(folder + "/notes.txt");
+  window->DropFiles({notes});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Question);
+  EXPECT_EQ(said[0].text, "File does not appear to be a valid RIF file.\nLoad anyway ?");
+  EXPECT_EQ(window->State().currentFile, folder + "/ROOM.RIF");
+  answer = QMessageBox::Yes;
+  window->DropFiles({notes});
+  answer = QMessageBox::NoButton;
+  EXPECT_EQ(window->State().currentFile, folder + "/notes.txt");
+
+  // Insert adds scenes: a file of the run file's folder by its name, another by its path.
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool many) {
+    titles << title;
+    EXPECT_TRUE(many);
+    return QStringList{QString::fromStdString(folder + "/desk.rad"), QString::fromStdString(other + "/lamp.rad")};
+  };
+  window->SceneList()->setFocus();
+  QTest::keyClick(window->SceneList(), Qt::Key_Insert);
+  EXPECT_EQ(titles.back(), "Add RADIANCE Scene File...");
+  ASSERT_EQ(window->SceneList()->count(), 3);
+  EXPECT_EQ(window->SceneList()->item(1)->text(), "desk.rad");
+  EXPECT_EQ(window->SceneList()->item(2)->text(), QString::fromStdString(other + "/lamp.rad"));
+
+  // Delete asks; Cancel keeps the scene, OK removes it.
+  said.clear();
+  window->SceneList()->clearSelection();
+  window->SceneList()->item(1)->setSelected(true);
+  answer = QMessageBox::Cancel;
+  QTest::keyClick(window->SceneList(), Qt::Key_Delete);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Remove");
+  EXPECT_EQ(said[0].text, "Remove selected files ?");
+  EXPECT_EQ(window->SceneList()->count(), 3);
+  answer = QMessageBox::Ok;
+  QTest::keyClick(window->SceneList(), Qt::Key_Delete);
+  answer = QMessageBox::NoButton;
+  ASSERT_EQ(window->SceneList()->count(), 2);
+  EXPECT_EQ(window->SceneList()->item(1)->text(), QString::fromStdString(other + "/lamp.rad"));
+  EXPECT_EQ(window->State().scenes.size(), 2u);
+
+  // A typed run name keeps letters and digits only.
+  window->NameEdit()->clear();
+  QTest::keyClicks(window->NameEdit(), "a b");
+  EXPECT_EQ(window->NameEdit()->text(), "a_b");
+  EXPECT_EQ(window->State().runName, "a_b");
+
+  // The Render menu offers the interactive render for exactly one chosen
+  // view and the selected-views render for one or more.
+  QToolButton* render = nullptr;
+  for (QToolButton* b : window->findChildren<QToolButton*>())
+    if (b->text() == "Render") render = b;
+  ASSERT_NE(render, nullptr);
+  QMenu* menu = render->menu();
+  ASSERT_NE(menu, nullptr);
+  auto item = [&](const QString& text) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QAction* selected = item("Fully Render &Selected Views");
+  QAction* interactive = item("&Interactively Render Selected View");
+  ASSERT_NE(selected, nullptr);
+  ASSERT_NE(interactive, nullptr);
+  struct Case {
+    int chosen;
+    bool selectedOn, interactiveOn;
+  };
+  for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, true, false}}) {
+    window->ViewList()->clearSelection();
+    for (int i = 0; i < c.chosen; ++i) window->ViewList()->item(i)->setSelected(true);
+    Q_EMIT menu->aboutToShow();
+    EXPECT_EQ(selected->isEnabled(), c.selectedOn) << c.chosen;
+    EXPECT_EQ(interactive->isEnabled(), c.interactiveOn) << c.chosen;
+  }
+  window->NameEdit()->setText("LUM");  // the name the next start reads
+  window->close();
+}
+
+TEST(LumoraWindow, TheMarkerButtonListsTheChosenScenesLightMarkersAndGivesTheViewsBack) {
+  const std::string folder = NewFolder("markers");
+  WriteText(folder + "/a.rad", "#LightMarker: lamp1\nvoid plastic m\n0\n0\n5 1 1 1 0 0\n#LightMarker: lamp1\n");
+  WriteText(folder + "/b.rad", "#LightMarker: desk\n#LightMarker: !hidden\n#lightmarker: shelf\n#LightMarker: desk\n");
+  WriteText(folder + "/two.rif", "scene= a.rad b.rad\nview= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n");
+  WriteText(folder + "/none.rif", "view= c1 -vtv -vp 1 1 1.5 -vd 1 1 0\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  QPushButton* button = window->MarkersButton();
+
+  // With no scene files the button changes nothing.
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/none.rif")));
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List light markers");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  ASSERT_EQ(window->ViewList()->count(), 1);
+  EXPECT_EQ(window->ViewList()->item(0)->text(), "c1");
+
+  // Only the chosen scene is read; each marker once, none beginning with "!".
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/two.rif")));
+  window->SceneList()->item(1)->setSelected(true);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List views");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Light Markers to Replace");
+  QStringList shown;
+  for (int i = 0; i < window->ViewList()->count(); ++i) shown << window->ViewList()->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"desk", "shelf"}));
+
+  // A double click on a marker asks for the light that replaces it.
+  QStringList titles;
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool) {
+    titles << title;
+    return QStringList();  // cancelled: that marker is passed over
+  };
+  window->ViewList()->clearSelection();
+  window->ViewList()->item(0)->setSelected(true);
+  Q_EMIT window->ViewList()->itemDoubleClicked(window->ViewList()->item(0));
+  EXPECT_EQ(titles, QStringList{"Select Light Data to Replace Marker..."});
+  EXPECT_FALSE(window->Runs().Busy());
+
+  // No scene selected: every scene is read.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  window->SceneList()->clearSelection();
+  QTest::mouseClick(button, Qt::LeftButton);
+  shown.clear();
+  for (int i = 0; i < window->ViewList()->count(); ++i) shown << window->ViewList()->item(i)->text();
+  EXPECT_EQ(shown, (QStringList{"lamp1", "desk", "shelf"}));
+
+  // Pressed again, the views are back.
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(button->text(), "&List light markers");
+  EXPECT_EQ(window->ViewListLabel()->text(), "Camera Views");
+  ASSERT_EQ(window->ViewList()->count(), 1);
+  EXPECT_EQ(window->ViewList()->item(0)->text(), "c1");
+  EXPECT_TRUE(said.empty());
+}
+
+TEST(LumoraWindow, TheConversionPageCollectsPicturesAndItsTypeChoosesTheScaleShown) {
+  std::vector<Said> said;
+  QMessageBox::StandardButton answer = QMessageBox::NoButton;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) {
+    said.push_back({icon, caption, text});
+    return answer == QMessageBox::NoButton ? defaultButton : answer;
+  };
+  QStringList titles;
+  window->chooseOpen = [&](const QString& title, const QString&, const QString&, bool many) {
+    titles << title;
+    EXPECT_TRUE(many);
+    return QStringList{"/pictures/room.pic", "/pictures/plan.bmp"};
+  };
+  QPushButton* add = nullptr;
+  QPushButton* remove = nullptr;
+  QPushButton* view = nullptr;
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    if (b->text() == "Add...") add = b;
+    if (b->text() == "Remove...") remove = b;
+    if (b->text() == "View...") view = b;
+  }
+  ASSERT_TRUE(add && remove && view);
+  QMenu* menu = window->PictureMenu();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* a : menu->actions()) items << a->text();
+  EXPECT_EQ(items, (QStringList{"&Add...", "&Remove...", "&View..."}));
+
+  // Add (the button or the list's menu) appends the chosen pictures by path.
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(titles, QStringList{"Add Image File(s)..."});
+  ASSERT_EQ(window->PictureList()->count(), 2);
+  EXPECT_EQ(window->PictureList()->item(1)->text(), "/pictures/plan.bmp");
+  // Remove and View follow the selection, in the buttons and the menu alike.
+  Q_EMIT menu->aboutToShow();
+  EXPECT_FALSE(remove->isEnabled());
+  EXPECT_FALSE(view->isEnabled());
+  EXPECT_FALSE(menu->actions()[1]->isEnabled());
+  window->PictureList()->item(0)->setSelected(true);
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(remove->isEnabled());
+  EXPECT_TRUE(view->isEnabled());
+  EXPECT_TRUE(menu->actions()[1]->isEnabled());
+  EXPECT_TRUE(menu->actions()[2]->isEnabled());
+  // Remove asks first.
+  answer = QMessageBox::Cancel;
+  menu->actions()[1]->trigger();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Remove");
+  EXPECT_EQ(said[0].text, "Remove selected files from list ?");
+  EXPECT_EQ(window->PictureList()->count(), 2);
+  answer = QMessageBox::Ok;
+  menu->actions()[1]->trigger();
+  ASSERT_EQ(window->PictureList()->count(), 1);
+  EXPECT_EQ(window->PictureList()->item(0)->text(), "/pictures/plan.bmp");
+
+  // The type decides which scale is shown, under which label, and whether
+  // the divisions are; typing a scale here leaves the remembered scales.
+  QComboBox* type = window->ConversionTypeBox();
+  struct Case {
+    const char* type;
+    const char* label;  // "" no scale shown
+    bool divisions;
+  };
+  answer = QMessageBox::NoButton;
+  for (const Case& c : {Case{"Normal Image", "", false}, Case{"Contour Lines", "Scale (cd/m\u00b2):", true},
+                        Case{"False Color", "Scale (cd/m\u00b2):", true}, Case{"Human Sensitivity", "", false},
+                        Case{"Set Exposure", "Exposure:", false}, Case{"Custom", "Multiplier:", false}}) {
+    SCOPED_TRACE(c.type);
+    type->setCurrentIndex(type->findText(c.type));
+    EXPECT_EQ(type->currentText(), c.type);
+    EXPECT_EQ(!window->ConversionScaleEdit()->isHidden(), *c.label != '\0');
+    if (*c.label) {
+      EXPECT_EQ(window->ConversionScaleLabel()->text(), QString::fromUtf8(c.label));
+    }
+    EXPECT_EQ(!window->ConversionDivisionsEdit()->isHidden(), c.divisions);
+  }
+  type->setCurrentIndex(type->findText("Set Exposure"));
+  const auto kept = window->State().falsecolourScales;
+  window->ConversionScaleEdit()->clear();
+  QTest::keyClicks(window->ConversionScaleEdit(), "4");
+  EXPECT_EQ(window->State().falsecolourScales, kept);
+  // Daylight factors of a luminance run: asked; Cancel goes back to the
+  // normal image, OK turns the main page to illuminance.
+  said.clear();
+  answer = QMessageBox::Cancel;
+  type->setCurrentIndex(type->findText("Daylight Factor"));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Warning");
+  EXPECT_EQ(type->currentText(), "Normal Image");
+  EXPECT_EQ(window->ImageBox()->currentIndex(), 0);
+  answer = QMessageBox::Ok;
+  type->setCurrentIndex(type->findText("Daylight Factor"));
+  EXPECT_EQ(type->currentText(), "Daylight Factor");
+  EXPECT_EQ(window->ImageBox()->currentIndex(), 1);
+  EXPECT_EQ(window->ConversionScaleLabel()->text(), "Scale (%DF):");
+  EXPECT_FALSE(window->ConversionDivisionsEdit()->isHidden());
+}
+
+TEST(LumoraWindow, TheViewKeysTheViewEditorAndTheBatchTableAsTheUserWorksThem) {
+  const std::string folder = NewFolder("views");
+  WriteText(folder + "/sky.rad", "!gensky 12 21 12.00 +s -a -33.9 -o -151.2 -m -150 | xform -rz 15\n");
+  WriteText(folder + "/room.rif", "scene= sky.rad\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  QListWidget* views = window->ViewList();
+  ASSERT_EQ(views->count(), 0);
+
+  // Insert adds c1 with the default view, then copies of the last view.
+  views->setFocus();
+  for (int i = 0; i < 5; ++i) QTest::keyClick(views, Qt::Key_Insert);
+  ASSERT_EQ(views->count(), 5);
+  const std::vector<std::string> definitions = window->State().views;
+  EXPECT_EQ(definitions[0], "c1 -vtv -vp 0.0 0.0 0.0 -vd 1.0 0.0 0.0 -vu 0 0 1 -vh 64 -vv 48 -vs 0 -vl 0");
+  EXPECT_EQ(definitions[1], "c2 -vtv -vp 0.0 0.0 0.0 -vd 1.0 0.0 0.0 -vu 0 0 1 -vh 64 -vv 48 -vs 0 -vl 0");
+  // Delete removes the chosen views without a question.
+  views->clearSelection();
+  views->item(1)->setSelected(true);
+  views->item(3)->setSelected(true);
+  QTest::keyClick(views, Qt::Key_Delete);
+  QStringList names;
+  for (int i = 0; i < views->count(); ++i) names << views->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"c1", "c3", "c5"}));
+  EXPECT_EQ(window->State().views.size(), 3u);
+  EXPECT_TRUE(said.empty());
+
+  // A double click opens the editor on that view; a clipping distance that
+  // is no number is said and the editor stays; OK writes whole angles and
+  // only the options the editor knows.
+  QStringList captions;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* editor = dynamic_cast<ViewEditor*>(&dialog);
+    EXPECT_NE(editor, nullptr);
+    if (!editor) return int(QDialog::Rejected);
+    captions << editor->windowTitle();
+    editor->TypeBox()->setCurrentIndex(editor->TypeBox()->findText("Cylindrical"));
+    EXPECT_EQ(editor->AnglesGroup()->title(), " View Angles ");
+    editor->Field(9)->setText("45.7");
+    editor->Field(11)->setText("near");
+    QPushButton* ok = editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ok->click();
+    EXPECT_EQ(editor->result(), int(QDialog::Rejected));
+    editor->Field(11)->setText("0.0");
+    ok->click();
+    return editor->result();
+  };
+  views->clearSelection();
+  views->setCurrentRow(1);
+  Q_EMIT views->itemDoubleClicked(views->item(1));
+  EXPECT_EQ(captions, QStringList{"Edit Camera View - c3"});
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].caption, "Lumora: Edit View");
+  const std::string edited = window->State().views[1];
+  EXPECT_EQ(edited.rfind("c3 -vtc -vp ", 0), 0u) << edited;
+  EXPECT_NE(edited.find(" -vh 46"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("-vo"), std::string::npos) << edited;
+  EXPECT_EQ(edited.find("-vs"), std::string::npos) << edited;
+
+  window->NameEdit()->setText("LUM");
+  // The batch table opens on the scene's sky; Add copies the row above
+  // under the next directory; Delete is offered from two rows on.
+  window->showDialog = [&](QDialog& dialog) {
+    auto* batch = dynamic_cast<BatchDialog*>(&dialog);
+    EXPECT_NE(batch, nullptr);
+    if (!batch) return int(QDialog::Rejected);
+    EXPECT_EQ(batch->windowTitle(), "Run Batch Job");
+    QTableWidget* grid = batch->Grid();
+    auto cells = [&](int row) {
+      QStringList texts;
+      for (int c = 0; c < grid->columnCount(); ++c) texts << (grid->item(row, c) ? grid->item(row, c)->text() : "");
+      return texts;
+    };
+    EXPECT_EQ(cells(0), (QStringList{"1.", "LUM_001", "12", "21", "12.00", "+s", "-33.9", "-151.2", "-150", "15"}));
+    EXPECT_FALSE(batch->DeleteButton()->isEnabled());
+    batch->AddRow();
+    batch->AddRow();
+    EXPECT_EQ(cells(2), (QStringList{"3.", "LUM_003", "12", "21", "12.00", "+s", "-33.9", "-151.2", "-150", "15"}));
+    EXPECT_TRUE(batch->DeleteButton()->isEnabled());
+    batch->SetSky(2, 4);
+    grid->setCurrentCell(1, 1);
+    batch->DeleteButton()->click();
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(cells(1), (QStringList{"2.", "LUM_003", "12", "21", "12.00", "-c", "-33.9", "-151.2", "-150", "15"}));
+    return int(QDialog::Accepted);
+  };
+  window->BatchRender();
+}
+
+TEST(LumoraWindow, AFirstStartWithoutRadianceOffersTheSettingsAndOkKeepsThem) {
+  const std::string folder = NewFolder("first_start");
+  MakeStub(folder + "/radiance", "rad", "exit 0");
+  std::vector<Said> said;
+  QMessageBox::StandardButton answer = QMessageBox::Cancel;
+  auto window = NewWindow(said);
+  window->box = [&](QMessageBox::Icon icon, const QString& caption, const QString& text, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton) {
+    said.push_back({icon, caption, text});
+    return answer;
+  };
+  window->RunArguments({"-rad", folder + "/nowhere"});
+  // Cancel: no settings, still not set up.
+  int shown = 0;
+  window->showDialog = [&](QDialog&) {
+    ++shown;
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(window->CheckRadianceSetUp());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(said[0].caption, "Lumora: RADIANCE Setup");
+  EXPECT_EQ(said[0].text,
+            "RADIANCE does not appear to have been set up\non this machine or for your account.\n\nWould you like to "
+            "set it up now ?");
+  EXPECT_EQ(shown, 0);
+
+  // OK opens the settings; Cancel there keeps what was typed out of the state.
+  answer = QMessageBox::Ok;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* settings = dynamic_cast<SettingsDialog*>(&dialog);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return int(QDialog::Rejected);
+    settings->RadianceFolderEdit()->setText(QString::fromStdString(folder + "/radiance/"));
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(window->CheckRadianceSetUp());
+  EXPECT_EQ(window->State().radianceFolder, folder + "/nowhere");
+
+  // OK there keeps the folder (without its last slash) and the switches.
+  QStringList checks;
+  window->showDialog = [&](QDialog& dialog) {
+    auto* settings = dynamic_cast<SettingsDialog*>(&dialog);
+    EXPECT_NE(settings, nullptr);
+    if (!settings) return int(QDialog::Rejected);
+    EXPECT_EQ(settings->windowTitle(), "LUMORA: System Settings");
+    EXPECT_TRUE(settings->FolderReport().startsWith("No Radiance programs in"));
+    settings->RadianceFolderEdit()->setText(QString::fromStdString(folder + "/radiance/"));
+    EXPECT_TRUE(settings->FolderReport().startsWith("Radiance found: rad, ")) << settings->FolderReport().toStdString();
+    for (QCheckBox* box : settings->findChildren<QCheckBox*>()) {
+      checks << box->text();
+      if (box->text() == "Quiet batch file execution.") box->setChecked(false);
+      if (box->text() == "Clean up batch files after execution.") box->setChecked(true);
+    }
+    settings->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return settings->result();
+  };
+  EXPECT_TRUE(window->CheckRadianceSetUp());
+  EXPECT_EQ(checks, (QStringList{"Quiet batch file execution.", "Clean up batch files after execution.",
+                                 "Pause on completion."}));
+  const ToolState& state = window->State();
+  EXPECT_EQ(state.radianceFolder, folder + "/radiance");
+  EXPECT_EQ(state.quietBatch, 0);
+  EXPECT_EQ(state.cleanUpBatch, 1);
+  // Set up now: no question at the next check.
+  said.clear();
+  EXPECT_TRUE(window->CheckRadianceSetUp());
+  EXPECT_TRUE(said.empty());
 }

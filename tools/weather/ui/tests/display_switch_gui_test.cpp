@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,178 @@ TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
   EXPECT_TRUE(part->PassiveAnalysis(true));
   ASSERT_GE(answers.titles.size(), 1u);
   EXPECT_EQ(answers.titles[0], "Skyvane: Settings...");
+}
+
+// The chart's overlay menu: each item draws its overlay and says in the
+// status bar what it shows; choosing it again removes it.
+TEST_F(DisplaySwitchTest, TheChartsOverlayMenuDrawsEachOverlayAndSaysWhatItShows) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  auto* popup = window->findChild<QMenu*>("PopupMenuComfort");
+  ASSERT_NE(popup, nullptr);
+  auto item = [&](const QString& text) -> QAction* {
+    for (QAction* a : popup->findChildren<QAction*>())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  struct Case {
+    const char* item;
+    int code;
+    const char* status;
+  };
+  for (const Case& c :
+       {Case{"&Relative Humidity", 4, "HILITE: Relative Humidity Lines (%) - The percentage saturation of the air."},
+        Case{"&Mixing Airstreams", 11,
+             "HILITE: Mixing Airstreams - Depends on temperature(DBT), enthalpy(H) and mass flow rate(M) ratio."},
+        Case{"&Climate Classification", 12,
+             "HILITE: Climate Classification - Based on average monthly maximum dry bulb temperature."},
+        Case{"&Active Cooling Strategies", 13, "HILITE: Active Cooling - Shows appropriate zones for each method."},
+        Case{"&Natural Ventilation", 17,
+             "COMFORT: Natural Ventilation - Using air movement to provide passive cooling."},
+        Case{"&Indirect Evaporative Cooling", 19,
+             "COMFORT: Indirect Evaporative Cooling - Heat transfer via heat pump, evaporation occurs outside."}}) {
+    SCOPED_TRACE(c.item);
+    QAction* a = item(c.item);
+    ASSERT_NE(a, nullptr);
+    const QImage before = window->SummaryImage();
+    a->trigger();
+    EXPECT_EQ(part->Chart().currentOverlay, c.code);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_NE(window->SummaryImage(), before);
+    a->trigger();  // the same again: no overlay
+    EXPECT_EQ(part->Chart().currentOverlay, 0);
+  }
+}
+
+// The passive display's site report as the saved vector picture holds its
+// texts: the hours of each kind of day only when they differ, the position,
+// and the chosen techniques numbered in lower case once they are combined.
+TEST_F(DisplaySwitchTest, ThePassiveDisplaysSiteReportFollowsTheHoursAndTheChosenTechniques) {
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  auto answerBoxes = std::make_unique<weather_test::ModalAnswers>(weather_test::Accept);
+  ASSERT_TRUE(part->PassiveAnalysis(false));
+  answerBoxes.reset();
+  ASSERT_EQ(weather.displayCode, 7);
+  const QString svg = testing::TempDir().c_str() + QString("passive.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  PsychChartClass& chart = part->Chart();
+  QString text = picture();
+  for (const char* shown : {"Comfort Percentages", "NAME:", "LOCATION:", "WEEKDAYS:", "00:00 - 24:00 Hrs",
+                            "WEEKENDS:", "POSITION:", "PASSIVE SOLAR HEATING", "THERMAL MASS EFFECTS",
+                            "EXPOSED MASS + NIGHT-PURGE VENTILATION", "NATURAL VENTILATION",
+                            "DIRECT EVAPORATIVE COOLING", "INDIRECT EVAPORATIVE COOLING", "After", "Before", ">Year<", ">Jan<"})
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  EXPECT_FALSE(text.contains("SELECTED DESIGN TECHNIQUES:"));
+
+  // Equal weekday hours drop their line; weekends keep theirs.
+  chart.operatingHours[0] = chart.operatingHours[2] = 0;
+  text = picture();
+  EXPECT_FALSE(text.contains("WEEKDAYS:"));
+  EXPECT_TRUE(text.contains("WEEKENDS:"));
+
+  // Combined techniques: one chart under their common title and the chosen
+  // ones listed, numbered from 1.
+  chart.combineTechniques = 1;
+  chart.techniques = 4 | 32;  // thermal mass and direct evaporative cooling
+  text = picture();
+  EXPECT_TRUE(text.contains("MULTIPLE PASSIVE DESIGN TECHNIQUES"));
+  EXPECT_TRUE(text.contains("SELECTED DESIGN TECHNIQUES:"));
+  EXPECT_TRUE(text.contains("1. thermal mass effects"));
+  EXPECT_TRUE(text.contains("2. direct evaporative cooling"));
+  EXPECT_FALSE(text.contains("PASSIVE SOLAR HEATING"));
+  // Month and percentage labels go with option bit 8; the charts stay.
+  weather.displayFlags[7] |= 8;
+  text = picture();
+  EXPECT_FALSE(text.contains(">Year<"));
+  EXPECT_FALSE(text.contains(">Jan<"));
+  EXPECT_TRUE(text.contains("MULTIPLE PASSIVE DESIGN TECHNIQUES"));
+}
+
+// The weekly grid's caption block follows the chosen statistic, and the
+// contour lines bring their range and step into it.
+TEST_F(DisplaySwitchTest, TheWeeklyCaptionsFollowTheStatisticAndTheContours) {
+  Header("PanelWeekly");
+  ASSERT_EQ(weather.displayCode, 3);
+  const QString svg = testing::TempDir().c_str() + QString("weekly.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  auto* statistic = window->findChild<QComboBox*>("ComboGridType");
+  ASSERT_NE(statistic, nullptr);
+  ASSERT_EQ(statistic->count(), 9);
+  const char* const captions[9] = {"Average Temperature (\u00b0C)", "Maximum Temperature (\u00b0C)",
+                                   "Minimum Temperature (\u00b0C)", "Relative Humidity (%)",
+                                   "Direct Solar Radiation (W/m\u00b2)", "Diffuse Solar Radiation (W/m\u00b2)",
+                                   "Average Wind Speed (km/h)", "Average Cloud Cover (%)",
+                                   "Average Daily Rainfall (mm)"};
+  for (int s : {3, 6, 8}) {
+    statistic->setCurrentIndex(s);
+    Q_EMIT statistic->activated(s);
+    const QString text = picture();
+    EXPECT_TRUE(text.contains("Weekly Summary")) << s;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(captions[s]).toHtmlEscaped())) << s;
+    EXPECT_TRUE(text.contains("Location: ")) << s;
+  }
+  auto* contours = window->findChild<QCheckBox*>("CheckContours");
+  ASSERT_NE(contours, nullptr);
+  if (contours->isChecked()) contours->click();
+  EXPECT_FALSE(picture().contains("Contour Range: "));
+  contours->click();
+  const QString text = picture();
+  EXPECT_TRUE(text.contains("Contour Range: "));
+  EXPECT_TRUE(text.contains("In Steps of: "));
+}
+
+// The hourly display's titles, comfort row and legend as the saved vector
+// picture holds them, for the component chosen in its panel.
+TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {
+  Header("PanelHourly");
+  ASSERT_EQ(weather.displayCode, 1);
+  const QString svg = testing::TempDir().c_str() + QString("hourly.svg");
+  auto picture = [&] {
+    EXPECT_TRUE(window->SaveFile(svg));
+    QFile file(svg);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(file.readAll());
+  };
+  auto* component = window->findChild<QComboBox*>("ComboBoxSummary");
+  ASSERT_NE(component, nullptr);
+  auto choose = [&](int item) {
+    component->setCurrentIndex(item);
+    Q_EMIT component->activated(item);
+    EXPECT_EQ(weather.hourlyComponent, item);
+  };
+  choose(1);
+  QString text = picture();
+  for (const char* shown : {"DRY BULB TEMPERATURE - ", "1st January to 31st December", "DAILY CONDITIONS - ",
+                            "Comfort: Thermal Neutrality", "LEGEND", "Temperature", "Rel.Humidity", "Direct Solar",
+                            "Diffuse Solar", "Wind Speed", "Cloud Cover"})
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  choose(0);
+  EXPECT_TRUE(picture().contains("MONTHLY DIURNAL AVERAGES - "));
+  // The comfort row belongs to the temperatures only.
+  choose(7);
+  text = picture();
+  EXPECT_TRUE(text.contains("CLOUD COVER - "));
+  EXPECT_FALSE(text.contains("Comfort: "));
+  // Option bit 4 removes the legend, not the curves' titles.
+  choose(3);
+  weather.displayFlags[1] |= 4;
+  text = picture();
+  EXPECT_TRUE(text.contains("RELATIVE HUMIDITY - "));
+  EXPECT_FALSE(text.contains("LEGEND"));
+  EXPECT_FALSE(text.contains("Rel.Humidity"));
+  EXPECT_TRUE(text.contains("DAILY CONDITIONS - "));
 }
 
 TEST_F(DisplaySwitchTest, AFileOpenedWhileTheChartIsShownRedrawsItFromTheNewYear) {
