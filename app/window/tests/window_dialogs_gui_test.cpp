@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
@@ -38,7 +39,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct DialogsSweepTest : MainWindowTest {
+struct WindowDialogsTest : MainWindowTest {
   SunPositionClass keptSun = SunPosition;
   LengthUnits keptUnits = GlobalLengthUnits;
 
@@ -72,7 +73,7 @@ struct DialogsSweepTest : MainWindowTest {
 
 }  // namespace
 
-TEST_F(DialogsSweepTest, EachCalculationAndProjectDialogsHelpOpensItsOwnPage) {
+TEST_F(WindowDialogsTest, EachCalculationAndProjectDialogsHelpOpensItsOwnPage) {
   const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
   ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
   EXPECT_NE(HelpPageOf<LightingDialog>(cmd::kLightingLevels).find("dialog-boxes/calcset-lighting-tab.htm"),
@@ -89,7 +90,7 @@ TEST_F(DialogsSweepTest, EachCalculationAndProjectDialogsHelpOpensItsOwnPage) {
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
 }
 
-TEST_F(DialogsSweepTest, TheSamplingGridIsALengthInTheDisplayUnitsAndPageKeysStepTheBoxes) {
+TEST_F(WindowDialogsTest, TheSamplingGridIsALengthInTheDisplayUnitsAndPageKeysStepTheBoxes) {
   GlobalLengthUnits.SetUnitMode(LengthUnits::kMetres);
   program.Analysis().settings.sampleGrid = 500.0f;
   program.Analysis().settings.dateStep = 5;
@@ -121,7 +122,7 @@ TEST_F(DialogsSweepTest, TheSamplingGridIsALengthInTheDisplayUnitsAndPageKeysSte
   EXPECT_FLOAT_EQ(program.Analysis().settings.timeStep, 0.5f);
 }
 
-TEST_F(DialogsSweepTest, OnTheGridTheCreditNoteOpensTheMethodsCredits) {
+TEST_F(WindowDialogsTest, OnTheGridTheCreditNoteOpensTheMethodsCredits) {
   WithDialog<ShadingPotentialDialog>(cmd::kShadingPotential, 0, [](ShadingPotentialDialog& d) {
     EXPECT_TRUE(d.credits->isHidden()) << "only on the grid";
     EXPECT_FALSE(d.sampleGrid->isHidden());
@@ -131,6 +132,9 @@ TEST_F(DialogsSweepTest, OnTheGridTheCreditNoteOpensTheMethodsCredits) {
   WithDialog<ShadingPotentialDialog>(cmd::kShadingPotential, 0, [](ShadingPotentialDialog& d) {
     EXPECT_FALSE(d.credits->isHidden());
     EXPECT_TRUE(d.sampleGrid->isHidden());
+    // With ORIELUX_PICTURE_DIR set, the dialog's picture is kept there.
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      d.grab().save(QString::fromLocal8Bit(dir) + "/shading-potential-dialog.png");
     Q_EMIT d.credits->linkActivated("credits");
   });
   EXPECT_NE(Help().CurrentPage().find("help/analysis/shadow-project-rays.htm"), std::string::npos)
@@ -139,7 +143,7 @@ TEST_F(DialogsSweepTest, OnTheGridTheCreditNoteOpensTheMethodsCredits) {
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
 }
 
-TEST_F(DialogsSweepTest, ThePointSizeShownInMetresIsReadBackInMetres) {
+TEST_F(WindowDialogsTest, ThePointSizeShownInMetresIsReadBackInMetres) {
   GlobalLengthUnits.SetUnitMode(LengthUnits::kMetres);
   float& marker = window->Canvas().canvas.view.markerSize;
   marker = 25.0f;
@@ -147,12 +151,12 @@ TEST_F(DialogsSweepTest, ThePointSizeShownInMetresIsReadBackInMetres) {
     auto* size = d.findChild<QLineEdit*>("EditViewPtSize");
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->text().toStdString(), FormatLengthText(GlobalLengthUnits, 25.0f));
-    d.accept();
+    static_cast<QDialog&>(d).accept();
   });
   EXPECT_FLOAT_EQ(marker, 25.0f) << "0.025 m stays 25 mm";
   WithDialog<ModelSettingsDialog>(cmd::kViewSettings, 0, [](ModelSettingsDialog& d) {
     d.findChild<QLineEdit*>("EditViewPtSize")->setText("0.04");
-    d.accept();
+    static_cast<QDialog&>(d).accept();
   });
   EXPECT_FLOAT_EQ(marker, 40.0f);
 }
