@@ -73,7 +73,8 @@ void ReadViewPage(const ModelSettingsTexts& t, Reader& r, ModelSettingsValues& v
   r.Number(t.originX, kPageView, "EditViewX", "Offset X", v.originX);
   r.Number(t.originY, kPageView, "EditViewY", "Offset Y", v.originY);
   r.Number(t.fit, kPageView, "EditViewFit", "Fit", v.fit);
-  r.Number(t.pointSize, kPageView, "EditViewPtSize", "Point size", v.pointSize);
+  // Shown as a length in the display units, so read back as one.
+  r.Length(t.pointSize, kPageView, "EditViewPtSize", "Point size", v.pointSize);
   r.Number(t.zoom, kPageView, "EditViewZoom", "Zoom", v.zoom);
   if (r.Ok() && v.zoom <= 0.0f) r.Refuse(kPageView, "EditViewZoom", "Zoom must be greater than zero.");
   v.lens = (t.lens >= 0 && t.lens < kLensCount) ? t.lens : 2;
@@ -81,9 +82,9 @@ void ReadViewPage(const ModelSettingsTexts& t, Reader& r, ModelSettingsValues& v
 
 }  // namespace
 
-ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, ModelSettingsValues& out) {
+ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, const LengthUnits& units,
+                                    ModelSettingsValues& out) {
   ModelSettingsCheck check;
-  LengthUnits units;
   Reader r(units, check);
   ModelSettingsValues v = out;
   v.viewPageShown = true;

@@ -120,7 +120,8 @@ bool ReadEnteredLength(const LengthUnits& units, const std::string& text, float&
 ModelSettingsCheck ReadModelSettings(const ModelSettingsTexts& texts, const LengthUnits& units,
                                      ModelSettingsValues& out, bool checkTimeZone = true);
 // Reads the view page alone (its "Apply Settings" and "Fit to Window").
-ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, ModelSettingsValues& out);
+ModelSettingsCheck ReadViewSettings(const ModelSettingsTexts& texts, const LengthUnits& units,
+                                    ModelSettingsValues& out);
 
 // The analysis grid's new extents and counts from the analysis page.
 struct AnalysisGridPlan {

@@ -72,6 +72,9 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
   projectInfo_->notesChanged = [&program] { program.Interface().ProjectNotesChanged(); };
+  projectInfo_->SetHelp([&program](const std::string& topic) {
+    if (program.Help()) program.Help()->ShowHelpTopic(topic);
+  });
 }
 
 int ModelSettingsCommands::ShowProjectInfo(bool modal) {

@@ -627,7 +627,7 @@ void ModelSettingsDialog::SetAsDefault() {
 
 void ModelSettingsDialog::ApplyView(bool redraw) {
   ModelSettingsValues values;
-  ModelSettingsCheck check = ReadViewSettings(Texts(), values);
+  ModelSettingsCheck check = ReadViewSettings(Texts(), Units(), values);
   if (!check.Accepted()) {
     h_.messages->Show(check.message, kSetOk, kKindWarning);
     return;

@@ -1,6 +1,7 @@
 #include "app/window/project_dialogs.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <span>
@@ -69,9 +71,16 @@ ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWi
   close->setObjectName("ButtonClose");
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(type_, &QComboBox::activated, this, [this] { typeChanged_ = true; });
+  helpButton_ = new QPushButton("&Help");
+  helpButton_->setObjectName("ButtonHelp");
+  helpButton_->setVisible(false);
+  connect(helpButton_, &QPushButton::clicked, this, [this] {
+    if (help_) help_(kHelpTopic);
+  });
   auto* row = new QHBoxLayout;
   row->addWidget(show_);
   row->addStretch();
+  row->addWidget(helpButton_);
   row->addWidget(close);
   layout->addLayout(row);
   RestoreWindowPlacement(orielux_settings::kProjectInfoPlace.name, this, orielux_settings::kProjectInfoPlace.defaultText,
@@ -115,6 +124,11 @@ int ProjectInfoDialog::ShowModal() {
 void ProjectInfoDialog::done(int result) {
   StoreControls();
   QDialog::done(result);
+}
+
+void ProjectInfoDialog::SetHelp(std::function<void(const std::string&)> show) {
+  help_ = std::move(show);
+  helpButton_->setVisible(bool(help_));
 }
 
 // --- Part L ---------------------------------------------------------------
@@ -163,9 +177,32 @@ PartLDialog::PartLDialog(ProjectInfo& info, Model3DClass& model, PartLChoices& c
   sedbuk_ = NamedEdit("EditSedbuk");
   auto* more = new QFormLayout;
   more->addRow("&Fuel:", fuel_);
-  more->addRow("&SEDBUK (%):", sedbuk_);
+  database_ = new QPushButton("!");
+  database_->setObjectName("SpeedButtonDatabase");
+  database_->setToolTip("Search boiler efficiency database...");
+  database_->setFixedWidth(database_->fontMetrics().horizontalAdvance("!!!") + 8);
+  connect(database_, &QPushButton::clicked, this, [this] {
+    if (openAddress) openAddress(kBoilerDatabase);
+  });
+  auto* sedbukRow = new QHBoxLayout;
+  sedbukRow->addWidget(sedbuk_, 1);
+  sedbukRow->addWidget(database_);
+  more->addRow("&SEDBUK (%):", sedbukRow);
   layout->addLayout(more);
+  helpButton_ = new QPushButton("&Help");
+  helpButton_->setObjectName("ButtonHelp");
+  helpButton_->setVisible(false);
+  connect(helpButton_, &QPushButton::clicked, this, [this] {
+    if (help_) help_(kHelpTopic);
+  });
+  layout->addWidget(helpButton_, 0, Qt::AlignLeft);
   AddAcceptRow(this, layout, "&Generate", [this] { StoreControls(); });
+  openAddress = [](const std::string& address) { QDesktopServices::openUrl(QUrl(QString::fromStdString(address))); };
+}
+
+void PartLDialog::SetHelp(std::function<void(const std::string&)> show) {
+  help_ = std::move(show);
+  helpButton_->setVisible(bool(help_));
 }
 
 QCheckBox* PartLDialog::Option(int32_t bit) const {

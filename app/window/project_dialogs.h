@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 struct ProjectInfo;
 
 namespace olx::app {
@@ -30,6 +31,10 @@ class ProjectInfoDialog : public QDialog {
   // Called when the stored notes differ from what they were (they may hold
   // the model script).
   std::function<void()> notesChanged;
+  // Where "&Help" shows this dialog's topic; the button shows once given.
+  void SetHelp(std::function<void(const std::string&)> show);
+  QPushButton* HelpButton() const { return helpButton_; }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/ms-project-tab.htm";
 
  protected:
   void done(int result) override;
@@ -42,6 +47,8 @@ class ProjectInfoDialog : public QDialog {
   QPlainTextEdit* notes_;
   QCheckBox* show_;
   bool typeChanged_ = false;
+  QPushButton* helpButton_ = nullptr;
+  std::function<void(const std::string&)> help_;
 };
 
 class PartLDialog : public QDialog {
@@ -53,6 +60,14 @@ class PartLDialog : public QDialog {
   void StoreControls();
   void UpdateEnabling();
   QCheckBox* Option(int32_t bit) const;
+  // Where "&Help" shows this dialog's topic; the button shows once given.
+  void SetHelp(std::function<void(const std::string&)> show);
+  QPushButton* HelpButton() const { return helpButton_; }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/part-l-analysis.htm";
+  // "!": the public database of boiler efficiencies, opened in the browser.
+  std::function<void(const std::string& address)> openAddress;
+  QPushButton* DatabaseButton() const { return database_; }
+  static constexpr const char* kBoilerDatabase = "https://www.ncm-pcdb.org.uk/sap/";
 
  private:
   ProjectInfo& info_;
@@ -61,6 +76,9 @@ class PartLDialog : public QDialog {
   QLineEdit *name_, *reference_, *client_, *description_, *sedbuk_;
   QComboBox *type_, *fuel_;
   QCheckBox* boxes_[7];
+  QPushButton* helpButton_ = nullptr;
+  QPushButton* database_ = nullptr;
+  std::function<void(const std::string&)> help_;
 };
 
 class NatHersDialog : public QDialog {

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "commands/widgets/dialog_form.h"
@@ -59,7 +62,22 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
   auto* form = new QFormLayout;
   for (const ListSpec& l : lists) {
     QComboBox* c = NamedList(l.name, l.items);
-    form->addRow(QString(l.name).mid(13) + ":", c);
+    if (QString(l.name) == "ComboBoxRadSky") {
+      // The sky's date and time are the model's: "..." sets them.
+      auto* row = new QHBoxLayout;
+      row->addWidget(c, 1);
+      skyDateButton_ = new QPushButton("...");
+      skyDateButton_->setObjectName("ButtonRadDate");
+      skyDateButton_->setToolTip("Set the date and time of the sky");
+      skyDateButton_->setVisible(false);
+      connect(skyDateButton_, &QPushButton::clicked, this, [this] {
+        if (setDate_) setDate_();
+      });
+      row->addWidget(skyDateButton_);
+      form->addRow(QString(l.name).mid(13) + ":", row);
+    } else {
+      form->addRow(QString(l.name).mid(13) + ":", c);
+    }
     connect(c, &QComboBox::currentIndexChanged, this, &RadianceExportDialog::UpdateEnabling);
   }
   width_ = NamedEdit("EditRadX");
@@ -68,7 +86,15 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
   form->addRow("Height:", height_);
   layout->addLayout(form);
   QPushButton* save = SaveDefaultButton(this, "Sa&ve as Default", [this] { SaveDefaults(); });
+  helpButton_ = new QPushButton("&Help");
+  helpButton_->setObjectName("ButtonHelp");
+  helpButton_->setVisible(false);
+  connect(helpButton_, &QPushButton::clicked, this, [this] {
+    if (help_) help_(kHelpTopic);
+  });
+  layout->addWidget(helpButton_);
   AddAcceptRow(this, layout, "OK", [this] { StoreControls(); }, save);
+  confirm = [this](const std::string& text) { QMessageBox::information(this, "ORIELUX", QString::fromLatin1(text)); };
   LoadControls();
 }
 
@@ -134,8 +160,22 @@ RadianceExportSettings RadianceExportDialog::Read() const {
 
 void RadianceExportDialog::StoreControls() { settings_ = Read(); }
 
+void RadianceExportDialog::SetHelp(std::function<void(const std::string&)> show) {
+  help_ = std::move(show);
+  helpButton_->setVisible(bool(help_));
+}
+
+void RadianceExportDialog::SetSkyDate(std::function<void()> setDate) {
+  setDate_ = std::move(setDate);
+  skyDateButton_->setVisible(bool(setDate_));
+}
+
 int RadianceExportDialog::SaveDefaults() {
-  return WriteSetting(orielux_settings::kRadianceData, FormatRadianceData(Read()));
+  // The defaults start from no flags: only what the boxes say.
+  RadianceExportSettings s = Read();
+  const int written = WriteSetting(orielux_settings::kRadianceData, FormatRadianceData(s));
+  if (written > 0 && confirm) confirm("Current RADIANCE setting successfully saved as default startup values.");
+  return written;
 }
 
 }  // namespace olx::app

@@ -79,6 +79,12 @@ ColourScaleDialog::ColourScaleDialog(QWidget* parent, bool showValues) : QDialog
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   saveDefault = buttons->addButton(QStringLiteral("Save as &Default"), QDialogButtonBox::ActionRole);
   connect(saveDefault, &QPushButton::clicked, this, &ColourScaleDialog::SaveAsDefault);
+  helpButton_ = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+  helpButton_->setObjectName("ButtonHelp");
+  helpButton_->setVisible(false);
+  connect(helpButton_, &QPushButton::clicked, this, [this] {
+    if (help_) help_(kHelpTopic);
+  });
   connect(buttons, &QDialogButtonBox::accepted, this, &ColourScaleDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &ColourScaleDialog::reject);
   layout->addWidget(buttons);
@@ -88,6 +94,11 @@ ColourScaleDialog::ColourScaleDialog(QWidget* parent, bool showValues) : QDialog
     colour = FromQRgb(c.rgb());
     return true;
   };
+}
+
+void ColourScaleDialog::SetHelp(std::function<void(const std::string&)> show) {
+  help_ = std::move(show);
+  helpButton_->setVisible(bool(help_));
 }
 
 void ColourScaleDialog::PaintBox(int box) {
@@ -131,8 +142,10 @@ void ColourScaleDialog::accept() {
   QDialog::accept();
 }
 
-int RunColourScaleDialog(QWidget* parent, int kind, bool showValues, float* max, float* min) {
+int RunColourScaleDialog(QWidget* parent, int kind, bool showValues, float* max, float* min,
+                         std::function<void(const std::string&)> help) {
   ColourScaleDialog dialog(parent, showValues);
+  if (help) dialog.SetHelp(std::move(help));
   dialog.SetScaleKind(kind);
   if (max) dialog.rangeMax = *max;
   if (min) dialog.rangeMin = *min;

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 
 #include "analysis/grid/legend.h"
 
@@ -39,12 +40,22 @@ class ColourScaleDialog : public QDialog {
   void SaveAsDefault();
   void accept() override;
 
+  // Where "&Help" shows this dialog's topic; the button shows once given.
+  void SetHelp(std::function<void(const std::string&)> show);
+  QPushButton* HelpButton() const { return helpButton_; }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/colour-scale.htm";
+
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void PaintBox(int box);
+
+  QPushButton* helpButton_ = nullptr;
+  std::function<void(const std::string&)> help_;
 };
 
 // Runs the dialog for the commands: the kind after OK, -1 after Cancel.
-int RunColourScaleDialog(QWidget* parent, int kind, bool showValues, float* max, float* min);
+// `help`, when given, shows the dialog's help topic.
+int RunColourScaleDialog(QWidget* parent, int kind, bool showValues, float* max, float* min,
+                         std::function<void(const std::string&)> help = {});

@@ -75,6 +75,7 @@ InsolationDialog::InsolationDialog(AnalysisSettings& settings, float latitude, b
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  help_.Attach(buttons, kHelpTopic);
   layout->addWidget(buttons);
   connect(period, &QComboBox::currentIndexChanged, this, &InsolationDialog::PresetChanged);
   FillFromSettings();

@@ -5,6 +5,10 @@
 // stores them in the analysis settings (days 0..364) and the caller runs
 // the calculation with Period().
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "analysis/solar/ui/dialog_parts.h"
 
 #include "model/analysis.h"
 
@@ -12,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QSlider;
 
 class InsolationDialog : public QDialog {
@@ -34,6 +39,10 @@ class InsolationDialog : public QDialog {
   // Sets the sliders for a preset item.
   void PresetChanged(int item);
   void UpdateLabels();
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-insolation-tab.htm";
 
   QComboBox* period = nullptr;
   QSlider* startDay = nullptr;
@@ -53,4 +62,5 @@ class InsolationDialog : public QDialog {
   float latitude_;
   bool gridShown_;
   bool presetting_ = false;
+  solar_dialogs::DialogHelp help_;
 };

@@ -114,6 +114,7 @@ int InsolationParts::Insolation() {
   InsolationDialog dialog(engine.settings, SunPosition.latitude, gridShown, window_.Frame());
   dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
   dialog.accuracy = ShadingMaskAccuracy();
+  dialog.SetHelp(HelpShower());
   dialog.FillFromSettings();
   if (dialog.exec() != QDialog::Accepted) return 0;
   m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
@@ -150,6 +151,7 @@ int InsolationParts::ShadingPotential() {
   AnalysisClass& engine = program_.Analysis();
   const bool gridShown = TheGrid.header.shownInViews != 0;
   ShadingPotentialDialog dialog(engine.settings, gridShown, window_.Frame());
+  dialog.SetHelp(HelpShower());
   if (dialog.exec() != QDialog::Accepted) return 0;
   window_.Frame()->repaint();
   ShadingPotentialContext c;
@@ -228,6 +230,12 @@ std::unique_ptr<InsolationParts> InstallInsolationParts(ProgramInterface& progra
   set.Bind(cmd::kShadingPotential, [p](int) { return Recorded(p->ShadingPotential()); });
   set.Bind(cmd::kSpatialComfort, [p](int) { return Recorded(p->SpatialComfort()); });
   return parts;
+}
+
+std::function<void(const std::string&)> InsolationParts::HelpShower() {
+  return [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
 }
 
 }  // namespace olx::app

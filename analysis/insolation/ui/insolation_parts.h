@@ -4,7 +4,9 @@
 // shown or on the thermal (or selected) surfaces, with progress and Esc; and
 // the year's solar stress for the overshadowing window.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "commands/widgets/installed_part.h"
 
@@ -33,6 +35,8 @@ class InsolationParts : public InstalledPart {
   void FollowClock();
 
  private:
+  // Shows a dialog's help topic in the program's help.
+  std::function<void(const std::string&)> HelpShower();
   ProgramInterface& program_;
   WindowInterface& window_;
   GridParts& grid_;

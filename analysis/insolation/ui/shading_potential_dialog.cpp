@@ -17,7 +17,9 @@
 #include "analysis/insolation/shading_potential.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/length_units.h"
 #include "common/sun_position.h"
+#include "common/widgets/numeric_edit_widgets.h"
 
 namespace {
 QString Number(const char* format, double v) {
@@ -40,6 +42,7 @@ ShadingPotentialDialog::ShadingPotentialDialog(AnalysisSettings& settings, bool 
   layout->addWidget(new QLabel(QStringLiteral("Project shading for selected objects.")));
   auto* form = new QFormLayout;
   sampleGrid = new QLineEdit;
+  sampleGrid->setObjectName("EditSampleGrid");
   form->addRow(QStringLiteral("&Surface Point Sampling Grid Size:"), sampleGrid);
   if (gridShown) {
     sampleGrid->setVisible(false);
@@ -71,6 +74,7 @@ ShadingPotentialDialog::ShadingPotentialDialog(AnalysisSettings& settings, bool 
   startLabel = new QLabel;
   stopLabel = new QLabel;
   dateStep = new QLineEdit;
+  dateStep->setObjectName("EditDateStep");
   dl->addRow(QStringLiteral("From:"), startDay);
   dl->addRow(QString(), startLabel);
   dl->addRow(QStringLiteral("To:"), stopDay);
@@ -84,6 +88,7 @@ ShadingPotentialDialog::ShadingPotentialDialog(AnalysisSettings& settings, bool 
   startHourLabel = new QLabel;
   stopHourLabel = new QLabel;
   timeStep = new QLineEdit;
+  timeStep->setObjectName("EditTimeStep");
   tl->addRow(startHourLabel, startHour);
   tl->addRow(stopHourLabel, stopHour);
   tl->addRow(QStringLiteral("Steps (&mins):"), timeStep);
@@ -91,15 +96,25 @@ ShadingPotentialDialog::ShadingPotentialDialog(AnalysisSettings& settings, bool 
   autoSave = new QCheckBox(QStringLiteral("Auto-save "));
   autoSave->setToolTip(QStringLiteral("Automatically save mode when complete."));
   layout->addWidget(autoSave);
+  // On the grid the rays' method is credited, with a link to its page.
+  credits = new QLabel(QStringLiteral("<a href=\"credits\">About the method of this calculation...</a>"));
+  credits->setObjectName("LabelCredits");
+  credits->setVisible(gridShown);
+  connect(credits, &QLabel::linkActivated, this, [this] {
+    if (show_) show_(kCreditsTopic);
+  });
+  layout->addWidget(credits);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  help_.Attach(buttons, kHelpTopic);
   layout->addWidget(buttons);
+  for (QLineEdit* e : {sampleGrid, dateStep, timeStep}) e->installEventFilter(this);
   FillFromSettings();
 }
 
 void ShadingPotentialDialog::FillFromSettings() {
-  sampleGrid->setText(Number("%0.0f", settings_.sampleGrid));
+  SetControlLength(GlobalLengthUnits, sampleGrid, settings_.sampleGrid);
   source->setCurrentIndex(std::clamp(int(settings_.intensityData), 0, 2));
   points->setCurrentIndex(std::clamp(int(settings_.followRays), 0, 2));
   bothSides->setChecked(settings_.flags & kSprayBothSides);
@@ -127,6 +142,18 @@ AnalysisSettings ShadingPotentialDialog::RunSettings() const {
   return s;
 }
 
+bool ShadingPotentialDialog::eventFilter(QObject* watched, QEvent* event) {
+  const int step = solar_dialogs::PageStep(event);
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (step == 0 || edit == nullptr) return QDialog::eventFilter(watched, event);
+  const SpinKeys keys = solar_dialogs::KeysOf(event);
+  if (edit == sampleGrid)
+    SpinLengthEdit(GlobalLengthUnits, edit, float(step), 1.0f, keys);
+  else
+    SpinEditValue(edit, float(step), "%0.0f", 1.0f, 300.0f, keys);
+  return true;
+}
+
 bool ShadingPotentialDialog::AutoSave() const { return autoSave->isChecked(); }
 
 void ShadingPotentialDialog::accept() {
@@ -136,7 +163,10 @@ void ShadingPotentialDialog::accept() {
   settings_.timeStep = float(std::max(0.0, NumberOf(timeStep, settings_.timeStep * 60.0)) / 60.0);
   settings_.followRays = points->currentIndex();
   settings_.intensityData = source->currentIndex();
-  if (!gridShown_) settings_.sampleGrid = float(std::max(1.0, NumberOf(sampleGrid, settings_.sampleGrid)));
+  if (!gridShown_) {
+    const float spacing = ReadControlLength(GlobalLengthUnits, sampleGrid);
+    if (std::isfinite(spacing)) settings_.sampleGrid = std::max(1.0f, spacing);
+  }
   settings_.flags = (settings_.flags & ~kSprayBothSides) | (bothSides->isChecked() ? kSprayBothSides : 0);
   WriteSettingFloat(orielux_settings::kShadeStart, float(startDay->value()));
   WriteSettingFloat(orielux_settings::kShadeStop, float(stopDay->value()));

@@ -7,6 +7,10 @@
 // caller runs the calculation over Period() with the model's own dates put
 // back afterwards.
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "analysis/solar/ui/dialog_parts.h"
 
 #include "model/analysis.h"
 
@@ -14,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSlider;
 
 class ShadingPotentialDialog : public QDialog {
@@ -27,6 +32,15 @@ class ShadingPotentialDialog : public QDialog {
   AnalysisSettings RunSettings() const;
   bool AutoSave() const;
   void UpdateLabels();
+  // Where "&Help" shows this dialog's topic (and the credit note its page).
+  void SetHelp(std::function<void(const std::string&)> show) {
+    show_ = show;
+    help_.Set(std::move(show));
+  }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/project-solar-rays.htm";
+  // The credit note's page, shown while the grid is displayed.
+  static constexpr const char* kCreditsTopic = "analysis/shadow-project-rays.htm#credits";
 
   QLineEdit* sampleGrid = nullptr;
   QComboBox* source = nullptr;
@@ -43,8 +57,14 @@ class ShadingPotentialDialog : public QDialog {
   QLabel* stopHourLabel = nullptr;
   QLineEdit* timeStep = nullptr;
   QCheckBox* autoSave = nullptr;
+  QLabel* credits = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   AnalysisSettings& settings_;
   bool gridShown_;
+  solar_dialogs::DialogHelp help_;
+  std::function<void(const std::string&)> show_;
 };

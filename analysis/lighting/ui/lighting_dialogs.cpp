@@ -96,7 +96,9 @@ LightingDialog::LightingDialog(AnalysisSettings& settings, const SunPositionClas
           [this] { skyMenu->popup(skyButton->mapToGlobal(QPoint(skyButton->width(), skyButton->height()))); });
   autoSave = new QCheckBox(QStringLiteral("Auto-save model"));
   layout->addWidget(autoSave);
-  layout->addWidget(OkCancel(this));
+  QDialogButtonBox* buttons = OkCancel(this);
+  help_.Attach(buttons, kHelpTopic);
+  layout->addWidget(buttons);
   FillFromSettings();
 }
 
@@ -187,7 +189,9 @@ AutonomyDialog::AutonomyDialog(AnalysisSettings& settings, QWidget* parent) : QD
   layout->addWidget(times);
   weekends = new QCheckBox(QStringLiteral("Don't Include Weekends"));
   layout->addWidget(weekends);
-  layout->addWidget(OkCancel(this));
+  QDialogButtonBox* buttons = OkCancel(this);
+  help_.Attach(buttons, kHelpTopic);
+  layout->addWidget(buttons);
   FillFromSettings();
 }
 

@@ -4,6 +4,10 @@
 // settings (kept with the model); OK stores them and the caller runs the
 // calculation.
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "analysis/solar/ui/dialog_parts.h"
 
 #include "analysis/lighting/lighting.h"
 #include "model/analysis.h"
@@ -34,6 +38,10 @@ class LightingDialog : public QDialog {
   void accept() override;
   void TregenzaSky();
   void LatitudeSky();
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-lighting-tab.htm";
 
   QComboBox* lightType = nullptr;
   QComboBox* precision = nullptr;
@@ -53,6 +61,7 @@ class LightingDialog : public QDialog {
  private:
   AnalysisSettings& settings_;
   const SunPositionClass* site_;
+  solar_dialogs::DialogHelp help_;
 };
 
 class AutonomyDialog : public QDialog {
@@ -65,6 +74,10 @@ class AutonomyDialog : public QDialog {
   // The request built from the stored settings (after OK).
   AutonomySettings Request() const;
   void UpdateLabels();
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-autonomy-tab.htm";
 
   QLineEdit* lux = nullptr;
   QSlider* startDay = nullptr;
@@ -82,4 +95,5 @@ class AutonomyDialog : public QDialog {
 
  private:
   AnalysisSettings& settings_;
+  solar_dialogs::DialogHelp help_;
 };

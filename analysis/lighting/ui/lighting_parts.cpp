@@ -34,6 +34,7 @@ int LightingParts::Lighting() {
   AnalysisClass& engine = program_.Analysis();
   LightingDialog dialog(engine.settings, &SunPosition, window_.Frame());
   dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
+  dialog.SetHelp(HelpShower());
   dialog.FillFromSettings();
   if (dialog.exec() != QDialog::Accepted) return 0;
   m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
@@ -69,6 +70,7 @@ int LightingParts::Autonomy() {
   Model3DClass& m = program_.Model();
   AnalysisClass& engine = program_.Analysis();
   AutonomyDialog dialog(engine.settings, window_.Frame());
+  dialog.SetHelp(HelpShower());
   if (dialog.exec() != QDialog::Accepted) return 0;
   LightingContext c;
   c.model = &m;
@@ -101,6 +103,12 @@ std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, W
   set.Bind(cmd::kDaylightAutonomy, [p](int) { return Recorded(p->Autonomy()); });
   set.Bind(cmd::kSpatialAnalysis, [p](int) { return Recorded(p->SpatialAnalysis()); });
   return parts;
+}
+
+std::function<void(const std::string&)> LightingParts::HelpShower() {
+  return [this](const std::string& topic) {
+    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
+  };
 }
 
 }  // namespace olx::app

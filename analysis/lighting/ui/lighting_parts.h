@@ -2,7 +2,9 @@
 // The lighting analyses over the analysis grid in the main window: the
 // lighting dialog and calculation (progress, Esc; aborted results marked
 // partial), daylight autonomy, and the spatial analysis set-up.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "commands/widgets/installed_part.h"
 
@@ -23,6 +25,8 @@ class LightingParts : public InstalledPart {
   int SpatialAnalysis();  // the period's days only
 
  private:
+  // Shows a dialog's help topic in the program's help.
+  std::function<void(const std::string&)> HelpShower();
   ProgramInterface& program_;
   WindowInterface& window_;
   GridParts& grid_;

@@ -42,6 +42,20 @@ void AddHelpButton(QDialogButtonBox* buttons, std::function<void()> show) {
   });
 }
 
+void DialogHelp::Attach(QDialogButtonBox* buttons, const char* topic) {
+  topic_ = topic;
+  AddHelpButton(buttons, [this] {
+    if (show_) show_(topic_);
+  });
+  button_ = buttons->findChild<QPushButton*>("ButtonHelp");
+  if (button_) button_->setVisible(bool(show_));
+}
+
+void DialogHelp::Set(std::function<void(const std::string&)> show) {
+  show_ = std::move(show);
+  if (button_) button_->setVisible(bool(show_));
+}
+
 QFormLayout* FormWithButtons(QDialog* dialog, const char* title, const char* text) {
   dialog->setWindowTitle(QString::fromLatin1(title));
   auto* outer = new QVBoxLayout(dialog);

@@ -3,6 +3,7 @@
 // and the stored places find them by name), OK and Cancel at the foot, and
 // the Page Up and Page Down stepping of their edits.
 #include <functional>
+#include <string>
 
 #include "common/spin_keys.h"
 
@@ -12,6 +13,7 @@ class QDialogButtonBox;
 class QEvent;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace solar_dialogs {
@@ -27,6 +29,22 @@ QCheckBox* NamedCheck(QWidget* parent, const char* name, const char* text, bool 
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 // Adds "&Help" (object name "ButtonHelp") to the buttons; a click runs `show`.
 void AddHelpButton(QDialogButtonBox* buttons, std::function<void()> show);
+
+// The "&Help" button of a settings dialog, opening the dialog's own topic.
+// It stays hidden until the caller says where help is shown, so a dialog
+// shown without a help window has no button that does nothing.
+class DialogHelp {
+ public:
+  void Attach(QDialogButtonBox* buttons, const char* topic);
+  void Set(std::function<void(const std::string&)> show);
+  QPushButton* Button() const { return button_; }
+  const char* Topic() const { return topic_; }
+
+ private:
+  QPushButton* button_ = nullptr;
+  const char* topic_ = "";
+  std::function<void(const std::string&)> show_;
+};
 
 // Titles the dialog and lays out, from the top, the text (when given), a form
 // and OK and Cancel; returns the form.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ QComboBox* List(QWidget* parent, const char* name, std::initializer_list<const c
 SprayRaysDialog::SprayRaysDialog(const SprayRaySettings& values, QWidget* parent) : QDialog(parent), values_(values) {
   setObjectName("DlgSprayRays");
   QFormLayout* form = FormWithButtons(this, "ORIELUX: Linked Acoustic Rays", "Define spray parameters for linked rays");
+  help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   increment_ = NamedEdit(this, "EditIncrement");
   start_ = NamedEdit(this, "EditStartAngle");
   stop_ = NamedEdit(this, "EditStopAngle");
@@ -93,6 +95,7 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
     : QDialog(parent), values_(values), name_(std::move(scheduleName)) {
   setObjectName("DlgCosts");
   QFormLayout* form = FormWithButtons(this, "ORIELUX: Cost Settings");
+  help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   const QString cur = QString::fromLatin1(currency.c_str());
   const char* fuels[5] = {"Fuel Oil", "Kerosene", "Natural Gas", "LP Gas", "Coal"};
   const char* names[7] = {"EditFuelOil", "EditKerosene", "EditNaturalGas", "EditLPGas",

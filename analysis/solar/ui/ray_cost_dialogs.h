@@ -8,22 +8,29 @@
 #include <string>
 
 #include "analysis/solar/ray_cost_settings.h"
+#include "analysis/solar/ui/dialog_parts.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 class SprayRaysDialog : public QDialog {
   Q_OBJECT
  public:
   explicit SprayRaysDialog(const SprayRaySettings& values, QWidget* parent = nullptr);
   SprayRaySettings Values() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-rays-tab.htm";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  solar_dialogs::DialogHelp help_;
   SprayRaySettings values_;
   QLineEdit* increment_;
   QLineEdit* start_;
@@ -45,11 +52,16 @@ class CostsDialog : public QDialog {
               std::function<std::string(int)> scheduleName, std::function<int()> chooseSchedule,
               QWidget* parent = nullptr);
   CostSettings Values() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calc-consumption-tab.htm#EnergyCosts";
   // The schedules as chosen so far (also after Cancel).
   int BaseSchedule() const { return values_.baseSchedule; }
   int BuyBackSchedule() const { return values_.buyBackSchedule; }
 
  private:
+  solar_dialogs::DialogHelp help_;
   CostSettings values_;
   std::function<std::string(int)> name_;
   QLineEdit* prices_[7];

@@ -285,7 +285,9 @@ SolarProfileDialog::SolarProfileDialog(float shadeStart, float shadeStop, const 
     connect(slider, &QSlider::valueChanged, this, &SolarProfileDialog::ShowLabels);
     ++row;
   }
-  outer->addWidget(OkCancelButtons(this));
+  QDialogButtonBox* buttons = OkCancelButtons(this);
+  help_.Attach(buttons, kHelpTopic);
+  outer->addWidget(buttons);
   auto whole = [](float v, int hi) { return std::isfinite(v) ? std::clamp(int(v), 0, hi) : 0; };
   start_->setValue(whole(shadeStart, 364));
   stop_->setValue(whole(shadeStop, 364));

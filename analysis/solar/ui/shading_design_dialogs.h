@@ -12,6 +12,7 @@
 
 #include "analysis/solar/shading_design_settings.h"
 #include "common/length_units.h"
+#include "analysis/solar/ui/dialog_parts.h"
 #include "model/analysis.h"
 
 class QCheckBox;
@@ -87,9 +88,15 @@ class SolarProfileDialog : public QDialog {
   };
   SolarProfileDialog(float shadeStart, float shadeStop, const AnalysisSettings& period, QWidget* parent = nullptr);
   Outcome Result() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/shading-profile.htm";
 
  private:
   void ShowLabels();
+
+  solar_dialogs::DialogHelp help_;
 
   QSlider* start_;
   QSlider* stop_;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -38,6 +39,7 @@ SubdivisionDialog::SubdivisionDialog(const SubdivisionSettings& values, const Le
     : QDialog(parent), values_(values), units_(units) {
   setObjectName("DlgSubdivisions");
   QFormLayout* form = FormWithButtons(this, "ORIELUX: Surface Subdivision");
+  help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   x_ = NamedEdit(this, "EditSubdivideX");
   y_ = NamedEdit(this, "EditSubdivideY");
   z_ = NamedEdit(this, "EditSubdivideZ");
@@ -85,6 +87,7 @@ AdjacencyDialog::AdjacencyDialog(const AdjacencyValues& values, const LengthUnit
     : QDialog(parent), units_(units) {
   setObjectName("DlgAdjacency");
   QFormLayout* form = FormWithButtons(this, "ORIELUX: Inter-Zonal Adjacencies");
+  help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   spacing_ = NamedEdit(this, "EditSampleGrid");
   tolerance_ = NamedEdit(this, "EditTolerance");
   form->addRow("&Surface Point Sampling Grid Size:", spacing_);
@@ -129,6 +132,7 @@ bool AdjacencyDialog::eventFilter(QObject* watched, QEvent* event) {
 SurfaceShadingDialog::SurfaceShadingDialog(const SurfaceShadingValues& values, QWidget* parent) : QDialog(parent) {
   setObjectName("DlgShading");
   QFormLayout* form = FormWithButtons(this, "ORIELUX: Surface Shading");
+  help_.Attach(findChild<QDialogButtonBox*>(), kHelpTopic);
   azimuth_ = NamedEdit(this, "EditAzimuth");
   altitude_ = NamedEdit(this, "EditAltitude");
   form->addRow(QString::fromLatin1("A&zimuth increment (minimum 2\xB0):"), azimuth_);

@@ -5,6 +5,10 @@
 // hands the edited values back through Values(); the caller stores them
 // (Apply...Values) and starts its calculation. Cancel changes nothing.
 #include <QDialog>
+#include <functional>
+#include <string>
+
+#include "analysis/solar/ui/dialog_parts.h"
 
 #include "analysis/solar/shading_settings.h"
 #include "common/length_units.h"
@@ -12,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 class SubdivisionDialog : public QDialog {
   Q_OBJECT
@@ -19,11 +24,16 @@ class SubdivisionDialog : public QDialog {
   SubdivisionDialog(const SubdivisionSettings& values, const LengthUnits& units, QWidget* parent = nullptr);
   // The settings with the dialog's five values; other flag bits kept.
   SubdivisionSettings Values() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-subdivision-tab.htm";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  solar_dialogs::DialogHelp help_;
   SubdivisionSettings values_;
   const LengthUnits& units_;
   QLineEdit* x_;
@@ -40,11 +50,16 @@ class AdjacencyDialog : public QDialog {
  public:
   AdjacencyDialog(const AdjacencyValues& values, const LengthUnits& units, QWidget* parent = nullptr);
   AdjacencyValues Values() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-adjacencies-tab.htm";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  solar_dialogs::DialogHelp help_;
   const LengthUnits& units_;
   QLineEdit* spacing_;
   QLineEdit* tolerance_;
@@ -60,11 +75,16 @@ class SurfaceShadingDialog : public QDialog {
  public:
   explicit SurfaceShadingDialog(const SurfaceShadingValues& values, QWidget* parent = nullptr);
   SurfaceShadingValues Values() const;
+  // Where "&Help" shows this dialog's topic.
+  void SetHelp(std::function<void(const std::string&)> show) { help_.Set(std::move(show)); }
+  QPushButton* HelpButton() const { return help_.Button(); }
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-surface-shading-tab.htm";
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  solar_dialogs::DialogHelp help_;
   QLineEdit* azimuth_;
   QLineEdit* altitude_;
   QComboBox* accuracy_;

@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <string>
+#include <vector>
 
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
@@ -33,8 +37,29 @@ TEST(RadianceExportDialogTest, OptionsFollowTheirRulesAndAreStored) {
   EXPECT_EQ(settings.imageWidth, 640);
   EXPECT_EQ(settings.skyType, 0);
   EXPECT_EQ(RadianceImageItem(settings.flags), 1);
+  std::vector<std::string> confirmed;
+  d.confirm = [&confirmed](const std::string& text) { confirmed.push_back(text); };
   EXPECT_EQ(d.SaveDefaults(), 1);
+  EXPECT_EQ(confirmed, std::vector<std::string>{"Current RADIANCE setting successfully saved as default startup values."});
   RadianceExportSettings back;
   ASSERT_TRUE(ParseRadianceData(ReadSetting(orielux_settings::kRadianceData), back));
   EXPECT_EQ(back, settings);
+}
+
+TEST(RadianceExportDialogTest, HelpAndTheSkyDateShowOnceTheProgramGivesThem) {
+  RadianceExportSettings settings;
+  RadianceExportDialog d(settings, false, nullptr);
+  d.show();
+  EXPECT_FALSE(d.HelpButton()->isVisible());
+  EXPECT_FALSE(d.SkyDateButton()->isVisible());
+  std::vector<std::string> topics;
+  int dated = 0;
+  d.SetHelp([&topics](const std::string& topic) { topics.push_back(topic); });
+  d.SetSkyDate([&dated] { ++dated; });
+  EXPECT_TRUE(d.HelpButton()->isVisible());
+  EXPECT_EQ(d.SkyDateButton()->text(), "...");
+  d.HelpButton()->click();
+  d.SkyDateButton()->click();
+  EXPECT_EQ(topics, std::vector<std::string>{"technical/dialog-boxes/export-radiance.htm"});
+  EXPECT_EQ(dated, 1);
 }
