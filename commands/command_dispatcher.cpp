@@ -4,6 +4,7 @@
 
 #include "commands/command_ids.h"
 #include "commands/command_table.h"
+#include "commands/program_interface.h"
 #include "common/escape.h"
 
 namespace olx::app {
@@ -127,6 +128,12 @@ int CommandDispatcher::DoCommand(int command, int argument) {
   if (depth_ == 0 && hooks_.commandDone) hooks_.commandDone(command, argument);
   if (r.direct) return r.value;
   return CommonEnding(command, argument, r.value);
+}
+
+std::function<void(const std::string&)> HelpTopicShower(ProgramInterface& program) {
+  return [&program](const std::string& topic) {
+    if (HelpService* help = program.Help()) help->ShowHelpTopic(topic);
+  };
 }
 
 }  // namespace olx::app

@@ -106,4 +106,8 @@ class ProgramInterface {
   virtual std::int32_t* PartLOptions() { return nullptr; }
 };
 
+// What a dialog's Help button calls: shows a topic of the program's help
+// (nothing when the program has none).
+std::function<void(const std::string&)> HelpTopicShower(ProgramInterface& program);
+
 }  // namespace olx::app

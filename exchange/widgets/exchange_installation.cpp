@@ -66,7 +66,8 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
       *vrmlLaunch = r != 0 && browserFlag > 0;
       return r;
     }
-    if (code == kRadianceFileCode && host.radiance) return RunRadianceOptionsDialog(*host.model, host.parent);
+    if (code == kRadianceFileCode && host.radiance)
+      return RunRadianceOptionsDialog(*host.model, host.parent, host.help, host.skyDate);
     if (code == kPovRayFileCode && host.povRay) {
       bool camera = false;
       for (int i = 0; i < host.model->objects.Count() && !camera; ++i) camera = host.model->objects[i].type == kCamera;
@@ -103,6 +104,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   host.help = [&program](const std::string& topic) {
     if (program.Help()) program.Help()->ShowHelpTopic(topic);
   };
+  host.skyDate = [&program] { program.Dispatcher().DoCommand(olx::app::cmd::kDateTimeLocation, 0); };
   host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
   host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));
   vrml_ = std::make_shared<VrmlRunHooks>(ProgramVrmlHooks(program, window));

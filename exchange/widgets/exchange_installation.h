@@ -45,6 +45,8 @@ struct ExchangeHost {
   std::function<const DxfSunPath*()> sunPath;
   // Opens a help topic.
   std::function<void(const std::string&)> help;
+  // Sets the date and time the Radiance sky is made for (the site dialog).
+  std::function<void()> skyDate;
   // The Radiance exports' side of the program (none: they are not offered).
   std::shared_ptr<RadianceRunHooks> radiance;
   std::shared_ptr<PovRayRunHooks> povRay;

@@ -57,6 +57,7 @@ int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, Radiance
 RadianceRunHooks ProgramRadianceHooks(olx::app::ProgramInterface& program, olx::app::WindowInterface& window);
 
 // The options dialog over the program's settings: 1 OK, 0 cancelled.
-int RunRadianceOptionsDialog(Model3DClass& model, QWidget* parent);
+int RunRadianceOptionsDialog(Model3DClass& model, QWidget* parent,
+                             std::function<void(const std::string&)> help = {}, std::function<void()> skyDate = {});
 
 }  // namespace olx::exchange

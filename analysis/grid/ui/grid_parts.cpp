@@ -188,7 +188,7 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   panel_->redraw = [this] { window_.RedrawCanvas(); };
   panel_->runCommand = [this](int command, int argument) { program_.Dispatcher().DoCommand(command, argument); };
   panel_->chooseColourScale = [this](int kind) {
-    return RunColourScaleDialog(window_.Frame(), kind, false, nullptr, nullptr);
+    return RunColourScaleDialog(window_.Frame(), kind, false, nullptr, nullptr, HelpTopicShower(program_));
   };
   // Opened in the folder of the last CFD file, which it then keeps.
   panel_->chooseCfdFile = [] {
@@ -343,7 +343,8 @@ int GridParts::ShowGrid(int argument) {
 
 int GridParts::ColourScale() {
   float max = TheGrid.header.displayMax, min = TheGrid.header.displayMin;
-  const int kind = RunColourScaleDialog(window_.Frame(), SimpleLegendClass::GetColourScale(), TheGrid.HasNodes(), &max, &min);
+  const int kind = RunColourScaleDialog(window_.Frame(), SimpleLegendClass::GetColourScale(), TheGrid.HasNodes(), &max,
+                                        &min, HelpTopicShower(program_));
   if (kind < 0) return 0;
   if (TheGrid.HasNodes() && max > min) {
     TheGrid.header.displayMax = max;

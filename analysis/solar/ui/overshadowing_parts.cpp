@@ -125,6 +125,7 @@ void OvershadowingParts::ModelLoaded() {
 
 int OvershadowingParts::EditSubdivision(int command) {
   SubdivisionDialog dialog(TheSubdivisionSettings(), GlobalLengthUnits, mainWindow_);
+  dialog.SetHelp(HelpTopicShower(program_));
   if (dialog.exec() != QDialog::Accepted) return 0;
   const SubdivisionSettings& s = TheSubdivisionSettings() = dialog.Values();
   TileLayout layout;
@@ -140,7 +141,7 @@ int OvershadowingParts::EditSubdivision(int command) {
 int OvershadowingParts::ChooseColourScale(int kind, bool withRange) {
   float maximum = scaleMaximum, minimum = scaleMinimum;
   const int chosen = RunColourScaleDialog(window_ ? static_cast<QWidget*>(window_.data()) : mainWindow_, kind, withRange,
-                                          &maximum, &minimum);
+                                          &maximum, &minimum, HelpTopicShower(program_));
   if (chosen >= 0 && withRange) scaleMaximum = maximum, scaleMinimum = minimum;
   return chosen;
 }

@@ -337,6 +337,7 @@ int OvershadowingWindow::CalculateShading(bool ask) {
   }
   if (ask) {
     SurfaceShadingDialog dialog(ReadSurfaceShadingValues(m, d, ShadingMaskAccuracy()), this);
+    if (host_.showHelp) dialog.SetHelp(host_.showHelp);
     if (dialog.exec() != QDialog::Accepted) return 0;
     ApplySurfaceShadingValues(dialog.Values(), m, d, ShadingMaskAccuracy());
   }

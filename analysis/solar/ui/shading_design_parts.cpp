@@ -82,6 +82,7 @@ int SolarProfile(ProgramInterface& program, const ShadingDesignHost& host) {
   AnalysisSettings& period = program.Analysis().settings;
   SolarProfileDialog dialog(ReadSettingFloat(orielux_settings::kShadeStart),
                             ReadSettingFloat(orielux_settings::kShadeStop), period, host.window);
+  dialog.SetHelp(HelpTopicShower(program));
   if (dialog.exec() != QDialog::Accepted) return 0;
   const SolarProfileDialog::Outcome o = dialog.Result();
   const int keptStart = period.startDay, keptStop = period.stopDay;

@@ -172,7 +172,7 @@ int ResultsParts::ChooseColourScale(int kind, float& minimum, float& maximum) {
     if (chosen >= 0) minimum = o.scaleMinimum, maximum = o.scaleMaximum;
     return chosen;
   }
-  return RunColourScaleDialog(window_, kind, true, &maximum, &minimum);
+  return RunColourScaleDialog(window_, kind, true, &maximum, &minimum, HelpTopicShower(program_));
 }
 
 void ResultsParts::CostSettings() {
@@ -202,6 +202,7 @@ void ResultsParts::CostSettings() {
     };
   };
   CostsDialog d(v, e.currency, name, choose(true), window_);
+  d.SetHelp(HelpTopicShower(program_));
   dialog = &d;
   CentreControlOn(window_, &d);
   const int result = d.exec();

@@ -103,6 +103,7 @@ ThermalAnalysisClass& ThermalParts::Engine() {
 int ThermalParts::InterZonalAdjacencies() {
   Model3DClass& model = program_.Model();
   AdjacencyDialog dialog(ReadAdjacencyValues(model, ShadingMaskAccuracy()), GlobalLengthUnits, frame_);
+  dialog.SetHelp(HelpTopicShower(program_));
   if (dialog.exec() != QDialog::Accepted) return 0;
   const AdjacencyValues values = dialog.Values();
   program_.Undo().StoreUndo(kUndoModelChanges, 0);
