@@ -1,0 +1,231 @@
+// The building model's own behaviour as a user reaches it in the real main
+// window: Edit > Cut, Copy and Paste through the transfer file, each paste
+// one undo step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+
+namespace {
+
+struct ModelEditWindow : test_support::MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+  // Runs an Edit menu row as the user does: the menu opens, the row is chosen.
+  bool FromEditMenu(int command) {
+    QAction* a = window->ActionFor(command);
+    if (!a) return false;
+    for (QMenu* menu : window->findChildren<QMenu*>())
+      if (menu->actions().contains(a)) window->UpdateMenu(menu);
+    if (!a->isEnabled()) return false;
+    a->trigger();
+    QApplication::processEvents();
+    return true;
+  }
+  void Select(const std::vector<int>& objects) {
+    for (int i = 0; i < M().objects.Count(); ++i) M().objects[i].state = kNotSelected;
+    for (int o : objects) M().objects[o].state = kSelected;
+    M().selectedCount = int(objects.size());
+  }
+  std::vector<int> ObjectsOf(int zone) {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].zone == zone) out.push_back(i);
+    return out;
+  }
+  // The zone (not zone 0) with the most objects.
+  int BusiestZone() {
+    int best = -1;
+    size_t most = 0;
+    for (int z = 1; z < M().GetZoneCount(); ++z)
+      if (ObjectsOf(z).size() > most) most = ObjectsOf(z).size(), best = z;
+    return best;
+  }
+  int SelectedCount() {
+    int n = 0;
+    for (int i = 0; i < M().objects.Count(); ++i) n += M().objects[i].state == kSelected;
+    return n;
+  }
+};
+
+TEST_F(ModelEditWindow, CopyingAWholeZoneAndPastingMakesANewlyNamedZoneThatUndoTakesAway) {
+  const int zone = BusiestZone();
+  ASSERT_GT(zone, 0);
+  const std::vector<int> objects = ObjectsOf(zone);
+  ASSERT_GE(objects.size(), 2u);
+  const std::string name = M().GetZoneName(zone, 0);
+  const int zonesBefore = M().GetZoneCount();
+  const int objectsBefore = M().objects.Count();
+  Select(objects);
+
+  boxes.answers = {kResultYes};
+  ASSERT_TRUE(FromEditMenu(cmd::kCopy));
+  ASSERT_TRUE(boxes.Saw("You have selected all items on one or more zones.  Copy zone information as well ?"));
+  EXPECT_EQ(Panel(3), " Selected objects copied.");
+  EXPECT_EQ(M().objects.Count(), objectsBefore);  // a copy changes nothing
+
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  ASSERT_EQ(M().GetZoneCount(), zonesBefore + 1);
+  const std::string pastedZone = M().GetZoneName(zonesBefore, 0);
+  EXPECT_EQ(pastedZone, name + "(1)");
+  EXPECT_EQ(M().objects.Count(), objectsBefore + int(objects.size()));
+  // The pasted objects land in the new zone and are the selection.
+  EXPECT_EQ(ObjectsOf(zonesBefore).size(), objects.size());
+  EXPECT_EQ(SelectedCount(), int(objects.size()));
+  for (int o : ObjectsOf(zonesBefore)) EXPECT_EQ(M().objects[o].state, kSelected) << o;
+  EXPECT_TRUE(M().modified);
+
+  // A second paste takes the next free name; the file stays for it.
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  ASSERT_EQ(M().GetZoneCount(), zonesBefore + 2);
+  EXPECT_EQ(std::string(M().GetZoneName(zonesBefore + 1, 0)), name + "(2)");
+
+  // Each paste is one undo step, named in the Edit menu.
+  QAction* undo = window->findChild<QAction*>("MenuEditUndo");
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(undo->text(), "Undo Paste");
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(M().GetZoneCount(), zonesBefore + 1);
+  EXPECT_EQ(M().objects.Count(), objectsBefore + int(objects.size()));
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(M().GetZoneCount(), zonesBefore);
+  EXPECT_EQ(M().objects.Count(), objectsBefore);
+}
+
+TEST_F(ModelEditWindow, RedoPutsBackWhatUndoTookAndTurningUndoOffAsksFirst) {
+  const int zone = BusiestZone();
+  Select(ObjectsOf(zone));
+  boxes.answers = {kResultYes};
+  ASSERT_TRUE(FromEditMenu(cmd::kCopy));
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  const int zonesAfter = M().GetZoneCount(), objectsAfter = M().objects.Count();
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  ASSERT_LT(M().objects.Count(), objectsAfter);
+  ASSERT_TRUE(FromEditMenu(cmd::kRedo));
+  EXPECT_EQ(M().GetZoneCount(), zonesAfter);
+  EXPECT_EQ(M().objects.Count(), objectsAfter);
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Restore Model");
+  // Undoing the restore swaps back.
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_LT(M().objects.Count(), objectsAfter);
+
+  // Turning undo off asks; Cancel leaves it on.
+  boxes.shown.clear();
+  boxes.answers = {kResultCancel};
+  Do(cmd::kNoUndo);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(), "WARNING: Turning off undo.\nThis will reset and erase the current undo history.\nContinue?");
+  EXPECT_TRUE(program.Undo().enabled);
+  boxes.answers = {kResultOk};
+  Do(cmd::kNoUndo);
+  EXPECT_FALSE(program.Undo().enabled);
+  Do(cmd::kNoUndo);
+  EXPECT_EQ(boxes.shown.back(), "Undo is now back on.");
+  EXPECT_TRUE(program.Undo().enabled);
+}
+
+TEST_F(ModelEditWindow, PartOfAZoneIsPastedBackIntoThatZoneWithoutAQuestion) {
+  const int zone = BusiestZone();
+  std::vector<int> objects = ObjectsOf(zone);
+  ASSERT_GE(objects.size(), 3u);
+  // Two plain objects (not children: those travel with their parents).
+  std::vector<int> two;
+  for (int o : objects)
+    if (!(M().objects[o].flags & kObjLinkedChild) && two.size() < 2) two.push_back(o);
+  ASSERT_EQ(two.size(), 2u);
+  const int zonesBefore = M().GetZoneCount();
+  const int objectsBefore = M().objects.Count();
+  Select(two);
+  ASSERT_TRUE(FromEditMenu(cmd::kCopy));
+  EXPECT_FALSE(boxes.Saw("Copy zone information"));
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  EXPECT_EQ(M().GetZoneCount(), zonesBefore);
+  ASSERT_EQ(M().objects.Count(), objectsBefore + 2);
+  for (int o = objectsBefore; o < objectsBefore + 2; ++o) {
+    EXPECT_EQ(M().objects[o].zone, zone);
+    EXPECT_EQ(M().objects[o].state, kSelected);
+  }
+  for (int o : two) EXPECT_NE(M().objects[o].state, kSelected);
+}
+
+TEST_F(ModelEditWindow, CutTakesTheSelectionAwayAndPasteBringsItBack) {
+  const int zone = BusiestZone();
+  std::vector<int> objects = ObjectsOf(zone);
+  int plain = -1;
+  for (int o : objects)
+    if (!(M().objects[o].flags & (kObjLinkedChild | kObjHasChildren))) plain = o;
+  ASSERT_GE(plain, 0);
+  const int objectsBefore = M().objects.Count();
+  const int nodes = M().objects[plain].lastNode - M().objects[plain].firstNode;
+  Select({plain});
+  ASSERT_TRUE(FromEditMenu(cmd::kCut));
+  EXPECT_EQ(M().objects.Count(), objectsBefore - 1);
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  ASSERT_EQ(M().objects.Count(), objectsBefore);
+  const int back = objectsBefore - 1;
+  EXPECT_EQ(M().objects[back].zone, zone);
+  EXPECT_EQ(M().objects[back].lastNode - M().objects[back].firstNode, nodes);
+}
+
+TEST_F(ModelEditWindow, CopyWithNothingSelectedSaysSoAndWritesNothing) {
+  Select({});
+  boxes.shown.clear();
+  const int r = Do(cmd::kCopy);
+  EXPECT_EQ(r, 0);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(), "Nothing currently selected.\nPlease select the object(s) you wish to copy and try again.");
+}
+
+TEST_F(ModelEditWindow, ADamagedOrForeignModelFileIsRefusedAndTheOpenModelStays) {
+  std::ifstream in(test_support::SamplePath("small_house"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 200u);
+  const std::string folder = olx::testing::TestFolder();
+  const std::string cut = folder + "/cut_short.olx", foreign = folder + "/foreign.olx";
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  std::ofstream(foreign, std::ios::binary) << "solid not a model\nendsolid\n";
+  const int objects = M().objects.Count(), zones = M().GetZoneCount();
+  const QString title = window->windowTitle();
+
+  struct Case { std::string path, message; };
+  const Case cases[] = {
+      {cut, cut + "\n\nThis file is most likely invalid or corrupt."},
+      {foreign,
+       "ERROR: Invalid file header. This does not appear to be a recognised ORIELUX model file.\n\n" + foreign},
+      {folder + "/missing.olx", "ERROR: Load failed! Could not open specified file.\n\n" + folder + "/missing.olx"},
+  };
+  for (const Case& c : cases) {
+    boxes.shown.clear();
+    EXPECT_FALSE(program.OpenModelFile(c.path)) << c.path;
+    QApplication::processEvents();
+    ASSERT_FALSE(boxes.shown.empty()) << c.path;
+    EXPECT_EQ(boxes.shown.back(), c.message);
+    EXPECT_EQ(M().objects.Count(), objects) << c.path;
+    EXPECT_EQ(M().GetZoneCount(), zones) << c.path;
+    EXPECT_EQ(window->windowTitle(), title) << c.path;
+  }
+  EXPECT_EQ(Panel(2), "Idle");
+}
+
+}  // namespace
