@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +20,8 @@
 
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -143,6 +148,31 @@ TEST_F(ModelEditWindow, RedoPutsBackWhatUndoTookAndTurningUndoOffAsksFirst) {
   Do(cmd::kNoUndo);
   EXPECT_EQ(boxes.shown.back(), "Undo is now back on.");
   EXPECT_TRUE(program.Undo().enabled);
+}
+
+TEST_F(ModelEditWindow, AnElementAppliedInTheEditorIsOneUndoStepOfTheEditMenu) {
+  ASSERT_GT(program.Library().GetCount(), 0);
+  program.Library().SetCurrentIndex(0);
+  const std::string first = program.Library().GetName(0);
+  bool seen = false;
+  test_support::WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    form->EditName->setText("Renamed_in_the_editor");
+    form->SetChanged(1, 0);
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    // A second apply in the same showing stores no second step.
+    form->EditName->setText("Renamed_twice");
+    form->SetChanged(1, 0);
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+  });
+  ASSERT_TRUE(FromEditMenu(cmd::kMaterialLibrary));
+  ASSERT_TRUE(seen);
+  EXPECT_STREQ(program.Library().GetName(0), "Renamed_twice");
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Material Changes");
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(std::string(program.Library().GetName(0)), first);
 }
 
 TEST_F(ModelEditWindow, PartOfAZoneIsPastedBackIntoThatZoneWithoutAQuestion) {
