@@ -1,6 +1,7 @@
-// The building model's own behaviour as a user reaches it in the real main
-// window: Edit > Cut, Copy and Paste through the transfer file, each paste
-// one undo step.
+// The building model and its libraries as a user reaches them in the real
+// main window: Edit > Cut, Copy and Paste through the transfer file, undo
+// and redo, the element and schedule editors' changes as undo steps, and
+// model files that cannot be read.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,8 @@
 #include "commands/command_ids.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_editor/schedule_editor.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -173,6 +177,30 @@ TEST_F(ModelEditWindow, AnElementAppliedInTheEditorIsOneUndoStepOfTheEditMenu) {
   EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Material Changes");
   ASSERT_TRUE(FromEditMenu(cmd::kUndo));
   EXPECT_EQ(std::string(program.Library().GetName(0)), first);
+}
+
+TEST_F(ModelEditWindow, SchedulesAppliedInTheScheduleEditorComeBackWithOneUndo) {
+  ScheduleRecord r{};
+  std::snprintf(r.name, sizeof r.name, "%s", "Office hours");
+  ASSERT_GE(program.Schedules().AddSchedule(r), 0);
+  const int count = program.Schedules().GetCount();
+  bool seen = false;
+  test_support::WhenShown<TFormSchedule>([&](TFormSchedule* form) {
+    seen = true;
+    form->EditName->selectAll();
+    QTest::keyClicks(form->EditName, "Shop hours");
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    QTest::mouseClick(form->ButtonClose, Qt::LeftButton);
+  });
+  ASSERT_TRUE(FromEditMenu(cmd::kScheduleEditor));
+  ASSERT_TRUE(seen);
+  ASSERT_GE(program.Schedules().FindSchedule("Shop hours"), 0);
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Schedule Changes");
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(program.Schedules().GetCount(), count);
+  EXPECT_LT(program.Schedules().FindSchedule("Shop hours"), 0);
+  EXPECT_GE(program.Schedules().FindSchedule("Office hours"), 0);
 }
 
 TEST_F(ModelEditWindow, PartOfAZoneIsPastedBackIntoThatZoneWithoutAQuestion) {
