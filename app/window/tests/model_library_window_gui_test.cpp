@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +23,10 @@
 #include <vector>
 
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/angles.h"
 #include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_editor/schedule_editor.h"
@@ -284,6 +289,73 @@ TEST_F(ModelEditWindow, ADamagedOrForeignModelFileIsRefusedAndTheOpenModelStays)
     EXPECT_EQ(window->windowTitle(), title) << c.path;
   }
   EXPECT_EQ(Panel(2), "Idle");
+}
+
+// Keys and drags on the model view of the real window.
+TEST_F(ModelEditWindow, ArrowKeysPanInPlanAndTurnInPerspectiveWithCtrlPanning) {
+  ModelCanvasWidget* view = window->View();
+  ViewRecord& v = view->Canvas().view;
+  view->setFocus();
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(view, k, mods);
+    QApplication::processEvents();
+  };
+  ASSERT_EQ(Do(3010, 0), 1);  // plan
+  view->setFocus();
+  float azimuth = v.azimuth;
+  Point2D origin = v.origin;
+  key(Qt::Key_Left);
+  EXPECT_NE(v.origin.x, origin.x) << "plan: the arrows pan";
+  EXPECT_EQ(v.azimuth, azimuth);
+
+  ASSERT_EQ(Do(3010, 3), 1);  // perspective
+  view->setFocus();
+  ASSERT_EQ(v.kind, 3);
+  azimuth = v.azimuth;
+  origin = v.origin;
+  key(Qt::Key_Left);
+  EXPECT_NE(v.azimuth, azimuth) << "perspective: the arrows turn";
+  EXPECT_EQ(v.origin.x, origin.x);
+  azimuth = v.azimuth;
+  const float tilt = v.tilt;
+  key(Qt::Key_Up);
+  EXPECT_NE(v.tilt, tilt);
+  key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_NE(v.origin.x, origin.x) << "Ctrl: the arrows pan";
+  EXPECT_EQ(v.azimuth, azimuth);
+
+  // Plus and minus zoom; Home fits the model again.
+  const float scale = v.scale.x;
+  key(Qt::Key_Plus);
+  EXPECT_GT(v.scale.x, scale);
+  key(Qt::Key_Minus);
+  key(Qt::Key_Minus);
+  EXPECT_LT(v.scale.x, scale);
+  key(Qt::Key_Home);
+  EXPECT_NEAR(v.scale.x, view->Canvas().fittedScale.x, 1e-3f * std::fabs(view->Canvas().fittedScale.x));
+}
+
+TEST_F(ModelEditWindow, ARightDragOrbitsOnlyOnceItHasMovedFivePixels) {
+  ModelCanvasWidget* view = window->View();
+  ViewRecord& v = view->Canvas().view;
+  ASSERT_EQ(Do(3010, 3), 1);  // perspective
+  auto move = [&](int x, int y) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(x, y), view->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                  Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  const float azimuth = v.azimuth, tilt = v.tilt;
+  QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(200, 200));
+  move(204, 204);
+  EXPECT_EQ(v.azimuth, azimuth) << "4 pixels is not yet a drag";
+  EXPECT_EQ(v.tilt, tilt);
+  move(210, 200);
+  // 10 pixels to the right from the press: 0.36 degrees a pixel.
+  EXPECT_NEAR(v.azimuth, azimuth + 10 * 0.002f * float(kPi), 1e-4f);
+  EXPECT_NEAR(v.tilt, tilt, 1e-4f);
+  move(211, 200);  // once dragging, every pixel counts
+  EXPECT_NEAR(v.azimuth, azimuth + 11 * 0.002f * float(kPi), 1e-4f);
+  QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(211, 200));
 }
 
 }  // namespace
