@@ -291,6 +291,32 @@ TEST_F(ModelEditWindow, ADamagedOrForeignModelFileIsRefusedAndTheOpenModelStays)
   EXPECT_EQ(Panel(2), "Idle");
 }
 
+// Calculate > Zone Volumes on a 5 x 4 x 3 m room: every ray crosses the
+// floor and the roof, so the volume is exact.
+TEST_F(ModelEditWindow, ZoneVolumesOfABoxRoomAreExact) {
+  OpenSample("box_room");
+  int office = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (std::string(M().GetZoneName(z, 0)) == "Office") office = z;
+  ASSERT_GT(office, 0);
+  M().SetZoneFlag(office, kZoneThermal);
+  for (int precision : {0, 3}) {
+    M().zones[office].volumePrecision = precision;
+    M().zones[office].values[0] = 0;
+    boxes.shown.clear();
+    ASSERT_TRUE(FromEditMenu(cmd::kZoneVolumes));
+    EXPECT_TRUE(boxes.shown.empty());
+    const ZoneData& z = *M().GetZone(office);
+    EXPECT_NEAR(z.values[0], 60.0, 1e-3) << precision;  // volume, m3
+    // The surface area counts every surface of the room but partitions: the
+    // six sides (94 m2) and the 4.5 m2 window of the south wall.
+    EXPECT_NEAR(z.values[1], 98.5, 1e-3) << precision;
+    EXPECT_NEAR(z.values[2], 20.0, 1e-3) << precision;  // floor area, m2
+    EXPECT_TRUE(z.flags & kZoneVolumeDone);
+  }
+  EXPECT_EQ(Panel(2), "Idle");
+}
+
 // Keys and drags on the model view of the real window.
 TEST_F(ModelEditWindow, ArrowKeysPanInPlanAndTurnInPerspectiveWithCtrlPanning) {
   ModelCanvasWidget* view = window->View();
