@@ -1,5 +1,6 @@
 // Mutations of the text files users bring in: the text model and transfer
-// file (pasted and imported), schedule and profile texts, and IES files.
+// file (pasted and imported), schedule and profile texts, IES files and
+// "elm:" material texts.
 // Every read ends; a refused file leaves what it would have changed as it
 // was, and an accepted text model leaves a model whose indices all hold.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "libraries/element_library.h"
 #include "libraries/ies_file.h"
 #include "libraries/library_host.h"
+#include "libraries/material_library.h"
 #include "libraries/schedule_files.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
@@ -241,6 +243,38 @@ TEST(TextFilesFuzz, IesFiles) {
       return false;
     }
     for (int i = 0; i < 19; ++i) EXPECT_TRUE(std::isfinite(e.profile[i])) << i;
+    return true;
+  });
+  EXPECT_GT(counts.refused, 20);
+  EXPECT_GT(counts.accepted, 20);
+}
+
+TEST(TextFilesFuzz, MaterialTexts) {
+  const Bytes original = BytesOf(
+      "; materials\n"
+      "elm: 2100 840 1.4 100 2 Dense concrete\n"
+      "elm: 30 1400 0.035 60 4 Mineral wool\n"
+      "elm: 950 840 0.16 13 7 Plasterboard\n"
+      "elm: 1700 800 0.84 110 1 Brick outer leaf\n");
+  const std::string path = olx::testing::TestFolder() + "/mutant.txt";
+  const auto counts = olx::testing::ForEachMutation(original, LineStarts(original), 10u, 150, 600, [&](const Bytes& m) {
+    WriteBytes(path, m);
+    MaterialClass materials;
+    materials.NewLibrary();
+    LayerMaterialRecord kept{};
+    std::strcpy(kept.name, "Kept");
+    materials.AddMaterial(kept);
+    const int before = materials.GetMaterialCount();
+    if (materials.ImportMaterialText(path, 1) == 0) {
+      EXPECT_EQ(materials.GetMaterialCount(), before) << "a refused text changed the list";
+      EXPECT_EQ(materials.FindMaterial("Kept"), 0);
+      return false;
+    }
+    for (int i = 0; i < materials.GetMaterialCount(); ++i) {
+      LayerMaterialRecord r{};
+      EXPECT_EQ(materials.GetMaterial(i, r), 1);
+      EXPECT_NE(std::memchr(r.name, 0, sizeof r.name), nullptr) << "an unterminated name";
+    }
     return true;
   });
   EXPECT_GT(counts.refused, 20);
