@@ -80,14 +80,17 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   outer->addWidget(splitter);
 
   // Left: library tabs, tree, buttons.
+  // The list panel is never narrower than its buttons and both tabs: a
+  // fixed minimum let the splitter squeeze them until their captions were cut.
   auto* panelList = new QWidget;
-  panelList->setMinimumWidth(209);
   auto* left = new QVBoxLayout(panelList);
   left->setContentsMargins(0, 0, 0, 0);
   auto* tabRow = new QHBoxLayout;
   TabControlLibrary = new QTabBar;
   TabControlLibrary->addTab("   Model   ");
   TabControlLibrary->addTab(" Global Library ");
+  TabControlLibrary->setUsesScrollButtons(false);
+  TabControlLibrary->setElideMode(Qt::ElideNone);
   ButtonTreeList = new QPushButton("...");
   ButtonTreeList->setMaximumWidth(24);
   tabRow->addWidget(TabControlLibrary);
@@ -104,6 +107,10 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   ButtonLibrary = new QPushButton("&Library");
   ButtonAddModel = new QPushButton("&Add to Model  >>");
   for (auto* b : {ButtonDelete, ButtonNew, ButtonLibrary, ButtonAddModel}) buttons->addWidget(b);
+  // The model tab comes first: the global library's buttons take no room
+  // until that tab is chosen.
+  ButtonLibrary->setVisible(false);
+  ButtonAddModel->setVisible(false);
   left->addLayout(buttons);
   splitter->addWidget(panelList);
 
@@ -128,6 +135,7 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   for (auto* b : {ButtonUndo, ButtonHelp, ButtonApply, ButtonClose}) bottom->addWidget(b);
   right->addLayout(bottom);
   splitter->addWidget(panelMaterial);
+  splitter->setChildrenCollapsible(false);
   splitter->setSizes({257, 558});
 
   // Menus.

@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -589,6 +590,36 @@ TEST_F(Editor, PictureOfTheEditor) {
   QApplication::processEvents();
   if (const char* keep = std::getenv("OLX_KEEP_PICTURES"))
     form->grab().toImage().save(QString(keep) + "/material-editor-properties.png");
+}
+
+TEST_F(Editor, TheListPanelShowsItsTabsAndButtonsWhole) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // The window opens near its designed width (815), not widened by the
+  // global library's buttons that the model tab hides.
+  EXPECT_LE(form->width(), 860);
+  auto* splitter = form->findChild<QSplitter*>();
+  ASSERT_NE(splitter, nullptr);
+  auto whole = [](QPushButton* b) {
+    return b->width() >= QFontMetrics(b->font()).horizontalAdvance(b->text().remove('&'));
+  };
+  for (int tab : {0, 1, 0}) {
+    form->TabControlLibrary->setCurrentIndex(tab);
+    QApplication::processEvents();
+    for (QPushButton* b : {form->ButtonDelete, form->ButtonNew, form->ButtonLibrary, form->ButtonAddModel})
+      if (b->isVisible()) {
+        EXPECT_TRUE(whole(b)) << b->text().toStdString() << " is cut at " << b->width();
+      }
+    for (int t = 0; t < form->TabControlLibrary->count(); ++t)
+      EXPECT_GE(form->TabControlLibrary->tabRect(t).width(),
+                QFontMetrics(form->TabControlLibrary->font()).horizontalAdvance(form->TabControlLibrary->tabText(t)))
+          << t;
+  }
+  // Dragging the splitter all the way left stops at the panel's contents.
+  splitter->setSizes({0, 2000});
+  QApplication::processEvents();
+  EXPECT_GE(splitter->sizes()[0], 209);
+  EXPECT_TRUE(whole(form->ButtonNew));
 }
 
 TEST_F(Editor, MaterialListMenusAndDetails) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -823,6 +825,7 @@ TEST_F(Editor, Picture) {
   QApplication::processEvents();
   const QImage picture = form->grab().toImage();
   EXPECT_TRUE(picture.save(QString::fromStdString(Folder() + "/schedule-editor.png")));
+  if (const char* keep = std::getenv("OLX_KEEP_PICTURES")) picture.save(QString(keep) + "/schedule-editor.png");
   EXPECT_GT(picture.width(), 600);
 }
 
