@@ -127,7 +127,11 @@ void ModelCanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void ModelCanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && editor_) {
+    // Qt sends the second press of a double click as this event: marked as
+    // one to skip and handed on as that press, so the skip ends here and the
+    // next click is taken again.
     editor_->DoubleClick();
+    editor_->MouseDown(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
     return;
   }
   mousePressEvent(e);

@@ -1,0 +1,500 @@
+// The canvas tools on the real main window over the sample house in plan:
+// double clicks, the zoom rectangle, cycling through stacked objects, the
+// mouse cursor shapes, the transform tool's press on an object and on the
+// origin marker, the add-node tool and the measure tool, each driven by mouse
+// events sent to the canvas as a user makes them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct CanvasToolsTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  Canvas3DClass& Canvas() { return window->Canvas().canvas; }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    Canvas().ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  QPoint EdgeMiddle(int object) {
+    const ObjectData& o = M().objects[object];
+    return Pixel((M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f);
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Hover(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+  }
+  void Press(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
+  }
+  void Release(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
+  }
+  void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Hover(at, mods);
+    Press(at, mods);
+    Release(at, mods);
+    QApplication::processEvents();
+  }
+  // As the platform delivers a double click: press, release, then the
+  // second press as a double-click event, and its release.
+  void DoubleClick(QPoint at) {
+    Press(at);
+    Release(at);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    QApplication::processEvents();
+  }
+  std::vector<int> Selected() {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  }
+  // Objects on editable zones with at least two nodes whose first edge's
+  // middle is on the canvas and hits that object alone among the first ones.
+  std::vector<int> Pickable() {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i) {
+      const ObjectData& o = M().objects[i];
+      if (o.NodeCount() < 2 || !M().IsZoneEditable(o.zone)) continue;
+      if (!View()->rect().adjusted(20, 20, -20, -20).contains(EdgeMiddle(i))) continue;
+      out.push_back(i);
+    }
+    return out;
+  }
+  // Objects the selection tool finds under the pixel (stacked ones too).
+  std::vector<int> Under(QPoint at) {
+    Cursor().PickAtCursor(at.x(), at.y(), 1);
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].tags & kTagPickMark) out.push_back(i);
+    return out;
+  }
+  bool Empty(QPoint at) {
+    Cursor().SnapToObjects(0, at.x(), at.y(), 0);
+    return Cursor().objectUnderCursor < 0;
+  }
+  QPoint EmptySpot() {
+    for (int y = 30; y < View()->height() - 30; y += 17)
+      for (int x = 30; x < View()->width() - 30; x += 17)
+        if (Empty(QPoint(x, y))) return QPoint(x, y);
+    return {};
+  }
+  Qt::CursorShape Shape() { return View()->cursor().shape(); }
+};
+
+}  // namespace
+
+// The second press of a double click is skipped, and only that one: the
+// press after it is taken as usual.
+TEST_F(CanvasToolsTest, ADoubleClickSkipsItsSecondPressOnly) {
+  const std::vector<int> objects = Pickable();
+  ASSERT_GE(objects.size(), 2u);
+  int a = -1, b = -1;
+  for (int i : objects) {
+    const std::vector<int> under = Under(EdgeMiddle(i));
+    if (a < 0) {
+      a = i;
+      continue;
+    }
+    if (std::find(under.begin(), under.end(), a) == under.end()) {
+      b = i;
+      break;
+    }
+  }
+  ASSERT_GE(b, 0);
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+
+  DoubleClick(EdgeMiddle(a));
+  ASSERT_EQ(M().objects[a].state, kSelected) << "the first press of the double click selects";
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  Click(EdgeMiddle(b));
+  const std::vector<int> picked = Under(EdgeMiddle(b));
+  ASSERT_FALSE(Selected().empty()) << "the press after a double click is not lost";
+  EXPECT_NE(std::find(picked.begin(), picked.end(), Selected().front()), picked.end());
+  EXPECT_EQ(M().objects[a].state, kNotSelected);
+
+  // A double click on empty canvas clears the selection once; the next click
+  // selects again.
+  DoubleClick(empty);
+  EXPECT_TRUE(Selected().empty());
+  Click(EdgeMiddle(a));
+  EXPECT_EQ(M().objects[a].state, kSelected);
+}
+
+// View > Zoom Window: a rectangle of five pixels or less (|dx| + |dy|) keeps
+// the view; a larger one zooms into it; the zoom cursor shows meanwhile.
+TEST_F(CanvasToolsTest, TheZoomRectangleZoomsOnlyWhenLargerThanFivePixels) {
+  const float scale = Canvas().view.scale.x;
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+  const QPoint from(300, 300);
+  Press(from);
+  Send(QEvent::MouseMove, from + QPoint(3, 2), Qt::NoButton, Qt::LeftButton);
+  Release(from + QPoint(3, 2));
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+  EXPECT_EQ(Shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Cursor().zooming, 0);
+
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  Press(from);
+  Send(QEvent::MouseMove, from + QPoint(90, 70), Qt::NoButton, Qt::LeftButton);
+  Release(from + QPoint(90, 70));
+  QApplication::processEvents();
+  EXPECT_NEAR(Canvas().view.scale.x, scale * std::min(View()->width() / 90.0f, View()->height() / 70.0f),
+              scale * 0.01f);
+
+  // The view before the zoom is the previous view.
+  ASSERT_EQ(Do(cmd::kUndoViewChange, 0), 1);
+  EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+}
+
+// A press on a selected object without a key held, then a drag of more than
+// 20 pixels down, selects the next object found under the press; up, the
+// previous one.
+TEST_F(CanvasToolsTest, DraggingOnASelectedObjectCyclesThroughTheStackedObjects) {
+  QPoint at;
+  std::vector<int> stacked;
+  for (int i : Pickable()) {
+    stacked = Under(EdgeMiddle(i));
+    if (stacked.size() >= 3) {
+      at = EdgeMiddle(i);
+      break;
+    }
+  }
+  ASSERT_GE(stacked.size(), 3u) << "plan shows walls over floor and ceiling edges";
+  Click(at);
+  ASSERT_EQ(Selected().size(), 1u);
+  const int first = M().currentObject;
+  ASSERT_NE(std::find(stacked.begin(), stacked.end(), first), stacked.end());
+
+  // 20 pixels down is not yet enough.
+  Press(at);
+  Send(QEvent::MouseMove, at + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(M().currentObject, first);
+  Send(QEvent::MouseMove, at + QPoint(0, 21), Qt::NoButton, Qt::LeftButton);
+  Release(at + QPoint(0, 21));
+  QApplication::processEvents();
+  const int next = M().currentObject;
+  ASSERT_NE(next, first);
+  EXPECT_NE(std::find(stacked.begin(), stacked.end(), next), stacked.end());
+  EXPECT_EQ(Selected(), std::vector<int>{next});
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  // Back up: the previous object again.
+  Press(at);
+  Send(QEvent::MouseMove, at - QPoint(0, 21), Qt::NoButton, Qt::LeftButton);
+  Release(at - QPoint(0, 21));
+  QApplication::processEvents();
+  EXPECT_EQ(M().currentObject, first);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+}
+
+// The mouse cursor over the canvas follows what lies under it and the key
+// held: select over an object, plus with Shift, minus with Ctrl over a
+// selected one, the arrow over empty canvas, move in the transform tool and
+// the add cursor while drawing.
+TEST_F(CanvasToolsTest, TheMouseCursorShowsWhatAPressWouldDo) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    bool selectFirst;
+    QPoint where;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {Qt::NoModifier, false, at, Qt::PointingHandCursor},
+      {Qt::ShiftModifier, false, at, Qt::DragCopyCursor},
+      {Qt::ControlModifier, false, at, Qt::ArrowCursor},
+      {Qt::ControlModifier, true, at, Qt::ForbiddenCursor},
+      {Qt::NoModifier, false, empty, Qt::ArrowCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Do(cmd::kSelectByRule, -1);
+    if (c.selectFirst) Click(at);
+    Hover(c.where + QPoint(1, 0), c.mods);
+    Hover(c.where, c.mods);
+    EXPECT_EQ(Shape(), c.shape);
+  }
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  Hover(at + QPoint(0, 1));
+  EXPECT_EQ(Shape(), Qt::SizeAllCursor);
+}
+
+// With the transform tool running and nothing selected, a press on an object
+// selects it alone and starts moving it; the next press puts it down.
+TEST_F(CanvasToolsTest, ATransformPressOnAnObjectWithNothingSelectedMovesThatObject) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  Do(cmd::kSelectByRule, -1);
+  ASSERT_EQ(M().selectedCount, 0);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+
+  std::vector<Vector3D> before;
+  for (int i = 0; i < M().objects.Count(); ++i)
+    before.push_back(M().objects[i].NodeCount() ? M().nodes[M().objects[i].firstNode].position : Vector3D{});
+  Hover(at);
+  Press(at);
+  Release(at);
+  const int moved = Cursor().objectUnderCursor;
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(Selected(), std::vector<int>{moved});
+  EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+  const QPoint to = at + QPoint(0, 80);
+  Hover(at + QPoint(0, 40));
+  Hover(to);
+  Click(to);
+  EXPECT_EQ(Cursor().GetDragState(), kDragArmed) << "the tool waits for the next move";
+  const float y = M().nodes[M().objects[moved].firstNode].position.y;
+  EXPECT_LT(y, before[moved].y - 100.0f) << "plan: down the screen is -y";
+  // One undo step puts it back.
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(M().nodes[M().objects[moved].firstNode].position.y, before[moved].y, 0.5f);
+}
+
+// In the rotate tool a press on the origin marker drags the origin, not the
+// selection; the next press sets it down.
+TEST_F(CanvasToolsTest, APressOnTheOriginMarkerDragsTheOrigin) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kTransformTool + 1, 0), 1);  // rotate
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  const Vector3D origin = Cursor().transform.origin;
+  const QPoint marker = Pixel(origin);
+  ASSERT_TRUE(View()->rect().contains(marker));
+  const Vector3D node = M().nodes[M().objects[object].firstNode].position;
+
+  Hover(marker);
+  Press(marker);
+  Release(marker);
+  EXPECT_EQ(Cursor().GetDragState(), kDragOrigin);
+  QPoint to;
+  for (int r = 40; r < 300 && to.isNull(); r += 5)
+    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+      if (to.isNull() && View()->rect().contains(marker + d * r) && Empty(marker + d * r)) to = marker + d * r;
+  ASSERT_FALSE(to.isNull());
+  Vector3D wanted;
+  Canvas().ScreenToModel(wanted, to.x(), to.y());
+  Hover((marker + to) / 2);
+  Hover(to);
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetDragState(), kDragArmed) << "the rotate tool waits for its base point again";
+  const Vector3D now = Cursor().transform.origin;
+  EXPECT_NEAR(now.x, wanted.x, 0.6f * Canvas().view.gridStep.x + 1.0f);
+  EXPECT_NEAR(now.y, wanted.y, 0.6f * Canvas().view.gridStep.y + 1.0f);
+  EXPECT_GT(std::fabs(now.x - origin.x) + std::fabs(now.y - origin.y), 100.0f);
+  const Vector3D still = M().nodes[M().objects[object].firstNode].position;
+  EXPECT_EQ(still.x, node.x);
+  EXPECT_EQ(still.y, node.y);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolTransform);
+}
+
+// Modify > Insert Node in node mode: a press on a node of a selected object
+// inserts the new node after it, a press on an edge after the edge's first
+// node; a press on empty canvas leaves the tool.
+TEST_F(CanvasToolsTest, TheAddNodeToolInsertsAfterTheNodeOrEdgeUnderThePress) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(M().objects[object].state, kSelected);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
+
+  const int count = M().objects[object].NodeCount();
+  const int first = M().objects[object].firstNode;
+  const Vector3D second = M().nodes[first + 1].position;
+  // On the second node: the new node comes third and the old third moves on.
+  const QPoint onNode = Pixel(second);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = onNode + QPoint(25, 25);
+  Hover(to);
+  Click(to);
+  ASSERT_EQ(M().objects[object].NodeCount(), count + 1);
+  const int f = M().objects[object].firstNode;
+  EXPECT_EQ(M().nodes[f + 1].position.x, second.x);
+  EXPECT_EQ(M().nodes[f + 1].position.y, second.y);
+  EXPECT_NE(M().nodes[f + 2].position.x, second.x);
+
+  // On empty canvas the tool ends and nothing is added.
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  const QPoint empty = EmptySpot();
+  Click(empty);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(M().objects[object].NodeCount(), count + 1);
+}
+
+// Select > Measure: the first click fixes the start, the line then follows
+// the mouse and its 3-D length is the distance between the two points.
+TEST_F(CanvasToolsTest, TheMeasureToolMeasuresBetweenTwoPoints) {
+  ASSERT_EQ(Do(cmd::kMeasure, 0), 1);
+  const QPoint a = EmptySpot();
+  // Before the first point the status shows the position alone.
+  Hover(a - QPoint(5, 0));
+  Hover(a);
+  std::string shown = window->PanelText(3);
+  EXPECT_NE(shown.find(" X: "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("["), std::string::npos) << shown;
+  Click(a);
+  EXPECT_EQ(Cursor().GetDragState(), kDragMeasure);
+  const Vector3D start = Cursor().startPoint;
+  const QPoint b = a + QPoint(120, 0);
+  Hover(a + QPoint(60, 0));
+  Hover(b);
+  const Vector3D end = Cursor().cursorPoint;
+  EXPECT_GT(end.x - start.x, 100.0f);
+  // Then the distance and the angles from the first point: straight along +x
+  // in plan reads azimuth 0.0 and altitude 0.0.
+  shown = window->PanelText(3);
+  EXPECT_NE(shown.find(" -  [Dist: "), std::string::npos) << shown;
+  if (std::fabs(end.y - start.y) < 1e-3f) {
+    EXPECT_NE(shown.find("Azi: 0.0\xB0  Alt: 0.0\xB0]"), std::string::npos) << shown;
+  }
+  EXPECT_NEAR(Cursor().measuredDistance, std::sqrt((end.x - start.x) * (end.x - start.x) +
+                                                   (end.y - start.y) * (end.y - start.y) +
+                                                   (end.z - start.z) * (end.z - start.z)),
+              0.01f);
+}
+
+// Draw > Line on an empty model in plan: a second click on the same spot asks
+// about the zero-length segment and No adds nothing; a click back on the
+// first node offers to close the line, and Yes makes it a closed planar
+// object and ends the tool.
+TEST_F(CanvasToolsTest, DrawingALineAsksAboutZeroLengthAndClosingIt) {
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  Do(cmd::kDelete, 0);
+  const int objects = M().objects.Count();
+  Canvas3DClass& c = Canvas();
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {6000, 6000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  const Vector3D corners[] = {{1000, 1000, 0}, {4000, 1000, 0}, {4000, 3000, 0}};
+  for (const Vector3D& p : corners) Click(Pixel(p));
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  const int line = M().objects.Count() - 1;
+  ASSERT_EQ(M().objects[line].NodeCount(), 3);
+
+  boxes.answers = {kResultNo};
+  Click(Pixel(corners[2]));
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "This node is in the same position as the previous node.  This will create a zero-length segment in "
+            "the new object.\n\nAdd the node here anyway?");
+  EXPECT_EQ(M().objects[line].NodeCount(), 3);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+
+  boxes.answers = {kResultYes};
+  Click(Pixel(corners[0]));
+  EXPECT_EQ(boxes.shown.back(),
+            "You have just joined this object up.\nWould you like to turn it into a closed,\nplanar object?");
+  EXPECT_EQ(M().objects[line].NodeCount(), 3);
+  EXPECT_TRUE(M().objects[line].flags & kObjClosed);
+  EXPECT_TRUE(M().objects[line].flags & kObjSurface);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(M().objects.Count(), objects + 1);
+}
+
+// Esc while a line is being drawn ends the drawing and keeps the nodes put
+// down so far.
+TEST_F(CanvasToolsTest, EscEndsTheDrawingKeepingItsNodes) {
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  const int objects = M().objects.Count();
+  const QPoint a = EmptySpot();
+  Click(a);
+  Click(a + QPoint(90, 0));
+  Click(a + QPoint(90, 70));
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  EXPECT_EQ(M().objects[objects].NodeCount(), 3);
+  EXPECT_FALSE(M().objects[objects].tags & kTagPending) << "no longer under construction";
+}
+
+// In node mode a rubber band round a node of the selected object selects that
+// node; a band over empty canvas selects none and leaves node mode.
+TEST_F(CanvasToolsTest, ANodeRubberBandSelectsNodesAndAnEmptyOneLeavesNodeMode) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  const int node = M().objects[object].firstNode;
+  const QPoint at = Pixel(M().nodes[node].position);
+  auto band = [&](QPoint from, QPoint to) {
+    Hover(from);
+    Press(from);
+    Send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Release(to);
+    QApplication::processEvents();
+  };
+  // A press right on a node picks it; start the band beside it instead.
+  QPoint from;
+  for (int r = 12; r < 40 && from.isNull(); r += 2)
+    if (Empty(at - QPoint(r, r))) from = at - QPoint(r, r);
+  ASSERT_FALSE(from.isNull());
+  band(from, at + (at - from));
+  EXPECT_EQ(M().nodes[node].state, kSelected);
+  EXPECT_GE(M().selectedNodeCount, 1);
+  EXPECT_TRUE(M().nodeEditing);
+
+  const QPoint empty = EmptySpot();
+  band(empty, empty + QPoint(8, 8));
+  EXPECT_EQ(M().selectedNodeCount, 0);
+  EXPECT_FALSE(M().nodeEditing) << "an empty node band leaves node mode";
+}
