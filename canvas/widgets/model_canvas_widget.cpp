@@ -40,10 +40,10 @@ void ModelCanvasWidget::QuickRedraw() {
   Q_EMIT viewChanged();
 }
 
-void ModelCanvasWidget::FullRedraw() {
+void ModelCanvasWidget::FullRedraw(bool statusTexts) {
   ++fullRedraws_;
   redrawClock_.invalidate();
-  canvas_.Redraw(1);
+  canvas_.Redraw(statusTexts ? 1 : -999);
   Q_EMIT viewChanged();
 }
 
@@ -69,7 +69,7 @@ void ModelCanvasWidget::paintEvent(QPaintEvent*) {
 void ModelCanvasWidget::resizeEvent(QResizeEvent*) {
   canvas_.SetCanvasSize(width(), height());
   canvas_.FitView(canvas_.view.fillFactor > 0.0f ? canvas_.view.fillFactor : 0.95f, width(), height());
-  FullRedraw();
+  FullRedraw(false);
 }
 
 void ModelCanvasWidget::mousePressEvent(QMouseEvent* e) {

@@ -498,3 +498,45 @@ TEST_F(CanvasToolsTest, ANodeRubberBandSelectsNodesAndAnEmptyOneLeavesNodeMode) 
   EXPECT_EQ(M().selectedNodeCount, 0);
   EXPECT_FALSE(M().nodeEditing) << "an empty node band leaves node mode";
 }
+
+// Each tool names itself on the status bar with its hint, as the user starts
+// it from its menu command.
+TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
+  const int object = Pickable().front();
+  struct Case {
+    int command, argument;
+    const char* caption;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {cmd::kTransformTool, 0, "Move Selection",
+       "Click to initiate transform or enter values directly in Cursor Input toolbar"},
+      {cmd::kTransformTool + 1, 0, "Rotate Selection", nullptr},
+      {cmd::kTransformTool + 3, 0, "Scale Selection", nullptr},
+      {cmd::kTransformTool + 4, 0, "Mirror Selection", nullptr},
+      {cmd::kTransformTool - 1, 0, "Move Origin",
+       "Drag origin into position or enter coordinates directly in the Cursor Input toolbar"},
+      {cmd::kMeasure, 0, "Measure Tool", " Click to measure distance and angles..."},
+      {cmd::kInsertNode, 0, "Add Node", " Click and drag an object to add new node..."},
+      {cmd::kDrawLine, 0, "Adding Object",
+       " Click and drag to create new object - use CTRL to move up/down in Z axis..."},
+      {cmd::kZoomWindow, 0, "Zooming", " Click and drag the zoom area..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Cursor().StartTool(kToolSelect, 0, 0);
+    Do(cmd::kSelectByRule, -1);
+    Click(EdgeMiddle(object));
+    ASSERT_EQ(M().objects[object].state, kSelected);
+    ASSERT_EQ(Do(c.command, c.argument), 1);
+    QApplication::processEvents();
+    std::string bar;
+    for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+    EXPECT_NE(bar.find(c.caption), std::string::npos) << bar;
+    if (c.hint) {
+      EXPECT_NE(bar.find(c.hint), std::string::npos) << bar;
+    }
+    // Leave a zoom that was started before the next tool.
+    if (Cursor().zooming) QTest::keyClick(View(), Qt::Key_Escape);
+  }
+}
