@@ -113,6 +113,14 @@ struct CanvasToolsTest : MainWindowTest {
         if (Empty(QPoint(x, y))) return QPoint(x, y);
     return {};
   }
+  // An empty pixel 40 or more pixels from `at` straight right, left, down or
+  // up (the nearest found); a null point when there is none.
+  QPoint EmptyNear(QPoint at) {
+    for (int r = 40; r < 300; r += 5)
+      for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        if (View()->rect().adjusted(5, 5, -5, -5).contains(at + d * r) && Empty(at + d * r)) return at + d * r;
+    return {};
+  }
   Qt::CursorShape Shape() { return View()->cursor().shape(); }
 };
 
@@ -312,10 +320,7 @@ TEST_F(CanvasToolsTest, APressOnTheOriginMarkerDragsTheOrigin) {
   Press(marker);
   Release(marker);
   EXPECT_EQ(Cursor().GetDragState(), kDragOrigin);
-  QPoint to;
-  for (int r = 40; r < 300 && to.isNull(); r += 5)
-    for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
-      if (to.isNull() && View()->rect().contains(marker + d * r) && Empty(marker + d * r)) to = marker + d * r;
+  const QPoint to = EmptyNear(marker);
   ASSERT_FALSE(to.isNull());
   Vector3D wanted;
   Canvas().ScreenToModel(wanted, to.x(), to.y());
@@ -539,4 +544,70 @@ TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
     // Leave a zoom that was started before the next tool.
     if (Cursor().zooming) QTest::keyClick(View(), Qt::Key_Escape);
   }
+}
+
+// Three X keys nudge the selection three grid steps along x: the status bar
+// names the nudge and the cursor position adds the steps up.
+TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(M().objects[object].state, kSelected);
+  const float step = Canvas().view.gridStep.x;
+  ASSERT_GT(step, 0.0f);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_X);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetDragState(), kDragNudge);
+  EXPECT_NEAR(Canvas().cursorPoint.x, 3.0f * step, 0.01f);
+  EXPECT_NEAR(Canvas().cursorPoint.y, 0.0f, 0.01f);
+  EXPECT_EQ(window->PanelText(2), "Nudge Selection");
+  EXPECT_EQ(window->PanelText(3).rfind(" X: ", 0), 0u) << window->PanelText(3);
+}
+
+// In node mode a press on a selected node picks it up and the next press
+// puts it down where the mouse went; a tool chosen while it is carried
+// abandons the move and leaves the node where it was.
+TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int node = M().objects[object].firstNode + 1;
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Click(at);  // selects the node (and any at the same place)
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  auto carry = [&](QPoint to) {
+    Hover(at);
+    Press(at);
+    Release(at);
+    EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+    Hover((at + to) / 2);
+    Hover(to);
+  };
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Vector3D wanted;
+  Canvas().ScreenToModel(wanted, to.x(), to.y());
+
+  carry(to);
+  ASSERT_EQ(Do(cmd::kMeasure, 0), 1);
+  EXPECT_EQ(M().nodes[node].position.x, start.x);
+  EXPECT_EQ(M().nodes[node].position.y, start.y);
+  Cursor().StartTool(kToolSelect, 0, 0);
+
+  carry(to);
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  const Vector3D put = M().nodes[node].position;
+  EXPECT_NEAR(put.x, wanted.x, 0.6f * Canvas().view.gridStep.x + 1.0f);
+  EXPECT_NEAR(put.y, wanted.y, 0.6f * Canvas().view.gridStep.y + 1.0f);
+  EXPECT_GT(std::fabs(put.x - start.x) + std::fabs(put.y - start.y), 100.0f);
+  EXPECT_EQ(put.z, start.z) << "in plan the node keeps its height";
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(M().nodes[node].position.x, start.x, 0.01f);
+  EXPECT_NEAR(M().nodes[node].position.y, start.y, 0.01f);
 }
