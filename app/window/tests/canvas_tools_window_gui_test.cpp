@@ -611,3 +611,37 @@ TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
   EXPECT_NEAR(M().nodes[node].position.x, start.x, 0.01f);
   EXPECT_NEAR(M().nodes[node].position.y, start.y, 0.01f);
 }
+
+// Drawing: in plan the cursor keeps the height of the last node while the
+// mouse moves, and Ctrl holds its place on the plan; in a 3-D view Ctrl moves
+// it up and down only.
+TEST_F(CanvasToolsTest, CtrlMovesTheDrawingCursorInHeightOnly) {
+  for (int kind : {0, 3}) {
+    SCOPED_TRACE(kind);
+    Cursor().StartTool(kToolSelect, 0, 0);
+    ASSERT_EQ(Do(cmd::kViewKind, kind), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+    const QPoint a = EmptySpot();
+    ASSERT_FALSE(a.isNull());
+    Click(a);
+    const Vector3D first = Cursor().cursorPoint;
+    const QPoint b = EmptyNear(a);
+    ASSERT_FALSE(b.isNull());
+    Hover((a + b) / 2);
+    Hover(b);
+    const Vector3D across = Cursor().cursorPoint;
+    EXPECT_GT(std::fabs(across.x - first.x) + std::fabs(across.y - first.y), 10.0f);
+    EXPECT_EQ(across.z, first.z) << "the height is kept";
+
+    Hover(b + QPoint(0, -20), Qt::ControlModifier);
+    Hover(b + QPoint(0, -60), Qt::ControlModifier);
+    const Vector3D up = Cursor().cursorPoint;
+    EXPECT_NEAR(up.x, across.x, 0.01f);
+    EXPECT_NEAR(up.y, across.y, 0.01f);
+    if (kind == 3) {
+      EXPECT_GT(up.z, across.z + 10.0f) << "Ctrl moves the cursor up";
+    }
+    QTest::keyClick(View(), Qt::Key_Escape);
+  }
+}
