@@ -645,3 +645,39 @@ TEST_F(CanvasToolsTest, CtrlMovesTheDrawingCursorInHeightOnly) {
     QTest::keyClick(View(), Qt::Key_Escape);
   }
 }
+
+// A transform tool with nothing selected says so and leaves the select tool;
+// drawing on a locked current zone asks first, unless it makes a new zone.
+TEST_F(CanvasToolsTest, ToolsRefuseWithoutASelectionOrOnALockedZone) {
+  Do(cmd::kSelectByRule, -1);
+  ASSERT_EQ(M().selectedCount, 0);
+  boxes.shown.clear();
+  Do(cmd::kTransformTool + 3, 0);  // scale
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            "No objects/nodes selected.\nPlease select the element(s) you wish to transform and try again.");
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  M().SetZoneFlag(M().currentZone, kZoneLocked);
+  boxes.shown.clear();
+  boxes.answers = {kResultCancel};
+  Do(cmd::kDrawLine, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "ERROR: Current zone is locked or hidden.\n\nEnable this zone and continue ?");
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_TRUE(M().zones[M().currentZone].flags & kZoneLocked);
+
+  // A new zone needs no editable current zone.
+  ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  Cursor().StartTool(kToolSelect, 0, 0);
+
+  // OK unlocks the zone and starts drawing.
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  EXPECT_FALSE(M().zones[M().currentZone].flags & kZoneLocked);
+}
