@@ -20,6 +20,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
+#include "panels/widgets/duplicate_dialog.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -680,4 +681,63 @@ TEST_F(CanvasToolsTest, ToolsRefuseWithoutASelectionOrOnALockedZone) {
   EXPECT_EQ(boxes.shown.size(), 2u);
   EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
   EXPECT_FALSE(M().zones[M().currentZone].flags & kZoneLocked);
+}
+
+// Edit > Duplicate on the whole of one zone offers to copy the zone too and
+// names the copy as typed; Edit > Delete on the copies offers to delete that
+// zone with them.
+TEST_F(CanvasToolsTest, DuplicatingAndDeletingAWholeZone) {
+  // Prompts keep their offered text, but for the duplicate zone's name.
+  program.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
+    prompts.push_back(title + "|" + prompt + "|" + text);
+    if (title == "Rename Zone") text = "Copied Room";
+    return true;
+  };
+  // A room drawn with Draw > Zone far beside the house.
+  Canvas3DClass& c = Canvas();
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {60000, 60000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  const int before = M().objects.Count();
+  ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
+  for (const Vector3D& p : {Vector3D{40000, 40000, 0}, Vector3D{50000, 40000, 0}, Vector3D{50000, 48000, 0},
+                            Vector3D{40000, 48000, 0}})
+    Click(Pixel(p));
+  QTest::keyClick(View(), Qt::Key_Escape);
+  ASSERT_GT(M().objects.Count(), before);
+  const int zone = M().objects[before].zone;
+  ASSERT_GT(zone, 0);
+  ASSERT_TRUE(M().objects[before].flags & kObjOwnZone);
+  Do(cmd::kSelectByRule, -1);
+  int count = 0;
+  for (int i = 0; i < M().objects.Count(); ++i)
+    if (M().objects[i].zone == zone) {
+      M().SelectObject(i, 16);
+      ++count;
+    }
+  Cursor().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, count);
+  const int zones = M().GetZoneCount(), objects = M().objects.Count();
+  const std::string name = M().GetZoneName(zone, 0);
+
+  boxes.answers = {kResultYes};
+  AnswerDialog<DuplicateDialog>([](DuplicateDialog&) {});  // its offsets as offered
+  ASSERT_EQ(Do(cmd::kDuplicate, 0), 1);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "Selection appears to contain a single zone.  Would you like to duplicate the zone properties as well ?");
+  ASSERT_EQ(M().GetZoneCount(), zones + 1);
+  ASSERT_FALSE(prompts.empty());
+  EXPECT_EQ(prompts.back(), "Rename Zone|Enter name of duplicate zone:|" + (name.size() < 34 ? name + "-copy" : name));
+  EXPECT_EQ(std::string(M().GetZoneName(zones, 0)), "Copied Room");
+  EXPECT_EQ(M().objects.Count(), objects + count);
+  EXPECT_EQ(M().selectedCount, count) << "the copies are selected";
+  for (int i = objects; i < M().objects.Count(); ++i) EXPECT_EQ(M().objects[i].zone, zones);
+
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(Do(cmd::kDelete, 0), 1);
+  EXPECT_EQ(boxes.shown.back(), "One or more zones have all their objects selected.\nDelete these zones as well?");
+  EXPECT_EQ(M().GetZoneCount(), zones);
+  EXPECT_EQ(M().objects.Count(), objects);
 }
