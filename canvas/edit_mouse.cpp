@@ -325,6 +325,11 @@ int EditCursorClass::MouseMove(int x, int y) {
     case kDragArmed:
       TrackCursor(kEvCursorTracked, x, y);
       ShowModeStatus(kDragArmed, GetCursorPositionText().c_str());
+      // An armed tool is also hovered over: it shows its own mouse cursor.
+      if (!model.IsOptionSet(kOptNoCursorShapes)) {
+        if (toolMode == kToolTransform) host.SetMouseCursor(kCursorMove);
+        else if (toolMode == kToolAddObject) host.SetMouseCursor(kCursorAdd);
+      }
       return 1;
     default:
       lastMouseY = y;

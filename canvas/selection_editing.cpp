@@ -187,9 +187,11 @@ int NudgeSelection(EditCursorClass& c, int direction) {
     TransformSelection(c, t, 0);
   }
   c.canvas.cursorPoint += Vector3D(t.values[0], t.values[1], t.values[2]);
-  c.ShowModeStatus(kDragNudge, nullptr);
   m.UpdateInterface(kEvNudgeEnded);
   c.host.Redraw();
+  // After the redraw, which writes its own status: the nudge names itself
+  // with the running total in the cursor position text.
+  c.ShowModeStatus(kDragNudge, c.GetCursorPositionText().c_str());
   if (c.toolMode == kToolRectangle) c.dragState = kDragNone;
   m.UpdateInterface(kEvSunPathRefresh);
   return 1;

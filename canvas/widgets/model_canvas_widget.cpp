@@ -40,10 +40,10 @@ void ModelCanvasWidget::QuickRedraw() {
   Q_EMIT viewChanged();
 }
 
-void ModelCanvasWidget::FullRedraw() {
+void ModelCanvasWidget::FullRedraw(bool statusTexts) {
   ++fullRedraws_;
   redrawClock_.invalidate();
-  canvas_.Redraw(1);
+  canvas_.Redraw(statusTexts ? 1 : -999);
   Q_EMIT viewChanged();
 }
 
@@ -69,7 +69,7 @@ void ModelCanvasWidget::paintEvent(QPaintEvent*) {
 void ModelCanvasWidget::resizeEvent(QResizeEvent*) {
   canvas_.SetCanvasSize(width(), height());
   canvas_.FitView(canvas_.view.fillFactor > 0.0f ? canvas_.view.fillFactor : 0.95f, width(), height());
-  FullRedraw();
+  FullRedraw(false);
 }
 
 void ModelCanvasWidget::mousePressEvent(QMouseEvent* e) {
@@ -127,7 +127,11 @@ void ModelCanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void ModelCanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && editor_) {
+    // Qt sends the second press of a double click as this event: marked as
+    // one to skip and handed on as that press, so the skip ends here and the
+    // next click is taken again.
     editor_->DoubleClick();
+    editor_->MouseDown(e->button(), e->modifiers(), int(e->position().x()), int(e->position().y()));
     return;
   }
   mousePressEvent(e);

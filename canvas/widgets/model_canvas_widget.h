@@ -82,7 +82,9 @@ class ModelCanvasWidget : public QWidget, public ImageControl {
 
  private:
   void QuickRedraw();
-  void FullRedraw();
+  // `statusTexts` false: the sketch leaves the status bar alone (a redraw
+  // for a new size must not wipe the running tool's caption).
+  void FullRedraw(bool statusTexts = true);
 
   Canvas3DClass& canvas_;
   CanvasEditor* editor_ = nullptr;

@@ -1,0 +1,743 @@
+// The canvas tools on the real main window over the sample house in plan:
+// double clicks, the zoom rectangle, cycling through stacked objects, the
+// mouse cursor shapes, the transform tool's press on an object and on the
+// origin marker, the add-node tool and the measure tool, each driven by mouse
+// events sent to the canvas as a user makes them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+#include "panels/widgets/duplicate_dialog.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct CanvasToolsTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  Canvas3DClass& Canvas() { return window->Canvas().canvas; }
+  QPoint Pixel(const Vector3D& p) {
+    float s[2];
+    Canvas().ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  QPoint EdgeMiddle(int object) {
+    const ObjectData& o = M().objects[object];
+    return Pixel((M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f);
+  }
+  void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+            Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(View(), &e);
+  }
+  void Hover(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+  }
+  void Press(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, mods);
+  }
+  void Release(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, mods);
+  }
+  void Click(QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Hover(at, mods);
+    Press(at, mods);
+    Release(at, mods);
+    QApplication::processEvents();
+  }
+  // As the platform delivers a double click: press, release, then the
+  // second press as a double-click event, and its release.
+  void DoubleClick(QPoint at) {
+    Press(at);
+    Release(at);
+    Send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    QApplication::processEvents();
+  }
+  std::vector<int> Selected() {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  }
+  // Objects on editable zones with at least two nodes whose first edge's
+  // middle is on the canvas and hits that object alone among the first ones.
+  std::vector<int> Pickable() {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i) {
+      const ObjectData& o = M().objects[i];
+      if (o.NodeCount() < 2 || !M().IsZoneEditable(o.zone)) continue;
+      if (!View()->rect().adjusted(20, 20, -20, -20).contains(EdgeMiddle(i))) continue;
+      out.push_back(i);
+    }
+    return out;
+  }
+  // Objects the selection tool finds under the pixel (stacked ones too).
+  std::vector<int> Under(QPoint at) {
+    Cursor().PickAtCursor(at.x(), at.y(), 1);
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].tags & kTagPickMark) out.push_back(i);
+    return out;
+  }
+  bool Empty(QPoint at) {
+    Cursor().SnapToObjects(0, at.x(), at.y(), 0);
+    return Cursor().objectUnderCursor < 0;
+  }
+  QPoint EmptySpot() {
+    for (int y = 30; y < View()->height() - 30; y += 17)
+      for (int x = 30; x < View()->width() - 30; x += 17)
+        if (Empty(QPoint(x, y))) return QPoint(x, y);
+    return {};
+  }
+  // An empty pixel 40 or more pixels from `at` straight right, left, down or
+  // up (the nearest found); a null point when there is none.
+  QPoint EmptyNear(QPoint at) {
+    for (int r = 40; r < 300; r += 5)
+      for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)})
+        if (View()->rect().adjusted(5, 5, -5, -5).contains(at + d * r) && Empty(at + d * r)) return at + d * r;
+    return {};
+  }
+  Qt::CursorShape Shape() { return View()->cursor().shape(); }
+};
+
+}  // namespace
+
+// The second press of a double click is skipped, and only that one: the
+// press after it is taken as usual.
+TEST_F(CanvasToolsTest, ADoubleClickSkipsItsSecondPressOnly) {
+  const std::vector<int> objects = Pickable();
+  ASSERT_GE(objects.size(), 2u);
+  int a = -1, b = -1;
+  for (int i : objects) {
+    const std::vector<int> under = Under(EdgeMiddle(i));
+    if (a < 0) {
+      a = i;
+      continue;
+    }
+    if (std::find(under.begin(), under.end(), a) == under.end()) {
+      b = i;
+      break;
+    }
+  }
+  ASSERT_GE(b, 0);
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+
+  DoubleClick(EdgeMiddle(a));
+  ASSERT_EQ(M().objects[a].state, kSelected) << "the first press of the double click selects";
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  Click(EdgeMiddle(b));
+  const std::vector<int> picked = Under(EdgeMiddle(b));
+  ASSERT_FALSE(Selected().empty()) << "the press after a double click is not lost";
+  EXPECT_NE(std::find(picked.begin(), picked.end(), Selected().front()), picked.end());
+  EXPECT_EQ(M().objects[a].state, kNotSelected);
+
+  // A double click on empty canvas clears the selection once; the next click
+  // selects again.
+  DoubleClick(empty);
+  EXPECT_TRUE(Selected().empty());
+  Click(EdgeMiddle(a));
+  EXPECT_EQ(M().objects[a].state, kSelected);
+}
+
+// View > Zoom Window: a rectangle of five pixels or less (|dx| + |dy|) keeps
+// the view; a larger one zooms into it; the zoom cursor shows meanwhile.
+TEST_F(CanvasToolsTest, TheZoomRectangleZoomsOnlyWhenLargerThanFivePixels) {
+  const float scale = Canvas().view.scale.x;
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  EXPECT_EQ(Shape(), Qt::CrossCursor);
+  const QPoint from(300, 300);
+  Press(from);
+  Send(QEvent::MouseMove, from + QPoint(3, 2), Qt::NoButton, Qt::LeftButton);
+  Release(from + QPoint(3, 2));
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+  EXPECT_EQ(Shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Cursor().zooming, 0);
+
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  Press(from);
+  Send(QEvent::MouseMove, from + QPoint(90, 70), Qt::NoButton, Qt::LeftButton);
+  Release(from + QPoint(90, 70));
+  QApplication::processEvents();
+  EXPECT_NEAR(Canvas().view.scale.x, scale * std::min(View()->width() / 90.0f, View()->height() / 70.0f),
+              scale * 0.01f);
+
+  // The view before the zoom is the previous view.
+  ASSERT_EQ(Do(cmd::kUndoViewChange, 0), 1);
+  EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+}
+
+// A press on a selected object without a key held, then a drag of more than
+// 20 pixels down, selects the next object found under the press; up, the
+// previous one.
+TEST_F(CanvasToolsTest, DraggingOnASelectedObjectCyclesThroughTheStackedObjects) {
+  QPoint at;
+  std::vector<int> stacked;
+  for (int i : Pickable()) {
+    stacked = Under(EdgeMiddle(i));
+    if (stacked.size() >= 3) {
+      at = EdgeMiddle(i);
+      break;
+    }
+  }
+  ASSERT_GE(stacked.size(), 3u) << "plan shows walls over floor and ceiling edges";
+  Click(at);
+  ASSERT_EQ(Selected().size(), 1u);
+  const int first = M().currentObject;
+  ASSERT_NE(std::find(stacked.begin(), stacked.end(), first), stacked.end());
+
+  // 20 pixels down is not yet enough.
+  Press(at);
+  Send(QEvent::MouseMove, at + QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(M().currentObject, first);
+  Send(QEvent::MouseMove, at + QPoint(0, 21), Qt::NoButton, Qt::LeftButton);
+  Release(at + QPoint(0, 21));
+  QApplication::processEvents();
+  const int next = M().currentObject;
+  ASSERT_NE(next, first);
+  EXPECT_NE(std::find(stacked.begin(), stacked.end(), next), stacked.end());
+  EXPECT_EQ(Selected(), std::vector<int>{next});
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  // Back up: the previous object again.
+  Press(at);
+  Send(QEvent::MouseMove, at - QPoint(0, 21), Qt::NoButton, Qt::LeftButton);
+  Release(at - QPoint(0, 21));
+  QApplication::processEvents();
+  EXPECT_EQ(M().currentObject, first);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+}
+
+// The mouse cursor over the canvas follows what lies under it and the key
+// held: select over an object, plus with Shift, minus with Ctrl over a
+// selected one, the arrow over empty canvas, move in the transform tool and
+// the add cursor while drawing.
+TEST_F(CanvasToolsTest, TheMouseCursorShowsWhatAPressWouldDo) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+  struct Case {
+    Qt::KeyboardModifiers mods;
+    bool selectFirst;
+    QPoint where;
+    Qt::CursorShape shape;
+  };
+  const Case cases[] = {
+      {Qt::NoModifier, false, at, Qt::PointingHandCursor},
+      {Qt::ShiftModifier, false, at, Qt::DragCopyCursor},
+      {Qt::ControlModifier, false, at, Qt::ArrowCursor},
+      {Qt::ControlModifier, true, at, Qt::ForbiddenCursor},
+      {Qt::NoModifier, false, empty, Qt::ArrowCursor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Do(cmd::kSelectByRule, -1);
+    if (c.selectFirst) Click(at);
+    Hover(c.where + QPoint(1, 0), c.mods);
+    Hover(c.where, c.mods);
+    EXPECT_EQ(Shape(), c.shape);
+  }
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  Hover(at + QPoint(0, 1));
+  EXPECT_EQ(Shape(), Qt::SizeAllCursor);
+}
+
+// With the transform tool running and nothing selected, a press on an object
+// selects it alone and starts moving it; the next press puts it down.
+TEST_F(CanvasToolsTest, ATransformPressOnAnObjectWithNothingSelectedMovesThatObject) {
+  const int object = Pickable().front();
+  const QPoint at = EdgeMiddle(object);
+  Click(at);
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  Do(cmd::kSelectByRule, -1);
+  ASSERT_EQ(M().selectedCount, 0);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+
+  std::vector<Vector3D> before;
+  for (int i = 0; i < M().objects.Count(); ++i)
+    before.push_back(M().objects[i].NodeCount() ? M().nodes[M().objects[i].firstNode].position : Vector3D{});
+  Hover(at);
+  Press(at);
+  Release(at);
+  const int moved = Cursor().objectUnderCursor;
+  ASSERT_GE(moved, 0);
+  EXPECT_EQ(Selected(), std::vector<int>{moved});
+  EXPECT_EQ(Cursor().GetDragState(), kDragTransform);
+  const QPoint to = at + QPoint(0, 80);
+  Hover(at + QPoint(0, 40));
+  Hover(to);
+  Click(to);
+  EXPECT_EQ(Cursor().GetDragState(), kDragArmed) << "the tool waits for the next move";
+  const float y = M().nodes[M().objects[moved].firstNode].position.y;
+  EXPECT_LT(y, before[moved].y - 100.0f) << "plan: down the screen is -y";
+  // One undo step puts it back.
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(M().nodes[M().objects[moved].firstNode].position.y, before[moved].y, 0.5f);
+}
+
+// In the rotate tool a press on the origin marker drags the origin, not the
+// selection; the next press sets it down.
+TEST_F(CanvasToolsTest, APressOnTheOriginMarkerDragsTheOrigin) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kTransformTool + 1, 0), 1);  // rotate
+  ASSERT_EQ(Cursor().GetToolMode(), kToolTransform);
+  const Vector3D origin = Cursor().transform.origin;
+  const QPoint marker = Pixel(origin);
+  ASSERT_TRUE(View()->rect().contains(marker));
+  const Vector3D node = M().nodes[M().objects[object].firstNode].position;
+
+  Hover(marker);
+  Press(marker);
+  Release(marker);
+  EXPECT_EQ(Cursor().GetDragState(), kDragOrigin);
+  const QPoint to = EmptyNear(marker);
+  ASSERT_FALSE(to.isNull());
+  Vector3D wanted;
+  Canvas().ScreenToModel(wanted, to.x(), to.y());
+  Hover((marker + to) / 2);
+  Hover(to);
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetDragState(), kDragArmed) << "the rotate tool waits for its base point again";
+  const Vector3D now = Cursor().transform.origin;
+  EXPECT_NEAR(now.x, wanted.x, 0.6f * Canvas().view.gridStep.x + 1.0f);
+  EXPECT_NEAR(now.y, wanted.y, 0.6f * Canvas().view.gridStep.y + 1.0f);
+  EXPECT_GT(std::fabs(now.x - origin.x) + std::fabs(now.y - origin.y), 100.0f);
+  const Vector3D still = M().nodes[M().objects[object].firstNode].position;
+  EXPECT_EQ(still.x, node.x);
+  EXPECT_EQ(still.y, node.y);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolTransform);
+}
+
+// Modify > Insert Node in node mode: a press on a node of a selected object
+// inserts the new node after it, a press on an edge after the edge's first
+// node; a press on empty canvas leaves the tool.
+TEST_F(CanvasToolsTest, TheAddNodeToolInsertsAfterTheNodeOrEdgeUnderThePress) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(M().objects[object].state, kSelected);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddNode);
+
+  const int count = M().objects[object].NodeCount();
+  const int first = M().objects[object].firstNode;
+  const Vector3D second = M().nodes[first + 1].position;
+  // On the second node: the new node comes third and the old third moves on.
+  const QPoint onNode = Pixel(second);
+  Hover(onNode);
+  Press(onNode);
+  Release(onNode);
+  EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+  const QPoint to = onNode + QPoint(25, 25);
+  Hover(to);
+  Click(to);
+  ASSERT_EQ(M().objects[object].NodeCount(), count + 1);
+  const int f = M().objects[object].firstNode;
+  EXPECT_EQ(M().nodes[f + 1].position.x, second.x);
+  EXPECT_EQ(M().nodes[f + 1].position.y, second.y);
+  EXPECT_NE(M().nodes[f + 2].position.x, second.x);
+
+  // On empty canvas the tool ends and nothing is added.
+  ASSERT_EQ(Do(cmd::kInsertNode, 0), 1);
+  const QPoint empty = EmptySpot();
+  Click(empty);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(M().objects[object].NodeCount(), count + 1);
+}
+
+// Select > Measure: the first click fixes the start, the line then follows
+// the mouse and its 3-D length is the distance between the two points.
+TEST_F(CanvasToolsTest, TheMeasureToolMeasuresBetweenTwoPoints) {
+  ASSERT_EQ(Do(cmd::kMeasure, 0), 1);
+  const QPoint a = EmptySpot();
+  // Before the first point the status shows the position alone.
+  Hover(a - QPoint(5, 0));
+  Hover(a);
+  std::string shown = window->PanelText(3);
+  EXPECT_NE(shown.find(" X: "), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("["), std::string::npos) << shown;
+  Click(a);
+  EXPECT_EQ(Cursor().GetDragState(), kDragMeasure);
+  const Vector3D start = Cursor().startPoint;
+  const QPoint b = a + QPoint(120, 0);
+  Hover(a + QPoint(60, 0));
+  Hover(b);
+  const Vector3D end = Cursor().cursorPoint;
+  EXPECT_GT(end.x - start.x, 100.0f);
+  // Then the distance and the angles from the first point: straight along +x
+  // in plan reads azimuth 0.0 and altitude 0.0.
+  shown = window->PanelText(3);
+  EXPECT_NE(shown.find(" -  [Dist: "), std::string::npos) << shown;
+  if (std::fabs(end.y - start.y) < 1e-3f) {
+    EXPECT_NE(shown.find("Azi: 0.0\xB0  Alt: 0.0\xB0]"), std::string::npos) << shown;
+  }
+  EXPECT_NEAR(Cursor().measuredDistance, std::sqrt((end.x - start.x) * (end.x - start.x) +
+                                                   (end.y - start.y) * (end.y - start.y) +
+                                                   (end.z - start.z) * (end.z - start.z)),
+              0.01f);
+}
+
+// Draw > Line on an empty model in plan: a second click on the same spot asks
+// about the zero-length segment and No adds nothing; a click back on the
+// first node offers to close the line, and Yes makes it a closed planar
+// object and ends the tool.
+TEST_F(CanvasToolsTest, DrawingALineAsksAboutZeroLengthAndClosingIt) {
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  Do(cmd::kDelete, 0);
+  const int objects = M().objects.Count();
+  Canvas3DClass& c = Canvas();
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {6000, 6000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  const Vector3D corners[] = {{1000, 1000, 0}, {4000, 1000, 0}, {4000, 3000, 0}};
+  for (const Vector3D& p : corners) Click(Pixel(p));
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  const int line = M().objects.Count() - 1;
+  ASSERT_EQ(M().objects[line].NodeCount(), 3);
+
+  boxes.answers = {kResultNo};
+  Click(Pixel(corners[2]));
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "This node is in the same position as the previous node.  This will create a zero-length segment in "
+            "the new object.\n\nAdd the node here anyway?");
+  EXPECT_EQ(M().objects[line].NodeCount(), 3);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+
+  boxes.answers = {kResultYes};
+  Click(Pixel(corners[0]));
+  EXPECT_EQ(boxes.shown.back(),
+            "You have just joined this object up.\nWould you like to turn it into a closed,\nplanar object?");
+  EXPECT_EQ(M().objects[line].NodeCount(), 3);
+  EXPECT_TRUE(M().objects[line].flags & kObjClosed);
+  EXPECT_TRUE(M().objects[line].flags & kObjSurface);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(M().objects.Count(), objects + 1);
+}
+
+// Esc while a line is being drawn ends the drawing and keeps the nodes put
+// down so far.
+TEST_F(CanvasToolsTest, EscEndsTheDrawingKeepingItsNodes) {
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  const int objects = M().objects.Count();
+  const QPoint a = EmptySpot();
+  Click(a);
+  Click(a + QPoint(90, 0));
+  Click(a + QPoint(90, 70));
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  EXPECT_EQ(M().objects[objects].NodeCount(), 3);
+  EXPECT_FALSE(M().objects[objects].tags & kTagPending) << "no longer under construction";
+}
+
+// In node mode a rubber band round a node of the selected object selects that
+// node; a band over empty canvas selects none and leaves node mode.
+TEST_F(CanvasToolsTest, ANodeRubberBandSelectsNodesAndAnEmptyOneLeavesNodeMode) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  const int node = M().objects[object].firstNode;
+  const QPoint at = Pixel(M().nodes[node].position);
+  auto band = [&](QPoint from, QPoint to) {
+    Hover(from);
+    Press(from);
+    Send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Release(to);
+    QApplication::processEvents();
+  };
+  // A press right on a node picks it; start the band beside it instead.
+  QPoint from;
+  for (int r = 12; r < 40 && from.isNull(); r += 2)
+    if (Empty(at - QPoint(r, r))) from = at - QPoint(r, r);
+  ASSERT_FALSE(from.isNull());
+  band(from, at + (at - from));
+  EXPECT_EQ(M().nodes[node].state, kSelected);
+  EXPECT_GE(M().selectedNodeCount, 1);
+  EXPECT_TRUE(M().nodeEditing);
+
+  const QPoint empty = EmptySpot();
+  band(empty, empty + QPoint(8, 8));
+  EXPECT_EQ(M().selectedNodeCount, 0);
+  EXPECT_FALSE(M().nodeEditing) << "an empty node band leaves node mode";
+}
+
+// Each tool names itself on the status bar with its hint, as the user starts
+// it from its menu command.
+TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
+  const int object = Pickable().front();
+  struct Case {
+    int command, argument;
+    const char* caption;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {cmd::kTransformTool, 0, "Move Selection",
+       "Click to initiate transform or enter values directly in Cursor Input toolbar"},
+      {cmd::kTransformTool + 1, 0, "Rotate Selection", nullptr},
+      {cmd::kTransformTool + 3, 0, "Scale Selection", nullptr},
+      {cmd::kTransformTool + 4, 0, "Mirror Selection", nullptr},
+      {cmd::kTransformTool - 1, 0, "Move Origin",
+       "Drag origin into position or enter coordinates directly in the Cursor Input toolbar"},
+      {cmd::kMeasure, 0, "Measure Tool", " Click to measure distance and angles..."},
+      {cmd::kInsertNode, 0, "Add Node", " Click and drag an object to add new node..."},
+      {cmd::kDrawLine, 0, "Adding Object",
+       " Click and drag to create new object - use CTRL to move up/down in Z axis..."},
+      {cmd::kZoomWindow, 0, "Zooming", " Click and drag the zoom area..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Cursor().StartTool(kToolSelect, 0, 0);
+    Do(cmd::kSelectByRule, -1);
+    Click(EdgeMiddle(object));
+    ASSERT_EQ(M().objects[object].state, kSelected);
+    ASSERT_EQ(Do(c.command, c.argument), 1);
+    QApplication::processEvents();
+    std::string bar;
+    for (int p = 0; p < 4; ++p) bar += window->PanelText(p) + "|";
+    EXPECT_NE(bar.find(c.caption), std::string::npos) << bar;
+    if (c.hint) {
+      EXPECT_NE(bar.find(c.hint), std::string::npos) << bar;
+    }
+    // Leave a zoom that was started before the next tool.
+    if (Cursor().zooming) QTest::keyClick(View(), Qt::Key_Escape);
+  }
+}
+
+// Three X keys nudge the selection three grid steps along x: the status bar
+// names the nudge and the cursor position adds the steps up.
+TEST_F(CanvasToolsTest, NudgesShowTheirRunningTotalOnTheStatusBar) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(M().objects[object].state, kSelected);
+  const float step = Canvas().view.gridStep.x;
+  ASSERT_GT(step, 0.0f);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(keys, Qt::Key_X);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetDragState(), kDragNudge);
+  EXPECT_NEAR(Canvas().cursorPoint.x, 3.0f * step, 0.01f);
+  EXPECT_NEAR(Canvas().cursorPoint.y, 0.0f, 0.01f);
+  EXPECT_EQ(window->PanelText(2), "Nudge Selection");
+  EXPECT_EQ(window->PanelText(3).rfind(" X: ", 0), 0u) << window->PanelText(3);
+}
+
+// In node mode a press on a selected node picks it up and the next press
+// puts it down where the mouse went; a tool chosen while it is carried
+// abandons the move and leaves the node where it was.
+TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
+  const int object = Pickable().front();
+  Click(EdgeMiddle(object));
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  const int node = M().objects[object].firstNode + 1;
+  const Vector3D start = M().nodes[node].position;
+  const QPoint at = Pixel(start);
+  Click(at);  // selects the node (and any at the same place)
+  ASSERT_EQ(M().nodes[node].state, kSelected);
+  auto carry = [&](QPoint to) {
+    Hover(at);
+    Press(at);
+    Release(at);
+    EXPECT_EQ(Cursor().GetDragState(), kDragNode);
+    Hover((at + to) / 2);
+    Hover(to);
+  };
+  const QPoint to = EmptyNear(at);
+  ASSERT_FALSE(to.isNull());
+  Vector3D wanted;
+  Canvas().ScreenToModel(wanted, to.x(), to.y());
+
+  carry(to);
+  ASSERT_EQ(Do(cmd::kMeasure, 0), 1);
+  EXPECT_EQ(M().nodes[node].position.x, start.x);
+  EXPECT_EQ(M().nodes[node].position.y, start.y);
+  Cursor().StartTool(kToolSelect, 0, 0);
+
+  carry(to);
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  const Vector3D put = M().nodes[node].position;
+  EXPECT_NEAR(put.x, wanted.x, 0.6f * Canvas().view.gridStep.x + 1.0f);
+  EXPECT_NEAR(put.y, wanted.y, 0.6f * Canvas().view.gridStep.y + 1.0f);
+  EXPECT_GT(std::fabs(put.x - start.x) + std::fabs(put.y - start.y), 100.0f);
+  EXPECT_EQ(put.z, start.z) << "in plan the node keeps its height";
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(M().nodes[node].position.x, start.x, 0.01f);
+  EXPECT_NEAR(M().nodes[node].position.y, start.y, 0.01f);
+}
+
+// Drawing: in plan the cursor keeps the height of the last node while the
+// mouse moves, and Ctrl holds its place on the plan; in a 3-D view Ctrl moves
+// it up and down only.
+TEST_F(CanvasToolsTest, CtrlMovesTheDrawingCursorInHeightOnly) {
+  for (int kind : {0, 3}) {
+    SCOPED_TRACE(kind);
+    Cursor().StartTool(kToolSelect, 0, 0);
+    ASSERT_EQ(Do(cmd::kViewKind, kind), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+    const QPoint a = EmptySpot();
+    ASSERT_FALSE(a.isNull());
+    Click(a);
+    const Vector3D first = Cursor().cursorPoint;
+    const QPoint b = EmptyNear(a);
+    ASSERT_FALSE(b.isNull());
+    Hover((a + b) / 2);
+    Hover(b);
+    const Vector3D across = Cursor().cursorPoint;
+    EXPECT_GT(std::fabs(across.x - first.x) + std::fabs(across.y - first.y), 10.0f);
+    EXPECT_EQ(across.z, first.z) << "the height is kept";
+
+    Hover(b + QPoint(0, -20), Qt::ControlModifier);
+    Hover(b + QPoint(0, -60), Qt::ControlModifier);
+    const Vector3D up = Cursor().cursorPoint;
+    EXPECT_NEAR(up.x, across.x, 0.01f);
+    EXPECT_NEAR(up.y, across.y, 0.01f);
+    if (kind == 3) {
+      EXPECT_GT(up.z, across.z + 10.0f) << "Ctrl moves the cursor up";
+    }
+    QTest::keyClick(View(), Qt::Key_Escape);
+  }
+}
+
+// A transform tool with nothing selected says so and leaves the select tool;
+// drawing on a locked current zone asks first, unless it makes a new zone.
+TEST_F(CanvasToolsTest, ToolsRefuseWithoutASelectionOrOnALockedZone) {
+  Do(cmd::kSelectByRule, -1);
+  ASSERT_EQ(M().selectedCount, 0);
+  boxes.shown.clear();
+  Do(cmd::kTransformTool + 3, 0);  // scale
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0],
+            "No objects/nodes selected.\nPlease select the element(s) you wish to transform and try again.");
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+
+  M().SetZoneFlag(M().currentZone, kZoneLocked);
+  boxes.shown.clear();
+  boxes.answers = {kResultCancel};
+  Do(cmd::kDrawLine, 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "ERROR: Current zone is locked or hidden.\n\nEnable this zone and continue ?");
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_TRUE(M().zones[M().currentZone].flags & kZoneLocked);
+
+  // A new zone needs no editable current zone.
+  ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  Cursor().StartTool(kToolSelect, 0, 0);
+
+  // OK unlocks the zone and starts drawing.
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  EXPECT_FALSE(M().zones[M().currentZone].flags & kZoneLocked);
+}
+
+// Edit > Duplicate on the whole of one zone offers to copy the zone too and
+// names the copy as typed; Edit > Delete on the copies offers to delete that
+// zone with them.
+TEST_F(CanvasToolsTest, DuplicatingAndDeletingAWholeZone) {
+  // Prompts keep their offered text, but for the duplicate zone's name.
+  program.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
+    prompts.push_back(title + "|" + prompt + "|" + text);
+    if (title == "Rename Zone") text = "Copied Room";
+    return true;
+  };
+  // A room drawn with Draw > Zone far beside the house.
+  Canvas3DClass& c = Canvas();
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {60000, 60000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  const int before = M().objects.Count();
+  ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
+  for (const Vector3D& p : {Vector3D{40000, 40000, 0}, Vector3D{50000, 40000, 0}, Vector3D{50000, 48000, 0},
+                            Vector3D{40000, 48000, 0}})
+    Click(Pixel(p));
+  QTest::keyClick(View(), Qt::Key_Escape);
+  ASSERT_GT(M().objects.Count(), before);
+  const int zone = M().objects[before].zone;
+  ASSERT_GT(zone, 0);
+  ASSERT_TRUE(M().objects[before].flags & kObjOwnZone);
+  Do(cmd::kSelectByRule, -1);
+  int count = 0;
+  for (int i = 0; i < M().objects.Count(); ++i)
+    if (M().objects[i].zone == zone) {
+      M().SelectObject(i, 16);
+      ++count;
+    }
+  Cursor().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, count);
+  const int zones = M().GetZoneCount(), objects = M().objects.Count();
+  const std::string name = M().GetZoneName(zone, 0);
+
+  boxes.answers = {kResultYes};
+  AnswerDialog<DuplicateDialog>([](DuplicateDialog&) {});  // its offsets as offered
+  ASSERT_EQ(Do(cmd::kDuplicate, 0), 1);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "Selection appears to contain a single zone.  Would you like to duplicate the zone properties as well ?");
+  ASSERT_EQ(M().GetZoneCount(), zones + 1);
+  ASSERT_FALSE(prompts.empty());
+  EXPECT_EQ(prompts.back(), "Rename Zone|Enter name of duplicate zone:|" + (name.size() < 34 ? name + "-copy" : name));
+  EXPECT_EQ(std::string(M().GetZoneName(zones, 0)), "Copied Room");
+  EXPECT_EQ(M().objects.Count(), objects + count);
+  EXPECT_EQ(M().selectedCount, count) << "the copies are selected";
+  for (int i = objects; i < M().objects.Count(); ++i) EXPECT_EQ(M().objects[i].zone, zones);
+
+  boxes.answers = {kResultYes};
+  ASSERT_EQ(Do(cmd::kDelete, 0), 1);
+  EXPECT_EQ(boxes.shown.back(), "One or more zones have all their objects selected.\nDelete these zones as well?");
+  EXPECT_EQ(M().GetZoneCount(), zones);
+  EXPECT_EQ(M().objects.Count(), objects);
+}
