@@ -35,9 +35,9 @@ using namespace olx::app::test_support;
 
 namespace {
 
-std::string Sample(const char* name) { return olx::testing::SourceDir() + "/data/samples/" + name; }
+std::string SampleFile(const char* name) { return olx::testing::SourceDir() + "/data/samples/" + name; }
 
-long PixelsDifferingFrom(const QImage& image, QRgb background) {
+long PixelsUnlike(const QImage& image, QRgb background) {
   long n = 0;
   for (int y = 0; y < image.height(); y += 2)
     for (int x = 0; x < image.width(); x += 2) n += image.pixel(x, y) != background;
@@ -75,14 +75,14 @@ TEST_F(CanvasWindowTest, TheOpenedModelIsFittedAndPaintedOnTheModelCanvas) {
 
   // The building covers a fair part of the canvas after the fit.
   const QImage shown = Shown();
-  const long drawn = PixelsDifferingFrom(shown, shown.pixel(0, 0));
+  const long drawn = PixelsUnlike(shown, shown.pixel(0, 0));
   EXPECT_GT(drawn, 300);
   if (const char* keep = std::getenv("ORIELUX_RENDER_DIR"))
     shown.save(QString::fromStdString(std::string(keep) + "/main_window_canvas.png"));
 
   // The model's redraw reaches the canvas.
   window->RedrawView();
-  EXPECT_GT(PixelsDifferingFrom(Shown(), shown.pixel(0, 0)), 300);
+  EXPECT_GT(PixelsUnlike(Shown(), shown.pixel(0, 0)), 300);
 }
 
 TEST_F(CanvasWindowTest, ViewCommandsMoveTheCanvasView) {
@@ -90,7 +90,7 @@ TEST_F(CanvasWindowTest, ViewCommandsMoveTheCanvasView) {
   ASSERT_EQ(program.Dispatcher().DoCommand(3010, 0), 1);
   EXPECT_EQ(window->ViewKind(), 0);
   const QImage plan = Shown();
-  EXPECT_GT(PixelsDifferingFrom(plan, plan.pixel(0, 0)), 300);
+  EXPECT_GT(PixelsUnlike(plan, plan.pixel(0, 0)), 300);
   ASSERT_EQ(program.Dispatcher().DoCommand(3010, 1), 1);
   EXPECT_EQ(window->ViewKind(), 1);
   EXPECT_NE(Shown(), plan);
@@ -138,7 +138,7 @@ TEST_F(CanvasWindowTest, ADroppedModelFileOpensInTheWindow) {
   ASSERT_NE(window->Drops(), nullptr);
   EXPECT_TRUE(window->acceptDrops());
   const std::string other = olx::testing::TestFolder() + "/box room.olx";
-  fs::copy_file(Sample("box_room.olx"), other, fs::copy_options::overwrite_existing);
+  fs::copy_file(SampleFile("box_room.olx"), other, fs::copy_options::overwrite_existing);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -151,7 +151,7 @@ TEST_F(CanvasWindowTest, ADroppedModelFileOpensInTheWindow) {
   EXPECT_GT(program.Model().GetObjectCount(), 0);
   ASSERT_EVENTUALLY(window->HasPainted());
   const QImage shown = Shown();
-  EXPECT_GT(PixelsDifferingFrom(shown, shown.pixel(0, 0)), 100);
+  EXPECT_GT(PixelsUnlike(shown, shown.pixel(0, 0)), 100);
 }
 
 TEST_F(CanvasWindowTest, FunctionKeysOnTheWindowGoThroughTheKeyRouting) {

@@ -801,7 +801,7 @@ TEST_F(MenuItemsThatAnswer, TheZonePageOffersItsMenuAndTheZoneDialog) {
   EXPECT_TRUE(opened);
   QMenu* menu = window->findChild<QMenu*>("PopupMenuZones");
   ASSERT_NE(menu, nullptr);
-  QTimer::singleShot(0, [menu] { menu->hide(); });
+  QTimer::singleShot(0, menu, [menu] { menu->hide(); });  // dropped with the menu
   menuButton->click();
   EXPECT_FALSE(menu->actions().isEmpty());
 }
