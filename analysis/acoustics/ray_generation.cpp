@@ -218,24 +218,20 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
   const int mask = store.generationMode != 0 && (store.flags & 2) ? kTagAcousticReflector : 0;
   std::vector<TracedPath> paths;
   TraceBundle(analysis, store.results.sourcePoint, aims, store.maxReflections + 1, mask, feedback, options, paths);
-  int64_t stored = 0, nodes = 0;
+  // Escaped rays, and those not traced after Esc, are not stored.
+  std::vector<std::span<const RayManagementClass::Hit>> kept;
+  kept.reserve(paths.size());
   for (const TracedPath& p : paths)
-    if (p.hits.size() >= 2) ++stored, nodes += int64_t(p.hits.size()) - 1;
-  if (!store.Reserve(stored, nodes)) message = store.error;
-  for (const TracedPath& p : paths) {
-    if (!message.empty()) break;
-    if (p.hits.size() < 2) continue;  // escaped, or not traced after Esc
-    if (store.AddRay(p.hits, int(p.hits.size()) - 1, store.maxReflections + 1) < 0) {
-      message = store.error;
-      break;
-    }
-    if (options.stored) options.stored(p.hits);
-  }
+    if (p.hits.size() >= 2) kept.emplace_back(p.hits);
+  if (!store.AddRays(kept, store.maxReflections + 1, options.parallel))
+    message = store.error;
+  else if (options.stored)
+    for (const auto& hits : kept) options.stored(hits);
   feedback.Status(" Calculation Ray Levels", "Please wait...");
   store.Compact();
   store.results.fitStart = 0.0f;
   store.results.fitEnd = store.results.speedOfSound > 0.0f ? store.results.longestPath / store.results.speedOfSound : 0.0f;
-  CalcRayLevels(store, absorption, &model);
+  CalcRayLevels(store, absorption, &model, options.parallel);
   store.selectedRay = -1;
   store.animationDistance = store.lastDrawnDistance = 0.0f;
   model.SetModified(1);
