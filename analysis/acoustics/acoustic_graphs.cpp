@@ -58,11 +58,12 @@ double LegendDrop(QPainter& p, const QRectF& plot) {
 struct GraphInk {
   QColor background, line;
 };
-GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool printing, bool antialiased) {
+GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool printing, bool antialiased,
+                    bool fill = true) {
   const GraphInk ink{printing ? QColor(Qt::white) : QColor(0, 0, 0), printing ? QColor(Qt::black) : QColor(Qt::white)};
   p.save();
   if (antialiased) p.setRenderHint(QPainter::Antialiasing, true);
-  if (!plot.isValid()) p.fillRect(area, ink.background);
+  if (fill && !plot.isValid()) p.fillRect(area, ink.background);
   QFont font = p.font();
   font.setPointSizeF(7.0);
   p.setFont(font);
@@ -345,7 +346,8 @@ void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphDat
 }
 
 void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d) {
-  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false);
+  // Without the axes only the curve is drawn, over what the picture holds.
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false, d.axes);
   const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
   const double r = d.timeMs > 0.0 ? d.timeMs : 200.0;
   Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
@@ -354,7 +356,7 @@ void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d
   for (double e : d.binEnergy) total += e;
   if (total > 0.0) {
     p.setClipRect(f.plot);
-    p.setPen(QPen(QColor::fromHsv(200, 120, 255), 2));
+    p.setPen(QPen(d.colour.isValid() ? d.colour : QColor::fromHsv(200, 120, 255), 2));
     double remaining = total, previous = 0.0;
     QPointF last = f.At(0.0, 0.0);
     const int n = int(std::min<size_t>(d.binEnergy.size(), kSpatialBins));

@@ -4,6 +4,7 @@
 // and music (graph code 40), and the estimated decay curves of the nine
 // octave bands (graph code 46). Drawn with a painter on any paint device,
 // so the results window, a saved picture and a printout share them.
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -63,13 +64,16 @@ struct HistogramGraphData {
 void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphData& data);
 
 // The spatial response (graph code 47): the remaining energy of the time
-// bins (column 0 of 100 rows) as a level falling from 0 dB.
+// bins (column 0 of 100 rows) as a level falling from 0 dB. Without the
+// axes (while the run goes on, one listener point after another) only the
+// curve is drawn, over the picture as it is.
 struct SpatialGraphData {
   std::vector<double> binEnergy;  // 100 bins
   double timeMs = 200.0;
   double floorDb = -60.0;
   int points = 0, reflections = 0;
   bool axes = true;
+  QColor colour;  // the curve's; none: the graph's own
   bool printing = false;
   QRectF plot;
 };

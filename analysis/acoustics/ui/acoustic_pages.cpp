@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "analysis/acoustics/spatial_response.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/edit_key_steps.h"
+#include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
@@ -34,6 +36,7 @@
 #include "commands/widgets/window_interface.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/numeric_edit_widgets.h"
+#include "common/random15.h"
 #include "common/work_feedback.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -621,8 +624,55 @@ void AcousticResponsePage::DistributedResponse() {
   st.binMs = std::max(1.0f, g.drawing.view.modelMax.x) / float(kSpatialBins);
   st.sourceLevel = rays.sourceLevel;
   st.noiseLevel = rays.noiseLevel;
+  // While the run goes on, each listener point's decay is drawn over the
+  // graph without its axes, in a pale colour of its own, and every 51st
+  // point the graph is drawn afresh; the model view shows the grid's values
+  // column by column (a few times a second at most: a full redraw of the
+  // model takes its time).
+  Random15 pale(uint32_t(rays.colourSeed));
+  auto channel = [&pale] { return int(55.0f + 200.0f * pale.NextFraction()); };
+  GraphData& data = *e.graph;
+  data.Clear();
+  spatialBins.assign(kSpatialBins, 0.0);
+  spatialCurvesShown = 0;
+  st.pointDone = [&](int, const SpatialValues&, const std::vector<double>& bins) {
+    spatialBins = bins;
+    for (int b = 0; b < kSpatialBins; ++b) data.rows[b][0] = float(bins[size_t(b)]);
+    if (++spatialCurvesShown % 51 == 0) {
+      g.Redraw();
+      return;
+    }
+    GraphContext c = MakeGraphContext(g);
+    SpatialGraphData d = SpatialData(c);
+    d.axes = false;
+    d.colour = QColor(channel(), channel(), channel());
+    OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+      d.plot = plot;
+      PaintSpatialGraph(p, area, d);
+    });
+    g.drawing.UpdateControl();
+  };
+  auto lastShown = std::chrono::steady_clock::now();
+  auto columnDone = [&](int) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!redrawCanvas || now - lastShown < std::chrono::milliseconds(400)) return;
+    redrawCanvas();
+    lastShown = now;
+  };
   SpatialResult r;
-  if (CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r) >= 0) spatialBins = r.binEnergy;
+  program_.Feedback().Status("Calculating Response...", "");
+  const int done = CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r, columnDone);
+  program_.Feedback().Status(nullptr, "");
+  if (done >= 0) {
+    // The graph data: the last point's arrival energy per time bin, and over
+    // all points the energy and the number of arrivals.
+    for (int b = 0; b < kSpatialBins; ++b) {
+      data.rows[b][0] = float(r.lastPointEnergy[size_t(b)]);
+      data.rows[100 + b][1] = float(r.binEnergy[size_t(b)]);
+      data.rows[200 + b][1] = float(r.binArrivals[size_t(b)]);
+    }
+    spatialBins = r.lastPointEnergy;
+  }
   g.SetGraphExtents();
   if (redrawCanvas) redrawCanvas();
 }
@@ -719,7 +769,7 @@ void AcousticResponsePage::PaintDecay(GraphContext& c) {
   });
 }
 
-void AcousticResponsePage::PaintSpatial(GraphContext& c) {
+SpatialGraphData AcousticResponsePage::SpatialData(GraphContext& c) {
   SpatialGraphData d;
   d.binEnergy = spatialBins;
   d.timeMs = c.d.view.modelMax.x;
@@ -727,6 +777,11 @@ void AcousticResponsePage::PaintSpatial(GraphContext& c) {
   d.points = TheRayStore().reflectionCount / 9;
   d.reflections = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  return d;
+}
+
+void AcousticResponsePage::PaintSpatial(GraphContext& c) {
+  SpatialGraphData d = SpatialData(c);
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;
     PaintSpatialGraph(p, area, d);

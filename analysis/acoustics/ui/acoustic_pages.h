@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/acoustic_response.h"
 #include "analysis/acoustics/decay_estimate.h"
 #include "analysis/acoustics/reverberation.h"
@@ -101,7 +102,10 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   DecayEstimate estimate;
   DerivedReverb derivedTimes;
   ResponseHistogram histogram;
+  // The arrival energy per time bin of the listener point rated last, and
+  // how many points' curves the last spatial run drew.
   std::vector<double> spatialBins;
+  int spatialCurvesShown = 0;
   // The estimate's seed (0: from the clock; tests give one so runs repeat).
   uint32_t seed = 0;
   // Repaints the model canvas (the picked ray's path).
@@ -137,6 +141,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void PaintHistogram(GraphContext& c);
   void PaintDecay(GraphContext& c);
   void PaintSpatial(GraphContext& c);
+  SpatialGraphData SpatialData(GraphContext& c);
 
  private:
   ThermalAnalysisClass& Engine();
