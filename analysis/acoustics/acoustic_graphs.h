@@ -44,6 +44,7 @@ struct DecayGraphData {
   bool printing = false;
   double timeRangeMs = 0.0;  // the x axis; 0: the estimate's
   int depth = 0;             // for the "Points:" title
+  int colourSeed = 7700;     // the bands' pale colours
   QRectF plot;
 };
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& data);
@@ -74,6 +75,7 @@ struct SpatialGraphData {
   int points = 0, reflections = 0;
   bool axes = true;
   QColor colour;  // the curve's; none: the graph's own
+  int band = 4, colourSeed = 7700;  // the legend of the bands (with the axes)
   bool printing = false;
   QRectF plot;
 };

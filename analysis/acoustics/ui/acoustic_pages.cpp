@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_generation.h"
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/spatial_response.h"
 #include "analysis/grid/base_grid.h"
@@ -38,6 +40,8 @@
 #include "common/widgets/numeric_edit_widgets.h"
 #include "common/random15.h"
 #include "common/work_feedback.h"
+#include "common/geometry.h"
+#include "libraries/element_library.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 
@@ -391,9 +395,20 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   s->addWidget(EditBkgndNoise, 6, 1);
   s->addWidget(LabelNoise2, 7, 0);
   s->addWidget(EditSourceLevel, 7, 1);
-  LabelResponseClick = new QLabel("Click in graph above to select ray.", left);
-  MemoResponseRay = PageMemo(left, "MemoResponseRay");
-  MemoResponseRay->setMaximumHeight(90);
+  // The picked ray's group; with the decay estimate it titles the graph data.
+  GroupBoxResponse = new QGroupBox(" Selected Ray ", left);
+  GroupBoxResponse->setObjectName("GroupBoxResponse");
+  auto* picked = new QGridLayout(GroupBoxResponse);
+  picked->setContentsMargins(4, 2, 4, 2);
+  picked->setVerticalSpacing(2);
+  LabelResponse = new QLabel("Selected Ray", GroupBoxResponse);
+  LabelResponse->setObjectName("LabelResponse");
+  LabelResponseClick = new QLabel("Click in graph above to select ray.", GroupBoxResponse);
+  MemoResponseRay = PageMemo(GroupBoxResponse, "MemoResponseRay");
+  MemoResponseRay->setMaximumHeight(70);
+  picked->addWidget(LabelResponse, 0, 0);
+  picked->addWidget(LabelResponseClick, 0, 1);
+  picked->addWidget(MemoResponseRay, 1, 0, 1, 2);
   ButtonRayCurve = new QPushButton("Show &Derived Curve", left);
   ButtonRayCurve->setObjectName("ButtonRayCurve");
   ButtonAcousticResponse = new QPushButton("&Recalculate", left);
@@ -401,8 +416,7 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   auto* help = new QPushButton("?", left);
   v->addWidget(method);
   v->addWidget(settings);
-  v->addWidget(LabelResponseClick);
-  v->addWidget(MemoResponseRay);
+  v->addWidget(GroupBoxResponse);
   v->addWidget(ButtonRayCurve);
   v->addWidget(ButtonAcousticResponse);
   v->addWidget(help);
@@ -441,6 +455,8 @@ void AcousticResponsePage::MethodChanged() {
   EditResponseTime->setVisible(m == 0);
   EditResponseRay->setVisible(m == 1);
   LabelRayIndex->setText(m < 1 ? "Time (s):" : "Ray Index:");
+  LabelResponse->setText(m < 1 ? "Graph Data" : "Selected Ray");
+  GroupBoxResponse->setTitle(m < 1 ? " Graph Data " : " Selected Ray ");
   for (QWidget* w : std::initializer_list<QWidget*>{MemoResponseRay, LabelResponseClick, ComboBoxResponseAbsolute})
     w->setVisible(m == 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelBounces, EditBounces, ButtonRayCurve, ComboBoxRange, LabelRange})
@@ -608,19 +624,30 @@ void AcousticResponsePage::DistributedResponse() {
   ButtonRayCurve->setEnabled(false);
   rays.results.band = std::max(0, ComboBoxFrequency->currentIndex());
   g.SetGraphExtents();
+  // The speaker: its directivity weighs each ray by the angle at which the
+  // ray leaves it, measured from its aim.
+  Model3DClass& model = program_.Model();
+  SpatialSettings st;
+  if (!FindSource(rays, model) || !GetSourceAim(rays, model, st.aim)) {
+    program_.Messages().Show(kNoSourceMessage, kSetOk, kKindWarning);
+    return;
+  }
   if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
     program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
     return;
   }
-  const ObjectAbsorption absorption(program_.Model(), program_.Library());
-  CalcRayLevels(rays, absorption, &program_.Model());
-  // A point hears a ray passing within the grid's diagonal over the spatial
-  // averaging figure (50: a fiftieth of it).
+  const LibraryClass& library = program_.Library();
+  const int element = model.GetObjectMaterial(rays.source);
+  st.directivity = [&library, element](double angle) { return library.GetDistributionValue(element, float(angle)); };
+  const ObjectAbsorption absorption(model, library);
+  CalcRayLevels(rays, absorption, &model);
+  // A point hears a ray passing within the diagonal of the model view's
+  // extents (the grid's without a view) over the spatial averaging figure
+  // (50: a fiftieth of it).
   const GridHeader& h = TheGrid.header;
-  double diagonal = 0.0;
-  for (int k = 0; k < 3; ++k) diagonal += double(h.maxExtent[k] - h.minExtent[k]) * (h.maxExtent[k] - h.minExtent[k]);
-  SpatialSettings st;
-  st.captureRadius = float(std::sqrt(diagonal) / std::max(1.0f, rays.spatialTolerance));
+  Vector3D lo(h.minExtent[0], h.minExtent[1], h.minExtent[2]), hi(h.maxExtent[0], h.maxExtent[1], h.maxExtent[2]);
+  if (model.View()) model.View()->GetModelExtents(lo, hi);
+  st.captureRadius = float(Distance3D(lo, hi) / std::max(1.0f, rays.spatialTolerance));
   st.binMs = std::max(1.0f, g.drawing.view.modelMax.x) / float(kSpatialBins);
   st.sourceLevel = rays.sourceLevel;
   st.noiseLevel = rays.noiseLevel;
@@ -629,7 +656,7 @@ void AcousticResponsePage::DistributedResponse() {
   // point the graph is drawn afresh; the model view shows the grid's values
   // column by column (a few times a second at most: a full redraw of the
   // model takes its time).
-  Random15 pale(uint32_t(rays.colourSeed));
+  Random15 pale(uint32_t(rays.colourSeed) + 1u);  // not the bands' colours of the legend
   auto channel = [&pale] { return int(55.0f + 200.0f * pale.NextFraction()); };
   GraphData& data = *e.graph;
   data.Clear();
@@ -763,6 +790,9 @@ void AcousticResponsePage::PaintDecay(GraphContext& c) {
   d.timeRangeMs = c.d.view.modelMax.x;
   d.depth = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  // Alt held while the graph is drawn gives the bands new colours.
+  if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) ReseedSurfaceColours(TheRayStore());
+  d.colourSeed = TheRayStore().colourSeed;
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;
     PaintDecayGraph(p, area, d);
@@ -777,6 +807,8 @@ SpatialGraphData AcousticResponsePage::SpatialData(GraphContext& c) {
   d.points = TheRayStore().reflectionCount / 9;
   d.reflections = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  d.band = std::clamp(int(TheRayStore().results.band), 0, kOctaveBands - 1);
+  d.colourSeed = TheRayStore().colourSeed;
   return d;
 }
 

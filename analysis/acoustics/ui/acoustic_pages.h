@@ -20,6 +20,7 @@
 #include "commands/widgets/installed_part.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -117,6 +118,8 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   QToolButton* SpinUp = nullptr;
   QToolButton* SpinDown = nullptr;
   QLabel* LabelRayIndex = nullptr;
+  QGroupBox* GroupBoxResponse = nullptr;
+  QLabel* LabelResponse = nullptr;
   QLabel* LabelResponseClick = nullptr;
   QPlainTextEdit* MemoResponseRay = nullptr;
   QLineEdit* EditResponseTime = nullptr;
