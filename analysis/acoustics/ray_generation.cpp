@@ -1,7 +1,9 @@
 #include "analysis/acoustics/ray_generation.h"
 #include "common/angles.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,14 +106,24 @@ std::vector<RayAim> MakeRayBundle(RayManagementClass& store, Model3DClass& model
       const double az = std::clamp(double(store.azimuthRange), 0.0, 180.0) * kRadiansPerDegree;
       const double alt = std::clamp(double(store.altitudeRange), 0.0, 90.0) * kRadiansPerDegree;
       const int n = std::max(store.randomRays, 0);
-      aims.reserve(size_t(n));
+      aims.resize(size_t(n));
       const double lo = std::sin(-alt), hi = std::sin(alt);
-      for (int i = 0; i < n; ++i) {
-        Random15 random(MixSeed(seed, uint32_t(i), 0));
-        const double u = (2.0 * Fraction30(random) - 1.0) * az;
-        const double v = std::asin(std::clamp(lo + (hi - lo) * Fraction30(random), -1.0, 1.0));
-        aims.push_back({frame.Turn(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v))});
-      }
+      // Each ray from a generator of its own, so the rays are made on all
+      // cores alike (each block turns them with its own copy of the frame).
+      auto make = [&](int begin, int end) {
+        AimFrame turn = frame;
+        for (int i = begin; i < end; ++i) {
+          Random15 random(MixSeed(seed, uint32_t(i), 0));
+          const double u = (2.0 * Fraction30(random) - 1.0) * az;
+          const double v = std::asin(std::clamp(lo + (hi - lo) * Fraction30(random), -1.0, 1.0));
+          aims[size_t(i)] = {turn.Turn(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v))};
+        }
+      };
+      if (n > 1024)
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 256),
+                          [&](const tbb::blocked_range<int>& b) { make(b.begin(), b.end()); });
+      else
+        make(0, n);
       break;
     }
     case 2: {  // the even grid: rows of altitude, azimuth steps widening towards the poles
