@@ -1,6 +1,7 @@
 #include "analysis/acoustics/ui/acoustic_pages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -483,6 +484,9 @@ void AcousticResponsePage::ToleranceChanged() {
 
 void AcousticResponsePage::PageShown() {
   RayManagementClass& rays = TheRayStore();
+  // The ray typed on the page is selected first (none when the edit is
+  // empty): closing the window let it go.
+  if (ComboBoxResponseMethod->currentIndex() == 1) rays.selectedRay = TypedRay();
   EditBounces->setText(QString::number(program_.Analysis().GetMaxReflections()));
   if (ComboBoxResponseMethod->currentIndex() < 0) ComboBoxResponseMethod->setCurrentIndex(rays.GetCount() > 0 ? 1 : 0);
   ThermalAnalysisClass& e = Engine();
@@ -711,12 +715,17 @@ void AcousticResponsePage::FrequencyChanged() {
   results_.Graph().Redraw();
 }
 
-void AcousticResponsePage::SelectTypedRay() {
-  RayManagementClass& rays = TheRayStore();
+int AcousticResponsePage::TypedRay() {
   const QString typed = EditResponseRay->text().trimmed();
   int index = typed.isEmpty() ? -1 : int(std::lround(ReadControlNumber(EditResponseRay)));
   if (index < -1) index = 0;
-  if (index >= rays.GetCount()) index = rays.GetCount() - 1;
+  return std::min(index, TheRayStore().GetCount() - 1);
+}
+
+void AcousticResponsePage::SelectTypedRay() {
+  RayManagementClass& rays = TheRayStore();
+  const QString typed = EditResponseRay->text().trimmed();
+  const int index = TypedRay();
   rays.selectedRay = index;
   if (index < 0)
     EditResponseRay->clear();
@@ -822,6 +831,25 @@ void AcousticResponsePage::PaintSpatial(GraphContext& c) {
 
 // --- The parts.
 
+namespace {
+// The window's closing lets the picked ray go, so that the model view no
+// longer highlights it.
+class ReleaseRayOnClose : public QObject {
+ public:
+  ReleaseRayOnClose(QObject* parent, std::function<void()> redraw) : QObject(parent), redraw_(std::move(redraw)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && TheRayStore().selectedRay >= 0) {
+      TheRayStore().selectedRay = -1;
+      if (redraw_) redraw_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> redraw_;
+};
+}  // namespace
+
 AcousticPages::AcousticPages(ProgramInterface& program, ResultsParts& results) {
   reverb_ = new ReverberationPage(program, results);
   response_ = new AcousticResponsePage(program, results, *reverb_);
@@ -835,6 +863,9 @@ AcousticPages::AcousticPages(ProgramInterface& program, ResultsParts& results) {
   g.SetPainter(kGraphHistogram, [this](GraphContext& c) { response_->PaintHistogram(c); });
   g.SetPainter(kGraphDecay, [this](GraphContext& c) { response_->PaintDecay(c); });
   g.SetPainter(kGraphSpatial, [this](GraphContext& c) { response_->PaintSpatial(c); });
+  results.Window().installEventFilter(new ReleaseRayOnClose(&results.Window(), [this] {
+    if (response_->redrawCanvas) response_->redrawCanvas();
+  }));
   // A left click or drag in the histogram picks the nearest ray; the
   // window's own handling of the mouse comes first.
   DrawingImage* image = results.Window().ImageGraph;

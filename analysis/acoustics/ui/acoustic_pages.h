@@ -92,6 +92,8 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void FrequencyChanged();
   // Selects the typed ray and shows its end values.
   void SelectTypedRay();
+  // The typed ray limited to the store; -1 for an empty edit.
+  int TypedRay();
   void Spin(int step);
   // "Show &Derived Curve".
   void ShowDerivedCurve();

@@ -789,6 +789,14 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
   EXPECT_GE(rays.selectedRay, 0);
   EXPECT_EQ(page.EditResponseRay->text().toInt(), rays.selectedRay);
   EXPECT_TRUE(page.MemoResponseRay->toPlainText().startsWith("Reflections: "));
+  // Closing the window lets the ray go (the model no longer highlights it);
+  // showing the page again selects the typed one.
+  const int picked = rays.selectedRay;
+  Form().close();
+  QApplication::processEvents();
+  EXPECT_EQ(rays.selectedRay, -1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  EXPECT_EQ(rays.selectedRay, picked);
 }
 
 }  // namespace
