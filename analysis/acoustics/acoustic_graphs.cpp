@@ -11,6 +11,7 @@
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/spatial_response.h"
 #include "common/geometry.h"
+#include "common/random15.h"
 #include "libraries/building_physics.h"
 
 namespace {
@@ -58,11 +59,12 @@ double LegendDrop(QPainter& p, const QRectF& plot) {
 struct GraphInk {
   QColor background, line;
 };
-GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool printing, bool antialiased) {
+GraphInk BeginGraph(QPainter& p, const QRect& area, const QRectF& plot, bool printing, bool antialiased,
+                    bool fill = true) {
   const GraphInk ink{printing ? QColor(Qt::white) : QColor(0, 0, 0), printing ? QColor(Qt::black) : QColor(Qt::white)};
   p.save();
   if (antialiased) p.setRenderHint(QPainter::Antialiasing, true);
-  if (!plot.isValid()) p.fillRect(area, ink.background);
+  if (fill && !plot.isValid()) p.fillRect(area, ink.background);
   QFont font = p.font();
   font.setPointSizeF(7.0);
   p.setFont(font);
@@ -166,70 +168,9 @@ void PaintReverbGraph(QPainter& p, const QRect& area, const ReverbGraphData& d) 
   p.restore();
 }
 
-void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
-  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, true);
-  const double range = d.estimate && d.estimate->timeRangeMs > 0 ? d.estimate->timeRangeMs : 1000.0;
-  const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range * kDecayCurvePoints / kDecaySteps;
-  Frame f{PlotIn(area, d.plot, 80), 0.0, shown, d.floorDb, 0.0};
-  QPen dotted(QColor(128, 128, 128), 1, Qt::DotLine);
-  for (double y = 0.0; y >= d.floorDb; y -= 5.0) {
-    p.setPen(dotted);
-    p.drawLine(f.At(f.x0, y), f.At(f.x1, y));
-    p.setPen(line);
-    Text(p, f.At(f.x0, y) - QPointF(4, 0), QString::number(y, 'f', 0) + " ", Qt::AlignRight | Qt::AlignVCenter);
-  }
-  for (int i = 0; i <= 10; ++i) {
-    const double x = shown * 0.1 * i;
-    p.setPen(dotted);
-    p.drawLine(f.At(x, f.y0), f.At(x, f.y1));
-    p.setPen(line);
-    Text(p, f.At(x, f.y0) + QPointF(0, 4), QString::number(x, 'f', 0), Qt::AlignHCenter | Qt::AlignTop);
-  }
-  Text(p, f.At(f.x1, f.y0) + QPointF(0, 18), "ms", Qt::AlignRight | Qt::AlignTop);
-  Text(p, f.At(f.x0, f.y1) - QPointF(4, 0), "dB ", Qt::AlignRight | Qt::AlignBottom);
-  p.setPen(QPen(line, 1));
-  p.drawRect(QRectF(f.At(f.x0, f.y1), f.At(f.x1, f.y0)));
-  if (d.estimate && !d.estimate->curves.empty()) {
-    p.setClipRect(f.plot);
-    for (int k = 0; k < kOctaveBands; ++k) {
-      const QColor colour = QColor::fromHsv(k * 300 / 8, 200, 255);
-      p.setPen(QPen(colour, k == d.band ? 3 : 1));
-      QPolygonF curve;
-      double previous = 0.0;
-      for (int j = 0; j < kDecayCurvePoints; ++j) {
-        const double l = d.estimate->Curve(j, k);
-        if (j > 0 && l > previous + 1.0) break;  // the tail of too few samples
-        curve << f.At(j * d.estimate->StepMs(), l);
-        if (l < d.floorDb) break;
-        previous = l;
-      }
-      p.drawPolyline(curve);
-    }
-    p.setClipping(false);
-    for (int k = 0; k < kOctaveBands; ++k) {
-      const QPointF at(f.plot.left() + f.plot.width() / 9.0 * k, f.plot.bottom() + LegendDrop(p, d.plot));
-      p.setPen(QPen(QColor::fromHsv(k * 300 / 8, 200, 255), k == d.band ? 3 : 1));
-      p.drawLine(at, at + QPointF(f.plot.width() / 18.0, 0));
-      p.setPen(line);
-      Text(p, at + QPointF(0, -2), OctaveBandName(k), Qt::AlignLeft | Qt::AlignBottom);
-    }
-  }
-  QFont font = p.font();
-  font.setPointSizeF(8.0);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(line);
-  Text(p, f.At(f.x0, f.y1) - QPointF(0, 4), "ESTIMATED DECAY", Qt::AlignLeft | Qt::AlignBottom);
-  if (d.estimate && d.estimate->rays > 0)
-    Text(p, f.At(f.x1, f.y1) - QPointF(0, 4),
-         QString("Points: %1 (%2 Reflections)").arg(d.estimate->rays).arg(d.depth > 0 ? d.depth : d.estimate->depth),
-         Qt::AlignRight | Qt::AlignBottom);
-  p.restore();
-}
-
 namespace {
 
-// The level axis, time axis and frame of the response graphs (45 and 47).
+// The level axis, time axis and frame of the response graphs (45, 46, 47).
 void ResponseAxes(QPainter& p, const Frame& f, double step, const QColor& line) {
   const QPen dotted(QColor(128, 128, 128), 1, Qt::DotLine);
   for (double y = f.y0; y < f.y1 - 1e-6; y += step) {
@@ -258,6 +199,84 @@ void ResponseAxes(QPainter& p, const Frame& f, double step, const QColor& line) 
     p.drawLine(f.At(f.x0, -60.0), f.At(f.x1, -60.0));
   }
 }
+
+// The level step of the decay graphs (46 and 47) for a floor of B dB.
+double DecayLevelStep(double floor) { return floor >= -60 ? 6.0 : floor > -100 ? 10.0 : -floor * 0.1; }
+
+// The nine bands' pale colours, drawn from the store's colour seed: the
+// curves and their legend get the same ones.
+std::vector<QColor> PaleBandColours(int seed) {
+  Random15 random{uint32_t(seed)};
+  auto channel = [&random] { return int(55.0f + 200.0f * random.NextFraction()); };
+  std::vector<QColor> colours;
+  for (int k = 0; k < kOctaveBands; ++k) {
+    const int r = channel(), g = channel(), b = channel();
+    colours.emplace_back(r, g, b);
+  }
+  return colours;
+}
+
+// The legend row of the nine band frequencies below the time labels, in
+// units h = R / 35: entry k a segment of 2h from L + 3h k.
+void BandLegend(QPainter& p, const Frame& f, const QRectF& plot, const std::vector<QColor>& colours, int band,
+                const QColor& line) {
+  const double h = f.plot.width() / 35.0;
+  const double y = f.plot.bottom() + LegendDrop(p, plot);
+  for (int k = 0; k < kOctaveBands; ++k) {
+    const QPointF at(f.plot.left() + 3.0 * h * k, y);
+    p.setPen(QPen(colours[size_t(k)], k == band ? 3 : 1));
+    p.drawLine(at, at + QPointF(2.0 * h, 0));
+    p.setPen(line);
+    Text(p, at + QPointF(0, -2), QString::asprintf("%0.0fHz", kBandHz[k]), Qt::AlignLeft | Qt::AlignBottom);
+  }
+}
+
+}  // namespace
+
+void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, true);
+  const double range = d.estimate && d.estimate->timeRangeMs > 0 ? d.estimate->timeRangeMs : 1000.0;
+  const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range * kDecayCurvePoints / kDecaySteps;
+  const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
+  Frame f{PlotIn(area, d.plot, 80), 0.0, shown, floor, 0.0};
+  ResponseAxes(p, f, DecayLevelStep(floor), line);
+  if (d.estimate && !d.estimate->curves.empty()) {
+    const std::vector<QColor> colours = PaleBandColours(d.colourSeed);
+    p.setClipRect(f.plot);
+    for (int k = 0; k < kOctaveBands; ++k) {
+      p.setPen(QPen(colours[size_t(k)], k == d.band ? 3 : 1));
+      // From 0 dB at the start through the hundred points; the curve ends at
+      // a rise of more than 1 dB (the tail of too few samples, not drawn) or
+      // below the floor (drawn).
+      QPolygonF curve;
+      curve << f.At(0.0, 0.0);
+      double previous = 0.0;
+      for (int j = 0; j < kDecayCurvePoints; ++j) {
+        const double l = d.estimate->Curve(j, k);
+        if (j > 0 && l > previous + 1.0) break;
+        curve << f.At(j * shown / kDecayCurvePoints, l);
+        if (l < floor) break;
+        previous = l;
+      }
+      p.drawPolyline(curve);
+    }
+    p.setClipping(false);
+    BandLegend(p, f, d.plot, colours, d.band, line);
+  }
+  QFont font = p.font();
+  font.setPointSizeF(8.0);
+  font.setBold(true);
+  p.setFont(font);
+  p.setPen(line);
+  Text(p, f.At(f.x0, f.y1) - QPointF(0, 4), "ESTIMATED DECAY", Qt::AlignLeft | Qt::AlignBottom);
+  if (d.estimate && d.estimate->rays > 0)
+    Text(p, f.At(f.x1, f.y1) - QPointF(0, 4),
+         QString("Points: %1 (%2 Reflections)").arg(d.estimate->rays).arg(d.depth > 0 ? d.depth : d.estimate->depth),
+         Qt::AlignRight | Qt::AlignBottom);
+  p.restore();
+}
+
+namespace {
 
 void Titles(QPainter& p, const Frame& f, const QString& left, const QString& right, const QColor& line) {
   QFont font = p.font();
@@ -345,16 +364,17 @@ void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphDat
 }
 
 void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d) {
-  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false);
+  // Without the axes only the curve is drawn, over what the picture holds.
+  const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, false, d.axes);
   const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
   const double r = d.timeMs > 0.0 ? d.timeMs : 200.0;
   Frame f{PlotIn(area, d.plot, 80), 0.0, r, floor, 0.0};
-  if (d.axes) ResponseAxes(p, f, floor >= -60 ? 6.0 : floor > -100 ? 10.0 : -floor * 0.1, line);
+  if (d.axes) ResponseAxes(p, f, DecayLevelStep(floor), line);
   double total = 0.0;
   for (double e : d.binEnergy) total += e;
   if (total > 0.0) {
     p.setClipRect(f.plot);
-    p.setPen(QPen(QColor::fromHsv(200, 120, 255), 2));
+    p.setPen(QPen(d.colour.isValid() ? d.colour : QColor::fromHsv(200, 120, 255), 2));
     double remaining = total, previous = 0.0;
     QPointF last = f.At(0.0, 0.0);
     const int n = int(std::min<size_t>(d.binEnergy.size(), kSpatialBins));
@@ -370,7 +390,9 @@ void PaintSpatialGraph(QPainter& p, const QRect& area, const SpatialGraphData& d
     }
     p.setClipping(false);
   }
-  if (d.axes)
+  if (d.axes) {
+    BandLegend(p, f, d.plot, PaleBandColours(d.colourSeed), d.band, line);
     Titles(p, f, "SPATIAL RESPONSE", QString("Points: %1 (%2 Reflections)").arg(d.points).arg(d.reflections), line);
+  }
   p.restore();
 }

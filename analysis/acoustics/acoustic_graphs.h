@@ -4,6 +4,7 @@
 // and music (graph code 40), and the estimated decay curves of the nine
 // octave bands (graph code 46). Drawn with a painter on any paint device,
 // so the results window, a saved picture and a printout share them.
+#include <QColor>
 #include <QRect>
 #include <QString>
 
@@ -43,6 +44,7 @@ struct DecayGraphData {
   bool printing = false;
   double timeRangeMs = 0.0;  // the x axis; 0: the estimate's
   int depth = 0;             // for the "Points:" title
+  int colourSeed = 7700;     // the bands' pale colours
   QRectF plot;
 };
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& data);
@@ -63,13 +65,17 @@ struct HistogramGraphData {
 void PaintHistogramGraph(QPainter& p, const QRect& area, const HistogramGraphData& data);
 
 // The spatial response (graph code 47): the remaining energy of the time
-// bins (column 0 of 100 rows) as a level falling from 0 dB.
+// bins (column 0 of 100 rows) as a level falling from 0 dB. Without the
+// axes (while the run goes on, one listener point after another) only the
+// curve is drawn, over the picture as it is.
 struct SpatialGraphData {
   std::vector<double> binEnergy;  // 100 bins
   double timeMs = 200.0;
   double floorDb = -60.0;
   int points = 0, reflections = 0;
   bool axes = true;
+  QColor colour;  // the curve's; none: the graph's own
+  int band = 4, colourSeed = 7700;  // the legend of the bands (with the axes)
   bool printing = false;
   QRectF plot;
 };

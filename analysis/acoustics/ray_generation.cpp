@@ -1,7 +1,9 @@
 #include "analysis/acoustics/ray_generation.h"
 #include "common/angles.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <chrono>
@@ -104,14 +106,24 @@ std::vector<RayAim> MakeRayBundle(RayManagementClass& store, Model3DClass& model
       const double az = std::clamp(double(store.azimuthRange), 0.0, 180.0) * kRadiansPerDegree;
       const double alt = std::clamp(double(store.altitudeRange), 0.0, 90.0) * kRadiansPerDegree;
       const int n = std::max(store.randomRays, 0);
-      aims.reserve(size_t(n));
+      aims.resize(size_t(n));
       const double lo = std::sin(-alt), hi = std::sin(alt);
-      for (int i = 0; i < n; ++i) {
-        Random15 random(MixSeed(seed, uint32_t(i), 0));
-        const double u = (2.0 * Fraction30(random) - 1.0) * az;
-        const double v = std::asin(std::clamp(lo + (hi - lo) * Fraction30(random), -1.0, 1.0));
-        aims.push_back({frame.Turn(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v))});
-      }
+      // Each ray from a generator of its own, so the rays are made on all
+      // cores alike (each block turns them with its own copy of the frame).
+      auto make = [&](int begin, int end) {
+        AimFrame turn = frame;
+        for (int i = begin; i < end; ++i) {
+          Random15 random(MixSeed(seed, uint32_t(i), 0));
+          const double u = (2.0 * Fraction30(random) - 1.0) * az;
+          const double v = std::asin(std::clamp(lo + (hi - lo) * Fraction30(random), -1.0, 1.0));
+          aims[size_t(i)] = {turn.Turn(std::cos(v) * std::cos(u), std::cos(v) * std::sin(u), std::sin(v))};
+        }
+      };
+      if (n > 1024)
+        tbb::parallel_for(tbb::blocked_range<int>(0, n, 256),
+                          [&](const tbb::blocked_range<int>& b) { make(b.begin(), b.end()); });
+      else
+        make(0, n);
       break;
     }
     case 2: {  // the even grid: rows of altitude, azimuth steps widening towards the poles
@@ -218,24 +230,20 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
   const int mask = store.generationMode != 0 && (store.flags & 2) ? kTagAcousticReflector : 0;
   std::vector<TracedPath> paths;
   TraceBundle(analysis, store.results.sourcePoint, aims, store.maxReflections + 1, mask, feedback, options, paths);
-  int64_t stored = 0, nodes = 0;
+  // Escaped rays, and those not traced after Esc, are not stored.
+  std::vector<std::span<const RayManagementClass::Hit>> kept;
+  kept.reserve(paths.size());
   for (const TracedPath& p : paths)
-    if (p.hits.size() >= 2) ++stored, nodes += int64_t(p.hits.size()) - 1;
-  if (!store.Reserve(stored, nodes)) message = store.error;
-  for (const TracedPath& p : paths) {
-    if (!message.empty()) break;
-    if (p.hits.size() < 2) continue;  // escaped, or not traced after Esc
-    if (store.AddRay(p.hits, int(p.hits.size()) - 1, store.maxReflections + 1) < 0) {
-      message = store.error;
-      break;
-    }
-    if (options.stored) options.stored(p.hits);
-  }
+    if (p.hits.size() >= 2) kept.emplace_back(p.hits);
+  if (!store.AddRays(kept, store.maxReflections + 1, options.parallel))
+    message = store.error;
+  else if (options.stored)
+    for (const auto& hits : kept) options.stored(hits);
   feedback.Status(" Calculation Ray Levels", "Please wait...");
   store.Compact();
   store.results.fitStart = 0.0f;
   store.results.fitEnd = store.results.speedOfSound > 0.0f ? store.results.longestPath / store.results.speedOfSound : 0.0f;
-  CalcRayLevels(store, absorption, &model);
+  CalcRayLevels(store, absorption, &model, options.parallel);
   store.selectedRay = -1;
   store.animationDistance = store.lastDrawnDistance = 0.0f;
   model.SetModified(1);

@@ -11,6 +11,7 @@
 // stored in ray order, so a parallel run stores what a serial one does.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ struct RayGenerationOptions {
   int batch = 2048;      // rays between progress reports and Esc polls
   // Each ray as it is stored, in ray order, with its hit list (entry 0 the
   // source): the window draws it when the rays are shown as traced.
-  std::function<void(const std::vector<RayManagementClass::Hit>& hits)> stored;
+  std::function<void(std::span<const RayManagementClass::Hit> hits)> stored;
 };
 
 // One direction of the bundle (unit vector in model space) and, for the

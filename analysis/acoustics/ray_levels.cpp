@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "common/geometry.h"
 #include "libraries/building_physics.h"
 #include "libraries/element_library.h"
@@ -76,9 +79,27 @@ const char* RayClassName(int rayClass) {
   return rayClass >= 0 && rayClass < 6 ? kNames[rayClass] : "Masked";
 }
 
-void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorption& absorption, RayLevelSums& sums,
-                       Model3DClass* model) {
-  RayResults& res = store.results;
+namespace {
+
+struct RayLevelSums {
+  double freePath = 0.0;
+  double alpha = 0.0;
+};
+
+// One ray's share of the statistics, gathered while its levels are set.
+struct RayLevelTally {
+  double freePath = 0.0, alpha = 0.0;
+  int segments = 0, reflections = 0;
+  float minLevel = 0.0f, maxLevel = 0.0f;
+};
+
+// The levels of one ray's nodes and its particle. Touches that ray's record
+// and nodes only, so rays can be done on several threads; each reflection's
+// weighted energy goes to `energy[node]` (-1 where the node reflects
+// nothing) for the hit counts, which are summed afterwards in ray order.
+RayLevelTally SetRayLevels(RayManagementClass& store, int ray, const ObjectAbsorption& absorption, float* energy) {
+  RayLevelTally tally;
+  const RayResults& res = store.results;
   RayRecord& r = store.Ray(ray);
   const Vector3D s = res.sourcePoint;
   const int band = std::clamp(res.band, 0, kOctaveBands - 1);
@@ -88,14 +109,16 @@ void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorptio
   double m = 1.0, path = 0.0;
   Vector3D q = s;
   for (int i = 0; i <= r.lastNode; ++i) {
-    RayNode& n = store.Node(r.firstNode + i);
+    const int k = r.firstNode + i;
+    RayNode& n = store.Node(k);
     const Vector3D p = n.Position();
     double direct = Distance3D(p, s);
     const double d = Distance3D(p, q);
-    sums.freePath += d;
-    ++store.segmentCount;
+    tally.freePath += d;
+    ++tally.segments;
     path += d;
     n.time = float((relative ? path - direct : path) / c);
+    if (energy) energy[k] = -1.0f;
     if (path > 0.0) {
       double spreading = 1.0, airLoss = air * path * 0.001;
       if (relative) {
@@ -105,26 +128,21 @@ void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorptio
       }
       n.SetIncidentLevel(EnergyDecibels(m * spreading) - airLoss);
       double alpha = absorption.Get(n.object, band);
-      sums.alpha += alpha;
-      ++store.reflectionCount;
+      tally.alpha += alpha;
+      ++tally.reflections;
       alpha = std::min(alpha, 0.999);
       m *= 1.0 - alpha;
       const double reflected = EnergyDecibels(m * spreading) - airLoss;
-      res.minLevel = std::min(res.minLevel, float(reflected));
-      res.maxLevel = std::max(res.maxLevel, float(reflected));
+      tally.minLevel = std::min(tally.minLevel, float(reflected));
+      tally.maxLevel = std::max(tally.maxLevel, float(reflected));
       n.SetReflectedLevel(reflected);
-      if (model && model->IsValidObject(n.object)) {
-        model->SetObjectValue(n.object, 4, model->GetObjectValue(n.object, 4) + 1.0f);
-        model->SetObjectValue(n.object, 5, model->GetObjectValue(n.object, 5) + 1.0f);
-        model->SetObjectValue(n.object, 6, model->GetObjectValue(n.object, 6) + float(m * spreading));
-        model->SetObjectState(n.object, kTagValueSet);
-      }
+      if (energy) energy[k] = float(m * spreading);
     }
     q = p;
   }
   r.pathLength = float(std::max(path, 1e-6));
   // The particle on its segment.
-  if (r.lastNode < 0) return;
+  if (r.lastNode < 0) return tally;
   const int k = std::clamp(r.segment, 0, r.lastNode);
   const Vector3D from = k < 1 ? s : store.Node(r.firstNode + k - 1).Position();
   const RayNode& to = store.Node(r.firstNode + k);
@@ -134,9 +152,21 @@ void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorptio
   const double t0 = k < 1 ? 0.0 : store.Node(r.firstNode + k - 1).time;
   r.level = float(l0 + (to.GetIncidentLevel() - l0) * f);
   r.time = float(t0 + (to.time - t0) * f);
+  return tally;
 }
 
-int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model) {
+void AddTally(RayManagementClass& store, const RayLevelTally& t, RayLevelSums& sums) {
+  sums.freePath += t.freePath;
+  sums.alpha += t.alpha;
+  store.segmentCount += t.segments;
+  store.reflectionCount += t.reflections;
+  store.results.minLevel = std::min(store.results.minLevel, t.minLevel);
+  store.results.maxLevel = std::max(store.results.maxLevel, t.maxLevel);
+}
+
+}  // namespace
+
+int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model, bool parallel) {
   RayResults& res = store.results;
   const int band = std::clamp(res.band, 0, kOctaveBands - 1);
   res.minLevel = res.maxLevel = 0.0f;
@@ -149,7 +179,48 @@ int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption,
       model->ClearObjectState(o, kTagValueSet);
     }
   }
-  for (int r = 0; r < store.GetCount(); ++r) CalcRayNodeLevels(store, r, absorption, sums, model);
+  // The rays' levels on all cores; their sums and hit counts are then
+  // gathered in ray order, so the figures are those of a run in order.
+  const int rays = store.GetCount();
+  std::vector<RayLevelTally> tallies(size_t(std::max(rays, 0)));
+  std::vector<float> energy(model ? size_t(store.GetNodeCount()) : 0);
+  float* e = model ? energy.data() : nullptr;
+  auto levels = [&](int begin, int end) {
+    for (int r = begin; r < end; ++r) tallies[size_t(r)] = SetRayLevels(store, r, absorption, e);
+  };
+  // Rays share no nodes when their ranges follow one another (as generated);
+  // a loaded store whose ranges overlap is done in order.
+  bool apart = true;
+  for (int r = 1; r < rays && apart; ++r)
+    apart = store.Ray(r).firstNode > store.Ray(r - 1).firstNode + store.Ray(r - 1).lastNode;
+  if (parallel && apart && rays > 256)
+    tbb::parallel_for(tbb::blocked_range<int>(0, rays, 64),
+                      [&](const tbb::blocked_range<int>& b) { levels(b.begin(), b.end()); });
+  else
+    levels(0, rays);
+  // The hit counts per object in the same order of addition as one by one.
+  if (model) {
+    const int objects = model->GetObjectCount();
+    std::vector<std::array<float, 3>> hits(size_t(std::max(objects, 0)), {0.0f, 0.0f, 0.0f});
+    std::vector<char> hit(hits.size(), 0);
+    for (int r = 0; r < rays; ++r) {
+      const RayRecord& ray = store.Ray(r);
+      for (int i = 0; i <= ray.lastNode; ++i) {
+        const int k = ray.firstNode + i;
+        const int o = store.Node(k).object;
+        if (e[k] < 0.0f || o < 0 || o >= objects) continue;
+        std::array<float, 3>& h = hits[size_t(o)];
+        h[0] += 1.0f, h[1] += 1.0f, h[2] += e[k];
+        hit[size_t(o)] = 1;
+      }
+    }
+    for (int o = 0; o < objects; ++o) {
+      if (!hit[size_t(o)]) continue;
+      for (int v = 0; v < 3; ++v) model->SetObjectValue(o, 4 + v, hits[size_t(o)][size_t(v)]);
+      model->SetObjectState(o, kTagValueSet);
+    }
+  }
+  for (int r = 0; r < rays; ++r) AddTally(store, tallies[size_t(r)], sums);
   if (store.reflectionCount > 0) {
     res.meanAbsorption[band] = float(sums.alpha / store.reflectionCount);
     if (model) {

@@ -46,24 +46,20 @@ int RayClassOf(float level, float time);
 int RayClassAt(int row, int column);
 const char* RayClassName(int rayClass);
 
-// Levels of one ray's nodes and its particle; the sums gather the segment
-// lengths and the coefficients met (in double: a float sum of many small
-// numbers drifts).
-struct RayLevelSums {
-  double freePath = 0.0;
-  double alpha = 0.0;
-};
-void CalcRayNodeLevels(RayManagementClass& store, int ray, const ObjectAbsorption& absorption, RayLevelSums& sums,
-                       Model3DClass* model);
 // The model's value codes of those three values: share of the reflections
 // (%), number of reflections, weighted reflected energy.
 inline constexpr int kValueCodeRayShare = 30;
 inline constexpr int kValueCodeRayCount = 1;
 inline constexpr int kValueCodeRayWeight = 31;
-// All rays, then the statistics and FitDecay. With a model the hit counts go
+// Every ray's node times and levels and its particle, then the statistics
+// (segment lengths and coefficients summed in double: a float sum of many
+// small numbers drifts) and FitDecay. With a model the hit counts go
 // into the objects' values 4, 5, 6 (and tag 16), the model's value codes
 // become the three above and its value range follows the channel shown.
-int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model = nullptr);
+// The rays are done on all cores unless `parallel` is false; the figures are
+// the same either way (the sums are gathered in ray order).
+int CalcRayLevels(RayManagementClass& store, const ObjectAbsorption& absorption, Model3DClass* model = nullptr,
+                  bool parallel = true);
 // The two decay lines over the nodes in the fit window; 0 when a line does
 // not fall (its time stays 999).
 int FitDecay(RayManagementClass& store);

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "common/chunk_file.h"
 #include "common/geometry.h"
 
@@ -108,6 +111,29 @@ int RayManagementClass::ReserveNodes(int ray, int count) {
   return 1;
 }
 
+namespace {
+// The records of one traced path: its nodes from `node` on, its path
+// length from the start (hits[0]) through every hit, and the particle at
+// the source.
+void FillRay(RayRecord& r, RayNode* nodes, int node, std::span<const RayManagementClass::Hit> hits, int count,
+             const Vector3D& source) {
+  r.firstNode = node;
+  r.endNode = node + count;
+  double path = 0.0;
+  for (int i = 0; i < count; ++i) {
+    RayNode& n = nodes[i];
+    n = RayNode{};
+    n.object = hits[size_t(i + 1)].object;
+    const Vector3D& p = hits[size_t(i + 1)].point;
+    n.x = p.x, n.y = p.y, n.z = p.z;
+    path += Distance3D(hits[size_t(i)].point, p);
+  }
+  r.lastNode = count - 1;
+  r.pathLength = float(std::max(path, 1e-6));
+  r.ResetParticle(source);
+}
+}  // namespace
+
 int RayManagementClass::AddRay(std::span<const Hit> hits, int count, int maxHits) {
   if (rays_.empty() && !AllocateBuffers()) return -1;
   if (int(rays_.size()) - 2 < rayCount_ && !GrowRays(rays_.size() + kRayGrowth)) {
@@ -120,21 +146,39 @@ int RayManagementClass::AddRay(std::span<const Hit> hits, int count, int maxHits
   const int index = rayCount_++;
   currentRay = index;
   RayRecord& r = rays_[size_t(index)];
-  r.pathLength = 0.0f;
-  double path = 0.0;
-  for (int i = 0; i < count; ++i) {
-    RayNode& n = nodes_[size_t(r.firstNode + i)];
-    n = RayNode{};
-    n.object = hits[size_t(i + 1)].object;
-    const Vector3D& p = hits[size_t(i + 1)].point;
-    n.x = p.x, n.y = p.y, n.z = p.z;
-    path += Distance3D(hits[size_t(i)].point, p);
-  }
-  r.lastNode = count - 1;
-  r.pathLength = float(std::max(path, 1e-6));
+  FillRay(r, nodes_.data() + r.firstNode, r.firstNode, hits, count, results.sourcePoint);
   results.longestPath = std::max(results.longestPath, r.pathLength);
-  r.ResetParticle(results.sourcePoint);
   return index;
+}
+
+bool RayManagementClass::AddRays(std::span<const std::span<const Hit>> paths, int maxHits, bool parallel) {
+  if (paths.empty()) return true;
+  if (rays_.empty() && !AllocateBuffers()) return false;
+  // Where each path's nodes go.
+  std::vector<int64_t> first(paths.size() + 1, 0);
+  first[0] = nodeCount_;
+  for (size_t i = 0; i < paths.size(); ++i)
+    first[i + 1] = first[i] + std::max<int64_t>(0, std::min<int64_t>(maxHits, int64_t(paths[i].size()) - 1));
+  if (!Reserve(int64_t(paths.size()), first.back() - nodeCount_)) return false;
+  const int base = rayCount_;
+  const Vector3D source = results.sourcePoint;
+  auto fill = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const int node = int(first[i]), count = int(first[i + 1] - first[i]);
+      FillRay(rays_[size_t(base) + i], nodes_.data() + node, node, paths[i], count, source);
+    }
+  };
+  if (parallel && paths.size() > 256)
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, paths.size(), 64),
+                      [&](const tbb::blocked_range<size_t>& b) { fill(b.begin(), b.end()); });
+  else
+    fill(0, paths.size());
+  for (size_t i = 0; i < paths.size(); ++i)
+    results.longestPath = std::max(results.longestPath, rays_[size_t(base) + i].pathLength);
+  rayCount_ += int(paths.size());
+  nodeCount_ = int(first.back());
+  currentRay = rayCount_ - 1;
+  return true;
 }
 
 bool RayManagementClass::Reserve(int64_t rays, int64_t nodes) {

@@ -156,6 +156,12 @@ class RayManagementClass {
     Vector3D point;
   };
   int AddRay(std::span<const Hit> hits, int count, int maxHits);
+  // Many traced paths at once, stored as AddRay would one after another
+  // (each limited to `maxHits` hits; a path of no hit is stored too): the
+  // room is made once and the records are filled on all cores unless
+  // `parallel` is false. false (the store as it was) after "Cannot add new
+  // ray." in `error`.
+  bool AddRays(std::span<const std::span<const Hit>> paths, int maxHits, bool parallel = true);
   // Room for `rays` more rays and `nodes` more nodes in one growth each (in
   // the usual steps), so a generation that knows its paths grows once;
   // false after "Cannot add new ray." in `error`.

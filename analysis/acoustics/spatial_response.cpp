@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include <tbb/task_arena.h>
+
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/grid_batches.h"
@@ -62,8 +64,9 @@ SpatialResult CalcSpatialResponse(const RayManagementClass& store, const std::ve
   const double q = std::pow(10.0, 0.1 * st.noiseLevel) / std::pow(10.0, 0.1 * st.sourceLevel);
   const double bin = std::max(double(st.binMs), 1e-6);
   std::vector<PointSums> sums(points.size());
+  std::vector<char> rated(points.size(), 0);
   const int n = int(points.size());
-  out.stopped = ForEachIndexPolled(st.parallel, 0, n, feedback, [&](int i) {
+  auto rate = [&](int i) {
     if (feedback.StopRequested()) return;
     PointSums& p = sums[size_t(i)];
     std::unordered_set<uint64_t> counted;
@@ -112,19 +115,37 @@ SpatialResult CalcSpatialResponse(const RayManagementClass& store, const std::ve
       }
     }
     out.values[size_t(i)] = SpatialValuesOf(p.w, p.t, p.early, p.late, p.weighted, p.echo, q);
-  }, [&](int done) { feedback.Progress(float(done) / float(std::max(n, 1))); });
+    rated[size_t(i)] = 1;
+  };
+  // Without a watcher one batch of all points; with one, batches of a few
+  // points per core, each shown point by point when it is done.
+  const int cores = std::max(1, tbb::this_task_arena::max_concurrency());
+  const int batch = !st.pointDone ? std::max(n, 1) : st.batch > 0 ? st.batch : 4 * cores;
+  for (int first = 0; first < n && !out.stopped; first += batch) {
+    const int last = std::min(n, first + batch);
+    out.stopped = ForEachIndexPolled(st.parallel, first, last, feedback, rate, [&](int done) {
+      feedback.Progress(float(first + done) / float(std::max(n, 1)));
+    });
+    if (!st.pointDone) continue;
+    for (int i = first; i < last; ++i)
+      if (rated[size_t(i)]) st.pointDone(i, out.values[size_t(i)], sums[size_t(i)].bins);
+  }
+  int lastRated = -1;
+  for (int i = 0; i < n; ++i)
+    if (rated[size_t(i)]) lastRated = i;
   for (const PointSums& p : sums)
     for (int b = 0; b < kSpatialBins; ++b) {
       out.binEnergy[size_t(b)] += p.bins[size_t(b)];
       out.binArrivals[size_t(b)] += p.arrivals[size_t(b)];
     }
-  if (!sums.empty()) out.lastPointEnergy = sums.back().bins;
+  if (lastRated >= 0) out.lastPointEnergy = sums[size_t(lastRated)].bins;
   feedback.Progress(-1.0f);
   return out;
 }
 
 int CalcGridSpatialResponse(const RayManagementClass& store, BaseGridClass& grid, const SpatialSettings& st,
-                            WorkFeedback& feedback, SpatialResult* result) {
+                            WorkFeedback& feedback, SpatialResult* result,
+                            const std::function<void(int column)>& columnDone) {
   if (!grid.HasNodes()) return -1;
   grid.ClearValues();
   if (grid.Title() != kSpatialTitle) {
@@ -143,15 +164,23 @@ int CalcGridSpatialResponse(const RayManagementClass& store, BaseGridClass& grid
       points.push_back(p);
       where.push_back({i, j});
     }
-  SpatialResult r = CalcSpatialResponse(store, points, st, feedback);
-  if (!r.stopped) {
-    for (size_t k = 0; k < points.size(); ++k) {
-      const SpatialValues& v = r.values[k];
-      const float values[5] = {v.loudness, v.clarity, v.centreTime, v.intelligibility, v.echo};
-      grid.SetNodeValues(where[k].first, where[k].second, values);
-    }
+  // Each node's values as soon as it is rated; after each column the range
+  // and the caller's display follow.
+  SpatialSettings run = st;
+  int column = -1;
+  auto columnEnds = [&] {
     grid.AutoRange(1.0f);
-  }
+    if (columnDone) columnDone(column);
+  };
+  run.pointDone = [&](int k, const SpatialValues& v, const std::vector<double>& bins) {
+    if (column >= 0 && where[size_t(k)].first != column) columnEnds();
+    column = where[size_t(k)].first;
+    const float values[5] = {v.loudness, v.clarity, v.centreTime, v.intelligibility, v.echo};
+    grid.SetNodeValues(where[size_t(k)].first, where[size_t(k)].second, values);
+    if (st.pointDone) st.pointDone(k, v, bins);
+  };
+  SpatialResult r = CalcSpatialResponse(store, points, run, feedback);
+  if (column >= 0) columnEnds();
   const bool stopped = r.stopped;
   if (result) *result = std::move(r);
   return stopped ? 0 : 1;

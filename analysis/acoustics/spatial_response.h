@@ -39,6 +39,13 @@ struct SpatialSettings {
   std::function<double(double angle)> directivity;
   Vector3D aim;  // a point along the speaker's axis
   bool parallel = true;
+  // Each point as it is rated, in point order on the calling thread: its
+  // values and its arrival energy per time bin (the window draws that
+  // point's decay while the run goes on). With it the points are rated in
+  // batches of `batch` (0: a few per core), the points of a batch on all
+  // cores, and Esc ends the run after the batch.
+  std::function<void(int point, const SpatialValues& values, const std::vector<double>& bins)> pointDone;
+  int batch = 0;
 };
 
 struct SpatialResult {
@@ -57,6 +64,10 @@ SpatialValues SpatialValuesOf(double w, double weightedTime, double early, doubl
                               double echo, double noiseRatio);
 
 // Over the displayed grid: its nodes (flags below -98 left out), its five
-// channels named and written. 1, 0 after Esc, -1 without a grid.
+// channels named and written as the points are rated, column by column;
+// after each column the grid's range follows the values so far and
+// `columnDone` (when given) shows them. After Esc the nodes rated keep their
+// values and the others 0. 1, 0 after Esc, -1 without a grid.
 int CalcGridSpatialResponse(const RayManagementClass& store, BaseGridClass& grid, const SpatialSettings& settings,
-                            WorkFeedback& feedback, SpatialResult* result = nullptr);
+                            WorkFeedback& feedback, SpatialResult* result = nullptr,
+                            const std::function<void(int column)>& columnDone = {});

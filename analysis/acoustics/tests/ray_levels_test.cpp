@@ -104,6 +104,39 @@ TEST(RayLevels, HitsPerSurfaceGoIntoTheObjectValues) {
   }
 }
 
+TEST(RayLevels, AllCoresGiveTheFiguresOfOneCore) {
+  // Rays over every face in turn, with many hits per face, so that the
+  // weighted energies summed per surface would show another order.
+  acoustictest::BoxRoom room({9000, 7000, 3000}, {2000, 3000, 1500});
+  for (int o = 0; o < room.model.GetObjectCount(); ++o)
+    for (int b = 0; b < kOctaveBands; ++b) room.absorption.Set(o, b, 0.05f + 0.1f * float(o % 5) + 0.01f * float(b));
+  RayManagementClass rays;
+  rays.results.sourcePoint = {2000, 3000, 1500};
+  for (int r = 0; r < 3000; ++r) {
+    std::vector<RayManagementClass::Hit> hits{{-1, rays.results.sourcePoint}};
+    for (int k = 0; k < 1 + r % 9; ++k)
+      hits.push_back({room.firstFace + (r + k) % 6, {float(100 + (r * 37 + k * 911) % 8800), float(100 + (r * 53) % 6800),
+                                                     float((k % 2) * 3000)}});
+    rays.AddRay(hits, int(hits.size()) - 1, 16);
+  }
+  for (int reference : {0, 1}) {
+    RayManagementClass all = rays, one = rays;
+    all.results.levelReference = one.results.levelReference = reference;
+    Model3DClass& m = room.model;
+    CalcRayLevels(all, room.absorption, &m, true);
+    std::vector<float> values;
+    for (int o = 0; o < m.GetObjectCount(); ++o)
+      for (int v = 4; v <= 6; ++v) values.push_back(m.GetObjectValue(o, v));
+    CalcRayLevels(one, room.absorption, &m, false);
+    for (int o = 0; o < m.GetObjectCount(); ++o)
+      for (int v = 4; v <= 6; ++v) EXPECT_EQ(m.GetObjectValue(o, v), values[size_t(o * 3 + v - 4)]) << o << " " << v;
+    EXPECT_EQ(all.WriteChunkPayload(), one.WriteChunkPayload()) << reference;
+    EXPECT_EQ(all.reflectionCount, one.reflectionCount);
+    EXPECT_EQ(all.segmentCount, one.segmentCount);
+    EXPECT_GT(m.GetObjectValue(room.firstFace, 6), 0.0f);
+  }
+}
+
 TEST(RayLevels, DecayFitsOfAKnownLine) {
   // Nodes on a line falling 1 dB per 10 ms: RT60 = 0.6 s; EDT alike.
   RayManagementClass s;

@@ -58,6 +58,34 @@ TEST(RayStore, AddRayLimitsItsHitsAndFloorsItsPath) {
   EXPECT_EQ(s.currentRay, 1);
 }
 
+TEST(RayStore, AddRaysStoresWhatAddRayDoesOneByOne) {
+  // Paths of 0..5 hits behind a few stored rays; the store limits them to
+  // four hits. Enough paths that the records are filled on several threads.
+  std::vector<std::vector<RayManagementClass::Hit>> paths;
+  for (int i = 0; i < 1500; ++i) {
+    std::vector<RayManagementClass::Hit> p{{-1, {0, 0, 0}}};
+    for (int k = 0; k < i % 6; ++k) p.push_back({k + i % 3, {float(i), float(100 * k), float(k * k)}});
+    paths.push_back(p);
+  }
+  RayManagementClass one, all, serial;
+  for (RayManagementClass* s : {&one, &all, &serial}) {
+    s->results.sourcePoint = {7, 8, 9};
+    s->AddRay(paths[5], 5, 4);
+  }
+  for (const auto& p : paths) one.AddRay(p, int(p.size()) - 1, 4);
+  std::vector<std::span<const RayManagementClass::Hit>> spans(paths.begin(), paths.end());
+  ASSERT_TRUE(all.AddRays(spans, 4));
+  ASSERT_TRUE(serial.AddRays(spans, 4, false));
+  ASSERT_EQ(all.GetCount(), 1501);
+  EXPECT_EQ(all.currentRay, 1500);
+  EXPECT_EQ(all.Ray(1500).lastNode, 3);  // five hits limited to four
+  EXPECT_EQ(all.Ray(1).lastNode, -1);    // a path of no hit
+  EXPECT_FLOAT_EQ(all.Ray(1).pathLength, 1e-6f);
+  for (RayManagementClass* s : {&one, &all, &serial}) s->Compact();
+  EXPECT_EQ(all.WriteChunkPayload(), one.WriteChunkPayload());
+  EXPECT_EQ(serial.WriteChunkPayload(), one.WriteChunkPayload());
+}
+
 TEST(RayStore, ClearFreesTheArraysButKeepsTheSettings) {
   RayManagementClass s = StoreWithRays({2, 3});
   s.randomRays = 77;

@@ -129,4 +129,80 @@ TEST_F(SpatialResponse, OverTheAnalysisGridItsChannelsAreNamedAndLeftOutNodesKee
   EXPECT_GT(grid.GetValue(0, 0, 0), -180.0f);  // arrivals heard
 }
 
+// The run shows each point as it is rated: in point order, with the values
+// and arrival energy of that point; the grid gets its values column by
+// column, each column complete when it is shown. Esc after a batch leaves
+// the nodes rated with their values and the rest at 0.
+TEST_F(SpatialResponse, EachPointIsShownInOrderAndEscKeepsTheColumnsRated) {
+  acoustictest::BoxRoom room({10000, 8000, 4000}, {2000, 4000, 1500}, 0.2f);
+  RayManagementClass s;
+  s.randomRays = 600;
+  s.azimuthRange = 180.0f;
+  s.altitudeRange = 90.0f;
+  RayGenerationOptions o;
+  o.seed = 21;
+  std::string message;
+  ASSERT_EQ(GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message), 1);
+  BaseGridClass grid;
+  grid.SetExtents(1000, 1000, 0, 9000, 7000, 4000);
+  grid.Resize(6, 5, 2);
+  grid.SetPlanePosition(1200.0f);
+  SpatialSettings st;
+  st.captureRadius = 300.0f;
+  st.batch = 7;  // batches that end inside a column
+  std::vector<int> order;
+  std::vector<std::vector<double>> bins;
+  std::vector<float> loudness;
+  st.pointDone = [&](int k, const SpatialValues& v, const std::vector<double>& b) {
+    order.push_back(k);
+    bins.push_back(b);
+    loudness.push_back(v.loudness);
+  };
+  std::vector<int> columns;
+  std::vector<bool> columnFull;
+  auto columnDone = [&](int column) {
+    columns.push_back(column);
+    bool full = true;
+    for (int j = 0; j < grid.header.rows; ++j) full = full && grid.GetValue(column, j, 0) != 0.0f;
+    columnFull.push_back(full);
+  };
+  SpatialResult r;
+  ASSERT_EQ(CalcGridSpatialResponse(s, grid, st, quiet, &r, columnDone), 1);
+  ASSERT_EQ(order.size(), r.values.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    EXPECT_EQ(order[k], int(k));
+    EXPECT_EQ(loudness[k], r.values[k].loudness);
+  }
+  EXPECT_EQ(bins.back(), r.lastPointEnergy);
+  EXPECT_EQ(columns, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  for (bool full : columnFull) EXPECT_TRUE(full);
+  // The same run without a watcher rates the points alike.
+  SpatialSettings plain = st;
+  plain.pointDone = nullptr;
+  std::vector<Vector3D> points;
+  for (int i = 0; i < grid.header.cols; ++i)
+    for (int j = 0; j < grid.header.rows; ++j) {
+      Vector3D p;
+      grid.GridToDisplayPoint(float(i), float(j), &p);
+      points.push_back(p);
+    }
+  const SpatialResult q = CalcSpatialResponse(s, points, plain, quiet);
+  ASSERT_EQ(q.values.size(), r.values.size());
+  for (size_t k = 0; k < q.values.size(); ++k) EXPECT_EQ(q.values[k].loudness, r.values[k].loudness) << k;
+  EXPECT_EQ(q.binEnergy, r.binEnergy);
+  // Esc once ten points are shown: the run ends after that batch (14
+  // points), whose nodes keep their values.
+  order.clear();
+  st.pointDone = [&](int k, const SpatialValues&, const std::vector<double>&) {
+    order.push_back(k);
+    if (order.size() == 10) quiet.RequestStop();
+  };
+  EXPECT_EQ(CalcGridSpatialResponse(s, grid, st, quiet, &r), 0);
+  quiet.ClearStop();
+  EXPECT_EQ(order.size(), 14u);
+  EXPECT_NE(grid.GetValue(2, 3, 0), 0.0f);  // point 13
+  EXPECT_EQ(grid.GetValue(2, 4, 0), 0.0f);  // point 14: not rated
+  EXPECT_EQ(grid.GetValue(5, 4, 0), 0.0f);
+}
+
 }  // namespace

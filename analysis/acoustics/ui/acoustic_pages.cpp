@@ -1,8 +1,10 @@
 #include "analysis/acoustics/ui/acoustic_pages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,16 +17,19 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/ray_display.h"
+#include "analysis/acoustics/ray_generation.h"
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/spatial_response.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/ui/edit_key_steps.h"
+#include "analysis/thermal/results_graph.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "commands/command_dispatcher.h"
@@ -34,7 +39,10 @@
 #include "commands/widgets/window_interface.h"
 #include "common/widgets/drawing_panel.h"
 #include "common/widgets/numeric_edit_widgets.h"
+#include "common/random15.h"
 #include "common/work_feedback.h"
+#include "common/geometry.h"
+#include "libraries/element_library.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 
@@ -388,9 +396,20 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   s->addWidget(EditBkgndNoise, 6, 1);
   s->addWidget(LabelNoise2, 7, 0);
   s->addWidget(EditSourceLevel, 7, 1);
-  LabelResponseClick = new QLabel("Click in graph above to select ray.", left);
-  MemoResponseRay = PageMemo(left, "MemoResponseRay");
-  MemoResponseRay->setMaximumHeight(90);
+  // The picked ray's group; with the decay estimate it titles the graph data.
+  GroupBoxResponse = new QGroupBox(" Selected Ray ", left);
+  GroupBoxResponse->setObjectName("GroupBoxResponse");
+  auto* picked = new QGridLayout(GroupBoxResponse);
+  picked->setContentsMargins(4, 2, 4, 2);
+  picked->setVerticalSpacing(2);
+  LabelResponse = new QLabel("Selected Ray", GroupBoxResponse);
+  LabelResponse->setObjectName("LabelResponse");
+  LabelResponseClick = new QLabel("Click in graph above to select ray.", GroupBoxResponse);
+  MemoResponseRay = PageMemo(GroupBoxResponse, "MemoResponseRay");
+  MemoResponseRay->setMaximumHeight(70);
+  picked->addWidget(LabelResponse, 0, 0);
+  picked->addWidget(LabelResponseClick, 0, 1);
+  picked->addWidget(MemoResponseRay, 1, 0, 1, 2);
   ButtonRayCurve = new QPushButton("Show &Derived Curve", left);
   ButtonRayCurve->setObjectName("ButtonRayCurve");
   ButtonAcousticResponse = new QPushButton("&Recalculate", left);
@@ -398,8 +417,7 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   auto* help = new QPushButton("?", left);
   v->addWidget(method);
   v->addWidget(settings);
-  v->addWidget(LabelResponseClick);
-  v->addWidget(MemoResponseRay);
+  v->addWidget(GroupBoxResponse);
   v->addWidget(ButtonRayCurve);
   v->addWidget(ButtonAcousticResponse);
   v->addWidget(help);
@@ -438,6 +456,8 @@ void AcousticResponsePage::MethodChanged() {
   EditResponseTime->setVisible(m == 0);
   EditResponseRay->setVisible(m == 1);
   LabelRayIndex->setText(m < 1 ? "Time (s):" : "Ray Index:");
+  LabelResponse->setText(m < 1 ? "Graph Data" : "Selected Ray");
+  GroupBoxResponse->setTitle(m < 1 ? " Graph Data " : " Selected Ray ");
   for (QWidget* w : std::initializer_list<QWidget*>{MemoResponseRay, LabelResponseClick, ComboBoxResponseAbsolute})
     w->setVisible(m == 1);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelBounces, EditBounces, ButtonRayCurve, ComboBoxRange, LabelRange})
@@ -464,6 +484,9 @@ void AcousticResponsePage::ToleranceChanged() {
 
 void AcousticResponsePage::PageShown() {
   RayManagementClass& rays = TheRayStore();
+  // The ray typed on the page is selected first (none when the edit is
+  // empty): closing the window let it go.
+  if (ComboBoxResponseMethod->currentIndex() == 1) rays.selectedRay = TypedRay();
   EditBounces->setText(QString::number(program_.Analysis().GetMaxReflections()));
   if (ComboBoxResponseMethod->currentIndex() < 0) ComboBoxResponseMethod->setCurrentIndex(rays.GetCount() > 0 ? 1 : 0);
   ThermalAnalysisClass& e = Engine();
@@ -605,24 +628,82 @@ void AcousticResponsePage::DistributedResponse() {
   ButtonRayCurve->setEnabled(false);
   rays.results.band = std::max(0, ComboBoxFrequency->currentIndex());
   g.SetGraphExtents();
+  // The speaker: its directivity weighs each ray by the angle at which the
+  // ray leaves it, measured from its aim.
+  Model3DClass& model = program_.Model();
+  SpatialSettings st;
+  if (!FindSource(rays, model) || !GetSourceAim(rays, model, st.aim)) {
+    program_.Messages().Show(kNoSourceMessage, kSetOk, kKindWarning);
+    return;
+  }
   if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
     program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
     return;
   }
-  const ObjectAbsorption absorption(program_.Model(), program_.Library());
-  CalcRayLevels(rays, absorption, &program_.Model());
-  // A point hears a ray passing within the grid's diagonal over the spatial
-  // averaging figure (50: a fiftieth of it).
+  const LibraryClass& library = program_.Library();
+  const int element = model.GetObjectMaterial(rays.source);
+  st.directivity = [&library, element](double angle) { return library.GetDistributionValue(element, float(angle)); };
+  const ObjectAbsorption absorption(model, library);
+  CalcRayLevels(rays, absorption, &model);
+  // A point hears a ray passing within the diagonal of the model view's
+  // extents (the grid's without a view) over the spatial averaging figure
+  // (50: a fiftieth of it).
   const GridHeader& h = TheGrid.header;
-  double diagonal = 0.0;
-  for (int k = 0; k < 3; ++k) diagonal += double(h.maxExtent[k] - h.minExtent[k]) * (h.maxExtent[k] - h.minExtent[k]);
-  SpatialSettings st;
-  st.captureRadius = float(std::sqrt(diagonal) / std::max(1.0f, rays.spatialTolerance));
+  Vector3D lo(h.minExtent[0], h.minExtent[1], h.minExtent[2]), hi(h.maxExtent[0], h.maxExtent[1], h.maxExtent[2]);
+  if (model.View()) model.View()->GetModelExtents(lo, hi);
+  st.captureRadius = float(Distance3D(lo, hi) / std::max(1.0f, rays.spatialTolerance));
   st.binMs = std::max(1.0f, g.drawing.view.modelMax.x) / float(kSpatialBins);
   st.sourceLevel = rays.sourceLevel;
   st.noiseLevel = rays.noiseLevel;
+  // While the run goes on, each listener point's decay is drawn over the
+  // graph without its axes, in a pale colour of its own, and every 51st
+  // point the graph is drawn afresh; the model view shows the grid's values
+  // column by column (a few times a second at most: a full redraw of the
+  // model takes its time).
+  Random15 pale(uint32_t(rays.colourSeed) + 1u);  // not the bands' colours of the legend
+  auto channel = [&pale] { return int(55.0f + 200.0f * pale.NextFraction()); };
+  GraphData& data = *e.graph;
+  data.Clear();
+  spatialBins.assign(kSpatialBins, 0.0);
+  spatialCurvesShown = 0;
+  st.pointDone = [&](int, const SpatialValues&, const std::vector<double>& bins) {
+    spatialBins = bins;
+    for (int b = 0; b < kSpatialBins; ++b) data.rows[b][0] = float(bins[size_t(b)]);
+    if (++spatialCurvesShown % 51 == 0) {
+      g.Redraw();
+      return;
+    }
+    GraphContext c = MakeGraphContext(g);
+    SpatialGraphData d = SpatialData(c);
+    d.axes = false;
+    d.colour = QColor(channel(), channel(), channel());
+    OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
+      d.plot = plot;
+      PaintSpatialGraph(p, area, d);
+    });
+    g.drawing.UpdateControl();
+  };
+  auto lastShown = std::chrono::steady_clock::now();
+  auto columnDone = [&](int) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!redrawCanvas || now - lastShown < std::chrono::milliseconds(400)) return;
+    redrawCanvas();
+    lastShown = now;
+  };
   SpatialResult r;
-  if (CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r) >= 0) spatialBins = r.binEnergy;
+  program_.Feedback().Status("Calculating Response...", "");
+  const int done = CalcGridSpatialResponse(rays, TheGrid, st, program_.Feedback(), &r, columnDone);
+  program_.Feedback().Status(nullptr, "");
+  if (done >= 0) {
+    // The graph data: the last point's arrival energy per time bin, and over
+    // all points the energy and the number of arrivals.
+    for (int b = 0; b < kSpatialBins; ++b) {
+      data.rows[b][0] = float(r.lastPointEnergy[size_t(b)]);
+      data.rows[100 + b][1] = float(r.binEnergy[size_t(b)]);
+      data.rows[200 + b][1] = float(r.binArrivals[size_t(b)]);
+    }
+    spatialBins = r.lastPointEnergy;
+  }
   g.SetGraphExtents();
   if (redrawCanvas) redrawCanvas();
 }
@@ -634,12 +715,17 @@ void AcousticResponsePage::FrequencyChanged() {
   results_.Graph().Redraw();
 }
 
-void AcousticResponsePage::SelectTypedRay() {
-  RayManagementClass& rays = TheRayStore();
+int AcousticResponsePage::TypedRay() {
   const QString typed = EditResponseRay->text().trimmed();
   int index = typed.isEmpty() ? -1 : int(std::lround(ReadControlNumber(EditResponseRay)));
   if (index < -1) index = 0;
-  if (index >= rays.GetCount()) index = rays.GetCount() - 1;
+  return std::min(index, TheRayStore().GetCount() - 1);
+}
+
+void AcousticResponsePage::SelectTypedRay() {
+  RayManagementClass& rays = TheRayStore();
+  const QString typed = EditResponseRay->text().trimmed();
+  const int index = TypedRay();
   rays.selectedRay = index;
   if (index < 0)
     EditResponseRay->clear();
@@ -713,13 +799,16 @@ void AcousticResponsePage::PaintDecay(GraphContext& c) {
   d.timeRangeMs = c.d.view.modelMax.x;
   d.depth = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  // Alt held while the graph is drawn gives the bands new colours.
+  if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) ReseedSurfaceColours(TheRayStore());
+  d.colourSeed = TheRayStore().colourSeed;
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;
     PaintDecayGraph(p, area, d);
   });
 }
 
-void AcousticResponsePage::PaintSpatial(GraphContext& c) {
+SpatialGraphData AcousticResponsePage::SpatialData(GraphContext& c) {
   SpatialGraphData d;
   d.binEnergy = spatialBins;
   d.timeMs = c.d.view.modelMax.x;
@@ -727,6 +816,13 @@ void AcousticResponsePage::PaintSpatial(GraphContext& c) {
   d.points = TheRayStore().reflectionCount / 9;
   d.reflections = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  d.band = std::clamp(int(TheRayStore().results.band), 0, kOctaveBands - 1);
+  d.colourSeed = TheRayStore().colourSeed;
+  return d;
+}
+
+void AcousticResponsePage::PaintSpatial(GraphContext& c) {
+  SpatialGraphData d = SpatialData(c);
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;
     PaintSpatialGraph(p, area, d);
@@ -734,6 +830,25 @@ void AcousticResponsePage::PaintSpatial(GraphContext& c) {
 }
 
 // --- The parts.
+
+namespace {
+// The window's closing lets the picked ray go, so that the model view no
+// longer highlights it.
+class ReleaseRayOnClose : public QObject {
+ public:
+  ReleaseRayOnClose(QObject* parent, std::function<void()> redraw) : QObject(parent), redraw_(std::move(redraw)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && TheRayStore().selectedRay >= 0) {
+      TheRayStore().selectedRay = -1;
+      if (redraw_) redraw_();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> redraw_;
+};
+}  // namespace
 
 AcousticPages::AcousticPages(ProgramInterface& program, ResultsParts& results) {
   reverb_ = new ReverberationPage(program, results);
@@ -748,6 +863,9 @@ AcousticPages::AcousticPages(ProgramInterface& program, ResultsParts& results) {
   g.SetPainter(kGraphHistogram, [this](GraphContext& c) { response_->PaintHistogram(c); });
   g.SetPainter(kGraphDecay, [this](GraphContext& c) { response_->PaintDecay(c); });
   g.SetPainter(kGraphSpatial, [this](GraphContext& c) { response_->PaintSpatial(c); });
+  results.Window().installEventFilter(new ReleaseRayOnClose(&results.Window(), [this] {
+    if (response_->redrawCanvas) response_->redrawCanvas();
+  }));
   // A left click or drag in the histogram picks the nearest ray; the
   // window's own handling of the mouse comes first.
   DrawingImage* image = results.Window().ImageGraph;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/acoustic_response.h"
 #include "analysis/acoustics/decay_estimate.h"
 #include "analysis/acoustics/reverberation.h"
@@ -19,6 +20,7 @@
 #include "commands/widgets/installed_part.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -90,6 +92,8 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void FrequencyChanged();
   // Selects the typed ray and shows its end values.
   void SelectTypedRay();
+  // The typed ray limited to the store; -1 for an empty edit.
+  int TypedRay();
   void Spin(int step);
   // "Show &Derived Curve".
   void ShowDerivedCurve();
@@ -101,7 +105,10 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   DecayEstimate estimate;
   DerivedReverb derivedTimes;
   ResponseHistogram histogram;
+  // The arrival energy per time bin of the listener point rated last, and
+  // how many points' curves the last spatial run drew.
   std::vector<double> spatialBins;
+  int spatialCurvesShown = 0;
   // The estimate's seed (0: from the clock; tests give one so runs repeat).
   uint32_t seed = 0;
   // Repaints the model canvas (the picked ray's path).
@@ -113,6 +120,8 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   QToolButton* SpinUp = nullptr;
   QToolButton* SpinDown = nullptr;
   QLabel* LabelRayIndex = nullptr;
+  QGroupBox* GroupBoxResponse = nullptr;
+  QLabel* LabelResponse = nullptr;
   QLabel* LabelResponseClick = nullptr;
   QPlainTextEdit* MemoResponseRay = nullptr;
   QLineEdit* EditResponseTime = nullptr;
@@ -137,6 +146,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void PaintHistogram(GraphContext& c);
   void PaintDecay(GraphContext& c);
   void PaintSpatial(GraphContext& c);
+  SpatialGraphData SpatialData(GraphContext& c);
 
  private:
   ThermalAnalysisClass& Engine();

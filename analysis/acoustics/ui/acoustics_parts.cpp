@@ -180,7 +180,7 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
     // Each ray drawn over the model as it is stored, the view brought up to
     // date every 51 rays.
     canvas.SetPen(TColor(model.highlightColour), psSolid, 1);
-    options.stored = [this, &canvas](const std::vector<RayManagementClass::Hit>& hits) {
+    options.stored = [this, &canvas](std::span<const RayManagementClass::Hit> hits) {
       const size_t n = hits.size() - 1;
       for (size_t k = 1; k < n; ++k)
         canvas.DrawLine3D(hits[k - 1].point.x, hits[k - 1].point.y, hits[k - 1].point.z, hits[k].point.x,

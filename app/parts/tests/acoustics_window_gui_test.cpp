@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <filesystem>
 
@@ -28,6 +30,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/thermal_records.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/insolation/shading_potential.h"
@@ -42,6 +45,7 @@
 #include "common/draw3d.h"
 #include "common/file_dialog.h"
 #include "common/widgets/drawing_panel.h"
+#include "common/work_feedback.h"
 #include "model/model_records.h"
 #include "testing/test_folder.h"
 
@@ -619,6 +623,99 @@ TEST_F(AcousticPagesTest, DistributedResponseNeedsTheGridAndDrawsItsDecay) {
   EXPECT_TRUE(page.EditSourceLevel->isHidden());
 }
 
+// While the distributed response runs, the graph shows each listener
+// point's decay as it is rated, drawn over the axes in a pale colour of its
+// own, and starts afresh every 51st point; at the end the graph is drawn
+// whole with the last point's decay, and the graph data hold that point's
+// energy and the sums over all points.
+TEST_F(AcousticPagesTest, DistributedResponseDrawsEachPointWhileItRuns) {
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.Resize(12, 8, 2);  // 96 listener points
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(-1);
+  // The graph as the user sees it at each step of the progress bar.
+  struct Seen {
+    int curves;
+    QImage image;
+  };
+  std::vector<Seen> seen;
+  WorkFeedback& feedback = program.Feedback();
+  const auto progress = feedback.progress;
+  feedback.progress = [&](float f) {
+    if (progress) progress(f);
+    if (f > 0.0f && f < 1.0f)
+      seen.push_back({page.spatialCurvesShown, Form().ImageGraph->Canvas().Image()->copy()});
+  };
+  page.MethodChanged();
+  EXPECT_EQ(page.GroupBoxResponse->title(), " Graph Data ");
+  EXPECT_EQ(page.LabelResponse->text(), "Graph Data");
+  page.Recalculate(false);
+  feedback.progress = progress;
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(page.spatialCurvesShown, 96);
+  // The pale colours on the graph (no channel below 55, not a grey).
+  auto paleColours = [](const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y) & 0xFFFFFF;
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if (std::min({r, g, b}) >= 55 && !(r == g && g == b)) colours.insert(p);
+      }
+    return colours;
+  };
+  const Seen* during = nullptr;
+  for (const Seen& s : seen)
+    if (s.curves % 51 >= 5 && (!during || s.curves % 51 > during->curves % 51)) during = &s;
+  ASSERT_NE(during, nullptr) << "the graph was not drawn while the run went on";
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    during->image.save(QString(dir) + "/acoustics-spatial-running.png");
+  const QImage after = Graph("acoustics-spatial-after");
+  // The points drawn since the last whole drawing, each in a colour of its
+  // own, which the whole drawing at the end has not.
+  const std::set<QRgb> whole = paleColours(after);
+  int own = 0;
+  for (QRgb c : paleColours(during->image)) own += whole.count(c) == 0;
+  EXPECT_GE(own, 5) << "one colour per point drawn since the last whole drawing";
+  // The axes stay while the points are drawn over them: the labels and
+  // titles around the plot of the whole drawing are there in the picture
+  // taken during the run.
+  Graph3DClass& d = Results().Graph().drawing;
+  float a[2], b[2];
+  d.ModelToScreen(a, d.view.modelMin.x, d.view.modelMin.y, 0.0f);
+  d.ModelToScreen(b, d.view.modelMax.x, d.view.modelMax.y, 0.0f);
+  const QRectF plot = QRectF(QPointF(a[0], a[1]), QPointF(b[0], b[1])).normalized().adjusted(-2, -2, 2, 2);
+  int labels = 0, kept = 0;
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (!plot.contains(x, y) && (after.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        ++labels;
+        kept += (during->image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+      }
+  EXPECT_GT(labels, 300);
+  EXPECT_GT(kept, labels * 95 / 100);
+  // The graph data: the last point's energy per time bin in column 0, over
+  // all points the energy and the arrivals in column 1 from rows 100 and 200.
+  const GraphData& data = *Engine().graph;
+  double last = 0.0, all = 0.0, arrivals = 0.0;
+  for (int b = 0; b < kSpatialBins; ++b) {
+    EXPECT_FLOAT_EQ(data.rows[b][0], float(page.spatialBins[size_t(b)]));
+    last += data.rows[b][0];
+    all += data.rows[100 + b][1];
+    arrivals += data.rows[200 + b][1];
+  }
+  EXPECT_GT(last, 0.0);
+  EXPECT_GT(all, last);
+  EXPECT_GE(arrivals, 96.0);
+  page.ComboBoxResponseMethod->setCurrentIndex(1);
+  page.MethodChanged();
+  EXPECT_EQ(page.GroupBoxResponse->title(), " Selected Ray ");
+  EXPECT_EQ(page.LabelResponse->text(), "Selected Ray");
+  EXPECT_EQ(page.LabelRayIndex->text(), "Ray Index:");
+}
+
 // With rays in the store the page opens on the existing rays: the report,
 // the histogram, the typed ray limited to the store and its end values.
 TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
@@ -692,6 +789,14 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
   EXPECT_GE(rays.selectedRay, 0);
   EXPECT_EQ(page.EditResponseRay->text().toInt(), rays.selectedRay);
   EXPECT_TRUE(page.MemoResponseRay->toPlainText().startsWith("Reflections: "));
+  // Closing the window lets the ray go (the model no longer highlights it);
+  // showing the page again selects the typed one.
+  const int picked = rays.selectedRay;
+  Form().close();
+  QApplication::processEvents();
+  EXPECT_EQ(rays.selectedRay, -1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  EXPECT_EQ(rays.selectedRay, picked);
 }
 
 }  // namespace
