@@ -15,9 +15,11 @@
 #include <string>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/solar/climate.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
@@ -87,6 +89,15 @@ TEST_F(WindowDialogsTest, EachCalculationAndProjectDialogsHelpOpensItsOwnPage) {
   EXPECT_NE(HelpPageOf<ProjectInfoDialog>(cmd::kProjectInfo).find("dialog-boxes/ms-project-tab.htm"),
             std::string::npos);
   // Every page was there: no "missing page" message.
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+}
+
+TEST_F(WindowDialogsTest, TheSubdivisionAdjacencyAndColourScaleDialogsOpenTheirPages) {
+  EXPECT_NE(HelpPageOf<SubdivisionDialog>(cmd::kSensorPoints).find("dialog-boxes/calcset-subdivision-tab.htm"),
+            std::string::npos);
+  EXPECT_NE(HelpPageOf<AdjacencyDialog>(cmd::kInterZonalAdjacencies).find("dialog-boxes/calcset-adjacencies-tab.htm"),
+            std::string::npos);
+  EXPECT_NE(HelpPageOf<ColourScaleDialog>(cmd::kColourScale).find("dialog-boxes/colour-scale.htm"), std::string::npos);
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
 }
 
