@@ -48,15 +48,28 @@ bool SamePoint(const Vector3D& a, const Vector3D& b) { return a.x == b.x && a.y 
 
 // The model's node and zone tables grow by 16 records at a time, and each
 // step moves the whole table: over a drawing of many entities that made the
-// read grow with the square of its size. While a drawing is read they grow
-// by a share of their size; afterwards they are given the size the small steps would
-// have given them, so the model (and its saved file) is the same.
+// read grow with the square of its size. The object table's steps are
+// larger but still many, each touching fresh memory a little at a time.
+// While a drawing is read the tables grow by a share of their size;
+// afterwards they are given the size the model's own steps would have given
+// them, so the model (and its saved file) is the same.
 class DxfTableGrowth {
  public:
-  explicit DxfTableGrowth(Model3DClass& m) : m_(m), zones_(m.zones.Capacity()), nodes_(m.nodes.Capacity()) {}
+  explicit DxfTableGrowth(Model3DClass& m)
+      : m_(m),
+        zones_(m.zones.Capacity()),
+        nodes_(m.nodes.Capacity()),
+        objects_(m.objects.Capacity()),
+        objectCount_(m.objects.Count()) {}
   ~DxfTableGrowth() {
     Settle(m_.zones, zones_);
     Settle(m_.nodes, nodes_);
+    // The objects are only added while a drawing is read.
+    const int added = m_.objects.Count() - objectCount_;
+    if (m_.objects.Exists() && m_.objects.Capacity() > objects_ && added >= 0) {
+      const int capacity = ObjectTableCapacityAfterAdding(objects_, objectCount_, added);
+      if (capacity < m_.objects.Capacity()) m_.objects.Resize(capacity);
+    }
   }
   DxfTableGrowth(const DxfTableGrowth&) = delete;
   DxfTableGrowth& operator=(const DxfTableGrowth&) = delete;
@@ -65,6 +78,7 @@ class DxfTableGrowth {
   void Ahead() {
     Widen(m_.zones, 4);
     Widen(m_.nodes, 4096);
+    Widen(m_.objects, 64);
   }
 
  private:
@@ -84,7 +98,7 @@ class DxfTableGrowth {
   }
 
   Model3DClass& m_;
-  int zones_, nodes_;
+  int zones_, nodes_, objects_, objectCount_;
 };
 
 }  // namespace

@@ -348,6 +348,14 @@ class Model3DClass {
   WorkFeedback feedback_;
 };
 
+// Growth step of the object table by the number of objects it holds, and
+// the capacity those steps give a table of `capacity` records holding
+// `count` objects after `added` more are added one at a time (the model
+// file writes every allocated record, so a reader that sizes the table its
+// own way sets it back to this).
+int ObjectGrowthStep(int count);
+int ObjectTableCapacityAfterAdding(int capacity, int count, int added);
+
 // The distance from a point to an object: its plane for a closed surface,
 // else its centre; 0 for an invalid object.
 float DistanceToObject(Model3DClass& model, int object, float x, float y, float z);

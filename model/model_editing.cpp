@@ -13,19 +13,24 @@
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 
-namespace {
-
-constexpr int kTableStep = 16;
-constexpr int kEditZoneNameLength = 39;
-
-// Growth step of the object table by the number of objects it holds.
 int ObjectGrowthStep(int count) {
   if (count > 40000) return 4096;
   if (count > 25000) return 2048;
   if (count > 10000) return 1024;
   if (count > 1000) return 128;
-  return kTableStep;
+  return 16;
 }
+
+int ObjectTableCapacityAfterAdding(int capacity, int count, int added) {
+  for (int k = count; k < count + added; ++k)
+    if (capacity - 2 < k) capacity += ObjectGrowthStep(k);
+  return capacity;
+}
+
+namespace {
+
+constexpr int kTableStep = 16;
+constexpr int kEditZoneNameLength = 39;
 
 // Shrinks a table by one step when, after a delete, it has more than 17
 // spare records; a table that cannot shrink keeps its size.

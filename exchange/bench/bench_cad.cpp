@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/table_memory.h"
 #include "common/work_feedback.h"
 #include "exchange/import_export.h"
 #include "exchange/import_run.h"
@@ -115,6 +116,10 @@ void BM_ImportDxf(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     t.model.NewModel();
+    // Every import starts from memory the program has not used yet, as a
+    // first import does: a small model's tables would otherwise come back
+    // from the blocks kept for reuse while a large one's do not fit them.
+    ReleaseKeptTableBlocks();
     state.ResumeTiming();
     if (!ImportForeignFile(t.io, t.model, &t.library, ForeignFormat::kDxf, path, 0, t.feedback))
       state.SkipWithError("the drawing was not read");

@@ -133,8 +133,8 @@ TEST_F(DxfReaderTest, AClosedPolylineWithHeightBecomesTheFloorOfANewZoneWithWall
 }
 
 // A drawing of many rooms: every room whole in a zone of its own, and the
-// zone and node tables (grown by a share of their size while the drawing is
-// read) left at the size the model's own steps of 16 give them.
+// zone, node and object tables (grown by a share of their size while the
+// drawing is read) left at the size the model's own steps give them.
 TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
   std::string entities;
   const int rooms = 300;
@@ -146,6 +146,11 @@ TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
     entities += "  0\nSEQEND\n";
   }
   const int zonesBefore = model.zones.Capacity(), nodesBefore = model.nodes.Capacity();
+  // The object table as the model's own steps grow it, one object at a time.
+  Model3DClass byHand;
+  byHand.NewModel();
+  for (int o = model.GetObjectCount(); o > 0; --o) byHand.AddObject(kWall, 0);
+  for (int o = 0; o < 6 * rooms; ++o) ASSERT_GE(byHand.AddObject(kWall, 0), 0);
   ASSERT_EQ(ImportText(ForeignFormat::kDxf, "rooms.dxf", DxfFile(entities)), 1) << LastMessage();
   ASSERT_EQ(model.GetObjectCount(), 6 * rooms);
   std::vector<int> perZone(std::size_t(model.zones.Count()), 0);
@@ -158,6 +163,7 @@ TEST_F(DxfReaderTest, ManyRoomsLeaveTheTablesSizedAsTheModelsOwnStepsWould) {
   };
   EXPECT_EQ(model.zones.Capacity(), stepped(zonesBefore, model.zones.Count()));
   EXPECT_EQ(model.nodes.Capacity(), stepped(nodesBefore, model.nodes.Count()));
+  EXPECT_EQ(model.objects.Capacity(), byHand.objects.Capacity());
 }
 
 TEST_F(DxfReaderTest, CirclesAndArcsBecomePolygonsAtTheirElevation) {
