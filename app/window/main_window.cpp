@@ -25,6 +25,8 @@
 #include "app/window/snap_letters_panel.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -363,15 +365,51 @@ const char* ToolButtonHint(int command, const char* caption) {
       {5042, "Break lines"},    {5043, "Intersect lines"},     {5044, "Join lines"},
       {7000, "Zone management"}, {7010, "Material properties"}, {7011, "Schedule editor"},
       {7020, "Model settings"}, {11004, "Context help"},
+      {6015, "Pitched roof"},   {5001, "Add node"},            {5002, "Delete node"},
+      {4001, "Measure"},        {4030, "Cutting"},             {5005, "Transform around origin"},
+      {5006, "Transform around selection centre"},             {5007, "Transform around object centre"},
+      {6020, "Add window"},     {6021, "Add void"},            {6022, "Add panel"},
+      {6023, "Add door"},
   };
   for (const auto& [c, hint] : kHints)
     if (c == command) return hint;
   return caption;
 }
+// The buttons that start a tool of the editing cursor and stay pressed.
+bool IsToolCommand(int command) {
+  static const int kTools[] = {6000, 6001, 6002, 6003, 6004, 6010, 6011, 6012, 6015, 6016, 5001, 4001, 3021};
+  for (int c : kTools)
+    if (c == command) return true;
+  return false;
+}
+// What the child-object and transform buttons read once a kind is chosen.
+const char* ChildKindCaption(int elementType) {
+  switch (elementType) {
+    case 6: return "Window";
+    case 0: return "Void";
+    case 7: return "Panel";
+    case 8: return "Door";
+    default: return "Child object";
+  }
+}
+const char* TransformKindCaption(int kind) {
+  switch (kind) {
+    case -1: return "Origin";
+    case 0: return "Move";
+    case 1: return "Rotate";
+    case 3: return "Scale";
+    case 4: return "Mirror";
+    case 5: return "Extrude";
+    case 7: return "Revolve";
+    default: return "Transform";
+  }
+}
 }  // namespace
 
 void MainWindow::BuildToolBars() {
-  auto addBar = [this](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
+  auto* toolGroup = new QActionGroup(this);
+  toolGroup->setExclusive(true);
+  auto addBar = [this, toolGroup](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
     const BarInfo& info = GetBarInfo(index);
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
@@ -381,14 +419,48 @@ void MainWindow::BuildToolBars() {
       a->setToolTip(QString(ToolButtonHint(command, text)));
       a->setShortcut(QKeySequence());
       bar->addAction(a);
+      if (IsToolCommand(command)) {
+        // Pressed while its tool runs; the select button once the tool ends.
+        a->setCheckable(true);
+        toolGroup->addAction(a);
+        toolButtons_[command] = a;
+        connect(a, &QAction::triggered, this, [this] { RestorePressedButton(); });
+      }
     }
     bars_[index] = bar;
     if (info.withVisible) bar->hide();
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
-                     {7020, "Model"}, {11004, "Help?"}});
+  QToolBar* main = addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {3021, "Window"},
+                                      {7000, "Zones"}, {7010, "Materials"}, {7011, "Schedules"}, {7020, "Model"},
+                                      {11004, "Help?"}});
+  // The select button ends any tool; the drawing tools after it.
+  main->addSeparator();
+  QAction* select = main->addAction("Select");
+  select->setObjectName("ToolButtonSelect");
+  select->setToolTip("Select objects");
+  select->setCheckable(true);
+  select->setChecked(true);
+  toolGroup->addAction(select);
+  toolButtons_[0] = select;
+  connect(select, &QAction::triggered, this, [this] { SelectToolClicked(); });
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
+           {6010, "Light"}, {6011, "Speaker"}, {6012, "Appliance"}, {6016, "Camera"}, {6015, "Roof"},
+           {5001, "Node"}, {5002, "Delete node"}, {4001, "Measure"}}) {
+    QAction* a = MakeAction(command, 0, "", false, main);
+    a->setText(QString(text));
+    a->setToolTip(QString(ToolButtonHint(command, text)));
+    a->setShortcut(QKeySequence());
+    main->addAction(a);
+    if (IsToolCommand(command)) {
+      a->setCheckable(true);
+      toolGroup->addAction(a);
+      toolButtons_[command] = a;
+      connect(a, &QAction::triggered, this, [this] { RestorePressedButton(); });
+    }
+  }
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -403,25 +475,118 @@ void MainWindow::BuildToolBars() {
   QToolBar* transform = addBar(4, "Transform", {});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
+  transformButton->setToolTip("Repeat the last transform");
+  transformButton->setCheckable(true);
+  toolGroup->addAction(transformButton);
+  transformButton_ = transformButton;
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
+           {5015, "Extrude"}, {5016, "Numeric"}, {5005, "Global"}, {5006, "Selection"}, {5007, "Each"}}) {
+    QAction* a = MakeAction(command, 0, "", false, transform);
+    a->setText(QString(text));
+    a->setToolTip(QString(ToolButtonHint(command, text)));
+    a->setShortcut(QKeySequence());
+    transform->addAction(a);
+  }
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
     ToolButtonContext c;
     c.lastTransformKind = lastTransformKind_;
+    c.toolMode = editing_ ? Editing().GetToolMode() : 0;
     c.selectedObjects = program_.Model().selectedCount;
     c.nodeEditing = program_.Model().nodeEditing != 0;
     c.selectedNodes = program_.Model().selectedNodeCount;
     PopOrRun(TransformButtonAction(c), menus_["MenuModifyTransform"], transform->widgetForAction(transformButton));
+    if (editing_ && Editing().GetToolMode() != kToolTransform) RestorePressedButton();
   });
   addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
-                          {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}});
+                          {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}, {4042, "Fix"}, {4051, "Group"},
+                          {4050, "Ungroup"}, {2021, "Offset"}, {4030, "Cutting"}});
   QToolBar* children = addBar(6, "Children", {});
   QAction* childButton = children->addAction("Child object");
   childButton->setObjectName("ToolButtonChild");
+  childButton->setToolTip("Add the last kind of child object");
+  childButton->setCheckable(true);
+  toolGroup->addAction(childButton);
+  childButton_ = childButton;
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}}) {
+    QAction* a = MakeAction(command, command - 6020, "", false, children);
+    a->setText(QString(text));
+    a->setToolTip(QString(ToolButtonHint(command, text)));
+    a->setShortcut(QKeySequence());
+    children->addAction(a);
+  }
   connect(childButton, &QAction::triggered, this, [this, children, childButton] {
     ToolButtonContext c;
     c.lastChildType = lastChildType_;
+    c.toolMode = editing_ ? Editing().GetToolMode() : 0;
     PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
+    if (editing_ && Editing().GetToolMode() != kToolAddObject) RestorePressedButton();
   });
   addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+}
+
+void MainWindow::ToolStarted(int command, int started) {
+  if (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor) {
+    // The child button takes the kind whether or not the tool started.
+    lastChildType_ = editingCommands_ ? editingCommands_->LastChildType() : lastChildType_;
+    if (childButton_) childButton_->setText(ChildKindCaption(lastChildType_));
+  }
+  const bool child = command == cmd::kDrawChild || (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor);
+  const bool transform = command >= cmd::kTransformSetOrigin && command <= cmd::kTransformRevolve &&
+                         command != cmd::kTransformPolar && command != 5016;
+  if (command >= cmd::kOriginGlobal && command <= cmd::kOriginObjectCentre) return;  // no tool of its own
+  if (!started) {
+    PressToolButton(0);
+    return;
+  }
+  if (transform) {
+    lastTransformKind_ = command - cmd::kTransformTool;
+    if (transformButton_) transformButton_->setText(TransformKindCaption(lastTransformKind_));
+    PressToolButton(cmd::kTransformTool);
+    return;
+  }
+  PressToolButton(child ? cmd::kDrawChild : command);
+}
+
+// The transform commands press the transform button, the child-object
+// commands the child button; a command without a button presses select.
+void MainWindow::PressToolButton(int command) {
+  QAction* button = nullptr;
+  if (command == cmd::kTransformTool) {
+    button = transformButton_;
+  } else if (command == cmd::kDrawChild) {
+    button = childButton_;
+  } else {
+    auto it = toolButtons_.find(command);
+    if (it == toolButtons_.end()) command = 0;
+    it = toolButtons_.find(command);
+    if (it != toolButtons_.end()) button = it->second;
+  }
+  pressed_ = command;
+  if (button) button->setChecked(true);
+}
+
+// A click that started no tool leaves the button of the running tool
+// pressed (select when none runs).
+void MainWindow::RestorePressedButton() {
+  PressToolButton(editing_ && Editing().GetToolMode() <= 0 ? 0 : pressed_);
+}
+
+int MainWindow::PressedToolButton() const { return pressed_; }
+
+// The select button: in context-help mode its help, otherwise the selection
+// tool, and the date/time panel back in place of the Cursor Input boxes.
+void MainWindow::SelectToolClicked() {
+  if (program_.Dispatcher().ContextHelpMode()) {
+    program_.Dispatcher().DoCommand(11100, 0);
+    return;
+  }
+  if (!editing_) return;
+  Editing().StartTool(kToolSelect, 0, 0);
+  ShowDateTimePanel(true);
+  if (entry_ && entry_->EditMode()) entry_->show();
+  PressToolButton(0);
 }
 
 void MainWindow::PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button) {
@@ -717,7 +882,10 @@ void MainWindow::ZonesChanged() {
 }
 void MainWindow::ObjectsChanged() {
   RedrawCanvas();
-  if (editing_ && Editing().GetToolMode() <= 0) ShowDateTimePanel(true);
+  if (editing_ && Editing().GetToolMode() <= 0) {
+    ShowDateTimePanel(true);
+    PressToolButton(0);
+  }
   if (sidePanel_) sidePanel_->Refresh();
 }
 // The selection's commit has redrawn the objects that changed.
@@ -970,6 +1138,24 @@ std::string MainWindow::FormatUserLength(float mm) const {
   return FormatLengthText(units, mm);
 }
 
+int MainWindow::RayCount() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  return acoustics ? acoustics->Rays().GetCount() : 0;
+}
+
+int MainWindow::RayNodeCount() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  return acoustics ? acoustics->Rays().GetNodeCount() : 0;
+}
+
+void MainWindow::ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
+  if (auto* label = findChild<QLabel*>("LabelRayTitle")) label->setText(QString::fromStdString(title));
+  if (auto* label = findChild<QLabel*>("LabelRayNumber")) label->setText(QString::fromStdString(number));
+  if (auto* label = findChild<QLabel*>("LabelRayMem")) label->setText(QString::fromStdString(memory));
+  if (auto* button = findChild<QAbstractButton*>("ButtonRayExport"))
+    button->setText(RayNodeCount() > 0 ? "Export..." : "Import...");
+}
+
 // Deleting objects leaves traced rays and particles where the objects were:
 // Yes clears them, No keeps them, Cancel keeps everything.
 int MainWindow::AskClearParticles() {
@@ -1009,6 +1195,8 @@ void MainWindow::InstallEditingCommands() {
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
   h.showPanelPage = [this](int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; };
   h.beforeDelete = [this] { return AskClearParticles(); };
+  h.toolStarted = [this](int command, int started) { ToolStarted(command, started); };
+  h.messages = &program_.Messages();
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
 }

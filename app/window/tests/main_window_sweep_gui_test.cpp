@@ -1,0 +1,250 @@
+// The tool buttons of the real main window (drawing tools, the child-object
+// and transform buttons that repeat the last kind, the select button), the
+// align question's own buttons, and the rays panel that follows the ray
+// store when the window hears of a change.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
+#include "app/interface_callbacks.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "commands/command_ids.h"
+#include "commands/interface_events.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ToolButtonsWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  // The tool-bar button that runs `command` on the bar named `bar`.
+  QAction* Button(const char* bar, int command) {
+    auto* b = window->findChild<QToolBar*>(bar);
+    if (!b) return nullptr;
+    for (QAction* a : b->actions())
+      if (a->property("command").isValid() && a->property("command").toInt() == command) return a;
+    return nullptr;
+  }
+  void Select(int object) {
+    for (int i = 0; i < M().objects.Count(); ++i) M().objects[i].state = object == i ? kSelected : kNotSelected;
+    M().selectedCount = object >= 0 ? 1 : 0;
+  }
+  QAction* Named(const char* name) { return window->findChild<QAction*>(name); }
+  int Tool() { return window->Cursor().GetToolMode(); }
+  int Floor() {
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  }
+};
+
+TEST_F(ToolButtonsWindow, ChildButtonsAddEachKindAndTheChildButtonRepeatsTheLast) {
+  const std::pair<int, const char*> hints[] = {
+      {cmd::kDrawWindow, "Add window"}, {cmd::kDrawVoid, "Add void"}, {cmd::kDrawPanel, "Add panel"},
+      {cmd::kDrawDoor, "Add door"}};
+  for (const auto& [command, hint] : hints) {
+    QAction* a = Button("ToolBarChildren", command);
+    ASSERT_NE(a, nullptr) << hint;
+    EXPECT_EQ(a->toolTip().toStdString(), hint);
+  }
+  QAction* child = Named("ToolButtonChild");
+  ASSERT_NE(child, nullptr);
+
+  // Before any child command the button opens the children menu and draws nothing.
+  M().drawType = kWall;
+  child->trigger();
+  QMenu* menu = window->MenuNamed("MenuDrawChildren");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(M().drawType, kWall);
+  EXPECT_EQ(window->PressedToolButton(), 0) << "the select button stays pressed";
+
+  // "Add void": the add-object tool for voids, the child button pressed and named.
+  Button("ToolBarChildren", cmd::kDrawVoid)->trigger();
+  EXPECT_EQ(Tool(), kToolAddObject);
+  EXPECT_EQ(M().drawType, kVoid);
+  EXPECT_EQ(window->PressedToolButton(), cmd::kDrawChild);
+  EXPECT_TRUE(child->isChecked());
+  EXPECT_EQ(child->text(), "Void");
+
+  // While the tool runs the button opens the menu again.
+  child->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolAddObject);
+
+  // The select button ends the tool; the child button then draws voids again.
+  Named("ToolButtonSelect")->trigger();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+  M().drawType = kWall;
+  child->trigger();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(Tool(), kToolAddObject);
+  EXPECT_EQ(M().drawType, kVoid);
+  EXPECT_EQ(window->PressedToolButton(), cmd::kDrawChild);
+
+  // A window after it: the button follows the last kind.
+  Named("ToolButtonSelect")->trigger();
+  Button("ToolBarChildren", cmd::kDrawWindow)->trigger();
+  EXPECT_EQ(M().drawType, kWindow);
+  EXPECT_EQ(child->text(), "Window");
+}
+
+TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefused) {
+  const std::pair<int, int> tools[] = {{cmd::kDrawPoint, kPointType}, {cmd::kDrawLine, kLineType},
+                                       {cmd::kDrawPlane, kCeiling},   {cmd::kDrawZone, kFloor},
+                                       {cmd::kDrawLight, kLight},     {cmd::kDrawSpeaker, kSpeaker},
+                                       {cmd::kDrawCamera, kCamera}};
+  for (const auto& [command, type] : tools) {
+    QAction* a = Button("ToolBarTopMain", command);
+    ASSERT_NE(a, nullptr) << command;
+    a->trigger();
+    EXPECT_EQ(Tool(), kToolAddObject) << command;
+    EXPECT_EQ(M().drawType, type) << command;
+    EXPECT_EQ(window->PressedToolButton(), command);
+    EXPECT_TRUE(a->isChecked());
+  }
+  // A locked zone: the tool asks to unlock it; refused, select is pressed
+  // and the command still counts as the last one.
+  Named("ToolButtonSelect")->trigger();
+  M().SetZoneFlag(M().currentZone, kZoneLocked);
+  boxes.answers = {kResultCancel};
+  Button("ToolBarTopMain", cmd::kDrawPoint)->trigger();
+  EXPECT_TRUE(boxes.Saw("Current zone is locked"));
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+  EXPECT_TRUE(Named("ToolButtonSelect")->isChecked());
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kDrawPoint);
+}
+
+TEST_F(ToolButtonsWindow, TransformButtonRepeatsTheLastTransformOnASelection) {
+  QAction* transform = Named("ToolButtonTransform");
+  ASSERT_NE(transform, nullptr);
+  QMenu* menu = window->MenuNamed("MenuModifyTransform");
+  ASSERT_NE(menu, nullptr);
+  const int floor = Floor();
+  Select(floor);
+  ASSERT_GT(M().selectedCount, 0);
+  // No transform run yet: the menu.
+  transform->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+
+  Button("ToolBarTransform", cmd::kTransformRotate)->trigger();
+  EXPECT_EQ(Tool(), kToolTransform);
+  EXPECT_EQ(window->Cursor().transform.kind, 1);
+  EXPECT_EQ(transform->text(), "Rotate");
+  EXPECT_EQ(window->PressedToolButton(), cmd::kTransformTool);
+
+  Named("ToolButtonSelect")->trigger();
+  ASSERT_EQ(Tool(), kToolSelect);
+  Select(floor);
+  transform->trigger();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(Tool(), kToolTransform);
+  EXPECT_EQ(window->Cursor().transform.kind, 1);
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kTransformRotate);
+
+  // With nothing selected: the menu; a transform command is refused, returns
+  // 1, keeps the last command and leaves the button's kind.
+  Named("ToolButtonSelect")->trigger();
+  Select(-1);
+  transform->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(Do(cmd::kTransformScale), 1);
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kTransformRotate);
+  EXPECT_EQ(transform->text(), "Rotate");
+  EXPECT_EQ(window->PressedToolButton(), 0);
+}
+
+TEST_F(ToolButtonsWindow, AlignAsksAllAxesOrXAndYOnly) {
+  program.Settings().snapGrid = 100.0f;
+  struct Case {
+    int answer;
+    float z;  // the second node's height afterwards
+  };
+  for (const Case& c : {Case{kResultNo, 130.0f}, Case{kResultYes, 100.0f}, Case{kResultCancel, 130.0f}}) {
+    M().NewModel();
+    std::string name = "Z";
+    M().currentZone = M().AddZone(name);
+    const int line = AddObject(kLineType, kObjLine, {{0, 0, 0}, {1040, 2960, 130}});
+    Select(line);
+    boxes.answers = {c.answer};
+    Do(cmd::kAlignToGrid);
+    EXPECT_NE(boxes.shown.back().find("Select the axis you wish to align."), std::string::npos);
+    EXPECT_EQ(boxes.captions.back(), "&All Axis");
+    const NodeData& n = M().nodes[M().objects[line].firstNode + 1];
+    EXPECT_FLOAT_EQ(n.position.z, c.z) << c.answer;
+    EXPECT_FLOAT_EQ(n.position.x, c.answer == kResultCancel ? 1040.0f : 1000.0f) << c.answer;
+    EXPECT_FLOAT_EQ(n.position.y, c.answer == kResultCancel ? 2960.0f : 3000.0f) << c.answer;
+  }
+}
+
+// A hall with a speaker: rays generated, the window told (213), then a
+// deletion that clears the particles.
+TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
+  std::string name = "Hall";
+  M().currentZone = M().AddZone(name);
+  const float L = 12000, W = 8000, H = 5000;
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, W, 0}, {L, W, 0}, {L, 0, 0}});
+  AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {L, 0, H}, {L, W, H}, {0, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {L, 0, 0}, {L, 0, H}, {0, 0, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{L, W, 0}, {0, W, 0}, {0, W, H}, {L, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, W, 0}, {0, 0, 0}, {0, 0, H}, {0, W, H}});
+  const int last = AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, 0}, {L, W, 0}, {L, W, H}, {L, 0, H}});
+  AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
+  M().SelectObject(-1, 0);
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  acoustics.RaysPanel()->AngleEdit()->setText("50");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = acoustics.Rays();
+  ASSERT_EQ(rays.GetCount(), 50);
+  ASSERT_GT(rays.GetNodeCount(), 50);
+  EXPECT_EQ(window->RayCount(), rays.GetCount());
+  EXPECT_EQ(window->RayNodeCount(), rays.GetNodeCount());
+
+  M().UpdateInterface(kEvRays);
+  auto* title = window->findChild<QLabel*>("LabelRayTitle");
+  auto* number = window->findChild<QLabel*>("LabelRayNumber");
+  auto* memory = window->findChild<QLabel*>("LabelRayMem");
+  auto* file = window->findChild<QAbstractButton*>("ButtonRayExport");
+  ASSERT_TRUE(title && number && memory && file);
+  EXPECT_EQ(title->text(), "Number of Rays:");
+  EXPECT_EQ(number->text(), "50");
+  const long long k = (50LL * 40 + rays.GetNodeCount() * 24LL) / 1024;
+  EXPECT_EQ(memory->text().toStdString(), std::to_string(k) + "k");
+  EXPECT_EQ(file->text(), "Export...");
+
+  // Deleting a wall and clearing the particles empties the panel too.
+  Select(last);
+  boxes.answers = {kResultYes};
+  Do(cmd::kDelete);
+  EXPECT_TRUE(boxes.Saw("Clear particles ?"));
+  EXPECT_EQ(rays.GetNodeCount(), 0);
+  EXPECT_EQ(number->text(), "0");
+  EXPECT_EQ(memory->text(), "0k");
+  EXPECT_EQ(file->text(), "Import...");
+}
+
+}  // namespace
