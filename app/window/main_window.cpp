@@ -377,7 +377,7 @@ const char* ToolButtonHint(int command, const char* caption) {
 }
 // The buttons that start a tool of the editing cursor and stay pressed.
 bool IsToolCommand(int command) {
-  static const int kTools[] = {6000, 6001, 6002, 6003, 6004, 6010, 6011, 6012, 6015, 6016, 5001, 4001, 3021};
+  static const int kTools[] = {6000, 6001, 6002, 6003, 6004, 6010, 6011, 6012, 6015, 6016, 5001, 4001};
   for (int c : kTools)
     if (c == command) return true;
   return false;
@@ -424,7 +424,7 @@ void MainWindow::BuildToolBars() {
         a->setCheckable(true);
         toolGroup->addAction(a);
         toolButtons_[command] = a;
-        connect(a, &QAction::triggered, this, [this] { RestorePressedButton(); });
+        connect(a, &QAction::triggered, this, [this, command] { SyncToolButton(command); });
       }
     }
     bars_[index] = bar;
@@ -458,7 +458,7 @@ void MainWindow::BuildToolBars() {
       a->setCheckable(true);
       toolGroup->addAction(a);
       toolButtons_[command] = a;
-      connect(a, &QAction::triggered, this, [this] { RestorePressedButton(); });
+      connect(a, &QAction::triggered, this, [this, command] { SyncToolButton(command); });
     }
   }
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
@@ -571,6 +571,22 @@ void MainWindow::PressToolButton(int command) {
 // pressed (select when none runs).
 void MainWindow::RestorePressedButton() {
   PressToolButton(editing_ && Editing().GetToolMode() <= 0 ? 0 : pressed_);
+}
+
+// After a tool button's command: its button while its tool runs (the
+// tools that tell no one they started: the roof rectangle), else as before.
+void MainWindow::SyncToolButton(int command) {
+  const int mode = editing_ ? Editing().GetToolMode() : 0;
+  if (mode <= 0) {
+    PressToolButton(0);
+    return;
+  }
+  const bool own = (command == cmd::kMeasure && mode == kToolMeasure) ||
+                   (command == cmd::kInsertNode && mode == kToolAddNode) ||
+                   (command == cmd::kPitchedRoof && mode == kToolRectangle) ||
+                   (command >= cmd::kDrawPoint && command <= cmd::kDrawCamera && mode == kToolAddObject);
+  if (own) PressToolButton(command);
+  else RestorePressedButton();
 }
 
 int MainWindow::PressedToolButton() const { return pressed_; }
@@ -891,6 +907,7 @@ void MainWindow::ObjectsChanged() {
 // The selection's commit has redrawn the objects that changed.
 void MainWindow::SelectionChanged() {
   if (view_) view_->update();
+  if (editing_ && Editing().GetToolMode() < 1) PressToolButton(0);
   if (sidePanel_) sidePanel_->Refresh();
 }
 // "&Click && Drag Grid": the rectangle tool starts over the view's extents
@@ -1094,6 +1111,7 @@ int MainWindow::CursorInput(int event) {
 void MainWindow::InstallSelectionCommands() {
   SelectionCommandHost h;
   h.model = &program_.Model();
+  h.toolStarted = [this](int command, int started) { ToolStarted(command, started); };
   h.cursor = &editing_->Cursor();
   h.redraw = [this] { RedrawCanvas(); };
   h.pickList = [this](int kind) { return PickFromList(kind, -1); };

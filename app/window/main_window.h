@@ -229,6 +229,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ToolStarted(int command, int started);
   void PressToolButton(int command);
   void RestorePressedButton();
+  void SyncToolButton(int command);
   void SelectToolClicked();
 
   OrieluxProgram& program_;
