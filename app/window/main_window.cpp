@@ -432,11 +432,9 @@ void MainWindow::BuildToolBars() {
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  QToolBar* main = addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {3021, "Window"},
-                                      {7000, "Zones"}, {7010, "Materials"}, {7011, "Schedules"}, {7020, "Model"},
-                                      {11004, "Help?"}});
-  // The select button ends any tool; the drawing tools after it.
-  main->addSeparator();
+  QToolBar* main = addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
+                                      {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
+  // The select button ends any tool.
   QAction* select = main->addAction("Select");
   select->setObjectName("ToolButtonSelect");
   select->setToolTip("Select objects");
@@ -445,22 +443,6 @@ void MainWindow::BuildToolBars() {
   toolGroup->addAction(select);
   toolButtons_[0] = select;
   connect(select, &QAction::triggered, this, [this] { SelectToolClicked(); });
-  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
-           {6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
-           {6010, "Light"}, {6011, "Speaker"}, {6012, "Appliance"}, {6016, "Camera"}, {6015, "Roof"},
-           {5001, "Node"}, {5002, "Delete node"}, {4001, "Measure"}}) {
-    QAction* a = MakeAction(command, 0, "", false, main);
-    a->setText(QString(text));
-    a->setToolTip(QString(ToolButtonHint(command, text)));
-    a->setShortcut(QKeySequence());
-    main->addAction(a);
-    if (IsToolCommand(command)) {
-      a->setCheckable(true);
-      toolGroup->addAction(a);
-      toolButtons_[command] = a;
-      connect(a, &QAction::triggered, this, [this, command] { SyncToolButton(command); });
-    }
-  }
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -498,7 +480,11 @@ void MainWindow::BuildToolBars() {
     PopOrRun(TransformButtonAction(c), menus_["MenuModifyTransform"], transform->widgetForAction(transformButton));
     if (editing_ && Editing().GetToolMode() != kToolTransform) RestorePressedButton();
   });
-  addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
+  // The modelling bar: the drawing tools, then the operations on the selection.
+  addBar(5, "Modelling", {{6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
+                          {6010, "Light"}, {6011, "Speaker"}, {6012, "Appliance"}, {6016, "Camera"},
+                          {6015, "Roof"}, {5001, "Node"}, {5002, "Delete node"}, {4001, "Measure"},
+                          {5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
                           {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}, {4042, "Fix"}, {4051, "Group"},
                           {4050, "Ungroup"}, {2021, "Offset"}, {4030, "Cutting"}});
   QToolBar* children = addBar(6, "Children", {});

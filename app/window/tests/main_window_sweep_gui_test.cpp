@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <cstdlib>
+
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
@@ -105,6 +107,12 @@ TEST_F(ToolButtonsWindow, ChildButtonsAddEachKindAndTheChildButtonRepeatsTheLast
   Button("ToolBarChildren", cmd::kDrawWindow)->trigger();
   EXPECT_EQ(M().drawType, kWindow);
   EXPECT_EQ(child->text(), "Window");
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    for (const char* bar : {"ToolBarChildren", "ToolBarModelling", "ToolBarTransform"})
+      window->findChild<QToolBar*>(bar)->show();
+    QApplication::processEvents();
+    window->grab().save(QString(dir) + "/tool-buttons.png");
+  }
 }
 
 TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefused) {
@@ -113,7 +121,7 @@ TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefu
                                        {cmd::kDrawLight, kLight},     {cmd::kDrawSpeaker, kSpeaker},
                                        {cmd::kDrawCamera, kCamera}};
   for (const auto& [command, type] : tools) {
-    QAction* a = Button("ToolBarTopMain", command);
+    QAction* a = Button("ToolBarModelling", command);
     ASSERT_NE(a, nullptr) << command;
     a->trigger();
     EXPECT_EQ(Tool(), kToolAddObject) << command;
@@ -126,7 +134,7 @@ TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefu
   Named("ToolButtonSelect")->trigger();
   M().SetZoneFlag(M().currentZone, kZoneLocked);
   boxes.answers = {kResultCancel};
-  Button("ToolBarTopMain", cmd::kDrawPoint)->trigger();
+  Button("ToolBarModelling", cmd::kDrawPoint)->trigger();
   EXPECT_TRUE(boxes.Saw("Current zone is locked"));
   EXPECT_EQ(Tool(), kToolSelect);
   EXPECT_EQ(window->PressedToolButton(), 0);
