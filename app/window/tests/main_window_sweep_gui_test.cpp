@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QComboBox>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cstdlib>
 
@@ -253,6 +255,88 @@ TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
   EXPECT_EQ(number->text(), "0");
   EXPECT_EQ(memory->text(), "0k");
   EXPECT_EQ(file->text(), "Import...");
+}
+
+}  // namespace
+
+namespace {
+
+// The selection page's previous and next buttons in the object and node views.
+struct SelectionStepping : ToolButtonsWindow {
+  QComboBox* Type() { return window->findChild<QComboBox*>("ComboBoxSelectionType"); }
+  void Click(const char* name) {
+    auto* b = window->findChild<QToolButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  int Square(float x) {
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{x, 0, 0}, {x + 1000, 0, 0}, {x + 1000, 1000, 0}, {x, 1000, 0}});
+  }
+  std::vector<int> Selected() {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) out.push_back(i);
+    return out;
+  }
+};
+
+TEST_F(SelectionStepping, NextAndPreviousStepThroughTheObjectsOfEditableZones) {
+  std::string a = "Open", b = "Locked";
+  const int open = M().AddZone(a), locked = M().AddZone(b);
+  M().currentZone = open;
+  const int first = Square(0);
+  M().currentZone = locked;
+  Square(2000);
+  M().currentZone = open;
+  const int third = Square(4000);
+  M().SetZoneFlag(locked, kZoneLocked);
+  M().currentObject = -1;
+  ASSERT_NE(Type(), nullptr);
+  Type()->setCurrentIndex(1);  // Objects
+  struct Step {
+    const char* button;
+    int selected;
+  };
+  for (const Step& s : {Step{"SpeedButtonSelectNext", first}, Step{"SpeedButtonSelectNext", third},
+                        Step{"SpeedButtonSelectNext", first}, Step{"SpeedButtonSelectPrev", third},
+                        Step{"SpeedButtonSelectPrev", first}}) {
+    Click(s.button);
+    EXPECT_EQ(Selected(), std::vector<int>{s.selected}) << s.button;
+    EXPECT_EQ(M().currentObject, s.selected);
+  }
+}
+
+TEST_F(SelectionStepping, TheNodeViewStepsThroughTheSelectedObjectsNodes) {
+  std::string a = "Z";
+  M().currentZone = M().AddZone(a);
+  const int one = Square(0);
+  Square(2000);
+  const int three = Square(4000);
+  for (int o : {one, three}) M().objects[o].state = kSelected;
+  M().selectedCount = 2;
+  M().currentObject = one;
+  M().currentNode = -1;
+  ASSERT_FALSE(M().nodeEditing);
+  // Choosing Nodes enters node mode and selects the first node.
+  Type()->setCurrentIndex(2);
+  Q_EMIT Type()->activated(2);
+  EXPECT_TRUE(M().nodeEditing);
+  const int f1 = M().objects[one].firstNode, f3 = M().objects[three].firstNode;
+  EXPECT_EQ(M().currentNode, f1);
+  EXPECT_EQ(M().selectedNodeCount, 1);
+  for (int k = 1; k < 4; ++k) {
+    Click("SpeedButtonSelectNext");
+    EXPECT_EQ(M().currentNode, f1 + k);
+  }
+  // Past the last node: the next selected object's first node.
+  Click("SpeedButtonSelectNext");
+  EXPECT_EQ(M().currentNode, f3);
+  EXPECT_EQ(M().currentObject, three);
+  EXPECT_EQ(M().selectedNodeCount, 1);
+  // And back: the previous selected object's last node.
+  Click("SpeedButtonSelectPrev");
+  EXPECT_EQ(M().currentNode, f1 + 3);
+  EXPECT_EQ(M().currentObject, one);
 }
 
 }  // namespace
