@@ -1,5 +1,7 @@
 #include "app/window/main_window.h"
 
+#include "app/selection_stepping.h"
+
 #include <cmath>
 
 #include "app/window/editor_commands.h"
@@ -1034,6 +1036,17 @@ void MainWindow::BuildCommandEntry() {
   CommandEntryHost h;
   CommandDispatcher& d = program_.Dispatcher();
   h.dispatcher = &d;
+  h.pageStep = [this](int direction, bool ctrl) {
+    Model3DClass& m = program_.Model();
+    if (ctrl) {
+      if (m.IsolateZone(m.currentZone + direction)) RedrawCanvas();
+      return;
+    }
+    const int stepped = m.nodeEditing ? StepNodeSelection(m, Editing(), direction)
+                                      : StepObjectSelection(m, Editing(), direction, false);
+    if (stepped >= 0) RedrawCanvas();
+    if (sidePanel_) sidePanel_->Refresh();
+  };
   h.shortcutFile = program_.InstallFolder() + "/" + kShortcutFileName;
   h.runCommand = [this](const std::string& text) { return program_.RunTypedCommand(text); };
   h.dragState = [this] { return editing_->Cursor().GetDragState(); };

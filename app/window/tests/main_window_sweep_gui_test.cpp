@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -20,6 +21,7 @@
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "app/interface_callbacks.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -337,6 +339,40 @@ TEST_F(SelectionStepping, TheNodeViewStepsThroughTheSelectedObjectsNodes) {
   Click("SpeedButtonSelectPrev");
   EXPECT_EQ(M().currentNode, f1 + 3);
   EXPECT_EQ(M().currentObject, one);
+}
+
+}  // namespace
+
+namespace {
+
+// Page Up and Page Down in the command entry box step the selection; with
+// Ctrl they show the previous or next zone alone.
+TEST_F(SelectionStepping, PageKeysInTheCommandEntryBoxStepObjectsAndZones) {
+  std::string a = "A", b = "B";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().currentZone = za;
+  const int first = Square(0);
+  M().currentZone = zb;
+  const int second = Square(2000);
+  M().currentZone = za;
+  M().currentObject = -1;
+  QLineEdit* entry = window->Entry();
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  QTest::keyClick(entry, Qt::Key_PageDown);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+  QTest::keyClick(entry, Qt::Key_PageDown);
+  EXPECT_EQ(Selected(), std::vector<int>{second});
+  QTest::keyClick(entry, Qt::Key_PageUp);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+  // Ctrl+Page Down: the next zone is current and the only one shown.
+  const int before = M().currentZone;
+  QTest::keyClick(entry, Qt::Key_PageDown, Qt::ControlModifier);
+  const int next = (before + 1) % M().zones.Count();
+  EXPECT_EQ(M().currentZone, next);
+  for (int z = 0; z < M().zones.Count(); ++z) EXPECT_EQ(M().IsZoneShown(z) != 0, z == next) << z;
+  QTest::keyClick(entry, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(M().currentZone, before);
 }
 
 }  // namespace
