@@ -11,6 +11,8 @@
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/model_settings_dialog.h"
 #include "common/calendar.h"
@@ -1370,6 +1372,17 @@ void MainWindow::InstallKeysAndDrops() {
   drops_->Actions().raiseWindow = [this] {
     raise();
     activateWindow();
+  };
+  // A dropped CFD output mesh loads into the analysis grid as the grid
+  // panel's CFD calculation does (the layout question, then the view fit).
+  drops_->Actions().loadCfdResults = [this](const std::string& path) {
+    GridParts* grid = Part<GridParts>();
+    if (!grid || !TheGrid.LoadCFDResults(path)) return 0;
+    GridPanel& panel = grid->Panel();
+    if (panel.cfdLoaded) panel.cfdLoaded();
+    panel.UpdateFromGrid();
+    RedrawCanvas();
+    return 1;
   };
 }
 

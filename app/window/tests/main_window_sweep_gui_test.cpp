@@ -14,6 +14,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+#include <fstream>
 
 #include <cstdlib>
 
@@ -28,6 +34,8 @@
 #include "commands/command_ids.h"
 #include "commands/interface_events.h"
 #include "model/model3d.h"
+#include "analysis/grid/base_grid.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -373,6 +381,47 @@ TEST_F(SelectionStepping, PageKeysInTheCommandEntryBoxStepObjectsAndZones) {
   for (int z = 0; z < M().zones.Count(); ++z) EXPECT_EQ(M().IsZoneShown(z) != 0, z == next) << z;
   QTest::keyClick(entry, Qt::Key_PageUp, Qt::ControlModifier);
   EXPECT_EQ(M().currentZone, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose name holds OUTPUT, dropped on the window, loads as CFD
+// results into the analysis grid (after the layout question).
+TEST_F(ToolButtonsWindow, ADroppedCfdOutputFileLoadsIntoTheGrid) {
+  const int nx = 2, ny = 2, nz = 2, n = nx * ny * nz;
+  auto section = [](const std::vector<double>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+      char field[32];
+      std::snprintf(field, sizeof field, "%12.4E", values[i]);
+      out += field;
+      if (i % 6 == 5 || i + 1 == values.size()) out += "\n";
+    }
+    return out;
+  };
+  std::string text = "2 2 2\n";
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(100.0), pairs.push_back(293.0);
+  const std::vector<double> none(size_t(n), 0.0);
+  text += section(none) + section(none) + section(none) + section(pairs) + section(none) + section(none);
+  text += section({0, 5, 10}) + section({0, 5, 10}) + section({0, 3, 6});
+  const std::string path = olx::testing::TestFolder() + "/CFD_OUTPUT_1";
+  std::ofstream(path) << text;
+  boxes.answers = {kResultYes};  // "&New" layout
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(boxes.Saw("Select type of file?"));
+  EXPECT_FALSE(boxes.Saw("not available"));
+  EXPECT_EQ(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(TheGrid.nx, nx);
+  EXPECT_EQ(TheGrid.ny, ny);
+  EXPECT_EQ(TheGrid.nz, nz);
 }
 
 }  // namespace
