@@ -163,6 +163,16 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
   InstallModelViewParts();
   parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
+  // File > Open: the window's dialog of models and geometry; models open
+  // through the program, with the project notes when the model asks.
+  parts_->Files().Host().openModel = [this](const std::string& path) {
+    if (!program_.OpenModelFile(path)) return 0;
+    parts_->Files().SetCurrentPath(path);
+    if ((program_.Model().options & 0x4000) && parts_->Files().Host().showProjectInfo)
+      parts_->Files().Host().showProjectInfo();
+    return 1;
+  };
+  program_.Hooks().openDialog = [this] { return parts_->Files().Open(); };
   InstallSelectionCommands();
   InstallEditingCommands();
   InstallModifyCommands();
@@ -204,6 +214,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
+  program_.Hooks().openDialog = nullptr;
   DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window

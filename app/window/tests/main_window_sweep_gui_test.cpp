@@ -36,6 +36,8 @@
 #include "model/model3d.h"
 #include "analysis/grid/base_grid.h"
 #include "testing/test_folder.h"
+#include "common/file_dialog.h"
+#include "commands/file_types.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -422,6 +424,25 @@ TEST_F(ToolButtonsWindow, ADroppedCfdOutputFileLoadsIntoTheGrid) {
   EXPECT_EQ(TheGrid.nx, nx);
   EXPECT_EQ(TheGrid.ny, ny);
   EXPECT_EQ(TheGrid.nz, nz);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Open in the window: the model dialog with its title and types.
+TEST_F(ToolButtonsWindow, FileOpenOffersTheModelDialog) {
+  std::string title;
+  size_t types = 0;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    types = r.filters.size();
+    return FileDialogAnswer{0, ""};
+  });
+  Do(cmd::kOpen);
+  SetFileDialogFunction({});
+  EXPECT_EQ(title, "Load ORIELUX Model");
+  EXPECT_EQ(types, 9u) << "model, version-3 zones, ASCII, DXF, 3DS, STL, Radiance, HP-GL and all files";
 }
 
 }  // namespace
