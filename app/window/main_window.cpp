@@ -23,6 +23,9 @@
 #include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
 #include "panels/widgets/zone_page.h"
+#include "panels/widgets/selection_page.h"
+#include "panels/widgets/materials_page.h"
+#include <QCheckBox>
 #include "app/window/canvas_menu.h"
 #include "app/window/cursor_input_control.h"
 #include "app/window/cursor_input_panel.h"
@@ -190,6 +193,9 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
       PanelPagesHost{this, [this] { RedrawCanvas(); }, nullptr,
                      startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
+  // The two "Automatically Apply Changes" boxes as the user left them.
+  sidePanel_->Selection().AutoApply()->setChecked(startup_.autoApplySelection != 0);
+  sidePanel_->Materials().AutoApply()->setChecked(startup_.autoApplyMaterials != 0);
   BuildCommandEntry();
   BuildCursorInput();
   BuildDateTimeAndSnaps();
@@ -738,8 +744,8 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
 
 CloseSettings MainWindow::GatherCloseSettings() const {
   CloseSettings c;
-  c.autoApplySelection = startup_.autoApplySelection;
-  c.autoApplyMaterials = startup_.autoApplyMaterials;
+  c.autoApplySelection = sidePanel_ ? sidePanel_->Selection().AutoApply()->isChecked() : startup_.autoApplySelection;
+  c.autoApplyMaterials = sidePanel_ ? sidePanel_->Materials().AutoApply()->isChecked() : startup_.autoApplyMaterials;
   c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   QRect frame = geometry();

@@ -14,6 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -37,6 +39,16 @@
 #include "analysis/grid/base_grid.h"
 #include "testing/test_folder.h"
 #include "common/file_dialog.h"
+#include "libraries/editors/pick_list_dialog.h"
+#include "app/window/side_panel_parts.h"
+#include "panels/widgets/selection_page.h"
+#include "panels/widgets/materials_page.h"
+#include "common/settings_keys.h"
+#include "common/orielux_settings_keys.h"
+#include <QCheckBox>
+#include <string>
+#include <QListWidget>
+#include <QPushButton>
 #include "commands/file_types.h"
 
 using namespace olx::app;
@@ -443,6 +455,75 @@ TEST_F(ToolButtonsWindow, FileOpenOffersTheModelDialog) {
   SetFileDialogFunction({});
   EXPECT_EQ(title, "Load ORIELUX Model");
   EXPECT_EQ(types, 9u) << "model, version-3 zones, ASCII, DXF, 3DS, STL, Radiance, HP-GL and all files";
+}
+
+}  // namespace
+
+namespace {
+
+// Select > By Zone... in the window: the pick list lists the model's zones
+// and the chosen zone's objects are selected; Cancel selects nothing.
+TEST_F(SelectionStepping, SelectByZonePicksFromTheZoneList) {
+  std::string a = "North", b = "South";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().currentZone = za;
+  Square(0);
+  M().currentZone = zb;
+  const int south = Square(2000);
+  M().currentZone = za;
+  // The pick list (a plain dialog class) answered once it is up.
+  auto pick = [this](std::function<void(TFormSelect&)> act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = dynamic_cast<TFormSelect*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int result = Do(cmd::kSelectByZone);
+    EXPECT_TRUE(seen);
+    return result;
+  };
+  const int result = pick([&](TFormSelect& d) {
+    EXPECT_EQ(d.windowTitle(), "ORIELUX: Select Zone");
+    ASSERT_EQ(d.ListBoxSelect->count(), M().zones.Count());
+    EXPECT_EQ(d.ListBoxSelect->item(zb)->text(), "South");
+    EXPECT_FALSE(d.ComboBoxCategory->isVisible());
+    EXPECT_FALSE(d.ButtonClear->isVisible());
+    d.ListBoxSelect->setCurrentRow(zb);
+    d.ButtonOKClick();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Selected(), std::vector<int>{south});
+  Select(-1);
+  pick([](TFormSelect& d) { d.reject(); });
+  EXPECT_TRUE(Selected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The two "Automatically Apply Changes" boxes start as the user left them
+// and are kept at close.
+TEST_F(ToolButtonsWindow, TheAutoApplyBoxesAreKeptFromRunToRun) {
+  auto boxesOf = [this] {
+    auto& side = window->SidePanel();
+    return std::pair<QCheckBox*, QCheckBox*>{side.Selection().AutoApply(), side.Materials().AutoApply()};
+  };
+  EXPECT_TRUE(boxesOf().first->isChecked());
+  EXPECT_TRUE(boxesOf().second->isChecked());
+  boxesOf().first->setChecked(false);
+  window->close();
+  window.reset();
+  EXPECT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplySelection)), 0.0f);
+  EXPECT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplyMaterials)), 1.0f);
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_FALSE(boxesOf().first->isChecked());
+  EXPECT_TRUE(boxesOf().second->isChecked());
 }
 
 }  // namespace
