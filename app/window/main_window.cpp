@@ -1150,6 +1150,10 @@ void MainWindow::InstallSelectionCommands() {
     return result;
   };
   h.dontAsk = [this] { return program_.Settings().dontAsk; };
+  // "S&ound Source" and the rays page's "&Source": the rays start there.
+  h.raySourceChanged = [this](int object) {
+    if (AcousticsParts* acoustics = Part<AcousticsParts>()) acoustics->Rays().source = object;
+  };
   h.coordinatesChanged = [this](int) {
     if (cursorInput_) cursorInput_->UpdateCaptions();
   };

@@ -270,6 +270,17 @@ TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
   EXPECT_EQ(memory->text().toStdString(), std::to_string(k) + "k");
   EXPECT_EQ(file->text(), "Export...");
 
+  // A second speaker made the source with "S&ound Source": the rays start there.
+  const int second = AddObject(kSpeaker, kObjLine, {{9000, 2000, 2500}, {8000, 2000, 2500}});
+  Select(second);
+  M().currentObject = second;
+  ASSERT_EQ(Do(cmd::kSoundSource), 1);
+  EXPECT_EQ(rays.source, second);
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  EXPECT_EQ(rays.source, second);
+  EXPECT_FLOAT_EQ(rays.results.sourcePoint.x, 9000.0f);
+  EXPECT_FLOAT_EQ(rays.results.sourcePoint.z, 2500.0f);
+
   // Deleting a wall and clearing the particles empties the panel too.
   Select(last);
   boxes.answers = {kResultYes};
