@@ -602,7 +602,7 @@ int MainWindow::PressedToolButton() const { return pressed_; }
 // tool, and the date/time panel back in place of the Cursor Input boxes.
 void MainWindow::SelectToolClicked() {
   if (program_.Dispatcher().ContextHelpMode()) {
-    program_.Dispatcher().DoCommand(11100, 0);
+    program_.Dispatcher().DoCommand(cmd::kSelectToolHelp, 0);
     return;
   }
   if (!editing_) return;
