@@ -1,5 +1,7 @@
 #include "app/editing_commands.h"
 
+#include "commands/message_catalogue.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -191,13 +193,30 @@ int EditingCommands::OriginKind(int command) {
 int EditingCommands::Align() {
   Model3DClass& m = *h_.model;
   if (!HasSelection("align")) return 0;
-  const int answer = m.ShowMessage(
+  const char* kQuestion =
       "Aligning selection...\nAlign will adjust the nodes of all selected object to the nearest multiple of the "
-      "current snap setting. Select the axis you wish to align.\n\nYes: all axes; No: X and Y only.",
-      MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion, MessageSink::kResultCancel);
-  if (answer == MessageSink::kResultCancel) return 0;
+      "current snap setting. Select the axis you wish to align.";
+  bool allAxes = true;
+  if (h_.messages) {
+    ButtonLayout buttons;
+    buttons.buttons[0] = {"&All Axis", kResultYes};
+    buttons.buttons[1] = {"&X && Y Only", kResultNo};
+    buttons.buttons[2] = {"&Cancel", kResultCancel};
+    buttons.defaultButton = 0;
+    buttons.escapeResult = kResultCancel;
+    h_.messages->SetCustomButtons(buttons);
+    const int answer = h_.messages->Show(kQuestion, kSetKeepCaptions, kKindQuestion);
+    if (answer != kResultYes && answer != kResultNo) return 0;
+    allAxes = answer == kResultYes;
+  } else {
+    const int answer = m.ShowMessage(std::string(kQuestion) + "\n\nYes: all axes; No: X and Y only.",
+                                     MessageSink::kButtonsYesNoCancel, MessageSink::kIconQuestion,
+                                     MessageSink::kResultCancel);
+    if (answer == MessageSink::kResultCancel) return 0;
+    allAxes = answer == MessageSink::kResultYes;
+  }
   const float step = h_.snapGrid ? h_.snapGrid() : 100.0f;
-  return AlignToGrid(*h_.cursor, step, answer == MessageSink::kResultYes ? 1 : 0);
+  return AlignToGrid(*h_.cursor, step, allAxes ? 1 : 0);
 }
 
 int EditingCommands::Simplify(int byAngle) {

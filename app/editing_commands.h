@@ -16,6 +16,8 @@ class Model3DClass;
 
 namespace olx::app {
 
+class MessageService;
+
 struct EditingCommandHost {
   Model3DClass* model = nullptr;     // required
   EditCursorClass* cursor = nullptr; // required
@@ -44,6 +46,9 @@ struct EditingCommandHost {
   // Before Delete: asks about ray and particle data the deletion would
   // leave misplaced; 0 when the user cancelled.
   std::function<int()> beforeDelete;
+  // The message boxes with the program's own button captions (the align
+  // question); without it the model's Yes/No/Cancel box is used.
+  MessageService* messages = nullptr;
 };
 
 class EditingCommands;

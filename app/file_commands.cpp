@@ -227,7 +227,7 @@ int FileCommands::Open() {
   if (index <= 0) return 1;
   const DialogRoute r = OpenRoute(index, name);
   if (r.code == kFileModel) {
-    if (OpenModelFile(name) && h_.resetUndo) h_.resetUndo();
+    if ((h_.openModel ? h_.openModel(name) : OpenModelFile(name)) && h_.resetUndo) h_.resetUndo();
     return 1;
   }
   if (r.code == 0) return 1;

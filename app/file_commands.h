@@ -43,6 +43,9 @@ struct FileCommandHost {
   std::function<int(int command, int argument)> dispatch;
   // The undo store: reset after an open, a step before an import.
   std::function<void()> resetUndo;
+  // When set, a model file chosen in the open dialog is opened by it (the
+  // program, which keeps its current file and recent list).
+  std::function<int(const std::string& path)> openModel;
   std::function<void(int step)> storeUndo;
   // After the model was emptied by New: libraries, grid, shading and rays
   // emptied and the element library and user settings loaded again.

@@ -350,7 +350,9 @@ void BindProgramCommands(CommandSet& set, OrieluxProgram& program) {
   // script can tell.
   set.Bind(cmd::kNew, [p](int) { return Direct(p->NewModel()); });
   set.Bind(cmd::kOpen, [p, hooks](int) {
-    if (!hooks->chooseFile || p->Messages().IsRemote()) return Direct(0);
+    if (p->Messages().IsRemote()) return Direct(0);
+    if (hooks->openDialog) return Direct(hooks->openDialog());
+    if (!hooks->chooseFile) return Direct(0);
     std::string path = hooks->chooseFile("Open Model File...", GetFileFilter(1) + GetFileFilter(99), false);
     return Direct(!path.empty() && p->OpenModelFile(path) ? 1 : 0);
   });

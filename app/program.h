@@ -38,6 +38,9 @@ struct ProgramHooks {
   // A file dialog: the chosen path, "" when cancelled. `filter` is a list of
   // "Description|pattern|" entries.
   std::function<std::string(const std::string& title, const std::string& filter, bool save)> chooseFile;
+  // The window's open dialog (models, and geometry opened through the
+  // importers); without it File > Open offers model files only.
+  std::function<int()> openDialog;
   std::function<void()> closeWindow;
   std::function<int()> showPreferences;
   std::function<void()> showAbout;

@@ -49,7 +49,9 @@ int SelectionCommands::ToggleNodeMode() {
 
 int SelectionCommands::StartMeasure() {
   if (!h_.cursor) return 0;
-  return h_.cursor->StartTool(kToolMeasure, 0, 0);
+  const int started = h_.cursor->StartTool(kToolMeasure, 0, 0);
+  if (h_.toolStarted) h_.toolStarted(cmd::kMeasure, started);
+  return started;
 }
 
 int SelectionCommands::ToggleCoordinateDisplay() {

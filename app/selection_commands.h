@@ -44,6 +44,8 @@ struct SelectionCommandHost {
   // Selects the analysis grid's nodes by a rule (-1 none, -2 all, -3
   // invert), for the rules while the grid's node tool is active.
   std::function<void(int rule)> selectGridNodes;
+  // The measure tool started (the window presses its button).
+  std::function<void(int command, int started)> toolStarted;
 };
 
 class SelectionCommands;

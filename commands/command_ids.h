@@ -247,6 +247,7 @@ inline constexpr int kHelpTutorials = 11003;
 inline constexpr int kContextHelp = 11004;
 inline constexpr int kHowDoI = 11005;
 inline constexpr int kAbout = 11011;
+inline constexpr int kSelectToolHelp = 11100;  // the select tool button's help (context-help mode)
 inline constexpr int kApplyToCopyHelp = 12005;  // the transform page's "Apply to Copy" box
 inline constexpr int kPanelHelp = 12010;
 // The Modify menu's transform options (model option bits 2 and 1).

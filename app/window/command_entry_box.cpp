@@ -147,6 +147,10 @@ void CommandEntryBox::SingleKeyMode(QKeyEvent* e) {
 }
 
 void CommandEntryBox::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+    if (h_.pageStep) h_.pageStep(e->key() == Qt::Key_PageUp ? -1 : 1, (e->modifiers() & Qt::ControlModifier) != 0);
+    return;
+  }
   if (e->key() == Qt::Key_Escape || isReadOnly()) {
     SingleKeyMode(e);
     return;

@@ -35,6 +35,9 @@ struct CommandEntryHost {
   // One nudge step of the selection along an axis (1 x, 2 y, 3 z; negative
   // backwards).
   std::function<void(int axis)> nudge;
+  // Page Up (-1) and Page Down (+1): the selected object or node steps;
+  // with Ctrl the previous or next zone becomes the only one shown.
+  std::function<void(int direction, bool ctrl)> pageStep;
   std::function<void()> redraw;
   // Opens the shortcut file for editing.
   std::function<void(const std::string& path)> editFile;

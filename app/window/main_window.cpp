@@ -1,5 +1,7 @@
 #include "app/window/main_window.h"
 
+#include "app/selection_stepping.h"
+
 #include <cmath>
 
 #include "app/window/editor_commands.h"
@@ -9,6 +11,8 @@
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/model_settings_dialog.h"
 #include "common/calendar.h"
@@ -19,12 +23,17 @@
 #include "app/window/panel_pages.h"
 #include "app/window/side_panel_parts.h"
 #include "panels/widgets/zone_page.h"
+#include "panels/widgets/selection_page.h"
+#include "panels/widgets/materials_page.h"
+#include <QCheckBox>
 #include "app/window/canvas_menu.h"
 #include "app/window/cursor_input_control.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/snap_letters_panel.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -157,6 +166,16 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
   InstallModelViewParts();
   parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
+  // File > Open: the window's dialog of models and geometry; models open
+  // through the program, with the project notes when the model asks.
+  parts_->Files().Host().openModel = [this](const std::string& path) {
+    if (!program_.OpenModelFile(path)) return 0;
+    parts_->Files().SetCurrentPath(path);
+    if ((program_.Model().options & 0x4000) && parts_->Files().Host().showProjectInfo)
+      parts_->Files().Host().showProjectInfo();
+    return 1;
+  };
+  program_.Hooks().openDialog = [this] { return parts_->Files().Open(); };
   InstallSelectionCommands();
   InstallEditingCommands();
   InstallModifyCommands();
@@ -174,6 +193,9 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
       PanelPagesHost{this, [this] { RedrawCanvas(); }, nullptr,
                      startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
+  // The two "Automatically Apply Changes" boxes as the user left them.
+  sidePanel_->Selection().AutoApply()->setChecked(startup_.autoApplySelection != 0);
+  sidePanel_->Materials().AutoApply()->setChecked(startup_.autoApplyMaterials != 0);
   BuildCommandEntry();
   BuildCursorInput();
   BuildDateTimeAndSnaps();
@@ -198,6 +220,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
+  program_.Hooks().openDialog = nullptr;
   DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
@@ -363,15 +386,51 @@ const char* ToolButtonHint(int command, const char* caption) {
       {5042, "Break lines"},    {5043, "Intersect lines"},     {5044, "Join lines"},
       {7000, "Zone management"}, {7010, "Material properties"}, {7011, "Schedule editor"},
       {7020, "Model settings"}, {11004, "Context help"},
+      {6015, "Pitched roof"},   {5001, "Add node"},            {5002, "Delete node"},
+      {4001, "Measure"},        {4030, "Cutting"},             {5005, "Transform around origin"},
+      {5006, "Transform around selection centre"},             {5007, "Transform around object centre"},
+      {6020, "Add window"},     {6021, "Add void"},            {6022, "Add panel"},
+      {6023, "Add door"},
   };
   for (const auto& [c, hint] : kHints)
     if (c == command) return hint;
   return caption;
 }
+// The buttons that start a tool of the editing cursor and stay pressed.
+bool IsToolCommand(int command) {
+  static const int kTools[] = {6000, 6001, 6002, 6003, 6004, 6010, 6011, 6012, 6015, 6016, 5001, 4001};
+  for (int c : kTools)
+    if (c == command) return true;
+  return false;
+}
+// What the child-object and transform buttons read once a kind is chosen.
+const char* ChildKindCaption(int elementType) {
+  switch (elementType) {
+    case 6: return "Window";
+    case 0: return "Void";
+    case 7: return "Panel";
+    case 8: return "Door";
+    default: return "Child object";
+  }
+}
+const char* TransformKindCaption(int kind) {
+  switch (kind) {
+    case -1: return "Origin";
+    case 0: return "Move";
+    case 1: return "Rotate";
+    case 3: return "Scale";
+    case 4: return "Mirror";
+    case 5: return "Extrude";
+    case 7: return "Revolve";
+    default: return "Transform";
+  }
+}
 }  // namespace
 
 void MainWindow::BuildToolBars() {
-  auto addBar = [this](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
+  auto* toolGroup = new QActionGroup(this);
+  toolGroup->setExclusive(true);
+  auto addBar = [this, toolGroup](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
     const BarInfo& info = GetBarInfo(index);
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
@@ -381,14 +440,30 @@ void MainWindow::BuildToolBars() {
       a->setToolTip(QString(ToolButtonHint(command, text)));
       a->setShortcut(QKeySequence());
       bar->addAction(a);
+      if (IsToolCommand(command)) {
+        // Pressed while its tool runs; the select button once the tool ends.
+        a->setCheckable(true);
+        toolGroup->addAction(a);
+        toolButtons_[command] = a;
+        connect(a, &QAction::triggered, this, [this, command] { SyncToolButton(command); });
+      }
     }
     bars_[index] = bar;
     if (info.withVisible) bar->hide();
     return bar;
   };
   addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"}, {7010, "Materials"},
-                     {7020, "Model"}, {11004, "Help?"}});
+  QToolBar* main = addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
+                                      {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
+  // The select button ends any tool.
+  QAction* select = main->addAction("Select");
+  select->setObjectName("ToolButtonSelect");
+  select->setToolTip("Select objects");
+  select->setCheckable(true);
+  select->setChecked(true);
+  toolGroup->addAction(select);
+  toolButtons_[0] = select;
+  connect(select, &QAction::triggered, this, [this] { SelectToolClicked(); });
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
   // The snap button pops the snap menu up below itself.
@@ -403,25 +478,138 @@ void MainWindow::BuildToolBars() {
   QToolBar* transform = addBar(4, "Transform", {});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
+  transformButton->setToolTip("Repeat the last transform");
+  transformButton->setCheckable(true);
+  toolGroup->addAction(transformButton);
+  transformButton_ = transformButton;
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
+           {5015, "Extrude"}, {5016, "Numeric"}, {5005, "Global"}, {5006, "Selection"}, {5007, "Each"}}) {
+    QAction* a = MakeAction(command, 0, "", false, transform);
+    a->setText(QString(text));
+    a->setToolTip(QString(ToolButtonHint(command, text)));
+    a->setShortcut(QKeySequence());
+    transform->addAction(a);
+  }
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
     ToolButtonContext c;
     c.lastTransformKind = lastTransformKind_;
+    c.toolMode = editing_ ? Editing().GetToolMode() : 0;
     c.selectedObjects = program_.Model().selectedCount;
     c.nodeEditing = program_.Model().nodeEditing != 0;
     c.selectedNodes = program_.Model().selectedNodeCount;
     PopOrRun(TransformButtonAction(c), menus_["MenuModifyTransform"], transform->widgetForAction(transformButton));
+    if (editing_ && Editing().GetToolMode() != kToolTransform) RestorePressedButton();
   });
-  addBar(5, "Modelling", {{5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
-                          {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}});
+  // The modelling bar: the drawing tools, then the operations on the selection.
+  addBar(5, "Modelling", {{6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
+                          {6010, "Light"}, {6011, "Speaker"}, {6012, "Appliance"}, {6016, "Camera"},
+                          {6015, "Roof"}, {5001, "Node"}, {5002, "Delete node"}, {4001, "Measure"},
+                          {5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
+                          {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}, {4042, "Fix"}, {4051, "Group"},
+                          {4050, "Ungroup"}, {2021, "Offset"}, {4030, "Cutting"}});
   QToolBar* children = addBar(6, "Children", {});
   QAction* childButton = children->addAction("Child object");
   childButton->setObjectName("ToolButtonChild");
+  childButton->setToolTip("Add the last kind of child object");
+  childButton->setCheckable(true);
+  toolGroup->addAction(childButton);
+  childButton_ = childButton;
+  for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
+           {6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}}) {
+    QAction* a = MakeAction(command, command - 6020, "", false, children);
+    a->setText(QString(text));
+    a->setToolTip(QString(ToolButtonHint(command, text)));
+    a->setShortcut(QKeySequence());
+    children->addAction(a);
+  }
   connect(childButton, &QAction::triggered, this, [this, children, childButton] {
     ToolButtonContext c;
     c.lastChildType = lastChildType_;
+    c.toolMode = editing_ ? Editing().GetToolMode() : 0;
     PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
+    if (editing_ && Editing().GetToolMode() != kToolAddObject) RestorePressedButton();
   });
   addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+}
+
+void MainWindow::ToolStarted(int command, int started) {
+  if (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor) {
+    // The child button takes the kind whether or not the tool started.
+    lastChildType_ = editingCommands_ ? editingCommands_->LastChildType() : lastChildType_;
+    if (childButton_) childButton_->setText(ChildKindCaption(lastChildType_));
+  }
+  const bool child = command == cmd::kDrawChild || (command >= cmd::kDrawWindow && command <= cmd::kDrawDoor);
+  const bool transform = command >= cmd::kTransformSetOrigin && command <= cmd::kTransformRevolve &&
+                         command != cmd::kTransformPolar && command != 5016;
+  if (command >= cmd::kOriginGlobal && command <= cmd::kOriginObjectCentre) return;  // no tool of its own
+  if (!started) {
+    PressToolButton(0);
+    return;
+  }
+  if (transform) {
+    lastTransformKind_ = command - cmd::kTransformTool;
+    if (transformButton_) transformButton_->setText(TransformKindCaption(lastTransformKind_));
+    PressToolButton(cmd::kTransformTool);
+    return;
+  }
+  PressToolButton(child ? cmd::kDrawChild : command);
+}
+
+// The transform commands press the transform button, the child-object
+// commands the child button; a command without a button presses select.
+void MainWindow::PressToolButton(int command) {
+  QAction* button = nullptr;
+  if (command == cmd::kTransformTool) {
+    button = transformButton_;
+  } else if (command == cmd::kDrawChild) {
+    button = childButton_;
+  } else {
+    auto it = toolButtons_.find(command);
+    if (it == toolButtons_.end()) command = 0;
+    it = toolButtons_.find(command);
+    if (it != toolButtons_.end()) button = it->second;
+  }
+  pressed_ = command;
+  if (button) button->setChecked(true);
+}
+
+// A click that started no tool leaves the button of the running tool
+// pressed (select when none runs).
+void MainWindow::RestorePressedButton() {
+  PressToolButton(editing_ && Editing().GetToolMode() <= 0 ? 0 : pressed_);
+}
+
+// After a tool button's command: its button while its tool runs (the
+// tools that tell no one they started: the roof rectangle), else as before.
+void MainWindow::SyncToolButton(int command) {
+  const int mode = editing_ ? Editing().GetToolMode() : 0;
+  if (mode <= 0) {
+    PressToolButton(0);
+    return;
+  }
+  const bool own = (command == cmd::kMeasure && mode == kToolMeasure) ||
+                   (command == cmd::kInsertNode && mode == kToolAddNode) ||
+                   (command == cmd::kPitchedRoof && mode == kToolRectangle) ||
+                   (command >= cmd::kDrawPoint && command <= cmd::kDrawCamera && mode == kToolAddObject);
+  if (own) PressToolButton(command);
+  else RestorePressedButton();
+}
+
+int MainWindow::PressedToolButton() const { return pressed_; }
+
+// The select button: in context-help mode its help, otherwise the selection
+// tool, and the date/time panel back in place of the Cursor Input boxes.
+void MainWindow::SelectToolClicked() {
+  if (program_.Dispatcher().ContextHelpMode()) {
+    program_.Dispatcher().DoCommand(cmd::kSelectToolHelp, 0);
+    return;
+  }
+  if (!editing_) return;
+  Editing().StartTool(kToolSelect, 0, 0);
+  ShowDateTimePanel(true);
+  if (entry_ && entry_->EditMode()) entry_->show();
+  PressToolButton(0);
 }
 
 void MainWindow::PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button) {
@@ -556,8 +744,8 @@ void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {
 
 CloseSettings MainWindow::GatherCloseSettings() const {
   CloseSettings c;
-  c.autoApplySelection = startup_.autoApplySelection;
-  c.autoApplyMaterials = startup_.autoApplyMaterials;
+  c.autoApplySelection = sidePanel_ ? sidePanel_->Selection().AutoApply()->isChecked() : startup_.autoApplySelection;
+  c.autoApplyMaterials = sidePanel_ ? sidePanel_->Materials().AutoApply()->isChecked() : startup_.autoApplyMaterials;
   c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
   QRect frame = geometry();
@@ -717,12 +905,16 @@ void MainWindow::ZonesChanged() {
 }
 void MainWindow::ObjectsChanged() {
   RedrawCanvas();
-  if (editing_ && Editing().GetToolMode() <= 0) ShowDateTimePanel(true);
+  if (editing_ && Editing().GetToolMode() <= 0) {
+    ShowDateTimePanel(true);
+    PressToolButton(0);
+  }
   if (sidePanel_) sidePanel_->Refresh();
 }
 // The selection's commit has redrawn the objects that changed.
 void MainWindow::SelectionChanged() {
   if (view_) view_->update();
+  if (editing_ && Editing().GetToolMode() < 1) PressToolButton(0);
   if (sidePanel_) sidePanel_->Refresh();
 }
 // "&Click && Drag Grid": the rectangle tool starts over the view's extents
@@ -863,6 +1055,17 @@ void MainWindow::BuildCommandEntry() {
   CommandEntryHost h;
   CommandDispatcher& d = program_.Dispatcher();
   h.dispatcher = &d;
+  h.pageStep = [this](int direction, bool ctrl) {
+    Model3DClass& m = program_.Model();
+    if (ctrl) {
+      if (m.IsolateZone(m.currentZone + direction)) RedrawCanvas();
+      return;
+    }
+    const int stepped = m.nodeEditing ? StepNodeSelection(m, Editing(), direction)
+                                      : StepObjectSelection(m, Editing(), direction, false);
+    if (stepped >= 0) RedrawCanvas();
+    if (sidePanel_) sidePanel_->Refresh();
+  };
   h.shortcutFile = program_.InstallFolder() + "/" + kShortcutFileName;
   h.runCommand = [this](const std::string& text) { return program_.RunTypedCommand(text); };
   h.dragState = [this] { return editing_->Cursor().GetDragState(); };
@@ -926,6 +1129,7 @@ int MainWindow::CursorInput(int event) {
 void MainWindow::InstallSelectionCommands() {
   SelectionCommandHost h;
   h.model = &program_.Model();
+  h.toolStarted = [this](int command, int started) { ToolStarted(command, started); };
   h.cursor = &editing_->Cursor();
   h.redraw = [this] { RedrawCanvas(); };
   h.pickList = [this](int kind) { return PickFromList(kind, -1); };
@@ -946,6 +1150,10 @@ void MainWindow::InstallSelectionCommands() {
     return result;
   };
   h.dontAsk = [this] { return program_.Settings().dontAsk; };
+  // "S&ound Source" and the rays page's "&Source": the rays start there.
+  h.raySourceChanged = [this](int object) {
+    if (AcousticsParts* acoustics = Part<AcousticsParts>()) acoustics->Rays().source = object;
+  };
   h.coordinatesChanged = [this](int) {
     if (cursorInput_) cursorInput_->UpdateCaptions();
   };
@@ -968,6 +1176,24 @@ std::string MainWindow::FormatUserLength(float mm) const {
   LengthUnits units;
   units.SetUnitMode(program_.Settings().units);
   return FormatLengthText(units, mm);
+}
+
+int MainWindow::RayCount() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  return acoustics ? acoustics->Rays().GetCount() : 0;
+}
+
+int MainWindow::RayNodeCount() {
+  AcousticsParts* acoustics = Part<AcousticsParts>();
+  return acoustics ? acoustics->Rays().GetNodeCount() : 0;
+}
+
+void MainWindow::ShowRays(const std::string& title, const std::string& number, const std::string& memory) {
+  if (auto* label = findChild<QLabel*>("LabelRayTitle")) label->setText(QString::fromStdString(title));
+  if (auto* label = findChild<QLabel*>("LabelRayNumber")) label->setText(QString::fromStdString(number));
+  if (auto* label = findChild<QLabel*>("LabelRayMem")) label->setText(QString::fromStdString(memory));
+  if (auto* button = findChild<QAbstractButton*>("ButtonRayExport"))
+    button->setText(RayNodeCount() > 0 ? "Export..." : "Import...");
 }
 
 // Deleting objects leaves traced rays and particles where the objects were:
@@ -1009,6 +1235,8 @@ void MainWindow::InstallEditingCommands() {
   h.writeSetting = [](const char* name, const std::string& text) { WriteSettingString(name, text.c_str()); };
   h.showPanelPage = [this](int page) { return sidePanel_ ? sidePanel_->ShowPanelPage(page) : 0; };
   h.beforeDelete = [this] { return AskClearParticles(); };
+  h.toolStarted = [this](int command, int started) { ToolStarted(command, started); };
+  h.messages = &program_.Messages();
   editingCommands_ = std::make_unique<EditingCommands>(h);
   BindEditingCommands(*windowCommands_, *editingCommands_);
 }
@@ -1165,6 +1393,17 @@ void MainWindow::InstallKeysAndDrops() {
   drops_->Actions().raiseWindow = [this] {
     raise();
     activateWindow();
+  };
+  // A dropped CFD output mesh loads into the analysis grid as the grid
+  // panel's CFD calculation does (the layout question, then the view fit).
+  drops_->Actions().loadCfdResults = [this](const std::string& path) {
+    GridParts* grid = Part<GridParts>();
+    if (!grid || !TheGrid.LoadCFDResults(path)) return 0;
+    GridPanel& panel = grid->Panel();
+    if (panel.cfdLoaded) panel.cfdLoaded();
+    panel.UpdateFromGrid();
+    RedrawCanvas();
+    return 1;
   };
 }
 

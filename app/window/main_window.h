@@ -108,6 +108,13 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The date and time boxes from the sun position (with the site labels).
   void ShowTime() override;
   void ShowDate() override;
+  // The rays panel after event 213, from the acoustics' ray store.
+  void ShowRays(const std::string& title, const std::string& number, const std::string& memory) override;
+  int RayCount() override;
+  int RayNodeCount() override;
+  // The tool button shown pressed: its command, 0 for the select button,
+  // 5010 for the transform button and 6019 for the child-object button.
+  int PressedToolButton() const;
   // The bridges to the OpenGL view: the OpenGL part sets its own bridge
   // (SetGLView); until then, and once it has gone, the view answers 0.
   GLViewBridge& GLView() { return glBridge_ ? *glBridge_ : noGLView_; }
@@ -217,6 +224,13 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   CloseSettings GatherCloseSettings() const;
   void FillUserTools(QMenu* menu);
   void PopOrRun(const ToolButtonAction& action, QMenu* menu, QWidget* button);
+  // A drawing or transform tool started (or was refused): its button, or the
+  // select button, is pressed; the child and transform buttons take the kind.
+  void ToolStarted(int command, int started);
+  void PressToolButton(int command);
+  void RestorePressedButton();
+  void SyncToolButton(int command);
+  void SelectToolClicked();
 
   OrieluxProgram& program_;
   StartupSettings startup_;
@@ -274,6 +288,12 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // (set by the transform and child-object commands when they are built).
   int lastTransformKind_ = -1;
   int lastChildType_ = -1;
+  // The tool buttons that stay pressed while their tool runs (by command;
+  // the select button under 0) and the two repeat buttons.
+  std::map<int, QAction*> toolButtons_;
+  QAction* childButton_ = nullptr;
+  QAction* transformButton_ = nullptr;
+  int pressed_ = 0;  // the pressed button's command (5010: transform, 6019: child)
   GLViewBridge noGLView_;
   GLViewBridge* glBridge_ = nullptr;
   bool firstShown_ = false;

@@ -1,5 +1,7 @@
 #include "app/window/side_panel_parts.h"
 
+#include "app/selection_stepping.h"
+
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QAction>
@@ -308,7 +310,10 @@ void SidePanelParts::TypeChosen(int type) {
     if (host_.cursor) host_.cursor->CommitSelection(0);
   }
   if (type == 1 && m.nodeEditing) m.SetNodeDisplay(0);
-  if (type == 2 && !m.nodeEditing) m.SetNodeDisplay(1);
+  if (type == 2 && !m.nodeEditing) {
+    m.SetNodeDisplay(1);
+    if (host_.cursor) StepNodeSelection(m, *host_.cursor, 1);
+  }
   if (host_.redraw) host_.redraw();
   panels_->ShowSelection();
   selection_->ShowRows();
@@ -329,10 +334,13 @@ void SidePanelParts::Step(int type, int direction) {
     selection_->ShowRows();
     return;
   }
-  if (host_.cursor && host_.cursor->SelectNextObject(direction > 0 ? 1 : -1)) {
-    host_.cursor->CommitSelection(0);
-    if (host_.redraw) host_.redraw();
-  }
+  if (!host_.cursor) return;
+  // Objects step through the editable zones' objects (Shift adds to the
+  // selection); nodes through the selected objects' nodes.
+  const bool add = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+  const int stepped = type == 2 ? StepNodeSelection(m, *host_.cursor, direction)
+                                : StepObjectSelection(m, *host_.cursor, direction, add);
+  if (stepped >= 0 && host_.redraw) host_.redraw();
   Refresh();
 }
 

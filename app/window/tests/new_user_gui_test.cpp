@@ -801,7 +801,8 @@ TEST_F(MenuItemsThatAnswer, TheZonePageOffersItsMenuAndTheZoneDialog) {
   EXPECT_TRUE(opened);
   QMenu* menu = window->findChild<QMenu*>("PopupMenuZones");
   ASSERT_NE(menu, nullptr);
-  QTimer::singleShot(0, menu, [menu] { menu->hide(); });  // dropped with the menu
+  // The timer goes with the menu (the pop-up may not wait for it).
+  QTimer::singleShot(0, menu, [menu] { menu->hide(); });
   menuButton->click();
   EXPECT_FALSE(menu->actions().isEmpty());
 }

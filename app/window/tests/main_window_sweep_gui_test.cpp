@@ -1,0 +1,540 @@
+// The tool buttons of the real main window (drawing tools, the child-object
+// and transform buttons that repeat the last kind, the select button), the
+// align question's own buttons, and the rays panel that follows the ray
+// store when the window hears of a change.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+#include <fstream>
+
+#include <cstdlib>
+
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
+#include "app/interface_callbacks.h"
+#include "app/window/command_entry_box.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "commands/command_ids.h"
+#include "commands/interface_events.h"
+#include "model/model3d.h"
+#include "analysis/grid/base_grid.h"
+#include "testing/test_folder.h"
+#include "common/file_dialog.h"
+#include "libraries/editors/pick_list_dialog.h"
+#include "app/window/side_panel_parts.h"
+#include "panels/widgets/selection_page.h"
+#include "panels/widgets/materials_page.h"
+#include "common/settings_keys.h"
+#include "common/orielux_settings_keys.h"
+#include <QCheckBox>
+#include <string>
+#include <QListWidget>
+#include <QPushButton>
+#include "commands/file_types.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ToolButtonsWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  // The tool-bar button that runs `command` on the bar named `bar`.
+  QAction* Button(const char* bar, int command) {
+    auto* b = window->findChild<QToolBar*>(bar);
+    if (!b) return nullptr;
+    for (QAction* a : b->actions())
+      if (a->property("command").isValid() && a->property("command").toInt() == command) return a;
+    return nullptr;
+  }
+  void Select(int object) {
+    for (int i = 0; i < M().objects.Count(); ++i) M().objects[i].state = object == i ? kSelected : kNotSelected;
+    M().selectedCount = object >= 0 ? 1 : 0;
+  }
+  QAction* Named(const char* name) { return window->findChild<QAction*>(name); }
+  int Tool() { return window->Cursor().GetToolMode(); }
+  int Floor() {
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  }
+};
+
+TEST_F(ToolButtonsWindow, ChildButtonsAddEachKindAndTheChildButtonRepeatsTheLast) {
+  const std::pair<int, const char*> hints[] = {
+      {cmd::kDrawWindow, "Add window"}, {cmd::kDrawVoid, "Add void"}, {cmd::kDrawPanel, "Add panel"},
+      {cmd::kDrawDoor, "Add door"}};
+  for (const auto& [command, hint] : hints) {
+    QAction* a = Button("ToolBarChildren", command);
+    ASSERT_NE(a, nullptr) << hint;
+    EXPECT_EQ(a->toolTip().toStdString(), hint);
+  }
+  QAction* child = Named("ToolButtonChild");
+  ASSERT_NE(child, nullptr);
+
+  // Before any child command the button opens the children menu and draws nothing.
+  M().drawType = kWall;
+  child->trigger();
+  QMenu* menu = window->MenuNamed("MenuDrawChildren");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(M().drawType, kWall);
+  EXPECT_EQ(window->PressedToolButton(), 0) << "the select button stays pressed";
+
+  // "Add void": the add-object tool for voids, the child button pressed and named.
+  Button("ToolBarChildren", cmd::kDrawVoid)->trigger();
+  EXPECT_EQ(Tool(), kToolAddObject);
+  EXPECT_EQ(M().drawType, kVoid);
+  EXPECT_EQ(window->PressedToolButton(), cmd::kDrawChild);
+  EXPECT_TRUE(child->isChecked());
+  EXPECT_EQ(child->text(), "Void");
+
+  // While the tool runs the button opens the menu again.
+  child->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolAddObject);
+
+  // The select button ends the tool; the child button then draws voids again.
+  Named("ToolButtonSelect")->trigger();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+  M().drawType = kWall;
+  child->trigger();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(Tool(), kToolAddObject);
+  EXPECT_EQ(M().drawType, kVoid);
+  EXPECT_EQ(window->PressedToolButton(), cmd::kDrawChild);
+
+  // A window after it: the button follows the last kind.
+  Named("ToolButtonSelect")->trigger();
+  Button("ToolBarChildren", cmd::kDrawWindow)->trigger();
+  EXPECT_EQ(M().drawType, kWindow);
+  EXPECT_EQ(child->text(), "Window");
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    for (const char* bar : {"ToolBarChildren", "ToolBarModelling", "ToolBarTransform"})
+      window->findChild<QToolBar*>(bar)->show();
+    QApplication::processEvents();
+    window->grab().save(QString(dir) + "/tool-buttons.png");
+  }
+}
+
+TEST_F(ToolButtonsWindow, DrawingButtonsPressWhileTheirToolRunsAndSelectWhenRefused) {
+  const std::pair<int, int> tools[] = {{cmd::kDrawPoint, kPointType}, {cmd::kDrawLine, kLineType},
+                                       {cmd::kDrawPlane, kCeiling},   {cmd::kDrawZone, kFloor},
+                                       {cmd::kDrawLight, kLight},     {cmd::kDrawSpeaker, kSpeaker},
+                                       {cmd::kDrawCamera, kCamera}};
+  for (const auto& [command, type] : tools) {
+    QAction* a = Button("ToolBarModelling", command);
+    ASSERT_NE(a, nullptr) << command;
+    a->trigger();
+    EXPECT_EQ(Tool(), kToolAddObject) << command;
+    EXPECT_EQ(M().drawType, type) << command;
+    EXPECT_EQ(window->PressedToolButton(), command);
+    EXPECT_TRUE(a->isChecked());
+  }
+  // A locked zone: the tool asks to unlock it; refused, select is pressed
+  // and the command still counts as the last one.
+  Named("ToolButtonSelect")->trigger();
+  M().SetZoneFlag(M().currentZone, kZoneLocked);
+  boxes.answers = {kResultCancel};
+  Button("ToolBarModelling", cmd::kDrawPoint)->trigger();
+  EXPECT_TRUE(boxes.Saw("Current zone is locked"));
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+  EXPECT_TRUE(Named("ToolButtonSelect")->isChecked());
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kDrawPoint);
+}
+
+TEST_F(ToolButtonsWindow, TransformButtonRepeatsTheLastTransformOnASelection) {
+  QAction* transform = Named("ToolButtonTransform");
+  ASSERT_NE(transform, nullptr);
+  QMenu* menu = window->MenuNamed("MenuModifyTransform");
+  ASSERT_NE(menu, nullptr);
+  const int floor = Floor();
+  Select(floor);
+  ASSERT_GT(M().selectedCount, 0);
+  // No transform run yet: the menu.
+  transform->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(window->PressedToolButton(), 0);
+
+  Button("ToolBarTransform", cmd::kTransformRotate)->trigger();
+  EXPECT_EQ(Tool(), kToolTransform);
+  EXPECT_EQ(window->Cursor().transform.kind, 1);
+  EXPECT_EQ(transform->text(), "Rotate");
+  EXPECT_EQ(window->PressedToolButton(), cmd::kTransformTool);
+
+  Named("ToolButtonSelect")->trigger();
+  ASSERT_EQ(Tool(), kToolSelect);
+  Select(floor);
+  transform->trigger();
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(Tool(), kToolTransform);
+  EXPECT_EQ(window->Cursor().transform.kind, 1);
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kTransformRotate);
+
+  // With nothing selected: the menu; a transform command is refused, returns
+  // 1, keeps the last command and leaves the button's kind.
+  Named("ToolButtonSelect")->trigger();
+  Select(-1);
+  transform->trigger();
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ(Tool(), kToolSelect);
+  EXPECT_EQ(Do(cmd::kTransformScale), 1);
+  EXPECT_EQ(program.Dispatcher().LastCommand(), cmd::kTransformRotate);
+  EXPECT_EQ(transform->text(), "Rotate");
+  EXPECT_EQ(window->PressedToolButton(), 0);
+}
+
+TEST_F(ToolButtonsWindow, AlignAsksAllAxesOrXAndYOnly) {
+  program.Settings().snapGrid = 100.0f;
+  struct Case {
+    int answer;
+    float z;  // the second node's height afterwards
+  };
+  for (const Case& c : {Case{kResultNo, 130.0f}, Case{kResultYes, 100.0f}, Case{kResultCancel, 130.0f}}) {
+    M().NewModel();
+    std::string name = "Z";
+    M().currentZone = M().AddZone(name);
+    const int line = AddObject(kLineType, kObjLine, {{0, 0, 0}, {1040, 2960, 130}});
+    Select(line);
+    boxes.answers = {c.answer};
+    Do(cmd::kAlignToGrid);
+    EXPECT_NE(boxes.shown.back().find("Select the axis you wish to align."), std::string::npos);
+    EXPECT_EQ(boxes.captions.back(), "&All Axis");
+    const NodeData& n = M().nodes[M().objects[line].firstNode + 1];
+    EXPECT_FLOAT_EQ(n.position.z, c.z) << c.answer;
+    EXPECT_FLOAT_EQ(n.position.x, c.answer == kResultCancel ? 1040.0f : 1000.0f) << c.answer;
+    EXPECT_FLOAT_EQ(n.position.y, c.answer == kResultCancel ? 2960.0f : 3000.0f) << c.answer;
+  }
+}
+
+// A hall with a speaker: rays generated, the window told (213), then a
+// deletion that clears the particles.
+TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
+  std::string name = "Hall";
+  M().currentZone = M().AddZone(name);
+  const float L = 12000, W = 8000, H = 5000;
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, W, 0}, {L, W, 0}, {L, 0, 0}});
+  AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {L, 0, H}, {L, W, H}, {0, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {L, 0, 0}, {L, 0, H}, {0, 0, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{L, W, 0}, {0, W, 0}, {0, W, H}, {L, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, W, 0}, {0, 0, 0}, {0, 0, H}, {0, W, H}});
+  const int last = AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, 0}, {L, W, 0}, {L, W, H}, {L, 0, H}});
+  AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
+  M().SelectObject(-1, 0);
+  AcousticsParts& acoustics = *window->Part<AcousticsParts>();
+  acoustics.RaysPanel()->AngleEdit()->setText("50");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = acoustics.Rays();
+  ASSERT_EQ(rays.GetCount(), 50);
+  ASSERT_GT(rays.GetNodeCount(), 50);
+  EXPECT_EQ(window->RayCount(), rays.GetCount());
+  EXPECT_EQ(window->RayNodeCount(), rays.GetNodeCount());
+
+  M().UpdateInterface(kEvRays);
+  auto* title = window->findChild<QLabel*>("LabelRayTitle");
+  auto* number = window->findChild<QLabel*>("LabelRayNumber");
+  auto* memory = window->findChild<QLabel*>("LabelRayMem");
+  auto* file = window->findChild<QAbstractButton*>("ButtonRayExport");
+  ASSERT_TRUE(title && number && memory && file);
+  EXPECT_EQ(title->text(), "Number of Rays:");
+  EXPECT_EQ(number->text(), "50");
+  const long long k = (50LL * 40 + rays.GetNodeCount() * 24LL) / 1024;
+  EXPECT_EQ(memory->text().toStdString(), std::to_string(k) + "k");
+  EXPECT_EQ(file->text(), "Export...");
+
+  // A second speaker made the source with "S&ound Source": the rays start there.
+  const int second = AddObject(kSpeaker, kObjLine, {{9000, 2000, 2500}, {8000, 2000, 2500}});
+  Select(second);
+  M().currentObject = second;
+  ASSERT_EQ(Do(cmd::kSoundSource), 1);
+  EXPECT_EQ(rays.source, second);
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  EXPECT_EQ(rays.source, second);
+  EXPECT_FLOAT_EQ(rays.results.sourcePoint.x, 9000.0f);
+  EXPECT_FLOAT_EQ(rays.results.sourcePoint.z, 2500.0f);
+
+  // Deleting a wall and clearing the particles empties the panel too.
+  Select(last);
+  boxes.answers = {kResultYes};
+  Do(cmd::kDelete);
+  EXPECT_TRUE(boxes.Saw("Clear particles ?"));
+  EXPECT_EQ(rays.GetNodeCount(), 0);
+  EXPECT_EQ(number->text(), "0");
+  EXPECT_EQ(memory->text(), "0k");
+  EXPECT_EQ(file->text(), "Import...");
+}
+
+}  // namespace
+
+namespace {
+
+// The selection page's previous and next buttons in the object and node views.
+struct SelectionStepping : ToolButtonsWindow {
+  QComboBox* Type() { return window->findChild<QComboBox*>("ComboBoxSelectionType"); }
+  void Click(const char* name) {
+    auto* b = window->findChild<QToolButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  }
+  int Square(float x) {
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{x, 0, 0}, {x + 1000, 0, 0}, {x + 1000, 1000, 0}, {x, 1000, 0}});
+  }
+  std::vector<int> Selected() {
+    std::vector<int> out;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) out.push_back(i);
+    return out;
+  }
+};
+
+TEST_F(SelectionStepping, NextAndPreviousStepThroughTheObjectsOfEditableZones) {
+  std::string a = "Open", b = "Locked";
+  const int open = M().AddZone(a), locked = M().AddZone(b);
+  M().currentZone = open;
+  const int first = Square(0);
+  M().currentZone = locked;
+  Square(2000);
+  M().currentZone = open;
+  const int third = Square(4000);
+  M().SetZoneFlag(locked, kZoneLocked);
+  M().currentObject = -1;
+  ASSERT_NE(Type(), nullptr);
+  Type()->setCurrentIndex(1);  // Objects
+  struct Step {
+    const char* button;
+    int selected;
+  };
+  for (const Step& s : {Step{"SpeedButtonSelectNext", first}, Step{"SpeedButtonSelectNext", third},
+                        Step{"SpeedButtonSelectNext", first}, Step{"SpeedButtonSelectPrev", third},
+                        Step{"SpeedButtonSelectPrev", first}}) {
+    Click(s.button);
+    EXPECT_EQ(Selected(), std::vector<int>{s.selected}) << s.button;
+    EXPECT_EQ(M().currentObject, s.selected);
+  }
+}
+
+TEST_F(SelectionStepping, TheNodeViewStepsThroughTheSelectedObjectsNodes) {
+  std::string a = "Z";
+  M().currentZone = M().AddZone(a);
+  const int one = Square(0);
+  Square(2000);
+  const int three = Square(4000);
+  for (int o : {one, three}) M().objects[o].state = kSelected;
+  M().selectedCount = 2;
+  M().currentObject = one;
+  M().currentNode = -1;
+  ASSERT_FALSE(M().nodeEditing);
+  // Choosing Nodes enters node mode and selects the first node.
+  Type()->setCurrentIndex(2);
+  Q_EMIT Type()->activated(2);
+  EXPECT_TRUE(M().nodeEditing);
+  const int f1 = M().objects[one].firstNode, f3 = M().objects[three].firstNode;
+  EXPECT_EQ(M().currentNode, f1);
+  EXPECT_EQ(M().selectedNodeCount, 1);
+  for (int k = 1; k < 4; ++k) {
+    Click("SpeedButtonSelectNext");
+    EXPECT_EQ(M().currentNode, f1 + k);
+  }
+  // Past the last node: the next selected object's first node.
+  Click("SpeedButtonSelectNext");
+  EXPECT_EQ(M().currentNode, f3);
+  EXPECT_EQ(M().currentObject, three);
+  EXPECT_EQ(M().selectedNodeCount, 1);
+  // And back: the previous selected object's last node.
+  Click("SpeedButtonSelectPrev");
+  EXPECT_EQ(M().currentNode, f1 + 3);
+  EXPECT_EQ(M().currentObject, one);
+}
+
+}  // namespace
+
+namespace {
+
+// Page Up and Page Down in the command entry box step the selection; with
+// Ctrl they show the previous or next zone alone.
+TEST_F(SelectionStepping, PageKeysInTheCommandEntryBoxStepObjectsAndZones) {
+  std::string a = "A", b = "B";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().currentZone = za;
+  const int first = Square(0);
+  M().currentZone = zb;
+  const int second = Square(2000);
+  M().currentZone = za;
+  M().currentObject = -1;
+  QLineEdit* entry = window->Entry();
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  QTest::keyClick(entry, Qt::Key_PageDown);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+  QTest::keyClick(entry, Qt::Key_PageDown);
+  EXPECT_EQ(Selected(), std::vector<int>{second});
+  QTest::keyClick(entry, Qt::Key_PageUp);
+  EXPECT_EQ(Selected(), std::vector<int>{first});
+  // Ctrl+Page Down: the next zone is current and the only one shown.
+  const int before = M().currentZone;
+  QTest::keyClick(entry, Qt::Key_PageDown, Qt::ControlModifier);
+  const int next = (before + 1) % M().zones.Count();
+  EXPECT_EQ(M().currentZone, next);
+  for (int z = 0; z < M().zones.Count(); ++z) EXPECT_EQ(M().IsZoneShown(z) != 0, z == next) << z;
+  QTest::keyClick(entry, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(M().currentZone, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose name holds OUTPUT, dropped on the window, loads as CFD
+// results into the analysis grid (after the layout question).
+TEST_F(ToolButtonsWindow, ADroppedCfdOutputFileLoadsIntoTheGrid) {
+  const int nx = 2, ny = 2, nz = 2, n = nx * ny * nz;
+  auto section = [](const std::vector<double>& values) {
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+      char field[32];
+      std::snprintf(field, sizeof field, "%12.4E", values[i]);
+      out += field;
+      if (i % 6 == 5 || i + 1 == values.size()) out += "\n";
+    }
+    return out;
+  };
+  std::string text = "2 2 2\n";
+  std::vector<double> pairs;
+  for (int i = 0; i < n; ++i) pairs.push_back(100.0), pairs.push_back(293.0);
+  const std::vector<double> none(size_t(n), 0.0);
+  text += section(none) + section(none) + section(none) + section(pairs) + section(none) + section(none);
+  text += section({0, 5, 10}) + section({0, 5, 10}) + section({0, 3, 6});
+  const std::string path = olx::testing::TestFolder() + "/CFD_OUTPUT_1";
+  std::ofstream(path) << text;
+  boxes.answers = {kResultYes};  // "&New" layout
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(boxes.Saw("Select type of file?"));
+  EXPECT_FALSE(boxes.Saw("not available"));
+  EXPECT_EQ(TheGrid.Title(), "CFD Analysis");
+  EXPECT_EQ(TheGrid.nx, nx);
+  EXPECT_EQ(TheGrid.ny, ny);
+  EXPECT_EQ(TheGrid.nz, nz);
+}
+
+}  // namespace
+
+namespace {
+
+// File > Open in the window: the model dialog with its title and types.
+TEST_F(ToolButtonsWindow, FileOpenOffersTheModelDialog) {
+  std::string title;
+  size_t types = 0;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    title = r.title;
+    types = r.filters.size();
+    return FileDialogAnswer{0, ""};
+  });
+  Do(cmd::kOpen);
+  SetFileDialogFunction({});
+  EXPECT_EQ(title, "Load ORIELUX Model");
+  EXPECT_EQ(types, 9u) << "model, version-3 zones, ASCII, DXF, 3DS, STL, Radiance, HP-GL and all files";
+}
+
+}  // namespace
+
+namespace {
+
+// Select > By Zone... in the window: the pick list lists the model's zones
+// and the chosen zone's objects are selected; Cancel selects nothing.
+TEST_F(SelectionStepping, SelectByZonePicksFromTheZoneList) {
+  std::string a = "North", b = "South";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().currentZone = za;
+  Square(0);
+  M().currentZone = zb;
+  const int south = Square(2000);
+  M().currentZone = za;
+  // The pick list (a plain dialog class) answered once it is up.
+  auto pick = [this](std::function<void(TFormSelect&)> act) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, act] {
+      auto* d = dynamic_cast<TFormSelect*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    const int result = Do(cmd::kSelectByZone);
+    EXPECT_TRUE(seen);
+    return result;
+  };
+  const int result = pick([&](TFormSelect& d) {
+    EXPECT_EQ(d.windowTitle(), "ORIELUX: Select Zone");
+    ASSERT_EQ(d.ListBoxSelect->count(), M().zones.Count());
+    EXPECT_EQ(d.ListBoxSelect->item(zb)->text(), "South");
+    EXPECT_FALSE(d.ComboBoxCategory->isVisible());
+    EXPECT_FALSE(d.ButtonClear->isVisible());
+    d.ListBoxSelect->setCurrentRow(zb);
+    d.ButtonOKClick();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Selected(), std::vector<int>{south});
+  Select(-1);
+  pick([](TFormSelect& d) { d.reject(); });
+  EXPECT_TRUE(Selected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The two "Automatically Apply Changes" boxes start as the user left them
+// and are kept at close.
+TEST_F(ToolButtonsWindow, TheAutoApplyBoxesAreKeptFromRunToRun) {
+  auto boxesOf = [this] {
+    auto& side = window->SidePanel();
+    return std::pair<QCheckBox*, QCheckBox*>{side.Selection().AutoApply(), side.Materials().AutoApply()};
+  };
+  EXPECT_TRUE(boxesOf().first->isChecked());
+  EXPECT_TRUE(boxesOf().second->isChecked());
+  boxesOf().first->setChecked(false);
+  window->close();
+  window.reset();
+  EXPECT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplySelection)), 0.0f);
+  EXPECT_EQ(std::stof(ReadSetting(orielux_settings::kAutoApplyMaterials)), 1.0f);
+  StartupSettings startup = program.Start(false);
+  window = std::make_unique<MainWindow>(program, startup);
+  program.Messages().SetPresenter(&boxes);
+  EXPECT_FALSE(boxesOf().first->isChecked());
+  EXPECT_TRUE(boxesOf().second->isChecked());
+}
+
+}  // namespace
