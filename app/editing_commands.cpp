@@ -76,9 +76,9 @@ int EditingCommands::Copy() {
 }
 
 int EditingCommands::Paste() {
-  const int r = PasteCutPasteFile(*h_.model, h_.transfer);
-  if (h_.redraw) h_.redraw();
-  return r;
+  // The paste redraws the view itself before it names what it pasted on the
+  // status bar; a second redraw here would put "Idle" over that.
+  return PasteCutPasteFile(*h_.model, h_.transfer);
 }
 
 int EditingCommands::Delete() {

@@ -68,6 +68,7 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   vh.endRectangleTool = h.endRectangleTool;
   vh.startExtentsRectangle = h.startExtentsRectangle;
   vh.toggleOriginMarker = h.toggleOriginMarker;
+  vh.dispatch = fh.dispatch;
   views_ = std::make_unique<ViewCommands>(vh);
 
   if (h.modelFileCommands) BindModelFileCommands(commands_, *files_);

@@ -367,14 +367,15 @@ void BindProgramCommands(CommandSet& set, OrieluxProgram& program) {
   auto redraw = [hooks] {
     if (hooks->redraw) hooks->redraw();
   };
-  set.Bind(cmd::kUndo, [p, redraw](int) {
+  // Undo and redo redraw the view themselves before they name the step on
+  // the status bar ("... undone.", "Model restored."), which a second
+  // redraw would cover.
+  set.Bind(cmd::kUndo, [p](int) {
     p->Undo().Undo();
-    redraw();
     return Direct(1);
   });
-  set.Bind(cmd::kRedo, [p, redraw](int) {
+  set.Bind(cmd::kRedo, [p](int) {
     p->Undo().StoreUndo(kUndoRestoreModel, -1);  // puts the redo data back when there are any
-    redraw();
     return Direct(1);
   });
   set.Bind(cmd::kNoUndo, [p](int) {

@@ -98,6 +98,8 @@ int ViewCommands::ToggleBackground() {
     Redraw(1);
     return 1;
   }
+  // No picture to show: the user chooses one on the settings' Bitmap page.
+  if (h_.dispatch) return h_.dispatch(cmd::kBackgroundSettings, 0);
   return NotAvailable("The background bitmap page of the model settings");
 }
 

@@ -43,6 +43,8 @@ struct ViewCommandHost {
   std::function<int(const std::string& path)> loadBackground;
   // The status line's detail text.
   std::function<void(const std::string&)> statusDetail;
+  // Runs another command (the model settings at their Bitmap page).
+  std::function<int(int command, int argument)> dispatch;
 };
 
 class ViewCommands {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -170,4 +171,16 @@ TEST_F(WindowDialogsTest, ThePointSizeShownInMetresIsReadBackInMetres) {
     static_cast<QDialog&>(d).accept();
   });
   EXPECT_FLOAT_EQ(marker, 40.0f);
+}
+
+TEST_F(WindowDialogsTest, ShowBackgroundBitmapWithoutAPictureOpensTheSettingsAtTheirBitmapPage) {
+  M().backgroundLoaded = 0;
+  M().backgroundPath[0] = '\0';
+  int page = -1;
+  WithDialog<ModelSettingsDialog>(cmd::kShowBackground, 0, [&page](ModelSettingsDialog& d) {
+    page = d.Pages()->currentIndex();
+    d.reject();
+  });
+  EXPECT_EQ(page, kPageBitmap);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();  // no "not available"
 }

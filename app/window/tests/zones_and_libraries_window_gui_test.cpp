@@ -100,6 +100,8 @@ TEST_F(ModelEditWindow, CopyingAWholeZoneAndPastingMakesANewlyNamedZoneThatUndoT
 
   ASSERT_TRUE(FromEditMenu(cmd::kPaste));
   ASSERT_EQ(M().GetZoneCount(), zonesBefore + 1);
+  EXPECT_EQ(Panel(2).toStdString() + Panel(3).toStdString(),
+            std::to_string(objects.size()) + " objects pasted.");
   const std::string pastedZone = M().GetZoneName(zonesBefore, 0);
   EXPECT_EQ(pastedZone, name + "(1)");
   EXPECT_EQ(M().objects.Count(), objectsBefore + int(objects.size()));
@@ -119,6 +121,7 @@ TEST_F(ModelEditWindow, CopyingAWholeZoneAndPastingMakesANewlyNamedZoneThatUndoT
   window->UpdateMenu(window->MenuNamed("MenuEdit"));
   EXPECT_EQ(undo->text(), "Undo Paste");
   ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(Panel(2).toStdString() + Panel(3).toStdString(), "Paste undone.");
   EXPECT_EQ(M().GetZoneCount(), zonesBefore + 1);
   EXPECT_EQ(M().objects.Count(), objectsBefore + int(objects.size()));
   ASSERT_TRUE(FromEditMenu(cmd::kUndo));
@@ -136,6 +139,7 @@ TEST_F(ModelEditWindow, RedoPutsBackWhatUndoTookAndTurningUndoOffAsksFirst) {
   ASSERT_TRUE(FromEditMenu(cmd::kUndo));
   ASSERT_LT(M().objects.Count(), objectsAfter);
   ASSERT_TRUE(FromEditMenu(cmd::kRedo));
+  EXPECT_EQ(Panel(2).toStdString() + Panel(3).toStdString(), "Model restored.");
   EXPECT_EQ(M().GetZoneCount(), zonesAfter);
   EXPECT_EQ(M().objects.Count(), objectsAfter);
   window->UpdateMenu(window->MenuNamed("MenuEdit"));
