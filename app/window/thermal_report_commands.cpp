@@ -46,6 +46,7 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     // the command language) stay as they were.
     const std::int32_t kept = choices.options & (kReportSummary | kReportSchedule);
     PartLDialog dialog(*info, program.Model(), choices, window.Frame());
+    dialog.SetHelp(HelpTopicShower(program));
     dialog.LoadControls();
     if (dialog.exec() != QDialog::Accepted) return Recorded(0);
     choices.options |= kept;

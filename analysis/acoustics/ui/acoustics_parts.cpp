@@ -21,6 +21,7 @@
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
@@ -201,6 +202,8 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   if (tracedDrawn > 0) canvas.UpdateControl();
   ShowCounts();
   raysPage_->ShowSettings();
+  // The window's ray panel takes the new counts (and the memory they hold).
+  model.UpdateInterface(kEvRays);
   if (!done) {
     if (message == kNoSourceMessage || message == kNoReflectorMessage) model.displayMode = 0;
     program_.Messages().Show(message, kSetOk, kKindMessage);
@@ -340,6 +343,7 @@ int AcousticsParts::Animate(int saveFrames) {
 
 int AcousticsParts::SprayRays() {
   SprayRaysDialog dialog(fans_, window_.Frame());
+  dialog.SetHelp(HelpTopicShower(program_));
   if (dialog.exec() != QDialog::Accepted) return 0;
   fans_ = dialog.Values();
   program_.Model().displayMode = kDisplaySpeakerFans;

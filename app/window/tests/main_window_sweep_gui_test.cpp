@@ -258,7 +258,7 @@ TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
   EXPECT_EQ(window->RayCount(), rays.GetCount());
   EXPECT_EQ(window->RayNodeCount(), rays.GetNodeCount());
 
-  M().UpdateInterface(kEvRays);
+  // The generation itself tells the window's ray panel.
   auto* title = window->findChild<QLabel*>("LabelRayTitle");
   auto* number = window->findChild<QLabel*>("LabelRayNumber");
   auto* memory = window->findChild<QLabel*>("LabelRayMem");
