@@ -151,6 +151,11 @@ TEST_F(MaterialsPageWindow, ApplyToSelectionWritesTheChosenMaterialsIntoTheSelec
   QApplication::processEvents();
   EXPECT_EQ(M().objects[0].material, element);
   EXPECT_EQ(M().objects[1].material, element);
+  // The keyboard goes back to the command entry box.
+  QWidget* entry = window->findChild<QWidget*>("HiddenText");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry->isVisible());
+  EXPECT_EQ(window->focusWidget(), entry);
 }
 
 TEST_F(MaterialsPageWindow, SelectPrimaryMaterialSelectsEveryObjectOfThatMaterial) {
