@@ -1,11 +1,16 @@
 #include "panels/widgets/materials_page.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "libraries/element_library.h"
@@ -25,9 +30,19 @@ void Fill(QListWidget* list, const std::vector<MaterialLine>& lines, int chosen)
   if (chosen < 0) list->clearSelection();
 }
 
+// The element of the list's chosen line; -1 when no line is chosen.
+int ChosenMaterialOf(const QListWidget* list) {
+  QListWidgetItem* item = list->currentItem();
+  return item && item->isSelected() ? item->data(kElementRole).toInt() : -1;
+}
+
+constexpr int kMaterialLibraryCommand = 7010;
+constexpr int kPrimaryMaterialRule = -7;
+constexpr int kAlternateMaterialRule = -8;
+
 }  // namespace
 
-MaterialsPage::MaterialsPage(Model3DClass& model, const LibraryClass& library, std::function<void()> applied,
+MaterialsPage::MaterialsPage(Model3DClass& model, LibraryClass& library, std::function<void()> applied,
                              QWidget* parent)
     : QWidget(parent), model_(model), library_(library), applied_(std::move(applied)) {
   setObjectName("TabSheetMaterials");
@@ -37,7 +52,17 @@ MaterialsPage::MaterialsPage(Model3DClass& model, const LibraryClass& library, s
   type_->setObjectName("ComboBoxObjectType");
   type_->setToolTip("Element type");
   for (const char* item : kMaterialTypeItems) type_->addItem(item);
-  layout->addWidget(type_);
+  auto* top = new QHBoxLayout;
+  top->addWidget(type_, 1);
+  menuButton_ = new QToolButton(this);
+  menuButton_->setObjectName("ButtonMaterialMenu");
+  menuButton_->setToolTip("Materials menu");
+  menuButton_->setArrowType(Qt::DownArrow);
+  top->addWidget(menuButton_);
+  showAll_ = new QPushButton("Show All", this);
+  showAll_->setObjectName("ButtonAll");
+  top->addWidget(showAll_);
+  layout->addLayout(top);
   auto* labels = new QGridLayout;
   labels->addWidget(new QLabel("Primary:", this), 0, 0);
   primaryLabel_ = new QLabel("[No Selection]", this);
@@ -71,6 +96,38 @@ MaterialsPage::MaterialsPage(Model3DClass& model, const LibraryClass& library, s
     ChooseAlternateLine(alternate_->row(item));
   });
   connect(apply_, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(showAll_, &QPushButton::clicked, this, [this] { FillLists(-1); });
+  connect(primary_, &QListWidget::itemDoubleClicked, this, [this] { OpenLibrary(primary_); });
+  connect(alternate_, &QListWidget::itemDoubleClicked, this, [this] { OpenLibrary(alternate_); });
+
+  menu_ = new QMenu(this);
+  menu_->setObjectName("PopupMenuMaterials");
+  menuApply_ = menu_->addAction("&Apply to Selection");
+  menuApply_->setObjectName("MenuMaterialApply");
+  menu_->addSeparator();
+  menuPrimary_ = menu_->addAction("Select P&rimary Material");
+  menuPrimary_->setObjectName("MenuMaterialsPrimary");
+  menuAlternate_ = menu_->addAction("Select A&lternate Material");
+  menuAlternate_->setObjectName("MenuMaterialsAlternate");
+  beforeProperties_ = menu_->addSeparator();
+  menuProperties_ = menu_->addAction("Material &Properties...");
+  menuProperties_->setObjectName("MenuMaterialProperties");
+  connect(menuApply_, &QAction::triggered, this, [this] { Apply(); });
+  connect(menuPrimary_, &QAction::triggered, this, [this] { SelectByPrimary(); });
+  connect(menuAlternate_, &QAction::triggered, this, [this] { SelectByAlternate(); });
+  connect(menuProperties_, &QAction::triggered, this, [this] { MaterialProperties(); });
+  connect(menu_, &QMenu::aboutToShow, this, [this] { PrepareMenu(); });
+  // The menu hangs from the button's top-right corner, right-aligned.
+  connect(menuButton_, &QToolButton::clicked, this, [this] {
+    const QPoint corner = menuButton_->mapToGlobal(menuButton_->rect().topRight());
+    PrepareMenu();
+    menu_->popup(corner - QPoint(menu_->sizeHint().width(), 0));
+  });
+  // The lists' own pop-up is this menu (whatever policy the window sets).
+  for (QListWidget* list : {primary_, alternate_}) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
   FillLists(-1);
   ShowSelection(0, -1, -1, -1);
 }
@@ -117,6 +174,7 @@ void MaterialsPage::ChoosePrimaryLine(int line) {
     if (row < 0) alternate_->clearSelection();
   }
   primaryLabel_->setText(QString::fromLatin1(library_.GetName(element)));
+  library_.SetCurrentIndex(element);
   AfterChoice();
 }
 
@@ -125,6 +183,7 @@ void MaterialsPage::ChooseAlternateLine(int line) {
   const int element = alternate_->item(line)->data(kElementRole).toInt();
   choice_.ChooseAlternate(element);
   alternateLabel_->setText(QString::fromLatin1(library_.GetName(element)));
+  library_.SetCurrentIndex(element);
   AfterChoice();
 }
 
@@ -133,11 +192,58 @@ void MaterialsPage::AfterChoice() {
 }
 
 int MaterialsPage::Apply() {
-  auto chosen = [](QListWidget* list) {
-    QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item->data(kElementRole).toInt() : -1;
-  };
-  const int done = ApplyMaterialChoice(model_, type_->currentIndex(), chosen(primary_), chosen(alternate_));
+  const int done = ApplyMaterialChoice(model_, type_->currentIndex(), ChosenMaterialOf(primary_),
+                                       ChosenMaterialOf(alternate_));
   if (done > 0 && applied_) applied_();
+  if (host_.focusEntry) host_.focusEntry();
   return done;
+}
+
+void MaterialsPage::OpenLibrary(QListWidget* list) {
+  const int element = ChosenMaterialOf(list);
+  if (element < 0) return;
+  library_.SetCurrentIndex(element);
+  if (host_.command) host_.command(kMaterialLibraryCommand, -1);
+}
+
+void MaterialsPage::SelectBy(QListWidget* list, int rule) {
+  const int element = ChosenMaterialOf(list);
+  if (element < 0) return;
+  library_.SetCurrentIndex(element);
+  if (host_.selectMatching) host_.selectMatching(rule, element);
+}
+
+void MaterialsPage::SelectByPrimary() { SelectBy(primary_, kPrimaryMaterialRule); }
+void MaterialsPage::SelectByAlternate() { SelectBy(alternate_, kAlternateMaterialRule); }
+
+void MaterialsPage::MaterialProperties() {
+  // The list being worked in first, then the primary, then the alternate.
+  QListWidget* from = nullptr;
+  if (alternate_->hasFocus() && ChosenMaterialOf(alternate_) >= 0) from = alternate_;
+  else if (ChosenMaterialOf(primary_) >= 0) from = primary_;
+  else if (ChosenMaterialOf(alternate_) >= 0) from = alternate_;
+  if (from) OpenLibrary(from);
+}
+
+void MaterialsPage::PrepareMenu() {
+  // The window gives the page its search row as a child action.
+  if (QAction* find = findChild<QAction*>("MenuMaterialFind", Qt::FindDirectChildrenOnly);
+      find && !menu_->actions().contains(find)) {
+    menu_->insertAction(beforeProperties_, find);
+    menu_->insertSeparator(find);
+  }
+  const bool chosen = ChosenMaterialOf(primary_) >= 0 || ChosenMaterialOf(alternate_) >= 0;
+  menuPrimary_->setEnabled(chosen);
+  menuAlternate_->setEnabled(chosen);
+  menuProperties_->setEnabled(chosen);
+  menuApply_->setEnabled(chosen && model_.selectedCount > 0);
+}
+
+bool MaterialsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu) {
+    auto* e = static_cast<QContextMenuEvent*>(event);
+    menu_->popup(e->globalPos());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }

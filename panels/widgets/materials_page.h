@@ -13,14 +13,29 @@ class Model3DClass;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QListWidget;
+class QMenu;
 class QPushButton;
+class QToolButton;
+
+// What the page asks of the window; each may be empty.
+struct MaterialsPageHost {
+  // Runs a numbered command (the material library, 7010 with -1).
+  std::function<void(int command, int argument)> command;
+  // Selects the objects whose primary (rule -7) or alternate (-8) material
+  // is the element.
+  std::function<void(int rule, int element)> selectMatching;
+  // Gives the command entry box the keyboard.
+  std::function<void()> focusEntry;
+};
 
 class MaterialsPage : public QWidget {
   Q_OBJECT
  public:
-  MaterialsPage(Model3DClass& model, const LibraryClass& library, std::function<void()> applied,
+  MaterialsPage(Model3DClass& model, LibraryClass& library, std::function<void()> applied,
                 QWidget* parent = nullptr);
+  void SetHost(MaterialsPageHost host) { host_ = std::move(host); }
 
   // Refills the lists for an element type (-1 every type).
   void FillLists(int type);
@@ -31,19 +46,34 @@ class MaterialsPage : public QWidget {
   int Apply();
   void ChoosePrimaryLine(int line);
   void ChooseAlternateLine(int line);
+  // The menu's rows: select the objects of the primary (alternate) list's
+  // chosen material; the properties of a chosen material.
+  void SelectByPrimary();
+  void SelectByAlternate();
+  void MaterialProperties();
+  // Enables the menu's rows by the chosen lines and the selection; the
+  // search row, once the window has given the page one, goes in its place.
+  void PrepareMenu();
 
   QComboBox* TypeList() const { return type_; }
   QListWidget* Primary() const { return primary_; }
   QListWidget* Alternate() const { return alternate_; }
   QLabel* PrimaryLabel() const { return primaryLabel_; }
   QCheckBox* AutoApply() const { return autoApply_; }
+  QMenu* Menu() const { return menu_; }
+  QToolButton* MenuButton() const { return menuButton_; }
+  QPushButton* ShowAllButton() const { return showAll_; }
   const MaterialChoice& Choice() const { return choice_; }
 
  private:
   void AfterChoice();
+  void OpenLibrary(QListWidget* list);
+  void SelectBy(QListWidget* list, int rule);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   Model3DClass& model_;
-  const LibraryClass& library_;
+  LibraryClass& library_;
+  MaterialsPageHost host_;
   std::function<void()> applied_;
   MaterialChoice choice_;
   QComboBox* type_ = nullptr;
@@ -53,5 +83,13 @@ class MaterialsPage : public QWidget {
   QListWidget* alternate_ = nullptr;
   QCheckBox* autoApply_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QToolButton* menuButton_ = nullptr;
+  QPushButton* showAll_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* menuApply_ = nullptr;
+  QAction* menuPrimary_ = nullptr;
+  QAction* menuAlternate_ = nullptr;
+  QAction* menuProperties_ = nullptr;
+  QAction* beforeProperties_ = nullptr;  // the separator the search row goes in front of
   bool filling_ = false;
 };

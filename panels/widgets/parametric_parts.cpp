@@ -1,9 +1,11 @@
 #include "panels/widgets/parametric_parts.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QTabWidget>
+#include <QToolBar>
 #include <cmath>
 
 #include "commands/command_ids.h"
@@ -22,6 +24,7 @@
 #include "model/object_transforms.h"
 #include "model/parametric_objects.h"
 #include "panels/parametric_table.h"
+#include "panels/widgets/materials_page.h"
 #include "panels/widgets/parametric_page.h"
 
 namespace olx::app {
@@ -37,7 +40,20 @@ constexpr int32_t kDontAskDuplicate = 4;
 
 namespace {
 constexpr int kParametricPage = 6;
+
+// The tool bar's button of a command that starts a tool (it stays pressed
+// while the tool runs), pressed as when the user clicks it; nothing when
+// the window has no such button.
+void PressToolBarButton(QMainWindow* frame, int command) {
+  if (!frame) return;
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->isCheckable() && a->property("command").toInt() == command) {
+        a->setChecked(true);
+        return;
+      }
 }
+}  // namespace
 
 ParametricParts::ParametricParts(ProgramInterface& program, WindowInterface& window)
     : program_(program), window_(window) {
@@ -110,6 +126,8 @@ void ParametricParts::ShowPage() {
 
 int ParametricParts::RoofTool() {
   window_.Cursor().StartTool(kToolRectangle, 0, kRoofRectangle);
+  // From the menu or the keyboard too, the modelling bar shows the tool.
+  if (window_.Cursor().GetToolMode() == kToolRectangle) PressToolBarButton(window_.Frame(), cmd::kPitchedRoof);
   if (page_) page_->ShowKind(0);
   ShowPage();
   return 1;
@@ -199,6 +217,18 @@ std::unique_ptr<ParametricParts> InstallParametricParts(ProgramInterface& progra
   set.Bind(cmd::kQuickDuplicate, [&c](int) { return Recorded(c.Duplicate(true)); });
   set.Bind(cmd::kInsertChildObject, [&c](int) { return Recorded(c.InsertChildObject()); });
   set.Bind(cmd::kPitchedRoof, [&c](int) { return Recorded(c.RoofTool()); });
+  // The Material Assignments page's menu rows and double clicks reach the
+  // material library, the canvas's selection and the command entry box.
+  if (auto* materials = window.Frame() ? window.Frame()->findChild<MaterialsPage*>() : nullptr) {
+    MaterialsPageHost host;
+    host.command = [&program](int command, int argument) { program.Dispatcher().DoCommand(command, argument); };
+    host.selectMatching = [&window](int rule, int element) {
+      window.Cursor().UpdateSelection(rule, element);
+      window.RedrawCanvas();
+    };
+    host.focusEntry = [&window] { window.FocusCommandEntry(); };
+    materials->SetHost(std::move(host));
+  }
   return parts;
 }
 
