@@ -212,4 +212,44 @@ TEST_F(ModellingOperationsWindow, SimplifyFromTheMenuKeepsTheNodesItsAnswerSays)
   }
 }
 
+// Edit > Offset of a 4000 by 3000 floor by 500 and by -500: the copies are
+// the outline moved 500 out and 500 in on every side (one each), each copy
+// is the selection in place of its source, and Undo takes it away.
+TEST_F(ModellingOperationsWindow, OffsetFromTheMenuMovesEveryEdgeByTheDistance) {
+  AnswerPrompts();
+  const Vector3D corners[4] = {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}};
+  const float signX[4] = {-1, 1, 1, -1}, signY[4] = {-1, -1, 1, 1};
+  int outward = 0;
+  for (const char* answer : {"500", "-500"}) {
+    SCOPED_TRACE(answer);
+    M().SelectObject(-1, 0);
+    window->Editing().CommitSelection(0);
+    for (int i = M().objects.Count() - 1; i >= 0; --i) M().DeleteObject(i);
+    const int floor = AddObject(kFloor, kObjSurface | kObjClosed, {corners[0], corners[1], corners[2], corners[3]});
+    program.Undo().Reset();
+    SelectOnly(floor);
+    typed = FormatLengthText(GlobalLengthUnits, std::stof(answer));
+    Do(cmd::kOffset);
+    ASSERT_EQ(M().objects.Count(), 2);
+    const ObjectData& copy = M().objects[1];
+    ASSERT_EQ(copy.NodeCount(), 4);
+    // Out or in: the first corner tells, the others must agree.
+    const Vector3D first = M().nodes[copy.firstNode].position;
+    const float out = first.x < 0.0f ? 1.0f : -1.0f;
+    outward += out > 0.0f;
+    for (int k = 0; k < 4; ++k) {
+      const Vector3D p = M().nodes[copy.firstNode + k].position;
+      EXPECT_NEAR(p.x, corners[k].x + out * 500.0f * signX[k], 0.01f) << k;
+      EXPECT_NEAR(p.y, corners[k].y + out * 500.0f * signY[k], 0.01f) << k;
+      EXPECT_NEAR(p.z, 0.0f, 0.01f) << k;
+    }
+    EXPECT_EQ(copy.state, kSelected);
+    EXPECT_NE(M().objects[floor].state, kSelected);
+    EXPECT_EQ(M().selectedCount, ShownSelected());
+    ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kUndo, 0), 1);
+    EXPECT_EQ(M().objects.Count(), 1);
+  }
+  EXPECT_EQ(outward, 1) << "the two signs offset to opposite sides";
+}
+
 }  // namespace
