@@ -16,12 +16,14 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
+#include "common/geometry.h"
 #include "common/length_units.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "panels/transform_panel.h"
 #include "panels/widgets/child_object_dialog.h"
+#include "panels/widgets/parametric_page.h"
 #include "panels/widgets/transform_page.h"
 
 using namespace olx::app;
@@ -250,6 +252,76 @@ TEST_F(ModellingOperationsWindow, OffsetFromTheMenuMovesEveryEdgeByTheDistance) 
     EXPECT_EQ(M().objects.Count(), 1);
   }
   EXPECT_EQ(outward, 1) << "the two signs offset to opposite sides";
+}
+
+// The Parametric Objects page's Rectangular Zone, 8000 by 5000 by 2400 at
+// the origin: "&Create New Object" makes the floor with those corners,
+// extruded to 2400 in a new zone named as the user answers, and what it
+// built is the counted selection.
+TEST_F(ModellingOperationsWindow, TheParametricPageBuildsARectangularZone) {
+  ParametricPage* page = window->findChild<ParametricPage*>();
+  ASSERT_NE(page, nullptr);
+  AnswerPrompts();
+  typed = "Lobby";
+  page->ShowKind(1);
+  const float values[10] = {8000, 5000, 2400, 0, 0, 0, 0, 0, 0, 0};
+  for (int row : {0, 1, 2, 7, 8, 9}) {
+    QTableWidgetItem* item = page->Table()->item(row, 2);
+    ASSERT_NE(item, nullptr) << row;
+    item->setText(QString::fromStdString(FormatLengthText(GlobalLengthUnits, values[row])));
+  }
+  const int zonesBefore = M().GetZoneCount();
+  page->CreateButton()->click();
+  QApplication::processEvents();
+  ASSERT_GE(M().objects.Count(), 5);
+  const ObjectData& floor = M().objects[0];
+  EXPECT_EQ(floor.type, kFloor);
+  const Vector3D corners[4] = {{0, 0, 0}, {8000, 0, 0}, {8000, 5000, 0}, {0, 5000, 0}};
+  ASSERT_EQ(floor.NodeCount(), 4);
+  for (int k = 0; k < 4; ++k) {
+    const Vector3D p = M().nodes[floor.firstNode + k].position;
+    EXPECT_NEAR(p.x, corners[k].x, 0.01f) << k;
+    EXPECT_NEAR(p.y, corners[k].y, 0.01f) << k;
+    EXPECT_NEAR(p.z, corners[k].z, 0.01f) << k;
+  }
+  EXPECT_NEAR(floor.vector.z, 2400.0f, 0.01f);
+  EXPECT_EQ(M().GetZoneCount(), zonesBefore + 1);
+  EXPECT_STREQ(M().GetZoneName(floor.zone, 0), "Lobby");
+  float top = 0.0f;
+  for (int n = 0; n < M().nodes.Count(); ++n) top = std::max(top, M().nodes[n].position.z);
+  EXPECT_NEAR(top, 2400.0f, 0.01f);
+  EXPECT_EQ(M().selectedCount, ShownSelected());
+  EXPECT_GT(M().selectedCount, 0);
+}
+
+// Modify > Intersect on two perpendicular lines that stop short of each
+// other moves both nearest ends to the crossing; on two parallel lines it
+// says they do not cross and moves nothing.
+TEST_F(ModellingOperationsWindow, IntersectMeetsAtTheCrossingAndRefusesParallelLines) {
+  const int a = AddObject(kLineType, kObjLine, {{0, 0, 0}, {3000, 0, 0}});
+  const int b = AddObject(kLineType, kObjLine, {{5000, 1000, 0}, {5000, 4000, 0}});
+  program.Undo().Reset();
+  SelectOnly(a);
+  M().SelectObject(b, 1);
+  window->Editing().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, 2);
+  EXPECT_EQ(Do(cmd::kIntersectLines), 1);
+  const Vector3D endA = M().nodes[M().objects[a].firstNode + 1].position;
+  const Vector3D endB = M().nodes[M().objects[b].firstNode].position;
+  EXPECT_NEAR(Distance3D(endA, Vector3D(5000, 0, 0)), 0.0f, 0.01f);
+  EXPECT_NEAR(Distance3D(endB, Vector3D(5000, 0, 0)), 0.0f, 0.01f);
+
+  const int c = AddObject(kLineType, kObjLine, {{0, 2000, 0}, {3000, 2000, 0}});
+  const int d = AddObject(kLineType, kObjLine, {{0, 3000, 0}, {3000, 3000, 0}});
+  SelectOnly(c);
+  M().SelectObject(d, 1);
+  window->Editing().CommitSelection(0);
+  boxes.shown.clear();
+  Do(cmd::kIntersectLines);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown.back().find("do not cross"), std::string::npos) << boxes.shown.back();
+  EXPECT_EQ(M().nodes[M().objects[c].firstNode + 1].position, Vector3D(3000, 2000, 0));
+  EXPECT_EQ(M().nodes[M().objects[d].firstNode + 1].position, Vector3D(3000, 3000, 0));
 }
 
 }  // namespace
