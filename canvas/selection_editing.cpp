@@ -69,7 +69,9 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
   }
   if (t.kind > kTransformMirror) copies = 0;
   int done = 0;
-  if (t.kind == kTransformExtrude || t.kind == kTransformExtrudeNormal) {
+  // Extrusions and revolves add objects and change what is selected: walked
+  // backwards (the new ones are not visited) and counted anew afterwards.
+  if (t.kind == kTransformExtrude || t.kind == kTransformExtrudeNormal || t.kind == kTransformRevolve) {
     for (int i = m.objects.Count() - 1; i >= 0; --i) {
       if (!Selected(m, i)) continue;
       ApplyTransform(m, t, i);

@@ -12,6 +12,7 @@
 #include "common/geometry.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
+#include "model/selection_count.h"
 
 int ObjectGrowthStep(int count) {
   if (count > 40000) return 4096;
@@ -660,6 +661,7 @@ int Model3DClass::FinishObject(int prompt, int undo) {
     if ((objects[a].flags & kObjExtrudeDefault) && std::fabs(defaultExtrusion) > 0.1f) {
       if (view_) view_->ExtrudeObject(a, 0.0f, 0.0f, defaultExtrusion);
       else ExtrudeToDefaultHeight(*this, a);
+      RecountSelection(*this);  // the sides are selected with the new object
     }
     UpdateLinks(1);
     if (!quiet && view_) view_->Redraw(1);
