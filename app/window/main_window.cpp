@@ -787,6 +787,15 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.undoStepName = UndoClass::GetStepName(next.kind, next.argument, next.nodeEditing);
   c.viewKind = ViewKind();
   c.snapFlags = program_.Settings().snapFlags;
+  // The editing tool, snaps switched off and polar entry: the Snap and
+  // Select menus and the view's pop-up menu follow them.
+  if (editing_) {
+    const EditCursorClass& cursor = editing_->Cursor();
+    c.toolMode = cursor.GetToolMode();
+    c.snapFlags = cursor.snapFlags;
+    c.savedSnapFlags = cursor.savedSnapFlags;
+    c.polarEntry = cursor.coordinateDisplay != 0;
+  }
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
   c.backgroundShown = m.backgroundShown != 0;
   // Undo View Change and the stored views follow what there is to go back to.

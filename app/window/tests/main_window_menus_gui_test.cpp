@@ -1,0 +1,172 @@
+// The real main window's status texts and progress (and the title that
+// carries them while the window is minimised), and the menus that follow the
+// editing cursor: the snaps switched off, polar entry, the drawing tool and
+// the previous selection.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+
+#include <string>
+
+#include "app/window/canvas_menu.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+#include "panels/canvas_menu_rules.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct MenusWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  QString StatusPanelText(int i) {
+    auto* label = window->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
+    return label ? label->text() : QString("?");
+  }
+  QProgressBar* Bar() { return window->findChild<QProgressBar*>("ProgressBar"); }
+  QLabel* Percent() { return window->findChild<QLabel*>("LabelPercent"); }
+  // Opens the main menu named `name` as the user does (its states are set).
+  QMenu* OpenedMenu(const char* name) {
+    QMenu* menu = window->MenuNamed(name);
+    if (menu) Q_EMIT menu->aboutToShow();
+    return menu;
+  }
+  QAction* MenuItem(QMenu* menu, const char* name) {
+    for (QAction* a : menu->actions())
+      if (a->objectName() == name) return a;
+    return nullptr;
+  }
+  int TwoFloors() {
+    AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+    return AddObject(kFloor, kObjSurface | kObjClosed,
+                     {{5000, 0, 0}, {9000, 0, 0}, {9000, 3000, 0}, {5000, 3000, 0}});
+  }
+};
+
+TEST_F(MenusWindow, StatusTextsAndProgressShowInTheStatusBar) {
+  StatusProgress& status = program.Status();
+  ASSERT_NE(Bar(), nullptr);
+  ASSERT_NE(Percent(), nullptr);
+  status.ShowProgress(0.999f);
+  EXPECT_TRUE(Bar()->isVisible());
+  EXPECT_TRUE(Percent()->isVisible()) << "the label shows exactly when the bar does";
+  EXPECT_EQ(Bar()->value(), 99);
+  EXPECT_EQ(Percent()->text(), "99.9%");
+  status.ShowProgress(1.0f);
+  EXPECT_EQ(Bar()->value(), 100);
+  EXPECT_EQ(Percent()->text(), "100%");
+
+  status.ShowStatus("Calculating", "Zone 2");
+  EXPECT_EQ(StatusPanelText(2), "Calculating");
+  EXPECT_EQ(StatusPanelText(3), "Zone 2");
+  EXPECT_FALSE(Bar()->isVisible()) << "a detail hides the bar";
+  EXPECT_FALSE(Percent()->isVisible());
+  status.ShowStatus(nullptr, nullptr);
+  EXPECT_EQ(StatusPanelText(2), "Idle");
+  EXPECT_EQ(StatusPanelText(3), "");
+}
+
+TEST_F(MenusWindow, WhileMinimisedTheTitleCarriesTheStatusAndThePercentage) {
+  const QString caption = window->windowTitle();
+  window->showMinimized();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isMinimized());
+  program.Status().ShowStatus("Shading", "Window 3");
+  EXPECT_EQ(window->windowTitle(), "Shading - Window 3");
+  program.Status().ShowProgress(0.5f);
+  EXPECT_EQ(window->windowTitle(), "Shading - 50.0%");
+  window->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(window->windowTitle(), caption) << "restored, the window takes its caption back";
+}
+
+// Snaps Off keeps the snaps it switched off: the Snap menu and the view's
+// pop-up menu offer "S&naps On" with those snaps checked and greyed, and
+// Snaps On brings them back.
+TEST_F(MenusWindow, SnapsSwitchedOffShowInTheSnapMenus) {
+  EditCursorClass& cursor = window->Editing();
+  const int32_t before = cursor.snapFlags;
+  ASSERT_NE(before, 0);
+  Do(cmd::kSnapsOff);
+  ASSERT_EQ(cursor.savedSnapFlags, before);
+
+  QMenu* snaps = OpenedMenu("MenuSnap");
+  ASSERT_NE(snaps, nullptr);
+  QAction* off = MenuItem(snaps, "MenuSnapNone");
+  ASSERT_NE(off, nullptr);
+  EXPECT_TRUE(off->text().startsWith("S&naps On")) << off->text().toStdString();
+  QAction* grid = MenuItem(snaps, "MenuSnapGrid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->isEnabled());
+  EXPECT_EQ(grid->isChecked(), (before & 1) != 0);
+
+  Do(cmd::kDrawLine);
+  ASSERT_EQ(cursor.GetToolMode(), kToolAddObject);
+  CanvasMenu& popup = *window->ViewMenu();
+  popup.Prepare();
+  EXPECT_TRUE(popup.Item(kMenuSnapTo)->isVisible());
+  EXPECT_EQ(popup.Item(kMenuSnapsOff)->text(), "S&naps On");
+  for (int k = 0; k < 8; ++k) {
+    QAction* item = popup.Item(kMenuSnapAlign + k);
+    EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+    EXPECT_EQ(item->isChecked(), (before & kMenuSnapBits[k]) != 0) << item->text().toStdString();
+  }
+  EXPECT_TRUE(popup.Item(kMenuCorner)->isVisible()) << "drawing: the node kinds show";
+  EXPECT_FALSE(popup.Item(kMenuSelectAll)->isVisible()) << "drawing: Select All goes";
+
+  Do(cmd::kSnapsOff);
+  EXPECT_EQ(cursor.snapFlags, before);
+  popup.Prepare();
+  EXPECT_EQ(popup.Item(kMenuSnapsOff)->text(), "S&naps Off");
+  EXPECT_TRUE(popup.Item(kMenuSnapGrid)->isEnabled());
+}
+
+TEST_F(MenusWindow, PolarEntryIsCheckedInTheMenus) {
+  Do(cmd::kPolarCoordinates);
+  ASSERT_NE(window->Editing().coordinateDisplay, 0);
+  QMenu* select = OpenedMenu("MenuSelect");
+  ASSERT_NE(select, nullptr);
+  QAction* polar = MenuItem(select, "MenuSelectPolar");
+  ASSERT_NE(polar, nullptr);
+  EXPECT_TRUE(polar->isChecked());
+  Do(cmd::kDrawLine);
+  window->ViewMenu()->Prepare();
+  EXPECT_TRUE(window->ViewMenu()->Item(kMenuPolar)->isVisible());
+  EXPECT_TRUE(window->ViewMenu()->Item(kMenuPolar)->isChecked());
+  Do(cmd::kPolarCoordinates);
+  select = OpenedMenu("MenuSelect");
+  EXPECT_FALSE(polar->isChecked());
+}
+
+// With nothing selected after a selection, the pop-up menu offers
+// "Select &Previous", and picking it brings that selection back.
+TEST_F(MenusWindow, SelectPreviousShowsOnceThereIsAPreviousSelection) {
+  const int floor = TwoFloors();
+  CanvasMenu& popup = *window->ViewMenu();
+  popup.Prepare();
+  EXPECT_FALSE(popup.Item(kMenuSelectPrevious)->isVisible()) << "nothing was selected yet";
+  EXPECT_TRUE(popup.Item(kMenuSelectAll)->isVisible());
+  window->Editing().UpdateSelection(-10, floor);
+  ASSERT_EQ(M().selectedCount, 1);
+  Do(4010, -1);
+  ASSERT_EQ(M().selectedCount, 0);
+  popup.Prepare();
+  QAction* previous = popup.Item(kMenuSelectPrevious);
+  ASSERT_TRUE(previous->isVisible());
+  previous->trigger();
+  EXPECT_EQ(M().selectedCount, 1);
+  EXPECT_EQ(M().objects[floor].state, kSelected);
+}
+
+}  // namespace
