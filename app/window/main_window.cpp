@@ -6,6 +6,8 @@
 
 #include "app/window/editor_commands.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "scripting/widgets/script_host_parts.h"
+#include "scripting/widgets/script_output_dialog.h"
 #include "app/window/comfort_host.h"
 #include "common/geometry.h"
 #include "panels/widgets/transform_page.h"
@@ -805,6 +807,8 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
   c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
   c.sunView = hooks_.sunViewOn && hooks_.sunViewOn();
+  // "&Script Output..." is offered once the script output window exists.
+  if (auto* scripts = Part<olx::scripting::ScriptHostParts>()) c.scriptOutputShown = scripts->OutputWindow().Exists();
   c.capExtrusions = m.IsOptionSet(kOptCapExtrusions);
   c.transformVectors = m.IsOptionSet(kOptTransformVectors);
   return c;

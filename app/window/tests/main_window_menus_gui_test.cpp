@@ -12,7 +12,11 @@
 
 #include <string>
 
+#include "analysis/grid/base_grid.h"
+#include "analysis/solar/overshadowing.h"
+#include "analysis/solar/shadow_projection.h"
 #include "app/window/canvas_menu.h"
+#include <QCheckBox>
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -167,6 +171,55 @@ TEST_F(MenusWindow, SelectPreviousShowsOnceThereIsAPreviousSelection) {
   previous->trigger();
   EXPECT_EQ(M().selectedCount, 1);
   EXPECT_EQ(M().objects[floor].state, kSelected);
+}
+
+// The Calculate menu: Spatial Comfort needs the analysis grid shown;
+// Script Output is offered once its window exists.
+TEST_F(MenusWindow, TheCalculateMenuFollowsTheGridAndTheScriptOutputWindow) {
+  const int32_t shown = TheGrid.header.shownInViews;
+  TheGrid.header.shownInViews = 0;
+  QMenu* calculate = OpenedMenu("MenuCalculate");
+  ASSERT_NE(calculate, nullptr);
+  QAction* comfort = MenuItem(calculate, "MenuCalculateComfort");
+  QAction* output = MenuItem(calculate, "MenuCalculateScriptOutput");
+  ASSERT_NE(comfort, nullptr);
+  ASSERT_NE(output, nullptr);
+  EXPECT_FALSE(comfort->isEnabled());
+  EXPECT_FALSE(output->isVisible());
+  TheGrid.header.shownInViews = 1;
+  OpenedMenu("MenuCalculate");
+  EXPECT_TRUE(comfort->isEnabled());
+  TheGrid.header.shownInViews = shown;
+
+  Do(cmd::kScriptOutput);
+  OpenedMenu("MenuCalculate");
+  EXPECT_TRUE(output->isVisible()) << "the script output window exists now";
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != window.get() && w->isVisible()) w->close();
+}
+
+// Display > Shadow Options > Show Reflections Only with no reflector warns
+// and keeps the option on; the Shadow Settings page shows it.
+TEST_F(MenusWindow, ReflectionsOnlyWithoutReflectorsWarnsAndStaysOn) {
+  ShadowSettings& shadows = TheShadowSettings();
+  const int32_t flags = shadows.displayFlags;
+  shadows.displayFlags &= ~kShadeReflectionsOnly;
+  auto* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
+  ASSERT_NE(options, nullptr);
+  QAction* reflections = nullptr;
+  for (QAction* a : options->actions())
+    if (a->text() == "Show Re&flections Only") reflections = a;
+  ASSERT_NE(reflections, nullptr);
+  boxes.asked.clear();
+  reflections->trigger();
+  EXPECT_TRUE(boxes.Saw("There are no objects currently tagged as solar reflectors, so no reflections will appear."));
+  EXPECT_NE(shadows.displayFlags & kShadeReflectionsOnly, 0) << "the option stays on";
+  Q_EMIT options->aboutToShow();
+  EXPECT_TRUE(reflections->isChecked());
+  auto* box = window->findChild<QCheckBox*>("CheckBoxShadowReflections");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isChecked());
+  shadows.displayFlags = flags;
 }
 
 }  // namespace
