@@ -222,4 +222,48 @@ TEST_F(MenusWindow, ReflectionsOnlyWithoutReflectorsWarnsAndStaysOn) {
   shadows.displayFlags = flags;
 }
 
+// Node mode with two nodes selected: the pop-up menu offers the node kinds
+// with the common one checked, and no Insert, Assign As or Cutting Plane.
+TEST_F(MenusWindow, ThePopUpMenuInNodeModeOffersTheNodeKinds) {
+  const int floor = TwoFloors();
+  window->Editing().UpdateSelection(-10, floor);
+  M().SetNodeDisplay(1);
+  ASSERT_NE(M().nodeEditing, 0);
+  const int first = M().objects[floor].firstNode;
+  M().nodes[first].state = kSelected;
+  M().nodes[first + 1].state = kSelected;
+  M().selectedNodeCount = 2;
+  CanvasMenu& popup = *window->ViewMenu();
+  popup.Prepare();
+  EXPECT_FALSE(popup.Item(kMenuInsert)->isVisible());
+  EXPECT_FALSE(popup.Item(kMenuAssignAs)->isVisible());
+  EXPECT_FALSE(popup.Item(kMenuCuttingPlane)->isVisible());
+  EXPECT_FALSE(popup.Item(kMenuSnapTo)->isVisible());
+  EXPECT_TRUE(popup.Item(kMenuSmooth)->isVisible());
+  EXPECT_TRUE(popup.Item(kMenuCorner)->isVisible());
+  EXPECT_TRUE(popup.Item(kMenuCorner)->isChecked()) << "both nodes are plain corners";
+  EXPECT_FALSE(popup.Item(kMenuSpline)->isChecked());
+  EXPECT_EQ(popup.Item(kMenuEditNodes)->text(), "O&bjects");
+}
+
+// After a change the pop-up menu's first items name what Undo and Repeat
+// would do.
+TEST_F(MenusWindow, ThePopUpMenuNamesTheStepToUndoAndTheCommandToRepeat) {
+  const int floor = TwoFloors();
+  CanvasMenu& popup = *window->ViewMenu();
+  popup.Prepare();
+  EXPECT_FALSE(popup.Item(kMenuUndo)->isVisible()) << "nothing to undo yet";
+  window->Editing().UpdateSelection(-10, floor);
+  Do(5030);  // reverse normals
+  popup.Prepare();
+  QAction* undo = popup.Item(kMenuUndo);
+  ASSERT_TRUE(undo->isVisible());
+  EXPECT_TRUE(undo->text().startsWith("Undo ")) << undo->text().toStdString();
+  EXPECT_GT(undo->text().size(), 5);
+  EXPECT_TRUE(popup.Item(kMenuUndoLine)->isVisible());
+  QAction* repeat = popup.Item(kMenuRepeat);
+  ASSERT_TRUE(repeat->isVisible());
+  EXPECT_TRUE(repeat->text().startsWith("Repeat ")) << repeat->text().toStdString();
+}
+
 }  // namespace
