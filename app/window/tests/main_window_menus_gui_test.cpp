@@ -17,6 +17,9 @@
 #include "analysis/solar/shadow_projection.h"
 #include "app/window/canvas_menu.h"
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -264,6 +267,38 @@ TEST_F(MenusWindow, ThePopUpMenuNamesTheStepToUndoAndTheCommandToRepeat) {
   QAction* repeat = popup.Item(kMenuRepeat);
   ASSERT_TRUE(repeat->isVisible());
   EXPECT_TRUE(repeat->text().startsWith("Repeat ")) << repeat->text().toStdString();
+}
+
+// Page Up and Page Down in the cursor boxes step the value the tool is
+// taking: a degree while rotating, a tenth while scaling; the box's lock
+// greys as for a typed value.
+TEST_F(MenusWindow, PageUpAndDownStepTheCursorBoxesByTheToolsStep) {
+  const int floor = TwoFloors();
+  window->Editing().UpdateSelection(-10, floor);
+  auto* panel = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(Do(cmd::kTransformTool + 1), 1);  // rotate
+  QLineEdit* y = panel->edits[1];
+  y->setFocus();
+  y->setText("0.0");
+  QTest::keyClick(y, Qt::Key_PageUp);
+  EXPECT_TRUE(y->text().startsWith("1.0")) << y->text().toStdString();
+  EXPECT_EQ(panel->locks[1]->checkState(), Qt::PartiallyChecked);
+  QTest::keyClick(y, Qt::Key_PageDown);
+  QTest::keyClick(y, Qt::Key_PageDown);
+  EXPECT_TRUE(y->text().startsWith("-1.0")) << y->text().toStdString();
+  window->Editing().StartTool(-1, 0, 0);
+
+  ASSERT_EQ(Do(cmd::kTransformTool + 3), 1);  // scale
+  QLineEdit* x = panel->edits[0];
+  x->setFocus();
+  x->setText("1.000");
+  QTest::keyClick(x, Qt::Key_PageUp);
+  EXPECT_EQ(x->text(), "1.100");
+  QTest::keyClick(x, Qt::Key_PageDown);
+  QTest::keyClick(x, Qt::Key_PageDown);
+  EXPECT_EQ(x->text(), "0.900");
+  window->Editing().StartTool(-1, 0, 0);
 }
 
 }  // namespace
