@@ -16,7 +16,9 @@
 #include "analysis/solar/overshadowing.h"
 #include "analysis/solar/shadow_projection.h"
 #include "app/window/canvas_menu.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTest>
 #include "app/window/cursor_input_panel.h"
@@ -299,6 +301,31 @@ TEST_F(MenusWindow, PageUpAndDownStepTheCursorBoxesByTheToolsStep) {
   QTest::keyClick(x, Qt::Key_PageDown);
   EXPECT_EQ(x->text(), "0.900");
   window->Editing().StartTool(-1, 0, 0);
+}
+
+// A right press on the model view says what a drag would do; a release
+// without moving opens the object menu there and clears the hint.
+TEST_F(MenusWindow, ARightClickOnTheViewOpensTheObjectMenu) {
+  QWidget* view = window->View();
+  ASSERT_NE(view, nullptr);
+  QMenu* menu = window->ViewMenu()->Menu();
+  ASSERT_FALSE(menu->isVisible());
+  const QPointF at(view->width() / 2.0, view->height() / 2.0);
+  auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, view->mapToGlobal(at), Qt::RightButton, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  for (int kind : {0, 3}) {
+    Do(3010, kind);
+    send(QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_EQ(StatusPanelText(3).toStdString(),
+              kind == 3 ? "Rotate view - hold CTRL to pan, SHIFT to zoom, or SHIFT+CTRL to change perspective distance..."
+                        : "Pan view - Hold down SHIFT to zoom view...");
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_TRUE(menu->isVisible()) << "view kind " << kind;
+    EXPECT_EQ(StatusPanelText(3), "");
+    menu->hide();
+  }
 }
 
 }  // namespace
