@@ -181,6 +181,9 @@ CanvasMenuFacts CanvasMenu::Facts() const {
   f.gridSelectionState = TheGrid.editMode;
   f.gridElastic = TheGrid.IsDisplayFlagSet(kGridElasticDrag) != 0;
   f.contextHelp = c.contextHelp;
+  // The objects of the selection before the last change carry its mark.
+  for (int i = 0; i < model_.objects.Count() && !f.previousSelection; ++i)
+    f.previousSelection = (model_.objects[i].tags & kTagWasSelected) != 0;
   if (f.selectedObjects > 0) {
     SelectionPropertySet set{};
     model_.GatherObjectProperties(set, -1);

@@ -6,6 +6,8 @@
 
 #include "app/window/editor_commands.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "scripting/widgets/script_host_parts.h"
+#include "scripting/widgets/script_output_dialog.h"
 #include "app/window/comfort_host.h"
 #include "common/geometry.h"
 #include "panels/widgets/transform_page.h"
@@ -787,6 +789,15 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.undoStepName = UndoClass::GetStepName(next.kind, next.argument, next.nodeEditing);
   c.viewKind = ViewKind();
   c.snapFlags = program_.Settings().snapFlags;
+  // The editing tool, snaps switched off and polar entry: the Snap and
+  // Select menus and the view's pop-up menu follow them.
+  if (editing_) {
+    const EditCursorClass& cursor = editing_->Cursor();
+    c.toolMode = cursor.GetToolMode();
+    c.snapFlags = cursor.snapFlags;
+    c.savedSnapFlags = cursor.savedSnapFlags;
+    c.polarEntry = cursor.coordinateDisplay != 0;
+  }
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
   c.backgroundShown = m.backgroundShown != 0;
   // Undo View Change and the stored views follow what there is to go back to.
@@ -796,6 +807,8 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
   c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
   c.sunView = hooks_.sunViewOn && hooks_.sunViewOn();
+  // "&Script Output..." is offered once the script output window exists.
+  if (auto* scripts = Part<olx::scripting::ScriptHostParts>()) c.scriptOutputShown = scripts->OutputWindow().Exists();
   c.capExtrusions = m.IsOptionSet(kOptCapExtrusions);
   c.transformVectors = m.IsOptionSet(kOptTransformVectors);
   return c;

@@ -60,7 +60,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TestPath(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
+std::string NewUserTestPath(const std::string& name) { return olx::testing::TestFolder() + "/" + name; }
 
 struct NewUserWindow : MainWindowTest {
   void SetUp() override {
@@ -120,7 +120,7 @@ struct NewUserWindow : MainWindowTest {
 TEST_F(NewUserWindow, ShadowsAreForTheShownSunAfterOpenAndNew) {
   // A model saved at Sydney on 21 December, 10:30.
   Sydney(SunPosition);
-  const std::string path = TestPath("sydney.olx");
+  const std::string path = NewUserTestPath("sydney.olx");
   AddObject(kFloor, 0, {{0, 0, 0}, {3000, 0, 0}, {3000, 3000, 0}, {0, 3000, 0}});
   Answer(path);
   Pick(cmd::kSaveAs);
@@ -161,7 +161,7 @@ TEST_F(NewUserWindow, TheFirstSunIsTheShownDays) {
 // A version 3 zone model dropped before anything was opened or saved is read
 // into the program's model (an empty one is refused with a message).
 TEST_F(NewUserWindow, AnOldModelDroppedFirstThingIsReadOrRefused) {
-  const std::string empty = TestPath("empty.zon");
+  const std::string empty = NewUserTestPath("empty.zon");
   std::ofstream(empty).close();
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(empty))});
@@ -419,7 +419,7 @@ TEST_F(NewUserWindow, TheThermalSettingsAreKeptWithTheModel) {
   engine.electricityBaseRate = 0.123f;
   engine.baseRateSchedule = 2;
   engine.currency = "EUR";
-  const std::string model = TestPath("priced.olx");
+  const std::string model = NewUserTestPath("priced.olx");
   Answer(model);
   Pick(cmd::kSaveAs);
   engine.electricityBaseRate = 0.5f;
@@ -435,7 +435,7 @@ TEST_F(NewUserWindow, TheThermalSettingsAreKeptWithTheModel) {
   // A new model saved names no weather file of the model before.
   engine.weatherFile = "/elsewhere/old.wea";
   Pick(cmd::kNew);
-  const std::string fresh = TestPath("fresh.olx");
+  const std::string fresh = NewUserTestPath("fresh.olx");
   Answer(fresh);
   Pick(cmd::kSaveAs);
   Answer(fresh);
@@ -449,7 +449,7 @@ TEST_F(NewUserWindow, TheThermalSettingsAreKeptWithTheModel) {
 // it) opened again, the model brings its climate back, and Prevailing Winds
 // finds it.
 TEST_F(NewUserWindow, TheWeatherFileIsKeptWithTheModel) {
-  const std::string weather = TestPath("tmy.wea");
+  const std::string weather = NewUserTestPath("tmy.wea");
   fs::copy_file(olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea", weather);
   OpenSample("box_room");
   const float latitude = SunPosition.latitude;
@@ -457,7 +457,7 @@ TEST_F(NewUserWindow, TheWeatherFileIsKeptWithTheModel) {
   boxes.answers = {kResultNo};  // the model's own site stays
   Do(cmd::kSelectWeatherFile);
   ASSERT_NE(program.Climate(), nullptr);
-  const std::string model = TestPath("office.olx");
+  const std::string model = NewUserTestPath("office.olx");
   Answer(model);
   Pick(cmd::kSaveAs);
   Pick(cmd::kNew);
@@ -477,7 +477,7 @@ TEST_F(NewUserWindow, TheWeatherFileIsKeptWithTheModel) {
 
   // Moved to another folder together with its weather file, the model finds
   // it beside itself.
-  const std::string moved = TestPath("moved");
+  const std::string moved = NewUserTestPath("moved");
   fs::create_directory(moved);
   fs::rename(model, moved + "/office.olx");
   fs::rename(weather, moved + "/tmy.wea");
