@@ -319,11 +319,7 @@ int Model3DClass::GatherSelectionOrientation(int same[2], float& azimuth, float&
 void RecountSelection(Model3DClass& m) {
   int objectCount = 0, nodeCount = 0;
   for (int i = 0; i < m.objects.Count(); ++i) {
-    ObjectData& o = m.objects[i];
-    // Pending states settle here as the next drawing would settle them, so
-    // that the count matches what is then shown selected.
-    if (o.state == kBeingSelected) o.state = kSelected;
-    else if (o.state == kBeingDeselected) o.state = kNotSelected;
+    const ObjectData& o = m.objects[i];
     if (o.state != kSelected) continue;
     ++objectCount;
     for (int n = std::max(o.firstNode, 0); n < o.lastNode && n < m.nodes.Count(); ++n)

@@ -285,19 +285,4 @@ TEST_F(ModelSelection, OrientationOfTheSelection) {
   EXPECT_EQ(same[1], 0);
 }
 
-// Objects an operation marked as being selected (the sides of an extrusion)
-// are counted, and those being deselected are not, as the next drawing shows
-// them.
-TEST_F(ModelSelection, RecountingSettlesPendingStatesAsTheyWillBeShown) {
-  model.GetObject(objects[0])->state = kSelected;
-  model.GetObject(objects[1])->state = kBeingSelected;
-  model.GetObject(objects[2])->state = kBeingDeselected;
-  model.selectedCount = 3;
-  RecountSelection(model);
-  EXPECT_EQ(model.selectedCount, 2);
-  EXPECT_EQ(State(objects[1]), kSelected);
-  EXPECT_EQ(State(objects[2]), kNotSelected);
-  EXPECT_EQ(State(objects[3]), kNotSelected);
-}
-
 }  // namespace
