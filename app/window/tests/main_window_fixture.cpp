@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/window_settings.h"
+#include "canvas/edit_cursor.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -94,6 +95,13 @@ void MainWindowTest::AnswerPrompts(bool emptyCancels) {
     text = typed;
     return true;
   };
+}
+
+void MainWindowTest::SelectOnly(int object) {
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  M().SelectObject(object, 0);
+  window->Editing().CommitSelection(0);
 }
 
 int MainWindowTest::AddObject(int type, int32_t flags, std::initializer_list<Vector3D> points) {

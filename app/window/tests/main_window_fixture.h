@@ -137,6 +137,8 @@ struct MainWindowTest : ::testing::Test {
   // Adds an object of `type` through `points` (in order) to the current zone
   // and works out its geometry; returns its index.
   int AddObject(int type, int32_t flags, std::initializer_list<Vector3D> points);
+  // Makes `object` the only selected object, as a click on it does.
+  void SelectOnly(int object);
 };
 
 // data/samples/<name>.olx in the source tree.

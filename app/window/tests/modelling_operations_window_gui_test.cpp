@@ -51,12 +51,6 @@ struct ModellingOperationsWindow : MainWindowTest {
     M().UpdateObjectGeometry(o);
     return o;
   }
-  void SelectOnly(int object) {
-    M().SelectObject(-1, 0);
-    window->Editing().CommitSelection(0);
-    M().SelectObject(object, 0);
-    window->Editing().CommitSelection(0);
-  }
   // Objects shown as selected once the canvas has drawn them.
   int ShownSelected() {
     QApplication::processEvents();

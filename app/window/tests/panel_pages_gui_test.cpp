@@ -89,12 +89,6 @@ struct PanelPagesWindow : test_support::MainWindowTest {
     M().UpdateObjectGeometry(o);
     return o;
   }
-  void SelectOnly(int object) {
-    M().SelectObject(-1, 0);
-    window->Editing().CommitSelection(0);
-    M().SelectObject(object, 0);
-    window->Editing().CommitSelection(0);
-  }
 };
 
 TEST_F(PanelPagesWindow, TheRaysPageWritesTheRaySettings) {
