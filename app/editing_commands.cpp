@@ -198,13 +198,7 @@ int EditingCommands::Align() {
       "current snap setting. Select the axis you wish to align.";
   bool allAxes = true;
   if (h_.messages) {
-    ButtonLayout buttons;
-    buttons.buttons[0] = {"&All Axis", kResultYes};
-    buttons.buttons[1] = {"&X && Y Only", kResultNo};
-    buttons.buttons[2] = {"&Cancel", kResultCancel};
-    buttons.defaultButton = 0;
-    buttons.escapeResult = kResultCancel;
-    h_.messages->SetCustomButtons(buttons);
+    h_.messages->SetCustomButtons(ThreeChoiceButtons("&All Axis", "&X && Y Only", "&Cancel"));
     const int answer = h_.messages->Show(kQuestion, kSetKeepCaptions, kKindQuestion);
     if (answer != kResultYes && answer != kResultNo) return 0;
     allAxes = answer == kResultYes;

@@ -88,13 +88,7 @@ int ModifyCommands::Morph(int facets) {
 
 int ModifyCommands::Trim() {
   if (!HasCuttingPlane() || !HasSelection("trim")) return 0;
-  ButtonLayout buttons;
-  buttons.buttons[0] = {"&Trim", kResultYes};
-  buttons.buttons[1] = {"&Profile", kResultNo};
-  buttons.buttons[2] = {"&Cancel", kResultCancel};
-  buttons.defaultButton = 0;
-  buttons.escapeResult = kResultCancel;
-  h_.messages->SetCustomButtons(buttons);
+  h_.messages->SetCustomButtons(ThreeChoiceButtons("&Trim", "&Profile", "&Cancel"));
   const int answer = h_.messages->Show(
       "Trimming selection...\nSelect 'Trim' to physically cut selected objects or 'Profile'\nto create lines forming "
       "a sectional profile.",

@@ -26,6 +26,16 @@ int MessageIconImage(int kind) {
   }
 }
 
+ButtonLayout ThreeChoiceButtons(const char* first, const char* second, const char* third) {
+  ButtonLayout b;
+  b.buttons[0] = {first, kResultYes};
+  b.buttons[1] = {second, kResultNo};
+  b.buttons[2] = {third, kResultCancel};
+  b.defaultButton = 0;
+  b.escapeResult = kResultCancel;
+  return b;
+}
+
 bool GetMessageButtons(int set, ButtonLayout& out) {
   auto make = [&](MessageButton a, MessageButton b, MessageButton c, int def) {
     out.buttons[0] = a;

@@ -63,6 +63,10 @@ struct ButtonLayout {
 };
 // The layout of a set; false for a set the table does not list.
 bool GetMessageButtons(int set, ButtonLayout& out);
+// Three buttons with the program's own captions for a question whose
+// answers are not Yes, No and Cancel: the first answers kResultYes (the
+// default), the second kResultNo, the third (and Esc) kResultCancel.
+ButtonLayout ThreeChoiceButtons(const char* first, const char* second, const char* third);
 
 // The catalogue text of an error kind with the caller's text at "%s";
 // kinds without a text give the caller's text unchanged.

@@ -10,6 +10,7 @@
 #include "commands/message_catalogue.h"
 #include "app/program.h"
 #include "exchange/radiance_settings.h"
+#include "commands/program_interface.h"
 #include "commands/user_settings.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/main_window.h"
@@ -72,9 +73,7 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
   projectInfo_->notesChanged = [&program] { program.Interface().ProjectNotesChanged(); };
-  projectInfo_->SetHelp([&program](const std::string& topic) {
-    if (program.Help()) program.Help()->ShowHelpTopic(topic);
-  });
+  projectInfo_->SetHelp(HelpTopicShower(program));
 }
 
 int ModelSettingsCommands::ShowProjectInfo(bool modal) {

@@ -101,9 +101,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
     sun->extentsMax = view.modelMax;
     return sun.get();
   };
-  host.help = [&program](const std::string& topic) {
-    if (program.Help()) program.Help()->ShowHelpTopic(topic);
-  };
+  host.help = olx::app::HelpTopicShower(program);
   host.skyDate = [&program] { program.Dispatcher().DoCommand(olx::app::cmd::kDateTimeLocation, 0); };
   host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
   host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));

@@ -233,9 +233,7 @@ std::unique_ptr<InsolationParts> InstallInsolationParts(ProgramInterface& progra
 }
 
 std::function<void(const std::string&)> InsolationParts::HelpShower() {
-  return [this](const std::string& topic) {
-    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
-  };
+  return HelpTopicShower(program_);
 }
 
 }  // namespace olx::app

@@ -106,9 +106,7 @@ std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, W
 }
 
 std::function<void(const std::string&)> LightingParts::HelpShower() {
-  return [this](const std::string& topic) {
-    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
-  };
+  return HelpTopicShower(program_);
 }
 
 }  // namespace olx::app

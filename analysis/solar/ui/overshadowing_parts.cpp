@@ -82,9 +82,7 @@ int OvershadowingParts::ShowWindow() {
       *minimum = scaleMinimum;
       return chosen;
     };
-    h.showHelp = [&p](const std::string& topic) {
-      if (p.Help()) p.Help()->ShowHelpTopic(topic);
-    };
+    h.showHelp = HelpTopicShower(p);
     h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
     if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);

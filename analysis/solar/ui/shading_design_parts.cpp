@@ -35,9 +35,7 @@ int DesignShading(ProgramInterface& program, const ShadingDesignHost& host) {
   }
   AnalysisSettings& period = program.Analysis().settings;
   ShadingDeviceDialog dialog(ReadShadeData(), period, SunPosition, GlobalLengthUnits, host.window);
-  dialog.SetHelp([&program](const std::string& topic) {
-    if (program.Help()) program.Help()->ShowHelpTopic(topic);
-  });
+  dialog.SetHelp(HelpTopicShower(program));
   if (dialog.exec() != QDialog::Accepted) return 0;
   ShadingDeviceDialog::Outcome o = dialog.Result();
   period.startDay = o.startPosition;

@@ -230,9 +230,7 @@ int ShadowViewParts::PrevailingWinds() {
           LoadWeatherFile(TheCurrentClimate(), path, 0, SunPosition, program_.Model());
       },
       window_);
-  dialog.SetHelp([this](const std::string& topic) {
-    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
-  });
+  dialog.SetHelp(HelpTopicShower(program_));
   if (dialog.exec() != QDialog::Accepted) return 0;
   const CurrentClimate& climate = TheCurrentClimate();
   Model3DClass& m = program_.Model();

@@ -52,9 +52,7 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
 
   ResultsWindowHost h;
   h.doCommand = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
-  h.showHelp = [&program](const std::string& topic) {
-    if (program.Help()) program.Help()->ShowHelpTopic(topic);
-  };
+  h.showHelp = HelpTopicShower(program);
   h.inputText = [&program](const std::string& title, const std::string& prompt, std::string& text) {
     return program.Messages().InputText(title, prompt, text);
   };

@@ -131,9 +131,7 @@ int ThermalExportParts::WriteEspr(ThermalExportRun& run, std::string path) {
 }
 
 int ThermalExportParts::Options(int code) {
-  auto help = [this](const std::string& topic) {
-    if (program_.Help()) program_.Help()->ShowHelpTopic(topic);
-  };
+  const auto help = HelpTopicShower(program_);
   switch (code) {
     case kFileEnergyPlus: return RunEnergyPlusOptionsDialog(TheEnergyPlusOptions(), frame_, help);
     case kFileHtb2: return RunHtb2OptionsDialog(TheHTB2ExportSettings(), frame_, help);
