@@ -120,11 +120,11 @@ int ScriptInterpreter::Grid(const Command& c) {
     const std::string_view step = v.substr(6);
     if (MatchesWord(step, "set", 3)) return SetupCellularShading(context, 1) ? 1 : -1;
     if (MatchesWord(step, "run", 3)) {
-      SunPositionClass sun = SunPosition;
-      float hour = sun.hour;
-      ReadFloats(c.args, &hour, 1);
-      sun.SetHour(hour);
-      RunCellularShading(context, sun, 1.0f);
+      // The script moves the sun between the steps; the argument is the
+      // weight of this position (none: 0, which adds nothing).
+      float weight = 0.0f;
+      if (ReadFloats(c.args, &weight, 1) != 1 || !std::isfinite(weight)) weight = 0.0f;
+      RunCellularShading(context, SunPosition, weight);
       return 1;
     }
     if (MatchesWord(step, "end", 3)) {

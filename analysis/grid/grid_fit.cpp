@@ -17,7 +17,8 @@ bool IsFitSurface(Model3DClass& model, int o, bool selectedOnly) {
 
 }  // namespace
 
-int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCanvas& canvas, int mode) {
+int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCanvas& canvas, int mode,
+                       const std::function<void(int mode)>& extentsFitted) {
   GridHooks fallback;
   GridHooks& h = grid.hooks ? *grid.hooks : fallback;
   if (!grid.HasNodes() && grid.Resize(-1, -1, -1) != 1) return 0;
@@ -104,6 +105,7 @@ int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCa
       for (int i = 0; i < count; ++i)
         lines[size_t(i)].position = count > 1 ? mn[k] + float(i) * (mx[k] - mn[k]) / float(count - 1) : mn[k];
     }
+    if (extentsFitted) extentsFitted(mode);
   }
   // The nodes: enabled over a selected surface, else without data.
   if (!anySelected || n == 0) {

@@ -2,6 +2,8 @@
 // Fitting the analysis grid to the selected surfaces: the extents inset by
 // half a cell, nodes over a selected surface enabled and the others left
 // without data, and in form-fit mode each node lifted onto its surface.
+#include <functional>
+
 #include "common/vector3d.h"
 
 class BaseGridClass;
@@ -17,4 +19,7 @@ struct GridFitCanvas {
 // Modes: 0 fit in the grid's axis (2-D), -1 the extents in all three axes
 // (3-D), 1 form fit in the grid's axis. 1 when fitted, 0 when cancelled or
 // failed (after the message).
-int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCanvas& canvas, int mode);
+// `extentsFitted` is called with the mode once new extents are in place
+// (the program clears the grid's values there), before the nodes are marked.
+int FitGridToSelection(BaseGridClass& grid, Model3DClass& model, const GridFitCanvas& canvas, int mode,
+                       const std::function<void(int mode)>& extentsFitted = {});

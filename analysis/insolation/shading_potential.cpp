@@ -375,6 +375,8 @@ int CalcPlumeShadowing(ShadingPotentialContext& c, const SunPositionClass& sun, 
     if (fb.Cancelled()) aborted = true;
   }
   g.AutoRange(1.0f);
+  // The marks are shown on the ground plane.
+  g.SetPlanePosition(0.0f);
   g.resultsPresent = aborted ? 0 : 1;
   g.header.displayFlags = keptFlags | (add ? 0u : uint32_t(kGridShowShading));
   if (aborted) {

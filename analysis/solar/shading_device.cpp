@@ -267,7 +267,8 @@ int BuildOptimised(Design& d) {
         for (int i = n - 1; i >= best; --i) {
           const float dist = d.Dist(d.list[i]);
           if (!d.Front(d.list[i]) || dist >= dR) continue;
-          if (join && i + 1 < stored) {
+          // Without an end-side range there is no distance to join at.
+          if (join && dR < FLT_MAX && i + 1 < stored) {
             const float dn = d.Dist(d.list[i + 1]);
             const float tt = dist < dn ? (dR - dist) / (dn - dist) : 1.0f;
             d.Append(s, Lerp(d.list[i], d.list[i + 1], tt));

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_settings.h"
 #include "analysis/grid/grid_fit.h"
 #include "analysis/grid/grid_model_chunks.h"
 #include "analysis/grid/legend.h"
@@ -404,9 +405,22 @@ int GridParts::FitGrid(int mode) {
   c.modelMax = window_.Canvas().canvas.view.modelMax;
   const float step = program_.Settings().snapGrid;
   if (step > 0) c.gridStep = {step, step, step};
-  const int done = FitGridToSelection(TheGrid, program_.Model(), c, mode);
+  // New extents leave the old values meaningless: they are cleared (the
+  // titles too, except for the 3-D fit).
+  auto clearValues = [this](int fitMode) {
+    olx::app::CommandDispatcher& d = program_.Dispatcher();
+    if (d.IsBound(cmd::kResetGridValues)) {
+      d.DoCommand(cmd::kResetGridValues, fitMode);
+    } else {
+      TheGrid.ClearValues();
+      if (fitMode >= 0) TheGrid.ResetTitles();
+    }
+  };
+  const int done = FitGridToSelection(TheGrid, program_.Model(), c, mode, clearValues);
   if (done) {
     TheGrid.header.shownInViews = 1;
+    // The CFD cells were found for the grid as it was.
+    TheCfdSettings().options |= kCfdFillChanged;
     dock_->show();
   }
   Refresh();

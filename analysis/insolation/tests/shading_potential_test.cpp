@@ -204,3 +204,110 @@ TEST(ObjectShadingPotential, GlazingThenAWallGiveNodesAtTheLevelsThatArrive) {
   EXPECT_NE(std::find_if(nodes.begin(), nodes.end(), [glass](const ShadingRayNode& n) { return n.object == glass; }),
             nodes.end());
 }
+
+namespace {
+
+// The five channels of every node, in node order.
+std::vector<float> ChannelValues(const BaseGridClass& g, int channel) {
+  std::vector<float> v;
+  for (const GridNode& n : g.nodes) v.push_back(n.value[channel]);
+  return v;
+}
+
+}  // namespace
+
+// The script step's weight scales what a sun position adds; a negative one
+// takes it away again while the peak keeps its earlier maximum, and a
+// negligible one changes nothing.
+TEST(CellularShadingSteps, TheWeightScalesChannelZeroAndTheNegativeOneLeavesThePeak) {
+  PotentialScene s;
+  s.SouthWindow();
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, 1.0f), 1);
+  const std::vector<float> one = ChannelValues(s.t.grid, 0), peakOne = ChannelValues(s.t.grid, 4);
+  ASSERT_GT(Sum(s.t.grid, 0), 0.0f) << "the window must be in the sun for this test";
+
+  struct Case {
+    float weight;
+    float factor;  // of the weight-1 values in channel 0
+  };
+  for (const Case& k : {Case{2.5f, 2.5f}, Case{-1.0f, -1.0f}, Case{1e-7f, 0.0f}, Case{0.0f, 0.0f}}) {
+    SCOPED_TRACE(k.weight);
+    ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+    RunCellularShading(s.c, s.site, k.weight);
+    const std::vector<float> got = ChannelValues(s.t.grid, 0);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], one[i] * k.factor, 1e-4f + std::fabs(one[i]) * 1e-5f) << i;
+  }
+
+  // One step of 1 and one of -1: channel 0 back to nothing, two counted
+  // contributions, and the peak of the first step kept.
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, 1.0f), 1);
+  ASSERT_EQ(RunCellularShading(s.c, s.site, -1.0f), 1);
+  const std::vector<float> back = ChannelValues(s.t.grid, 0), peak = ChannelValues(s.t.grid, 4);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    EXPECT_NEAR(back[i], 0.0f, 1e-4f) << i;
+    EXPECT_EQ(peak[i], peakOne[i]) << i;
+  }
+}
+
+// Without weather data the step adds nothing rather than reading a climate
+// that is not there.
+TEST(CellularShadingSteps, WithoutClimateTheStepAddsNothing) {
+  PotentialScene s;
+  s.SouthWindow();
+  ASSERT_EQ(SetupCellularShading(s.c, 1), 1);
+  s.c.climate = nullptr;
+  EXPECT_EQ(RunCellularShading(s.c, s.site, 1.0f), 0);
+  EXPECT_EQ(Sum(s.t.grid, 0), 0.0f);
+  EXPECT_EQ(Sum(s.t.grid, 1), 0.0f);
+}
+
+// Along one row: a roof of the building alone gives 1, the neighbour's wall
+// (outside zone) gives 2 also where a roof lies on the same line, and a
+// clear view gives 0. Afterwards the grid plane is at 0.
+TEST(PlumeShadowing, EachNodeIsMarkedByWhatLiesOnItsWayToTheSun) {
+  PotentialScene s;
+  AddRectangle(s.model, s.zone, kRoof, 0, 3000.0f, -5000, -5000, -1000, 5000);
+  AddRectangle(s.model, s.zone, kRoof, 0, 3000.0f, 3500, -5000, 4500, 5000);
+  AddRectangle(s.model, s.outside, kWall, 2, -30000.0f, 1000, 0, 7000, 100000);
+  s.t.grid.header.shownInViews = 1;
+  s.t.grid.SetExtents(-4000, -4000, 0, 8000, 4000, 3000);
+  s.t.grid.Resize(7, 3, 2);
+  s.t.grid.SetPlanePosition(100);
+  ASSERT_EQ(CalcPlumeShadowing(s.c, s.site, 0), 1);
+  const float expected[7] = {1, 1, 0, 2, 2, 2, 0};  // x = -4000 .. 8000 by 2000
+  for (int col = 0; col < 7; ++col) EXPECT_EQ(s.t.grid.GetValue(col, 1, 0), expected[col]) << "column " << col;
+  EXPECT_EQ(s.t.grid.planePosition, 0.0f);
+  EXPECT_EQ(s.t.grid.resultsPresent, 1);
+  EXPECT_EQ(s.t.grid.ChannelName(0), "Shadow Value");
+}
+
+// Two runs in adding mode at two sun positions: each node holds the sum of
+// the marks each position gives alone.
+TEST(PlumeShadowing, AddingModeSumsTheMarksOfTwoSunPositions) {
+  PotentialScene s;
+  AddRectangle(s.model, s.zone, kRoof, 0, 3000.0f, -5000, -5000, 0, 5000);
+  AddRectangle(s.model, s.outside, kWall, 2, -30000.0f, 2000, 0, 8000, 100000);
+  AddRectangle(s.model, s.outside, kWall, 1, 40000.0f, -40000, 0, 40000, 30000);  // to the east
+  s.t.grid.header.shownInViews = 1;
+  s.t.grid.SetExtents(-4000, -4000, 0, 8000, 4000, 3000);
+  s.t.grid.Resize(7, 5, 2);
+  SunPositionClass noon = s.site, morning = s.site;
+  morning.SetHour(8.0f);
+  auto alone = [&s](const SunPositionClass& sun) {
+    s.t.grid.SetPlanePosition(100);
+    EXPECT_EQ(CalcPlumeShadowing(s.c, sun, 0), 1);
+    return ChannelValues(s.t.grid, 0);
+  };
+  const std::vector<float> a = alone(noon), b = alone(morning);
+  ASSERT_NE(a, b) << "the two positions should mark the nodes differently";
+  alone(noon);
+  s.t.grid.SetPlanePosition(100);
+  ASSERT_EQ(CalcPlumeShadowing(s.c, morning, 1), 1);
+  const std::vector<float> sum = ChannelValues(s.t.grid, 0);
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    EXPECT_EQ(sum[i], a[i] + b[i]) << i;
+    EXPECT_LE(sum[i], 4.0f);
+  }
+}

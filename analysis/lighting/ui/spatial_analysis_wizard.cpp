@@ -266,7 +266,14 @@ SpatialAnalysisWizard::SpatialAnalysisWizard(AnalysisSettings& settings, bool gr
   for (QSlider* s : {startBar, stopBar}) connect(s, &QSlider::sliderMoved, this, [this, s] { DayTrackBarMoved(s); });
   pages->addTab(summaryPage, QStringLiteral(" Summary "));
   connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
-    if (!filling_ && pages->widget(index) == summaryPage && !expert_) WizardToSummary();
+    QWidget* shown = pages->widget(index);
+    // In wizard mode the summary can be edited too: leaving it carries its
+    // choices back to the wizard's pages, coming to it carries theirs over.
+    if (!filling_ && !expert_) {
+      if (leftPage_ == summaryPage && shown != summaryPage) SummaryToWizard();
+      if (shown == summaryPage) WizardToSummary();
+    }
+    leftPage_ = shown;
     UpdateButtons();
   });
 

@@ -125,5 +125,6 @@ class SpatialAnalysisWizard : public QDialog {
   bool expert_ = false;
   int keptValue_ = 8;  // the value item remembered while "Now" empties the list
   bool filling_ = false;
+  QWidget* leftPage_ = nullptr;  // the page shown before the current one
   std::vector<std::pair<QRadioButton*, QLabel*>> explanations_;
 };

@@ -423,3 +423,80 @@ TEST(DesignHours, EarlyHoursWarnOnlyForTheRectangularAndOnShades) {
 }
 
 }  // namespace
+
+// The rectangular shade with no tilt on a south window at the equinox, 10
+// to 14 h: a horizontal rectangle 150 above the window's top, from the
+// window's plane out to the farthest point where the sun's rays through the
+// two bottom corners cross that height, and as wide as those points spread
+// (never narrower than the window's centre). The points are worked out here
+// from the sun's positions alone.
+TEST_F(ShadingDeviceTest, RectangleReachesExactlyTheFarthestAndWidestSunPoints) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 10, 14, 0);
+  options.topOffset = 150.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  const float plane = 2200.0f + 150.0f;
+  float outMost = 0.0f, west = 600.0f, east = 600.0f;  // from the window's centre
+  int points = 0;
+  for (float h = std::max(10.0f, design.sunrise); h < std::min(14.0f, design.sunset) + 0.45f; h += 0.5f) {
+    SunPositionClass sun;
+    sun.CopyFrom(design, design.dayOfYear);
+    sun.SetHour(std::min(h, std::min(14.0f, design.sunset)));
+    for (const Vector3D corner : {Vector3D(0, 0, 1000), Vector3D(1200, 0, 1000)}) {
+      Vector3D s;
+      sun.PointTowardsSun(&s, corner.x, corner.y, corner.z, 1.0e6f);
+      const float t = (plane - corner.z) / (s.z - corner.z);
+      const Vector3D x = corner + (s - corner) * t;
+      outMost = std::min(outMost, x.y);
+      west = std::min(west, x.x);
+      east = std::max(east, x.x);
+      ++points;
+    }
+  }
+  ASSERT_EQ(points, 18);  // nine positions through each corner
+  std::vector<Vector3D> p;
+  for (int k = 0; k < 4; ++k) p.push_back(model.GetNodePosition(model.GetObjectNode(before, k)));
+  // Nodes: two on the inner edge, then the outer edge.
+  EXPECT_NEAR(p[0].y, 0.0f, 1.0f);
+  EXPECT_NEAR(p[1].y, 0.0f, 1.0f);
+  EXPECT_NEAR(p[2].y, outMost, 1.0f);
+  EXPECT_NEAR(p[3].y, outMost, 1.0f);
+  EXPECT_NEAR(std::min(p[0].x, p[1].x), west, 1.0f);
+  EXPECT_NEAR(std::max(p[0].x, p[1].x), east, 1.0f);
+  EXPECT_NEAR(p[1].x, p[2].x, 1.0f);
+  EXPECT_NEAR(p[0].x, p[3].x, 1.0f);
+  for (const Vector3D& q : p) EXPECT_NEAR(q.z, plane, 1.0f);
+}
+
+// Over the year, both sites, both optimised kinds, with analemma ends (a
+// top offset below 1) and tilted planes: every outline node stays near the
+// window, also when a projection gives no point (the time ranges give none
+// when the options' hours run backwards).
+TEST_F(ShadingDeviceTest, OptimisedOutlinesStayNearTheWindowThroughTheYear) {
+  for (const Site* site : {&kLondon, &kPerth})
+    for (int kind : {kOptimisedShadeOn, kOptimisedShadeUntil})
+      for (float tilt : {0.0f, 0.5f, 1.0f})
+        for (bool backwards : {false, true})
+        for (int day = 1; day <= 365; day += 14) {
+          SetUp();
+          SunnyWindow(*site);
+          SunPositionClass design = Design(*site, day, 8.0f, 16.0f, kind);
+          options = ShadingDeviceOptions{};
+          options.topOffset = 0.5f;
+          options.shadeAngle = tilt;
+          options.startHour = backwards ? 16.0f : 8.0f;
+          options.endHour = backwards ? 8.0f : 16.0f;
+          const int before = model.GetObjectCount();
+          DesignShadingDevice(model, kind, design, options, period);
+          for (int o = before; o < model.GetObjectCount(); ++o)
+            for (int k = 0; k < model.GetObjectNodeCount(o); ++k) {
+              const Vector3D q = model.GetNodePosition(model.GetObjectNode(o, k));
+              ASSERT_TRUE(std::fabs(q.x) < 1.0e6f && std::fabs(q.y) < 1.0e6f && std::fabs(q.z) < 1.0e6f)
+                  << site->name << " kind " << kind << " tilt " << tilt << (backwards ? " backwards" : "") << " day "
+                  << day << " node " << k << ": "
+                  << q.x << " " << q.y << " " << q.z;
+            }
+        }
+}
