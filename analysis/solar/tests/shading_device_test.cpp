@@ -500,3 +500,22 @@ TEST_F(ShadingDeviceTest, OptimisedOutlinesStayNearTheWindowThroughTheYear) {
             }
         }
 }
+
+// A time range that gives no sun point (its hours run backwards): the
+// rectangle shrinks to the one point of the device plane on the line
+// through the window's centre, 100 above its top, in the window's plane.
+TEST_F(ShadingDeviceTest, RectangleWithoutSunPointsCollapsesToThePointAboveTheCentre) {
+  Window(false);
+  SunPositionClass design = Design(kLondon, 81, 9, 15, 0);
+  options.startHour = 15.0f;
+  options.endHour = 9.0f;
+  const int before = model.GetObjectCount();
+  ASSERT_EQ(DesignShadingDevice(model, kRectangularShade, design, options, period), 1);
+  ASSERT_EQ(model.GetObjectNodeCount(before), 4);
+  for (int k = 0; k < 4; ++k) {
+    const Vector3D q = model.GetNodePosition(model.GetObjectNode(before, k));
+    EXPECT_NEAR(q.x, 600.0f, 1.0f) << k;
+    EXPECT_NEAR(q.y, 0.0f, 1.0f) << k;
+    EXPECT_NEAR(q.z, 2300.0f, 1.0f) << k;
+  }
+}
