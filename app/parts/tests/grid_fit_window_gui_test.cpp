@@ -242,3 +242,36 @@ TEST_F(GridFitWindowTest, PlumeShadowingShowsItsRangeAndTheGroundPlaneOnThePanel
   std::snprintf(text, sizeof text, "%0.2f", TheGrid.header.contourStep);
   EXPECT_EQ(Panel().editInc->text().toStdString(), text);
 }
+
+// With 3-D results in the grid the form fit asks first: No keeps the
+// extents and the volume and only lifts the nodes; Cancel changes nothing.
+TEST_F(GridFitWindowTest, WithVolumeResultsTheFormFitAsksAndNoKeepsTheExtents) {
+  ASSERT_EQ(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 1);
+  ASSERT_FALSE(TheGrid.cells.empty());
+  const int low = Floor(30000, 40000, 35000, 46000, 0);
+  const int high = Floor(35000, 40000, 40000, 46000, 1000);
+  SelectAll({low, high});
+  const float minX = TheGrid.header.minExtent[0], maxY = TheGrid.header.maxExtent[1];
+
+  boxes.answers = {GridHooks::kAnswerCancel};
+  ChooseFit("&Form Fit in Current Axis (2D)");
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.back(),
+            "Changing the grid extents will invalidate your 3D results.  However, you can still form-fit using the "
+            "existing grid.\n\nWould you like to fit the extents as well ?");
+  EXPECT_EQ(TheGrid.offsetsOn, 0);
+
+  boxes.answers = {GridHooks::kAnswerNo};
+  ChooseFit("&Form Fit in Current Axis (2D)");
+  EXPECT_EQ(TheGrid.header.minExtent[0], minX);
+  EXPECT_EQ(TheGrid.header.maxExtent[1], maxY);
+  EXPECT_FALSE(TheGrid.cells.empty());
+  EXPECT_EQ(TheGrid.offsetsOn, 1);
+
+  // Yes frees the volume and fits the extents as well.
+  boxes.answers = {GridHooks::kAnswerYes};
+  ChooseFit("&Form Fit in Current Axis (2D)");
+  EXPECT_TRUE(TheGrid.cells.empty());
+  EXPECT_EQ(TheGrid.header.minExtent[0], 30250.0f);
+  EXPECT_EQ(TheGrid.header.maxExtent[1], 45750.0f);
+}
