@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kFitZeroDistance = "Fit failed - one or more of the selected axis resulted in a zero distance.";
 
 struct GridFitWindowTest : MainWindowTest {
+  CFDSettings keptCfd = TheCfdSettings();
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -44,6 +45,11 @@ struct GridFitWindowTest : MainWindowTest {
     TheGrid.header.planeAxis = kPlaneXY;
     ASSERT_EQ(TheGrid.Resize(20, 12, 2), 1);
     QApplication::processEvents();
+  }
+  void TearDown() override {
+    TheCfdSettings() = keptCfd;
+    MainWindowTest::TearDown();
+    TheGrid = BaseGridClass();
   }
   GridPanel& Panel() { return window->Grid().Panel(); }
   // The fit button's menu, and its choice with `text`.
