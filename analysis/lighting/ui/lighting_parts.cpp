@@ -91,8 +91,12 @@ int LightingParts::Autonomy() {
 
 int LightingParts::SpatialAnalysis() {
   // Only the period's days are handed on (to the analysis settings).
-  SpatialAnalysisWizard wizard(program_.Analysis().settings, TheGrid.HasNodes(), SunPosition.latitude, window_.Frame());
-  return wizard.exec() == QDialog::Accepted ? 1 : 0;
+  if (!wizard_)
+    wizard_ = new SpatialAnalysisWizard(program_.Analysis().settings, TheGrid.HasNodes(), SunPosition.latitude,
+                                        window_.Frame());
+  wizard_->SetGridHasNodes(TheGrid.HasNodes());
+  wizard_->SetLatitude(SunPosition.latitude);
+  return wizard_->exec() == QDialog::Accepted ? 1 : 0;
 }
 
 std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, WindowInterface& window,

@@ -6,7 +6,11 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
+
 #include "commands/widgets/installed_part.h"
+
+class SpatialAnalysisWizard;
 
 namespace olx::app {
 
@@ -30,6 +34,9 @@ class LightingParts : public InstalledPart {
   ProgramInterface& program_;
   WindowInterface& window_;
   GridParts& grid_;
+  // Made at the first opening and kept, so its choices stay for the next;
+  // the window owns it.
+  QPointer<SpatialAnalysisWizard> wizard_;
 };
 
 // Binds the lighting commands over the grid's parts.

@@ -30,6 +30,10 @@ class SpatialAnalysisWizard : public QDialog {
   SpatialAnalysisWizard(AnalysisSettings& settings, bool gridHasNodes, float latitude, QWidget* parent = nullptr);
 
   void accept() override;
+  // The one wizard is kept between openings: these refresh what may have
+  // changed since the last one.
+  void SetGridHasNodes(bool gridHasNodes) { gridHasNodes_ = gridHasNodes; }
+  void SetLatitude(float latitude) { latitude_ = latitude; }
 
   // The rules, callable from tests as the controls call them.
   void PrepareToShow();       // the target list and the first page of the mode

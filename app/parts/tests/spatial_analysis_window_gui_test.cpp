@@ -110,3 +110,35 @@ TEST_F(SpatialAnalysisWindowTest, CancelKeepsThePeriodAndTheGridIsOfferedOnceItH
   EXPECT_EQ(s.startDay, 10);
   EXPECT_EQ(s.stopDay, 20);
 }
+
+TEST_F(SpatialAnalysisWindowTest, TheOneWizardKeepsItsChoicesForTheNextOpeningAndLearnsOfNewGridNodes) {
+  SpatialAnalysisWizard* first = nullptr;
+  int offeredFirst = -1;
+  EXPECT_EQ(OpenWizard([&](SpatialAnalysisWizard& w) {
+              first = &w;
+              offeredFirst = w.summaryFor->count();
+              w.analysis[2]->setChecked(true);
+              w.AnalysisClicked();
+              w.ToggleMode();  // to expert mode
+              return false;
+            }),
+            0);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  SpatialAnalysisWizard* second = nullptr;
+  bool expert = false, analysisKept = false;
+  int offeredSecond = -1;
+  EXPECT_EQ(OpenWizard([&](SpatialAnalysisWizard& w) {
+              second = &w;
+              expert = w.ExpertMode();
+              analysisKept = w.analysis[2]->isChecked();
+              offeredSecond = w.summaryFor->count();
+              return false;
+            }),
+            0);
+  EXPECT_EQ(first, second);
+  EXPECT_TRUE(expert);
+  EXPECT_TRUE(analysisKept);
+  EXPECT_EQ(offeredFirst, 1);
+  EXPECT_EQ(offeredSecond, 2);  // the grid gained nodes between the openings
+}
