@@ -173,6 +173,40 @@ TEST_F(CursorBoxesWindowTest, ALockedOffsetTakesTheMouseSideAndTheBoxShowsWhatIs
   }
 }
 
+// While the mouse drives the boxes, the keys go to the box of the largest
+// offset of a move, and to the turning axis's box of a rotation (EditZ in
+// plan), with its text selected for typing over.
+TEST_F(CursorBoxesWindowTest, TheKeysGoToTheBoxTheMouseDrivesMost) {
+  struct Case {
+    int command;
+    QPoint move;
+    int box;
+  };
+  const Case cases[] = {
+      {cmd::kTransformTool, QPoint(0, -90), 1},
+      {cmd::kTransformTool, QPoint(90, -20), 0},
+      {cmd::kTransformTool + 1, QPoint(40, 60), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    ASSERT_EQ(Do(c.command, 0), 1);
+    QApplication::processEvents();
+    const std::vector<Vector3D> before = Nodes(wall);
+    const QPoint at = CbEdgeMiddle(wall);
+    CbClick(at);
+    ASSERT_EQ(Cursor().GetDragState(), kDragTransform);
+    CbHover(at + c.move / 2);
+    CbHover(at + c.move);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), Box(c.box));
+    EXPECT_EQ(Box(c.box)->selectedText(), Box(c.box)->text());
+    QTest::keyClick(Box(c.box), Qt::Key_Escape);  // the drag ends, nothing moved
+    QApplication::processEvents();
+    if (Cursor().GetDragState() == kDragTransform) Cursor().CompleteAction(1);
+    ExpectMovedBy(before, {0.0f, 0.0f, 0.0f});
+  }
+}
+
 // A rotation in plan with the Z box locked at 30 while the mouse turns
 // clockwise: the angle becomes -30 degrees and the box says "-30.00°".
 TEST_F(CursorBoxesWindowTest, ALockedRotationTurnsWithTheMouseAndTheBoxShowsIt) {
