@@ -207,6 +207,39 @@ TEST_F(CursorBoxesWindowTest, TheKeysGoToTheBoxTheMouseDrivesMost) {
   }
 }
 
+// Drawing a plane from the keyboard: the first Enter puts a node at the
+// model coordinates typed, the boxes then read "0.0" with the keys in EditX,
+// and each further Enter puts the next node at the offsets typed from the
+// last one.
+TEST_F(CursorBoxesWindowTest, EnterDrawsNodesAtTheTypedCoordinatesThenOffsets) {
+  SetUnits(LengthUnits::kMetres);
+  const int objectsBefore = M().objects.Count();
+  ASSERT_EQ(Do(cmd::kDrawPlane, 0), 1);
+  QApplication::processEvents();
+  TypeInto(0, "1");
+  TypeInto(1, "2");
+  TypeInto(2, "0.5");
+  Enter(2);
+  ASSERT_EQ(M().objects.Count(), objectsBefore + 1) << "the first node starts the object";
+  const int drawn = M().objects.Count() - 1;
+  const ObjectData* o = &M().objects[drawn];
+  ASSERT_EQ(o->NodeCount(), 1);
+  EXPECT_EQ(M().nodes[o->firstNode].position, Vector3D(1000.0f, 2000.0f, 500.0f));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(Box(k)->text(), "0.0");
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), Box(0));
+  TypeInto(0, "1.5");
+  Enter(0);
+  o = &M().objects[drawn];
+  ASSERT_EQ(o->NodeCount(), 2);
+  EXPECT_EQ(M().nodes[o->firstNode + 1].position, Vector3D(2500.0f, 2000.0f, 500.0f));
+  TypeInto(1, "-3");
+  Enter(1);
+  o = &M().objects[drawn];
+  ASSERT_EQ(o->NodeCount(), 3);
+  EXPECT_EQ(M().nodes[o->firstNode + 2].position, Vector3D(2500.0f, -1000.0f, 500.0f));
+}
+
 // A rotation in plan with the Z box locked at 30 while the mouse turns
 // clockwise: the angle becomes -30 degrees and the box says "-30.00°".
 TEST_F(CursorBoxesWindowTest, ALockedRotationTurnsWithTheMouseAndTheBoxShowsIt) {
