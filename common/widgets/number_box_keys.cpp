@@ -40,9 +40,9 @@ std::string HourText(double hour) {
 
 class NumberBoxKeyFilter : public QObject {
  public:
-  NumberBoxKeyFilter(QLineEdit* box, NumberBoxFamily family, std::function<LengthUnits()> units,
+  NumberBoxKeyFilter(QLineEdit* box, std::function<NumberBoxFamily()> family, std::function<LengthUnits()> units,
                      std::function<void(double&, double&)> sunHours)
-      : QObject(box), box_(box), family_(family), units_(std::move(units)), sunHours_(std::move(sunHours)) {
+      : QObject(box), box_(box), familyNow_(std::move(family)), units_(std::move(units)), sunHours_(std::move(sunHours)) {
     setObjectName("NumberBoxKeys");
   }
 
@@ -50,6 +50,7 @@ class NumberBoxKeyFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != box_ || event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    const NumberBoxFamily family_ = familyNow_();
     const LengthUnits units = units_ ? units_() : LengthUnits{};
     switch (key->key()) {
       case Qt::Key_PageUp:
@@ -77,7 +78,7 @@ class NumberBoxKeyFilter : public QObject {
 
  private:
   QLineEdit* box_;
-  NumberBoxFamily family_;
+  std::function<NumberBoxFamily()> familyNow_;
   std::function<LengthUnits()> units_;
   std::function<void(double&, double&)> sunHours_;
 };
@@ -130,7 +131,12 @@ void ReformatNumberBox(QLineEdit* box, NumberBoxFamily family, const LengthUnits
 
 void BindNumberBoxKeys(QLineEdit* box, NumberBoxFamily family, std::function<LengthUnits()> units,
                        std::function<void(double&, double&)> sunHours) {
-  if (!box) return;
+  BindNumberBoxKeys(box, [family] { return family; }, std::move(units), std::move(sunHours));
+}
+
+void BindNumberBoxKeys(QLineEdit* box, std::function<NumberBoxFamily()> familyNow, std::function<LengthUnits()> units,
+                       std::function<void(double&, double&)> sunHours) {
+  if (!box || !familyNow) return;
   // Bound again (a page rebuilt): the old binding goes first.
   for (QObject* child : box->children())
     if (child->objectName() == "NumberBoxKeys") {
@@ -138,5 +144,5 @@ void BindNumberBoxKeys(QLineEdit* box, NumberBoxFamily family, std::function<Len
       delete child;
       break;
     }
-  box->installEventFilter(new NumberBoxKeyFilter(box, family, std::move(units), std::move(sunHours)));
+  box->installEventFilter(new NumberBoxKeyFilter(box, std::move(familyNow), std::move(units), std::move(sunHours)));
 }

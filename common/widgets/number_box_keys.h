@@ -25,6 +25,12 @@ enum class NumberBoxFamily {
 void BindNumberBoxKeys(QLineEdit* box, NumberBoxFamily family, std::function<LengthUnits()> units = {},
                        std::function<void(double& sunrise, double& sunset)> sunHours = {});
 
+// A box whose family changes with what it holds (the family is asked at
+// each key).
+void BindNumberBoxKeys(QLineEdit* box, std::function<NumberBoxFamily()> familyNow,
+                       std::function<LengthUnits()> units = {},
+                       std::function<void(double& sunrise, double& sunset)> sunHours = {});
+
 // One Page Up (+1) or Page Down (-1) step of the box with the keys held.
 void StepNumberBox(QLineEdit* box, NumberBoxFamily family, int direction, SpinKeys keys, const LengthUnits& units);
 // The box's text rewritten from its value in the family's format, selected.

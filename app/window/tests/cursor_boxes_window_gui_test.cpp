@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,6 +32,7 @@
 #include "common/angles.h"
 #include "common/calendar.h"
 #include "common/length_units.h"
+#include "common/undo_step_codes.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
@@ -388,12 +390,16 @@ TEST_F(CursorBoxesWindowTest, ATypedRevolveIsOneUndoStep) {
   TypeInto(1, "90");
   TypeInto(2, "4");
   EXPECT_EQ(Cursor().GetDragState(), kDragArmed) << "nothing to preview: Enter applies the boxes";
-  // Every step recorded on the way to the program's undo store is counted.
+  // The steps recorded on the way to the program's undo store are counted.
   struct CbCountingUndo : UndoSink {
     UndoSink* real = nullptr;
     int steps = 0;
+    std::vector<int> codes;
     int StoreUndo(int step, int argument) override {
-      ++steps;
+      // The selection's own step (what is selected afterwards) is not a
+      // change of the model.
+      if (step != kUndoSelection) ++steps;
+      codes.push_back(step);
       return real ? real->StoreUndo(step, argument) : 1;
     }
   } counting;
@@ -401,7 +407,7 @@ TEST_F(CursorBoxesWindowTest, ATypedRevolveIsOneUndoStep) {
   M().SetUndoSink(&counting);
   Enter(2);
   M().SetUndoSink(counting.real);
-  EXPECT_EQ(counting.steps, 1) << "the revolve is one undo step";
+  EXPECT_EQ(counting.steps, 1) << "the revolve is one undo step" << ::testing::PrintToString(counting.codes);
   ASSERT_GT(M().objects.Count(), objectsBefore) << "the revolve added its surfaces";
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   EXPECT_EQ(M().objects.Count(), objectsBefore) << "one Undo took the whole revolve back";
@@ -437,7 +443,6 @@ TEST_F(CursorBoxesWindowTest, EachFamilyOfNumberBoxesStepsAndTidiesItsText) {
       {"EditTransformNo", 0, "4", Qt::Key_PageUp, Qt::ShiftModifier, "10"},
       {"EditPolarNumber", 0, "3", Qt::Key_PageUp, none, "4"},
       // Angles, "%0.1f°".
-      {"EditRayAngle", 0, "45", Qt::Key_PageUp, none, "46.0\xB0"},
       {"EditOri1", 0, "90/4", Qt::Key_Return, none, "22.5\xB0"},
       {"EditOri2", 0, "10", Qt::Key_PageDown, Qt::ControlModifier, "9.9\xB0"},
       {"EditPolarRotation", 0, "-15", Qt::Key_PageDown, none, "-16.0\xB0"},
@@ -446,6 +451,10 @@ TEST_F(CursorBoxesWindowTest, EachFamilyOfNumberBoxesStepsAndTidiesItsText) {
       {"EditSolarSpacing", LengthUnits::kMetres, "0.24", Qt::Key_PageUp, none, "0.300 "},
       {"EditSolarSpacing", LengthUnits::kMetres, "1.5", Qt::Key_Return, none, "1.500 "},
       {"EditRayAnimation", LengthUnits::kMillimetres, "250", Qt::Key_PageDown, Qt::ShiftModifier, "-1000.0 "},
+      {"EditArrayX", LengthUnits::kMillimetres, "0", Qt::Key_PageUp, none, "100.0 "},
+      {"EditArrayZ", LengthUnits::kMetres, "-0.04", Qt::Key_PageDown, Qt::ControlModifier, "-0.050 "},
+      {"EditNumberY", 0, "1", Qt::Key_PageDown, none, "0"},
+      {"EditNumberZ", 0, "2.7", Qt::Key_Return, none, "3"},
       // The shadow range's times, stepped in the box only.
       {"EditProfileStart", 0, "9:00", Qt::Key_PageUp, none, "09:15"},
       {"EditProfileStop", 0, "1330", Qt::Key_Return, none, "13:30"},
@@ -462,6 +471,37 @@ TEST_F(CursorBoxesWindowTest, EachFamilyOfNumberBoxesStepsAndTidiesItsText) {
     EXPECT_EQ(box->selectedText(), box->text()) << "the new text is selected";
   }
   EXPECT_EQ(SunPosition.hour, sunBefore.hour) << "the profile boxes leave the sun alone";
+}
+
+// The ray generation box steps as what it holds by the generation mode: a
+// surface precision (a length), a number of rays, an angular increment.
+TEST_F(CursorBoxesWindowTest, TheRayGenerationBoxStepsAsWhatItHolds) {
+  SetUnits(LengthUnits::kMillimetres);
+  auto* mode = window->findChild<QComboBox*>("ComboBoxRayGen");
+  auto* box = window->findChild<QLineEdit*>("EditRayAngle");
+  ASSERT_NE(mode, nullptr);
+  ASSERT_NE(box, nullptr);
+  struct Case {
+    int mode;
+    const char* typed;
+    int key;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, "240", Qt::Key_PageUp, "300.0 "},
+      {1, "1000", Qt::Key_PageUp, "1001"},
+      {1, "99.6", Qt::Key_Return, "100"},
+      {2, "45", Qt::Key_PageUp, "46.0\xB0"},
+      {3, "7.26", Qt::Key_Return, "7.3\xB0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    mode->setCurrentIndex(c.mode);
+    QApplication::processEvents();
+    box->setText(QString::fromLatin1(c.typed));
+    QTest::keyClick(box, Qt::Key(c.key));
+    EXPECT_EQ(box->text().toLatin1().toStdString(), c.shown);
+  }
 }
 
 // Ctrl+Home and Ctrl+End in the shadow range's boxes write the sunrise and
