@@ -23,6 +23,12 @@ namespace olx::app {
 namespace {
 constexpr int kOriginMove = -1;
 constexpr int kDragBasePoint = 200;  // a transform's base point is pending
+
+// The kinds a drag previews from the boxes.
+bool DragShowsKind(int kind) {
+  return kind == kTransformMove || kind == kTransformRotate || kind == kTransformScale ||
+         kind == kTransformMirror || kind == kTransformExtrude;
+}
 }  // namespace
 
 CursorInputControl::CursorInputControl(EditCursorClass& cursor, CursorInputPanel& panel,
@@ -133,8 +139,11 @@ void CursorInputControl::Typed(int) {
     case kDragArmed:
       moveCursor = false;
       if (c_.toolMode == kToolTransform) {
-        c_.dragState = kDragTransform;
         const int kind = c_.transform.kind;
+        // A revolve has no drag to preview: its boxes wait for Enter, which
+        // applies them at once.
+        if (!DragShowsKind(kind)) break;
+        c_.dragState = kDragTransform;
         if (kind == kTransformRotate) {
           for (int k = 0; k < 3; ++k) c_.pendingValues[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegreeF;
         } else if (kind == kTransformScale) {
@@ -183,6 +192,11 @@ void CursorInputControl::Apply() {
       const int kind = t.kind;
       if (kind == kTransformRotate) {
         for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k)) * kRadiansPerDegreeF;
+      } else if (kind == kTransformRevolve) {
+        // The axis (1 X, 2 Y, 3 Z), the angle in degrees, the segments.
+        t.values[0] = ReadBoxNumber(panel_.Text(0));
+        t.values[1] = ReadBoxNumber(panel_.Text(1)) * kRadiansPerDegreeF;
+        t.values[2] = ReadBoxNumber(panel_.Text(2));
       } else if (kind == kTransformScale) {
         for (int k = 0; k < 3; ++k) t.values[k] = ReadBoxNumber(panel_.Text(k));
       } else {
@@ -194,7 +208,12 @@ void CursorInputControl::Apply() {
       const bool copy = t.flags & kTransformCopy;
       if (m.selectedCount > 0) {
         m.StoreUndo(copy ? kUndoAddObjects : 5010 + (kind > 0 ? kind : 0), kind);
+        // The step above covers the whole transform: a routine that records
+        // its own (a revolve) would make one Undo restore only half of it.
+        UndoSink* undo = m.Undo();
+        m.SetUndoSink(nullptr);
         TransformSelection(c_, t, copy ? 1 : 0);
+        m.SetUndoSink(undo);
       }
       c_.ShowModeStatus(c_.toolMode, nullptr);
       m.UpdateInterface(kEvArmed);

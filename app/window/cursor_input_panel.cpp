@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "common/evaluator.h"
 
@@ -74,9 +75,20 @@ void CursorInputPanel::SetCaptions(const std::string captions[3]) {
 }
 
 void CursorInputPanel::FocusBox(int axis) {
-  if (axis < 0 || axis > 2 || !edits[axis]->isVisible()) return;
-  edits[axis]->setFocus();
-  edits[axis]->selectAll();
+  if (axis < 0 || axis > 2) return;
+  QLineEdit* edit = edits[axis];
+  if (edit->isVisible()) {
+    edit->setFocus();
+    edit->selectAll();
+    return;
+  }
+  // Shown by the same event (the panel takes the date and time's place):
+  // the bar lays it out first, then the box takes the keys.
+  QTimer::singleShot(0, edit, [edit] {
+    if (!edit->isVisible()) return;
+    edit->setFocus();
+    edit->selectAll();
+  });
 }
 
 int CursorInputPanel::FocusedBox() const {

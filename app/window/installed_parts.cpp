@@ -14,6 +14,7 @@
 #include "app/frame_layout.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "app/window/number_box_bindings.h"
 #include "app/window/thermal_report_commands.h"
 #include "commands/command_dispatcher.h"
 #include "common/sun_position.h"
@@ -62,6 +63,12 @@ void MainWindow::InstallParts() {
   Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
   Part<olx::scripting::ScriptingParts>()->ConnectSunPath(solar.Overshadowing());
   Install(olx::scripting::InstallScriptHostParts(program_, *this, commands, program_.CommandLanguage()));
+  // The number boxes the parts placed step with Page Up and Down.
+  BindWindowNumberBoxes(*this, [this] {
+    LengthUnits units;
+    units.SetUnitMode(program_.Settings().units);
+    return units;
+  });
 }
 
 GridParts& MainWindow::Grid() { return *Part<GridParts>(); }
