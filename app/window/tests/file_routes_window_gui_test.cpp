@@ -217,7 +217,7 @@ struct RoutesExportRow {
 // chosen (with the type's own extension where it forces one). Nothing is
 // refused as missing and nothing else is written in its place.
 TEST_F(FileRoutesWindow, EveryOfferedExportTypeWritesItsFile) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   boxes.answer = kResultOk;  // the thermal exports' adjacency question: recalculate
   LoadClimate();
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
@@ -253,7 +253,7 @@ TEST_F(FileRoutesWindow, EveryOfferedExportTypeWritesItsFile) {
 // The exports the first test does not name: each writes something new in
 // the folder and says nothing is missing.
 TEST_F(FileRoutesWindow, TheOtherOfferedExportTypesWriteTheirFilesToo) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   boxes.answer = kResultOk;
   LoadClimate();
   // The CFD solver's files need its cell grid.
@@ -276,7 +276,7 @@ TEST_F(FileRoutesWindow, TheOtherOfferedExportTypesWriteTheirFilesToo) {
 // (or the grid, or the rays) after the import-scale question where it asks.
 TEST_F(FileRoutesWindow, EveryOfferedImportTypeReadsItsFile) {
   // Files written by the program itself first.
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   const int gridNodes = int(TheGrid.nodes.size());
   const float gridMax = TheGrid.header.maxExtent[0];
@@ -350,7 +350,7 @@ TEST_F(FileRoutesWindow, EveryOfferedImportTypeReadsItsFile) {
 // File > Open of another program's geometry replaces the model: the
 // caption goes back to the application's title and the model has no file.
 TEST_F(FileRoutesWindow, OpeningAnStlReplacesTheModelAndForgetsItsFile) {
-  OpenSample("box_room");
+  StartWithSampleCopy("box_room", "room.olx");
   ASSERT_GT(M().GetObjectCount(), 2);
   ASSERT_FALSE(window->Files().CurrentPath().empty());
   RoutesWrite(folder + "/slab.stl",
@@ -371,7 +371,7 @@ TEST_F(FileRoutesWindow, OpeningAnStlReplacesTheModelAndForgetsItsFile) {
 // the view's pictures and the grid are written under their own extensions,
 // and a type without a writer is refused.
 TEST_F(FileRoutesWindow, TheCommandLanguageExportWritesTheWindowsOwnTypes) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   const std::pair<std::string, std::string> rows[] = {
       {"mod cmd_model.txt", "cmd_model.mod"}, {"bmp cmd_view", "cmd_view.bmp"},
@@ -398,7 +398,7 @@ TEST_F(FileRoutesWindow, TheCommandLanguageExportWritesTheWindowsOwnTypes) {
 // The Export Manager page: each target's "Export Model Data" button asks
 // for its file the first time and writes it through the format's writer.
 TEST_F(FileRoutesWindow, EveryExportManagerTargetWritesItsFile) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   boxes.answer = kResultOk;
   LoadClimate();
   // The VRML target starts the viewer after writing: a stand-in here.
@@ -434,7 +434,7 @@ TEST_F(FileRoutesWindow, EveryExportManagerTargetWritesItsFile) {
 
 // A grid file that does not read leaves the grid as it was, hidden.
 TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
-  OpenSample("box_room");
+  StartWithSampleCopy("box_room", "room.olx");
   TheGrid.Free(1);
   TheGrid.header.shownInViews = 0;
   window->Grid().Dock()->hide();
@@ -453,7 +453,7 @@ TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
 // into the climate (the climate label names it, the view stays), a picture
 // as the background.
 TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   const int gridNodes = int(TheGrid.nodes.size());
   Choose("*.grd", folder + "/dropped.grd");
@@ -504,7 +504,7 @@ TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
 // Dropped geometry files: an STL after the import-scale question, two
 // Radiance scenes added one after the other.
 TEST_F(FileRoutesWindow, DroppedGeometryFilesAreReadByTheirReaders) {
-  OpenSample("box_room");
+  StartWithSampleCopy("box_room", "room.olx");
   const int before = M().GetObjectCount();
   RoutesWrite(folder + "/tri.stl",
               "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 4 0 0\n   vertex 4 3 0\n"
