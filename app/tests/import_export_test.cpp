@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -232,6 +233,26 @@ TEST_F(ImportExportTest, ABrokenOldModelLeavesTheModelAndNotifiesNothing) {
   EXPECT_EQ(model.GetObjectCount(), objects);
   EXPECT_FALSE(ui.Saw(289));
   EXPECT_EQ(replaced, 0);
+}
+
+// An old zone model always replaces the open one, even through the
+// adding (import) mode: the caption goes back to the title and 289 is sent.
+TEST_F(ImportExportTest, AnOldZoneModelReplacesTheModelEvenWhenImported) {
+  ReadSample("box_room");
+  ASSERT_GT(model.GetObjectCount(), 0);
+  std::string bytes(16, '\0');
+  std::memcpy(bytes.data(), "ORIELUX_ver3.00", 15);
+  std::string end(12, '\0');
+  std::memcpy(end.data(), "ENDv000", 7);
+  const std::string path = TestPath("empty.zon");
+  std::ofstream(path, std::ios::binary) << bytes + end;
+  model.modified = 0;
+  ui.events.clear();
+  EXPECT_EQ(ImportFileByType(io, kFileOldModel, path, 0, 1), kFileOldModel) << boxes.texts.size();
+  EXPECT_EQ(model.GetObjectCount(), 0) << "the box room was replaced";
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_TRUE(ui.Saw(289));
 }
 
 TEST_F(ImportExportTest, ExportOptionsDialogOnlyForExchangeFormats) {

@@ -33,6 +33,7 @@
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "analysis/solar/climate.h"
 #include "app/export_manager.h"
@@ -337,6 +338,7 @@ TEST_F(FileRoutesWindow, EveryOfferedImportTypeReadsItsFile) {
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], gridMax);
   EXPECT_EQ(TheGrid.header.shownInViews, 1);
   EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().Panel().showButton->isChecked()) << "the grid-show button pressed";
 
   // The ray file.
   boxes.answers = {kResultOk};
@@ -469,6 +471,7 @@ TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
   EXPECT_EQ(int(TheGrid.nodes.size()), gridNodes);
   EXPECT_EQ(TheGrid.header.shownInViews, 1);
   EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().Panel().showButton->isChecked()) << "the grid-show button pressed";
   ExpectNothingMissing("dropped grid");
 
   // Weather: the question whether to move the site is answered No.
