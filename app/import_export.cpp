@@ -109,10 +109,8 @@ std::string NotExportFormatText(int code) {
 std::string ExportPathFor(int code, const std::string& path) {
   std::string out = path;
   const FileTypeInfo* t = FindFileType(code);
-  if (t && t->exportRoute == Route::kHere && t->forcedExtension[0])
-    SetFileExtension(out, t->forcedExtension, 1);
-  else if (t && t->exportRoute == Route::kPending && t->forcedExtension[0])
-    SetFileExtension(out, t->forcedExtension, 1);
+  // Only a written type forces its extension; a refused one names no file.
+  if (t && t->exportRoute != Route::kNone && t->forcedExtension[0]) SetFileExtension(out, t->forcedExtension, 1);
   return out;
 }
 
