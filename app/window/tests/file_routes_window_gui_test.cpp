@@ -434,7 +434,8 @@ TEST_F(FileRoutesWindow, EveryExportManagerTargetWritesItsFile) {
   WriteSetting(orielux_settings::kVrmlBrowser, "");
 }
 
-// A grid file that does not read leaves the grid as it was, hidden.
+// A grid file that does not read leaves the grid as it was (none, or the
+// one there), hidden.
 TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
   StartWithSampleCopy("box_room", "room.olx");
   TheGrid.Free(1);
@@ -449,6 +450,29 @@ TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
   EXPECT_FALSE(window->Grid().Dock()->isVisible());
   ASSERT_FALSE(boxes.shown.empty()) << "the reader says why";
   ExpectNothingMissing("broken grid");
+
+  // A real grid file cut in half, over a grid that is there but hidden: the
+  // grid keeps its nodes and extents and stays hidden.
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  Choose("*.grd", folder + "/whole.grd");
+  Pick(cmd::kExport);
+  const std::string whole = olx::testing::ReadText(folder + "/whole.grd");
+  ASSERT_GT(whole.size(), 64u);
+  RoutesWrite(folder + "/half.grd", whole.substr(0, whole.size() / 2));
+  TheGrid.header.shownInViews = 0;
+  window->Grid().Dock()->hide();
+  const std::size_t nodes = TheGrid.nodes.size();
+  const float maxX = TheGrid.header.maxExtent[0], minY = TheGrid.header.minExtent[1];
+  boxes.shown.clear();
+  Choose("*.grd", folder + "/half.grd");
+  Pick(cmd::kImport);
+  EXPECT_EQ(TheGrid.nodes.size(), nodes);
+  EXPECT_EQ(TheGrid.header.maxExtent[0], maxX);
+  EXPECT_EQ(TheGrid.header.minExtent[1], minY);
+  EXPECT_EQ(TheGrid.header.shownInViews, 0);
+  EXPECT_FALSE(window->Grid().Dock()->isVisible());
+  EXPECT_FALSE(boxes.shown.empty()) << "the reader says why";
+  ExpectNothingMissing("half a grid");
 }
 
 // Dropped files: a grid file after its overwrite question, a weather file
