@@ -102,6 +102,8 @@ struct FileRoutesWindow : MainWindowTest {
   QTimer* modals = nullptr;
   std::vector<std::string> dialogsSeen;  // class names of the modal dialogs answered
   std::vector<std::string> filterTitles;  // the file dialogs' titles
+  // The VRML options dialog's viewer box: (enabled, don't-ask panel shown).
+  std::vector<std::pair<bool, bool>> vrmlViewerChoice;
 
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -118,6 +120,10 @@ struct FileRoutesWindow : MainWindowTest {
       if (!d || !d->isVisible()) return;
       dialogsSeen.push_back(d->metaObject()->className());
       if (auto* scale = qobject_cast<ImportScaleDialog*>(d)) return scale->Choose(6);
+      if (auto* viewer = d->findChild<QCheckBox*>("CheckBoxWrlBrowse")) {
+        auto* dontAsk = d->findChild<QWidget*>("PanelDontAsk");
+        vrmlViewerChoice.push_back({viewer->isEnabled(), dontAsk && dontAsk->isVisible()});
+      }
       // The file only: no renderer, viewer or simulator is started.
       for (QCheckBox* b : d->findChildren<QCheckBox*>()) {
         const QString name = b->objectName();
@@ -431,6 +437,25 @@ TEST_F(FileRoutesWindow, EveryExportManagerTargetWritesItsFile) {
     ExpectNothingMissing(kExportTargets[t].caption);
     target->click();  // closes its box again
   }
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
+}
+
+// The VRML options before an export: the general export lets the user
+// choose whether the viewer starts; a quick export always starts it, so
+// there the box is fixed and the don't-ask panel is shown instead.
+TEST_F(FileRoutesWindow, TheVrmlOptionsFixTheViewerChoiceOnlyForTheQuickExport) {
+  StartWithSampleCopy("small_house");
+  WriteSetting(orielux_settings::kVrmlBrowser, "/bin/true");
+  Choose("*.wrl", folder + "/general.wrl");
+  Pick(cmd::kExport);
+  ASSERT_EQ(vrmlViewerChoice.size(), 1u);
+  EXPECT_EQ(vrmlViewerChoice[0], std::make_pair(true, false));
+  EXPECT_TRUE(fs::exists(folder + "/general.wrl"));
+  SetFileDialogFunction([this](const FileDialogRequest&) { return FileDialogAnswer{1, folder + "/quick.wrl"}; });
+  Do(cmd::kQuickVrml);
+  ASSERT_EQ(vrmlViewerChoice.size(), 2u);
+  EXPECT_EQ(vrmlViewerChoice[1], std::make_pair(false, true));
+  EXPECT_TRUE(fs::exists(folder + "/quick.wrl"));
   WriteSetting(orielux_settings::kVrmlBrowser, "");
 }
 
