@@ -118,6 +118,9 @@ class FileCommands {
   // The climate (weather) file dialog; 1 when a file was read.
   int LoadClimateFile(int mode);
   const std::string& ClimatePath() const { return climatePath_; }
+  // A climate read by another route (a dropped weather file) becomes the
+  // one the climate dialog starts from.
+  void SetClimatePath(const std::string& path) { climatePath_ = path; }
   // Opens entry `index` of the recent-file list.
   int OpenRecent(int index);
 

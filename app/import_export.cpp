@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
 #include "common/drawing_output.h"
 #include "common/file_helpers.h"
@@ -99,15 +100,17 @@ std::string PendingFormatText(int code, bool import) {
          " format is not available in this version of ORIELUX.";
 }
 
+std::string NotExportFormatText(int code) {
+  const FileTypeInfo* t = FindFileType(code);
+  if (!t) return "File type " + std::to_string(code) + " is not an export format of ORIELUX.";
+  return std::string("The ") + t->kind + " format is not an export format of ORIELUX.";
+}
+
 std::string ExportPathFor(int code, const std::string& path) {
   std::string out = path;
   const FileTypeInfo* t = FindFileType(code);
-  if (t && t->exportRoute == Route::kHere && t->forcedExtension[0])
-    SetFileExtension(out, t->forcedExtension, 1);
-  else if (t && t->exportRoute == Route::kPending && t->forcedExtension[0])
-    SetFileExtension(out, t->forcedExtension, 1);
-  else if (!t || t->exportRoute == Route::kNone)
-    SetFileExtension(out, "mod", 1);
+  // Only a written type forces its extension; a refused one names no file.
+  if (t && t->exportRoute != Route::kNone && t->forcedExtension[0]) SetFileExtension(out, t->forcedExtension, 1);
   return out;
 }
 
@@ -125,7 +128,13 @@ int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path
     // A DXF import asks its options first; Cancel reads nothing.
     if (code == kFileDxf && ShowExportOptionsDialog(ctx, kFileDxf, 0) == 0) return 0;
     loaded = ctx.foreignReader(code, path, mode) != 0;
-    geometry = loaded && code != kFileRays && code != kFileWeather;
+    if (loaded && code == kFileWeather) {
+      // A climate moves no geometry and no view: only the site and climate
+      // labels are written again.
+      model.UpdateInterface(kEvSunDragged);
+      return code;
+    }
+    geometry = loaded && code != kFileRays;
   } else {
     switch (code) {
       case kFileOldModel:
@@ -210,9 +219,14 @@ int ExportFileByType(ImportExportContext& ctx, int code, const std::string& path
     case kFileJpeg:
       ok = SaveView(ctx, kJpegFile, out);
       break;
-    default:  // the ASCII model, and every code without a writer of its own
+    case kFileAsciiModel:
       ok = WriteTextModelFile(*ctx.model, out, ctx.text);
       break;
+    default:
+      // A code without a writer is refused rather than written as an ASCII
+      // model under another name, which would be reported as done.
+      Report(ctx, NotExportFormatText(code));
+      return 0;
   }
   return ok ? code : 0;
 }

@@ -79,8 +79,8 @@ struct ImportExportContext {
 int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path, int mode, int redraw);
 
 // Writes the file by code; the path's extension is replaced where the format
-// forces one. Codes without a writer of their own write the whole model as
-// an ASCII model file with the extension "mod". Returns the code when
+// forces one. A code without a writer (an import-only or unknown type) is
+// refused with a message and nothing is written. Returns the code when
 // written, 0 when refused or failed (after a message).
 int ExportFileByType(ImportExportContext& ctx, int code, const std::string& path);
 
@@ -97,5 +97,7 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
 
 // The message for a code whose reader or writer is not in this build.
 std::string PendingFormatText(int code, bool import);
+// The message for a code that nothing here writes.
+std::string NotExportFormatText(int code);
 
 }  // namespace olx::app

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +90,8 @@ TEST(FileTypeTable, ExtensionsCodesAndRoutes) {
 TEST(FileTypeTable, ForcedExportExtensions) {
   EXPECT_EQ(ExportPathFor(kFileVrml, "/t/view.txt"), "/t/view.wrl");
   EXPECT_EQ(ExportPathFor(kFileRays, "/t/r.dat"), "/t/r.ray");
-  EXPECT_EQ(ExportPathFor(kFileFormattedText, "/t/data.txt"), "/t/data.mod");  // no writer of its own
+  EXPECT_EQ(ExportPathFor(kFileAsciiModel, "/t/house.txt"), "/t/house.mod");
+  EXPECT_EQ(ExportPathFor(kFileFormattedText, "/t/data.txt"), "/t/data.txt");  // no writer: nothing forced
   EXPECT_EQ(ExportPathFor(kFileEnergyPlus, "/t/b.idf"), "/t/b.idf");
   EXPECT_EQ(ExportPathFor(kFileJpeg, "/t/v.png"), "/t/v.jpg");
 }
@@ -127,9 +129,8 @@ TEST_F(ImportExportTest, AsciiModelWrittenAndImportedAddsTheSameObjects) {
   const int objects = model.GetObjectCount(), nodes = model.GetNodeCount();
   ASSERT_GT(objects, 0);
   const std::string out = TestPath("house.txt");
-  // Code 60 has no writer of its own: the ASCII model with the extension
-  // "mod".
-  EXPECT_EQ(ExportFileByType(io, kFileFormattedText, out), kFileFormattedText);
+  // The ASCII model always gets the extension "mod".
+  EXPECT_EQ(ExportFileByType(io, kFileAsciiModel, out), kFileAsciiModel);
   const std::string written = TestPath("house.mod");
   ASSERT_TRUE(std::filesystem::exists(written));
   EXPECT_FALSE(std::filesystem::exists(out));
@@ -162,6 +163,50 @@ TEST_F(ImportExportTest, PendingWritersAreRefusedNotWrittenAsAnotherFormat) {
   EXPECT_EQ(foreignWrites[0].second, TestPath("v.wrl"));
 }
 
+// A type nothing writes (import-only, a library, an unknown number) is
+// refused by name; no file appears under its name or as a ".mod" beside it.
+TEST_F(ImportExportTest, TypesWithoutAWriterAreRefusedAndWriteNothing) {
+  ReadSample("box_room");
+  const struct {
+    int code;
+    const char* named;
+  } cases[] = {
+      {kFileFormattedText, "formatted text data"}, {kFileIes, "IES photometry file"},
+      {kFile3ds, "3D Studio file"},                {kFileStl, "stereolithography file"},
+      {kFileHtml, "HTML page"},                    {kFileMaterialLibrary, "material library"},
+      {kFileScript, "script file"},                {77, "File type 77"},
+  };
+  for (const auto& c : cases) {
+    boxes.texts.clear();
+    const std::string out = TestPath("none" + std::to_string(c.code) + ".txt");
+    EXPECT_EQ(ExportFileByType(io, c.code, out), 0) << c.code;
+    ASSERT_EQ(boxes.texts.size(), 1u) << c.code;
+    EXPECT_NE(boxes.texts[0].find(c.named), std::string::npos) << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("is not an export format of ORIELUX."), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.code;
+    EXPECT_FALSE(std::filesystem::exists(TestPath("none" + std::to_string(c.code) + ".mod"))) << c.code;
+  }
+  EXPECT_TRUE(foreignWrites.empty());
+}
+
+// A climate read moves no view: the site labels are written again (event
+// 208) and nothing is fitted, redrawn or replaced, in either mode.
+TEST_F(ImportExportTest, AWeatherFileRewritesTheSiteLabelsAndLeavesTheView) {
+  GiveForeign();
+  for (int mode : {0, 1}) {
+    ui.events.clear();
+    EXPECT_EQ(ImportFileByType(io, kFileWeather, "/w/site.wea", mode, 1), kFileWeather);
+    EXPECT_TRUE(ui.Saw(208)) << mode;
+    EXPECT_FALSE(ui.Saw(289)) << mode;
+  }
+  EXPECT_EQ(redrawn, 0);
+  EXPECT_EQ(replaced, 0);
+  io.foreignReader = [](int, const std::string&, int) { return 0; };  // the reader refused it
+  ui.events.clear();
+  EXPECT_EQ(ImportFileByType(io, kFileWeather, "/w/bad.wea", 0, 1), 0);
+  EXPECT_FALSE(ui.Saw(208));
+}
+
 TEST_F(ImportExportTest, BackgroundPicturesSetTheShownFlagOnlyWhenLoaded) {
   int loads = 0;
   bool works = false;
@@ -188,6 +233,26 @@ TEST_F(ImportExportTest, ABrokenOldModelLeavesTheModelAndNotifiesNothing) {
   EXPECT_EQ(model.GetObjectCount(), objects);
   EXPECT_FALSE(ui.Saw(289));
   EXPECT_EQ(replaced, 0);
+}
+
+// An old zone model always replaces the open one, even through the
+// adding (import) mode: the caption goes back to the title and 289 is sent.
+TEST_F(ImportExportTest, AnOldZoneModelReplacesTheModelEvenWhenImported) {
+  ReadSample("box_room");
+  ASSERT_GT(model.GetObjectCount(), 0);
+  std::string bytes(16, '\0');
+  std::memcpy(bytes.data(), "ORIELUX_ver3.00", 15);
+  std::string end(12, '\0');
+  std::memcpy(end.data(), "ENDv000", 7);
+  const std::string path = TestPath("empty.zon");
+  std::ofstream(path, std::ios::binary) << bytes + end;
+  model.modified = 0;
+  ui.events.clear();
+  EXPECT_EQ(ImportFileByType(io, kFileOldModel, path, 0, 1), kFileOldModel) << boxes.texts.size();
+  EXPECT_EQ(model.GetObjectCount(), 0) << "the box room was replaced";
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_TRUE(ui.Saw(289));
 }
 
 TEST_F(ImportExportTest, ExportOptionsDialogOnlyForExchangeFormats) {

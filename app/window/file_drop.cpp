@@ -129,6 +129,7 @@ DropActions MakeDropActions(FileCommands& files, ImportExportContext& io, Messag
   a.importByType = [&io, &files](int code, const std::string& p, int mode, int redraw) {
     const int r = ImportFileByType(io, code, p, mode, redraw);
     if (r && mode == 1) files.SetCurrentPath("");
+    if (r && code == kFileWeather) files.SetClimatePath(p);
     return r;
   };
   a.runScript = [&io](const std::string& p) { return io.runScript ? io.runScript(p) : 0; };

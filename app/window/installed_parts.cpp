@@ -13,6 +13,8 @@
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "app/frame_layout.h"
 #include "app/program.h"
+#include "app/file_commands.h"
+#include "app/window/program_file_types.h"
 #include "app/window/main_window.h"
 #include "app/window/number_box_bindings.h"
 #include "app/window/thermal_report_commands.h"
@@ -31,6 +33,7 @@ void MainWindow::InstallParts() {
   CommandSet& commands = *windowCommands_;
   SolarParts& solar = Install(InstallSolarParts(program_, *this, commands));
   GridParts& grid = Install(InstallGridParts(program_, *this, commands));
+  Install(InstallProgramFileTypes(program_, grid, *Files().Host().io));
   Install(InstallCfdParts(program_, *this, commands));
   Install(InstallLightingParts(program_, *this, commands, grid));
   Install(InstallInsolationParts(program_, *this, commands, grid, solar));
