@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,14 +18,18 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
@@ -607,6 +613,70 @@ TEST_F(TransformPanelWindow, NumberBoxesStepWithPageKeysAndRewriteOnEnter) {
   page.PolarIncrement()->setText("0.0");
   key(page.PolarIncrement(), Qt::Key_PageUp, Qt::ShiftModifier);
   EXPECT_EQ(page.PolarIncrement()->text(), QString::fromUtf8("10.0\u00b0"));
+}
+
+TEST_F(TransformPanelWindow, InContextHelpModeTheOptionsGiveTheirHelpAndStayAsTheyAre) {
+  struct Case {
+    const char* name;
+    int number;
+    const char* anchor;  // of the help page shown
+  };
+  const Case cases[] = {{"copy", 12005, "options"}, {"vectors", 12240, "c12240"}, {"caps", 12241, "c12241"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(c.number == 12241 ? kPanelExtrudeVector : kPanelMove, {});
+    const int32_t flags = Cursor().transform.flags;
+    const int32_t options = M().options;
+    program.Dispatcher().DoCommand(11004, 0);
+    ASSERT_NE(program.Dispatcher().ContextHelpMode(), 0);
+    QCheckBox* box = c.number == 12005 ? Page().CopyBox() : c.number == 12240 ? Page().VectorsBox() : Page().CapBox();
+    Click(box);
+    EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0) << "the click was the help question";
+    EXPECT_EQ(Cursor().transform.flags, flags);
+    EXPECT_EQ(M().options, options);
+    EXPECT_FALSE(box->isChecked()) << "the box shows the option as it still is";
+    EXPECT_EQ(window->HelpTools()->Help()->CurrentAnchor(), c.anchor) << window->HelpTools()->Help()->CurrentPage();
+  }
+}
+
+TEST_F(TransformPanelWindow, SmallMenusOpenAtTheirButtonsCornersAndFollowTheSelection) {
+  auto* orientation = Page().findChild<QToolButton*>("ButtonOrientationOptions");
+  auto* origin = Page().findChild<QToolButton*>("SpeedButtonOrigin");
+  ASSERT_NE(orientation, nullptr);
+  ASSERT_NE(origin, nullptr);
+  QApplication::processEvents();
+  // Where a menu fits on the screen it opens at the corner; Qt moves one
+  // that would not fit.
+  auto expectAt = [](QMenu* menu, QPoint corner) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (screen.contains(QRect(corner, menu->size()))) {
+      EXPECT_EQ(menu->pos(), corner);
+    } else {
+      EXPECT_TRUE(screen.contains(menu->geometry()));
+    }
+  };
+  window->move(0, 0);
+  window->resize(560, 520);
+  QApplication::processEvents();
+  orientation->click();
+  QMenu* menu = Page().OrientationMenu();
+  ASSERT_TRUE(menu->isVisible());
+  expectAt(menu, orientation->mapToGlobal(QPoint(orientation->width(), 0)));  // the button's top right
+  for (QAction* a : menu->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  menu->hide();
+  origin->click();
+  ASSERT_TRUE(Page().OriginMenu()->isVisible());
+  expectAt(Page().OriginMenu(), origin->mapToGlobal(QPoint(origin->width() / 2, origin->height())));  // bottom centre
+  Page().OriginMenu()->hide();
+  // With nothing selected the orientation and extrusion items are off.
+  SelectOnly(-1);
+  Q_EMIT Page().OrientationMenu()->aboutToShow();
+  Q_EMIT Page().ExtrusionMenu()->aboutToShow();
+  for (QMenu* m : {Page().OrientationMenu(), Page().ExtrusionMenu()})
+    for (QAction* a : m->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  const QStringList aligns = {"Align with the &Sun", "Align with &X Axis", "Align with &Y Axis", "Align with &Z Axis"};
+  ASSERT_EQ(Page().OrientationMenu()->actions().size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Page().OrientationMenu()->actions()[i]->text(), aligns[i]);
 }
 
 }  // namespace
