@@ -609,6 +609,18 @@ TEST_F(TransformPanelWindow, NumberBoxesStepWithPageKeysAndRewriteOnEnter) {
   key(move, Qt::Key_PageDown);
   key(move, Qt::Key_PageDown);
   EXPECT_NEAR(ParseLengthText(GlobalLengthUnits, move->text().toStdString()), -up, 1e-3f) << "no floor for moves";
+  // The linear array's offsets are distances, its numbers counts.
+  auto* offset = window->findChild<QLineEdit*>("EditArrayX");
+  auto* number = window->findChild<QLineEdit*>("EditNumberX");
+  ASSERT_NE(offset, nullptr);
+  ASSERT_NE(number, nullptr);
+  offset->setText(QString::fromStdString(FormatLengthText(GlobalLengthUnits, 0.0f)));
+  key(offset, Qt::Key_PageUp);
+  EXPECT_NEAR(ParseLengthText(GlobalLengthUnits, offset->text().toStdString()), up, 1e-3f);
+  number->setText("1");
+  key(number, Qt::Key_PageDown);
+  key(number, Qt::Key_PageDown);
+  EXPECT_EQ(number->text(), QString("0"));
   // The orientation and polar increment boxes are angles too.
   page.PolarIncrement()->setText("0.0");
   key(page.PolarIncrement(), Qt::Key_PageUp, Qt::ShiftModifier);
