@@ -11,6 +11,7 @@
 #include "common/length_units.h"
 #include "common/numeric_edit.h"
 #include "common/undo_step_codes.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 #include "model/object_copies.h"
 #include "model/object_transforms.h"
@@ -18,7 +19,15 @@
 namespace {
 
 constexpr int kArrayCommand = 5016;
+// The undo step of turning objects to an orientation (a rotation, kept
+// whole).
+constexpr int kReorientStep = 5011;
+constexpr int kReorientArgument = 2;
 constexpr int32_t kTagArrayMark = 8192;
+// A polar array of more copies than this shows its progress, moved on at
+// every so many copies.
+constexpr int kPolarProgressFrom = 100;
+constexpr int kPolarProgressEvery = 21;
 
 enum class Read { kLength, kAngle, kNumber, kCount };
 
@@ -48,36 +57,39 @@ const char* const kTransformKindNames[kPanelKindCount] = {
 TransformLayout TransformLayoutFor(int kind, const LengthUnits& units) {
   TransformLayout l;
   const std::string zero = FormatLengthText(units, 0.0f);
-  auto three = [&](const char* a, const char* b, const char* c, const std::string& text) {
+  auto three = [&](const char* a, const char* b, const char* c, const std::string& text, TransformEntryKeys keys) {
     l.labels[0] = a;
     l.labels[1] = b;
     l.labels[2] = c;
     for (int i = 0; i < 3; ++i) {
       l.edits[i] = true;
       l.texts[i] = text;
+      l.keys[i] = keys;
     }
   };
   l.createArray = kind >= 0 && kind <= 4;
   switch (kind) {
-    case kPanelMove: three("X Move:", "Y Move:", "Z Move:", zero); l.vectors = true; break;
-    case kPanelRotateAxis: three("X Angle:", "Y Angle:", "Z Angle:", "0.0\xB0"); l.vectors = true; break;
+    case kPanelMove: three("X Move:", "Y Move:", "Z Move:", zero, kEntryDistance); l.vectors = true; break;
+    case kPanelRotateAxis: three("X Angle:", "Y Angle:", "Z Angle:", "0.0\xB0", kEntryAngle); l.vectors = true; break;
     case kPanelRotatePolar:
-      three("Azimuth:", "Altitude:", "", "0.0\xB0");
+      three("Azimuth:", "Altitude:", "", "0.0\xB0", kEntryAngle);
       l.edits[2] = false;
+      l.keys[2] = kEntryPlain;
       l.vectors = true;
       break;
-    case kPanelScale: three("X Scale:", "Y Scale:", "Z Scale:", "1.000"); l.vectors = true; break;
+    case kPanelScale: three("X Scale:", "Y Scale:", "Z Scale:", "1.000", kEntryValue); l.vectors = true; break;
     case kPanelMirror:
       l.labels[0] = "About:";
       l.planeChoice = true;
       l.fourthChoice = "Cutting Plane";
       l.vectors = true;
       break;
-    case kPanelExtrudeVector: three("X Dist:", "Y Dist:", "Z Dist:", zero); l.cap = true; break;
+    case kPanelExtrudeVector: three("X Dist:", "Y Dist:", "Z Dist:", zero, kEntryDistance); l.cap = true; break;
     case kPanelExtrudeNormal:
       l.labels[0] = "Length:";
       l.edits[0] = true;
       l.texts[0] = zero;
+      l.keys[0] = kEntryDistance;
       l.cap = true;
       break;
     case kPanelRevolve:
@@ -87,12 +99,15 @@ TransformLayout TransformLayoutFor(int kind, const LengthUnits& units) {
       l.edits[1] = l.edits[2] = true;
       l.texts[1] = "0.0\xB0";
       l.texts[2] = "0";
+      l.keys[1] = kEntryAngle;
+      l.keys[2] = kEntryCount;
       l.planeChoice = true;
       break;
     case kPanelSpin:
       l.labels[0] = "Angle:";
       l.edits[0] = true;
       l.texts[0] = "0.0\xB0";
+      l.keys[0] = kEntryAngle;
       break;
     default: break;
   }
@@ -165,7 +180,10 @@ int ApplyPanelTransform(EditCursorClass& cursor, int kind, const TransformData& 
   Model3DClass& m = cursor.model;
   if (m.selectedCount <= 0 || kind < 0 || kind >= kPanelKindCount) return 0;
   if (copies > 0 && kind > kPanelMirror) return 0;  // Create Array is for kinds 0-4
+  // A spin is an orientation change: its own code (5003) keeps no step in
+  // the store, so it is kept as the rotation step of a reorientation.
   if (copies > 0) m.StoreUndo(kUndoAddObjects, kArrayCommand);
+  else if (kind == kPanelSpin) m.StoreUndo(kReorientStep, kReorientArgument);
   else m.StoreUndo(TransformCommandCode(kind), kind);
   if (kind == kPanelSpin) {
     int count = 0;
@@ -191,7 +209,7 @@ bool ApplyOrientationTexts(Model3DClass& model, const std::string& azimuth, cons
   if (model.selectedCount <= 0) return false;
   const double az = LeadingNumber(azimuth), alt = LeadingNumber(altitude);
   if (!std::isfinite(az) || !std::isfinite(alt)) return false;
-  model.StoreUndo(kUndoModelChanges, 0);
+  model.StoreUndo(kReorientStep, kReorientArgument);
   UndoSink* undo = model.Undo();
   model.SetUndoSink(nullptr);
   for (int i = 0; i < model.GetObjectCount(); ++i) {
@@ -204,7 +222,7 @@ bool ApplyOrientationTexts(Model3DClass& model, const std::string& azimuth, cons
   return true;
 }
 
-int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, bool group, const Vector3D& origin,
+int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, bool group, const TransformData& base,
                bool* cancelled) {
   if (cancelled) *cancelled = false;
   n = std::max(n, 1);
@@ -219,13 +237,19 @@ int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, boo
     }
   }
   if (marked.empty()) return 0;
+  // The copies join zones whose volumes and areas were worked out before.
+  for (int i = 0; i < model.GetObjectCount(); ++i) model.InvalidateObjectZone(i);
   model.StoreUndo(kUndoAddObjects, kArrayCommand);
   model.ShowStatus("Creating Array", "Please wait...");
   UndoSink* undo = model.Undo();
   model.SetUndoSink(nullptr);
-  TransformData t;
+  WorkFeedback& feedback = model.Feedback();
+  const int total = n * int(marked.size());
+  const bool counted = total > kPolarProgressFrom;
+  if (counted) feedback.Step(-2);
+  int counter = 0;
+  TransformData t = base;
   t.kind = kTransformRotate;
-  t.origin = origin;
   const int valueIndex = axis == 1 ? 0 : axis == 2 ? 1 : 2;
   int made = 0, first = -1;
   bool stop = false;
@@ -238,10 +262,11 @@ int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, boo
         model.objects[copy].tags &= ~kTagArrayMark;
         ApplyTransform(model, t, copy);
         if (group && first < 0) first = copy;
-        model.objects[copy].group = group ? first : -1;
+        model.SetObjectGroup(copy, group ? first : -1);
         ++made;
       }
-      if (model.Feedback().Cancelled()) {
+      if (counted && ++counter % kPolarProgressEvery == 0) feedback.Progress(float(counter) / float(total));
+      if (feedback.Cancelled()) {
         stop = true;
         break;
       }
@@ -252,6 +277,7 @@ int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, boo
   model.SetUndoSink(undo);
   model.UpdateLinks(1);
   model.modified = 1;
+  if (counted) feedback.Progress(-1.0f);
   if (stop) {
     if (cancelled) *cancelled = true;
     model.ShowStatus("Array cancelled by user.", nullptr);

@@ -20,10 +20,14 @@ enum TransformPanelKind : int {
 
 extern const char* const kTransformKindNames[kPanelKindCount];
 
+// How an entry's keys step and rewrite it (Page Up, Page Down, Enter).
+enum TransformEntryKeys : int { kEntryPlain = 0, kEntryDistance, kEntryAngle, kEntryValue, kEntryCount };
+
 struct TransformLayout {
   const char* labels[3] = {"", "", ""};  // an empty label is hidden
   bool edits[3] = {false, false, false};
   std::string texts[3];
+  TransformEntryKeys keys[3] = {kEntryPlain, kEntryPlain, kEntryPlain};
   bool planeChoice = false;        // the axis/plane list
   const char* fourthChoice = "";   // its fourth item ("Cutting Plane" or empty)
   bool vectors = false;            // "Transform Vectors"
@@ -62,9 +66,11 @@ bool ApplyOrientationTexts(Model3DClass& model, const std::string& azimuth, cons
                            float northAngle);
 
 // Copies of the selection turned about the chosen axis (0 Z, 1 X, 2 Y) in
-// steps of the increment, n rings (at least 1), about `origin`; the copies
-// of an array share the first copy's group when `group`. One "add objects"
-// undo step; Esc (the model's poll) keeps the copies made so far. The
-// number of copies made.
-int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, bool group, const Vector3D& origin,
+// steps of the increment, n rings (at least 1), with the flags, plane and
+// origin of `base` (about each copy's own centre when its flags say so);
+// the copies of an array share the first copy's group when `group`. One
+// "add objects" undo step; every zone's cached volume is dropped; a long
+// array shows its progress; Esc (the model's poll) keeps the copies made so
+// far. The number of copies made.
+int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, bool group, const TransformData& base,
                bool* cancelled = nullptr);

@@ -432,7 +432,20 @@ const char* TransformKindCaption(int kind) {
 void MainWindow::BuildToolBars() {
   auto* toolGroup = new QActionGroup(this);
   toolGroup->setExclusive(true);
-  auto addBar = [this, toolGroup](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
+  // Whoever presses a tool button (a click, a command, a part of the window
+  // starting its tool), the window's record of the pressed one follows. A
+  // click presses its button before its command runs: the button pressed
+  // before it is kept until then, so that a click that starts nothing can
+  // put that one back (ClickedToolButton).
+  auto follow = [this](QAction* button, int command) {
+    connect(button, &QAction::toggled, this, [this, command](bool on) {
+      if (!on || pressed_ == command) return;
+      beforePress_ = pressed_;
+      pressed_ = command;
+      QTimer::singleShot(0, this, [this] { beforePress_ = -1; });
+    });
+  };
+  auto addBar = [this, toolGroup, follow](int index, const char* title, std::initializer_list<std::pair<int, const char*>> buttons) {
     const BarInfo& info = GetBarInfo(index);
     QToolBar* bar = addToolBar(title);
     bar->setObjectName(info.widgetName);
@@ -447,7 +460,11 @@ void MainWindow::BuildToolBars() {
         a->setCheckable(true);
         toolGroup->addAction(a);
         toolButtons_[command] = a;
-        connect(a, &QAction::triggered, this, [this, command] { SyncToolButton(command); });
+        follow(a, command);
+        connect(a, &QAction::triggered, this, [this, command] {
+          ClickedToolButton(command);
+          SyncToolButton(command);
+        });
       }
     }
     bars_[index] = bar;
@@ -465,6 +482,7 @@ void MainWindow::BuildToolBars() {
   select->setChecked(true);
   toolGroup->addAction(select);
   toolButtons_[0] = select;
+  follow(select, 0);
   connect(select, &QAction::triggered, this, [this] { SelectToolClicked(); });
   addBar(2, "Zones", {{8031, "Isolate"}, {8032, "Show all"}, {5052, "Isolate selected"}});
   QToolBar* snaps = addBar(3, "Snaps", {});
@@ -484,6 +502,7 @@ void MainWindow::BuildToolBars() {
   transformButton->setCheckable(true);
   toolGroup->addAction(transformButton);
   transformButton_ = transformButton;
+  follow(transformButton, cmd::kTransformTool);
   for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
            {5009, "Origin"}, {5010, "Move"}, {5011, "Rotate"}, {5013, "Scale"}, {5014, "Mirror"},
            {5015, "Extrude"}, {5016, "Numeric"}, {5005, "Global"}, {5006, "Selection"}, {5007, "Each"}}) {
@@ -494,6 +513,7 @@ void MainWindow::BuildToolBars() {
     transform->addAction(a);
   }
   connect(transformButton, &QAction::triggered, this, [this, transform, transformButton] {
+    ClickedToolButton(cmd::kTransformTool);
     ToolButtonContext c;
     c.lastTransformKind = lastTransformKind_;
     c.toolMode = editing_ ? Editing().GetToolMode() : 0;
@@ -517,6 +537,7 @@ void MainWindow::BuildToolBars() {
   childButton->setCheckable(true);
   toolGroup->addAction(childButton);
   childButton_ = childButton;
+  follow(childButton, cmd::kDrawChild);
   for (auto [command, text] : std::initializer_list<std::pair<int, const char*>>{
            {6020, "Window"}, {6021, "Void"}, {6022, "Panel"}, {6023, "Door"}}) {
     QAction* a = MakeAction(command, command - 6020, "", false, children);
@@ -526,6 +547,7 @@ void MainWindow::BuildToolBars() {
     children->addAction(a);
   }
   connect(childButton, &QAction::triggered, this, [this, children, childButton] {
+    ClickedToolButton(cmd::kDrawChild);
     ToolButtonContext c;
     c.lastChildType = lastChildType_;
     c.toolMode = editing_ ? Editing().GetToolMode() : 0;
@@ -573,7 +595,15 @@ void MainWindow::PressToolButton(int command) {
     if (it != toolButtons_.end()) button = it->second;
   }
   pressed_ = command;
+  beforePress_ = -1;  // settled by the window itself
   if (button) button->setChecked(true);
+}
+
+// The clicked button's own press is not yet the running tool's: the record
+// goes back to the button pressed before the click.
+void MainWindow::ClickedToolButton(int command) {
+  if (pressed_ == command && beforePress_ >= 0) pressed_ = beforePress_;
+  beforePress_ = -1;
 }
 
 // A click that started no tool leaves the button of the running tool

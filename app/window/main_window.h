@@ -128,6 +128,9 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void AddDock(QDockWidget* dock, Qt::DockWidgetArea area) override;
   ModelCanvas& Canvas() override { return *canvas_; }
   EditCursorClass& Cursor() override { return Editing(); }
+  // Presses the tool button of a command (5010 the transform button, 6019
+  // the child-object button, 0 or a command without a button: select).
+  void PressToolButton(int command) override;
   void RedrawCanvas() override;
   void InstallPanelPage(int page, QWidget* widget, const QString& tab, const QString& title) override;
   int ShowPanelPage(int page) override;
@@ -227,7 +230,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // A drawing or transform tool started (or was refused): its button, or the
   // select button, is pressed; the child and transform buttons take the kind.
   void ToolStarted(int command, int started);
-  void PressToolButton(int command);
+  void ClickedToolButton(int command);
   void RestorePressedButton();
   void SyncToolButton(int command);
   void SelectToolClicked();
@@ -294,6 +297,7 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   QAction* childButton_ = nullptr;
   QAction* transformButton_ = nullptr;
   int pressed_ = 0;  // the pressed button's command (5010: transform, 6019: child)
+  int beforePress_ = -1;  // while a click's press is new: the one before it
   GLViewBridge noGLView_;
   GLViewBridge* glBridge_ = nullptr;
   bool firstShown_ = false;

@@ -70,6 +70,13 @@ class WindowInterface {
 
   virtual WindowHooks& Hooks() = 0;
 
+  // Shows the tool bar's button of a tool started by a part (the roof
+  // rectangle from its page) pressed, as a click on it does, so that the
+  // window's record of the running tool agrees with the bars: 5010 the
+  // transform button, 6019 the child-object button, 0 (or a command without
+  // a button) the select button.
+  virtual void PressToolButton(int command) { (void)command; }
+
   // Every side-panel page written anew from the model and its settings.
   virtual void UpdateInfoDisplay() {}
   // While the model settings dialog waits for the user: its latitude and

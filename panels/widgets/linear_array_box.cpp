@@ -8,6 +8,7 @@
 #include "common/length_units.h"
 #include "common/numeric_edit.h"
 #include "model/model3d.h"
+#include "panels/widgets/numeric_edit_keys.h"
 
 LinearArrayBox::LinearArrayBox(Model3DClass& model, std::function<void(const LinearArrayResult&)> done,
                                QWidget* parent)
@@ -20,6 +21,8 @@ LinearArrayBox::LinearArrayBox(Model3DClass& model, std::function<void(const Lin
     offsets_[a]->setObjectName(QString("EditArray") + kAxes[a]);
     counts_[a] = new QLineEdit("1", this);
     counts_[a]->setObjectName(QString("EditNumber") + kAxes[a]);
+    SetNumericEditKeys(offsets_[a], NumericEditKeys::kDistance);
+    SetNumericEditKeys(counts_[a], NumericEditKeys::kCount);
     form->addRow(QString("%1 offset:").arg(kAxes[a]), offsets_[a]);
     form->addRow("Number of objects:", counts_[a]);
   }

@@ -16,13 +16,25 @@
 #include "canvas/edit_cursor.h"
 #include "common/length_units.h"
 #include "common/numeric_edit.h"
+#include "common/sun_position.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "panels/transform_panel.h"
+#include "panels/widgets/numeric_edit_keys.h"
 
 namespace {
 
 std::string Text(const QLineEdit* e) { return e->text().toLatin1().toStdString(); }
+
+NumericEditKeys EntryKeys(TransformEntryKeys keys) {
+  switch (keys) {
+    case kEntryDistance: return NumericEditKeys::kDistance;
+    case kEntryAngle: return NumericEditKeys::kAngle;
+    case kEntryValue: return NumericEditKeys::kValue;
+    case kEntryCount: return NumericEditKeys::kCount;
+    default: return NumericEditKeys::kNone;
+  }
+}
 
 // The command numbers whose help the options give in context-help mode.
 constexpr int kApplyToCopyHelp = 12005;
@@ -205,6 +217,9 @@ TransformPage::TransformPage(EditCursorClass& cursor, TransformPageHost host, QW
     else cursor_.transform.flags &= ~kTransformCopy;
   });
 
+  for (QLineEdit* e : {azimuth_, altitude_, polarIncrement_}) SetNumericEditKeys(e, NumericEditKeys::kAngle);
+  for (QLineEdit* e : {copies_, polarCount_}) SetNumericEditKeys(e, NumericEditKeys::kCount);
+
   Model3DClass& m = cursor_.model;
   vectors_->setChecked(m.IsOptionSet(kOptTransformVectors));
   cap_->setChecked(m.IsOptionSet(kOptCapExtrusions));
@@ -247,6 +262,7 @@ void TransformPage::SetKind(int kind) {
     labels_[i]->setVisible(l.labels[i][0] != '\0');
     edits_[i]->setVisible(l.edits[i]);
     if (l.edits[i]) edits_[i]->setText(QString::fromLatin1(l.texts[i].c_str()));
+    SetNumericEditKeys(edits_[i], EntryKeys(l.keys[i]));
   }
   plane_->setVisible(l.planeChoice);
   if (l.planeChoice) plane_->setItemText(3, l.fourthChoice);
@@ -278,6 +294,7 @@ int TransformPage::ApplyTransform(bool copies) {
     }
   }
   cursor_.transform = t;
+  if (host_.focusEntry) host_.focusEntry();
   const int done = ApplyPanelTransform(cursor_, kind, t, count);
   cursor_.StartTool(0, 0, 0);
   if (host_.changed) host_.changed(count > 0);
@@ -285,7 +302,9 @@ int TransformPage::ApplyTransform(bool copies) {
 }
 
 bool TransformPage::ApplyOrientation() {
-  const bool done = ApplyOrientationTexts(cursor_.model, Text(azimuth_), Text(altitude_), host_.northAngle);
+  // Azimuths are read from the site's north, as the page shows them.
+  const bool done = ApplyOrientationTexts(cursor_.model, Text(azimuth_), Text(altitude_), SunPosition.northAngle);
+  if (done && orient_->hasFocus() && host_.focusEntry) host_.focusEntry();
   if (done && host_.changed) host_.changed(false);
   return done;
 }
@@ -294,8 +313,13 @@ int TransformPage::ApplyPolarArray() {
   Model3DClass& m = cursor_.model;
   const float increment = EvaluateNumber(Text(polarIncrement_));
   const int n = int(LeadingInteger(Text(polarCount_)));
-  const int made = PolarArray(m, polarAxis_->currentIndex(), increment, n, polarGroup_->isChecked(),
-                              cursor_.transform.origin);
+  // The editing cursor's record becomes a plain rotation; the array keeps
+  // its flags, plane and origin.
+  TransformData& t = cursor_.transform;
+  t.kind = kTransformRotate;
+  t.values[0] = t.values[1] = t.values[2] = 0.0f;
+  const int made = PolarArray(m, polarAxis_->currentIndex(), increment, n, polarGroup_->isChecked(), t);
+  if (host_.focusEntry) host_.focusEntry();
   if (host_.changed) host_.changed(true);
   return made;
 }

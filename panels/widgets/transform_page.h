@@ -21,7 +21,6 @@ struct TransformPageHost {
   std::function<void(bool copies)> changed;
   // A message for a refused entry.
   std::function<void(const std::string& text)> message;
-  float northAngle = 0.0f;
   // The orientation menu: align the selection with the sun (0) or the
   // x, y or z axis (1-3).
   std::function<void(int axis)> alignWith;
@@ -31,6 +30,9 @@ struct TransformPageHost {
   // each object's centre (2), or set with the mouse (3).
   std::function<void(int kind)> origin;
   std::function<void()> redraw;  // the model view (the origin marker)
+  // Gives the command entry box the keyboard when it can take it (after an
+  // apply, an array, or an orientation from its button).
+  std::function<void()> focusEntry;
   // In context-help mode: shows the help of the number (the "Apply to
   // Copy" box 12005, the vector and cap options 12240 and 12241) and
   // answers true, and the click changes nothing.
