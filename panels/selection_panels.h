@@ -29,6 +29,7 @@ struct ApplyOutcome {
   bool changed = false;
   int redraw = 0;  // 0 none, 1 the model view, 2 the view and the sun-path diagram
   bool zoneRenamed = false;
+  bool designSky = false;  // the outside zone's "Design Sky:" was written (facts.designSky)
   int objects = 0;  // objects written
 };
 
@@ -86,6 +87,9 @@ class SelectionPanels {
   ApplyOutcome ApplyZones();
   ApplyOutcome ApplyObjects();
   ApplyOutcome ApplyNodes();
+  // Moves the shown node to the typed distances from its neighbours (-1:
+  // not typed) through the node template; true when it moves.
+  bool PlaceAtDistances(const float distance[2]);
   void Finish(int panel);
 
   Model3DClass& model_;

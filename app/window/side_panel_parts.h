@@ -102,6 +102,7 @@ class SidePanelParts {
   MaterialsPage* materials_ = nullptr;
   TransformPage* transform_ = nullptr;
   bool refreshing_ = false;
+  bool keepZone_ = false;  // while an applied zone edit refreshes the page
   std::function<void(int)> afterRefresh_;
   QMenu* objectsMenu_ = nullptr;
   QMenu* pageMenu_ = nullptr;  // owned by the page control  // the Selection page's objects menu (owned by the page)
