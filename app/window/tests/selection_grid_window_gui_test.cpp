@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -454,6 +455,53 @@ TEST_F(VgGridWindow, NodeRowsMoveTheNodeByCoordinateAndByDistance) {
   EXPECT_FLOAT_EQ(M().nodes[first].position.y, 500.0f);
   ASSERT_EQ(VgUndo(), 1);
   EXPECT_FLOAT_EQ(M().nodes[first].position.y, 0.0f);
+}
+
+// Turning a wall panel by its azimuth row alone keeps the altitude its row
+// shows (upright); one Undo turns it back.
+TEST_F(VgGridWindow, ATypedAzimuthTurnsTheWallAndKeepsItsAltitude) {
+  M().currentZone = office;
+  const int wall = AddObject(kWall, kObjSurface | kObjClosed,
+                             {{0, 0, 0}, {4000, 0, 0}, {4000, 0, 2400}, {0, 0, 2400}});
+  program.Undo().Reset();
+  VgSelectOnly(wall);
+  const QString before = VgShown("Azimuth:");
+  const float azimuth = before.left(before.size() - 1).toFloat();
+  ASSERT_TRUE(before.endsWith(QChar(0xB0))) << before.toStdString();
+  ASSERT_EQ(VgShown("Altitude:"), QString::fromLatin1("0.00\xB0"));
+  const float turned = azimuth >= 90.0f ? azimuth - 90.0f : azimuth + 90.0f;
+  VgType("Azimuth:", QString::number(turned, 'f', 0).toLatin1().constData());
+  // Indices, not a reference: Undo replaces the model's records.
+  const int firstNode = M().objects[wall].firstNode, lastNode = M().objects[wall].lastNode;
+  // Turned about its centre: the far end of the bottom edge comes to x 2000.
+  ASSERT_EVENTUALLY(std::fabs(M().nodes[firstNode + 1].position.x - 2000.0f) < 1.0f);
+  ASSERT_EVENTUALLY_EQ(VgShown("Azimuth:"), QString::number(turned, 'f', 2) + QChar(0xB0));
+  EXPECT_EQ(VgShown("Altitude:"), QString::fromLatin1("0.00\xB0"));
+  float xMin = 1e9f, xMax = -1e9f, yMin = 1e9f, yMax = -1e9f, zMin = 1e9f, zMax = -1e9f;
+  for (int n = firstNode; n < lastNode; ++n) {
+    const Vector3D p = M().nodes[n].position;
+    xMin = std::min(xMin, p.x), xMax = std::max(xMax, p.x);
+    yMin = std::min(yMin, p.y), yMax = std::max(yMax, p.y);
+    zMin = std::min(zMin, p.z), zMax = std::max(zMax, p.z);
+  }
+  EXPECT_NEAR(xMax - xMin, 0.0, 1.0) << "the wall now runs north-south";
+  EXPECT_NEAR(yMax - yMin, 4000.0, 1.0);
+  EXPECT_NEAR(zMax - zMin, 2400.0, 1.0) << "still upright";
+  ASSERT_EQ(VgUndo(), 1);
+  EXPECT_FLOAT_EQ(M().nodes[firstNode + 1].position.x, 4000.0f);
+  EXPECT_FLOAT_EQ(M().nodes[firstNode + 1].position.y, 0.0f);
+}
+
+// A zone name longer than the record holds is cut to 39 characters.
+TEST_F(VgGridWindow, ALongZoneNameIsCutToTheRecordsLength) {
+  M().displayedZone = office;
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  window->SidePanel().Refresh();
+  const std::string typed = "Ground floor open plan office north wing 2";  // 42 characters
+  VgType("Name:", typed.c_str());
+  ASSERT_EVENTUALLY_EQ(std::string(M().zones[office].name), typed.substr(0, 39));
+  EXPECT_EQ(VgShown("Name:").toStdString(), typed.substr(0, 39));
 }
 
 }  // namespace
