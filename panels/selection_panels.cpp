@@ -74,7 +74,7 @@ void SelectionPanels::Finish(int panel) {
 }
 
 int SelectionPanels::ShowSelection() {
-  return model_.nodeEditing ? ShowNodeProperties() : ShowObjectProperties();
+  return model_.nodeEditing || facts.addingNode ? ShowNodeProperties() : ShowObjectProperties();
 }
 
 int SelectionPanels::ShowObjectProperties() {
@@ -183,7 +183,7 @@ int SelectionPanels::ShowObjectProperties() {
 }
 
 int SelectionPanels::ShowNodeProperties() {
-  if (!model_.nodeEditing) return -2;
+  if (!model_.nodeEditing && !facts.addingNode) return -2;
   int count = 0;
   if (facts.toolMode == 101 && model_.IsValidNode(model_.currentNode)) {
     const NodeData& n = *model_.GetNode(model_.currentNode);
@@ -224,7 +224,7 @@ int SelectionPanels::ShowNodeProperties() {
   }
   // The distances to the neighbours: a typed distance moves the node along
   // the line from that neighbour through it.
-  if (count == 1 && model_.IsValidNode(node) && model_.IsValidObject(object) &&
+  if (!facts.addingNode && count == 1 && model_.IsValidNode(node) && model_.IsValidObject(object) &&
       model_.GetObject(object)->NodeCount() > 1) {
     w.Heading("DISTANCES");
     const int prev = model_.PreviousObjectNode(object, node);
@@ -627,6 +627,13 @@ ApplyOutcome SelectionPanels::ApplyNodes() {
     out.changed = true;
   }
   if (!out.changed) return out;
+  if (facts.addingNode) {
+    // The typed node is the next node of the object being drawn: the rows'
+    // type, modifier and position (unchanged rows keep the last node's).
+    out.addNode = true;
+    out.redraw = 1;
+    return out;
+  }
   if ((distance[0] >= 0.0f || distance[1] >= 0.0f) && PlaceAtDistances(distance)) out.redraw = 1;
   model_.StoreUndo(kUndoNodeProperties, 0);
   if (model_.ApplyNodeProperties(set_)) out.redraw = 1;

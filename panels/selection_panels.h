@@ -29,6 +29,7 @@ struct ApplyOutcome {
   bool changed = false;
   int redraw = 0;  // 0 none, 1 the model view, 2 the view and the sun-path diagram
   bool zoneRenamed = false;
+  bool addNode = false;    // while drawing: the typed node (Set()'s node template) is to be added
   bool designSky = false;  // the outside zone's "Design Sky:" was written (facts.designSky)
   int objects = 0;  // objects written
 };
@@ -44,6 +45,7 @@ class SelectionPanels {
     float designSky = 10000.0f;   // lux, zone 0's "Design Sky:"
     bool surfaceTemperatures = false;  // the grid holds surface temperatures
     int toolMode = 0;             // the editing tool (101 adding objects)
+    bool addingNode = false;      // an object is being drawn node by node: the rows type its next node
     bool selectionPageShown = true;
   } facts;
 

@@ -57,6 +57,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   h.applied = [this](const ApplyOutcome& out) {
     // The outside zone's design sky is the lighting analysis's.
     if (out.designSky) program_.Analysis().settings.designSky = int32_t(std::lround(panels_->facts.designSky));
+    if (out.addNode) AddTypedNode();
     Applied(out.redraw, out.changed, out.zoneRenamed);
   };
   h.choose = [this](int kind, int& value) { return Choose(kind, value); };
@@ -255,6 +256,9 @@ void SidePanelParts::Refresh() {
   refreshing_ = true;
   grid_->SetSnapGrid(program_.Settings().snapGrid);
   panels_->facts.toolMode = host_.cursor ? host_.cursor->GetToolMode() : 0;
+  panels_->facts.addingNode = host_.cursor && host_.cursor->GetToolMode() == kToolAddObject &&
+                              host_.cursor->GetDragState() == kDragNode &&
+                              program_.Model().IsValidNode(program_.Model().currentNode);
   // The site and the lighting analysis's design sky, as the zone rows show them.
   panels_->facts.latitude = float(SunPosition.latitude * kDegreesPerRadian);
   panels_->facts.northAngle = float(SunPosition.northAngle);
@@ -311,6 +315,29 @@ void SidePanelParts::Applied(int redraw, bool changed, bool renamed) {
   if (redraw >= 2) m.UpdateInterface(kEvSunPath);
   Refresh();
   keepZone_ = false;
+}
+
+void SidePanelParts::AddTypedNode() {
+  if (!host_.cursor) return;
+  EditCursorClass& c = *host_.cursor;
+  Model3DClass& m = program_.Model();
+  if (c.GetToolMode() != kToolAddObject) return;
+  const SelectionPropertySet& set = panels_->Set();
+  // The pending node is put down at the typed place, as a click there does
+  // (with its undo step); the drawing then goes on from it.
+  c.startPoint = c.cursorPoint = set.nodePosition;
+  c.dragState = kDragNode;
+  c.CompleteAction(0);
+  if (NodeData* n = m.GetNode(m.currentNode)) {
+    n->type = set.nodeType;
+    n->modifier = set.nodeModifier;
+  }
+  if (c.GetToolMode() != kToolAddObject || !m.IsValidObject(m.currentObject)) return;
+  const ObjectData& o = m.objects[m.currentObject];
+  if (o.NodeCount() <= 0) return;
+  c.host.StartNodeEdit(m.currentObject, o.lastNode - 1, -1);
+  c.host.DrawNodeRubberBand(0);
+  c.dragState = kDragNode;
 }
 
 void SidePanelParts::TypeChosen(int type) {

@@ -81,6 +81,8 @@ class SidePanelParts {
  private:
   void Applied(int redraw, bool changed, bool renamed);
   void TypeChosen(int type);
+  // While an object is drawn node by node: adds the node typed in the rows.
+  void AddTypedNode();
   void Step(int type, int direction);
   bool Choose(int kind, int& value);
   bool ChooseColour(int32_t& value);

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -502,6 +503,53 @@ TEST_F(VgGridWindow, ALongZoneNameIsCutToTheRecordsLength) {
   VgType("Name:", typed.c_str());
   ASSERT_EVENTUALLY_EQ(std::string(M().zones[office].name), typed.substr(0, 39));
   EXPECT_EQ(VgShown("Name:").toStdString(), typed.substr(0, 39));
+}
+
+// While a line is drawn node by node the rows show the last node put down;
+// a typed position adds the next node there ("Add New Node" with automatic
+// apply off), and Undo takes it away again.
+TEST_F(VgGridWindow, WhileDrawingATypedPositionAddsTheNextNode) {
+  auto* boxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  ASSERT_NE(boxes, nullptr);
+  const int objects = M().objects.Count();
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(window->Editing().GetToolMode(), kToolAddObject);
+  // The first node through the coordinate boxes.
+  const char* first[3] = {"1000", "1000", "0"};
+  for (int k = 0; k < 3; ++k) boxes->edits[k]->setText(first[k]);
+  boxes->edits[0]->setFocus();
+  QTest::keyClick(boxes->edits[0], Qt::Key_Return);
+  QApplication::processEvents();
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  const int line = objects;
+  ASSERT_EQ(M().objects[line].NodeCount(), 1);
+  window->SidePanel().Refresh();
+  EXPECT_EQ(Page().ApplyButton()->text(), "Add New Node");
+  ASSERT_EQ(Table()->item(0, 0)->text(), "NODE No.");
+  EXPECT_EQ(VgShown("X Position:"), "1000.0 ");
+  EXPECT_EQ(VgShown("Y Position:"), "1000.0 ");
+
+  Page().AutoApply()->setChecked(false);
+  VgType("X Position:", "4000");
+  EXPECT_EQ(M().objects[line].NodeCount(), 1) << "waits for the button";
+  QTest::mouseClick(Page().ApplyButton(), Qt::LeftButton);
+  ASSERT_EVENTUALLY_EQ(M().objects[line].NodeCount(), 2);
+  const Vector3D added = M().nodes[M().objects[line].firstNode + 1].position;
+  EXPECT_FLOAT_EQ(added.x, 4000.0f);
+  EXPECT_FLOAT_EQ(added.y, 1000.0f) << "the unchanged rows keep the last node's";
+  EXPECT_FLOAT_EQ(added.z, 0.0f);
+  EXPECT_EQ(window->Editing().GetToolMode(), kToolAddObject) << "the drawing goes on";
+  EXPECT_EQ(VgShown("X Position:"), "4000.0 ");
+
+  Page().AutoApply()->setChecked(true);
+  VgType("Y Position:", "3000");
+  ASSERT_EVENTUALLY_EQ(M().objects[line].NodeCount(), 3);
+  const Vector3D third = M().nodes[M().objects[line].firstNode + 2].position;
+  EXPECT_FLOAT_EQ(third.x, 4000.0f);
+  EXPECT_FLOAT_EQ(third.y, 3000.0f);
+
+  ASSERT_EQ(VgUndo(), 1);
+  EXPECT_EQ(M().objects[line].NodeCount(), 2);
 }
 
 }  // namespace
