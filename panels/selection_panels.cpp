@@ -74,7 +74,7 @@ void SelectionPanels::Finish(int panel) {
 }
 
 int SelectionPanels::ShowSelection() {
-  return model_.nodeEditing ? ShowNodeProperties() : ShowObjectProperties();
+  return model_.nodeEditing || facts.addingNode ? ShowNodeProperties() : ShowObjectProperties();
 }
 
 int SelectionPanels::ShowObjectProperties() {
@@ -183,7 +183,7 @@ int SelectionPanels::ShowObjectProperties() {
 }
 
 int SelectionPanels::ShowNodeProperties() {
-  if (!model_.nodeEditing) return -2;
+  if (!model_.nodeEditing && !facts.addingNode) return -2;
   int count = 0;
   if (facts.toolMode == 101 && model_.IsValidNode(model_.currentNode)) {
     const NodeData& n = *model_.GetNode(model_.currentNode);
@@ -222,9 +222,9 @@ int SelectionPanels::ShowNodeProperties() {
     w.NumberOrVaries("Y Position:", p.y, mask & kFieldNodeY, kLength, 31);
     w.NumberOrVaries("Z Position:", p.z, mask & kFieldNodeZ, kLength, 32);
   }
-  // The distances to the neighbours are shown only: moving a node to a
-  // given distance has no rule of its own, so the rows are read-only.
-  if (count == 1 && model_.IsValidNode(node) && model_.IsValidObject(object) &&
+  // The distances to the neighbours: a typed distance moves the node along
+  // the line from that neighbour through it.
+  if (!facts.addingNode && count == 1 && model_.IsValidNode(node) && model_.IsValidObject(object) &&
       model_.GetObject(object)->NodeCount() > 1) {
     w.Heading("DISTANCES");
     const int prev = model_.PreviousObjectNode(object, node);
@@ -234,8 +234,8 @@ int SelectionPanels::ShowNodeProperties() {
       const Vector3D d = model_.GetNode(other)->position - here;
       return float(std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z));
     };
-    if (model_.IsValidNode(prev)) w.Number("To Previous:", dist(prev), kLength, 0);
-    if (model_.IsValidNode(next)) w.Number("To Next:", dist(next), kLength, 0);
+    if (model_.IsValidNode(prev)) w.Number("To Previous:", dist(prev), kLength, 40);
+    if (model_.IsValidNode(next)) w.Number("To Next:", dist(next), kLength, 41);
   }
   grid_.SetRowCount(w.Rows());
   grid_.busy--;
@@ -471,7 +471,14 @@ ApplyOutcome SelectionPanels::ApplyZones() {
       if ((field.where == ZoneField::kShadowColour || field.where == ZoneField::kReflectColour) &&
           model_.displayMode == 1)
         out.redraw = 2;
-      if (c == 83 && shownZone_ == 0) facts.designSky = float(value);
+      if (c == 83 && shownZone_ == 0) {
+        facts.designSky = float(value);
+        out.designSky = true;
+      }
+      // Comfort and lighting values show on the view only in full detail
+      // (lighting also where attribute values hold lighting results).
+      if (c >= 80 && c <= 83 && (model_.elementDetail == 2 || (c == 83 && model_.displayMode == 8)))
+        out.redraw = std::max(out.redraw, 1);
     }
   }
   return out;
@@ -531,12 +538,16 @@ ApplyOutcome SelectionPanels::ApplyObjects() {
         const int32_t bit = c == 76 ? 256 : c == 77 ? 32 : 512;
         set.tagMask |= bit;
         if (value != 0.0) s.tags |= bit; else s.tags &= ~bit;
+        // Shading flags show on the shadow view, ray reflectors on the ray view.
+        if ((c != 78 && model_.displayMode == 1) || (c == 78 && model_.displayMode == 7))
+          out.redraw = std::max(out.redraw, 1);
         break;
       }
       case 120: case 121: case 122: {
         if (!numericRow) { acted = false; break; }
         set.fieldMask |= c == 120 ? kFieldAttribute0 : c == 121 ? kFieldAttribute1 : kFieldAttribute2;
         s.attributes[c - 120] = float(value);
+        if (model_.displayMode == 8) out.redraw = std::max(out.redraw, 1);  // the view shows attribute values
         break;
       }
       default: acted = false; break;
@@ -583,6 +594,7 @@ ApplyOutcome SelectionPanels::ApplyObjects() {
 ApplyOutcome SelectionPanels::ApplyNodes() {
   ApplyOutcome out;
   set_.fieldMask = set_.flagMask = set_.tagMask = 0;
+  float distance[2] = {-1.0f, -1.0f};  // typed distances to the previous and next node
   for (int row = 1; row < grid_.RowCount(); ++row) {
     const int code = grid_.GetRowCode(row);
     const bool changed = code < -2;
@@ -607,6 +619,7 @@ ApplyOutcome SelectionPanels::ApplyNodes() {
       case 30: set_.fieldMask |= kFieldNodeX; set_.nodePosition.x = float(value); out.redraw = 1; break;
       case 31: set_.fieldMask |= kFieldNodeY; set_.nodePosition.y = float(value); out.redraw = 1; break;
       case 32: set_.fieldMask |= kFieldNodeZ; set_.nodePosition.z = float(value); out.redraw = 1; break;
+      case 40: case 41: distance[c - 40] = float(value); break;
       default: acted = false; break;
     }
     if (!acted) continue;
@@ -614,7 +627,46 @@ ApplyOutcome SelectionPanels::ApplyNodes() {
     out.changed = true;
   }
   if (!out.changed) return out;
+  if (facts.addingNode) {
+    // The typed node is the next node of the object being drawn: the rows'
+    // type, modifier and position (unchanged rows keep the last node's).
+    out.addNode = true;
+    out.redraw = 1;
+    return out;
+  }
+  if ((distance[0] >= 0.0f || distance[1] >= 0.0f) && PlaceAtDistances(distance)) out.redraw = 1;
   model_.StoreUndo(kUndoNodeProperties, 0);
   if (model_.ApplyNodeProperties(set_)) out.redraw = 1;
   return out;
+}
+
+bool SelectionPanels::PlaceAtDistances(const float distance[2]) {
+  // Only the one node the rows were written for moves; its position comes
+  // from the rows (a typed coordinate first), then each typed distance
+  // slides it along the line from that neighbour.
+  const int node = model_.currentNode, object = model_.currentObject;
+  if (!model_.IsValidNode(node) || !model_.IsValidObject(object)) return false;
+  const NodeData& here = *model_.GetNode(node);
+  if (here.state != kSelected) return false;
+  Vector3D p = here.position;
+  if (set_.fieldMask & kFieldNodeX) p.x = set_.nodePosition.x;
+  if (set_.fieldMask & kFieldNodeY) p.y = set_.nodePosition.y;
+  if (set_.fieldMask & kFieldNodeZ) p.z = set_.nodePosition.z;
+  bool moved = false;
+  for (int side = 0; side < 2; ++side) {
+    if (distance[side] < 0.0f) continue;
+    const int other = side == 0 ? model_.PreviousObjectNode(object, node) : model_.NextObjectNode(object, node);
+    if (!model_.IsValidNode(other) || other == node) continue;
+    const Vector3D from = model_.GetNode(other)->position;
+    const Vector3D d = p - from;
+    const double length = std::sqrt(double(d.x) * d.x + double(d.y) * d.y + double(d.z) * d.z);
+    if (length <= 0.0) continue;  // on top of its neighbour: no direction to slide in
+    const double k = double(distance[side]) / length;
+    p = Vector3D(float(from.x + d.x * k), float(from.y + d.y * k), float(from.z + d.z * k));
+    moved = true;
+  }
+  if (!moved) return false;
+  set_.nodePosition = p;
+  set_.fieldMask |= kFieldNodeX | kFieldNodeY | kFieldNodeZ;
+  return true;
 }

@@ -29,6 +29,8 @@ struct ApplyOutcome {
   bool changed = false;
   int redraw = 0;  // 0 none, 1 the model view, 2 the view and the sun-path diagram
   bool zoneRenamed = false;
+  bool addNode = false;    // while drawing: the typed node (Set()'s node template) is to be added
+  bool designSky = false;  // the outside zone's "Design Sky:" was written (facts.designSky)
   int objects = 0;  // objects written
 };
 
@@ -43,6 +45,7 @@ class SelectionPanels {
     float designSky = 10000.0f;   // lux, zone 0's "Design Sky:"
     bool surfaceTemperatures = false;  // the grid holds surface temperatures
     int toolMode = 0;             // the editing tool (101 adding objects)
+    bool addingNode = false;      // an object is being drawn node by node: the rows type its next node
     bool selectionPageShown = true;
   } facts;
 
@@ -86,6 +89,9 @@ class SelectionPanels {
   ApplyOutcome ApplyZones();
   ApplyOutcome ApplyObjects();
   ApplyOutcome ApplyNodes();
+  // Moves the shown node to the typed distances from its neighbours (-1:
+  // not typed) through the node template; true when it moves.
+  bool PlaceAtDistances(const float distance[2]);
   void Finish(int panel);
 
   Model3DClass& model_;

@@ -207,7 +207,10 @@ std::string ValueGrid::GetShownText(int row) const {
 }
 double ValueGrid::GetRowValue(int row) const {
   const ValueGridRow* r = At(row);
-  return r ? KindTextValue(r->kind, r->text, *units_) : 0.0;
+  if (!r) return 0.0;
+  const bool scaled = r->kind == value_kind::kPower || r->kind == value_kind::kEnergy;
+  if (scaled && !r->text.empty() && r->text == r->exactText) return r->exact;
+  return KindTextValue(r->kind, r->text, *units_);
 }
 bool ValueGrid::IsNumericRow(int row) const {
   const ValueGridRow* r = At(row);
@@ -225,6 +228,8 @@ int ValueGrid::FormatRowValue(int row, float value) {
   if (!value_kind::IsNumeric(r->kind)) return 1;
   ++busy;
   r->text = FormatKindValue(r->kind, value, *units_);
+  r->exact = value;
+  r->exactText = r->text;
   --busy;
   return 1;
 }
@@ -236,11 +241,12 @@ int ValueGrid::ReformatRow(int row) {
   double value = GlobalEvaluator.EvaluateText(r->text);
   if (GlobalEvaluator.GetError() != 0 || !std::isfinite(value)) {
     if (HasLetterBeforeFive(r->text)) return 1;  // left as typed
-    value = LeadingNumber(r->text);
+    // Power and energy are shown scaled: a text with its unit reads back
+    // through the unit so that "12.5 kW" stays 12500 W; a typed
+    // expression ("2*3000") is taken as evaluated.
+    const bool scaled = r->kind == value_kind::kPower || r->kind == value_kind::kEnergy;
+    value = scaled ? GetRowValue(row) : LeadingNumber(r->text);
   }
-  // Power and energy are shown scaled: their text reads back through the
-  // unit so that "6.0 kW" stays 6000 W.
-  if (r->kind == value_kind::kPower || r->kind == value_kind::kEnergy) value = KindTextValue(r->kind, r->text, *units_);
   return FormatRowValue(row, float(value));
 }
 

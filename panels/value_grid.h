@@ -63,6 +63,11 @@ struct ValueGridRow {
   std::string text;
   int kind = 0;
   int code = 0;
+  // Power and energy rows show one decimal of kW or MW, which drops most of
+  // a value: the number a text was formatted from is kept with it and read
+  // back while the text is still the one written.
+  float exact = 0.0f;
+  std::string exactText;
 };
 
 struct ChoiceItem {

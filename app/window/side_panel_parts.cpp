@@ -2,6 +2,8 @@
 
 #include "app/selection_stepping.h"
 
+#include <cmath>
+
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QAction>
@@ -19,6 +21,9 @@
 #include "app/program.h"
 #include "canvas/edit_cursor.h"
 #include "common/length_units.h"
+#include "common/angles.h"
+#include "common/sun_position.h"
+#include "model/analysis.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "panels/model_names.h"
@@ -49,7 +54,12 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   pages_ = new QTabWidget(dock_);
   pages_->setObjectName("PageControlPanels");
   SelectionPageHost h;
-  h.applied = [this](const ApplyOutcome& out) { Applied(out.redraw, out.changed, out.zoneRenamed); };
+  h.applied = [this](const ApplyOutcome& out) {
+    // The outside zone's design sky is the lighting analysis's.
+    if (out.designSky) program_.Analysis().settings.designSky = int32_t(std::lround(panels_->facts.designSky));
+    if (out.addNode) AddTypedNode();
+    Applied(out.redraw, out.changed, out.zoneRenamed);
+  };
   h.choose = [this](int kind, int& value) { return Choose(kind, value); };
   h.step = [this](int type, int direction) { Step(type, direction); };
   h.typeChosen = [this](int type) { TypeChosen(type); };
@@ -246,8 +256,16 @@ void SidePanelParts::Refresh() {
   refreshing_ = true;
   grid_->SetSnapGrid(program_.Settings().snapGrid);
   panels_->facts.toolMode = host_.cursor ? host_.cursor->GetToolMode() : 0;
+  panels_->facts.addingNode = host_.cursor && host_.cursor->GetToolMode() == kToolAddObject &&
+                              host_.cursor->GetDragState() == kDragNode &&
+                              program_.Model().IsValidNode(program_.Model().currentNode);
+  // The site and the lighting analysis's design sky, as the zone rows show them.
+  panels_->facts.latitude = float(SunPosition.latitude * kDegreesPerRadian);
+  panels_->facts.northAngle = float(SunPosition.northAngle);
+  panels_->facts.designSky = float(program_.Analysis().settings.designSky);
   panels_->facts.selectionPageShown = pages_->currentWidget() == selection_;
-  if (grid_->PanelCode() == ValueGrid::kZones && program_.Model().selectedCount == 0 && !program_.Model().nodeEditing)
+  if (grid_->PanelCode() == ValueGrid::kZones && (program_.Model().selectedCount == 0 || keepZone_) &&
+      !program_.Model().nodeEditing)
     panels_->ShowZoneProperties();
   else
     panels_->ShowSelection();
@@ -288,11 +306,38 @@ void SidePanelParts::ShowMeasurement() {
 
 void SidePanelParts::Applied(int redraw, bool changed, bool renamed) {
   Model3DClass& m = program_.Model();
+  // A zone edit leaves the zone's rows up, even with objects selected (the
+  // zone was chosen in the type list over them).
+  keepZone_ = grid_->PanelCode() == ValueGrid::kZones;
   if (renamed) m.UpdateInterface(kEvZones);
   if (changed) m.UpdateInterface(kEvObjects);
   if (redraw >= 1 && host_.redraw) host_.redraw();
   if (redraw >= 2) m.UpdateInterface(kEvSunPath);
   Refresh();
+  keepZone_ = false;
+}
+
+void SidePanelParts::AddTypedNode() {
+  if (!host_.cursor) return;
+  EditCursorClass& c = *host_.cursor;
+  Model3DClass& m = program_.Model();
+  if (c.GetToolMode() != kToolAddObject) return;
+  const SelectionPropertySet& set = panels_->Set();
+  // The pending node is put down at the typed place, as a click there does
+  // (with its undo step); the drawing then goes on from it.
+  c.startPoint = c.cursorPoint = set.nodePosition;
+  c.dragState = kDragNode;
+  c.CompleteAction(0);
+  if (NodeData* n = m.GetNode(m.currentNode)) {
+    n->type = set.nodeType;
+    n->modifier = set.nodeModifier;
+  }
+  if (c.GetToolMode() != kToolAddObject || !m.IsValidObject(m.currentObject)) return;
+  const ObjectData& o = m.objects[m.currentObject];
+  if (o.NodeCount() <= 0) return;
+  c.host.StartNodeEdit(m.currentObject, o.lastNode - 1, -1);
+  c.host.DrawNodeRubberBand(0);
+  c.dragState = kDragNode;
 }
 
 void SidePanelParts::TypeChosen(int type) {

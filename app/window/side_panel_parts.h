@@ -81,6 +81,8 @@ class SidePanelParts {
  private:
   void Applied(int redraw, bool changed, bool renamed);
   void TypeChosen(int type);
+  // While an object is drawn node by node: adds the node typed in the rows.
+  void AddTypedNode();
   void Step(int type, int direction);
   bool Choose(int kind, int& value);
   bool ChooseColour(int32_t& value);
@@ -102,6 +104,7 @@ class SidePanelParts {
   MaterialsPage* materials_ = nullptr;
   TransformPage* transform_ = nullptr;
   bool refreshing_ = false;
+  bool keepZone_ = false;  // while an applied zone edit refreshes the page
   std::function<void(int)> afterRefresh_;
   QMenu* objectsMenu_ = nullptr;
   QMenu* pageMenu_ = nullptr;  // owned by the page control  // the Selection page's objects menu (owned by the page)

@@ -221,3 +221,98 @@ TEST_F(Panels, TheMeasurementPanelIsRebuiltOutsideTheToolAndStopsAddingAt256Rows
 }
 
 }  // namespace
+
+namespace {
+
+// A typed distance to a neighbour slides the one node shown along the line
+// from that neighbour through it, as one undo step.
+TEST_F(Panels, ATypedDistanceToTheNextNodeSlidesTheNodeAlongTheirLine) {
+  Select({low});
+  model.nodeEditing = 1;
+  const int first = model.objects[low].firstNode;
+  model.nodes[first].state = kSelected;
+  model.currentNode = first;
+  model.currentObject = low;
+  ASSERT_EQ(panels.ShowSelection(), ValueGrid::kNodes);
+  const int next = Row("To Next:");
+  ASSERT_GT(next, 0);
+  EXPECT_EQ(grid.GetRowText(next), "4000.0 ");
+  EXPECT_TRUE(grid.IsEditableRow(next));
+  undo.Reset();
+  grid.TypeIntoRow(next, "1000");
+  const ApplyOutcome out = panels.ApplyEdits();
+  EXPECT_TRUE(out.changed);
+  EXPECT_EQ(out.redraw, 1);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.x, 3000.0f);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.y, 0.0f);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.z, 0.0f);
+  EXPECT_FLOAT_EQ(model.nodes[first + 1].position.x, 4000.0f) << "the neighbour stays";
+  ASSERT_EQ(undo.Undo(), 1);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.x, 0.0f);
+}
+
+// A node on top of its neighbour has no line to slide along: it stays.
+TEST_F(Panels, ANodeOnItsNeighbourIgnoresADistance) {
+  const int line = Wall(office, {500, 500, 0}, {500, 500, 0}, 1000.0f);
+  Select({line});
+  model.nodeEditing = 1;
+  const int first = model.objects[line].firstNode;
+  model.nodes[first].state = kSelected;
+  model.currentNode = first;
+  model.currentObject = line;
+  panels.ShowSelection();
+  const int next = Row("To Next:");
+  ASSERT_GT(next, 0);
+  grid.TypeIntoRow(next, "250");
+  panels.ApplyEdits();
+  EXPECT_FLOAT_EQ(model.nodes[first].position.x, 500.0f);
+  EXPECT_FLOAT_EQ(model.nodes[first].position.y, 500.0f);
+}
+
+TEST_F(Panels, TheOutsideZonesDesignSkyIsReportedWhenTyped) {
+  model.displayedZone = 0;
+  panels.facts.designSky = 8500.0f;
+  panels.ShowZoneProperties();
+  const int sky = grid.RowCount() - 1;
+  ASSERT_EQ(grid.GetRowCaption(sky), "Design Sky:");
+  EXPECT_EQ(grid.GetRowText(sky), "8500");
+  grid.TypeIntoRow(sky, "12000");
+  const ApplyOutcome out = panels.ApplyEdits();
+  EXPECT_TRUE(out.designSky);
+  EXPECT_FLOAT_EQ(panels.facts.designSky, 12000.0f);
+  // Another zone's lighting level is not the design sky.
+  model.displayedZone = office;
+  panels.ShowZoneProperties();
+  grid.TypeIntoRow(Row("Lighting (Lux):"), "300");
+  EXPECT_FALSE(panels.ApplyEdits().designSky);
+  EXPECT_FLOAT_EQ(model.zones[office].designValues[zone_value::kLighting], 300.0f);
+}
+
+// Which edits redraw the view depends on what the view shows.
+TEST_F(Panels, ObjectEditsRedrawOnlyWhereTheViewShowsThem) {
+  const struct {
+    const char* caption;
+    const char* typed;  // "" chooses True
+    int displayMode;
+    int redraw;
+  } cases[] = {
+      {"Attribute 2:", "7", 8, 1}, {"Attribute 2:", "8", 0, 0},  {"Shaded:", "", 1, 1},
+      {"Shaded:", "", 0, 0},       {"Ray Reflector:", "", 7, 1}, {"Ray Reflector:", "", 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + " mode " + std::to_string(c.displayMode));
+    model.displayMode = c.displayMode;
+    model.objects[low].tags = 0;
+    Select({low});
+    ASSERT_EQ(panels.ShowSelection(), ValueGrid::kObjects);
+    const int row = Row(c.caption);
+    ASSERT_GT(row, 0);
+    if (*c.typed) grid.TypeIntoRow(row, c.typed);
+    else ASSERT_EQ(grid.ChooseItem(row, {"True", 1}), 1);
+    const ApplyOutcome out = panels.ApplyEdits();
+    EXPECT_TRUE(out.changed);
+    EXPECT_EQ(out.redraw, c.redraw);
+  }
+}
+
+}  // namespace

@@ -120,6 +120,30 @@ TEST_F(Grid, PowerRowsReadBackThroughTheirUnit) {
   EXPECT_EQ(grid.GetRowText(3), "6.0 kW");
 }
 
+// A power row shows one decimal of kW or MW; what it was given is what it
+// gives back, whether typed, typed as an expression or typed with a unit.
+TEST_F(Grid, PowerRowsGiveBackTheValueTheyWereGivenNotTheRoundedText) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    double value;
+  } cases[] = {
+      {"60000", "0.1 MW", 60000.0}, {"2*3100", "6.2 kW", 6200.0},  {"12.5 kW", "12.5 kW", 12500.0},
+      {"6234", "6.2 kW", 6234.0},   {"4999.5", "4999.5 W", 4999.5}, {"1.2 MW", "1.2 MW", 1200000.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid.SelectRow(3);
+    grid.TypeIntoRow(3, c.typed);
+    EXPECT_EQ(grid.GetRowText(3), c.shown);
+    EXPECT_DOUBLE_EQ(grid.GetRowValue(3), c.value);
+  }
+  // A gathered value read back unchanged is the gathered value.
+  grid.AddNumberRow(3, "Sensible:", 123456.0f, value_kind::kPower, 30);
+  EXPECT_EQ(grid.GetRowText(3), "0.1 MW");
+  EXPECT_DOUBLE_EQ(grid.GetRowValue(3), 123456.0);
+}
+
 TEST_F(Grid, DraggingStepsByTheSnapSpacing) {
   grid.SetSnapGrid(100.0f);
   grid.SelectRow(1);

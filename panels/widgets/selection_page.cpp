@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/colour_blend.h"
 #include "common/numeric_edit.h"
 
 namespace {
@@ -47,6 +48,16 @@ class RowEditor : public QStyledItemDelegate {
       int selected = -1;
       for (const ChoiceItem& item : grid.ChoiceItems(row, &selected)) list->addItem(Latin1(item.text), item.number);
       list->setCurrentIndex(selected);
+      // A chosen item is stored (and applied) at once, without waiting for
+      // the list to lose focus; the list opens dropped down.
+      auto* self = const_cast<RowEditor*>(this);
+      connect(list, &QComboBox::activated, self, [self, list] {
+        Q_EMIT self->commitData(list);
+        Q_EMIT self->closeEditor(list);
+      });
+      QTimer::singleShot(0, list, [list] {
+        if (list->isVisible()) list->showPopup();
+      });
       return list;
     }
     auto* line = new QLineEdit(parent);
@@ -214,19 +225,25 @@ void SelectionPage::ShowRow(int row) {
   font.setItalic(code < -2);
   caption->setFont(font);
   caption->setTextAlignment(heading ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
+  // Captions: light text on the button-shadow colour, titles and headings
+  // bold on the darkest shadow; values dark on the window colour, greyed
+  // where they cannot be edited.
   const QPalette& pal = table_->palette();
-  caption->setBackground(heading ? pal.color(QPalette::Dark) : pal.color(QPalette::Button));
-  caption->setForeground(heading ? pal.color(QPalette::BrightText) : pal.color(QPalette::ButtonText));
+  caption->setBackground(heading ? pal.color(QPalette::Shadow) : pal.color(QPalette::Dark));
+  caption->setForeground(pal.color(QPalette::Base));
   value->setText(Latin1(grid_.GetShownText(row)));
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (grid_.IsEditableRow(row) && !value_kind::IsDialog(kind)) flags |= Qt::ItemIsEditable;
   value->setFlags(flags);
-  value->setForeground(grid_.IsEditableRow(row) ? pal.color(QPalette::Text) : pal.color(QPalette::Mid));
+  value->setForeground(grid_.IsEditableRow(row) ? pal.color(QPalette::Text) : pal.color(QPalette::Dark));
   value->setBackground(QBrush());
-  if (kind == value_kind::kColour && grid_.IsNumericRow(row)) {
+  if (kind == value_kind::kColour && heading) {
+    value->setBackground(pal.color(QPalette::Dark));
+  } else if (kind == value_kind::kColour && grid_.IsNumericRow(row)) {
     const QColor c = FromColourRef(long(LeadingNumber(grid_.GetRowText(row))));
     value->setBackground(c);
-    value->setForeground(c.lightness() > 128 ? Qt::black : Qt::white);
+    const ColourValue text = GetContrastColour(MakeColour(c.red(), c.green(), c.blue()), 0);
+    value->setForeground(QColor(ColourRed(text), ColourGreen(text), ColourBlue(text)));
   }
   if (heading && grid_.GetRowText(row).empty()) {
     if (table_->columnSpan(row, 0) != 2) table_->setSpan(row, 0, 1, 2);
