@@ -322,8 +322,13 @@ void TFormMaterials::ShowPropertyValues() {
   StringGridSurface->SetCell(1, 2, HexColour(EditElement.externalColour));
   for (int c = 1; c <= 2; ++c) {
     const std::int32_t colour = c == 1 ? EditElement.internalColour : EditElement.externalColour;
-    if (QTableWidgetItem* it = StringGridSurface->item(1, c))
-      it->setBackground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    if (QTableWidgetItem* it = StringGridSurface->item(1, c)) {
+      // The cell shows the colour itself; its text (the colour as hex
+      // digits) is what an edit of the cell starts from.
+      const QColor shown(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      it->setBackground(shown);
+      it->setForeground(shown);
+    }
   }
   for (int r = 2; r <= 4; ++r) {
     const bool used = StringGridSurface->Cell(r, 0).size() >= 2;

@@ -934,6 +934,10 @@ TEST_F(Editor, RightClickOnAColourCellSetsThatColourOnlyAndAsksNothing) {
   EXPECT_EQ(form->EditElement.externalColour, 0x3050A0);
   EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
   EXPECT_EQ(form->StringGridSurface->Cell(1, 2), "3050A0");
+  // The cell is filled with the colour instead of showing its digits.
+  const QTableWidgetItem* cell = form->StringGridSurface->item(1, 2);
+  EXPECT_EQ(cell->background().color(), QColor(0xA0, 0x50, 0x30));
+  EXPECT_EQ(cell->foreground().color(), cell->background().color());
   EXPECT_TRUE(answers.asked.empty());
   EXPECT_FLOAT_EQ(form->EditElement.properties[ElementProp::kSolarAbsorption], absorption);
   EXPECT_TRUE(form->HasPendingEdits());
