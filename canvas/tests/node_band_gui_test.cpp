@@ -87,4 +87,30 @@ TEST_F(NodeBand, RaisedEdgesFollowTheNodeOfAnObjectRaisedToTheDefaultHeight) {
   }
 }
 
+TEST_F(NodeBand, ACurvedObjectShowsItsCurveThroughTheDraggedNode) {
+  // The middle node steers a curve; dragged up, the curve's middle runs
+  // half way between the chord and the dragged point, off the band's lines.
+  const Vector3D at{2000, 2500, 0};
+  const Vector3D curveMiddle{2000, 1750, 0};
+  for (bool curved : {false, true}) {
+    SCOPED_TRACE(curved);
+    Begin(curved ? int32_t(kObjCurved) : 0, at);
+    model.nodes[model.objects[object].firstNode + 1].type = curved ? kNodeBezier : 0;
+    const QImage clean = Picture();
+    cursor.overlayStart = 1;
+    bench.DrawNodeRubberBand(0);
+    const QImage shown = Picture();
+    const QPoint c = Pixel(curveMiddle);
+    int changed = 0;  // the curve is dotted: look at the pixels round its middle
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) changed += shown.pixel(c + QPoint(dx, dy)) != clean.pixel(c + QPoint(dx, dy));
+    EXPECT_EQ(changed > 0, curved);
+    EXPECT_EQ(model.nodes[model.objects[object].firstNode + 1].position.y, 1000.0f) << "the node itself stays";
+    bench.DrawNodeRubberBand(1);
+    EXPECT_EQ(Differing(Picture(), clean), 0);
+    model.DeleteObject(object);
+    object = -1;
+  }
+}
+
 }  // namespace
