@@ -5,6 +5,7 @@
 // nodes that find a surface, as one undo step.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -208,6 +209,65 @@ TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
   ASSERT_EQ(Do(cmd::kFloatNodes, 1), 1);
   for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
     EXPECT_FLOAT_EQ(M().nodes[n].position.z, -950.0f) << n;
+}
+
+// Modify > Morph Facets between two parallel open lines of four nodes, one
+// step: three strips of two triangles, partitions in the current zone, one
+// group, all selected; the lines themselves are left; one undo step.
+// Between two closed rectangles the closing strip adds two more.
+TEST_F(SecondReadingTest, FacetSkinFromTheMenuCoversTheStripsWithTriangles) {
+  struct Case {
+    bool closed;
+    int triangles;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 8}}) {
+    SCOPED_TRACE(c.closed);
+    M().modified = 0;  // nothing to keep from the case before
+    ASSERT_EQ(M().NewModel(), 1);
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    const int32_t flags = c.closed ? (kObjSurface | kObjClosed) : kObjLine;
+    const int type = c.closed ? kFloor : kLineType;
+    const int a = AddObject(type, flags, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}});
+    const int b = AddObject(type, flags, {{0, 0, 1000}, {1000, 0, 1000}, {1000, 1000, 1000}, {0, 1000, 1000}});
+    SrFit();
+    SelectOnly(a);
+    M().SelectObject(b, 16);
+    Cursor().CommitSelection(0);
+    ASSERT_EQ(M().selectedCount, 2);
+    AnswerPrompts();
+    prompts.clear();
+    typed = "1";
+    QAction* facets = window->ActionFor(cmd::kMorphFacets);
+    ASSERT_NE(facets, nullptr);
+    window->UpdateMenu(window->MenuNamed("MenuModify"));
+    ASSERT_TRUE(facets->isEnabled());
+    facets->trigger();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].substr(0, prompts[0].rfind('|')), "Generate Facet Skin...|Enter number of interim steps:");
+    ASSERT_EQ(M().objects.Count(), 2 + c.triangles);
+    const int first = 2;
+    for (int t = first; t < M().objects.Count(); ++t) {
+      const ObjectData& o = M().objects[t];
+      EXPECT_EQ(o.type, kPartition) << t;
+      EXPECT_EQ(o.flags & (kObjSurface | kObjClosed), kObjSurface | kObjClosed) << t;
+      EXPECT_EQ(o.NodeCount(), 3) << t;
+      EXPECT_EQ(o.zone, 1) << t;
+      EXPECT_EQ(o.state, kSelected) << t;
+      EXPECT_EQ(o.group, first) << t;
+      // Corners on the two objects only (t = 0 and t = 1).
+      for (int n = o.firstNode; n < o.lastNode; ++n) {
+        const float z = M().nodes[n].position.z;
+        EXPECT_TRUE(z == 0.0f || z == 1000.0f) << t << " " << z;
+      }
+    }
+    EXPECT_EQ(M().objects[a].state, kNotSelected);
+    EXPECT_EQ(M().objects[b].state, kNotSelected);
+    EXPECT_EQ(M().selectedCount, c.triangles);
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    EXPECT_EQ(M().objects.Count(), 2);
+  }
 }
 
 }  // namespace
