@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <cmath>
 #include <cstdio>
@@ -357,8 +358,20 @@ void TFormMaterials::SurfaceSetEditText(int row, int column) {
   if (Filling || column < 1 || column > 2) return;
   const QString text = StringGridSurface->Cell(row, column);
   if (row == 1) {
-    const std::int32_t colour = text.toInt(nullptr, 16);
-    (column == 1 ? EditElement.internalColour : EditElement.externalColour) = colour;
+    // The leading hexadecimal digits are the colour; a text without any
+    // keeps the colour it had instead of turning it black.
+    QString typed = text.trimmed();
+    if (typed.startsWith("0x", Qt::CaseInsensitive)) typed.remove(0, 2);
+    const QString digits = typed.section(QRegularExpression("[^0-9A-Fa-f]"), 0, 0);
+    bool ok = false;
+    const uint value = digits.left(8).toUInt(&ok, 16);
+    std::int32_t& colour = column == 1 ? EditElement.internalColour : EditElement.externalColour;
+    if (!ok) {
+      ShowPropertyValues();
+      return;
+    }
+    colour = std::int32_t(value & 0xFFFFFF);
+    ShowPropertyValues();
   } else if (row >= 2 && row <= 4) {
     if (StringGridSurface->Cell(row, 0).size() < 2) {
       StringGridSurface->SetCell(row, column, QString());

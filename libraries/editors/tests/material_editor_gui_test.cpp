@@ -975,4 +975,25 @@ TEST_F(Editor, ContextMenusOfTheSurfaceAndAncillaryGrids) {
   EXPECT_EQ(TakePopupItems().size(), 3);
 }
 
+TEST_F(Editor, TypedColourCellsReadTheirLeadingHexDigitsAndKeepTheColourOtherwise) {
+  struct Case {
+    const char* typed;
+    std::int32_t colour;  // expected afterwards
+    const char* shown;
+  } cases[] = {
+      {"3050a0", 0x3050A0, "3050A0"},
+      {"0x102030", 0x102030, "102030"},
+      {" ff zz", 0xFF, "0000FF"},
+      {"zz", 0xFF, "0000FF"},  // no digits: the colour stays
+      {"", 0xFF, "0000FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(form->StringGridSurface, 1, 2, c.typed);
+    EXPECT_EQ(form->EditElement.externalColour, c.colour);
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2), c.shown);
+  }
+  EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
+}
+
 }  // namespace
