@@ -4,6 +4,8 @@
 // XOR, so that erasing the band leaves the picture as it was.
 #include <QImage>
 
+#include <cmath>
+
 #include "canvas/node_editing.h"
 #include "support/edit_fixture.h"
 
@@ -110,6 +112,66 @@ TEST_F(NodeBand, ACurvedObjectShowsItsCurveThroughTheDraggedNode) {
     EXPECT_EQ(Differing(Picture(), clean), 0);
     model.DeleteObject(object);
     object = -1;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where new or moved nodes go: a surface locks the work plane to its own
+// plane, an opening held in its wall to the wall's, and anything else
+// leaves the plane free through the anchor.
+struct NodePlane : ::testing::Test, EditBench {
+  NodeEditor editor{cursor};
+  static bool SamePlane(const PlaneEquation& a, const PlaneEquation& b) {
+    return std::fabs(a.a - b.a) < 1e-5f && std::fabs(a.b - b.b) < 1e-5f && std::fabs(a.c - b.c) < 1e-5f &&
+           std::fabs(a.d - b.d) < 1e-2f && a.axis == b.axis;
+  }
+};
+
+TEST_F(NodePlane, SurfacesAndHeldOpeningsLockTheWorkPlaneOthersDoNot) {
+  // A roof sloping up towards +y, a wall in the plane y = 3000, a window
+  // held in that wall (drawn 10 mm off it, so that its own plane differs),
+  // and an open line.
+  const int roof = Add(kRoof, kObjSurface | kObjClosed,
+                       {{0, 0, 2000}, {2000, 0, 2000}, {2000, 1000, 2600}, {0, 1000, 2600}});
+  const int wall = Add(kWall, kObjSurface | kObjClosed,
+                       {{0, 3000, 0}, {3000, 3000, 0}, {3000, 3000, 2400}, {0, 3000, 2400}});
+  const int window = Add(kWindow, kObjSurface | kObjClosed | kObjLinkedChild | kObjHeldInPlane,
+                         {{500, 3010, 900}, {1500, 3010, 900}, {1500, 3010, 2000}, {500, 3010, 2000}});
+  model.objects[window].link = wall;
+  const int line = Add(kLineType, 0, {{0, 0, 500}, {1000, 500, 500}});
+  ASSERT_GE(model.GetObjectPlaneAxis(roof), 0);
+  ASSERT_GE(model.GetObjectPlaneAxis(wall), 0);
+
+  struct Case {
+    const char* name;
+    int tool;
+    int object;
+    int anchorObject;
+    int lockedTo;  // -1: not locked
+  } cases[] = {
+      {"moving a roof node", kToolSelect, roof, -1, roof},
+      {"inserting into the roof", kToolAddNode, roof, -1, roof},
+      {"inserting into the held window", kToolAddNode, window, -1, wall},
+      {"a line", kToolSelect, line, -1, -1},
+      {"a new object added to the wall", kToolAddObject, -1, wall, wall},
+      {"a new object on its own", kToolAddObject, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    canvas.workPlaneLocked = 0;
+    cursor.toolMode = c.tool;
+    const int node = c.object >= 0 ? model.objects[c.object].firstNode : -1;
+    if (node >= 0) cursor.cursorPoint = model.nodes[node].position;
+    editor.StartNodeEdit(c.object, node, c.anchorObject);
+    if (c.lockedTo < 0) {
+      EXPECT_FALSE(canvas.workPlaneLocked);
+    } else {
+      EXPECT_TRUE(canvas.workPlaneLocked);
+      EXPECT_TRUE(SamePlane(canvas.workPlane, model.objects[c.lockedTo].plane));
+    }
   }
 }
 
