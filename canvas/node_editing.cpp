@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas/canvas3d.h"
+#include "canvas/curves.h"
 #include "canvas/edit_cursor.h"
 #include "common/geometry.h"
 #include "model/model3d.h"
@@ -305,8 +306,32 @@ void NodeEditor::DrawBand(const Vector3D& at) {
   if (!pen.Ready()) return;
   CanvasSurface& s = c_.canvas.surface;
   const int prev = c_.previousNode, next = c_.nextNode;
-  if (m.IsValidNode(prev)) s.DrawLine3D(at, m.nodes[prev].position);
-  if (m.IsValidNode(next) && next != prev) s.DrawLine3D(at, m.nodes[next].position);
+  const bool distances = m.IsOption2Set(kOpt2ShowDistances);
+  const ObjectData* o = m.GetObject(m.currentObject);
+  // The band is drawn the same way to show and to erase it (XOR), so every
+  // element depends only on `at` and on what the drag does not change.
+  if (o && (o->flags & kObjCurved) && c_.toolMode != kToolAddObject && m.IsValidNode(m.currentNode)) {
+    // The curve as it would run through the node at `at`.
+    NodeData& moved = m.nodes[m.currentNode];
+    const Vector3D kept = moved.position;
+    moved.position = at;
+    DrawCurvePreview(m, s, m.currentObject, 0);
+    moved.position = kept;
+  }
+  auto line = [&](const Vector3D& to) {
+    s.DrawLine3D(at, to);
+    if (distances) c_.DrawDistanceLabel(at, to);
+  };
+  if (m.IsValidNode(prev)) line(m.nodes[prev].position);
+  if (m.IsValidNode(next) && next != prev) line(m.nodes[next].position);
+  if (o && (o->flags & kObjExtrudeDefault) && !(o->flags & kObjExtrusionParent)) {
+    // The object will be raised to the default height: its raised edges
+    // follow the node too.
+    const Vector3D up(0.0f, 0.0f, m.defaultExtrusion);
+    s.DrawLine3D(at, at + up);
+    if (m.IsValidNode(prev)) s.DrawLine3D(m.nodes[prev].position + up, at + up);
+    if (m.IsValidNode(next) && next != prev) s.DrawLine3D(at + up, m.nodes[next].position + up);
+  }
   if (!m.IsValidNode(prev) && !m.IsValidNode(next)) s.DrawCrossMarker(at.x, at.y, at.z);
 }
 

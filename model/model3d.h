@@ -229,6 +229,11 @@ class Model3DClass {
   // --- Selection (selection.cpp).
   int SetObjectSelection(int object, int state);
   int SetNodeSelection(int node, int state);
+  // The node's type byte; 0 for an invalid node.
+  int SetNodeType(int node, int type);
+  // The axis code of the object's stored plane: -1 before a plane was
+  // worked out, and for an invalid object.
+  int GetObjectPlaneAxis(int object) const;
   int SetNodeMode(int on, int repaint);
   int SelectObject(int object, int code);
   int SetGroupSelection(int key, int state);

@@ -12,6 +12,18 @@ int Model3DClass::SetNodeSelection(int node, int state) {
   return state;
 }
 
+int Model3DClass::SetNodeType(int node, int type) {
+  if (!IsValidNode(node)) return 0;
+  nodes[node].type = int8_t(type);  // the type field holds a signed byte
+  modified = 1;
+  return 1;
+}
+
+int Model3DClass::GetObjectPlaneAxis(int object) const {
+  const ObjectData* o = GetObject(object);
+  return o ? o->plane.axis : -1;
+}
+
 int Model3DClass::SetNodeMode(int on, int repaint) {
   int count = 0;
   for (int i = 0; i < objects.Count(); ++i) {

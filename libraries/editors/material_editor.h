@@ -201,6 +201,9 @@ class TFormMaterials : public QDialog {
   void SurfaceSetEditText(int row, int column);
   void LayersSetEditText(int row, int column);
   void ProfileSetEditText(int column);
+  // A right click on an internal (1) or external (2) colour cell: that one
+  // colour by the colour dialog.
+  void SurfaceColourByRightClick(int column);
   void AskUpdateAbsorption();
   int ProfileKind() const;
   void BuildPropertiesPage();

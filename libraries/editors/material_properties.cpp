@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <cmath>
 #include <cstdio>
@@ -163,8 +164,21 @@ void TFormMaterials::BuildPropertiesPage() {
   reflect->addAction("Set &Internal Reflectance...", this, [this] { MenuReflectClick(0); });
   reflect->addAction("Set &External Reflectance...", this, [this] { MenuReflectClick(1); });
   reflect->addAction("Set &Both...", this, [this] { MenuReflectClick(2); });
-  connect(ButtonReflectance, &QPushButton::clicked, this,
-          [this, reflect] { reflect->popup(ButtonReflectance->mapToGlobal(ButtonReflectance->rect().bottomLeft())); });
+  connect(ButtonReflectance, &QPushButton::clicked, this, [this, reflect] {
+    reflect->popup(ButtonReflectance->mapToGlobal(ButtonReflectance->rect().bottomLeft()));
+    if (StringGridSurface->isEnabled() && StringGridSurface->isVisible()) StringGridSurface->setFocus();
+  });
+  // A right click on a colour cell chooses that one colour; elsewhere on the
+  // grid it opens the reflectance menu.
+  StringGridSurface->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StringGridSurface, &QWidget::customContextMenuRequested, this, [this, reflect](const QPoint& at) {
+    const QModelIndex index = StringGridSurface->indexAt(at);
+    if (index.row() == 1 && index.column() >= 1 && index.column() <= 2) {
+      SurfaceColourByRightClick(index.column());
+      return;
+    }
+    reflect->popup(StringGridSurface->viewport()->mapToGlobal(at));
+  });
   auto* costType = new QMenu(this);
   QAction* costs = costType->addAction("Cost and &Environmental Impact", this, [this] { MenuCostsClick(0); });
   QAction* cfd = costType->addAction("CFD &Boundary Conditions", this, [this] { MenuCostsClick(1); });
@@ -176,6 +190,9 @@ void TFormMaterials::BuildPropertiesPage() {
   });
   connect(ButtonCosts, &QPushButton::clicked, this,
           [this, costType] { costType->popup(ButtonCosts->mapToGlobal(ButtonCosts->rect().bottomLeft() + QPoint(1, 1))); });
+  StringGridCosts->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StringGridCosts, &QWidget::customContextMenuRequested, this,
+          [this, costType](const QPoint& at) { costType->popup(StringGridCosts->viewport()->mapToGlobal(at)); });
   connect(ButtonDefault, &QPushButton::clicked, this, [this] { ButtonDefaultClick(); });
 
   connect(EditName, &QLineEdit::textChanged, this, [this] { if (!Filling) SetChanged(1, 0); });
@@ -194,6 +211,11 @@ void TFormMaterials::BuildPropertiesPage() {
     if (lens != int(EditElement.properties[ElementProp::kLensType])) SetChanged(1, 0);
     EditElement.properties[ElementProp::kLensType] = float(lens);
     SetPropertyLabels();
+  });
+  // Selecting a cell of a camera's grid takes the lens shown over row 0.
+  connect(StringGridProperties, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) {
+    if (Filling || EditElement.type != kElementCamera || ComboBoxCamera->currentIndex() < 0) return;
+    EditElement.properties[ElementProp::kLensType] = float(ComboBoxCamera->currentIndex());
   });
   for (EditGrid* g : {StringGridProperties, StringGridSurface, StringGridCosts})
     connect(g, &QTableWidget::cellClicked, this, [g](int row, int column) {
@@ -301,8 +323,13 @@ void TFormMaterials::ShowPropertyValues() {
   StringGridSurface->SetCell(1, 2, HexColour(EditElement.externalColour));
   for (int c = 1; c <= 2; ++c) {
     const std::int32_t colour = c == 1 ? EditElement.internalColour : EditElement.externalColour;
-    if (QTableWidgetItem* it = StringGridSurface->item(1, c))
-      it->setBackground(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+    if (QTableWidgetItem* it = StringGridSurface->item(1, c)) {
+      // The cell shows the colour itself; its text (the colour as hex
+      // digits) is what an edit of the cell starts from.
+      const QColor shown(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      it->setBackground(shown);
+      it->setForeground(shown);
+    }
   }
   for (int r = 2; r <= 4; ++r) {
     const bool used = StringGridSurface->Cell(r, 0).size() >= 2;
@@ -331,8 +358,20 @@ void TFormMaterials::SurfaceSetEditText(int row, int column) {
   if (Filling || column < 1 || column > 2) return;
   const QString text = StringGridSurface->Cell(row, column);
   if (row == 1) {
-    const std::int32_t colour = text.toInt(nullptr, 16);
-    (column == 1 ? EditElement.internalColour : EditElement.externalColour) = colour;
+    // The leading hexadecimal digits are the colour; a text without any
+    // keeps the colour it had instead of turning it black.
+    QString typed = text.trimmed();
+    if (typed.startsWith("0x", Qt::CaseInsensitive)) typed.remove(0, 2);
+    const QString digits = typed.section(QRegularExpression("[^0-9A-Fa-f]"), 0, 0);
+    bool ok = false;
+    const uint value = digits.left(8).toUInt(&ok, 16);
+    std::int32_t& colour = column == 1 ? EditElement.internalColour : EditElement.externalColour;
+    if (!ok) {
+      ShowPropertyValues();
+      return;
+    }
+    colour = std::int32_t(value & 0xFFFFFF);
+    ShowPropertyValues();
   } else if (row >= 2 && row <= 4) {
     if (StringGridSurface->Cell(row, 0).size() < 2) {
       StringGridSurface->SetCell(row, column, QString());
@@ -342,6 +381,18 @@ void TFormMaterials::SurfaceSetEditText(int row, int column) {
   } else {
     return;
   }
+  SetChanged(1, 0);
+}
+
+void TFormMaterials::SurfaceColourByRightClick(int column) {
+  if (column < 1 || column > 2 || LibraryReadOnly) return;
+  StringGridSurface->CommitEdit();
+  StringGridSurface->setCurrentCell(1, column);
+  std::int32_t colour = StringGridSurface->Cell(1, column).toInt(nullptr, 16);
+  if (!ctx_.services->ChooseColour(this, colour)) return;
+  (column == 1 ? EditElement.internalColour : EditElement.externalColour) = colour;
+  ShowPropertyValues();
+  StringGridSurface->viewport()->update();
   SetChanged(1, 0);
 }
 

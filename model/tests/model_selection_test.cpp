@@ -93,6 +93,28 @@ TEST_F(ModelSelection, PickingNodes) {
   EXPECT_EQ(model.SetNodeSelection(a, 1), 1);
 }
 
+TEST_F(ModelSelection, NodeTypeByteAndThePlaneAxisOfAnObject) {
+  const int n = model.GetObject(objects[0])->firstNode;
+  model.modified = 0;
+  EXPECT_EQ(model.SetNodeType(n, kNodeLocked), 1);
+  EXPECT_EQ(model.GetNode(n)->type, kNodeLocked);
+  EXPECT_EQ(model.modified, 1);
+  EXPECT_EQ(model.SetNodeType(n, 200), 1);  // a signed byte: 200 reads back as -56
+  EXPECT_EQ(model.GetNode(n)->type, -56);
+  model.modified = 0;
+  EXPECT_EQ(model.SetNodeType(-1, 1), 0);
+  EXPECT_EQ(model.SetNodeType(model.nodes.Count(), 1), 0);
+  EXPECT_EQ(model.modified, 0);
+
+  // A wall in the plane y = 0 has worked out its plane; a fresh object has none.
+  EXPECT_GE(model.GetObjectPlaneAxis(objects[0]), 0);
+  const int fresh = model.AddObject(kWall, 0);
+  ASSERT_GE(fresh, 0);
+  EXPECT_EQ(model.GetObjectPlaneAxis(fresh), -1);
+  EXPECT_EQ(model.GetObjectPlaneAxis(-1), -1);
+  EXPECT_EQ(model.GetObjectPlaneAxis(model.objects.Count()), -1);
+}
+
 TEST_F(ModelSelection, NodeModeCommitsPendingNodeStatesAndCountsThem) {
   model.GetObject(objects[0])->state = kSelected;
   const int a = model.GetObject(objects[0])->firstNode;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -899,6 +900,100 @@ TEST_F(Editor, ProfileAndCostCaptionsShowWhole) {
   QApplication::processEvents();
   for (int r = 0; r < 9; ++r)
     EXPECT_TRUE(fits(form->StringGridCosts, r, 0)) << form->StringGridCosts->Cell(r, 0).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A right click at a cell of a grid, as the mouse gives it.
+void RightClickCell(EditGrid* grid, int row, int column) {
+  const QPoint at = grid->visualItemRect(grid->item(row, column)).center();
+  QContextMenuEvent e(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &e);
+  QApplication::processEvents();
+}
+
+// The popup menu on screen, closed after its item texts are read.
+QStringList TakePopupItems() {
+  QStringList items;
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return items;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) items << a->text();
+  menu->close();
+  QApplication::processEvents();
+  return items;
+}
+
+TEST_F(Editor, RightClickOnAColourCellSetsThatColourOnlyAndAsksNothing) {
+  // A wall: the external colour alone, and no question about absorption.
+  const float absorption = form->EditElement.properties[ElementProp::kSolarAbsorption];
+  services.colour = 0x3050A0;
+  RightClickCell(form->StringGridSurface, 1, 2);
+  EXPECT_EQ(form->EditElement.externalColour, 0x3050A0);
+  EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
+  EXPECT_EQ(form->StringGridSurface->Cell(1, 2), "3050A0");
+  // The cell is filled with the colour instead of showing its digits.
+  const QTableWidgetItem* cell = form->StringGridSurface->item(1, 2);
+  EXPECT_EQ(cell->background().color(), QColor(0xA0, 0x50, 0x30));
+  EXPECT_EQ(cell->foreground().color(), cell->background().color());
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_FLOAT_EQ(form->EditElement.properties[ElementProp::kSolarAbsorption], absorption);
+  EXPECT_TRUE(form->HasPendingEdits());
+
+  // Even on a window only the clicked colour changes (a double click sets both).
+  answers.answers = {EditorServices::kResultNo};
+  ASSERT_TRUE(form->SelectTreeElement(1));
+  const std::int32_t external = form->EditElement.externalColour;
+  services.colour = 0x102030;
+  RightClickCell(form->StringGridSurface, 1, 1);
+  EXPECT_EQ(form->EditElement.internalColour, 0x102030);
+  EXPECT_EQ(form->EditElement.externalColour, external);
+  EXPECT_EQ(form->StringGridSurface->Cell(1, 1), "102030");
+}
+
+TEST_F(Editor, ContextMenusOfTheSurfaceAndAncillaryGrids) {
+  RightClickCell(form->StringGridSurface, 2, 1);  // not a colour: the reflectance menu
+  EXPECT_EQ(TakePopupItems(), QStringList({"Set &Internal Reflectance...", "Set &External Reflectance...", "Set &Both..."}));
+  RightClickCell(form->StringGridCosts, 3, 1);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->actions().size(), 2);
+  EXPECT_TRUE(menu->actions()[0]->isChecked());  // cost mode
+  EXPECT_FALSE(menu->actions()[1]->isChecked());
+  menu->actions()[1]->trigger();
+  menu->close();
+  QApplication::processEvents();
+  EXPECT_EQ(form->StringGridCosts->Cell(0, 0), "Internal Heat Gains (W/m2):");
+  EXPECT_EQ(form->StringGridCosts->Cell(8, 0), "Boundary Pressure CV:");
+
+  // The button opens the same reflectance menu and hands the grid the focus.
+  form->activateWindow();
+  QTest::mouseClick(form->ButtonReflectance, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(TakePopupItems().size(), 3);
+}
+
+TEST_F(Editor, TypedColourCellsReadTheirLeadingHexDigitsAndKeepTheColourOtherwise) {
+  struct Case {
+    const char* typed;
+    std::int32_t colour;  // expected afterwards
+    const char* shown;
+  } cases[] = {
+      {"3050a0", 0x3050A0, "3050A0"},
+      {"0x102030", 0x102030, "102030"},
+      {" ff zz", 0xFF, "0000FF"},
+      {"zz", 0xFF, "0000FF"},  // no digits: the colour stays
+      {"", 0xFF, "0000FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Type(form->StringGridSurface, 1, 2, c.typed);
+    EXPECT_EQ(form->EditElement.externalColour, c.colour);
+    EXPECT_EQ(form->StringGridSurface->Cell(1, 2), c.shown);
+  }
+  EXPECT_EQ(form->EditElement.internalColour, 0xFFFFFF);
 }
 
 }  // namespace

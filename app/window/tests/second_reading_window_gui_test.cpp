@@ -1,0 +1,273 @@
+// Selecting, snapping and node commands tried on the real main window in
+// plan, over small models the tests draw: Space walks through the objects met
+// under the last click, each snap of the snap word pulls the drawing cursor
+// where it says, and floating or dropping the selected nodes moves only the
+// nodes that find a surface, as one undo step.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SecondReadingTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 700);
+    M().NewModel();
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+    QApplication::processEvents();
+  }
+
+  ModelCanvasWidget* View() { return window->View(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+  // Shows every object of the model on the canvas.
+  void SrFit() {
+    M().UpdateInterface(kEvObjects);
+    ASSERT_EQ(Do(cmd::kZoomToObjects, 0), 1);
+    QApplication::processEvents();
+  }
+  QPoint SrPixel(const Vector3D& p) {
+    float s[2];
+    window->Canvas().canvas.ModelToScreen(s, p.x, p.y, p.z);
+    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
+  }
+  void SrSend(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), View()->mapToGlobal(QPointF(at)), button, held, mods);
+    QApplication::sendEvent(View(), &e);
+  }
+  void SrHover(QPoint at) {
+    SrSend(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  void SrClick(QPoint at) {
+    SrHover(at);
+    SrSend(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SrSend(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  void SrKey(Qt::Key key) {
+    QTest::keyClick(View(), key);
+    QApplication::processEvents();
+  }
+  std::vector<int> SrSelected() {
+    std::vector<int> s;
+    for (int i = 0; i < M().objects.Count(); ++i)
+      if (M().objects[i].state == kSelected) s.push_back(i);
+    return s;
+  }
+  int SrLine(Vector3D a, Vector3D b) { return AddObject(kLineType, kObjLine, {a, b}); }
+  int SrFloor(float x0, float y0, float x1, float y1, float z) {
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+  }
+};
+
+// Three lines through one point: a click there selects one of them and
+// marks all three; Space then selects each of the others in turn, alone,
+// and comes back round to the first.
+TEST_F(SecondReadingTest, SpaceSelectsEachObjectMetUnderTheLastClickInTurn) {
+  const Vector3D hub{2000, 2000, 0};
+  const int lines[3] = {SrLine({0, 2000, 0}, {4000, 2000, 0}), SrLine({2000, 0, 0}, {2000, 4000, 0}),
+                        SrLine({0, 0, 0}, {4000, 4000, 0})};
+  const int apart = SrLine({6000, 0, 0}, {6000, 4000, 0});
+  SrFit();
+  SrClick(SrPixel(hub) + QPoint(3, 3));
+  std::vector<int> visited = SrSelected();
+  ASSERT_EQ(visited.size(), 1u);
+  for (int l : lines) EXPECT_TRUE(M().objects[l].tags & kTagPickMark) << l;
+  EXPECT_FALSE(M().objects[apart].tags & kTagPickMark);
+
+  for (int step = 0; step < 2; ++step) {
+    SrKey(Qt::Key_Space);
+    const std::vector<int> now = SrSelected();
+    ASSERT_EQ(now.size(), 1u) << step;
+    EXPECT_EQ(M().currentObject, now[0]);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), now[0]), 0) << "each object once before coming round";
+    visited.push_back(now[0]);
+  }
+  std::vector<int> sorted = visited;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, std::vector<int>(std::begin(lines), std::end(lines)));
+  SrKey(Qt::Key_Space);
+  EXPECT_EQ(SrSelected(), std::vector<int>{visited[0]});
+}
+
+// The drawing cursor over two crossing lines, snap by snap: the node, the
+// mid-point and the crossing with the default word; a point on the line
+// only once Lines is on; the centre before all others once Centre is on;
+// and the plain point while the snaps are off, every one of them coming
+// back when they are turned on again.
+TEST_F(SecondReadingTest, EachSnapPullsTheDrawingCursorWhereItSays) {
+  const int a = SrLine({0, 0, 0}, {4000, 0, 0});
+  SrLine({1000, -1000, 0}, {1000, 3000, 0});
+  SrFit();
+  ASSERT_EQ(Cursor().snapFlags, kDefaultSnapFlags);
+  // Grid off, so that the plain point is where the mouse is.
+  ASSERT_EQ(Do(cmd::kSnapFlags, 1), 1);
+  const int32_t word = kDefaultSnapFlags & ~1;
+  ASSERT_EQ(Cursor().snapFlags, word);
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  ASSERT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  auto at = [this](Vector3D p, QPoint nudge) {
+    SrHover(SrPixel(p) + nudge);
+    return Cursor().cursorPoint;
+  };
+  auto expectAt = [](Vector3D got, Vector3D want) {
+    EXPECT_NEAR(got.x, want.x, 0.01f);
+    EXPECT_NEAR(got.y, want.y, 0.01f);
+  };
+  const float r = M().GetSnapRadius();
+  ASSERT_GT(r, 4.0f);
+  const QPoint near(2, -2);
+
+  expectAt(at({4000, 0, 0}, near), {4000, 0, 0});       // node
+  expectAt(at({2000, 0, 0}, near), {2000, 0, 0});       // mid-point of the first line
+  expectAt(at({1000, 0, 0}, QPoint(3, 2)), {1000, 0, 0});  // the crossing
+  // A quarter of the way along: no snap of the default word applies there.
+  const Vector3D quarter{3000, 0, 0};
+  const QPoint off(0, 3);
+  const Vector3D plain = at(quarter, off);
+  EXPECT_GT(std::fabs(plain.y), 0.5f) << "the plain point follows the mouse off the line";
+
+  ASSERT_EQ(Do(cmd::kSnapFlags, 256), 1);  // Lines on
+  EXPECT_EQ(Cursor().snapFlags, word | 256);
+  const Vector3D onLine = at(quarter, off);
+  EXPECT_NEAR(onLine.y, 0.0f, 0.01f);
+  EXPECT_NEAR(onLine.x, 3000.0f, 4000.0f / 200.0f);
+
+  ASSERT_EQ(Do(cmd::kSnapFlags, 8), 1);  // Centre first, even over a node
+  expectAt(at({4000, 0, 0}, near), M().objects[a].center);
+
+  ASSERT_EQ(Do(cmd::kSnapsOff, 0), 1);
+  EXPECT_EQ(Cursor().snapFlags, 0);
+  const Vector3D free = at({4000, 0, 0}, QPoint(0, 3));
+  EXPECT_GT(std::fabs(free.y), 0.5f) << "nothing pulls the cursor while the snaps are off";
+  ASSERT_EQ(Do(cmd::kSnapsOff, 0), 1);
+  EXPECT_EQ(Cursor().snapFlags, word | 256 | 8);
+  QTest::keyClick(View(), Qt::Key_Escape);
+}
+
+// Float Nodes lifts each selected node to the given distance under the
+// nearest surface above it, leaves a node with nothing above where it is,
+// and is undone in one step; Drop Nodes puts them the distance over the
+// surface below.
+TEST_F(SecondReadingTest, FloatAndDropMoveOnlyNodesThatFindASurface) {
+  const int floor = SrFloor(0, 0, 4000, 3000, 0);
+  SrFloor(-500, -500, 2000, 3500, 3000);  // a roof over the western half only
+  SrFloor(-500, -500, 4500, 3500, -1000);  // ground under everything
+  SrFit();
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  ASSERT_EQ(M().selectedNodeCount, 4);
+  AnswerPrompts();
+  typed = "100";
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kFloatNodes, 0), 1);
+  ASSERT_FALSE(prompts.empty());
+  EXPECT_EQ(prompts.back().substr(0, prompts.back().rfind('|')), "Float/Drop Nodes|Enter offset distance:");
+  const ObjectData& o = M().objects[floor];
+  for (int n = o.firstNode; n < o.lastNode; ++n) {
+    const Vector3D& p = M().nodes[n].position;
+    EXPECT_FLOAT_EQ(p.z, p.x < 2000 ? 2900.0f : 0.0f) << n;
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, 0.0f) << n;
+
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);
+  ASSERT_TRUE(M().nodeEditing);
+  ASSERT_EQ(Cursor().SelectNodes(-2), 1);
+  typed = "50";
+  ASSERT_EQ(Do(cmd::kFloatNodes, 1), 1);
+  for (int n = M().objects[floor].firstNode; n < M().objects[floor].lastNode; ++n)
+    EXPECT_FLOAT_EQ(M().nodes[n].position.z, -950.0f) << n;
+}
+
+// Modify > Morph Facets between two parallel open lines of four nodes, one
+// step: three strips of two triangles, partitions in the current zone, one
+// group, all selected; the lines themselves are left; one undo step.
+// Between two closed rectangles the closing strip adds two more.
+TEST_F(SecondReadingTest, FacetSkinFromTheMenuCoversTheStripsWithTriangles) {
+  struct Case {
+    bool closed;
+    int triangles;
+  };
+  for (const Case c : {Case{false, 6}, Case{true, 8}}) {
+    SCOPED_TRACE(c.closed);
+    M().modified = 0;  // nothing to keep from the case before
+    ASSERT_EQ(M().NewModel(), 1);
+    std::string name = "Room";
+    M().AddZone(name);
+    M().currentZone = 1;
+    const int32_t flags = c.closed ? (kObjSurface | kObjClosed) : kObjLine;
+    const int type = c.closed ? kFloor : kLineType;
+    const int a = AddObject(type, flags, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}, {0, 1000, 0}});
+    const int b = AddObject(type, flags, {{0, 0, 1000}, {1000, 0, 1000}, {1000, 1000, 1000}, {0, 1000, 1000}});
+    SrFit();
+    SelectOnly(a);
+    M().SelectObject(b, 16);
+    Cursor().CommitSelection(0);
+    ASSERT_EQ(M().selectedCount, 2);
+    AnswerPrompts();
+    prompts.clear();
+    typed = "1";
+    QAction* facets = window->ActionFor(cmd::kMorphFacets);
+    ASSERT_NE(facets, nullptr);
+    window->UpdateMenu(window->MenuNamed("MenuModify"));
+    ASSERT_TRUE(facets->isEnabled());
+    facets->trigger();
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].substr(0, prompts[0].rfind('|')), "Generate Facet Skin...|Enter number of interim steps:");
+    ASSERT_EQ(M().objects.Count(), 2 + c.triangles);
+    const int first = 2;
+    for (int t = first; t < M().objects.Count(); ++t) {
+      const ObjectData& o = M().objects[t];
+      EXPECT_EQ(o.type, kPartition) << t;
+      EXPECT_EQ(o.flags & (kObjSurface | kObjClosed), kObjSurface | kObjClosed) << t;
+      EXPECT_EQ(o.NodeCount(), 3) << t;
+      EXPECT_EQ(o.zone, 1) << t;
+      EXPECT_EQ(o.state, kSelected) << t;
+      EXPECT_EQ(o.group, first) << t;
+      // Corners on the two objects only (t = 0 and t = 1).
+      for (int n = o.firstNode; n < o.lastNode; ++n) {
+        const float z = M().nodes[n].position.z;
+        EXPECT_TRUE(z == 0.0f || z == 1000.0f) << t << " " << z;
+      }
+    }
+    EXPECT_EQ(M().objects[a].state, kNotSelected);
+    EXPECT_EQ(M().objects[b].state, kNotSelected);
+    EXPECT_EQ(M().selectedCount, c.triangles);
+    ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+    EXPECT_EQ(M().objects.Count(), 2);
+  }
+}
+
+}  // namespace
