@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "canvas/model_sketch.h"
 #include "model/tests/support/ray_test_models.h"
 #include "opengl/gl_matrix.h"
 
@@ -211,6 +212,50 @@ TEST_F(GLObjectSurfacesTest, ThickLinesAreTubesWithBallJoints) {
   EXPECT_TRUE(SurfNear(At(image, {700.0f, 0.0f, 1000.0f}), 0x151515));
   // The thin line draws nothing in the surface pass.
   EXPECT_TRUE(SurfNear(At(image, {6000.0f, 0.0f, 1000.0f}), 0x151515));
+}
+
+// The legend of the value display: blue below the middle, red above.
+class SurfLegend : public FakeView {
+ public:
+  int32_t ValueLegendColour(float fraction) override { return fraction < 0.5f ? kSurfBlue : kSurfRed; }
+};
+
+// In the value display with colours on, a surface holding a value takes the
+// legend's colour whatever the colour mode; one without a value keeps its
+// mode's colour; with colours off every surface keeps its mode's.
+TEST_F(GLObjectSurfacesTest, SurfacesHoldingValuesTakeTheLegendsColour) {
+  using namespace raytest;
+  SurfLegend legend;
+  model.SetViewHooks(&legend);
+  const int grey = Element("Grey", 0x808080, 0x808080);
+  const int zone = AddZone(model, "Zone");
+  model.SetZoneColour(zone, kSurfGreen);
+  const int low = AddRectangle(model, zone, kWall, 2, 0.0f, 500.0f, 500.0f, 2500.0f, 2500.0f, grey);
+  const int high = AddRectangle(model, zone, kWall, 2, 0.0f, 3000.0f, 500.0f, 5000.0f, 2500.0f, grey);
+  AddRectangle(model, zone, kWall, 2, 0.0f, 5500.0f, 500.0f, 7500.0f, 2500.0f, grey);
+  model.valueChannel = 1;
+  model.valueRangeMin = 0.0f;
+  model.valueRangeMax = 100.0f;
+  for (int o : {low, high}) model.objects[o].tags |= kTagValueSet;
+  model.objects[low].attributes[1] = 10.0f;
+  model.objects[high].attributes[1] = 90.0f;
+  model.objects[high].attributes[0] = 10.0f;  // another channel: not read
+  model.displayMode = kDisplayValues;
+  const Vector3D centres[3] = {{1500, 0, 1500}, {4000, 0, 1500}, {6500, 0, 1500}};
+  for (int mode : {kGLColourMaterial, kGLColourZone}) {
+    LookNorth();
+    gl.view.surfaceMode = mode;
+    host.valueFlags = 4;
+    const QImage image = Draw("gl_surface_values");
+    EXPECT_TRUE(SurfNear(At(image, centres[0]), kSurfBlue)) << mode;
+    EXPECT_TRUE(SurfNear(At(image, centres[1]), kSurfRed)) << mode;
+    EXPECT_TRUE(SurfNear(At(image, centres[2]), mode == kGLColourZone ? kSurfGreen : 0x808080)) << mode;
+    host.valueFlags = 0;
+    const QImage plain = Render();
+    for (const Vector3D& p : centres)
+      EXPECT_TRUE(SurfNear(At(plain, p), mode == kGLColourZone ? kSurfGreen : 0x808080)) << mode;
+  }
+  model.SetViewHooks(nullptr);
 }
 
 }  // namespace
