@@ -34,6 +34,7 @@
 #include "tools/weather/hourly_display.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/display_switch.h"
+#include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/psychrometry_part.h"
 #include "tools/weather/ui/settings_dialog.h"
 #include "tools/weather/ui/side_panels.h"
@@ -96,6 +97,103 @@ TEST_F(DisplaySwitchTest, HeadersMakeTheirDisplaysCurrentOnePanelOpenAtATime) {
   Header("PanelHourly");
   EXPECT_FALSE(Panel("PanelHourly")->IsOpen());
   EXPECT_EQ(weather.displayCode, 1);
+}
+
+// Each flat display sets the drawing up its own way: grid steps, equal
+// scales, the extents from the origin, the margins (left, right, top,
+// bottom, in text heights) and a fitted plan.
+TEST_F(DisplaySwitchTest, EachFlatDisplaySetsItsViewUp) {
+  struct Case {
+    const char* panel;
+    int code;
+    int uniform;
+    Vector3D maximum;
+    float left, right, top, bottom;
+  };
+  const Case cases[] = {
+      {"PanelHourly", 1, 0, {15000, 10000, 5000}, 2, 2, 1, 1},
+      {"PanelWind", 4, 1, {12000, 10000, 5000}, 1, 1, 2, 1},
+      {"PanelMonthly", 0, 0, {15000, 10000, 5000}, 1, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Header("PanelSolar");  // another display first, with its own view
+    Header(c.panel);
+    ASSERT_EQ(weather.displayCode, c.code);
+    const Draw3DClass& d = Displays().Drawing();
+    EXPECT_EQ(d.view.gridStep.x, 1000.0f);
+    EXPECT_EQ(d.view.gridStep.y, 1000.0f);
+    EXPECT_EQ(d.view.gridStep.z, 1000.0f);
+    EXPECT_EQ(d.uniformScale, c.uniform);
+    EXPECT_EQ(d.view.modelMin.x, 0.0f);
+    EXPECT_EQ(d.view.modelMin.y, 0.0f);
+    EXPECT_EQ(d.view.modelMax.x, c.maximum.x);
+    EXPECT_EQ(d.view.modelMax.y, c.maximum.y);
+    EXPECT_EQ(d.view.modelMax.z, c.maximum.z);
+    EXPECT_EQ(d.leftMargin, c.left);
+    EXPECT_EQ(d.rightMargin, c.right);
+    EXPECT_EQ(d.topMargin, c.top);
+    EXPECT_EQ(d.bottomMargin, c.bottom);
+    EXPECT_EQ(d.view.kind, kPlan);
+  }
+}
+
+// LOCATION DATA: in a tall window its header shows it alone (the data
+// panels close, opened or closed); in a lower one the others stay unless
+// Ctrl is held. A data panel's header closes the location panel. The
+// application menu's "&Location Data" works as the header.
+TEST_F(DisplaySwitchTest, TheLocationHeaderShowsItAloneInATallWindowOnly) {
+  LocationPanel* location = window->Location();
+  QToolButton* header = location->Header();
+  auto openPanels = [&] {
+    QStringList open;
+    for (const char* name : {"PanelHourly", "PanelWeekly", "PanelMonthly", "PanelWind", "PanelPsychrometry", "PanelSolar"})
+      if (Panel(name)->IsOpen()) open << name;
+    return open;
+  };
+  ASSERT_GE(window->height(), SkyvaneWindow::kLocationAloneHeight);
+  Header("PanelHourly");
+  EXPECT_FALSE(location->IsOpen());  // a data panel opens alone
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+  EXPECT_EQ(weather.displayCode, 1);  // the display stays
+  // Closing it in a tall window closes the others as well.
+  Panel("PanelWind")->SetOpen(true);
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_FALSE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+
+  // A lower window: the location opens beside the open data panel.
+  window->resize(1100, 600);
+  QApplication::processEvents();
+  ASSERT_LT(window->height(), SkyvaneWindow::kLocationAloneHeight);
+  Header("PanelHourly");
+  EXPECT_FALSE(location->IsOpen());
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelHourly"});
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_FALSE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelHourly"});
+  // With Ctrl it is exclusive there too.
+  QTest::mouseClick(header, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+
+  // The menu item works as the header.
+  Header("PanelSolar");
+  QAction* item = nullptr;
+  for (QAction* a : window->ApplicationMenu()->actions())
+    if (a->text() == "&Location Data") item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelSolar"});
+  item->trigger();
+  EXPECT_FALSE(location->IsOpen());
 }
 
 TEST_F(DisplaySwitchTest, RightClickOpensTheContextMenuAndARightDragPans) {
@@ -248,6 +346,23 @@ TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
   EXPECT_LE(weather.passiveTable[12][0], 1.0f);
   for (int t = 1; t <= 6; ++t) EXPECT_GE(weather.passiveTable[12][t], weather.passiveTable[12][0]);
   EXPECT_NE(window->SummaryImage(), monthly);
+  // The passive display's view: the six techniques' table, or the combined
+  // one, fitted in plan from the origin.
+  {
+    const Draw3DClass& d = Displays().Drawing();
+    const bool combined = part->Chart().combineTechniques != 0;
+    EXPECT_EQ(d.view.gridStep.x, combined ? 1.0f : 2.0f);
+    EXPECT_EQ(d.view.gridStep.y, combined ? 5.0f : 20.0f);
+    EXPECT_EQ(d.view.gridStep.z, 1.0f);
+    EXPECT_EQ(d.view.modelMax.x, combined ? 13.0f : 28.0f);
+    EXPECT_EQ(d.view.modelMax.y, combined ? 180.0f : 520.0f);
+    EXPECT_EQ(d.view.modelMax.z, 10.0f);
+    EXPECT_EQ(d.view.modelMin.x, 0.0f);
+    EXPECT_EQ(d.uniformScale, 0);
+    EXPECT_EQ(d.leftMargin, 2.0f);
+    EXPECT_EQ(d.rightMargin, 1.0f);
+    EXPECT_EQ(d.view.kind, kPlan);
+  }
   answerBoxes.reset();
   // The passive page of the settings dialog, answered with OK through its button.
   weather_test::ModalAnswers answers([](QWidget* modal) {
