@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -323,6 +324,31 @@ TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
   EXPECT_TRUE(Status().startsWith(" Psychrometrics:  DB 2")) << Status().toStdString();
   Displays().MouseRelease(Qt::LeftButton, p.x(), p.y());
   EXPECT_EQ(Status(), "Idle");
+}
+
+// The chart's read-out at 25 degrees and 12.04 g/kg (60 %) at the standard
+// 101.365 kPa: the moist-air values of that state, within what one pixel
+// of the chart moves them.
+TEST_F(DisplaySwitchTest, TheChartsReadoutGivesTheMoistAirValuesOfThePointedState) {
+  Header("PanelPsychrometry");
+  const QPoint p = Pixel(25.0f, 12.04f);
+  Displays().MousePress(Qt::LeftButton, p.x(), p.y());
+  const QString text = Status();
+  Displays().MouseRelease(Qt::LeftButton, p.x(), p.y());
+  const QRegularExpression pattern(
+      "DB (\\S+)\u00b0C,  RH (\\S+)%,  AH (\\S+)g/kg,  WB (\\S+)\u00b0C,  DP (\\S+)\u00b0C,  VP (\\S+)kPa,  "
+      "Vol (\\S+)m\u00b3,  Enthalpy (\\S+)J/kg");
+  const QRegularExpressionMatch m = pattern.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  struct Value {
+    const char* name;
+    double expected, tolerance;
+  };
+  const Value values[] = {{"DB", 25.0, 0.1},       {"RH", 60.0, 0.6},    {"AH", 12.04, 0.1},
+                          {"WB", 19.5, 0.15},      {"DP", 16.9, 0.15},   {"VP", 1.925, 0.012},
+                          {"Vol", 0.861, 0.0005},  {"Enthalpy", 55.40, 0.3}};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(m.captured(i + 1).toDouble(), values[i].expected, values[i].tolerance) << values[i].name;
 }
 
 TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
