@@ -224,6 +224,43 @@ TEST_F(DisplaySwitchTest, RightClickOpensTheContextMenuAndARightDragPans) {
   Displays().LastContextMenu()->close();
 }
 
+// The left button turns the weekly grid and opens no menu; the middle one
+// pans a flat display. While the view moves the canvas shows only the
+// light outline; the release draws the display again.
+TEST_F(DisplaySwitchTest, TheLeftButtonTurnsTheWeeklyGridAndTheMiddleOnePans) {
+  Header("PanelWeekly");
+  DrawingImage* canvas = Displays().Canvas();
+  const QPoint at(canvas->width() / 2, canvas->height() / 2);
+  const ViewRecord before = Displays().Drawing().view;
+  const QImage drawn = Displays().Picture();
+  QMenu* menu = Displays().LastContextMenu();
+  Displays().MousePress(Qt::LeftButton, at.x(), at.y());
+  Displays().MouseMove(at.x() + 60, at.y() + 20);
+  const QImage outline = Displays().Picture();
+  EXPECT_TRUE(Displays().Drawing().view.azimuth != before.azimuth || Displays().Drawing().view.tilt != before.tilt);
+  EXPECT_NE(outline, drawn);
+  Displays().MouseRelease(Qt::LeftButton, at.x() + 60, at.y() + 20);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
+  const QImage turned = Displays().Picture();
+  EXPECT_NE(turned, outline);  // drawn again, turned
+  EXPECT_NE(turned, drawn);
+  // A left click without movement changes nothing and opens no menu.
+  const ViewRecord still = Displays().Drawing().view;
+  Displays().MousePress(Qt::LeftButton, at.x(), at.y());
+  Displays().MouseRelease(Qt::LeftButton, at.x(), at.y());
+  EXPECT_EQ(Displays().Drawing().view.azimuth, still.azimuth);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
+
+  Header("PanelHourly");
+  const Point2D origin = Displays().Drawing().view.origin;
+  Displays().MousePress(Qt::MiddleButton, at.x(), at.y());
+  Displays().MouseMove(at.x() - 30, at.y() + 25);
+  Displays().MouseRelease(Qt::MiddleButton, at.x() - 30, at.y() + 25);
+  EXPECT_EQ(Displays().Drawing().view.origin.x, origin.x - 30);
+  EXPECT_EQ(Displays().Drawing().view.origin.y, origin.y - 25);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
+}
+
 TEST_F(DisplaySwitchTest, ButtonsZoomFitCopyAndPrint) {
   Header("PanelPsychrometry");
   const Point2D fitted = Displays().Drawing().view.scale;
