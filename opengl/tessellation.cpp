@@ -5,6 +5,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <new>
 
 #include "opengl/gl_sink.h"
@@ -89,9 +90,10 @@ void TessPolyClass::Free() {
   count_ = 0;
 }
 
-bool TessPolyClass::MakeRoom(int needed) {
+bool TessPolyClass::MakeRoom(long long needed) {
   if (dropped_) return false;
-  if (needed < 0 || (needed > Capacity() && !Grow(needed))) {
+  // A count past what an int holds is a buffer that cannot be had either.
+  if (needed < 0 || needed > std::numeric_limits<int>::max() || (needed > Capacity() && !Grow(int(needed)))) {
     dropped_ = true;  // out of memory: the polygon is dropped, nothing written past the buffer
     return false;
   }
@@ -99,7 +101,7 @@ bool TessPolyClass::MakeRoom(int needed) {
 }
 
 void TessPolyClass::Append(double x, double y, double z, bool start) {
-  if (count_ >= Capacity() && !MakeRoom(count_ + 4)) return;
+  if (count_ >= Capacity() && !MakeRoom(static_cast<long long>(count_) + 4)) return;
   if (dropped_) return;
   TessVertex& v = vertices_[std::size_t(count_++)];
   if (start) v.contourStart = 1;
@@ -111,7 +113,7 @@ void TessPolyClass::Append(double x, double y, double z, bool start) {
 void TessPolyClass::AddVertex(double x, double y, double z) { Append(x, y, z, false); }
 
 void TessPolyClass::AddContour(const NodeData* nodes, int count, int reverse) {
-  if (!nodes || count <= 0 || !MakeRoom(count_ + count + 1)) return;
+  if (!nodes || count <= 0 || !MakeRoom(static_cast<long long>(count_) + count + 1)) return;
   for (int i = 0; i < count; ++i) {
     const Vector3D& p = nodes[reverse > 0 ? count - 1 - i : i].position;
     Append(p.x, p.y, p.z, i == 0);
@@ -119,7 +121,7 @@ void TessPolyClass::AddContour(const NodeData* nodes, int count, int reverse) {
 }
 
 void TessPolyClass::AddContour(const Vector3D* points, int count, int reverse) {
-  if (!points || count <= 0 || !MakeRoom(count_ + count + 1)) return;
+  if (!points || count <= 0 || !MakeRoom(static_cast<long long>(count_) + count + 1)) return;
   for (int i = 0; i < count; ++i) {
     const Vector3D& p = points[reverse > 0 ? count - 1 - i : i];
     Append(p.x, p.y, p.z, i == 0);
@@ -128,7 +130,7 @@ void TessPolyClass::AddContour(const Vector3D* points, int count, int reverse) {
 
 void TessPolyClass::AddShadowContour(int pass, const Vector3D* points, int count, int reverse,
                                      const ShadowCapPlanes& planes, const ShadowProjector& sun) {
-  if (!points || count <= 0 || !MakeRoom(count_ + count + 1)) return;
+  if (!points || count <= 0 || !MakeRoom(static_cast<long long>(count_) + count + 1)) return;
   ShadowProjector onPlane = sun;
   onPlane.plane = pass == 1 ? planes.first : planes.section;
   bool backwards = reverse >= 1;

@@ -64,7 +64,7 @@ class TessPolyClass {
   int lastError = 0;
 
  private:
-  bool MakeRoom(int needed);
+  bool MakeRoom(long long needed);
   void Append(double x, double y, double z, bool start);
 
   std::vector<TessVertex> vertices_;  // capacity = size; count_ in use

@@ -210,4 +210,51 @@ TEST_F(GLObjectDrawingTest, ShadowVolumesFollowTheSunAndSkipFloors) {
   }
 }
 
+// Edges: the material's colour in mode 3, the zone's in mode 4 (grey when
+// the zone is locked), and any other mode keeps the colour in force; a
+// closed outline is a loop, an open one a strip; cameras draw no edge.
+TEST_F(GLObjectDrawingTest, EdgesTakeTheColourOfTheirMode) {
+  const int locked = AddZone(model, "Locked", kZoneLocked);
+  model.SetZoneColour(zone, 0x00FF00);
+  model.SetZoneColour(locked, 0xFF00FF);
+  const int material = Material(0.0f, 0.0f, 0x0000FF);
+  const int open = Wall();
+  model.objects[open].material = material;
+  const int shut = AddRectangle(model, locked, kWall, 2, 0.0f, 0.0f, 0.0f, 1000.0f, 1000.0f, material);
+  struct Case {
+    int object, mode;
+    uint8_t r, g, b;
+  };
+  const Case cases[] = {
+      {open, kGLColourMaterial, 255, 0, 0},    {open, kGLColourZone, 0, 255, 0},
+      {shut, kGLColourZone, 0x80, 0x80, 0x80}, {open, kGLColourBackground, 1, 2, 3},
+      {open, kGLColourForeground, 1, 2, 3},    {open, kGLColourOff, 1, 2, 3},
+  };
+  for (const Case& k : cases) {
+    BatchVertex start;
+    start.rgba[0] = 1;
+    start.rgba[1] = 2;
+    start.rgba[2] = 3;
+    start.rgba[3] = 255;
+    sink.Reset(start);
+    DrawObjectGLOutline(c, k.object, k.mode, false);
+    ASSERT_EQ(sink.primitives.size(), 1u) << k.mode;
+    EXPECT_EQ(sink.primitives[0].mode, glmode::kLineLoop);
+    const BatchVertex& v = sink.primitives[0].vertices[0];
+    EXPECT_EQ(v.rgba[0], k.r) << k.mode;
+    EXPECT_EQ(v.rgba[1], k.g) << k.mode;
+    EXPECT_EQ(v.rgba[2], k.b) << k.mode;
+  }
+  const int polyline = AddObjectWithNodes(model, zone, kLineType, 0, {{0, 0, 0}, {1000, 0, 0}, {1000, 1000, 0}});
+  sink.Reset();
+  DrawObjectGLOutline(c, polyline, kGLColourZone, false);
+  ASSERT_EQ(sink.primitives.size(), 1u);
+  EXPECT_EQ(sink.primitives[0].mode, glmode::kLineStrip);
+  EXPECT_EQ(sink.primitives[0].vertices.size(), 3u);
+  const int camera = AddObjectWithNodes(model, zone, kCamera, kObjLine, {{0, 0, 0}, {1000, 0, 0}});
+  sink.Reset();
+  DrawObjectGLOutline(c, camera, kGLColourZone, false);
+  EXPECT_TRUE(sink.Empty());
+}
+
 }  // namespace

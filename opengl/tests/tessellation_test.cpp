@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "opengl/gl_batch.h"
@@ -147,6 +148,55 @@ TEST(TessellationTest, ACrossingContourGivesItsCrossingsAndShadowsInWalkingOrder
   EXPECT_NEAR(tess.Vertices()[0].x, -1.0, 1e-4);
   EXPECT_NEAR(tess.Vertices()[4].x, -1.0, 1e-4);
   EXPECT_NEAR(tess.Vertices()[2].x, 10.0, 1e-4);
+}
+
+// A contour the buffer cannot be grown for drops the whole polygon: nothing
+// is written past the buffer, nothing is drawn, and the next polygon draws.
+TEST(TessellationTest, AContourTooLargeForTheBufferDropsThePolygon) {
+  TessPolyClass tess;
+  RecordingGLSink sink;
+  const auto wall = Rect(0, 0, 10, 5);
+  const auto hole = Rect(2, 1, 4, 3);
+  ASSERT_EQ(tess.Begin(), 1);
+  tess.AddContour(wall.data(), 4, 0);
+  const int capacity = tess.Capacity();
+  // A count no buffer can hold (the room asked for would pass an int).
+  tess.AddContour(hole.data(), std::numeric_limits<int>::max(), 0);
+  EXPECT_EQ(tess.Capacity(), capacity);
+  tess.AddContour(hole.data(), 4, 0);  // the dropped polygon takes no more
+  tess.AddVertex(1, 1, 1);
+  EXPECT_EQ(tess.Render(sink), 1);
+  EXPECT_TRUE(sink.Empty());
+  EXPECT_EQ(tess.Count(), 0);
+  // The next polygon is whole again.
+  sink.Reset();
+  ASSERT_EQ(tess.Begin(), 1);
+  tess.AddContour(wall.data(), 4, 0);
+  tess.AddContour(hole.data(), 4, 0);
+  tess.Render(sink);
+  EXPECT_NEAR(Collect(sink).area, 50.0 - 4.0, 1e-6);
+}
+
+// Growth is to the size needed at that moment, and the buffer is kept
+// between polygons (it only grows).
+TEST(TessellationTest, TheBufferGrowsToWhatIsNeededAndIsKept) {
+  TessPolyClass tess;
+  const auto wall = Rect(0, 0, 10, 5);
+  ASSERT_EQ(tess.Begin(), 1);
+  tess.AddContour(wall.data(), 4, 0);
+  EXPECT_EQ(tess.Capacity(), 5);  // count + node count + 1
+  tess.AddContour(wall.data(), 4, 0);
+  EXPECT_EQ(tess.Capacity(), 9);
+  tess.AddVertex(1, 2, 3);  // room left: no growth
+  EXPECT_EQ(tess.Capacity(), 9);
+  RecordingGLSink sink;
+  tess.Render(sink);
+  ASSERT_EQ(tess.Begin(), 1);
+  tess.AddContour(wall.data(), 4, 0);
+  EXPECT_EQ(tess.Capacity(), 9);
+  tess.Free();
+  EXPECT_EQ(tess.Capacity(), 0);
+  EXPECT_EQ(tess.Vertices(), nullptr);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(ScaleData, WindDirectionsAreSectors) {
     const char* expression;
     int sector;
   };
-  for (const Case& c : {Case{"350", 15}, Case{"360", 0}, Case{"22.5", 1}, Case{"0", 0}, Case{"Z + 45", 2}}) {
+  for (const Case& c : {Case{"350", 15}, Case{"360", 0}, Case{"22.5", 1}, Case{"0", 0}, Case{"Z + 45", 2},
+                        Case{"Z + 11.25", 0}}) {  // half a sector: truncated, unchanged
     LocationData record = Year(0);
     ScaleRun run;
     run.dataSet = 5;

@@ -41,6 +41,9 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* hint) {
 
 }  // namespace
 
+bool LocationPanel::IsOpen() const { return header_->isChecked(); }
+void LocationPanel::SetOpen(bool open) { header_->setChecked(open); }
+
 LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidget(parent), weather_(weather) {
   setObjectName("PanelLocation");
   auto* outer = new QVBoxLayout(this);

@@ -26,6 +26,10 @@ class LocationPanel : public QWidget {
   // Takes the boxes over into the record, as Enter does.
   void TakeOver();
   SunPositionClass& Sun() { return sun_; }
+  // The LOCATION DATA header, which folds the boxes away.
+  QToolButton* Header() const { return header_; }
+  bool IsOpen() const;
+  void SetOpen(bool open);
   // The "&?" button: the world time-zone map; a click on it takes that
   // point's standard time as the site's zone. False when nothing was taken.
   bool ShowTimeZoneMap();

@@ -63,6 +63,8 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
       [this](SidePanel* panel) {
         panels_.push_back(panel);
         displays_->AddPanel(panel);
+        // A data panel's header shows its panel alone, the location's closed too.
+        connect(panel->Header(), &QToolButton::clicked, this, [this] { location_->SetOpen(false); });
       });
   monthly_->SetOpen(true);
   stack->addWidget(displays_->ButtonPanel());
@@ -85,6 +87,9 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     return nullptr;
   };
   ShowDrawingOutputMessagesIn(this);
+  connect(location_->Header(), &QToolButton::clicked, this, [this](bool open) {
+    LocationHeaderClicked(open, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  });
   location_->siteChanged = [this] { Refresh(); };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
   programFolder = ProgramFolder();
@@ -142,7 +147,10 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   // The application menu: the display choices.
   settingsMenu_ = menuBar()->addMenu("&Settings");
   settingsMenu_->setObjectName("ApplicationMenu");
-  settingsMenu_->addAction("&Location Data", this, [this] { location_->setFocus(); });
+  settingsMenu_->addAction("&Location Data", this, [this] {
+    location_->SetOpen(!location_->IsOpen());
+    LocationHeaderClicked(location_->IsOpen(), QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+  });
   settingsMenu_->addAction("&Solar Position Diagram", this, [this] {
     displays_->OpenPanel("PanelSolar");
     displays_->MakeCurrent(kDisplaySolar);
@@ -253,6 +261,12 @@ void SkyvaneWindow::OpenWithDialog() {
   // The filter chosen is the type to read as, and the next Open's filter.
   openFilter_ = std::max(0, static_cast<int>(filters.indexOf(chosen)));
   OpenFile(path, openFilter_ == filters.size() - 1 ? kOpenDetect : openFilter_ + 1);
+}
+
+void SkyvaneWindow::LocationHeaderClicked(bool, bool ctrl) {
+  // Opened or closed, a tall window (or Ctrl) leaves the location panel alone.
+  if (height() < kLocationAloneHeight && !ctrl) return;
+  for (SidePanel* panel : panels_) panel->SetOpen(false);
 }
 
 QString SkyvaneWindow::SiteText() const {

@@ -69,6 +69,13 @@ class SkyvaneWindow : public QMainWindow {
   // folder; tests replace it).
   std::string programFolder;
 
+  // The LOCATION DATA header has been pressed (open: the panel is now open).
+  // In a window at least this tall the data panels close, whether the
+  // location panel opened or closed; a lower one leaves them as they are
+  // unless Ctrl is held.
+  static constexpr int kLocationAloneHeight = 695;
+  void LocationHeaderClicked(bool open, bool ctrl);
+
   QString SiteText() const;
   LocationPanel* Location() const { return location_; }
   MonthlyPanel* Monthly() const { return monthly_; }

@@ -145,6 +145,9 @@ class WeeklyPart : public SkyvaneDisplayPart {
           ->setData(100 + s);
   }
 
+  // The left button turns the 3-D grid, as the right one does.
+  int LeftPress(int, int, int) override { return kMouseDrag; }
+
   void SetupView(int) override {
     if (grid_.cells.empty() || !built_) Rebuild(false);
     Draw3DClass& d = host_.Drawing();

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
@@ -34,6 +35,7 @@
 #include "tools/weather/hourly_display.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/ui/display_switch.h"
+#include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/psychrometry_part.h"
 #include "tools/weather/ui/settings_dialog.h"
 #include "tools/weather/ui/side_panels.h"
@@ -98,6 +100,103 @@ TEST_F(DisplaySwitchTest, HeadersMakeTheirDisplaysCurrentOnePanelOpenAtATime) {
   EXPECT_EQ(weather.displayCode, 1);
 }
 
+// Each flat display sets the drawing up its own way: grid steps, equal
+// scales, the extents from the origin, the margins (left, right, top,
+// bottom, in text heights) and a fitted plan.
+TEST_F(DisplaySwitchTest, EachFlatDisplaySetsItsViewUp) {
+  struct Case {
+    const char* panel;
+    int code;
+    int uniform;
+    Vector3D maximum;
+    float left, right, top, bottom;
+  };
+  const Case cases[] = {
+      {"PanelHourly", 1, 0, {15000, 10000, 5000}, 2, 2, 1, 1},
+      {"PanelWind", 4, 1, {12000, 10000, 5000}, 1, 1, 2, 1},
+      {"PanelMonthly", 0, 0, {15000, 10000, 5000}, 1, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Header("PanelSolar");  // another display first, with its own view
+    Header(c.panel);
+    ASSERT_EQ(weather.displayCode, c.code);
+    const Draw3DClass& d = Displays().Drawing();
+    EXPECT_EQ(d.view.gridStep.x, 1000.0f);
+    EXPECT_EQ(d.view.gridStep.y, 1000.0f);
+    EXPECT_EQ(d.view.gridStep.z, 1000.0f);
+    EXPECT_EQ(d.uniformScale, c.uniform);
+    EXPECT_EQ(d.view.modelMin.x, 0.0f);
+    EXPECT_EQ(d.view.modelMin.y, 0.0f);
+    EXPECT_EQ(d.view.modelMax.x, c.maximum.x);
+    EXPECT_EQ(d.view.modelMax.y, c.maximum.y);
+    EXPECT_EQ(d.view.modelMax.z, c.maximum.z);
+    EXPECT_EQ(d.leftMargin, c.left);
+    EXPECT_EQ(d.rightMargin, c.right);
+    EXPECT_EQ(d.topMargin, c.top);
+    EXPECT_EQ(d.bottomMargin, c.bottom);
+    EXPECT_EQ(d.view.kind, kPlan);
+  }
+}
+
+// LOCATION DATA: in a tall window its header shows it alone (the data
+// panels close, opened or closed); in a lower one the others stay unless
+// Ctrl is held. A data panel's header closes the location panel. The
+// application menu's "&Location Data" works as the header.
+TEST_F(DisplaySwitchTest, TheLocationHeaderShowsItAloneInATallWindowOnly) {
+  LocationPanel* location = window->Location();
+  QToolButton* header = location->Header();
+  auto openPanels = [&] {
+    QStringList open;
+    for (const char* name : {"PanelHourly", "PanelWeekly", "PanelMonthly", "PanelWind", "PanelPsychrometry", "PanelSolar"})
+      if (Panel(name)->IsOpen()) open << name;
+    return open;
+  };
+  ASSERT_GE(window->height(), SkyvaneWindow::kLocationAloneHeight);
+  Header("PanelHourly");
+  EXPECT_FALSE(location->IsOpen());  // a data panel opens alone
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+  EXPECT_EQ(weather.displayCode, 1);  // the display stays
+  // Closing it in a tall window closes the others as well.
+  Panel("PanelWind")->SetOpen(true);
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_FALSE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+
+  // A lower window: the location opens beside the open data panel.
+  window->resize(1100, 600);
+  QApplication::processEvents();
+  ASSERT_LT(window->height(), SkyvaneWindow::kLocationAloneHeight);
+  Header("PanelHourly");
+  EXPECT_FALSE(location->IsOpen());
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelHourly"});
+  QTest::mouseClick(header, Qt::LeftButton);
+  EXPECT_FALSE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelHourly"});
+  // With Ctrl it is exclusive there too.
+  QTest::mouseClick(header, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_TRUE(openPanels().isEmpty());
+
+  // The menu item works as the header.
+  Header("PanelSolar");
+  QAction* item = nullptr;
+  for (QAction* a : window->ApplicationMenu()->actions())
+    if (a->text() == "&Location Data") item = a;
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(location->IsOpen());
+  EXPECT_EQ(openPanels(), QStringList{"PanelSolar"});
+  item->trigger();
+  EXPECT_FALSE(location->IsOpen());
+}
+
 TEST_F(DisplaySwitchTest, RightClickOpensTheContextMenuAndARightDragPans) {
   Header("PanelHourly");
   DrawingImage* canvas = Displays().Canvas();
@@ -123,6 +222,43 @@ TEST_F(DisplaySwitchTest, RightClickOpensTheContextMenuAndARightDragPans) {
   Displays().MouseRelease(Qt::RightButton, at.x(), at.y());
   EXPECT_EQ(Displays().LastContextMenu()->objectName(), "PopupMenuComfort");
   Displays().LastContextMenu()->close();
+}
+
+// The left button turns the weekly grid and opens no menu; the middle one
+// pans a flat display. While the view moves the canvas shows only the
+// light outline; the release draws the display again.
+TEST_F(DisplaySwitchTest, TheLeftButtonTurnsTheWeeklyGridAndTheMiddleOnePans) {
+  Header("PanelWeekly");
+  DrawingImage* canvas = Displays().Canvas();
+  const QPoint at(canvas->width() / 2, canvas->height() / 2);
+  const ViewRecord before = Displays().Drawing().view;
+  const QImage drawn = Displays().Picture();
+  QMenu* menu = Displays().LastContextMenu();
+  Displays().MousePress(Qt::LeftButton, at.x(), at.y());
+  Displays().MouseMove(at.x() + 60, at.y() + 20);
+  const QImage outline = Displays().Picture();
+  EXPECT_TRUE(Displays().Drawing().view.azimuth != before.azimuth || Displays().Drawing().view.tilt != before.tilt);
+  EXPECT_NE(outline, drawn);
+  Displays().MouseRelease(Qt::LeftButton, at.x() + 60, at.y() + 20);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
+  const QImage turned = Displays().Picture();
+  EXPECT_NE(turned, outline);  // drawn again, turned
+  EXPECT_NE(turned, drawn);
+  // A left click without movement changes nothing and opens no menu.
+  const ViewRecord still = Displays().Drawing().view;
+  Displays().MousePress(Qt::LeftButton, at.x(), at.y());
+  Displays().MouseRelease(Qt::LeftButton, at.x(), at.y());
+  EXPECT_EQ(Displays().Drawing().view.azimuth, still.azimuth);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
+
+  Header("PanelHourly");
+  const Point2D origin = Displays().Drawing().view.origin;
+  Displays().MousePress(Qt::MiddleButton, at.x(), at.y());
+  Displays().MouseMove(at.x() - 30, at.y() + 25);
+  Displays().MouseRelease(Qt::MiddleButton, at.x() - 30, at.y() + 25);
+  EXPECT_EQ(Displays().Drawing().view.origin.x, origin.x - 30);
+  EXPECT_EQ(Displays().Drawing().view.origin.y, origin.y - 25);
+  EXPECT_EQ(Displays().LastContextMenu(), menu);
 }
 
 TEST_F(DisplaySwitchTest, ButtonsZoomFitCopyAndPrint) {
@@ -227,6 +363,31 @@ TEST_F(DisplaySwitchTest, WindAndChartReadoutsFollowThePointer) {
   EXPECT_EQ(Status(), "Idle");
 }
 
+// The chart's read-out at 25 degrees and 12.04 g/kg (60 %) at the standard
+// 101.365 kPa: the moist-air values of that state, within what one pixel
+// of the chart moves them.
+TEST_F(DisplaySwitchTest, TheChartsReadoutGivesTheMoistAirValuesOfThePointedState) {
+  Header("PanelPsychrometry");
+  const QPoint p = Pixel(25.0f, 12.04f);
+  Displays().MousePress(Qt::LeftButton, p.x(), p.y());
+  const QString text = Status();
+  Displays().MouseRelease(Qt::LeftButton, p.x(), p.y());
+  const QRegularExpression pattern(
+      "DB (\\S+)\u00b0C,  RH (\\S+)%,  AH (\\S+)g/kg,  WB (\\S+)\u00b0C,  DP (\\S+)\u00b0C,  VP (\\S+)kPa,  "
+      "Vol (\\S+)m\u00b3,  Enthalpy (\\S+)J/kg");
+  const QRegularExpressionMatch m = pattern.match(text);
+  ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+  struct Value {
+    const char* name;
+    double expected, tolerance;
+  };
+  const Value values[] = {{"DB", 25.0, 0.1},       {"RH", 60.0, 0.6},    {"AH", 12.04, 0.1},
+                          {"WB", 19.5, 0.15},      {"DP", 16.9, 0.15},   {"VP", 1.925, 0.012},
+                          {"Vol", 0.861, 0.0005},  {"Enthalpy", 55.40, 0.3}};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(m.captured(i + 1).toDouble(), values[i].expected, values[i].tolerance) << values[i].name;
+}
+
 TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
   auto* part = Displays().Part<PsychrometryPart>();
   ASSERT_NE(part, nullptr);
@@ -248,6 +409,23 @@ TEST_F(DisplaySwitchTest, PassiveAnalysisShowsItsDisplayAndEscKeepsTheDisplay) {
   EXPECT_LE(weather.passiveTable[12][0], 1.0f);
   for (int t = 1; t <= 6; ++t) EXPECT_GE(weather.passiveTable[12][t], weather.passiveTable[12][0]);
   EXPECT_NE(window->SummaryImage(), monthly);
+  // The passive display's view: the six techniques' table, or the combined
+  // one, fitted in plan from the origin.
+  {
+    const Draw3DClass& d = Displays().Drawing();
+    const bool combined = part->Chart().combineTechniques != 0;
+    EXPECT_EQ(d.view.gridStep.x, combined ? 1.0f : 2.0f);
+    EXPECT_EQ(d.view.gridStep.y, combined ? 5.0f : 20.0f);
+    EXPECT_EQ(d.view.gridStep.z, 1.0f);
+    EXPECT_EQ(d.view.modelMax.x, combined ? 13.0f : 28.0f);
+    EXPECT_EQ(d.view.modelMax.y, combined ? 180.0f : 520.0f);
+    EXPECT_EQ(d.view.modelMax.z, 10.0f);
+    EXPECT_EQ(d.view.modelMin.x, 0.0f);
+    EXPECT_EQ(d.uniformScale, 0);
+    EXPECT_EQ(d.leftMargin, 2.0f);
+    EXPECT_EQ(d.rightMargin, 1.0f);
+    EXPECT_EQ(d.view.kind, kPlan);
+  }
   answerBoxes.reset();
   // The passive page of the settings dialog, answered with OK through its button.
   weather_test::ModalAnswers answers([](QWidget* modal) {
