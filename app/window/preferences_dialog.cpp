@@ -24,9 +24,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/snap_bar.h"
+#include "app/window/snap_letters_panel.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/message_catalogue.h"
 #include "commands/user_settings.h"
+#include "commands/widgets/window_interface.h"
 #include "common/evaluator.h"
 #include "common/length_units.h"
 #include "common/program_paths.h"
@@ -71,6 +76,19 @@ int32_t* SettingColour(UserSettings& s, int i) {
   int32_t* list[8] = {&s.canvasColour, &s.gridColour,    &s.cursorColour,   &s.shadowColour,
                       &s.sunPatchColour, &s.defaultColour, &s.selectedColour, &s.invalidColour};
   return list[i];
+}
+
+// The window that owns the dialog (its editing cursor and canvas), null
+// when the dialog stands alone.
+WindowInterface* OwnerOf(QWidget* parent) { return dynamic_cast<WindowInterface*>(parent); }
+
+// A widget of the window by its class (these classes have no meta-object of
+// their own, so findChild cannot tell them apart).
+template <class T>
+T* WindowWidget(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (auto* t = dynamic_cast<T*>(w)) return t;
+  return nullptr;
 }
 
 void SetBit(int32_t& word, int bit, bool on) {
@@ -118,6 +136,48 @@ PreferencesDialog::PreferencesDialog(UserSettings& settings, Model3DClass& model
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_->ShowHelpTopic(kHelpTopics[pages_->currentIndex()]);
   });
+  if (parent) parent->installEventFilter(this);
+}
+
+bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Show && !ownerShown_) {
+    ownerShown_ = true;
+    if (WindowInterface* window = OwnerOf(parentWidget())) {
+      window->Cursor().angleSnap = settings_.snapAngle;
+      if (settings_.snapGrid > 0.0f) window->Canvas().canvas.view.snapStep = settings_.snapGrid;
+      if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void PreferencesDialog::TakeWindowSnaps() {
+  WindowInterface* window = OwnerOf(parentWidget());
+  if (!window) return;
+  // "Snaps Off" puts the user's choice aside; the page shows (and the stored
+  // defaults keep) that choice, not the empty word in force meanwhile.
+  const EditCursorClass& cursor = window->Cursor();
+  settings_.snapFlags = cursor.savedSnapFlags > 0 ? cursor.savedSnapFlags : cursor.snapFlags;
+  settings_.snapToGrid = settings_.snapFlags & 1;
+}
+
+void PreferencesDialog::GiveWindowSnaps() {
+  WindowInterface* window = OwnerOf(parentWidget());
+  if (!window) return;
+  EditCursorClass& cursor = window->Cursor();
+  // While snapping is switched off the new choice waits in the put-aside
+  // copy and snapping stays off (no snaps at all: nothing left to put aside).
+  if (cursor.savedSnapFlags > 0)
+    cursor.savedSnapFlags = settings_.snapFlags;
+  else
+    cursor.snapFlags = settings_.snapFlags;
+  cursor.angleSnap = settings_.snapAngle;
+  ModelCanvas& canvas = window->Canvas();
+  canvas.canvas.snapToGrid = cursor.snapFlags & 1;
+  canvas.canvas.view.snapStep = settings_.snapGrid;
+  // The window's own snap boxes and snap letters show the new values.
+  if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
+  if (auto* letters = WindowWidget<SnapLettersPanel>(parentWidget())) letters->update();
 }
 
 QWidget* PreferencesDialog::BuildGeneral() {
@@ -340,6 +400,7 @@ void PreferencesDialog::EditFolder() {
 }
 
 void PreferencesDialog::LoadControls() {
+  TakeWindowSnaps();
   const int32_t o = settings_.options;
   storePositions_->setChecked(o & 4096);
   cursorShapes_->setChecked(!(o & 128));
@@ -445,6 +506,7 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
+  GiveWindowSnaps();
 }
 
 void PreferencesDialog::StoreDefaults() {
