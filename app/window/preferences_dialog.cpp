@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@
 #include "common/evaluator.h"
 #include "common/length_units.h"
 #include "common/program_paths.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
 
@@ -137,9 +139,16 @@ PreferencesDialog::PreferencesDialog(UserSettings& settings, Model3DClass& model
     if (help_) help_->ShowHelpTopic(kHelpTopics[pages_->currentIndex()]);
   });
   if (parent) parent->installEventFilter(this);
+  // Page Up and Page Down step the three lengths and the snap angle.
+  for (QLineEdit* box : {height_, sample_, snapGrid_, snapAngle_}) box->installEventFilter(this);
 }
 
 bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int direction = key->key() == Qt::Key_PageUp ? 1 : key->key() == Qt::Key_PageDown ? -1 : 0;
+    if (direction != 0 && StepBox(watched, direction, key->modifiers())) return true;
+  }
   if (watched == parentWidget() && event->type() == QEvent::Show && !ownerShown_) {
     ownerShown_ = true;
     if (WindowInterface* window = OwnerOf(parentWidget())) {
@@ -149,6 +158,23 @@ bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool PreferencesDialog::StepBox(QObject* box, int direction, Qt::KeyboardModifiers modifiers) {
+  SpinKeys keys;
+  keys.ctrl = modifiers & Qt::ControlModifier;
+  keys.shift = modifiers & Qt::ShiftModifier;
+  keys.alt = modifiers & Qt::AltModifier;
+  if (box == snapAngle_) {
+    SpinEditValue(snapAngle_, float(direction), "%0.1f\xB0", 0.0f, 360.0f, keys);
+    return true;
+  }
+  if (box != height_ && box != sample_ && box != snapGrid_) return false;
+  // The lengths step in the unit the combo shows.
+  LengthUnits units;
+  units.SetUnitMode(units_->currentIndex());
+  SpinLengthEdit(units, static_cast<QLineEdit*>(box), float(direction), 0.1f, keys);
+  return true;
 }
 
 void PreferencesDialog::TakeWindowSnaps() {

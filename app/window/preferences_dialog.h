@@ -51,6 +51,9 @@ class PreferencesDialog : public QDialog {
   // put-aside copy while snapping is switched off), and back to it with the
   // snap angle and grid after OK.
   void TakeWindowSnaps();
+  // Page Up / Page Down in a length box or the snap-angle box; false for
+  // other widgets.
+  bool StepBox(QObject* box, int direction, Qt::KeyboardModifiers modifiers);
   void GiveWindowSnaps();
   QWidget* BuildGeneral();
   QWidget* BuildModelling();

@@ -519,4 +519,46 @@ TEST_F(PrefsWindowTest, TheMaterialListsMenuHoldsTheSearchOnceAndItOpensFind) {
   window->Find()->Dialog()->close();
 }
 
+// Page Up and Page Down step the three length boxes (in the unit the combo
+// shows) and the snap-angle box (Ctrl a tenth, Shift ten times, never below
+// zero).
+TEST_F(PrefsWindowTest, PageKeysStepTheLengthAndAngleBoxes) {
+  S().snapAngle = float(20.0 * kPi / 180.0);
+  const struct {
+    const char* box;
+    int unit;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;  // the box's text before the key; null: as shown
+    float millimetres;  // a length after the key, or
+    const char* text;   // the angle's text after it
+  } cases[] = {
+      {"EditModelExtrusion", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 2500.0f, nullptr},
+      {"EditModelExtrusion", 0, Qt::Key_PageDown, Qt::NoModifier, nullptr, 2300.0f, nullptr},
+      {"EditModelSample", 1, Qt::Key_PageUp, Qt::NoModifier, "0.3", 400.0f, nullptr},
+      {"EditSnapGrid", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 200.0f, nullptr},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 0.0f, "21.0\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::ControlModifier, nullptr, 0.0f, "20.1\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::ShiftModifier, nullptr, 0.0f, "30.0\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageDown, Qt::NoModifier, "0.5", 0.0f, "0.0\u00B0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.unit) + " " + (c.typed ? c.typed : ""));
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(c.unit);
+      auto* box = d.findChild<QLineEdit*>(c.box);
+      if (c.typed) box->setText(c.typed);
+      QTest::keyClick(box, c.key, c.modifiers);
+      if (c.text) {
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+      } else {
+        LengthUnits units;
+        units.SetUnitMode(c.unit);
+        EXPECT_NEAR(ParseLengthText(units, box->text().toStdString()), c.millimetres, 0.01f)
+            << box->text().toStdString();
+      }
+    }));
+  }
+}
+
 }  // namespace
