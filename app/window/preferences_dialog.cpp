@@ -34,6 +34,7 @@
 #include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "common/evaluator.h"
+#include "common/file_dialog.h"
 #include "common/length_units.h"
 #include "common/program_paths.h"
 #include "common/widgets/numeric_edit_widgets.h"
@@ -404,25 +405,33 @@ void PreferencesDialog::UpdateFolderList() {
 void PreferencesDialog::EditFolder() {
   QListWidgetItem* item = folders_->currentItem();
   if (!item) return;
-  int tag = item->data(Qt::UserRole).toInt();
-  QString path = item->data(Qt::UserRole + 1).toString();
+  const int tag = item->data(Qt::UserRole).toInt();
+  const QString path = item->data(Qt::UserRole + 1).toString();
   QString chosen;
   if (tag == 1) {
     chosen = QFileDialog::getExistingDirectory(this, "Select Default Model Directory...", path).trimmed();
-  } else if (tag == 2) {
-    chosen = QFileDialog::getOpenFileName(this, "Select Your Global Material Library...", path,
-                                          "Material Library Files (*.lib *.LIB);;All Files (*)");
-    if (chosen.size() <= 1) chosen.clear();
   } else {
-    const char* title = tag == 10   ? "Select Any File From Default Materials Export Directory..."
+    // The program's open dialog, with the entry's own file type first.
+    const int type = tag == 2 ? 2 : tag == 20 ? 20 : tag == 34 ? 34 : 0;
+    const std::string filter = (type ? GetFileFilter(type) : std::string()) + GetFileFilter(99);
+    const char* title = tag == 2    ? "Select Your Global Material Library..."
+                        : tag == 10 ? "Select Any File From Default Materials Export Directory..."
                         : tag == 20 ? "Select Any File From Default Weather Data Directory..."
                                     : "Select the Main ORIELUX Executable...";
-    QString file = QFileDialog::getOpenFileName(this, title, path);
-    if (tag == 34 && file.size() < 2) file.clear();
-    if (!file.isEmpty()) chosen = tag == 34 ? QFileInfo(file).absolutePath() : QFileInfo(file).absolutePath();
+    // The library starts at its file; the folders in themselves. Programs
+    // here carry no ".exe", so the executable starts at all files.
+    std::string file = Latin1(tag == 2 ? path : path + "/");
+    const int index = tag == 34 ? 2 : 1;
+    if (!ShowFileDialog(file, kFileDialogOpen, filter, index, title)) return;
+    if (tag == 2) {
+      if (file.size() > 1) chosen = Latin1(file);
+    } else if (file.size() >= 2 || tag != 34) {
+      chosen = QFileInfo(Latin1(file)).absolutePath();
+    }
   }
   if (chosen.isEmpty()) return;
   SetFolder(tag, chosen);
+  folders_->setToolTip(chosen);
 }
 
 void PreferencesDialog::LoadControls() {

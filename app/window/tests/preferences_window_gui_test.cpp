@@ -34,6 +34,7 @@
 #include "commands/command_ids.h"
 #include "commands/user_settings.h"
 #include "common/angles.h"
+#include "common/file_dialog.h"
 #include "common/length_units.h"
 #include "common/settings.h"
 #include "model/model3d.h"
@@ -559,6 +560,73 @@ TEST_F(PrefsWindowTest, PageKeysStepTheLengthAndAngleBoxes) {
       }
     }));
   }
+}
+
+// The folder list's entries change through the program's open dialog, each
+// with its own title and file type; Cancel leaves an entry; OK takes the
+// folders and "Store as Default Settings..." writes them.
+TEST_F(PrefsWindowTest, FolderEntriesAreChosenThroughTheOpenDialogAndStored) {
+  std::vector<FileDialogRequest> asked;
+  std::string answer;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return answer.empty() ? FileDialogAnswer{} : FileDialogAnswer{1, answer};
+  });
+  const struct {
+    int tag;
+    const char* title;
+    const char* firstFilter;  // the start of the first filter's description
+    int filterIndex;
+    const char* picked;  // "" cancels
+    const char* entry;   // the entry afterwards
+  } cases[] = {
+      {20, "Select Any File From Default Weather Data Directory...", "Weather Data Files", 1, "/data/climate/sydney.wea",
+       "/data/climate"},
+      {10, "Select Any File From Default Materials Export Directory...", "All Files", 1, "/data/export/a.mat",
+       "/data/export"},
+      {2, "Select Your Global Material Library...", "Material Library Files", 1, "/data/libs/mine.lib",
+       "/data/libs/mine.lib"},
+      {34, "Select the Main ORIELUX Executable...", "Executable Files", 2, "/opt/orielux/Orielux", "/opt/orielux"},
+      {20, "Select Any File From Default Weather Data Directory...", "Weather Data Files", 1, "", "/data/climate"},
+  };
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    auto* folders = d.findChild<QListWidget*>("ListBoxLocations");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.tag);
+      int row = -1;
+      for (int i = 0; i < folders->count(); ++i)
+        if (folders->item(i)->data(Qt::UserRole).toInt() == c.tag) row = i;
+      ASSERT_GE(row, 0);
+      folders->setCurrentRow(row);
+      const QString before = d.GetFolder(c.tag);
+      answer = c.picked;
+      asked.clear();
+      Press(d, "&Modify...");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].title, c.title);
+      EXPECT_EQ(asked[0].mode, kFileDialogOpen);
+      EXPECT_EQ(asked[0].filterIndex, c.filterIndex);
+      ASSERT_FALSE(asked[0].filters.empty());
+      EXPECT_EQ(asked[0].filters[0].first.rfind(c.firstFilter, 0), 0u) << asked[0].filters[0].first;
+      EXPECT_EQ(asked[0].filters.back().first.rfind("All Files", 0), 0u);
+      if (c.tag != 2) {
+        std::string folder = asked[0].folder;  // the folder itself, not its parent
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        EXPECT_EQ(folder, before.toStdString());
+      }
+      EXPECT_EQ(d.GetFolder(c.tag), c.entry);
+    }
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+  }));
+  SetFileDialogFunction(nullptr);
+  EXPECT_EQ(S().weatherDir, "/data/climate");
+  EXPECT_EQ(S().exportMaterials, "/data/export");
+  EXPECT_EQ(S().materialLibrary, "/data/libs/mine.lib");
+  EXPECT_EQ(S().programFolder, "/opt/orielux");
+  EXPECT_EQ(ReadSettingText("User_WeatherDir", ""), "/data/climate");
+  EXPECT_EQ(ReadSettingText("User_ExportMaterials", ""), "/data/export");
+  EXPECT_EQ(ReadSettingText("User_MaterialLibrary", ""), "/data/libs/mine.lib");
 }
 
 }  // namespace
