@@ -90,14 +90,12 @@ FindParts::FindParts(OrieluxProgram& program, SidePanelParts& panel, QMainWindow
     item->setObjectName("MenuZonesFindZone");
     QObject::connect(item, &QAction::triggered, dialog_, [this] { Open(); });
   }
+  // The materials page puts its child search action into its own pop-up
+  // menu (the lists' and the menu button's), once.
   MaterialsPage& materials = panel_.Materials();
   auto* find = new QAction("&Search for Material...", &materials);
   find->setObjectName("MenuMaterialFind");
   QObject::connect(find, &QAction::triggered, dialog_, [this] { Open(); });
-  for (QListWidget* list : {materials.Primary(), materials.Alternate()}) {
-    list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    list->addAction(find);
-  }
 }
 
 FindParts::~FindParts() { delete dialog_; }

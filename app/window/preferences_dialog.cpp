@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,12 +25,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/snap_bar.h"
+#include "app/window/snap_letters_panel.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
 #include "commands/message_catalogue.h"
 #include "commands/user_settings.h"
+#include "commands/widgets/window_interface.h"
 #include "common/evaluator.h"
+#include "common/file_dialog.h"
 #include "common/length_units.h"
 #include "common/program_paths.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "common/widgets/window_place_widget.h"
 #include "model/model3d.h"
 
@@ -71,6 +79,19 @@ int32_t* SettingColour(UserSettings& s, int i) {
   int32_t* list[8] = {&s.canvasColour, &s.gridColour,    &s.cursorColour,   &s.shadowColour,
                       &s.sunPatchColour, &s.defaultColour, &s.selectedColour, &s.invalidColour};
   return list[i];
+}
+
+// The window that owns the dialog (its editing cursor and canvas), null
+// when the dialog stands alone.
+WindowInterface* OwnerOf(QWidget* parent) { return dynamic_cast<WindowInterface*>(parent); }
+
+// A widget of the window by its class (these classes have no meta-object of
+// their own, so findChild cannot tell them apart).
+template <class T>
+T* WindowWidget(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (auto* t = dynamic_cast<T*>(w)) return t;
+  return nullptr;
 }
 
 void SetBit(int32_t& word, int bit, bool on) {
@@ -118,6 +139,72 @@ PreferencesDialog::PreferencesDialog(UserSettings& settings, Model3DClass& model
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_->ShowHelpTopic(kHelpTopics[pages_->currentIndex()]);
   });
+  if (parent) parent->installEventFilter(this);
+  // Page Up and Page Down step the three lengths and the snap angle.
+  for (QLineEdit* box : {height_, sample_, snapGrid_, snapAngle_}) box->installEventFilter(this);
+}
+
+bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const int direction = key->key() == Qt::Key_PageUp ? 1 : key->key() == Qt::Key_PageDown ? -1 : 0;
+    if (direction != 0 && StepBox(watched, direction, key->modifiers())) return true;
+  }
+  if (watched == parentWidget() && event->type() == QEvent::Show && !ownerShown_) {
+    ownerShown_ = true;
+    if (WindowInterface* window = OwnerOf(parentWidget())) {
+      window->Cursor().angleSnap = settings_.snapAngle;
+      if (settings_.snapGrid > 0.0f) window->Canvas().canvas.view.snapStep = settings_.snapGrid;
+      if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool PreferencesDialog::StepBox(QObject* box, int direction, Qt::KeyboardModifiers modifiers) {
+  SpinKeys keys;
+  keys.ctrl = modifiers & Qt::ControlModifier;
+  keys.shift = modifiers & Qt::ShiftModifier;
+  keys.alt = modifiers & Qt::AltModifier;
+  if (box == snapAngle_) {
+    SpinEditValue(snapAngle_, float(direction), "%0.1f\xB0", 0.0f, 360.0f, keys);
+    return true;
+  }
+  if (box != height_ && box != sample_ && box != snapGrid_) return false;
+  // The lengths step in the unit the combo shows.
+  LengthUnits units;
+  units.SetUnitMode(units_->currentIndex());
+  SpinLengthEdit(units, static_cast<QLineEdit*>(box), float(direction), 0.1f, keys);
+  return true;
+}
+
+void PreferencesDialog::TakeWindowSnaps() {
+  WindowInterface* window = OwnerOf(parentWidget());
+  if (!window) return;
+  // "Snaps Off" puts the user's choice aside; the page shows (and the stored
+  // defaults keep) that choice, not the empty word in force meanwhile.
+  const EditCursorClass& cursor = window->Cursor();
+  settings_.snapFlags = cursor.savedSnapFlags > 0 ? cursor.savedSnapFlags : cursor.snapFlags;
+  settings_.snapToGrid = settings_.snapFlags & 1;
+}
+
+void PreferencesDialog::GiveWindowSnaps() {
+  WindowInterface* window = OwnerOf(parentWidget());
+  if (!window) return;
+  EditCursorClass& cursor = window->Cursor();
+  // While snapping is switched off the new choice waits in the put-aside
+  // copy and snapping stays off (no snaps at all: nothing left to put aside).
+  if (cursor.savedSnapFlags > 0)
+    cursor.savedSnapFlags = settings_.snapFlags;
+  else
+    cursor.snapFlags = settings_.snapFlags;
+  cursor.angleSnap = settings_.snapAngle;
+  ModelCanvas& canvas = window->Canvas();
+  canvas.canvas.snapToGrid = cursor.snapFlags & 1;
+  canvas.canvas.view.snapStep = settings_.snapGrid;
+  // The window's own snap boxes and snap letters show the new values.
+  if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
+  if (auto* letters = WindowWidget<SnapLettersPanel>(parentWidget())) letters->update();
 }
 
 QWidget* PreferencesDialog::BuildGeneral() {
@@ -318,28 +405,37 @@ void PreferencesDialog::UpdateFolderList() {
 void PreferencesDialog::EditFolder() {
   QListWidgetItem* item = folders_->currentItem();
   if (!item) return;
-  int tag = item->data(Qt::UserRole).toInt();
-  QString path = item->data(Qt::UserRole + 1).toString();
+  const int tag = item->data(Qt::UserRole).toInt();
+  const QString path = item->data(Qt::UserRole + 1).toString();
   QString chosen;
   if (tag == 1) {
     chosen = QFileDialog::getExistingDirectory(this, "Select Default Model Directory...", path).trimmed();
-  } else if (tag == 2) {
-    chosen = QFileDialog::getOpenFileName(this, "Select Your Global Material Library...", path,
-                                          "Material Library Files (*.lib *.LIB);;All Files (*)");
-    if (chosen.size() <= 1) chosen.clear();
   } else {
-    const char* title = tag == 10   ? "Select Any File From Default Materials Export Directory..."
+    // The program's open dialog, with the entry's own file type first.
+    const int type = tag == 2 ? 2 : tag == 20 ? 20 : tag == 34 ? 34 : 0;
+    const std::string filter = (type ? GetFileFilter(type) : std::string()) + GetFileFilter(99);
+    const char* title = tag == 2    ? "Select Your Global Material Library..."
+                        : tag == 10 ? "Select Any File From Default Materials Export Directory..."
                         : tag == 20 ? "Select Any File From Default Weather Data Directory..."
                                     : "Select the Main ORIELUX Executable...";
-    QString file = QFileDialog::getOpenFileName(this, title, path);
-    if (tag == 34 && file.size() < 2) file.clear();
-    if (!file.isEmpty()) chosen = tag == 34 ? QFileInfo(file).absolutePath() : QFileInfo(file).absolutePath();
+    // The library starts at its file; the folders in themselves. Programs
+    // here carry no ".exe", so the executable starts at all files.
+    std::string file = Latin1(tag == 2 ? path : path + "/");
+    const int index = tag == 34 ? 2 : 1;
+    if (!ShowFileDialog(file, kFileDialogOpen, filter, index, title)) return;
+    if (tag == 2) {
+      if (file.size() > 1) chosen = Latin1(file);
+    } else if (file.size() >= 2 || tag != 34) {
+      chosen = QFileInfo(Latin1(file)).absolutePath();
+    }
   }
   if (chosen.isEmpty()) return;
   SetFolder(tag, chosen);
+  folders_->setToolTip(chosen);
 }
 
 void PreferencesDialog::LoadControls() {
+  TakeWindowSnaps();
   const int32_t o = settings_.options;
   storePositions_->setChecked(o & 4096);
   cursorShapes_->setChecked(!(o & 128));
@@ -445,6 +541,7 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
+  GiveWindowSnaps();
 }
 
 void PreferencesDialog::StoreDefaults() {

@@ -41,7 +41,20 @@ class PreferencesDialog : public QDialog {
 
   QTabWidget* Pages() const { return pages_; }
 
+ protected:
+  // The owner window's first show: its editing cursor and canvas take the
+  // user's snap angle and snap grid.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The user's snap choices from the owner window's editing cursor (the
+  // put-aside copy while snapping is switched off), and back to it with the
+  // snap angle and grid after OK.
+  void TakeWindowSnaps();
+  // Page Up / Page Down in a length box or the snap-angle box; false for
+  // other widgets.
+  bool StepBox(QObject* box, int direction, Qt::KeyboardModifiers modifiers);
+  void GiveWindowSnaps();
   QWidget* BuildGeneral();
   QWidget* BuildModelling();
   QWidget* BuildSnaps();
@@ -57,6 +70,7 @@ class PreferencesDialog : public QDialog {
   Model3DClass& model_;
   MessageService& messages_;
   HelpService* help_ = nullptr;
+  bool ownerShown_ = false;
   QTabWidget* pages_;
   // General.
   QCheckBox* storePositions_;

@@ -47,7 +47,16 @@ bool PlainValue(const std::string& text, double& value) {
 
 bool AddView(std::vector<std::string>& views) {
   if (int(views.size()) >= kMaxViews) return false;
-  const std::string name = "c" + std::to_string(views.size() + 1);
+  // c<count>; a name still in use after deletions (c1 c3 + one gives c3
+  // again) takes the next free number, or the two views' pictures, named
+  // after them, would overwrite each other.
+  int number = int(views.size()) + 1;
+  const auto taken = [&](const std::string& candidate) {
+    return std::any_of(views.begin(), views.end(),
+                       [&](const std::string& v) { return EqualsIgnoringCase(ViewName(v), candidate); });
+  };
+  while (taken("c" + std::to_string(number))) ++number;
+  const std::string name = "c" + std::to_string(number);
   if (views.empty()) {
     views.push_back(name + kFirstViewOptions);
     return true;

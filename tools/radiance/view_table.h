@@ -10,7 +10,8 @@ inline constexpr const char* kFirstViewOptions =
     " -vtv -vp 0.0 0.0 0.0 -vd 1.0 0.0 0.0 -vu 0 0 1 -vh 64 -vv 48 -vs 0 -vl 0";
 
 // Adds a view: the first gets the default definition named c1, a later one
-// the last view's options under the name c<count>. False (nothing added)
+// the last view's options under the name c<count> (the next free number
+// when another view has that name). False (nothing added)
 // when the table already holds the most views.
 bool AddView(std::vector<std::string>& views);
 // Removes the views at the indices (any order, duplicates allowed).

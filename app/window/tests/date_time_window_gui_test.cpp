@@ -359,7 +359,8 @@ TEST_F(DateTimeWindowTest, TheSnapBarSitsInThePanelSnapBarAndTheBoxesShowTheSnap
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(Snaps()->parentWidget(), bar);
   EXPECT_TRUE(Snaps()->grid->isVisible());
-  EXPECT_EQ(Text(Snaps()->angle), "1.0\xB0");
+  // The user's snap angle, half a degree when none is stored.
+  EXPECT_EQ(Text(Snaps()->angle), "0.5\xB0");
 }
 
 // The snap bar on its own, with the modifier keys it is given.

@@ -26,6 +26,26 @@ TEST(LumoraViews, AddingCopiesTheLastViewUnderANewName) {
   EXPECT_EQ(five, (std::vector<std::string>{"c1", "c3", "c5"}));
 }
 
+// Each view renders to a picture named after it: a view added after others
+// were deleted never takes a name still in use.
+TEST(LumoraViews, AViewAddedAfterDeletionsGetsANameNoOtherViewHas) {
+  const struct {
+    std::vector<std::string> names;
+    const char* added;
+  } cases[] = {
+      {{"c1", "c3"}, "c4"},          // c3 is the count but is taken
+      {{"c1", "c3", "c5"}, "c4"},    // the count is free
+      {{"c2", "c3", "C4"}, "c5"},    // names compare in any case
+      {{"hall", "c2"}, "c3"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> views;
+    for (const std::string& n : c.names) views.push_back(n + " -vtv -vp 1 2 3 -vh 60 -vv 45");
+    ASSERT_TRUE(AddView(views));
+    EXPECT_EQ(views.back(), std::string(c.added) + " -vtv -vp 1 2 3 -vh 60 -vv 45") << c.names.size();
+  }
+}
+
 TEST(LumoraViews, TheEditorReadsAndRebuildsADefinition) {
   ViewFields f;
   EXPECT_EQ(ReadViewFields("hall -vtc -vp 1 2 3 -vd 0 1 0 -vu 0 0 1 -vh 45.7 -vv 30 -vo 2 -vs 0", f), "hall");

@@ -795,3 +795,25 @@ TEST(LumoraWindow, AFirstStartWithoutRadianceOffersTheSettingsAndOkKeepsThem) {
   EXPECT_TRUE(window->CheckRadianceSetUp());
   EXPECT_TRUE(said.empty());
 }
+
+// Each view renders to a picture named after it: after deletions, Insert
+// gives the new view a name no other view in the list has.
+TEST(LumoraWindow, InsertAfterDeletionsNeverRepeatsAViewsName) {
+  const std::string folder = NewFolder("view_names");
+  WriteText(folder + "/room.rif", "scene= room.rad\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  QListWidget* views = window->ViewList();
+  views->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(views, Qt::Key_Insert);
+  views->clearSelection();
+  views->item(1)->setSelected(true);  // c2
+  QTest::keyClick(views, Qt::Key_Delete);
+  QTest::keyClick(views, Qt::Key_Insert);
+  QStringList names;
+  for (int i = 0; i < views->count(); ++i) names << views->item(i)->text();
+  EXPECT_EQ(names, (QStringList{"c1", "c3", "c4"}));
+  ASSERT_EQ(window->State().views.size(), 3u);
+  EXPECT_EQ(window->State().views[2].rfind("c4 -vtv ", 0), 0u) << window->State().views[2];
+}

@@ -1,0 +1,632 @@
+// The user preferences in the real main window: File > Preferences opens the
+// dialog with every box, list and field from the settings; OK writes them
+// back (and Undo takes them back), Cancel leaves them, "Store as Default
+// Settings..." writes them for the next start, which reads them back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app/window/find_dialog.h"
+#include "app/window/preferences_dialog.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/snap_bar.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/user_settings.h"
+#include "common/angles.h"
+#include "common/file_dialog.h"
+#include "common/length_units.h"
+#include "common/settings.h"
+#include "model/model3d.h"
+#include "panels/widgets/materials_page.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct PrefsHelpTopics : HelpService {
+  std::vector<std::string> topics;
+  int ShowHelpTopic(const std::string& topic) override {
+    topics.push_back(topic);
+    return 1;
+  }
+  int ShowHelpContext(int) override { return 1; }
+};
+
+// A check box of the dialog: its page, caption, the setting word and bit it
+// shows, and whether it is checked while the bit is clear.
+struct PrefsBox {
+  int page;
+  const char* caption;
+  int32_t UserSettings::*word;
+  int32_t bit;
+  bool inverted;
+};
+const PrefsBox kPrefsBoxes[] = {
+    {0, "&Save/restore window and toolbar positions", &UserSettings::options, 4096, false},
+    {0, "&Display interactive cursor shapes", &UserSettings::options, 128, true},
+    {1, "&Display interactive distances", &UserSettings::options2, 2048, false},
+    {1, "&Group extruded objects", &UserSettings::options, 8, false},
+    {2, "&Align", &UserSettings::snapFlags, 2, false},
+    {2, "&Orthographic", &UserSettings::snapFlags, 4, false},
+    {2, "&Centres", &UserSettings::snapFlags, 8, false},
+    {2, "&Points", &UserSettings::snapFlags, 32, false},
+    {2, "&Mid-Points", &UserSettings::snapFlags, 64, false},
+    {2, "&Intersections", &UserSettings::snapFlags, 128, false},
+    {2, "&Lines", &UserSettings::snapFlags, 256, false},
+    {2, "&Grid", &UserSettings::snapFlags, 1, false},
+    {3, "&Centre child windows.", &UserSettings::options, 1024, true},
+    {3, "&Adjust non-coplanar nodes orthographically.", &UserSettings::options, 256, false},
+    {3, "&Base plane equation on selected nodes.", &UserSettings::options, 512, true},
+    {3, "&Don't prompt me for this again", &UserSettings::dontAsk, 1, false},
+    {3, "&Automatically fix alternate materials for adjacent surfaces", &UserSettings::options, 32768, false},
+    {4, "Randomly generate daylight/sky factor positions in sun-path diagrams", &UserSettings::randomPoints, 1,
+     false},
+    {4, "Add newly loaded models to the system 'Recently Opened Files' list.", &UserSettings::options, 8192, false},
+    {4, "Use more proactive DBT-based heating and cooling load algorithm.", &UserSettings::options2, 4096, false},
+};
+
+QCheckBox* PrefsCheckBox(PreferencesDialog& d, int page, const char* caption) {
+  for (QCheckBox* box : d.Pages()->widget(page)->findChildren<QCheckBox*>())
+    if (box->text() == caption) return box;
+  return nullptr;
+}
+
+QPushButton* PrefsButton(QWidget& d, const char* caption) {
+  for (QPushButton* b : d.findChildren<QPushButton*>())
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+struct PrefsWindowTest : MainWindowTest {
+  UserSettings& S() { return program.Settings(); }
+  EditCursorClass& Cursor() { return window->Editing(); }
+
+  // File > Preferences as the user picks it: `act` gets the dialog while it
+  // is up (one left open is cancelled). Whether it opened.
+  bool FromMenu(const std::function<void(PreferencesDialog&)>& act) {
+    QAction* item = window->ActionFor(cmd::kPreferences);
+    EXPECT_NE(item, nullptr);
+    if (!item) return false;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      act(*d);
+      if (d->isVisible()) d->reject();
+    });
+    item->trigger();
+    return seen;
+  }
+  static void Press(PreferencesDialog& d, const char* caption) {
+    QPushButton* b = PrefsButton(d, caption);
+    ASSERT_NE(b, nullptr) << caption;
+    b->click();
+  }
+  // Sets the cursor's snaps as the snap keys would.
+  void SetSnaps(int32_t flags) {
+    Cursor().snapFlags = flags;
+    Cursor().savedSnapFlags = 0;
+    S().snapFlags = flags;
+  }
+  // The program closes and starts again over the same stored settings.
+  void Restart() {
+    window->close();
+    window.reset();
+    CurrentUserSettings() = UserSettings{};
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+};
+
+TEST_F(PrefsWindowTest, EveryBoxShowsItsBitAndOkWritesItBackAlone) {
+  for (const PrefsBox& row : kPrefsBoxes) {
+    for (bool set : {false, true}) {
+      SCOPED_TRACE(std::string(row.caption) + (set ? " set" : " clear"));
+      int32_t& word = S().*row.word;
+      word = set ? (word | row.bit) : (word & ~row.bit);
+      if (row.word == &UserSettings::snapFlags) SetSnaps(word);
+      const UserSettings before = S();
+      bool checkedBefore = false, found = false;
+      ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+        QCheckBox* box = PrefsCheckBox(d, row.page, row.caption);
+        if (!box) return;
+        found = true;
+        checkedBefore = box->isChecked();
+        box->click();
+        Press(d, "&OK");
+      }));
+      ASSERT_TRUE(found);
+      EXPECT_EQ(checkedBefore, set != row.inverted);
+      const int32_t after = S().*row.word;
+      EXPECT_EQ(after & row.bit, set ? 0 : row.bit);
+      EXPECT_EQ(after & ~row.bit, (before.*row.word) & ~row.bit) << "other bits of the word changed";
+      if (row.word != &UserSettings::options) {
+        EXPECT_EQ(S().options, before.options);
+      }
+      if (row.word != &UserSettings::snapFlags) {
+        EXPECT_EQ(S().snapFlags, before.snapFlags);
+      }
+    }
+  }
+  // The snaps reach the window's editing cursor and its grid switch.
+  SetSnaps(245);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    PrefsCheckBox(d, 2, "&Grid")->click();
+    PrefsCheckBox(d, 2, "&Lines")->click();
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(Cursor().snapFlags, 245 - 1 + 256);  // grid off, lines on
+  EXPECT_FALSE(window->Canvas().canvas.snapToGrid);
+}
+
+TEST_F(PrefsWindowTest, OpensAtTheFirstPageWithItsCaptionAndEveryFieldFromTheSettings) {
+  S().units = 1;
+  S().sketch = 2;
+  S().defaultHeight = 3000.0f;
+  S().sampleSize = 500.0f;
+  S().highlightStyle = 4;
+  S().snapRadius = 12.7f;
+  S().snapGrid = 250.0f;
+  S().snapAngle = float(15.0 * kPi / 180.0);
+  S().currency = "EUR";
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    EXPECT_EQ(d.windowTitle(), "ORIELUX: User Preferences");
+    EXPECT_EQ(d.Pages()->currentIndex(), 0);
+    QStringList tabs;
+    for (int i = 0; i < d.Pages()->count(); ++i) tabs << d.Pages()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"General", "Modelling", "Cursor Snap", "Fixing Links", "Miscellaneous"}));
+    EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxModelDim")->currentIndex(), 1);
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditModelExtrusion")->text(), "3.000");
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditModelSample")->text(), "0.500");
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditSnapGrid")->text(), "0.250");
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditSnapAngle")->text(), QString::fromUtf8("15.0\u00B0"));
+    auto* radius = d.findChild<QSlider*>("TrackBarModelRadius");
+    EXPECT_EQ(radius->minimum(), 4);
+    EXPECT_EQ(radius->maximum(), 30);
+    EXPECT_EQ(radius->value(), 12);  // truncated
+    bool pixels = false;
+    for (QLabel* l : d.findChildren<QLabel*>()) pixels |= l->text() == "12 Pixels";
+    EXPECT_TRUE(pixels);
+    radius->setValue(30);
+    pixels = false;
+    for (QLabel* l : d.findChildren<QLabel*>()) pixels |= l->text() == "30 Pixels";
+    EXPECT_TRUE(pixels) << "the label follows the track bar";
+    QComboBox* sketch = nullptr;
+    QComboBox* highlight = nullptr;
+    for (QComboBox* c : d.findChildren<QComboBox*>()) {
+      if (c->count() == 4 && c->itemText(0) == "Low") sketch = c;
+      if (c->count() == 4 && c->itemText(0) == "By Color") highlight = c;
+    }
+    ASSERT_TRUE(sketch && highlight);
+    EXPECT_EQ(sketch->currentText(), "High");
+    EXPECT_EQ(highlight->currentText(), "Fat Line");
+    EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxCurrency")->currentText(), "EUR");
+    // The folder list: five entries, "&Modify..." only with one chosen.
+    auto* folders = d.findChild<QListWidget*>("ListBoxLocations");
+    EXPECT_EQ(folders->count(), 5);
+    EXPECT_EQ(d.GetFolder(20), QString::fromStdString(S().weatherDir));
+    EXPECT_EQ(d.GetFolder(1), QString::fromStdString(S().modelDir));
+    QPushButton* modify = PrefsButton(d, "&Modify...");
+    EXPECT_FALSE(modify->isEnabled());
+    folders->setCurrentRow(2);
+    EXPECT_TRUE(modify->isEnabled());
+    EXPECT_EQ(folders->toolTip(), QString::fromStdString(S().weatherDir));
+  }));
+}
+
+TEST_F(PrefsWindowTest, CancelLeavesEverySettingAndOkUntouchedChangesNone) {
+  const UserSettings before = S();
+  const int unitMode = GlobalLengthUnits.GetUnitMode();
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(1);
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditModelExtrusion")->text(), "2.400");
+    d.findChild<QLineEdit*>("EditSnapAngle")->setText("45");
+    d.findChild<QComboBox*>("ComboBoxCurrency")->setCurrentText("DM");
+    for (const PrefsBox& row : kPrefsBoxes) PrefsCheckBox(d, row.page, row.caption)->click();
+    Press(d, "&Cancel");
+  }));
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(S().units, before.units);
+    EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), unitMode);
+    EXPECT_EQ(S().options, before.options);
+    EXPECT_EQ(S().options2, before.options2);
+    EXPECT_EQ(S().snapFlags, before.snapFlags);
+    EXPECT_EQ(S().dontAsk, before.dontAsk);
+    EXPECT_EQ(S().randomPoints, before.randomPoints);
+    EXPECT_EQ(S().currency, before.currency);
+    EXPECT_EQ(S().snapAngle, before.snapAngle);
+    EXPECT_EQ(S().snapGrid, before.snapGrid);
+    EXPECT_EQ(S().defaultHeight, before.defaultHeight);
+    EXPECT_EQ(S().sampleSize, before.sampleSize);
+    EXPECT_EQ(S().snapRadius, before.snapRadius);
+    EXPECT_EQ(S().highlightStyle, before.highlightStyle);
+    EXPECT_EQ(S().canvasColour, before.canvasColour);
+    EXPECT_EQ(S().programFolder, before.programFolder);
+    EXPECT_EQ(S().modelDir, before.modelDir);
+    EXPECT_EQ(S().weatherDir, before.weatherDir);
+  };
+  same("cancelled");
+  EXPECT_NE(program.Undo().lastKind, 1030) << "a cancelled dialog stores no undo step";
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) { Press(d, "&OK"); }));
+  same("OK untouched");
+}
+
+TEST_F(PrefsWindowTest, SnapGridAndAngleReachTheWindowsSnapBoxesAndTheEditingCursor) {
+  ShowWindow(1000, 700);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    d.findChild<QLineEdit*>("EditSnapGrid")->setText("250");
+    d.findChild<QLineEdit*>("EditSnapAngle")->setText("15");
+    Press(d, "&OK");
+  }));
+  EXPECT_FLOAT_EQ(S().snapGrid, 250.0f);
+  EXPECT_NEAR(Cursor().angleSnap, 15.0 * kPi / 180.0, 1e-6);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, 250.0f);
+  EXPECT_EQ(window->Snaps()->angle->text(), QString::fromUtf8("15.0\u00B0"));
+  EXPECT_TRUE(window->Snaps()->grid->text().startsWith("250")) << window->Snaps()->grid->text().toStdString();
+  // The cursor snap page (Snap Settings...) does the same.
+  ASSERT_TRUE([&] {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      EXPECT_EQ(d->Pages()->currentIndex(), 2);
+      d->findChild<QLineEdit*>("EditSnapAngle")->setText("7.5");
+      Press(*d, "&OK");
+    });
+    Do(cmd::kSnapSettings);
+    return seen;
+  }());
+  EXPECT_EQ(window->Snaps()->angle->text(), QString::fromUtf8("7.5\u00B0"));
+  EXPECT_NEAR(Cursor().angleSnap, 7.5 * kPi / 180.0, 1e-6);
+}
+
+TEST_F(PrefsWindowTest, StoredDefaultsAreWhatTheNextStartReadsBack) {
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(3);
+    d.findChild<QLineEdit*>("EditModelExtrusion")->setText("9'");
+    d.findChild<QLineEdit*>("EditSnapAngle")->setText("22.5");
+    d.findChild<QLineEdit*>("EditSnapGrid")->setText("2'");
+    d.findChild<QSlider*>("TrackBarModelRadius")->setValue(20);
+    d.findChild<QComboBox*>("ComboBoxCurrency")->setCurrentText("EUR");
+    PrefsCheckBox(d, 3, "&Don't prompt me for this again")->setChecked(true);
+    PrefsCheckBox(d, 2, "&Align")->setChecked(false);
+    // Asked first; Cancel stores nothing and the dialog stays.
+    boxes.answers = {kResultCancel};
+    Press(d, "&Store as Default Settings...");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(ReadSettingText("User_Units", "none"), "none");
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+    EXPECT_FALSE(d.isVisible());
+  }));
+  EXPECT_TRUE(boxes.Saw(
+      "This will store your current settings to the Registry as default startup values.\n\nAre you sure ?"));
+  EXPECT_EQ(ReadSettingText("User_Units", ""), "3");
+  EXPECT_EQ(ReadSettingText("User_DefTolerance", ""), "20.00000");
+  EXPECT_EQ(ReadSettingText("User_Currency", ""), "EUR");
+  const int32_t snaps = S().snapFlags;
+  EXPECT_EQ(snaps & 2, 0);
+  EXPECT_EQ(ReadSettingText("User_Snap", ""), std::to_string(snaps));
+
+  Restart();
+  EXPECT_EQ(S().units, 3);
+  EXPECT_NEAR(S().defaultHeight, 9 * 304.8f, 0.01f);
+  EXPECT_NEAR(S().snapGrid, 2 * 304.8f, 0.01f);
+  EXPECT_NEAR(S().snapAngle, 22.5 * kPi / 180.0, 1e-5);
+  EXPECT_FLOAT_EQ(M().snapRadius, 20.0f);
+  EXPECT_EQ(S().dontAsk & 1, 1);
+  EXPECT_EQ(S().snapFlags, snaps);
+  // The window starts with them: the cursor's snaps and angle, the snap
+  // boxes, and the dialog's fields.
+  EXPECT_EQ(Cursor().snapFlags, snaps);
+  EXPECT_NEAR(Cursor().angleSnap, 22.5 * kPi / 180.0, 1e-5);
+  EXPECT_EQ(window->Snaps()->angle->text(), QString::fromUtf8("22.5\u00B0"));
+  EXPECT_NEAR(window->Canvas().canvas.view.snapStep, 2 * 304.8f, 0.01f);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxModelDim")->currentIndex(), 3);
+    EXPECT_EQ(d.findChild<QSlider*>("TrackBarModelRadius")->value(), 20);
+    EXPECT_FALSE(PrefsCheckBox(d, 2, "&Align")->isChecked());
+    EXPECT_TRUE(PrefsCheckBox(d, 2, "&Points")->isChecked());
+    EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxCurrency")->currentText(), "EUR");
+  }));
+}
+
+// "Snaps Off" is a passing switch, not a choice: the dialog shows and stores
+// the snaps put aside, and snapping stays off until switched on again.
+TEST_F(PrefsWindowTest, WithSnapsSwitchedOffTheStoredDefaultsKeepTheUsersSnaps) {
+  const int32_t chosen = 1 | 2 | 8 | 32;
+  SetSnaps(chosen);
+  ASSERT_EQ(Do(cmd::kSnapsOff), 1);
+  ASSERT_EQ(Cursor().snapFlags, 0);
+  ASSERT_EQ(Cursor().savedSnapFlags, chosen);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    for (const PrefsBox& row : kPrefsBoxes) {
+      if (row.page == 2) {
+        EXPECT_EQ(PrefsCheckBox(d, 2, row.caption)->isChecked(), (chosen & row.bit) != 0) << row.caption;
+      }
+    }
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+  }));
+  EXPECT_EQ(ReadSettingText("User_Snap", ""), std::to_string(chosen));
+  EXPECT_EQ(Cursor().snapFlags, 0) << "snapping stays off";
+  EXPECT_EQ(Cursor().savedSnapFlags, chosen);
+
+  // A change made while they are off waits for "Snaps On".
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    PrefsCheckBox(d, 2, "&Lines")->setChecked(true);
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(Cursor().snapFlags, 0);
+  ASSERT_EQ(Do(cmd::kSnapsOff), 1);
+  EXPECT_EQ(Cursor().snapFlags, chosen | 256);
+
+  // Snap Settings... while off, then Cancel: the snaps are back, not lost.
+  ASSERT_EQ(Do(cmd::kSnapsOff), 1);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    Press(*d, "&Cancel");
+  });
+  Do(cmd::kSnapSettings);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Cursor().snapFlags, chosen | 256);
+  EXPECT_EQ(Cursor().savedSnapFlags, 0);
+
+  Restart();
+  EXPECT_EQ(S().snapFlags, chosen);
+  EXPECT_EQ(Cursor().snapFlags, chosen);
+}
+
+TEST_F(PrefsWindowTest, UndoAfterOkTakesBackTheSettingsTheModelAndTheColours) {
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(1);
+    d.findChild<QSlider*>("TrackBarModelRadius")->setValue(25);
+    PrefsCheckBox(d, 1, "&Group extruded objects")->click();
+    Press(d, "&OK");
+  }));
+  const UserSettings changed = S();
+  EXPECT_FLOAT_EQ(M().snapRadius, 25.0f);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 1);
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  QAction* undo = window->findChild<QAction*>("MenuEditUndo");
+  ASSERT_TRUE(undo && undo->isEnabled());
+  EXPECT_EQ(undo->text(), "Undo Preferences");
+  undo->trigger();
+  EXPECT_EQ(S().units, 0);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 0);
+  EXPECT_FLOAT_EQ(S().snapRadius, 8.0f);
+  EXPECT_FLOAT_EQ(M().snapRadius, 8.0f);
+  EXPECT_NE(S().options & 8, changed.options & 8);
+  EXPECT_EQ(M().options & 8, S().options & 8);
+}
+
+TEST_F(PrefsWindowTest, HelpOpensTheTopicOfTheShownPage) {
+  PrefsHelpTopics help;
+  window->Preferences()->SetHelpService(&help);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    for (int page = 0; page < 5; ++page) {
+      d.Pages()->setCurrentIndex(page);
+      Press(d, "&Help");
+    }
+  }));
+  EXPECT_EQ(help.topics, (std::vector<std::string>{
+                             "technical/dialog-boxes/up-general-tab.htm", "technical/dialog-boxes/up-modelling-tab.htm",
+                             "technical/dialog-boxes/up-snaps-tab.htm", "technical/dialog-boxes/up-links-tab.htm",
+                             "technical/dialog-boxes/up-misc-tab.htm"}));
+  window->Preferences()->SetHelpService(nullptr);
+}
+
+TEST_F(PrefsWindowTest, AZoneInTheNewBackgroundColourTakesTheBaseColour) {
+  OpenSample("small_house");
+  ASSERT_GE(M().GetZoneCount(), 2);
+  // Zone 0 is drawn in black, zone 1 in the old base colour; the background
+  // becomes black and the base colour light grey.
+  S().canvasColour = 0x202020;
+  M().SetZoneColour(0, 0x000000);
+  M().SetZoneColour(1, S().defaultColour);
+  const int32_t grey = 0xC0C0C0;
+  auto pick = [](QPushButton* panel, QColor colour) {
+    QTimer::singleShot(0, [colour] {
+      auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      chooser->setCurrentColor(colour);
+      chooser->accept();
+    });
+    panel->click();
+  };
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    pick(PrefsButton(d, "&Background"), QColor(0, 0, 0));
+    pick(PrefsButton(d, "Bas&e"), QColor(0xC0, 0xC0, 0xC0));
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(S().canvasColour, 0x000000);
+  EXPECT_EQ(S().defaultColour, grey);
+  EXPECT_EQ(M().backgroundColour, 0x000000);
+  EXPECT_EQ(M().GetZoneColour(0, 1), grey) << "the black zone stays visible";
+  EXPECT_EQ(M().GetZoneColour(1, 1), grey) << "the old base colour follows the new one";
+}
+
+// The material lists' pop-up menu is the page's own: right-clicked again and
+// again (and after a search has refilled the lists) it holds the search item
+// once, in its own group, and the item opens the find dialog.
+TEST_F(PrefsWindowTest, TheMaterialListsMenuHoldsTheSearchOnceAndItOpensFind) {
+  ShowWindow(1000, 700);
+  SidePanelParts& panel = window->SidePanel();
+  ASSERT_EQ(panel.ShowPanelPage(2), 1);
+  MaterialsPage& page = panel.Materials();
+  QMenu* menu = page.Menu();
+  ASSERT_NE(menu, nullptr);
+  auto popUp = [&](QListWidget* list, QContextMenuEvent::Reason reason) {
+    QWidget* target = reason == QContextMenuEvent::Mouse ? list->viewport() : static_cast<QWidget*>(list);
+    QContextMenuEvent event(reason, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(target, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    QStringList items;
+    for (QAction* a : menu->actions()) items << (a->isSeparator() ? QString("-") : a->text());
+    menu->close();
+    return items;
+  };
+  const QStringList expected{"&Apply to Selection", "-", "Select P&rimary Material", "Select A&lternate Material",
+                             "-", "&Search for Material...", "-", "Material &Properties..."};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (QListWidget* list : {page.Primary(), page.Alternate()}) {
+      EXPECT_EQ(popUp(list, QContextMenuEvent::Mouse), expected) << pass;
+      EXPECT_EQ(popUp(list, QContextMenuEvent::Keyboard), expected) << pass;
+    }
+    // A search refills the lists; the menu stays as it was.
+    window->Find()->Open();
+    window->Find()->Find(program.Library().GetName(0));
+    window->Find()->Dialog()->close();
+  }
+  QAction* search = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->objectName() == "MenuMaterialFind") search = a;
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->isEnabled());
+  search->trigger();
+  EXPECT_TRUE(window->Find()->Dialog()->isVisible());
+  window->Find()->Dialog()->close();
+}
+
+// Page Up and Page Down step the three length boxes (in the unit the combo
+// shows) and the snap-angle box (Ctrl a tenth, Shift ten times, never below
+// zero).
+TEST_F(PrefsWindowTest, PageKeysStepTheLengthAndAngleBoxes) {
+  S().snapAngle = float(20.0 * kPi / 180.0);
+  const struct {
+    const char* box;
+    int unit;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;  // the box's text before the key; null: as shown
+    float millimetres;  // a length after the key, or
+    const char* text;   // the angle's text after it
+  } cases[] = {
+      {"EditModelExtrusion", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 2500.0f, nullptr},
+      {"EditModelExtrusion", 0, Qt::Key_PageDown, Qt::NoModifier, nullptr, 2300.0f, nullptr},
+      {"EditModelSample", 1, Qt::Key_PageUp, Qt::NoModifier, "0.3", 400.0f, nullptr},
+      {"EditSnapGrid", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 200.0f, nullptr},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::NoModifier, nullptr, 0.0f, "21.0\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::ControlModifier, nullptr, 0.0f, "20.1\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageUp, Qt::ShiftModifier, nullptr, 0.0f, "30.0\u00B0"},
+      {"EditSnapAngle", 0, Qt::Key_PageDown, Qt::NoModifier, "0.5", 0.0f, "0.0\u00B0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.unit) + " " + (c.typed ? c.typed : ""));
+    ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+      d.findChild<QComboBox*>("ComboBoxModelDim")->setCurrentIndex(c.unit);
+      auto* box = d.findChild<QLineEdit*>(c.box);
+      if (c.typed) box->setText(c.typed);
+      QTest::keyClick(box, c.key, c.modifiers);
+      if (c.text) {
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+      } else {
+        LengthUnits units;
+        units.SetUnitMode(c.unit);
+        EXPECT_NEAR(ParseLengthText(units, box->text().toStdString()), c.millimetres, 0.01f)
+            << box->text().toStdString();
+      }
+    }));
+  }
+}
+
+// The folder list's entries change through the program's open dialog, each
+// with its own title and file type; Cancel leaves an entry; OK takes the
+// folders and "Store as Default Settings..." writes them.
+TEST_F(PrefsWindowTest, FolderEntriesAreChosenThroughTheOpenDialogAndStored) {
+  std::vector<FileDialogRequest> asked;
+  std::string answer;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return answer.empty() ? FileDialogAnswer{} : FileDialogAnswer{1, answer};
+  });
+  const struct {
+    int tag;
+    const char* title;
+    const char* firstFilter;  // the start of the first filter's description
+    int filterIndex;
+    const char* picked;  // "" cancels
+    const char* entry;   // the entry afterwards
+  } cases[] = {
+      {20, "Select Any File From Default Weather Data Directory...", "Weather Data Files", 1, "/data/climate/sydney.wea",
+       "/data/climate"},
+      {10, "Select Any File From Default Materials Export Directory...", "All Files", 1, "/data/export/a.mat",
+       "/data/export"},
+      {2, "Select Your Global Material Library...", "Material Library Files", 1, "/data/libs/mine.lib",
+       "/data/libs/mine.lib"},
+      {34, "Select the Main ORIELUX Executable...", "Executable Files", 2, "/opt/orielux/Orielux", "/opt/orielux"},
+      {20, "Select Any File From Default Weather Data Directory...", "Weather Data Files", 1, "", "/data/climate"},
+  };
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    auto* folders = d.findChild<QListWidget*>("ListBoxLocations");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.tag);
+      int row = -1;
+      for (int i = 0; i < folders->count(); ++i)
+        if (folders->item(i)->data(Qt::UserRole).toInt() == c.tag) row = i;
+      ASSERT_GE(row, 0);
+      folders->setCurrentRow(row);
+      const QString before = d.GetFolder(c.tag);
+      answer = c.picked;
+      asked.clear();
+      Press(d, "&Modify...");
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].title, c.title);
+      EXPECT_EQ(asked[0].mode, kFileDialogOpen);
+      EXPECT_EQ(asked[0].filterIndex, c.filterIndex);
+      ASSERT_FALSE(asked[0].filters.empty());
+      EXPECT_EQ(asked[0].filters[0].first.rfind(c.firstFilter, 0), 0u) << asked[0].filters[0].first;
+      EXPECT_EQ(asked[0].filters.back().first.rfind("All Files", 0), 0u);
+      if (c.tag != 2) {
+        std::string folder = asked[0].folder;  // the folder itself, not its parent
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        EXPECT_EQ(folder, before.toStdString());
+      }
+      EXPECT_EQ(d.GetFolder(c.tag), c.entry);
+    }
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+  }));
+  SetFileDialogFunction(nullptr);
+  EXPECT_EQ(S().weatherDir, "/data/climate");
+  EXPECT_EQ(S().exportMaterials, "/data/export");
+  EXPECT_EQ(S().materialLibrary, "/data/libs/mine.lib");
+  EXPECT_EQ(S().programFolder, "/opt/orielux");
+  EXPECT_EQ(ReadSettingText("User_WeatherDir", ""), "/data/climate");
+  EXPECT_EQ(ReadSettingText("User_ExportMaterials", ""), "/data/export");
+  EXPECT_EQ(ReadSettingText("User_MaterialLibrary", ""), "/data/libs/mine.lib");
+}
+
+}  // namespace
