@@ -111,6 +111,7 @@ bool OrieluxProgram::UndoSettings::ReadSettingsSnapshot(const std::vector<uint8_
   if (!DecodeSettingsSnapshot(in.data(), in.size(), restored)) return false;
   CurrentUserSettings() = restored;
   ApplyUserSettings(restored, program_.model_);
+  if (program_.hooks_.settingsRestored) program_.hooks_.settingsRestored();
   return true;
 }
 
@@ -318,6 +319,7 @@ int OrieluxProgram::NewModel() {
   if (!model_.NewModel()) return 0;  // the save question was refused
   LoadUserSettings(CurrentUserSettings(), installFolder_);
   ApplyUserSettings(CurrentUserSettings(), model_);
+  if (hooks_.settingsRestored) hooks_.settingsRestored();
   library_.LoadLibraryFile(ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_), 1);
   currentFile_.clear();
   // A new model has no weather file yet: the climate of the model before it

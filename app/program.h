@@ -50,6 +50,9 @@ struct ProgramHooks {
   // An analysis ran to its end or was stopped (the window's information
   // display follows).
   std::function<void()> calculationEnded;
+  // The user settings were put back (an undone Preferences step) or read
+  // again (a new model): the window's snaps follow them.
+  std::function<void()> settingsRestored;
 };
 
 class OrieluxProgram : public ProgramInterface {

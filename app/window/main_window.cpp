@@ -186,7 +186,12 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   });
   windowCommands_->Bind(cmd::kExtrudeTowardsSun, [this](int) { return Recorded(ExtrudeTowardsSun(Editing(), SunPosition)); });
   sidePanel_ = std::make_unique<SidePanelParts>(
-      program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); }});
+      program_, SidePanelHost{this, &Editing(), [this] { RedrawCanvas(); }, [this](int kind, int start) { return PickFromList(kind, start); },
+                             [this] { FocusCommandEntry(); },
+                             [this] {
+                               if (cursorPanel_)
+                                 for (QLineEdit* box : cursorPanel_->edits) box->setText("0.0");
+                             }});
   InstallParts();
   ConnectComfortHost(Canvas());
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
@@ -717,6 +722,7 @@ void MainWindow::BindWindowCommands() {
                        "sun, shading, lighting, acoustic and thermal analyses.");
   };
   h.redraw = [this] { RedrawCanvas(); };
+  h.settingsRestored = [this] { GiveSnapsToWindow(this, program_.Settings()); };
   // The program's file changed: the caption, and the file commands follow
   // (Revert and the quick exports use their path).
   h.setCaption = [this](const std::string& caption) {
@@ -1133,6 +1139,7 @@ void MainWindow::BuildCommandEntry() {
   windowCommands_->Bind(cmd::kCommandEntry, [this](int) {
     const bool editing = !entry_->EditMode();
     entry_->setFixedWidth(editing ? std::max(150, panels_[0]->width()) : 1);
+    entry_->show();  // a tool's start may have hidden it
     entry_->SetEditMode(editing);
     if (!editing) entry_->setFocus();
     return Recorded(1);
@@ -1165,7 +1172,12 @@ void MainWindow::BuildCursorInput() {
 }
 
 int MainWindow::CursorInput(int event) {
-  if (event == -200 || event == -205) ShowDateTimePanel(false);  // the boxes take typed values now
+  if (event == -200 || event == -205) {
+    ShowDateTimePanel(false);  // the boxes take typed values now
+    // A command being typed gives way to them; the select button or the
+    // next switch of the entry box brings it back.
+    if (entry_ && entry_->EditMode()) entry_->hide();
+  }
   return cursorInput_ ? cursorInput_->OnEvent(event) : 1;
 }
 

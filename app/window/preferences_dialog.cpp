@@ -188,23 +188,23 @@ void PreferencesDialog::TakeWindowSnaps() {
   settings_.snapToGrid = settings_.snapFlags & 1;
 }
 
-void PreferencesDialog::GiveWindowSnaps() {
-  WindowInterface* window = OwnerOf(parentWidget());
+void GiveSnapsToWindow(QWidget* owner, const UserSettings& settings) {
+  WindowInterface* window = OwnerOf(owner);
   if (!window) return;
   EditCursorClass& cursor = window->Cursor();
   // While snapping is switched off the new choice waits in the put-aside
   // copy and snapping stays off (no snaps at all: nothing left to put aside).
   if (cursor.savedSnapFlags > 0)
-    cursor.savedSnapFlags = settings_.snapFlags;
+    cursor.savedSnapFlags = settings.snapFlags;
   else
-    cursor.snapFlags = settings_.snapFlags;
-  cursor.angleSnap = settings_.snapAngle;
+    cursor.snapFlags = settings.snapFlags;
+  cursor.angleSnap = settings.snapAngle;
   ModelCanvas& canvas = window->Canvas();
   canvas.canvas.snapToGrid = cursor.snapFlags & 1;
-  canvas.canvas.view.snapStep = settings_.snapGrid;
+  canvas.canvas.view.snapStep = settings.snapGrid;
   // The window's own snap boxes and snap letters show the new values.
-  if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
-  if (auto* letters = WindowWidget<SnapLettersPanel>(parentWidget())) letters->update();
+  if (auto* bar = WindowWidget<SnapBar>(owner)) bar->ShowSnaps();
+  if (auto* letters = WindowWidget<SnapLettersPanel>(owner)) letters->update();
 }
 
 QWidget* PreferencesDialog::BuildGeneral() {
@@ -541,7 +541,7 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
-  GiveWindowSnaps();
+  GiveSnapsToWindow(parentWidget(), settings_);
 }
 
 void PreferencesDialog::StoreDefaults() {

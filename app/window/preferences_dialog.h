@@ -21,6 +21,12 @@ class MessageService;
 class HelpService;
 struct UserSettings;
 
+// The window's editing cursor, canvas, snap boxes and snap letters take the
+// settings' snaps, snap angle and snap grid (after OK, an undone
+// Preferences step, or the defaults read again for a new model). While
+// snapping is switched off the snaps wait in the put-aside copy.
+void GiveSnapsToWindow(QWidget* window, const UserSettings& settings);
+
 class PreferencesDialog : public QDialog {
   Q_OBJECT
  public:
@@ -48,13 +54,11 @@ class PreferencesDialog : public QDialog {
 
  private:
   // The user's snap choices from the owner window's editing cursor (the
-  // put-aside copy while snapping is switched off), and back to it with the
-  // snap angle and grid after OK.
+  // put-aside copy while snapping is switched off).
   void TakeWindowSnaps();
   // Page Up / Page Down in a length box or the snap-angle box; false for
   // other widgets.
   bool StepBox(QObject* box, int direction, Qt::KeyboardModifiers modifiers);
-  void GiveWindowSnaps();
   QWidget* BuildGeneral();
   QWidget* BuildModelling();
   QWidget* BuildSnaps();

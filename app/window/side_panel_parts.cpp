@@ -129,6 +129,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
     t.redraw = [this] {
       if (host_.redraw) host_.redraw();
     };
+    t.focusEntry = host_.focusEntry;
     t.helpInstead = [this](int number) {
       if (!program_.Dispatcher().ContextHelpMode()) return false;
       program_.Dispatcher().DoCommand(number, 0);  // the dispatcher gives the number's help
@@ -338,6 +339,7 @@ void SidePanelParts::AddTypedNode() {
   c.host.StartNodeEdit(m.currentObject, o.lastNode - 1, -1);
   c.host.DrawNodeRubberBand(0);
   c.dragState = kDragNode;
+  if (host_.clearCoordinateBoxes) host_.clearCoordinateBoxes();
 }
 
 void SidePanelParts::TypeChosen(int type) {

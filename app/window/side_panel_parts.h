@@ -37,6 +37,11 @@ struct SidePanelHost {
   // -1 all), schedules 2 (start: the value chosen); the index, -1 when
   // cancelled, -999 when a schedule was cleared.
   std::function<int(int kind, int start)> pickList;
+  // Gives the command entry box the keyboard (after a transform is applied).
+  std::function<void()> focusEntry;
+  // Writes "0.0" into the window's three coordinate boxes (a node typed on
+  // the Selection page was put down).
+  std::function<void()> clearCoordinateBoxes;
 };
 
 class SidePanelParts {

@@ -7,6 +7,7 @@
 // Down and Enter in each family of number boxes.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -532,3 +534,32 @@ TEST_F(CursorBoxesWindowTest, CtrlHomeAndEndWriteSunriseAndSunsetIntoTheProfileB
 }
 
 }  // namespace
+
+// A command being typed in the entry box gives way to the boxes when a tool
+// starts; the select button brings it back, still in edit mode, and F11's
+// switch back to single keys shows the box again too.
+TEST_F(CursorBoxesWindowTest, AToolsStartHidesTheEntryBoxInEditModeAndTheSelectButtonShowsIt) {
+  CommandEntryBox* entry = window->Entry();
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(Do(cmd::kCommandEntry, 0), 1);
+  ASSERT_TRUE(entry->EditMode());
+  ASSERT_TRUE(entry->isVisible());
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  EXPECT_FALSE(entry->isVisible());
+  EXPECT_TRUE(entry->EditMode());
+  QAction* select = window->findChild<QAction*>("ToolButtonSelect");
+  ASSERT_NE(select, nullptr);
+  select->trigger();
+  EXPECT_TRUE(entry->isVisible());
+  EXPECT_TRUE(entry->EditMode());
+
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  ASSERT_FALSE(entry->isVisible());
+  ASSERT_EQ(Do(cmd::kCommandEntry, 0), 1);  // back to single keys
+  EXPECT_FALSE(entry->EditMode());
+  EXPECT_TRUE(entry->isVisible());
+
+  // In single-key mode a tool's start leaves it where it is.
+  ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);
+  EXPECT_TRUE(entry->isVisible());
+}

@@ -630,3 +630,26 @@ TEST_F(PrefsWindowTest, FolderEntriesAreChosenThroughTheOpenDialogAndStored) {
 }
 
 }  // namespace
+
+// Undoing a Preferences step puts the window's snaps back with the
+// settings: the editing cursor, the canvas's grid step and the snap boxes.
+TEST_F(PrefsWindowTest, UndoingPreferencesGivesTheWindowItsOldSnapsBack) {
+  ShowWindow(1000, 700);
+  const float angle = Cursor().angleSnap;
+  const float step = window->Canvas().canvas.view.snapStep;
+  const QString angleText = window->Snaps()->angle->text();
+  const int32_t flags = Cursor().snapFlags;
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    d.findChild<QLineEdit*>("EditSnapGrid")->setText("250");
+    d.findChild<QLineEdit*>("EditSnapAngle")->setText("15");
+    PrefsCheckBox(d, 2, "&Lines")->setChecked(!(flags & 256));
+    Press(d, "&OK");
+  }));
+  ASSERT_NEAR(Cursor().angleSnap, 15.0 * kPi / 180.0, 1e-6);
+  ASSERT_NE(Cursor().snapFlags, flags);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  EXPECT_FLOAT_EQ(Cursor().angleSnap, angle);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, step);
+  EXPECT_EQ(window->Snaps()->angle->text(), angleText);
+  EXPECT_EQ(Cursor().snapFlags, flags);
+}

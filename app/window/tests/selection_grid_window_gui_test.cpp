@@ -530,6 +530,7 @@ TEST_F(VgGridWindow, WhileDrawingATypedPositionAddsTheNextNode) {
   EXPECT_EQ(VgShown("Y Position:"), "1000.0 ");
 
   Page().AutoApply()->setChecked(false);
+  for (int k = 0; k < 3; ++k) boxes->edits[k]->setText("55");
   VgType("X Position:", "4000");
   EXPECT_EQ(M().objects[line].NodeCount(), 1) << "waits for the button";
   QTest::mouseClick(Page().ApplyButton(), Qt::LeftButton);
@@ -540,6 +541,7 @@ TEST_F(VgGridWindow, WhileDrawingATypedPositionAddsTheNextNode) {
   EXPECT_FLOAT_EQ(added.z, 0.0f);
   EXPECT_EQ(window->Editing().GetToolMode(), kToolAddObject) << "the drawing goes on";
   EXPECT_EQ(VgShown("X Position:"), "4000.0 ");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(boxes->edits[k]->text(), "0.0") << "coordinate box " << k;
 
   Page().AutoApply()->setChecked(true);
   VgType("Y Position:", "3000");

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/command_entry_box.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
 #include "common/widgets/help_window.h"
@@ -692,3 +693,13 @@ TEST_F(TransformPanelWindow, SmallMenusOpenAtTheirButtonsCornersAndFollowTheSele
 }
 
 }  // namespace
+
+TEST_F(TransformPanelWindow, AfterAnApplyTheCommandEntryBoxHasTheKeyboard) {
+  ASSERT_NE(window->Entry(), nullptr);
+  ASSERT_TRUE(window->Entry()->isVisible());
+  Type(kPanelMove, {"100", "0", "0"});
+  Page().Edit(0)->setFocus();
+  Click(Button("ButtonApplyTransform"));
+  EXPECT_TRUE(window->Entry()->hasFocus());
+  ExpectCorners(floor, {{1100, 0, 0}, {3100, 0, 0}, {3100, 1000, 0}, {1100, 1000, 0}});
+}
