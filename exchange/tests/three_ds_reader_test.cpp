@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "testing/chunk_bytes.h"
 #include "exchange/tests/support/exchange_fixture.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange::testing {
 namespace {
+
+using olx::testing::ChunkBytes;
+using olx::testing::RawBytes;
 
 // A 3DS file built with lib3ds, saved in the test folder.
 class Lib3ds {
@@ -76,26 +80,14 @@ class Lib3ds {
   Lib3dsFile* f_;
 };
 
-// Chunk bytes by hand, for files lib3ds would not write.
-std::string Chunk(uint16_t id, const std::string& payload) {
-  std::string c(6, '\0');
-  const uint32_t length = uint32_t(payload.size() + 6);
-  std::memcpy(&c[0], &id, 2);
-  std::memcpy(&c[2], &length, 4);
-  return c + payload;
-}
-template <typename T>
-std::string Bytes(T v) {
-  return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
-}
 std::string Mesh(const std::string& name, const std::vector<Vector3D>& vertices,
                  const std::vector<std::array<uint16_t, 3>>& faces, uint16_t vertexCount, uint16_t faceCount) {
-  std::string v = Bytes(vertexCount);
-  for (const Vector3D& p : vertices) v += Bytes(p.x) + Bytes(p.y) + Bytes(p.z);
-  std::string f = Bytes(faceCount);
-  for (const auto& t : faces) f += Bytes(t[0]) + Bytes(t[1]) + Bytes(t[2]) + Bytes(uint16_t(0));
-  const std::string mesh = Chunk(0x4100, Chunk(0x4110, v) + Chunk(0x4120, f));
-  return Chunk(0x4D4D, Chunk(0x3D3D, Chunk(0x4000, name + std::string(1, '\0') + mesh)));
+  std::string v = RawBytes(vertexCount);
+  for (const Vector3D& p : vertices) v += RawBytes(p.x) + RawBytes(p.y) + RawBytes(p.z);
+  std::string f = RawBytes(faceCount);
+  for (const auto& t : faces) f += RawBytes(t[0]) + RawBytes(t[1]) + RawBytes(t[2]) + RawBytes(uint16_t(0));
+  const std::string mesh = ChunkBytes(0x4100, ChunkBytes(0x4110, v) + ChunkBytes(0x4120, f));
+  return ChunkBytes(0x4D4D, ChunkBytes(0x3D3D, ChunkBytes(0x4000, name + std::string(1, '\0') + mesh)));
 }
 
 class ThreeDsReaderTest : public ExchangeTest {};

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/chunk_bytes.h"
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
@@ -63,27 +64,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using olx::testing::ChunkBytes;
+using olx::testing::RawBytes;
+
 // A small 3D Studio file: one mesh of two triangles, chunk by chunk.
-std::string RoutesChunk(uint16_t id, const std::string& payload) {
-  std::string c(6, '\0');
-  const uint32_t length = uint32_t(payload.size() + 6);
-  std::memcpy(&c[0], &id, 2);
-  std::memcpy(&c[2], &length, 4);
-  return c + payload;
-}
-template <typename T>
-std::string RoutesBytes(T v) {
-  return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
-}
 std::string RoutesThreeDs() {
   const float points[4][3] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
-  std::string v = RoutesBytes(uint16_t(4));
-  for (const auto& p : points) v += RoutesBytes(p[0]) + RoutesBytes(p[1]) + RoutesBytes(p[2]);
-  std::string f = RoutesBytes(uint16_t(2));
+  std::string v = RawBytes(uint16_t(4));
+  for (const auto& p : points) v += RawBytes(p[0]) + RawBytes(p[1]) + RawBytes(p[2]);
+  std::string f = RawBytes(uint16_t(2));
   const uint16_t faces[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& t : faces) f += RoutesBytes(t[0]) + RoutesBytes(t[1]) + RoutesBytes(t[2]) + RoutesBytes(uint16_t(0));
-  const std::string mesh = RoutesChunk(0x4100, RoutesChunk(0x4110, v) + RoutesChunk(0x4120, f));
-  return RoutesChunk(0x4D4D, RoutesChunk(0x3D3D, RoutesChunk(0x4000, std::string("Slab") + '\0' + mesh)));
+  for (const auto& t : faces) f += RawBytes(t[0]) + RawBytes(t[1]) + RawBytes(t[2]) + RawBytes(uint16_t(0));
+  const std::string mesh = ChunkBytes(0x4100, ChunkBytes(0x4110, v) + ChunkBytes(0x4120, f));
+  return ChunkBytes(0x4D4D, ChunkBytes(0x3D3D, ChunkBytes(0x4000, std::string("Slab") + '\0' + mesh)));
 }
 
 void RoutesWrite(const std::string& path, const std::string& text) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "testing/chunk_bytes.h"
 #include "common/work_feedback.h"
 #include "exchange/import_export.h"
 #include "exchange/import_run.h"
@@ -22,39 +23,31 @@
 
 namespace {
 
+using olx::testing::ChunkBytes;
+using olx::testing::RawBytes;
+
 using olx::testing::Bytes;
 
-std::string Chunk(uint16_t id, const std::string& payload) {
-  std::string c(6, '\0');
-  const uint32_t length = uint32_t(payload.size() + 6);
-  std::memcpy(&c[0], &id, 2);
-  std::memcpy(&c[2], &length, 4);
-  return c + payload;
-}
-template <typename T>
-std::string Raw(T v) {
-  return std::string(reinterpret_cast<const char*>(&v), sizeof(T));
-}
 
 std::string ThreeDs() {
-  std::string vertices = Raw(uint16_t(4));
+  std::string vertices = RawBytes(uint16_t(4));
   const float v[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 1}};
-  for (const auto& p : v) vertices += Raw(p[0]) + Raw(p[1]) + Raw(p[2]);
-  std::string faces = Raw(uint16_t(2)) + Raw(uint16_t(0)) + Raw(uint16_t(1)) + Raw(uint16_t(2)) + Raw(uint16_t(0)) +
-                      Raw(uint16_t(0)) + Raw(uint16_t(2)) + Raw(uint16_t(3)) + Raw(uint16_t(0));
-  faces += Chunk(0x4130, std::string("Red\0", 4) + Raw(uint16_t(1)) + Raw(uint16_t(1)));
-  const std::string mesh = Chunk(0x4100, Chunk(0x4110, vertices) + Chunk(0x4120, faces));
-  const std::string colour = Chunk(0x0011, "\xC0\x20\x20");
-  const std::string material = Chunk(0xAFFF, Chunk(0xA000, std::string("Red\0", 4)) + Chunk(0xA010, colour) +
-                                                 Chunk(0xA040, Chunk(0x0030, Raw(int16_t(40)))));
+  for (const auto& p : v) vertices += RawBytes(p[0]) + RawBytes(p[1]) + RawBytes(p[2]);
+  std::string faces = RawBytes(uint16_t(2)) + RawBytes(uint16_t(0)) + RawBytes(uint16_t(1)) + RawBytes(uint16_t(2)) + RawBytes(uint16_t(0)) +
+                      RawBytes(uint16_t(0)) + RawBytes(uint16_t(2)) + RawBytes(uint16_t(3)) + RawBytes(uint16_t(0));
+  faces += ChunkBytes(0x4130, std::string("Red\0", 4) + RawBytes(uint16_t(1)) + RawBytes(uint16_t(1)));
+  const std::string mesh = ChunkBytes(0x4100, ChunkBytes(0x4110, vertices) + ChunkBytes(0x4120, faces));
+  const std::string colour = ChunkBytes(0x0011, "\xC0\x20\x20");
+  const std::string material = ChunkBytes(0xAFFF, ChunkBytes(0xA000, std::string("Red\0", 4)) + ChunkBytes(0xA010, colour) +
+                                                 ChunkBytes(0xA040, ChunkBytes(0x0030, RawBytes(int16_t(40)))));
   const std::string light =
-      Chunk(0x4600, Raw(1.0f) + Raw(2.0f) + Raw(3.0f) + Chunk(0x0010, Raw(1.0f) + Raw(1.0f) + Raw(1.0f)) +
-                        Chunk(0x4610, Raw(0.0f) + Raw(0.0f) + Raw(0.0f) + Raw(30.0f) + Raw(40.0f)));
-  const std::string camera = Chunk(0x4700, std::string(24, '\0') + Raw(0.0f) + Raw(50.0f));
-  const std::string editor = Chunk(0x3D3D, material + Chunk(0x4000, std::string("Box\0", 4) + mesh) +
-                                               Chunk(0x4000, std::string("Lamp\0", 5) + light) +
-                                               Chunk(0x4000, std::string("Cam\0", 4) + camera));
-  return Chunk(0x4D4D, editor);
+      ChunkBytes(0x4600, RawBytes(1.0f) + RawBytes(2.0f) + RawBytes(3.0f) + ChunkBytes(0x0010, RawBytes(1.0f) + RawBytes(1.0f) + RawBytes(1.0f)) +
+                        ChunkBytes(0x4610, RawBytes(0.0f) + RawBytes(0.0f) + RawBytes(0.0f) + RawBytes(30.0f) + RawBytes(40.0f)));
+  const std::string camera = ChunkBytes(0x4700, std::string(24, '\0') + RawBytes(0.0f) + RawBytes(50.0f));
+  const std::string editor = ChunkBytes(0x3D3D, material + ChunkBytes(0x4000, std::string("Box\0", 4) + mesh) +
+                                               ChunkBytes(0x4000, std::string("Lamp\0", 5) + light) +
+                                               ChunkBytes(0x4000, std::string("Cam\0", 4) + camera));
+  return ChunkBytes(0x4D4D, editor);
 }
 
 const char* const kDxf =
