@@ -29,6 +29,15 @@ struct Panels : ::testing::Test, PanelModel {
       if (grid.GetRowCaption(r) == caption) return r;
     return -1;
   }
+  // Node editing with the object's first node alone selected; its index.
+  int SelectFirstNode(int object) {
+    model.nodeEditing = 1;
+    const int first = model.objects[object].firstNode;
+    model.nodes[first].state = kSelected;
+    model.currentNode = first;
+    model.currentObject = object;
+    return first;
+  }
 };
 
 TEST_F(Panels, TwoWallsOfDifferentHeightsShowVariesAndTakeOneTypedHeight) {
@@ -161,11 +170,7 @@ TEST_F(Panels, HeatGainsAreWrittenInWatts) {
 
 TEST_F(Panels, NodeRowsMoveTheSelectedNodesAsOneStep) {
   Select({low});
-  model.nodeEditing = 1;
-  const int first = model.objects[low].firstNode;
-  model.nodes[first].state = kSelected;
-  model.currentNode = first;
-  model.currentObject = low;
+  const int first = SelectFirstNode(low);
   ASSERT_EQ(panels.ShowSelection(), ValueGrid::kNodes);
   EXPECT_EQ(grid.GetRowCaption(0), "NODE No.");
   const int x = Row("X Position:");
@@ -228,11 +233,7 @@ namespace {
 // from that neighbour through it, as one undo step.
 TEST_F(Panels, ATypedDistanceToTheNextNodeSlidesTheNodeAlongTheirLine) {
   Select({low});
-  model.nodeEditing = 1;
-  const int first = model.objects[low].firstNode;
-  model.nodes[first].state = kSelected;
-  model.currentNode = first;
-  model.currentObject = low;
+  const int first = SelectFirstNode(low);
   ASSERT_EQ(panels.ShowSelection(), ValueGrid::kNodes);
   const int next = Row("To Next:");
   ASSERT_GT(next, 0);
@@ -255,11 +256,7 @@ TEST_F(Panels, ATypedDistanceToTheNextNodeSlidesTheNodeAlongTheirLine) {
 TEST_F(Panels, ANodeOnItsNeighbourIgnoresADistance) {
   const int line = Wall(office, {500, 500, 0}, {500, 500, 0}, 1000.0f);
   Select({line});
-  model.nodeEditing = 1;
-  const int first = model.objects[line].firstNode;
-  model.nodes[first].state = kSelected;
-  model.currentNode = first;
-  model.currentObject = line;
+  const int first = SelectFirstNode(line);
   panels.ShowSelection();
   const int next = Row("To Next:");
   ASSERT_GT(next, 0);
