@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -43,6 +44,38 @@
 
 namespace olx::app {
 namespace {
+
+// The snap radius shown as a circle of that many pixels round a cross-hair
+// cursor, as the canvas catches points within it.
+class SnapRadiusPicture : public QWidget {
+ public:
+  SnapRadiusPicture() {
+    setObjectName("ShapeModelRadius");
+    setFixedSize(2 * kLargest + 8, 2 * kLargest + 8);
+  }
+  void SetRadius(int pixels) {
+    radius_ = pixels;
+    update();
+  }
+  int Radius() const { return radius_; }
+  static constexpr int kLargest = 30;  // the track bar's largest position
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().base());
+    const QPoint c = rect().center();
+    p.setPen(QPen(palette().text().color(), 1));
+    p.drawLine(c.x() - 6, c.y(), c.x() + 6, c.y());
+    p.drawLine(c.x(), c.y() - 6, c.x(), c.y() + 6);
+    p.setPen(QPen(palette().highlight().color(), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, radius_, radius_);
+  }
+
+ private:
+  int radius_ = 8;
+};
 
 // Snap boxes in the page's order with their bits.
 const struct {
@@ -260,11 +293,17 @@ QWidget* PreferencesDialog::BuildModelling() {
   radius_->setRange(4, 30);
   radiusLabel_ = new QLabel;
   auto* radiusRow = new QHBoxLayout;
-  radiusRow->addWidget(radius_);
+  auto* radiusPicture = new SnapRadiusPicture;
+  radius_->setMinimumWidth(90);
+  radiusLabel_->setMinimumWidth(radiusLabel_->fontMetrics().horizontalAdvance("30 Pixels") + 4);
+  radiusRow->addWidget(radius_, 1);
   radiusRow->addWidget(radiusLabel_);
   form->addRow("Snap radius:", radiusRow);
-  connect(radius_, &QSlider::valueChanged, this,
-          [this](int v) { radiusLabel_->setText(QString::number(v) + " Pixels"); });
+  form->addRow(QString(), radiusPicture);
+  connect(radius_, &QSlider::valueChanged, this, [this, radiusPicture](int v) {
+    radiusLabel_->setText(QString::number(v) + " Pixels");
+    radiusPicture->SetRadius(v);
+  });
   connect(units_, &QComboBox::currentIndexChanged, this, [this](int unit) { ShowLengths(unit); });
   grid->addLayout(form, 0, 0);
   auto* colours = new QGroupBox("Canvas colours");
@@ -542,6 +581,9 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
   GiveSnapsToWindow(parentWidget(), settings_);
+  // Without interactive cursor shapes the canvas shows the plain arrow.
+  if ((s.options & 128) != 0)
+    if (WindowInterface* window = OwnerOf(parentWidget())) window->Cursor().host.SetMouseCursor(kCursorArrow);
 }
 
 void PreferencesDialog::StoreDefaults() {

@@ -30,6 +30,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/user_settings.h"
@@ -652,4 +653,43 @@ TEST_F(PrefsWindowTest, UndoingPreferencesGivesTheWindowItsOldSnapsBack) {
   EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, step);
   EXPECT_EQ(window->Snaps()->angle->text(), angleText);
   EXPECT_EQ(Cursor().snapFlags, flags);
+}
+
+// The snap radius track bar shows its pixels in the label and as a circle
+// round the cursor picture; OK with cursor shapes switched off leaves the
+// canvas with the plain arrow.
+TEST_F(PrefsWindowTest, TheSnapRadiusIsDrawnAsACircleAndPlainCursorsGiveTheArrow) {
+  ShowWindow(1000, 700);
+  window->View()->setCursor(Qt::SizeAllCursor);
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    auto* bar = d.findChild<QSlider*>("TrackBarModelRadius");
+    QWidget* picture = d.findChild<QWidget*>("ShapeModelRadius");
+    ASSERT_TRUE(bar && picture);
+    d.Pages()->setCurrentIndex(1);
+    bar->setValue(20);
+    QLabel* label = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+      if (l->text().endsWith(" Pixels")) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "20 Pixels");
+    const QImage image = picture->grab().toImage();
+    const QPoint c = picture->rect().center();
+    const QColor background = picture->palette().base().color();
+    auto drawnNear = [&](QPoint at) {
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.pixelColor(at + QPoint(dx, 0)) != background) return true;
+      return false;
+    };
+    EXPECT_TRUE(drawnNear(c + QPoint(20, 0))) << "the circle at 20 pixels";
+    EXPECT_FALSE(drawnNear(c + QPoint(25, 0)));
+    EXPECT_FALSE(drawnNear(c + QPoint(14, 0)));
+    bar->setValue(10);
+    const QImage smaller = picture->grab().toImage();
+    EXPECT_NE(smaller.pixelColor(c + QPoint(10, 0)), background);
+    EXPECT_EQ(smaller.pixelColor(c + QPoint(20, 0)), background);
+    PrefsCheckBox(d, 0, "&Display interactive cursor shapes")->setChecked(false);
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(window->View()->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_FLOAT_EQ(M().snapRadius, 10.0f);
 }
