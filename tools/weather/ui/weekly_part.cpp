@@ -152,7 +152,7 @@ class WeeklyPart : public SkyvaneDisplayPart {
     if (grid_.cells.empty() || !built_) Rebuild(false);
     Draw3DClass& d = host_.Drawing();
     d.SetUniformScale(0);
-    d.SetMargins(1, 1, 1, 1);
+    d.SetMargins(1, 2, 1, 1);  // room on the right for the key
     d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f * grid_.zScale);
     d.view.kind = kind_;
     grid_.SetViewExtents(d);

@@ -139,6 +139,21 @@ TEST_F(DisplaySwitchTest, EachFlatDisplaySetsItsViewUp) {
   }
 }
 
+// WEEKLY DATA: a perspective of the grid with the other displays' margins
+// (the key keeps its room on the right).
+TEST_F(DisplaySwitchTest, TheWeeklyDisplayIsAPerspectiveWithRoomForItsKey) {
+  Header("PanelSolar");
+  Header("PanelWeekly");
+  ASSERT_EQ(weather.displayCode, 3);
+  const Draw3DClass& d = Displays().Drawing();
+  EXPECT_EQ(d.leftMargin, 1.0f);
+  EXPECT_EQ(d.rightMargin, 2.0f);
+  EXPECT_EQ(d.topMargin, 1.0f);
+  EXPECT_EQ(d.bottomMargin, 1.0f);
+  EXPECT_EQ(d.uniformScale, 0);
+  EXPECT_NE(d.view.kind, kPlan);
+}
+
 // LOCATION DATA: in a tall window its header shows it alone (the data
 // panels close, opened or closed); in a lower one the others stay unless
 // Ctrl is held. A data panel's header closes the location panel. The
