@@ -538,3 +538,11 @@ TEST_F(ToolButtonsWindow, TheAutoApplyBoxesAreKeptFromRunToRun) {
 }
 
 }  // namespace
+
+// Every Calculate command of the command table has its own handler in the
+// window: none is left to answer that it is "not available yet".
+TEST_F(ToolButtonsWindow, NoCalculateCommandIsLeftWithoutItsHandler) {
+  std::string left;
+  for (int command : window->PendingCalculateCommands()) left += std::to_string(command) + " ";
+  EXPECT_TRUE(window->PendingCalculateCommands().empty()) << "pending: " << left;
+}

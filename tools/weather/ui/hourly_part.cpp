@@ -247,14 +247,18 @@ class HourlyPart : public SkyvaneDisplayPart {
     if ((show ? show(*scale_) : scale_->exec()) != QDialog::Accepted) return false;
     std::string message;
     int changed = 0;
-    if (!ScaleHourlyData(weather_.record, scale_->Run(), message, &changed)) {
+    host_.ShowStatus("Scaling...");
+    host_.Feedback().Progress(0.0f);
+    const bool scaled = ScaleHourlyData(weather_.record, scale_->Run(), message, &changed);
+    host_.Feedback().Progress(-1.0f);
+    if (!scaled) {
       host_.ShowStatus(QString::fromStdString(message));
       if (!show) QMessageBox::warning(host_.Window(), "Skyvane: Scale Data", QString::fromStdString(message));
       return false;
     }
     weather_.CalcMonthlyTable();  // marks the data modified
     YearChanged();
-    host_.ShowStatus(QString("%1 hourly values scaled.").arg(changed));
+    host_.ShowStatus("Idle");
     return true;
   }
   SynthesiseBox* Editor() const { return editor_; }

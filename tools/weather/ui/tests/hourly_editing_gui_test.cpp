@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -87,6 +88,10 @@ TEST_F(HourlyEditingTest, ScaleDataRefusesAnExpressionThatFailsAndAppliesOneThat
   }
   Scale("Z + 1");
   EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Idle");
+  QProgressBar* bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(weather.record.hourly[40][12].slot[kSlotTemperature], before.hourly[40][12].slot[kSlotTemperature] + 10);
   EXPECT_EQ(weather.modified, 1);
   // The monthly table follows the hours.
