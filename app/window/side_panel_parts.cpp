@@ -130,6 +130,7 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
       if (host_.redraw) host_.redraw();
     };
     t.focusEntry = host_.focusEntry;
+    t.repeatCode = [this](int command) { program_.Dispatcher().SetLastCommand(command, 0); };
     t.helpInstead = [this](int number) {
       if (!program_.Dispatcher().ContextHelpMode()) return false;
       program_.Dispatcher().DoCommand(number, 0);  // the dispatcher gives the number's help

@@ -294,6 +294,7 @@ int TransformPage::ApplyTransform(bool copies) {
     }
   }
   cursor_.transform = t;
+  if (host_.repeatCode) host_.repeatCode(TransformCommandCode(kind));
   if (host_.focusEntry) host_.focusEntry();
   const int done = ApplyPanelTransform(cursor_, kind, t, count);
   cursor_.StartTool(0, 0, 0);

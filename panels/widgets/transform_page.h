@@ -33,6 +33,9 @@ struct TransformPageHost {
   // Gives the command entry box the keyboard when it can take it (after an
   // apply, an array, or an orientation from its button).
   std::function<void()> focusEntry;
+  // An apply makes its transform command (5010 to 5017) the one that
+  // Repeat Last runs next.
+  std::function<void(int command)> repeatCode;
   // In context-help mode: shows the help of the number (the "Apply to
   // Copy" box 12005, the vector and cap options 12240 and 12241) and
   // answers true, and the click changes nothing.

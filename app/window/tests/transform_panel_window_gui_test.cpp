@@ -703,3 +703,16 @@ TEST_F(TransformPanelWindow, AfterAnApplyTheCommandEntryBoxHasTheKeyboard) {
   EXPECT_TRUE(window->Entry()->hasFocus());
   ExpectCorners(floor, {{1100, 0, 0}, {3100, 0, 0}, {3100, 1000, 0}, {1100, 1000, 0}});
 }
+
+// An apply makes its transform command the one Repeat Last runs: a scale
+// typed on the page, then F2's command, starts the scaling tool.
+TEST_F(TransformPanelWindow, RepeatLastAfterAnApplyStartsThatTransformsTool) {
+  Type(kPanelScale, {"2", "2", "1"});
+  Click(Button("ButtonApplyTransform"));
+  EXPECT_EQ(program.Dispatcher().LastCommand(), 5013);
+  SelectOnly(floor);
+  ASSERT_EQ(Do(cmd::kRepeatLast), 1);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolTransform);
+  EXPECT_EQ(Cursor().transform.kind, 3);
+  Cursor().StartTool(kToolSelect, 0, 0);
+}
