@@ -500,6 +500,16 @@ void MainWindow::BuildToolBars() {
     UpdateMenu(menu);
     menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
   });
+  // The origin button pops the transform origin menu up below its centre.
+  QAction* originButton = snaps->addAction("Origin");
+  originButton->setObjectName("ButtonOrigin");
+  originButton->setToolTip("Transformation origin");
+  connect(originButton, &QAction::triggered, this, [this, snaps, originButton] {
+    if (!sidePanel_ || !sidePanel_->HasTransformPage()) return;
+    QWidget* button = snaps->widgetForAction(originButton);
+    sidePanel_->Transform().OriginMenu()->popup(
+        button ? button->mapToGlobal(QPoint(button->width() / 2, button->height())) : QCursor::pos());
+  });
   QToolBar* transform = addBar(4, "Transform", {});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");

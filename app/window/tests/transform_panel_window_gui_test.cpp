@@ -716,3 +716,29 @@ TEST_F(TransformPanelWindow, RepeatLastAfterAnApplyStartsThatTransformsTool) {
   EXPECT_EQ(Cursor().transform.kind, 3);
   Cursor().StartTool(kToolSelect, 0, 0);
 }
+
+// The snap tool bar's origin button pops the origin menu up below its
+// centre; its items set the transform record as the page's do.
+TEST_F(TransformPanelWindow, TheSnapBarsOriginButtonPopsTheOriginMenuUp) {
+  QAction* origin = window->findChild<QAction*>("ButtonOrigin");
+  ASSERT_NE(origin, nullptr);
+  QToolBar* snaps = nullptr;
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    if (bar->actions().contains(origin)) snaps = bar;
+  ASSERT_NE(snaps, nullptr);
+  EXPECT_TRUE(snaps->actions().contains(window->findChild<QAction*>("ButtonSnap")));
+  origin->trigger();
+  QMenu* menu = Page().OriginMenu();
+  ASSERT_TRUE(menu->isVisible());
+  QWidget* button = snaps->widgetForAction(origin);
+  ASSERT_NE(button, nullptr);
+  const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  if (screen.contains(QRect(below, menu->size()))) {
+    EXPECT_EQ(menu->pos(), below);
+  }
+  Cursor().transform.flags = 0;
+  menu->actions()[1]->trigger();
+  menu->hide();
+  EXPECT_TRUE(Cursor().transform.flags & kTransformAboutSelection);
+}
