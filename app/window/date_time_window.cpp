@@ -62,7 +62,15 @@ void MainWindow::BuildDateTimeAndSnaps() {
     program_.Settings().snapAngle = radians;
   };
   snapBar_ = new SnapBar(std::move(s));
-  if (QToolBar* snaps = bars_[3]) snaps->addWidget(snapBar_);
+  // The boxes sit before the origin button, which a narrow window moves
+  // into the bar's overflow first.
+  if (QToolBar* snaps = bars_[3]) {
+    QAction* origin = findChild<QAction*>("ButtonOrigin");
+    if (origin && snaps->actions().contains(origin))
+      snaps->insertWidget(origin, snapBar_);
+    else
+      snaps->addWidget(snapBar_);
+  }
 
   // The bars in their standard rows, so that the panels have room.
   if (toolbarsMenu_) toolbarsMenu_->Reset();

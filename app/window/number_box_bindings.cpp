@@ -19,17 +19,12 @@ struct WindowNumberBox {
 };
 
 const WindowNumberBox kWindowNumberBoxes[] = {
-    {"EditSolarSpacing", NumberBoxFamily::kLength},  {"EditRayAnimation", NumberBoxFamily::kLength},
-    {"EditArrayX", NumberBoxFamily::kLength},        {"EditArrayY", NumberBoxFamily::kLength},
-    {"EditArrayZ", NumberBoxFamily::kLength},        {"EditOri1", NumberBoxFamily::kAngle},
-    {"EditOri2", NumberBoxFamily::kAngle},           {"EditPolarRotation", NumberBoxFamily::kAngle},
-    {"EditProfileStep", NumberBoxFamily::kCount},
-    {"EditSolarBounces", NumberBoxFamily::kCount},   {"EditTransformNo", NumberBoxFamily::kCount},
-    {"EditPolarNumber", NumberBoxFamily::kCount},    {"EditNumberX", NumberBoxFamily::kCount},
-    {"EditNumberY", NumberBoxFamily::kCount},        {"EditNumberZ", NumberBoxFamily::kCount},
-    {"EditProfileStart", NumberBoxFamily::kHour},    {"EditProfileStop", NumberBoxFamily::kHour},
+    {"EditSolarSpacing", NumberBoxFamily::kLength}, {"EditRayAnimation", NumberBoxFamily::kLength},
+    {"EditProfileStep", NumberBoxFamily::kCount},   {"EditSolarBounces", NumberBoxFamily::kCount},
+    {"EditProfileStart", NumberBoxFamily::kHour},   {"EditProfileStop", NumberBoxFamily::kHour},
     // EditRayBounces and EditRayCutOff step through their own page, which
-    // also reads the new value at each step.
+    // also reads the new value at each step. The Transform page and the
+    // linear array bind their own boxes.
 };
 
 int BindNumberBoxesNow(QWidget& window, const std::function<LengthUnits()>& units) {

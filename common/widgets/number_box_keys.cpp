@@ -48,9 +48,16 @@ class NumberBoxKeyFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != box_ || event->type() != QEvent::KeyPress) return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    if (watched != box_ || (!press && event->type() != QEvent::ShortcutOverride)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const NumberBoxFamily family_ = familyNow_();
+    if (family_ == NumberBoxFamily::kNone) return false;
+    if (!press) {
+      // The box keeps its step keys from the window's shortcuts.
+      if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) event->accept();
+      return false;
+    }
     const LengthUnits units = units_ ? units_() : LengthUnits{};
     switch (key->key()) {
       case Qt::Key_PageUp:
@@ -86,7 +93,7 @@ class NumberBoxKeyFilter : public QObject {
 }  // namespace
 
 void StepNumberBox(QLineEdit* box, NumberBoxFamily family, int direction, SpinKeys keys, const LengthUnits& units) {
-  if (!box || direction == 0) return;
+  if (!box || direction == 0 || family == NumberBoxFamily::kNone) return;
   const float d = direction > 0 ? 1.0f : -1.0f;
   switch (family) {
     case NumberBoxFamily::kLength:
@@ -108,7 +115,7 @@ void StepNumberBox(QLineEdit* box, NumberBoxFamily family, int direction, SpinKe
 }
 
 void ReformatNumberBox(QLineEdit* box, NumberBoxFamily family, const LengthUnits& units) {
-  if (!box) return;
+  if (!box || family == NumberBoxFamily::kNone) return;
   switch (family) {
     case NumberBoxFamily::kLength: {
       const float mm = ReadControlLength(units, box);

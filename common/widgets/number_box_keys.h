@@ -11,6 +11,7 @@
 class QLineEdit;
 
 enum class NumberBoxFamily {
+  kNone,    // plain typing: the keys are left to the box
   kLength,  // a length step of the user's units, written in those units
   kAngle,   // 1 degree (Ctrl 0.1, Shift 10), "%0.1f" with the degree sign
   kCount,   // 1 (Ctrl 0.1, Shift 10), "%0.0f", never below 0

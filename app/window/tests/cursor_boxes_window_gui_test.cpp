@@ -65,7 +65,17 @@ struct CursorBoxesWindowTest : MainWindowTest {
   ModelCanvasWidget* View() { return window->View(); }
   EditCursorClass& Cursor() { return window->Editing(); }
   Canvas3DClass& Canvas() { return window->Canvas().canvas; }
-  void SetUnits(int mode) { program.Settings().units = mode; }
+  // The user's units as the program applies them: its settings and the
+  // lengths the panels read and write.
+  void SetUnits(int mode) {
+    program.Settings().units = mode;
+    GlobalLengthUnits.SetUnitMode(mode);
+  }
+  void TearDown() override {
+    GlobalLengthUnits.SetUnitMode(keptUnits);
+    MainWindowTest::TearDown();
+  }
+  int keptUnits = GlobalLengthUnits.GetUnitMode();
   // Brings the side-panel page holding the widget to the front.
   void CbShowPageOf(QWidget* w) {
     for (QWidget* child = w; child && child->parentWidget(); child = child->parentWidget())
