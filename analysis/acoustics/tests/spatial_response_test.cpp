@@ -17,6 +17,18 @@ class SpatialResponse : public ::testing::Test {
  protected:
   std::atomic<int> flag{0};
   WorkFeedback quiet{flag};
+  // Rays spread over the half sphere from the room's speaker.
+  ::testing::AssertionResult SprayRays(acoustictest::BoxRoom& room, RayManagementClass& s, int rays, int seed) {
+    s.randomRays = rays;
+    s.azimuthRange = 180.0f;
+    s.altitudeRange = 90.0f;
+    RayGenerationOptions o;
+    o.seed = seed;
+    std::string message;
+    if (GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message) == 1)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no rays: " << message;
+  }
 };
 
 // Rays from the origin along +x to a node at x = 10 m; a listener near the
@@ -72,13 +84,7 @@ TEST_F(SpatialResponse, EchoScoreOfUsefulAndEchoArrivals) {
 TEST_F(SpatialResponse, AllCoresGiveWhatOneDoes) {
   acoustictest::BoxRoom room({10000, 8000, 4000}, {2000, 4000, 1500}, 0.2f);
   RayManagementClass s;
-  s.randomRays = 800;
-  s.azimuthRange = 180.0f;
-  s.altitudeRange = 90.0f;
-  RayGenerationOptions o;
-  o.seed = 3;
-  std::string message;
-  ASSERT_EQ(GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message), 1);
+  ASSERT_TRUE(SprayRays(room, s, 800, 3));
   std::vector<Vector3D> points;
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 5; ++j) points.push_back({1000.0f + 1500.0f * float(i), 1000.0f + 1500.0f * float(j), 1200.0f});
@@ -103,13 +109,7 @@ namespace {
 TEST_F(SpatialResponse, OverTheAnalysisGridItsChannelsAreNamedAndLeftOutNodesKeepZero) {
   acoustictest::BoxRoom room({10000, 8000, 4000}, {2000, 4000, 1500}, 0.2f);
   RayManagementClass s;
-  s.randomRays = 600;
-  s.azimuthRange = 180.0f;
-  s.altitudeRange = 90.0f;
-  RayGenerationOptions o;
-  o.seed = 21;
-  std::string message;
-  ASSERT_EQ(GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message), 1);
+  ASSERT_TRUE(SprayRays(room, s, 600, 21));
   BaseGridClass grid;
   SpatialSettings st;
   st.captureRadius = 300.0f;
@@ -136,13 +136,7 @@ TEST_F(SpatialResponse, OverTheAnalysisGridItsChannelsAreNamedAndLeftOutNodesKee
 TEST_F(SpatialResponse, EachPointIsShownInOrderAndEscKeepsTheColumnsRated) {
   acoustictest::BoxRoom room({10000, 8000, 4000}, {2000, 4000, 1500}, 0.2f);
   RayManagementClass s;
-  s.randomRays = 600;
-  s.azimuthRange = 180.0f;
-  s.altitudeRange = 90.0f;
-  RayGenerationOptions o;
-  o.seed = 21;
-  std::string message;
-  ASSERT_EQ(GenerateRays(s, room.model, room.analysis, room.absorption, quiet, o, message), 1);
+  ASSERT_TRUE(SprayRays(room, s, 600, 21));
   BaseGridClass grid;
   grid.SetExtents(1000, 1000, 0, 9000, 7000, 4000);
   grid.Resize(6, 5, 2);

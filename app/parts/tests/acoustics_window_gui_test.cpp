@@ -60,13 +60,7 @@ struct AcousticsWindow : MainWindowTest {
     ShowWindow(1000, 700);
     std::string name = "Hall";
     M().currentZone = M().AddZone(name);
-    const float L = 12000, W = 8000, H = 5000;
-    AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, W, 0}, {L, W, 0}, {L, 0, 0}});
-    AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {L, 0, H}, {L, W, H}, {0, W, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {L, 0, 0}, {L, 0, H}, {0, 0, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{L, W, 0}, {0, W, 0}, {0, W, H}, {L, W, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{0, W, 0}, {0, 0, 0}, {0, 0, H}, {0, W, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, 0}, {L, W, 0}, {L, W, H}, {L, 0, H}});
+    AddBoxRoom(12000, 8000, 5000);
     speaker = AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
     M().SelectObject(-1, 0);
     ASSERT_EQ(Do(cmd::kViewKind, 4), 1);  // axonometric

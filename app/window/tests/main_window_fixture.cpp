@@ -112,4 +112,13 @@ int MainWindowTest::AddObject(int type, int32_t flags, std::initializer_list<Vec
   return o;
 }
 
+int MainWindowTest::AddBoxRoom(float L, float W, float H) {
+  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, W, 0}, {L, W, 0}, {L, 0, 0}});
+  AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {L, 0, H}, {L, W, H}, {0, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {L, 0, 0}, {L, 0, H}, {0, 0, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{L, W, 0}, {0, W, 0}, {0, W, H}, {L, W, H}});
+  AddObject(kWall, kObjSurface | kObjClosed, {{0, W, 0}, {0, 0, 0}, {0, 0, H}, {0, W, H}});
+  return AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, 0}, {L, W, 0}, {L, W, H}, {L, 0, H}});
+}
+
 }  // namespace olx::app::test_support

@@ -137,6 +137,10 @@ struct MainWindowTest : ::testing::Test {
   // Adds an object of `type` through `points` (in order) to the current zone
   // and works out its geometry; returns its index.
   int AddObject(int type, int32_t flags, std::initializer_list<Vector3D> points);
+  // A closed box room, length L along x, width W along y, height H, from the
+  // origin: floor, roof and four walls facing in. Returns the last wall's
+  // index (the one at x = L).
+  int AddBoxRoom(float L, float W, float H);
   // Makes `object` the only selected object, as a click on it does.
   void SelectOnly(int object);
 };

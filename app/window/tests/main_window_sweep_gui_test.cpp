@@ -240,13 +240,7 @@ TEST_F(ToolButtonsWindow, AlignAsksAllAxesOrXAndYOnly) {
 TEST_F(ToolButtonsWindow, TheRaysPanelFollowsTheStoreWhenTheWindowIsTold) {
   std::string name = "Hall";
   M().currentZone = M().AddZone(name);
-  const float L = 12000, W = 8000, H = 5000;
-  AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, W, 0}, {L, W, 0}, {L, 0, 0}});
-  AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {L, 0, H}, {L, W, H}, {0, W, H}});
-  AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {L, 0, 0}, {L, 0, H}, {0, 0, H}});
-  AddObject(kWall, kObjSurface | kObjClosed, {{L, W, 0}, {0, W, 0}, {0, W, H}, {L, W, H}});
-  AddObject(kWall, kObjSurface | kObjClosed, {{0, W, 0}, {0, 0, 0}, {0, 0, H}, {0, W, H}});
-  const int last = AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, 0}, {L, W, 0}, {L, W, H}, {L, 0, H}});
+  const int last = AddBoxRoom(12000, 8000, 5000);
   AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
   M().SelectObject(-1, 0);
   AcousticsParts& acoustics = *window->Part<AcousticsParts>();
