@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "analysis/grid/grid_batches.h"
 #include "analysis/solar/climate.h"
@@ -20,8 +21,12 @@
 
 namespace {
 
-// Days solved together between two Esc polls.
+// Days solved together between two Esc polls: at most this many, fewer
+// for a large model so that a batch's solutions stay within kBatchBytes
+// (each holds every zone's gains and every surface's sun), but never fewer
+// than the cores can work on at once.
 constexpr int kDayBatch = 32;
+constexpr std::size_t kBatchBytes = std::size_t(96) << 20;
 // Loads are counted while the zone is this close to its thermostat limit.
 constexpr float kRunSetPointMargin = 0.01f;
 // The distribution bins: 2 degrees wide from 0 up to 48 degC.
@@ -92,10 +97,14 @@ bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains lo
              const char* statusFormat, const std::function<bool(const DaySolution&)>& take) {
   WorkFeedback& feedback = engine.Feedback();
   feedback.ClearStop();
-  std::vector<DaySolution> days(kDayBatch);
+  const Model3DClass& m = engine.Model();
+  const std::size_t dayBytes = std::max<std::size_t>(1, DaySolution::Bytes(m.GetZoneCount(), m.GetObjectCount()));
+  const int cores = engine.links.parallel ? std::max(1, int(std::thread::hardware_concurrency())) : 1;
+  const int batch = std::clamp(int(kBatchBytes / dayBytes), std::min(cores, kDayBatch), kDayBatch);
+  std::vector<DaySolution> days(static_cast<std::size_t>(batch));
   int shownMonth = -1;
-  for (int first = 0; first < kDaysInYear; first += kDayBatch) {
-    const int n = std::min(kDayBatch, kDaysInYear - first);
+  for (int first = 0; first < kDaysInYear; first += batch) {
+    const int n = std::min(batch, kDaysInYear - first);
     ForEachIndex(engine.links.parallel, 0, n, [&](int i) {
       if (!feedback.StopRequested()) solver.Solve(first + i, loads, days[std::size_t(i)]);
     });

@@ -382,7 +382,7 @@ TEST_F(SolarExposurePage, AHorizontalRoofReceivesDirectTimesSinAltitudePlusDiffu
   for (int h = 0; h < 24; ++h) {
     SunPositionClass sun;
     sun.CopyFrom(s.sun, 172);
-    sun.SetHour(float(h));
+    sun.SetHour(float(h) + 0.5f);  // the middle of the climate's hour
     const float direct = s.climate->data.GetDirectRadiation(171, h);
     const float diffuse = s.climate->data.GetDiffuseRadiation(171, h);
     if (sun.altitude <= 0.05f || direct + diffuse <= 0.0f) continue;
