@@ -91,8 +91,9 @@ void ApplyDay(ThermalAnalysisClass& engine, const DaySolution& day, bool display
 }
 
 // Solves the year in batches of days on the workers and hands the days to
-// `take` in day order on this thread, with the progress and the month in the
-// status bar; false when `take` refused a day or Esc stopped the run.
+// `take` in day order on this thread, with the progress (the days solved)
+// and the month in the status bar; false when `take` refused a day or Esc
+// stopped the run (heard while a batch is solved and after each day taken).
 bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains loads, int showProgress,
              const char* statusFormat, const std::function<bool(const DaySolution&)>& take) {
   WorkFeedback& feedback = engine.Feedback();
@@ -105,10 +106,20 @@ bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains lo
   int shownMonth = -1;
   for (int first = 0; first < kDaysInYear; first += batch) {
     const int n = std::min(batch, kDaysInYear - first);
-    ForEachIndex(engine.links.parallel, 0, n, [&](int i) {
-      if (!feedback.StopRequested()) solver.Solve(first + i, loads, days[std::size_t(i)]);
-    });
-    if (feedback.StopRequested()) return false;
+    // This thread hears Esc while the workers solve the batch; the bar
+    // moves on with every day solved.
+    const bool stopped = ForEachIndexPolled(
+        engine.links.parallel, 0, n, feedback,
+        [&](int i) {
+          if (!feedback.StopRequested()) solver.Solve(first + i, loads, days[std::size_t(i)]);
+        },
+        [&](int solved) {
+          if (showProgress) feedback.Progress(float(first + solved) / float(kDaysInYear));
+        });
+    if (stopped || feedback.StopRequested()) {
+      feedback.ClearStop();  // the run that heard the stop owns it
+      return false;
+    }
     for (int i = 0; i < n; ++i) {
       const DaySolution& day = days[std::size_t(i)];
       const int month = day.blocks.empty() ? 0 : day.blocks[0].month;
@@ -118,10 +129,8 @@ bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains lo
         std::snprintf(text, sizeof text, statusFormat, GetMonthName(month));
         feedback.Status(text, nullptr);
       }
-      if (!take(day)) return false;
-      if (showProgress) feedback.Progress(float(day.day + 1) / float(kDaysInYear));
+      if (!take(day) || feedback.Cancelled()) return false;
     }
-    if (feedback.Cancelled()) return false;
     // The zone records keep the year's last day, as after a daily solution.
     if (first + n == kDaysInYear) ApplyDay(engine, days[std::size_t(n - 1)], false);
   }
