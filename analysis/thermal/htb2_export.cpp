@@ -183,7 +183,9 @@ int Htb2Exporter::Element(ExportText& t, int o, float area, int e, int first, in
   if (!m_.IsValidObject(o) || area < 0.1f) return 0;
   const ObjectData& d = m_.objects[o];
   const ElementRecord* r = lib_.GetElement(e);
-  const std::string name = r ? SafeExportName(r->name) : std::string("<<No_Material>>");
+  // Only a void (construction -1) can come here without an element: it
+  // names none.
+  const std::string name = r ? SafeExportName(r->name) : std::string("None");
   const std::string raw = r ? std::string(r->name) : std::string();
   const bool isVirtual = raw.find("VIRTUAL") != std::string::npos;
   float orientation =

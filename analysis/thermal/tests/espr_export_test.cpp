@@ -506,6 +506,42 @@ TEST(EsprExport, OnlyLayersOfGasAreAirGaps) {
   EXPECT_GE(declared, walls);
 }
 
+// A surface without a material stops the export before any file, named in
+// the error log; a surface folded onto a line (no area) is left out of the
+// zone's files and named, and the counts of the files hold what they list.
+TEST(EsprExport, SurfacesWithoutMaterialOrAreaAreNamedInTheErrorLog) {
+  {
+    ExportScene scene;
+    scene.BuildRoomModel();
+    int wall = -1;
+    for (int o = 0; o < scene.model.GetObjectCount() && wall < 0; ++o)
+      if (scene.model.objects[o].type == kElementWall) wall = o;
+    scene.model.objects[wall].material = -1;
+    int result = -1;
+    const std::string cfg = ExportEspr(scene, "nomaterial", "", EsprShippedTemplate(), &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(EsprFilesIn(fs::path(cfg).parent_path().string()).empty());
+    ASSERT_FALSE(scene.messages.empty());
+    EXPECT_NE(scene.messages.back().find("1 surface has no material"), std::string::npos) << scene.messages.back();
+    EXPECT_TRUE(std::find(scene.warnings.begin(), scene.warnings.end(), std::vector<int>{2015, wall, 0}) !=
+                scene.warnings.end());
+  }
+  ExportScene scene;
+  scene.BuildRoomModel();
+  const int flat = raytest::AddSurface(scene.model, 1, kElementWall,
+                                       {{0, 0, 3000}, {2500, 0, 3000}, {5000, 0, 3000}, {1000, 0, 3000}}, kFabric);
+  ASSERT_LT(scene.model.GetObjectArea(flat), 1e-6f);
+  scene.Adjacencies();
+  const EsprSet set = ReadEspr(ExportEspr(scene, "noarea"));
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 1u);
+  char name[16];
+  std::snprintf(name, sizeof name, "wall_%04d", flat);
+  for (const EsprSurface& f : set.zones[0].surfaces) EXPECT_NE(f.name, name);
+  EXPECT_TRUE(std::find(scene.warnings.begin(), scene.warnings.end(), std::vector<int>{2016, flat, 0}) !=
+              scene.warnings.end());
+}
+
 TEST(EsprExport, ShippedTemplateUsesEveryToken) {
   const std::string text = olx::testing::ReadText(EsprShippedTemplate());
   for (const char* token : {"[%DATE%]", "[%MODEL%]", "[%CFGFILE%]", "[%ORIELUX%]", "[%PROJECT%]", "[%LATITUDE%]",
