@@ -51,6 +51,8 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
     case 2010:
       return FormatInCLocale("2010: ERROR: Material %d (%s) has undefined layer information.", a,
                              ElementName(n, a).c_str());
+    case 2015: return FormatInCLocale("2015: ERROR: Object %d has no material and cannot be exported.", a);
+    case 2016: return FormatInCLocale("2016: WARNING: Object %d has no area and is left out of the export.", a);
     case 2020:
       return FormatInCLocale("2020: ERROR: Object %d has more than 4 nodes - this is not yet supported in EnergyPlus.", a);
     case 2030:

@@ -16,10 +16,12 @@
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/status_progress.h"
 #include "commands/widgets/window_interface.h"
 #include "common/escape.h"
 #include "common/length_units.h"
 #include "common/undo_step_codes.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
 
@@ -53,7 +55,16 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   l.analysis = &program.Analysis();
   l.elements = &program.Library();
   l.schedules = &program.Schedules();
-  l.feedback = &program.Feedback();
+  // The engine's long runs show their bar whoever started them: the menu,
+  // a script or a peer's command (the model shows no bar of its own while
+  // a remote command runs); Esc, the stop flag and the status texts are
+  // the program's.
+  feedback_ = std::make_unique<WorkFeedback>(program.Feedback().Flag());
+  feedback_->escape = [&program] { return program.Feedback().escape && program.Feedback().escape(); };
+  feedback_->step = [&program](int step) { program.Feedback().Step(step); };
+  feedback_->status = [&program](const char* message, const char* detail) { program.Feedback().Status(message, detail); };
+  feedback_->progress = [&program](float fraction) { program.Status().SetProgress(fraction); };
+  l.feedback = feedback_.get();
   ThermalHost& h = engine_.host;
   h.ask = [&program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
     const int set = buttons == ThermalButtons::kOkCancelSettings ? kSetOkCancelSettings : kSetOkCancel;
