@@ -293,6 +293,11 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
   std::vector<char> tempName(temp.begin(), temp.end());
   tempName.push_back('\0');
   const int fd = ::mkstemp(tempName.data());
+  if (fd >= 0) {  // mkstemp makes the file private: the model file gets the user's usual mode
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) {
@@ -882,6 +887,7 @@ std::optional<ForeignImporter::Kind> SniffForeign(const std::string& word) {
   if (EqualsIgnoringCase(word, "SECTION")) return ForeignImporter::kDxf;
   if (EqualsIgnoringCase(word, "solid")) return ForeignImporter::kStl;
   if (EqualsIgnoringCase(word, "void") || EqualsIgnoringCase(word, "polygon")) return ForeignImporter::kRadiance;
+  if (word.size() > 1 && word[0] == '!') return ForeignImporter::kRadiance;  // a scene starting with a command line
   if (EqualsIgnoringCase(word, "segment")) return ForeignImporter::kSegment;
   return std::nullopt;
 }

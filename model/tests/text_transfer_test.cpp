@@ -2,6 +2,8 @@
 // foreign formats, damaged files and unique zone names.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -355,6 +357,7 @@ TEST_F(TextTransfer, ForeignFormatsGoToTheirImporter) {
       {"Solid box\n", ForeignImporter::kStl},
       {"void plastic red\n0\n0\n5 1 0 0 0 0\n", ForeignImporter::kRadiance},
       {"# made by hand\npolygon p\n", ForeignImporter::kRadiance},
+      {"!gensky 3 21 12\nskyfunc glow sky_glow 0 0 4 1 1 1 0\n", ForeignImporter::kRadiance},
       {"segment 0 0 0 1 1 1\n", ForeignImporter::kSegment},
   };
   for (const auto& [text, kind] : cases) {
@@ -443,3 +446,21 @@ TEST_F(TextTransfer, UniqueZoneNames) {
 }
 
 }  // namespace
+
+// The model file written as text is an ordinary file of the user's: the
+// mode the umask leaves, not the private mode of a temporary file.
+TEST(TextTransferFileMode, TheWrittenFileHasTheUsersUsualMode) {
+  Program source;
+  const int z = source.Zone("Hall");
+  source.Select({source.Square(z, 0)});
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+    const mode_t before = ::umask(mask);
+    const std::string file = olx::testing::TestFolder() + "/mode" + std::to_string(mask) + ".mod";
+    const int written = WriteCutPasteFile(source.model, file, source.context);
+    ::umask(before);
+    ASSERT_EQ(written, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "umask " << mask;
+  }
+}
