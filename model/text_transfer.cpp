@@ -293,11 +293,6 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
   std::vector<char> tempName(temp.begin(), temp.end());
   tempName.push_back('\0');
   const int fd = ::mkstemp(tempName.data());
-  if (fd >= 0) {  // mkstemp makes the file private: the model file gets the user's usual mode
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) {

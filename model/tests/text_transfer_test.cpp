@@ -2,8 +2,6 @@
 // foreign formats, damaged files and unique zone names.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -446,21 +444,3 @@ TEST_F(TextTransfer, UniqueZoneNames) {
 }
 
 }  // namespace
-
-// The model file written as text is an ordinary file of the user's: the
-// mode the umask leaves, not the private mode of a temporary file.
-TEST(TextTransferFileMode, TheWrittenFileHasTheUsersUsualMode) {
-  Program source;
-  const int z = source.Zone("Hall");
-  source.Select({source.Square(z, 0)});
-  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
-    const mode_t before = ::umask(mask);
-    const std::string file = olx::testing::TestFolder() + "/mode" + std::to_string(mask) + ".mod";
-    const int written = WriteCutPasteFile(source.model, file, source.context);
-    ::umask(before);
-    ASSERT_EQ(written, 1);
-    struct stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "umask " << mask;
-  }
-}
