@@ -16,9 +16,9 @@ namespace {
 // (the view turns the model by azimuth and tilt about its target).
 Vector3D ToModelDirection(const ViewRotation& back, const Vector3D& d) { return back.RotatePoint(d, {0, 0, 0}); }
 
-}  // namespace
+bool Finite(const Vector3D& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void SetPovRayViewFromDrawing(const Draw3DClass& drawing, PovRayExportInputs& in) {
+void Fill(const Draw3DClass& drawing, PovRayExportInputs& in) {
   const ViewRecord& v = drawing.view;
   const float w = float(std::max(drawing.width, 1)), h = float(std::max(drawing.height, 1));
   const float sx = v.scale.x > 0.0f ? v.scale.x : 1.0f, sy = v.scale.y > 0.0f ? v.scale.y : 1.0f;
@@ -81,6 +81,19 @@ void SetPovRayViewFromDrawing(const Draw3DClass& drawing, PovRayExportInputs& in
     in.viewAngle = float(2.0 * std::atan(double(w) / 2.0 / sx / f) * kDegreesPerRadian);
     in.viewUpAngle = float(2.0 * std::atan(double(h) / 2.0 / sy / f) * kDegreesPerRadian);
   }
+}
+
+}  // namespace
+
+void SetPovRayViewFromDrawing(const Draw3DClass& drawing, PovRayExportInputs& inputs) {
+  // A view read from a damaged file may hold values that are not numbers:
+  // the camera then stays as it was rather than write "nan" for POV-Ray.
+  PovRayExportInputs in = inputs;
+  Fill(drawing, in);
+  const bool ok = Finite(in.viewEye) && Finite(in.viewTarget) && Finite(in.viewUp) && Finite(in.viewDirection) &&
+                  Finite(in.viewRight) && std::isfinite(in.viewAngle) && std::isfinite(in.viewUpAngle) &&
+                  std::isfinite(in.viewWidth) && std::isfinite(in.viewHeight) && std::isfinite(in.viewDepth);
+  if (ok) inputs = in;
 }
 
 }  // namespace olx::exchange

@@ -142,6 +142,22 @@ TEST_F(PovRayExportTest, CamerasStillAndOnAPathAndTheCurrentView) {
   EXPECT_NE(text.find("\ncamera { View_1 } \n"), std::string::npos);
 }
 
+// A view read from a damaged model file (numbers that are not) leaves the
+// camera as it was: POV-Ray never gets "nan".
+TEST_F(PovRayExportTest, ADamagedViewLeavesTheCameraAsItWas) {
+  Room();
+  std::vector<uint8_t> bytes(kViewChunkSize, 0xFF);
+  Draw3DClass view;
+  ASSERT_EQ(view.ReadViewChunk(bytes.data(), bytes.size(), 0, nullptr), 1);
+  view.width = 400;
+  view.height = 300;
+  SetPovRayViewFromDrawing(view, inputs);
+  EXPECT_EQ(inputs.viewEye, Vector3D(-8000, -12000, 6000));
+  EXPECT_FALSE(inputs.viewParallel);
+  settings.flags |= kPovCurrentView;
+  EXPECT_EQ(Write("damaged.pov").find("nan"), std::string::npos);
+}
+
 TEST_F(PovRayExportTest, TheOptionsRecordRoundTripsAndRefusesOutOfRangeValues) {
   PovRayExportSettings s;
   s.flags = 63;
