@@ -8,7 +8,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
