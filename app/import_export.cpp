@@ -1,5 +1,6 @@
 #include "app/import_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -238,6 +239,11 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
+  if (fd >= 0) {  // mkstemp makes the file private: the model file gets the user's usual mode
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) {

@@ -92,7 +92,9 @@ std::vector<Reader> Readers() {
        13},
       {"Radiance", ForeignFormat::kRadiance,
        "# scene\nvoid plastic red\n0\n0\n5 0.8 0.1 0.1 0.05 0.02\nred polygon w\n0\n0\n12 0 0 0 1 0 0 1 0 1 0 0 1\n"
-       "void glass g\n0\n0\n3 .9 .9 .9\nred sphere s\n0\n0\n4 1 2 3 .5\nred cylinder c\n0\n0\n7 0 0 0 0 0 1 .1\n",
+       "void glass g\n0\n0\n3 .9 .9 .9\nred sphere s\n0\n0\n4 1 2 3 .5\nred cylinder c\n0\n0\n7 0 0 0 0 0 1 .1\n"
+       "red polygon a 0 0 9 0 0 0 1 0 0 0 1 0 red polygon \"b c\" 0 0 9 0 0 1 1 0 1 0 1 1 # two on a line\n"
+       "!xform -rz 90 -t 1 0 0 part.rad \\\n  -n x\nred ring r 0 0 8 0 0 0 0 0 1 0 .5 red alias d g\n",
        14},
       {"segment", ForeignFormat::kSegment, "segment 1 x 2 n 3\n10 20\n30 40\n50 60\nsegment 2 x 2 n 2\n1 2\n3 4\n", 15},
       {"HP-GL", ForeignFormat::kHpgl, "IN;SP1;PU0,0;PD100,0,100,100;PU;PR10,0;PD0,10,-5,-5;PU;PA;PD1,1,2,2;PU;", 16},
