@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "exchange/import_export.h"
+
 namespace {
 
 constexpr DxfUnits kUnits[] = {
@@ -88,4 +90,11 @@ int ReadDxfInsUnits(const std::string& path) {
   }
   std::fclose(f);
   return result;
+}
+
+int ApplyDxfDrawingUnits(ImportExportClass& io, const std::string& path) {
+  const DxfUnits* u = FindDxfUnits(ReadDxfInsUnits(path));
+  if (!u) return 0;
+  io.SetImportScale(float(u->millimetres));
+  return 1;
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The independent side of the DXF reader and writer tests, through ezdxf.
 
-  dxf_ezdxf.py write <case> <path>   writes the drawing of a case
+  dxf_ezdxf.py write <case> <path> [<case> <path> ...]
+                                     writes the drawing of each case
   dxf_ezdxf.py read <path>           prints what ezdxf reads in model space
+  dxf_ezdxf.py curve <path> ...      prints the splines' flattened points
 
 A read prints one line per primitive, block references expanded (nested
 ones too) and curves flattened finely:
   <type> <layer> <closed> <area> <minx> <miny> <minz> <maxx> <maxy> <maxz> <vertices>
 with the area of a closed path or of a mesh's faces (0 for open paths).
-A curve case prints its flattened points: "point x y z" lines.
+A curve prints "file <path>" and then its flattened points as "point x y z"
+lines.
 """
 import math
 import sys
@@ -162,6 +165,7 @@ def write(case, path):
 
 def curve(path):
     doc, _ = recover.readfile(path)
+    print("file", path)
     for e in doc.modelspace().query("SPLINE"):
         for v in e.construction_tool().flattening(0.01, segments=16):
             print("point %.6f %.6f %.6f" % (v.x, v.y, v.z))
@@ -169,8 +173,10 @@ def curve(path):
 
 if __name__ == "__main__":
     if sys.argv[1] == "write":
-        write(sys.argv[2], sys.argv[3])
+        for i in range(2, len(sys.argv) - 1, 2):
+            write(sys.argv[i], sys.argv[i + 1])
     elif sys.argv[1] == "read":
         read(sys.argv[2])
     elif sys.argv[1] == "curve":
-        curve(sys.argv[2])
+        for path in sys.argv[2:]:
+            curve(path)
