@@ -258,6 +258,10 @@ bool InterpolateFitPoints(const DxfSpline& s, std::vector<DxfPoint>& control, st
 
 }  // namespace
 
+float ModelFloat(double v) {
+  return std::fabs(v) < 1e38 ? float(v) : std::numeric_limits<float>::quiet_NaN();
+}
+
 double DxfPoint::Length() const { return std::sqrt(x * x + y * y + z * z); }
 
 DxfPoint CrossD(const DxfPoint& a, const DxfPoint& b) {

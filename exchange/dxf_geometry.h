@@ -9,6 +9,10 @@
 
 #include "common/vector3d.h"
 
+// A coordinate as the model's float, or no number when a float cannot hold
+// it (so that the object is dropped rather than given an infinity).
+float ModelFloat(double v);
+
 // A point in double precision.
 struct DxfPoint {
   double x = 0.0, y = 0.0, z = 0.0;
@@ -20,7 +24,7 @@ struct DxfPoint {
   DxfPoint operator*(double s) const { return {x * s, y * s, z * s}; }
   bool operator==(const DxfPoint& o) const { return x == o.x && y == o.y && z == o.z; }
   double Length() const;
-  Vector3D ToFloat() const { return {float(x), float(y), float(z)}; }
+  Vector3D ToFloat() const { return {ModelFloat(x), ModelFloat(y), ModelFloat(z)}; }
 };
 
 DxfPoint CrossD(const DxfPoint& a, const DxfPoint& b);

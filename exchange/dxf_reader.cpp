@@ -348,8 +348,8 @@ void DxfReader::Node(const DxfPoint& p) {
     io.AddNode(NAN, NAN, NAN, 0.0f);  // the object is dropped and counted
     return;
   }
-  const DxfPoint w = entityPlace_.Apply(p);
-  io.AddNode(float(w.x), float(w.y), float(w.z), 0.0f);
+  const Vector3D w = entityPlace_.Apply(p).ToFloat();
+  io.AddNode(w.x, w.y, w.z, 0.0f);
 }
 
 DxfPoint DxfReader::Up(double height) const { return entityPlace_.ApplyLinear({0.0, 0.0, height}); }
@@ -358,7 +358,7 @@ void DxfReader::ExtrudeDXFObject(const DxfPoint& by) {
   Model3DClass& m = *io.Model();
   const int object = io.currentObject;
   if (!io.FinishCurrentObject() || !m.IsValidObject(object)) return;
-  const float dx = float(by.x), dy = float(by.y), dz = float(by.z);
+  const float dx = ModelFloat(by.x), dy = ModelFloat(by.y), dz = ModelFloat(by.z);
   if (io.HasDXFOption(kDxfConstruction) || (dx == 0.0f && dy == 0.0f && dz == 0.0f)) return;
   if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz)) return;
   if (m.GetObjectNodeCount(object) < 1) return;
