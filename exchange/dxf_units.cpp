@@ -69,6 +69,8 @@ int ReadDxfInsUnits(const std::string& path) {
   bool inHeader = false, wanted = false;
   int result = -1;
   for (int lines = 0; lines < kMostHeaderLines && ReadTrimmed(f, code) && ReadTrimmed(f, value); lines += 2) {
+    // A code line that is not a number: not an ASCII drawing (or damaged).
+    if (code.empty() || code.find_first_not_of("0123456789") != std::string::npos) break;
     if (!inHeader) {
       // Up to the pair (0 SECTION) (2 HEADER); any other section first
       // means there is no header.

@@ -111,10 +111,8 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-void BM_ImportDxf(benchmark::State& state) {
-  const std::string path = TempPath("import.dxf");
-  Write(path, Drawing(int(state.range(0))));
-  Target t;
+// Imports the drawing into an empty model in each iteration.
+void ImportEachTime(benchmark::State& state, Target& t, const std::string& path) {
   for (auto _ : state) {
     state.PauseTiming();
     t.model.NewModel();
@@ -127,6 +125,13 @@ void BM_ImportDxf(benchmark::State& state) {
       state.SkipWithError("the drawing was not read");
   }
   state.counters["objects"] = t.model.GetObjectCount();
+}
+
+void BM_ImportDxf(benchmark::State& state) {
+  const std::string path = TempPath("import.dxf");
+  Write(path, Drawing(int(state.range(0))));
+  Target t;
+  ImportEachTime(state, t, path);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::remove(path.c_str());
 }
@@ -209,15 +214,7 @@ void ImportInserts(benchmark::State& state, bool flat) {
   const std::string path = TempPath(flat ? "flat.dxf" : "inserts.dxf");
   Write(path, InsertDrawing(references, flat));
   Target t;
-  for (auto _ : state) {
-    state.PauseTiming();
-    t.model.NewModel();
-    ReleaseKeptTableBlocks();
-    state.ResumeTiming();
-    if (!ImportForeignFile(t.io, t.model, &t.library, ForeignFormat::kDxf, path, 0, t.feedback))
-      state.SkipWithError("the drawing was not read");
-  }
-  state.counters["objects"] = t.model.GetObjectCount();
+  ImportEachTime(state, t, path);
   state.SetItemsProcessed(state.iterations() * references * kBlockSide * kBlockSide);
   std::remove(path.c_str());
 }
