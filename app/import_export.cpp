@@ -127,7 +127,7 @@ int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path
       return 0;
     }
     // A DXF import asks its options first; Cancel reads nothing.
-    if (code == kFileDxf && ShowExportOptionsDialog(ctx, kFileDxf, 0) == 0) return 0;
+    if (code == kFileDxf && ShowImportOptionsDialog(ctx, kFileDxf, path) == 0) return 0;
     loaded = ctx.foreignReader(code, path, mode) != 0;
     if (loaded && code == kFileWeather) {
       // A climate moves no geometry and no view: only the site and climate
@@ -195,6 +195,12 @@ int ShowExportOptionsDialog(ImportExportContext& ctx, int code, int browserFlag)
   }
   if (!ctx.optionsDialog) return 1;  // no dialog yet: the format's stored options
   const int r = ctx.optionsDialog(code, browserFlag);
+  return r == 2 ? 0 : r;
+}
+
+int ShowImportOptionsDialog(ImportExportContext& ctx, int code, const std::string& path) {
+  if (!ctx.importOptionsDialog) return ShowExportOptionsDialog(ctx, code, 0);
+  const int r = ctx.importOptionsDialog(code, path);
   return r == 2 ? 0 : r;
 }
 

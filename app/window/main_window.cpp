@@ -1408,6 +1408,10 @@ void MainWindow::InstallModelViewParts() {
     return foreign.Has(kFileWeather, true) ? foreign.Read(kFileWeather, path, mode) : 0;
   };
   parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
+  // A DXF drawing's options dialog knows the drawing (and proposes its units).
+  parts_->IO().importOptionsDialog = [&foreign](int code, const std::string& path) {
+    return foreign.ImportOptions(code, path);
+  };
   parts_->Files().SetCurrentPath(program_.CurrentFile());
   // Print Setup: without a printer the user is told (not only the log).
   parts_->Files().Host().printSetup = [this] {
