@@ -57,6 +57,7 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
                              ElementName(n, a).c_str());
     case 2020:
       return FormatInCLocale("2020: ERROR: Object %d has more than 4 nodes - this is not yet supported in EnergyPlus.", a);
+    case 2025: return FormatInCLocale("2025: WARNING: Object %d has no area, so it is left out.", a);
     case 2030:
       return FormatInCLocale(
           "2030: WARNING: Object %d is adjacent to another zone and partially exposed, you will need to split it up.", a);

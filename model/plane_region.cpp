@@ -291,6 +291,14 @@ PlaneRegion PlaneRegion::Subtract(const PlaneRegion& other) const {
     current = std::move(next);
   }
   // Pieces cut apart by one edge join again where they stay convex.
+  PlaneRegion r;
+  for (ConvexPiece& p : current) Keep(r.pieces_, std::move(p));
+  r.JoinPieces();
+  return r;
+}
+
+void PlaneRegion::JoinPieces() {
+  std::vector<ConvexPiece>& current = pieces_;
   for (std::size_t i = 0; i < current.size(); ++i) {
     if (current[i].empty()) continue;
     for (bool merged = true; merged;) {
@@ -302,10 +310,8 @@ PlaneRegion PlaneRegion::Subtract(const PlaneRegion& other) const {
         }
     }
   }
-  PlaneRegion r;
-  for (ConvexPiece& p : current)
-    if (!p.empty()) Keep(r.pieces_, std::move(p));
-  return r;
+  current.erase(std::remove_if(current.begin(), current.end(), [](const ConvexPiece& p) { return p.empty(); }),
+                current.end());
 }
 
 PlaneRegion PlaneRegion::Below(double a, double b, double c) const {

@@ -63,6 +63,8 @@ class PlaneRegion {
   // The part where a x + b y + c < 0.
   PlaneRegion Below(double a, double b, double c) const;
   void Append(const PlaneRegion& other);
+  // Joins pieces that share a whole edge where the union stays convex.
+  void JoinPieces();
   // A point surely inside the region (the centre of its largest piece); false
   // for an empty region.
   bool InteriorPoint(PlanePoint& p) const;

@@ -317,20 +317,24 @@ std::vector<SurfaceAdjacencyTest::Part> SurfaceAdjacencyTest::Partition(int o, c
     const PlaneRegion part = rest.Intersect(covering);
     if (part.IsEmpty() || (exact[i] && IsSliver(part))) continue;
     ground.Append(part);
+    ground.JoinPieces();
     rest = rest.Subtract(covering);
   }
   const PlaneRegion below = BelowGround(o, rest, frame);
   if (!below.IsEmpty()) {
     ground.Append(below);
+    ground.JoinPieces();
     rest = rest.Subtract(below);
   }
   const double limit = double(share) * whole;
   if (!ground.IsEmpty() && !rest.IsEmpty()) {
     if (ground.Area() <= limit) {
       rest.Append(ground);
+      rest.JoinPieces();
       ground = PlaneRegion();
     } else if (rest.Area() <= limit) {
       ground.Append(rest);
+      ground.JoinPieces();
       rest = PlaneRegion();
     }
   }
