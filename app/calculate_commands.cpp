@@ -9,6 +9,7 @@
 #include "commands/message_catalogue.h"
 #include "app/model_accessors.h"
 #include "app/model_settings.h"
+#include "common/escape.h"
 #include "common/numeric_edit.h"
 #include "common/sun_position.h"
 #include "canvas/canvas3d.h"
@@ -23,7 +24,12 @@
 namespace olx::app {
 
 int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model) {
-  const int done = analysis.CalcZoneVolumes(1);
+  int done = 0;
+  {
+    // Esc stops it; the zones done keep their volumes.
+    CalculationGuard guard;
+    done = analysis.CalcZoneVolumes(1);
+  }
   model.UpdateInterface(kEvObjects);
   return done;
 }

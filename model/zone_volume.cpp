@@ -21,10 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The view is repainted with the rays drawn so far at most this often, and
-// redrawn whole (which clears them) at most this often.
+// The view shows the rays drawn so far at most this often; it is redrawn
+// whole (which clears them, and shows a bar of its own on a large model)
+// once, when the run ends.
 constexpr auto kPaintInterval = std::chrono::milliseconds(100);
-constexpr auto kRedrawInterval = std::chrono::milliseconds(400);
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 // Crossings of one ray closer than this (mm) are one crossing.
 constexpr double kSameCrossing = 2.0;
@@ -103,7 +103,7 @@ std::string OpenZoneLine(const Model3DClass& m, int zone) {
 ZoneVolumeRun::ZoneVolumeRun(AnalysisClass& analysis, int draw)
     : analysis_(analysis), model_(*analysis.GetModel()), draw_(draw) {
   const Clock::time_point now = Clock::now();
-  lastProgress_ = lastPaint_ = lastRedraw_ = now;
+  lastProgress_ = lastPaint_ = now;
 }
 
 ZoneVolumeRun::~ZoneVolumeRun() { delete finder_; }
@@ -122,26 +122,18 @@ void ZoneVolumeRun::Progress(float withinZone) {
   model_.SetProgress(f);
 }
 
-void ZoneVolumeRun::Repaint(bool full) {
+void ZoneVolumeRun::Repaint() {
   if (!draw_) return;
   const Clock::time_point now = Clock::now();
-  if (full) {
-    if (now - lastRedraw_ < kRedrawInterval || !model_.View()) return;
-    model_.View()->Redraw(1);
-    lastRedraw_ = lastPaint_ = now;
-    return;
-  }
   if (now - lastPaint_ < kPaintInterval || !analysis_.GetCanvas()) return;
   analysis_.GetCanvas()->UpdateControl();
   lastPaint_ = now;
 }
 
 void ZoneVolumeRun::Finish() {
+  if (statusShown_ && !embedded_) model_.SetProgress(-1.0f);
   if (draw_ && model_.View()) model_.View()->Redraw(1);
-  if (statusShown_ && !embedded_) {
-    model_.SetProgress(-1.0f);
-    model_.ShowStatus(nullptr, "");
-  }
+  if (statusShown_ && !embedded_) model_.ShowStatus(nullptr, "");
   statusShown_ = false;
 }
 
@@ -293,7 +285,7 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
           a.SetRayPoint(1, p1.x, p1.y, p1.z, -1);
           if (draw_ && a.GetCanvas() != nullptr) {
             a.DrawRayPath(1, 0);
-            Repaint(false);
+            Repaint();
           }
         }
       }
@@ -312,7 +304,6 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
     m.SetZoneProperty(zone, 2, float(floorArea));
   }
   Progress(1.0f);
-  Repaint(true);
   return aborted ? 0 : 1;
 }
 

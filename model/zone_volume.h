@@ -13,7 +13,8 @@
 //
 // One run indexes the model once, so a list of zones costs time linear in
 // the model; drawing shows the rays as they are cast but repaints the view
-// only a few times a second; the progress bar runs once over the list.
+// only a few times a second and redraws it whole once, at the end; the
+// progress bar runs once over the list.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ class ZoneVolumeRun {
  private:
   int CalcOne(int zone, int precision, int axis);
   void Progress(float withinZone);
-  void Repaint(bool full);
+  void Repaint();
   void Finish();
 
   AnalysisClass& analysis_;
@@ -67,7 +68,7 @@ class ZoneVolumeRun {
   float from_ = 0.0f, to_ = 1.0f;
   bool embedded_ = false;
   float shownProgress_ = -1.0f;
-  std::chrono::steady_clock::time_point lastProgress_, lastPaint_, lastRedraw_;
+  std::chrono::steady_clock::time_point lastProgress_, lastPaint_;
 };
 
 // The error-log line of a zone whose surfaces leave it open.

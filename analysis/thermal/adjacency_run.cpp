@@ -12,6 +12,7 @@
 #include "analysis/thermal/adjacency.h"
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "common/escape.h"
 #include "common/file_helpers.h"
 #include "common/private_folder.h"
 #include "common/sun_position.h"
@@ -79,12 +80,18 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     return 0;
   }
   const std::int32_t stamp = host.clock ? host.clock() : std::int32_t(std::time(nullptr));
+  // A calculation from here on, whoever started it: Esc stops it, other
+  // input waits. The windows are painted before the long work starts (the
+  // question that led here has just closed over them).
+  CalculationGuard guard;
   feedback.ClearStop();
   auto aborted = [&]() {
     feedback.Progress(-1.0f);
     feedback.Status("Calculation aborted!", nullptr);
     return 0;
   };
+  feedback.Progress(0.0f);
+  if (feedback.Cancelled()) return aborted();
 
   // Volumes first (they change the model); the tests below only read it.
   // One run for every zone still without one indexes the model once.
