@@ -3,9 +3,14 @@
 // parallel rays.
 #include "model/zone_volume.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +34,24 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 // Crossings of one ray closer than this (mm) are one crossing.
 constexpr double kSameCrossing = 2.0;
 
+// Rays cast together between two looks at Esc and the progress.
+constexpr int kRaysPerBatch = 4096;
+// Fewer rays than this are cast on the calling thread.
+constexpr int kParallelRays = 256;
+
 // One crossing of a ray: where along it, and whether it enters the zone
 // (-1), leaves it (+1) or meets a surface of another zone (0).
 struct Crossing {
   double at;
   int kind;
+};
+
+// What one ray found: the length inside the zone and where its first
+// stretch begins and its last ends (along the ray from `from`).
+struct RayOutcome {
+  Vector3D from;
+  double length = 0.0, first = -1.0, last = -1.0;
+  std::vector<Crossing> crossings;  // kept between rays: no allocation per ray
 };
 
 // The length of the ray inside the zone from its crossings in order.
@@ -92,6 +110,31 @@ double LengthInside(std::vector<Crossing>& crossings, double& from, double& to) 
 
 }  // namespace
 
+// A ray buffer for each worker of the pool, made once per run.
+struct ZoneVolumeRun::Workers {
+  tbb::enumerable_thread_specific<std::unique_ptr<RayBuffer>> buffers;
+  RayBuffer& Buffer(AnalysisClass& a) {
+    std::unique_ptr<RayBuffer>& b = buffers.local();
+    if (!b) {
+      b = std::make_unique<RayBuffer>(a);
+      b->SetMaxReflections(32);
+    }
+    return *b;
+  }
+  template <class F>
+  void Run(AnalysisClass& a, int n, F&& f) {
+    if (n < kParallelRays) {
+      RayBuffer& b = Buffer(a);
+      for (int i = 0; i < n; ++i) f(b, i);
+      return;
+    }
+    tbb::parallel_for(tbb::blocked_range<int>(0, n, 64), [&](const tbb::blocked_range<int>& range) {
+      RayBuffer& b = Buffer(a);
+      for (int i = range.begin(); i < range.end(); ++i) f(b, i);
+    });
+  }
+};
+
 std::string OpenZoneLine(const Model3DClass& m, int zone) {
   char line[200];
   std::snprintf(line, sizeof line,
@@ -101,12 +144,15 @@ std::string OpenZoneLine(const Model3DClass& m, int zone) {
 }
 
 ZoneVolumeRun::ZoneVolumeRun(AnalysisClass& analysis, int draw)
-    : analysis_(analysis), model_(*analysis.GetModel()), draw_(draw) {
+    : analysis_(analysis), model_(*analysis.GetModel()), draw_(draw), workers_(new Workers) {
   const Clock::time_point now = Clock::now();
   lastProgress_ = lastPaint_ = now;
 }
 
-ZoneVolumeRun::~ZoneVolumeRun() { delete finder_; }
+ZoneVolumeRun::~ZoneVolumeRun() {
+  delete finder_;
+  delete workers_;
+}
 
 void ZoneVolumeRun::Progress(float withinZone) {
   const float f = from_ + (to_ - from_) * (float(part_) + std::clamp(withinZone, 0.0f, 1.0f)) /
@@ -232,61 +278,81 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
       const float du = std::max((uMax - uMin) / float(g), 0.000001f);
       const float dv = std::max((vMax - vMin) / float(g), 0.000001f);
       const float vExtent = vMax - vMin;
-      std::vector<Crossing> crossings;
       // Rows and columns by count (g each when the box has an extent), so
       // that float steps never add a row or column past the box.
       const int rows = vMax > vMin ? int(std::ceil((double(vMax) - vMin) / dv - 1e-4)) : 0;
       const int columns = uMax > uMin ? int(std::ceil((double(uMax) - uMin) / du - 1e-4)) : 0;
-      const int capacity = a.Buffer().capacity;
-      for (int row = 0; row < rows; ++row) {
-        const float v = float(vMin + double(dv) * row);
+      // The length of one ray inside the zone, on a buffer of the worker's.
+      auto cast = [&](RayBuffer& buffer, float ju, float jv, RayOutcome& out) {
+        std::vector<Crossing>& crossings = out.crossings;
+        const Vector3D from = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 1000.0f);
+        const Vector3D start = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 900.0f);
+        buffer.SetRayDirection(0, from.x, from.y, from.z);
+        buffer.SetRayOrigin(0, start.x, start.y, start.z);
+        buffer.pathLength = 0;
+        const int count = std::min(buffer.CastRay(1), buffer.capacity - 1);
+        crossings.clear();
+        for (int k = 1; k <= count; ++k) {
+          const int object = buffer.GetHitObject(k);
+          if (!m.IsValidObject(object)) continue;
+          const Vector3D hit = buffer.GetHitPoint(k);
+          const double at = double((&hit.x)[wAxis]) - double((&from.x)[wAxis]);
+          const auto found = own.find(object);
+          if (found != own.end()) {
+            const double along = Dot(found->second, direction);
+            if (std::fabs(along) < 1e-6) continue;  // a surface along the ray
+            crossings.push_back({at, along > 0.0 ? 1 : -1});
+          } else if (m.objects[object].zone != zone) {
+            crossings.push_back({at, 0});
+          }
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& x, const Crossing& y) { return x.at < y.at; });
+        out.from = from;
+        out.length = LengthInside(crossings, out.first, out.last);
+      };
+      // Rows go in batches: the jitter drawn in the serial order, the rays
+      // cast on all cores, the volume summed and the rays drawn in the
+      // serial order, so the results are those of one core; Esc and the
+      // progress between batches.
+      const int batchRows = std::max(1, kRaysPerBatch / std::max(columns, 1));
+      std::vector<float> jitter;
+      std::vector<RayOutcome> outcomes;
+      for (int row0 = 0; row0 < rows; row0 += batchRows) {
+        const float v0 = float(vMin + double(dv) * row0);
         if (a.Feedback().Cancelled()) a.AbortFlag().store(1);
-        Progress(vExtent > 0.0f ? (v - vMin) / vExtent : 0.0f);
+        Progress(vExtent > 0.0f ? (v0 - vMin) / vExtent : 0.0f);
         if (a.AbortFlag().load()) {
           aborted = true;
           break;
         }
-        for (int column = 0; column < columns; ++column) {
-          const float u = float(uMin + double(du) * column);
-          const float ju = RandomFraction() * du + u;
-          const float jv = RandomFraction() * dv + v;
-          const Vector3D from = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 1000.0f);
-          const Vector3D start = PointOnAxes(uAxis, ju, vAxis, jv, wAxis, lo[wAxis] - 900.0f);
-          a.SetRayDirection(0, from.x, from.y, from.z);
-          a.SetRayOrigin(0, start.x, start.y, start.z);
-          a.pathLength() = 0;
-          const int count = std::min(a.CastRay(1), capacity - 1);
-          crossings.clear();
-          for (int k = 1; k <= count; ++k) {
-            const int object = a.GetHitObject(k);
-            if (!m.IsValidObject(object)) continue;
-            const Vector3D hit = a.GetHitPoint(k);
-            const double at = double((&hit.x)[wAxis]) - double((&from.x)[wAxis]);
-            const auto found = own.find(object);
-            if (found != own.end()) {
-              const double along = Dot(found->second, direction);
-              if (std::fabs(along) < 1e-6) continue;  // a surface along the ray
-              crossings.push_back({at, along > 0.0 ? 1 : -1});
-            } else if (m.objects[object].zone != zone) {
-              crossings.push_back({at, 0});
-            }
+        const int rowEnd = std::min(rows, row0 + batchRows);
+        const int n = (rowEnd - row0) * columns;
+        jitter.resize(std::size_t(n) * 2);
+        for (int row = row0, i = 0; row < rowEnd; ++row) {
+          const float v = float(vMin + double(dv) * row);
+          for (int column = 0; column < columns; ++column, ++i) {
+            const float u = float(uMin + double(du) * column);
+            jitter[std::size_t(2 * i)] = RandomFraction() * du + u;
+            jitter[std::size_t(2 * i + 1)] = RandomFraction() * dv + v;
           }
-          std::sort(crossings.begin(), crossings.end(),
-                    [](const Crossing& x, const Crossing& y) { return x.at < y.at; });
-          double first = -1.0, last = -1.0;
-          const double length = LengthInside(crossings, first, last);
-          if (!(length > 0.0)) continue;
-          rayVolume += length * du * dv * 1e-9;
+        }
+        outcomes.resize(std::size_t(n));
+        workers_->Run(a, n, [&](RayBuffer& buffer, int i) {
+          cast(buffer, jitter[std::size_t(2 * i)], jitter[std::size_t(2 * i + 1)], outcomes[std::size_t(i)]);
+        });
+        for (int i = 0; i < n; ++i) {
+          const RayOutcome& r = outcomes[std::size_t(i)];
+          if (!(r.length > 0.0)) continue;
+          rayVolume += r.length * du * dv * 1e-9;
+          if (!draw_ || a.GetCanvas() == nullptr) continue;
           // The span drawn: entry 0 where the zone begins, entry 1 where it ends.
-          Vector3D p0 = from, p1 = from;
-          (&p0.x)[wAxis] += float(first);
-          (&p1.x)[wAxis] += float(last);
+          Vector3D p0 = r.from, p1 = r.from;
+          (&p0.x)[wAxis] += float(r.first);
+          (&p1.x)[wAxis] += float(r.last);
           a.SetRayPoint(0, p0.x, p0.y, p0.z, -1);
           a.SetRayPoint(1, p1.x, p1.y, p1.z, -1);
-          if (draw_ && a.GetCanvas() != nullptr) {
-            a.DrawRayPath(1, 0);
-            Repaint();
-          }
+          a.DrawRayPath(1, 0);
+          Repaint();
         }
       }
     }

@@ -12,7 +12,8 @@
 // another zone on the other side (the ceiling under a roof space).
 //
 // One run indexes the model once, so a list of zones costs time linear in
-// the model; drawing shows the rays as they are cast but repaints the view
+// the model; the rays of a zone are cast on all cores with the results of
+// one (the jitter drawn and the lengths summed in the serial order); drawing shows the rays as they are cast but repaints the view
 // only a few times a second and redraws it whole once, at the end; the
 // progress bar runs once over the list.
 #include <chrono>
@@ -57,9 +58,11 @@ class ZoneVolumeRun {
   void Repaint();
   void Finish();
 
+  struct Workers;
   AnalysisClass& analysis_;
   Model3DClass& model_;
   const int draw_;
+  Workers* workers_;
   ZoneShellFinder* finder_ = nullptr;
   std::vector<int> tagged_;  // objects of the last zone marked as ray targets
   std::vector<int> open_;

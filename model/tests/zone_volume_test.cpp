@@ -1,6 +1,8 @@
 // Zone volumes from parallel rays, with surface and floor areas.
 #include <gtest/gtest.h>
 
+#include <tbb/global_control.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -319,6 +321,34 @@ TEST_F(ZoneVolumeTest, TheIndexedRunGivesWhatZoneByZoneCalculationsGive) {
       if (overlap) walked.push_back(k);
     }
     EXPECT_EQ(finder.Neighbours(z), walked) << z;
+  }
+}
+
+// The rays of a zone are cast on all cores: the volumes they give are those
+// of one core to the bit (a zone left open, so that the rays decide).
+TEST_F(ZoneVolumeTest, RaysOnAllCoresGiveTheVolumesOfOne) {
+  std::vector<int> zones;
+  for (int i = 0; i < 6; ++i) {
+    const int zone = AddZone(m, ("Shed " + std::to_string(i)).c_str(), kZoneThermal);
+    const float x = 7000.0f * float(i);
+    // A floor and a sloping roof only: open at the sides.
+    AddSurface(m, zone, kFloor, {{x, 0, 0}, {x, 4000, 0}, {x + 5000, 4000, 0}, {x + 5000, 0, 0}});
+    const float eaves = 1000.0f + 300.0f * float(i);
+    AddSurface(m, zone, kRoof, {{x, 0, eaves}, {x + 5000, 0, eaves}, {x + 5000, 4000, 4000}, {x, 4000, 4000}});
+    m.zones[zone].volumePrecision = i % 4;
+    zones.push_back(zone);
+  }
+  ASSERT_EQ(analysis.CalcZoneVolumes(0), 1);
+  std::vector<float> parallel;
+  for (int z : zones) parallel.push_back(m.zones[z].values[0]);
+  {
+    tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+    ASSERT_EQ(analysis.CalcZoneVolumes(0), 1);
+  }
+  for (std::size_t i = 0; i < zones.size(); ++i) {
+    EXPECT_EQ(m.zones[zones[i]].values[0], parallel[i]) << i;
+    const double hand = 5.0 * 4.0 * (1.0 + 0.3 * double(i) + 4.0) / 2.0;  // under the sloping roof
+    EXPECT_NEAR(parallel[i], hand, 0.01 * hand);
   }
 }
 
