@@ -338,20 +338,16 @@ std::vector<SurfaceAdjacencyTest::Part> SurfaceAdjacencyTest::Partition(int o, c
       rest = PlaneRegion();
     }
   }
-  if (!ground.IsEmpty()) {
-    Part g;
-    g.kind = Part::kGround;
-    g.polygons = RegionPolygons(ground, frame);
-    g.area = ground.Area() * 1e-6;
-    parts.push_back(std::move(g));
-  }
+  auto add = [&](Part::Kind kind, const PlaneRegion& region) {
+    if (region.IsEmpty()) return;
+    Part p;
+    p.kind = kind;
+    p.polygons = RegionPolygons(region, frame);
+    p.area = region.Area() * 1e-6;
+    parts.push_back(std::move(p));
+  };
+  add(Part::kGround, ground);
   for (Part& p : shared) parts.push_back(std::move(p));
-  if (!rest.IsEmpty()) {
-    Part e;
-    e.kind = Part::kExterior;
-    e.polygons = RegionPolygons(rest, frame);
-    e.area = rest.Area() * 1e-6;
-    parts.push_back(std::move(e));
-  }
+  add(Part::kExterior, rest);
   return parts;
 }
