@@ -213,6 +213,14 @@ double Meet(const FaceT& f, const Vec& p, const Vec& d) {
 }  // namespace
 
 int ZoneShellFinder::Outward(int zone, int object) const {
+  std::vector<Face> own, near;
+  for (int k : ObjectsOf(zone))
+    if (IsShellSurface(model_, k)) own.push_back(MakeFace(k));
+  for (int k : Neighbours(zone)) near.push_back(MakeFace(k));
+  return OutwardAmong(object, own, near);
+}
+
+int ZoneShellFinder::OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near) const {
   const ObjectData& o = model_.objects[object];
   const int fallback = (o.flags & kObjReversed) ? -1 : 1;
   if (!IsShellSurface(model_, object) && !model_.IsChildOpening(object, -1)) return fallback;
@@ -222,9 +230,6 @@ int ZoneShellFinder::Outward(int zone, int object) const {
   const Vec p = V(self.frame.Point(q));
   const Vector3D nn = self.frame.Normal();
   const Vec n{nn.x, nn.y, nn.z};
-  std::vector<Face> own;
-  for (int k : ObjectsOf(zone))
-    if (k != object && IsShellSurface(model_, k)) own.push_back(MakeFace(k));
   // Parity of the zone's own surfaces met on each side: the inside is the
   // side that meets an odd number.
   int votes = 0;
@@ -232,6 +237,7 @@ int ZoneShellFinder::Outward(int zone, int object) const {
     const Vec d = Unit(Add(n, {tilt[0], tilt[1], tilt[2]}));
     int front = 0, back = 0;
     for (const Face& f : own) {
+      if (f.object == object) continue;
       if (Meet(f, p, d) > 0.0) ++front;
       if (Meet(f, p, Scale(d, -1.0)) > 0.0) ++back;
     }
@@ -241,18 +247,17 @@ int ZoneShellFinder::Outward(int zone, int object) const {
   if (votes != 0) return votes > 0 ? 1 : -1;
   // An open zone: the side whose nearest surface (its own or a
   // neighbour's) is its own, else the side that meets anything at all.
-  std::vector<Face> near;
-  for (int k : Neighbours(zone))
-    if (k != object) near.push_back(MakeFace(k));
   const Vec d = Unit(Add(n, {kTilts[0][0], kTilts[0][1], kTilts[0][2]}));
   auto nearest = [&](const Vec& dir, bool& ownFirst) {
     double best = -1.0;
     ownFirst = false;
     for (const Face& f : own) {
+      if (f.object == object) continue;
       const double t = Meet(f, p, dir);
       if (t > 0.0 && (best < 0.0 || t < best)) best = t, ownFirst = true;
     }
     for (const Face& f : near) {
+      if (f.object == object) continue;
       const double t = Meet(f, p, dir);
       if (t > 0.0 && (best < 0.0 || t < best)) best = t, ownFirst = false;
     }
@@ -356,7 +361,11 @@ ZoneShell ZoneShellFinder::Find(int zone) const {
     shell.faces.push_back(f);
   }
   if (!shell.closed) {
-    for (ZoneShellFace& f : shell.faces) f.outward = Outward(zone, f.object);
+    // Each face's inside from the zone's own faces (and its neighbours').
+    const std::vector<Face> own(faces.begin(), faces.begin() + std::ptrdiff_t(ownCount));
+    std::vector<Face> near;
+    for (int k : Neighbours(zone)) near.push_back(MakeFace(k));
+    for (ZoneShellFace& f : shell.faces) f.outward = OutwardAmong(f.object, own, near);
     return shell;
   }
 

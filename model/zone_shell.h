@@ -64,6 +64,7 @@ class ZoneShellFinder {
  private:
   struct Face;
   Face MakeFace(int object) const;
+  int OutwardAmong(int object, const std::vector<Face>& own, const std::vector<Face>& near) const;
   bool ZoneBox(int zone, IndexBox& box) const;
 
   const Model3DClass& model_;

@@ -58,6 +58,8 @@ struct Case {
   std::vector<Expect> expects;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 // Rooms A and B as boxes; every hand figure within 0.5 % of its area.
 const Case kCases[] = {
     {"PartyWall13_5",
