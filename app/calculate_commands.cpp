@@ -23,12 +23,16 @@
 
 namespace olx::app {
 
-int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model) {
+int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DClass* view) {
   int done = 0;
   {
-    // Esc stops it; the zones done keep their volumes.
+    // Esc stops it; the zones done keep their volumes. The rays are drawn on
+    // the view for this run only.
     CalculationGuard guard;
+    Draw3DClass* before = analysis.GetCanvas();
+    if (view) analysis.SetCanvas(view);
     done = analysis.CalcZoneVolumes(1);
+    analysis.SetCanvas(before);
   }
   model.UpdateInterface(kEvObjects);
   return done;

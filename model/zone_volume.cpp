@@ -38,6 +38,8 @@ constexpr double kSameCrossing = 2.0;
 constexpr int kRaysPerBatch = 4096;
 // Fewer rays than this are cast on the calling thread.
 constexpr int kParallelRays = 256;
+// Rays drawn across each axis of a zone's grid.
+constexpr int kDrawnPerAxis = 6;
 
 // One crossing of a ray: where along it, and whether it enters the zone
 // (-1), leaves it (+1) or meets a surface of another zone (0).
@@ -315,6 +317,7 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
       // serial order, so the results are those of one core; Esc and the
       // progress between batches.
       const int batchRows = std::max(1, kRaysPerBatch / std::max(columns, 1));
+      const int drawStep = std::max(1, g / kDrawnPerAxis);
       std::vector<float> jitter;
       std::vector<RayOutcome> outcomes;
       for (int row0 = 0; row0 < rows; row0 += batchRows) {
@@ -345,6 +348,10 @@ int ZoneVolumeRun::CalcOne(int zone, int precision, int axis) {
           if (!(r.length > 0.0)) continue;
           rayVolume += r.length * du * dv * 1e-9;
           if (!draw_ || a.GetCanvas() == nullptr) continue;
+          // A regular few of the rays show the work: drawing them all would
+          // cost more than casting them.
+          const int row = row0 + i / columns, column = i % columns;
+          if (row % drawStep != 0 || column % drawStep != 0) continue;
           // The span drawn: entry 0 where the zone begins, entry 1 where it ends.
           Vector3D p0 = r.from, p1 = r.from;
           (&p0.x)[wAxis] += float(r.first);

@@ -4,18 +4,19 @@
 //
 // A zone whose surfaces close a shell (its own, or its own with lids of
 // other zones: see zone_shell.h) gets the divergence-theorem volume of that
-// shell. Every zone also gets the jittered grid of parallel rays that
-// the user sees drawn; for a zone that does not close, the rays give its
+// shell. Every zone also gets the jittered grid of parallel rays that the
+// user sees drawn; for a zone that does not close, the rays give its
 // volume: each ray counts the stretches between the zone's own surfaces
 // where it enters and leaves, and where it only leaves (or only enters) the
 // zone through its own surface, the stretch from the nearest surface of
 // another zone on the other side (the ceiling under a roof space).
 //
 // One run indexes the model once, so a list of zones costs time linear in
-// the model; the rays of a zone are cast on all cores with the results of
-// one (the jitter drawn and the lengths summed in the serial order); drawing shows the rays as they are cast but repaints the view
-// only a few times a second and redraws it whole once, at the end; the
-// progress bar runs once over the list.
+// the model. The rays of a zone are cast on all cores with the results of
+// one (the jitter drawn and the lengths summed in the serial order). Drawing
+// shows a regular few of each zone's rays (6 x 6) as they are cast, repaints
+// the view only a few times a second and redraws it whole once, at the end.
+// The progress bar runs once over the list.
 #include <chrono>
 #include <string>
 #include <vector>

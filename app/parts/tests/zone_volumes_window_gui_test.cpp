@@ -111,6 +111,15 @@ TEST_F(ZoneVolumesWindowTest, TheMenuRunsOneBarAndRepaintsTheViewAFewTimesASecon
   PaintCounter paints;
   window->View()->installEventFilter(&paints);
   WatchProgress();
+  // Half way, the rays drawn so far (to look at, with ORIELUX_PICTURE_DIR).
+  QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [this](int v) {
+    static bool kept = false;
+    const QByteArray dir = qgetenv("ORIELUX_PICTURE_DIR");
+    if (v >= 50 && !kept && !dir.isEmpty()) {
+      kept = true;
+      window->View()->grab().save(QString::fromLocal8Bit(dir) + "/zone_volumes_rays.png");
+    }
+  });
   QElapsedTimer clock;
   clock.start();
   ASSERT_EQ(Do(cmd::kZoneVolumes), 1);
