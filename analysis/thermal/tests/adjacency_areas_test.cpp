@@ -144,4 +144,44 @@ TEST(PlaneRegions, AreasOfCutsMatchTheHandCalculation) {
   EXPECT_NEAR(triangle.Below(0.0, 1.0, -1000.0).Area(), 4.5e6 - 2e6, 1e-3);  // y < 1000
 }
 
+// Random star-shaped (so simple, often concave) polygons from a fixed seed:
+// the part inside another and the part outside it make up the whole, the
+// overlap is the same whichever polygon is cut, and no piece is concave.
+TEST(PlaneRegions, CutsOfRandomPolygonsKeepTheirAreas) {
+  raytest::TestRandom rnd(20240607);
+  auto star = [&](double cx, double cy) {
+    std::vector<PlanePoint> ring;
+    const int corners = 3 + int(rnd.Next() % 9);
+    for (int i = 0; i < corners; ++i) {
+      const double angle = 6.283185307179586 * (double(i) + rnd.Uniform(0.1f, 0.9f)) / corners;
+      const double radius = rnd.Uniform(500.0f, 4000.0f);
+      ring.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
+    }
+    return ring;
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const std::vector<PlanePoint> ring = star(0, 0);
+    const PlaneRegion a = PlaneRegion::FromPolygon(ring);
+    const PlaneRegion b = PlaneRegion::FromPolygon(star(rnd.Uniform(-3000, 3000), rnd.Uniform(-3000, 3000)));
+    const double whole = a.Area();
+    double shoelace = 0.0;  // the polygon's own area, by the surveyor's formula
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      shoelace += ring[i].x * ring[(i + 1) % ring.size()].y - ring[(i + 1) % ring.size()].x * ring[i].y;
+    EXPECT_NEAR(whole, 0.5 * std::fabs(shoelace), 1e-6 * whole);
+    const double inside = a.Intersect(b).Area(), outside = a.Subtract(b).Area();
+    EXPECT_NEAR(inside + outside, whole, 1e-6 * whole);
+    EXPECT_NEAR(inside, b.Intersect(a).Area(), 1e-6 * whole);
+    EXPECT_LE(inside, std::min(whole, b.Area()) * (1 + 1e-9));
+    for (const PlaneRegion& r : {a, b, a.Subtract(b)})
+      for (const ConvexPiece& p : r.Pieces())
+        for (std::size_t i = 0; i < p.size(); ++i) {
+          const PlanePoint& x = p[i];
+          const PlanePoint& y = p[(i + 1) % p.size()];
+          const PlanePoint& z = p[(i + 2) % p.size()];
+          EXPECT_GE((y.x - x.x) * (z.y - x.y) - (y.y - x.y) * (z.x - x.x), -1e-6);
+        }
+  }
+}
+
 }  // namespace
