@@ -55,9 +55,10 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
     case 2010:
       return FormatInCLocale("2010: ERROR: Material %d (%s) has undefined layer information.", a,
                              ElementName(n, a).c_str());
+    case 2015: return FormatInCLocale("2015: ERROR: Object %d has no material and cannot be exported.", a);
+    case 2016: return FormatInCLocale("2016: WARNING: Object %d has no area and is left out of the export.", a);
     case 2020:
       return FormatInCLocale("2020: ERROR: Object %d has more than 4 nodes - this is not yet supported in EnergyPlus.", a);
-    case 2025: return FormatInCLocale("2025: WARNING: Object %d has no area, so it is left out.", a);
     case 2030:
       return FormatInCLocale(
           "2030: WARNING: Object %d is adjacent to another zone and partially exposed, you will need to split it up.", a);

@@ -193,7 +193,7 @@ void IdfExporter::Plan() {
     const std::vector<SurfaceAdjacencyTest::Part> parts = test.Partition(o, facing[std::size_t(o)], share, overlapping);
     if (overlapping) run_.Warn(2035, o, 0);
     if (parts.empty()) {
-      run_.Warn(2025, o, 0);  // no area: nothing to write
+      run_.Warn(2016, o, 0);  // no area: nothing to write
       continue;
     }
     const int alternate = lib_.GetElement(d.alternate) ? d.alternate : d.material;
@@ -659,7 +659,7 @@ void IdfExporter::Zones() {
         const int parent = d.link;
         if (!m_.IsValidObject(parent) || plans_[std::size_t(parent)].parts.empty()) continue;
         if (!(d.area > 0.0f)) {
-          run_.Warn(2025, o, 0);
+          run_.Warn(2016, o, 0);
           continue;
         }
         std::string parentName = plans_[std::size_t(parent)].parts.front().names.front();

@@ -275,7 +275,7 @@ TEST(ZoneExports, AnOpenZoneAndASurfaceWithoutAreaAreSaidAndNotClaimed) {
   s.warnings.clear();
   const std::string text = olx::testing::ReadText(Export(s, "roofless"));
   EXPECT_TRUE(warned(1052, room));
-  EXPECT_TRUE(warned(2025, flat));
+  EXPECT_TRUE(warned(2016, flat));
   char name[32];
   std::snprintf(name, sizeof name, "Obj:%04d,", flat);
   EXPECT_EQ(text.find(name), std::string::npos);
