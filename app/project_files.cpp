@@ -5,6 +5,8 @@
 
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/user_settings.h"
 #include "common/chunk_file.h"
@@ -34,6 +36,7 @@ bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   // travel in the model's general chunk.
   TheThermalEngine().TakeGeneral(project_.contents.general, project_.contents.currency);
   TakeFanSettings(project_.contents.general, TheLinkedRaySettings());
+  RestoreSunPathFlags(project_.contents.general.sunPathFlags, TheSunPathDiagram().flags);
   RestoreClimate(project_, path, model);
   return true;
 }
@@ -44,6 +47,7 @@ bool ProjectFiles::Write(const std::string& path, Model3DClass& model) {
   const std::string named(TextOfField(general.weatherFile, sizeof general.weatherFile));
   TheThermalEngine().GiveGeneral(general, project_.contents.currency);
   GiveFanSettings(TheLinkedRaySettings(), general);
+  general.sunPathFlags = StoredSunPathFlags(TheSunPathDiagram().flags);
   // The weather file goes with the model; a model whose weather file was not
   // found keeps naming it. The project's own field decides, not the
   // engine's copy (a new model names none).

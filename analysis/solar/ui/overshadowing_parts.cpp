@@ -10,6 +10,7 @@
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/ui/overshadowing_window.h"
@@ -60,6 +61,13 @@ int OvershadowingParts::ShowWindow() {
     h.sunChanged = [&p] {
       p.Model().UpdateInterface(-kEvDay);
       p.Model().UpdateInterface(-kEvTime);
+      // The model view follows the sun too: seen from the sun, or its
+      // shadows redrawn (the notices leave the view alone while this
+      // window, not the main one, is active).
+      if (TheShadowSettings().displayFlags & kShadeSunView)
+        p.Dispatcher().DoCommand(cmd::kSolarView, 0);
+      else if (p.Model().displayMode == 1)
+        p.RedrawViews();
     };
     h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
     h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
@@ -84,6 +92,11 @@ int OvershadowingParts::ShowWindow() {
     };
     h.showHelp = HelpTopicShower(p);
     h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
+    // The model view's annual sun-path figure follows the diagram's flag.
+    h.annualChanged = [&p] {
+      if (p.Model().displayMode == 1 && (TheShadowSettings().displayFlags2 & kShade2AnnualSunPath))  // shadows shown
+        p.RedrawViews();
+    };
     if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);
     // A place kept from an earlier run counts as placed (a short text is
