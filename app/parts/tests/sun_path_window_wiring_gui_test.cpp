@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/solar/shadow_display.h"
@@ -110,6 +111,7 @@ TEST_F(SunPathWiringTest, ZonesWithoutTheirOwnColoursTakeTheShadowAndSunPatchCol
   OvershadowingWindow* w = ShowDiagram();
   ASSERT_NE(w, nullptr);
   wall = AddWallInFront();
+  SelectOnly(southWindow);  // the diagram is the window's, the wall before it
   Model3DClass& m = M();
   const int zone = m.objects[wall].zone;
   ASSERT_TRUE(m.IsValidZone(zone));
@@ -139,6 +141,7 @@ TEST_F(SunPathWiringTest, ZonesWithoutTheirOwnColoursTakeTheShadowAndSunPatchCol
     m.zones[zone].shadowColor = int32_t(c.shadow);
     m.zones[zone].reflectColor = int32_t(c.reflection);
     w->RedrawDiagram();
+    ASSERT_EQ(w->Pass().shownObject, southWindow);
     // The diagram: the opaque wall in the zone's shadow colour; its mirror
     // image from the canvas towards the reflection colour.
     EXPECT_EQ(w->Pass().ObstructionColour(wall, false), c.wantShadow) << c.what;
@@ -150,6 +153,8 @@ TEST_F(SunPathWiringTest, ZonesWithoutTheirOwnColoursTakeTheShadowAndSunPatchCol
     for (int y = 0; y < image->height(); ++y)
       for (int x = 0; x < image->width(); ++x) painted += (image->pixel(x, y) & 0xFFFFFF) == (ToQRgb(c.wantShadow) & 0xFFFFFF);
     EXPECT_GT(painted, 200) << c.what;
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      image->save(QString::fromLocal8Bit(dir) + "/sun-path-zone-" + QString::number(&c - cases) + ".png");
     // The model view: the shadow of the wall and the sun patch it throws.
     ShadowDisplay& view = window->Part<SolarParts>()->Shadows().Display();
     EXPECT_EQ(view.ShadowColour(wall, 0), c.wantShadow) << c.what;
