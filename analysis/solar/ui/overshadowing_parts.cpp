@@ -41,7 +41,6 @@ OvershadowingWindow* OvershadowingParts::Window() const { return window_.data();
 int OvershadowingParts::ShowWindow() {
   if (!window_) {
     ProgramInterface& p = program_;
-    const UserSettings& u = p.Settings();
     OvershadowingHost h;
     h.model = &p.Model();
     h.analysis = &p.Analysis();
@@ -49,11 +48,17 @@ int OvershadowingParts::ShowWindow() {
     h.diagram = &TheSunPathDiagram();
     h.legend = &TheSunPathLegend();
     h.tables = &TheShadingTables();
-    h.colours.grid = TColor(u.gridColour);
-    h.colours.deflt = TColor(u.defaultColour);
-    h.colours.selected = TColor(u.selectedColour);
-    h.colours.cursor = TColor(u.cursorColour);
-    h.colours.canvas = TColor(u.canvasColour);
+    h.currentColours = [&p] {
+      const UserSettings& now = p.Settings();
+      SunPathColours c;
+      c.grid = TColor(now.gridColour);
+      c.deflt = TColor(now.defaultColour);
+      c.selected = TColor(now.selectedColour);
+      c.cursor = TColor(now.cursorColour);
+      c.canvas = TColor(now.canvasColour);
+      return c;
+    };
+    h.colours = h.currentColours();
     h.skyModel = p.Analysis().settings.skyModel;
     h.modelPath = [&p] { return p.CurrentFile(); };
     // The program's date and time follow (as from a peer: this window
@@ -97,7 +102,7 @@ int OvershadowingParts::ShowWindow() {
       if (p.Model().displayMode == 1 && (TheShadowSettings().displayFlags2 & kShade2AnnualSunPath))  // shadows shown
         p.RedrawViews();
     };
-    if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
+    h.exactPoints = [&p] { return p.Settings().randomPoints != 0; };
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);
     // A place kept from an earlier run counts as placed (a short text is
     // none: the window is then centred over the main window when shown).

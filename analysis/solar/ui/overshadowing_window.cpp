@@ -243,9 +243,17 @@ void OvershadowingWindow::Status(const std::string& text) {
 void OvershadowingWindow::DrawBody(int) {
   if (!drawing_.Canvas()) return;
   const bool printing = drawing_.IsPrinting() != 0;
-  drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
   SunPathDiagram& d = *host_.diagram;
   Model3DClass& m = *host_.model;
+  if (host_.exactPoints)
+    d.flags = host_.exactPoints() ? (d.flags | kSunPathExactPoints) : (d.flags & ~kSunPathExactPoints);
+  if (host_.currentColours) {
+    host_.colours = host_.currentColours();
+    painter_->colours = host_.colours;
+    host_.legend->backgroundColour = host_.colours.canvas;
+    host_.legend->textColour = host_.colours.deflt;
+  }
+  drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
   pass_->options.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
   pass_->Run();
   if (pass_->warning) Status(kGeometricCentreWarning);

@@ -68,6 +68,12 @@ struct OvershadowingHost {
   // "Display &Annual Sun Path" was switched (the model view's annual
   // figure follows the same flag).
   std::function<void()> annualChanged;
+  // The user's setting of the sky-subdivision points (flag 512 follows it
+  // at every redraw, so a change in the preferences shows at once).
+  std::function<bool()> exactPoints;
+  // The user's colours as they are now (a change in the preferences shows
+  // at the next redraw); without it `colours` stays.
+  std::function<SunPathColours()> currentColours;
 };
 
 // The print titles of the File menu's "&Print Graph..." and the copy menu's

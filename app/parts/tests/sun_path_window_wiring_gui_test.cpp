@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -29,6 +32,7 @@
 #include "analysis/solar/ui/shadow_view_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "common/widgets/drawing_panel.h"
+#include "app/window/preferences_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
@@ -252,4 +256,47 @@ TEST_F(SunPathWiringTest, ShadowsFollowTheSunDraggedInTheDiagram) {
   ASSERT_NE(SunPosition.hour, hour);
   QApplication::processEvents();
   EXPECT_NE(window->View()->grab().toImage(), before);
+}
+
+// The preferences' "Randomly generate daylight/sky factor positions in
+// sun-path diagrams" reaches the diagram's points at once (flag 512), both
+// ways.
+TEST_F(SunPathWiringTest, ThePointsSettingOfThePreferencesReachesTheDiagram) {
+  OvershadowingWindow* w = ShowDiagram();
+  ASSERT_NE(w, nullptr);
+  for (bool on : {true, false, true}) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen, on] {
+      auto* d = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      for (QCheckBox* box : d->findChildren<QCheckBox*>())
+        if (box->text() == "Randomly generate daylight/sky factor positions in sun-path diagrams") box->setChecked(on);
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "&OK") {
+          b->click();
+          break;
+        }
+      if (d->isVisible()) d->reject();
+    });
+    window->ActionFor(cmd::kPreferences)->trigger();
+    ASSERT_TRUE(seen);
+    w->RedrawDiagram();
+    EXPECT_EQ((TheSunPathDiagram().flags & kSunPathExactPoints) != 0, on) << on;
+  }
+}
+
+// The user's canvas colour, changed while the window is open (as the
+// preferences' OK stores it), is the diagram's background at the next
+// redraw.
+TEST_F(SunPathWiringTest, TheCanvasColourOfTheSettingsReachesTheDiagram) {
+  OvershadowingWindow* w = ShowDiagram();
+  ASSERT_NE(w, nullptr);
+  const int32_t kept = program.Settings().canvasColour;
+  program.Settings().canvasColour = 0x203040;
+  w->RedrawDiagram();
+  const QImage* image = w->Image()->Canvas().Image();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->pixel(2, image->height() - 2) & 0xFFFFFF, ToQRgb(0x203040) & 0xFFFFFF);
+  program.Settings().canvasColour = kept;
 }
