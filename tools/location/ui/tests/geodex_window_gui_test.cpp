@@ -96,7 +96,8 @@ TEST(GeodexWindow, AMissingDatabaseIsAMessageRowAndTheWindowStaysUsable) {
   window.SetSearchText("perth");
   window.RunSearch();
   ASSERT_EQ(window.ResultList()->topLevelItemCount(), 1);
-  EXPECT_TRUE(window.ResultList()->topLevelItem(0)->text(0).startsWith("ERROR: Could not open"));
+  EXPECT_EQ(window.ResultList()->topLevelItem(0)->text(0),
+            "ERROR: Could not open '" + QString::fromStdString(olx::testing::TestFolder()) + "/gone.dat'...");
   window.UseDatabase(DataFolder() + "/Geodex.datz");
   window.RunSearch();
   EXPECT_GE(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"), 0);
