@@ -1,6 +1,7 @@
 // Values the model file keeps, set in the real main window, saved, changed
 // and read back by opening the file again: the sun-path diagram's Display
-// menu choices (in the general settings) and the analysis period of the
+// menu choices and the shadow display's options (in the general settings)
+// and the analysis period of the
 // insolation dialog (1..365 in the analysis settings, as the insolation
 // period is given). Files of older writers, which kept no flags and counted
 // the period's days from 0, read as they always did. The file's bytes are
@@ -25,6 +26,8 @@
 
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shadow_options.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/ui/overshadowing_window.h"
@@ -81,6 +84,8 @@ QAction* StoredMenuItem(QMenu* menu, const QString& text) {
 
 struct StoredSettingsTest : MainWindowTest {
   SunPathDiagram keptDiagram = TheSunPathDiagram();
+  ShadowSettings keptShadows = TheShadowSettings();
+  ShadowSettings shadowsSet;  // as the window left them before the save
   std::string path;
 
   void SetUp() override {
@@ -93,6 +98,7 @@ struct StoredSettingsTest : MainWindowTest {
   void TearDown() override {
     MainWindowTest::TearDown();
     TheSunPathDiagram() = keptDiagram;
+    TheShadowSettings() = keptShadows;
   }
   OvershadowingWindow* Diagram() {
     EXPECT_EQ(Do(cmd::kSunPathDiagram), 1);
@@ -160,6 +166,45 @@ TEST_F(StoredSettingsTest, SetSavedChangedAndReopenedTheValuesComeBack) {
          EXPECT_FALSE(StoredMenuItem(w->DisplayMenu(), "Pts of Equal S&ky Factor")->isChecked());
          EXPECT_TRUE(StoredMenuItem(w->DisplayMenu(), "Display Vertical Shadow Angles")->isChecked());
        }},
+      {"the shadow display: outlines and footprints, 10:00 to 15:30 every 30 minutes, rays every 250 mm",
+       [this] {
+         TheShadowSettings() = ShadowSettings();
+         QMenu* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
+         ASSERT_NE(options, nullptr);
+         for (const char* item : {"Show All Shadows as &Outlines", "Show Building &Footprints in Plan"}) {
+           QAction* a = StoredMenuItem(options, item);
+           ASSERT_NE(a, nullptr) << item;
+           a->trigger();
+         }
+         ReadShadowRange(TheShadowSettings(), "10:00", "15:30", "30");  // as the Shadow Settings page reads them
+         ReadSolarRays(TheShadowSettings(), 250.0f, 3.0);
+         shadowsSet = TheShadowSettings();
+         EXPECT_NEAR(shadowsSet.profileStart, 10.0f, 0.02f);
+         EXPECT_NEAR(shadowsSet.profileStop, 15.5f, 0.02f);
+       },
+       [this](const std::vector<uint8_t>& b) {
+         const std::size_t at = ChunkPayloadAt(b, "GENv402");
+         EXPECT_EQ(LittleWordAt(b, at + 28), 1 | 128);
+         float hours[3];
+         std::memcpy(hours, &b[at + 32], sizeof hours);
+         EXPECT_FLOAT_EQ(hours[0], 0.5f);
+         EXPECT_FLOAT_EQ(hours[1], shadowsSet.profileStart);
+         EXPECT_FLOAT_EQ(hours[2], shadowsSet.profileStop);
+         float spacing = 0;
+         std::memcpy(&spacing, &b[at + 44], sizeof spacing);
+         EXPECT_FLOAT_EQ(spacing, 250.0f);
+         EXPECT_EQ(LittleWordAt(b, at + 48), 3);
+       },
+       [] { TheShadowSettings() = ShadowSettings(); },
+       [this] {
+         const ShadowSettings& s = TheShadowSettings();
+         EXPECT_EQ(s.displayFlags, 1 | 128);
+         EXPECT_FLOAT_EQ(s.profileStep, 0.5f);
+         EXPECT_FLOAT_EQ(s.profileStart, shadowsSet.profileStart);
+         EXPECT_FLOAT_EQ(s.profileStop, shadowsSet.profileStop);
+         EXPECT_FLOAT_EQ(s.reflectorSpacing, 250.0f);
+         EXPECT_EQ(s.rayReflections, 3);
+       }},
       {"the insolation period: February",
        [this] { ChooseInsolationPeriod(8); },
        [](const std::vector<uint8_t>& b) {
@@ -197,9 +242,16 @@ TEST_F(StoredSettingsTest, FilesOfOlderWritersReadAsTheyWere) {
   // diagram).
   const std::vector<uint8_t> sample = ReadFileBytes(SamplePath("small_house"));
   ASSERT_EQ(LittleWordAt(sample, ChunkPayloadAt(sample, "GENv402") + kSunPathWord), 0);
+  // Nor the shadow display's options: all six words 0.
+  for (std::size_t k = 28; k < 52; k += 4)
+    ASSERT_EQ(LittleWordAt(sample, ChunkPayloadAt(sample, "GENv402") + k), 0) << k;
   TheSunPathDiagram().flags = kSunPathPointsC | kSunPathShadowAngles;
+  TheShadowSettings().displayFlags = kShadeDaySunPath;
+  TheShadowSettings().profileStart = 8.0f;
   ASSERT_TRUE(program.OpenModelFile(SamplePath("small_house")));
   EXPECT_EQ(TheSunPathDiagram().flags & kSunPathKeptFlags, kSunPathPointsC | kSunPathShadowAngles);
+  EXPECT_EQ(TheShadowSettings().displayFlags, kShadeDaySunPath);
+  EXPECT_FLOAT_EQ(TheShadowSettings().profileStart, 8.0f);
   const std::size_t anl = ChunkPayloadAt(sample, "ANLv52b");
 
   // The same period written either way.
