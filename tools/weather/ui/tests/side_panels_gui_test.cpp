@@ -1,6 +1,7 @@
 // The side panels of the weather program's window: all seven there, the
-// monthly panel's data menu and grid driving the monthly summary, and the
-// controls of displays not drawn yet disabled with a tooltip saying so.
+// monthly panel's data menu and grid driving the monthly summary, every
+// panel's controls enabled, and the help and About texts naming every
+// display the program draws.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -74,7 +75,7 @@ TEST_F(SidePanelsTest, SevenPanelsFoldAwayByTheirHeaders) {
   EXPECT_FALSE(monthly->Body()->isVisible());
   QTest::mouseClick(monthly->Header(), Qt::LeftButton);
   EXPECT_TRUE(monthly->Body()->isVisible());
-  // The panels of displays not drawn yet start folded and open on a click.
+  // The other data panels start folded and open on a click.
   auto* wind = window->findChild<SidePanel*>("PanelWind");
   EXPECT_FALSE(wind->IsOpen());
   QTest::mouseClick(wind->Header(), Qt::LeftButton);
@@ -210,7 +211,16 @@ TEST(SkyvaneHelp, AboutNamesTheVersionAndHelpOpensItsPage) {
   EXPECT_TRUE(help->isVisible());
   EXPECT_TRUE(help->CurrentPage().ends_with("/help/tools/skyvane.htm"));
   EXPECT_TRUE(help->windowTitle().startsWith("Skyvane Help"));
-  EXPECT_TRUE(help->Browser()->toPlainText().contains("Skyvane"));
+  // The page tells of every display the program draws, and of none as not drawn.
+  const QString page = help->Browser()->toPlainText();
+  EXPECT_TRUE(page.contains("Skyvane"));
+  EXPECT_FALSE(page.contains("not draw", Qt::CaseInsensitive));
+  EXPECT_FALSE(page.contains("greyed", Qt::CaseInsensitive));
+  for (const char* display : {"MONTHLY DATA", "HOURLY DATA", "WEEKLY DATA", "WIND ANALYSIS", "PSYCHROMETRY",
+                              "SOLAR POSITION", "sun-path", "wind rose", "psychrometric chart", "weekly grid"})
+    EXPECT_TRUE(page.contains(display, Qt::CaseInsensitive)) << display;
+  for (const char* display : {"hourly", "weekly grid", "wind roses", "psychrometric chart", "sun-path"})
+    EXPECT_TRUE(SkyvaneWindow::AboutText().contains(display)) << display;
   // Asked again, the one window shows it again.
   help->hide();
   ASSERT_TRUE(window.ShowHelp());
