@@ -92,6 +92,8 @@ MonthlyPanel::MonthlyPanel(WeatherDataClass& weather, QWidget* parent)
     grid_->setItem(m, 0, month);
     grid_->setItem(m, 1, new QTableWidgetItem);
   }
+  // The month column as narrow as its captions; the values take the rest.
+  grid_->resizeColumnToContents(0);
   connect(grid_, &QTableWidget::cellChanged, this, &MonthlyPanel::CellEdited);
   layout->addWidget(grid_);
   Load();

@@ -126,6 +126,10 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   const QImage before = window->SummaryImage();
   weather.modified = 0;
   QTableWidget* grid = monthly->Grid();
+  // The month column holds " Jan" ... " Dec" and leaves the rest to the values.
+  EXPECT_EQ(grid->item(8, 0)->text(), " Sep");
+  EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(" Sep"));
+  EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
   grid->setCurrentCell(0, 1);
   grid->editItem(grid->item(0, 1));
   auto* editor = grid->viewport()->findChild<QLineEdit*>();
@@ -147,6 +151,21 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   editor->selectAll();
   QTest::keyClicks(editor, "-2.56");
   QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 2), -26);
+  EXPECT_EQ(grid->item(2, 1)->text(), "-2.6");
+  // Esc leaves the cell as it was: the edit is dropped, not stored.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  grid->setCurrentCell(2, 1);
+  grid->editItem(grid->item(2, 1));
+  editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClicks(editor, "99");
+  QTest::keyClick(editor, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 2), -26);
   EXPECT_EQ(grid->item(2, 1)->text(), "-2.6");
