@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "common/colour_blend.h"
@@ -307,6 +309,43 @@ TEST(HeatlensWindow, TheGraphsButtonsRightDragTabsAndFileKeysReachTheirCommands)
   QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
   EXPECT_TRUE(w.FileText()->toPlainText().isEmpty());
   EXPECT_EQ(f.Messages(), "Heatlens: Load File: The current file has been modified.\n\nSave changes?\n");
+
+  // "E" asks for the graph's extent: a number above 0 fixes it; anything
+  // else, or Cancel, leaves it.
+  std::optional<QString> typed;
+  QString prompt, shownValue;
+  w.input = [&](const QString&, const QString& text, const QString& value) {
+    prompt = text;
+    shownValue = value;
+    return typed;
+  };
+  w.TypeBox()->setCurrentIndex(1);  // the hourly gains graph, scaled by the extent
+  const QImage gains = picture();
+  const float extent = w.Results().graphExtent;
+  for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("-3"),
+                                               std::optional<QString>("x+"), std::optional<QString>("25*3")}) {
+    typed = answer;
+    QTest::mouseClick(side("SpeedButtonGraph"), Qt::LeftButton);
+  }
+  EXPECT_EQ(prompt, "Enter extents of graph:");
+  EXPECT_EQ(shownValue, QString::number(double(extent), 'f', 2));
+  EXPECT_FLOAT_EQ(w.Results().graphExtent, 75.0f);
+  EXPECT_EQ(w.Results().extentFixed, 1);
+  EXPECT_NE(picture(), gains);
+
+  // "E&xit" asks about edited text: Cancel keeps the window open.
+  w.FileText()->setPlainText("typed again");
+  w.FileText()->document()->setModified(true);
+  QAction* exit = nullptr;
+  for (QAction* a : w.FileMenu()->actions())
+    if (a->text() == "E&xit") exit = a;
+  ASSERT_NE(exit, nullptr);
+  f.answer = QMessageBox::Cancel;
+  exit->trigger();
+  EXPECT_TRUE(w.isVisible());
+  f.answer = QMessageBox::No;
+  exit->trigger();
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {
