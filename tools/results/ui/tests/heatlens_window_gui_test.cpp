@@ -313,8 +313,9 @@ TEST(HeatlensWindow, TheGraphsButtonsRightDragTabsAndFileKeysReachTheirCommands)
   // "E" asks for the graph's extent: a number above 0 fixes it; anything
   // else, or Cancel, leaves it.
   std::optional<QString> typed;
-  QString prompt, shownValue;
-  w.input = [&](const QString&, const QString& text, const QString& value) {
+  QString caption, prompt, shownValue;
+  w.input = [&](const QString& title, const QString& text, const QString& value) {
+    caption = title;
     prompt = text;
     shownValue = value;
     return typed;
@@ -327,6 +328,7 @@ TEST(HeatlensWindow, TheGraphsButtonsRightDragTabsAndFileKeysReachTheirCommands)
     typed = answer;
     QTest::mouseClick(side("SpeedButtonGraph"), Qt::LeftButton);
   }
+  EXPECT_EQ(caption, "Graph");
   EXPECT_EQ(prompt, "Enter extents of graph:");
   EXPECT_EQ(shownValue, QString::number(double(extent), 'f', 2));
   EXPECT_FLOAT_EQ(w.Results().graphExtent, 75.0f);
