@@ -731,7 +731,7 @@ void HeatlensWindow::ToggleLegend() {
 
 void HeatlensWindow::AskGraphExtent() {
   const std::optional<QString> answer =
-      input("Heatlens: Graph", "Enter extents of graph:", Printf("%0.2f", double(results_.graphExtent)));
+      input("Graph", "Enter extents of graph:", Printf("%0.2f", double(results_.graphExtent)));
   if (!answer) return;
   const double v = GlobalEvaluator.EvaluateText(S(*answer));
   if (GlobalEvaluator.GetError() || !std::isfinite(v) || v <= 0.0 || v > 1e30) return;

@@ -18,6 +18,7 @@
 #include "common/draw3d.h"
 #include "common/numeric_edit.h"
 #include "tools/weather/hourly_display.h"
+#include "tools/weather/ui/display_items.h"
 #include "tools/weather/ui/scale_dialog.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/synthesise_box.h"
@@ -188,6 +189,7 @@ class HourlyPart : public SkyvaneDisplayPart {
       for (QAction* a : models->actions())
         if (a->data().isValid()) a->setChecked(a->data().toInt() == weather_.comfortModel);
     });
+    AddDisplayItems(*popup_, host_, kDisplayHourly, {kHideTitles, kHideLegend}, 100)->setObjectName("MenuHourlyDisplay");
     ComponentChanged(weather_.hourlyComponent);
   }
 

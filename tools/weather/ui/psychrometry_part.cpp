@@ -16,6 +16,7 @@
 #include "tools/weather/climate_class.h"
 #include "tools/weather/passive_display.h"
 #include "tools/weather/passive_techniques.h"
+#include "tools/weather/ui/display_items.h"
 #include "tools/weather/ui/settings_dialog.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/weather_data.h"
@@ -204,15 +205,8 @@ void PsychrometryPart::AddOverlayItems(QMenu& menu) {
   analysis->setObjectName("PassiveDesignAnalysis");
   analysis->setCheckable(true);
   menu.addAction("Chart &Settings...", [this] { ChartSettings(); });
-  QMenu* display = menu.addMenu("&Display");
-  for (auto [bit, caption] : {std::pair{1, "&Title"}, std::pair{8, "&Axis"}}) {
-    QAction* a = display->addAction(caption, [this, bit] {
-      host_.Weather().displayFlags[host_.CurrentCode()] ^= bit;
-      host_.Redraw();
-    });
-    a->setCheckable(true);
-    a->setData(100 + bit);
-  }
+  // The chart and the passive display share the menu: the current one's bits.
+  AddDisplayItems(menu, host_, -1, {kHideTitles, kHideLabels}, 100)->setObjectName("MenuComfortDisplay");
 }
 
 void PsychrometryPart::CheckComfortMenu() {

@@ -25,10 +25,6 @@ QStringList SeasonItems() {
   return items;
 }
 
-QString NotBuiltTip(const QString& display) {
-  return QString("The %1 is not available in this version of Skyvane.").arg(display);
-}
-
 SidePanel::SidePanel(const QString& objectName, const QString& title, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
   auto* outer = new QVBoxLayout(this);
@@ -90,11 +86,14 @@ MonthlyPanel::MonthlyPanel(WeatherDataClass& weather, QWidget* parent)
   grid_->setFixedHeight(grid_->horizontalHeader()->sizeHint().height() + kMonths * 22 + 4);
   for (int m = 0; m < kMonths; ++m) {
     grid_->setRowHeight(m, 22);
-    auto* month = new QTableWidgetItem(kMonthNames[m]);
+    // " Jan" ... " Dec", one blank before each.
+    auto* month = new QTableWidgetItem(" " + QString(kMonthNames[m]).left(3));
     month->setFlags(Qt::ItemIsEnabled);
     grid_->setItem(m, 0, month);
     grid_->setItem(m, 1, new QTableWidgetItem);
   }
+  // The month column as narrow as its captions; the values take the rest.
+  grid_->resizeColumnToContents(0);
   connect(grid_, &QTableWidget::cellChanged, this, &MonthlyPanel::CellEdited);
   layout->addWidget(grid_);
   Load();
@@ -130,23 +129,22 @@ void MonthlyPanel::CellEdited(int month, int column) {
 }
 
 MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLayout* stack,
-                            const std::function<bool(SidePanel&)>& build,
+                            const std::function<void(SidePanel&)>& build,
                             const std::function<void(SidePanel*)>& added) {
-  auto panel = [&](const char* name, const char* title, void (*placeholder)(QWidget*, const QString&),
-                   const QString& display) {
+  auto panel = [&](const char* name, const char* title) {
     auto* made = new SidePanel(name, title, parent);
-    if (!(build && build(*made)) && placeholder) placeholder(made->Body(), display);
+    if (build) build(*made);
     made->SetOpen(false);
     stack->addWidget(made);
     if (added) added(made);
   };
-  panel("PanelHourly", "HOURLY DATA", nullptr, "hourly data display");
-  panel("PanelWeekly", "WEEKLY DATA", nullptr, "weekly data grid");
+  panel("PanelHourly", "HOURLY DATA");
+  panel("PanelWeekly", "WEEKLY DATA");
   auto* monthly = new MonthlyPanel(weather, parent);
   stack->addWidget(monthly);
   if (added) added(monthly);
-  panel("PanelWind", "WIND ANALYSIS", nullptr, "wind rose display");
-  panel("PanelPsychrometry", "PSYCHROMETRY", nullptr, "psychrometric chart");
-  panel("PanelSolar", "SOLAR POSITION", nullptr, "sun-path diagram");
+  panel("PanelWind", "WIND ANALYSIS");
+  panel("PanelPsychrometry", "PSYCHROMETRY");
+  panel("PanelSolar", "SOLAR POSITION");
   return monthly;
 }

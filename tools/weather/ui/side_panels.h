@@ -4,8 +4,7 @@
 // each a header that folds its controls away. The monthly panel drives the
 // monthly summary (its data menu highlights an item, its grid edits the
 // monthly table); the other panels are filled by the display parts that own
-// them (display_switch.h), and the controls of displays this program does
-// not draw yet would be shown disabled, their tooltips saying so.
+// them (display_switch.h).
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -68,16 +67,13 @@ class MonthlyPanel : public SidePanel {
 };
 
 // Adds the six data panels to `stack` and returns the monthly one. Each of
-// the other five is offered to `build`, which fills it and returns true
-// when a display part owns it; the rest get the placeholders of displays
-// not built yet. `added` hears of every panel made (the monthly one too).
+// the other five is offered to `build`, which fills it with the controls of
+// the display part that owns it. `added` hears of every panel made (the
+// monthly one too).
 MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLayout* stack,
-                            const std::function<bool(SidePanel&)>& build = {},
+                            const std::function<void(SidePanel&)>& build = {},
                             const std::function<void(SidePanel*)>& added = {});
 
 // The items of the season combos: "[All Year]", the four seasons and the
 // twelve months.
 QStringList SeasonItems();
-
-// The tooltip of a control whose display is not built yet.
-QString NotBuiltTip(const QString& display);

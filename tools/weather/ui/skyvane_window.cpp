@@ -39,6 +39,7 @@
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_files.h"
+#include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
 
@@ -196,6 +197,10 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
       if (auto* scale = findChild<QAbstractButton*>("SpeedButtonScale")) scale->click();
     });
   }
+  // Esc gives the view the keyboard: the arrows, Home, End, plus and minus
+  // then move it.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          [this] { displays_->Canvas()->setFocus(Qt::ShortcutFocusReason); });
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("Help &Topics", QKeySequence::HelpContents, this, &SkyvaneWindow::ShowHelp);
   help->addSeparator();
@@ -214,8 +219,10 @@ SkyvaneWindow::~SkyvaneWindow() { service_.Shutdown(); }
 
 QString SkyvaneWindow::AboutText() {
   return QString("<b>Skyvane %1</b><p>Hourly weather files and climate charts of the Orielux suite: "
-                 "reads weather, EnergyPlus and separated-value files, draws the monthly climate summary "
-                 "and saves the year as a weather file, values or pictures.</p>")
+                 "reads weather, EnergyPlus and separated-value files; draws the monthly climate summary, "
+                 "hourly graphs, the weekly grid, wind roses, the psychrometric chart with its comfort and "
+                 "passive-design zones and the sun-path and solar displays; and saves the year as a weather "
+                 "file, values or pictures.</p>")
       .arg(kSkyvaneVersion);
 }
 
@@ -243,7 +250,9 @@ bool SkyvaneWindow::StartService(const QByteArray& name) {
 }
 
 bool SkyvaneWindow::OpenFile(const QString& path, int type) {
-  if (!OpenWeatherFileWithDialogs(this, weather_, path, type)) return false;
+  if (!OpenWeatherFileWithDialogs(this, weather_, path, type,
+                                  [this](const QString& text) { statusBar()->showMessage(text); }))
+    return false;
   displays_->DataReplaced();
   openedPath_ = path;
   weatherPath_ = SaveKindOf(path) == SaveKind::Weather ? path : QString();
@@ -313,7 +322,9 @@ bool SkyvaneWindow::SaveFile(const QString& path) {
     if (shown.isNull() || !shown.save(&buffer, kind == SaveKind::Bmp ? "BMP" : "PNG")) return {};
     return bytes;
   };
+  if (SaveKindOf(path) == SaveKind::Separated) statusBar()->showMessage("Writing Data...");
   if (!SaveWeatherFile(weather_, path, picture, &error)) {
+    statusBar()->showMessage("Idle");
     if (!error.isEmpty()) QMessageBox::warning(this, "Skyvane: File Error.", error);
     return false;
   }
@@ -345,6 +356,13 @@ void SkyvaneWindow::SaveWithDialog() {
   QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += ExtensionOfFilter(filter);
+  if (SaveKindOf(path) == SaveKind::Separated) {
+    // The columns are chosen first; "&Export File" writes them.
+    SeparatedClass& list = SeparatedExportList();
+    if (list.Count() == 0) SetCommaSeparatedColumns(list);
+    ExportDialog dialog(list, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
   SaveFile(path);
 }
 

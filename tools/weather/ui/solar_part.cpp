@@ -22,6 +22,7 @@
 #include "common/geometry.h"
 #include "common/numeric_edit.h"
 #include "common/work_feedback.h"
+#include "tools/weather/ui/display_items.h"
 #include "tools/weather/ui/psychrometry_part.h"
 #include "tools/weather/ui/settings_dialog.h"
 #include "tools/weather/ui/side_panels.h"
@@ -138,23 +139,12 @@ void SolarPart::BuildPanel(SidePanel& panel) {
   annual->setCheckable(true);
   QAction* best = menu_->addAction("&Best Orientation...", body, [this] { SetBestOrientation(!best_->isChecked()); });
   best->setCheckable(true);
-  // The display's hide bits: titles 1, legend 4, axis 8.
-  QMenu* display = menu_->addMenu("&Display");
+  QMenu* display = AddDisplayItems(*menu_, host_, kDisplaySolar, {kHideTitles, kHideLegend, kHideLabels}, kDisplayItems);
   display->setObjectName("MenuSolarDisplay");
-  for (auto [text, bit] : {std::pair{"Show &Titles", 1}, std::pair{"Show &Legend", 4}, std::pair{"Show &Axis", 8}}) {
-    QAction* a = display->addAction(text, body, [this, b = bit] {
-      host_.Weather().displayFlags[kDisplaySolar] ^= b;
-      RedrawHere();
-    });
-    a->setCheckable(true);
-    a->setData(kDisplayItems + bit);
-  }
-  QObject::connect(menu_, &QMenu::aboutToShow, body, [this, highlight, overlay, annual, best, display] {
+  QObject::connect(menu_, &QMenu::aboutToShow, body, [this, highlight, overlay, annual, best] {
     const bool diagram = diagram_.kind != kSolarTable;
     annual->setChecked(diagram_.mode == kSolarRadiation);
     best->setChecked(diagram_.mode == kSolarOrientation);
-    for (QAction* a : display->actions())
-      a->setChecked(!(host_.Weather().displayFlags[kDisplaySolar] & (a->data().toInt() - kDisplayItems)));
     highlight->setEnabled(diagram);
     overlay->setEnabled(diagram && diagram_.mode == kSolarPath);
     for (QAction* a : menu_->actions())

@@ -21,7 +21,8 @@ void ShowError(QWidget* parent, const std::string& text) {
 
 }  // namespace
 
-int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const QString& path, int type) {
+int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const QString& path, int type,
+                               const std::function<void(const QString&)>& status) {
   const std::string file = path.toStdString();
   ImportFormatTable& format = ImportFormat();
   if (format.Signatures().empty()) RegisterWeatherSignatures(format);
@@ -69,7 +70,10 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
     if (kind == kDetectEnergyPlus) dialog.setWindowTitle("Skyvane: Load EnergyPlus Weather Data...");
     if (dialog.exec() != QDialog::Accepted) return 0;
   }
+  if (status && kind != kDetectWeatherFile)
+    status(kind == kDetectEnergyPlus ? "Loading EPW File..." : "Scanning File");
   const ImportResult result = ImportWeatherFile(weather, file, kind, format, list);
+  if (status && kind != kDetectWeatherFile) status("Idle");
   if (!result.ok) {
     ShowError(parent, result.message);
     return 0;

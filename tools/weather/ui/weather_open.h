@@ -6,6 +6,8 @@
 // and leave the data as it was.
 #include <QString>
 
+#include <functional>
+
 #include "tools/weather/weather_import.h"
 
 class QWidget;
@@ -16,8 +18,10 @@ enum OpenType : int { kOpenDetect = 0, kOpenWeatherFile = 1, kOpenFixed = 2, kOp
                       kOpenLinearRows = 5 };
 
 // 1 when the data were replaced, 0 when nothing happened (cancelled,
-// refused or unreadable; the reason was shown).
-int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const QString& path, int type);
+// refused or unreadable; the reason was shown). `status` hears what a text
+// file's import is doing ("Scanning File", "Loading EPW File...").
+int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const QString& path, int type,
+                               const std::function<void(const QString&)>& status = {});
 
 // The separator question as a Yes/No/Cancel box: a DetectAnswer.
 int AskSeparatorQuestion(QWidget* parent, const std::string& text, const std::string& caption);

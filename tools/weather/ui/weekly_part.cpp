@@ -12,6 +12,7 @@
 
 #include "common/draw3d.h"
 #include "common/work_feedback.h"
+#include "tools/weather/ui/display_items.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_display.h"
 #include "tools/weather/weather_data.h"
@@ -90,6 +91,8 @@ class WeeklyPart : public SkyvaneDisplayPart {
     AddStatisticItems(*popup_);
     popup_->addSeparator();
     AddProjectionItems(*popup_->addMenu("&3D Projection"), false)->setObjectName("MenuProjection");
+    AddDisplayItems(*popup_, host_, kDisplayWeekly, {kHideTitles, kHideLegend, kHideLabels}, 200)
+        ->setObjectName("MenuWeeklyDisplay");
   }
 
   void AddMenuItems(QMenu& menu) override {
@@ -102,6 +105,9 @@ class WeeklyPart : public SkyvaneDisplayPart {
     // Only the weekly display has a 3-D view.
     QObject::connect(weekly, &QMenu::aboutToShow, weekly,
                      [this, views] { views->setEnabled(host_.CurrentCode() == kDisplayWeekly); });
+    // A greyed submenu would also silence F5 to F8, which act in the weekly
+    // display whenever it is shown (the items check the display themselves).
+    QObject::connect(weekly, &QMenu::aboutToHide, weekly, [views] { views->setEnabled(true); });
   }
 
   // A statistic from a menu: the combo follows, the grid is rebuilt, and the
@@ -123,11 +129,11 @@ class WeeklyPart : public SkyvaneDisplayPart {
     for (int k = 0; k < 5; ++k) {
       const int code = codes[k];
       QAction* a = views.addAction(kinds[k], &views, [this, code] {
+        // F5 to F8 reach here from any display; they act in the weekly one only.
+        if (host_.CurrentCode() != kDisplayWeekly) return;
         kind_ = code;
-        if (host_.CurrentCode() == kDisplayWeekly) {
-          host_.Drawing().ViewKey(code, 0, KeyModifiers{});
-          host_.Redraw();
-        }
+        host_.Drawing().ViewKey(code, 0, KeyModifiers{});
+        host_.Redraw();
       });
       a->setData(code);
       a->setCheckable(true);

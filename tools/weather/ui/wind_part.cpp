@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "common/draw3d.h"
+#include "tools/weather/ui/display_items.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_display.h"
 #include "tools/weather/weather_data.h"
@@ -97,6 +98,11 @@ class WindPart : public SkyvaneDisplayPart {
     popup_ = new QMenu(body);
     popup_->setObjectName("PopupMenuWind");
     AddStatisticItems(*popup_);
+    popup_->addSeparator();
+    // "Show Legend" follows the legend item.
+    AddDisplayItems(*popup_, host_, kDisplayWind, {kHideTitles, kHideLegend, kHideLabels}, 100, [this](int) {
+      legend_->setChecked(!(weather_.displayFlags[kDisplayWind] & kHideLegend));
+    })->setObjectName("MenuWindDisplay");
   }
 
   void AddMenuItems(QMenu& menu) override {

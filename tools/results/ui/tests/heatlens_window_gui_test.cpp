@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,10 +24,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "common/colour_blend.h"
@@ -228,6 +232,122 @@ TEST(HeatlensWindow, TheSummaryListsTheSelectedZonesHours) {
   EXPECT_EQ(CountColour(*shown, ToQRgb(GetSpaceColour(2))), 0);
   QTest::mouseClick(w.SpacesButton(), Qt::LeftButton);
   EXPECT_EQ(w.SpaceBox()->itemText(2), "Space #2");
+}
+
+// The graph's own controls through the shown window: the zoom buttons, a
+// right-button drag that pans (a move without the button leaves it), the
+// tabs that swap the graph for the file text, and Ctrl+N, Ctrl+O and Ctrl+S
+// of the file menu heard from anywhere in the window.
+TEST(HeatlensWindow, TheGraphsButtonsRightDragTabsAndFileKeysReachTheirCommands) {
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("canvas/year.blk", SampleBlockFile(2)))));
+  DrawingImage* canvas = w.GraphImage();
+  auto picture = [&] { return canvas->Canvas().Image()->copy(); };
+  auto side = [&](const char* name) { return w.SideButtons()->findChild<QToolButton*>(name); };
+  const QImage fitted = picture();
+  const ViewRecord start = w.Graph().view;
+  QTest::mouseClick(side("SpeedButtonZoomIn"), Qt::LeftButton);
+  EXPECT_GT(w.Graph().view.scale.x, start.scale.x);
+  EXPECT_NE(picture(), fitted);
+  QTest::mouseClick(side("SpeedButtonZoomOut"), Qt::LeftButton);
+  QTest::mouseClick(side("SpeedButtonZoomOut"), Qt::LeftButton);
+  EXPECT_LT(w.Graph().view.scale.x, start.scale.x);
+  QTest::mouseClick(side("SpeedButtonZoomFit"), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(w.Graph().view.scale.x, start.scale.x);
+  EXPECT_EQ(picture(), fitted);
+
+  auto mouse = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &e);
+  };
+  const QPoint from(canvas->width() / 2, canvas->height() / 2);
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, from);
+  mouse(QEvent::MouseMove, Qt::NoButton, Qt::RightButton, from + QPoint(40, 20));
+  mouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, from + QPoint(40, 20));
+  const ViewRecord dragged = w.Graph().view;
+  EXPECT_TRUE(dragged.origin.x != start.origin.x || dragged.origin.y != start.origin.y);
+  EXPECT_NE(picture(), fitted);
+  mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, from);
+  EXPECT_EQ(w.Graph().view.origin.x, dragged.origin.x);
+  // A left drag does not pan.
+  QTest::mouseClick(side("SpeedButtonZoomFit"), Qt::LeftButton);
+  mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, from);
+  mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, from + QPoint(40, 20));
+  mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, from + QPoint(40, 20));
+  EXPECT_EQ(picture(), fitted);
+
+  // The model tab shows the file text in the graph's place; the side buttons rest.
+  w.Tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(canvas->isVisible());
+  EXPECT_TRUE(w.FileText()->isVisible());
+  EXPECT_FALSE(w.SideButtons()->isEnabled());
+  w.Tabs()->setCurrentIndex(0);
+  EXPECT_TRUE(canvas->isVisible());
+  EXPECT_FALSE(w.FileText()->isVisible());
+  EXPECT_TRUE(w.SideButtons()->isEnabled());
+  EXPECT_EQ(picture(), fitted);
+
+  QStringList asked;
+  w.chooseOpen = [&](const QString& title, const QString&, const QString&) {
+    asked << title;
+    return QString();
+  };
+  w.chooseSave = [&](const QString& title, const QString&, const QString&) {
+    asked << title;
+    return QString();
+  };
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  w.FileText()->setPlainText("typed");
+  w.FileText()->document()->setModified(true);
+  QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, (QStringList{"Heatlens: Load File...", "Heatlens: Save To File..."}));
+  f.answer = QMessageBox::No;
+  QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
+  EXPECT_TRUE(w.FileText()->toPlainText().isEmpty());
+  EXPECT_EQ(f.Messages(), "Heatlens: Load File: The current file has been modified.\n\nSave changes?\n");
+
+  // "E" asks for the graph's extent: a number above 0 fixes it; anything
+  // else, or Cancel, leaves it.
+  std::optional<QString> typed;
+  QString caption, prompt, shownValue;
+  w.input = [&](const QString& title, const QString& text, const QString& value) {
+    caption = title;
+    prompt = text;
+    shownValue = value;
+    return typed;
+  };
+  w.TypeBox()->setCurrentIndex(1);  // the hourly gains graph, scaled by the extent
+  const QImage gains = picture();
+  const float extent = w.Results().graphExtent;
+  for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("-3"),
+                                               std::optional<QString>("x+"), std::optional<QString>("25*3")}) {
+    typed = answer;
+    QTest::mouseClick(side("SpeedButtonGraph"), Qt::LeftButton);
+  }
+  EXPECT_EQ(caption, "Graph");
+  EXPECT_EQ(prompt, "Enter extents of graph:");
+  EXPECT_EQ(shownValue, QString::number(double(extent), 'f', 2));
+  EXPECT_FLOAT_EQ(w.Results().graphExtent, 75.0f);
+  EXPECT_EQ(w.Results().extentFixed, 1);
+  EXPECT_NE(picture(), gains);
+
+  // "E&xit" asks about edited text: Cancel keeps the window open.
+  w.FileText()->setPlainText("typed again");
+  w.FileText()->document()->setModified(true);
+  QAction* exit = nullptr;
+  for (QAction* a : w.FileMenu()->actions())
+    if (a->text() == "E&xit") exit = a;
+  ASSERT_NE(exit, nullptr);
+  f.answer = QMessageBox::Cancel;
+  exit->trigger();
+  EXPECT_TRUE(w.isVisible());
+  f.answer = QMessageBox::No;
+  exit->trigger();
+  EXPECT_FALSE(w.isVisible());
 }
 
 TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {

@@ -2,8 +2,9 @@
 // their displays current (one panel open at a time), the canvas mouse picks,
 // pans and opens context menus, the buttons zoom, fit, copy and print, and
 // each display's controls drive it: the hourly date follows the pointer, the
-// wind and chart read-outs, the passive analysis with its Esc, and a file
-// opened while a display is shown.
+// wind and chart read-outs, the passive analysis with its Esc, a file
+// opened while a display is shown, the context menus' Display items, and
+// the keys and wheel that reach the view.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,12 +23,16 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "common/draw3d.h"
 #include "common/widgets/drawing_panel.h"
@@ -616,14 +621,139 @@ TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {
   text = picture();
   EXPECT_TRUE(text.contains("CLOUD COVER - "));
   EXPECT_FALSE(text.contains("Comfort: "));
-  // Option bit 4 removes the legend, not the curves' titles.
+  // The context menu's Display > Legend removes the legend, not the curves' titles.
   choose(3);
-  weather.displayFlags[1] |= 4;
+  DrawingImage* canvas = Displays().Canvas();
+  Displays().MousePress(Qt::RightButton, canvas->width() / 2, canvas->height() / 2);
+  Displays().MouseRelease(Qt::RightButton, canvas->width() / 2, canvas->height() / 2);
+  ASSERT_NE(Displays().LastContextMenu(), nullptr);
+  auto* display = Displays().LastContextMenu()->findChild<QMenu*>("MenuHourlyDisplay");
+  ASSERT_NE(display, nullptr);
+  Displays().LastContextMenu()->close();
+  for (QAction* item : display->actions())
+    if (item->text() == "&Legend") item->trigger();
+  EXPECT_EQ(weather.displayFlags[1], 4);
   text = picture();
   EXPECT_TRUE(text.contains("RELATIVE HUMIDITY - "));
   EXPECT_FALSE(text.contains("LEGEND"));
   EXPECT_FALSE(text.contains("Rel.Humidity"));
   EXPECT_TRUE(text.contains("DAILY CONDITIONS - "));
+}
+
+// Each display's context menu has a Display submenu whose items hide the
+// title, legend and axis labels the display draws and show them again; an
+// item is checked while its part shows. The wind display's "Show Legend"
+// follows its legend item.
+TEST_F(DisplaySwitchTest, DisplaySubmenusHideAndShowTheTitleLegendAndLabels) {
+  struct Case {
+    const char* panel;
+    const char* menu;
+    int code;
+    std::vector<int> bits;
+    int undrawn;  // a part the display as shown does not draw
+  } cases[] = {{"PanelHourly", "MenuHourlyDisplay", 1, {1, 4}, 0},
+               {"PanelWeekly", "MenuWeeklyDisplay", 3, {1, 4, 8}, 0},
+               {"PanelWind", "MenuWindDisplay", 4, {1, 4, 8}, 0},
+               {"PanelPsychrometry", "MenuComfortDisplay", 5, {1, 8}, 0},
+               // the plain sun-path has no legend (its data overlays and the radiation display have)
+               {"PanelSolar", "MenuSolarDisplay", 6, {1, 4, 8}, 4}};
+  const std::map<int, QString> captions = {{1, "&Title"}, {4, "&Legend"}, {8, "&Axis"}};
+  DrawingImage* canvas = Displays().Canvas();
+  auto* legendBox = window->findChild<QCheckBox*>("CheckWindLegend");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    Header(c.panel);
+    ASSERT_EQ(weather.displayCode, c.code);
+    Displays().MousePress(Qt::RightButton, canvas->width() / 2, canvas->height() / 2);
+    Displays().MouseRelease(Qt::RightButton, canvas->width() / 2, canvas->height() / 2);
+    ASSERT_NE(Displays().LastContextMenu(), nullptr);
+    auto* display = Displays().LastContextMenu()->findChild<QMenu*>(c.menu);
+    ASSERT_NE(display, nullptr);
+    Displays().LastContextMenu()->close();
+    ASSERT_EQ(display->actions().size(), int(c.bits.size()));
+    for (std::size_t i = 0; i < c.bits.size(); ++i) {
+      const int bit = c.bits[i];
+      QAction* item = display->actions()[int(i)];
+      EXPECT_EQ(item->text(), captions.at(bit));
+      Q_EMIT display->aboutToShow();
+      EXPECT_TRUE(item->isChecked()) << bit;
+      const QImage shown = window->SummaryImage();
+      item->trigger();
+      EXPECT_EQ(weather.displayFlags[c.code], bit);
+      EXPECT_EQ(window->SummaryImage() != shown, bit != c.undrawn) << bit;
+      Q_EMIT display->aboutToShow();
+      EXPECT_FALSE(item->isChecked()) << bit;
+      if (c.code == 4) {
+        EXPECT_EQ(legendBox->isChecked(), bit != 4);
+      }
+      item->trigger();
+      EXPECT_EQ(weather.displayFlags[c.code], 0);
+      EXPECT_EQ(window->SummaryImage(), shown) << bit;
+      if (c.code == 4) {
+        EXPECT_TRUE(legendBox->isChecked());
+      }
+    }
+  }
+}
+
+// Esc gives the view the keyboard from any control: the arrows then pan it,
+// plus zooms and Home fits; the wheel over the canvas zooms. F5 to F8
+// choose the weekly grid's projection in the weekly display and do nothing
+// in the others.
+TEST_F(DisplaySwitchTest, EscTheViewKeysTheWheelAndTheWeeklyFunctionKeys) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  DrawingImage* canvas = Displays().Canvas();
+  QWidget* grid = window->Monthly()->Grid();
+  grid->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Escape);
+  ASSERT_EQ(QApplication::focusWidget(), canvas);
+  const ViewRecord fitted = Displays().Drawing().view;
+  const QImage before = window->SummaryImage();
+  QTest::keyClick(canvas, Qt::Key_Left);
+  EXPECT_NE(Displays().Drawing().view.origin.x, fitted.origin.x);
+  EXPECT_NE(window->SummaryImage(), before);
+  QTest::keyClick(canvas, Qt::Key_Plus);
+  EXPECT_GT(Displays().Drawing().view.scale.x, fitted.scale.x);
+  QTest::keyClick(canvas, Qt::Key_Home);
+  EXPECT_FLOAT_EQ(Displays().Drawing().view.scale.x, fitted.scale.x);
+  EXPECT_EQ(window->SummaryImage(), before);
+  const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
+  for (int turn : {120, -120, -120}) {
+    const float scale = Displays().Drawing().view.scale.x;
+    QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, turn), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+    if (turn > 0)
+      EXPECT_GT(Displays().Drawing().view.scale.x, scale);
+    else
+      EXPECT_LT(Displays().Drawing().view.scale.x, scale);
+  }
+
+  // The application menu's projections, opened outside the weekly display, are greyed.
+  auto* projections = window->ApplicationMenu()->findChild<QMenu*>("MenuWeeklyProjection");
+  ASSERT_NE(projections, nullptr);
+  Q_EMIT window->ApplicationMenu()->findChild<QMenu*>("MenuWeeklyData")->aboutToShow();
+  EXPECT_FALSE(projections->isEnabled());
+  for (Qt::Key key : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7}) {
+    QTest::keyClick(window.get(), key);
+    EXPECT_EQ(weather.displayCode, kDisplayMonthly);
+    EXPECT_EQ(Displays().Drawing().view.kind, kPlan);
+  }
+  Q_EMIT window->ApplicationMenu()->findChild<QMenu*>("MenuWeeklyData")->aboutToHide();
+  Header("PanelWeekly");
+  EXPECT_EQ(Displays().Drawing().view.kind, kAxonometric);  // as before the keys
+  const struct {
+    Qt::Key key;
+    int kind;
+  } keys[] = {{Qt::Key_F5, kPlan}, {Qt::Key_F6, kFrontElevation}, {Qt::Key_F7, kSideElevation}, {Qt::Key_F8, kPerspective}};
+  for (const auto& k : keys) {
+    const QImage shown = window->SummaryImage();
+    QTest::keyClick(window.get(), k.key);
+    EXPECT_EQ(Displays().Drawing().view.kind, k.kind);
+    EXPECT_NE(window->SummaryImage(), shown);
+  }
 }
 
 TEST_F(DisplaySwitchTest, AFileOpenedWhileTheChartIsShownRedrawsItFromTheNewYear) {

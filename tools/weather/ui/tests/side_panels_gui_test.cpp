@@ -1,6 +1,7 @@
 // The side panels of the weather program's window: all seven there, the
-// monthly panel's data menu and grid driving the monthly summary, and the
-// controls of displays not drawn yet disabled with a tooltip saying so.
+// monthly panel's data menu and grid driving the monthly summary, every
+// panel's controls enabled, and the help and About texts naming every
+// display the program draws.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -74,7 +75,7 @@ TEST_F(SidePanelsTest, SevenPanelsFoldAwayByTheirHeaders) {
   EXPECT_FALSE(monthly->Body()->isVisible());
   QTest::mouseClick(monthly->Header(), Qt::LeftButton);
   EXPECT_TRUE(monthly->Body()->isVisible());
-  // The panels of displays not drawn yet start folded and open on a click.
+  // The other data panels start folded and open on a click.
   auto* wind = window->findChild<SidePanel*>("PanelWind");
   EXPECT_FALSE(wind->IsOpen());
   QTest::mouseClick(wind->Header(), Qt::LeftButton);
@@ -125,6 +126,10 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   const QImage before = window->SummaryImage();
   weather.modified = 0;
   QTableWidget* grid = monthly->Grid();
+  // The month column holds " Jan" ... " Dec" and leaves the rest to the values.
+  EXPECT_EQ(grid->item(8, 0)->text(), " Sep");
+  EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(" Sep"));
+  EXPECT_GT(grid->columnWidth(1), grid->columnWidth(0));
   grid->setCurrentCell(0, 1);
   grid->editItem(grid->item(0, 1));
   auto* editor = grid->viewport()->findChild<QLineEdit*>();
@@ -146,6 +151,21 @@ TEST_F(SidePanelsTest, AValueTypedIntoTheGridIsStoredAndDrawn) {
   editor->selectAll();
   QTest::keyClicks(editor, "-2.56");
   QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 2), -26);
+  EXPECT_EQ(grid->item(2, 1)->text(), "-2.6");
+  // Esc leaves the cell as it was: the edit is dropped, not stored.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  grid->setCurrentCell(2, 1);
+  grid->editItem(grid->item(2, 1));
+  editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClicks(editor, "99");
+  QTest::keyClick(editor, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_EQ(weather.record.Monthly(kRowAverageTemperature, 2), -26);
   EXPECT_EQ(grid->item(2, 1)->text(), "-2.6");
@@ -210,7 +230,16 @@ TEST(SkyvaneHelp, AboutNamesTheVersionAndHelpOpensItsPage) {
   EXPECT_TRUE(help->isVisible());
   EXPECT_TRUE(help->CurrentPage().ends_with("/help/tools/skyvane.htm"));
   EXPECT_TRUE(help->windowTitle().startsWith("Skyvane Help"));
-  EXPECT_TRUE(help->Browser()->toPlainText().contains("Skyvane"));
+  // The page tells of every display the program draws, and of none as not drawn.
+  const QString page = help->Browser()->toPlainText();
+  EXPECT_TRUE(page.contains("Skyvane"));
+  EXPECT_FALSE(page.contains("not draw", Qt::CaseInsensitive));
+  EXPECT_FALSE(page.contains("greyed", Qt::CaseInsensitive));
+  for (const char* display : {"MONTHLY DATA", "HOURLY DATA", "WEEKLY DATA", "WIND ANALYSIS", "PSYCHROMETRY",
+                              "SOLAR POSITION", "sun-path", "wind rose", "psychrometric chart", "weekly grid"})
+    EXPECT_TRUE(page.contains(display, Qt::CaseInsensitive)) << display;
+  for (const char* display : {"hourly", "weekly grid", "wind roses", "psychrometric chart", "sun-path"})
+    EXPECT_TRUE(SkyvaneWindow::AboutText().contains(display)) << display;
   // Asked again, the one window shows it again.
   help->hide();
   ASSERT_TRUE(window.ShowHelp());

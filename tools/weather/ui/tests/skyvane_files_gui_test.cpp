@@ -10,8 +10,12 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QSignalSpy>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstring>
 
 #include "testing/file_contents.h"
@@ -22,6 +26,7 @@
 #include "tools/weather/ui/skyvane_files.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -208,6 +213,64 @@ TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
   EXPECT_EQ(window.RecentFiles().entries[0], QFileInfo(Epw()).absoluteFilePath().toStdString());
 }
 
+// Save As comma-separated values shows the export dialog with the columns
+// first: Cancel writes nothing; "&Export File" writes the columns as the
+// user left them (here without the rainfall and its separator).
+TEST(SkyvaneFiles, SaveAsSeparatedValuesAsksForTheColumnsFirst) {
+  SeparatedExportList().Reset();
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(Epw()));
+  }
+  const QString csv = Folder() + "/columns.csv";
+  QFile::remove(csv);
+  int rowsShown = 0;
+  auto saveAs = [&](bool exportFile) {
+    weather_test::ModalAnswers answers([&](QWidget* modal) {
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        files->selectNameFilter(files->nameFilters().value(1));
+        if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+        files->selectFile(csv);
+        static_cast<QDialog*>(files)->accept();
+      } else if (auto* columns = qobject_cast<ExportDialog*>(modal)) {
+        rowsShown = columns->Grid()->rowCount();
+        if (!exportFile) return columns->reject();
+        QPushButton* remove = nullptr;
+        for (QPushButton* b : columns->findChildren<QPushButton*>())
+          if (b->text() == "&Delete <<") remove = b;
+        for (int i = 0; i < 2; ++i) {
+          columns->Grid()->selectRow(columns->Grid()->rowCount() - 1);
+          remove->click();
+        }
+        for (QPushButton* b : columns->findChildren<QPushButton*>())
+          if (b->text() == "&Export File") b->click();
+      } else {
+        weather_test::Accept(modal);
+      }
+    });
+    window.SaveWithDialog();
+    return answers.titles;
+  };
+  EXPECT_EQ(saveAs(false), (std::vector<QString>{"Create New Skyvane Data File", "Skyvane: Export Hourly Data..."}));
+  EXPECT_EQ(rowsShown, 23);  // twelve columns and the separators between them
+  EXPECT_FALSE(QFile::exists(csv));
+  QSignalSpy said(window.statusBar(), &QStatusBar::messageChanged);
+  saveAs(true);
+  ASSERT_FALSE(said.isEmpty());
+  EXPECT_EQ(said.at(0).at(0).toString(), "Writing Data...");
+  const std::string text = ReadAll(csv);
+  const std::string heading = text.substr(0, text.find('\n'));
+  EXPECT_EQ(heading.substr(heading.rfind(',') + 1), "Cloudiness (%)");
+  const std::size_t second = text.find('\n') + 1;
+  const std::string line = text.substr(second, text.find('\n', second) - second);
+  EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8761);
+  EXPECT_EQ(SeparatedExportList().Count(), 21);  // kept for the next export
+}
+
 // A dropped ".csv" file goes to the separated-values dialog at once: no
 // format question first.
 TEST(SkyvaneFiles, ADroppedCsvIsReadAsSeparatedValuesWithoutDetection) {
@@ -259,8 +322,12 @@ TEST(SkyvaneFiles, CommaSeparatedValuesReadBackAsTheSameYear) {
     for (auto& hour : day) hour.slot[kSlotTemperature] = 0;
   SeparatedImportList().Reset();  // nothing chosen before: the heading says what the columns are
   weather_test::ModalAnswers answers(weather_test::Accept);
+  QSignalSpy said(window.statusBar(), &QStatusBar::messageChanged);
   ASSERT_TRUE(window.OpenFile(csv));
   EXPECT_EQ(answers.titles, (std::vector<QString>{"Skyvane: Format Detection", "Skyvane: Read Column Separated Hourly Data..."}));
+  ASSERT_GE(said.size(), 2);
+  EXPECT_EQ(said.at(0).at(0).toString(), "Scanning File");
+  EXPECT_EQ(said.at(1).at(0).toString(), "Idle");
   EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Opened"));
   for (int d = 0; d < kClimateDays; ++d)
     for (int h = 0; h < kClimateHours; ++h)

@@ -61,7 +61,13 @@ TEST(SkyvaneWindow, StartsOpensTheRealEpwDrawsTheSummaryAndCloses) {
 
   weather_test::ModalAnswers answers(weather_test::Accept);
   const QString path = QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"));
+  QSignalSpy said(window.statusBar(), &QStatusBar::messageChanged);
   ASSERT_TRUE(window.OpenFile(path));
+  // The status says what the import does, then "Idle".
+  QStringList texts;
+  for (const QList<QVariant>& message : said) texts << message.at(0).toString();
+  EXPECT_GE(texts.indexOf("Loading EPW File..."), 0) << texts.join('|').toStdString();
+  EXPECT_GT(texts.indexOf("Idle"), texts.indexOf("Loading EPW File..."));
   EXPECT_EQ(weather.record.latitude, 45.0f);
   EXPECT_TRUE(window.windowTitle().contains("tmy_45.000_8.000_2005_2023.epw"));
   EXPECT_TRUE(window.SiteText().contains("Lat: 45.0"));
