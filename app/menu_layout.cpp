@@ -90,7 +90,7 @@ const K kDisplay[] = {
   Item(8000, 0, "MenuDisplayModel", true), Item(8000, 1, "MenuDisplayShadows", true),
   Item(8000, 2, "MenuDisplayNormals", true), Item(8000, 3, "MenuDisplaySketch", true),
   Item(8033, 9, "MenuDisplayZoneTemperatures", true), Item(8110, 0, "MenuDisplayRays", true),
-  Sub("Object &Values", "MenuDisplayObjectValues"),
+  Sub("Ob&ject Attribute Values", "MenuDisplayObjectValues"),
     Item(8001, 0, "MenuDisplayAttrib1", true), Item(8001, 1, "MenuDisplayAttrib2", true),
     Item(8001, 2, "MenuDisplayAttrib3", true), Sep,
     Item(8001, -1, "MenuDisplayText", true), Item(8001, -2, "MenuDisplayVectors", true),

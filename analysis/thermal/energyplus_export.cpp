@@ -386,7 +386,7 @@ bool IdfExporter::Construction(int e) {
   for (int i = 0; i <= last; ++i) {
     const LayerMaterialRecord& l = r->layers[i];
     const std::string layer = name + "-" + std::to_string(i);
-    if (l.hatch < 20) {
+    if (IsGasLayer(l)) {
       if (i == 0 || i == last) run_.Warn(2080, e, 0);
       if (transparent) {
         Keyword("MATERIAL:WindowGas");

@@ -207,6 +207,47 @@ TEST(EnergyPlusExport, GlazingAndGasLayersTakeTheirMaterialKinds) {
   for (const auto& w : scene.warnings) EXPECT_NE(w[0], 2080);
 }
 
+// Layers as libraries mark them: plaster and plasterboard with hatch 12,
+// glass and carpet with hatch 0, and the air gap with hatch 0 and the
+// density of air. Only the air is an air gap; the solids keep their own
+// conductivity and a window of one pane is a pane. No layer on a face is
+// air, so no warning 2080.
+TEST(EnergyPlusExport, OnlyLayersOfGasAreAirGaps) {
+  ExportScene scene;
+  ElementRecord* wall = scene.elements->GetElement(kFabric);
+  wall->layerCount = 5;
+  wall->layers[0] = Layer("Brick", 110, 1940, 800, 1.15f, 25);
+  wall->layers[1] = Layer("Air Gap", 50, 1.2f, 1000, 0.0f, 0);
+  wall->layers[2] = Layer("Carpet", 10, 200, 1300, 0.06f, 0);
+  wall->layers[3] = Layer("Plaster", 13, 1300, 1000, 0.5f, 12);
+  wall->layers[4] = Layer("Plasterboard", 10, 950, 840, 0.16f, 12);
+  ElementRecord* glass = scene.elements->GetElement(kGlazing);
+  glass->layerCount = 1;
+  glass->layers[0] = Layer("Glass", 4, 2500, 840, 1.05f, 0);
+  scene.BuildRoomModel();
+  const IdfFile idf = ReadIdf(ExportIdf(scene, "gas-layers"));
+  std::map<std::string, const IdfObject*> materials;
+  for (const IdfObject& o : idf.objects)
+    if (o.keyword.rfind("MATERIAL:", 0) == 0) materials[o.fields[0]] = &o;
+  const struct {
+    const char* layer;
+    const char* keyword;
+    const char* conductivity;  // the second numeric field of a regular material
+  } cases[] = {{"Brick_Wall__new_-0", "MATERIAL:REGULAR", "1.15"},  {"Brick_Wall__new_-1", "MATERIAL:AIR", nullptr},
+               {"Brick_Wall__new_-2", "MATERIAL:REGULAR", "0.06"},   {"Brick_Wall__new_-3", "MATERIAL:REGULAR", "0.5"},
+               {"Brick_Wall__new_-4", "MATERIAL:REGULAR", "0.16"},   {"Glazing-0", "MATERIAL:WINDOWGLASS", nullptr}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(materials.count(c.layer)) << c.layer;
+    const IdfObject& m = *materials[c.layer];
+    EXPECT_EQ(m.keyword, c.keyword) << c.layer;
+    if (c.conductivity) {
+      ASSERT_GE(m.fields.size(), 4u) << c.layer;
+      EXPECT_NEAR(std::stod(m.fields[3]), std::stod(c.conductivity), 1e-4) << c.layer;
+    }
+  }
+  for (const auto& w : scene.warnings) EXPECT_NE(w[0], 2080);
+}
+
 TEST(EnergyPlusExport, AnElementInUseWithoutLayersWritesNothingAndSaysSo) {
   ExportScene scene;
   scene.BuildRoomModel();

@@ -207,7 +207,8 @@ TEST(ZoneExports, ARoofSpaceClosedByCeilingsGetsTheirFacesAndItsVolume) {
 
 // The sample house with its rooms and roof space made thermal: the roof,
 // running 300 mm past the walls, and the ceilings below hold 86.06 m3 (by
-// hand: 2 x 4.5 m x (0.1125 + 1.8) m / 2 x 10 m), which both files carry.
+// hand: 2 x 4.5 m x (0.1125 + 1.8) m / 2 x 10 m), which both files carry;
+// the rooms' surfaces close their shells in the EnergyPlus file.
 TEST(ZoneExports, TheSampleHousesRoofSpaceVolumeReachesTheFiles) {
   ExportScene s;
   ModelProject project;
@@ -231,7 +232,24 @@ TEST(ZoneExports, TheSampleHousesRoofSpaceVolumeReachesTheFiles) {
   EXPECT_NEAR(volume, 86.06f, 0.01f * 86.06f);
   for (const auto& w : s.warnings) EXPECT_FALSE(w[0] == 1051 || w[0] == 1052) << w[0] << " zone " << w[1];
 
-  const std::string idf = olx::testing::ReadText(Export(s, "house-zones"));
+  const std::string idfPath = Export(s, "house-zones");
+  // The rooms close their shells in the file with their ZONE volumes. The
+  // roof space does not: its roofs run on past the walls (and the gables)
+  // and nothing closes the strip between the wall heads and the roof, so
+  // only its ZONE volume is checked above.
+  const IdfFacts f = ReadWithPython(idfPath);
+  if (f.read || !f.output.empty()) {
+    ASSERT_TRUE(f.read) << f.output;
+    for (const char* room : {"Living", "Kitchen", "Bedroom"}) {
+      SCOPED_TRACE(room);
+      ASSERT_TRUE(f.zones.count(room));
+      const auto [declared, enclosed] = f.zones.at(room);
+      EXPECT_GT(declared, 50.0);
+      EXPECT_NEAR(enclosed, declared, 0.005 * declared);
+    }
+    EXPECT_TRUE(f.targetProblems.empty()) << f.targetProblems.front();
+  }
+  const std::string idf = olx::testing::ReadText(idfPath);
   const std::size_t zone = idf.find(" ZONE,\n   Roof_space,");
   ASSERT_NE(zone, std::string::npos);
   char text[32];

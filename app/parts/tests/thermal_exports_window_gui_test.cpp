@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QMenu>
 
 #include <filesystem>
 #include <string>
@@ -195,7 +196,23 @@ TEST_F(ThermalExportsWindowTest, ExportValuesWritesTheAttributeFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(boxes.Saw("No objects with attributes are currently visible in the model."));
   M().objects[0].tags |= kTagValueSet;
-  Do(cmd::kExportValues);
+  // The user reaches it from Display > "Ob&ject Attribute Values", enabled
+  // once the model shows an attribute's values.
+  Do(8001, 0);
+  QMenu* display = window->MenuNamed("MenuDisplay");
+  ASSERT_NE(display, nullptr);
+  Q_EMIT display->aboutToShow();
+  QMenu* values = nullptr;
+  for (QAction* a : display->actions())
+    if (a->menu() && a->text() == "Ob&ject Attribute Values") values = a->menu();
+  ASSERT_NE(values, nullptr) << "the Display menu's attribute values submenu";
+  Q_EMIT values->aboutToShow();
+  QAction* exportValues = nullptr;
+  for (QAction* a : values->actions())
+    if (a->text() == "&Export Values...") exportValues = a;
+  ASSERT_NE(exportValues, nullptr);
+  EXPECT_TRUE(exportValues->isEnabled());
+  exportValues->trigger();
   const std::string text = olx::testing::ReadText(path);
   EXPECT_EQ(text.rfind("// Source:\t", 0), 0u) << text;
   EXPECT_NE(text.find("\n0    \t"), std::string::npos) << text;

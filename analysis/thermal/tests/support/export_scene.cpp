@@ -9,7 +9,6 @@
 #include "model/tests/support/ray_test_models.h"
 
 namespace thermaltest {
-namespace {
 
 LayerMaterialRecord Layer(const char* name, float width, float density, float heat, float conductivity, int hatch) {
   LayerMaterialRecord l{};
@@ -21,6 +20,8 @@ LayerMaterialRecord Layer(const char* name, float width, float density, float he
   l.hatch = hatch;
   return l;
 }
+
+namespace {
 
 void SetLayers(LibraryClass& lib, int e, std::initializer_list<LayerMaterialRecord> layers) {
   ElementRecord* r = lib.GetElement(e);

@@ -38,6 +38,10 @@ struct ExportReference {
 inline const ExportReference kExportReferences[] = {{"house", &ExportScene::BuildHouseModel},
                                                     {"room", &ExportScene::BuildRoomModel}};
 
+// A construction layer as libraries give it (width in mm, density in
+// kg/m3, specific heat in J/kg K, conductivity in W/m K, hatch code).
+LayerMaterialRecord Layer(const char* name, float width, float density, float heat, float conductivity, int hatch);
+
 // The folder of the committed golden files.
 std::string GoldenDir();
 
