@@ -433,13 +433,16 @@ void OpenGLWindow::BuildSettingsPages() {
   a.longestPath = [] { return TheRayStore().results.longestPath; };
   a.showRayTime = host_.showRayTime;
   a.rayTrackBar = host_.rayTrackBar;
+  a.focusView = [this] { FocusView(); };
   QSlider* sectionBar = settings_->SectionBar();
   animation_ = std::make_unique<GLAnalysisAnimation>(gl_, std::move(a), settings_->AnimateGridButton(),
                                                      settings_->AnimateRaysButton(), settings_->SectionBox(),
                                                      sectionBar, sectionBar->parentWidget());
   hooks_.syncAnimationSlider = [this] { animation_->SyncAnimationSlider(); };
   hooks_.setSliderPosition = [this](float fraction, int tag) { return animation_->SetSliderPosition(fraction, tag); };
-  hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers) { return animation_->Wheel(delta); };
+  hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers mods) {
+    return animation_->Wheel(delta, (mods & Qt::ShiftModifier) != 0, (mods & Qt::ControlModifier) != 0);
+  };
 }
 
 // --- The date, time and place; the animations.

@@ -154,6 +154,7 @@ TEST_F(GLWindowPagesTest, TheAnalysisPageStoresTheStartUpValuesAndResetsTheDispl
 }
 
 TEST_F(GLWindowPagesTest, EachActivationBringsTheAnalysisBoxesInLineWithTheModel) {
+  TheGrid.Free(1);  // the sample's own grid: none when the view first shows
   OpenGLWindow& w = OpenView();
   DrawGLClass& gl = w.Renderer();
   QCheckBox* grid = Control<QCheckBox>(w, "CheckBoxGrid");
@@ -220,10 +221,12 @@ TEST_F(GLWindowPagesTest, TheViewMenusOptionItemsAndTheDisplayPageAgree) {
   EXPECT_EQ(full->isChecked(), !fullBefore);
   EXPECT_EQ(rescale->isChecked(), noRescaleBefore);  // checked while the bit is clear
   // A later change on the page keeps what the menu set.
-  QTest::mouseClick(Control<QCheckBox>(w, "CheckBoxJitter"), Qt::LeftButton);
+  const bool sketchBefore = gl.HasDisplayFlag(kGLSketchLines) != 0;
+  // (clicked as a user does; the box may lie below the page's fold)
+  Control<QCheckBox>(w, "CheckBoxJitter")->click();
   EXPECT_EQ(gl.HasOption(kGLOptFullInteractive) != 0, !fullBefore);
   EXPECT_EQ(gl.HasOption(kGLOptNoRescaleOnFit) != 0, !noRescaleBefore);
-  EXPECT_TRUE(gl.HasDisplayFlag(kGLSketchLines));
+  EXPECT_EQ(gl.HasDisplayFlag(kGLSketchLines) != 0, !sketchBefore);
 }
 
 TEST_F(GLWindowPagesTest, F1OpensTheHelpOfThePageShown) {
