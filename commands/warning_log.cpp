@@ -41,6 +41,10 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
                              a + 1, ZoneName(n, a).c_str());
     case 1051:
       return FormatInCLocale("1051: WARNING: Thermal zone %d [%s] has a zero volume.", a + 1, ZoneName(n, a).c_str());
+    case 1052:
+      return FormatInCLocale(
+          "1052: WARNING: Thermal zone %d [%s] is not closed by its surfaces, so its volume is only estimated.", a + 1,
+          ZoneName(n, a).c_str());
     case 1100: return FormatInCLocale("1100: WARNING: Object %d has an incompatible primary material cross-assignment.", a);
     case 1101:
       return FormatInCLocale("1101: WARNING: Object %d has an incompatible alternate material cross-assignment.", a);

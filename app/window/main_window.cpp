@@ -182,7 +182,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallEditingCommands();
   InstallModifyCommands();
   windowCommands_->Bind(cmd::kZoneVolumes, [this](int) {
-    return Recorded(CalcZoneVolumesCommand(program_.Analysis(), program_.Model()));
+    return Recorded(CalcZoneVolumesCommand(program_.Analysis(), program_.Model(), &Canvas().canvas));
   });
   windowCommands_->Bind(cmd::kExtrudeTowardsSun, [this](int) { return Recorded(ExtrudeTowardsSun(Editing(), SunPosition)); });
   sidePanel_ = std::make_unique<SidePanelParts>(

@@ -1,5 +1,6 @@
 #include "analysis/thermal/ui/thermal_parts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QWidget>
@@ -31,6 +32,8 @@ namespace {
 
 // The views hear that the adjacencies and shading tables are new.
 constexpr int kNotifyAdjacencies = 209;
+
+void PaintPendingWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 ThermalAnswer FromResult(int result) {
   if (result == kResultOk) return ThermalAnswer::kOk;
@@ -68,12 +71,22 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   ThermalHost& h = engine_.host;
   h.ask = [&program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
     const int set = buttons == ThermalButtons::kOkCancelSettings ? kSetOkCancelSettings : kSetOkCancel;
-    return FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+    const ThermalAnswer answer = FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+    // What the box covered (the error log, the results) is painted before
+    // the work the answer starts.
+    PaintPendingWindows();
+    return answer;
   };
   h.message = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
   h.warning = [&program](int code, int a, int b) {
     ErrorLog* log = program.Messages().Log();
-    return log ? log->AddWarning(code, a, b) : 0;
+    if (!log) return 0;
+    const int before = log->WarningCount();
+    const int result = log->AddWarning(code, a, b);
+    // The log opens with its first line: painted at once, not when the
+    // work that found the line ends.
+    if (before == 0 && log->WarningCount() > 0) PaintPendingWindows();
+    return result;
   };
   h.warningCount = [&program] {
     ErrorLog* log = program.Messages().Log();
@@ -119,6 +132,7 @@ int ThermalParts::InterZonalAdjacencies() {
   const AdjacencyValues values = dialog.Values();
   program_.Undo().StoreUndo(kUndoModelChanges, 0);
   ApplyAdjacencyValues(values, model, ShadingMaskAccuracy());
+  PaintPendingWindows();  // what the dialog covered, before the work
   int done = 0;
   {
     CalculationGuard guard;
