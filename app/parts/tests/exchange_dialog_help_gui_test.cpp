@@ -76,9 +76,10 @@ TEST_F(ExchangeDialogHelpTest, EachOptionsDialogsHelpOpensItsPage) {
     });
     bool seen = false;
     c.answer(seen);
-    QAction* item = window->ActionFor(c.command, 0);
-    ASSERT_NE(item, nullptr) << c.topic;
-    item->trigger();
+    // The menu's item where the menu has one (the POV-Ray export is run
+    // from the Export Manager), else the command itself.
+    if (QAction* item = window->ActionFor(c.command, 0)) item->trigger();
+    else Do(c.command, 0);
     ASSERT_TRUE(seen) << c.topic << ": no options dialog";
     olx::HelpWindow* help = window->HelpTools()->Help();
     ASSERT_NE(help, nullptr);
