@@ -55,6 +55,25 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
     w->Renderer().SetOption(kGLOptAnimated, false);
     return *w;
   }
+  // A 3-D grid over the model's extents, 3 m high, shown in the views.
+  void MakeVolume(OpenGLWindow& w) {
+    const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
+    ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
+    ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
+    ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+    TheGrid.volumeMode = kVolumePresent;
+    TheGrid.header.shownInViews = 1;
+  }
+  // Rays of 3 and 6 m stepped by 70 mm.
+  RayManagementClass& MakeRays() {
+    RayManagementClass& s = TheRayStore();
+    s.AllocateBuffers();
+    std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
+    s.AddRay(ray, 2, 16);
+    s.results.longestPath = 6000.0f;
+    s.animationStep = 70.0f;
+    return s;
+  }
   template <class W>
   W* Control(const char* name) {
     W* w = window->findChild<W*>(name);
@@ -65,12 +84,7 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
 
 TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
   OpenGLWindow& w = OpenView();
-  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
-  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
-  ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;
-  TheGrid.header.shownInViews = 1;
+  MakeVolume(w);
   TheGrid.SetPlanePosition(0.0f);
   w.Renderer().SetOption(kGLOptShowGrid, true);
   program.Settings().snapGrid = 250.0f;  // the plane's step
@@ -110,12 +124,7 @@ TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
 TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {
   OpenGLWindow& w = OpenView();
   // Rays of 3 and 6 m stepped by 70 mm: the track bar's range is 85.
-  RayManagementClass& s = TheRayStore();
-  s.AllocateBuffers();
-  std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
-  s.AddRay(ray, 2, 16);
-  s.results.longestPath = 6000.0f;
-  s.animationStep = 70.0f;
+  RayManagementClass& s = MakeRays();
   s.animationDistance = 0.0f;
   s.displayMode = 3;  // particles
   window->UpdateInfoDisplay();
@@ -186,18 +195,8 @@ TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowE
 // while the slider stays. Data not shown: nothing moves at all.
 TEST_F(GLAnimationControlsTest, TheWheelMovesTheShownSliderInsteadOfTheCamera) {
   OpenGLWindow& w = OpenView();
-  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
-  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
-  ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;
-  TheGrid.header.shownInViews = 1;
-  RayManagementClass& s = TheRayStore();
-  s.AllocateBuffers();
-  std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
-  s.AddRay(ray, 2, 16);
-  s.results.longestPath = 6000.0f;
-  s.animationStep = 70.0f;
+  MakeVolume(w);
+  RayManagementClass& s = MakeRays();
   s.displayMode = 3;  // particles
   window->UpdateInfoDisplay();
   DrawGLClass& gl = w.Renderer();
