@@ -96,7 +96,7 @@ TEST(HelpSet, EveryTopicTheProgramAsksForLeadsToAPageAndAnchor) {
   // Every topic spelled in the program's sources (dialogs of other folders).
   const std::regex literal("\"([A-Za-z0-9_.-]+/[A-Za-z0-9_./-]*\\.htm(#[A-Za-z0-9_-]+)?)\"");
   int spelled = 0;
-  for (const char* folder : {"app", "panels", "libraries", "analysis", "canvas", "common", "model"}) {
+  for (const char* folder : {"app", "panels", "libraries", "analysis", "canvas", "common", "model", "opengl", "exchange"}) {
     const fs::path root = fs::path(olx::testing::SourceDir()) / folder;
     if (!fs::is_directory(root)) continue;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

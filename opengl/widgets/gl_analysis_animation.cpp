@@ -8,6 +8,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -328,9 +329,27 @@ int GLAnalysisAnimation::SetSliderPosition(float fraction, int tag) {
   return 1;
 }
 
-bool GLAnalysisAnimation::Wheel(int delta) {
-  if (!slider_->isVisibleTo(slider_->parentWidget()) || !slider_->isEnabled() || delta == 0) return false;
-  slider_->setValue(slider_->value() + (delta > 0 ? slider_->singleStep() : -slider_->singleStep()));
+bool GLAnalysisAnimation::Wheel(int delta, bool shift, bool ctrl) {
+  if (delta == 0 || !slider_->isVisibleTo(slider_->parentWidget()) || !slider_->isEnabled()) return false;
+  const int sign = delta > 0 ? -1 : 1;
+  if (sliderTag_ == kRays) {
+    if (!gl_.HasOption(kGLOptShowRays) || !host_.rayDisplayMode || host_.rayDisplayMode() <= 2) return true;
+    if (host_.focusView) host_.focusView();
+    if (ctrl && slider_->maximum() > 0) {
+      // The particles move by a tenth of a slider step; the slider stays.
+      const float longest = host_.longestPath ? host_.longestPath() : 0.0f;
+      const float reached = longest > 0.0f && host_.rayDistance ? host_.rayDistance() / longest : 0.0f;
+      const float fraction = reached + float(sign) * 0.1f / float(slider_->maximum());
+      if (host_.setRayPosition && std::isfinite(fraction)) host_.setRayPosition(std::clamp(fraction, 0.0f, 1.0f));
+      return true;
+    }
+    slider_->setValue(slider_->value() + sign * (shift ? slider_->singleStep() : 1));
+  } else if (sliderTag_ == kGrid) {
+    if (!gl_.HasOption(kGLOptShowGrid) || !host_.grid || !host_.grid()) return true;
+    if (host_.focusView) host_.focusView();
+    const int step = shift ? slider_->pageStep() / 2 : ctrl ? 1 : slider_->singleStep();
+    slider_->setValue(slider_->value() + sign * step);
+  }
   return true;
 }
 

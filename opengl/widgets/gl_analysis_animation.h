@@ -52,6 +52,8 @@ struct GLAnimationHost {
   std::function<float()> longestPath;
   std::function<void(const std::string&)> showRayTime;
   std::function<void(int& maximum, int& frequency)> rayTrackBar;
+  // The keys go back to the view (its hidden focus).
+  std::function<void()> focusView;
 };
 
 class GLAnalysisAnimation : public QObject {
@@ -79,8 +81,13 @@ class GLAnalysisAnimation : public QObject {
   void SliderChanged();
   // The main window moves the slider while an animation runs: 1 when it moved.
   int SetSliderPosition(float fraction, int tag);
-  // A wheel turn over the shown slider: true when it took it.
-  bool Wheel(int delta);
+  // A wheel turn while the slider is shown: true when the slider takes it
+  // (the camera then stays). A turn away from the user (positive delta)
+  // moves towards the start. Grid: Shift half a page, Ctrl one, else a
+  // line; rays: Shift a line, Ctrl the particles a tenth of a step without
+  // the slider, else one. Nothing while the window moves the slider or the
+  // data are not shown.
+  bool Wheel(int delta, bool shift, bool ctrl);
 
   // --- CFD cells (the view menu's sub-menu).
   void CfdItem(int tag);

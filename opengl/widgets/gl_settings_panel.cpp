@@ -266,12 +266,34 @@ void GLSettingsPanel::BuildDisplayPage() {
   }
   // The camera's sizes and clipping distances.
   {
-    QGroupBox* g = Group(page, " Camera ");
+    QGroupBox* g = Group(page, " Camera Views ");
+    g->setObjectName("GroupBoxCameraViews");
     auto* grid = new QGridLayout(g);
     pointSize_ = LengthEdit(g, "EditPtSize", "SpinBoxPntSize", "P&nt Size:",
                             "Use this to refine your movement increments", grid, 0);
     nearClip_ = LengthEdit(g, "EditNearClip", "SpinBoxNearClip", "&Near Clip:", "Distance from viewpoint", grid, 1);
     farClip_ = LengthEdit(g, "EditFarClip", "SpinBoxFarClip", "Far C&lip:", "Distance from viewpoint", grid, 2);
+    auto button = [this, g](const char* name, const char* caption, const char* hint,
+                            std::function<void()> GLSettingsHost::*hook) {
+      auto* b = new QPushButton(caption, g);
+      b->setObjectName(name);
+      if (hint) b->setToolTip(hint);
+      connect(b, &QPushButton::clicked, this, [this, hook] {
+        if (host_.*hook) (host_.*hook)();
+      });
+      return b;
+    };
+    QPushButton* depth = button("ButtonDepthBuffer", "&Optimise Depth Buffer", nullptr, &GLSettingsHost::optimiseDepth);
+    updateCamera_ = button("ButtonUpdate", "Sa&ve Changes", "Apply view changes to model camera",
+                           &GLSettingsHost::updateCamera);
+    updateCamera_->setEnabled(false);
+    QPushButton* create = button("ButtonNew", "&New...", "Create a new camera from current view",
+                                 &GLSettingsHost::newCamera);
+    grid->addWidget(depth, 3, 0, 1, 3);
+    auto* row = new QHBoxLayout;
+    row->addWidget(updateCamera_, 1);
+    row->addWidget(create, 1);
+    grid->addLayout(row, 4, 0, 1, 3);
   }
   // The interactive options: they apply at once and never redraw.
   {
@@ -384,6 +406,47 @@ void GLSettingsPanel::BuildAnalysisPage() {
     (kind == 0 ? grid_ : particles_) = box;
     (kind == 0 ? animateGrid_ : animateRays_) = button;
   }
+  // The start-up values and a new context, under the page's groups.
+  {
+    auto* row = new QHBoxLayout;
+    auto* store = new QPushButton("&Store Default Settings...", page);
+    store->setObjectName("ButtonPreferences");
+    auto* reset = new QPushButton("&Reset OpenGL Display", page);
+    reset->setObjectName("ButtonReset");
+    row->addWidget(store, 1);
+    row->addWidget(reset, 1);
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(row);
+    connect(store, &QPushButton::clicked, this, [this] {
+      if (host_.storeDefaults) host_.storeDefaults();
+    });
+    connect(reset, &QPushButton::clicked, this, [this] {
+      if (host_.resetCanvas) host_.resetCanvas();
+    });
+  }
+}
+
+void GLSettingsPanel::ShowInteractiveOptions() {
+  const int guard = host_.busyGuard ? host_.busyGuard() : 0;
+  if (host_.setBusyGuard) host_.setBusyGuard(1);
+  for (const Interactive& i : interactive_) i.box->setChecked(gl_.HasOption(i.option) != i.inverted);
+  if (host_.setBusyGuard) host_.setBusyGuard(guard);
+}
+
+void GLSettingsPanel::ShowAnalysisAvailability() {
+  const int guard = host_.busyGuard ? host_.busyGuard() : 0;
+  if (host_.setBusyGuard) host_.setBusyGuard(1);
+  shadowFull_->setChecked(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
+  const bool rays = host_.raysExist && host_.raysExist();
+  particles_->setEnabled(rays);
+  particles_->setChecked(gl_.HasOption(kGLOptShowRays) != 0);
+  animateRays_->setEnabled(particles_->isChecked());
+  const bool data = host_.sunPathDataAvailable && host_.sunPathDataAvailable();
+  sunPathData_->setEnabled(data);
+  if (!data) sunPathData_->setChecked(false);
+  grid_->setEnabled(host_.gridExists && host_.gridExists());
+  grid_->setChecked(gl_.HasOption(kGLOptShowGrid) != 0);
+  animateGrid_->setEnabled(grid_->isChecked());
+  if (host_.setBusyGuard) host_.setBusyGuard(guard);
 }
 
 // --- Reading and writing the controls.

@@ -56,6 +56,11 @@ struct GLSettingsHost {
   std::function<void()> animateHourly;
   std::function<void()> animateAnnual;
   std::function<void()> resetCanvas;
+  // The " Camera Views " group's buttons: a new camera from the view, the
+  // view stored into the shown camera, the clipping distances worked out.
+  std::function<void()> newCamera;
+  std::function<void()> updateCamera;
+  std::function<void()> optimiseDepth;
   // After every fill (the sliders of the animations follow).
   std::function<void()> filled;
   const LengthUnits* units = nullptr;  // default: the program's
@@ -75,6 +80,13 @@ class GLSettingsPanel : public QObject {
   void ApplyPreset(int tag);
   // A spin box's step on the edit beside it (+1 up, -1 down).
   void StepEdit(QLineEdit* edit, int direction);
+  // What the window's activation brings in line with the model: the
+  // analysis boxes' enabling and ticks (grid, rays, sun-path data) and the
+  // windows' shadow box, which shadows on the view switch off.
+  void ShowAnalysisAvailability();
+  // The six " Interactive Display " boxes from the options (after the
+  // view menu's option items changed them).
+  void ShowInteractiveOptions();
 
   QWidget* DisplayPage() const { return displayPage_; }
   QWidget* AnalysisPage() const { return analysisPage_; }
@@ -86,6 +98,8 @@ class GLSettingsPanel : public QObject {
   QPushButton* AnimateRaysButton() const { return animateRays_; }
   QCheckBox* SectionBox() const { return section_; }
   QSlider* SectionBar() const { return sectionBar_; }
+  // "Sa&ve Changes": enabled exactly while the shown camera was changed.
+  QPushButton* UpdateCameraButton() const { return updateCamera_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +155,7 @@ class GLSettingsPanel : public QObject {
   QLineEdit* pointSize_ = nullptr;
   QLineEdit* nearClip_ = nullptr;
   QLineEdit* farClip_ = nullptr;
+  QPushButton* updateCamera_ = nullptr;
   std::vector<Interactive> interactive_;
 
   QCheckBox* sunPath_ = nullptr;

@@ -44,7 +44,8 @@ const char* const kNotice =
     "The OpenGL features make use of hardware acceleration that may not be available on all graphics cards.  "
     "If no new window or model image appears after you click OK, you should retry and select the Help... button "
     "below for more information.";
-const char* const kNoticeHelpTopic = "introduction/system-require.htm#OpenGL";
+// The help set's folder is "Introduction" (capital I) on every platform.
+const char* const kNoticeHelpTopic = "Introduction/system-require.htm#OpenGL";
 constexpr int kDontShowAgain = 5;
 
 // Dropped files go on to the main window, which opens or imports them.
@@ -167,6 +168,7 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
     return true;
   };
   h.generateRays = [&program] { return program.Dispatcher().DoCommand(cmd::kGenerateRays, 0); };
+  h.showHelp = HelpTopicShower(program);
   view_ = std::make_unique<OpenGLView>(std::move(h));
   // The rays page's track bar moved by the user (or the model view's ray
   // animation): the view's slider follows, and the view shows the particles

@@ -350,6 +350,9 @@ void OpenGLWindow::BuildSettingsPages() {
   h.animateHourly = [this] { AnimateSun(false); };
   h.animateAnnual = [this] { AnimateSun(true); };
   h.resetCanvas = [this] { ResetOpenGL(); };
+  h.newCamera = [this] { StoreCameraView(-1, false); };
+  h.updateCamera = [this] { UpdateCamera(); };
+  h.optimiseDepth = [this] { OptimiseDepth(); };
   h.filled = [this] {
     if (dateTime_) dateTime_->ShowAll();
     if (animation_) animation_->SyncAnimationSlider();
@@ -430,13 +433,16 @@ void OpenGLWindow::BuildSettingsPages() {
   a.longestPath = [] { return TheRayStore().results.longestPath; };
   a.showRayTime = host_.showRayTime;
   a.rayTrackBar = host_.rayTrackBar;
+  a.focusView = [this] { FocusView(); };
   QSlider* sectionBar = settings_->SectionBar();
   animation_ = std::make_unique<GLAnalysisAnimation>(gl_, std::move(a), settings_->AnimateGridButton(),
                                                      settings_->AnimateRaysButton(), settings_->SectionBox(),
                                                      sectionBar, sectionBar->parentWidget());
   hooks_.syncAnimationSlider = [this] { animation_->SyncAnimationSlider(); };
   hooks_.setSliderPosition = [this](float fraction, int tag) { return animation_->SetSliderPosition(fraction, tag); };
-  hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers) { return animation_->Wheel(delta); };
+  hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers mods) {
+    return animation_->Wheel(delta, (mods & Qt::ShiftModifier) != 0, (mods & Qt::ControlModifier) != 0);
+  };
 }
 
 // --- The date, time and place; the animations.
@@ -597,6 +603,8 @@ void OpenGLWindow::BuildMenus() {
     connect(a, &QAction::triggered, this, [this, a](bool) {
       const int32_t bit = a->data().toInt();
       gl_.SetOption(bit, !gl_.HasOption(bit));
+      // The Display page's boxes follow, or its next apply would undo this.
+      if (settings_) settings_->ShowInteractiveOptions();
     });
     optionItems_.push_back(a);
   }
@@ -744,6 +752,8 @@ void OpenGLWindow::Activate() {
   Vector3D a, b;
   if (!(host_.gridBox && host_.gridBox(a, b))) gl_.SetOption(kGLOptShowGrid, false);
   if (hooks_.syncAnimationSlider) hooks_.syncAnimationSlider();
+  // The pages' boxes follow: a grid or rays made since, shadows switched on.
+  if (settings_) settings_->ShowAnalysisAvailability();
   Model3DClass& m = *host_.model;
   if (m.IsOption2Set(1024) && !gl_.HasOption(kGLOptHideLegend)) gl_.SetOption(kGLOptHideLegend, true);
   // Transparent surfaces go to the transparent pass; marking them is not a change of the model.
@@ -838,7 +848,13 @@ std::string OpenGLWindow::StatusText() const { return statusText_->text().toStdS
 
 int OpenGLWindow::SetCameraModified(int flag) {
   cameraModified_ = flag && tabs_ && tabs_->currentIndex() >= 1;
+  if (settings_ && settings_->UpdateCameraButton()) settings_->UpdateCameraButton()->setEnabled(cameraModified_);
   return cameraModified_ ? 1 : 0;
+}
+
+void OpenGLWindow::ShowPageHelp() {
+  const char* topic = pages_->currentIndex() == 1 ? kAnalysisHelpTopic : kDisplayHelpTopic;
+  if (host_.showHelp) host_.showHelp(topic);
 }
 
 void OpenGLWindow::ShowError(const std::string& text) {
@@ -962,6 +978,10 @@ bool OpenGLWindow::Shortcut(QKeyEvent* e) {
     SetViewProjection(key - Qt::Key_F5, false);  // F5 plan, F6 side, F7 front, F8 perspective
     return true;
   }
+  if (key == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+    ShowPageHelp();
+    return true;
+  }
   return false;
 }
 
@@ -1008,7 +1028,7 @@ bool OpenGLWindow::eventFilter(QObject* watched, QEvent* e) {
   if (type == QEvent::ShortcutOverride) {
     // The view's own keys come before any shortcut.
     const int k = key->key();
-    if ((k >= Qt::Key_F5 && k <= Qt::Key_F8) || k == Qt::Key_Escape) e->accept();
+    if ((k >= Qt::Key_F5 && k <= Qt::Key_F8) || k == Qt::Key_Escape || k == Qt::Key_F1) e->accept();
     return false;
   }
   if (type == QEvent::KeyRelease) return KeyUp(key);

@@ -94,6 +94,8 @@ struct GLViewHost {
   std::function<int()> generateRays;
   // The base name of animation frames (false: cancelled).
   std::function<bool(std::string& base)> chooseFramesName;
+  // Opens a help topic (F1: the help of the settings page shown).
+  std::function<void(const std::string& topic)> showHelp;
 };
 
 // Hooks of the parts that other work adds to the window (the settings
@@ -125,6 +127,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   static constexpr int kDeferredRedrawMs = 250;
   static constexpr int kDragStepMs = 5;
   static constexpr int kManyObjects = 3000;
+  static constexpr const char* kDisplayHelpTopic = "technical/panels/ogl_display.htm";
+  static constexpr const char* kAnalysisHelpTopic = "technical/panels/ogl_analysis.htm";
 
   OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* parent = nullptr);
   ~OpenGLWindow() override;
@@ -148,6 +152,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   // Asks, then stores the display settings and font as the start-up values.
   void StoreDefaultSettings();
   void ApplyGLFont();
+  // F1: the help topic of the settings page shown.
+  void ShowPageHelp();
 
   // --- Status line.
   void ShowStatus(int kind, const char* text) override;

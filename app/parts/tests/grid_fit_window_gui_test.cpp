@@ -4,6 +4,7 @@
 // and the zero-distance refusal.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>

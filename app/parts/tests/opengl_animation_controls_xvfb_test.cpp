@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,25 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
     w->Renderer().SetOption(kGLOptAnimated, false);
     return *w;
   }
+  // A 3-D grid over the model's extents, 3 m high, shown in the views.
+  void MakeVolume(OpenGLWindow& w) {
+    const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
+    ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
+    ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
+    ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+    TheGrid.volumeMode = kVolumePresent;
+    TheGrid.header.shownInViews = 1;
+  }
+  // Rays of 3 and 6 m stepped by 70 mm.
+  RayManagementClass& MakeRays() {
+    RayManagementClass& s = TheRayStore();
+    s.AllocateBuffers();
+    std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
+    s.AddRay(ray, 2, 16);
+    s.results.longestPath = 6000.0f;
+    s.animationStep = 70.0f;
+    return s;
+  }
   template <class W>
   W* Control(const char* name) {
     W* w = window->findChild<W*>(name);
@@ -64,12 +84,7 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
 
 TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
   OpenGLWindow& w = OpenView();
-  const Vector3D lo = w.Renderer().view.extentsMin, hi = w.Renderer().view.extentsMax;
-  ASSERT_EQ(TheGrid.SetExtents(lo.x, lo.y, 0.0f, hi.x, hi.y, 3000.0f), 1);
-  ASSERT_EQ(TheGrid.Resize(8, 6, 4), 1);
-  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
-  TheGrid.volumeMode = kVolumePresent;
-  TheGrid.header.shownInViews = 1;
+  MakeVolume(w);
   TheGrid.SetPlanePosition(0.0f);
   w.Renderer().SetOption(kGLOptShowGrid, true);
   program.Settings().snapGrid = 250.0f;  // the plane's step
@@ -109,12 +124,7 @@ TEST_F(GLAnimationControlsTest, TheGridAnimationStartsAtTheBaseEditAndMovesIt) {
 TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowEachOther) {
   OpenGLWindow& w = OpenView();
   // Rays of 3 and 6 m stepped by 70 mm: the track bar's range is 85.
-  RayManagementClass& s = TheRayStore();
-  s.AllocateBuffers();
-  std::vector<RayManagementClass::Hit> ray{{-1, {0, 0, 0}}, {0, {0, 3000, 0}}, {0, {0, 3000, 3000}}};
-  s.AddRay(ray, 2, 16);
-  s.results.longestPath = 6000.0f;
-  s.animationStep = 70.0f;
+  RayManagementClass& s = MakeRays();
   s.animationDistance = 0.0f;
   s.displayMode = 3;  // particles
   window->UpdateInfoDisplay();
@@ -176,6 +186,73 @@ TEST_F(GLAnimationControlsTest, TheRaySliderTheRayAnimationAndTheTrackBarFollowE
   EXPECT_GT(together, int(samples.size()) / 2);
   EXPECT_GT(samples.back().bar, 60);  // the track bar went along to the far end
   EXPECT_FALSE(QImage(QString::fromStdString(frames + "_000.bmp")).isNull());
+}
+
+// The wheel over the view while the slider is shown moves the slider, not
+// the camera: a turn away from the user towards the start; the grid's
+// slider by a line, half a page with Shift, one with Ctrl; the rays' by
+// one, a line with Shift, and with Ctrl the particles by a tenth of a step
+// while the slider stays. Data not shown: nothing moves at all.
+TEST_F(GLAnimationControlsTest, TheWheelMovesTheShownSliderInsteadOfTheCamera) {
+  OpenGLWindow& w = OpenView();
+  MakeVolume(w);
+  RayManagementClass& s = MakeRays();
+  s.displayMode = 3;  // particles
+  window->UpdateInfoDisplay();
+  DrawGLClass& gl = w.Renderer();
+  GLAnalysisAnimation& a = w.AnalysisAnimation();
+  QSlider* slider = a.Slider();
+  auto turn = [&](int delta, Qt::KeyboardModifiers mods) {
+    QWheelEvent e(QPointF(100, 100), w.Panel()->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.Panel(), &e);
+  };
+  struct Case {
+    int tag;
+    bool shown;  // the slider's data shown in the view
+    int delta;
+    Qt::KeyboardModifiers mods;
+    int slider;       // the slider's move from 500 (of 1000)
+    float particles;  // the particles' move besides the slider's (of the longest path)
+  };
+  const Case cases[] = {
+      {GLAnalysisAnimation::kGrid, true, 120, Qt::NoModifier, -10, 0.0f},
+      {GLAnalysisAnimation::kGrid, true, -120, Qt::NoModifier, 10, 0.0f},
+      {GLAnalysisAnimation::kGrid, true, 120, Qt::ShiftModifier, -50, 0.0f},
+      {GLAnalysisAnimation::kGrid, true, -120, Qt::ControlModifier, 1, 0.0f},
+      {GLAnalysisAnimation::kGrid, false, 120, Qt::NoModifier, 0, 0.0f},
+      {GLAnalysisAnimation::kRays, true, 120, Qt::NoModifier, -1, 0.0f},
+      {GLAnalysisAnimation::kRays, true, -120, Qt::ShiftModifier, 10, 0.0f},
+      {GLAnalysisAnimation::kRays, true, -120, Qt::ControlModifier, 0, 0.0001f},
+      {GLAnalysisAnimation::kRays, false, 120, Qt::NoModifier, 0, 0.0f},
+  };
+  for (const Case& c : cases) {
+    const bool grid = c.tag == GLAnalysisAnimation::kGrid;
+    gl.SetOption(kGLOptShowGrid, grid && c.shown);
+    gl.SetOption(kGLOptShowRays, !grid && c.shown);
+    a.SetMenuTag(c.tag);
+    a.ToggleSlider();
+    if (!slider->isVisibleTo(slider->parentWidget())) a.ToggleSlider();  // it was shown in this group
+    ASSERT_TRUE(slider->isVisibleTo(slider->parentWidget()));
+    slider->setMaximum(1000);
+    slider->setValue(500);
+    const float fraction = s.results.longestPath > 0.0f ? s.animationDistance / s.results.longestPath : 0.0f;
+    const GLViewRecord before = gl.view;
+    turn(c.delta, c.mods);
+    EXPECT_EQ(slider->value() - 500, c.slider) << c.tag << " " << c.delta << " " << int(c.mods);
+    // The rays' slider moves the particles with it.
+    const float moved = (grid ? 0.0f : float(c.slider) / 1000.0f) + c.particles;
+    EXPECT_NEAR(s.animationDistance / s.results.longestPath - fraction, moved, 2e-6f) << c.tag << " " << int(c.mods);
+    EXPECT_EQ(before.fieldOfView, gl.view.fieldOfView);  // the camera stays
+    EXPECT_EQ(Distance3D(before.eye, gl.view.eye), 0.0f);
+  }
+  // The slider hidden: the wheel zooms again.
+  a.ToggleSlider();
+  ASSERT_FALSE(slider->isVisibleTo(slider->parentWidget()));
+  const float fov = gl.view.fieldOfView;
+  const Vector3D eye = gl.view.eye;
+  turn(120, Qt::NoModifier);
+  EXPECT_TRUE(gl.view.fieldOfView < fov || Distance3D(eye, gl.view.eye) > 0.0f);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include <fstream>
 
 #include "app/window/command_entry_box.h"
+#include "app/window/help_tools_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
+#include "common/widgets/help_window.h"
 #include "opengl/widgets/gl_panel.h"
 #include "opengl/widgets/opengl_parts.h"
 #include "testing/eventually.h"
@@ -89,6 +91,12 @@ TEST_F(OpenGLViewInMainWindowTest, TheHelpOfTheNoticeOpensNoWindow) {
   EXPECT_TRUE(boxes.Saw("hardware acceleration"));
   EXPECT_EQ(View().Window(), nullptr);
   EXPECT_LT(ReadSettingFloat(orielux_settings::kOpenGLWarning), 0.5f);
+  // The help it offers is there: the requirements page at its OpenGL part.
+  HelpWindow* help = window->HelpTools()->Help();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isVisible());
+  EXPECT_NE(help->CurrentPage().find("Introduction/system-require.htm"), std::string::npos) << help->CurrentPage();
+  EXPECT_FALSE(boxes.Saw("not installed"));
 }
 
 TEST_F(OpenGLViewInMainWindowTest, ADragF5AndSaveToDisk) {

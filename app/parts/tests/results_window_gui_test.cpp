@@ -40,6 +40,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "common/drawing.h"

@@ -1,0 +1,92 @@
+// The "&Help..." buttons of the exchange's option dialogs, reached through
+// the real main window (File > Import of a DXF, the quick POV-Ray and VRML
+// exports): each opens its page in the program's help window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include "app/window/help_tools_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/widgets/help_window.h"
+#include "exchange/widgets/dxf_options_dialog.h"
+#include "exchange/widgets/povray_options_dialog.h"
+#include "exchange/widgets/vrml_options_dialog.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ExchangeDialogHelpTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+};
+
+// Presses the dialog's help button, then cancels it.
+template <class D>
+void HelpThenCancel(bool& seen) {
+  WhenShown<D>([&seen](D* d) {
+    seen = true;
+    for (QPushButton* b : d->template findChildren<QPushButton*>())
+      if (b->text() == "&Help...") QTest::mouseClick(b, Qt::LeftButton);
+    d->reject();
+  });
+}
+
+TEST_F(ExchangeDialogHelpTest, EachOptionsDialogsHelpOpensItsPage) {
+  const std::string folder = olx::testing::TestFolder();
+  const struct Case {
+    const char* topic;
+    int command;
+    std::string path;
+    std::function<void(bool&)> answer;
+  } cases[] = {
+      {"technical/dialog-boxes/import-dxf.htm", cmd::kImport, olx::testing::SourceDir() + "/exchange/tests/data/splines.dxf",
+       [](bool& seen) { HelpThenCancel<olx::exchange::DxfOptionsDialog>(seen); }},
+      {"technical/dialog-boxes/export-pov.htm", cmd::kQuickPovRay, folder + "/house.pov",
+       [](bool& seen) { HelpThenCancel<olx::exchange::PovRayOptionsDialog>(seen); }},
+      {"technical/dialog-boxes/export-vrml.htm", cmd::kQuickVrml, folder + "/house.wrl",
+       [](bool& seen) { HelpThenCancel<olx::exchange::VrmlOptionsDialog>(seen); }},
+  };
+  for (const Case& c : cases) {
+    const std::string path = c.path;
+    SetFileDialogFunction([path](const FileDialogRequest& r) {
+      // The import dialog: the DXF row of its filters.
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].second.find("dxf") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{1, path};
+    });
+    bool seen = false;
+    c.answer(seen);
+    // The menu's item where the menu has one (the POV-Ray export is run
+    // from the Export Manager), else the command itself.
+    if (QAction* item = window->ActionFor(c.command, 0)) item->trigger();
+    else Do(c.command, 0);
+    ASSERT_TRUE(seen) << c.topic << ": no options dialog";
+    olx::HelpWindow* help = window->HelpTools()->Help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible()) << c.topic;
+    EXPECT_NE(help->CurrentPage().find(c.topic), std::string::npos) << help->CurrentPage();
+  }
+  EXPECT_FALSE(boxes.Saw("not installed"));
+}
+
+}  // namespace
