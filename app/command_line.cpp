@@ -33,18 +33,34 @@ bool CutAtQuote(std::string& text) {
   return true;
 }
 
+void ReportMissing(const std::vector<std::string>& paths, const CommandLineActions& actions) {
+  if (!actions.report) return;
+  for (const std::string& p : paths) {
+    std::string problem = actions.fileProblem ? actions.fileProblem(p) : std::string();
+    if (problem.empty()) problem = "ERROR: Load failed! Could not open specified file.\n\n" + p;
+    actions.report(problem);
+  }
+}
+
 }  // namespace
 
 int ParseCommandLine(const std::string& line, const CommandLineActions& actions) {
   if (line.size() < 3) return 0;
   auto exists = [&](const std::string& p) { return actions.fileExists && actions.fileExists(p); };
   auto open = [&](const std::string& p) { return actions.openModel && actions.openModel(p); };
+  // An unquoted path with blanks is tried whole first: its pieces are not
+  // files of their own, and each would replace the model in turn.
+  if (line.find('"') == std::string::npos && line.find(' ') != std::string::npos && exists(line))
+    return open(line) ? 1 : 0;
 
   std::vector<std::string> tokens = SplitAtBlanks(line);
+  std::vector<std::string> missing;  // named paths that are not there
+  bool quoted = false;
   int opened = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
     if (token[0] == '"') {
+      quoted = true;
       std::string path = token.substr(1);
       bool closed = CutAtQuote(path);
       while (!closed && i + 1 < tokens.size()) {
@@ -53,7 +69,9 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
         path += ' ';
         path += piece;
       }
-      if (closed && exists(path) && open(path)) ++opened;
+      if (!closed) continue;
+      if (!exists(path)) missing.push_back(path);
+      else if (open(path)) ++opened;
     } else if (EqualsIgnoringCase(token, "-pos")) {
       if (i + 2 < tokens.size()) {
         int left = std::atoi(tokens[i + 1].c_str());
@@ -63,11 +81,23 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
       } else {
         break;  // incomplete: nothing more to read
       }
-    } else if (exists(token) && open(token)) {
+    } else if (!exists(token)) {
+      missing.push_back(token);
+    } else if (open(token)) {
       ++opened;
     }
   }
-  if (opened == 0 && exists(line) && open(line)) ++opened;
+  if (opened == 0 && exists(line) && open(line)) return 1;
+  // Nothing of an unquoted line with blanks opened: it named one path.
+  if (opened == 0 && !quoted && missing.size() > 1) {
+    std::string whole;
+    for (const std::string& t : tokens) {
+      if (EqualsIgnoringCase(t, "-pos")) break;
+      whole += (whole.empty() ? "" : " ") + t;
+    }
+    missing = {whole};
+  }
+  ReportMissing(missing, actions);
   return opened;
 }
 
@@ -79,24 +109,53 @@ int RunArguments(const std::vector<std::string>& arguments, const CommandLineAct
     const bool names = std::filesystem::exists(std::filesystem::symlink_status(only, ec));
     if (!names && only.find_first_of(" \"") != std::string::npos) return ParseCommandLine(only, actions);
   }
-  int opened = 0;
+  // The paths named, apart from "-pos left top".
+  std::vector<std::string> paths;
+  std::vector<std::string> position;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (EqualsIgnoringCase(a, "-pos")) {
+    if (EqualsIgnoringCase(arguments[i], "-pos")) {
       if (i + 2 >= arguments.size()) break;  // incomplete: nothing more to read
-      const int left = std::atoi(arguments[i + 1].c_str());
-      const int top = std::atoi(arguments[i + 2].c_str());
+      position = {arguments[i + 1], arguments[i + 2]};  // the last one holds
       i += 2;
-      if (actions.setPosition) actions.setPosition(left, top);
       continue;
     }
-    const std::string problem = actions.fileProblem ? actions.fileProblem(a) : std::string();
+    paths.push_back(arguments[i]);
+  }
+  // The window is placed after the files are opened.
+  auto place = [&] {
+    if (!position.empty() && actions.setPosition)
+      actions.setPosition(std::atoi(position[0].c_str()), std::atoi(position[1].c_str()));
+  };
+  auto problemOf = [&](const std::string& p) { return actions.fileProblem ? actions.fileProblem(p) : std::string(); };
+  // Pieces of one path with blanks (a launcher that did not quote it): the
+  // whole path is tried first, so that no piece is opened or reported on
+  // its own; when no piece names a file either, the whole is reported once.
+  if (paths.size() > 1) {
+    std::string whole;
+    for (const std::string& p : paths) whole += (whole.empty() ? "" : " ") + p;
+    if (problemOf(whole).empty()) {
+      const int opened = actions.openModel && actions.openModel(whole) ? 1 : 0;
+      place();
+      return opened;
+    }
+    bool anyFile = false;
+    for (const std::string& p : paths) anyFile = anyFile || problemOf(p).empty();
+    if (!anyFile) {
+      if (actions.report) actions.report(problemOf(whole));
+      place();
+      return 0;
+    }
+  }
+  int opened = 0;
+  for (const std::string& a : paths) {
+    const std::string problem = problemOf(a);
     if (!problem.empty()) {
       if (actions.report) actions.report(problem);
       continue;
     }
     if (actions.openModel && actions.openModel(a)) ++opened;
   }
+  place();
   return opened;
 }
 

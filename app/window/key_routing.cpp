@@ -197,6 +197,8 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   // the focus.
   facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus ? entryFocus() : !EditHasFocus();
   if (key == Qt::Key_Escape) {
+    if (contextHelpOn) cancel_.contextHelp = contextHelpOn();
+    if (rayAnimationOn) cancel_.rayAnimationPlaying = rayAnimationOn();
     CancelStep(*cursor_, cancel_);
     return true;
   }
@@ -273,6 +275,18 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   // keys: the arrows move between its items and menus, not the view.
   if (MenuHasKeys(w)) return QObject::eventFilter(watched, event);
   auto* e = static_cast<QKeyEvent*>(event);
+  const bool altLetter = (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && e->key() >= Qt::Key_A &&
+                         e->key() <= Qt::Key_Z;
+  if (altLetter && menuMnemonic && menuMnemonic(e->key(), false)) {
+    // Taken from the shortcuts (a panel's control may share the letter) and
+    // opened as the key press.
+    if (t == QEvent::ShortcutOverride) {
+      e->accept();
+      return false;
+    }
+    menuMnemonic(e->key(), true);
+    return true;
+  }
   if (t == QEvent::ShortcutOverride) {
     // Function keys and Esc are the window's before any menu shortcut: the
     // override keeps the menus from taking them, and the key press follows.

@@ -1,5 +1,8 @@
 #include "app/window/tests/main_window_fixture.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include "app/window_settings.h"
 #include "canvas/edit_cursor.h"
 #include "common/program_paths.h"
+#include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -47,6 +51,7 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+  promptAnswerer.reset();
   program.Model().remoteCommand = 0;
   program.Model().SetModified(0);
   // Keys a test pressed with Ctrl leave Ctrl held as far as the application
@@ -87,14 +92,53 @@ int MainWindowTest::SelectSouthWindow() {
 
 int MainWindowTest::Do(int command, int argument) { return program.Dispatcher().DoCommand(command, argument); }
 
+namespace {
+
+// Answers the program's text prompt once it is up, as a user would: types
+// the answer into it and presses OK (or Cancel).
+class PromptAnswerer : public QObject {
+ public:
+  PromptAnswerer(MainWindowTest& test, bool emptyCancels) : test_(test), emptyCancels_(emptyCancels) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* d = qobject_cast<QInputDialog*>(watched);
+    if (event->type() != QEvent::Show || !d || d->objectName() != kTextPromptName || d->property("answered").toBool())
+      return false;
+    d->setProperty("answered", true);
+    QPointer<QInputDialog> dialog(d);
+    QTimer::singleShot(0, this, [this, dialog] {
+      if (!dialog) return;
+      const std::string title = dialog->windowTitle().toLatin1().toStdString();
+      const std::string offered = dialog->textValue().toLatin1().toStdString();
+      test_.prompts.push_back(title + "|" + dialog->labelText().toLatin1().toStdString() + "|" + offered);
+      std::string answer = test_.typed;
+      if (auto it = test_.typedFor.find(title); it != test_.typedFor.end()) answer = it->second;
+      else if (test_.keepOffered) answer = offered;
+      else if (emptyCancels_ && answer.empty()) return dialog->reject();
+      auto* edit = dialog->findChild<QLineEdit*>();
+      if (edit) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(answer.c_str()));
+        if (answer.empty()) edit->clear();
+      } else {
+        dialog->setTextValue(QString::fromLatin1(answer.c_str()));
+      }
+      dialog->accept();
+    });
+    return false;
+  }
+
+ private:
+  MainWindowTest& test_;
+  bool emptyCancels_;
+};
+
+}  // namespace
+
 void MainWindowTest::AnswerPrompts(bool emptyCancels) {
-  program.Messages().inputText = [this, emptyCancels](const std::string& title, const std::string& prompt,
-                                                      std::string& text) {
-    prompts.push_back(title + "|" + prompt + "|" + text);
-    if (emptyCancels && typed.empty()) return false;
-    text = typed;
-    return true;
-  };
+  promptAnswerer = std::make_unique<PromptAnswerer>(*this, emptyCancels);
+  qApp->installEventFilter(promptAnswerer.get());
 }
 
 void MainWindowTest::SelectOnly(int object) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,12 +128,17 @@ struct MainWindowTest : ::testing::Test {
     return result;
   }
 
-  // From now on the program's text prompts are recorded in `prompts` as
-  // "title|prompt|text" and answered with `typed`; an empty `typed` cancels
-  // them when `emptyCancels`.
+  // From now on the program's own text prompt (the dialog it shows) is
+  // recorded in `prompts` as "title|prompt|offered text" and answered: with
+  // `typedFor` of its title when given, else with the offered text when
+  // `keepOffered`, else with `typed`; an empty `typed` cancels it when
+  // `emptyCancels`.
   void AnswerPrompts(bool emptyCancels = false);
   std::vector<std::string> prompts;
   std::string typed;
+  std::map<std::string, std::string> typedFor;
+  bool keepOffered = false;
+  std::unique_ptr<QObject> promptAnswerer;
 
   // Adds an object of `type` through `points` (in order) to the current zone
   // and works out its geometry; returns its index.

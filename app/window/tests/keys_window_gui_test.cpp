@@ -1,0 +1,196 @@
+// The main window's keys and wheel as a user meets them: the wheel zooms
+// after a click in the model view, Ctrl+Tab brings the shown tool window
+// forward, Esc leaves context-help mode and ends with the panels as the
+// select button leaves them, and Alt with a menu's letter opens that menu
+// whatever the side panel shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "app/help_service.h"
+#include "app/window/command_entry_box.h"
+#include "app/window/cursor_input_panel.h"
+#include "app/window/date_time_panel.h"
+#include "app/window/error_log_window.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct KeysWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  ModelCanvasWidget* View() { return window->View(); }
+  void Wheel(int delta) {
+    const QPointF p(View()->width() / 2, View()->height() / 2);
+    QWheelEvent e(p, View()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View(), &e);
+  }
+  // A key as the focused control gets it.
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QTest::keyClick(to, Qt::Key(key), mods);
+  }
+  int PagesOpened() { return dynamic_cast<FileHelpService*>(program.Help())->OpenedCount(); }
+};
+
+// The model view passes the keyboard to the command entry box: after a
+// click in the view the wheel zooms; while a side panel's box has the
+// keyboard it keeps its value and the view keeps still.
+TEST_F(KeysWindow, TheWheelZoomsAfterAClickInTheView) {
+  QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(3, 3));
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), window->Entry());
+  int quick = View()->QuickRedraws();
+  Wheel(120);
+  EXPECT_EQ(View()->QuickRedraws(), quick + 1) << "zooms in";
+  Wheel(-120);
+  EXPECT_EQ(View()->QuickRedraws(), quick + 2) << "zooms out";
+
+  auto* spacing = window->findChild<QLineEdit*>("EditSolarSpacing");
+  ASSERT_NE(spacing, nullptr);
+  window->ShowPanelPage(3);
+  spacing->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(spacing->hasFocus());
+  quick = View()->QuickRedraws();
+  Wheel(120);
+  EXPECT_EQ(View()->QuickRedraws(), quick);
+}
+
+// Ctrl+Tab brings forward the first shown of the error log, the sun-path
+// window and the results window; with none shown it steps the side panel's
+// page.
+TEST_F(KeysWindow, CtrlTabBringsTheShownToolWindowForward) {
+  auto* pages = window->SidePanel().Pages();
+  const int page = pages->currentIndex();
+  Key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_NE(pages->currentIndex(), page) << "no tool window: the next page";
+
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> show;  // shows the window; the window
+  };
+  const Case cases[] = {
+      {"error log",
+       [this]() -> QWidget* {
+         Do(cmd::kErrorLog);
+         return window->ErrorLogView();
+       }},
+      {"sun-path window",
+       [this]() -> QWidget* {
+         Do(cmd::kSunPathDiagram);
+         return window->Part<SolarParts>()->Overshadowing().Window();
+       }},
+      {"results window",
+       [this]() -> QWidget* {
+         window->Part<ResultsParts>()->ShowResults(2);
+         return &window->Part<ResultsParts>()->Window();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* tool = c.show();
+    ASSERT_NE(tool, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const int before = pages->currentIndex();
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(tool));
+    EXPECT_EQ(pages->currentIndex(), before) << "the page stays";
+    tool->hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+}
+
+// Esc leaves context-help mode: a snap letter then switches its snap
+// instead of opening a help page.
+TEST_F(KeysWindow, EscLeavesContextHelpMode) {
+  window->FocusCommandEntry();
+  Do(cmd::kContextHelp);
+  ASSERT_TRUE(program.Dispatcher().ContextHelpMode());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
+  const int opened = PagesOpened();
+  const int32_t snaps = window->Editing().snapFlags;
+  window->FocusCommandEntry();
+  Key(Qt::Key_G);
+  EXPECT_EQ(PagesOpened(), opened);
+  EXPECT_EQ(window->Editing().snapFlags, snaps ^ kSnapGrid);
+}
+
+// Esc that leaves no tool: the date/time panel in place of the Cursor Input
+// boxes, the select button down and the keyboard with the command entry
+// box, shown with its text selected in its edit mode.
+TEST_F(KeysWindow, EscEndsWithThePanelsAsTheSelectButtonLeavesThem) {
+  auto* cursorBoxes = window->findChild<CursorInputPanel*>("PanelCursor");
+  auto* dateTime = window->DateTime();
+  ASSERT_NE(cursorBoxes, nullptr);
+  for (bool editMode : {false, true}) {
+    SCOPED_TRACE(editMode ? "entry box in its edit mode" : "entry box in its single-key mode");
+    if (editMode) {
+      Do(cmd::kCommandEntry);
+      window->Entry()->setText("fit");
+    }
+    Do(cmd::kDrawLine);
+    QApplication::processEvents();
+    ASSERT_EQ(window->Editing().GetToolMode(), kToolAddObject);
+    ASSERT_TRUE(cursorBoxes->isVisible());
+    window->Entry()->setFocus();  // the cascade's first step: the tool ends
+    Key(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_LE(window->Editing().GetToolMode(), 0);
+    EXPECT_FALSE(cursorBoxes->isVisible());
+    EXPECT_TRUE(dateTime->isVisible());
+    EXPECT_EQ(window->PressedToolButton(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), window->Entry());
+    if (editMode) {
+      EXPECT_TRUE(window->Entry()->isVisible());
+      EXPECT_EQ(window->Entry()->selectedText(), "fit");
+    }
+  }
+}
+
+// Alt+C opens the Calculate menu while the analysis grid's panel (whose
+// "Show &Contour Lines" shares the letter) is shown.
+TEST_F(KeysWindow, AltCOpensCalculateWhileTheGridPanelShows) {
+  Do(cmd::kAnalysisGrid);
+  QApplication::processEvents();
+  QMenu* calculate = window->MenuNamed("MenuCalculate");
+  ASSERT_NE(calculate, nullptr);
+  window->Entry()->setFocus();
+  Key(Qt::Key_C, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(window->menuBar()->activeAction(), calculate->menuAction());
+  EXPECT_TRUE(calculate->isVisible());
+  calculate->close();
+}
+
+}  // namespace

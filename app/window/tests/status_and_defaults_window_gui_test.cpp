@@ -1,0 +1,177 @@
+// What a new user meets on the main window: the status bar's counts after
+// drawing, no stray warning from Select > Adjacent, a model view that keeps
+// still when a tool starts, the weather file dialog starting where weather
+// files are, the web items that say when no browser opens them, and the
+// command line's files (missing ones reported, a path with blanks whole).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/program_paths.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct StatusAndDefaultsWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+};
+
+// Draw > Zone: once the outline is done, the status bar counts the new
+// zone's objects, all of them selected.
+TEST_F(StatusAndDefaultsWindow, TheCountsFollowADrawnZone) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  c.view.modelMin = {0, 0, 0};
+  c.view.modelMax = {20000, 20000, 6000};
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  keepOffered = true;
+  AnswerPrompts();
+  ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
+  for (const Vector3D& p : {Vector3D{4000, 4000, 0}, Vector3D{12000, 4000, 0}, Vector3D{12000, 10000, 0},
+                            Vector3D{4000, 10000, 0}}) {
+    float s[2];
+    c.ModelToScreen(s, p.x, p.y, p.z);
+    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+    for (auto [type, button, held] : {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons()},
+                                      std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
+                                      std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
+      QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(window->View(), &e);
+    }
+    QApplication::processEvents();
+  }
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_GT(M().GetObjectCount(), 1);
+  int marked = 0;
+  for (int i = 0; i < M().GetObjectCount(); ++i) marked += M().objects[i].state == kSelected;
+  EXPECT_EQ(marked, M().selectedCount) << "objects shown selected";
+  EXPECT_EQ(M().selectedCount, M().GetObjectCount());
+  EXPECT_EQ(Panel(0).toStdString(),
+            std::to_string(M().selectedCount) + "/" + std::to_string(M().GetObjectCount()));
+}
+
+// Select > Adjacent steps to the next object under the cursor without a
+// message box.
+TEST_F(StatusAndDefaultsWindow, SelectAdjacentAsksNothing) {
+  OpenSample("small_house");
+  SelectOnly(0);
+  window->Editing().PickAtCursor(window->View()->width() / 2, window->View()->height() / 2, 1);
+  boxes.shown.clear();
+  QAction* adjacent = window->ActionFor(cmd::kSelectAdjacent);
+  ASSERT_NE(adjacent, nullptr);
+  adjacent->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+}
+
+// The date/time panel and the Cursor Input boxes take turns in one place:
+// the model view keeps its place when a drawing tool starts and ends.
+TEST_F(StatusAndDefaultsWindow, TheViewKeepsStillWhenAToolStarts) {
+  QApplication::processEvents();
+  const QRect before = window->View()->geometry();
+  Do(cmd::kDrawLine);
+  QApplication::processEvents();
+  EXPECT_EQ(window->View()->geometry(), before);
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(window->View()->geometry(), before);
+}
+
+// Select Weather File starts in the data folder the program comes with (its
+// sample weather) when no weather folder is set, then at the last file read.
+TEST_F(StatusAndDefaultsWindow, TheWeatherDialogStartsWhereWeatherFilesAre) {
+  std::vector<FileDialogRequest> asked;
+  std::string answer;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    asked.push_back(r);
+    return FileDialogAnswer{answer.empty() ? 0 : 1, answer};
+  });
+  Do(cmd::kSelectWeatherFile);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(std::filesystem::weakly_canonical(asked[0].folder),
+            std::filesystem::weakly_canonical(SharedDataFolder() + "/samples"));
+  const std::string copy = olx::testing::TestFolder() + "/site.wea";
+  auto folderOf = [](const std::string& p) { return std::filesystem::path(p).parent_path().string(); };
+  std::filesystem::copy_file(SharedDataFolder() + "/samples/tmy_45_8.wea", copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  answer = copy;
+  Do(cmd::kSelectWeatherFile);
+  answer.clear();
+  Do(cmd::kSelectWeatherFile);
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(std::filesystem::weakly_canonical(asked[2].folder), std::filesystem::weakly_canonical(folderOf(copy)));
+  EXPECT_EQ(asked[2].fileName, "site.wea");
+}
+
+// The Help menu's web items: with no browser to open the page, the user is
+// told so, with the address.
+TEST_F(StatusAndDefaultsWindow, WebItemsSayWhenNoBrowserOpensThem) {
+  const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+  qputenv("PATH", QByteArray::fromStdString(olx::testing::TestFolder()));
+  qunsetenv("BROWSER");
+  auto* home = window->findChild<QAction*>("MenuHelpHomePage");
+  ASSERT_NE(home, nullptr);
+  boxes.shown.clear();
+  home->trigger();
+  qputenv("PATH", path);
+  if (!browser.isEmpty()) qputenv("BROWSER", browser);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("No web browser was found"), std::string::npos) << boxes.shown[0];
+  EXPECT_NE(boxes.shown[0].find(home->toolTip().toStdString()), std::string::npos) << boxes.shown[0];
+}
+
+// The command line: a model file that is not there is reported; the pieces
+// of an unquoted path with blanks open that path, asking nothing.
+TEST_F(StatusAndDefaultsWindow, TheCommandLinesFiles) {
+  const std::string folder = olx::testing::TestFolder();
+  boxes.shown.clear();
+  EXPECT_EQ(program.RunArguments({folder + "/gone.olx"}, [](int, int) {}), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("gone.olx"), std::string::npos) << boxes.shown[0];
+  // Pieces of a missing path with blanks: one report, for the whole path.
+  boxes.shown.clear();
+  EXPECT_EQ(program.RunArguments({folder + "/my", "gone.olx"}, [](int, int) {}), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_NE(boxes.shown[0].find("my gone.olx"), std::string::npos) << boxes.shown[0];
+
+  const std::string whole = folder + "/my house.olx";
+  std::filesystem::copy_file(SamplePath("box_room"), whole, std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(folder + "/my") << "not a model";  // a piece that names a file of its own
+  boxes.shown.clear();
+  boxes.asked.clear();
+  int placed = 0;
+  EXPECT_EQ(program.RunArguments({folder + "/my", "house.olx", "-pos", "20", "30"}, [&](int, int) { ++placed; }), 1);
+  EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+  EXPECT_EQ(program.CurrentFile(), whole);
+  EXPECT_EQ(placed, 1);
+}
+
+}  // namespace
