@@ -316,6 +316,10 @@ bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* e = static_cast<QMouseEvent*>(event);
     const char* hint = NavigationHint(e->button(), view_.view.kind);
+    if (e->button() == Qt::LeftButton && leftPressHint) {
+      const char* left = leftPressHint();
+      hint = left ? left : "";
+    }
     if (hint[0] && detail_) {
       detail_(hint);
       hinted_ = true;

@@ -158,6 +158,8 @@ class CanvasHints : public QObject {
   // Whether the wheel may zoom now (the command entry box or a coordinate
   // edit has the focus); by default when no edit has the focus.
   std::function<bool()> wheelZooms;
+  // The status detail of a left press (the selection tool's hint), or null.
+  std::function<const char*()> leftPressHint;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1239,6 +1239,9 @@ void MainWindow::BuildCommandEntry() {
     entry_->setFocus();
     entry_->List()->hide();
   };
+  // A double click on the status bar or on the box switches the box too.
+  statusBar()->installEventFilter(this);
+  entry_->installEventFilter(this);
   QAction* item = ActionFor(cmd::kCommandEntry, 0);
   if (item) item->setEnabled(true);
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
@@ -1415,6 +1418,10 @@ void MainWindow::InstallModifyCommands() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && entry_ && (watched == statusBar() || watched == entry_)) {
+    program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
+    return true;
+  }
   if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
@@ -1556,6 +1563,11 @@ void MainWindow::InstallKeysAndDrops() {
   keys_->Cancel().resetPanels = [this] { ResetPanelsAfterEscape(); };
   hints_ = new CanvasHints(view_, canvas_->canvas,
                            [this](const char* text) { program_.Status().ShowStatus(nullptr, text ? text : ""); });
+  // A press of the selection tool tells how to add and take away objects.
+  hints_->leftPressHint = [this]() -> const char* {
+    if (program_.Dispatcher().ContextHelpMode() || !editing_ || Editing().GetToolMode() > 0) return nullptr;
+    return "Use SHIFT to add objects and CTRL to remove objects from the selection set...";
+  };
   // The wheel zooms while the command entry box or a coordinate box has the
   // keyboard (a click in the view gives it to the entry box); a side panel's
   // box keeps its value.

@@ -173,8 +173,15 @@ TEST_F(MenuItemsWindow, AssignCuttingPlaneTakesTheSelectedObject) {
   EXPECT_EQ(M().cuttingPlane, -1);
   Select({b});
   M().currentObject = -1;  // as a rubber band leaves it
+  EXPECT_EQ(Item("MenuModify", cmd::kCuttingPlane)->text().toStdString(), "&Assign object");
   Pick("MenuModify", cmd::kCuttingPlane);
   EXPECT_EQ(M().cuttingPlane, b);
+  // With nothing selected the item clears the plane, and says so.
+  Select({});
+  QAction* clear = Item("MenuModify", cmd::kCuttingPlane);
+  EXPECT_EQ(clear->text().toStdString().substr(0, 6), "&Clear");
+  clear->trigger();
+  EXPECT_EQ(M().cuttingPlane, -1);
 }
 
 // The date bar's location button: its menu sets the site, the weather file

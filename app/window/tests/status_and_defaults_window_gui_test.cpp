@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "app/window/command_entry_box.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -172,6 +174,26 @@ TEST_F(StatusAndDefaultsWindow, TheCommandLinesFiles) {
   EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
   EXPECT_EQ(program.CurrentFile(), whole);
   EXPECT_EQ(placed, 1);
+}
+
+// A double click on the status bar puts the command entry box in it, and a
+// double click on the box puts it away again (as F11 does).
+TEST_F(StatusAndDefaultsWindow, ADoubleClickOnTheStatusBarSwitchesTheEntryBox) {
+  ASSERT_FALSE(window->Entry()->EditMode());
+  QTest::mouseDClick(window->statusBar(), Qt::LeftButton, {}, QPoint(window->statusBar()->width() - 5, 5));
+  EXPECT_TRUE(window->Entry()->EditMode());
+  QTest::mouseDClick(window->Entry(), Qt::LeftButton);
+  EXPECT_FALSE(window->Entry()->EditMode());
+}
+
+// A press of the selection tool on the model view tells, while the button
+// is down, how objects are added to and taken from the selection.
+TEST_F(StatusAndDefaultsWindow, ASelectingPressShowsTheModifierHint) {
+  const QPoint at(10, 10);
+  QTest::mousePress(window->View(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(Panel(3).toStdString(), "Use SHIFT to add objects and CTRL to remove objects from the selection set...");
+  QTest::mouseRelease(window->View(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(Panel(3).isEmpty()) << Panel(3).toStdString();
 }
 
 }  // namespace
