@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -209,6 +210,11 @@ void OvershadowingWindow::BuildControls() {
   image_->setFocusPolicy(Qt::StrongFocus);
   image_->installEventFilter(this);
   column->addWidget(image_, 1);
+  // The diagram's own status line: its approximation warning.
+  status_ = new QLabel(this);
+  status_->setObjectName("LabelDiagramStatus");
+  status_->setWordWrap(true);
+  column->addWidget(status_);
   image_->onResize = [this](DrawingImage* img) {
     drawing_.AttachImage(&img->Canvas(), img);
     SetupDrawing();
@@ -247,8 +253,8 @@ void OvershadowingWindow::DrawBody(int) {
   Model3DClass& m = *host_.model;
   pass_->options.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
   pass_->Run();
-  if (pass_->warning) Status(kGeometricCentreWarning);
-  else Status("");
+  // The diagram's approximation is told in its own window.
+  status_->setText(pass_->warning ? QString::fromLatin1(kGeometricCentreWarning) : QString());
   const int shown = d.GetShownObject(m);
   painter_->shownObject = shown;
   if (shown >= 0) {

@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/solar_parts.h"
 #include "app/window/command_entry_box.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
@@ -23,6 +26,9 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "exchange/import_export.h"
+#include "exchange/radiance_settings.h"
+#include "exchange/widgets/radiance_export_run.h"
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
@@ -81,7 +87,7 @@ TEST_F(StatusAndDefaultsWindow, TheCountsFollowADrawnZone) {
 }
 
 // Select > Adjacent steps to the next object under the cursor without a
-// message box.
+// message box or a warning on the status line.
 TEST_F(StatusAndDefaultsWindow, SelectAdjacentAsksNothing) {
   OpenSample("small_house");
   SelectOnly(0);
@@ -92,6 +98,20 @@ TEST_F(StatusAndDefaultsWindow, SelectAdjacentAsksNothing) {
   adjacent->trigger();
   QApplication::processEvents();
   EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  // With the sun-path window open the diagram follows the selection, and
+  // its warning stays in its own window.
+  Do(cmd::kSunPathDiagram);
+  QApplication::processEvents();
+  window->Editing().PickAtCursor(window->View()->width() / 2, window->View()->height() / 2, 1);
+  adjacent->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Panel(2).toStdString().find("WARNING"), std::string::npos) << Panel(2).toStdString();
+  OvershadowingWindow* diagram = window->Part<SolarParts>()->Overshadowing().Window();
+  ASSERT_NE(diagram, nullptr);
+  auto* warning = diagram->findChild<QLabel*>("LabelDiagramStatus");
+  ASSERT_NE(warning, nullptr);
+  EXPECT_TRUE(warning->text().startsWith("WARNING: Diagram based on geometric centre")) << warning->text().toStdString();
 }
 
 // The date/time panel and the Cursor Input boxes take turns in one place:
@@ -194,6 +214,28 @@ TEST_F(StatusAndDefaultsWindow, ASelectingPressShowsTheModifierHint) {
   EXPECT_EQ(Panel(3).toStdString(), "Use SHIFT to add objects and CTRL to remove objects from the selection set...");
   QTest::mouseRelease(window->View(), Qt::LeftButton, {}, at);
   EXPECT_TRUE(Panel(3).isEmpty()) << Panel(3).toStdString();
+}
+
+// The Radiance export that runs Lumora: the status bar says Lumora is being
+// started while it is, and is idle again once it started.
+TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceLumoraStarted) {
+  OpenSample("box_room");
+  RadianceExportSettings settings;
+  settings.action = kRadRunLumora;
+  settings.flags |= kRadRunFile;
+  olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+  hooks.handToLumora = [](const std::string&) { return false; };  // none running
+  std::vector<std::string> whileStarting;
+  hooks.startLumora = [&](const std::string&) {  // the program itself is not run here
+    whileStarting.push_back(Panel(2).toStdString());
+    return 1;
+  };
+  ImportExportClass io;
+  const std::string path = olx::testing::TestFolder() + "/lumora/house.rad";
+  std::filesystem::create_directories(olx::testing::TestFolder() + "/lumora");
+  ASSERT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 1);
+  ASSERT_EQ(whileStarting, std::vector<std::string>{"Invoking Lumora..."});
+  EXPECT_NE(Panel(2).toStdString(), "Invoking Lumora...");
 }
 
 }  // namespace
