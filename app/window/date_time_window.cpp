@@ -85,6 +85,7 @@ void MainWindow::BuildDateTimeAndSnaps() {
     Editing().angleSnap = radians;
     program_.Settings().snapAngle = radians;
   };
+  s.entered = [this] { FocusCommandEntry(); };
   snapBar_ = new SnapBar(std::move(s));
   // The boxes sit before the origin button, which a narrow window moves
   // into the bar's overflow first.

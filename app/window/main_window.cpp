@@ -387,6 +387,11 @@ void MainWindow::BuildMenus() {
   file->insertSeparator(before);
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { UpdateRecentFilesMenu(program_.RecentFiles(), recent); });
   connect(recent, &QMenu::triggered, this, [this](QAction* a) {
+    // In context-help mode an entry asks for the recent files' help.
+    if (program_.Dispatcher().ContextHelpMode()) {
+      program_.Dispatcher().DoCommand(cmd::kRecentFiles, 0);
+      return;
+    }
     int i = a->data().toInt();
     if (i >= 0 && i < kRecentFileCount) program_.OpenModelFile(program_.RecentFiles().entries[size_t(i)]);
   });

@@ -214,6 +214,9 @@ void OvershadowingWindow::BuildControls() {
   status_ = new QLabel(this);
   status_->setObjectName("LabelDiagramStatus");
   status_->setWordWrap(true);
+  // Room for two lines whether or not it holds text: the diagram keeps its
+  // size when the warning comes and goes.
+  status_->setFixedHeight(2 * status_->fontMetrics().lineSpacing() + 2);
   column->addWidget(status_);
   image_->onResize = [this](DrawingImage* img) {
     drawing_.AttachImage(&img->Canvas(), img);

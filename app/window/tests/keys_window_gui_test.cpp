@@ -30,6 +30,9 @@
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "app/window/snap_bar.h"
+#include "canvas/model_canvas.h"
+#include "common/recent_files.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -191,6 +194,40 @@ TEST_F(KeysWindow, AltCOpensCalculateWhileTheGridPanelShows) {
   EXPECT_EQ(window->menuBar()->activeAction(), calculate->menuAction());
   EXPECT_TRUE(calculate->isVisible());
   calculate->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Enter in a snap box takes its value and gives the keyboard back to the
+// command entry box.
+TEST_F(KeysWindow, EnterInASnapBoxGivesTheKeyboardBack) {
+  QLineEdit* grid = window->Snaps()->grid;
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->hasFocus());
+  grid->setText("250");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), window->Entry());
+  EXPECT_NEAR(window->Canvas().canvas.view.snapStep, 250.0f, 0.01f);
+}
+
+// In context-help mode a recent file's entry shows the help of the recent
+// files instead of opening the file.
+TEST_F(KeysWindow, ARecentFileInContextHelpModeShowsItsHelp) {
+  const std::string current = program.CurrentFile();
+  PushRecentFile(program.RecentFiles(), SamplePath("box_room"));
+  QMenu* recent = window->findChild<QMenu*>("MenuFileRecent");
+  ASSERT_NE(recent, nullptr);
+  Q_EMIT recent->aboutToShow();
+  ASSERT_FALSE(recent->actions().isEmpty());
+  const int opened = PagesOpened();
+  Do(cmd::kContextHelp);
+  recent->actions().first()->trigger();
+  EXPECT_EQ(PagesOpened(), opened + 1);
+  EXPECT_EQ(program.CurrentFile(), current);
+  EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
 }
 
 }  // namespace

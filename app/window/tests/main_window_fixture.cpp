@@ -3,13 +3,19 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QMouseEvent>
 #include <QTest>
+
+#include <cmath>
 
 #include <filesystem>
 
 #include "app/command_line.h"
 #include "app/window_settings.h"
+#include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "common/program_paths.h"
 #include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
@@ -139,6 +145,26 @@ class PromptAnswerer : public QObject {
 void MainWindowTest::AnswerPrompts(bool emptyCancels) {
   promptAnswerer = std::make_unique<PromptAnswerer>(*this, emptyCancels);
   qApp->installEventFilter(promptAnswerer.get());
+}
+
+void MainWindowTest::DrawByClicks(std::initializer_list<Vector3D> points) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  QWidget* view = window->View();
+  for (const Vector3D& p : points) {
+    float s[2];
+    c.ModelToScreen(s, p.x, p.y, p.z);
+    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+    auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(view, &e);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
 }
 
 void MainWindowTest::SelectOnly(int object) {

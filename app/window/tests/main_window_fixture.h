@@ -149,6 +149,10 @@ struct MainWindowTest : ::testing::Test {
   int AddBoxRoom(float L, float W, float H);
   // Makes `object` the only selected object, as a click on it does.
   void SelectOnly(int object);
+  // Clicks the model view where it shows each point in turn, as a user puts
+  // the nodes of an outline down with the drawing tool, then presses Esc,
+  // which finishes the object.
+  void DrawByClicks(std::initializer_list<Vector3D> points);
 };
 
 // data/samples/<name>.olx in the source tree.

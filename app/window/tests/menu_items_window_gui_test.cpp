@@ -10,10 +10,16 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/model_sketch.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/widgets/tag_menu.h"
 #include "common/sun_position.h"
@@ -68,7 +74,21 @@ TEST_F(MenuItemsWindow, EditGroupPicksTheObjectsTogether) {
   Select({a, b});
   Pick("MenuEdit", cmd::kGroupObjects);
   EXPECT_EQ(M().objects[a].group, M().objects[b].group);
-  SelectOnly(a);
+  Select({});
+  // A click on one member's edge in plan picks the whole group.
+  Canvas3DClass& c = window->Canvas().canvas;
+  UpdateCanvasExtents(M(), c, nullptr);
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  const ObjectData& o = M().objects[a];
+  const Vector3D edge = (M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f;
+  float s[2];
+  c.ModelToScreen(s, edge.x, edge.y, edge.z);
+  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+  QTest::mouseMove(window->View(), at);
+  QTest::mouseClick(window->View(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(M().objects[a].state, kSelected);
   EXPECT_EQ(M().objects[b].state, kSelected) << "a click on one member picks the group";
   EXPECT_EQ(M().selectedCount, 2);
 }
@@ -278,6 +298,33 @@ TEST_F(MenuItemsWindow, DisplayAndToolsItemsShowWhatTheySwitch) {
   Do(cmd::kCommandEntry);
   Item("MenuTools", cmd::kCommandEntry);
   EXPECT_FALSE(window->findChild<QAction*>("MenuToolsCommandEntry")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// Calculate > Sun-Paths on a selected window with the transformation origin
+// where it starts (the world origin, in the plane of the house's south
+// wall): no path can be seen through the window from there, and the user is
+// told how to place the eye (with the origin behind the window the paths are
+// drawn: NewUserWindow's SunPathsAreDrawnOntoTheSelectedWindow).
+TEST_F(MenuItemsWindow, SunPathsFromAnOriginThatSeesNoneSayWhy) {
+  OpenSample("small_house");
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma}) {
+    SCOPED_TRACE(command);
+    const int south = SelectSouthWindow();
+    ASSERT_GE(south, 0);
+    Select({south});
+    window->Editing().transform.origin = {0, 0, 0};
+    const int before = M().GetObjectCount();
+    boxes.shown.clear();
+    Pick("MenuCalculate", command);
+    EXPECT_EQ(M().GetObjectCount(), before);
+    EXPECT_TRUE(Told("put the origin where the eye is, behind the surface"));
+  }
 }
 
 }  // namespace

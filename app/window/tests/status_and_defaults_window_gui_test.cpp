@@ -62,21 +62,7 @@ TEST_F(StatusAndDefaultsWindow, TheCountsFollowADrawnZone) {
   keepOffered = true;
   AnswerPrompts();
   ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
-  for (const Vector3D& p : {Vector3D{4000, 4000, 0}, Vector3D{12000, 4000, 0}, Vector3D{12000, 10000, 0},
-                            Vector3D{4000, 10000, 0}}) {
-    float s[2];
-    c.ModelToScreen(s, p.x, p.y, p.z);
-    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
-    for (auto [type, button, held] : {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons()},
-                                      std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
-                                      std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::MouseButtons()}}) {
-      QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-      QApplication::sendEvent(window->View(), &e);
-    }
-    QApplication::processEvents();
-  }
-  QTest::keyClick(window->View(), Qt::Key_Escape);
-  QApplication::processEvents();
+  DrawByClicks({{4000, 4000, 0}, {12000, 4000, 0}, {12000, 10000, 0}, {4000, 10000, 0}});
   ASSERT_GT(M().GetObjectCount(), 1);
   int marked = 0;
   for (int i = 0; i < M().GetObjectCount(); ++i) marked += M().objects[i].state == kSelected;

@@ -156,25 +156,7 @@ TEST_F(PromptsWindow, DrawZoneAsksTheZonesName) {
   AnswerPrompts();
   typed = "Kitchen";
   ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
-  auto pixel = [&c](const Vector3D& p) {
-    float s[2];
-    c.ModelToScreen(s, p.x, p.y, p.z);
-    return QPoint(int(std::lround(s[0])), int(std::lround(s[1])));
-  };
-  auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent e(type, QPointF(at), window->View()->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window->View(), &e);
-  };
-  const Vector3D corners[] = {{4000, 4000, 0}, {12000, 4000, 0}, {12000, 10000, 0}, {4000, 10000, 0}};
-  for (const Vector3D& p : corners) {
-    const QPoint at = pixel(p);
-    send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-  }
-  QTest::keyClick(window->View(), Qt::Key_Escape);  // the outline is done
-  QApplication::processEvents();
+  DrawByClicks({{4000, 4000, 0}, {12000, 4000, 0}, {12000, 10000, 0}, {4000, 10000, 0}});
   bool named = false;
   for (const std::string& p : prompts) named = named || p.rfind("Rename Zone|Enter name of just created zone:|", 0) == 0;
   EXPECT_TRUE(named);
