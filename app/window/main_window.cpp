@@ -65,6 +65,7 @@
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -252,6 +253,7 @@ MainWindow::~MainWindow() {
   program_.Hooks().openDialog = nullptr;
   DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
+  qApp->removeEventFilter(this);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
   // before those members do (QWidget would delete them only afterwards).
@@ -1244,9 +1246,10 @@ void MainWindow::BuildCommandEntry() {
     entry_->setFocus();
     entry_->List()->hide();
   };
-  // A double click on the status bar or on the box switches the box too.
-  statusBar()->installEventFilter(this);
-  entry_->installEventFilter(this);
+  // A double click on the status bar or on the box switches the box too;
+  // in context-help mode a click on a control asks for its help (the
+  // application's events, for the controls of the side panel).
+  qApp->installEventFilter(this);
   QAction* item = ActionFor(cmd::kCommandEntry, 0);
   if (item) item->setEnabled(true);
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
@@ -1423,6 +1426,20 @@ void MainWindow::InstallModifyCommands() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Context-help mode: a click on the command entry box, or on a control of
+  // the side panel's page that runs no command of its own, asks for its help.
+  if (event->type() == QEvent::MouseButtonPress && program_.Dispatcher().ContextHelpMode()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w == entry_) {
+      program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
+      return true;
+    }
+    QWidget* page = sidePanel_ ? sidePanel_->Pages()->currentWidget() : nullptr;
+    if (w && page && (w == page || page->isAncestorOf(w)) && !qobject_cast<QAbstractButton*>(w)) {
+      program_.Dispatcher().DoCommand(cmd::kPanelHelp, sidePanel_->CurrentPageNumber());
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonDblClick && entry_ && (watched == statusBar() || watched == entry_)) {
     program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
     return true;

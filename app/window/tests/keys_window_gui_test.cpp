@@ -231,3 +231,30 @@ TEST_F(KeysWindow, ARecentFileInContextHelpModeShowsItsHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// Context-help mode: a click on the command entry box opens its help, a
+// click on a box of a side-panel page that page's help; either ends the
+// mode.
+TEST_F(KeysWindow, AClickInContextHelpModeOpensTheControlsHelp) {
+  auto* help = dynamic_cast<FileHelpService*>(program.Help());
+  Do(cmd::kContextHelp);
+  QTest::mouseClick(window->Entry(), Qt::LeftButton);
+  EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
+  EXPECT_EQ(help->LastPage(), help->Folder() + "/menus/tools.htm");
+  EXPECT_EQ(help->LastAnchor(), "c10101");
+
+  window->ShowPanelPage(3);
+  QApplication::processEvents();
+  auto* spacing = window->findChild<QLineEdit*>("EditSolarSpacing");
+  ASSERT_NE(spacing, nullptr);
+  const QString before = spacing->text();
+  Do(cmd::kContextHelp);
+  QTest::mouseClick(spacing, Qt::LeftButton);
+  EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
+  EXPECT_EQ(help->LastPage(), help->Folder() + "/technical/panels/shadows.htm");
+  EXPECT_EQ(spacing->text(), before);
+}
+
+}  // namespace
