@@ -33,15 +33,6 @@ bool CutAtQuote(std::string& text) {
   return true;
 }
 
-void ReportMissing(const std::vector<std::string>& paths, const CommandLineActions& actions) {
-  if (!actions.report) return;
-  for (const std::string& p : paths) {
-    std::string problem = actions.fileProblem ? actions.fileProblem(p) : std::string();
-    if (problem.empty()) problem = "ERROR: Load failed! Could not open specified file.\n\n" + p;
-    actions.report(problem);
-  }
-}
-
 }  // namespace
 
 int ParseCommandLine(const std::string& line, const CommandLineActions& actions) {
@@ -54,13 +45,10 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
     return open(line) ? 1 : 0;
 
   std::vector<std::string> tokens = SplitAtBlanks(line);
-  std::vector<std::string> missing;  // named paths that are not there
-  bool quoted = false;
   int opened = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
     if (token[0] == '"') {
-      quoted = true;
       std::string path = token.substr(1);
       bool closed = CutAtQuote(path);
       while (!closed && i + 1 < tokens.size()) {
@@ -69,9 +57,7 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
         path += ' ';
         path += piece;
       }
-      if (!closed) continue;
-      if (!exists(path)) missing.push_back(path);
-      else if (open(path)) ++opened;
+      if (closed && exists(path) && open(path)) ++opened;
     } else if (EqualsIgnoringCase(token, "-pos")) {
       if (i + 2 < tokens.size()) {
         int left = std::atoi(tokens[i + 1].c_str());
@@ -81,23 +67,11 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
       } else {
         break;  // incomplete: nothing more to read
       }
-    } else if (!exists(token)) {
-      missing.push_back(token);
-    } else if (open(token)) {
+    } else if (exists(token) && open(token)) {
       ++opened;
     }
   }
   if (opened == 0 && exists(line) && open(line)) return 1;
-  // Nothing of an unquoted line with blanks opened: it named one path.
-  if (opened == 0 && !quoted && missing.size() > 1) {
-    std::string whole;
-    for (const std::string& t : tokens) {
-      if (EqualsIgnoringCase(t, "-pos")) break;
-      whole += (whole.empty() ? "" : " ") + t;
-    }
-    missing = {whole};
-  }
-  ReportMissing(missing, actions);
   return opened;
 }
 
@@ -127,34 +101,30 @@ int RunArguments(const std::vector<std::string>& arguments, const CommandLineAct
       actions.setPosition(std::atoi(position[0].c_str()), std::atoi(position[1].c_str()));
   };
   auto problemOf = [&](const std::string& p) { return actions.fileProblem ? actions.fileProblem(p) : std::string(); };
+  // What is not there at all is skipped without a word; what is there but
+  // cannot be opened as a model (a folder, a pipe, a broken link) is named.
+  auto there = [&](const std::string& p) { return !actions.fileExists || actions.fileExists(p); };
+  auto openOrReport = [&](const std::string& p) {
+    if (const std::string problem = problemOf(p); !problem.empty()) {
+      if (actions.report) actions.report(problem);
+      return 0;
+    }
+    return actions.openModel && actions.openModel(p) ? 1 : 0;
+  };
   // Pieces of one path with blanks (a launcher that did not quote it): the
-  // whole path is tried first, so that no piece is opened or reported on
-  // its own; when no piece names a file either, the whole is reported once.
+  // whole path is tried first, so that no piece is opened on its own.
   if (paths.size() > 1) {
     std::string whole;
     for (const std::string& p : paths) whole += (whole.empty() ? "" : " ") + p;
-    if (problemOf(whole).empty()) {
-      const int opened = actions.openModel && actions.openModel(whole) ? 1 : 0;
+    if (there(whole)) {
+      const int opened = openOrReport(whole);
       place();
       return opened;
     }
-    bool anyFile = false;
-    for (const std::string& p : paths) anyFile = anyFile || problemOf(p).empty();
-    if (!anyFile) {
-      if (actions.report) actions.report(problemOf(whole));
-      place();
-      return 0;
-    }
   }
   int opened = 0;
-  for (const std::string& a : paths) {
-    const std::string problem = problemOf(a);
-    if (!problem.empty()) {
-      if (actions.report) actions.report(problem);
-      continue;
-    }
-    if (actions.openModel && actions.openModel(a)) ++opened;
-  }
+  for (const std::string& a : paths)
+    if (there(a)) opened += openOrReport(a);
   place();
   return opened;
 }

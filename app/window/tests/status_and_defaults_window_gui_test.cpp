@@ -2,7 +2,8 @@
 // drawing, no stray warning from Select > Adjacent, a model view that keeps
 // still when a tool starts, the weather file dialog starting where weather
 // files are, the web items that say when no browser opens them, and the
-// command line's files (missing ones reported, a path with blanks whole).
+// command line's files (missing ones skipped silently, a path with blanks
+// whole).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -156,24 +157,29 @@ TEST_F(StatusAndDefaultsWindow, WebItemsSayWhenNoBrowserOpensThem) {
   EXPECT_NE(boxes.shown[0].find(home->toolTip().toStdString()), std::string::npos) << boxes.shown[0];
 }
 
-// The command line: a model file that is not there is reported; the pieces
-// of an unquoted path with blanks open that path, asking nothing.
+// The command line: a model file that is not there is skipped without a
+// word, even as the pieces of a path with blanks and with changes to keep
+// (nothing asks to save them); the pieces of an unquoted path with blanks
+// that is there open that path whole, asking nothing.
 TEST_F(StatusAndDefaultsWindow, TheCommandLinesFiles) {
   const std::string folder = olx::testing::TestFolder();
-  boxes.shown.clear();
-  EXPECT_EQ(program.RunArguments({folder + "/gone.olx"}, [](int, int) {}), 0);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].find("gone.olx"), std::string::npos) << boxes.shown[0];
-  // Pieces of a missing path with blanks: one report, for the whole path.
-  boxes.shown.clear();
-  EXPECT_EQ(program.RunArguments({folder + "/my", "gone.olx"}, [](int, int) {}), 0);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_NE(boxes.shown[0].find("my gone.olx"), std::string::npos) << boxes.shown[0];
+  OpenSample("box_room");
+  const std::string open = program.CurrentFile();
+  M().SetModified(1);
+  const std::vector<std::vector<std::string>> missing = {
+      {folder + "/gone.olx"}, {folder + "/my", "gone.olx"}, {"\"" + folder + "/my gone.olx\" -pos 5 5"}};
+  for (const auto& arguments : missing) {
+    SCOPED_TRACE(arguments.front());
+    boxes.asked.clear();
+    EXPECT_EQ(program.RunArguments(arguments, [](int, int) {}), 0);
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+    EXPECT_EQ(program.CurrentFile(), open);
+  }
+  M().SetModified(0);
 
   const std::string whole = folder + "/my house.olx";
   std::filesystem::copy_file(SamplePath("box_room"), whole, std::filesystem::copy_options::overwrite_existing);
   std::ofstream(folder + "/my") << "not a model";  // a piece that names a file of its own
-  boxes.shown.clear();
   boxes.asked.clear();
   int placed = 0;
   EXPECT_EQ(program.RunArguments({folder + "/my", "house.olx", "-pos", "20", "30"}, [&](int, int) { ++placed; }), 1);
