@@ -1,7 +1,7 @@
 // Menu items that did nothing a user could see, on the real main window:
 // each does its work or says why it cannot, and is enabled only when it can
-// work. The date bar's location menu and the Shadow Settings page's tag
-// buttons, through the controls a user clicks.
+// work. The date bar's location menu and the side panel's tag buttons,
+// through the controls a user clicks.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -229,30 +230,44 @@ TEST_F(MenuItemsWindow, TheDateBarsLocationMenu) {
   EXPECT_EQ(window->DateTime()->month->currentIndex(), 11);
 }
 
-// The Shadow Settings page's "&Shaded" and "&Reflector" buttons open the tag
-// menu for shaded surfaces (32) and solar reflectors (256).
-TEST_F(MenuItemsWindow, TheShadowPagesTagButtons) {
+// The tag buttons of the side panel: the Shadow Settings page's "&Shaded"
+// and "&Reflector" (shaded surfaces 32, solar reflectors 256) and the Rays
+// page's "&Reflector" (acoustic reflectors 512) open the tag menu for their
+// tag, whose items need a selection.
+TEST_F(MenuItemsWindow, TheSidePanelsTagButtons) {
   const int a = Room("Hall", 0);
   M().UpdateInterface(kEvObjects);
-  window->ShowPanelPage(3);
-  auto* page = window->findChild<ShadowSettingsPage*>();
-  ASSERT_NE(page, nullptr);
-  for (auto [button, bits] : {std::pair{page->ShadedButton(), int32_t(kTagShaded)},
-                              std::pair{page->ReflectorButton(), int32_t(kTagSolarReflector)}}) {
-    SCOPED_TRACE(bits);
+  auto* shadows = window->findChild<ShadowSettingsPage*>();
+  auto* rays = window->findChild<RaysPage*>();
+  ASSERT_NE(shadows, nullptr);
+  ASSERT_NE(rays, nullptr);
+  struct Case {
+    int page;
+    QToolButton* button;
+    int32_t bits;
+  };
+  for (const Case& c : {Case{3, shadows->ShadedButton(), int32_t(kTagShaded)},
+                        Case{3, shadows->ReflectorButton(), int32_t(kTagSolarReflector)},
+                        Case{5, rays->ReflectorButton(), int32_t(kTagAcousticReflector)}}) {
+    SCOPED_TRACE(c.bits);
+    window->ShowPanelPage(c.page);
+    QApplication::processEvents();
+    ASSERT_TRUE(c.button->isVisible());
     Select({});
-    QTest::mouseClick(button, Qt::LeftButton);
-    TagMenu* menu = page->TagsMenu();
-    ASSERT_TRUE(menu->isVisible());
-    EXPECT_EQ(menu->TagBits(), bits);
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    auto* menu = qobject_cast<TagMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->TagBits(), c.bits);
     EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "tagging needs a selection";
     menu->close();
     Select({a});
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    menu = qobject_cast<TagMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->actions()[0]->isEnabled());
     menu->actions()[0]->trigger();  // "&Tag Selected Objects"
     menu->close();
-    EXPECT_TRUE(M().objects[a].tags & bits);
+    EXPECT_TRUE(M().objects[a].tags & c.bits);
   }
 }
 
