@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "app/window/command_entry_box.h"
+#include "app/window/model_settings_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
@@ -114,7 +116,7 @@ TEST_F(StatusAndDefaultsWindow, TheViewKeepsStillWhenAToolStarts) {
   EXPECT_EQ(window->View()->geometry(), before);
 }
 
-// Select Weather File starts in the data folder the program comes with (its
+// Load Climate Data starts in the data folder the program comes with (its
 // sample weather) when no weather folder is set, then at the last file read.
 TEST_F(StatusAndDefaultsWindow, TheWeatherDialogStartsWhereWeatherFilesAre) {
   std::vector<FileDialogRequest> asked;
@@ -123,7 +125,13 @@ TEST_F(StatusAndDefaultsWindow, TheWeatherDialogStartsWhereWeatherFilesAre) {
     asked.push_back(r);
     return FileDialogAnswer{answer.empty() ? 0 : 1, answer};
   });
-  Do(cmd::kSelectWeatherFile);
+  // The Location page's "Load &Climate Data..." button.
+  WithDialog<ModelSettingsDialog>(cmd::kDateTimeLocation, 0, [](ModelSettingsDialog& d) {
+    auto* climate = d.findChild<QPushButton*>("ButtonClimate");
+    ASSERT_NE(climate, nullptr);
+    EXPECT_EQ(climate->text().toStdString(), "Load &Climate Data...");
+    climate->click();
+  });
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(std::filesystem::weakly_canonical(asked[0].folder),
             std::filesystem::weakly_canonical(SharedDataFolder() + "/samples"));
