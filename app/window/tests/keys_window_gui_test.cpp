@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <fstream>
+#include <iterator>
+
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "analysis/solar/ui/solar_parts.h"
@@ -244,6 +247,15 @@ TEST_F(KeysWindow, AClickInContextHelpModeOpensTheControlsHelp) {
   EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
   EXPECT_EQ(help->LastPage(), help->Folder() + "/menus/tools.htm");
   EXPECT_EQ(help->LastAnchor(), "c10101");
+  {
+    // What it says: the box runs shortcut words, not command words.
+    std::ifstream page(help->LastPage());
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const size_t row = text.find("name=\"c10101\"");
+    ASSERT_NE(row, std::string::npos);
+    const std::string item = text.substr(row, text.find("</tr>", row) - row);
+    EXPECT_NE(item.find("shortcut word"), std::string::npos) << item;
+  }
 
   window->ShowPanelPage(3);
   QApplication::processEvents();
