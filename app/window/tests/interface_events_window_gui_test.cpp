@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <cmath>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,7 +22,11 @@
 #include "app/window/date_time_panel.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "canvas/selection_editing.h"
 #include "commands/command_ids.h"
 #include "commands/interface_events.h"
@@ -72,17 +77,39 @@ TEST_F(EventsWindow, ANudgeShowsTheNodesNewPlace) {
   EXPECT_NEAR(Row("X Position:"), after, 0.5);
 }
 
-// A node moved by the mouse (204): the Selection page shows it, and the
-// date/time panel comes back where the Cursor Input boxes were.
+// A node dragged by the mouse in plan (204): the Selection page shows its
+// new place, and the date/time panel comes back where the Cursor Input
+// boxes were.
 TEST_F(EventsWindow, ANodeMovedByTheMouseShowsItsPlace) {
   const int node = SelectFirstNode();
-  Do(cmd::kTransformTool);  // the boxes take the place of the date/time panel
+  Canvas3DClass& c = window->Canvas().canvas;
+  UpdateCanvasExtents(M(), c, nullptr);
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
   QApplication::processEvents();
-  ASSERT_TRUE(Boxes()->isVisible());
-  M().nodes[node].position.x += 250.0f;  // where the drag put it
-  M().UpdateInterface(kEvNodeEdit);
-  QApplication::processEvents();
-  EXPECT_NEAR(Row("X Position:"), M().nodes[node].position.x, 0.5);
+  const Vector3D before = M().nodes[node].position;
+  float s[2];
+  c.ModelToScreen(s, before.x, before.y, before.z);
+  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1]))), to = at + QPoint(0, 80);
+  QWidget* view = window->View();
+  auto send = [view](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(p), view->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  auto click = [&send](QPoint p) {
+    send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  };
+  // A click on the selected node picks it up, the mouse carries it and the
+  // next click puts it down.
+  click(at);
+  ASSERT_EQ(window->Editing().GetDragState(), kDragNode);
+  for (int step = 1; step <= 4; ++step) send(QEvent::MouseMove, at + (to - at) * step / 4, Qt::NoButton, Qt::NoButton);
+  click(to);
+  const int current = M().currentNode >= 0 ? M().currentNode : node;
+  ASSERT_GT(std::fabs(M().nodes[current].position.y - before.y), 100.0f) << "the node moved";
+  EXPECT_NEAR(Row("Y Position:"), M().nodes[current].position.y, 0.5);
   EXPECT_FALSE(Boxes()->isVisible());
   EXPECT_TRUE(window->DateTime()->isVisible());
 }
