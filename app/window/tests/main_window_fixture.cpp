@@ -16,6 +16,8 @@
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
@@ -64,6 +66,7 @@ void MainWindowTest::TearDown() {
   // knows; the next start-up would then ask for its files afresh.
   if (window) QTest::keyRelease(window.get(), Qt::Key_Control);
   if (window) window->close();
+  SetFileDialogFunction({});  // a test's answers end with it
 }
 
 void MainWindowTest::ShowWindow(int width, int height) {
@@ -145,6 +148,14 @@ class PromptAnswerer : public QObject {
 void MainWindowTest::AnswerPrompts(bool emptyCancels) {
   promptAnswerer = std::make_unique<PromptAnswerer>(*this, emptyCancels);
   qApp->installEventFilter(promptAnswerer.get());
+}
+
+void MainWindowTest::ShowPlan(const Vector3D& min, const Vector3D& max) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  c.view.modelMin = min;
+  c.view.modelMax = max;
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
 }
 
 void MainWindowTest::DrawByClicks(std::initializer_list<Vector3D> points) {

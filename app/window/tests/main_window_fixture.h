@@ -93,7 +93,8 @@ struct MainWindowTest : ::testing::Test {
   MainWindowTest();
   // Starts the program and builds the window (not shown).
   void SetUp() override;
-  // Leaves nothing to ask, ends any remote command and closes the window.
+  // Leaves nothing to ask, ends any remote command, closes the window and
+  // gives the file dialogs back to the user.
   void TearDown() override;
 
   // Shows the window at the given size and waits until it is on screen.
@@ -149,6 +150,8 @@ struct MainWindowTest : ::testing::Test {
   int AddBoxRoom(float L, float W, float H);
   // Makes `object` the only selected object, as a click on it does.
   void SelectOnly(int object);
+  // Shows the model view in plan over the box from `min` to `max`.
+  void ShowPlan(const Vector3D& min, const Vector3D& max);
   // Clicks the model view where it shows each point in turn, as a user puts
   // the nodes of an outline down with the drawing tool, then presses Esc,
   // which finishes the object.

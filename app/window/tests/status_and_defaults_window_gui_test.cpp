@@ -47,21 +47,13 @@ struct StatusAndDefaultsWindow : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
   }
-  void TearDown() override {
-    SetFileDialogFunction({});
-    MainWindowTest::TearDown();
-  }
   QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
 };
 
 // Draw > Zone: once the outline is done, the status bar counts the new
 // zone's objects, all of them selected.
 TEST_F(StatusAndDefaultsWindow, TheCountsFollowADrawnZone) {
-  Canvas3DClass& c = window->Canvas().canvas;
-  c.view.modelMin = {0, 0, 0};
-  c.view.modelMax = {20000, 20000, 6000};
-  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
-  QApplication::processEvents();
+  ShowPlan({0, 0, 0}, {20000, 20000, 6000});
   keepOffered = true;
   AnswerPrompts();
   ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);

@@ -148,11 +148,7 @@ TEST_F(PromptsWindow, TypedAnswersAreTaken) {
 
 // Draw > Zone: the new zone is named as the user answers.
 TEST_F(PromptsWindow, DrawZoneAsksTheZonesName) {
-  Canvas3DClass& c = window->Canvas().canvas;
-  c.view.modelMin = {0, 0, 0};
-  c.view.modelMax = {20000, 20000, 6000};
-  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
-  QApplication::processEvents();
+  ShowPlan({0, 0, 0}, {20000, 20000, 6000});
   AnswerPrompts();
   typed = "Kitchen";
   ASSERT_EQ(Do(cmd::kDrawZone, 0), 1);
