@@ -1,6 +1,7 @@
 #include "app/window/key_routing.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -305,6 +306,14 @@ CanvasHints::CanvasHints(QObject* canvas, Draw3DClass& view, std::function<void(
 
 bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
+    if (QWidget* taker = wheelTaker ? wheelTaker() : nullptr) {
+      taker->setFocus();
+      auto* e = static_cast<QWheelEvent*>(event);
+      QWheelEvent moved(QPointF(taker->width() / 2, taker->height() / 2), e->globalPosition(), e->pixelDelta(),
+                        e->angleDelta(), e->buttons(), e->modifiers(), e->phase(), e->inverted());
+      QApplication::sendEvent(taker, &moved);
+      return true;
+    }
     bool zooms = true;
     if (wheelZooms) {
       zooms = wheelZooms();

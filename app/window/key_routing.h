@@ -158,6 +158,9 @@ class CanvasHints : public QObject {
   // Whether the wheel may zoom now (the command entry box or a coordinate
   // edit has the focus); by default when no edit has the focus.
   std::function<bool()> wheelZooms;
+  // A control that takes the wheel instead of the view (the ray animation's
+  // track bar while the wheel drives it), or null.
+  std::function<QWidget*()> wheelTaker;
   // The status detail of a left press (the selection tool's hint), or null.
   std::function<const char*()> leftPressHint;
 

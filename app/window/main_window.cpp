@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "app/window/editor_commands.h"
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "common/escape.h"
 #include "opengl/widgets/opengl_view.h"
 #include "opengl/widgets/opengl_parts.h"
@@ -64,6 +67,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QShortcut>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -95,6 +99,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "canvas/selection_editing.h"
 #include "canvas/widgets/canvas_edit_bridge.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -1601,6 +1606,17 @@ void MainWindow::InstallKeysAndDrops() {
       for (const QLineEdit* box : cursorPanel_->edits)
         if (f == box) return true;
     return false;
+  };
+  // With the rays shown as particles or animated rays and "Mouse Wheel
+  // Control" ticked, the wheel over the view steps the animation while the
+  // Rays page is up.
+  hints_->wheelTaker = [this]() -> QWidget* {
+    AcousticsParts* acoustics = Part<AcousticsParts>();
+    if (!acoustics || !acoustics->RaysPanel() || program_.Model().displayMode != kDisplayRays) return nullptr;
+    const RayManagementClass& rays = acoustics->Rays();
+    if (!(rays.flags & kRayMouseWheel) || rays.displayMode < 3 || !acoustics->RaysPanel()->isVisible()) return nullptr;
+    QSlider* bar = acoustics->RaysPanel()->AnimationBar();
+    return bar && bar->isEnabled() ? bar : nullptr;
   };
   drops_ = new FileDropFilter(this, MakeDropActions(parts_->Files(), parts_->IO(), program_.Messages(), d));
   drops_->Actions().openModel = [this](const std::string& path) { return program_.OpenModelFile(path) ? 1 : 0; };

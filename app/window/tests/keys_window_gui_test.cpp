@@ -1,8 +1,8 @@
 // The main window's keys and wheel as a user meets them: the wheel zooms
-// after a click in the model view, Ctrl+Tab brings the shown tool window
-// forward, Esc leaves context-help mode and ends with the panels as the
-// select button leaves them, and Alt with a menu's letter opens that menu
-// whatever the side panel shows.
+// after a click in the model view (or steps the ray animation it drives),
+// Ctrl+Tab brings the shown tool window forward, Esc leaves context-help
+// mode and ends with the panels as the select button leaves them, and Alt
+// with a menu's letter opens that menu whatever the side panel shows.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,12 +12,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <fstream>
 #include <iterator>
 
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "analysis/solar/ui/solar_parts.h"
@@ -35,6 +41,7 @@
 #include "commands/command_ids.h"
 #include "app/window/snap_bar.h"
 #include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "common/recent_files.h"
 
 using namespace olx::app;
@@ -87,6 +94,39 @@ TEST_F(KeysWindow, TheWheelZoomsAfterAClickInTheView) {
   quick = View()->QuickRedraws();
   Wheel(120);
   EXPECT_EQ(View()->QuickRedraws(), quick);
+}
+
+// With the rays shown animated and "Mouse Wheel Control" ticked on the Rays
+// page, the wheel over the view steps the animation's track bar instead of
+// zooming; unticked, it zooms again.
+TEST_F(KeysWindow, TheWheelStepsTheRayAnimationWhenItDrivesIt) {
+  AcousticsParts* acoustics = window->Part<AcousticsParts>();
+  ASSERT_NE(acoustics, nullptr);
+  RaysPage* page = acoustics->RaysPanel();
+  window->ShowPanelPage(5);
+  QApplication::processEvents();
+  ASSERT_TRUE(page->isVisible());
+  page->TypeButton(kRaysAnimated)->click();
+  acoustics->Rays().results.longestPath = 34370.0f;
+  page->AnimationEdit()->setText("3437");
+  QTest::keyClick(page->AnimationEdit(), Qt::Key_Return);
+  QSlider* bar = page->AnimationBar();
+  ASSERT_EQ(bar->maximum(), 10);
+  bar->setValue(5);
+  Do(cmd::kRayDisplay);  // the rays shown, from where the bar stands
+  ASSERT_EQ(M().displayMode, kDisplayRays);
+  auto* wheelBox = page->findChild<QCheckBox*>("CheckBoxRayMouseWheel");
+  ASSERT_NE(wheelBox, nullptr);
+  for (bool ticked : {true, false}) {
+    SCOPED_TRACE(ticked ? "ticked" : "unticked");
+    if (wheelBox->isChecked() != ticked) wheelBox->click();
+    QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(3, 3));
+    QApplication::processEvents();
+    const int quick = View()->QuickRedraws(), at = bar->value();
+    Wheel(-120);
+    EXPECT_EQ(bar->value() != at, ticked);
+    EXPECT_EQ(View()->QuickRedraws() != quick, !ticked) << "the view zooms only when the wheel is its own";
+  }
 }
 
 // Ctrl+Tab brings forward the first shown of the error log, the sun-path
