@@ -24,6 +24,7 @@
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
 #include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "analysis/solar/ui/solar_parts.h"
@@ -222,6 +223,27 @@ TEST_F(KeysWindow, EscEndsWithThePanelsAsTheSelectButtonLeavesThem) {
       EXPECT_EQ(window->Entry()->selectedText(), "fit");
     }
   }
+}
+
+// In the shadow display with the daily sun path shown, Shift held draws the
+// annual sun path and its release takes it away again.
+TEST_F(KeysWindow, ShiftShowsTheAnnualSunPathInTheShadowDisplay) {
+  window->ShowPanelPage(3);
+  QApplication::processEvents();
+  auto* path = window->findChild<QCheckBox*>("CheckBoxShadowPath");
+  ASSERT_NE(path, nullptr);
+  const bool was = path->isChecked();
+  if (!was) path->click();
+  ASSERT_TRUE(TheShadowSettings().displayFlags & kShadeDaySunPath);
+  Do(cmd::kShadowDisplay);
+  ASSERT_EQ(M().displayMode, 1);
+  window->FocusCommandEntry();
+  QTest::keyPress(window->Entry(), Qt::Key_Shift);
+  EXPECT_TRUE(TheShadowSettings().displayFlags & kShadeAnnualLoopShown);
+  QTest::keyRelease(window->Entry(), Qt::Key_Shift);
+  EXPECT_FALSE(TheShadowSettings().displayFlags & kShadeAnnualLoopShown);
+  Do(cmd::kShadowDisplay);
+  if (!was) path->click();
 }
 
 // Alt+C opens the Calculate menu while the analysis grid's panel (whose
