@@ -39,6 +39,10 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
   if (line.size() < 3) return 0;
   auto exists = [&](const std::string& p) { return actions.fileExists && actions.fileExists(p); };
   auto open = [&](const std::string& p) { return actions.openModel && actions.openModel(p); };
+  // An unquoted path with blanks is tried whole first: its pieces are not
+  // files of their own, and each would replace the model in turn.
+  if (line.find('"') == std::string::npos && line.find(' ') != std::string::npos && exists(line))
+    return open(line) ? 1 : 0;
 
   std::vector<std::string> tokens = SplitAtBlanks(line);
   int opened = 0;
@@ -67,7 +71,7 @@ int ParseCommandLine(const std::string& line, const CommandLineActions& actions)
       ++opened;
     }
   }
-  if (opened == 0 && exists(line) && open(line)) ++opened;
+  if (opened == 0 && exists(line) && open(line)) return 1;
   return opened;
 }
 
@@ -79,24 +83,49 @@ int RunArguments(const std::vector<std::string>& arguments, const CommandLineAct
     const bool names = std::filesystem::exists(std::filesystem::symlink_status(only, ec));
     if (!names && only.find_first_of(" \"") != std::string::npos) return ParseCommandLine(only, actions);
   }
-  int opened = 0;
+  // The paths named, apart from "-pos left top".
+  std::vector<std::string> paths;
+  std::vector<std::string> position;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (EqualsIgnoringCase(a, "-pos")) {
+    if (EqualsIgnoringCase(arguments[i], "-pos")) {
       if (i + 2 >= arguments.size()) break;  // incomplete: nothing more to read
-      const int left = std::atoi(arguments[i + 1].c_str());
-      const int top = std::atoi(arguments[i + 2].c_str());
+      position = {arguments[i + 1], arguments[i + 2]};  // the last one holds
       i += 2;
-      if (actions.setPosition) actions.setPosition(left, top);
       continue;
     }
-    const std::string problem = actions.fileProblem ? actions.fileProblem(a) : std::string();
-    if (!problem.empty()) {
-      if (actions.report) actions.report(problem);
-      continue;
-    }
-    if (actions.openModel && actions.openModel(a)) ++opened;
+    paths.push_back(arguments[i]);
   }
+  // The window is placed after the files are opened.
+  auto place = [&] {
+    if (!position.empty() && actions.setPosition)
+      actions.setPosition(std::atoi(position[0].c_str()), std::atoi(position[1].c_str()));
+  };
+  auto problemOf = [&](const std::string& p) { return actions.fileProblem ? actions.fileProblem(p) : std::string(); };
+  // What is not there at all is skipped without a word; what is there but
+  // cannot be opened as a model (a folder, a pipe, a broken link) is named.
+  auto there = [&](const std::string& p) { return !actions.fileExists || actions.fileExists(p); };
+  auto openOrReport = [&](const std::string& p) {
+    if (const std::string problem = problemOf(p); !problem.empty()) {
+      if (actions.report) actions.report(problem);
+      return 0;
+    }
+    return actions.openModel && actions.openModel(p) ? 1 : 0;
+  };
+  // Pieces of one path with blanks (a launcher that did not quote it): the
+  // whole path is tried first, so that no piece is opened on its own.
+  if (paths.size() > 1) {
+    std::string whole;
+    for (const std::string& p : paths) whole += (whole.empty() ? "" : " ") + p;
+    if (there(whole)) {
+      const int opened = openOrReport(whole);
+      place();
+      return opened;
+    }
+  }
+  int opened = 0;
+  for (const std::string& a : paths)
+    if (there(a)) opened += openOrReport(a);
+  place();
   return opened;
 }
 

@@ -383,15 +383,35 @@ int FileCommands::NewWindow() {
   return QProcess::startDetached(QString::fromStdString(program), list) ? 1 : 0;
 }
 
+// Where the climate dialog starts without a file to start from: the
+// preferences' weather folder, else the install folder's "Weather Data",
+// else the program's data folder (its sample weather), the first that is
+// there; when none is, the weather folder as set (or the install one).
+std::string FileCommands::WeatherFolder() const {
+  std::string chosen = h_.weatherFolder ? h_.weatherFolder() : std::string();
+  if (chosen.size() < 2) chosen = h_.installFolder + "/Weather Data";
+  std::vector<std::string> candidates{chosen};
+  if (!h_.dataFolder.empty()) {
+    candidates.push_back(h_.dataFolder + "/samples");
+    candidates.push_back(h_.dataFolder);
+  }
+  for (const std::string& folder : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return chosen;
+}
+
 int FileCommands::LoadClimateFile(int mode) {
   if (Remote()) return 0;
   std::string name;
+  const std::string current = h_.currentClimatePath ? h_.currentClimatePath() : std::string();
   if (climatePath_.size() > 2 && FileExists(climatePath_)) {
     name = climatePath_;
+  } else if (current.size() > 2 && FileExists(current)) {
+    name = current;  // the model's own weather file: its folder is the last one used
   } else if (!Ctrl()) {
-    std::string folder = h_.weatherFolder ? h_.weatherFolder() : std::string();
-    if (folder.size() < 2) folder = h_.installFolder + "/Weather Data";
-    name = folder + "/";
+    name = WeatherFolder() + "/";
   }
   const int index = ShowFileDialog(name, kFileDialogOpen, GetFileFilter(kFileWeather) + GetFileFilter(kFileAll), 1,
                                    "Load Climate Data File");

@@ -65,6 +65,10 @@ struct FileCommandHost {
   // The preferences' weather folder and the install folder.
   std::function<std::string()> weatherFolder;
   std::string installFolder;
+  // The folder of the data the program comes with (its sample weather);
+  // the weather file the model was opened with ("" when none).
+  std::string dataFolder;
+  std::function<std::string()> currentClimatePath;
   // Starts a program detached; true when started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args)> startProgram;
 };
@@ -118,6 +122,8 @@ class FileCommands {
   // The climate (weather) file dialog; 1 when a file was read.
   int LoadClimateFile(int mode);
   const std::string& ClimatePath() const { return climatePath_; }
+  // The folder the climate dialog starts in when it has no file to start from.
+  std::string WeatherFolder() const;
   // A climate read by another route (a dropped weather file) becomes the
   // one the climate dialog starts from.
   void SetClimatePath(const std::string& path) { climatePath_ = path; }

@@ -109,6 +109,18 @@ int OrieluxInterface::UpdateInterface(int event) {
     case kEvMeasure:
       Each([](InterfaceListener& l) { l.MeasurementTaken(); });
       break;
+    case kEvNodeEdit:
+      Each([](InterfaceListener& l) { l.NodeEdited(); });
+      break;
+    case kEvNudgeEnd:
+      Each([](InterfaceListener& l) { l.NudgeEnded(); });
+      break;
+    case kEvGridChannels:
+      Each([](InterfaceListener& l) { l.GridChannelsChanged(); });
+      break;
+    case kEvGridState:
+      Each([](InterfaceListener& l) { l.GridStateChanged(); });
+      break;
     case kEvCursorMoved:
     case kEvDragCursor:
     case -205:
@@ -118,6 +130,7 @@ int OrieluxInterface::UpdateInterface(int event) {
     case -200:
       // The selection is an undo step of its own (the store merges runs).
       model_.StoreUndo(501, -1);
+      L().ReleaseGreyLocks();
       // The count panel follows every selection, whoever made it.
       status_.ShowCounts(ObjectCountText(model_.selectedCount, model_.GetObjectCount()));
       Each([](InterfaceListener& l) { l.SelectionChanged(); });
@@ -133,6 +146,8 @@ int OrieluxInterface::UpdateInterface(int event) {
     default:
       break;
   }
+  // The closing step of every event that did not end above.
+  L().ReleaseGreyLocks();
   return 1;
 }
 

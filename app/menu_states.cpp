@@ -61,12 +61,20 @@ void ModifyRules(MenuStates& m, const MenuContext& c) {
   Enable(m, "MenuModifyMerge", n > 1);
   Enable(m, "MenuModifyIntersect", n == 2);
   Enable(m, "MenuModifyJoin", n == 2);
+  // Morphing works between two objects.
+  Enable(m, "MenuModifyMorph", n == 2);
+  Enable(m, "MenuModifyFacets", n == 2);
   m["MenuModifyRenderCurve"].visible = n > 0 && c.curvedTemplate;
   bool apply = n > 0 && c.cuttingPlaneValid;
   Enable(m, "MenuCuttingPlaneApply", apply);
   Enable(m, "MenuCuttingPlaneExtend", apply);
   Enable(m, "MenuCuttingPlaneAssign", n < 2);
   m["MenuCuttingPlaneAssign"].caption = n > 0 ? "&Assign object" : "&Clear";
+  // The zone items: the selection's one zone made current, the selection's
+  // zones isolated, hidden, turned off or locked.
+  Enable(m, "MenuModifyMakeCurrent", c.selectionZone >= 0);
+  for (const char* name : {"MenuModifyIsolateZones", "MenuModifyZonesOff", "MenuModifyZonesLock", "MenuModifyZonesHide"})
+    Enable(m, name, n > 0);
 }
 
 void DisplayRules(MenuStates& m, const MenuContext& c) {

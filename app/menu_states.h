@@ -50,6 +50,8 @@ struct MenuContext {
   bool gridLightingResults = false;  // the grid's display flag 0x8000
   bool scriptOutputShown = false;    // the script output window exists
   bool sunView = false;              // the view is taken from the sun
+  // The zone all selected objects lie in (-1: none or several).
+  int selectionZone = -1;
 };
 
 struct ItemState {

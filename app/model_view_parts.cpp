@@ -47,6 +47,8 @@ ModelViewParts::ModelViewParts(CommandDispatcher& dispatcher, ModelViewHost h)
   fh.modelFolder = h.modelFolder;
   fh.weatherFolder = h.weatherFolder;
   fh.installFolder = h.installFolder;
+  fh.dataFolder = h.dataFolder;
+  fh.currentClimatePath = h.currentClimatePath;
   fh.windowPlace = h.windowPlace;
   fh.loadWeather = h.loadWeather;
   fh.climateLoaded = h.climateLoaded;

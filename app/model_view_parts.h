@@ -64,6 +64,10 @@ struct ModelViewHost {
   std::function<void(const std::string& caption)> setCaption;
   std::function<std::string()> modelFolder;
   std::function<std::string()> weatherFolder;
+  // The program's data folder and the model's weather file (the climate
+  // dialog's starting points).
+  std::string dataFolder;
+  std::function<std::string()> currentClimatePath;
   std::function<void(int& left, int& top)> windowPlace;
   // After a replacing import; after something was loaded with redraw.
   std::function<void()> modelReplaced;

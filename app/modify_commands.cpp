@@ -67,8 +67,23 @@ void ModifyCommands::Redraw() {
 }
 
 int ModifyCommands::MergeTriangles() {
-  const int r = MergeCoplanarTriangles(*h_.model, 1);
+  Model3DClass& m = *h_.model;
+  if (!HasSelection("merge")) return 0;
+  const int before = m.objects.Count();
+  const int r = MergeCoplanarTriangles(m, 1);
   Redraw();
+  if (!r) return 0;  // stopped with Esc: the model is as it was, and says so
+  // What the merge did, or why it did nothing.
+  const int merged = before - m.objects.Count();
+  if (merged > 0) {
+    const std::string text = " " + std::to_string(merged) + (merged == 1 ? " triangle" : " triangles") +
+                             " merged into the selected surfaces.";
+    m.ShowStatus(nullptr, text.c_str());
+  } else {
+    h_.messages->Show("No coincident triangles were merged.\nA triangle is merged into a selected surface when both "
+                      "are selected, lie in one plane and share an edge.",
+                      kSetOk, kKindMessage);
+  }
   return r;
 }
 
@@ -156,8 +171,14 @@ int ModifyCommands::OrientTowardsOrigin() {
 
 int ModifyCommands::MakeSelectedZoneCurrent() {
   Model3DClass& m = *h_.model;
+  if (!HasSelection("take the current zone from")) return 0;
   const int zone = m.GetSelectionZone(0);
-  if (!m.IsValidZone(zone)) return 0;
+  if (!m.IsValidZone(zone)) {
+    h_.messages->Show("The selected objects lie in more than one zone.\nSelect objects of one zone only to make "
+                      "that zone the current one.",
+                      kSetOk, kKindWarning);
+    return 0;
+  }
   m.currentZone = zone;
   if (h_.currentZoneChanged) h_.currentZoneChanged(zone);
   return 1;

@@ -25,6 +25,7 @@
 #include "libraries/library_host.h"
 #include "libraries/material_library.h"
 #include "model/element_properties.h"
+#include "model/model_file.h"
 #include "model/object_geometry.h"
 
 namespace olx::app {
@@ -307,7 +308,14 @@ int OrieluxProgram::RunCommandLine(const std::string& line, const std::function<
 int OrieluxProgram::RunArguments(const std::vector<std::string>& arguments,
                                  const std::function<void(int, int)>& setPosition) {
   CommandLineActions actions;
-  actions.fileExists = [](const std::string& p) { return ModelFileMessage(p).empty(); };
+  // Something is there by that name (or with the model extension added),
+  // be it a file, a folder or a broken link: only what is not there at all
+  // is skipped without a word.
+  actions.fileExists = [](const std::string& p) {
+    std::error_code ec;
+    auto named = [&ec](const std::string& q) { return std::filesystem::exists(std::filesystem::symlink_status(q, ec)); };
+    return !p.empty() && (named(p) || named(WithModelExtension(p)));
+  };
   actions.fileProblem = [](const std::string& p) { return ModelFileMessage(p); };
   actions.report = [this](const std::string& text) { messages_.Show(text, kSetOk, kKindWarning); };
   actions.openModel = [this](const std::string& p) { return OpenModelFile(p); };

@@ -105,8 +105,21 @@ int SelectionCommands::SelectByType(int argument) {
 
 int SelectionCommands::AssignCuttingPlane() {
   Model3DClass& m = *h_.model;
-  const int current = m.currentObject;
-  if (m.selectedCount == 1 && m.IsValidObject(current) && current != m.cuttingPlane) {
+  // The selected object (the current one when it is selected).
+  int current = m.IsValidObject(m.currentObject) && m.objects[m.currentObject].state == kSelected ? m.currentObject : -1;
+  for (int i = 0; current < 0 && i < m.objects.Count(); ++i)
+    if (m.objects[i].state == kSelected) current = i;
+  if (m.selectedCount > 1) {
+    m.ShowMessage("Cutting plane not assigned.\nSelect only one object (a plane or a single-segment line) to assign "
+                  "it as the cutting plane.",
+                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    return 0;
+  }
+  if (m.selectedCount == 1 && current >= 0 && current == m.cuttingPlane) {
+    m.ShowStatus(nullptr, " Cutting plane assigned.");  // it already is
+    return 1;
+  }
+  if (m.selectedCount == 1 && current >= 0) {
     const ObjectData& o = m.objects[current];
     const bool plane = (o.flags & (kObjClosed | kObjSurface)) == (kObjClosed | kObjSurface);
     if (!plane && o.NodeCount() >= 3) {

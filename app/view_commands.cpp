@@ -13,6 +13,12 @@
 
 namespace olx::app {
 
+namespace {
+// The value display flags among the model's option bits: 1 text values,
+// 2 vectors, 4 colours.
+constexpr int32_t kValueDisplayBits = 7;
+}  // namespace
+
 void ViewCommands::Redraw(int full) {
   if (h_.redraw) h_.redraw(full);
   else if (h_.view) h_.view->Redraw(full);
@@ -162,11 +168,13 @@ int ViewCommands::SetDisplayMode(int mode) {
   return 1;
 }
 
+int ViewCommands::ValueFlags() const { return h_.model ? h_.model->calcOptions & kValueDisplayBits : 0; }
+
 int ViewCommands::ObjectValues(int argument) {
   Model3DClass& m = *h_.model;
   const bool wasValues = m.displayMode == 8;
   if (argument < 0) {
-    valueFlags_ ^= -argument;
+    m.calcOptions ^= (-argument) & kValueDisplayBits;
     if (!wasValues) return 1;
   }
   m.CalcValueRange(argument);

@@ -73,8 +73,9 @@ class ViewCommands {
   int ObjectValues(int argument);
   int SetElementDetail(int level);
 
-  // Value display flags (1 text values, 2 vectors, 4 colours).
-  int ValueFlags() const { return valueFlags_; }
+  // The model's value display flags (1 text values, 2 vectors, 4 colours),
+  // which the canvas and the OpenGL view draw by and the model file keeps.
+  int ValueFlags() const;
 
  private:
   friend void BindViewCommands(CommandSet& set, ViewCommands& views);
@@ -83,7 +84,6 @@ class ViewCommands {
   int NotAvailable(const char* what);
 
   ViewCommandHost h_;
-  int valueFlags_ = 4;
 };
 
 // The view commands' entry: binds the view and display commands (those of

@@ -305,8 +305,14 @@ int EditCursorClass::MouseMove(int x, int y) {
       const Vector3D before = cursorPoint;
       TrackCursor(kEvCursorMoved, x, y);
       if (before == cursorPoint) return 1;
-      DrawToolOverlay(kToolMeasure);
-      cursorPoint = canvas.cursorPoint;
+      // The rubber line is erased where it was drawn (to the point before
+      // the move), unless none is drawn yet since the last point was fixed.
+      const Vector3D now = canvas.cursorPoint;
+      if (!overlayStart) {
+        cursorPoint = before;
+        DrawToolOverlay(kToolMeasure);
+      }
+      cursorPoint = now;
       measuredDistance = Distance3D(startPoint, cursorPoint);
       overlayStart = 0;
       DrawToolOverlay(kToolMeasure);

@@ -10,6 +10,11 @@
 #include "common/geometry.h"
 #include "model/model3d.h"
 
+namespace {
+// The interface event of a changed count of selected objects.
+constexpr int kEvSelectionCounted = 290;
+}  // namespace
+
 bool ModelSketch::CutShort() {
   if (!(inputPending && inputPending())) return false;
   if (model.displayMode == kDisplayRays && layers.generatedRays) layers.generatedRays(0);
@@ -131,11 +136,24 @@ void ModelSketch::DrawModel(int full, int status) {
     }
     return false;
   };
+  // Marks left by an operation (sides extruded with their base, copies)
+  // become the selection, and the selection's count follows them.
+  bool marksTaken = false;
+  int selected = 0;
   for (int i = 0; i < count; ++i) {
     ObjectData& o = model.objects[i];
-    if (o.state == kBeingDeselected) o.state = kNotSelected;
-    else if (o.state == kBeingSelected) o.state = kSelected;
-    if (o.state == kSelected) continue;
+    if (o.state == kBeingDeselected || o.state == kBeingSelected) {
+      o.state = o.state == kBeingSelected ? kSelected : kNotSelected;
+      marksTaken = true;
+    }
+    selected += o.state == kSelected;
+  }
+  if (marksTaken && selected != model.selectedCount) {
+    model.selectedCount = selected;
+    model.UpdateInterface(kEvSelectionCounted);
+  }
+  for (int i = 0; i < count; ++i) {
+    if (model.objects[i].state == kSelected) continue;
     DrawObject(i, kDrawNormal);
     if (afterDraw()) return;
   }

@@ -44,6 +44,18 @@ class InterfaceListener {
   virtual void RedrawView() {}
   // The measure tool placed a further point (the measurement panel).
   virtual void MeasurementTaken() {}
+  // A node was moved or added by the mouse (204): the node panel, the
+  // date/time panel back in place of the Cursor Input boxes.
+  virtual void NodeEdited() {}
+  // A nudge by keys ended (206): the node panel in node mode.
+  virtual void NudgeEnded() {}
+  // The analysis grid's value channels (292) and its state (293: created,
+  // loaded, shown, its node selection): the grid panel follows.
+  virtual void GridChannelsChanged() {}
+  virtual void GridStateChanged() {}
+  // The closing step of an event: the Cursor Input lock boxes left grey by
+  // a typed value are unchecked.
+  virtual void ReleaseGreyLocks() {}
   // The sun-path window, when it exists and is shown.
   virtual void RedrawSunPathWindow() {}
   virtual void UpdateSunPathDiagram() {}

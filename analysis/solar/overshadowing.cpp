@@ -337,6 +337,8 @@ int OvershadowingPass::Run() {
     g_.DrawRect(x0 - w, g_.dataMin.y - 1000.0f, x0, g_.dataMax.y + 1000.0f, 1, 0, 0);
     g_.DrawRect(x1, g_.dataMin.y - 1000.0f, x1 + w, g_.dataMax.y + 1000.0f, 1, 0, 0);
   }
-  model_.ShowStatus(warning ? kGeometricCentreWarning : "", "");
+  // The warning is the diagram's: its window shows it (the main window's
+  // status line is the main window's selection's).
+  model_.ShowStatus(nullptr, "");
   return 1;
 }

@@ -64,11 +64,14 @@ class SelectionCommandsTest : public ::testing::Test, public EditBench {
 };
 
 TEST_F(SelectionCommandsTest, CuttingPlaneAssignRefuseAndClear) {
-  // Two selected: the guard message with the verb "assign".
+  // Two selected: the user is asked to select one (not told that nothing is
+  // selected).
   cursor.UpdateSelection(-2, 0);
   EXPECT_EQ(Run(4030), 0);
   ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0], "Nothing currently selected.\nPlease select the object(s) you wish to assign and try again.");
+  EXPECT_EQ(ui.messages[0],
+            "Cutting plane not assigned.\nSelect only one object (a plane or a single-segment line) to assign it as "
+            "the cutting plane.");
   // An open polyline of three nodes is refused.
   SelectOnly(polyline);
   EXPECT_EQ(Run(4030), 1);

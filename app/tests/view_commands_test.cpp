@@ -132,8 +132,11 @@ TEST_F(ViewCommandsTest, ElementDetailRedrawsOnlyWhenItChanges) {
 
 TEST_F(ViewCommandsTest, ObjectValueFlagsOutsideTheValueDisplayOnlySwitchTheFlag) {
   model.displayMode = 0;
+  // The model's flags (text values by default) are what the canvas draws by.
+  ASSERT_EQ(model.calcOptions & 7, 1);
   dispatcher.DoCommand(8001, -2);
-  EXPECT_EQ(cmds->ValueFlags(), 4 | 2);
+  EXPECT_EQ(cmds->ValueFlags(), 1 | 2);
+  EXPECT_EQ(model.calcOptions & 7, 1 | 2);
   EXPECT_EQ(model.displayMode, 0);
   dispatcher.DoCommand(8001, 1);
   EXPECT_EQ(model.displayMode, 8);

@@ -1,11 +1,14 @@
 #include "app/window/about_box.h"
 
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "common/widgets/web_address.h"
 
 namespace olx::app {
 namespace {
@@ -107,7 +110,9 @@ bool AboutBox::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       if (auto* label = qobject_cast<QLabel*>(watched); label && label->property("url").isValid()) {
-        QDesktopServices::openUrl(QUrl(label->property("url").toString()));
+        OpenWebAddress(label->property("url").toString(), [this](const std::string& text) {
+          QMessageBox::warning(this, "ORIELUX: Warning", QString::fromStdString(text));
+        });
         return true;
       }
       break;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <string>
@@ -61,6 +62,12 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
   longitude->setToolTip("Current terrestrial longitude");
   climate = new QLabel;
   climate->setObjectName("LabelClimate");
+  // The location button: its owner pops the location menu up under it.
+  location = new QToolButton;
+  location->setObjectName("SpeedButtonLocation");
+  location->setToolTip("Set current time and/or location");
+  location->setText("...");
+  location->setAutoRaise(true);
   for (QWidget* w : {static_cast<QWidget*>(month), static_cast<QWidget*>(date), static_cast<QWidget*>(dateSpin),
                      static_cast<QWidget*>(time), static_cast<QWidget*>(timeSpin),
                      static_cast<QWidget*>(daylightSaving)})
@@ -75,6 +82,7 @@ DateTimePanel::DateTimePanel(DateTimeHost host, QWidget* parent) : QWidget(paren
     label->setFont(small);
     site->addWidget(label);
   }
+  layout->addWidget(location);
   layout->addLayout(site);
   date->installEventFilter(this);
   time->installEventFilter(this);

@@ -17,6 +17,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class SpinBox;
 class SunPositionClass;
 
@@ -62,6 +63,8 @@ class DateTimePanel : public QWidget {
   QLabel* latitude = nullptr;
   QLabel* longitude = nullptr;
   QLabel* climate = nullptr;
+  // "Set current time and/or location": opens the location menu.
+  QToolButton* location = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,10 +1,15 @@
 // The main window's date/time panel, snap boxes and spin repeat timer.
+#include <algorithm>
+
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolBar>
 
 #include "analysis/solar/climate.h"
 #include "app/program.h"
+#include "commands/command_ids.h"
 #include "app/window/cursor_input_panel.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/main_window.h"
@@ -31,6 +36,25 @@ void MainWindow::BuildDateTimeAndSnaps() {
   d.notify = [this](int event) { program_.Model().UpdateInterface(event); };
   d.climatePath = [] { return TheCurrentClimate().path; };
   dateTime_ = new DateTimePanel(std::move(d));
+  // The location menu of the panel's location button: the site dialog, the
+  // weather file and the date and time presets.
+  auto* location = new QMenu(dateTime_);
+  location->setObjectName("MenuLocation");
+  menus_["MenuLocation"] = location;
+  location->addAction(MakeAction(cmd::kDateTimeLocation, 0, "", false, location));
+  location->addAction(MakeAction(cmd::kSelectWeatherFile, 0, "", false, location));
+  location->addSeparator();
+  for (int preset : {0, 1, 2, 3}) location->addAction(MakeAction(cmd::kDatePreset, preset, "", false, location));
+  location->addSeparator();
+  for (int preset : {4, 5}) location->addAction(MakeAction(cmd::kDatePreset, preset, "", false, location));
+  location->addSeparator();
+  for (int preset : {10, 11, 12}) location->addAction(MakeAction(cmd::kDatePreset, preset, "", false, location));
+  connect(location, &QMenu::aboutToShow, this, [this, location] { UpdateMenu(location); });
+  connect(dateTime_->location, &QToolButton::clicked, this, [this, location] {
+    QToolButton* button = dateTime_->location;
+    location->popup(button->mapToGlobal(QPoint(button->width(), button->height())));
+    button->setDown(false);
+  });
   if (QToolBar* zone = bars_[2]) {
     // The date/time panel and the Cursor Input panel share one place.
     // first in the bar, so that a narrow window folds the buttons behind
@@ -61,6 +85,7 @@ void MainWindow::BuildDateTimeAndSnaps() {
     Editing().angleSnap = radians;
     program_.Settings().snapAngle = radians;
   };
+  s.entered = [this] { FocusCommandEntry(); };
   snapBar_ = new SnapBar(std::move(s));
   // The boxes sit before the origin button, which a narrow window moves
   // into the bar's overflow first.
@@ -70,6 +95,15 @@ void MainWindow::BuildDateTimeAndSnaps() {
       snaps->insertWidget(origin, snapBar_);
     else
       snaps->addWidget(snapBar_);
+  }
+
+  // The date/time panel and the Cursor Input panel take turns in one place:
+  // of one height, the bar (and the model view under it) keeps still when a
+  // tool swaps them.
+  if (cursorPanel_) {
+    const int height = std::max(dateTime_->sizeHint().height(), cursorPanel_->sizeHint().height());
+    dateTime_->setFixedHeight(height);
+    cursorPanel_->setFixedHeight(height);
   }
 
   // The bars in their standard rows, so that the panels have room.

@@ -1,6 +1,7 @@
 #include "app/window/key_routing.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -197,6 +198,8 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
   // the focus.
   facts_.entryHasFocus = cancel_.entryHasFocus = entryFocus ? entryFocus() : !EditHasFocus();
   if (key == Qt::Key_Escape) {
+    if (contextHelpOn) cancel_.contextHelp = contextHelpOn();
+    if (rayAnimationOn) cancel_.rayAnimationPlaying = rayAnimationOn();
     CancelStep(*cursor_, cancel_);
     return true;
   }
@@ -273,6 +276,18 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   // keys: the arrows move between its items and menus, not the view.
   if (MenuHasKeys(w)) return QObject::eventFilter(watched, event);
   auto* e = static_cast<QKeyEvent*>(event);
+  const bool altLetter = (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && e->key() >= Qt::Key_A &&
+                         e->key() <= Qt::Key_Z;
+  if (altLetter && menuMnemonic && menuMnemonic(e->key(), false)) {
+    // Taken from the shortcuts (a panel's control may share the letter) and
+    // opened as the key press.
+    if (t == QEvent::ShortcutOverride) {
+      e->accept();
+      return false;
+    }
+    menuMnemonic(e->key(), true);
+    return true;
+  }
   if (t == QEvent::ShortcutOverride) {
     // Function keys and Esc are the window's before any menu shortcut: the
     // override keeps the menus from taking them, and the key press follows.
@@ -291,6 +306,14 @@ CanvasHints::CanvasHints(QObject* canvas, Draw3DClass& view, std::function<void(
 
 bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
+    if (QWidget* taker = wheelTaker ? wheelTaker() : nullptr) {
+      taker->setFocus();
+      auto* e = static_cast<QWheelEvent*>(event);
+      QWheelEvent moved(QPointF(taker->width() / 2, taker->height() / 2), e->globalPosition(), e->pixelDelta(),
+                        e->angleDelta(), e->buttons(), e->modifiers(), e->phase(), e->inverted());
+      QApplication::sendEvent(taker, &moved);
+      return true;
+    }
     bool zooms = true;
     if (wheelZooms) {
       zooms = wheelZooms();
@@ -302,6 +325,10 @@ bool CanvasHints::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     auto* e = static_cast<QMouseEvent*>(event);
     const char* hint = NavigationHint(e->button(), view_.view.kind);
+    if (e->button() == Qt::LeftButton && leftPressHint) {
+      const char* left = leftPressHint();
+      hint = left ? left : "";
+    }
     if (hint[0] && detail_) {
       detail_(hint);
       hinted_ = true;

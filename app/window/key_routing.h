@@ -119,6 +119,14 @@ class KeyRouter : public QObject {
   // Asked before the tables: whether the command entry box has the focus
   // (without it: whether no edit control has the focus).
   std::function<bool()> entryFocus;
+  // Alt and a letter: the main menu whose mnemonic it is comes before any
+  // side-panel control with the same mnemonic. Asked with open = false
+  // whether such a menu exists, with open = true to open it.
+  std::function<bool(int key, bool open)> menuMnemonic;
+  // Asked before each Esc: whether context-help mode is on and whether the
+  // ray animation plays (the first steps of the Esc cascade).
+  std::function<bool()> contextHelpOn;
+  std::function<bool()> rayAnimationOn;
 
   // Routes one key; true when consumed.
   bool RouteKey(int qtKey, Qt::KeyboardModifiers mods);
@@ -150,6 +158,11 @@ class CanvasHints : public QObject {
   // Whether the wheel may zoom now (the command entry box or a coordinate
   // edit has the focus); by default when no edit has the focus.
   std::function<bool()> wheelZooms;
+  // A control that takes the wheel instead of the view (the ray animation's
+  // track bar while the wheel drives it), or null.
+  std::function<QWidget*()> wheelTaker;
+  // The status detail of a left press (the selection tool's hint), or null.
+  std::function<const char*()> leftPressHint;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

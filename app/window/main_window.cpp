@@ -5,7 +5,18 @@
 #include <cmath>
 
 #include "app/window/editor_commands.h"
+#include "analysis/acoustics/ray_manager_settings.h"
+#include "analysis/acoustics/ray_store.h"
 #include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
+#include "common/escape.h"
+#include "opengl/widgets/opengl_view.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "analysis/solar/ui/solar_parts.h"
 #include "scripting/widgets/script_host_parts.h"
 #include "scripting/widgets/script_output_dialog.h"
 #include "app/window/comfort_host.h"
@@ -13,6 +24,7 @@
 #include "panels/widgets/transform_page.h"
 #include <QLineEdit>
 #include "analysis/grid/base_grid.h"
+#include "analysis/solar/climate.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
 #include "app/window/model_settings_commands.h"
@@ -20,6 +32,8 @@
 #include "common/calendar.h"
 #include "common/widgets/numeric_edit_widgets.h"
 #include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include "app/calculate_commands.h"
 #include "commands/pending_commands.h"
 #include "app/window/panel_pages.h"
@@ -53,7 +67,9 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QShortcut>
+#include <QSlider>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -83,6 +99,7 @@
 #include "app/window/file_drop.h"
 #include "app/window/key_routing.h"
 #include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "canvas/selection_editing.h"
 #include "canvas/widgets/canvas_edit_bridge.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -97,6 +114,8 @@
 #include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/spin_box.h"
+#include "common/widgets/text_prompt.h"
+#include "common/widgets/web_address.h"
 #include "common/widgets/window_place_widget.h"
 #include "libraries/editors/pick_list_dialog.h"
 #include "common/window_place.h"
@@ -139,6 +158,11 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 
   presenter_ = std::make_unique<MessageDialogPresenter>(this);
   program_.Messages().SetPresenter(presenter_.get());
+  // Every question that asks for a typed text (an index, a distance, a
+  // name, a count) is put to the user over this window.
+  program_.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
+    return AskText(this, title, prompt, text);
+  };
   errorLog_ = new ErrorLogWindow(this);
   program_.Messages().SetErrorLog(errorLog_);
   help_ = std::make_unique<FileHelpService>(program_.Messages(), SharedDataFolder() + "/help");
@@ -193,6 +217,10 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
                                  for (QLineEdit* box : cursorPanel_->edits) box->setText("0.0");
                              }});
   InstallParts();
+  // The grid shown or hidden (by its button, the menu, a command word): its
+  // panel's node tools follow, as for the grid's state event.
+  if (GridParts* grid = Part<GridParts>())
+    connect(grid->Panel().showButton, &QPushButton::toggled, this, [this] { GridStateChanged(); });
   ConnectComfortHost(Canvas());
   findParts_ = std::make_unique<FindParts>(program_, *sidePanel_, this);
   panelPages_ = std::make_unique<PanelPages>(
@@ -230,6 +258,7 @@ MainWindow::~MainWindow() {
   program_.Hooks().openDialog = nullptr;
   DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
+  qApp->removeEventFilter(this);
   SharedSpinBoxHandler().ReleaseRepeatTimer(spinTimer_);  // the handler outlives the window
   // The child objects that point into the canvas and the command parts go
   // before those members do (QWidget would delete them only afterwards).
@@ -260,6 +289,7 @@ MainWindow::~MainWindow() {
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
   program_.Messages().SetPresenter(nullptr);
+  program_.Messages().inputText = nullptr;
   program_.Messages().SetErrorLog(nullptr);
   program_.SetHelpService(nullptr);
   program_.Hooks() = ProgramHooks{};
@@ -344,7 +374,9 @@ void MainWindow::BuildMenus() {
             if (program_.Dispatcher().ContextHelpMode())
               program_.Dispatcher().DoCommand(cmd::kWebPage, 0);
             else
-              QDesktopServices::openUrl(QUrl(web->toolTip()));
+              OpenWebAddress(web->toolTip(), [this](const std::string& text) {
+                program_.Messages().Show(text, kSetOk, kKindWarning);
+              });
           });
           break;
         }
@@ -362,13 +394,19 @@ void MainWindow::BuildMenus() {
   file->insertSeparator(before);
   connect(recent, &QMenu::aboutToShow, this, [this, recent] { UpdateRecentFilesMenu(program_.RecentFiles(), recent); });
   connect(recent, &QMenu::triggered, this, [this](QAction* a) {
+    // In context-help mode an entry asks for the recent files' help.
+    if (program_.Dispatcher().ContextHelpMode()) {
+      program_.Dispatcher().DoCommand(cmd::kRecentFiles, 0);
+      return;
+    }
     int i = a->data().toInt();
     if (i >= 0 && i < kRecentFileCount) program_.OpenModelFile(program_.RecentFiles().entries[size_t(i)]);
   });
   UpdateRecentFilesMenu(program_.RecentFiles(), recent);
 
-  for (auto& [name, menu] : menus_) {
-    QMenu* m = menu;
+  // Every menu of the bar, named or not, sets its items' states as it opens.
+  for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
+    if (m == recent) continue;
     connect(m, &QMenu::aboutToShow, this, [this, m] { UpdateMenu(m); });
   }
   // Keys the window handles itself.
@@ -857,6 +895,20 @@ MenuContext MainWindow::CurrentMenuContext() const {
   if (auto* scripts = Part<olx::scripting::ScriptHostParts>()) c.scriptOutputShown = scripts->OutputWindow().Exists();
   c.capExtrusions = m.IsOptionSet(kOptCapExtrusions);
   c.transformVectors = m.IsOptionSet(kOptTransformVectors);
+  // The object values shown, the selection's template, the origin marker,
+  // the rays, the entry box and the selection's zone.
+  c.attributeIndex = m.displayMode == 8 ? m.valueChannel : -1;
+  c.attributeFlags = m.calcOptions & 7;
+  for (int i = 0; i < m.GetObjectCount(); ++i)
+    if (m.objects[i].state == kSelected) {
+      c.curvedTemplate = (m.objects[i].flags & kObjCurved) != 0;
+      break;
+    }
+  if (editing_) c.showOrigin = editing_->Cursor().originShown != 0;
+  if (AcousticsParts* acoustics = Part<AcousticsParts>()) c.raysPresent = acoustics->Rays().GetCount() > 0;
+  c.commandEntryEditing = entry_ && entry_->EditMode();
+  c.selectionZone = m.selectedCount > 0 ? m.GetSelectionZone(0) : -1;
+  if (!m.IsValidZone(c.selectionZone)) c.selectionZone = -1;
   return c;
 }
 
@@ -865,6 +917,10 @@ void MainWindow::UpdateMenu(QMenu* menu) {
   const CommandDispatcher& d = program_.Dispatcher();
   if (menu->objectName() == "MenuTools") FillUserTools(menu);
   MenuStates states = MenuStateRules(menu->objectName().toStdString(), c);
+  // A submenu's items follow the rules of the menus it sits in (Object
+  // Values in Display, Cutting Plane in Modify).
+  for (QWidget* up = menu->parentWidget(); up; up = up->parentWidget())
+    if (auto* outer = qobject_cast<QMenu*>(up)) states.merge(MenuStateRules(outer->objectName().toStdString(), c));
   for (QAction* a : menu->actions()) {
     QVariant command = a->property("command");
     bool available = !command.isValid() || d.IsAvailable(command.toInt()) || c.contextHelp;
@@ -1006,6 +1062,40 @@ void MainWindow::RectangleDone() {
 }
 void MainWindow::MeasurementTaken() {
   if (sidePanel_) sidePanel_->ShowMeasurement();
+}
+// A node moved by the mouse: the node panel, and the date/time panel back
+// where the Cursor Input boxes were (the entry box, in its edit mode, too).
+void MainWindow::NodeEdited() {
+  if (sidePanel_) sidePanel_->Refresh();
+  ShowDateTimePanel(true);
+  if (entry_ && entry_->EditMode()) entry_->show();
+}
+void MainWindow::NudgeEnded() {
+  if (sidePanel_ && program_.Model().nodeEditing) sidePanel_->Refresh();
+}
+// The grid's channels: the data list refilled, its current channel chosen.
+void MainWindow::GridChannelsChanged() {
+  if (GridParts* grid = Part<GridParts>()) grid->Panel().UpdateFromGrid();
+}
+// The grid's state: its show button, node tools and calculate button.
+void MainWindow::GridStateChanged() {
+  GridParts* grid = Part<GridParts>();
+  if (!grid) return;
+  GridPanel& p = grid->Panel();
+  const bool tool = editing_ && Editing().GetToolMode() == kToolGridNodes;
+  const int state = TheGrid.editMode;
+  const bool shown = TheGrid.header.shownInViews != 0;
+  p.nodesButton->setChecked(tool && state == 1);
+  p.extentsButton->setChecked(tool && state > 1);
+  p.showButton->setChecked(shown);
+  p.nodesButton->setEnabled(shown);
+  p.extentsButton->setEnabled(shown);
+  p.calcButton->setEnabled(shown || p.calcKind[4]->isChecked());
+  p.hideButton->setEnabled(p.nodesButton->isChecked());
+  p.showNodesButton->setEnabled(p.nodesButton->isChecked());
+}
+void MainWindow::ReleaseGreyLocks() {
+  if (cursorPanel_) cursorPanel_->ReleaseGreyLocks();
 }
 void MainWindow::ModelLoaded(bool) {
   // A model file holds its site and time but not the sun they give: the sun
@@ -1161,6 +1251,10 @@ void MainWindow::BuildCommandEntry() {
     entry_->setFocus();
     entry_->List()->hide();
   };
+  // A double click on the status bar or on the box switches the box too;
+  // in context-help mode a click on a control asks for its help (the
+  // application's events, for the controls of the side panel).
+  qApp->installEventFilter(this);
   QAction* item = ActionFor(cmd::kCommandEntry, 0);
   if (item) item->setEnabled(true);
   QTimer::singleShot(0, entry_, [this] { entry_->setFocus(); });
@@ -1337,6 +1431,24 @@ void MainWindow::InstallModifyCommands() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Context-help mode: a click on the command entry box, or on a control of
+  // the side panel's page that runs no command of its own, asks for its help.
+  if (event->type() == QEvent::MouseButtonPress && program_.Dispatcher().ContextHelpMode()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w == entry_) {
+      program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
+      return true;
+    }
+    QWidget* page = sidePanel_ ? sidePanel_->Pages()->currentWidget() : nullptr;
+    if (w && page && (w == page || page->isAncestorOf(w)) && !qobject_cast<QAbstractButton*>(w)) {
+      program_.Dispatcher().DoCommand(cmd::kPanelHelp, sidePanel_->CurrentPageNumber());
+      return true;
+    }
+  }
+  if (event->type() == QEvent::MouseButtonDblClick && entry_ && (watched == statusBar() || watched == entry_)) {
+    program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
+    return true;
+  }
   if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
     painted_ = true;
     QTimer::singleShot(0, this, [this] { Q_EMIT firstPainted(); });
@@ -1387,6 +1499,8 @@ void MainWindow::InstallModelViewParts() {
   h.setCaption = [this](const std::string& caption) { setWindowTitle(QString::fromLatin1(caption.c_str())); };
   h.modelFolder = [this] { return program_.Settings().modelDir; };
   h.weatherFolder = [this] { return program_.Settings().weatherDir; };
+  h.dataFolder = SharedDataFolder();
+  h.currentClimatePath = [] { return TheCurrentClimate().path; };
   h.windowPlace = [this](int& left, int& top) {
     left = x();
     top = y();
@@ -1448,15 +1562,66 @@ void MainWindow::InstallKeysAndDrops() {
     canvas_->canvas.Redraw(full);
     view_->update();
   };
-  keys_->raiseToolWindow = [this] {
-    if (!errorLog_->isVisible()) return false;
-    errorLog_->raise();
-    errorLog_->activateWindow();
-    return true;
+  keys_->raiseToolWindow = [this] { return RaiseToolWindow(); };
+  keys_->menuMnemonic = [this](int key, bool open) {
+    for (QAction* a : menuBar()->actions()) {
+      const QString title = a->text();
+      const int amp = title.indexOf('&');
+      if (!a->isVisible() || !a->menu() || amp < 0 || amp + 1 >= title.size()) continue;
+      if (title.at(amp + 1).toUpper().unicode() != QChar(key).unicode()) continue;
+      if (open) menuBar()->setActiveAction(a);
+      return true;
+    }
+    return false;
+  };
+  // The Esc cascade: context-help mode and a playing ray animation come
+  // first; every Esc gives the entry box the keyboard back, and once no
+  // tool runs the panels are as the select button leaves them.
+  keys_->contextHelpOn = [this] { return program_.Dispatcher().ContextHelpMode() != 0; };
+  keys_->rayAnimationOn = [this] {
+    AcousticsParts* acoustics = Part<AcousticsParts>();
+    return acoustics && acoustics->Rays().running != 0;
   };
   keys_->Cancel().leaveContextHelp = [this] { program_.Dispatcher().DoCommand(-1, 0); };
+  keys_->Cancel().stopRayAnimation = [this] {
+    if (AcousticsParts* acoustics = Part<AcousticsParts>()) acoustics->Rays().running = 0;
+  };
+  keys_->Cancel().focusEntry = [this] {
+    FocusCommandEntry();
+    if (entry_) entry_->List()->hide();
+    AbortRequested = 0;
+  };
+  keys_->Cancel().resetPanels = [this] { ResetPanelsAfterEscape(); };
   hints_ = new CanvasHints(view_, canvas_->canvas,
                            [this](const char* text) { program_.Status().ShowStatus(nullptr, text ? text : ""); });
+  // A press of the selection tool tells how to add and take away objects.
+  hints_->leftPressHint = [this]() -> const char* {
+    if (program_.Dispatcher().ContextHelpMode() || !editing_ || Editing().GetToolMode() > 0) return nullptr;
+    return "Use SHIFT to add objects and CTRL to remove objects from the selection set...";
+  };
+  // The wheel zooms while the command entry box or a coordinate box has the
+  // keyboard (a click in the view gives it to the entry box); a side panel's
+  // box keeps its value.
+  hints_->wheelZooms = [this] {
+    const QWidget* f = QApplication::focusWidget();
+    if (!f) return false;
+    if (f == entry_) return true;
+    if (cursorPanel_)
+      for (const QLineEdit* box : cursorPanel_->edits)
+        if (f == box) return true;
+    return false;
+  };
+  // With the rays shown as particles or animated rays and "Mouse Wheel
+  // Control" ticked, the wheel over the view steps the animation while the
+  // Rays page is up.
+  hints_->wheelTaker = [this]() -> QWidget* {
+    AcousticsParts* acoustics = Part<AcousticsParts>();
+    if (!acoustics || !acoustics->RaysPanel() || program_.Model().displayMode != kDisplayRays) return nullptr;
+    const RayManagementClass& rays = acoustics->Rays();
+    if (!(rays.flags & kRayMouseWheel) || rays.displayMode < 3 || !acoustics->RaysPanel()->isVisible()) return nullptr;
+    QSlider* bar = acoustics->RaysPanel()->AnimationBar();
+    return bar && bar->isEnabled() ? bar : nullptr;
+  };
   drops_ = new FileDropFilter(this, MakeDropActions(parts_->Files(), parts_->IO(), program_.Messages(), d));
   drops_->Actions().openModel = [this](const std::string& path) { return program_.OpenModelFile(path) ? 1 : 0; };
   drops_->Actions().raiseWindow = [this] {
@@ -1474,6 +1639,36 @@ void MainWindow::InstallKeysAndDrops() {
     RedrawCanvas();
     return 1;
   };
+}
+
+// Ctrl+Tab: the first visible of the error log, the OpenGL window, the
+// sun-path window and the results window comes to the front.
+bool MainWindow::RaiseToolWindow() {
+  std::vector<QWidget*> windows{errorLog_};
+  if (OpenGLParts* gl = Part<OpenGLParts>()) windows.push_back(gl->View().Window());
+  if (SolarParts* solar = Part<SolarParts>()) windows.push_back(solar->Overshadowing().Window());
+  if (ResultsParts* results = Part<ResultsParts>()) windows.push_back(&results->Window());
+  for (QWidget* w : windows) {
+    if (!w || !w->isVisible()) continue;
+    w->raise();
+    w->activateWindow();
+    return true;
+  }
+  return false;
+}
+
+// Esc with no tool left: the date/time panel in place of the Cursor Input
+// boxes, the work plane back through the origin, the select button down
+// and the command entry box (in its edit mode) shown with its text selected.
+void MainWindow::ResetPanelsAfterEscape() {
+  ShowDateTimePanel(true);
+  canvas_->canvas.SetWorkPlaneThrough(0.0f, 0.0f, 0.0f, 0);
+  PressToolButton(0);
+  if (entry_ && entry_->EditMode()) {
+    entry_->show();
+    entry_->selectAll();
+    entry_->setFocus();
+  }
 }
 
 // --- Lifecycle.

@@ -167,6 +167,11 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void StartExtentsRectangle();
   int AskClearParticles();
   void MeasurementTaken() override;
+  void NodeEdited() override;
+  void NudgeEnded() override;
+  void GridChannelsChanged() override;
+  void GridStateChanged() override;
+  void ReleaseGreyLocks() override;
   // Every side-panel page written anew from the model and its settings.
   void UpdateInfoDisplay() override;
   bool ShowSiteInSettingsDialog(float latitude, float longitude, float meridian) override;
@@ -208,6 +213,9 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   // The date, time, site and snap boxes from the model and the sun.
   void ShowDateTimeAndSnaps();
   void InstallKeysAndDrops();
+  // Ctrl+Tab's tool windows and the last step of Esc.
+  bool RaiseToolWindow();
+  void ResetPanelsAfterEscape();
   // The subsystems' parts, each through its installation entry (in
   // installed_parts.cpp).
   void InstallParts();

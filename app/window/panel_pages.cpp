@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "app/help_service.h"
+#include "common/widgets/web_address.h"
 #include "app/interface_callbacks.h"
 #include "app/program.h"
 #include "app/window/export_manager_page.h"
@@ -45,7 +46,12 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
   QTabWidget* pages = side_.Pages();
   auto run = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
 
-  exports_ = new ExportManagerPage(run, [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); },
+  exports_ = new ExportManagerPage(run,
+                                   [this](const QString& address) {
+                                     OpenWebAddress(address, [this](const std::string& text) {
+                                       program_.Messages().Show(text, kSetOk, kKindWarning);
+                                     });
+                                   },
                                    pages);
   exports_->setProperty("panelPage", 8);
   pages->addTab(exports_, "Export");

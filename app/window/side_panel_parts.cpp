@@ -199,6 +199,8 @@ void SidePanelParts::InstallPage(int page, QWidget* widget, const QString& tab, 
   refreshing_ = refreshing;
 }
 
+int SidePanelParts::CurrentPageNumber() const { return PageNumber(pages_->currentWidget()); }
+
 int SidePanelParts::PageNumber(QWidget* w) const {
   if (!w) return 99;
   // A tab may hold its page inside a scroll area.

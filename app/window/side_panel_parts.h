@@ -71,6 +71,8 @@ class SidePanelParts {
   void PageMenuChosen(int page);
   // The next (or previous) page, wrapping round.
   void StepPage(bool backward);
+  // The number of the page shown (99 when it has none).
+  int CurrentPageNumber() const;
 
   QDockWidget* Dock() const { return dock_; }
   QTabWidget* Pages() const { return pages_; }

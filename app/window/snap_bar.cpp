@@ -55,6 +55,10 @@ SnapBar::SnapBar(SnapBarHost host, QWidget* parent) : QWidget(parent), host_(std
   layout->addWidget(angleSpin);
   connect(grid, &QLineEdit::editingFinished, this, [this] { GridBoxLeft(); });
   connect(angle, &QLineEdit::editingFinished, this, [this] { AngleBoxLeft(); });
+  for (QLineEdit* box : {grid, angle})
+    connect(box, &QLineEdit::returnPressed, this, [this] {
+      if (host_.entered) host_.entered();
+    });
 }
 
 SpinKeys SnapBar::Keys() const { return host_.keys ? host_.keys() : CurrentSpinKeys(); }

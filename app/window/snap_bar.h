@@ -27,6 +27,8 @@ struct SnapBarHost {
   std::function<void(float)> setAngleSnap;
   // The modifier keys held at a step; the keyboard's when unset.
   std::function<SpinKeys()> keys;
+  // Enter in a box: the keyboard goes back to the command entry box.
+  std::function<void()> entered;
 };
 
 class SnapBar : public QWidget {

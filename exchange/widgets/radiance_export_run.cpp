@@ -88,6 +88,7 @@ int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExport
       if (hooks.handToLumora && hooks.handToLumora(r.runFile)) return 1;
       if (hooks.status) hooks.status("Invoking Lumora...");
       if (hooks.startLumora) hooks.startLumora(r.runFile);
+      if (hooks.status) hooks.status("");  // started (or reported): the status is idle again
       return 1;
     }
     case kRadInteractive:
@@ -203,7 +204,9 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
   };
   h.ctrlHeld = [] { return IsKeyDown(kKeyControl, CurrentModifiers()) != 0; };
   h.report = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
-  h.status = [&program](const std::string& text) { program.Model().ShowStatus(text.c_str(), ""); };
+  h.status = [&program](const std::string& text) {
+    program.Model().ShowStatus(text.empty() ? nullptr : text.c_str(), "");
+  };
   return h;
 }
 

@@ -87,6 +87,8 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
   };
   h.canvasDrawingColour = [&window] { return int32_t(window.Canvas().canvas.GetGridColor()); };
   h.messages = &program.Messages();
+  // The object values shown as the main window's Display menu sets them.
+  h.valueDisplayFlags = [&program] { return int(program.Model().calcOptions & 7); };
   h.dropFiles = [&window](const std::vector<std::string>& files) { ForwardDrop(window.Frame(), files); };
   h.raiseMainWindow = [&window] {
     if (QMainWindow* frame = window.Frame(); frame && frame->isVisible()) {

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -210,6 +211,14 @@ void OvershadowingWindow::BuildControls() {
   image_->setFocusPolicy(Qt::StrongFocus);
   image_->installEventFilter(this);
   column->addWidget(image_, 1);
+  // The diagram's own status line: its approximation warning.
+  status_ = new QLabel(this);
+  status_->setObjectName("LabelDiagramStatus");
+  status_->setWordWrap(true);
+  // Room for two lines whether or not it holds text: the diagram keeps its
+  // size when the warning comes and goes.
+  status_->setFixedHeight(2 * status_->fontMetrics().lineSpacing() + 2);
+  column->addWidget(status_);
   image_->onResize = [this](DrawingImage* img) {
     drawing_.AttachImage(&img->Canvas(), img);
     SetupDrawing();
@@ -256,8 +265,8 @@ void OvershadowingWindow::DrawBody(int) {
   drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
   pass_->options.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
   pass_->Run();
-  if (pass_->warning) Status(kGeometricCentreWarning);
-  else Status("");
+  // The diagram's approximation is told in its own window.
+  status_->setText(pass_->warning ? QString::fromLatin1(kGeometricCentreWarning) : QString());
   const int shown = d.GetShownObject(m);
   painter_->shownObject = shown;
   if (shown >= 0) {

@@ -20,6 +20,7 @@ class DrawingImage;
 class Model3DClass;
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPrinter;
 class QToolButton;
@@ -167,5 +168,6 @@ class OvershadowingWindow : public QWidget {
   bool viewMoved_ = false;
   int lastX_ = -1, lastY_ = -1;
   std::string lastStatus_;
+  QLabel* status_ = nullptr;  // the diagram's status line (its warning)
   std::unique_ptr<QPrinter> printer_;
 };

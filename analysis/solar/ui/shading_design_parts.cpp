@@ -24,6 +24,10 @@ namespace olx::app {
 namespace {
 
 constexpr int kNotifyAnalysisDone = 208;
+constexpr const char* kNoSunPathsMessage =
+    "No sun-path crosses the selected surfaces as seen from the transformation origin.\nThe paths are drawn as "
+    "the eye at the transformation origin sees the sun through each surface: put the origin where the eye is, "
+    "behind the surface (Modify > Transform > Set Interactively), and try again.";
 constexpr const char* kSelectWindowMessage =
     "Select a single window (a planar surface) to design a shading device for.";
 
@@ -67,8 +71,14 @@ int ProjectPaths(ProgramInterface& program, const ShadingDesignHost& host, int m
     return 0;
   }
   const Vector3D origin = host.transformOrigin ? host.transformOrigin() : Vector3D();
+  const int before = program.Model().GetObjectCount();
   const int made = ProjectSunPaths(program.Model(), SunPosition, origin, mode, 1);
   if (made != 0 && host.redraw) host.redraw();
+  // The paths are seen from the transformation origin: from a point in the
+  // surface's plane, or where the sun's rays through the surface never
+  // reach, none crosses it.
+  if (program.Model().GetObjectCount() == before)
+    program.Model().ShowMessage(kNoSunPathsMessage, MessageSink::kButtonsOk, MessageSink::kIconInformation);
   return made;
 }
 

@@ -4,11 +4,13 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "analysis/solar/shadow_projection.h"
+#include "commands/widgets/tag_menu.h"
 
 namespace {
 
@@ -75,7 +77,28 @@ ShadowSettingsPage::ShadowSettingsPage(ShadowSettingsPageHost host, QWidget* par
   connect(sunView_, &QToolButton::clicked, this, [this] {
     if (!showing_ && host_.toggleSunView) host_.toggleSunView();
   });
-  layout->addWidget(sunView_);
+
+  // The objects that receive shadows and that reflect the sun are tagged
+  // through the tag menu of these buttons (beside the sun view's, so that
+  // the page is no taller).
+  auto* tagRow = new QHBoxLayout;
+  tagRow->addWidget(sunView_);
+  shaded_ = new QToolButton(this);
+  shaded_->setObjectName("SpeedButtonShaded");
+  shaded_->setText("&Shaded");
+  shaded_->setToolTip("Tag shaded surfaces");
+  reflector_ = new QToolButton(this);
+  reflector_->setObjectName("SpeedButtonReflector");
+  reflector_->setText("&Reflector");
+  reflector_->setToolTip("Tag solar reflectors");
+  tags_ = new TagMenu([this](int command, int argument) { return host_.runTagCommand ? host_.runTagCommand(command, argument) : 0; },
+                      [this] { return host_.selectedCount ? host_.selectedCount() : 0; }, this);
+  connect(shaded_, &QToolButton::clicked, this, [this] { tags_->PopupFor(shaded_, 32); });
+  connect(reflector_, &QToolButton::clicked, this, [this] { tags_->PopupFor(reflector_, 256); });
+  tagRow->addWidget(shaded_);
+  tagRow->addWidget(reflector_);
+  tagRow->addStretch(1);
+  layout->addLayout(tagRow);
 
   daylight_ = new QCheckBox("Da&ylight Saving Time", this);
   daylight_->setObjectName("CheckBoxDaylightSaving");

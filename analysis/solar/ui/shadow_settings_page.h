@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
+class TagMenu;
 
 struct ShadowSettingsPageHost {
   std::function<void(int flag)> toggleFlag;   // one of the twelve flags
@@ -20,6 +21,10 @@ struct ShadowSettingsPageHost {
   std::function<void()> rangeEntered;         // Enter in a shadow-range box
   std::function<void()> raysEntered;          // Enter in a solar-ray box
   std::function<void()> shown;                // the page comes up: refresh it
+  // The tag buttons' menu: a command with its tag bits, and the number of
+  // selected objects (the tag items that need a selection).
+  std::function<int(int command, int argument)> runTagCommand;
+  std::function<int()> selectedCount;
 };
 
 // What the page shows.
@@ -49,6 +54,10 @@ class ShadowSettingsPage : public QWidget {
   QLineEdit* RangeStep() const { return step_; }
   QLineEdit* RaySpacing() const { return spacing_; }
   QLineEdit* RayBounces() const { return bounces_; }
+  // "&Shaded" (tag 32) and "&Reflector" (tag 256): each opens the tag menu.
+  QToolButton* ShadedButton() const { return shaded_; }
+  QToolButton* ReflectorButton() const { return reflector_; }
+  TagMenu* TagsMenu() const { return tags_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,6 +68,9 @@ class ShadowSettingsPage : public QWidget {
   QCheckBox* annual_ = nullptr;
   QCheckBox* daylight_ = nullptr;
   QToolButton* sunView_ = nullptr;
+  QToolButton* shaded_ = nullptr;
+  QToolButton* reflector_ = nullptr;
+  TagMenu* tags_ = nullptr;
   QLineEdit* start_ = nullptr;
   QLineEdit* stop_ = nullptr;
   QLineEdit* step_ = nullptr;

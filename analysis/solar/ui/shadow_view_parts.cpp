@@ -361,6 +361,8 @@ ShadowSettingsPage* ShadowViewParts::SettingsPage(QWidget* parent) {
   h.rangeEntered = [this] { RangeEntered(); };
   h.raysEntered = [this] { RaysEntered(); };
   h.shown = [this] { RefreshPage(); };
+  h.runTagCommand = [this](int command, int argument) { return program_.Dispatcher().DoCommand(command, argument); };
+  h.selectedCount = [this] { return int(program_.Model().selectedCount); };
   page_ = new ShadowSettingsPage(std::move(h), parent);
   pageGone_ = QObject::connect(page_, &QObject::destroyed, options_, [this] { page_ = nullptr; });
   RefreshPage();

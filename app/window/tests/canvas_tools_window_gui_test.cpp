@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/drawing.h"
 #include "model/model3d.h"
 #include "panels/widgets/duplicate_dialog.h"
 
@@ -411,6 +413,40 @@ TEST_F(CanvasToolsTest, TheMeasureToolMeasuresBetweenTwoPoints) {
               0.01f);
 }
 
+// Select > Measure: after the first point the rubber line follows the mouse
+// with its length, and each move erases the line and label it drew before:
+// once the last one is erased the picture is as it was at the first point.
+TEST_F(CanvasToolsTest, TheMeasureLineFollowsTheMouseAndLeavesNoLabelBehind) {
+  ASSERT_EQ(Do(cmd::kMeasure, 0), 1);
+  const QPoint a = EmptySpot();
+  Hover(a);
+  Click(a);
+  ASSERT_EQ(Cursor().GetDragState(), kDragMeasure);
+  auto picture = [this] {
+    // Without the XOR cursor and guide, which follow the mouse on their own.
+    Canvas().HideCursor();
+    Canvas().HideGuide();
+    Canvas().Canvas()->Flush();
+    return Canvas().Canvas()->Image()->copy();
+  };
+  const QImage atFirstPoint = picture();
+  const QPoint b = a + QPoint(140, 60);
+  for (int step = 1; step <= 4; ++step) Hover(a + (b - a) * step / 4);
+  const QImage withLine = picture();
+  auto changed = [&atFirstPoint](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != atFirstPoint.pixel(x, y);
+    return n;
+  };
+  // The line is there: at least as many pixels as it is long changed.
+  EXPECT_GE(changed(withLine), 140) << "no rubber line on the canvas";
+  // Drawn once more it is gone, label and all, and nothing else is left.
+  Cursor().DrawToolOverlay(kToolMeasure);
+  Canvas().Canvas()->Flush();
+  EXPECT_EQ(changed(Canvas().Canvas()->Image()->copy()), 0) << "pixels left behind by the line's earlier places";
+}
+
 // Draw > Line on an empty model in plan: a second click on the same spot asks
 // about the zero-length segment and No adds nothing; a click back on the
 // first node offers to close the line, and Yes makes it a closed planar
@@ -688,11 +724,9 @@ TEST_F(CanvasToolsTest, ToolsRefuseWithoutASelectionOrOnALockedZone) {
 // zone with them.
 TEST_F(CanvasToolsTest, DuplicatingAndDeletingAWholeZone) {
   // Prompts keep their offered text, but for the duplicate zone's name.
-  program.Messages().inputText = [this](const std::string& title, const std::string& prompt, std::string& text) {
-    prompts.push_back(title + "|" + prompt + "|" + text);
-    if (title == "Rename Zone") text = "Copied Room";
-    return true;
-  };
+  keepOffered = true;
+  typedFor["Rename Zone"] = "Copied Room";
+  AnswerPrompts();
   // A room drawn with Draw > Zone far beside the house.
   Canvas3DClass& c = Canvas();
   c.view.modelMin = {0, 0, 0};

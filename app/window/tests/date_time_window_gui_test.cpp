@@ -369,7 +369,8 @@ struct SnapBarKeys : ::testing::Test {
   float grid = 100.0f, angle = kRadiansPerDegreeF;
   SpinKeys keys;
   SnapBar bar{SnapBarHost{[this] { return units; }, [this] { return grid; }, [this](float g) { grid = g; },
-                          [this] { return angle; }, [this](float a) { angle = a; }, [this] { return keys; }}};
+                          [this] { return angle; }, [this](float a) { angle = a; }, [this] { return keys; },
+                          nullptr}};
 };
 
 TEST_F(SnapBarKeys, ModifiersOrOtherUnitsTakeTheStandardLengthStepNotTheLadder) {

@@ -30,7 +30,9 @@ struct DrawingTest : MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    program.Messages().inputText = [](const std::string&, const std::string&, std::string&) { return true; };
+    // The program's prompts (a new zone's name) keep what they offer.
+    keepOffered = true;
+    AnswerPrompts();
     ShowWindow(900, 700);
   }
 

@@ -1,13 +1,25 @@
 #include "app/window/tests/main_window_fixture.h"
 
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QMouseEvent>
 #include <QTest>
+
+#include <cmath>
 
 #include <filesystem>
 
 #include "app/command_line.h"
 #include "app/window_settings.h"
+#include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
 #include "common/program_paths.h"
+#include "common/widgets/text_prompt.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -47,12 +59,14 @@ void MainWindowTest::SetUp() {
 }
 
 void MainWindowTest::TearDown() {
+  promptAnswerer.reset();
   program.Model().remoteCommand = 0;
   program.Model().SetModified(0);
   // Keys a test pressed with Ctrl leave Ctrl held as far as the application
   // knows; the next start-up would then ask for its files afresh.
   if (window) QTest::keyRelease(window.get(), Qt::Key_Control);
   if (window) window->close();
+  SetFileDialogFunction({});  // a test's answers end with it
 }
 
 void MainWindowTest::ShowWindow(int width, int height) {
@@ -87,14 +101,81 @@ int MainWindowTest::SelectSouthWindow() {
 
 int MainWindowTest::Do(int command, int argument) { return program.Dispatcher().DoCommand(command, argument); }
 
+namespace {
+
+// Answers the program's text prompt once it is up, as a user would: types
+// the answer into it and presses OK (or Cancel).
+class PromptAnswerer : public QObject {
+ public:
+  PromptAnswerer(MainWindowTest& test, bool emptyCancels) : test_(test), emptyCancels_(emptyCancels) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* d = qobject_cast<QInputDialog*>(watched);
+    if (event->type() != QEvent::Show || !d || d->objectName() != kTextPromptName || d->property("answered").toBool())
+      return false;
+    d->setProperty("answered", true);
+    QPointer<QInputDialog> dialog(d);
+    QTimer::singleShot(0, this, [this, dialog] {
+      if (!dialog) return;
+      const std::string title = dialog->windowTitle().toLatin1().toStdString();
+      const std::string offered = dialog->textValue().toLatin1().toStdString();
+      test_.prompts.push_back(title + "|" + dialog->labelText().toLatin1().toStdString() + "|" + offered);
+      std::string answer = test_.typed;
+      if (auto it = test_.typedFor.find(title); it != test_.typedFor.end()) answer = it->second;
+      else if (test_.keepOffered) answer = offered;
+      else if (emptyCancels_ && answer.empty()) return dialog->reject();
+      auto* edit = dialog->findChild<QLineEdit*>();
+      if (edit) {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(answer.c_str()));
+        if (answer.empty()) edit->clear();
+      } else {
+        dialog->setTextValue(QString::fromLatin1(answer.c_str()));
+      }
+      dialog->accept();
+    });
+    return false;
+  }
+
+ private:
+  MainWindowTest& test_;
+  bool emptyCancels_;
+};
+
+}  // namespace
+
 void MainWindowTest::AnswerPrompts(bool emptyCancels) {
-  program.Messages().inputText = [this, emptyCancels](const std::string& title, const std::string& prompt,
-                                                      std::string& text) {
-    prompts.push_back(title + "|" + prompt + "|" + text);
-    if (emptyCancels && typed.empty()) return false;
-    text = typed;
-    return true;
-  };
+  promptAnswerer = std::make_unique<PromptAnswerer>(*this, emptyCancels);
+  qApp->installEventFilter(promptAnswerer.get());
+}
+
+void MainWindowTest::ShowPlan(const Vector3D& min, const Vector3D& max) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  c.view.modelMin = min;
+  c.view.modelMax = max;
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+}
+
+void MainWindowTest::DrawByClicks(std::initializer_list<Vector3D> points) {
+  Canvas3DClass& c = window->Canvas().canvas;
+  QWidget* view = window->View();
+  for (const Vector3D& p : points) {
+    float s[2];
+    c.ModelToScreen(s, p.x, p.y, p.z);
+    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+    auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+      QApplication::sendEvent(view, &e);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+  }
+  QTest::keyClick(view, Qt::Key_Escape);
+  QApplication::processEvents();
 }
 
 void MainWindowTest::SelectOnly(int object) {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +93,8 @@ struct MainWindowTest : ::testing::Test {
   MainWindowTest();
   // Starts the program and builds the window (not shown).
   void SetUp() override;
-  // Leaves nothing to ask, ends any remote command and closes the window.
+  // Leaves nothing to ask, ends any remote command, closes the window and
+  // gives the file dialogs back to the user.
   void TearDown() override;
 
   // Shows the window at the given size and waits until it is on screen.
@@ -127,12 +129,17 @@ struct MainWindowTest : ::testing::Test {
     return result;
   }
 
-  // From now on the program's text prompts are recorded in `prompts` as
-  // "title|prompt|text" and answered with `typed`; an empty `typed` cancels
-  // them when `emptyCancels`.
+  // From now on the program's own text prompt (the dialog it shows) is
+  // recorded in `prompts` as "title|prompt|offered text" and answered: with
+  // `typedFor` of its title when given, else with the offered text when
+  // `keepOffered`, else with `typed`; an empty `typed` cancels it when
+  // `emptyCancels`.
   void AnswerPrompts(bool emptyCancels = false);
   std::vector<std::string> prompts;
   std::string typed;
+  std::map<std::string, std::string> typedFor;
+  bool keepOffered = false;
+  std::unique_ptr<QObject> promptAnswerer;
 
   // Adds an object of `type` through `points` (in order) to the current zone
   // and works out its geometry; returns its index.
@@ -143,6 +150,12 @@ struct MainWindowTest : ::testing::Test {
   int AddBoxRoom(float L, float W, float H);
   // Makes `object` the only selected object, as a click on it does.
   void SelectOnly(int object);
+  // Shows the model view in plan over the box from `min` to `max`.
+  void ShowPlan(const Vector3D& min, const Vector3D& max);
+  // Clicks the model view where it shows each point in turn, as a user puts
+  // the nodes of an outline down with the drawing tool, then presses Esc,
+  // which finishes the object.
+  void DrawByClicks(std::initializer_list<Vector3D> points);
 };
 
 // data/samples/<name>.olx in the source tree.

@@ -4,6 +4,7 @@
 // Undo; for objects, nodes and zones.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <functional>
 
 #include <QApplication>
@@ -127,7 +129,11 @@ TEST(OvershadowingWindow, ShowsTheDiagramOfTheSelectedWindowWithItsObstruction) 
   EXPECT_EQ(s.w->Pass().shownObject, s.window);
   EXPECT_GT(s.w->Pass().drawnOutlines, 0);
   EXPECT_TRUE(s.diagram.flags & kSunPathOrientation);
-  EXPECT_EQ(s.status, kGeometricCentreWarning);
+  // The diagram's warning is the window's own, not the main status line's.
+  auto* status = s.w->findChild<QLabel*>("LabelDiagramStatus");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text().toStdString(), kGeometricCentreWarning);
+  EXPECT_NE(s.status, kGeometricCentreWarning);
   EXPECT_GT(s.w->Image()->width(), 300);
 }
 

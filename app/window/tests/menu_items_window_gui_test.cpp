@@ -1,0 +1,345 @@
+// Menu items that did nothing a user could see, on the real main window:
+// each does its work or says why it cannot, and is enabled only when it can
+// work. The date bar's location menu and the side panel's tag buttons,
+// through the controls a user clicks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+#include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/solar/ui/shadow_settings_page.h"
+#include "app/window/date_time_panel.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/model_sketch.h"
+#include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "commands/command_ids.h"
+#include "commands/widgets/tag_menu.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct MenuItemsWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  // The menu item of a command as its menu shows it when it opens.
+  QAction* Item(const char* menu, int command, int argument = 0) {
+    window->UpdateMenu(window->MenuNamed(menu));
+    for (QMenu* sub : window->MenuNamed(menu)->findChildren<QMenu*>()) window->UpdateMenu(sub);
+    QAction* a = window->ActionFor(command, argument);
+    EXPECT_NE(a, nullptr) << command << " " << argument;
+    return a;
+  }
+  void Pick(const char* menu, int command, int argument = 0) {
+    QAction* a = Item(menu, command, argument);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(a->isEnabled()) << command;
+    a->trigger();
+  }
+  void Select(const std::vector<int>& objects) {
+    M().SelectObject(-1, 0);
+    window->Editing().CommitSelection(0);
+    for (int o : objects) M().SetObjectSelection(o, kBeingSelected);
+    window->Editing().CommitSelection(0);
+  }
+  int Room(const char* name, float x) {
+    std::string zone = name;
+    M().currentZone = M().AddZone(zone);
+    return AddObject(kFloor, kObjSurface | kObjClosed, {{x, 0, 0}, {x + 3000, 0, 0}, {x + 3000, 3000, 0}, {x, 3000, 0}});
+  }
+  bool Told(const std::string& part) const {
+    for (const std::string& text : boxes.shown)
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Edit > Group: the grouped objects are picked together afterwards.
+TEST_F(MenuItemsWindow, EditGroupPicksTheObjectsTogether) {
+  const int a = Room("Hall", 0), b = Room("Study", 5000);
+  M().UpdateInterface(kEvObjects);
+  Select({a, b});
+  Pick("MenuEdit", cmd::kGroupObjects);
+  EXPECT_EQ(M().objects[a].group, M().objects[b].group);
+  Select({});
+  // A click on one member's edge in plan picks the whole group.
+  Canvas3DClass& c = window->Canvas().canvas;
+  UpdateCanvasExtents(M(), c, nullptr);
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  const ObjectData& o = M().objects[a];
+  const Vector3D edge = (M().nodes[o.firstNode].position + M().nodes[o.firstNode + 1].position) * 0.5f;
+  float s[2];
+  c.ModelToScreen(s, edge.x, edge.y, edge.z);
+  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+  QTest::mouseMove(window->View(), at);
+  QTest::mouseClick(window->View(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(M().objects[a].state, kSelected);
+  EXPECT_EQ(M().objects[b].state, kSelected) << "a click on one member picks the group";
+  EXPECT_EQ(M().selectedCount, 2);
+}
+
+// Modify > Make Selected Zone Current: enabled when the selection lies in
+// one zone; over several zones (as the key reaches it) it says why.
+TEST_F(MenuItemsWindow, MakeSelectedZoneCurrentOverSeveralZonesSaysWhy) {
+  const int a = Room("Hall", 0), b = Room("Study", 5000);
+  M().UpdateInterface(kEvObjects);
+  Select({a, b});
+  EXPECT_FALSE(Item("MenuModify", cmd::kMakeSelectedZoneCurrent)->isEnabled());
+  boxes.shown.clear();
+  Do(cmd::kMakeSelectedZoneCurrent);
+  EXPECT_TRUE(Told("more than one zone"));
+  Select({a});
+  M().currentZone = M().objects[b].zone;
+  Pick("MenuModify", cmd::kMakeSelectedZoneCurrent);
+  EXPECT_EQ(M().currentZone, M().objects[a].zone);
+}
+
+// The zone items of the Modify menu follow the selection; in context-help
+// mode every one can be clicked for its help.
+TEST_F(MenuItemsWindow, TheZoneItemsFollowTheSelection) {
+  const int a = Room("Hall", 0);
+  M().UpdateInterface(kEvObjects);
+  const std::pair<int, int> items[] = {{cmd::kMakeSelectedZoneCurrent, 0}, {cmd::kIsolateSelectedZones, 0},
+                                       {cmd::kSelectedZonesFlag, 16},       {cmd::kSelectedZonesFlag, 32},
+                                       {cmd::kSelectedZonesFlag, 128},      {cmd::kMoveToZone, 0},
+                                       {cmd::kMoveToCurrentZone, 0}};
+  Select({});
+  for (auto [c, arg] : items) EXPECT_FALSE(Item("MenuModify", c, arg)->isEnabled()) << c << " " << arg;
+  Select({a});
+  for (auto [c, arg] : items) EXPECT_TRUE(Item("MenuModify", c, arg)->isEnabled()) << c << " " << arg;
+  Select({});
+  Do(cmd::kContextHelp);
+  for (auto [c, arg] : items) EXPECT_TRUE(Item("MenuModify", c, arg)->isEnabled()) << c << " " << arg;
+  Do(-1);
+}
+
+// Modify > Morph Between and Morph Facets: only with two objects selected.
+TEST_F(MenuItemsWindow, MorphItemsNeedTwoObjects) {
+  const int a = Room("Hall", 0), b = Room("Study", 5000), c = Room("Store", 10000);
+  M().UpdateInterface(kEvObjects);
+  const std::vector<std::pair<std::vector<int>, bool>> cases = {{{a}, false}, {{a, b}, true}, {{a, b, c}, false}};
+  for (const auto& [selection, enabled] : cases) {
+    Select(selection);
+    EXPECT_EQ(Item("MenuModify", cmd::kMorphBetween)->isEnabled(), enabled) << M().selectedCount;
+    EXPECT_EQ(Item("MenuModify", cmd::kMorphFacets)->isEnabled(), enabled) << M().selectedCount;
+  }
+}
+
+// Modify > Merge Coincident Triangles: a triangle beside a selected surface
+// in its plane becomes part of it, and the status says how many; with none
+// to merge the user is told why.
+TEST_F(MenuItemsWindow, MergeCoincidentTrianglesMergesOrSaysWhy) {
+  const int floor = Room("Hall", 0);
+  const int triangle = AddObject(kFloor, kObjSurface | kObjClosed, {{3000, 0, 0}, {4500, 1500, 0}, {3000, 3000, 0}});
+  const int apart = AddObject(kFloor, kObjSurface | kObjClosed, {{8000, 0, 0}, {9000, 0, 0}, {8000, 1000, 0}});
+  M().UpdateInterface(kEvObjects);
+  Select({floor, apart});
+  boxes.shown.clear();
+  Pick("MenuModify", cmd::kMergeTriangles);
+  EXPECT_TRUE(Told("No coincident triangles were merged"));
+  EXPECT_EQ(M().GetObjectCount(), 3);
+  Select({floor, triangle});
+  boxes.shown.clear();
+  Pick("MenuModify", cmd::kMergeTriangles);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(M().GetObjectCount(), 2);
+  EXPECT_EQ(M().objects[floor].NodeCount(), 5);
+  EXPECT_NE(window->PanelText(3).find("1 triangle merged"), std::string::npos) << window->PanelText(3);
+}
+
+// Modify > Tag Objects: each kind of tag has its items, which work on the
+// selection.
+TEST_F(MenuItemsWindow, TagSelectedObjectsFromTheModifyMenu) {
+  const int a = Room("Hall", 0), b = Room("Study", 5000);
+  M().UpdateInterface(kEvObjects);
+  for (int32_t bits : {int32_t(kTagShaded), int32_t(kTagSolarReflector), int32_t(kTagAcousticReflector)}) {
+    SCOPED_TRACE(bits);
+    Select({a});
+    Pick("MenuModify", cmd::kTagSelected, bits);
+    EXPECT_TRUE(M().objects[a].tags & bits);
+    EXPECT_FALSE(M().objects[b].tags & bits);
+    Select({b});
+    Pick("MenuModify", cmd::kClearTag, bits);
+    EXPECT_FALSE(M().objects[a].tags & bits);
+  }
+}
+
+// Modify > Cutting Plane > Assign Object: one selected object (however it
+// was selected) becomes the cutting plane; with two selected the user is
+// told to select one.
+TEST_F(MenuItemsWindow, AssignCuttingPlaneTakesTheSelectedObject) {
+  const int a = Room("Hall", 0), b = Room("Study", 5000);
+  M().UpdateInterface(kEvObjects);
+  Select({a, b});
+  boxes.shown.clear();
+  Do(cmd::kCuttingPlane);
+  EXPECT_FALSE(Told("Nothing currently selected"));
+  EXPECT_TRUE(Told("Select only one object"));
+  EXPECT_EQ(M().cuttingPlane, -1);
+  Select({b});
+  M().currentObject = -1;  // as a rubber band leaves it
+  EXPECT_EQ(Item("MenuModify", cmd::kCuttingPlane)->text().toStdString(), "&Assign object");
+  Pick("MenuModify", cmd::kCuttingPlane);
+  EXPECT_EQ(M().cuttingPlane, b);
+  // With nothing selected the item clears the plane, and says so.
+  Select({});
+  QAction* clear = Item("MenuModify", cmd::kCuttingPlane);
+  EXPECT_EQ(clear->text().toStdString().substr(0, 6), "&Clear");
+  clear->trigger();
+  EXPECT_EQ(M().cuttingPlane, -1);
+}
+
+// The date bar's location button: its menu sets the site, the weather file
+// and the date and time presets.
+TEST_F(MenuItemsWindow, TheDateBarsLocationMenu) {
+  QToolButton* button = window->DateTime()->location;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "Set current time and/or location");
+  QTest::mouseClick(button, Qt::LeftButton);
+  QMenu* menu = window->MenuNamed("MenuLocation");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  std::vector<std::pair<int, int>> items;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) items.push_back({a->property("command").toInt(), a->property("argument").toInt()});
+  const std::vector<std::pair<int, int>> expected = {{9010, 0}, {9012, 0}, {9015, 0}, {9015, 1}, {9015, 2},
+                                                     {9015, 3}, {9015, 4}, {9015, 5}, {9015, 10}, {9015, 11},
+                                                     {9015, 12}};
+  EXPECT_EQ(items, expected);
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), 0.0f, 0.0f);
+  for (QAction* a : menu->actions())
+    if (a->property("command").toInt() == 9015 && a->property("argument").toInt() == 2) a->trigger();
+  menu->close();
+  EXPECT_EQ(SunPosition.dayOfYear, 355) << "winter solstice in the north";
+  EXPECT_EQ(window->DateTime()->month->currentIndex(), 11);
+}
+
+// The tag buttons of the side panel: the Shadow Settings page's "&Shaded"
+// and "&Reflector" (shaded surfaces 32, solar reflectors 256) and the Rays
+// page's "&Reflector" (acoustic reflectors 512) open the tag menu for their
+// tag, whose items need a selection.
+TEST_F(MenuItemsWindow, TheSidePanelsTagButtons) {
+  const int a = Room("Hall", 0);
+  M().UpdateInterface(kEvObjects);
+  auto* shadows = window->findChild<ShadowSettingsPage*>();
+  auto* rays = window->findChild<RaysPage*>();
+  ASSERT_NE(shadows, nullptr);
+  ASSERT_NE(rays, nullptr);
+  struct Case {
+    int page;
+    QToolButton* button;
+    int32_t bits;
+  };
+  for (const Case& c : {Case{3, shadows->ShadedButton(), int32_t(kTagShaded)},
+                        Case{3, shadows->ReflectorButton(), int32_t(kTagSolarReflector)},
+                        Case{5, rays->ReflectorButton(), int32_t(kTagAcousticReflector)}}) {
+    SCOPED_TRACE(c.bits);
+    window->ShowPanelPage(c.page);
+    QApplication::processEvents();
+    ASSERT_TRUE(c.button->isVisible());
+    Select({});
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    auto* menu = qobject_cast<TagMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->TagBits(), c.bits);
+    EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "tagging needs a selection";
+    menu->close();
+    Select({a});
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    menu = qobject_cast<TagMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->actions()[0]->isEnabled());
+    menu->actions()[0]->trigger();  // "&Tag Selected Objects"
+    menu->close();
+    EXPECT_TRUE(M().objects[a].tags & c.bits);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The Display and Tools menus show the state they switch: the object value
+// shown and how (the flags the canvas draws by), the transform origin, and
+// the command entry box.
+TEST_F(MenuItemsWindow, DisplayAndToolsItemsShowWhatTheySwitch) {
+  const int a = Room("Hall", 0);
+  M().SetObjectValue(a, 1, 12.0f);
+  M().objects[a].tags |= kTagValueSet;
+  M().UpdateInterface(kEvObjects);
+  QAction* vectors = window->findChild<QAction*>("MenuDisplayVectors");
+  QAction* text = window->findChild<QAction*>("MenuDisplayText");
+  ASSERT_NE(vectors, nullptr);
+  ASSERT_NE(text, nullptr);
+  Pick("MenuDisplay", cmd::kObjectValues, 1);  // Attrib 2
+  EXPECT_EQ(M().displayMode, 8);
+  Item("MenuDisplay", cmd::kObjectValues, 1);
+  EXPECT_TRUE(window->findChild<QAction*>("MenuDisplayAttrib2")->isChecked());
+  EXPECT_FALSE(window->findChild<QAction*>("MenuDisplayAttrib1")->isChecked());
+  EXPECT_TRUE(text->isChecked()) << "text values are shown from the start " << M().calcOptions;
+  EXPECT_FALSE(vectors->isChecked());
+  Pick("MenuDisplay", cmd::kObjectValues, -2);
+  EXPECT_TRUE(M().calcOptions & 2) << "the canvas draws vectors by the model's flags";
+  Item("MenuDisplay", cmd::kObjectValues, -2);
+  EXPECT_TRUE(vectors->isChecked());
+  EXPECT_TRUE(window->findChild<QAction*>("MenuDisplayExport")->isEnabled());
+
+  QAction* origin = window->findChild<QAction*>("MenuDisplayShowOrigin");
+  ASSERT_NE(origin, nullptr);
+  const bool shown = origin->isChecked();
+  Pick("MenuDisplay", 8060);
+  Item("MenuDisplay", 8060);
+  EXPECT_EQ(origin->isChecked(), !shown);
+
+  Do(cmd::kCommandEntry);
+  Item("MenuTools", cmd::kCommandEntry);
+  EXPECT_TRUE(window->findChild<QAction*>("MenuToolsCommandEntry")->isChecked());
+  Do(cmd::kCommandEntry);
+  Item("MenuTools", cmd::kCommandEntry);
+  EXPECT_FALSE(window->findChild<QAction*>("MenuToolsCommandEntry")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+// Calculate > Sun-Paths on a selected window with the transformation origin
+// where it starts (the world origin, in the plane of the house's south
+// wall): no path can be seen through the window from there, and the user is
+// told how to place the eye (with the origin behind the window the paths are
+// drawn: NewUserWindow's SunPathsAreDrawnOntoTheSelectedWindow).
+TEST_F(MenuItemsWindow, SunPathsFromAnOriginThatSeesNoneSayWhy) {
+  OpenSample("small_house");
+  SunPosition.SetLocation(51.5f * float(M_PI / 180.0), -0.1f * float(M_PI / 180.0), 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  for (int command : {cmd::kProjectHourlySunPath, cmd::kProjectHourlyAnalemma}) {
+    SCOPED_TRACE(command);
+    const int south = SelectSouthWindow();
+    ASSERT_GE(south, 0);
+    Select({south});
+    window->Editing().transform.origin = {0, 0, 0};
+    const int before = M().GetObjectCount();
+    boxes.shown.clear();
+    Pick("MenuCalculate", command);
+    EXPECT_EQ(M().GetObjectCount(), before);
+    EXPECT_TRUE(Told("put the origin where the eye is, behind the surface"));
+  }
+}
+
+}  // namespace
