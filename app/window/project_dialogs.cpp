@@ -47,9 +47,11 @@ ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWi
     : QDialog(parent), info_(info), model_(model) {
   setObjectName(orielux_settings::kProjectInfoPlace.name);  // the form keeps its place under its own name
   setWindowTitle("ORIELUX: Project Information");
-  setMinimumSize(280, 225);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Quality assurance and project-specific details."));
+  // Wrapped, the heading stays whole however narrow the dialog is made.
+  auto* heading = new QLabel("Quality assurance and project-specific details.");
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
   auto* form = new QFormLayout;
   name_ = NamedEdit("EditJobName");
   reference_ = NamedEdit("EditJobReference");
@@ -77,12 +79,18 @@ ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWi
   connect(helpButton_, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
   });
+  // The check box on a row of its own: beside the buttons its text was cut
+  // in a narrow dialog.
+  layout->addWidget(show_);
   auto* row = new QHBoxLayout;
-  row->addWidget(show_);
   row->addStretch();
   row->addWidget(helpButton_);
   row->addWidget(close);
   layout->addLayout(row);
+  // At least 280 by 225, and never smaller than its labels need; it opens
+  // at its designed 445 by 255 (a stored place with a size replaces it).
+  setMinimumSize(layout->minimumSize().expandedTo(QSize(280, 225)));
+  resize(QSize(445, 255).expandedTo(minimumSize()));
   RestoreWindowPlacement(orielux_settings::kProjectInfoPlace.name, this, orielux_settings::kProjectInfoPlace.defaultText,
                          Qt::NoModifier);
 }
