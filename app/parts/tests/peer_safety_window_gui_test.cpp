@@ -28,6 +28,7 @@
 #include "common/settings_keys.h"
 #include "exchange/radiance_settings.h"
 #include "model/model3d.h"
+#include "scripting/script_host.h"
 #include "testing/file_contents.h"
 #include "testing/long_paths.h"
 #include "testing/serve_while.h"
@@ -202,4 +203,31 @@ TEST_F(PeerSafetyWindowTest, AModalDialogShownDuringAPeersCommandIsClosedAndName
   M().remoteCommand = 0;
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2000);
   EXPECT_NE(Log().find("\"Some Options\" was not shown"), std::string::npos) << Log();
+}
+
+// The same for a script's commands: a dropped script that computes the
+// adjacencies and exports a scene to render meets no dialog, the error log
+// (which the adjacencies start afresh) names what was not asked, and the
+// script goes on to its end.
+TEST_F(PeerSafetyWindowTest, AScriptsCommandsNeverWaitOnADialog) {
+  WriteSetting(orielux_settings::kRadianceFolder, olx::testing::TestFolder() + "/no-radiance");
+  olx::app::RadianceExportSettings& radiance = olx::app::TheRadianceSettings();
+  const olx::app::RadianceExportSettings saved = radiance;
+  radiance.flags |= olx::app::kRadRunFile;
+  radiance.action = olx::app::kRadInteractive;
+  const std::string out = olx::testing::TestFolder() + "/script-exports";
+  fs::create_directories(out);
+  const std::string script = olx::testing::TestFolder() + "/exports.scr";
+  olx::testing::WriteText(script, "cmd('calc.adj')\ncmd('model.export.rad " + out + "/render.rad')\n"
+                                  "cmd('set.zone.name 1 WentOn')\n");
+  ModalDialogs dialogs;
+  const Clock::time_point start = Clock::now();
+  olx::scripting::RunDroppedScript(script);
+  EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 15000);
+  EXPECT_TRUE(fs::exists(out + "/render.rad"));
+  EXPECT_NE(Log().find("\"Please Locate RADIANCE Application - rad\" was not shown"), std::string::npos) << Log();
+  EXPECT_STREQ(M().GetZoneName(1, 0), "WentOn");
+  EXPECT_EQ(M().remoteCommand, 0);
+  radiance = saved;
 }

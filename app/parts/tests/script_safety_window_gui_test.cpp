@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -325,4 +327,16 @@ TEST_F(ScriptSafetyWindowTest, WindowSizeWordsAreHeldToTheScreen) {
   ASSERT_NE(sunPath->Image(), nullptr);
   EXPECT_LE(sunPath->Image()->width(), screen.width());
   EXPECT_LE(sunPath->Image()->height(), screen.height());
+}
+
+// A script printing more lines than the output window keeps: the newest
+// stay, the oldest go, and the count still says how many were printed.
+TEST_F(ScriptSafetyWindowTest, AScriptsOutputKeepsABoundedHistory) {
+  const int printed = olx::scripting::kOutputLinesKept + 25;
+  Drop(Script("many.scr", "for i = 1, " + std::to_string(printed) + " do print('line ' .. i) end"));
+  QPlainTextEdit* memo = parts->OutputWindow().OutputMemo;
+  EXPECT_EQ(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  EXPECT_EQ(memo->document()->firstBlock().text().toStdString(), "line 26");
+  EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "line " + std::to_string(printed));
+  EXPECT_EQ(parts->OutputWindow().LineCount(), printed);
 }
