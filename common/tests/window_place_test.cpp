@@ -99,7 +99,9 @@ TEST(FitPlaceOnScreens, EveryPlaceEndsWhollyOnOneScreen) {
       {{2000, 100, 800, 600}, {2000, 100, 800, 600}},            // on the second
       {{1800, 50, 400, 300}, {1920, 50, 400, 300}},              // mostly on the second
       {{-5000, -5000, 400, 300}, {0, 0, 400, 300}},              // far off: the nearest
-      {{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}, {1920, 0, 1280, 1024}},  // near the int limits
+      // Near the int limits (as far as a rectangle reaches without overflowing).
+      {{INT_MAX - 10, INT_MAX - 10, 10, 10}, {3190, 1014, 10, 10}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 1920, 1080}},
       {{INT_MIN, 5, 400, 0}, {0, 5, 400, 1}},                    // no height: one pixel
   };
   for (const auto& c : cases) {
