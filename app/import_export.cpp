@@ -254,7 +254,7 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
   const int createError = errno;
   std::vector<char> name(made.begin(), made.end());
   name.push_back('\0');
-  if (fd >= 0) {  // made private: the model file gets the user's usual mode
+  if (fd >= 0) {  // the model file gets the user's usual mode, never a private one
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
