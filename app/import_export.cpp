@@ -9,6 +9,7 @@
 
 #include "commands/interface_events.h"
 #include "commands/message_catalogue.h"
+#include "common/atomic_file.h"
 #include "common/drawing_output.h"
 #include "common/file_helpers.h"
 #include "common/time_text.h"
@@ -111,7 +112,10 @@ std::string ExportPathFor(int code, const std::string& path) {
   std::string out = path;
   const FileTypeInfo* t = FindFileType(code);
   // Only a written type forces its extension; a refused one names no file.
-  if (t && t->exportRoute != Route::kNone && t->forcedExtension[0]) SetFileExtension(out, t->forcedExtension, 1);
+  // An extension of the type's own that the user typed stays as typed
+  // (".jpeg", ".HTML").
+  if (t && t->exportRoute != Route::kNone && t->forcedExtension[0] && !HasExtensionOfType(out, code))
+    SetFileExtension(out, t->forcedExtension, 1);
   return out;
 }
 
@@ -194,6 +198,10 @@ int ShowExportOptionsDialog(ImportExportContext& ctx, int code, int browserFlag)
       return 0;
   }
   if (!ctx.optionsDialog) return 1;  // no dialog yet: the format's stored options
+  // Nobody to ask (another program's or a script's command): the options as
+  // the dialog would have shown them.
+  if (ctx.messages && !ctx.messages->MayAsk())
+    return ctx.messages->NotAsked("Export options", "the stored options were taken"), 1;
   const int r = ctx.optionsDialog(code, browserFlag);
   return r == 2 ? 0 : r;
 }
@@ -241,11 +249,12 @@ int ExportFileByType(ImportExportContext& ctx, int code, const std::string& path
 int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextTransferContext& context) {
   // Written beside the target and renamed over it, so that a failed write
   // leaves the old file whole.
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
+  std::string made;
+  const int fd = CreateTemporaryBeside(path, "tmp", made);
+  const int createError = errno;
+  std::vector<char> name(made.begin(), made.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd >= 0) {  // mkstemp makes the file private: the model file gets the user's usual mode
+  if (fd >= 0) {  // the model file gets the user's usual mode, never a private one
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
@@ -256,7 +265,10 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
       ::close(fd);
       ::unlink(name.data());
     }
-    model.ShowErrorMessage(path, 8);
+    // Said as it is (a read-only folder, a full disk), not as a failed load.
+    model.ShowErrorMessage("Write failed!  Could not create the file: " +
+                               SaveFailureText(path, fd < 0 ? createError : EIO) + ".\n\n" + path,
+                           0);
     return 0;
   }
   model.writeError = 0;

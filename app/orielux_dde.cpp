@@ -9,7 +9,7 @@ int32_t OrieluxDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
   ++executes_;
   if ((programBusy && programBusy()) || IsCalculationRunning()) return olx::dde::kBusy;
   if (commandRunning_ && !(runsWhileBusy && runsWhileBusy(text))) return olx::dde::kBusy;
-  if (showStatus) showStatus("Processing Command...", text.constData());
+  if (showStatus) showStatus("Processing Command...", text.left(511).constData());
   const int result = runCommand ? runCommand(text) : 0;
   // A failed or stopped command is busy, and the next starts without the
   // stop request.

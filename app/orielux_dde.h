@@ -5,7 +5,8 @@
 // processed. While a calculation runs, or a command of the program waits
 // (a modal dialog), the answer is busy; only the site's words may still
 // run while the model settings dialog waits, so that the place search can
-// fill it.
+// fill it. The whole execute text reaches the language, which refuses a
+// command longer than it allows rather than run it cut short.
 #include <functional>
 
 #include "common/dde_server.h"
@@ -14,7 +15,7 @@ namespace olx::app {
 
 class OrieluxDDEClass : public BaseDDEClass {
  public:
-  OrieluxDDEClass() : BaseDDEClass(kDefaultExecuteLimit) {}
+  OrieluxDDEClass() : BaseDDEClass(int(olx::dde::kMaxFrameLength)) {}
 
   // Status texts around a transaction (the window's status bar).
   std::function<void(const char*, const char*)> showStatus;

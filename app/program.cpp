@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QVariant>
+
 #include "scripting/request_handler.h"
 
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
 #include "common/escape.h"
+#include "common/file_dialog.h"
 #include "common/file_helpers.h"
 #include "common/private_folder.h"
 #include "common/program_paths.h"
@@ -60,6 +65,33 @@ class ProgramLibraryHost : public LibraryHost {
  private:
   MessageService& messages_;
   Model3DClass& model_;
+};
+
+// Keeps modal dialogs from waiting for a person while a command of another
+// program or a script runs. The parts of the program that ask something
+// while nobody may be asked take their default without showing a dialog
+// (MessageService::MayAsk); a modal dialog shown all the same is closed
+// with its Cancel at once, and the error log names it, so that neither the
+// command nor the other programs wait (they would be answered busy). What
+// a script asks of its own user carries kAsksTheUserProperty and stays.
+class UnattendedDialogs : public QObject {
+ public:
+  explicit UnattendedDialogs(MessageService& messages) : messages_(messages) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Show || messages_.MayAsk() || !object->inherits("QDialog")) return false;
+    if (object->property(kAsksTheUserProperty).toBool()) return false;
+    const QVariant modality = object->property("windowModality");
+    if (!object->property("modal").toBool() && (!modality.isValid() || modality.toInt() == Qt::NonModal))
+      return false;
+    messages_.NotAsked(object->property("windowTitle").toString().toStdString(), "it was closed as cancelled");
+    QMetaObject::invokeMethod(object, "reject", Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  MessageService& messages_;
 };
 
 }  // namespace
@@ -117,6 +149,8 @@ bool OrieluxProgram::UndoSettings::ReadSettingsSnapshot(const std::vector<uint8_
 }
 
 OrieluxProgram::~OrieluxProgram() {
+  SetFileDialogGate(nullptr);
+  if (unattended_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(unattended_.get());
   dde_.Shutdown();
   RemoveUndoFolder();
   // The globals must not point into a program that is gone.
@@ -155,6 +189,16 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
 
   // Holding Ctrl leaves the recent-file list empty for this run.
   LoadRecentFiles(recent_, ctrlHeld ? Qt::ControlModifier : Qt::NoModifier);
+  // While another program's or a script's command runs, nothing waits for a
+  // person: file choosers ("Please Locate ...") count as cancelled, and a
+  // modal dialog shown all the same is closed.
+  SetFileDialogGate([this](const FileDialogRequest& request) {
+    return messages_.MayAsk() || messages_.NotAsked(request.title, "it counts as cancelled");
+  });
+  if (QCoreApplication* application = QCoreApplication::instance(); application && !unattended_) {
+    unattended_ = std::make_unique<UnattendedDialogs>(messages_);
+    application->installEventFilter(unattended_.get());
+  }
   dde_.Initialize(kServiceName);  // without it the program runs on, unreachable
 
   model_.NewModel();
@@ -265,6 +309,10 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);
   status_.ShowStatus(nullptr, nullptr);
+  // The model asks for its project information on opening, however it was
+  // opened (File > Open, the recent files, a drop, the command line, a
+  // command); it shows without waiting.
+  if (model_.IsOptionSet(kOptionShowProjectInfo) && hooks_.showProjectInfo) hooks_.showProjectInfo();
   return true;
 }
 
@@ -333,7 +381,14 @@ int OrieluxProgram::NewModel() {
   // A new model has no weather file yet: the climate of the model before it
   // is not this one's.
   TheCurrentClimate() = CurrentClimate();
-  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) project->Project().contents.general.weatherFile[0] = '\0';
+  if (auto* project = dynamic_cast<ProjectFiles*>(files_)) {
+    project->Project().contents.general.weatherFile[0] = '\0';
+    // Nor the project information of the model before: its title, client
+    // and notes (which may hold a model script) would be saved into this
+    // one and named in its exports.
+    project->Project().contents.project = ProjectInfo{};
+  }
+  model_.buildingType = -1;
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   model_.UpdateInterface(kEvNewModel);
   model_.UpdateInterface(kEvObjectCounts);

@@ -4,6 +4,8 @@
 // message service, the element library, the undo folder), the start-up and
 // close sequences, and the commands that need no window of their own. The
 // window plugs its parts in through ProgramHooks and the interfaces.
+#include <QObject>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +55,9 @@ struct ProgramHooks {
   // The user settings were put back (an undone Preferences step) or read
   // again (a new model): the window's snaps follow them.
   std::function<void()> settingsRestored;
+  // Shows the project information without waiting: after a model opened
+  // (by any way) whose option kOptionShowProjectInfo is set.
+  std::function<void()> showProjectInfo;
 };
 
 class OrieluxProgram : public ProgramInterface {
@@ -211,6 +216,8 @@ class OrieluxProgram : public ProgramInterface {
   std::string undoFolder_;
   std::string libraryPath_;
   RecentFileList recent_;
+  // Closes modal dialogs shown while nobody may be asked (program.cpp).
+  std::unique_ptr<QObject> unattended_;
   olx::scripting::ScriptInterpreter language_{*this};
   CommandSet commands_{dispatcher_};
 };

@@ -1,5 +1,7 @@
 #include "commands/message_catalogue.h"
 
+#include <cctype>
+
 #include "model/model3d.h"
 
 namespace olx::app {
@@ -97,6 +99,14 @@ std::string CatalogueText(const std::string& text, int kind) {
   return out;
 }
 
+std::string CommandTooLongText(std::string_view command) {
+  constexpr std::size_t kShown = 80;
+  std::string shown(command.substr(0, kShown));
+  if (command.size() > kShown) shown += "...";
+  return "ERROR: Command not run: it is " + std::to_string(command.size()) + " characters long, and a command may " +
+         "have at most " + std::to_string(kLongestCommand) + ".\n\n" + shown;
+}
+
 std::string ConfirmationText(const std::string& text, int mode) {
   if (mode != 1) return text;
   return "Current " + text + " setting successfully saved as default startup values.";
@@ -143,7 +153,38 @@ std::string GetFileFilter(int code) {
   }
 }
 
+bool HasExtensionOfType(const std::string& path, int code) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 >= path.size()) return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string filter = GetFileFilter(code);
+  // The patterns are the filter's second field: "*.htm;*.html".
+  const std::size_t bar = filter.find('|');
+  if (bar == std::string::npos) return false;
+  const std::string patterns = filter.substr(bar + 1, filter.find('|', bar + 1) - bar - 1);
+  std::size_t at = 0;
+  while (at < patterns.size()) {
+    std::size_t end = patterns.find(';', at);
+    if (end == std::string::npos) end = patterns.size();
+    std::string pattern = patterns.substr(at, end - at);
+    for (char& c : pattern) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 && pattern.substr(2) == extension && extension != "*")
+      return true;
+    at = end + 1;
+  }
+  return false;
+}
+
 bool MessageService::IsRemote() const { return busyWord_ && *busyWord_ == kRemoteCommand; }
+
+bool MessageService::NotAsked(const std::string& dialog, const std::string& taken) {
+  if (log_)
+    log_->AddMessage("\"" + dialog + "\" was not shown while a command of another program or a script ran: " + taken +
+                     ".");
+  return false;
+}
 
 int MessageService::Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer) {
   if (IsRemote()) {

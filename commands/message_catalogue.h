@@ -5,8 +5,10 @@
 // While a remote or script command runs nothing is shown: messages go to the
 // error log and each question takes its stated non-interactive answer.
 #include <functional>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/model_interface.h"
 
@@ -71,12 +73,21 @@ ButtonLayout ThreeChoiceButtons(const char* first, const char* second, const cha
 // The catalogue text of an error kind with the caller's text at "%s";
 // kinds without a text give the caller's text unchanged.
 std::string CatalogueText(const std::string& text, int kind);
+// The longest command of the command language, in characters.
+inline constexpr std::size_t kLongestCommand = 511;
+// The message of a command refused for its length: a cut command could name
+// another file than the one meant, so it is not run at all.
+std::string CommandTooLongText(std::string_view command);
 // Mode 1: "Current %s setting successfully saved as default startup
 // values."; any other mode the text itself.
 std::string ConfirmationText(const std::string& text, int mode);
 // One "Description|pattern|" filter entry of a file-type code; unlisted
 // codes give the closing "All Files (*.*)|*.*||".
 std::string GetFileFilter(int code);
+// Whether the path ends in an extension that the code's filter names, in
+// any letter case ("plan.JPEG" for JPEG pictures, "report.html" for HTML):
+// an export keeps such an extension as the user typed it.
+bool HasExtensionOfType(const std::string& path, int code);
 
 // Shows a box and returns the result of the button pressed. The window
 // implements it; tests answer through a scripted one.
@@ -103,6 +114,10 @@ class ErrorLog {
   virtual void Reset() {}
 };
 
+// The property that marks a dialog which asks a script's own user (its input
+// prompt, its shell question): shown even while a script runs.
+inline constexpr const char* kAsksTheUserProperty = "olxAsksTheUser";
+
 // The answer a box gets when nobody can be asked: OK for a plain message,
 // otherwise the choice that changes nothing (Cancel, No, Old/Open). A
 // question whose remote use must go ahead passes its answer explicitly.
@@ -118,6 +133,18 @@ class MessageService : public MessageSink {
   ErrorLog* Log() const { return log_; }
 
   bool IsRemote() const;
+  // Whether a dialog may wait for the user now. Not while a command of the
+  // command language runs for another program or a script: then nothing
+  // modal is shown. Messages go to the error log with their default answers
+  // (Show); a file chooser counts as cancelled; an options dialog is taken
+  // as confirmed with the options it would have shown; any other modal
+  // dialog is closed with its Cancel by the program (see OrieluxProgram).
+  // Only what a script asks of its user itself (its input prompt, its shell
+  // question) is still shown.
+  bool MayAsk() const { return !IsRemote(); }
+  // For a dialog that was not shown because nobody may be asked: the error
+  // log names it and what was taken instead. Returns false.
+  bool NotAsked(const std::string& dialog, const std::string& taken);
   // The message dialog. While a remote or script command runs: a message
   // (any kind but a question) goes to the error log; nothing is shown and
   // `remoteAnswer`, or the set's safe answer, is returned.

@@ -52,24 +52,8 @@ bool WriteAll(int fd, const char* data, std::size_t size, off_t offset) {
   return true;
 }
 
-// A new file of a unique hidden name beside `target` ("<folder>/.<name>.<n>.<suffix>"):
-// its descriptor, -1 (errno set) when none can be made.
 int CreateBeside(const std::string& target, const char* suffix, std::string& made) {
-  const std::string folder = FolderOf(target);
-  const std::string name = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-  std::random_device seed;
-  std::mt19937 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = (folder == "/" ? "" : folder) + "/." + name + "." +
-                                  std::to_string(random() % 1000000000u) + "." + suffix;
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) {
-      made = candidate;
-      return fd;
-    }
-    if (errno != EEXIST) break;
-  }
-  return -1;
+  return CreateTemporaryBeside(target, suffix, made);
 }
 
 // A replaced file keeps its permissions.
@@ -98,6 +82,45 @@ struct SetMember {
 
 void InjectSaveFault(SaveFault fault) { injectedFault = fault; }
 
+int CreateTemporaryBeside(const std::string& target, const char* suffix, std::string& made) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::string folder = FolderOf(target);
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Short whatever the target's name: "<target>.XXXXXX" once passed the
+    // file-name limit for a legal name of 250 characters.
+    std::string name = ".olx";
+    for (int i = 0; i < 12; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    name += ".";
+    name += suffix && *suffix ? suffix : "tmp";
+    const std::string candidate = (folder == "/" ? "" : folder) + "/" + name;
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      made = candidate;
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  return -1;
+}
+
+std::string SaveFailureText(const std::string& target, int error) {
+  const std::string folder = FolderOf(target);
+  switch (error) {
+    case EACCES:
+    case EPERM: return "you may not write in the folder " + folder;
+    case EROFS: return "the folder " + folder + " is read-only";
+    case ENOENT: return "the folder " + folder + " does not exist";
+    case ENOTDIR: return "part of the path " + folder + " is not a folder";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    case ENAMETOOLONG: return "the name is too long";
+    case EISDIR: return target + " is a folder";
+    default: return std::strerror(error);
+  }
+}
+
 AtomicFile::AtomicFile(std::string path) : path_(ResolvedTarget(path)) {}
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -106,7 +129,11 @@ bool AtomicFile::Open() {
   Discard();
   error_.clear();
   fd_ = CreateBeside(path_, "saving", temporary_);
-  if (fd_ < 0) return Fail("create a temporary file in its folder", errno);
+  if (fd_ < 0) {
+    // Said in the user's words: a read-only folder is named as such.
+    if (error_.empty()) error_ = "could not create the file: " + SaveFailureText(path_, errno);
+    return false;
+  }
   KeepMode(path_, fd_);
   buffer_.clear();
   buffer_.reserve(kBufferSize);
@@ -234,7 +261,10 @@ bool SaveFilesAtomically(const std::vector<FileToSave>& files, std::string* erro
     m.target = ResolvedTarget(files[i].path);
     m.fd = CreateBeside(m.target, "saving", m.temporary);
     if (m.fd < 0) {
-      fail(i, "create a temporary file in its folder", errno);
+      if (why.empty()) {
+        culprit = i;
+        why = "could not create the file: " + SaveFailureText(m.target, errno) + ": " + files[i].path;
+      }
       break;
     }
     KeepMode(m.target, m.fd);

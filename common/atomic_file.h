@@ -63,6 +63,21 @@ class AtomicFile : public QIODevice {
   std::string error_;
 };
 
+// A new, empty file of a short unique hidden name in the folder of
+// `target`, for writing (".olx" and 12 random letters, then "." and
+// `suffix`: some 25 characters whatever the target is called, so that a
+// target of the longest name a folder allows can still be saved beside it).
+// Made by this process only (never an existing file or link), with the
+// permissions a new file gets. Its descriptor, with `made` set to its path;
+// -1 with errno set when none can be made (EACCES or EROFS: a folder that
+// may not be written).
+int CreateTemporaryBeside(const std::string& target, const char* suffix, std::string& made);
+
+// Why a file could not be saved in its place, in the user's words, for an
+// errno of creating or replacing it ("the folder ... is read-only", "the
+// disk is full", ...).
+std::string SaveFailureText(const std::string& target, int error);
+
 // Saves `bytes` as the whole file through AtomicFile; false (and `error`
 // set when given) after any failure, the old file kept.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);

@@ -297,6 +297,19 @@ void BaseDDEClass::ReadFrames(const std::shared_ptr<Connection>& connection) {
     partialBytes_ -= used;
   }
   connection->processing = false;
+  // Closed while a handler of it ran (the peer left, the server shut down):
+  // its socket goes now that no signal of it is on the stack any more.
+  if (connection->closed) ReleaseSocket(*connection);
+}
+
+void BaseDDEClass::ReleaseSocket(Connection& connection) {
+  QLocalSocket* socket = connection.socket;
+  connection.socket = nullptr;
+  if (!socket) return;
+  // Answers already written were flushed; whatever else the peer sent is
+  // dropped with the connection.
+  socket->abort();
+  socket->deleteLater();
 }
 
 void BaseDDEClass::CloseConnection(const std::shared_ptr<Connection>& connection) {
@@ -309,12 +322,12 @@ void BaseDDEClass::CloseConnection(const std::shared_ptr<Connection>& connection
   EndConversation(connection->id);
   QObject::disconnect(connection->onReadyRead);
   QObject::disconnect(connection->onDisconnected);
-  if (QLocalSocket* socket = connection->socket) {
-    // Answers already written were flushed; whatever else the peer sent is
-    // dropped with the connection.
-    socket->abort();
-    socket->deleteLater();
-  }
+  // A connection closed while one of its frames is handled (a command that
+  // waits in a nested event loop, where the peer's leaving is noticed)
+  // keeps its socket until the handler returned: the socket's own read
+  // signal is still on the stack below the handler, and a nested loop
+  // would otherwise delete the socket under it. The late answer is dropped.
+  if (!connection->processing) ReleaseSocket(*connection);
 }
 
 void BaseDDEClass::EndConversation(uint64_t conversation) {

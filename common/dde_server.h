@@ -122,6 +122,8 @@ class BaseDDEClass {
   bool Listen();
   void ReadFrames(const std::shared_ptr<Connection>& connection);
   void CloseConnection(const std::shared_ptr<Connection>& connection);
+  // Aborts and lets go of the connection's socket.
+  static void ReleaseSocket(Connection& connection);
   void EndConversation(uint64_t conversation);
 
   int executeLimit_;

@@ -18,7 +18,14 @@ std::string Trimmed(const std::string& text) {
 }
 }  // namespace
 
+static std::function<bool(const FileDialogRequest&)>& DialogGate() {
+  static std::function<bool(const FileDialogRequest&)> gate;
+  return gate;
+}
+
 void SetFileDialogFunction(FileDialogFunction function) { DialogFunction() = std::move(function); }
+
+void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate) { DialogGate() = std::move(gate); }
 
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const std::string& filter) {
   std::vector<std::string> parts;
@@ -70,6 +77,7 @@ int ShowFileDialog(std::string& path, int mode, const std::string& filter, int f
   request.filters = ParseFileFilter(filter);
   request.filterIndex = filterIndex;
   if (!DialogFunction()) return 0;
+  if (DialogGate() && !DialogGate()(request)) return 0;
   const FileDialogAnswer answer = DialogFunction()(request);
   if (answer.filterIndex <= 0 || answer.path.empty()) return 0;
   path = answer.path;

@@ -28,6 +28,10 @@ struct FileDialogAnswer {
 using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 // Sets the dialog; without one every dialog counts as cancelled.
 void SetFileDialogFunction(FileDialogFunction function);
+// Whether a dialog may be shown now (the program says no while a command of
+// another program or a script runs); a refused one counts as cancelled.
+// Unset: always.
+void SetFileDialogGate(std::function<bool(const FileDialogRequest&)> gate);
 
 // A filter text of description and pattern pairs separated by bars
 // ("Model Files (*.olx)|*.olx|All Files|*.*|") as pairs; ';' between

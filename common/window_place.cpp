@@ -13,15 +13,21 @@ std::string FormatWindowPlace(const QRect& rect) {
          " " + std::to_string(rect.height());
 }
 
+int ClampPlaceNumber(long long value) {
+  return int(std::clamp<long long>(value, -kWindowPlaceLimit, kWindowPlaceLimit));
+}
+
 int ParseWindowPlace(const char* text, int values[4]) {
   int count = 0;
   const char* p = text ? text : "";
   while (count < 4) {
     char* end = nullptr;
     errno = 0;
-    const long v = std::strtol(p, &end, 10);
+    const long long v = std::strtoll(p, &end, 10);
     if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX) break;
-    values[count++] = static_cast<int>(v);
+    // Held before anything adds to it: INT_MIN and INT_MAX from a settings
+    // file once overflowed the window's rectangle.
+    values[count++] = ClampPlaceNumber(v);
     p = end;
   }
   return count;

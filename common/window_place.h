@@ -11,7 +11,14 @@
 
 // "%d %d %d %d" of left, top, width and height.
 std::string FormatWindowPlace(const QRect& rect);
-// Reads up to four integers; the count read (a complete place has 4).
+// The largest distance or size in pixels a place may hold: far beyond any
+// desktop, and small enough that sums of a place's numbers (a right edge, a
+// frame added) never overflow an int.
+inline constexpr int kWindowPlaceLimit = 1 << 24;
+// A number of a place held to +-kWindowPlaceLimit.
+int ClampPlaceNumber(long long value);
+// Reads up to four integers, each held to +-kWindowPlaceLimit (a settings
+// file may hold anything); the count read (a complete place has 4).
 int ParseWindowPlace(const char* text, int values[4]);
 
 // The control's rectangle moved so that it is centred over the reference:

@@ -180,7 +180,7 @@ int ImportExportClass::WriteDXFFile(Model3DClass& model, std::string path, const
   CNumericLocale cLocale;
   SetFileExtension(path, "dxf", 1);
   if (!OpenOutputFile(path, "")) {
-    model.ShowErrorMessage("Could not create DXF file.\n\n" + path, 0);
+    model.ShowErrorMessage("Could not create DXF file.\n\n" + path + "\n\n(" + OutputError() + ")", 0);
     return 0;
   }
   DxfOut out(output_);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/c_number_text.h"
 #include "common/file_helpers.h"
 #include "common/text_stream.h"
@@ -212,22 +213,25 @@ void ImportExportClass::ShowImportMessage(const std::string& text) {
 
 int ImportExportClass::OpenOutputFile(const std::string& path, const std::string& header) {
   if (output_) CloseOutputFile("\n\n");
-  std::string temp = path + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
+  // A short name beside the target (an exported file of the longest legal
+  // name still saves), made with the permissions of an ordinary new file.
+  std::string made;
+  const int fd = CreateTemporaryBeside(path, "tmp", made);
+  if (fd < 0) {
+    outputError_ = SaveFailureText(path, errno);
+    return 0;
+  }
+  std::vector<char> name(made.begin(), made.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return 0;
   // Binary mode: lines end in LF whatever the platform.
   std::FILE* f = ::fdopen(fd, "wb");
   if (!f) {
+    outputError_ = SaveFailureText(path, errno);
     ::close(fd);
     ::unlink(name.data());
     return 0;
   }
-  // mkstemp makes the file private; exported files are ordinary files.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  outputError_.clear();
   output_ = f;
   outputPath_ = path;
   outputTemp_ = name.data();

@@ -111,6 +111,9 @@ class ImportExportClass {
   // file beside the path that CloseOutputFile renames over it. The header is
   // written as it is. 0 when the file cannot be created.
   int OpenOutputFile(const std::string& path, const std::string& header);
+  // Why the last OpenOutputFile failed, in the user's words ("the folder
+  // ... is read-only"); "" after one that succeeded.
+  const std::string& OutputError() const { return outputError_; }
   // Writes the trailer and puts the file in place: 1, or 0 when a write
   // failed (the old file at the path is then left as it was). 1 with no
   // file open.
@@ -160,6 +163,7 @@ class ImportExportClass {
   std::FILE* output_ = nullptr;
   std::string outputPath_;
   std::string outputTemp_;
+  std::string outputError_;
 };
 
 // The program's one file context.

@@ -448,7 +448,7 @@ int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSett
   feedback.Status(" Saving POVRay File", "");
   if (!io.OpenOutputFile(target, "//\n// ORIELUX -> POVRay (TEV '98)\n//\n")) {
     feedback.Status(nullptr, "");
-    model.ShowErrorMessage("Could not create POV file.\n\n" + target, 0);
+    model.ShowErrorMessage("Could not create POV file.\n\n" + target + "\n\n(" + io.OutputError() + ")", 0);
     return 0;
   }
   io.writtenCount = 0;

@@ -355,7 +355,7 @@ int WriteRadianceFiles(ImportExportClass& io, Model3DClass& model, RadianceExpor
   const bool mats = zoneFiles && (s.flags & kRadMaterials);
   if (!w.Open(mats ? "mats.rad" : scene)) {
     feedback.Status(nullptr, "");
-    model.ShowErrorMessage("Could not create RAD file.\n\n" + Join(folder, mats ? "mats.rad" : scene), 0);
+    model.ShowErrorMessage("Could not create RAD file.\n\n" + Join(folder, mats ? "mats.rad" : scene) + "\n\n(" + io.OutputError() + ")", 0);
     return 0;
   }
   io.writtenCount = 0;

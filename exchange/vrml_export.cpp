@@ -281,7 +281,7 @@ int WriteVrmlFile(ImportExportClass& io, Model3DClass& model, VrmlExportSettings
   const bool v1 = s.Has(kVrmlVersion1);
   if (!io.OpenOutputFile(target, v1 ? kVrml1Header : kVrml2Header)) {
     model.ShowStatus(nullptr, "");
-    model.ShowErrorMessage("Could not create VRML file.\n\n" + target, 0);
+    model.ShowErrorMessage("Could not create VRML file.\n\n" + target + "\n\n(" + io.OutputError() + ")", 0);
     return 0;
   }
   io.nodeCount = 0;
@@ -338,7 +338,7 @@ int WriteVrmlFile(ImportExportClass& io, Model3DClass& model, VrmlExportSettings
   model.ShowStatus(nullptr, "");
   if (!flushed) {
     io.AbandonOutputFile();
-    model.ShowErrorMessage("Could not create VRML file.\n\n" + target, 0);
+    model.ShowErrorMessage("Could not create VRML file.\n\n" + target + "\n\n(" + io.OutputError() + ")", 0);
     return 0;
   }
   if (!io.CloseOutputFile("\n# End of File.\n\n")) {

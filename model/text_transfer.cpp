@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/c_number_text.h"
 #include "common/file_helpers.h"
 #include "common/private_folder.h"
@@ -289,17 +290,20 @@ int WriteCutPasteFile(Model3DClass& model, const std::string& fileName,
 
   // Write beside the target and rename over it: the old file stays whole
   // until the new one is complete.
-  const std::string temp = fileName + ".XXXXXX";
-  std::vector<char> tempName(temp.begin(), temp.end());
+  std::string made;
+  const int fd = CreateTemporaryBeside(fileName, "tmp", made);
+  const int createError = errno;
+  std::vector<char> tempName(made.begin(), made.end());
   tempName.push_back('\0');
-  const int fd = ::mkstemp(tempName.data());
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) {
       ::close(fd);
       ::unlink(tempName.data());
     }
-    model.ShowErrorMessage("Write failed!  Could not create temporary file.", 0);
+    model.ShowErrorMessage("Write failed!  Could not create temporary file: " +
+                               SaveFailureText(fileName, fd < 0 ? createError : EIO) + ".",
+                           0);
     return 0;
   }
   CNumericLocale cLocale;

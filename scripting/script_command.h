@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "commands/message_catalogue.h"
 #include "scripting/script_interpreter.h"
 
 namespace olx::scripting {
 
-// The characters of a command text the interpreter uses.
-inline constexpr std::size_t kCommandLength = 511;
+// The characters a command of the language may have; a longer one is
+// refused whole.
+inline constexpr std::size_t kCommandLength = olx::app::kLongestCommand;
 
 struct ScriptInterpreter::Command {
   std::string_view text;  // the command, at most kCommandLength characters

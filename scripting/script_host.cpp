@@ -19,6 +19,8 @@
 #include "model/model_interface.h"
 #include "common/undo_step_codes.h"
 #include "common/sun_position.h"
+#include "scripting/lua_patterns.h"
+#include "scripting/script_files.h"
 #include "scripting/script_interpreter.h"
 #include "scripting/script_prelude.h"
 #include "scripting/property_query.h"
@@ -32,6 +34,10 @@ namespace {
 
 // The largest script file read (a script is text; this is far beyond one).
 constexpr std::uintmax_t kLargestScript = std::uintmax_t(64) << 20;
+// The hook fires after this many instructions besides every line, so that a
+// loop on one line or a long expression polls Esc too.
+constexpr int kHookInstructions = 1000;
+constexpr const char* kAborted = "script aborted by user.";
 // How many allowed scripts are remembered.
 constexpr std::size_t kRememberedScripts = 200;
 
@@ -82,17 +88,26 @@ void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   return p;
 }
 
-void LineHook(lua_State* L, lua_Debug* ar) {
+// Installed for the life of a state; fires on every line and every
+// kHookInstructions instructions while a run goes on.
+void Hook(lua_State* L, lua_Debug* ar) {
   ScriptHost& h = ScriptHost::Of(L);
-  if (h.EscapePolled()) {
-    lua_getinfo(L, "Sl", ar);
-    if (ar->currentline > 0)
-      lua_pushfstring(L, "%s:%d: script aborted by user.", ar->short_src, ar->currentline);
-    else
-      lua_pushstring(L, "script aborted by user.");
-    lua_error(L);
+  if (h.PollStop()) {
+    h.EndStoppedRun(L, 0);
+    return;  // suspended: the run ends here
   }
-  if (h.lineDelay > 0) h.WaitDelay(L, h.lineDelay, 0);
+  if (ar->event == LUA_HOOKLINE && h.lineDelay > 0) h.WaitDelay(L, h.lineDelay, 0);
+}
+
+// The pattern functions' poll: a stop raises the script's error there.
+void PatternPoll(lua_State* L) {
+  ScriptHost& h = ScriptHost::Of(L);
+  if (h.PollStop()) h.EndStoppedRun(L, 1);
+}
+
+int StoppedForLua(lua_State* L) {
+  lua_pushboolean(L, ScriptHost::Of(L).StopRequested());
+  return 1;
 }
 
 int ResolveForLua(lua_State* L) {
@@ -175,6 +190,26 @@ void ScriptHost::SetFolder(const std::string& path) {
   language_.ExecuteScriptCommand("set.model.dir " + path);
 }
 
+bool ScriptHost::PollStop() {
+  if (runDepth_ == 0) return false;
+  if (stopped_) return true;
+  if (!EscapePolled()) return false;
+  stopped_ = true;
+  return true;
+}
+
+int ScriptHost::EndStoppedRun(lua_State* L, int level) {
+  if (stopMessage_.empty()) {
+    luaL_where(L, level);
+    stopMessage_ = std::string(lua_tostring(L, -1)) + kAborted;
+    lua_pop(L, 1);
+  }
+  // Suspended, the script cannot catch the stop; the runner abandons it.
+  if (lua_isyieldable(L)) return lua_yield(L, 0);
+  lua_pushstring(L, stopMessage_.c_str());
+  return lua_error(L);
+}
+
 bool ScriptHost::EscapePolled() {
   if (AbortRequested.load(std::memory_order_relaxed)) {
     AbortRequested.store(0);
@@ -187,9 +222,14 @@ bool ScriptHost::EscapePolled() {
 }
 
 void ScriptHost::AbortScript(lua_State* L, int level) {
+  ScriptHost& h = Of(L);
+  // Stopped for good: a pcall of the script that catches this ends at the
+  // next hook.
+  if (h.runDepth_ > 0) h.stopped_ = true;
   luaL_where(L, level);
-  lua_pushstring(L, "script aborted by user.");
+  lua_pushstring(L, kAborted);
   lua_concat(L, 2);
+  if (h.runDepth_ > 0 && h.stopMessage_.empty()) h.stopMessage_ = lua_tostring(L, -1);
   lua_error(L);
   __builtin_unreachable();
 }
@@ -226,6 +266,9 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
   lua_pop(L, 5);
+  // Pattern matching that can be stopped, and files that cannot block.
+  RegisterPatternFunctions(L, PatternPoll);
+  RestrictScriptFiles(L);
   // The older io library's date, clock, getenv, remove and rename, taken
   // from the os library, which itself is not given to scripts.
   luaopen_os(L);
@@ -240,27 +283,60 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   lua_pop(L, 1);
   lua_pushcfunction(L, ResolveForLua);
   lua_setglobal(L, "_olx_path");
+  lua_pushcfunction(L, StoppedForLua);
+  lua_setglobal(L, "_olx_stopped");
   RegisterHostFunctions(L, modelScript);
   // getZoneData, getObjectData, getNodeData and getGridData over the model.
   RegisterRecordAccessors(L);
   SetRecordAccess(L, &recordAccess_);
-  int code = 0;
-  if (RunChunk(L, ScriptPreludeText(), "=prelude", code) != 1) {
+  // The library's own globals, before any hook: setting up is no run.
+  const std::string_view prelude = ScriptPreludeText();
+  if (luaL_loadbufferx(L, prelude.data(), prelude.size(), "=prelude", "t") != LUA_OK || lua_pcall(L, 0, 0, 0) != LUA_OK) {
     output_.AddLine("error: the script library could not be set up.");
     holder.reset();
     return nullptr;
   }
+  // The hook stays for the state's life; the coroutines of runs inherit it.
+  lua_sethook(L, Hook, LUA_MASKLINE | LUA_MASKCOUNT, kHookInstructions);
   return L;
 }
 
 int ScriptHost::RunChunk(lua_State* L, std::string_view text, const std::string& chunkName, int& code) {
   code = luaL_loadbufferx(L, text.data(), text.size(), chunkName.c_str(), "t");
-  if (code == LUA_OK) code = lua_pcall(L, 0, 0, 0);
-  if (code == LUA_OK) return 1;
-  const char* message = lua_tostring(L, -1);
-  lastError = message ? message : "error: unresolved error message - cannot display.";
-  lua_pop(L, 1);
-  return 0;
+  if (code != LUA_OK) {
+    const char* message = lua_tostring(L, -1);
+    lastError = message ? message : "error: unresolved error message - cannot display.";
+    lua_pop(L, 1);
+    return 0;
+  }
+  // A coroutine, which the hook can suspend (and the runner abandon) where
+  // no pcall of the script reaches.
+  lua_State* co = lua_newthread(L);
+  lua_rotate(L, -2, 1);  // the thread below the chunk, which moves onto it
+  lua_xmove(L, co, 1);
+  if (runDepth_++ == 0) {
+    stopped_ = false;
+    stopMessage_.clear();
+  }
+  int results = 0;
+  code = lua_resume(co, L, 0, &results);
+  --runDepth_;
+  bool ok = code == LUA_OK;
+  if (code == LUA_YIELD) {
+    code = LUA_ERRRUN;  // suspended by a stop: left for the collector
+  } else if (code != LUA_OK) {
+    const char* message = lua_tostring(co, -1);
+    lastError = message ? message : "error: unresolved error message - cannot display.";
+  }
+  lua_settop(co, 0);
+  lua_pop(L, 1);  // the thread
+  // A stop the script caught and went past still ends it as stopped.
+  if (stopped_) {
+    ok = false;
+    if (code == LUA_OK || code == LUA_ERRRUN) code = LUA_ERRRUN;
+    lastError = stopMessage_.empty() ? std::string(kAborted) : stopMessage_;
+  }
+  return ok ? 1 : 0;
 }
 
 int ScriptHost::RunScriptFile(const std::string& path) {
@@ -310,10 +386,8 @@ int ScriptHost::RunScriptFile(const std::string& path) {
     code = LUA_ERRMEM;
   } else {
     fileState_ = file_->L;
-    // 7. Run the text under the line hook; the chunk's name is the file's.
-    lua_sethook(fileState_, LineHook, LUA_MASKLINE, 0);
+    // 7. Run the text under the hook; the chunk's name is the file's.
     ok = RunChunk(fileState_, bytes, "@" + scriptPath.filename().string(), code) == 1;
-    lua_sethook(fileState_, nullptr, 0, 0);
     if (!ok) output_.Write(lastError + "\n");
   }
   bytes.clear();
@@ -413,7 +487,15 @@ void ScriptHost::Remember(const std::string& hash) {
   links.writeAllowed(joined);
 }
 
-int ScriptHost::LoadModelScript(const std::string& notes, ModelScriptSource source) {
+int ScriptHost::LoadModelScript(const std::string& notes) {
+  // Not inside the model script's own run (its command renewed or opened a
+  // model): taken up when it returned.
+  if (modelRunDepth_ > 0) {
+    deferredLoad_ = true;
+    deferredNotes_ = notes;
+    pendingScript_.clear();
+    return 0;
+  }
   int bits = 0;
   const std::string text = ModelScriptText(notes, &bits);
   pendingScript_.clear();
@@ -423,7 +505,6 @@ int ScriptHost::LoadModelScript(const std::string& notes, ModelScriptSource sour
   }
   const std::string hash = ScriptHash(text);
   LoadAllowed();
-  if (source == ModelScriptSource::kTyped) Remember(hash);
   if (!allowed_.count(hash)) {
     // Kept until the user allows it; nothing of it runs meanwhile.
     CloseModelScript();
@@ -438,14 +519,34 @@ int ScriptHost::LoadModelScript(const std::string& notes, ModelScriptSource sour
 }
 
 int ScriptHost::AllowWaitingModelScript() {
-  if (pendingScript_.empty()) return 0;
+  if (pendingScript_.empty() || modelRunDepth_ > 0) return 0;
   const std::string notes = std::move(pendingScript_);
   pendingScript_.clear();
+  // The one place where a script's permission is stored.
   Remember(ScriptHash(ModelScriptText(notes)));
-  return LoadModelScript(notes, ModelScriptSource::kModelFile);
+  return LoadModelScript(notes);
+}
+
+void ScriptHost::TakeUpDeferredNotes() {
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    CloseModelScript();
+  }
+  if (!deferredLoad_) return;
+  deferredLoad_ = false;
+  const std::string notes = std::move(deferredNotes_);
+  deferredNotes_.clear();
+  CloseModelScript();
+  if (ModelScriptText(notes).empty()) return;
+  // The model the script put in place may hold a script of its own: it
+  // waits for the user, allowed before or not, so that scripts cannot chain
+  // models and scripts without end.
+  pendingScript_ = notes;
+  if (links.modelScriptWaiting) links.modelScriptWaiting();
 }
 
 int ScriptHost::StartModelScript(const std::string& text) {
+  if (modelRunDepth_ > 0) return 0;
   CloseModelScript();
   if (!NewState(true, model_)) return 0;
   modelState_ = model_->L;
@@ -455,7 +556,8 @@ int ScriptHost::StartModelScript(const std::string& text) {
 }
 
 int ScriptHost::RunModelScriptText(const std::string& text) {
-  if (!modelStarted_ || !modelState_) return -1;
+  // Never inside itself: an event its own command raises is skipped.
+  if (!modelStarted_ || !modelState_ || modelRunDepth_ > 0) return -1;
   ScriptOutputWindow* window = output_.Window();
   const int before = window->Exists() ? window->LineCount() : 0;
   Model3DClass& m = program_.Model();
@@ -464,10 +566,10 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   output_.Clear();
   AbortRequested.store(0);
   lastPoll_ = std::chrono::steady_clock::now();
-  lua_sethook(modelState_, LineHook, LUA_MASKLINE, 0);
   int code = 0;
+  ++modelRunDepth_;
   const int ok = RunChunk(modelState_, text, "=ModelScript", code);
-  lua_sethook(modelState_, nullptr, 0, 0);
+  --modelRunDepth_;
   if (!ok) {
     output_.Write(lastError + "\n");
     if (code == LUA_ERRMEM) output_.Write("error: out of script memory!!!\n");
@@ -478,6 +580,8 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
     window->SetLabel("OUTPUT: Internal Script");
     window->ShowKeepingText(0);
   }
+  // What the run asked of the model script (closed, other notes) now.
+  TakeUpDeferredNotes();
   return ok;
 }
 
@@ -503,6 +607,11 @@ int ScriptHost::FireScriptEvent(int event) {
 
 int ScriptHost::CloseModelScript() {
   modelStarted_ = false;
+  // The running state is closed once its run returned.
+  if (modelRunDepth_ > 0) {
+    closeAfterRun_ = true;
+    return 1;
+  }
   modelState_ = nullptr;
   model_.reset();
   return 1;

@@ -2,12 +2,25 @@
 // The script host: Lua states for script files (one fresh state a run) and
 // for the model script kept in the project notes (one state that stays
 // while the model is loaded), the host functions they call (output, input,
-// commands, queries, reports, the spreadsheet link), the line hook that
-// polls Esc, and the outcome of a run. A script file run is one undo step.
+// commands, queries, reports, the spreadsheet link), the hook that polls
+// Esc, and the outcome of a run. A script file run is one undo step.
 //
-// A model script comes with a model file from outside: it runs only after
-// the user allowed it (the answer kept against the script's content hash),
-// or when the user typed it in.
+// Stopping: a run executes as a coroutine under a hook that fires on every
+// line and every few thousand instructions. Esc (or Cancel at a prompt)
+// stops the run for good: the hook then suspends the coroutine where it is,
+// which no pcall of the script can catch, and where it cannot suspend
+// (inside a call from C) every later hook and host call raises until it
+// can, the script's pcall and xpcall passing the stop on. The pattern functions poll the same way inside their own loops;
+// files that could block (pipes, devices) do not open and objects get no
+// finalisers. What the script did before the stop stays done.
+//
+// A model script comes with a model file from outside: its text reaches the
+// interpreter only after the user chose "Allow Script" for it (the answer
+// kept against the script's content hash), however the notes came to hold
+// it (a file, the project information dialog, a command). A model script
+// never runs inside itself: events that arrive while it runs are skipped,
+// and a model replaced by its own command (New, Open) gets its script once
+// the running one returned, waiting for permission again.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +54,6 @@ using PropertyQuery = std::function<std::string(std::string_view query)>;
 
 // The model script's events.
 enum ScriptEvent : int { kOnOpen = 1, kOnSave = 2, kOnDate = 4, kOnTime = 8, kOnModel = 16 };
-
-// Where a model script's text came from.
-enum class ModelScriptSource { kModelFile, kTyped, kPeer };
 
 // What the host asks of the window; every member may be empty.
 struct ScriptHostLinks {
@@ -83,14 +93,17 @@ class ScriptHost {
   bool Running() const { return fileState_ != nullptr; }
 
   // The model script in the notes (between "!#SCRIPT-Start" and
-  // "!#SCRIPT-Stop"): 1 when found and run, else 0 (also while it waits for
-  // the user's permission).
-  int LoadModelScript(const std::string& notes, ModelScriptSource source = ModelScriptSource::kModelFile);
+  // "!#SCRIPT-Stop"): 1 when found, allowed before and run, else 0 (also
+  // while it waits for the user's permission, and while the model script
+  // runs: then the notes are taken up when it returned).
+  int LoadModelScript(const std::string& notes);
   int StartModelScript(const std::string& text);
+  // -1 when no model script is started or it runs now (no re-entry).
   int RunModelScriptText(const std::string& text);
   int FireScriptEvent(int event);
   int CloseModelScript();
   bool ModelScriptStarted() const { return modelStarted_; }
+  bool ModelScriptRunning() const { return modelRunDepth_ > 0; }
   int ModelScriptEvents() const { return eventBits_; }
   // A model script waits for permission; allowing runs it (and OnOpen).
   bool ModelScriptWaiting() const { return !pendingScript_.empty(); }
@@ -131,10 +144,20 @@ class ScriptHost {
   static ScriptHost& Of(lua_State* L);
   int RunScriptCommand(const std::string& text);
   bool EscapePolled();
+  // True when the running script is to stop: stopped before, or Esc now
+  // (which stops it for good).
+  bool PollStop();
+  bool StopRequested() const { return stopped_; }
+  // Ends the stopped run at this point of the script: suspends it when it
+  // can be (returns the value a C function returns then), else raises
+  // "script aborted by user." (the hook and the pattern functions; `level`
+  // names the script's line as in WaitDelay).
+  int EndStoppedRun(lua_State* L, int level);
   // Waits, polling Esc; raises "script aborted by user." at the script's
-  // line (the stack level of the script's function: 0 in the line hook, 1
-  // in a host function).
+  // line (the stack level of the script's function: 0 in the hook, 1 in a
+  // host function).
   void WaitDelay(lua_State* L, int milliseconds, int level);
+  // Stops the run (for good) with "script aborted by user.".
   [[noreturn]] static void AbortScript(lua_State* L, int level);
   std::string ResolvePath(const std::string& name) const;
   void Status(const std::string& message, const std::string& detail);
@@ -146,9 +169,13 @@ class ScriptHost {
 
  private:
   lua_State* NewState(bool modelScript, std::unique_ptr<State>& holder);
+  // Runs the text as a coroutine of the state: 1 without error (and not
+  // stopped), else 0 with lastError set.
   int RunChunk(lua_State* L, std::string_view text, const std::string& chunkName, int& code);
   void LoadAllowed();
   void Remember(const std::string& hash);
+  // The notes taken up after the model script returned.
+  void TakeUpDeferredNotes();
 
   olx::app::ProgramInterface& program_;
   ScriptInterpreter& language_;
@@ -163,6 +190,16 @@ class ScriptHost {
   bool modelStarted_ = false;
   int eventBits_ = 0;
   std::string pendingScript_;
+  // How deep runs are nested now (a file script's command may run the model
+  // script), and whether the outermost was stopped, where and why.
+  int runDepth_ = 0;
+  bool stopped_ = false;
+  std::string stopMessage_;
+  // The model script runs now; what was asked of it meanwhile.
+  int modelRunDepth_ = 0;
+  bool deferredLoad_ = false;
+  std::string deferredNotes_;
+  bool closeAfterRun_ = false;
   std::set<std::string> allowed_;
   bool allowedLoaded_ = false;
   std::chrono::steady_clock::time_point lastPoll_{};

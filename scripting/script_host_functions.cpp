@@ -21,6 +21,9 @@ namespace {
 
 // The joined argument text holds at most this many characters.
 constexpr std::size_t kArgumentText = 511;
+// A command's text is joined further, so that the command language sees a
+// command that is too long and refuses it rather than run it cut short.
+constexpr std::size_t kCommandText = 65536;
 
 ScriptHost& H(lua_State* L) { return ScriptHost::Of(L); }
 
@@ -35,6 +38,8 @@ struct HostError {
 
 int CallHostFunction(lua_State* L) {
   const auto function = reinterpret_cast<lua_CFunction>(lua_touserdata(L, lua_upvalueindex(1)));
+  // A stopped script does nothing more, even where it caught the stop.
+  if (ScriptHost& h = ScriptHost::Of(L); h.StopRequested()) return h.EndStoppedRun(L, 1);
   try {
     return function(L);
   } catch (const HostError& e) {
@@ -46,24 +51,29 @@ int CallHostFunction(lua_State* L) {
 }
 
 // The arguments turned into texts by the script's own tostring and joined
-// with the separator (a blank when it is empty); cut at 511 characters.
-std::string ArgsToText(lua_State* L, const std::string& separator) {
+// with the separator (a blank when it is empty); cut at `limit` characters.
+std::string ArgsToText(lua_State* L, const std::string& separator, std::size_t limit = kArgumentText) {
   const int n = lua_gettop(L);
   const std::string sep = separator.empty() ? " " : separator;
   std::string text;
   for (int i = 1; i <= n; ++i) {
     lua_getglobal(L, "tostring");
     lua_pushvalue(L, i);
-    lua_call(L, 1, 1);
+    // Protected: an error in the script's tostring (or a stop) must not jump
+    // over this function's objects; it is raised again once they are gone.
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+      const char* message = lua_tostring(L, -1);
+      throw HostError{message ? message : "error in function 'tostring'."};
+    }
     std::size_t length = 0;
     const char* s = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
     if (!s) Raise(L, "invalid paramater in function 'tostring'.");
     if (i > 1) text += sep;
     text.append(s, length);
     lua_pop(L, 1);
-    if (text.size() >= kArgumentText) break;
+    if (text.size() >= limit) break;
   }
-  if (text.size() > kArgumentText) text.resize(kArgumentText);
+  if (text.size() > limit) text.resize(limit);
   return text;
 }
 
@@ -273,12 +283,16 @@ int Script(lua_State* L) {
 
 int RunCommand(lua_State* L, const char* prefix, const char* warning) {
   ScriptHost& h = H(L);
-  const std::string text = ArgsToText(L, " ");
+  const std::string text = ArgsToText(L, " ", kCommandText);
   if (text.empty()) {
     h.Output().AddLine(warning);
     return 0;
   }
   const std::string command = prefix + text;
+  // Refused by the language, which says so in the error log; the script
+  // hears it too and goes on as after any failed command.
+  if (command.size() > kArgumentText && command.find_last_not_of(" \t\r\n\v\f") >= kArgumentText)
+    h.Output().AddLine("warning: command not run: it is longer than 511 characters.");
   if (h.RunScriptCommand(command) == 0) Raise(L, "script aborted - unknown command.\n" + command);
   return 0;
 }
@@ -415,8 +429,13 @@ int ReportClose(lua_State* L) {
 
 int Excel(lua_State* L) {
   ScriptHost& h = H(L);
-  const std::string text = ArgsToText(L, " ");
+  const std::string text = ArgsToText(L, " ", kCommandText);
   if (text.size() <= 1) return 0;
+  // Cut short, a file name would name another file.
+  if (text.size() > kArgumentText) {
+    h.Output().AddLine("warning: spreadsheet operation not run: it is longer than 511 characters.");
+    return 0;
+  }
   struct Operation {
     const char* word;
     std::size_t letters;

@@ -72,16 +72,21 @@ int ScriptInterpreter::ExecuteRemote(std::string_view text) {
 }
 
 int ScriptInterpreter::ExecuteScriptCommand(std::string_view text) {
-  // The first 511 characters of the text (up to a NUL) in a buffer of our own.
-  char buffer[kCommandLength + 1];
+  // The text up to a NUL. Blanks at the end are no part of a name or path:
+  // a shortcut's command text (which keeps one from its line's end) and a
+  // peer's text give the same result.
   const std::size_t nul = text.find('\0');
   if (nul != std::string_view::npos) text = text.substr(0, nul);
-  std::size_t n = std::min<std::size_t>(text.size(), kCommandLength);
+  while (!text.empty() && IsBlank(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  // A command longer than the language allows is refused whole: cut, its
+  // path could name another file (a save would replace it and say done).
+  if (text.size() > kCommandLength) {
+    program_.Messages().Show(olx::app::CommandTooLongText(text), olx::app::kSetOk, olx::app::kKindError);
+    return -1;
+  }
+  char buffer[kCommandLength + 1];
+  const std::size_t n = text.size();
   std::memcpy(buffer, text.data(), n);
-  // Blanks at the end are no part of a name or path: a shortcut's command
-  // text (which keeps one from its line's end) and a peer's text give the
-  // same result.
-  while (n > 0 && IsBlank(static_cast<unsigned char>(buffer[n - 1]))) --n;
   buffer[n] = '\0';
   Command c;
   c.text = std::string_view(buffer, n);

@@ -87,8 +87,8 @@ struct ScriptWindow {
   // The reverberation page's Recalculate: true when it calculated.
   std::function<bool()> reverberationCalculation;
   // The project notes changed by set.internal.script: the model script is
-  // loaded from them (a peer's or a script's is kept until allowed).
-  std::function<void(const std::string& notes, bool fromPeer)> modelScriptChanged;
+  // loaded from them (it runs once the user allowed it).
+  std::function<void(const std::string& notes)> modelScriptChanged;
 };
 
 // The transform settings the selection and object words share with the
@@ -119,7 +119,8 @@ class ScriptInterpreter {
   void SetWindow(ScriptWindow window) { window_ = std::move(window); }
   ScriptWindow& Window() { return window_; }
 
-  // Runs one command (its first 511 characters).
+  // Runs one command; one longer than 511 characters (without the blanks
+  // at its end) is refused with a message and gives -1.
   int ExecuteScriptCommand(std::string_view text);
   // A command of another program or a script: the model's automation state
   // is set for it (nested runs keep it until the outermost ends).
@@ -191,6 +192,9 @@ class ScriptInterpreter {
   int SetGrid(const Command& c, std::string_view key);
   int SetGrid3D(const Command& c, std::string_view key);
   int SetWindowSize(const Command& c, std::string_view key, bool sunPath);
+  // A drawing size asked for (width, height) held to the screen's, as
+  // app.cen holds the main window.
+  void HoldToScreen(int size[2]) const;
   int SetShading(const Command& c, std::string_view key);
   int SetWeather(const Command& c, std::string_view key);
   // The views, rays, the site's clock and the model script (set_view_commands.cpp).

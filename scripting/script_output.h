@@ -3,12 +3,17 @@
 // 511 characters) and the window it goes to. The window's side is an
 // interface so that the logic and its tests need no widgets.
 #include <cstddef>
+#include <deque>
 #include <functional>
-#include <vector>
 #include <string>
 #include <string_view>
 
 namespace olx::scripting {
+
+// The lines an output window keeps: the newest, a history long enough to
+// read back, bounded so that a script printing millions of lines cannot
+// fill the memory.
+inline constexpr int kOutputLinesKept = 50000;
 
 // The script output window as the script host and the report writer see it.
 class ScriptOutputWindow {
@@ -18,7 +23,10 @@ class ScriptOutputWindow {
   // results, 1 model report); shown when `show`. False when it cannot be made.
   virtual bool Prepare(int mode, bool show) = 0;
   virtual bool Exists() const = 0;
+  // Adds a line as the last; beyond kOutputLinesKept the oldest goes.
   virtual void AddLine(const std::string& line) = 0;
+  // The lines added since the window was cleared (more than it keeps when
+  // the oldest went).
   virtual int LineCount() const = 0;
   virtual void ClearText() = 0;
   virtual void SetLabel(const std::string& text) = 0;
@@ -35,16 +43,22 @@ class TextOutputWindow : public ScriptOutputWindow {
     this->mode = mode;
     if (show) shown = true;
     lines.clear();
+    added = 0;
     label.clear();
     return true;
   }
   bool Exists() const override { return made; }
   void AddLine(const std::string& line) override {
     made = true;
+    if (lines.size() >= std::size_t(kOutputLinesKept)) lines.pop_front();
     lines.push_back(line);
+    if (added < kMostCounted) ++added;
   }
-  int LineCount() const override { return int(lines.size()); }
-  void ClearText() override { lines.clear(); }
+  int LineCount() const override { return added; }
+  void ClearText() override {
+    lines.clear();
+    added = 0;
+  }
   void SetLabel(const std::string& text) override { label = text; }
   void ShowKeepingText(int m) override {
     mode = m;
@@ -55,7 +69,9 @@ class TextOutputWindow : public ScriptOutputWindow {
   bool made = false, shown = false;
   int mode = 0;
   std::string label;
-  std::vector<std::string> lines;
+  std::deque<std::string> lines;
+  static constexpr int kMostCounted = 2147483647;
+  int added = 0;
 };
 
 // The line buffer: text is added character by character; a line feed or the

@@ -4,7 +4,10 @@
 // names resolve against the script's folder (_olx_path), not the
 // program's; chunks load as text only (a precompiled chunk could crash the
 // interpreter); there is no execute, exit or popen: programs start only
-// through the host's shell function and its prompt.
+// through the host's shell function and its prompt. Files open through the
+// host's io.open, which takes regular files only (a pipe or a device would
+// block where Esc cannot reach), and objects get no finalisers (the
+// collector runs them with the hooks off).
 #include "scripting/script_prelude.h"
 
 namespace olx::scripting {
@@ -12,9 +15,27 @@ namespace olx::scripting {
 const char* ScriptPreludeText() {
   return R"lua(
 local string, table, math, io = string, table, math, io
-local type, select, error, tostring_, load_, loadfile_ = type, select, error, tostring, load, loadfile
-local path, remove_, rename_ = _olx_path, _olx_remove, _olx_rename
-_olx_path, _olx_remove, _olx_rename = nil, nil, nil
+local type, select, error, tostring_, load_ = type, select, error, tostring, load
+local path, remove_, rename_, stopped = _olx_path, _olx_remove, _olx_rename, _olx_stopped
+_olx_path, _olx_remove, _olx_rename, _olx_stopped = nil, nil, nil, nil
+
+-- A stop (Esc) cannot be caught: a protected call that failed because the
+-- run was stopped passes the failure on, up to the end of the run.
+local pcall_, xpcall_ = pcall, xpcall
+local function passed(ok, ...)
+  if not ok and stopped() then error((...), 0) end
+  return ok, ...
+end
+function pcall(f, ...) return passed(pcall_(f, ...)) end
+-- The message handler is left out once stopped: the stop is raised where
+-- hooks are off, and a handler that looped there could never be stopped.
+function xpcall(f, handler, ...)
+  local function handled(m)
+    if stopped() then return m end
+    return handler(m)
+  end
+  return passed(xpcall_(f, handled, ...))
+end
 
 -- Numbers print as the older language printed them: 2.0 is "2".
 function tostring(v)
@@ -79,13 +100,43 @@ end
 function getglobal(name) return _G[name] end
 function setglobal(name, value) _G[name] = value end
 
--- Chunks load as text only; relative names resolve against the script's folder.
-function load(chunk, name, mode, env) return load_(chunk, name, "t", env) end
-function loadfile(name, mode, env) return loadfile_(name and path(name), "t", env) end
+-- Chunks load as text only; relative names resolve against the script's
+-- folder; files are read through io.open (regular files only), never the
+-- standard input.
+local open_ = io.open
+local function readwhole(name)
+  if name == nil then return nil, "no file name given (scripts do not read the standard input)" end
+  local f, message = open_(path(name), "rb")
+  if not f then return nil, message end
+  local text, readerror = f:read("a")
+  f:close()
+  if not text then return nil, readerror end
+  -- A first line starting with '#' is skipped, as the language does.
+  if string.sub(text, 1, 1) == "#" then text = "--" .. text end
+  return text
+end
+-- The environment passes on only when given (a nil given would be taken as
+-- the chunk's environment).
+function load(chunk, name, mode, ...) return load_(chunk, name, "t", ...) end
+function loadfile(name, mode, ...)
+  local text, message = readwhole(name)
+  if not text then return nil, message end
+  return load_(text, "@" .. name, "t", ...)
+end
 function dofile(name)
-  local chunk, message = loadfile_(name and path(name), "t")
+  local chunk, message = loadfile(name)
   if not chunk then error(message, 2) end
   return chunk()
+end
+
+-- A finaliser would run where nothing can stop it (hooks are off while the
+-- collector runs it), so objects get none.
+local setmetatable_, rawget_ = setmetatable, rawget
+function setmetatable(t, mt)
+  if type(mt) == "table" and rawget_(mt, "__gc") ~= nil then
+    error("finalisers (__gc) are not available to scripts", 2)
+  end
+  return setmetatable_(t, mt)
 end
 
 -- Mathematics: the older library's angles are degrees.
@@ -106,14 +157,29 @@ PI = math.pi
 random, randomseed = math.random, math.randomseed
 
 -- Files: the current input and output, as the older library kept them.
-local open_ = io.open
+-- Every name is opened through io.open (regular files only).
 io.popen = nil
 function io.open(name, mode) return open_(path(name), mode) end
 local lines_ = io.lines
-function io.lines(name, ...) if name then return lines_(path(name), ...) end return lines_() end
+local function closing(f, ...)
+  if (...) == nil then f:close() end
+  return ...
+end
+function io.lines(name, ...)
+  if name == nil then return lines_() end
+  local f, message = open_(path(name), "r")
+  if not f then error(message, 2) end
+  local each = f:lines(...)
+  return function() return closing(f, each()) end
+end
 local input_, output_ = io.input, io.output
-function io.input(f) if type(f) == "string" then return input_(path(f)) end return input_(f) end
-function io.output(f) if type(f) == "string" then return output_(path(f)) end return output_(f) end
+local function opened(name, mode)
+  local f, message = open_(path(name), mode)
+  if not f then error(message, 3) end
+  return f
+end
+function io.input(f) if type(f) == "string" then return input_(opened(f, "r")) end return input_(f) end
+function io.output(f) if type(f) == "string" then return output_(opened(f, "w")) end return output_(f) end
 local current
 function openfile(name, mode) return open_(path(name), mode) end
 function closefile(f) return f:close() end

@@ -28,6 +28,9 @@ namespace olx::scripting {
 namespace {
 
 constexpr std::uint32_t kGrid3DSliceByIndex = 4096;
+// The largest drawing a window-size word makes when the screen's size is
+// not known.
+constexpr int kLargestDrawing = 8192;
 constexpr std::int32_t kCellBlocked = 0x400;
 constexpr std::int32_t kOption2DirectOnly = 64;
 
@@ -255,8 +258,16 @@ int ScriptInterpreter::SetWindowSize(const Command& c, std::string_view key, boo
   if (!resize) return NotAvailable(c.text);
   int size[2] = {-1, -1};
   ReadInts(c.args, size, 2);
+  HoldToScreen(size);
   resize(size[0], size[1]);
   return 1;
+}
+
+void ScriptInterpreter::HoldToScreen(int size[2]) const {
+  // A drawing of 60000 x 60000 pixels would take gigabytes and minutes.
+  int screen[2] = {kLargestDrawing, kLargestDrawing};
+  if (!window_.screenSize || !window_.screenSize(screen)) screen[0] = screen[1] = kLargestDrawing;
+  for (int i = 0; i < 2; ++i) size[i] = std::min(size[i], std::clamp(screen[i], 1, kLargestDrawing));
 }
 
 int ScriptInterpreter::SetShading(const Command& c, std::string_view key) {

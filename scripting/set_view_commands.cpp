@@ -136,7 +136,7 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       ProjectInfo* info = program_.ProjectInformation();
       if (!info) return 0;
       info->notes = NotesWithScript(info->notes, args);
-      if (window_.modelScriptChanged) window_.modelScriptChanged(info->notes, remoteDepth_ > 0);
+      if (window_.modelScriptChanged) window_.modelScriptChanged(info->notes);
       m.SetModified(1);
       return 1;
     }
@@ -195,6 +195,7 @@ int ScriptInterpreter::SetModelView(const Command& c, std::string_view key) {
     if (!window_.resizeModelView) return NotAvailable(c.text);
     int size[2] = {-1, -1};
     ReadInts(args, size, 2);
+    HoldToScreen(size);
     window_.resizeModelView(size[0], size[1]);
     return 1;
   }
@@ -288,6 +289,7 @@ int ScriptInterpreter::SetOpenGLView(const Command& c, std::string_view key) {
     if (!window_.resizeOpenGL) return NotAvailable(c.text);
     int size[2] = {-1, -1};
     ReadInts(args, size, 2);
+    HoldToScreen(size);
     window_.resizeOpenGL(size[0], size[1]);
     return 1;
   }

@@ -1,24 +1,32 @@
 // view., sunpath. and graph.: navigation, stored views, pictures and the
 // sketch pen of the model view; the sun-path window's drawing; the results
-// graph. Pictures are written through a temporary file and renamed; the
-// vector kinds give SVG (".met" and ".wmf" give a ".svg" file) and copy SVG
-// with a bitmap to the clipboard. A write that failed answers -1.
+// graph. Pictures are written through a temporary file and renamed, at the
+// path's bytes as given (a Latin-1 name too), keeping an extension of their
+// own kind as typed; the vector kinds give SVG (".met" and ".wmf" give a
+// ".svg" file) and copy SVG with a bitmap to the clipboard. A write that
+// failed answers -1.
 #include "scripting/view_commands.h"
 #include "common/angles.h"
 
 #include <QString>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 
 #include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
 #include "common/draw2d.h"
 #include "common/draw3d.h"
 #include "common/drawing_output.h"
+#include "common/atomic_file.h"
 #include "common/file_helpers.h"
+#include "common/private_folder.h"
+#include "common/text_compare.h"
 #include "scripting/command_text.h"
 #include "scripting/command_words.h"
 #include "scripting/script_command.h"
@@ -37,12 +45,13 @@ namespace {
 struct PictureKind {
   int kind;
   const char* extension;
+  int fileType;  // whose extensions the path may keep
 };
 PictureKind PictureOf(std::string_view afterSave) {
   const std::string_view four = afterSave.substr(0, std::min<std::size_t>(4, afterSave.size()));
-  if (MatchesWord(four, ".met", 4) || MatchesWord(four, ".wmf", 4)) return {kVectorFile, "svg"};
-  if (MatchesWord(four, ".jpg", 4)) return {kJpegFile, "jpg"};
-  return {kPictureFile, "bmp"};
+  if (MatchesWord(four, ".met", 4) || MatchesWord(four, ".wmf", 4)) return {kVectorFile, "svg", 33};
+  if (MatchesWord(four, ".jpg", 4)) return {kJpegFile, "jpg", 37};
+  return {kPictureFile, "bmp", 32};
 }
 
 // The clipboard kind of "copy" with an optional format after "copy.".
@@ -55,6 +64,34 @@ std::string ForcedExtension(std::string_view args, const char* extension) {
   std::string path(TrimBlanks(args));
   SetFileExtension(path, extension, 1);
   return path;
+}
+
+// The picture's path: an extension of the picture's own kind stays as
+// typed (".JPEG", ".png" for a bitmap, which is then written as PNG); any
+// other is replaced by the kind's.
+std::string PicturePath(std::string_view args, const PictureKind& kind) {
+  const std::string path(TrimBlanks(args));
+  if (olx::app::HasExtensionOfType(path, kind.fileType)) return path;
+  if (kind.kind == kPictureFile && path.size() > 4 && EqualsIgnoringCase(std::string_view(path).substr(path.size() - 4), ".png"))
+    return path;
+  return ForcedExtension(path, kind.extension);
+}
+
+// Saves a picture at the path's bytes as they are. A Qt file name keeps a
+// name that is UTF-8; one with other bytes (a Latin-1 name from another
+// program or a script) is drawn into a file of this run's private folder
+// and then saved whole at the path.
+int SavePictureAt(const std::string& path, const std::function<int(const QString&)>& save) {
+  const QString name = QString::fromUtf8(path.data(), qsizetype(path.size()));
+  if (name.toUtf8().toStdString() == path) return save(name);
+  const std::string& run = CurrentRunFolder();
+  if (run.empty()) return 0;
+  const std::string drawn = run + "/picture" + GetFileExtension(path);
+  std::string bytes;
+  const int saved = save(QString::fromLocal8Bit(drawn.c_str())) > 0 && ReadUserFile(drawn, std::uintmax_t(1) << 31, bytes);
+  std::error_code ec;
+  std::filesystem::remove(drawn, ec);
+  return saved && WriteFileAtomically(path, bytes) ? 1 : 0;
 }
 
 }  // namespace
@@ -115,8 +152,9 @@ int ScriptInterpreter::View(const Command& c) {
   if (MatchesWord(v, "save", 4)) {
     if (TrimBlanks(c.args).empty()) return 0;
     const PictureKind kind = PictureOf(v.substr(4));
-    const std::string path = ForcedExtension(c.args, kind.extension);
-    return SaveImage(*view, QString::fromStdString(path), kind.kind) ? 1 : -1;
+    return SavePictureAt(PicturePath(c.args, kind), [&](const QString& file) { return SaveImage(*view, file, kind.kind); })
+               ? 1
+               : -1;
   }
   if (MatchesWord(v, "copy", 4)) return SaveImage(*view, "ORIELUX - Model", CopyKindOf(v.substr(4))) ? 1 : -1;
   const int code = LookupKeyword(FirstWord(v), words::kViewKeys);
@@ -241,7 +279,10 @@ int ScriptInterpreter::SunPath(const Command& c) {
     Draw2DClass* drawing = w.drawing ? w.drawing() : nullptr;
     if (!drawing) return NotAvailable(c.text);
     const PictureKind kind = PictureOf(v.substr(4));
-    return drawing->SaveImage(QString::fromStdString(ForcedExtension(c.args, kind.extension)), kind.kind) ? 1 : -1;
+    return SavePictureAt(PicturePath(c.args, kind),
+                         [&](const QString& file) { return drawing->SaveImage(file, kind.kind); })
+               ? 1
+               : -1;
   }
   Draw2DClass* drawing = w.drawing ? w.drawing() : nullptr;
   if (MatchesWord(v, "copy", 4)) {
@@ -288,7 +329,10 @@ int ScriptInterpreter::Graph(const Command& c) {
     }
     if (!drawing) return NotAvailable(c.text);
     const PictureKind kind = PictureOf(v.substr(4));
-    return SaveImage(*drawing, QString::fromStdString(ForcedExtension(c.args, kind.extension)), kind.kind) ? 1 : -1;
+    return SavePictureAt(PicturePath(c.args, kind),
+                         [&](const QString& file) { return SaveImage(*drawing, file, kind.kind); })
+               ? 1
+               : -1;
   }
   if (MatchesWord(v, "copy", 4)) {
     if (!drawing) return NotAvailable(c.text);

@@ -192,13 +192,13 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   BindModelSettingsCommands(*windowCommands_, *modelSettings_);
   InstallModelViewParts();
   parts_->Files().Host().showProjectInfo = [this] { modelSettings_->ShowProjectInfo(false); };
+  // Every open of the program shows the project information when the model asks.
+  program_.Hooks().showProjectInfo = parts_->Files().Host().showProjectInfo;
   // File > Open: the window's dialog of models and geometry; models open
-  // through the program, with the project notes when the model asks.
+  // through the program.
   parts_->Files().Host().openModel = [this](const std::string& path) {
     if (!program_.OpenModelFile(path)) return 0;
     parts_->Files().SetCurrentPath(path);
-    if ((program_.Model().options & 0x4000) && parts_->Files().Host().showProjectInfo)
-      parts_->Files().Host().showProjectInfo();
     return 1;
   };
   program_.Hooks().openDialog = [this] { return parts_->Files().Open(); };

@@ -47,9 +47,11 @@ ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWi
     : QDialog(parent), info_(info), model_(model) {
   setObjectName(orielux_settings::kProjectInfoPlace.name);  // the form keeps its place under its own name
   setWindowTitle("ORIELUX: Project Information");
-  setMinimumSize(280, 225);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel("Quality assurance and project-specific details."));
+  // Wrapped, the heading stays whole however narrow the dialog is made.
+  auto* heading = new QLabel("Quality assurance and project-specific details.");
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
   auto* form = new QFormLayout;
   name_ = NamedEdit("EditJobName");
   reference_ = NamedEdit("EditJobReference");
@@ -77,12 +79,18 @@ ProjectInfoDialog::ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWi
   connect(helpButton_, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
   });
+  // The check box on a row of its own: beside the buttons its text was cut
+  // in a narrow dialog.
+  layout->addWidget(show_);
   auto* row = new QHBoxLayout;
-  row->addWidget(show_);
   row->addStretch();
   row->addWidget(helpButton_);
   row->addWidget(close);
   layout->addLayout(row);
+  // At least 280 by 225, and never smaller than its labels need; it opens
+  // at its designed 445 by 255 (a stored place with a size replaces it).
+  setMinimumSize(layout->minimumSize().expandedTo(QSize(280, 225)));
+  resize(QSize(445, 255).expandedTo(minimumSize()));
   RestoreWindowPlacement(orielux_settings::kProjectInfoPlace.name, this, orielux_settings::kProjectInfoPlace.defaultText,
                          Qt::NoModifier);
 }
@@ -94,23 +102,40 @@ void ProjectInfoDialog::LoadControls() {
   notes_->setPlainText(ToQt(info_.notes));
   type_->setCurrentIndex(model_.buildingType >= 0 && model_.buildingType < kBuildingTypeCount ? model_.buildingType : -1);
   show_->setChecked(model_.IsOptionSet(kOptionShowProjectInfo));
+  showLoaded_ = show_->isChecked();
   for (QLineEdit* e : {name_, reference_, client_}) e->setModified(false);
   notes_->document()->setModified(false);
   typeChanged_ = false;
 }
 
 void ProjectInfoDialog::StoreControls() {
-  model_.buildingType = type_->currentIndex();
-  model_.SetOption(kOptionShowProjectInfo, show_->isChecked() ? 1 : 0);
+  if (typeChanged_) model_.buildingType = type_->currentIndex();
+  if (show_->isChecked() != showLoaded_) model_.SetOption(kOptionShowProjectInfo, show_->isChecked() ? 1 : 0);
+  showLoaded_ = show_->isChecked();
   const bool edited = name_->isModified() || reference_->isModified() || client_->isModified() ||
                       notes_->document()->isModified() || typeChanged_;
-  info_.jobName = Field(name_, sizeof JobPayloadHeader::jobName);
-  info_.reference = Field(reference_, sizeof JobPayloadHeader::reference);
-  info_.client = Field(client_, sizeof JobPayloadHeader::client);
-  const std::string notes = notes_->toPlainText().toLatin1().toStdString();
-  const bool notesEdited = notes != info_.notes;
-  info_.notes = notes;
+  // Only what the user edited is stored: the editors do not give back every
+  // byte they were given (a no-break space comes back as a blank, a lone
+  // carriage return as a new line), and the project may have changed under
+  // the dialog (File > New while it was open).
+  if (name_->isModified()) info_.jobName = Field(name_, sizeof JobPayloadHeader::jobName);
+  if (reference_->isModified()) info_.reference = Field(reference_, sizeof JobPayloadHeader::reference);
+  if (client_->isModified()) info_.client = Field(client_, sizeof JobPayloadHeader::client);
+  bool notesEdited = false;
+  if (notes_->document()->isModified()) {
+    // The raw text keeps no-break spaces; its paragraph marks are new lines.
+    QString text = notes_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+    const std::string notes = text.toLatin1().toStdString();
+    notesEdited = notes != info_.notes;
+    info_.notes = notes;
+  }
+  for (QLineEdit* e : {name_, reference_, client_}) e->setModified(false);
+  notes_->document()->setModified(false);
+  typeChanged_ = false;
   if (edited) model_.SetModified(1);
+  // The notes may hold the model script: it runs only once the user allows
+  // it (the notice), never because this dialog closed.
   if (notesEdited && notesChanged) notesChanged();
   SaveWindowPlacement(orielux_settings::kProjectInfoPlace.name, this);
 }

@@ -24,8 +24,9 @@ class ProjectInfoDialog : public QDialog {
   ProjectInfoDialog(ProjectInfo& info, Model3DClass& model, QWidget* parent = nullptr);
   // Loads the controls from the project and the model (the dialog's show).
   void LoadControls();
-  // Stores the controls (its close): texts, building type, the show-on-open
-  // option; the model is marked changed when anything was edited.
+  // Stores what the user changed in the controls (its close, by any
+  // button or Esc): texts, notes, building type, the show-on-open option;
+  // the model is marked changed when anything was edited.
   void StoreControls();
   int ShowModal();
   // Called when the stored notes differ from what they were (they may hold
@@ -47,6 +48,7 @@ class ProjectInfoDialog : public QDialog {
   QPlainTextEdit* notes_;
   QCheckBox* show_;
   bool typeChanged_ = false;
+  bool showLoaded_ = false;
   QPushButton* helpButton_ = nullptr;
   std::function<void(const std::string&)> help_;
 };

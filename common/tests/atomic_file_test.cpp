@@ -9,10 +9,14 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "common/atomic_file.h"
 #include "common/chunk_file.h"
 #include "testing/file_contents.h"
+#include "testing/read_only_folder.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
 
@@ -179,3 +183,51 @@ TEST(AtomicFile, OnAFullDiskASetLeavesTheOldFile) {
 }
 
 }  // namespace
+
+// The temporary file beside the target has a short name of its own, so a
+// target of the longest name a folder allows is saved (a temporary named
+// "<target>.XXXXXX" passed the limit of 255 bytes a name).
+TEST(AtomicFile, ATargetOfTheLongestLegalNameIsSaved) {
+  const std::string folder = olx::testing::TestFolder() + "/longest";
+  std::filesystem::create_directories(folder);
+  for (std::size_t length : {200u, 250u, 255u}) {
+    const std::string path = folder + "/" + std::string(length - 4, 'x') + ".dxf";
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically(path, "0\nEOF\n", &error)) << length << ": " << error;
+    EXPECT_EQ(olx::testing::ReadText(path), "0\nEOF\n") << length;
+    std::string made;
+    const int fd = CreateTemporaryBeside(path, "saving", made);
+    ASSERT_GE(fd, 0) << length;
+    ::close(fd);
+    EXPECT_LE(std::filesystem::path(made).filename().string().size(), 30u) << made;
+    EXPECT_EQ(std::filesystem::path(made).parent_path().string(), folder);
+    // An ordinary new file's permissions, not a private one's.
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    std::filesystem::remove(made);
+  }
+  const std::vector<FileToSave> set = {{folder + "/" + std::string(246, 'a') + ".rad", "a"},
+                                       {folder + "/" + std::string(246, 'b') + ".rad", "b"}};
+  std::string error;
+  EXPECT_TRUE(SaveFilesAtomically(set, &error)) << error;
+  std::size_t left = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) left += e.path().filename().string().front() == '.';
+  EXPECT_EQ(left, 0u);
+}
+
+// A folder that may not be written is named as such in the save's error.
+TEST(AtomicFile, AReadOnlyFolderIsNamedInTheError) {
+  olx::testing::ReadOnlyFolder folder("read-only");
+  if (!folder.Ready()) GTEST_SKIP() << "no read-only folder can be made here";
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(folder.Path("plan.dxf"), "x", &error));
+  EXPECT_NE(error.find(folder.Words()), std::string::npos) << error;
+  EXPECT_NE(error.find(folder.Folder()), std::string::npos) << error;
+  EXPECT_FALSE(SaveFilesAtomically({{folder.Path("a.rad"), "a"}}, &error));
+  EXPECT_NE(error.find(folder.Words()), std::string::npos) << error;
+  EXPECT_EQ(SaveFailureText("/x/y.dxf", ENOSPC), "the disk is full");
+  EXPECT_EQ(SaveFailureText("/x/y.dxf", EROFS), "the folder /x is read-only");
+}

@@ -2,6 +2,7 @@
 // process (dde_peer), and raw sockets that send what no client should.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -343,6 +344,36 @@ TEST_F(DdeConversation, AClientMayLeaveWhileItsCommandRuns) {
   };
   EXPECT_EQ(peer.Finish(), (QStringList{"connect 1 none", "execute 0 timed-out"}));
   EXPECT_EQ(server.ServerConversation(), 0u);
+  EXPECT_EQ(RunPeer({"connect", "ORIELUX_V5", "", "execute", "ack"}).value(1), "execute 32768 none");
+}
+
+TEST_F(DdeConversation, AClientThatLeavesWhileItsCommandWaitsInANestedLoopIsForgottenSafely) {
+  // A command that waits the way a dialog or a pause does: in an event loop
+  // of its own, where the peer's leaving arrives and its connection is
+  // closed. The socket whose read signal started the command must outlive
+  // that loop (freed inside it, the server crashed once the command ended),
+  // and the command's late answer goes nowhere.
+  Peer peer({"connect", "ORIELUX_V5", "", "timeout", "100", "execute", "long"});
+  server.onExecute = [&](const QByteArray&) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (peer.Finished() && server.ConnectionCount() == 0) loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    // Deferred deletions of the loop's level run before the command ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return kAcknowledged;
+  };
+  EXPECT_EQ(peer.Finish(), (QStringList{"connect 1 none", "execute 0 timed-out"}));
+  ASSERT_TRUE(SpinUntil([&] { return server.executed.size() == 1 && server.depth == 0; }));
+  SpinTurns(10);
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_EQ(server.ServerConversation(), 0u);
+  // The service goes on serving.
+  server.onExecute = nullptr;
   EXPECT_EQ(RunPeer({"connect", "ORIELUX_V5", "", "execute", "ack"}).value(1), "execute 32768 none");
 }
 

@@ -77,6 +77,12 @@ TEST(WindowPlaceTest, ParseCountsIntegers) {
   EXPECT_EQ(v[1], -2);
   EXPECT_EQ(ParseWindowPlace("1 2 x 4", v), 2);
   EXPECT_EQ(ParseWindowPlace("99999999999 1 1 1", v), 0);
+  // The int limits themselves are read, held where sums cannot overflow.
+  EXPECT_EQ(ParseWindowPlace("-2147483648 2147483647 2147483647 -2147483648", v), 4);
+  EXPECT_EQ(v[0], -kWindowPlaceLimit);
+  EXPECT_EQ(v[1], kWindowPlaceLimit);
+  EXPECT_EQ(v[2], kWindowPlaceLimit);
+  EXPECT_EQ(v[3], -kWindowPlaceLimit);
   EXPECT_EQ(FormatWindowPlace(QRect(-3, 4, 5, 6)), "-3 4 5 6");
 }
 
@@ -93,7 +99,9 @@ TEST(FitPlaceOnScreens, EveryPlaceEndsWhollyOnOneScreen) {
       {{2000, 100, 800, 600}, {2000, 100, 800, 600}},            // on the second
       {{1800, 50, 400, 300}, {1920, 50, 400, 300}},              // mostly on the second
       {{-5000, -5000, 400, 300}, {0, 0, 400, 300}},              // far off: the nearest
-      {{INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX}, {1920, 0, 1280, 1024}},  // near the int limits
+      // Near the int limits (as far as a rectangle reaches without overflowing).
+      {{INT_MAX - 10, INT_MAX - 10, 10, 10}, {3190, 1014, 10, 10}},
+      {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 1920, 1080}},
       {{INT_MIN, 5, 400, 0}, {0, 5, 400, 1}},                    // no height: one pixel
   };
   for (const auto& c : cases) {
@@ -113,4 +121,16 @@ TEST(FitPlaceOnScreens, AStoredPlaceIsFittedWhenTheScreensAreGiven) {
   ctx.screens = {QRect(0, 0, 1024, 740)};
   EXPECT_EQ(ResolveWindowPlace("1 1 99999 99999", "1 1 800 600", ctx), QRect(0, 0, 1024, 740));
   EXPECT_EQ(ResolveWindowPlace("900 700 400 300", "1 1 800 600", ctx), QRect(624, 440, 400, 300));
+  // The int limits in a settings file: a place on the screen, no overflow
+  // on the way (the sanitizer runs start every window with them).
+  const struct {
+    const char* stored;
+    QRect place;
+  } extremes[] = {
+      {"2147483647 2147483647 2147483647 2147483647", QRect(0, 0, 1024, 740)},
+      {"-2147483648 -2147483648 -2147483648 -2147483648", QRect(10, 10, 300, 200)},
+      {"2147483647 -2147483648 400 300", QRect(10, 10, 400, 300)},
+      {"1014 758 2147483647 2147483647", QRect(0, 0, 1024, 740)},
+  };
+  for (const auto& e : extremes) EXPECT_EQ(ResolveWindowPlace(e.stored, "1 1 800 600", ctx), e.place) << e.stored;
 }

@@ -52,9 +52,13 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
   // The frame (title bar, borders) must fit too: the place is the client
   // size at the frame's position.
   const QRect frame = window->frameGeometry(), inner = window->geometry();
-  const int extraWidth = std::max(0, frame.width() - inner.width());
-  const int extraHeight = std::max(0, frame.height() - inner.height());
-  QRect outer(place.x(), place.y(), place.width() + extraWidth, place.height() + extraHeight);
+  const int extraWidth = std::clamp(frame.width() - inner.width(), 0, kWindowPlaceLimit);
+  const int extraHeight = std::clamp(frame.height() - inner.height(), 0, kWindowPlaceLimit);
+  // Held first, so that nothing added below overflows.
+  const int left = ClampPlaceNumber(place.x()), top = ClampPlaceNumber(place.y());
+  const int width = std::clamp(place.width(), 1, kWindowPlaceLimit);
+  const int height = std::clamp(place.height(), 1, kWindowPlaceLimit);
+  QRect outer(left, top, width + extraWidth, height + extraHeight);
   outer = FitPlaceOnScreens(outer, AvailableScreenAreas());
   window->resize(std::max(1, outer.width() - extraWidth), std::max(1, outer.height() - extraHeight));
   window->move(outer.topLeft());
@@ -62,7 +66,9 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
 
 void MoveWindowOnScreen(QWidget* window, int left, int top) {
   if (!window) return;
-  ApplyWindowPlace(window, QRect(QPoint(left, top), window->size()));
+  // A place from a command line may be anything: held before the window's
+  // size is added to it.
+  ApplyWindowPlace(window, QRect(QPoint(ClampPlaceNumber(left), ClampPlaceNumber(top)), window->size()));
 }
 
 void CentreControlOn(QWidget* reference, QWidget* control) {

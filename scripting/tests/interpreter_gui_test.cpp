@@ -45,22 +45,39 @@ TEST_F(InterpreterTest, TextsThatAreNotCommandsGiveZeroAndChangeNothing) {
                          "view.nosuchword", "opengl.redraw"};
   for (const char* t : texts) EXPECT_EQ(Run(t), 0) << t;
   EXPECT_EQ(Run(blank600), 0);
-  EXPECT_EQ(Run(std::string(10000, ';')), 0);
+  // Too long to be a command at all: refused (see below), nothing changed.
+  EXPECT_EQ(Run(std::string(10000, ';')), -1);
   EXPECT_EQ(model.modified, 0);
   EXPECT_EQ(model.GetObjectCount(), 6);
 }
 
-// Only the first 511 characters of a text are read; a NUL ends it.
-TEST_F(InterpreterTest, ATextIsReadToItsFirst511Characters) {
+// A command of more than 511 characters is refused whole with a message
+// (cut, a path in it would name another file); blanks at its end do not
+// count, and a NUL ends it.
+TEST_F(InterpreterTest, ACommandLongerThan511CharactersIsRefusedWhole) {
+  const std::string before = SunPosition.GetPlaceName();
   std::string name(600, 'a');
   name.replace(500, 3, "XYZ");
-  EXPECT_EQ(Run("set.locn " + name), 1);
-  // 511 - 9 characters of the name reach the site, which keeps 31.
-  EXPECT_EQ(std::string(SunPosition.GetPlaceName()), std::string(31, 'a'));
+  p.log.lines.clear();
+  p.presenter.shown.clear();
+  EXPECT_EQ(Run("set.locn " + name), -1);
+  EXPECT_EQ(std::string(SunPosition.GetPlaceName()), before);
+  ASSERT_EQ(p.presenter.shown.size(), 1u);
+  EXPECT_NE(p.presenter.shown[0].find("609 characters long"), std::string::npos) << p.presenter.shown[0];
+  // From another program or a script the message goes to the error log.
+  EXPECT_EQ(language.ExecuteRemote("set.locn " + name), -1);
+  ASSERT_EQ(p.log.lines.size(), 1u);
+  EXPECT_NE(p.log.lines[0].find("at most 511"), std::string::npos) << p.log.lines[0];
+  EXPECT_EQ(std::string(SunPosition.GetPlaceName()), before);
+  // 511 characters run; blanks after them are no part of the command.
+  const std::string exact = "set.locn " + std::string(502, 'b');
+  ASSERT_EQ(exact.size(), 511u);
+  EXPECT_EQ(Run(exact + std::string(300, ' ')), 1);
+  EXPECT_EQ(std::string(SunPosition.GetPlaceName()), std::string(31, 'b'));
+  EXPECT_EQ(Run(exact + "c"), -1);
   EXPECT_EQ(Run(std::string("set.zone.name 1 Before") + '\0' + "After"), 1);
   EXPECT_STREQ(model.zones[zoneA].name, "Before");
-  // The command word is the text's start: the 511th character ends it.
-  EXPECT_EQ(Run(std::string(509, ' ') + "end"), 0);
+  EXPECT_EQ(Run(std::string(509, ' ') + "end"), -1);
 }
 
 TEST_F(InterpreterTest, ControlWordsFrameARunAndTestModeIsADryRun) {

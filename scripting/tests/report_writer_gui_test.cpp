@@ -306,7 +306,8 @@ TEST_F(ReportTest, ReportsThatCannotBeWrittenSaySo) {
 TEST_F(ReportTest, ScriptReportsOpenAndCloseThemselves) {
   host.Reports().kind = kReportHtml;
   EXPECT_EQ(RunText("reportAddLine('straight to the window')"), 1);
-  EXPECT_EQ(window.lines, (std::vector<std::string>{"straight to the window"}));
+  EXPECT_EQ(std::vector<std::string>(window.lines.begin(), window.lines.end()),
+            (std::vector<std::string>{"straight to the window"}));
   EXPECT_EQ(RunText("reportOpen('htm', '')\nreportAddLine('Title', 'h2')"), 1);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_NE(ReadText(opened[0]).find("<h2>Title</h2>\n</body>\n</html>\n"), std::string::npos);

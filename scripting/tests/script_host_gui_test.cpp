@@ -34,7 +34,13 @@ struct ScriptHostTest : ScriptFixture {
     WriteText(path, text);
     return host.RunScriptFile(path);
   }
-  std::vector<std::string> Lines() const { return window.lines; }
+  std::vector<std::string> Lines() const { return {window.lines.begin(), window.lines.end()}; }
+  // A model script as the user lets it run: it waits, then "Allow Script".
+  int AllowModelScript(const std::string& notes) {
+    if (host.LoadModelScript(notes) != 0) return -2;  // ran without permission
+    if (!host.ModelScriptWaiting()) return 0;
+    return host.AllowWaitingModelScript();
+  }
 
   TextOutputWindow window;
   ScriptHost host{p, language};
@@ -242,7 +248,7 @@ TEST_F(ScriptHostTest, ModelScriptEvents) {
             "function OnDate(d, m, n) print('date', d, m, n) end\r\nfunction OnOpen() print('open') end function "
             "OnDate2() end\r\nprint('loaded')\r\n");
   EXPECT_EQ(bits, kOnDate | kOnOpen);
-  EXPECT_EQ(host.LoadModelScript(notes, ModelScriptSource::kTyped), 1);
+  EXPECT_EQ(AllowModelScript(notes), 1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"loaded", "open"}));
   EXPECT_EQ(window.label, "OUTPUT: Internal Script");
   EXPECT_EQ(host.FireScriptEvent(kOnTime), -1);  // not defined
@@ -252,13 +258,11 @@ TEST_F(ScriptHostTest, ModelScriptEvents) {
   // A failing event reports its error; a failing start stops the events.
   EXPECT_EQ(host.RunModelScriptText("error('bad')"), 0);
   EXPECT_EQ(Lines().back(), "ModelScript:1: bad");
-  EXPECT_EQ(host.LoadModelScript("!#SCRIPT-Start\nfunction OnDate() end\nx = = 1\n!#SCRIPT-Stop", ModelScriptSource::kTyped), 0);
+  EXPECT_EQ(AllowModelScript("!#SCRIPT-Start\nfunction OnDate() end\nx = = 1\n!#SCRIPT-Stop"), 0);
   EXPECT_FALSE(host.ModelScriptStarted());
   EXPECT_EQ(host.FireScriptEvent(kOnDate), -1);
   // The model script has no input or report functions.
-  EXPECT_EQ(host.LoadModelScript("!#SCRIPT-Start\nprint(type(getUserInput), type(reportOpen), type(cmd))\n!#SCRIPT-Stop",
-                                 ModelScriptSource::kTyped),
-            1);
+  EXPECT_EQ(AllowModelScript("!#SCRIPT-Start\nprint(type(getUserInput), type(reportOpen), type(cmd))\n!#SCRIPT-Stop"), 1);
   EXPECT_EQ(Lines().back(), "nil, nil, function");
   // Notes without a script close it.
   EXPECT_EQ(host.LoadModelScript("just notes"), 0);
@@ -287,8 +291,8 @@ TEST_F(ScriptHostTest, AModelScriptFromAFileWaitsForPermission) {
   EXPECT_EQ(host.LoadModelScript(notes + "!#SCRIPT-Start\r\nprint(2)\r\n!#SCRIPT-Stop\r\n"), 0);
   EXPECT_EQ(notices, 2);
   EXPECT_FALSE(host.ModelScriptStarted());
-  // A peer's script is stored, not run.
-  EXPECT_EQ(host.LoadModelScript("!#SCRIPT-Start\nprint('peer')\n!#SCRIPT-Stop", ModelScriptSource::kPeer), 0);
+  // Any other new text waits too.
+  EXPECT_EQ(host.LoadModelScript("!#SCRIPT-Start\nprint('peer')\n!#SCRIPT-Stop"), 0);
   EXPECT_TRUE(host.ModelScriptWaiting());
 }
 

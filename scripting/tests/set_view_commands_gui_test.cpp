@@ -124,10 +124,10 @@ TEST_F(SetViewTest, OriginAndSingleRay) {
 
 TEST_F(SetViewTest, TheModelScriptReplacesEveryBlockInThePlaceOfTheFirst) {
   std::string loaded;
-  bool peer = true;
-  window.modelScriptChanged = [&](const std::string& notes, bool fromPeer) {
+  int changes = 0;
+  window.modelScriptChanged = [&](const std::string& notes) {
     loaded = notes;
-    peer = fromPeer;
+    ++changes;
   };
   language.SetWindow(window);
   p.project.notes = "intro\r\n!#SCRIPT-Start\r\nold()\r\n!#SCRIPT-Stop\r\nmiddle\r\n!#SCRIPT-Start\r\nolder()\r\n"
@@ -136,13 +136,15 @@ TEST_F(SetViewTest, TheModelScriptReplacesEveryBlockInThePlaceOfTheFirst) {
   EXPECT_EQ(p.project.notes,
             "intro\r\n!#SCRIPT-Start\r\nprint('new')\r\n!#SCRIPT-Stop\r\nmiddle\r\nend\r\n");
   EXPECT_EQ(loaded, p.project.notes);
-  EXPECT_FALSE(peer);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(model.modified, 1);
-  // A peer's: loaded as a peer's (kept until allowed).
+  // A peer's the same way (its script, like every other, waits until the
+  // user allows it).
   p.project.notes = "plain";
   EXPECT_EQ(Remote("set.internal.script x = 1"), 1);
   EXPECT_EQ(p.project.notes, "plain\r\n!#SCRIPT-Start\r\nx = 1\r\n!#SCRIPT-Stop\r\n");
-  EXPECT_TRUE(peer);
+  EXPECT_EQ(loaded, p.project.notes);
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SetViewTest, ModelViewKeys) {

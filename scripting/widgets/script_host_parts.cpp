@@ -116,18 +116,23 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
   r.installFolder = ProgramFolder();
   r.stylesheetSetting = [] { return ReadSetting(orielux_settings::kUserReportCss); };
   ScriptHostLinks& l = h.links;
+  // The script's own questions to its user: asked although message boxes
+  // go to the error log while it runs.
   l.userInput = [frame](const std::string& prompt, const std::string& text) -> std::optional<std::string> {
-    bool ok = false;
-    const QString answer =
-        QInputDialog::getText(frame, "SCRIPT: User Input", Latin1(prompt), QLineEdit::Normal, Latin1(text), &ok);
-    if (!ok) return std::nullopt;
-    return answer.toLatin1().toStdString();
+    QInputDialog dialog(frame);
+    dialog.setProperty(olx::app::kAsksTheUserProperty, true);
+    dialog.setWindowTitle("SCRIPT: User Input");
+    dialog.setLabelText(Latin1(prompt));
+    dialog.setTextValue(Latin1(text));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toLatin1().toStdString();
   };
   l.confirmShell = [frame](const std::string& question) {
-    // Always asked, also while message boxes go to the error log.
-    const auto answer = QMessageBox::question(frame, "WARNING: Shell Access", Latin1(question),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                              QMessageBox::No);
+    QMessageBox box(QMessageBox::Question, "WARNING: Shell Access", Latin1(question),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, frame);
+    box.setDefaultButton(QMessageBox::No);
+    box.setProperty(olx::app::kAsksTheUserProperty, true);
+    const int answer = box.exec();
     return answer == QMessageBox::Yes ? 0 : answer == QMessageBox::No ? 1 : 2;
   };
   l.startFile = [](const std::string& operation, const std::string& file) {
@@ -142,7 +147,11 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
     if (IsOpenableReportFile(path)) QDesktopServices::openUrl(QUrl::fromLocalFile(Latin1(path)));
   };
   l.chooseFile = [frame](const std::string& title, const std::string& filter) {
-    return QFileDialog::getSaveFileName(frame, Latin1(title), QString(), DialogFilter(filter)).toStdString();
+    QFileDialog dialog(frame, Latin1(title), QString(), DialogFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setProperty(olx::app::kAsksTheUserProperty, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+    return dialog.selectedFiles().front().toStdString();
   };
   l.waitForKey = [] { return WaitForKey(); };
   l.readAllowed = [] { return ReadSetting(orielux_settings::kAllowedModelScripts); };
@@ -185,11 +194,8 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
     return olx::app::Recorded(1);
   });
   DroppedScriptRunner() = [this](const std::string& path) { return host_->RunScriptFile(path); };
-  // set.internal.script: typed in the command box it counts as allowed; a
-  // peer's or a script's waits for the user.
-  language.Window().modelScriptChanged = [this](const std::string& notes, bool fromPeer) {
-    host_->LoadModelScript(notes, fromPeer ? ModelScriptSource::kPeer : ModelScriptSource::kTyped);
-  };
+  // set.internal.script: the script runs once the user allowed it.
+  language.Window().modelScriptChanged = [this](const std::string& notes) { host_->LoadModelScript(notes); };
 
   // OnSave and OnModel follow the commands the dispatcher runs.
   auto& hooks = program_.Dispatcher().Hooks();
@@ -238,22 +244,16 @@ void ScriptHostParts::ModelLoaded(bool newModel) {
   if (!newModel) return;
   notice_->hide();
   const ProjectInfo* info = program_.ProjectInformation();
-  host_->LoadModelScript(info ? info->notes : std::string(), ModelScriptSource::kModelFile);
+  host_->LoadModelScript(info ? info->notes : std::string());
 }
 
 void ScriptHostParts::ProjectNotesChanged() {
-  // Notes the user typed count as allowed.
+  // The notes changed in the project information dialog: their script runs
+  // only when the user allowed that very text (by "Allow Script", now or
+  // before); anything else waits for the notice.
   const ProjectInfo* info = program_.ProjectInformation();
-  const std::string notes = info ? info->notes : std::string();
-  // A script that still waits for permission stays waiting when only the
-  // text around it changed.
-  if (host_->ModelScriptWaiting() &&
-      ScriptHost::ModelScriptText(notes) == ScriptHost::ModelScriptText(host_->WaitingNotes())) {
-    host_->LoadModelScript(notes, ModelScriptSource::kModelFile);
-    return;
-  }
   notice_->hide();
-  host_->LoadModelScript(notes, ModelScriptSource::kTyped);
+  host_->LoadModelScript(info ? info->notes : std::string());
 }
 
 void ScriptHostParts::FireScriptEvent(int kind) {

@@ -1,5 +1,7 @@
 #include "scripting/widgets/script_output_dialog.h"
 
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -127,6 +129,8 @@ ScriptOutputDialog::ScriptOutputDialog(QWidget* parent) : QDialog(parent) {
   OutputMemo->setObjectName("OutputMemo");
   OutputMemo->setReadOnly(true);
   OutputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The newest lines only: millions of printed lines once took gigabytes.
+  OutputMemo->setMaximumBlockCount(kOutputLinesKept);
   QFont mono("DejaVu Sans Mono");
   mono.setStyleHint(QFont::Monospace);
   OutputMemo->setFont(mono);
@@ -199,7 +203,7 @@ void ScriptOutputDialog::ShowKeepingText(int mode) {
 void ScriptOutputDialog::AddLine(const std::string& line) {
   made_ = true;
   OutputMemo->appendPlainText(FromLatin1(line));
-  ++lines_;
+  if (lines_ < std::numeric_limits<int>::max()) ++lines_;
 }
 
 int ScriptOutputDialog::LineCount() const {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/atomic_file.h"
 #include "common/file_helpers.h"
 
 std::FILE* OpenWeatherInput(const std::string& path, std::size_t maxBytes, std::string& error,
@@ -99,8 +100,8 @@ int SaveWeatherOutput(const std::string& path, std::string_view bytes, const std
       std::free(real);
     }
   }
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, "tmp", temporary);
   if (fd < 0) {
     error = cannotCreate;
     return 0;

@@ -126,10 +126,17 @@ ThermalAnalysisClass& ThermalParts::Engine() {
 
 int ThermalParts::InterZonalAdjacencies() {
   Model3DClass& model = program_.Model();
-  AdjacencyDialog dialog(ReadAdjacencyValues(model, ShadingMaskAccuracy()), GlobalLengthUnits, frame_);
-  dialog.SetHelp(HelpTopicShower(program_));
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  const AdjacencyValues values = dialog.Values();
+  AdjacencyValues values = ReadAdjacencyValues(model, ShadingMaskAccuracy());
+  // Nobody to ask (another program's or a script's command): the settings
+  // as the dialog would have shown them.
+  if (!program_.Messages().MayAsk()) {
+    program_.Messages().NotAsked("Inter-Zonal Adjacencies", "the current settings were taken");
+  } else {
+    AdjacencyDialog dialog(values, GlobalLengthUnits, frame_);
+    dialog.SetHelp(HelpTopicShower(program_));
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    values = dialog.Values();
+  }
   program_.Undo().StoreUndo(kUndoModelChanges, 0);
   ApplyAdjacencyValues(values, model, ShadingMaskAccuracy());
   PaintPendingWindows();  // what the dialog covered, before the work

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 

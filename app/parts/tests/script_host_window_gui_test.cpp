@@ -202,10 +202,14 @@ TEST_F(ScriptWindowTest, AModelScriptFromAFileWaitsInTheNotice) {
 TEST_F(ScriptWindowTest, TheModelScriptHearsSavesCommandsAndTheClock) {
   ProjectInfo* info = program.ProjectInformation();
   ASSERT_NE(info, nullptr);
-  // Notes the user typed: allowed without the notice.
+  // Notes the user typed: the script waits for "Allow Script" as any other
+  // does (what the notes hold may have come from elsewhere).
   info->notes = "!#SCRIPT-Start\r\nfunction OnModel(c, a) print('model', c) end\r\n"
                 "function OnSave() print('saved') end\r\nfunction OnTime(h) print('time', h) end\r\n!#SCRIPT-Stop\r\n";
   program.Interface().ProjectNotesChanged();
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  EXPECT_TRUE(parts->Notice()->isVisibleTo(window.get()));
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
   ASSERT_TRUE(parts->Host().ModelScriptStarted());
   EXPECT_FALSE(parts->Notice()->isVisibleTo(window.get()));
   // A command that changed the model.

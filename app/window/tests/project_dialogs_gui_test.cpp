@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -40,6 +43,24 @@ struct ProjectWindowTest : MainWindowTest {
     OpenSample("small_house");
   }
 };
+
+// Every label, check box and button of the dialog at least as large as its
+// text asks, and inside the dialog.
+void ExpectWhole(QDialog& d, const std::string& what) {
+  QApplication::processEvents();
+  for (QWidget* w : d.findChildren<QWidget*>()) {
+    if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QPushButton*>(w)))
+      continue;
+    const QString text = qobject_cast<QLabel*>(w)           ? qobject_cast<QLabel*>(w)->text()
+                         : qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text()
+                                                             : QString();
+    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << what << ": " << text.toStdString();
+    EXPECT_GE(w->height(), w->minimumSizeHint().height()) << what << ": " << text.toStdString();
+    const QRect inside(w->mapTo(&d, QPoint(0, 0)), w->size());
+    EXPECT_TRUE(d.rect().contains(inside)) << what << ": " << text.toStdString();
+  }
+  if (const char* folder = std::getenv("ORIELUX_SHOTS")) d.grab().save(QString(folder) + "/project-info-" + QString::fromStdString(what) + ".png");
+}
 
 }  // namespace
 
@@ -135,4 +156,13 @@ TEST_F(ProjectWindowTest, TheImportScaleTakesAUnitAndRefusesZero) {
                                           }),
             2);
   EXPECT_FLOAT_EQ(window->ModelSettings().ImportScale(), 304.8f);
+}
+
+TEST_F(ProjectWindowTest, TheProjectInformationDialogShowsItsLabelsWhole) {
+  WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [](ProjectInfoDialog& d) {
+    ExpectWhole(d, "opened");
+    d.resize(d.minimumSize());
+    ExpectWhole(d, "smallest");
+    d.accept();
+  });
 }

@@ -1,0 +1,342 @@
+// What a hostile model file or a careless script can do, through the real
+// main window: a model script whose notes hold odd bytes (a no-break space,
+// a lone carriage return) runs only after "Allow Script", whatever the
+// project information dialog does with the notes (opened by its command or
+// by the model's "display on open" option, closed by Esc, Close or an
+// edit), and its permission is stored only then; a model script that renews
+// or replaces the model never runs inside itself; File > New starts clean
+// (no project information or script carried over into the saved model or
+// its exports); a command longer than the language allows is refused whole
+// from the entry box and from a script; a dropped script that backtracks in
+// a pattern match ends with Esc; the window-size words are held to the
+// screen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "app/project_options.h"
+#include "app/window/command_entry_box.h"
+#include "app/window/project_dialogs.h"
+#include "canvas/model_canvas.h"
+#include "common/widgets/drawing_panel.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
+#include "common/settings_keys.h"
+#include "model/model3d.h"
+#include "model/project_info.h"
+#include "scripting/script_host.h"
+#include "scripting/widgets/script_host_parts.h"
+#include "scripting/widgets/script_output_dialog.h"
+#include "testing/file_contents.h"
+#include "testing/long_paths.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+using olx::scripting::ScriptHostParts;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct ScriptSafetyWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    StartWithSampleCopy("small_house");
+    parts = window->Part<ScriptHostParts>();
+    ASSERT_NE(parts, nullptr);
+  }
+  ProjectInfo& Info() { return *program.ProjectInformation(); }
+  // The sample with these notes (and options) saved under `name`; the path.
+  std::string ModelWithNotes(const std::string& name, const std::string& notes, int32_t options = 0) {
+    Info().notes = notes;
+    M().SetOption(options, 1);
+    const std::string path = olx::testing::TestFolder() + "/" + name;
+    EXPECT_TRUE(program.SaveModelFileAs(path));
+    M().SetOption(options, 0);
+    EXPECT_EQ(Do(cmd::kNew), 1);
+    return path;
+  }
+  std::string ZoneName() { return M().GetZoneName(1, 0); }
+  bool Waiting() { return parts->Notice()->isVisibleTo(window.get()) && parts->Host().ModelScriptWaiting(); }
+  std::string Allowed() { return ReadSetting(orielux_settings::kAllowedModelScripts); }
+  std::string Memo() { return parts->OutputWindow().OutputMemo->toPlainText().toStdString(); }
+  // A ".scr" file dropped on the window runs through the drop's runner.
+  void Drop(const std::string& path) { olx::scripting::RunDroppedScript(path); }
+  std::string Script(const std::string& name, const std::string& text) {
+    const std::string path = olx::testing::TestFolder() + "/" + name;
+    olx::testing::WriteText(path, text);
+    return path;
+  }
+
+  ScriptHostParts* parts = nullptr;
+};
+
+// The ways the project information dialog is closed without a deliberate
+// "Allow Script".
+enum class Close { kEsc, kCloseButton, kEditedThenEsc };
+
+}  // namespace
+
+TEST_F(ScriptSafetyWindowTest, AModelScriptWithOddBytesRunsOnlyAfterAllowScript) {
+  const struct {
+    const char* what;
+    std::string notes;
+  } models[] = {
+      // Not valid as the file holds it (the no-break space is no blank to
+      // the language), valid once an editor turned it into a blank.
+      {"a no-break space", std::string("Notes\r\n!#SCRIPT-Start\r\ncmd('set.zone.name 1 Ran')\xa0print('ran')\r\n!#SCRIPT-Stop\r\n")},
+      // One line to the file's reader, two to an editor.
+      {"a lone carriage return", std::string("!#SCRIPT-Start\r\ncmd('set.zone.name 1 Ran')\rprint('ran')\r\n!#SCRIPT-Stop\r\n")},
+  };
+  for (const auto& model : models) {
+    for (Close close : {Close::kEsc, Close::kCloseButton, Close::kEditedThenEsc}) {
+      SCOPED_TRACE(std::string(model.what) + " closed " + std::to_string(int(close)));
+      WriteSetting(orielux_settings::kAllowedModelScripts, "");
+      const std::string path = ModelWithNotes("odd.olx", model.notes);
+      ASSERT_TRUE(program.OpenModelFile(path));
+      const std::string before = ZoneName();
+      ASSERT_NE(before, "Ran");
+      EXPECT_TRUE(Waiting());
+      WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [close](ProjectInfoDialog& d) {
+        auto* notes = d.findChild<QPlainTextEdit*>("MemoJobNotes");
+        if (close == Close::kEditedThenEsc) {
+          notes->moveCursor(QTextCursor::Start);
+          QTest::keyClicks(notes, "Edited. ");
+        }
+        if (close == Close::kCloseButton)
+          QTest::mouseClick(d.findChild<QPushButton*>("ButtonClose"), Qt::LeftButton);
+        else
+          QTest::keyClick(notes, Qt::Key_Escape);
+      });
+      EXPECT_EQ(ZoneName(), before) << "the script ran";
+      EXPECT_EQ(Allowed(), "") << "a permission was stored";
+      EXPECT_FALSE(parts->Host().ModelScriptStarted());
+      EXPECT_TRUE(Waiting());
+      if (close != Close::kEditedThenEsc) {
+        EXPECT_EQ(Info().notes, model.notes) << "the notes' bytes changed";
+      }
+    }
+  }
+  // Allowed deliberately: it runs (as the file holds it or as edited), and
+  // only now is its permission stored.
+  const std::string path = ModelWithNotes("allowed.olx", std::string("!#SCRIPT-Start\r\ncmd('set.zone.name 1 Ran')\r\n!#SCRIPT-Stop\r\n"));
+  WriteSetting(orielux_settings::kAllowedModelScripts, "");
+  ASSERT_TRUE(program.OpenModelFile(path));
+  ASSERT_TRUE(Waiting());
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
+  EXPECT_EQ(ZoneName(), "Ran");
+  EXPECT_NE(Allowed(), "");
+  // The same model again: allowed already, it runs without asking.
+  std::string name = "Again";
+  M().SetZoneName(1, name);
+  M().SetModified(0);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_FALSE(Waiting());
+  EXPECT_EQ(ZoneName(), "Ran");
+}
+
+TEST_F(ScriptSafetyWindowTest, AModelThatAsksShowsItsProjectInformationOnEveryOpen) {
+  WriteSetting(orielux_settings::kAllowedModelScripts, "");
+  const std::string path = ModelWithNotes(
+      "show.olx", "Read me first\r\n!#SCRIPT-Start\r\ncmd('set.zone.name 1 Ran')\xa0print('x')\r\n!#SCRIPT-Stop\r\n",
+      kOptionShowProjectInfo);
+  auto shown = []() -> ProjectInfoDialog* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = dynamic_cast<ProjectInfoDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+  };
+  // Opened as the command line, the recent files and a drop open it.
+  ASSERT_TRUE(program.OpenModelFile(path));
+  const std::string before = ZoneName();
+  ProjectInfoDialog* dialog = shown();
+  ASSERT_NE(dialog, nullptr) << "the model asks for its project information";
+  EXPECT_FALSE(dialog->isModal()) << "shown without waiting";
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>("MemoJobNotes")->toPlainText().left(13), "Read me first");
+  EXPECT_TRUE(dialog->findChild<QCheckBox*>("CheckBoxShow")->isChecked());
+  // One key away: Esc closes it, and nothing runs.
+  QTest::keyClick(dialog->findChild<QPlainTextEdit*>("MemoJobNotes"), Qt::Key_Escape);
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_EQ(ZoneName(), before);
+  EXPECT_EQ(Allowed(), "");
+  EXPECT_TRUE(Waiting());
+  // A model that does not ask opens without it.
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  const std::string quiet = ModelWithNotes("quiet.olx", "no script");
+  ASSERT_TRUE(program.OpenModelFile(quiet));
+  EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(ScriptSafetyWindowTest, AModelScriptThatRenewsTheModelNeverRunsInsideItself) {
+  // Its text runs New, and so does its OnOpen: once each, no recursion.
+  const std::string notes =
+      "!#SCRIPT-Start\r\nfunction OnOpen() print('open') cmd('model.new') end\r\n"
+      "print('top')\r\n!#SCRIPT-Stop\r\n";
+  const std::string path = ModelWithNotes("renew.olx", notes);
+  WriteSetting(orielux_settings::kAllowedModelScripts, "");
+  ASSERT_TRUE(program.OpenModelFile(path));
+  ASSERT_TRUE(Waiting());
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
+  EXPECT_EQ(Memo(), "top\nopen");
+  // New cleared the notes: no script left, and New runs none.
+  EXPECT_EQ(Info().notes, "");
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  EXPECT_FALSE(Waiting());
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_EQ(Memo(), "top\nopen");
+
+  // A script that opens a model with a script of its own (allowed before):
+  // that one waits for the user instead of running inside the first.
+  const std::string second = ModelWithNotes(
+      "second.olx", "!#SCRIPT-Start\r\nprint('second') cmd('model.load " + path + "')\r\n!#SCRIPT-Stop\r\n");
+  parts->OutputWindow().ClearText();
+  ASSERT_TRUE(program.OpenModelFile(second));
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
+  EXPECT_EQ(program.CurrentFile(), path);
+  EXPECT_TRUE(Waiting());
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  EXPECT_EQ(Memo(), "second");
+}
+
+// File > New: the saved model has no notes, title or client of the model
+// before, and its VRML world title is not the old one.
+TEST_F(ScriptSafetyWindowTest, FileNewStartsWithoutTheProjectInformationOfTheModelBefore) {
+  Info().jobName = "Harbour House";
+  Info().client = "Old Client";
+  Info().reference = "J-17";
+  Info().notes = "!#SCRIPT-Start\r\nfunction OnSave() print('saved') end\r\n!#SCRIPT-Stop\r\n";
+  M().buildingType = 2;
+  M().UpdateInterface(kEvNewModel);
+  parts->Notice()->findChild<QAction*>("ActionAllowModelScript")->trigger();
+  ASSERT_TRUE(parts->Host().ModelScriptStarted());
+  M().SetModified(0);
+
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_EQ(Info(), ProjectInfo{});
+  EXPECT_EQ(M().buildingType, -1);
+  EXPECT_FALSE(parts->Host().ModelScriptStarted());
+  // The project information dialog shows the empty project.
+  WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [](ProjectInfoDialog& d) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("EditJobName")->text(), "");
+    EXPECT_EQ(d.findChild<QPlainTextEdit*>("MemoJobNotes")->toPlainText(), "");
+    d.accept();
+  });
+
+  // Saved and opened again: nothing of the old project.
+  AddBoxRoom(4000.0f, 3000.0f, 2700.0f);
+  const std::string path = olx::testing::TestFolder() + "/fresh.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  Info().notes = "stale";
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_EQ(Info().notes, "");
+  EXPECT_EQ(Info().jobName, "");
+  EXPECT_EQ(Info().client, "");
+  EXPECT_FALSE(Waiting());
+  // The VRML world is not titled after the old project.
+  const std::string world = olx::testing::TestFolder() + "/fresh.wrl";
+  ASSERT_EQ(program.ForeignFiles().Write(kFileVrml, world), 1);
+  const std::string text = olx::testing::ReadText(world);
+  EXPECT_EQ(text.find("Harbour House"), std::string::npos) << text.substr(0, 400);
+}
+
+TEST_F(ScriptSafetyWindowTest, ACommandLongerThan511CharactersIsRefusedWholeFromTheBoxAndAScript) {
+  ShowWindow(1000, 700);
+  // A save whose path, cut at 511 characters, would name another file.
+  const std::string keep = olx::testing::LongFolder("model.savea ", "/keep.olx", 511) + "/keep.olx";
+  olx::testing::WriteText(keep, "unrelated file");
+  // Cut at 511 characters the path is ".../keep.olx".
+  const std::string command = "model.savea " + keep + ".new-version.olx";
+  ASSERT_EQ(("model.savea " + keep).size(), 511u);
+
+  // Run from the entry box, as a shortcut of the user's file gives it.
+  CommandEntryBox* box = window->Entry();
+  ASSERT_NE(box, nullptr);
+  fs::create_directories(fs::path(box->UserShortcutFile()).parent_path());
+  olx::testing::WriteText(box->UserShortcutFile(), "ls " + command + "\n");
+  box->SetEditMode(true);
+  box->setFocus();
+  box->clear();
+  QTest::keyClicks(box, "ls");
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_TRUE(boxes.Saw("Command not run")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_EQ(olx::testing::ReadText(keep), "unrelated file");
+
+  // From a dropped script: refused, the script told, nothing written.
+  Drop(Script("long.scr", "cmd('" + command + "')\nprint('went on')"));
+  EXPECT_NE(Memo().find("warning: command not run: it is longer than 511 characters."), std::string::npos) << Memo();
+  EXPECT_NE(Memo().find("went on"), std::string::npos);
+  EXPECT_EQ(olx::testing::ReadText(keep), "unrelated file");
+  for (const auto& e : fs::recursive_directory_iterator(olx::testing::TestFolder()))
+    EXPECT_EQ(e.path().filename().string().find("new-version"), std::string::npos) << e.path();
+}
+
+TEST_F(ScriptSafetyWindowTest, EscEndsADroppedScriptThatBacktracksInAPatternMatch) {
+  Clock::time_point pressed;
+  QTimer::singleShot(300, [&pressed, this] {
+    pressed = Clock::now();
+    QApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  });
+  const Clock::time_point start = Clock::now();
+  Drop(Script("match.scr",
+              "cmd('set.zone.name 1 Matched')\n"
+              "while true do pcall(string.find, string.rep('a', 40), string.rep('a-', 12) .. 'b') end"));
+  const Clock::time_point ended = Clock::now();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - pressed).count(), 1000);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - start).count(), 4000);
+  EXPECT_NE(Memo().find("script aborted by user."), std::string::npos) << Memo();
+  EXPECT_EQ(ZoneName(), "Matched");  // what it did stays done
+}
+
+TEST_F(ScriptSafetyWindowTest, WindowSizeWordsAreHeldToTheScreen) {
+  ShowWindow(1000, 700);
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.view.siz 60000 60000"), 1);
+  QApplication::processEvents();
+  EXPECT_LE(window->Canvas().canvas.width, screen.width());
+  EXPECT_LE(window->Canvas().canvas.height, screen.height());
+  EXPECT_LE(window->width(), screen.width() * 2);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.sunpath.siz 60000 60000"), 1);
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("set.graph.siz 60000 60000"), 1);
+  QApplication::processEvents();
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 3000);
+  auto* sunPath = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(sunPath, nullptr);
+  ASSERT_NE(sunPath->Image(), nullptr);
+  EXPECT_LE(sunPath->Image()->width(), screen.width());
+  EXPECT_LE(sunPath->Image()->height(), screen.height());
+}
+
+// A script printing more lines than the output window keeps: the newest
+// stay, the oldest go, and the count still says how many were printed.
+TEST_F(ScriptSafetyWindowTest, AScriptsOutputKeepsABoundedHistory) {
+  const int printed = olx::scripting::kOutputLinesKept + 25;
+  Drop(Script("many.scr", "for i = 1, " + std::to_string(printed) + " do print('line ' .. i) end"));
+  QPlainTextEdit* memo = parts->OutputWindow().OutputMemo;
+  EXPECT_EQ(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  EXPECT_EQ(memo->document()->firstBlock().text().toStdString(), "line 26");
+  EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "line " + std::to_string(printed));
+  EXPECT_EQ(parts->OutputWindow().LineCount(), printed);
+}
