@@ -172,6 +172,30 @@ TEST_F(AcousticsWindow, LinkedAcousticRaysDrawTheSpeakersFans) {
   EXPECT_GT(Count(fans, qRgb(255, 255, 0)), 300);  // the highlight colour
 }
 
+// An increment of half a degree typed in "Linked Acoustic Rays" is shown
+// again when the dialog reopens and kept by its OK (it read "0", which OK
+// made 0.001 degrees: 360,000 rays at every redraw); each fan's 720 rays
+// are drawn as they are traced, the view brought up to date on the way.
+TEST_F(AcousticsWindow, TheTypedIncrementStaysAndTheFansShowAsTheyAreTraced) {
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [](SprayRaysDialog& d) {
+    d.findChild<QLineEdit*>("EditIncrement")->setText("0.5");
+    d.accept();
+  });
+  EXPECT_FLOAT_EQ(A().Fans().increment, 0.5f);
+  QString shown;
+  A().fanRepaints = 0;
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [&shown](SprayRaysDialog& d) {
+    shown = d.findChild<QLineEdit*>("EditIncrement")->text();
+    d.accept();
+  });
+  EXPECT_EQ(shown, "0.5");
+  EXPECT_FLOAT_EQ(A().Fans().increment, 0.5f);
+  EXPECT_EQ(A().LastFans().raysPerFan, 720);
+  EXPECT_EQ(A().LastFans().paths.size(), 720u);
+  EXPECT_GT(A().fanRepaints, 0) << "the view shows the fans before the last ray is traced";
+  EXPECT_GT(Count(Canvas("acoustics-fine-fans"), qRgb(255, 255, 0)), 300);
+}
+
 TEST_F(AcousticsWindow, NoSpeakerSaysSoAndLeavesTheRayDisplay) {
   M().DeleteObject(speaker);
   boxes.shown.clear();
