@@ -184,6 +184,10 @@ class BaseGridClass {
   void DrawCornerOutline(Draw3DClass& d, const float* normalCoordinate) const;
   int DrawGridLines();
   int DrawAxisBands();
+  // The scale lines along the grid box (`kind` of Draw3DClass::DrawScaleLine),
+  // the vertical one labelled with the shown channel's units; with the 3-D
+  // values the labels count in whole heights of the box.
+  void DrawUnitScaleLines(int kind, int penFlag);
   int DrawVectors();
   int DrawNodeValues();
   int DrawPeaks();

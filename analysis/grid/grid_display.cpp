@@ -27,6 +27,24 @@ QString Number(const char* format, double value) {
 
 }  // namespace
 
+void BaseGridClass::DrawUnitScaleLines(int kind, int penFlag) {
+  if (!canvas) return;
+  Draw3DClass& d = *canvas;
+  float labelScale = 1.0f;
+  if (header.displayFlags & kGridShow3D) {
+    const std::vector<GridLine>& n = Lines(NormalAxis());
+    const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
+    labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
+  }
+  // The vertical axis carries the values: its label is their units.
+  const QString units = QString::fromLatin1(ChannelUnits(ShownChannel()).c_str());
+  const QString* kept = d.axisLabels[0];
+  if (!units.isEmpty()) d.axisLabels[0] = &units;
+  d.DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
+                  header.maxExtent[1], header.maxExtent[2], kind, labelScale, header.contourStep, penFlag);
+  d.axisLabels[0] = kept;
+}
+
 void BaseGridClass::Draw() {
   Draw3DClass* d = canvas;
   if (!d || !d->Canvas()) return;
@@ -52,14 +70,7 @@ void BaseGridClass::Draw() {
     } else if (f & kGridShowAxis) {
       d->SetBrush(backgroundColour, bsClear);
       d->SetPen(d->IsPrinting() ? clBlack : foregroundColour, psSolid, 1);
-      float labelScale = 1.0f;
-      if (f & kGridShow3D) {
-        const std::vector<GridLine>& n = Lines(NormalAxis());
-        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
-        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
-      }
-      d->DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
-                       header.maxExtent[1], header.maxExtent[2], 1, labelScale, header.contourStep, 1);
+      DrawUnitScaleLines(1, 1);
     }
     if ((f & kGridShowBox) && !(f & kGridShowShading))
       d->DrawBox(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],

@@ -129,16 +129,7 @@ int BaseGridClass::DrawShaded() {
     if (eye.x < 0 && eye.y < 0) kind = 1;
     else if (eye.y >= 0 && eye.x < 0) kind = 104;
     else if (eye.y < 0 && eye.x >= 0) kind = 100;
-    if (kind) {
-      float labelScale = 1.0f;
-      if (f & kGridShow3D) {
-        const std::vector<GridLine>& n = Lines(NormalAxis());
-        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
-        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
-      }
-      d.DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
-                      header.maxExtent[1], header.maxExtent[2], kind, labelScale, header.contourStep, 0);
-    }
+    if (kind) DrawUnitScaleLines(kind, 0);
   }
   if (status) h.ClearStatus();
   return 1;

@@ -213,3 +213,40 @@ TEST(GridRender, EditModeDrawsNoLegendBands) {
   // The legend column stands at the right edge; in edit mode it is blank.
   for (int y = 30; y < 120; y += 10) EXPECT_EQ(FromQRgb(image.pixel(kWidth - 20, y)), clWhite) << y;
 }
+
+namespace {
+
+// The grid's scale lines in an axonometric view: the upright axis, which
+// carries the values, is labelled with the shown channel's units instead
+// of the axis letter; another unit gives another label, and nothing else
+// of the picture changes.
+TEST(GridRender, TheUprightScaleLineIsLabelledWithTheUnits) {
+  auto draw = [](const char* units) {
+    Scene s;
+    s.canvas.Image()->fill(Qt::black);
+    s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
+    BaseGridClass& g = s.t.grid;
+    s.FillHill();
+    g.SetChannelName(0, "Daylight Levels", units, 0);
+    g.header.displayFlags = kGridShowAxis | kGridShowLines;
+    g.AutoRange(1.0f);
+    g.header.contourStep = 1.0f;
+    s.t.legend.Invalidate();
+    g.Draw();
+    EXPECT_EQ(s.d.axisLabels[0], nullptr) << "the label is the grid's only while it draws";
+    return s.Picture();
+  };
+  const QImage lux = draw("Lux"), percent = draw("%");
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(lux, "analysis/grid/tests/data/grid_axis_units.png",
+                                                   "grid_axis_units"));
+  // Only the label differs: a small patch of the picture.
+  QRect changed;
+  for (int y = 0; y < lux.height(); ++y)
+    for (int x = 0; x < lux.width(); ++x)
+      if (lux.pixel(x, y) != percent.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_FALSE(changed.isEmpty());
+  EXPECT_LT(changed.width(), 40);
+  EXPECT_LT(changed.height(), 20);
+}
+
+}  // namespace

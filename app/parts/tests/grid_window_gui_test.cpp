@@ -652,3 +652,50 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
   EXPECT_EQ(names(asked[2]),
             "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
 }
+
+namespace {
+
+// The grid page's calculation button reads "Pe&rform Calculation..." for the
+// calculations, which work on the shown grid, and "Load OU&TPUT File..."
+// with "&Load CDF Data", which brings its own grid and so is offered with
+// the grid hidden too.
+TEST_F(GridWindowTest, TheCalculationButtonFollowsTheChosenKindAndTheGrid) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  EXPECT_EQ(panel.calcButton->text(), "Pe&rform Calculation...");
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+  panel.calcKind[4]->click();
+  EXPECT_EQ(panel.calcButton->text(), "Load OU&TPUT File...");
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+  panel.calcKind[1]->click();
+  EXPECT_EQ(panel.calcButton->text(), "Pe&rform Calculation...");
+  EXPECT_FALSE(panel.calcButton->isEnabled()) << "nothing to calculate on with the grid hidden";
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+}
+
+// Alt+C opens the Calculate menu while the grid page shows; its "Show
+// &Contour Lines" and "&CFD Cell Blockages" keep their underlined letter but
+// leave the key to the menu bar (they took it before).
+TEST_F(GridWindowTest, AltCOpensTheCalculateMenuWhileTheGridPageShows) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  QApplication::processEvents();
+  GridPanel& panel = window->Grid().Panel();
+  ASSERT_TRUE(panel.isVisible());
+  const bool contours = panel.flagBox[1]->isChecked();
+  QMenu* calculate = window->findChild<QMenu*>("MenuCalculate");
+  ASSERT_NE(calculate, nullptr);
+  window->activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(calculate->isVisible());
+  calculate->close();
+  QApplication::processEvents();
+  EXPECT_EQ(panel.flagBox[1]->isChecked(), contours);
+  EXPECT_FALSE(panel.calcKind[3]->isChecked());
+  EXPECT_EQ(panel.flagBox[1]->text(), "Show &Contour Lines");
+}
+
+}  // namespace
