@@ -59,7 +59,7 @@ class GridParts::Hooks : public GridHooks {
   }
   void ClearStatus() override {
     parts_.program_.Status().ShowStatus(nullptr, "");
-    parts_.program_.Status().ShowProgress(-1.0f);
+    parts_.program_.Status().SetProgress(-1.0f);
   }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
   // The grid's drawing never processes events: what they would run (a

@@ -1,0 +1,128 @@
+// The daylight factor run in the real main window, by the menu and by the
+// command language: a room whose surfaces have no material is named before
+// the run with what each surface takes (Cancel runs nothing), and lit with
+// typical reflectances instead of white; the status bar's one progress bar
+// moves through the run and is gone afterwards (it stayed full, labelled
+// "-100.0%").
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/lighting/ui/lighting_dialogs.h"
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/dde_frame.h"
+#include "model/model3d.h"
+#include "model/object_links.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct LightingWindowTest : MainWindowTest {
+  QProgressBar* bar = nullptr;
+  QLabel* percent = nullptr;
+  std::vector<int> positions;  // the bar's positions during a run
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    bar = window->findChild<QProgressBar*>("ProgressBar");
+    percent = window->findChild<QLabel*>("LabelPercent");
+    ASSERT_TRUE(bar && percent);
+    QObject::connect(bar, &QProgressBar::valueChanged, [this](int v) { positions.push_back(v); });
+    // A 6 x 5 m room, 3 m high, with a window in its south wall; nothing
+    // has a material.
+    AddBoxRoom(6000, 5000, 3000);
+    const int south = 2;
+    const int window = AddObject(kWindow, kObjSurface | kObjClosed,
+                                 {{2000, 0, 900}, {4000, 0, 900}, {4000, 0, 2100}, {2000, 0, 2100}});
+    M().LinkObjects(south, window, kLinkInPlane | kLinkInside);
+    M().UpdateObjectGeometry(south);
+    M().UpdateObjectGeometry(window);
+    for (int o = 0; o < M().GetObjectCount(); ++o) M().objects[o].material = -1;
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.SetExtents(100, 100, 0, 5900, 4900, 3000);
+    TheGrid.Resize(12, 10, TheGrid.nz);
+    TheGrid.SetPlanePosition(850.0f);
+  }
+  static void Daylight(LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(3);  // Medium
+  }
+  // The mean daylight factor of the row of nodes furthest from the window.
+  float BackRowDaylightFactor() {
+    const int r = TheGrid.header.rows - 1;
+    float sum = 0;
+    for (int c = 0; c < TheGrid.header.cols; ++c) sum += TheGrid.GetValue(c, r, 0);
+    return sum / float(TheGrid.header.cols);
+  }
+  void ExpectTheBarMovedAndWent() {
+    ASSERT_FALSE(positions.empty());
+    EXPECT_LE(*std::min_element(positions.begin(), positions.end()), 10);
+    EXPECT_GE(*std::max_element(positions.begin(), positions.end()), 90);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->isHidden()) << "label " << percent->text().toStdString();
+    EXPECT_TRUE(percent->isHidden()) << percent->text().toStdString();
+  }
+};
+
+TEST_F(LightingWindowTest, SurfacesWithoutMaterialAreNamedBeforeTheRunAndTakeTypicalValues) {
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultCancel};
+  EXPECT_EQ(Do(cmd::kLightingLevels, 0), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  const std::string warning = boxes.shown.back();
+  EXPECT_EQ(warning.rfind("WARNING: 7 surfaces have no material", 0), 0u) << warning;
+  EXPECT_NE(warning.find("  Floor 0 in "), std::string::npos) << warning;
+  EXPECT_NE(warning.find(": 20% reflectance"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("  Window 6 in "), std::string::npos) << warning;
+  EXPECT_EQ(TheGrid.resultsPresent, 0) << "Cancel runs nothing";
+  EXPECT_TRUE(positions.empty());
+
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  // Deep in a side-lit room with 20/50/70 % surfaces the daylight factor is
+  // well under 2 % (white surfaces everywhere gave 8.9 %), and it rises
+  // towards the window.
+  const float back = BackRowDaylightFactor();
+  EXPECT_GT(back, 0.05f);
+  EXPECT_LT(back, 2.0f);
+  EXPECT_GT(TheGrid.GetValue(TheGrid.header.cols / 2, 0, 0), 2.0f * back);
+  ExpectTheBarMovedAndWent();
+}
+
+// The command language's "menu.calculate.lighting" runs the same command: the
+// warning goes to the error log and the run goes on; one bar, gone after.
+TEST_F(LightingWindowTest, TheCommandLanguageRunsItWithOneBarThatGoes) {
+  ASSERT_EQ(olx::dde::DecodeFrame(program.Service().DDEServerProc(
+                                      olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7))
+                .frame.kind,
+            'A');
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.shown.clear();
+  const QByteArray answer =
+      program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", "menu.calculate.lighting"}}, 7);
+  int32_t result = -1;
+  olx::dde::ParseAnswer(olx::dde::DecodeFrame(answer).frame, &result, nullptr);
+  EXPECT_EQ(result, olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << "no box while a peer's command runs";
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  EXPECT_LT(BackRowDaylightFactor(), 2.0f);
+  ExpectTheBarMovedAndWent();
+}
+
+}  // namespace
