@@ -31,9 +31,11 @@ struct Channel {
   const char* name;
   const char* units;
 };
-constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh"},
-                                  {"Average Daily Direct", "Wh"},
-                                  {"Average Daily Diffuse", "Wh"},
+// The daily radiation falls on each square metre (the surfaces' values
+// say so as well): "Wh" alone named no quantity a reader could check.
+constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh/m\xB2"},
+                                  {"Average Daily Direct", "Wh/m\xB2"},
+                                  {"Average Daily Diffuse", "Wh/m\xB2"},
                                   {"Average Daily PAR", "MJ/m\xB2/d"},
                                   {"Diffuse Fraction", "%"}};
 
