@@ -137,21 +137,38 @@ int BaseGridClass::DrawGridLines() {
   Draw3DClass& d = *canvas;
   d.SetPen(kBlue, psSolid, 1);
   const int cols = header.cols, rows = header.rows;
-  std::vector<Vector3D> points(nodes.size());
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) GridToDisplayPoint(float(c), float(r), &points[size_t(NodeIndex(c, r))]);
-  for (int r = 0; r < rows; ++r) {
+  // Lines closer than three pixels would fill the view: every so many, each
+  // from node to node of those (the nodes between lie within a pixel).
+  ChooseDrawStrides(3.0f);
+  const int sc = strideCols_, sr = strideRows_;
+  strideCols_ = strideRows_ = 1;
+  auto lineNodes = [](int count, int stride) {
+    std::vector<int> k;
+    for (int i = 0; i < count; i += stride) k.push_back(i);
+    if (k.back() != count - 1) k.push_back(count - 1);
+    return k;
+  };
+  const std::vector<int> colNodes = lineNodes(cols, sc), rowNodes = lineNodes(rows, sr);
+  const size_t width = colNodes.size();
+  std::vector<Vector3D> points(rowNodes.size() * width);
+  for (size_t ri = 0; ri < rowNodes.size(); ++ri)
+    for (size_t ci = 0; ci < width; ++ci)
+      GridToDisplayPoint(float(colNodes[ci]), float(rowNodes[ri]), &points[ri * width + ci]);
+  auto hasData = [this](int c, int r) { return NodeHasData(nodes[size_t(NodeIndex(c, r))].state); };
+  for (size_t ri = 0; ri < rowNodes.size(); ++ri) {
     if (Escape()) return 0;
-    for (int c = 0; c < cols; ++c) {
-      const size_t i = size_t(NodeIndex(c, r));
-      if (!NodeHasData(nodes[i].state)) continue;
-      const Vector3D& p = points[i];
-      if (c + 1 < cols && NodeHasData(nodes[i + 1].state)) {
+    const int r = rowNodes[ri];
+    for (size_t ci = 0; ci < width; ++ci) {
+      const int c = colNodes[ci];
+      if (!hasData(c, r)) continue;
+      const Vector3D& p = points[ri * width + ci];
+      if (ci + 1 < width && hasData(colNodes[ci + 1], r)) {
+        const Vector3D& q = points[ri * width + ci + 1];
         d.MoveTo3D(p.x, p.y, p.z);
-        d.LineTo3D(points[i + 1].x, points[i + 1].y, points[i + 1].z);
+        d.LineTo3D(q.x, q.y, q.z);
       }
-      if (r + 1 < rows && NodeHasData(nodes[i + size_t(cols)].state)) {
-        const Vector3D& q = points[i + size_t(cols)];
+      if (ri + 1 < rowNodes.size() && hasData(c, rowNodes[ri + 1])) {
+        const Vector3D& q = points[(ri + 1) * width + ci];
         d.MoveTo3D(p.x, p.y, p.z);
         d.LineTo3D(q.x, q.y, q.z);
       }

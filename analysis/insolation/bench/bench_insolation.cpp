@@ -105,8 +105,47 @@ void BM_GridComfortRedraw(benchmark::State& state) {
   state.counters["nodes"] = double(views.records.size());
 }
 
+// Esc on a year of insolation over a side x side grid (the sample-house
+// scene), pressed as the run starts: the figure is the time from the call
+// to the run's return, which holds everything done before the first poll
+// and after the stop (tables of the whole grid once made it seconds). It
+// must not grow with the grid.
+void BM_InsolationEscape(benchmark::State& state) {
+  raytest::ScopedTestElements elements;
+  Model3DClass model;
+  raytest::BuildHouse(model);
+  AnalysisClass engine(&model);
+  engine.RebuildRayIndex();
+  engine.settings.startDay = 0;
+  engine.settings.stopDay = 364;
+  BaseGridClass grid;
+  LegendClass legend;
+  grid.legend = &legend;
+  grid.SetExtents(-4000, -4000, 0, 14000, 11000, 3000);
+  const int side = int(state.range(0));
+  grid.Resize(side, side, 2);
+  grid.SetPlanePosition(850);
+  grid.header.shownInViews = 1;
+  const std::unique_ptr<LocationData> climate = Climate();
+  SunPositionClass site;
+  std::atomic<int> flag{0};
+  WorkFeedback feedback(flag);
+  feedback.escape = [] { return true; };
+  InsolationContext c;
+  c.model = &model;
+  c.engine = &engine;
+  c.grid = &grid;
+  c.legend = &legend;
+  c.site = &site;
+  c.climate = climate.get();
+  c.feedback = &feedback;
+  for (auto _ : state) benchmark::DoNotOptimize(CalcInsolation(c, kPeriodFullYear));
+  state.counters["nodes"] = double(grid.NodeCount());
+}
+
 }  // namespace
 
+BENCHMARK(BM_InsolationEscape)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InsolationGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InsolationGrid_BruteForce)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GridComfortRedraw)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
