@@ -162,22 +162,14 @@ TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
     } else {
       EXPECT_EQ(d.timeRangeMs, 1500.0);
       for (int band = 0; band < 4; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << OctaveBandName(band);
+      // The report says which bands have no T30 and why.
+      const std::vector<std::string> report = DecayFitReport(d);
+      ASSERT_EQ(report.size(), 11u);
+      EXPECT_EQ(report[0], "Decay Fit T30 (-5 to -35 dB):");
+      EXPECT_EQ(report[1].rfind(" 63Hz:\tnot reached (", 0), 0u) << report[1];
+      EXPECT_EQ(report.back(), "A time range that fits the decay, the -60dB range or more bounces fits the rest.");
     }
   }
-  // The report says which bands have no T30 and why.
-  RayManagementClass store;
-  DecayEstimateSettings settings;
-  settings.rays = 300;
-  settings.seed = 23;
-  settings.pilotRays = 0;
-  settings.depth = 400;
-  DecayEstimate d;
-  ASSERT_EQ(EstimateDecay(store, room.model, room.analysis, room.absorption, quiet, settings, d, message), 1);
-  const std::vector<std::string> report = DecayFitReport(d);
-  ASSERT_EQ(report.size(), 11u);
-  EXPECT_EQ(report[0], "Decay Fit T30 (-5 to -35 dB):");
-  EXPECT_EQ(report[1].rfind(" 63Hz:\tnot reached (", 0), 0u) << report[1];
-  EXPECT_EQ(report.back(), "A time range that fits the decay, the -60dB range or more bounces fits the rest.");
 }
 
 TEST_F(DecayEstimateTest, AllCoresGiveWhatOneDoes) {

@@ -31,37 +31,48 @@ std::unique_ptr<LocationData> Climate() {
   return c;
 }
 
-void RunGrid(benchmark::State& state, CandidateSearch search) {
+// A year's insolation run over a grid of the given extents and size on a
+// model the caller builds, the whole year of made-up weather, no redraws.
+struct InsolationScene {
   raytest::ScopedTestElements elements;
   Model3DClass model;
-  raytest::BuildRandomModel(model, int(state.range(0)), 4242, 100000.0f);
-  AnalysisClass engine(&model);
-  engine.RebuildRayIndex();
-  engine.settings.startDay = 0;
-  engine.settings.stopDay = 364;
+  AnalysisClass engine{&model};
   BaseGridClass grid;
   LegendClass legend;
-  grid.legend = &legend;
-  grid.SetExtents(-40000, -40000, 0, 40000, 40000, 3000);
-  grid.Resize(20, 20, 2);
-  grid.SetPlanePosition(850);
-  grid.header.shownInViews = 1;
   const std::unique_ptr<LocationData> climate = Climate();
   SunPositionClass site;
   std::atomic<int> flag{0};
-  WorkFeedback feedback(flag);
+  WorkFeedback feedback{flag};
   InsolationContext c;
-  c.model = &model;
-  c.engine = &engine;
-  c.grid = &grid;
-  c.legend = &legend;
-  c.site = &site;
-  c.climate = climate.get();
-  c.feedback = &feedback;
-  c.search = search;
-  for (auto _ : state) benchmark::DoNotOptimize(CalcInsolation(c, kPeriodFullYear));
+
+  // Call once the model is built.
+  void Prepare(float x0, float y0, float x1, float y1, int cols, int rows) {
+    engine.RebuildRayIndex();
+    engine.settings.startDay = 0;
+    engine.settings.stopDay = 364;
+    grid.legend = &legend;
+    grid.SetExtents(x0, y0, 0, x1, y1, 3000);
+    grid.Resize(cols, rows, 2);
+    grid.SetPlanePosition(850);
+    grid.header.shownInViews = 1;
+    c.model = &model;
+    c.engine = &engine;
+    c.grid = &grid;
+    c.legend = &legend;
+    c.site = &site;
+    c.climate = climate.get();
+    c.feedback = &feedback;
+  }
+};
+
+void RunGrid(benchmark::State& state, CandidateSearch search) {
+  InsolationScene s;
+  raytest::BuildRandomModel(s.model, int(state.range(0)), 4242, 100000.0f);
+  s.Prepare(-40000, -40000, 40000, 40000, 20, 20);
+  s.c.search = search;
+  for (auto _ : state) benchmark::DoNotOptimize(CalcInsolation(s.c, kPeriodFullYear));
   state.counters["surfaces"] = double(state.range(0));
-  state.counters["nodes"] = double(grid.NodeCount());
+  state.counters["nodes"] = double(s.grid.NodeCount());
 }
 
 void BM_InsolationGrid(benchmark::State& state) { RunGrid(state, CandidateSearch::kIndexed); }
@@ -111,36 +122,12 @@ void BM_GridComfortRedraw(benchmark::State& state) {
 // and after the stop (tables of the whole grid once made it seconds). It
 // must not grow with the grid.
 void BM_InsolationEscape(benchmark::State& state) {
-  raytest::ScopedTestElements elements;
-  Model3DClass model;
-  raytest::BuildHouse(model);
-  AnalysisClass engine(&model);
-  engine.RebuildRayIndex();
-  engine.settings.startDay = 0;
-  engine.settings.stopDay = 364;
-  BaseGridClass grid;
-  LegendClass legend;
-  grid.legend = &legend;
-  grid.SetExtents(-4000, -4000, 0, 14000, 11000, 3000);
-  const int side = int(state.range(0));
-  grid.Resize(side, side, 2);
-  grid.SetPlanePosition(850);
-  grid.header.shownInViews = 1;
-  const std::unique_ptr<LocationData> climate = Climate();
-  SunPositionClass site;
-  std::atomic<int> flag{0};
-  WorkFeedback feedback(flag);
-  feedback.escape = [] { return true; };
-  InsolationContext c;
-  c.model = &model;
-  c.engine = &engine;
-  c.grid = &grid;
-  c.legend = &legend;
-  c.site = &site;
-  c.climate = climate.get();
-  c.feedback = &feedback;
-  for (auto _ : state) benchmark::DoNotOptimize(CalcInsolation(c, kPeriodFullYear));
-  state.counters["nodes"] = double(grid.NodeCount());
+  InsolationScene s;
+  raytest::BuildHouse(s.model);
+  s.Prepare(-4000, -4000, 14000, 11000, int(state.range(0)), int(state.range(0)));
+  s.feedback.escape = [] { return true; };
+  for (auto _ : state) benchmark::DoNotOptimize(CalcInsolation(s.c, kPeriodFullYear));
+  state.counters["nodes"] = double(s.grid.NodeCount());
 }
 
 }  // namespace
