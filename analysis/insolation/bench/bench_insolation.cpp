@@ -4,6 +4,8 @@
 // runs it (the radiant views built beforehand).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -130,9 +132,36 @@ void BM_InsolationEscape(benchmark::State& state) {
   state.counters["nodes"] = double(s.grid.NodeCount());
 }
 
+// Esc pressed in the middle of the same run, once the progress has moved:
+// the figure is the time from the key to the run's return (the user's wait),
+// which must stay under half a second at any size.
+void BM_InsolationEscapeMidRun(benchmark::State& state) {
+  InsolationScene s;
+  raytest::BuildHouse(s.model);
+  s.Prepare(-4000, -4000, 14000, 11000, int(state.range(0)), int(state.range(0)));
+  std::atomic<bool> pressed{false};
+  std::chrono::steady_clock::time_point at;
+  s.feedback.progress = [&](float fraction) {
+    if (fraction > 0.0f && !pressed) {
+      at = std::chrono::steady_clock::now();
+      pressed = true;
+    }
+  };
+  s.feedback.escape = [&pressed] { return pressed.load(); };
+  for (auto _ : state) {
+    pressed = false;
+    benchmark::DoNotOptimize(CalcInsolation(s.c, kPeriodFullYear));
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(pressed ? std::chrono::duration<double>(end - at).count() : 0.0);
+  }
+  state.counters["nodes"] = double(s.grid.NodeCount());
+  state.counters["pressed"] = pressed ? 1.0 : 0.0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_InsolationEscape)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_InsolationEscapeMidRun)->Arg(250)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_InsolationGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_InsolationGrid_BruteForce)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_GridComfortRedraw)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
