@@ -699,3 +699,54 @@ TEST_F(GridWindowTest, AltCOpensTheCalculateMenuWhileTheGridPageShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a daylight run, in an axonometric view with "Show Grid Ax&is",
+// "Show Grid&lines" and "Show Values in 3&D" ticked on the grid page, the
+// upright scale line carries the shown
+// channel's units (it read the axis letter "z"): the view drawn with the
+// units differs from the view drawn with none (the letter) only in a small
+// patch below the title block, the label.
+TEST_F(GridWindowTest, TheGridAxisIsLabelledWithTheShownChannelsUnits) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(8, 8, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(1);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  const std::string units = TheGrid.ChannelUnits(TheGrid.header.shownChannel);
+  ASSERT_FALSE(units.empty());
+  ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+  GridPanel& panel = window->Grid().Panel();
+  for (QCheckBox* box : panel.flagBox)
+    if (box->isChecked()) box->click();
+  for (int box : {3, 7, 8}) panel.flagBox[box]->click();  // axis, lines, 3D
+  ASSERT_EQ(TheGrid.header.displayFlags & (kGridShowAxis | kGridShowLines | kGridShow3D | kGridShowShading),
+            kGridShowAxis | kGridShowLines | kGridShow3D);
+  auto view = [this] {
+    window->Grid().Refresh();
+    QApplication::processEvents();
+    return window->View()->grab().toImage();
+  };
+  const QImage labelled = view();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    labelled.save(QString::fromLocal8Bit(keep) + "/grid-axis-units.png");
+  TheGrid.SetChannelName(TheGrid.header.shownChannel, TheGrid.ChannelName(TheGrid.header.shownChannel), "", 0);
+  const QImage plain = view();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    plain.save(QString::fromLocal8Bit(keep) + "/grid-axis-no-units.png");
+  ASSERT_EQ(labelled.size(), plain.size());
+  // Below the title block (whose range line ends with the units too).
+  QRect changed;
+  for (int y = 80; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (labelled.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_FALSE(changed.isEmpty()) << "the units never reached the view";
+  EXPECT_LT(changed.width(), 60);
+  EXPECT_LT(changed.height(), 20);
+}
+
+}  // namespace
