@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -123,6 +125,31 @@ TEST_F(LightingWindowTest, TheCommandLanguageRunsItWithOneBarThatGoes) {
   EXPECT_EQ(TheGrid.resultsPresent, 1);
   EXPECT_LT(BackRowDaylightFactor(), 2.0f);
   ExpectTheBarMovedAndWent();
+}
+
+// Esc stops the same run started by a peer: the results are marked
+// partial and the bar is gone.
+TEST_F(LightingWindowTest, EscStopsTheCommandLanguagesRun) {
+  ASSERT_EQ(olx::dde::DecodeFrame(program.Service().DDEServerProc(
+                                      olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7))
+                .frame.kind,
+            'A');
+  QTimer escape;
+  escape.setInterval(20);
+  QObject::connect(&escape, &QTimer::timeout, window.get(),
+                   [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
+  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
+    escape.start();
+  });
+  program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", "menu.calculate.lighting"}}, 7);
+  escape.stop();
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis (partial)");
+  EXPECT_EQ(TheGrid.resultsPresent, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_TRUE(percent->isHidden());
 }
 
 }  // namespace

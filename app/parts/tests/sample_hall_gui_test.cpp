@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "app/window/file_drop.h"
+#include "libraries/building_physics.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
 
@@ -146,7 +148,19 @@ TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
   int fitted = 0;
   for (int band = 0; band < 9; ++band) {
     const DecayFit fit = FitDecayTime(page.estimate, band);
-    if (!fit.reached()) continue;
+    // Each band's line is in the page: its time, or why it has none.
+    char line[32];
+    std::snprintf(line, sizeof line, "%5s:\t", OctaveBandName(band));
+    const size_t at = memo.find(line);
+    ASSERT_NE(at, std::string::npos) << line << memo;
+    const std::string rest = memo.substr(at + std::strlen(line), memo.find('\n', at) - at - std::strlen(line));
+    if (!fit.reached()) {
+      EXPECT_TRUE(rest.rfind("not reached (", 0) == 0 || rest.rfind("no fit (", 0) == 0) << rest;
+      continue;
+    }
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%0.2f sec", fit.seconds);
+    EXPECT_EQ(rest, seconds);
     ++fitted;
     // Rays that graze the carpet keep the specular hall's late decay long.
     EXPECT_GT(fit.seconds, 0.3) << band;
