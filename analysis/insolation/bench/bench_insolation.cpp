@@ -33,6 +33,19 @@ std::unique_ptr<LocationData> Climate() {
   return c;
 }
 
+// Points a calculation's context at the scene's parts.
+template <class Context>
+void Connect(Context& c, Model3DClass& model, AnalysisClass& engine, BaseGridClass& grid, LegendClass& legend,
+             SunPositionClass& site, LocationData* climate, WorkFeedback& feedback) {
+  c.model = &model;
+  c.engine = &engine;
+  c.grid = &grid;
+  c.legend = &legend;
+  c.site = &site;
+  c.climate = climate;
+  c.feedback = &feedback;
+}
+
 // A year's insolation run over a grid of the given extents and size on a
 // model the caller builds, the whole year of made-up weather, no redraws.
 struct InsolationScene {
@@ -57,13 +70,7 @@ struct InsolationScene {
     grid.Resize(cols, rows, 2);
     grid.SetPlanePosition(850);
     grid.header.shownInViews = 1;
-    c.model = &model;
-    c.engine = &engine;
-    c.grid = &grid;
-    c.legend = &legend;
-    c.site = &site;
-    c.climate = climate.get();
-    c.feedback = &feedback;
+    Connect(c, model, engine, grid, legend, site, climate.get(), feedback);
   }
 };
 
@@ -104,13 +111,7 @@ void BM_GridComfortRedraw(benchmark::State& state) {
   RadiantViews views;
   std::int32_t stamp = 0;
   GridComfortContext c;
-  c.model = &model;
-  c.engine = &engine;
-  c.grid = &grid;
-  c.legend = &legend;
-  c.site = &site;
-  c.climate = climate.get();
-  c.feedback = &feedback;
+  Connect(c, model, engine, grid, legend, site, climate.get(), feedback);
   c.views = &views;
   c.keptStamp = &stamp;
   if (CalcGridComfort(c, true) != 1) state.SkipWithError("no radiant views");
