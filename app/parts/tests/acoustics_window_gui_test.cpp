@@ -36,7 +36,9 @@
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "app/program.h"
+#include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -403,6 +405,29 @@ struct AcousticPagesTest : AcousticsWindow {
 // Calculate > Statistical Reverberation opens the page on the hall: every
 // surface of an unassigned element absorbs 0.5, so at 500 Hz Sabine gives
 // 0.161 V / (S / 2) and Norris-Eyring 0.161 V / (S ln 2), with a little air.
+// Each acoustic page's "?" opens its own help page (both opened the
+// Calculate menu's page).
+TEST_F(AcousticPagesTest, EachPagesHelpButtonOpensItsOwnPage) {
+  struct Case {
+    int command, page;
+    const char* topic;
+  } cases[] = {{cmd::kReverberationTime, kPageReverberation, "dialog-boxes/calc-reverb-tab.htm"},
+               {cmd::kAcousticResponse, kPageAcoustic, "dialog-boxes/calc-acoustic-tab.htm"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Do(c.command), 1);
+    ASSERT_EQ(Form().ActivePage(), c.page);
+    boxes.asked.clear();
+    QPushButton* help = nullptr;
+    for (QPushButton* b : Form().Memo(c.page)->parentWidget()->findChildren<QPushButton*>())
+      if (b->text() == "?" && b->isVisibleTo(Form().Memo(c.page)->parentWidget())) help = b;
+    ASSERT_NE(help, nullptr) << c.topic;
+    help->click();
+    const std::string shown = window->HelpTools()->Help()->CurrentPage();
+    EXPECT_NE(shown.find(c.topic), std::string::npos) << shown;
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+  }
+}
+
 TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
   boxes.shown.clear();
   ASSERT_EQ(Do(cmd::kReverberationTime), 1);
