@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_links.h"
 
@@ -105,6 +107,47 @@ TEST_F(LightingWindowTest, SurfacesWithoutMaterialAreNamedBeforeTheRunAndTakeTyp
   EXPECT_LT(back, 2.0f);
   EXPECT_GT(TheGrid.GetValue(TheGrid.header.cols / 2, 0, 0), 2.0f * back);
   ExpectTheBarMovedAndWent();
+}
+
+// "Daylight and Electric" in the dialog: a lamp of 1000 cd in every
+// direction hung 2.05 m above the working plane gives each node the
+// inverse-square cosine law's I h / d^3 (walls and ceiling do not stand
+// between), and the overall level is daylight plus electric.
+TEST_F(LightingWindowTest, ElectricLightFromALampReachesTheGrid) {
+  LibraryClass& library = program.Library();
+  const int lamp = library.AddElementSlot();
+  ASSERT_GE(lamp, 0);
+  ElementRecord* element = library.GetElement(lamp);
+  for (float& v : element->profile) v = 1.0f;
+  library.SetElementProperty(lamp, ElementProp::kCandela, 1000.0f);
+  element->type = kLight;
+  const Vector3D at{3000.0f, 2500.0f, 2900.0f};
+  const int light = AddObject(kLight, kObjLine, {at, {at.x, at.y, 0.0f}});
+  M().objects[light].material = lamp;
+  M().UpdateObjectGeometry(light);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(1);
+    d.precision->setCurrentIndex(4);  // Low: the lamp is summed directly
+  });
+  boxes.answers = {kResultOk};  // the surfaces without a material
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  EXPECT_EQ(TheGrid.Title(), "Lighting Analysis");
+  EXPECT_EQ(TheGrid.ChannelName(2), "Electric Light Levels");
+  int checked = 0;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c) {
+      Vector3D p;
+      if (!TheGrid.GetNodePoint(c, r, p)) continue;
+      const double dx = (p.x - at.x) * 1e-3, dy = (p.y - at.y) * 1e-3, h = (at.z - p.z) * 1e-3;
+      const double d = std::sqrt(dx * dx + dy * dy + h * h);
+      const double expected = 1000.0 * h / (d * d * d);
+      EXPECT_NEAR(TheGrid.GetValue(c, r, 2), expected, 0.01 * expected) << c << " " << r;
+      EXPECT_NEAR(TheGrid.GetValue(c, r, 3), TheGrid.GetValue(c, r, 1) + TheGrid.GetValue(c, r, 2),
+                  0.01 * TheGrid.GetValue(c, r, 3))
+          << c << " " << r;
+      ++checked;
+    }
+  EXPECT_EQ(checked, TheGrid.header.rows * TheGrid.header.cols);
 }
 
 // The command language's "menu.calculate.lighting" runs the same command: the
