@@ -42,6 +42,10 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/vrml_settings_keys.h"
+#include "testing/eventually.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -747,6 +751,56 @@ TEST_F(GridWindowTest, TheGridAxisIsLabelledWithTheShownChannelsUnits) {
   EXPECT_FALSE(changed.isEmpty()) << "the units never reached the view";
   EXPECT_LT(changed.width(), 60);
   EXPECT_LT(changed.height(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A VRML scene written while the grid shows its daylight factors carries
+// the grid: its shaded surface, two triangles a cell of nodes with data,
+// each node's colour, and the value legend as texts.
+TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));
+  int cells = 0;
+  auto hasData = [](int c, int r) { return NodeHasData(TheGrid.nodes[size_t(r * TheGrid.header.cols + c)].state); };
+  for (int r = 0; r + 1 < TheGrid.header.rows; ++r)
+    for (int c = 0; c + 1 < TheGrid.header.cols; ++c)
+      cells += hasData(c, r) && hasData(c + 1, r) && hasData(c, r + 1) && hasData(c + 1, r + 1);
+  ASSERT_GT(cells, 0);
+
+  const std::string out = olx::testing::TestFolder() + "/viewer-args.txt";
+  const std::string viewer = olx::testing::TestFolder() + "/viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kVrmlBrowser, viewer);
+  const int32_t dontAsk = program.Settings().dontAsk;
+  program.Settings().dontAsk |= 8;  // no questions before the preview
+  ASSERT_EQ(Do(cmd::kVrmlPreview, 0), 1);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  program.Settings().dontAsk = dontAsk;
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
+  std::string scene;
+  std::getline(std::ifstream(out), scene);
+  const std::string wrl = olx::testing::ReadText(scene);
+  const size_t grid = wrl.find("Shape { # 3D Grid.");
+  ASSERT_NE(grid, std::string::npos) << "the grid is not in the scene";
+  const size_t indices = wrl.find("coordIndex [", grid), end = wrl.find("]", indices);
+  ASSERT_NE(indices, std::string::npos);
+  int triangles = 0;
+  for (size_t at = wrl.find("-1", indices); at < end; at = wrl.find("-1", at + 2)) ++triangles;
+  EXPECT_EQ(triangles, 2 * cells);
+  char top[32];
+  std::snprintf(top, sizeof top, "%0.2f", double(TheGrid.header.displayMax));
+  EXPECT_NE(wrl.find(top, end), std::string::npos) << "the legend's top value " << top;
 }
 
 }  // namespace
