@@ -804,3 +804,48 @@ TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's results go with the model file: after a daylight run, a save,
+// a new model and a reopen, the grid shows again with its title, channels,
+// units, shown channel, display flags and every node's values.
+TEST_F(GridWindowTest, TheGridsResultsAreSavedWithTheModelAndReopened) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(7, 5, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.flagBox[1]->click();  // "Show &Contour Lines" as well
+  panel.dataCombo->setCurrentIndex(1);  // "Daylighting Levels"
+  const int shown = TheGrid.header.shownChannel;
+  ASSERT_EQ(shown, 1);
+  const uint32_t flags = TheGrid.header.displayFlags;
+  std::vector<float> values[5];
+  for (int ch = 0; ch < 5; ++ch)
+    for (const GridNode& n : TheGrid.nodes) values[ch].push_back(n.value[ch]);
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "daylit.olx").string();
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  program.Model().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  EXPECT_NE(TheGrid.Title(), "Daylight Analysis");
+  ASSERT_TRUE(program.OpenModelFile(path));
+  QApplication::processEvents();
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis");
+  EXPECT_EQ(TheGrid.ChannelName(0), "Daylight Factor");
+  EXPECT_EQ(TheGrid.ChannelUnits(1), "Lux");
+  EXPECT_EQ(TheGrid.header.shownChannel, shown);
+  EXPECT_EQ(TheGrid.header.displayFlags, flags);
+  EXPECT_EQ(TheGrid.header.cols, 7);
+  EXPECT_EQ(TheGrid.header.rows, 5);
+  ASSERT_EQ(TheGrid.nodes.size(), values[0].size());
+  for (int ch = 0; ch < 5; ++ch)
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i) EXPECT_EQ(TheGrid.nodes[i].value[ch], values[ch][i]) << ch;
+  EXPECT_EQ(panel.dataCombo->currentIndex(), shown) << "the page shows the reopened grid";
+}
+
+}  // namespace
