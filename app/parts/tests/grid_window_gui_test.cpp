@@ -849,3 +849,61 @@ TEST_F(GridWindowTest, TheGridsResultsAreSavedWithTheModelAndReopened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lighting dialog's choices are the model's: dirty windows let less
+// daylight in than clean ones, "Auto-save model" saves the model after the
+// run, and after a reopen the dialog shows the choices again.
+TEST_F(GridWindowTest, TheLightingChoicesActAreSavedAndComeBack) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  auto run = [this](int windows, bool later) {
+    AnswerDialog<LightingDialog>([windows, later](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);
+      d.windows->setCurrentIndex(windows);
+      d.sky->setCurrentIndex(1);  // "CIE Uniform"
+      d.designSky->setText("10000");
+      d.roomAveraged->setChecked(later);
+      d.autoSave->setChecked(later);
+    });
+    EXPECT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    std::vector<float> factors;
+    for (const GridNode& n : TheGrid.nodes) factors.push_back(n.value[0]);
+    return factors;
+  };
+  const std::vector<float> clean = run(0, false);
+  const std::string path = program.CurrentFile();
+  const auto written = fs::last_write_time(path);
+  const std::vector<float> dirty = run(2, true);
+  // Indoors (outside nodes see the whole sky, and a node in the dark takes
+  // the room's averaged value): less daylight through dirty windows.
+  double inClean = 0, inDirty = 0;
+  for (size_t i = 0; i < clean.size(); ++i)
+    if (clean[i] > 0.01f && clean[i] < 20.0f) inClean += clean[i], inDirty += dirty[i];
+  ASSERT_GT(inClean, 0.0);
+  EXPECT_LT(inDirty, 0.9 * inClean) << "dirty windows let less light in";
+  EXPECT_GT(inDirty, 0.7 * inClean);
+  EXPECT_EQ(program.Model().modified, 0) << "saved after the run";
+  EXPECT_NE(fs::last_write_time(path), written);
+
+  program.Model().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  bool seen = false;
+  AnswerDialog<LightingDialog>([&seen](LightingDialog& d) {
+    seen = true;
+    EXPECT_EQ(d.windows->currentIndex(), 2);
+    EXPECT_EQ(d.sky->currentIndex(), 1);
+    EXPECT_EQ(d.designSky->text(), "10000");
+    EXPECT_TRUE(d.roomAveraged->isChecked());
+    EXPECT_EQ(d.precision->currentIndex(), 4);
+    d.reject();
+  });
+  Do(cmd::kLightingLevels, 0);
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
