@@ -150,6 +150,31 @@ TEST_F(LightingWindowTest, ElectricLightFromALampReachesTheGrid) {
   EXPECT_EQ(checked, TheGrid.header.rows * TheGrid.header.cols);
 }
 
+// With the grid hidden the run lights the model's point objects: none says
+// so; a point at the back of the room gets its daylight factor, level and
+// sky component as object values, shown as such.
+TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  EXPECT_EQ(Do(cmd::kLightingLevels, 0), 0);
+  EXPECT_TRUE(boxes.Saw("No point objects found.")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+
+  const int point = AddObject(kPointType, kObjPoint, {{3000, 4500, 850}});
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  positions.clear();
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  const float factor = M().GetObjectValue(point, 4);
+  EXPECT_GT(factor, 0.05f);
+  EXPECT_LT(factor, 2.0f) << "deep in a side-lit room";
+  EXPECT_FLOAT_EQ(M().GetObjectValue(point, 5), factor * 0.01f * float(program.Analysis().settings.designSky));
+  EXPECT_EQ(M().valueChannelCodes[0], 20);
+  EXPECT_EQ(M().valueChannelCodes[2], 24);
+  EXPECT_EQ(M().displayMode, 8);
+  ExpectTheBarMovedAndWent();
+}
+
 // The command language's "menu.calculate.lighting" runs the same command: the
 // warning goes to the error log and the run goes on; one bar, gone after.
 TEST_F(LightingWindowTest, TheCommandLanguageRunsItWithOneBarThatGoes) {
