@@ -31,6 +31,15 @@ constexpr std::int32_t kOptionShowTestPoints = 2048;
 constexpr int kNotifyAutonomy = 292;
 }  // namespace
 
+void ApplyDesignSky(ProgramInterface& program, float lux) {
+  LightingContext c;
+  c.model = &program.Model();
+  c.engine = &program.Analysis();
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  SetDesignSkyIlluminance(c, lux);
+}
+
 int LightingParts::Lighting() {
   Model3DClass& m = program_.Model();
   AnalysisClass& engine = program_.Analysis();

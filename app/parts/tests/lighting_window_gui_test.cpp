@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +24,10 @@
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
+#include "canvas/edit_cursor.h"
+#include "panels/widgets/selection_page.h"
+#include "testing/eventually.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
@@ -173,6 +179,43 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   EXPECT_EQ(M().valueChannelCodes[2], 24);
   EXPECT_EQ(M().displayMode, 8);
   ExpectTheBarMovedAndWent();
+}
+
+// A design sky typed on the Selection page for the outside zone is the
+// lighting's: the daylight levels shown on the grid follow from the
+// daylight factors at once (they kept the old sky's until the next run).
+TEST_F(LightingWindowTest, ADesignSkyTypedForTheOutsideZoneRescalesTheDaylightLevels) {
+  AnswerDialog<LightingDialog>(Daylight);
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_EQ(program.Analysis().settings.designSky, 8500);
+  M().displayedZone = 0;
+  M().SelectObject(-1, 0);
+  window->Editing().CommitSelection(0);
+  window->SidePanel().Refresh();
+  QTableWidget* table = window->SidePanel().Selection().Table();
+  int row = -1;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (table->item(r, 0) && table->item(r, 0)->text() == "Design Sky:") row = r;
+  ASSERT_GT(row, 0);
+  table->setCurrentCell(row, 1);
+  table->editItem(table->item(row, 1));
+  auto* editor = table->findChild<QLineEdit*>("EditSelection");
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "12000");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  ASSERT_EVENTUALLY_EQ(program.Analysis().settings.designSky, 12000);
+  int checked = 0;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c) {
+      const float factor = TheGrid.GetValue(c, r, 0);
+      EXPECT_FLOAT_EQ(TheGrid.GetValue(c, r, 1), factor * 0.01f * 12000.0f) << c << " " << r;
+      ++checked;
+    }
+  EXPECT_GT(checked, 0);
 }
 
 // The command language's "menu.calculate.lighting" runs the same command: the
