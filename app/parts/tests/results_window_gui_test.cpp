@@ -38,6 +38,7 @@
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/file_drop.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
