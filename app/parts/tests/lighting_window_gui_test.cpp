@@ -178,7 +178,10 @@ TEST_F(LightingWindowTest, WithTheGridHiddenPointObjectsGetTheirValues) {
   EXPECT_EQ(M().valueChannelCodes[0], 20);
   EXPECT_EQ(M().valueChannelCodes[2], 24);
   EXPECT_EQ(M().displayMode, 8);
-  ExpectTheBarMovedAndWent();
+  // One point: the bar is full at once, and gone after.
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_TRUE(percent->isHidden());
 }
 
 // A design sky typed on the Selection page for the outside zone is the
