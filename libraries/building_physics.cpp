@@ -7,10 +7,15 @@
 namespace {
 
 constexpr int kBands = 9;
-// Per seat and per person absorption, and air absorption, by octave band.
+// Per seat and per person absorption by octave band.
 constexpr float kSeatAbsorption[kBands] = {0.1f, 0.12f, 0.2f, 0.28f, 0.3f, 0.32f, 0.35f, 0.36f, 0.4f};
 constexpr float kPersonAbsorption[kBands] = {0.07f, 0.06f, 0.2f, 0.18f, 0.16f, 0.19f, 0.11f, 0.08f, 0.06f};
-constexpr float kAirAbsorption[kBands] = {0.001f, 0.002f, 0.003f, 0.003f, 0.01f, 0.024f, 0.05f, 0.12f, 0.125f};
+// The attenuation of sound in air (dB per metre) at the bands' nominal
+// frequencies, by ISO 9613-1 for 20 degrees C, 50 % relative humidity and
+// 101.325 kPa: the level loss of a path is this times its length, and the
+// room's air term is 4 m V with m = this / (10 log10 e).
+constexpr float kAirAbsorption[kBands] = {0.00012245f, 0.00043979f, 0.0013098f, 0.0027281f, 0.0046647f,
+                                          0.0098870f,  0.029666f,   0.10529f,   0.36454f};
 
 bool IsBand(int band) { return band >= 0 && band < kBands; }
 

@@ -18,7 +18,8 @@ float CalcMinimumVolumePerSeat(int seats, int speech);
 // Absorption (m2 sabins) of `seats` seats with seating value k, of which the
 // fraction `occupied` holds people.
 float CalcAudienceAbsorption(int band, int seats, int seatingValue, float occupied);
-// Air absorption coefficient of a band; 0 outside the bands.
+// Attenuation of sound in air in a band (dB per metre, ISO 9613-1 at 20
+// degrees C and 50 % relative humidity); 0 outside the bands.
 float GetAirAbsorption(int band);
 
 // Luminance 0..1 of a colour (BT.709 weights).

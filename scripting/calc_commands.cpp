@@ -125,7 +125,7 @@ int ScriptInterpreter::Calc(const Command& c) {
   if (testMode) return 1;
 
   auto finished = [this] {
-    program_.Status().ShowProgress(-1.0f);
+    program_.Status().SetProgress(-1.0f);
     if (window_.gridChanged) window_.gridChanged();
     program_.CalculationEnded();
   };

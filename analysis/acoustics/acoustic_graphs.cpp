@@ -236,7 +236,7 @@ void BandLegend(QPainter& p, const Frame& f, const QRectF& plot, const std::vect
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
   const auto [background, line] = BeginGraph(p, area, d.plot, d.printing, true);
   const double range = d.estimate && d.estimate->timeRangeMs > 0 ? d.estimate->timeRangeMs : 1000.0;
-  const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range * kDecayCurvePoints / kDecaySteps;
+  const double shown = d.timeRangeMs > 0.0 ? d.timeRangeMs : range;
   const double floor = d.floorDb < 0.0 ? d.floorDb : -60.0;
   Frame f{PlotIn(area, d.plot, 80), 0.0, shown, floor, 0.0};
   ResponseAxes(p, f, DecayLevelStep(floor), line);

@@ -126,7 +126,7 @@ std::vector<WeightedSurface> HitSurfaces(const Model3DClass& model, const Librar
 }
 
 DerivedReverb DeriveReverbTimes(const RayManagementClass& s, const std::vector<WeightedSurface>& surfaces, int depth,
-                                const std::string& modelPath) {
+                                const std::string& modelPath, const DecayEstimate* estimate) {
   DerivedReverb d;
   auto& l = d.lines;
   l.push_back("ESTIMATED REVERBERATION");
@@ -134,6 +134,10 @@ DerivedReverb DeriveReverbTimes(const RayManagementClass& s, const std::vector<W
   l.push_back(Format("Number of Points: %d (%d Reflections)", s.reflectionCount / 9, depth));
   l.push_back("");
   l.push_back(Format("Mean Free Path Length:\t%0.2f m", double(s.results.meanFreePath) * 0.001));
+  if (estimate && estimate->rays > 0) {
+    l.push_back("");
+    for (std::string& line : DecayFitReport(*estimate)) l.push_back(std::move(line));
+  }
   BandValues wms{}, w{};
   RoomAbsorption room;
   for (const WeightedSurface& f : surfaces) {

@@ -58,5 +58,7 @@ struct DerivedReverb {
   int mostSuitable = kSabine;
   std::vector<std::string> lines;
 };
+// With the estimate, the report also holds the T30 each band's decay curve
+// gives, or why it gives none (FitDecayTime).
 DerivedReverb DeriveReverbTimes(const RayManagementClass& store, const std::vector<WeightedSurface>& surfaces,
-                                int depth, const std::string& modelPath);
+                                int depth, const std::string& modelPath, const DecayEstimate* estimate = nullptr);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "analysis/acoustics/ray_generation.h"
 #include "analysis/grid/grid_batches.h"
@@ -16,9 +17,12 @@
 namespace {
 
 constexpr int kBlock = 64;
+// -45 dB: the fits' lower end (-35 dB) and 10 dB to spare.
+constexpr double kCutAudible = 3.1622776601683795e-5;
 
-// A full-sphere direction, area-uniform.
-Vector3D SphereDirection(uint32_t seed, int i) {
+}  // namespace
+
+Vector3D DecayRayDirection(uint32_t seed, int i) {
   Random15 random(MixSeed(seed, uint32_t(i), 7));
   const double u = (2.0 * Fraction30(random) - 1.0) * kPi;
   const double z = 2.0 * Fraction30(random) - 1.0;
@@ -26,16 +30,18 @@ Vector3D SphereDirection(uint32_t seed, int i) {
   return {float(r * std::cos(u)), float(r * std::sin(u)), float(z)};
 }
 
+namespace {
+
 struct BlockSums {
   std::vector<double> energy = std::vector<double>(size_t(kDecaySteps) * kOctaveBands, 0.0);
   std::vector<int> samples = std::vector<int>(size_t(kDecaySteps) * kOctaveBands, 0);
   double absorption[kOctaveBands] = {};
   double freePath = 0.0;
   int reflections = 0, segments = 0, rays = 0;
+  int cutShort[kOctaveBands] = {};
   std::vector<std::pair<int, double>> hits;  // object, energy in the store's band
 };
 
-// One ray's energy in the steps of the time range.
 // The air's share of the energy left after each step, per band.
 using AirTable = std::vector<double>;  // kDecaySteps x 9
 AirTable MakeAirTable(double stepMm) {
@@ -47,7 +53,7 @@ AirTable MakeAirTable(double stepMm) {
 }
 
 void Accumulate(const std::vector<RayManagementClass::Hit>& path, const ObjectAbsorption& absorption, double stepMm,
-                const AirTable& air, int band, BlockSums& sums) {
+                const AirTable& air, int band, int depth, BlockSums& sums) {
   const int count = int(path.size()) - 1;
   if (count < 1) return;
   ++sums.rays;
@@ -74,6 +80,12 @@ void Accumulate(const std::vector<RayManagementClass::Hit>& path, const ObjectAb
       ++sums.reflections;
       ++q;
       if (q > count) {
+        // A ray stopped by the depth rather than lost from the room: its
+        // energy is missing from the rest of the steps, which matters while
+        // it is still above the fits' reach.
+        if (count >= depth)
+          for (int k = 0; k < kOctaveBands; ++k)
+            sums.cutShort[k] += e[k] * air[size_t(j) * kOctaveBands + size_t(k)] > kCutAudible;
         done = true;
         break;
       }
@@ -133,6 +145,76 @@ double DecayRate(const DecayEstimate& d, int band, double upper, double lower) {
   return n > 1 && sxx > 0 ? -(stl - st * sl / n) / sxx : 0.0;
 }
 
+namespace {
+constexpr int kFitPoints = 10;
+int FitPoints(const DecayEstimate& d, int band, double upper, double lower) {
+  int n = 0;
+  for (int j = 1; j < kDecayCurvePoints; ++j) n += d.Curve(j, band) <= upper && d.Curve(j, band) >= lower;
+  return n;
+}
+}  // namespace
+
+DecayFit FitDecayTime(const DecayEstimate& d, int band, double upper, double lower) {
+  DecayFit fit;
+  if (d.curves.empty() || band < 0 || band >= kOctaveBands || d.rays <= 0) return fit;
+  const size_t last = size_t(kDecaySteps - 1) * kOctaveBands + size_t(band);
+  fit.tailDb = d.energy[last] > 0.0 ? 10.0 * std::log10(d.energy[last] / d.rays) : -999.0;
+  for (int j = 0; j < kDecayCurvePoints; ++j) fit.lowestDb = std::min(fit.lowestDb, d.Curve(j, band));
+  if (fit.lowestDb >= 0.0) return fit;
+  if (fit.lowestDb > lower) {
+    fit.reason = DecayFit::kCurveTooShort;
+  } else if (fit.tailDb > lower - 10.0) {
+    fit.reason = DecayFit::kDecayCut;
+  } else if (d.cutShort[band] > d.rays / 100) {
+    fit.reason = DecayFit::kTraceTooShallow;
+  } else if (FitPoints(d, band, upper, lower) < kFitPoints) {
+    fit.reason = DecayFit::kTooFewPoints;
+  } else {
+    const double rate = DecayRate(d, band, upper, lower);
+    if (!(rate > 0.0)) return fit;
+    fit.reason = DecayFit::kReached;
+    fit.seconds = 60.0 / rate;
+  }
+  return fit;
+}
+
+std::vector<std::string> DecayFitReport(const DecayEstimate& d) {
+  std::vector<std::string> lines{"Decay Fit T30 (-5 to -35 dB):"};
+  bool missing = false;
+  for (int k = 0; k < kOctaveBands; ++k) {
+    const DecayFit f = FitDecayTime(d, k);
+    char text[160];
+    switch (f.reason) {
+      case DecayFit::kReached:
+        std::snprintf(text, sizeof text, "%5s:\t%0.2f sec", OctaveBandName(k), f.seconds);
+        break;
+      case DecayFit::kCurveTooShort:
+        std::snprintf(text, sizeof text, "%5s:\tnot reached (the curve ends at %0.0f dB)", OctaveBandName(k),
+                      f.lowestDb);
+        break;
+      case DecayFit::kDecayCut:
+        std::snprintf(text, sizeof text, "%5s:\tnot reached (the decay is cut at %0.0f dB)", OctaveBandName(k),
+                      f.tailDb);
+        break;
+      case DecayFit::kTooFewPoints:
+        std::snprintf(text, sizeof text, "%5s:\tno fit (the curve falls through the range in too few points)",
+                      OctaveBandName(k));
+        break;
+      case DecayFit::kTraceTooShallow:
+        std::snprintf(text, sizeof text, "%5s:\tnot reached (the trace depth ends the rays early)",
+                      OctaveBandName(k));
+        break;
+      default:
+        std::snprintf(text, sizeof text, "%5s:\tno decay", OctaveBandName(k));
+        break;
+    }
+    missing = missing || !f.reached();
+    lines.push_back(text);
+  }
+  if (missing) lines.push_back("A time range that fits the decay, the -60dB range or more bounces fits the rest.");
+  return lines;
+}
+
 int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass& analysis,
                   const ObjectAbsorption& absorption, WorkFeedback& feedback, const DecayEstimateSettings& settings,
                   DecayEstimate& out, std::string& message) {
@@ -158,20 +240,22 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
   std::vector<RayAim> aims;
   RayGenerationOptions serial;
   serial.parallel = false;
+  double pilotPath = 0.0;
+  int pilotSegments = 0;
   for (int i = 0; i < settings.pilotRays && !feedback.StopRequested(); ++i) {
     std::vector<TracedPath> traced;
-    TraceBundle(analysis, s, {RayAim{SphereDirection(seed, i)}}, depth, 0, feedback, serial, traced);
+    TraceBundle(analysis, s, {RayAim{DecayRayDirection(seed, i)}}, depth, 0, feedback, serial, traced);
     const TracedPath& p = traced.front();
     const int count = int(p.hits.size()) - 1;
     if (count < 1) continue;
     double e[kOctaveBands];
     std::fill(std::begin(e), std::end(e), 1.0);
-    double path = 0.0, tMax = 10.0;
+    double path = 0.0, tMax = 10.0, lMax = 0.0;
     int needed = 0;
     bool below = false;
     for (int h = 0; h < count; ++h) {
       path += Distance3D(p.hits[size_t(h)].point, p.hits[size_t(h + 1)].point);
-      double lMax = -1e300;
+      lMax = -1e300;
       for (int k = 0; k < kOctaveBands; ++k) {
         e[k] *= 1.0 - std::min(double(absorption.Get(p.hits[size_t(h + 1)].object, k)), 0.999);
         lMax = std::max(lMax, 10.0 * SafeLog10(e[k]) - GetAirAbsorption(k) * path * 0.001);
@@ -184,18 +268,34 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
       }
     }
     if (count <= depth - 4) continue;  // escaped well before the depth
-    if (!below) needed = depth + 4;
+    pilotPath += path;
+    pilotSegments += below ? needed + 1 : count;
+    if (!below) {
+      // Still above the threshold at the depth: on at the rate it fell so
+      // far, for as many reflections and as long as that takes.
+      const double ahead = lMax < -1e-3 ? std::min(threshold / lMax, 1e4) : 1e4;
+      needed = int(std::min(double(count) * ahead, 1e6));
+      tMax = std::min(std::max(tMax, path / c * ahead), kDecayLongestRangeMs);
+    }
     if (needed > depth) depth = AnalysisClass::ClampReflections(needed + 8);
     out.pilotMaximumMs = std::max(out.pilotMaximumMs, tMax);
   }
-  out.timeRangeMs = DecayTimeRange(out.timeRangeMs, out.pilotMaximumMs);
+  out.timeRangeMs = std::min(DecayTimeRange(out.timeRangeMs, out.pilotMaximumMs),
+                             std::max(out.timeRangeMs, kDecayLongestRangeMs));
+  // Deep enough for the rays to last the whole gathering (one and a half
+  // time ranges) at the pilots' mean free path, with a quarter to spare for
+  // rays of shorter paths.
+  if (pilotSegments > 0 && pilotPath > 0.0) {
+    const double lasting = 1.25 * 1.5 * out.timeRangeMs * c / (pilotPath / pilotSegments);
+    if (lasting + 8.0 > depth) depth = AnalysisClass::ClampReflections(int(std::min(lasting, 1e6)) + 8);
+  }
   out.depth = depth;
 
   // The rays, in blocks.
-  for (int i = 0; i < settings.rays; ++i) aims.push_back({SphereDirection(seed, settings.pilotRays + i)});
+  for (int i = 0; i < settings.rays; ++i) aims.push_back({DecayRayDirection(seed, settings.pilotRays + i)});
   const int blocks = (settings.rays + kBlock - 1) / kBlock;
   std::vector<BlockSums> sums(static_cast<size_t>(blocks));
-  const double stepMm = out.timeRangeMs / kDecaySteps * c;
+  const double stepMm = out.StepMs() * c;
   const AirTable air = MakeAirTable(stepMm);
   const int band = std::clamp(store.results.band, 0, kOctaveBands - 1);
   RayGenerationOptions each;
@@ -208,7 +308,7 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
     std::vector<TracedPath> paths;
     WorkFeedback inner(never);
     TraceBundle(analysis, s, part, depth, 0, inner, each, paths);
-    for (const TracedPath& p : paths) Accumulate(p.hits, absorption, stepMm, air, band, sums[size_t(b)]);
+    for (const TracedPath& p : paths) Accumulate(p.hits, absorption, stepMm, air, band, depth, sums[size_t(b)]);
   }, [&](int done) { feedback.Progress(float(done) / float(std::max(blocks, 1))); });
 
   // Block order: the same sums as a serial run.
@@ -229,6 +329,7 @@ int EstimateDecay(RayManagementClass& store, Model3DClass& model, AnalysisClass&
     reflections += b.reflections;
     segments += b.segments;
     out.rays += b.rays;
+    for (int k = 0; k < kOctaveBands; ++k) out.cutShort[k] += b.cutShort[k];
     for (const auto& [object, energy] : b.hits) {
       if (!model.IsValidObject(object)) continue;
       model.SetObjectValue(object, 4, model.GetObjectValue(object, 4) + 1.0f);

@@ -1,5 +1,6 @@
 #include "analysis/acoustics/speaker_fans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -60,18 +61,27 @@ int FanRayCount(LinkedRaySettings& s) {
 }
 
 int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySettings& s, WorkFeedback& feedback,
-                     FanResult& out, bool parallel) {
+                     FanResult& out, bool parallel, const std::function<void(const FanPath&)>& traced) {
   out = FanResult{};
   const int depth = AnalysisClass::ClampReflections(s.reflections);
   if (depth < 0) return -1;
   out.raysPerFan = FanRayCount(s);
   feedback.ClearStop();
   feedback.Status("Tracing Acoustic Rays", nullptr);
+  std::vector<int> speakers;
+  for (int o = 0; o < model.GetObjectCount(); ++o)
+    if (model.GetObjectType(o) == kSpeakerType && model.IsZoneShown(model.GetObjectZone(o))) speakers.push_back(o);
   const double r = double(s.rotation) * 3.14159265358979323846 / 180.0;
+  const double total = double(out.raysPerFan) * double(std::max<size_t>(speakers.size(), 1));
+  double done = 0.0;
   RayGenerationOptions options;
   options.parallel = parallel;
-  for (int o = 0; o < model.GetObjectCount() && !feedback.StopRequested(); ++o) {
-    if (model.GetObjectType(o) != kSpeakerType || !model.IsZoneShown(model.GetObjectZone(o))) continue;
+  // Each block reports its share of the whole run, and hears Esc as the run
+  // does.
+  WorkFeedback block(feedback.Flag());
+  block.escape = feedback.escape;
+  for (const int o : speakers) {
+    if (feedback.StopRequested()) break;
     ++out.speakers;
     const int first = model.GetObjectFirstNode(o);
     const Vector3D p = model.GetNodePosition(first), q = model.GetNodePosition(first + 1);
@@ -87,17 +97,25 @@ int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySett
       aims.push_back({l > 0.0 ? d * float(1.0 / l) : Vector3D(1, 0, 0)});
       if (aims.size() > 100000000u) break;
     }
-    std::vector<TracedPath> paths;
     const int mask = s.taggedOnly > 0 ? kTagAcousticReflector : 0;
-    out.stopped |= TraceBundle(analysis, p, aims, std::max(depth, 1), mask, feedback, options, paths);
-    for (TracedPath& t : paths) {
-      if (t.hits.size() < 2) continue;
-      FanPath f;
-      f.speaker = o;
-      for (const auto& h : t.hits) f.points.push_back(h.point);
-      out.paths.push_back(std::move(f));
+    for (size_t b = 0; b < aims.size() && !feedback.StopRequested(); b += kFanBlock) {
+      const size_t e = std::min(aims.size(), b + kFanBlock);
+      const std::vector<RayAim> part(aims.begin() + std::ptrdiff_t(b), aims.begin() + std::ptrdiff_t(e));
+      block.progress = [&](float f) { feedback.Progress(float((done + f * double(e - b)) / total)); };
+      std::vector<TracedPath> paths;
+      out.stopped |= TraceBundle(analysis, p, part, std::max(depth, 1), mask, block, options, paths);
+      for (TracedPath& t : paths) {
+        if (t.hits.size() < 2) continue;
+        FanPath f;
+        f.speaker = o;
+        for (const auto& h : t.hits) f.points.push_back(h.point);
+        out.paths.push_back(std::move(f));
+        if (traced) traced(out.paths.back());
+      }
+      done += double(e - b);
     }
   }
+  if (feedback.StopRequested()) out.stopped = true;
   feedback.Status(nullptr, "");
   feedback.Progress(-1.0f);
   feedback.ClearStop();

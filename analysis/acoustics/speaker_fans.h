@@ -5,6 +5,7 @@
 // paths are drawn over the model in display mode 7 on each full redraw;
 // nothing is stored. The fans are traced on all cores, the paths kept in
 // speaker and ray order.
+#include <functional>
 #include <vector>
 
 #include "analysis/solar/ray_cost_settings.h"
@@ -51,6 +52,12 @@ void GiveFanSettings(const LinkedRaySettings& fans, GeneralPayload& general);
 // becomes 0.001; a stop angle not above the start becomes start +
 // increment) and gives the rays per fan (at least 1).
 int FanRayCount(LinkedRaySettings& settings);
-// Traces the fans. -1 when the trace depth cannot be set.
+// Traces the fans. -1 when the trace depth cannot be set. The rays go in
+// blocks (on all cores); `traced`, when given, gets each path that hit
+// something as soon as its block is done, in speaker and ray order, so the
+// window draws the fans as they are traced. The progress runs once over
+// the rays of all the fans.
+inline constexpr int kFanBlock = 512;
 int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySettings& settings,
-                     WorkFeedback& feedback, FanResult& out, bool parallel = true);
+                     WorkFeedback& feedback, FanResult& out, bool parallel = true,
+                     const std::function<void(const FanPath&)>& traced = {});

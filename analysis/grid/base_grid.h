@@ -10,6 +10,7 @@
 // (grid_text.cpp), the volume (grid_volume.cpp), the display
 // (grid_display.cpp, grid_shading.cpp), mouse editing (grid_editing.cpp) and
 // VRML (grid_vrml.cpp) are members of the same class, each in its own file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -184,6 +185,10 @@ class BaseGridClass {
   void DrawCornerOutline(Draw3DClass& d, const float* normalCoordinate) const;
   int DrawGridLines();
   int DrawAxisBands();
+  // The scale lines along the grid box (`kind` of Draw3DClass::DrawScaleLine),
+  // the vertical one labelled with the shown channel's units; with the 3-D
+  // values the labels count in whole heights of the box.
+  void DrawUnitScaleLines(int kind, int penFlag);
   int DrawVectors();
   int DrawNodeValues();
   int DrawPeaks();
@@ -290,11 +295,23 @@ class BaseGridClass {
   };
   std::vector<LineHandleRef> EditHandles() const;
   void FillPolygon3D(const Vector3D* points, int count);
-  // The display points of the nodes and their pixels, kept for one drawing.
+  // The display points of the cells' corner nodes and their pixels, kept for
+  // one drawing.
   void CacheNodePoints();
   const Vector3D& NodePoint(int col, int row, QPoint* pixel) const;
   std::vector<Vector3D> drawPoints_;
   std::vector<QPoint> drawPixels_;
+  std::vector<int> cacheColSlot_, cacheRowSlot_;  // a node's place in the two above, -1 when not kept
+  int cacheWidth_ = 0;
+  // The nodes a drawn cell spans along the columns and rows: 1, or more on
+  // a grid whose cells the view shows smaller than a pixel or two (a fine
+  // grid then draws in the time a coarse one takes, and its look is the
+  // same: the cells between fall inside the pixels drawn).
+  int strideCols_ = 1, strideRows_ = 1;
+  // The strides for cells of at least `pixels` on the screen.
+  void ChooseDrawStrides(float pixels);
+  int FarCol(int col) const { return std::min(col + strideCols_, header.cols - 1); }
+  int FarRow(int row) const { return std::min(row + strideRows_, header.rows - 1); }
   void SetCellFromNode(GridCell3D& cell, const GridNode& node) const;
   void NodeFromCells(GridNode& node, const GridCell3D& a, const GridCell3D& b, float t) const;
 };

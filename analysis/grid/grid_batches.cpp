@@ -37,7 +37,7 @@ GridBatchDriver::GridBatchDriver(BaseGridClass& grid, WorkFeedback& feedback, bo
   total_ = std::max(1, withData_) * std::max(1, slices);
   // Whole rows with enough nodes to keep every core busy.
   batchRows_ = std::max(1, std::min(rows_, (64 + cols_ - 1) / std::max(cols_, 1)));
-  done_.assign(std::size_t(std::max(0, cols_ * rows_)), 0);
+  done_.assign(std::size_t(BatchNodes()), 0);
 }
 
 bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
@@ -134,11 +134,11 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
     const int r1 = std::min(rows_, r0 + batchRows_);
     const int first = r0 * cols_, last = r1 * cols_;
     // A node the work did not reach (stopped in order) counts as no point.
-    std::fill(done_.begin() + first, done_.begin() + last, static_cast<signed char>(0));
+    std::fill(done_.begin(), done_.begin() + (last - first), static_cast<signed char>(0));
     const auto batchStart = Clock::now();
     const bool polledStop = ForEachIndexPolled(
         parallel_, first, last, feedback_,
-        [&](int i) { done_[std::size_t(i)] = static_cast<signed char>(steps.compute(i)); },
+        [&](int i) { done_[std::size_t(i - first)] = static_cast<signed char>(steps.compute(i)); },
         [&](int finished) {
           // Nodes of the batch count in the progress as they finish.
           const int share = int(std::int64_t(finished) * withData_ / std::max(1, cols_ * rows_));
@@ -153,7 +153,7 @@ bool GridBatchDriver::RunSlice(const GridBatchSteps& steps) {
     const double perNode = batchSeconds * std::min(threads, last - first) / std::max(1, last - first);
     shortNodes_ = perNode < (shortNodes_ ? 0.05 : 0.02);
     for (int i = first; i < last; ++i) {
-      const int done = done_[std::size_t(i)];
+      const int done = done_[std::size_t(i - first)];
       if (done == 0) continue;
       if (done < 0) {
         stopped_ = true;

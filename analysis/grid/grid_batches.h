@@ -14,6 +14,7 @@
 //                      .shown = [&](int first, int last) { redraw(); }});
 //   }
 //   if (driver.Stopped()) ...                      // leave the results partial
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -67,8 +68,14 @@ class GridBatchDriver {
   // Nodes with a point (in one slice), and nodes stored over all slices.
   int NodesWithData() const { return withData_; }
   int Count() const { return count_; }
-  // Nodes of the grid (rows * cols): the size of a per-node result table.
+  // Nodes of the grid (rows * cols).
   int NodeCount() const { return cols_ * rows_; }
+  // Nodes of one batch at most: a batch's nodes are [k B, (k + 1) B) for a
+  // whole number k, so node i's place in a table of the batch is i % B. A
+  // calculation keeps its results per batch in such a table (a table of
+  // the whole grid took seconds to allocate on large grids before the
+  // first Esc poll).
+  int BatchNodes() const { return std::max(1, batchRows_ * cols_); }
 
  private:
   BaseGridClass& grid_;
@@ -84,5 +91,5 @@ class GridBatchDriver {
   // Whether the nodes of the last batch were short enough for the calling
   // thread to take its share of the next (polling between its nodes).
   bool shortNodes_ = false;
-  std::vector<signed char> done_;
+  std::vector<signed char> done_;  // of the batch's nodes
 };

@@ -27,6 +27,24 @@ QString Number(const char* format, double value) {
 
 }  // namespace
 
+void BaseGridClass::DrawUnitScaleLines(int kind, int penFlag) {
+  if (!canvas) return;
+  Draw3DClass& d = *canvas;
+  float labelScale = 1.0f;
+  if (header.displayFlags & kGridShow3D) {
+    const std::vector<GridLine>& n = Lines(NormalAxis());
+    const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
+    labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
+  }
+  // The vertical axis carries the values: its label is their units.
+  const QString units = QString::fromLatin1(ChannelUnits(ShownChannel()).c_str());
+  const QString* kept = d.axisLabels[0];
+  if (!units.isEmpty()) d.axisLabels[0] = &units;
+  d.DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
+                  header.maxExtent[1], header.maxExtent[2], kind, labelScale, header.contourStep, penFlag);
+  d.axisLabels[0] = kept;
+}
+
 void BaseGridClass::Draw() {
   Draw3DClass* d = canvas;
   if (!d || !d->Canvas()) return;
@@ -52,14 +70,7 @@ void BaseGridClass::Draw() {
     } else if (f & kGridShowAxis) {
       d->SetBrush(backgroundColour, bsClear);
       d->SetPen(d->IsPrinting() ? clBlack : foregroundColour, psSolid, 1);
-      float labelScale = 1.0f;
-      if (f & kGridShow3D) {
-        const std::vector<GridLine>& n = Lines(NormalAxis());
-        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
-        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
-      }
-      d->DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
-                       header.maxExtent[1], header.maxExtent[2], 1, labelScale, header.contourStep, 1);
+      DrawUnitScaleLines(1, 1);
     }
     if ((f & kGridShowBox) && !(f & kGridShowShading))
       d->DrawBox(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
@@ -126,21 +137,38 @@ int BaseGridClass::DrawGridLines() {
   Draw3DClass& d = *canvas;
   d.SetPen(kBlue, psSolid, 1);
   const int cols = header.cols, rows = header.rows;
-  std::vector<Vector3D> points(nodes.size());
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) GridToDisplayPoint(float(c), float(r), &points[size_t(NodeIndex(c, r))]);
-  for (int r = 0; r < rows; ++r) {
+  // Lines closer than three pixels would fill the view: every so many, each
+  // from node to node of those (the nodes between lie within a pixel).
+  ChooseDrawStrides(3.0f);
+  const int sc = strideCols_, sr = strideRows_;
+  strideCols_ = strideRows_ = 1;
+  auto lineNodes = [](int count, int stride) {
+    std::vector<int> k;
+    for (int i = 0; i < count; i += stride) k.push_back(i);
+    if (k.back() != count - 1) k.push_back(count - 1);
+    return k;
+  };
+  const std::vector<int> colNodes = lineNodes(cols, sc), rowNodes = lineNodes(rows, sr);
+  const size_t width = colNodes.size();
+  std::vector<Vector3D> points(rowNodes.size() * width);
+  for (size_t ri = 0; ri < rowNodes.size(); ++ri)
+    for (size_t ci = 0; ci < width; ++ci)
+      GridToDisplayPoint(float(colNodes[ci]), float(rowNodes[ri]), &points[ri * width + ci]);
+  auto hasData = [this](int c, int r) { return NodeHasData(nodes[size_t(NodeIndex(c, r))].state); };
+  for (size_t ri = 0; ri < rowNodes.size(); ++ri) {
     if (Escape()) return 0;
-    for (int c = 0; c < cols; ++c) {
-      const size_t i = size_t(NodeIndex(c, r));
-      if (!NodeHasData(nodes[i].state)) continue;
-      const Vector3D& p = points[i];
-      if (c + 1 < cols && NodeHasData(nodes[i + 1].state)) {
+    const int r = rowNodes[ri];
+    for (size_t ci = 0; ci < width; ++ci) {
+      const int c = colNodes[ci];
+      if (!hasData(c, r)) continue;
+      const Vector3D& p = points[ri * width + ci];
+      if (ci + 1 < width && hasData(colNodes[ci + 1], r)) {
+        const Vector3D& q = points[ri * width + ci + 1];
         d.MoveTo3D(p.x, p.y, p.z);
-        d.LineTo3D(points[i + 1].x, points[i + 1].y, points[i + 1].z);
+        d.LineTo3D(q.x, q.y, q.z);
       }
-      if (r + 1 < rows && NodeHasData(nodes[i + size_t(cols)].state)) {
-        const Vector3D& q = points[i + size_t(cols)];
+      if (ri + 1 < rowNodes.size() && hasData(c, rowNodes[ri + 1])) {
+        const Vector3D& q = points[(ri + 1) * width + ci];
         d.MoveTo3D(p.x, p.y, p.z);
         d.LineTo3D(q.x, q.y, q.z);
       }

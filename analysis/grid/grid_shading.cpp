@@ -33,20 +33,58 @@ bool EnclosesArea(const QPoint* p, int n) {
 }  // namespace
 
 void BaseGridClass::CacheNodePoints() {
-  drawPoints_.resize(nodes.size());
-  drawPixels_.resize(nodes.size());
-  for (int r = 0; r < header.rows; ++r)
+  // The cells' corners: the nodes a stride apart and the last of each line.
+  auto place = [](std::vector<int>& slot, int count, int stride) {
+    slot.assign(size_t(count), -1);
+    int n = 0;
+    for (int i = 0; i < count; i += stride) slot[size_t(i)] = n++;
+    if (count > 0 && slot[size_t(count - 1)] < 0) slot[size_t(count - 1)] = n++;
+    return n;
+  };
+  cacheWidth_ = place(cacheColSlot_, header.cols, strideCols_);
+  const int height = place(cacheRowSlot_, header.rows, strideRows_);
+  drawPoints_.resize(size_t(cacheWidth_) * size_t(height));
+  drawPixels_.resize(drawPoints_.size());
+  for (int r = 0; r < header.rows; ++r) {
+    if (cacheRowSlot_[size_t(r)] < 0) continue;
     for (int c = 0; c < header.cols; ++c) {
-      const size_t i = size_t(NodeIndex(c, r));
+      if (cacheColSlot_[size_t(c)] < 0) continue;
+      const size_t i = size_t(cacheRowSlot_[size_t(r)]) * size_t(cacheWidth_) + size_t(cacheColSlot_[size_t(c)]);
       GridToDisplayPoint(float(c), float(r), &drawPoints_[i]);
       float p[2];
       canvas->ModelToScreen(p, drawPoints_[i].x, drawPoints_[i].y, drawPoints_[i].z);
       drawPixels_[i] = QPoint(int(p[0]), int(p[1]));
     }
+  }
+}
+
+void BaseGridClass::ChooseDrawStrides(float pixels) {
+  strideCols_ = strideRows_ = 1;
+  if (!canvas || header.cols < 3 || header.rows < 3) return;
+  // The screen length of the middle column and row of nodes, each by its
+  // number of cells.
+  auto screenLength = [this](int c0, int r0, int c1, int r1, int steps) {
+    Vector3D a, b;
+    GridToDisplayPoint(float(c0), float(r0), &a);
+    GridToDisplayPoint(float(c1), float(r1), &b);
+    float pa[2], pb[2];
+    canvas->ModelToScreen(pa, a.x, a.y, a.z);
+    canvas->ModelToScreen(pb, b.x, b.y, b.z);
+    return std::hypot(pb[0] - pa[0], pb[1] - pa[1]) / float(std::max(steps, 1));
+  };
+  const int cols = header.cols, rows = header.rows;
+  const float perCol = screenLength(0, rows / 2, cols - 1, rows / 2, cols - 1);
+  const float perRow = screenLength(cols / 2, 0, cols / 2, rows - 1, rows - 1);
+  auto stride = [pixels](float per, int count) {
+    if (!(per > 0.0f) || per >= pixels) return 1;
+    return std::clamp(int(pixels / per), 1, std::max(1, count - 1));
+  };
+  strideCols_ = stride(perCol, cols);
+  strideRows_ = stride(perRow, rows);
 }
 
 const Vector3D& BaseGridClass::NodePoint(int col, int row, QPoint* pixel) const {
-  const size_t i = size_t(NodeIndex(col, row));
+  const size_t i = size_t(cacheRowSlot_[size_t(row)]) * size_t(cacheWidth_) + size_t(cacheColSlot_[size_t(col)]);
   *pixel = drawPixels_[i];
   return drawPoints_[i];
 }
@@ -81,12 +119,18 @@ int BaseGridClass::DrawShaded() {
   d.SetBrush(clBlack, bsSolid);
   const bool status = bands > 50.0f;
   if (status) h.Status("Updating Grid...", "Please wait...");
+  // Outlined cells at least as far apart as the grid's lines are drawn.
+  ChooseDrawStrides((f & kGridShowLines) ? 3.0f : 1.5f);
   CacheNodePoints();
   struct Release {
     BaseGridClass* g;
-    ~Release() { g->drawPoints_.clear(), g->drawPixels_.clear(); }
+    ~Release() {
+      g->drawPoints_.clear(), g->drawPixels_.clear(), g->cacheColSlot_.clear(), g->cacheRowSlot_.clear();
+      g->strideCols_ = g->strideRows_ = 1;
+    }
   } release{this};
   const int cols = header.cols, rows = header.rows;
+  const int sc = strideCols_, sr = strideRows_;
   if ((f & kGridShow3D) || offsetsOn) {
     // Far cells first, so that nearer ones cover them.
     const Vector3D target = d.view.target;
@@ -97,30 +141,36 @@ int BaseGridClass::DrawShaded() {
     eyeCol = e[ColumnAxis()], tCol = t[ColumnAxis()], eyeRow = e[RowAxis()], tRow = t[RowAxis()];
     const bool colsBackward = eyeCol < tCol, rowsBackward = eyeRow < tRow;
     const bool colsOuter = std::fabs(eyeRow - tRow) < std::fabs(eyeCol - tCol);
-    const int outerCount = colsOuter ? cols - 1 : rows - 1, innerCount = colsOuter ? rows - 1 : cols - 1;
-    for (int i = 0; i < outerCount; ++i) {
+    // The cells' first nodes (a stride apart), in drawing order.
+    auto starts = [](int cells, int stride, bool backward) {
+      std::vector<int> s;
+      for (int k = 0; k < cells; k += stride) s.push_back(k);
+      if (backward) std::reverse(s.begin(), s.end());
+      return s;
+    };
+    const std::vector<int> colStarts = starts(cols - 1, sc, colsBackward), rowStarts = starts(rows - 1, sr, rowsBackward);
+    const std::vector<int>& outer = colsOuter ? colStarts : rowStarts;
+    const std::vector<int>& inner = colsOuter ? rowStarts : colStarts;
+    for (size_t i = 0; i < outer.size(); ++i) {
       if (Escape()) {
         if (status) h.ClearStatus();
         return 0;
       }
-      if (status) h.Progress(float(i + 1) / float(std::max(outerCount, 1)));
-      for (int j = 0; j < innerCount; ++j) {
-        const int c = colsOuter ? i : j, r = colsOuter ? j : i;
-        ShadeCell(colsBackward ? cols - 2 - c : c, rowsBackward ? rows - 2 - r : r);
-      }
+      if (status) h.Progress(float(i + 1) / float(std::max<size_t>(outer.size(), 1)));
+      for (int j : inner) ShadeCell(colsOuter ? outer[i] : j, colsOuter ? j : outer[i]);
     }
     if (!offsetsOn) {
       d.SetBrush(backgroundColour, bsClear);
       DrawCornerOutline(d, nullptr);
     }
   } else {
-    for (int r = 0; r + 1 < rows; ++r) {
+    for (int r = 0; r + 1 < rows; r += sr) {
       if (Escape()) {
         if (status) h.ClearStatus();
         return 0;
       }
       if (status) h.Progress(float(r + 1) / float(rows - 1));
-      for (int c = 0; c + 1 < cols; ++c) ShadeCell(c, r);
+      for (int c = 0; c + 1 < cols; c += sc) ShadeCell(c, r);
     }
   }
   if (f & kGridShowAxis) {
@@ -129,16 +179,7 @@ int BaseGridClass::DrawShaded() {
     if (eye.x < 0 && eye.y < 0) kind = 1;
     else if (eye.y >= 0 && eye.x < 0) kind = 104;
     else if (eye.y < 0 && eye.x >= 0) kind = 100;
-    if (kind) {
-      float labelScale = 1.0f;
-      if (f & kGridShow3D) {
-        const std::vector<GridLine>& n = Lines(NormalAxis());
-        const float span = n.empty() ? 0.0f : n.back().position - n.front().position;
-        labelScale = span < 1e-6f ? 1.0f : 1.0f / span;
-      }
-      d.DrawScaleLine(header.minExtent[0], header.minExtent[1], header.minExtent[2], header.maxExtent[0],
-                      header.maxExtent[1], header.maxExtent[2], kind, labelScale, header.contourStep, 0);
-    }
+    if (kind) DrawUnitScaleLines(kind, 0);
   }
   if (status) h.ClearStatus();
   return 1;
@@ -146,7 +187,7 @@ int BaseGridClass::DrawShaded() {
 
 int BaseGridClass::ShadeCell(int col, int row) {
   if (!canvas || !HasNodes() || col < 0 || row < 0 || col > header.cols - 2 || row > header.rows - 2) return 0;
-  const int cc[4] = {col, col + 1, col + 1, col}, rr[4] = {row, row, row + 1, row + 1};
+  const int cc[4] = {col, FarCol(col), FarCol(col), col}, rr[4] = {row, row, FarRow(row), FarRow(row)};
   for (int k = 0; k < 4; ++k)
     if (!NodeHasData(nodes[size_t(NodeIndex(cc[k], rr[k]))].state)) return 0;
   const uint32_t f = header.displayFlags;
@@ -154,7 +195,7 @@ int BaseGridClass::ShadeCell(int col, int row) {
     ShadeBandedCell(col, row);
     return 1;
   }
-  const bool cached = drawPoints_.size() == nodes.size();
+  const bool cached = !drawPoints_.empty();
   Vector3D p[4];
   QPoint pixels[4];
   float sum = 0.0f;
@@ -172,11 +213,11 @@ int BaseGridClass::ShadeCell(int col, int row) {
 }
 
 void BaseGridClass::ShadeBandedCell(int col, int row) {
-  const int cc[4] = {col, col + 1, col + 1, col}, rr[4] = {row, row, row + 1, row + 1};
+  const int cc[4] = {col, FarCol(col), FarCol(col), col}, rr[4] = {row, row, FarRow(row), FarRow(row)};
   const uint32_t f = header.displayFlags;
   const float dmin = header.displayMin, dmax = header.displayMax;
   LegendClass& lg = Legend();
-  const bool cached = drawPoints_.size() == nodes.size();
+  const bool cached = !drawPoints_.empty();
   float v[4];
   Vector3D p[4];
   QPoint pixels[4];

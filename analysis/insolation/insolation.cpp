@@ -31,9 +31,11 @@ struct Channel {
   const char* name;
   const char* units;
 };
-constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh"},
-                                  {"Average Daily Direct", "Wh"},
-                                  {"Average Daily Diffuse", "Wh"},
+// The daily radiation falls on each square metre (the surfaces' values
+// say so as well): "Wh" alone named no quantity a reader could check.
+constexpr Channel kChannels[5] = {{"Average Daily Total", "Wh/m\xB2"},
+                                  {"Average Daily Direct", "Wh/m\xB2"},
+                                  {"Average Daily Diffuse", "Wh/m\xB2"},
                                   {"Average Daily PAR", "MJ/m\xB2/d"},
                                   {"Diffuse Fraction", "%"}};
 
@@ -137,7 +139,9 @@ int GridCalculation(InsolationContext& c, int period) {
   const NodeSky sky(c);
   std::atomic<int>& stop = fb.Flag();
   const Vector3D up(0.0f, 0.0f, 1.0f);
-  std::vector<NodeResult> out(std::size_t(driver.NodeCount()));
+  // The batch's results, node i at i % batch.
+  const int batch = driver.BatchNodes();
+  std::vector<NodeResult> out(static_cast<std::size_t>(batch));
   PeriodSun days;
   if (!monthly) days = PreparePeriod(*c.site, *c.climate, s.startDay + 1, s.stopDay + 1);
   for (int slice = 0; slice < slices && !driver.Stopped(); ++slice) {
@@ -154,10 +158,10 @@ int GridCalculation(InsolationContext& c, int period) {
       if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
       SkyMask mask;
       if (!sky.Mask(p, mask, &stop)) return -1;
-      out[std::size_t(i)].radiation = PeriodRadiation(mask, up, mask.VisibleSky(skyModel), days);
+      out[std::size_t(i % batch)].radiation = PeriodRadiation(mask, up, mask.VisibleSky(skyModel), days);
       return 1;
     };
-    steps.store = [&](int i) { g.SetNodeValues(i % cols, i / cols, out[std::size_t(i)].radiation.Values()); };
+    steps.store = [&](int i) { g.SetNodeValues(i % cols, i / cols, out[std::size_t(i % batch)].radiation.Values()); };
     steps.shown = [&](int, int) {
       if (c.legend) c.legend->Invalidate();
       if (c.redraw) c.redraw();
@@ -173,8 +177,9 @@ int GridCalculation(InsolationContext& c, int period) {
     fb.ClearStop();
     fb.Status("Calculation aborted!", "");
     fb.Progress(-1.0f);
+    // The nodes done are on show (the last batches were drawn as the run
+    // stopped); the caller draws the grid once more in its own flags.
     if (c.legend) c.legend->Invalidate();
-    if (c.redraw) c.redraw();
     return 0;
   }
   if (titleChanged) g.AutoRange(2000.0f);

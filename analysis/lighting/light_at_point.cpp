@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "analysis/solar/sky_models.h"
@@ -84,6 +85,70 @@ std::vector<float> LightingRayWeights(int precision) {
   return weights;
 }
 
+SurfaceWithoutMaterial DefaultSurfaceOfType(int type) {
+  SurfaceWithoutMaterial d;
+  d.type = type;
+  switch (type) {
+    case kFloor: d.reflectance = 0.2f; break;
+    case kCeiling:
+    case kRoof: d.reflectance = 0.7f; break;
+    case kWindow:
+      d.reflectance = 0.08f;
+      d.transparency = 0.86f;
+      break;
+    case kVoid:
+      d.reflectance = 0.0f;
+      d.transparency = 1.0f;
+      break;
+    default: d.reflectance = 0.5f; break;
+  }
+  return d;
+}
+
+namespace {
+bool IsLightTarget(const Model3DClass& model, int k) {
+  const ObjectData& o = model.objects[k];
+  return (o.flags & kObjSurface) && (o.flags & kObjClosed) && !IsObjectOnZoneOff(model, k);
+}
+}  // namespace
+
+std::vector<SurfaceWithoutMaterial> SurfacesWithoutMaterial(const Model3DClass& model, const LibraryClass& library) {
+  std::vector<SurfaceWithoutMaterial> list;
+  for (int k = 0; k < model.GetObjectCount(); ++k) {
+    if (!IsLightTarget(model, k) || library.IsValidIndex(model.objects[k].material)) continue;
+    SurfaceWithoutMaterial d = DefaultSurfaceOfType(model.objects[k].type);
+    d.object = k;
+    list.push_back(d);
+  }
+  return list;
+}
+
+std::string SurfacesWithoutMaterialWarning(const Model3DClass& model, const std::vector<SurfaceWithoutMaterial>& list) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "WARNING: %d surface%s no material, so the lighting calculation takes a typical value for %s:\n\n",
+                int(list.size()), list.size() == 1 ? " has" : "s have", list.size() == 1 ? "it" : "each");
+  std::string out = text;
+  constexpr size_t kShown = 12;
+  for (size_t i = 0; i < list.size() && i < kShown; ++i) {
+    const SurfaceWithoutMaterial& d = list[i];
+    const ObjectData& o = model.objects[d.object];
+    if (d.transparency > 0.0f)
+      std::snprintf(text, sizeof text, "  %s %d in %s: %0.0f%% transmission\n", LibraryClass::GetTypeName(d.type),
+                    d.object, model.GetZoneName(o.zone, 0), d.transparency * 100.0);
+    else
+      std::snprintf(text, sizeof text, "  %s %d in %s: %0.0f%% reflectance\n", LibraryClass::GetTypeName(d.type),
+                    d.object, model.GetZoneName(o.zone, 0), d.reflectance * 100.0);
+    out += text;
+  }
+  if (list.size() > kShown) {
+    std::snprintf(text, sizeof text, "  ... and %d more\n", int(list.size() - kShown));
+    out += text;
+  }
+  out += "\nAssign materials to these surfaces for daylight factors of the real room. Go on with the typical values?";
+  return out;
+}
+
 struct LightingEngine::Sums {
   double sky = 0, external = 0, weight = 0;
   // Mean reflectances and obstruction elevation, each ray counted by the
@@ -108,14 +173,21 @@ void LightingEngine::Prepare(const LightingOptions& options) {
   const ElementProperties* props = GetElementProperties();
   for (int k = 0; k < count; ++k) {
     ObjectData& o = model_.objects[k];
-    const bool target = (o.flags & kObjSurface) && (o.flags & kObjClosed) && !IsObjectOnZoneOff(model_, k);
+    const bool target = IsLightTarget(model_, k);
     if (target) o.tags |= kTagRayTarget;
     else o.tags &= ~kTagRayTarget;
     Surface& s = surfaces_[std::size_t(k)];
-    s.transparency = ElementPropertyOf(o.material, kPropTransparency);
     const float n = ElementPropertyOf(o.material, kPropRefractiveIndex);
     s.refractive = n > 0.0f ? n : 1.52f;
-    s.reflectance = props ? props->ColourToReflectance(props->GetElementColour(o.material, 0), s.transparency) : 0.0f;
+    if (library_ && !library_->IsValidIndex(o.material)) {
+      const SurfaceWithoutMaterial d = DefaultSurfaceOfType(o.type);
+      s.transparency = d.transparency;
+      s.reflectance = d.reflectance;
+    } else {
+      s.transparency = ElementPropertyOf(o.material, kPropTransparency);
+      s.reflectance =
+          props ? props->ColourToReflectance(props->GetElementColour(o.material, 0), s.transparency) : 0.0f;
+    }
     // Windows and voids are known by their element's type (a window object
     // built of a wall element is a wall); without a library element, by the
     // object's own type.

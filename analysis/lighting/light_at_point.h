@@ -21,6 +21,7 @@
 // walk (CandidateSearch::kBruteForce) gives the same numbers.
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/random15.h"
@@ -65,6 +66,24 @@ int LightingRayCount(int precision);
 std::vector<float> LightingRayWeights(int precision);
 // The subdivision exponent of a dialog precision index (0 Full .. 4 Low).
 inline int PrecisionOfIndex(int index) { return 6 - index; }
+
+// A surface the light rays meet (a closed surface of a zone that is on)
+// whose material is not an element of the library, and what the lighting
+// takes for it: the usual design reflectances of a room (floors 20 %, walls,
+// partitions, doors and panels 50 %, ceilings and roofs 70 %), clear glass
+// for a window (86 % transmission) and an open void. Without them such a
+// surface would reflect as white (90 %) and a window would stop all light.
+struct SurfaceWithoutMaterial {
+  int object = -1;
+  int type = 0;
+  float reflectance = 0.5f;
+  float transparency = 0.0f;
+};
+SurfaceWithoutMaterial DefaultSurfaceOfType(int type);
+std::vector<SurfaceWithoutMaterial> SurfacesWithoutMaterial(const Model3DClass& model, const LibraryClass& library);
+// The warning shown before a run: how many such surfaces, the first few
+// with what they take, and the question whether to go on.
+std::string SurfacesWithoutMaterialWarning(const Model3DClass& model, const std::vector<SurfaceWithoutMaterial>& list);
 
 class LightingEngine {
  public:

@@ -80,20 +80,17 @@ bool ShowsTestPoints(const LightingContext& c) {
   return c.markPoint && c.model->IsOptionSet(kOptionShowTestPoints);
 }
 
-// The test points of a batch, in node order, with the canvas shown after
-// every 51 of them and at the end; the marks are then let go.
-void DrawTestPoints(LightingContext& c, std::vector<NodeResult>& out, int first, int last) {
+// The test points waiting to be drawn, node by node in order, with the
+// canvas shown after every 51 of them and at the end; then let go.
+void DrawTestPoints(LightingContext& c, std::vector<std::vector<Vector3D>>& pending) {
   int drawn = 0;
-  for (int i = first; i < last; ++i) {
-    std::vector<Vector3D>& marks = out[size_t(i)].marks;
+  for (const std::vector<Vector3D>& marks : pending)
     for (const Vector3D& p : marks) {
       c.markPoint(p);
       if (++drawn % 51 == 0 && c.showCanvas) c.showCanvas();
     }
-    marks.clear();
-    marks.shrink_to_fit();
-  }
   if (drawn % 51 != 0 && c.showCanvas) c.showCanvas();
+  pending.clear();
 }
 
 int GridCalculation(LightingContext& c, int full3D, int lightType) {
@@ -138,13 +135,17 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
   engine.Prepare(OptionsOf(c, lightType, g.header.planeAxis));
   std::atomic<int>& stop = fb.Flag();
   float minIRC = 1.1f;
-  std::vector<NodeResult> out(std::size_t(driver.NodeCount()));
+  // The batch's results, node i at i % batch.
+  const int batch = driver.BatchNodes();
+  std::vector<NodeResult> out(static_cast<std::size_t>(batch));
   const bool marking = ShowsTestPoints(c);
+  std::vector<std::vector<Vector3D>> pending;  // test points stored, not yet drawn
   for (int s = 0; s < slices && !driver.Stopped(); ++s) {
     if (full3D) g.SetPlaneToGridLine(s);
     GridBatchSteps steps;
     steps.compute = [&](int i) {
-      NodeResult& res = out[size_t(i)];
+      NodeResult& res = out[size_t(i % batch)];
+      res.marks.clear();
       Vector3D p;
       if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
       Random15 random(MixSeed(kLightingSeed, std::uint32_t(i), std::uint32_t(s)));
@@ -152,16 +153,17 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
     };
     // In node order, so minIRC and the stored values repeat exactly.
     steps.store = [&](int i) {
-      const NodeResult& res = out[size_t(i)];
+      NodeResult& res = out[size_t(i % batch)];
       if (res.irc > 1e-6f && res.irc < minIRC) minIRC = res.irc;
       g.SetNodeVector(i % cols, i / cols, res.vector.x, res.vector.y, res.vector.z);
       g.SetNodeValues(i % cols, i / cols, res.results.v);
+      if (marking) pending.push_back(std::move(res.marks));
     };
-    steps.shown = [&](int first, int last) {
+    steps.shown = [&](int, int) {
       if (!legend.scaleLocked) g.AutoRange(1.0f);
       legend.Invalidate();
       if (c.redraw) c.redraw();
-      if (marking) DrawTestPoints(c, out, first, last);
+      if (marking) DrawTestPoints(c, pending);
     };
     driver.RunSlice(steps);
     const bool aborted = driver.Stopped();
@@ -186,8 +188,9 @@ int GridCalculation(LightingContext& c, int full3D, int lightType) {
     fb.ClearStop();
     fb.Status("Calculation aborted!", "");
     fb.Progress(-1.0f);
+    // The nodes done are on show (the last batches were drawn as the run
+    // stopped); the caller draws the grid once more in its own flags.
     legend.Invalidate();
-    if (c.redraw) c.redraw();
     return 0;
   }
   if (!legend.scaleLocked || titleChanged) g.AutoRange(1.0f);
@@ -237,7 +240,11 @@ int PointCalculation(LightingContext& c, int lightType) {
                                  marking ? &res.marks : nullptr) ? 1 : -1;
         },
         [&](int finished) { fb.Progress(float(b + finished) / float(shown.size())); });
-    if (marking) DrawTestPoints(c, out, b, e);
+    if (marking) {
+      std::vector<std::vector<Vector3D>> pending;
+      for (int i = b; i < e; ++i) pending.push_back(std::move(out[size_t(i)].marks));
+      DrawTestPoints(c, pending);
+    }
     for (int i = b; i < e; ++i) {
       const NodeResult& res = out[size_t(i)];
       if (res.done < 0) {

@@ -1,5 +1,7 @@
 #include "app/window/side_panel_parts.h"
 
+#include "analysis/lighting/ui/lighting_parts.h"
+
 #include "app/selection_stepping.h"
 
 #include <cmath>
@@ -55,8 +57,9 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   pages_->setObjectName("PageControlPanels");
   SelectionPageHost h;
   h.applied = [this](const ApplyOutcome& out) {
-    // The outside zone's design sky is the lighting analysis's.
-    if (out.designSky) program_.Analysis().settings.designSky = int32_t(std::lround(panels_->facts.designSky));
+    // The outside zone's design sky is the lighting analysis's; the daylight
+    // levels shown follow it.
+    if (out.designSky) ApplyDesignSky(program_, float(std::lround(panels_->facts.designSky)));
     if (out.addNode) AddTypedNode();
     Applied(out.redraw, out.changed, out.zoneRenamed);
   };

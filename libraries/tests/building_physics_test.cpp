@@ -63,10 +63,33 @@ TEST(BuildingPhysics, AudienceAndAirAbsorption) {
   EXPECT_EQ(CalcAudienceAbsorption(-1, 100, 0, 0.5f), 0.0f);
   EXPECT_EQ(CalcAudienceAbsorption(3, 0, 0, 0.5f), 0.0f);
   EXPECT_EQ(CalcAudienceAbsorption(3, 100, -1, 0.5f), 0.0f);
-  const float air[] = {0.001f, 0.002f, 0.003f, 0.003f, 0.01f, 0.024f, 0.05f, 0.12f, 0.125f};
-  for (int band = 0; band < 9; ++band) EXPECT_EQ(GetAirAbsorption(band), air[band]);
   EXPECT_EQ(GetAirAbsorption(9), 0.0f);
   EXPECT_EQ(GetAirAbsorption(-1), 0.0f);
+}
+
+// The attenuation of sound in air by ISO 9613-1 (equations 3 to 5 and annex
+// B), in dB per metre, at temperature t (degrees C), relative humidity h
+// (%) and pressure p (kPa).
+static double Iso9613Attenuation(double f, double t, double humidity, double p) {
+  const double pr = 101.325, t0 = 293.15, t01 = 273.16, T = t + 273.15;
+  const double psat = pr * std::pow(10.0, -6.8346 * std::pow(t01 / T, 1.261) + 4.6151);
+  const double h = humidity * (psat / pr) / (p / pr);  // molar concentration of water vapour, %
+  const double frO = (p / pr) * (24.0 + 4.04e4 * h * (0.02 + h) / (0.391 + h));
+  const double frN = (p / pr) * std::pow(T / t0, -0.5) * (9.0 + 280.0 * h * std::exp(-4.170 * (std::pow(T / t0, -1.0 / 3.0) - 1.0)));
+  return 8.686 * f * f *
+         (1.84e-11 * (pr / p) * std::sqrt(T / t0) +
+          std::pow(T / t0, -2.5) * (0.01275 * std::exp(-2239.1 / T) / (frO + f * f / frO) +
+                                    0.1068 * std::exp(-3352.0 / T) / (frN + f * f / frN)));
+}
+
+TEST(BuildingPhysics, AirAbsorptionIsIso9613At20DegreesAnd50Percent) {
+  // The standard's own table at 20 C and 50 %: 4.66 dB/km at 1 kHz.
+  EXPECT_NEAR(Iso9613Attenuation(1000.0, 20.0, 50.0, 101.325), 0.00466, 0.00001);
+  const double frequencies[9] = {63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+  for (int band = 0; band < 9; ++band) {
+    const double iso = Iso9613Attenuation(frequencies[band], 20.0, 50.0, 101.325);
+    EXPECT_NEAR(GetAirAbsorption(band), iso, 0.002 * iso) << OctaveBandName(band);
+  }
 }
 
 TEST(BuildingPhysics, ColourLuminanceAndReflectance) {

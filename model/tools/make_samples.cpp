@@ -183,6 +183,56 @@ void SiteWithNeighbours(Sample& s) {
   s.Views({-30000, -30000, 0}, {40000, 30000, 18000});
 }
 
+// A community hall with a foyer: two thermal zones built of the library's
+// materials (carpeted slab, plastered brick cavity walls, an insulated tiled
+// roof, double glazing, a timber door), the hall's seating and a speaker on
+// its stage, so the thermal and acoustic analyses run on it as shipped.
+void CommunityHall(Sample& s) {
+  auto use = [&s](int object, const char* element) { s.model.objects[object].material = s.elements.FindElement(element); };
+  auto clad = [&](int firstFace) {
+    use(firstFace - 2, "ConcreteSlab_OnGround");
+    use(firstFace - 1, "TiledRoof_Insulated");
+    for (int w = 0; w < 4; ++w) use(firstFace + w, "BrickCavity_Plastered");
+  };
+  const int hall = s.Zone("Hall", 0xB0E0FF);
+  const int foyer = s.Zone("Foyer", 0xC0FFC0);
+  const int hallSouth = s.Box(hall, {0, 0, 0}, {12000, 8000, 4500});
+  clad(hallSouth);
+  for (float x0 : {1500.0f, 7500.0f})
+    use(s.WindowInY(hallSouth, 0.0f, x0, x0 + 3000.0f, 1000.0f, 2800.0f), "DoubleGlazed_AluminiumFrame");
+  use(s.WindowInY(hallSouth + 2, 8000.0f, 4500.0f, 7500.0f, 1200.0f, 2800.0f), "DoubleGlazed_AluminiumFrame");
+  const int foyerSouth = s.Box(foyer, {12000, 0, 0}, {16000, 8000, 3000});
+  clad(foyerSouth);
+  use(s.WindowInY(foyerSouth, 0.0f, 12800.0f, 15200.0f, 900.0f, 2400.0f), "DoubleGlazed_AluminiumFrame");
+  const int door = s.Surface(foyer, kDoor, {{16000, 3400, 0}, {16000, 4600, 0}, {16000, 4600, 2100}, {16000, 3400, 2100}});
+  s.model.LinkObjects(foyerSouth + 1, door, kLinkInPlane | kLinkInside);
+  use(door, "SolidTimber_Door");
+  // The speaker on the stage at the west end, aimed down the hall.
+  const int speaker = s.Object(hall, kSpeaker, kObjLine, {{1200, 4000, 1800}, {2200, 4000, 1800}});
+  use(speaker, "Omni_Speaker");
+  // Heated and cooled while in use (8:00 to 22:00 every day), the foyer
+  // heated only.
+  for (int zone : {hall, foyer}) {
+    ZoneData& z = s.model.zones[zone];
+    z.flags |= kZoneThermal;
+    z.systemType = zone == hall ? 3 : 4;
+    z.systemWeekdayStart = z.systemWeekendStart = 8;
+    z.systemWeekdayStop = z.systemWeekendStop = 22;
+  }
+  s.model.SetZoneVolume(hall, 12.0f * 8.0f * 4.5f, 0);
+  s.model.SetZoneVolume(foyer, 4.0f * 8.0f * 3.0f, 0);
+  ZoneData& h = s.model.zones[hall];
+  h.occupants = 120;
+  h.percentageFull = 50;
+  h.seatingType = 1;  // cloth-covered
+  s.Site("Lyon", 45.8f, 4.8f, 15.0f, 172, 12.0f);
+  s.Project("Community hall", "S-004", "A hall with a foyer, two thermal zones and a speaker",
+            "A 12 x 8 m hall, 4.5 m high, with 120 cloth-covered seats and a speaker on its stage; a 4 x 8 m "
+            "foyer, 3 m high. Carpeted slab, plastered brick cavity walls, an insulated tiled roof, double "
+            "glazing.");
+  s.Views({0, 0, 0}, {16000, 8000, 4500});
+}
+
 struct SampleSpec {
   const char* name;
   void (*build)(Sample&);
@@ -191,6 +241,7 @@ constexpr SampleSpec kSamples[] = {
     {"box_room.olx", BoxRoom},
     {"small_house.olx", SmallHouse},
     {"site_with_neighbours.olx", SiteWithNeighbours},
+    {"community_hall.olx", CommunityHall},
 };
 
 bool WriteSamples(const std::string& folder) {

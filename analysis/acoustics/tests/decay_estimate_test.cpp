@@ -3,15 +3,72 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "analysis/acoustics/decay_estimate.h"
 #include "analysis/acoustics/ray_generation.h"
 #include "analysis/acoustics/tests/support/acoustic_scene.h"
 #include "common/work_feedback.h"
+#include "libraries/building_physics.h"
 
 using acoustictest::BoxRoom;
 
 namespace {
+
+// The T30 of a box room with specular walls, worked out without the ray
+// engine: a ray of direction d crosses the walls at right angles to an axis
+// every L / |d| of its path, the two in turn, so after a path r its energy
+// is the product of (1 - alpha) of each face for each crossing, times the
+// air's loss (dB per metre). The mean over the rays' directions, integrated
+// backwards (Schroeder), gives the decay curve; T30 is its fall between -5
+// and -35 dB, fitted by least squares and taken to 60 dB. Sizes in metres;
+// alpha: x low, x high, y low, y high, z low, z high. (In such a room the
+// late decay belongs to the few rays that graze the absorbing faces, so
+// the reference takes the estimate's own directions, not a sample of its
+// own.)
+double SpecularBoxT30(const double size[3], const double source[3], const double alpha[6], double airDbPerM,
+                      const std::vector<Vector3D>& directions) {
+  const double c = 343.7, dt = 0.002;  // m/s, s
+  const int steps = 15000;             // 30 s
+  std::vector<double> mean(steps, 0.0);
+  const double air = std::pow(10.0, -0.1 * airDbPerM * dt * c);
+  for (const Vector3D& v : directions) {
+    const double d[3] = {v.x, v.y, v.z};
+    // Per axis: the path to the next crossing, the path between crossings,
+    // and what the faces keep in turn (the one it heads for first).
+    double next[3], period[3], keep[3][2];
+    for (int a = 0; a < 3; ++a) {
+      const double m = std::fabs(d[a]);
+      next[a] = m < 1e-12 ? 1e300 : (d[a] > 0 ? size[a] - source[a] : source[a]) / m;
+      period[a] = m < 1e-12 ? 1e300 : size[a] / m;
+      keep[a][0] = 1.0 - alpha[2 * a + (d[a] > 0 ? 1 : 0)];
+      keep[a][1] = 1.0 - alpha[2 * a + (d[a] > 0 ? 0 : 1)];
+    }
+    int crossings[3] = {0, 0, 0};
+    double e = 1.0;
+    for (int j = 0; j < steps && e > 1e-14; ++j) {
+      const double r = j * dt * c;
+      for (int a = 0; a < 3; ++a)
+        while (r >= next[a]) {
+          e *= keep[a][crossings[a]++ % 2];
+          next[a] += period[a];
+        }
+      mean[size_t(j)] += e / double(directions.size());
+      e *= air;
+    }
+  }
+  std::vector<double> left(steps + 1, 0.0);
+  for (int j = steps - 1; j >= 0; --j) left[size_t(j)] = left[size_t(j + 1)] + mean[size_t(j)];
+  double n = 0, st = 0, stt = 0, sl = 0, stl = 0;
+  for (int j = 0; j < steps; ++j) {
+    const double l = 10.0 * std::log10(left[size_t(j)] / left[0]);
+    if (l > -5.0 || l < -35.0) continue;
+    const double t = j * dt;
+    n += 1, st += t, stt += t * t, sl += l, stl += t * l;
+  }
+  const double rate = -(stl - st * sl / n) / (stt - st * st / n);
+  return 60.0 / rate;
+}
 
 class DecayEstimateTest : public ::testing::Test {
  protected:
@@ -48,6 +105,70 @@ TEST_F(DecayEstimateTest, TheCurvesFallAtEyringsRate) {
     EXPECT_NEAR(rate, 60.0 / c.eyring, 0.15 * 60.0 / c.eyring) << c.alpha;
     EXPECT_NEAR(store.results.meanFreePath / 1000.0, 6.667, 0.03 * 6.667);
     EXPECT_NEAR(store.results.meanAbsorption[4], c.alpha, 1e-5);
+  }
+}
+
+// A slow room, 8 x 6 x 3 m with a carpeted floor, a tile ceiling and
+// plastered walls (the coefficients of the library's elements): its rays
+// that graze the floor and ceiling take many seconds to die away. From the
+// default 1.5 s the pilot rays widen the time range; each band's T30 is
+// then the box's own (worked out above) or plainly not given. A curve cut
+// at 1.5 s never yields one.
+TEST_F(DecayEstimateTest, ASlowRoomsT30IsRightOrNotGiven) {
+  const double carpet[9] = {0.02, 0.08, 0.24, 0.57, 0.69, 0.71, 0.73, 0.73, 0.73};
+  const double tile[9] = {0.3, 0.29, 0.1, 0.05, 0.04, 0.07, 0.09, 0.1, 0.1};
+  const double plaster[9] = {0.01, 0.01, 0.01, 0.02, 0.02, 0.02, 0.03, 0.03, 0.03};
+  const double size[3] = {8.0, 6.0, 3.0}, source[3] = {2.3, 2.6, 1.4};
+  BoxRoom room({8000, 6000, 3000}, {2300, 2600, 1400});
+  for (int k = 0; k < 9; ++k) {
+    room.absorption.Set(room.firstFace, k, float(carpet[k]));
+    room.absorption.Set(room.firstFace + 1, k, float(tile[k]));
+    for (int w = 2; w < 6; ++w) room.absorption.Set(room.firstFace + w, k, float(plaster[k]));
+  }
+  struct Run {
+    const char* what;
+    int pilots;
+    int depth;
+  } runs[] = {{"default settings", 24, 16}, {"cut at 1.5 s, no pilots", 0, 400}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    RayManagementClass store;
+    DecayEstimateSettings settings;
+    settings.rays = 1000;
+    settings.seed = 23;
+    settings.pilotRays = run.pilots;
+    settings.timeRangeMs = 1500.0;
+    settings.depth = run.depth;
+    DecayEstimate d;
+    ASSERT_EQ(EstimateDecay(store, room.model, room.analysis, room.absorption, quiet, settings, d, message), 1);
+    std::vector<Vector3D> directions;
+    for (int i = 0; i < settings.rays; ++i) directions.push_back(DecayRayDirection(settings.seed, run.pilots + i));
+    int given = 0;
+    for (int band = 0; band < 9; ++band) {
+      const double alpha[6] = {plaster[band], plaster[band], plaster[band], plaster[band], carpet[band], tile[band]};
+      const DecayFit fit = FitDecayTime(d, band);
+      if (!fit.reached()) {
+        EXPECT_NE(fit.reason, DecayFit::kNoDecay) << OctaveBandName(band);
+        continue;
+      }
+      ++given;
+      const double reference = SpecularBoxT30(size, source, alpha, GetAirAbsorption(band), directions);
+      EXPECT_NEAR(fit.seconds, reference, 0.05 * reference) << OctaveBandName(band);
+    }
+    if (run.pilots > 0) {
+      EXPECT_GE(d.timeRangeMs, 4000.0) << "the pilots widen the range of a slow room";
+      EXPECT_GE(given, 4);  // 500 Hz and up
+      for (int band = 0; band < 3; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << "these take some 15 s";
+    } else {
+      EXPECT_EQ(d.timeRangeMs, 1500.0);
+      for (int band = 0; band < 4; ++band) EXPECT_FALSE(FitDecayTime(d, band).reached()) << OctaveBandName(band);
+      // The report says which bands have no T30 and why.
+      const std::vector<std::string> report = DecayFitReport(d);
+      ASSERT_EQ(report.size(), 11u);
+      EXPECT_EQ(report[0], "Decay Fit T30 (-5 to -35 dB):");
+      EXPECT_EQ(report[1].rfind(" 63Hz:\tnot reached (", 0), 0u) << report[1];
+      EXPECT_EQ(report.back(), "A time range that fits the decay, the -60dB range or more bounces fits the rest.");
+    }
   }
 }
 

@@ -184,7 +184,8 @@ TEST_F(RayGeneration, TheCubeAgreesWithRoomAcoustics) {
     EXPECT_NEAR(s.results.meanAbsorption[0], c.alpha, 1e-6);
     EXPECT_NEAR(s.results.reverbTime, c.eyring, 0.10 * c.eyring) << c.alpha;
     // Node n's reflected level: (n + 1) x 10 log10(1 - alpha) less the air
-    // loss of its path (stored in tenths, truncated).
+    // loss of its path at 63 Hz, 0.122 dB/km by ISO 9613-1 (stored in
+    // tenths, truncated).
     const RayRecord& r = s.Ray(17);
     double path = 0.0;
     Vector3D q = s.results.sourcePoint;
@@ -192,7 +193,7 @@ TEST_F(RayGeneration, TheCubeAgreesWithRoomAcoustics) {
       const RayNode& node = s.Node(r.firstNode + n);
       path += Distance3D(q, node.Position());
       q = node.Position();
-      const double expected = (n + 1) * 10.0 * std::log10(1.0 - c.alpha) - 0.001 * path * 0.001;
+      const double expected = (n + 1) * 10.0 * std::log10(1.0 - c.alpha) - 0.000122451 * path * 0.001;
       EXPECT_NEAR(node.GetReflectedLevel(), expected, 0.1001) << n;
       EXPECT_NEAR(node.time, path / 343.7, 1e-3 * node.time + 1e-3);
     }

@@ -69,8 +69,9 @@ TEST(Reverberation, SeatsOccupantsAndAir) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(AudienceAbsorption(3, c.audience), c.absorption, 1e-9) << c.audience.seating;
-  // The air term is 4 m V, m the energy attenuation of the dB-per-metre table.
-  EXPECT_NEAR(AirAbsorptionTerm(6, 1000.0), 4.0 * 0.05 / 4.3429448 * 1000.0, 1e-6);
+  // The air term is 4 m V, m the energy attenuation of the dB-per-metre table
+  // (ISO 9613-1 at 4 kHz, 20 C and 50 %: 29.67 dB/km).
+  EXPECT_NEAR(AirAbsorptionTerm(6, 1000.0), 4.0 * 0.0296655 / 4.3429448 * 1000.0, 0.01);
   RoomAbsorption r = Box(10, 5, 4, 0.35, 0.60, 0.15);
   const double dry = ReverbTime(kSabine, 6, r, {200.0, {}, false});
   const double wet = ReverbTime(kSabine, 6, r, {200.0, {}, true});

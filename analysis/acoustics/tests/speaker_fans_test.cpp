@@ -2,7 +2,9 @@
 // and first ray, tagged reflectors, hidden speakers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 #include <limits>
 
@@ -64,6 +66,37 @@ TEST_F(SpeakerFans, TheDefaultFanIsVerticalThroughTheAim) {
   }
   EXPECT_NEAR(r.paths[0].points[1].x, 10000.0f, 1.0f);  // ray 0 towards the aim
   EXPECT_NEAR(r.paths[90].points[1].z, 10000.0f, 1.0f);  // 90 degrees points up
+}
+
+// With two speakers the paths come to the window as their blocks are
+// traced, in speaker and ray order, and the progress runs once over both
+// fans (it passed 1 after the first fan).
+TEST_F(SpeakerFans, PathsComeAsTracedAndTheProgressCoversEveryFan) {
+  raytest::AddObjectWithNodes(room.model, room.zone, kSpeaker, kObjLine, {{3000, 5000, 5000}, {3000, 6000, 5000}});
+  LinkedRaySettings s;
+  s.increment = 0.25f;  // 1440 rays a fan, three blocks
+  std::vector<float> progress;
+  quiet.progress = [&progress](float f) { progress.push_back(f); };
+  std::vector<FanPath> seen;
+  FanResult r;
+  ASSERT_EQ(TraceSpeakerFans(room.model, room.analysis, s, quiet, r, true,
+                             [&seen](const FanPath& p) { seen.push_back(p); }),
+            1);
+  EXPECT_EQ(r.speakers, 2);
+  ASSERT_EQ(r.paths.size(), 2u * 1440u);
+  ASSERT_EQ(seen.size(), r.paths.size());
+  for (size_t i = 0; i < seen.size(); i += 97) {
+    EXPECT_EQ(seen[i].speaker, r.paths[i].speaker) << i;
+    EXPECT_EQ(seen[i].points, r.paths[i].points) << i;
+  }
+  EXPECT_LT(r.paths.front().speaker, r.paths.back().speaker);
+  float most = 0.0f;
+  for (float f : progress) {
+    EXPECT_LE(f, 1.0001f);
+    if (f >= 0.0f) most = std::max(most, f);
+  }
+  EXPECT_GT(most, 0.99f);
+  EXPECT_LT(progress.front(), 0.5f);
 }
 
 TEST_F(SpeakerFans, OnlyTaggedReflectorsAndHiddenSpeakers) {

@@ -547,18 +547,19 @@ void AcousticResponsePage::EstimatedReverberation(bool byButton) {
     }
     estimate = std::move(out);
     // The estimate may have widened the range and deepened the trace.
-    SetControlNumber(EditResponseTime, "%0.2f", float(estimate.timeRangeMs * kDecayCurvePoints / kDecaySteps * 0.001));
+    SetControlNumber(EditResponseTime, "%0.2f", float(estimate.timeRangeMs * 0.001));
     EditBounces->setText(QString::number(std::max(0, estimate.depth - 1)));
+    analysis.SetMaxReflections(estimate.depth);  // the depth the pilots raised stays
     e.graphCode = kGraphDecay;
     e.resultState = 3;
     // The curves in the graph data: 100 rows of the nine bands.
     for (int i = 0; i < kDecayCurvePoints; ++i)
       for (int k = 0; k < kOctaveBands; ++k)
         e.graph->rows[i][k] = estimate.curves.empty() ? 0.0f : float(estimate.Curve(i, k));
-    g.drawing.view.modelMax.x = float(estimate.timeRangeMs * kDecayCurvePoints / kDecaySteps);
+    g.drawing.view.modelMax.x = float(estimate.timeRangeMs);
   }
   derivedTimes = DeriveReverbTimes(rays, HitSurfaces(program_.Model(), program_.Library()),
-                                   analysis.GetMaxReflections(), program_.CurrentFile());
+                                   analysis.GetMaxReflections(), program_.CurrentFile(), &estimate);
   SetUtf8Lines(MemoResponse, derivedTimes.lines);
   if (reuse) {
     ShowDerivedCurve();

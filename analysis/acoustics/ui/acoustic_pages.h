@@ -43,7 +43,7 @@ class ReverberationPage : public QWidget, public ResultsPage {
  public:
   ReverberationPage(ProgramInterface& program, ResultsParts& results);
   void PageShown() override;
-  std::string HelpTopic() const override { return "menus/calculate.htm"; }
+  std::string HelpTopic() const override { return "technical/dialog-boxes/calc-reverb-tab.htm"; }
 
   // "&Recalculate": the report, the series and the zone's times; false when
   // the adjacency check was declined (nothing changed).
@@ -83,7 +83,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
  public:
   AcousticResponsePage(ProgramInterface& program, ResultsParts& results, ReverberationPage& reverb);
   void PageShown() override;
-  std::string HelpTopic() const override { return "menus/calculate.htm"; }
+  std::string HelpTopic() const override { return "technical/dialog-boxes/calc-acoustic-tab.htm"; }
   void PageLeft() override {}
 
   // "&Recalculate" (byButton: a click, which always runs a new estimate).

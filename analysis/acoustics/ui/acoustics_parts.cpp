@@ -140,22 +140,32 @@ void AcousticsParts::DrawRays(int full) {
 
 void AcousticsParts::DrawFans() {
   Model3DClass& model = program_.Model();
-  ++busy_;
-  {
-    CalculationGuard guard;  // no command changes the model while the fans are traced
-    TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_);
-  }
-  --busy_;
   Draw3DClass& d = window_.Canvas().canvas;
   d.SetPen(TColor(model.highlightColour), psSolid, 1);
-  for (const FanPath& p : lastFans_.paths) {
+  // Each path drawn as soon as it is traced; the view brought up to date
+  // after the first 51 paths and then every 51, a few times a second at
+  // most (a fine fan has hundreds of thousands).
+  QElapsedTimer shown;
+  int drawn = 0;
+  auto draw = [&](const FanPath& p) {
     for (size_t i = 1; i + 1 < p.points.size(); ++i)
       d.DrawLine3D(p.points[i - 1].x, p.points[i - 1].y, p.points[i - 1].z, p.points[i].x, p.points[i].y,
                    p.points[i].z);
     const Vector3D& a = p.points[p.points.size() - 2];
     const Vector3D& b = p.points.back();
     d.DrawDimensionLine(a.x, a.y, a.z, b.x, b.y, b.z, 0.25f);
+    if (++drawn % 51 == 0 && (!shown.isValid() || shown.elapsed() >= 40)) {
+      d.UpdateControl();
+      ++fanRepaints;
+      shown.restart();
+    }
+  };
+  ++busy_;
+  {
+    CalculationGuard guard;  // no command changes the model while the fans are traced
+    TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_, true, draw);
   }
+  --busy_;
   if (lastFans_.speakers == 0) {
     model.displayMode = 0;
     program_.Messages().Show(kNoFanSourceMessage, kSetOk, kKindMessage);

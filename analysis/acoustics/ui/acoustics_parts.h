@@ -57,6 +57,8 @@ class AcousticsParts : public InstalledPart {
   bool Busy() const { return busy_ > 0; }
   // The rays the last generation drew as it stored them (flag 4).
   int tracedDrawn = 0;
+  // The times the view was brought up to date while fans were traced.
+  int fanRepaints = 0;
 
  private:
   void ShowCounts();

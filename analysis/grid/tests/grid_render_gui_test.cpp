@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -213,3 +214,104 @@ TEST(GridRender, EditModeDrawsNoLegendBands) {
   // The legend column stands at the right edge; in edit mode it is blank.
   for (int y = 30; y < 120; y += 10) EXPECT_EQ(FromQRgb(image.pixel(kWidth - 20, y)), clWhite) << y;
 }
+
+namespace {
+
+// The grid's scale lines in an axonometric view: the upright axis, which
+// carries the values, is labelled with the shown channel's units instead
+// of the axis letter; another unit gives another label, and nothing else
+// of the picture changes.
+TEST(GridRender, TheUprightScaleLineIsLabelledWithTheUnits) {
+  auto draw = [](const char* units) {
+    Scene s;
+    s.canvas.Image()->fill(Qt::black);
+    s.d.ViewKey(kAxonometric, 0, KeyModifiers{});
+    BaseGridClass& g = s.t.grid;
+    s.FillHill();
+    g.SetChannelName(0, "Daylight Levels", units, 0);
+    g.header.displayFlags = kGridShowAxis | kGridShowLines;
+    g.AutoRange(1.0f);
+    g.header.contourStep = 1.0f;
+    s.t.legend.Invalidate();
+    g.Draw();
+    EXPECT_EQ(s.d.axisLabels[0], nullptr) << "the label is the grid's only while it draws";
+    return s.Picture();
+  };
+  const QImage lux = draw("Lux"), percent = draw("%");
+  EXPECT_TRUE(olx::testing::MatchesReferencePicture(lux, "analysis/grid/tests/data/grid_axis_units.png",
+                                                   "grid_axis_units"));
+  // Only the label differs: a small patch of the picture.
+  QRect changed;
+  for (int y = 0; y < lux.height(); ++y)
+    for (int x = 0; x < lux.width(); ++x)
+      if (lux.pixel(x, y) != percent.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_FALSE(changed.isEmpty());
+  EXPECT_LT(changed.width(), 40);
+  EXPECT_LT(changed.height(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid much finer than the pixels draws a cell of several nodes where a
+// cell would be under a pixel and a half (and its lines three pixels
+// apart), so that a 2000 x 2000 grid draws as fast as a coarse one. What
+// shows stays right: over a ramp of values across x every pixel of the
+// grid has the colour of the value at that place, and the lines are lines,
+// not a blue fill.
+TEST(GridRender, AFineGridDrawsRightInAFewCellsAPixel) {
+  Scene s(600, 400);
+  BaseGridClass& g = s.t.grid;
+  const float x0 = g.header.minExtent[0], x1 = g.header.maxExtent[0];
+  for (int r = 0; r < g.header.rows; ++r)
+    for (int c = 0; c < g.header.cols; ++c) g.SetValue(c, r, 10.0f * float(c) / float(g.header.cols - 1), 0);
+  g.header.displayFlags = kGridShowShading;
+  g.header.displayMin = 0;
+  g.header.displayMax = 10;
+  g.header.contourStep = 1;
+  s.t.legend.Invalidate();
+  g.Draw();
+  const QImage shaded = s.Picture();
+  int checked = 0, wrong = 0;
+  for (float fy : {0.25f, 0.5f, 0.75f})
+    for (int k = 1; k < 40; ++k) {
+      Vector3D p;
+      g.GridToModelPoint(float(g.header.cols - 1) * float(k) / 40.0f, float(g.header.rows - 1) * fy, &p);
+      const float value = 10.0f * (p.x - x0) / (x1 - x0);
+      const TColor drawn = FromQRgb(shaded.pixel(Screen(s.d, p)));
+      const TColor want = s.t.legend.GetValueColour(value);
+      ++checked;
+      // The colour of the value there, give or take a pixel's worth of the
+      // ramp (some 50 levels of a channel a unit of value).
+      bool near = true;
+      for (int shift : {0, 8, 16}) near = near && std::abs(int((drawn >> shift) & 0xFF) - int((want >> shift) & 0xFF)) <= 24;
+      wrong += !near;
+    }
+  EXPECT_EQ(wrong, 0) << "of " << checked;
+
+  Scene lines(600, 400);
+  lines.t.grid.header.displayFlags = kGridShowLines;
+  lines.t.legend.Invalidate();
+  lines.t.grid.Draw();
+  const QImage mesh = lines.Picture();
+  Vector3D mid;
+  lines.t.grid.GridToModelPoint(300.0f, 200.3f, &mid);
+  const int y = Screen(lines.d, mid).y();
+  Vector3D a, b;
+  lines.t.grid.GridToModelPoint(0.0f, 200.0f, &a);
+  lines.t.grid.GridToModelPoint(599.0f, 200.0f, &b);
+  // Across the columns' lines on the pixel rows between the rows' lines.
+  int blue = 1 << 30, across = 0;
+  for (int dy = 0; dy < 8; ++dy) {
+    int n = 0;
+    across = 0;
+    for (int x = Screen(lines.d, a).x() + 2; x < Screen(lines.d, b).x() - 2; ++x, ++across)
+      n += FromQRgb(mesh.pixel(x, y + dy)) == 0xFF0000;
+    blue = std::min(blue, n);
+  }
+  EXPECT_GT(blue, across / 8) << "the lines of the columns";
+  EXPECT_LT(blue, across / 2) << "not a blue fill";
+}
+
+}  // namespace

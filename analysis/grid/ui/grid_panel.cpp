@@ -1,5 +1,6 @@
 #include "analysis/grid/ui/grid_panel.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -8,6 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSet>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,6 +188,7 @@ GridPanel::GridPanel(BaseGridClass& grid, LegendClass& legend, QWidget* parent)
   calcButton = new QPushButton(QStringLiteral("Pe&rform Calculation..."), calc);
   cl->addWidget(calcButton);
   connect(calcButton, &QPushButton::clicked, this, &GridPanel::Calculate);
+  for (QRadioButton* kind : calcKind) connect(kind, &QRadioButton::toggled, this, [this] { ShowCalculateButton(); });
   layout->addWidget(calc);
   layout->addStretch();
   UpdateFromGrid();
@@ -217,7 +222,35 @@ void GridPanel::UpdateFromGrid() {
   SetControlNumber(editBase, "%0.1f", grid_.planePosition);
   showButton->setChecked(grid_.header.shownInViews != 0);
   WriteRange();
+  ShowCalculateButton();
   --busy;
+}
+
+void GridPanel::ShowCalculateButton() {
+  // The calculations work on the shown grid; a CFD result file brings its own.
+  const bool cfd = calcKind[4]->isChecked();
+  calcButton->setText(cfd ? QStringLiteral("Load OU&TPUT File...") : QStringLiteral("Pe&rform Calculation..."));
+  calcButton->setEnabled(grid_.header.shownInViews != 0 || cfd);
+  YieldMenuMnemonics();
+}
+
+void GridPanel::YieldMenuMnemonics() {
+  const QMainWindow* frame = nullptr;
+  for (QWidget* w = parentWidget(); w && !frame; w = w->parentWidget()) frame = qobject_cast<QMainWindow*>(w);
+  if (!frame || !frame->menuBar()) return;
+  QSet<QKeySequence> menus;
+  for (const QAction* a : frame->menuBar()->actions()) {
+    const QKeySequence key = QKeySequence::mnemonic(a->text());
+    if (!key.isEmpty()) menus.insert(key);
+  }
+  // The letter stays underlined; only the key goes to the menu.
+  for (QAbstractButton* b : findChildren<QAbstractButton*>())
+    if (menus.contains(QKeySequence::mnemonic(b->text()))) b->setShortcut(QKeySequence());
+}
+
+void GridPanel::showEvent(QShowEvent* event) {
+  YieldMenuMnemonics();
+  QWidget::showEvent(event);
 }
 
 void GridPanel::FlagClicked(QCheckBox* box) {

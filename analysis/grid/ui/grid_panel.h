@@ -42,6 +42,14 @@ class GridPanel : public QWidget {
   void GotoExtent(bool maximum);
   void Animate(bool saveFrames);
   void Calculate();
+  // The calculation button: "Load OU&TPUT File..." with "&Load CDF Data"
+  // chosen, else "Pe&rform Calculation..."; enabled while the grid is shown
+  // in the views or the CFD load is chosen.
+  void ShowCalculateButton();
+  // A letter the main window's menu bar answers to (Alt+C for "&Calculate")
+  // opens that menu: the panel's buttons with the same mnemonic give up
+  // their key.
+  void YieldMenuMnemonics();
 
   // The command numbers the panel's buttons run (0: the button does nothing).
   struct Commands {
@@ -93,6 +101,7 @@ class GridPanel : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Redraw();

@@ -59,7 +59,7 @@ class GridParts::Hooks : public GridHooks {
   }
   void ClearStatus() override {
     parts_.program_.Status().ShowStatus(nullptr, "");
-    parts_.program_.Status().ShowProgress(-1.0f);
+    parts_.program_.Status().SetProgress(-1.0f);
   }
   void Progress(float fraction) override { parts_.program_.Status().ShowProgress(fraction); }
   // The grid's drawing never processes events: what they would run (a
@@ -279,6 +279,11 @@ void GridParts::DrawLayer() {
     ~Drawing() { on = was; }
   } drawing(drawing_);
   if (beforeDraw) beforeDraw();
+  // The grid draws its texts, legend and scale lines in the view's colours
+  // (black on the black canvas hid the legend's titles and units).
+  const Model3DClass& m = program_.Model();
+  TheGrid.foregroundColour = uint32_t(m.baseColour);
+  TheGrid.backgroundColour = uint32_t(m.backgroundColour);
   if (TheGrid.header.shownInViews && TheGrid.HasNodes()) TheGrid.Draw();
 }
 

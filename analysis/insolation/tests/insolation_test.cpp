@@ -306,7 +306,7 @@ TEST(InsolationGrid, ChannelsTitleAndSettingsAfterARun) {
   const char* names[5] = {"Average Daily Total", "Average Daily Direct", "Average Daily Diffuse", "Average Daily PAR",
                           "Diffuse Fraction"};
   for (int ch = 0; ch < 5; ++ch) EXPECT_EQ(r.t.grid.ChannelName(ch), names[ch]);
-  EXPECT_EQ(r.t.grid.ChannelUnits(0), "Wh");
+  EXPECT_EQ(r.t.grid.ChannelUnits(0), "Wh/m\xB2");  // per square metre of the node's plane
   EXPECT_EQ(r.t.grid.resultsPresent, 1);
   EXPECT_EQ(r.t.grid.header.displayFlags, 0u);  // the run's display changes are put back
   // Only the period chosen is kept; the days and everything else stay.

@@ -94,7 +94,7 @@ int InsolationParts::SpatialComfort() {
   if (done && c.fallbackZones > 0)
     c.lastMessage = "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.";
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
-  program_.Status().ShowProgress(-1.0f);
+  program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
   return done;
@@ -140,7 +140,7 @@ int InsolationParts::Insolation() {
     grid_.SetCalculating(false);
   }
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
-  program_.Status().ShowProgress(-1.0f);
+  program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
@@ -184,7 +184,7 @@ int InsolationParts::ShadingPotential() {
     status = text;
   }
   program_.Status().ShowStatus(status.c_str(), "");
-  program_.Status().ShowProgress(-1.0f);
+  program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
@@ -214,7 +214,7 @@ int RunSolarStress(ProgramInterface& program, SunPathDiagram& d, int object) {
   }
   if (!done) AbortRequested.store(0);
   program.Status().ShowStatus(nullptr, "");
-  program.Status().ShowProgress(-1.0f);
+  program.Status().SetProgress(-1.0f);
   return done;
 }
 

@@ -22,11 +22,22 @@ using namespace raytest;
 
 namespace {
 
+// The library holds an element for each of the test materials, as the
+// program's library holds every material its models use (a material it does
+// not hold is no material). Their type is none, so the objects' own types
+// tell windows and voids, as before the library knew them.
+void HoldTestMaterials(LibraryClass& library) {
+  for (int m : {kOpaque, kGlass, kHalfGlass, kLightBulb}) {
+    while (library.GetCount() <= m) library.AddElementSlot();
+    library.GetElement(m)->type = -1;
+  }
+}
 
 struct Scene {
   Scene() : engine(&model), feedback(flag) {
     ResetModel(model);
     zone = AddZone(model, "Room", kZoneThermal);
+    HoldTestMaterials(library);
   }
   LightingResults At(const Vector3D& p, const LightingOptions& o, Vector3D* vector = nullptr, float* irc = nullptr) {
     LightingEngine light(model, engine, &library);
@@ -207,6 +218,61 @@ TEST(LightAtPoint, WindowsAreKnownByTheirElementsType) {
   }
 }
 
+// A room whose surfaces have no material takes the usual design values
+// (floor 20 %, walls 50 %, ceiling 70 %, clear glass passing 86 %): the
+// same light as the room built of elements of those reflectances. What a
+// missing element gave before, white (90 %) everywhere, lit the back of the
+// room twice as much. The warning lists each surface with its value.
+TEST(LightAtPoint, SurfacesWithoutMaterialTakeTypicalValues) {
+  Scene s;
+  BuildBoxRoomWithWindow(s.model);
+  while (s.library.GetCount() < 20) s.library.AddElementSlot();
+  // Elements of 20, 50 and 70 % and clear glass; and a white one.
+  s.elements.elements.elements[10] = {0.0f, 0.0f, 0.0f, 0x333333};
+  s.elements.elements.elements[11] = {0.0f, 0.0f, 0.0f, 0x7F8080};
+  s.elements.elements.elements[12] = {0.0f, 0.0f, 0.0f, 0xB3B3B3};
+  s.elements.elements.elements[13] = {0.86f, 0.0f, 0.0f, 0xFFFFFF};
+  s.elements.elements.elements[14] = {0.0f, 0.0f, 0.0f, 0xE6E6E6};  // 90 %
+  const int types[5] = {kFloor, kWall, kRoof, kWindow, kWall};
+  for (int e = 10; e < 15; ++e) s.library.GetElement(e)->type = types[e - 10];
+  auto build = [&s](bool bare, bool white) {
+    for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+      ObjectData& o = s.model.objects[k];
+      const int m = o.type == kFloor ? 10 : o.type == kWindow ? 13 : (o.type == kRoof || o.type == kCeiling) ? 12 : 11;
+      o.material = bare ? -1 : (white && m != 13 ? 14 : m);
+    }
+  };
+  LightingOptions o;
+  o.precision = 4;
+  const Vector3D back{2500, 3600, 850};
+  build(false, false);
+  const LightingResults designed = s.At(back, o);
+  build(true, false);
+  const LightingResults bare = s.At(back, o);
+  build(false, true);
+  const LightingResults white = s.At(back, o);
+  EXPECT_GT(designed[0], 0.1f);
+  EXPECT_NEAR(bare[0], designed[0], 0.02f * designed[0]);
+  EXPECT_NEAR(bare[2], designed[2], 0.02f * designed[2]);  // internally reflected
+  EXPECT_GT(white[0], 2.0f * bare[0]);
+
+  build(true, false);
+  const std::vector<SurfaceWithoutMaterial> list = SurfacesWithoutMaterial(s.model, s.library);
+  ASSERT_EQ(list.size(), 7u);
+  for (const SurfaceWithoutMaterial& d : list) {
+    const float expected = d.type == kFloor ? 0.2f : d.type == kRoof ? 0.7f : d.type == kWindow ? 0.08f : 0.5f;
+    EXPECT_FLOAT_EQ(d.reflectance, expected) << d.type;
+    EXPECT_FLOAT_EQ(d.transparency, d.type == kWindow ? 0.86f : 0.0f) << d.type;
+  }
+  const std::string warning = SurfacesWithoutMaterialWarning(s.model, list);
+  EXPECT_EQ(warning.rfind("WARNING: 7 surfaces have no material", 0), 0u) << warning;
+  EXPECT_NE(warning.find("  Floor 0 in Room: 20% reflectance\n"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("  Roof 1 in Room: 70% reflectance\n"), std::string::npos) << warning;
+  EXPECT_NE(warning.find(": 86% transmission\n"), std::string::npos) << warning;
+  build(false, false);
+  EXPECT_TRUE(SurfacesWithoutMaterial(s.model, s.library).empty());
+}
+
 // E = I cos(theta) / d^2 on a horizontal plane, d in metres.
 TEST(ElectricLight, ABareLampFollowsTheInverseSquareCosineLaw) {
   Scene s;
@@ -278,6 +344,7 @@ struct GridRun {
     c.legend = &t.legend;
     c.library = &library;
     c.feedback = &feedback;
+    HoldTestMaterials(library);
   }
   std::vector<GridNode> Run(bool parallel, CandidateSearch search, int type = 0) {
     c.parallel = parallel;

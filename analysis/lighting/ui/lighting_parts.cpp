@@ -7,6 +7,7 @@
 #include "analysis/grid/legend.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/grid/ui/grid_parts.h"
+#include "analysis/lighting/light_at_point.h"
 #include "analysis/lighting/lighting.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "analysis/lighting/ui/spatial_analysis_wizard.h"
@@ -19,6 +20,7 @@
 #include "commands/widgets/window_interface.h"
 #include "common/escape.h"
 #include "common/sun_position.h"
+#include "common/work_feedback.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 
@@ -28,6 +30,15 @@ namespace {
 constexpr std::int32_t kOptionShowTestPoints = 2048;
 constexpr int kNotifyAutonomy = 292;
 }  // namespace
+
+void ApplyDesignSky(ProgramInterface& program, float lux) {
+  LightingContext c;
+  c.model = &program.Model();
+  c.engine = &program.Analysis();
+  c.grid = &TheGrid;
+  c.legend = &TheModelLegend;
+  SetDesignSkyIlluminance(c, lux);
+}
 
 int LightingParts::Lighting() {
   Model3DClass& m = program_.Model();
@@ -39,6 +50,13 @@ int LightingParts::Lighting() {
   if (dialog.exec() != QDialog::Accepted) return 0;
   m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
   m.SetZoneProperty(0, 11, float(engine.settings.designSky));
+  // Surfaces without a material take typical values: the user hears which
+  // before the run (a script or peer goes on, the warning in the error log).
+  const std::vector<SurfaceWithoutMaterial> bare = SurfacesWithoutMaterial(m, program_.Library());
+  if (!bare.empty() &&
+      program_.Messages().Show(SurfacesWithoutMaterialWarning(m, bare), kSetOkCancel, kKindWarning, kResultOk) !=
+          kResultOk)
+    return 0;
   window_.Frame()->repaint();
   LightingContext c;
   c.model = &m;
@@ -54,12 +72,22 @@ int LightingParts::Lighting() {
   // "Display Test Points": a small cross where each ray stopped.
   c.markPoint = [this](const Vector3D& p) { window_.Canvas().canvas.DrawAxisCross(p.x, p.y, p.z, -2.0f); };
   c.showCanvas = [this] { window_.Canvas().canvas.UpdateControl(); };
+  // One bar over the whole run, shown for a script or a peer too (the
+  // model's own progress keeps quiet while their commands run); Esc, the
+  // flag and the status texts as the program's.
+  WorkFeedback& program = program_.Feedback();
+  WorkFeedback run(program.Flag());
+  run.escape = program.escape;
+  run.status = program.status;
+  run.step = program.step;
+  run.progress = [this](float fraction) { program_.Status().SetProgress(fraction); };
+  c.feedback = &run;
   CalculationGuard guard;
   grid_.SetCalculating(true);
   const int done = CalcLightLevels(c, dialog.Full3D(), dialog.LightType());
   grid_.SetCalculating(false);
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
-  program_.Status().ShowProgress(-1.0f);
+  program_.Status().SetProgress(-1.0f);  // the bar goes; a negative fraction is no fraction to show
   grid_.Refresh();
   program_.CalculationEnded();
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);

@@ -39,6 +39,11 @@ class LightingParts : public InstalledPart {
   QPointer<SpatialAnalysisWizard> wizard_;
 };
 
+// A design sky illuminance typed for the outside zone (above 0): kept as
+// the analysis's, and the shown daylight levels (on the grid or the point
+// objects) follow it from their daylight factors.
+void ApplyDesignSky(ProgramInterface& program, float lux);
+
 // Binds the lighting commands over the grid's parts.
 std::unique_ptr<LightingParts> InstallLightingParts(ProgramInterface& program, WindowInterface& window,
                                                     CommandSet& commands, GridParts& grid);

@@ -54,10 +54,12 @@ SprayRaysDialog::SprayRaysDialog(const SprayRaySettings& values, QWidget* parent
   tagged_->setChecked(values.taggedOnly > 0);
   form->addRow(tagged_);
   SetControlNumberText(reflections_, "%0.0f", float(values.reflections));
-  SetControlNumberText(increment_, "%0.0f", values.increment);
-  SetControlNumberText(start_, "%0.0f", values.startAngle);
-  SetControlNumberText(stop_, "%0.0f", values.stopAngle);
-  SetControlNumberText(rotation_, "%0.0f", values.rotation);
+  // The angles as they are kept: an increment of 0.5 read back as "0"
+  // would become 0.001 degrees, some 360,000 rays a fan.
+  SetControlNumberText(increment_, "%g", values.increment);
+  SetControlNumberText(start_, "%g", values.startAngle);
+  SetControlNumberText(stop_, "%g", values.stopAngle);
+  SetControlNumberText(rotation_, "%g", values.rotation);
   for (QLineEdit* e : {increment_, start_, stop_, rotation_, reflections_}) e->installEventFilter(this);
 }
 

@@ -36,7 +36,9 @@
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "app/program.h"
+#include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
+#include "common/widgets/help_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -170,6 +172,30 @@ TEST_F(AcousticsWindow, LinkedAcousticRaysDrawTheSpeakersFans) {
   EXPECT_EQ(A().LastFans().speakers, 1);
   EXPECT_EQ(A().LastFans().paths.size(), 360u);
   EXPECT_GT(Count(fans, qRgb(255, 255, 0)), 300);  // the highlight colour
+}
+
+// An increment of half a degree typed in "Linked Acoustic Rays" is shown
+// again when the dialog reopens and kept by its OK (it read "0", which OK
+// made 0.001 degrees: 360,000 rays at every redraw); each fan's 720 rays
+// are drawn as they are traced, the view brought up to date on the way.
+TEST_F(AcousticsWindow, TheTypedIncrementStaysAndTheFansShowAsTheyAreTraced) {
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [](SprayRaysDialog& d) {
+    d.findChild<QLineEdit*>("EditIncrement")->setText("0.5");
+    d.accept();
+  });
+  EXPECT_FLOAT_EQ(A().Fans().increment, 0.5f);
+  QString shown;
+  A().fanRepaints = 0;
+  WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [&shown](SprayRaysDialog& d) {
+    shown = d.findChild<QLineEdit*>("EditIncrement")->text();
+    d.accept();
+  });
+  EXPECT_EQ(shown, "0.5");
+  EXPECT_FLOAT_EQ(A().Fans().increment, 0.5f);
+  EXPECT_EQ(A().LastFans().raysPerFan, 720);
+  EXPECT_EQ(A().LastFans().paths.size(), 720u);
+  EXPECT_GT(A().fanRepaints, 0) << "the view shows the fans before the last ray is traced";
+  EXPECT_GT(Count(Canvas("acoustics-fine-fans"), qRgb(255, 255, 0)), 300);
 }
 
 TEST_F(AcousticsWindow, NoSpeakerSaysSoAndLeavesTheRayDisplay) {
@@ -379,6 +405,29 @@ struct AcousticPagesTest : AcousticsWindow {
 // Calculate > Statistical Reverberation opens the page on the hall: every
 // surface of an unassigned element absorbs 0.5, so at 500 Hz Sabine gives
 // 0.161 V / (S / 2) and Norris-Eyring 0.161 V / (S ln 2), with a little air.
+// Each acoustic page's "?" opens its own help page (both opened the
+// Calculate menu's page).
+TEST_F(AcousticPagesTest, EachPagesHelpButtonOpensItsOwnPage) {
+  struct Case {
+    int command, page;
+    const char* topic;
+  } cases[] = {{cmd::kReverberationTime, kPageReverberation, "dialog-boxes/calc-reverb-tab.htm"},
+               {cmd::kAcousticResponse, kPageAcoustic, "dialog-boxes/calc-acoustic-tab.htm"}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Do(c.command), 1);
+    ASSERT_EQ(Form().ActivePage(), c.page);
+    boxes.asked.clear();
+    QPushButton* help = nullptr;
+    for (QPushButton* b : Form().Memo(c.page)->parentWidget()->findChildren<QPushButton*>())
+      if (b->text() == "?" && b->isVisibleTo(Form().Memo(c.page)->parentWidget())) help = b;
+    ASSERT_NE(help, nullptr) << c.topic;
+    help->click();
+    const std::string shown = window->HelpTools()->Help()->CurrentPage();
+    EXPECT_NE(shown.find(c.topic), std::string::npos) << shown;
+    EXPECT_TRUE(boxes.asked.empty()) << boxes.asked.front();
+  }
+}
+
 TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
   boxes.shown.clear();
   ASSERT_EQ(Do(cmd::kReverberationTime), 1);

@@ -42,6 +42,10 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/orielux_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/vrml_settings_keys.h"
+#include "testing/eventually.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -652,3 +656,254 @@ TEST_F(GridWindowTest, TheGridDialogsOfferTheTextTableAndReadItBack) {
   EXPECT_EQ(names(asked[2]),
             "Analysis Grid Files *.grd|Orielux Model Files *.olx|Formated ASCII Data *.txt|Radiance Pt Data *.dat|All Files *|");
 }
+
+namespace {
+
+// The grid page's calculation button reads "Pe&rform Calculation..." for the
+// calculations, which work on the shown grid, and "Load OU&TPUT File..."
+// with "&Load CDF Data", which brings its own grid and so is offered with
+// the grid hidden too.
+TEST_F(GridWindowTest, TheCalculationButtonFollowsTheChosenKindAndTheGrid) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  GridPanel& panel = window->Grid().Panel();
+  EXPECT_EQ(panel.calcButton->text(), "Pe&rform Calculation...");
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+  panel.calcKind[4]->click();
+  EXPECT_EQ(panel.calcButton->text(), "Load OU&TPUT File...");
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, -1), 1);
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+  panel.calcKind[1]->click();
+  EXPECT_EQ(panel.calcButton->text(), "Pe&rform Calculation...");
+  EXPECT_FALSE(panel.calcButton->isEnabled()) << "nothing to calculate on with the grid hidden";
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  EXPECT_TRUE(panel.calcButton->isEnabled());
+}
+
+// Alt+C opens the Calculate menu while the grid page shows; its "Show
+// &Contour Lines" and "&CFD Cell Blockages" keep their underlined letter but
+// leave the key to the menu bar (they took it before).
+TEST_F(GridWindowTest, AltCOpensTheCalculateMenuWhileTheGridPageShows) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  QApplication::processEvents();
+  GridPanel& panel = window->Grid().Panel();
+  ASSERT_TRUE(panel.isVisible());
+  const bool contours = panel.flagBox[1]->isChecked();
+  QMenu* calculate = window->findChild<QMenu*>("MenuCalculate");
+  ASSERT_NE(calculate, nullptr);
+  window->activateWindow();
+  QApplication::processEvents();
+  QTest::keyClick(window.get(), Qt::Key_C, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(calculate->isVisible());
+  calculate->close();
+  QApplication::processEvents();
+  EXPECT_EQ(panel.flagBox[1]->isChecked(), contours);
+  EXPECT_FALSE(panel.calcKind[3]->isChecked());
+  EXPECT_EQ(panel.flagBox[1]->text(), "Show &Contour Lines");
+}
+
+}  // namespace
+
+namespace {
+
+// After a daylight run, in an axonometric view with "Show Grid Ax&is",
+// "Show Grid&lines" and "Show Values in 3&D" ticked on the grid page, the
+// upright scale line carries the shown
+// channel's units (it read the axis letter "z"): the view drawn with the
+// units differs from the view drawn with none (the letter) only in a small
+// patch below the title block, the label.
+TEST_F(GridWindowTest, TheGridAxisIsLabelledWithTheShownChannelsUnits) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(8, 8, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(1);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  const std::string units = TheGrid.ChannelUnits(TheGrid.header.shownChannel);
+  ASSERT_FALSE(units.empty());
+  ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+  GridPanel& panel = window->Grid().Panel();
+  for (QCheckBox* box : panel.flagBox)
+    if (box->isChecked()) box->click();
+  for (int box : {3, 7, 8}) panel.flagBox[box]->click();  // axis, lines, 3D
+  ASSERT_EQ(TheGrid.header.displayFlags & (kGridShowAxis | kGridShowLines | kGridShow3D | kGridShowShading),
+            kGridShowAxis | kGridShowLines | kGridShow3D);
+  auto view = [this] {
+    window->Grid().Refresh();
+    QApplication::processEvents();
+    return window->View()->grab().toImage();
+  };
+  const QImage labelled = view();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    labelled.save(QString::fromLocal8Bit(keep) + "/grid-axis-units.png");
+  TheGrid.SetChannelName(TheGrid.header.shownChannel, TheGrid.ChannelName(TheGrid.header.shownChannel), "", 0);
+  const QImage plain = view();
+  if (const char* keep = std::getenv("ORIELUX_PICTURE_DIR"))
+    plain.save(QString::fromLocal8Bit(keep) + "/grid-axis-no-units.png");
+  ASSERT_EQ(labelled.size(), plain.size());
+  // Below the title block (whose range line ends with the units too).
+  QRect changed;
+  for (int y = 80; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (labelled.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+  EXPECT_FALSE(changed.isEmpty()) << "the units never reached the view";
+  EXPECT_LT(changed.width(), 60);
+  EXPECT_LT(changed.height(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// A VRML scene written while the grid shows its daylight factors carries
+// the grid: its shaded surface, two triangles a cell of nodes with data,
+// each node's colour, and the value legend as texts.
+TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));
+  int cells = 0;
+  auto hasData = [](int c, int r) { return NodeHasData(TheGrid.nodes[size_t(r * TheGrid.header.cols + c)].state); };
+  for (int r = 0; r + 1 < TheGrid.header.rows; ++r)
+    for (int c = 0; c + 1 < TheGrid.header.cols; ++c)
+      cells += hasData(c, r) && hasData(c + 1, r) && hasData(c, r + 1) && hasData(c + 1, r + 1);
+  ASSERT_GT(cells, 0);
+
+  const std::string out = olx::testing::TestFolder() + "/viewer-args.txt";
+  const std::string viewer = olx::testing::TestFolder() + "/viewer";
+  std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << out << "'\n";
+  fs::permissions(viewer, fs::perms::owner_all);
+  WriteSetting(orielux_settings::kVrmlBrowser, viewer);
+  const int32_t dontAsk = program.Settings().dontAsk;
+  program.Settings().dontAsk |= 8;  // no questions before the preview
+  ASSERT_EQ(Do(cmd::kVrmlPreview, 0), 1);
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(out) && fs::file_size(out) > 0, 5000);
+  program.Settings().dontAsk = dontAsk;
+  WriteSetting(orielux_settings::kVrmlBrowser, "");
+  std::string scene;
+  std::getline(std::ifstream(out), scene);
+  const std::string wrl = olx::testing::ReadText(scene);
+  const size_t grid = wrl.find("Shape { # 3D Grid.");
+  ASSERT_NE(grid, std::string::npos) << "the grid is not in the scene";
+  const size_t indices = wrl.find("coordIndex [", grid), end = wrl.find("]", indices);
+  ASSERT_NE(indices, std::string::npos);
+  int triangles = 0;
+  for (size_t at = wrl.find("-1", indices); at < end; at = wrl.find("-1", at + 2)) ++triangles;
+  EXPECT_EQ(triangles, 2 * cells);
+  char top[32];
+  std::snprintf(top, sizeof top, "%0.2f", double(TheGrid.header.displayMax));
+  EXPECT_NE(wrl.find(top, end), std::string::npos) << "the legend's top value " << top;
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's results go with the model file: after a daylight run, a save,
+// a new model and a reopen, the grid shows again with its title, channels,
+// units, shown channel, display flags and every node's values.
+TEST_F(GridWindowTest, TheGridsResultsAreSavedWithTheModelAndReopened) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(7, 5, TheGrid.nz);
+  AnswerDialog<LightingDialog>([](LightingDialog& d) {
+    d.lightType->setCurrentIndex(0);
+    d.precision->setCurrentIndex(4);
+  });
+  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  GridPanel& panel = window->Grid().Panel();
+  panel.flagBox[1]->click();  // "Show &Contour Lines" as well
+  panel.dataCombo->setCurrentIndex(1);  // "Daylighting Levels"
+  const int shown = TheGrid.header.shownChannel;
+  ASSERT_EQ(shown, 1);
+  const uint32_t flags = TheGrid.header.displayFlags;
+  std::vector<float> values[5];
+  for (int ch = 0; ch < 5; ++ch)
+    for (const GridNode& n : TheGrid.nodes) values[ch].push_back(n.value[ch]);
+  const std::string path = (fs::path(olx::testing::TestFolder()) / "daylit.olx").string();
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  program.Model().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  EXPECT_NE(TheGrid.Title(), "Daylight Analysis");
+  ASSERT_TRUE(program.OpenModelFile(path));
+  QApplication::processEvents();
+  EXPECT_EQ(TheGrid.Title(), "Daylight Analysis");
+  EXPECT_EQ(TheGrid.ChannelName(0), "Daylight Factor");
+  EXPECT_EQ(TheGrid.ChannelUnits(1), "Lux");
+  EXPECT_EQ(TheGrid.header.shownChannel, shown);
+  EXPECT_EQ(TheGrid.header.displayFlags, flags);
+  EXPECT_EQ(TheGrid.header.cols, 7);
+  EXPECT_EQ(TheGrid.header.rows, 5);
+  ASSERT_EQ(TheGrid.nodes.size(), values[0].size());
+  for (int ch = 0; ch < 5; ++ch)
+    for (size_t i = 0; i < TheGrid.nodes.size(); ++i) EXPECT_EQ(TheGrid.nodes[i].value[ch], values[ch][i]) << ch;
+  EXPECT_EQ(panel.dataCombo->currentIndex(), shown) << "the page shows the reopened grid";
+}
+
+}  // namespace
+
+namespace {
+
+// The lighting dialog's choices are the model's: dirty windows let less
+// daylight in than clean ones, "Auto-save model" saves the model after the
+// run, and after a reopen the dialog shows the choices again.
+TEST_F(GridWindowTest, TheLightingChoicesActAreSavedAndComeBack) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetPlanePosition(850.0f);
+  TheGrid.Resize(6, 5, TheGrid.nz);
+  auto run = [this](int windows, bool later) {
+    AnswerDialog<LightingDialog>([windows, later](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(4);
+      d.windows->setCurrentIndex(windows);
+      d.sky->setCurrentIndex(1);  // "CIE Uniform"
+      d.designSky->setText("10000");
+      d.roomAveraged->setChecked(later);
+      d.autoSave->setChecked(later);
+    });
+    EXPECT_EQ(Do(cmd::kLightingLevels, 0), 1);
+    std::vector<float> factors;
+    for (const GridNode& n : TheGrid.nodes) factors.push_back(n.value[0]);
+    return factors;
+  };
+  const std::vector<float> clean = run(0, false);
+  const std::string path = program.CurrentFile();
+  const auto written = fs::last_write_time(path);
+  const std::vector<float> dirty = run(2, true);
+  // Indoors (outside nodes see the whole sky, and a node in the dark takes
+  // the room's averaged value): less daylight through dirty windows.
+  double inClean = 0, inDirty = 0;
+  for (size_t i = 0; i < clean.size(); ++i)
+    if (clean[i] > 0.01f && clean[i] < 20.0f) inClean += clean[i], inDirty += dirty[i];
+  ASSERT_GT(inClean, 0.0);
+  EXPECT_LT(inDirty, 0.9 * inClean) << "dirty windows let less light in";
+  EXPECT_GT(inDirty, 0.7 * inClean);
+  EXPECT_EQ(program.Model().modified, 0) << "saved after the run";
+  EXPECT_NE(fs::last_write_time(path), written);
+
+  program.Model().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  bool seen = false;
+  AnswerDialog<LightingDialog>([&seen](LightingDialog& d) {
+    seen = true;
+    EXPECT_EQ(d.windows->currentIndex(), 2);
+    EXPECT_EQ(d.sky->currentIndex(), 1);
+    EXPECT_EQ(d.designSky->text(), "10000");
+    EXPECT_TRUE(d.roomAveraged->isChecked());
+    EXPECT_EQ(d.precision->currentIndex(), 4);
+    d.reject();
+  });
+  Do(cmd::kLightingLevels, 0);
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace

@@ -416,3 +416,35 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
   EXPECT_LT(collecting, int(TheGrid.nodes.size()) / 2);
   Keep(window.get(), "shading-potential.png");
 }
+
+namespace {
+
+// The insolation grid's legend shows its title and unit in the view's text
+// colour: the title block at the top left ("Insolation Analysis", the
+// channel, the range in Wh/m2) and the unit over the colour key. Drawn in
+// black on the black canvas, neither could be seen.
+TEST_F(InsolationWindowTest, TheLegendShowsItsTitleAndUnit) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(5); });
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  QApplication::processEvents();
+  EXPECT_STREQ(TheModelLegend.titleLine[0], "Insolation Analysis");
+  EXPECT_STREQ(TheModelLegend.units, "Wh/m\xB2");
+  const QImage view = window->View()->grab().toImage();
+  Keep(window->View(), "insolation-legend.png");
+  const QRgb text = qRgb(program.Model().baseColour & 0xFF, (program.Model().baseColour >> 8) & 0xFF,
+                         (program.Model().baseColour >> 16) & 0xFF);
+  ASSERT_NE(text, qRgb(program.Model().backgroundColour & 0xFF, (program.Model().backgroundColour >> 8) & 0xFF,
+                       (program.Model().backgroundColour >> 16) & 0xFF));
+  auto inked = [&](const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += view.pixel(x, y) == text;
+    return n;
+  };
+  EXPECT_GT(inked(QRect(0, 0, view.width() / 2, 24)), 60) << "the title";
+  EXPECT_GT(inked(QRect(view.width() - 90, 0, 90, 13)), 8) << "the unit over the key";
+}
+
+}  // namespace

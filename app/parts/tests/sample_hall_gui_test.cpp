@@ -1,0 +1,172 @@
+// The community hall as it ships (data/samples/community_hall.olx), opened in
+// the real main window: its thermal zones take the thermal analysis with the
+// sample weather file and its speaker and seating the reverberation and
+// acoustic response pages, with numbers a building-physics engineer can
+// check by hand.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/thermal_records.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "app/window/file_drop.h"
+#include "libraries/building_physics.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SampleHallTest : MainWindowTest {
+  int hall = -1, foyer = -1;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "hall.olx");
+    ASSERT_FALSE(HasFailure());
+    for (int z = 1; z < M().GetZoneCount(); ++z) {
+      const std::string name = M().GetZoneName(z, 0);
+      if (name == "Hall") hall = z;
+      if (name == "Foyer") foyer = z;
+    }
+    ASSERT_GT(hall, 0);
+    ASSERT_GT(foyer, 0);
+    boxes.answer = kResultOk;  // "Recalculate now?" and the like
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  TFormGraph& Form() { return Results().Window(); }
+  std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+};
+
+TEST_F(SampleHallTest, TheShippedHallHasThermalZonesASpeakerAndMaterials) {
+  EXPECT_TRUE(M().IsActiveThermalZone(hall));
+  EXPECT_TRUE(M().IsActiveThermalZone(foyer));
+  int speakers = 0, bare = 0, surfaces = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) {
+    speakers += M().objects[o].type == kSpeaker;
+    if (!(M().objects[o].flags & kObjSurface)) continue;
+    ++surfaces;
+    bare += !program.Library().IsValidIndex(M().objects[o].material);
+  }
+  EXPECT_EQ(speakers, 1);
+  EXPECT_GE(surfaces, 15);
+  EXPECT_EQ(bare, 0) << "every surface is built of a library element";
+  EXPECT_NEAR(M().zones[hall].values[0], 432.0f, 0.01f);
+}
+
+// The thermal analysis with the sample weather: the foyer, heated only,
+// needs heat in midwinter and none in midsummer; the hall, full of people
+// and cooled, needs cooling in summer and more than in winter; every load
+// is a finite number of kWh.
+TEST_F(SampleHallTest, ThermalAnalysisGivesSensibleNumbers) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);  // monthly loads
+  page.Recalculate();
+  const std::string memo = Memo(kPageThermal);
+  EXPECT_EQ(memo.rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << memo;
+  const ZoneData& h = M().zones[hall];
+  const ZoneData& f = M().zones[foyer];
+  for (int month = 0; month < 12; ++month) {
+    for (float v : {h.heating[month], h.cooling[month], f.heating[month], f.cooling[month]}) {
+      EXPECT_TRUE(std::isfinite(v)) << month;
+      EXPECT_GE(v, 0.0f) << month;
+    }
+    EXPECT_EQ(f.cooling[month], 0.0f) << "the foyer has heating only";
+  }
+  EXPECT_GT(f.heating[0], 50000.0f);  // Wh: January
+  EXPECT_EQ(f.heating[6], 0.0f);      // July
+  EXPECT_GT(h.cooling[6], 1000000.0f);
+  EXPECT_GT(h.cooling[6], 2.0f * h.cooling[0]);
+  // The annual figures per square metre of floor lie where a hall's do.
+  double total = 0.0;
+  for (int month = 0; month < 12; ++month) total += h.heating[month] + h.cooling[month] + f.heating[month];
+  const double perSquareMetre = total * 0.001 / (96.0 + 32.0);
+  EXPECT_GT(perSquareMetre, 20.0);
+  EXPECT_LT(perSquareMetre, 1000.0);
+}
+
+// The reverberation of the hall at its stored occupancy: about 0.7 s at
+// 500 Hz, the speech optimum of its volume, and each time the Sabine formula
+// of the page's own absorption, the audience (60 people in 120
+// cloth-covered seats) and the air (ISO 9613-1: 4 m V).
+TEST_F(SampleHallTest, ReverberationTimesOfTheHall) {
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  const std::string memo = Memo(kPageReverberation);
+  EXPECT_EQ(memo.rfind("STATISTICAL ACOUSTICS - Hall", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Volume:  \t432.000 m\u00b3"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Occupancy:\t60\t(120 x 50%)"), std::string::npos) << memo;
+  double absorption = 0, sabine = 0;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("500Hz:", 0) == 0) std::sscanf(line.c_str() + 6, "%lf %lf", &absorption, &sabine);
+  ASSERT_GT(absorption, 0.0) << memo;
+  const double audience = 120 * 0.28 / 2 + 120 * 0.5 * 0.18;  // seats / (kind + 1) + people
+  const double air = 4.0 * (0.0027281 / (10.0 * std::log10(std::exp(1.0)))) * 432.0;
+  EXPECT_NEAR(sabine, 0.161 * 432.0 / (absorption + audience + air), 0.006) << memo;
+  EXPECT_GT(sabine, 0.5);
+  EXPECT_LT(sabine, 1.2);
+}
+
+// Calculate > Acoustic Response finds the hall's speaker and estimates its
+// decay from traced rays (the pilots widen the 1.5 s range); the report
+// gives the T30 each band's curve holds, or says why a band has none.
+TEST_F(SampleHallTest, TheAcousticResponseTracesFromTheSpeaker) {
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.seed = 31;
+  page.ButtonAcousticResponse->click();
+  ASSERT_GT(page.estimate.rays, 0) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_GT(page.estimate.timeRangeMs, 1500.0);
+  EXPECT_EQ(page.EditResponseTime->text().toDouble(), page.estimate.timeRangeMs * 0.001);
+  const std::string memo = Memo(kPageAcoustic);
+  EXPECT_NE(memo.find("Decay Fit T30 (-5 to -35 dB):"), std::string::npos) << memo;
+  int fitted = 0;
+  for (int band = 0; band < 9; ++band) {
+    const DecayFit fit = FitDecayTime(page.estimate, band);
+    // Each band's line is in the page: its time, or why it has none.
+    char line[32];
+    std::snprintf(line, sizeof line, "%5s:\t", OctaveBandName(band));
+    const size_t at = memo.find(line);
+    ASSERT_NE(at, std::string::npos) << line << memo;
+    const std::string rest = memo.substr(at + std::strlen(line), memo.find('\n', at) - at - std::strlen(line));
+    if (!fit.reached()) {
+      EXPECT_TRUE(rest.rfind("not reached (", 0) == 0 || rest.rfind("no fit (", 0) == 0) << rest;
+      continue;
+    }
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%0.2f sec", fit.seconds);
+    EXPECT_EQ(rest, seconds);
+    ++fitted;
+    // Rays that graze the carpet keep the specular hall's late decay long.
+    EXPECT_GT(fit.seconds, 0.3) << band;
+    EXPECT_LT(fit.seconds, 30.0) << band;
+  }
+  EXPECT_GT(fitted, 0) << memo;
+}
+
+}  // namespace
