@@ -4,7 +4,8 @@
 
 namespace {
 
-constexpr int kTableStep = 16;
+// The tables grow and shrink by this many records, as the editing code does.
+constexpr int kPlanTableStep = 16;
 
 int32_t Mapped(const std::vector<int32_t>& map, int32_t index) {
   return index >= 0 && size_t(index) < map.size() ? map[size_t(index)] : index;
@@ -13,6 +14,7 @@ int32_t Mapped(const std::vector<int32_t>& map, int32_t index) {
 }  // namespace
 
 bool ApplyNodeTablePlan(Model3DClass& m, const NodeTablePlan& plan) {
+  m.ChildLinksChanged();
   const int objectCount = m.objects.Count();
   const int nodeCount = m.nodes.Count();
   bool anyRemoved = false;
@@ -32,7 +34,7 @@ bool ApplyNodeTablePlan(Model3DClass& m, const NodeTablePlan& plan) {
   }
   int capacity = m.nodes.Capacity();
   for (size_t c = size_t(nodeCount); c < newNodeCount; ++c)
-    if (size_t(capacity) < c + 2) capacity += kTableStep;
+    if (size_t(capacity) < c + 2) capacity += kPlanTableStep;
   if (capacity != m.nodes.Capacity() && !m.nodes.Resize(capacity)) {
     m.ShowErrorMessage("Cannot add new node.", 1);
     return false;
@@ -123,7 +125,7 @@ bool ApplyNodeTablePlan(Model3DClass& m, const NodeTablePlan& plan) {
   m.nodes.SetCount(int(nodes.size()));
   int objectCapacity = m.objects.Capacity();
   for (int c = objectCount - 1; c >= kept; --c)
-    if (c < objectCapacity - 17) objectCapacity -= kTableStep;
+    if (c < objectCapacity - 17) objectCapacity -= kPlanTableStep;
   std::memcpy(static_cast<void*>(m.objects.Data()), objects.data(), sizeof(ObjectData) * objects.size());
   m.objects.Zero(kept, m.objects.Capacity());
   m.objects.SetCount(kept);

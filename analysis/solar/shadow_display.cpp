@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "analysis/solar/shadow_index.h"
 #include "common/colour_blend.h"
 #include "common/draw3d.h"
 #include "common/geometry.h"
@@ -25,7 +27,85 @@ constexpr int kIconWarning = 48;
 
 QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
 
+// Pixels around a receiver's outline on the canvas within which a shadow
+// may still paint a pixel of it: the canvas cuts every corner of the
+// shadow's outline down to a whole pixel, which moves it by less than one
+// pixel across and two down (less than 2.24 in all), and a pixel painted
+// inside the cut outline lies within that distance of the true one.
+constexpr double kScreenMargin = 2.5;
+
 }  // namespace
+
+// The casters of one redraw, in the painter's order, with their boxes in sun
+// space in a tree. A receiver's list holds the casters whose boxes overlap
+// the sun-space box of the part of the receiver's plane that its outline
+// shows on the canvas (widened by a few pixels), in the painter's order, so
+// that the canvas receives the same shadows in the same order as from the
+// whole list. Where that part cannot be bounded (the perspective view, a
+// printer without a clip, a plane along the line of sight) the list is the
+// whole list. Casters of a single node draw a marker that no outline clips:
+// every receiver lists them.
+class ShadowDisplay::CasterIndex {
+ public:
+  CasterIndex(ShadowDisplay& d, const std::vector<int>& casters, bool usable)
+      : d_(d), casters_(casters), frame_(d.projector.sunVector), preimage_(d.g_) {
+    usable_ = usable && d.indexed && preimage_.Available();
+    if (!usable_) return;
+    const Model3DClass& m = d.model_;
+    std::vector<SunBox> boxes(casters.size());
+    for (std::size_t r = 0; r < casters.size(); ++r) {
+      const int c = casters[r];
+      const ObjectData& o = m.objects[c];
+      if (o.NodeCount() == 1) always_.push_back(int(r));
+      for (int n = o.firstNode; n < o.lastNode; ++n) frame_.Add(boxes[r], m.nodes[n].position);
+      // Openings are holes in the filled shadow; with the even-odd fill one
+      // outside its parent would add to it.
+      if (o.flags & kObjHasChildren)
+        m.ForEachLinkedChild(c, [&](int h) {
+          if (!m.IsChildOpening(h, c)) return;
+          for (int n = m.objects[h].firstNode; n < m.objects[h].lastNode; ++n) frame_.Add(boxes[r], m.nodes[n].position);
+        });
+    }
+    tree_.Build(std::move(boxes));
+  }
+
+  // The casters for the receiver whose clip is set.
+  const std::vector<int>& For(int receiver) {
+    if (!usable_ || d_.painter_ == nullptr) return casters_;
+    list_.clear();
+    if (!d_.clipEmpty_) {
+      const QRectF canvas(-kScreenMargin, -kScreenMargin, d_.g_.width + 2 * kScreenMargin,
+                          d_.g_.height + 2 * kScreenMargin);
+      const QRectF shown =
+          d_.clipBox_.adjusted(-kScreenMargin, -kScreenMargin, kScreenMargin, kScreenMargin).intersected(canvas);
+      if (!shown.isEmpty()) {
+        PlaneEquation plane;
+        SunBox box;
+        if (!d_.model_.GetObjectPlane(receiver, plane) || !preimage_.PlaneBox(plane, shown, frame_, box))
+          return casters_;
+        tree_.Query(box.Widened(1.0, 1.0e-3), ranks_);
+      } else {
+        ranks_.clear();
+      }
+    } else {
+      ranks_.clear();
+    }
+    std::vector<int> merged;
+    merged.reserve(ranks_.size() + always_.size());
+    std::set_union(ranks_.begin(), ranks_.end(), always_.begin(), always_.end(), std::back_inserter(merged));
+    for (int r : merged) list_.push_back(casters_[std::size_t(r)]);
+    return list_;
+  }
+
+ private:
+  ShadowDisplay& d_;
+  const std::vector<int>& casters_;
+  SunFrame frame_;
+  CanvasPreimage preimage_;
+  SunBoxTree tree_;
+  bool usable_ = false;
+  std::vector<int> always_, ranks_, list_;
+};
 
 ShadowDisplay::ShadowDisplay(Model3DClass& model, Draw3DClass& drawing, SunPositionClass& sun, ShadowSettings& settings)
     : model_(model), g_(drawing), sun_(sun), s_(settings) {
@@ -78,8 +158,9 @@ bool ShadowDisplay::ProjectObject(int object, bool beyond, std::vector<std::vect
   };
   if (!ring(object)) return false;
   if (style == 2 && (o.flags & kObjHasChildren)) {
-    for (int i = 0; i < model_.GetObjectCount(); ++i)
-      if (i != object && model_.IsChildOpening(i, object)) ring(i);
+    model_.ForEachLinkedChild(object, [&](int i) {
+      if (model_.IsChildOpening(i, object)) ring(i);
+    });
   }
   return !rings.empty();
 }
@@ -147,11 +228,17 @@ void ShadowDisplay::ClipToPath(const QPainterPath& path) {
 void ShadowDisplay::ClipTo(int receiver) {
   QPolygonF outline;
   const int n = model_.GetObjectNodeCount(receiver);
+  // An outline whose corners lie on one line on the canvas covers no pixel.
+  clipEmpty_ = true;
   for (int k = 0; k < n; ++k) {
     const Vector3D p = model_.GetNodePosition(model_.GetObjectNode(receiver, k));
     float s[2];
     g_.ModelToScreen(s, p.x, p.y, p.z);
     outline << QPointF(s[0], s[1]);
+    if (k >= 2) {
+      const QPointF a = outline[1] - outline[0], b = outline.back() - outline[0];
+      if (double(a.x()) * b.y() != double(a.y()) * b.x()) clipEmpty_ = false;
+    }
   }
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
@@ -169,6 +256,11 @@ void ShadowDisplay::ReleaseClip() {
 }
 
 void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour) {
+  PaintRings(rings, style, [colour] { return colour; });
+}
+
+void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style,
+                               const std::function<TColor()>& colourOf) {
   if (rings.empty()) return;
   // Screen points first: most shadows miss the receiver's box, and the
   // test costs far less than building their paths.
@@ -193,6 +285,7 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   // Nothing that can show: off the canvas or outside the receiver.
   if (!box.intersects(canvas)) return;
   if (clipped_ && !box.intersects(clipBox_)) return;
+  const TColor colour = colourOf();
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
   for (const QPolygonF& poly : polys) {
@@ -251,7 +344,10 @@ bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
   std::vector<std::vector<Vector3D>> rings;
   int style = 0;
   if (!ProjectObject(object, false, rings, style)) return true;
-  PaintRings(rings, style, ShadowColour(object, kind));
+  // A shadow's colour is worked out only for a shadow that shows; a sun
+  // patch's always, since it is the colour the shadows in it blend with.
+  if (kind == 0) PaintRings(rings, style, [&] { return ShadowColour(object, kind); });
+  else PaintRings(rings, style, ShadowColour(object, kind));
   return true;
 }
 
@@ -294,18 +390,22 @@ int ShadowDisplay::DrawShadows(int interactive) {
     return 0;
   };
   const bool reversed = (s_.displayFlags & kShadeReverseOrder) != 0;
+  // The model does not change while the shadows are drawn: parents find
+  // their openings through the child lists.
+  const ChildListScope children(model_);
   if (!(s_.displayFlags & kShadeReflectionsOnly)) {
     std::vector<int> casters;
     for (int i = 0; i < n; ++i)
       if (CanCastShadow(i)) casters.push_back(i);
     SortCasters(model_, casters, reversed);
+    CasterIndex index(*this, casters, true);
     for (int k = 0; k < n; ++k) {
       if (!IsReceiver(k)) continue;
       ++receiversCounted;
       // Edge-on to the sun: the shadows would be lines.
       if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
       ClipTo(k);
-      for (int c : casters)
+      for (int c : index.For(k))
         if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
       ReleaseClip();
       if (Escaped()) return stop();
@@ -447,12 +547,14 @@ int ShadowDisplay::DrawProjections(int interactive) {
   SortCasters(model_, list, (s_.displayFlags & kShadeReverseOrder) != 0);
   if (!list.empty()) {
     if (!Begin()) return 0;
+    const ChildListScope children(model_);
+    CasterIndex index(*this, list, true);
     for (int k = 0; k < n; ++k) {
       if (!IsReceiver(k)) continue;
       ++receiversCounted;
       if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.12f) continue;
       ClipTo(k);
-      for (int o : list)
+      for (int o : index.For(k))
         if (o != k && !model_.AreObjectsCoplanar(o, k, 1.0f)) DrawObjectProjection(o);
       ReleaseClip();
       if (Escaped()) {

@@ -64,6 +64,9 @@ class ShadowDisplay {
   TColor ShadowColour(int object, int kind);
 
   ShadowProjector projector;
+  // Receivers meet only the casters whose boxes seen from the sun overlap
+  // theirs; false: every caster, the plain walk the tests compare against.
+  bool indexed = true;
   // Counts of the last display, for the status line and the tests.
   int receiversCounted = 0;
   int polygonsDrawn = 0;
@@ -79,6 +82,7 @@ class ShadowDisplay {
   bool DrawObjectShadow(int object, int kind);
   bool DrawObjectProjection(int object);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour);
+  void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, const std::function<TColor()>& colourOf);
   QPainterPath lastPatch_;
   void DrawFootprints();
   bool Escaped();
@@ -90,6 +94,8 @@ class ShadowDisplay {
   QPainter* painter_ = nullptr;
   bool ownPainter_ = false;
   bool clipped_ = false;
+  bool clipEmpty_ = false;
   QRectF clipBox_;
+  class CasterIndex;
   TColor lastReflection_ = 0xFFFFFF;
 };
