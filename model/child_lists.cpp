@@ -19,6 +19,7 @@ void ChildLists::Build(const Model3DClass& m) {
 }
 
 ChildListScope::ChildListScope(const Model3DClass& model) : model_(model) {
+  if (!model_.useChildLists) return;
   if (model_.childListDepth_++ == 0 || model_.FreshChildLists() == nullptr) {
     model_.childLists_.Build(model_);
     model_.childListsStale_ = false;
@@ -26,5 +27,6 @@ ChildListScope::ChildListScope(const Model3DClass& model) : model_(model) {
 }
 
 ChildListScope::~ChildListScope() {
+  if (!model_.useChildLists) return;
   if (--model_.childListDepth_ == 0) model_.childLists_ = ChildLists{};
 }

@@ -250,6 +250,9 @@ class Model3DClass {
   // A link was made or objects were added, moved or removed: the lists are
   // stale until the next scope lists the children again.
   void ChildLinksChanged() const { childListsStale_ = true; }
+  // False: scopes list nothing and every child walk goes over all objects
+  // (the reference the tests compare the lists with).
+  bool useChildLists = true;
 
   // --- Selection (selection.cpp).
   int SetObjectSelection(int object, int state);
