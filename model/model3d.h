@@ -193,6 +193,11 @@ class Model3DClass {
 
   // --- Editing of objects and nodes.
   int AddObject(int type, int32_t flags);
+  // Grows the object and node tables at once to the capacities that adding
+  // `objects` objects and `nodes` nodes one at a time would give them (a
+  // table moves whole at every step); false, with nothing changed, when the
+  // memory cannot be had (the additions then grow them as they go).
+  bool ReserveForAdding(int objects, int nodes);
   int InsertObject(int position, int type, int32_t flags, int nodeCount);
   int DeleteObject(int object);
   int CopyObjectRecord(int from, int to, int whole);

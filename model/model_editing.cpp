@@ -2,6 +2,7 @@
 // building model, keeping every index that points into a table consistent:
 // object zones, node ranges, node links, object links, group keys, targets,
 // the current zone, current object and cutting plane.
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -285,6 +286,25 @@ int Model3DClass::CopyDisplayedZone(ZoneData& out) const {
 
 // ---------------------------------------------------------------------------
 // Objects.
+
+bool Model3DClass::ReserveForAdding(int objectCount, int nodeCount) {
+  if (objectCount <= 0 && nodeCount <= 0) return true;
+  if (!objects.Exists() || !nodes.Exists()) return false;
+  const int objectCapacity =
+      ObjectTableCapacityAfterAdding(objects.Capacity(), objects.Count(), std::max(0, objectCount));
+  int nodeCapacity = nodes.Capacity();
+  for (int c = nodes.Count(); c < nodes.Count() + std::max(0, nodeCount); ++c)
+    if (nodeCapacity - 2 < c) nodeCapacity += kTableStep;
+  RecordTable<ObjectData> grownObjects;
+  if (objectCapacity != objects.Capacity()) {
+    // Grown apart first, so that a failure leaves both tables as they were.
+    grownObjects = objects;
+    if (!grownObjects.Resize(objectCapacity)) return false;
+  }
+  if (nodeCapacity != nodes.Capacity() && !nodes.Resize(nodeCapacity)) return false;
+  if (grownObjects.Exists()) objects = std::move(grownObjects);
+  return true;
+}
 
 int Model3DClass::AddObject(int type, int32_t flags) {
   ChildLinksChanged();

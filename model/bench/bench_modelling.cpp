@@ -85,7 +85,7 @@ void BM_Subdivide(benchmark::State& state) {
   }
   state.counters["tiles"] = made;
 }
-BENCHMARK(BM_Subdivide)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // `count` floors crossed by a vertical cutting plane, trimmed.
 void BM_TrimByPlane(benchmark::State& state) {

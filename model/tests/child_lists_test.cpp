@@ -189,3 +189,28 @@ TEST(ChildLists, ListEachParentsChildrenInObjectOrderAndGoStaleOnEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tables grown at once for what is to come end as adding one at a time
+// leaves them: the capacity is written to files.
+TEST(ReserveForAdding, GivesTheCapacitiesOfAddingOneAtATime) {
+  for (int objects : {1, 13, 14, 200, 1500}) {
+    Model3DClass reserved, stepped;
+    for (Model3DClass* m : {&reserved, &stepped}) {
+      m->NewModel();
+      for (int i = 0; i < 5; ++i) m->AddObjectNode(m->AddObject(kWall, kObjSurface | kObjClosed), 0, 0, 0, 0);
+    }
+    ASSERT_TRUE(reserved.ReserveForAdding(objects, 4 * objects));
+    for (Model3DClass* m : {&reserved, &stepped})
+      for (int i = 0; i < objects; ++i) {
+        const int o = m->AddObject(kPanel, kObjSurface | kObjClosed);
+        for (int k = 0; k < 4; ++k) m->AddObjectNode(o, k, float(i), float(k), 0);
+      }
+    EXPECT_EQ(reserved.objects.Capacity(), stepped.objects.Capacity()) << objects;
+    EXPECT_EQ(reserved.nodes.Capacity(), stepped.nodes.Capacity()) << objects;
+    EXPECT_TRUE(SameRecords(reserved, stepped));
+  }
+}
+
+}  // namespace
