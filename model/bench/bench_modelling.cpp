@@ -47,7 +47,7 @@ void BM_MergeCoplanarTriangles(benchmark::State& state) {
   state.counters["triangles"] = count;
   state.counters["objects left"] = left;
 }
-BENCHMARK(BM_MergeCoplanarTriangles)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeCoplanarTriangles)->Arg(500)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The plain walk, for comparison at sizes it can finish.
 void BM_MergeCoplanarTrianglesPlainWalk(benchmark::State& state) {
