@@ -142,26 +142,34 @@ bool ShadowDisplay::IsReceiver(int object) const {
 }
 
 bool ShadowDisplay::ProjectObject(int object, bool beyond, std::vector<std::vector<Vector3D>>& rings, int& style) const {
-  rings.clear();
+  // The rings' own vectors are kept from call to call (a redraw projects
+  // hundreds of thousands of outlines).
+  std::size_t used = 0;
   const ObjectData& o = model_.objects[object];
   const bool outlines = (s_.displayFlags & kShadeOutlines) != 0;
   style = (o.flags & kObjClosed) ? ((o.flags & kObjSurface) && !outlines ? 2 : 1) : 0;
-  std::vector<Vector3D> nodes;
+  std::vector<Vector3D>& nodes = outlineNodes_;
   auto ring = [&](int which) {
     const int n = std::max(0, model_.GetObjectNodeCount(which));
     nodes.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) nodes[std::size_t(k)] = model_.GetNodePosition(model_.GetObjectNode(which, k));
-    rings.emplace_back();
-    const bool ok = projector.ProjectOutline(nodes.data(), n, style, rings.back(), beyond);
-    if (rings.back().empty()) rings.pop_back();
+    if (used == rings.size()) rings.emplace_back();
+    rings[used].clear();
+    const bool ok = projector.ProjectOutline(nodes.data(), n, style, rings[used], beyond);
+    if (!rings[used].empty()) ++used;
     return ok;
   };
-  if (!ring(object)) return false;
+  const bool projected = ring(object);
+  if (!projected) {
+    rings.resize(used);
+    return false;
+  }
   if (style == 2 && (o.flags & kObjHasChildren)) {
     model_.ForEachLinkedChild(object, [&](int i) {
       if (model_.IsChildOpening(i, object)) ring(i);
     });
   }
+  rings.resize(used);
   return !rings.empty();
 }
 
@@ -262,29 +270,35 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
 void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style,
                                const std::function<TColor()>& colourOf) {
   if (rings.empty()) return;
-  // Screen points first: most shadows miss the receiver's box, and the
-  // test costs far less than building their paths.
-  std::vector<QPolygonF> polys;
-  polys.reserve(rings.size());
+  // Screen points first, into a buffer kept from shadow to shadow: most
+  // shadows miss the receiver's box, and the test costs far less than
+  // building their paths.
+  screenPoints_.clear();
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const auto& ring : rings) {
-    QPolygonF poly;
-    poly.reserve(qsizetype(ring.size()) + 1);
     for (const Vector3D& p : ring) {
       float s[2];
       g_.ModelToScreen(s, p.x, p.y, p.z);
-      poly << QPointF(s[0], s[1]);
+      screenPoints_.emplace_back(s[0], s[1]);
       x0 = std::min(x0, double(s[0])), y0 = std::min(y0, double(s[1]));
       x1 = std::max(x1, double(s[0])), y1 = std::max(y1, double(s[1]));
     }
-    if (style == 1 && !poly.isEmpty()) poly << poly.front();
-    polys.push_back(std::move(poly));
   }
   const QRectF box = QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
   const QRectF canvas(0, 0, g_.width, g_.height);
   // Nothing that can show: off the canvas or outside the receiver.
   if (!box.intersects(canvas)) return;
   if (clipped_ && !box.intersects(clipBox_)) return;
+  std::vector<QPolygonF> polys;
+  polys.reserve(rings.size());
+  std::size_t at = 0;
+  for (const auto& ring : rings) {
+    QPolygonF poly;
+    poly.reserve(qsizetype(ring.size()) + 1);
+    for (std::size_t k = 0; k < ring.size(); ++k) poly << screenPoints_[at++];
+    if (style == 1 && !poly.isEmpty()) poly << poly.front();
+    polys.push_back(std::move(poly));
+  }
   const TColor colour = colourOf();
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
@@ -341,7 +355,7 @@ bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
   const int parent = model_.GetObjectParentLink(object);
   if (model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) && model_.objects[parent].type == kFloor)
     return false;
-  std::vector<std::vector<Vector3D>> rings;
+  std::vector<std::vector<Vector3D>>& rings = shadowRings_;
   int style = 0;
   if (!ProjectObject(object, false, rings, style)) return true;
   // A shadow's colour is worked out only for a shadow that shows; a sun

@@ -95,6 +95,10 @@ class ShadowDisplay {
   bool ownPainter_ = false;
   bool clipped_ = false;
   bool clipEmpty_ = false;
+  // Buffers kept from shadow to shadow.
+  mutable std::vector<Vector3D> outlineNodes_;
+  std::vector<std::vector<Vector3D>> shadowRings_;
+  std::vector<QPointF> screenPoints_;
   QRectF clipBox_;
   class CasterIndex;
   TColor lastReflection_ = 0xFFFFFF;
