@@ -7,6 +7,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -230,8 +231,43 @@ void ShadowDisplay::End() {
 void ShadowDisplay::ClipToPath(const QPainterPath& path) {
   clipBox_ = path.boundingRect();
   clipped_ = true;
+  clipEdges_.clear();
   if (painter_) painter_->setClipPath(path);
 }
+
+namespace {
+
+// The edges of a convex outline on the canvas as lines a x + b y <= c that
+// hold inside it; none when the outline is not convex (or has no area).
+void ConvexEdges(const QPolygonF& outline, std::vector<std::array<double, 3>>& edges) {
+  edges.clear();
+  const qsizetype n = outline.size();
+  if (n < 3) return;
+  int turn = 0;
+  double angles = 0.0;
+  for (qsizetype k = 0; k < n; ++k) {
+    const QPointF a = outline[k], b = outline[(k + 1) % n], c = outline[(k + 2) % n];
+    const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - b.x(), vy = c.y() - b.y();
+    const double cross = ux * vy - uy * vx;
+    if (cross == 0.0) continue;
+    const int sign = cross > 0.0 ? 1 : -1;
+    if (turn != 0 && sign != turn) return;
+    turn = sign;
+    angles += std::atan2(cross, ux * vx + uy * vy);
+  }
+  // Turning once round, not a star that turns the same way several times.
+  if (turn == 0 || std::fabs(std::fabs(angles) - 2.0 * kPi) > 1.0e-3) return;
+  for (qsizetype k = 0; k < n; ++k) {
+    const QPointF a = outline[k], b = outline[(k + 1) % n];
+    if (a == b) continue;
+    // Inside lies to the left of each edge when the outline turns left.
+    const double nx = turn * (a.y() - b.y()), ny = turn * (b.x() - a.x());
+    const double length = std::hypot(nx, ny);
+    edges.push_back({-nx / length, -ny / length, -(nx * a.x() + ny * a.y()) / length});
+  }
+}
+
+}  // namespace
 
 void ShadowDisplay::ClipTo(int receiver) {
   QPolygonF outline;
@@ -253,6 +289,7 @@ void ShadowDisplay::ClipTo(int receiver) {
   path.addPolygon(outline);
   path.closeSubpath();
   ClipToPath(path);
+  if (!clipEmpty_) ConvexEdges(outline, clipEdges_);
   PlaneEquation plane;
   model_.GetObjectPlane(receiver, plane);
   projector.SetPlane(plane);
@@ -289,25 +326,26 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   // Nothing that can show: off the canvas or outside the receiver.
   if (!box.intersects(canvas)) return;
   if (clipped_ && !box.intersects(clipBox_)) return;
-  std::vector<QPolygonF> polys;
-  polys.reserve(rings.size());
-  std::size_t at = 0;
-  for (const auto& ring : rings) {
-    QPolygonF poly;
-    poly.reserve(qsizetype(ring.size()) + 1);
-    for (std::size_t k = 0; k < ring.size(); ++k) poly << screenPoints_[at++];
-    if (style == 1 && !poly.isEmpty()) poly << poly.front();
-    polys.push_back(std::move(poly));
-  }
+  // A convex receiver: nothing shows when the box, a pixel wider than the
+  // shadow, lies wholly beyond one of its edges on the canvas (the pixels
+  // painted lie inside both outlines; a lone node's marker is not clipped).
+  const bool marker = rings.size() == 1 && rings[0].size() == 1;
+  if (clipped_ && painter_ && indexed && !marker)
+    for (const auto& [a, b, c] : clipEdges_)
+      if (std::min(a * box.left(), a * box.right()) + std::min(b * box.top(), b * box.bottom()) > c) return;
   const TColor colour = colourOf();
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
-  for (const QPolygonF& poly : polys) {
-    path.addPolygon(poly);
+  std::size_t at = 0;
+  for (const auto& ring : rings) {
+    polygon_.clear();
+    for (std::size_t k = 0; k < ring.size(); ++k) polygon_ << screenPoints_[at++];
+    if (style == 1 && !polygon_.isEmpty()) polygon_ << polygon_.front();
+    path.addPolygon(polygon_);
     if (style == 2) path.closeSubpath();
   }
   ++polygonsDrawn;
-  if (rings.size() == 1 && rings[0].size() == 1) {
+  if (marker) {
     g_.SetPen(colour, psSolid, 1);
     const Vector3D& p = rings[0][0];
     g_.DrawAxisCross(p.x, p.y, p.z, 1.0f);

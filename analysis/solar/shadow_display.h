@@ -10,11 +10,13 @@
 // receiver's outline being the clip; a receiver only meets the casters
 // whose projected box overlaps its box on the canvas, so a full redraw
 // costs little more than the shadows that can be seen.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "analysis/solar/shadow_projection.h"
 #include "common/drawing.h"
@@ -65,7 +67,9 @@ class ShadowDisplay {
 
   ShadowProjector projector;
   // Receivers meet only the casters whose boxes seen from the sun overlap
-  // theirs; false: every caster, the plain walk the tests compare against.
+  // theirs, and a convex receiver paints no shadow wholly beyond one of its
+  // edges; false: every caster painted, the plain walk the tests compare
+  // against.
   bool indexed = true;
   // Counts of the last display, for the status line and the tests.
   int receiversCounted = 0;
@@ -99,7 +103,10 @@ class ShadowDisplay {
   mutable std::vector<Vector3D> outlineNodes_;
   std::vector<std::vector<Vector3D>> shadowRings_;
   std::vector<QPointF> screenPoints_;
+  QPolygonF polygon_;
   QRectF clipBox_;
+  // A convex receiver's edges on the canvas (a x + b y <= c inside).
+  std::vector<std::array<double, 3>> clipEdges_;
   class CasterIndex;
   TColor lastReflection_ = 0xFFFFFF;
 };

@@ -63,7 +63,7 @@ void SunBoxTree::Build(std::vector<SunBox> boxes) {
   items_.resize(boxes_.size());
   std::iota(items_.begin(), items_.end(), 0);
   nodes_.clear();
-  nodes_.reserve(boxes_.size() / 2 + 1);
+  nodes_.reserve(boxes_.size());  // leaves hold two items or more
   if (!boxes_.empty()) BuildNode(0, int(items_.size()));
 }
 

@@ -1,9 +1,10 @@
 // The shadow display through the index of the casters' boxes seen from the
 // sun gives the very pixels of the plain walk of every caster for every
-// receiver: a town of houses with windows, tilted panels and lone nodes, in
-// every view, zoomed in and out, with the display's options; and the parts
-// the index is made of (the tree of boxes against a check of every box, the
-// canvas's points of a plane against the view's own projection).
+// receiver: a town of houses with windows, tilted panels, L-shaped terraces
+// and lone nodes, in every view, zoomed in and out, with the display's
+// options; and the parts the index is made of (the tree of boxes against a
+// check of every box, the canvas's points of a plane against the view's own
+// projection).
 #include "analysis/solar/shadow_display.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,15 @@ struct Town {
                                                {x + 4000, y + 8500, 2500}, {x + 500, y + 8500, 2500}});
         model.SetObjectState(panel, kTagShaded);
         raytest::AddObjectWithNodes(model, zone, kWall, 0, {{x + 8000, y + 1000, 4000}});
+      }
+      if (h % 7 == 3) {
+        // An L-shaped terrace that takes shadows: a receiver whose outline
+        // on the canvas is not convex.
+        const int terrace = raytest::AddSurface(model, zone, kRoof,
+                                                {{x + 200, y + 200, 300}, {x + 8800, y + 200, 300},
+                                                 {x + 8800, y + 2200, 300}, {x + 2200, y + 2200, 300},
+                                                 {x + 2200, y + 8800, 300}, {x + 200, y + 8800, 300}});
+        model.SetObjectState(terrace, kTagShaded);
       }
     }
     for (const auto& [wall, window] : windows) raytest::LinkOpening(model, wall, window);
