@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -72,30 +75,34 @@ class ShadowDisplay::CasterIndex {
 
   // The casters for the receiver whose clip is set.
   const std::vector<int>& For(int receiver) {
-    if (!usable_ || d_.painter_ == nullptr) return casters_;
-    list_.clear();
-    if (!d_.clipEmpty_) {
+    if (d_.painter_ == nullptr) return casters_;
+    return For(receiver, d_.clipBox_, d_.clipEmpty_, ranks_, list_);
+  }
+
+  // The casters for a receiver whose outline has the box `clipBox` on the
+  // canvas (`empty`: it covers no pixel), through the caller's buffers (one
+  // set per thread).
+  const std::vector<int>& For(int receiver, const QRectF& clipBox, bool empty, std::vector<int>& ranks,
+                              std::vector<int>& list) const {
+    if (!usable_) return casters_;
+    ranks.clear();
+    if (!empty) {
       const QRectF canvas(-kScreenMargin, -kScreenMargin, d_.g_.width + 2 * kScreenMargin,
                           d_.g_.height + 2 * kScreenMargin);
       const QRectF shown =
-          d_.clipBox_.adjusted(-kScreenMargin, -kScreenMargin, kScreenMargin, kScreenMargin).intersected(canvas);
+          clipBox.adjusted(-kScreenMargin, -kScreenMargin, kScreenMargin, kScreenMargin).intersected(canvas);
       if (!shown.isEmpty()) {
         PlaneEquation plane;
         SunBox box;
         if (!d_.model_.GetObjectPlane(receiver, plane) || !preimage_.PlaneBox(plane, shown, frame_, box))
           return casters_;
-        tree_.Query(box.Widened(1.0, 1.0e-3), ranks_);
-      } else {
-        ranks_.clear();
+        tree_.Query(box.Widened(1.0, 1.0e-3), ranks);
       }
-    } else {
-      ranks_.clear();
     }
-    std::vector<int> merged;
-    merged.reserve(ranks_.size() + always_.size());
-    std::set_union(ranks_.begin(), ranks_.end(), always_.begin(), always_.end(), std::back_inserter(merged));
-    for (int r : merged) list_.push_back(casters_[std::size_t(r)]);
-    return list_;
+    list.clear();
+    std::set_union(ranks.begin(), ranks.end(), always_.begin(), always_.end(), std::back_inserter(list));
+    for (int& r : list) r = casters_[std::size_t(r)];
+    return list;
   }
 
  private:
@@ -143,20 +150,25 @@ bool ShadowDisplay::IsReceiver(int object) const {
 }
 
 bool ShadowDisplay::ProjectObject(int object, bool beyond, std::vector<std::vector<Vector3D>>& rings, int& style) const {
+  return ProjectWith(projector, object, beyond, rings, style, outlineNodes_);
+}
+
+bool ShadowDisplay::ProjectWith(const ShadowProjector& along, int object, bool beyond,
+                                std::vector<std::vector<Vector3D>>& rings, int& style,
+                                std::vector<Vector3D>& nodes) const {
   // The rings' own vectors are kept from call to call (a redraw projects
   // hundreds of thousands of outlines).
   std::size_t used = 0;
   const ObjectData& o = model_.objects[object];
   const bool outlines = (s_.displayFlags & kShadeOutlines) != 0;
   style = (o.flags & kObjClosed) ? ((o.flags & kObjSurface) && !outlines ? 2 : 1) : 0;
-  std::vector<Vector3D>& nodes = outlineNodes_;
   auto ring = [&](int which) {
     const int n = std::max(0, model_.GetObjectNodeCount(which));
     nodes.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) nodes[std::size_t(k)] = model_.GetNodePosition(model_.GetObjectNode(which, k));
     if (used == rings.size()) rings.emplace_back();
     rings[used].clear();
-    const bool ok = projector.ProjectOutline(nodes.data(), n, style, rings[used], beyond);
+    const bool ok = along.ProjectOutline(nodes.data(), n, style, rings[used], beyond);
     if (!rings[used].empty()) ++used;
     return ok;
   };
@@ -269,11 +281,11 @@ void ConvexEdges(const QPolygonF& outline, std::vector<std::array<double, 3>>& e
 
 }  // namespace
 
-void ShadowDisplay::ClipTo(int receiver) {
-  QPolygonF outline;
+bool ShadowDisplay::OutlineOnCanvas(int receiver, QPolygonF& outline) const {
+  outline.clear();
   const int n = model_.GetObjectNodeCount(receiver);
   // An outline whose corners lie on one line on the canvas covers no pixel.
-  clipEmpty_ = true;
+  bool empty = true;
   for (int k = 0; k < n; ++k) {
     const Vector3D p = model_.GetNodePosition(model_.GetObjectNode(receiver, k));
     float s[2];
@@ -281,9 +293,15 @@ void ShadowDisplay::ClipTo(int receiver) {
     outline << QPointF(s[0], s[1]);
     if (k >= 2) {
       const QPointF a = outline[1] - outline[0], b = outline.back() - outline[0];
-      if (double(a.x()) * b.y() != double(a.y()) * b.x()) clipEmpty_ = false;
+      if (double(a.x()) * b.y() != double(a.y()) * b.x()) empty = false;
     }
   }
+  return empty;
+}
+
+void ShadowDisplay::ClipTo(int receiver) {
+  QPolygonF outline;
+  clipEmpty_ = OutlineOnCanvas(receiver, outline);
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
   path.addPolygon(outline);
@@ -306,17 +324,27 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
 
 void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style,
                                const std::function<TColor()>& colourOf) {
-  if (rings.empty()) return;
-  // Screen points first, into a buffer kept from shadow to shadow: most
-  // shadows miss the receiver's box, and the test costs far less than
-  // building their paths.
+  const CanvasClip clip{clipped_, clipBox_, painter_ != nullptr && indexed ? &clipEdges_ : nullptr};
   screenPoints_.clear();
+  if (!ShadowOnCanvas(rings, clip, screenPoints_)) return;
+  ringSizes_.clear();
+  for (const auto& ring : rings) ringSizes_.push_back(ring.size());
+  const bool marker = rings.size() == 1 && rings[0].size() == 1;
+  PaintOnCanvas(ringSizes_.data(), ringSizes_.size(), screenPoints_.data(), style, colourOf(),
+                marker ? &rings[0][0] : nullptr);
+}
+
+bool ShadowDisplay::ShadowOnCanvas(const std::vector<std::vector<Vector3D>>& rings, const CanvasClip& clip,
+                                   std::vector<QPointF>& points) const {
+  if (rings.empty()) return false;
+  // Screen points first: most shadows miss the receiver's box, and the
+  // test costs far less than building their paths.
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const auto& ring : rings) {
     for (const Vector3D& p : ring) {
       float s[2];
       g_.ModelToScreen(s, p.x, p.y, p.z);
-      screenPoints_.emplace_back(s[0], s[1]);
+      points.emplace_back(s[0], s[1]);
       x0 = std::min(x0, double(s[0])), y0 = std::min(y0, double(s[1]));
       x1 = std::max(x1, double(s[0])), y1 = std::max(y1, double(s[1]));
     }
@@ -324,22 +352,26 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   const QRectF box = QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
   const QRectF canvas(0, 0, g_.width, g_.height);
   // Nothing that can show: off the canvas or outside the receiver.
-  if (!box.intersects(canvas)) return;
-  if (clipped_ && !box.intersects(clipBox_)) return;
+  if (!box.intersects(canvas)) return false;
+  if (clip.clipped && !box.intersects(clip.box)) return false;
   // A convex receiver: nothing shows when the box, a pixel wider than the
   // shadow, lies wholly beyond one of its edges on the canvas (the pixels
   // painted lie inside both outlines; a lone node's marker is not clipped).
   const bool marker = rings.size() == 1 && rings[0].size() == 1;
-  if (clipped_ && painter_ && indexed && !marker)
-    for (const auto& [a, b, c] : clipEdges_)
-      if (std::min(a * box.left(), a * box.right()) + std::min(b * box.top(), b * box.bottom()) > c) return;
-  const TColor colour = colourOf();
+  if (clip.clipped && clip.edges && !marker)
+    for (const auto& [a, b, c] : *clip.edges)
+      if (std::min(a * box.left(), a * box.right()) + std::min(b * box.top(), b * box.bottom()) > c) return false;
+  return true;
+}
+
+void ShadowDisplay::PaintOnCanvas(const std::size_t* ringSizes, std::size_t rings, const QPointF* points, int style,
+                                  TColor colour, const Vector3D* marker) {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
   std::size_t at = 0;
-  for (const auto& ring : rings) {
+  for (std::size_t r = 0; r < rings; ++r) {
     polygon_.clear();
-    for (std::size_t k = 0; k < ring.size(); ++k) polygon_ << screenPoints_[at++];
+    for (std::size_t k = 0; k < ringSizes[r]; ++k) polygon_ << points[at++];
     if (style == 1 && !polygon_.isEmpty()) polygon_ << polygon_.front();
     path.addPolygon(polygon_);
     if (style == 2) path.closeSubpath();
@@ -347,8 +379,7 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   ++polygonsDrawn;
   if (marker) {
     g_.SetPen(colour, psSolid, 1);
-    const Vector3D& p = rings[0][0];
-    g_.DrawAxisCross(p.x, p.y, p.z, 1.0f);
+    g_.DrawAxisCross(marker->x, marker->y, marker->z, 1.0f);
     return;
   }
   if (painter_) {
@@ -382,7 +413,7 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   c->brush = brush;
 }
 
-bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
+bool ShadowDisplay::CastsNow(int object) const {
   if (!model_.IsValidObject(object)) return false;
   const ObjectData& o = model_.objects[object];
   if (o.type == kVoid || o.type == kFloor || !CanCastShadow(object)) return false;
@@ -391,8 +422,12 @@ bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
     return false;
   if (o.flags & (kObjPoint | kObjLine)) return false;
   const int parent = model_.GetObjectParentLink(object);
-  if (model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) && model_.objects[parent].type == kFloor)
-    return false;
+  return !(model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) &&
+           model_.objects[parent].type == kFloor);
+}
+
+bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
+  if (!CastsNow(object)) return false;
   std::vector<std::vector<Vector3D>>& rings = shadowRings_;
   int style = 0;
   if (!ProjectObject(object, false, rings, style)) return true;
@@ -427,6 +462,110 @@ int ShadowDisplay::Draw(int interactive) {
   return result;
 }
 
+// One receiver's shadows on the canvas, worked out apart from the painter.
+struct ShadowDisplay::ReceiverShadows {
+  int receiver = -1;
+  PlaneEquation plane;
+  QPainterPath clip;
+  QRectF clipBox;
+  bool clipEmpty = true;
+  struct Shadow {
+    int caster = 0, style = 0;
+    std::size_t rings = 0;
+    bool marker = false;
+    Vector3D at;  // a lone node's marker
+  };
+  std::vector<Shadow> shadows;
+  std::vector<std::size_t> ringSizes;
+  std::vector<QPointF> points;
+};
+
+// The buffers of one thread.
+struct ShadowDisplay::ShadowWorker {
+  ShadowProjector projector;
+  std::vector<Vector3D> nodes;
+  std::vector<std::vector<Vector3D>> rings;
+  std::vector<int> ranks, list;
+  std::vector<std::array<double, 3>> edges;
+  QPolygonF outline;
+};
+
+void ShadowDisplay::FindShadows(const CasterIndex& index, ShadowWorker& w, ReceiverShadows& r) const {
+  const int k = r.receiver;
+  r.shadows.clear();
+  r.ringSizes.clear();
+  r.points.clear();
+  r.clipEmpty = OutlineOnCanvas(k, w.outline);
+  r.clip = QPainterPath();
+  r.clip.setFillRule(Qt::WindingFill);
+  r.clip.addPolygon(w.outline);
+  r.clip.closeSubpath();
+  r.clipBox = r.clip.boundingRect();
+  w.edges.clear();
+  if (!r.clipEmpty) ConvexEdges(w.outline, w.edges);
+  model_.GetObjectPlane(k, r.plane);
+  w.projector.SetPlane(r.plane);
+  const CanvasClip clip{true, r.clipBox, indexed ? &w.edges : nullptr};
+  for (int c : index.For(k, r.clipBox, r.clipEmpty, w.ranks, w.list)) {
+    if (c == k || model_.AreObjectsCoplanar(c, k, 1.0f) || !CastsNow(c)) continue;
+    int style = 0;
+    if (!ProjectWith(w.projector, c, false, w.rings, style, w.nodes)) continue;
+    const std::size_t first = r.points.size();
+    if (!ShadowOnCanvas(w.rings, clip, r.points)) {
+      r.points.resize(first);
+      continue;
+    }
+    ReceiverShadows::Shadow shadow;
+    shadow.caster = c;
+    shadow.style = style;
+    shadow.rings = w.rings.size();
+    shadow.marker = w.rings.size() == 1 && w.rings[0].size() == 1;
+    if (shadow.marker) shadow.at = w.rings[0][0];
+    for (const auto& ring : w.rings) r.ringSizes.push_back(ring.size());
+    r.shadows.push_back(shadow);
+  }
+}
+
+bool ShadowDisplay::PaintReceivers(const CasterIndex& index, bool showProgress) {
+  const int n = model_.GetObjectCount();
+  // Receivers in blocks: their shadows are found on all cores, then painted
+  // here in the receivers' order, each through its own clip, as one walk
+  // would paint them.
+  constexpr int kBlock = 256;
+  std::vector<ReceiverShadows> block;
+  for (int from = 0; from < n; from += kBlock) {
+    block.clear();
+    for (int k = from; k < std::min(n, from + kBlock); ++k) {
+      if (!IsReceiver(k)) continue;
+      ++receiversCounted;
+      // Edge-on to the sun: the shadows would be lines.
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
+      block.emplace_back().receiver = k;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, block.size(), 8), [&](const tbb::blocked_range<std::size_t>& range) {
+      ShadowWorker w;
+      w.projector = projector;
+      for (std::size_t b = range.begin(); b != range.end(); ++b) FindShadows(index, w, block[b]);
+    });
+    for (const ReceiverShadows& r : block) {
+      ClipToPath(r.clip);
+      clipEmpty_ = r.clipEmpty;
+      projector.SetPlane(r.plane);
+      std::size_t ring = 0, point = 0;
+      for (const ReceiverShadows::Shadow& shadow : r.shadows) {
+        PaintOnCanvas(r.ringSizes.data() + ring, shadow.rings, r.points.data() + point, shadow.style,
+                      ShadowColour(shadow.caster, 0), shadow.marker ? &shadow.at : nullptr);
+        for (std::size_t q = 0; q < shadow.rings; ++q) point += r.ringSizes[ring + q];
+        ring += shadow.rings;
+      }
+      ReleaseClip();
+      if (Escaped()) return false;
+      if (showProgress && progress) progress(float(r.receiver) / float(2 * n));
+    }
+  }
+  return true;
+}
+
 int ShadowDisplay::DrawShadows(int interactive) {
   const int n = model_.GetObjectCount();
   const bool showProgress = n > 100 && s_.displayMode != kShadowModeProfile && interactive;
@@ -451,17 +590,21 @@ int ShadowDisplay::DrawShadows(int interactive) {
       if (CanCastShadow(i)) casters.push_back(i);
     SortCasters(model_, casters, reversed);
     CasterIndex index(*this, casters, true);
-    for (int k = 0; k < n; ++k) {
-      if (!IsReceiver(k)) continue;
-      ++receiversCounted;
-      // Edge-on to the sun: the shadows would be lines.
-      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
-      ClipTo(k);
-      for (int c : index.For(k))
-        if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
-      ReleaseClip();
-      if (Escaped()) return stop();
-      if (showProgress && progress) progress(float(k) / float(2 * n));
+    if (painter_) {
+      if (!PaintReceivers(index, showProgress)) return stop();
+    } else {
+      for (int k = 0; k < n; ++k) {
+        if (!IsReceiver(k)) continue;
+        ++receiversCounted;
+        // Edge-on to the sun: the shadows would be lines.
+        if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
+        ClipTo(k);
+        for (int c : index.For(k))
+          if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
+        ReleaseClip();
+        if (Escaped()) return stop();
+        if (showProgress && progress) progress(float(k) / float(2 * n));
+      }
     }
     if ((s_.displayFlags & kShadeGroundOutlines) || receiversCounted == 0) {
       const std::int32_t kept = s_.displayFlags;

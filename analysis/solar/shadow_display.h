@@ -84,6 +84,29 @@ class ShadowDisplay {
   void ClipToPath(const QPainterPath& path);
   void ReleaseClip();
   bool DrawObjectShadow(int object, int kind);
+  // Whether the object throws a shadow under the display's options.
+  bool CastsNow(int object) const;
+  bool ProjectWith(const ShadowProjector& along, int object, bool beyond, std::vector<std::vector<Vector3D>>& rings,
+                   int& style, std::vector<Vector3D>& nodes) const;
+  // The receiver's outline on the canvas; true when it covers no pixel.
+  bool OutlineOnCanvas(int receiver, QPolygonF& outline) const;
+  struct CanvasClip {
+    bool clipped = false;
+    QRectF box;
+    // A convex receiver's edges, for a closer test than its box; null: the box only.
+    const std::vector<std::array<double, 3>>* edges = nullptr;
+  };
+  // Appends the rings' screen points; false when nothing of them can show.
+  bool ShadowOnCanvas(const std::vector<std::vector<Vector3D>>& rings, const CanvasClip& clip,
+                      std::vector<QPointF>& points) const;
+  void PaintOnCanvas(const std::size_t* ringSizes, std::size_t rings, const QPointF* points, int style, TColor colour,
+                     const Vector3D* marker);
+  struct ReceiverShadows;
+  struct ShadowWorker;
+  class CasterIndex;
+  void FindShadows(const CasterIndex& index, ShadowWorker& worker, ReceiverShadows& receiver) const;
+  // The receivers' shadows through the painter; false when Esc stopped it.
+  bool PaintReceivers(const CasterIndex& index, bool showProgress);
   bool DrawObjectProjection(int object);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, const std::function<TColor()>& colourOf);
@@ -103,10 +126,10 @@ class ShadowDisplay {
   mutable std::vector<Vector3D> outlineNodes_;
   std::vector<std::vector<Vector3D>> shadowRings_;
   std::vector<QPointF> screenPoints_;
+  std::vector<std::size_t> ringSizes_;
   QPolygonF polygon_;
   QRectF clipBox_;
   // A convex receiver's edges on the canvas (a x + b y <= c inside).
   std::vector<std::array<double, 3>> clipEdges_;
-  class CasterIndex;
   TColor lastReflection_ = 0xFFFFFF;
 };
