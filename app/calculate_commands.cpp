@@ -9,6 +9,7 @@
 #include "commands/message_catalogue.h"
 #include "app/model_accessors.h"
 #include "app/model_settings.h"
+#include "common/escape.h"
 #include "common/numeric_edit.h"
 #include "common/sun_position.h"
 #include "canvas/canvas3d.h"
@@ -22,8 +23,17 @@
 
 namespace olx::app {
 
-int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model) {
-  const int done = analysis.CalcZoneVolumes(1);
+int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DClass* view) {
+  int done = 0;
+  {
+    // Esc stops it; the zones done keep their volumes. The rays are drawn on
+    // the view for this run only.
+    CalculationGuard guard;
+    Draw3DClass* before = analysis.GetCanvas();
+    if (view) analysis.SetCanvas(view);
+    done = analysis.CalcZoneVolumes(1);
+    analysis.SetCanvas(before);
+  }
   model.UpdateInterface(kEvObjects);
   return done;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class AnalysisClass;
+class Draw3DClass;
 class EditCursorClass;
 class Model3DClass;
 class SunPositionClass;
@@ -28,9 +29,12 @@ struct DatePresetSources {
 int ApplyDatePreset(SunPositionClass& site, int argument, const DatePresetSources& sources);
 
 // Zone Volumes (9000): the volume, surface area and floor area of every
-// shown zone from the analysis's rays, drawn on its canvas; the zone list
-// follows (event 286). 1 when every zone was worked out, 0 when stopped.
-int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model);
+// shown zone (from the shell of its surfaces, or its rays where they leave it
+// open), the rays drawn on the analysis's canvas, one progress bar over all
+// zones, Esc stopping it with the zones done kept; the zone list follows
+// (event 286). 1 when every zone was worked out, 0 when stopped.
+// `view`: the model view the rays are drawn on (none: they are not drawn).
+int CalcZoneVolumesCommand(AnalysisClass& analysis, Model3DClass& model, Draw3DClass* view = nullptr);
 
 // Extrude Towards Sun (9024): the selection extruded along the direction of
 // the sun, as far as the diagonal of the view's extents, one undo step.

@@ -82,6 +82,9 @@ int CodeForExtension(const std::string& path) {
 }
 
 DialogRoute OpenRoute(int filterIndex, const std::string& path) {
+  // A drawing named .dxf is read as one under any filter (the text route
+  // would read it without the DXF options).
+  if (filterIndex > 0 && CodeForExtension(path) == kFileDxf) return {kFileDxf, false};
   switch (filterIndex) {
     case 1: return {kFileModel, false};
     case 2: return {kFileOldModel, false};
@@ -101,6 +104,7 @@ DialogRoute OpenRoute(int filterIndex, const std::string& path) {
 }
 
 DialogRoute ImportRoute(int filterIndex, const std::string& path) {
+  if (filterIndex > 0 && CodeForExtension(path) == kFileDxf) return {kFileDxf, false};
   switch (filterIndex) {
     case 2: return {kFileDxf, false};
     case 7: return {kFileRays, false};

@@ -1,5 +1,6 @@
 #include "app/import_export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -126,7 +127,7 @@ int ImportFileByType(ImportExportContext& ctx, int code, const std::string& path
       return 0;
     }
     // A DXF import asks its options first; Cancel reads nothing.
-    if (code == kFileDxf && ShowExportOptionsDialog(ctx, kFileDxf, 0) == 0) return 0;
+    if (code == kFileDxf && ShowImportOptionsDialog(ctx, kFileDxf, path) == 0) return 0;
     loaded = ctx.foreignReader(code, path, mode) != 0;
     if (loaded && code == kFileWeather) {
       // A climate moves no geometry and no view: only the site and climate
@@ -197,6 +198,12 @@ int ShowExportOptionsDialog(ImportExportContext& ctx, int code, int browserFlag)
   return r == 2 ? 0 : r;
 }
 
+int ShowImportOptionsDialog(ImportExportContext& ctx, int code, const std::string& path) {
+  if (!ctx.importOptionsDialog) return ShowExportOptionsDialog(ctx, code, 0);
+  const int r = ctx.importOptionsDialog(code, path);
+  return r == 2 ? 0 : r;
+}
+
 int ExportFileByType(ImportExportContext& ctx, int code, const std::string& path) {
   if (!ctx.model) return 0;
   const FileTypeInfo* type = FindFileType(code);
@@ -238,6 +245,11 @@ int WriteTextModelFile(Model3DClass& model, const std::string& path, const TextT
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
+  if (fd >= 0) {  // mkstemp makes the file private: the model file gets the user's usual mode
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   std::FILE* f = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
   if (!f) {
     if (fd >= 0) {

@@ -65,6 +65,9 @@ struct ImportExportContext {
   std::function<int(const std::string& path)> runScript;
   // The option dialog of an exchange format: 0 cancelled, else its result.
   std::function<int(int code, int browserFlag)> optionsDialog;
+  // The option dialog before the file at the path is imported (a DXF
+  // drawing's units proposed); without it, optionsDialog.
+  std::function<int(int code, const std::string& path)> importOptionsDialog;
 
   // After a replacing read: caption back to the application title and the
   // model's file name emptied.
@@ -87,6 +90,10 @@ int ExportFileByType(ImportExportContext& ctx, int code, const std::string& path
 // The option dialog of an exchange format before its export (or DXF
 // import): 0 for a code without one or when cancelled, else its result.
 int ShowExportOptionsDialog(ImportExportContext& ctx, int code, int browserFlag);
+
+// The option dialog of an exchange format before the file is imported
+// (DXF): 0 when cancelled, else its result.
+int ShowImportOptionsDialog(ImportExportContext& ctx, int code, const std::string& path);
 
 // The path an export writes for the code (forced extension applied).
 std::string ExportPathFor(int code, const std::string& path);

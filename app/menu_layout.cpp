@@ -115,7 +115,7 @@ const K kCalculate[] = {
   Item(9045), Item(9046, 0, "MenuCalculateAutonomy"), Item(9047), Sep,
   Item(9080), Sep, Item(9050), Item(9051), Item(9052, 0, "MenuCalculateScriptOutput")};
 const K kTools[] = {
-  Item(10020), Item(10101, 0, "MenuToolsCommandEntry", true),
+  Item(10020), Item(10101, 0, "MenuToolsCommandEntry", true), Item(10102, 0, "MenuToolsRunScript"),
   K{K::kUserTools, 10000, 0, "MenuToolsLine"}};
 const K kHelp[] = {
   Item(11000), Item(11005), Item(11003), Item(11004), Sep,

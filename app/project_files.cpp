@@ -5,6 +5,9 @@
 
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shadow_options.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "commands/user_settings.h"
 #include "common/chunk_file.h"
@@ -12,6 +15,27 @@
 #include "libraries/element_library.h"
 
 namespace olx::app {
+
+namespace {
+
+// The shadow display's settings travel in the general chunk too.
+void TakeShadowSettings(const GeneralPayload& g) {
+  TakeStoredShadowSettings({g.shadowDisplayFlags, g.solarTimeStep, g.solarStartTime, g.solarStopTime,
+                            g.solarRaySpacing, g.solarRayBounces},
+                           TheShadowSettings());
+}
+
+void GiveShadowSettings(GeneralPayload& g) {
+  const StoredShadowSettings s = GiveStoredShadowSettings(TheShadowSettings());
+  g.shadowDisplayFlags = s.flags;
+  g.solarTimeStep = s.step;
+  g.solarStartTime = s.start;
+  g.solarStopTime = s.stop;
+  g.solarRaySpacing = s.spacing;
+  g.solarRayBounces = s.bounces;
+}
+
+}  // namespace
 
 ProjectFiles::ProjectFiles(LibraryClass& elements, std::string defaultLibrary)
     : defaultLibrary_(std::move(defaultLibrary)) {
@@ -34,6 +58,8 @@ bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   // travel in the model's general chunk.
   TheThermalEngine().TakeGeneral(project_.contents.general, project_.contents.currency);
   TakeFanSettings(project_.contents.general, TheLinkedRaySettings());
+  RestoreSunPathFlags(project_.contents.general.sunPathFlags, TheSunPathDiagram().flags);
+  TakeShadowSettings(project_.contents.general);
   RestoreClimate(project_, path, model);
   return true;
 }
@@ -44,6 +70,8 @@ bool ProjectFiles::Write(const std::string& path, Model3DClass& model) {
   const std::string named(TextOfField(general.weatherFile, sizeof general.weatherFile));
   TheThermalEngine().GiveGeneral(general, project_.contents.currency);
   GiveFanSettings(TheLinkedRaySettings(), general);
+  general.sunPathFlags = StoredSunPathFlags(TheSunPathDiagram().flags);
+  GiveShadowSettings(general);
   // The weather file goes with the model; a model whose weather file was not
   // found keeps naming it. The project's own field decides, not the
   // engine's copy (a new model names none).

@@ -1,17 +1,28 @@
 #include "app/tool_programs.h"
 
-#include <string_view>
+#include <QStandardPaths>
+#include <QString>
 
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "common/file_dialog.h"
+#include "common/program_paths.h"
+#include "common/settings.h"
 #include "common/suite_programs.h"
+#include "scripting/script_host.h"
 
 namespace olx::app {
 namespace {
 
 const ToolProgram kTools[] = {
-    {"MenuToolsEditScript", "&Edit Internal Script...", 10101, "Quillet",
+    {"MenuToolsEditScript", "&Edit Internal Script...", 10101, kScriptEditorProgram,
      "Opens the model's internal script in the script editor.", false},
-    {"MenuToolsScriptManager", "&Script Manager...", 0, "Quillet",
-     "Starts the script editor, connected to this program so that its scripts can drive the model.", true},
+    {"MenuToolsScriptManager", "&Script Manager...", 0, kScriptEditorProgram,
+     "Starts an outside script editor (Quillet, not part of ORIELUX), connected to this program so that its "
+     "scripts can drive the model; without one it says so. Run Script File... runs a script without it.",
+     true},
     {"MenuToolsWeather", "&Weather Analysis...", 20, "Skyvane",
      "Starts Skyvane, the weather program, on the model's weather file (or empty when the model has none).", true},
     {"MenuToolsRadiance", "&Radiance Control Panel...", 13, "Lumora",
@@ -58,9 +69,39 @@ std::string ScriptEditorParameters(const std::string& scriptPath) {
   return parameters;
 }
 
+bool IsScriptEditorConfigured(const std::string& programFolder) {
+  // Where the user pointed to it (the value named after the program).
+  const std::string stored = ReadSettingText(kScriptEditorProgram, "");
+  if (!stored.empty() && stored != "@" && ::access(stored.c_str(), X_OK) == 0 &&
+      std::filesystem::is_regular_file(stored))
+    return true;
+  if (!FindSuiteProgram(kScriptEditorProgram, programFolder).empty()) return true;
+  return !QStandardPaths::findExecutable(QString::fromLatin1(kScriptEditorProgram)).isEmpty();
+}
+
 int StartTool(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
               const std::function<void(const std::string&)>& report) {
+  // The script editor is an outside program: without one the user is told
+  // so (and how a script runs here) instead of being asked to find it. Ctrl
+  // still lets the user point to one.
+  if (program == kScriptEditorProgram && !(modifiers & Qt::ControlModifier) &&
+      !IsScriptEditorConfigured(ProgramFolder())) {
+    if (report) report(kNoScriptEditorMessage);
+    return 0;
+  }
   return StartSuiteProgram(program, parameters, modifiers, report, "ORIELUX");
+}
+
+int RunScriptFileCommand(const std::function<void(const std::string&)>& report) {
+  static std::string last;  // the dialog starts where the last script was
+  std::string path = last;
+  if (!ShowFileDialog(path, kFileDialogOpen, kScriptFileFilter, 1, "Run Script File")) return 0;
+  last = path;
+  if (!olx::scripting::DroppedScriptRunner()) {
+    if (report) report("Scripts cannot run: the script host is not there.");
+    return 0;
+  }
+  return olx::scripting::RunDroppedScript(path);
 }
 
 }  // namespace olx::app

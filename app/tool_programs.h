@@ -37,11 +37,34 @@ std::string LifemetParameters(const std::string& modelFile);
 // is to run.
 std::string ScriptEditorParameters(const std::string& scriptPath);
 
+// The script editor the Script Manager starts: an outside program, not part
+// of this suite.
+inline constexpr const char* kScriptEditorProgram = "Quillet";
+inline constexpr const char* kNoScriptEditorMessage =
+    "No script editor is configured.\n\n"
+    "The Script Manager starts an outside script editor (Quillet), which is not part of ORIELUX. It was not "
+    "found beside ORIELUX or on the search path, and none has been chosen. Hold Ctrl while choosing Tools > "
+    "Script Manager... to choose its program.\n\n"
+    "To run a script file without it, choose Tools > Run Script File... or drop the file on the main window.";
+inline constexpr const char* kScriptFileFilter = "Script Files (*.scr)|*.scr|All Files (*.*)|*.*|";
+// Whether the script editor can be started: its program was chosen before
+// (the value named after it), lies beside this program or on the search
+// path.
+bool IsScriptEditorConfigured(const std::string& programFolder);
+
 // Starts a tool as the suite starts its programs (StartSuiteProgram, from
 // this program's folder). 1 when started; else `report` gets a message
-// saying why.
+// saying why. The script editor, when none is configured, is not looked
+// for: `report` gets kNoScriptEditorMessage (with Ctrl the user may choose
+// it).
 int StartTool(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
               const std::function<void(const std::string&)>& report);
+
+// Tools > "Run Script File...": asks for a script file and runs it as a
+// dropped one (output window, Esc stops it, one undo step). The script's
+// result; 0 when cancelled (or, after `report`, when no script host runs
+// scripts).
+int RunScriptFileCommand(const std::function<void(const std::string&)>& report);
 
 }  // namespace olx::app
 

@@ -239,6 +239,7 @@ inline constexpr int kUserTool = 10000;
 inline constexpr int kClearTemporaryFiles = 10020;
 inline constexpr int kScriptEditor = 10100;
 inline constexpr int kCommandEntry = 10101;
+inline constexpr int kRunScriptFile = 10102;
 
 // Help.
 inline constexpr int kHelpTopics = 11000;

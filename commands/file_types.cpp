@@ -37,6 +37,12 @@ int ForeignFileRegistry::Options(int code, int browserFlag) const {
   return 1;
 }
 
+int ForeignFileRegistry::ImportOptions(int code, const std::string& path) const {
+  const ForeignFileHandlers* h = Find(code, true);
+  if (h && h->importOptions) return h->importOptions(code, path);
+  return Options(code, 0);
+}
+
 int ForeignFileRegistry::Import(Model3DClass& model, Kind kind, const std::string& path, int mode) {
   if (text_) return text_->Import(model, kind, path, mode);
   UnsupportedImporter none;

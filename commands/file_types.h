@@ -62,6 +62,9 @@ struct ForeignFileHandlers {
   std::function<int(int code, const std::string& path)> write;
   // The format's options dialog before an export; 0 when cancelled.
   std::function<int(int code, int browserFlag)> options;
+  // Its options dialog before the file at the path is imported (which may
+  // propose what the file says of itself); 0 when cancelled.
+  std::function<int(int code, const std::string& path)> importOptions;
 };
 
 // The registry is also the importer that the text model reader hands the
@@ -81,6 +84,9 @@ class ForeignFileRegistry : public ForeignImporter {
   int Write(int code, const std::string& path) const;
   // 1 when no handler has an options dialog for the code.
   int Options(int code, int browserFlag) const;
+  // Before importing the file: the reader's import options dialog, else
+  // the format's options dialog (Options); 1 when there is neither.
+  int ImportOptions(int code, const std::string& path) const;
 
   // The importer of foreign text files (null: none); it must outlive its
   // setting.

@@ -41,6 +41,10 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
                              a + 1, ZoneName(n, a).c_str());
     case 1051:
       return FormatInCLocale("1051: WARNING: Thermal zone %d [%s] has a zero volume.", a + 1, ZoneName(n, a).c_str());
+    case 1052:
+      return FormatInCLocale(
+          "1052: WARNING: Thermal zone %d [%s] is not closed by its surfaces, so its volume is only estimated.", a + 1,
+          ZoneName(n, a).c_str());
     case 1100: return FormatInCLocale("1100: WARNING: Object %d has an incompatible primary material cross-assignment.", a);
     case 1101:
       return FormatInCLocale("1101: WARNING: Object %d has an incompatible alternate material cross-assignment.", a);
@@ -51,6 +55,8 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
     case 2010:
       return FormatInCLocale("2010: ERROR: Material %d (%s) has undefined layer information.", a,
                              ElementName(n, a).c_str());
+    case 2015: return FormatInCLocale("2015: ERROR: Object %d has no material and cannot be exported.", a);
+    case 2016: return FormatInCLocale("2016: WARNING: Object %d has no area and is left out of the export.", a);
     case 2020:
       return FormatInCLocale("2020: ERROR: Object %d has more than 4 nodes - this is not yet supported in EnergyPlus.", a);
     case 2030:

@@ -23,8 +23,7 @@ constexpr int32_t kMeshFlags = kObjSurface | kObjClosed;
 }  // namespace
 
 void DxfReader::AddMeshNode(int vertex) {
-  const Vector3D& v = polyline.vertices[size_t(vertex)];
-  io.AddNode(v.x, v.y, v.z, 0.0f);
+  Node(polyline.vertices[size_t(vertex)]);
 }
 
 void DxfReader::AddDXFMeshQuad(int a, int b, int c, int d) {

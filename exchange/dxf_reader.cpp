@@ -1,6 +1,7 @@
 // The DXF reader: the ENTITIES section of an ASCII drawing into zones,
-// objects and nodes. Group pairs are read strictly as a code line and a value
-// line, so an empty value is a value and never shifts the pairs after it.
+// objects and nodes, with the blocks its INSERT entities place. Group pairs
+// are read strictly as a code line and a value line, so an empty value is a
+// value and never shifts the pairs after it.
 #include "exchange/dxf_reader.h"
 #include "common/angles.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "common/c_number_text.h"
 #include "common/file_helpers.h"
@@ -24,6 +26,7 @@
 
 namespace {
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The most segments a circle or arc is divided into, whatever the angle.
 constexpr int kMostArcSegments = 3600;
 
@@ -45,6 +48,16 @@ std::string Upper(std::string s) {
 }
 
 bool SamePoint(const Vector3D& a, const Vector3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The unit direction of an extrusion, or no number when it has none.
+DxfPoint Direction(const Vector3D& v) {
+  const DxfPoint d(v);
+  const double l = d.Length();
+  if (!(l > 0.0) || !std::isfinite(l)) return {kNaN, kNaN, kNaN};
+  return d * (1.0 / l);
+}
+
+}  // namespace
 
 // The model's node and zone tables grow by 16 records at a time, and each
 // step moves the whole table: over a drawing of many entities that made the
@@ -101,13 +114,13 @@ class DxfTableGrowth {
   int zones_, nodes_, objects_, objectCount_;
 };
 
-}  // namespace
-
 void DXFEntity::Clear() {
   typeName.clear();
   layer.clear();
+  name.clear();
   for (Vector3D& p : points) p = {};
-  extrusion = {};
+  zRead = realsRead = 0;
+  extrusion = {0.0f, 0.0f, 1.0f};
   elevation = thickness = 0.0f;
   std::fill(std::begin(reals), std::end(reals), 0.0f);
   std::fill(std::begin(angles), std::end(angles), 0.0f);
@@ -115,19 +128,31 @@ void DXFEntity::Clear() {
   xCount = 0;
   colour = 0;
   handle = 0;
+  space = 0;
   vertices.clear();
+  bulges.clear();
+  fitPoints.clear();
+  knots.clear();
+  weights.clear();
 }
 
 void DXFPolyline::Clear() {
   kind = 0;
   objectFlags = 0;
-  extrusion = {};
+  extrusion = {0.0f, 0.0f, 1.0f};
   elevation = thickness = 0.0f;
+  elevationFromHeader = false;
   std::fill(std::begin(ints), std::end(ints), 0);
   colour = handle = 0;
   layer.clear();
   vertices.clear();
   faces.clear();
+  path.clear();
+  pathBulges.clear();
+}
+
+void DxfReader::MakeRoom() {
+  if (growth_) growth_->Ahead();
 }
 
 DxfReader::DxfReader(ImportExportClass& io_, std::FILE* file, const std::string& path)
@@ -149,6 +174,13 @@ bool DxfReader::ReadLine(std::string& out, size_t keep) {
 bool DxfReader::ReadDXFGroup() {
   group.code = -1;
   group.value.clear();
+  if (replaying_) {
+    if (replayAt_ >= replayEnd_) return false;
+    const StoredGroup& g = stored_[replayAt_++];
+    group.code = g.code;
+    group.value.assign(storedValues_, g.offset, g.length);
+    return true;
+  }
   if (damaged_ || ended_) return false;
   if (!ReadLine(codeLine_, 40)) {
     ended_ = true;
@@ -193,34 +225,49 @@ void DxfReader::ReadDXFEntity() {
     if (code == 0) return;
     if (code == 8) {
       entity.layer = v.substr(0, 78);
+    } else if (code == 2) {
+      entity.name = v;
     } else if (code >= 10 && code <= 17) {
       entity.points[code - 10].x = Number(v) * s;
       ++entity.xCount;
-      if ((lw || spline) && code == 10) entity.vertices.push_back({entity.points[0].x, 0.0f, 0.0f});
+      if ((lw || spline) && code == 10) {
+        entity.vertices.push_back({entity.points[0].x, 0.0f, 0.0f});
+        if (lw) entity.bulges.push_back(0.0f);
+      }
+      if (spline && code == 11) entity.fitPoints.push_back({entity.points[1].x, 0.0f, 0.0f});
     } else if (code >= 20 && code <= 27) {
       entity.points[code - 20].y = Number(v) * s;
       if ((lw || spline) && code == 20 && !entity.vertices.empty()) entity.vertices.back().y = entity.points[0].y;
+      if (spline && code == 21 && !entity.fitPoints.empty()) entity.fitPoints.back().y = entity.points[1].y;
     } else if (code >= 30 && code <= 37) {
       entity.points[code - 30].z = Number(v) * s;
+      entity.zRead |= 1u << (code - 30);
       if (spline && code == 30 && !entity.vertices.empty()) entity.vertices.back().z = entity.points[0].z;
+      if (spline && code == 31 && !entity.fitPoints.empty()) entity.fitPoints.back().z = entity.points[1].z;
     } else if (code == 38) {
       entity.elevation = Number(v) * s;
     } else if (code == 39) {
       entity.thickness = Number(v) * s;
     } else if (code >= 40 && code <= 48) {
       entity.reals[code - 40] = Number(v);
+      entity.realsRead |= 1u << (code - 40);
+      if (lw && code == 42 && !entity.bulges.empty()) entity.bulges.back() = entity.reals[2];
+      if (spline && code == 40) entity.knots.push_back(std::strtod(v.c_str(), nullptr));
+      if (spline && code == 41) entity.weights.push_back(std::strtod(v.c_str(), nullptr));
     } else if (code >= 50 && code <= 58) {
       entity.angles[code - 50] = Number(v);
     } else if (code == 62) {
       entity.colour = Integer(v);
+    } else if (code == 67) {
+      entity.space = Integer(v);
     } else if (code >= 70 && code <= 78) {
       entity.ints[code - 70] = Integer(v);
     } else if (code == 210) {
-      entity.extrusion.x = Number(v) * s;
+      entity.extrusion.x = Number(v);
     } else if (code == 220) {
-      entity.extrusion.y = Number(v) * s;
+      entity.extrusion.y = Number(v);
     } else if (code == 230) {
-      entity.extrusion.z = Number(v) * s;
+      entity.extrusion.z = Number(v);
     } else if (code == 5) {
       entity.handle = int32_t(std::strtol(v.substr(0, 3).c_str(), nullptr, 16));
     }
@@ -283,11 +330,37 @@ int DxfReader::StartDXFObject(int objectFlags) {
   return io.StartObject(type, objectFlags, nullptr);
 }
 
-void DxfReader::ExtrudeDXFObject(float height) {
+bool DxfReader::UseOcs(const Vector3D& extrusion) {
+  DxfTransform ocs;
+  entityPlaceValid_ = ObjectCoordinateSystem(DxfPoint(extrusion), ocs);
+  if (!entityPlaceValid_) return false;
+  entityPlace_ = ocs.IsIdentity() ? place_ : place_ * ocs;
+  return true;
+}
+
+void DxfReader::UseWorld() {
+  entityPlace_ = place_;
+  entityPlaceValid_ = true;
+}
+
+void DxfReader::Node(const DxfPoint& p) {
+  if (!entityPlaceValid_) {
+    io.AddNode(NAN, NAN, NAN, 0.0f);  // the object is dropped and counted
+    return;
+  }
+  const Vector3D w = entityPlace_.Apply(p).ToFloat();
+  io.AddNode(w.x, w.y, w.z, 0.0f);
+}
+
+DxfPoint DxfReader::Up(double height) const { return entityPlace_.ApplyLinear({0.0, 0.0, height}); }
+
+void DxfReader::ExtrudeDXFObject(const DxfPoint& by) {
   Model3DClass& m = *io.Model();
   const int object = io.currentObject;
   if (!io.FinishCurrentObject() || !m.IsValidObject(object)) return;
-  if (io.HasDXFOption(kDxfConstruction) || height == 0.0f || !std::isfinite(height)) return;
+  const float dx = ModelFloat(by.x), dy = ModelFloat(by.y), dz = ModelFloat(by.z);
+  if (io.HasDXFOption(kDxfConstruction) || (dx == 0.0f && dy == 0.0f && dz == 0.0f)) return;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(dz)) return;
   if (m.GetObjectNodeCount(object) < 1) return;
   // The model's extrusion makes the sides; the top that the model adds to
   // closed surfaces is made here as a plain copy, because the model's copy
@@ -296,25 +369,25 @@ void DxfReader::ExtrudeDXFObject(float height) {
   const bool cap = m.IsOptionSet(kOptCapExtrusions);
   const int before = m.GetObjectCount();
   m.options &= ~kOptCapExtrusions;
-  ExtrudeObject(m, object, 0.0f, 0.0f, height);
+  ExtrudeObject(m, object, dx, dy, dz);
   if (cap) m.options |= kOptCapExtrusions;
   const ObjectData base = m.objects[object];
   const int count = base.NodeCount();
   constexpr int32_t kClosedSurface = kObjSurface | kObjClosed;
   if (cap && (base.flags & kClosedSurface) == kClosedSurface && m.GetObjectCount() - before >= count - 1) {
     const int32_t marks = kObjExtrudeDefault | kObjHasChildren | kObjExtrusionParent | kObjOwnZone;
-    const int top = m.AddObject(height > 0.0f ? kCeiling : base.type, (base.flags & ~marks) ^ kObjReversed);
+    const int top = m.AddObject(dz > 0.0f ? kCeiling : base.type, (base.flags & ~marks) ^ kObjReversed);
     if (top >= 0) {
       ObjectData& t = m.objects[top];
       t.zone = base.zone;
-      if (height <= 0.0f) {
+      if (dz <= 0.0f) {
         t.material = base.material;
         t.alternate = base.alternate;
       }
       if (m.IsOptionSet(kOptGroupExtruded)) t.group = object;
       for (int k = 0; k < count; ++k) {
         const Vector3D p = m.nodes[base.firstNode + k].position;
-        m.AddObjectNode(top, k, p.x, p.y, p.z + height);
+        m.AddObjectNode(top, k, p.x + dx, p.y + dy, p.z + dz);
       }
       m.UpdateObjectGeometry(top);
     }
@@ -336,6 +409,12 @@ void DxfReader::StartDXFPolyline() {
   polyline.layer = entity.layer;
   const int32_t flags = polyline.ints[0];
   polyline.kind = (flags & 64) ? 64 : (flags & 16) ? 16 : (flags & 8) ? 8 : 1;
+  // A plain polyline lies at the elevation its header's point gives (in
+  // its OCS); older files give it as group 38.
+  if (polyline.kind == 1 && (entity.zRead & 1) && entity.typeName == "POLYLINE") {
+    polyline.elevation += entity.points[0].z;
+    polyline.elevationFromHeader = true;
+  }
   int32_t objectFlags = 0;
   const bool closed = flags & 1;
   if (polyline.kind == 1 && closed) {
@@ -366,7 +445,8 @@ void DxfReader::AddDXFVertex() {
     case 1:
     case 8:
       if ((polyline.ints[0] & 4) && !(flags & 8)) return;  // only the spline-fitted vertices
-      io.AddNode(entity.points[0].x, entity.points[0].y, entity.points[0].z, polyline.elevation);
+      polyline.path.push_back(entity.points[0]);
+      polyline.pathBulges.push_back(polyline.kind == 1 ? entity.reals[2] : 0.0f);
       return;
     case 16:
     case 64:
@@ -392,14 +472,38 @@ void DxfReader::AddDXFVertex() {
 void DxfReader::EndDXFPolyline() {
   switch (polyline.kind) {
     case 1:
-    case 8:
-      if (polyline.thickness != 0.0f) ExtrudeDXFObject(polyline.thickness);
+    case 8: {
+      // The nodes: a plain polyline's vertices in its OCS at its elevation,
+      // with the arcs of its bulges; a 3-D one's as they are.
+      const bool plain = polyline.kind == 1;
+      if (plain) UseOcs(polyline.extrusion);
+      else UseWorld();
+      const size_t n = polyline.path.size();
+      const bool closed = polyline.ints[0] & 1;
+      std::vector<DxfPoint> arc;
+      auto at = [&](size_t i) {
+        const Vector3D& v = polyline.path[i];
+        return DxfPoint(v.x, v.y, double(v.z) + polyline.elevation);
+      };
+      for (size_t i = 0; i < n; ++i) {
+        Node(at(i));
+        const double bulge = polyline.pathBulges[i];
+        if (bulge == 0.0 || (i + 1 == n && !closed)) continue;
+        arc.clear();
+        AppendBulgeArc(at(i), at(i + 1 < n ? i + 1 : 0), bulge, io.CurveAngle(), arc);
+        arc.pop_back();  // the next vertex, added as itself
+        for (const DxfPoint& p : arc) Node(p);
+      }
+      if (polyline.thickness != 0.0f) ExtrudeDXFObject(Up(polyline.thickness));
       else io.FinishCurrentObject();
       break;
+    }
     case 16:
+      UseWorld();
       BuildDXFPolygonMesh();
       break;
     case 64:
+      UseWorld();
       BuildDXFPolyfaceMesh();
       break;
     default:
@@ -409,8 +513,9 @@ void DxfReader::EndDXFPolyline() {
 }
 
 void DxfReader::CircleOrArc(bool circle) {
-  const float cx = entity.points[0].x, cy = entity.points[0].y;
-  const float r = entity.reals[0] * io.ImportScale();
+  UseOcs(entity.extrusion);
+  const double cx = entity.points[0].x, cy = entity.points[0].y;
+  const double r = double(entity.reals[0]) * io.ImportScale();
   const float step0 = io.CurveAngle();
   float start = 0.0f, end = 2.0f * kPiF - step0;
   if (!circle) {
@@ -419,7 +524,7 @@ void DxfReader::CircleOrArc(bool circle) {
   }
   if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(r)) {
     StartDXFObject(circle ? kObjSurface | kObjClosed : 0);
-    io.AddNode(NAN, NAN, NAN, 0.0f);  // dropped and counted
+    Node(DxfPoint(kNaN, kNaN, kNaN));  // dropped and counted
     return;
   }
   if (start > end) end += 2.0f * kPiF;
@@ -430,56 +535,126 @@ void DxfReader::CircleOrArc(bool circle) {
   if (!StartDXFObject(circle ? kObjSurface | kObjClosed : 0)) return;
   // The height of the centre: the elevation group of older files, the
   // centre's z of newer ones.
-  const float z = entity.elevation + entity.points[0].z;
+  const double z = double(entity.elevation) + entity.points[0].z;
   for (int i = 0; i <= n; ++i) {
-    const float a = start + float(i) * step;
-    io.AddNode(cx + r * std::cos(a), cy + r * std::sin(a), 0.0f, z);
+    const double a = double(start + float(i) * step);
+    Node(DxfPoint(cx + r * std::cos(a), cy + r * std::sin(a), z));
   }
-  if (entity.thickness != 0.0f) ExtrudeDXFObject(entity.thickness);
+  if (entity.thickness != 0.0f) ExtrudeDXFObject(Up(entity.thickness));
+}
+
+void DxfReader::Ellipse() {
+  UseWorld();
+  const DxfPoint centre(entity.points[0]), major(entity.points[1]);
+  const double ratio = (entity.realsRead & 1) ? entity.reals[0] : 1.0;
+  double start = (entity.realsRead & 2) ? entity.reals[1] : 0.0;
+  double end = (entity.realsRead & 4) ? entity.reals[2] : 2.0 * kPi;
+  const DxfPoint minor = CrossD(Direction(entity.extrusion), major) * ratio;
+  const bool whole = std::fabs(end - start) >= 2.0 * kPi - 1e-6 || end == start;
+  if (!whole) {
+    start = std::fmod(start, 2.0 * kPi);
+    end = std::fmod(end, 2.0 * kPi);
+    if (end <= start) end += 2.0 * kPi;
+  }
+  const double sweep = whole ? 2.0 * kPi : end - start;
+  if (!StartDXFObject(whole ? kObjSurface | kObjClosed : 0)) return;
+  if (!std::isfinite(sweep) || !std::isfinite(start)) {
+    Node(DxfPoint(kNaN, kNaN, kNaN));
+    return;
+  }
+  const int n = std::min(ArcSegmentCount(sweep, io.CurveAngle()), kMostArcSegments);
+  for (int i = 0; i < (whole ? n : n + 1); ++i) {
+    const double t = start + sweep * i / n;
+    Node(centre + major * std::cos(t) + minor * std::sin(t));
+  }
+}
+
+void DxfReader::Spline() {
+  DxfSpline s;
+  s.degree = entity.ints[1] > 0 ? entity.ints[1] : 3;
+  for (const Vector3D& v : entity.vertices) s.control.push_back(DxfPoint(v));
+  for (const Vector3D& v : entity.fitPoints) s.fit.push_back(DxfPoint(v));
+  s.knots = entity.knots;
+  s.weights = entity.weights;
+  s.hasStartTangent = s.hasEndTangent = true;  // a zero one is estimated
+  s.startTangent = DxfPoint(entity.points[2]);
+  s.endTangent = DxfPoint(entity.points[3]);
+  std::vector<DxfPoint> points = SplinePoints(s, io.CurveAngle());
+  if (points.empty()) {
+    ++skipped_["SPLINE that defines no curve"];
+    return;
+  }
+  bool closed = (entity.ints[0] & 1) != 0;
+  if (points.size() > 2 && points.front() == points.back()) {
+    points.pop_back();
+    closed = true;
+  }
+  // Finished as a 3-D polyline through the curve's points.
+  entity.ints[0] = 8 | (closed ? 1 : 0);
+  entity.thickness = 0.0f;
+  entity.elevation = 0.0f;
+  StartDXFPolyline();
+  for (const DxfPoint& p : points) {
+    polyline.path.push_back(p.ToFloat());
+    polyline.pathBulges.push_back(0.0f);
+  }
+  EndDXFPolyline();
 }
 
 void DxfReader::ConvertEntity() {
   const std::string& type = entity.typeName;
   // A polyline whose SEQEND never came ends at the next other entity.
   if (polyline.kind != 0 && type != "VERTEX" && type != "SEQEND") EndDXFPolyline();
+  // Paper space holds the sheet (title block, viewports), not the model.
+  if (entity.space == 1 && !inBlock_) {
+    if (type != "VERTEX" && type != "SEQEND") ++skipped_["entities in paper space"];
+    return;
+  }
   const Vector3D* p = entity.points;
-  const float e = entity.elevation, t = entity.thickness;
+  const double e = entity.elevation, t = entity.thickness;
+  auto at = [&](int k, double z) { return DxfPoint(p[k].x, p[k].y, double(p[k].z) + z); };
   if (type == "LINE") {
-    if (t == 0.0f) {
+    UseWorld();
+    if (t == 0.0) {
       if (!StartDXFObject(0)) return;
-      io.AddNode(p[0].x, p[0].y, p[0].z, e);
-      io.AddNode(p[1].x, p[1].y, p[1].z, e);
+      Node(at(0, e));
+      Node(at(1, e));
     } else {
+      // Its thickness stands along its extrusion direction.
+      const DxfPoint up = Direction(entity.extrusion) * t;
       if (!StartDXFObject(kObjSurface | kObjClosed)) return;
-      io.AddNode(p[0].x, p[0].y, p[0].z, e);
-      io.AddNode(p[1].x, p[1].y, p[1].z, e);
-      io.AddNode(p[1].x, p[1].y, p[1].z, e + t);
-      io.AddNode(p[0].x, p[0].y, p[0].z, e + t);
+      Node(at(0, e));
+      Node(at(1, e));
+      Node(at(1, e) + up);
+      Node(at(0, e) + up);
     }
   } else if (type == "POINT") {
+    UseWorld();
     if (!StartDXFObject(kObjPoint)) return;
-    io.AddNode(p[0].x, p[0].y, p[0].z, e);
+    Node(at(0, e));
   } else if (type == "3DFACE") {
+    UseWorld();
     if (!StartDXFObject(kObjSurface | kObjClosed)) return;
-    io.AddNode(p[0].x, p[0].y, p[0].z, 0.0f);
-    io.AddNode(p[1].x, p[1].y, p[1].z, 0.0f);
-    io.AddNode(p[2].x, p[2].y, p[2].z, 0.0f);
-    if (!SamePoint(p[3], p[2])) io.AddNode(p[3].x, p[3].y, p[3].z, 0.0f);
+    Node(p[0]);
+    Node(p[1]);
+    Node(p[2]);
+    if (!SamePoint(p[3], p[2])) Node(p[3]);
   } else if (type == "SOLID") {
-    if (t == 0.0f) {
+    if (t == 0.0) {
       ++skipped_["SOLID without thickness"];
       return;
     }
-    auto face = [&](std::initializer_list<int> corners, float z) {
+    UseOcs(entity.extrusion);
+    auto face = [&](std::initializer_list<int> corners, double z) {
       if (!StartDXFObject(kObjSurface | kObjClosed)) return;
-      for (int c : corners) io.AddNode(p[c].x, p[c].y, p[c].z, z);
+      for (int c : corners) Node(at(c, z));
     };
     auto side = [&](int a, int b) {
       if (!StartDXFObject(kObjSurface | kObjClosed)) return;
-      io.AddNode(p[a].x, p[a].y, p[a].z, e);
-      io.AddNode(p[b].x, p[b].y, p[b].z, e);
-      io.AddNode(p[b].x, p[b].y, p[b].z, e + t);
-      io.AddNode(p[a].x, p[a].y, p[a].z, e + t);
+      Node(at(a, e));
+      Node(at(b, e));
+      Node(at(b, e + t));
+      Node(at(a, e + t));
     };
     if (SamePoint(p[3], p[2])) {
       face({0, 1, 2}, e);
@@ -499,6 +674,8 @@ void DxfReader::ConvertEntity() {
     CircleOrArc(true);
   } else if (type == "ARC") {
     CircleOrArc(false);
+  } else if (type == "ELLIPSE") {
+    Ellipse();
   } else if (type == "POLYLINE") {
     StartDXFPolyline();
   } else if (type == "VERTEX") {
@@ -506,28 +683,19 @@ void DxfReader::ConvertEntity() {
   } else if (type == "SEQEND") {
     EndDXFPolyline();
   } else if (type == "LWPOLYLINE") {
-    // Finished like a POLYLINE: closed ones become planes or zones, and the
-    // thickness extrudes it.
+    // Finished like a plain POLYLINE: closed ones become planes or zones,
+    // its bulges arcs, and the thickness extrudes it.
     entity.ints[0] &= 1;
     StartDXFPolyline();
-    for (const Vector3D& v : entity.vertices) {
-      entity.points[0] = {v.x, v.y, 0.0f};
-      entity.ints[0] = 0;
-      AddDXFVertex();
+    for (size_t i = 0; i < entity.vertices.size(); ++i) {
+      polyline.path.push_back({entity.vertices[i].x, entity.vertices[i].y, 0.0f});
+      polyline.pathBulges.push_back(entity.bulges[i]);
     }
     EndDXFPolyline();
   } else if (type == "SPLINE") {
-    // A polyline through the control points, closed when the spline is (a
-    // linear spline is exactly that polyline).
-    entity.ints[0] = 8 | (entity.ints[0] & 1);
-    entity.thickness = 0.0f;
-    StartDXFPolyline();
-    for (const Vector3D& v : entity.vertices) {
-      entity.points[0] = v;
-      entity.ints[0] = 0;
-      AddDXFVertex();
-    }
-    EndDXFPolyline();
+    Spline();
+  } else if (type == "INSERT") {
+    InsertBlock();
   } else if (type == "3DSOLID" || type == "REGION") {
     if (acis_++ == 0 && !acisAccepted_) {
       const int answer = io.Model()->ShowMessage(
@@ -540,6 +708,28 @@ void DxfReader::ConvertEntity() {
   } else {
     ++skipped_[type];
   }
+}
+
+std::string DxfReader::Notes(int added) const {
+  std::string skipped;
+  for (const auto& [kind, count] : skipped_)
+    skipped += (skipped.empty() ? "" : ", ") + std::to_string(count) + " " + kind;
+  std::vector<std::string> paragraphs;
+  if (acis_ || !skipped.empty()) {
+    std::string head = "Note: " + std::to_string(added) + " DXF objects loaded.";
+    if (acis_) head += "\n" + std::to_string(acis_) + " ACIS objects ignored.";
+    if (!skipped.empty()) head += "\nNot imported: " + skipped + ".";
+    paragraphs.push_back(head);
+  }
+  if (meshesIgnored_)
+    paragraphs.push_back(std::to_string(meshesIgnored_) +
+                         " polygon meshes held fewer vertices than their size and were left out.");
+  if (facesSkipped_)
+    paragraphs.push_back(std::to_string(facesSkipped_) +
+                         " polyface mesh faces named vertices the mesh does not have and were left out.");
+  std::string text;
+  for (const std::string& p : paragraphs) text += (text.empty() ? "" : "\n\n") + p;
+  return text;
 }
 
 int DxfReader::Run() {
@@ -558,69 +748,75 @@ int DxfReader::Run() {
   m.ShowStatus(" Processing DXF File", " Please wait...");
   const int objectsBefore = m.objects.Count();
 
-  bool found = false;
-  while (!found && ReadDXFGroup()) {
-    while (group.code == 0 && group.value == "SECTION") {
-      if (!ReadDXFGroup()) break;
-      if (group.code == 2 && group.value == "ENTITIES") {
-        found = true;
+  DxfTableGrowth growth(m);
+  growth_ = &growth;
+  bool foundEntities = false, sawEof = false;
+  // Section by section: the blocks are kept, the entities read; the rest is
+  // passed over.
+  ReadDXFGroup();
+  while (group.code >= 0 && !failed_ && !escaped_) {
+    if (group.code == 0 && group.value == "EOF") {
+      sawEof = true;
+      break;
+    }
+    if (!(group.code == 0 && group.value == "SECTION")) {
+      ReadDXFGroup();
+      continue;
+    }
+    if (!ReadDXFGroup()) break;
+    if (group.code == 2 && group.value == "BLOCKS") {
+      ReadBlocksSection();
+      continue;
+    }
+    if (!(group.code == 2 && group.value == "ENTITIES")) continue;
+    if (!foundEntities && !io.HasDXFOption(kDxfLayerZones | kDxfPenZones)) {
+      std::string name = path_;
+      StripPath(name);
+      fileZone_ = m.AddZone(name);
+    }
+    foundEntities = true;
+    ReadDXFGroup();
+    while (group.code >= 0) {
+      if (group.code != 0) {
+        ReadDXFGroup();
+        continue;
+      }
+      if (group.value == "EOF") break;
+      if (group.value == "ENDSEC") {
+        if (polyline.kind) EndDXFPolyline();
+        ReadDXFGroup();
         break;
       }
+      ReadDXFEntity();
+      if (damaged_) break;
+      growth.Ahead();
+      ConvertEntity();
+      if (!escaped_ && (declined_ || (io.Feedback() && io.Feedback()->Cancelled()))) escaped_ = true;
+      if (escaped_ || failed_) break;
     }
   }
+  if (polyline.kind && !damaged_) EndDXFPolyline();
+  // References to blocks defined after the entities.
+  for (size_t i = 0; i < deferred_.size() && !damaged_ && !failed_ && !escaped_; ++i) ExpandInsert(deferred_[i], true);
+  io.FinishCurrentObject();
+  growth_ = nullptr;
+  io.file = nullptr;
   if (damaged_) {
     io.ShowImportMessage("The DXF file is damaged at line " + std::to_string(line_) +
-                         ": a group code was expected.\n\n" + path_);
+                         ": a group code was expected." + (foundEntities ? "  Nothing was imported." : "") +
+                         "\n\n" + path_);
     return 0;
   }
-  if (!found) {
+  if (!foundEntities) {
     io.ShowImportMessage("The file has no ENTITIES section: it is not a DXF drawing, or holds nothing to "
                          "import.\n\n" + path_);
     return 0;
   }
-  if (!io.HasDXFOption(kDxfLayerZones | kDxfPenZones)) {
-    std::string name = path_;
-    StripPath(name);
-    fileZone_ = m.AddZone(name);
-  }
-
-  bool sawEof = false, escaped = false, inEntities = true;
-  DxfTableGrowth growth(m);
-  ReadDXFGroup();
-  while (group.code >= 0) {
-    if (group.code != 0) {
-      ReadDXFGroup();
-      continue;
-    }
-    if (group.value == "EOF") {
-      sawEof = true;
-      break;
-    }
-    if (!inEntities || group.value == "ENDSEC") {
-      // Past the entities only the end of the file is looked for.
-      if (inEntities && polyline.kind) EndDXFPolyline();
-      inEntities = false;
-      ReadDXFGroup();
-      continue;
-    }
-    ReadDXFEntity();
-    if (damaged_) break;
-    growth.Ahead();
-    ConvertEntity();
-    if (declined_ || (io.Feedback() && io.Feedback()->Cancelled())) {
-      escaped = true;
-      break;
-    }
-  }
-  if (polyline.kind && !damaged_) EndDXFPolyline();
-  io.FinishCurrentObject();
-  io.file = nullptr;
-  if (damaged_) {
-    io.ShowImportMessage("The DXF file is damaged at line " + std::to_string(line_) +
-                         ": a group code was expected.  Nothing was imported.\n\n" + path_);
+  if (failed_) {
+    io.ShowImportMessage(failure_ + "  Nothing was imported.\n\n" + path_);
     return 0;
   }
-  if (!sawEof && !escaped) {
+  if (!sawEof && !escaped_) {
     io.ShowImportMessage("The DXF file ends before its end-of-file marker: it has been cut short.  Nothing "
                          "was imported.\n\n" + path_);
     return 0;
@@ -637,17 +833,11 @@ int DxfReader::Run() {
       }
       if (acis_) text += (first ? "" : ", ") + std::to_string(acis_) + " ACIS solids";
       text += ")";
-      if (skipped_.count("INSERT")) text += ".\nBlock references (INSERT) are not expanded";
     }
     io.ShowImportMessage(text + ".\n\n" + path_);
     return 0;
   }
-  std::string notes;
-  if (acis_) notes += "Note: " + std::to_string(added) + " DXF objects loaded.\n" + std::to_string(acis_) +
-                      " ACIS objects ignored.";
-  if (meshesIgnored_)
-    notes += std::string(notes.empty() ? "" : "\n\n") + std::to_string(meshesIgnored_) +
-             " polygon meshes held fewer vertices than their size and were left out.";
+  const std::string notes = Notes(added);
   if (!notes.empty()) io.ShowImportMessage(notes);
   return 1;
 }

@@ -11,6 +11,7 @@
 #include "common/geometry.h"
 #include "common/sun_position.h"
 #include "common/work_feedback.h"
+#include "exchange/dxf_faces.h"
 #include "exchange/import_export.h"
 #include "model/model3d.h"
 
@@ -80,28 +81,34 @@ int WriteDXFObject(DxfOut& out, const Model3DClass& m, int object, const std::st
     return 1;
   }
   if (faces && (o->flags & kObjSurface)) {
+    std::vector<Vector3D> outline;
+    for (int k = 0; k < n; ++k) outline.push_back(node(k));
+    DxfFaceMesh mesh;
     if (n == 2) {
       // Two nodes make no face: the surface goes out as the line it is.
       out.WriteDXFLine(layer, colour, node(0), node(1));
-    } else if (n == 3 || n == 4) {
+      return 1;
+    }
+    if (n == 3 || (n == 4 && IsConvexOutline(outline.data(), n))) {
       const Vector3D p[4] = {node(0), node(1), node(2), node(n == 3 ? 2 : 3)};
       out.WriteDXF3DFace(layer, colour, p);
-    } else {
+      return 1;
+    }
+    if (TriangulateOutline(outline.data(), n, mesh)) {
+      // A polyface of the outline's triangles (a fan from the first node
+      // would cover the notches of a concave outline too).
       std::FILE* f = out.File();
       out.WriteDXFPolylineHeader(layer, colour, 64);
-      // The vertex and face counts of the polyface: a quadrilateral, then a
-      // fan of triangles.
-      std::fprintf(f, " 71\n  %3d\n 72\n  %3d\n", n, n - 3);
-      for (int k = 0; k < n; ++k) out.WriteDXFVertex(layer, node(k), 192);
-      out.WriteDXFVertex(layer, {}, 128);
-      std::fputs(" 71\n    1\n 72\n    2\n 73\n    3\n 74\n   -4\n", f);
-      for (int k = 4; k < n; ++k) {
+      std::fprintf(f, " 71\n  %3d\n 72\n  %3d\n", int(mesh.vertices.size()), int(mesh.faces.size()));
+      for (const Vector3D& v : mesh.vertices) out.WriteDXFVertex(layer, v, 192);
+      for (const auto& face : mesh.faces) {
         out.WriteDXFVertex(layer, {}, 128);
-        std::fprintf(f, " 71\n   -1\n 72\n  %3d\n 73\n  %3d\n", k, k == n - 1 ? k + 1 : -(k + 1));
+        std::fprintf(f, " 71\n  %3d\n 72\n  %3d\n 73\n  %3d\n", face[0], face[1], face[2]);
       }
       out.WriteDXFSeqEnd(layer);
+      return 1;
     }
-    return 1;
+    // An outline that covers no area: the closed polyline below.
   }
   out.WriteDXFPolylineHeader(layer, colour, (o->flags & kObjClosed) ? 9 : 8);
   for (int k = 0; k < n; ++k) {

@@ -79,7 +79,7 @@ void ImportExportClass::Bind(Model3DClass* model, LibraryClass* library, WorkFee
   currentObject = -1;
   nodeCount = 0;
   currentBad_ = false;
-  if (model) droppedObjects = 0;
+  if (model) droppedObjects = emptyObjects = 0;
 }
 
 int ImportExportClass::StartObject(int elementType, int objectFlags, const char* elementName) {
@@ -139,6 +139,16 @@ int ImportExportClass::FinishCurrentObject() {
     // The object is the last one, and nothing refers to it yet.
     model_->DeleteObject(object);
     ++droppedObjects;
+    return 0;
+  }
+  if (model_->GetObjectNodeCount(object) == 0 && object == model_->objects.Count() - 1) {
+    // Nothing to place: the object is the last one, just started, and
+    // nothing refers to it.
+    model_->objects.Zero(object, object + 1);
+    model_->objects.SetCount(object);
+    currentObject = -1;
+    nodeCount = 0;
+    ++emptyObjects;
     return 0;
   }
   if (model_->GetObjectNodeCount(object) > 1) model_->UpdateObjectGeometry(object);

@@ -82,8 +82,8 @@ class ImportExportClass {
   // that is not finite appends nothing and marks the object to be dropped.
   int AddNode(float x, float y, float z, float zOffset);
   // Ends the current object: recomputes its geometry (two or more nodes),
-  // or drops it when one of its points was not finite (counted). 0 when it
-  // was dropped.
+  // or drops it when one of its points was not finite or it has no node at
+  // all (each counted). 0 when it was dropped.
   int FinishCurrentObject();
   // An element made from a surface colour (channels 0..1), put into the
   // library without asking: its index, -1 without a library.
@@ -97,8 +97,10 @@ class ImportExportClass {
 
   int currentObject = -1;
   int nodeCount = 0;
-  // Objects dropped during the run for coordinates that were not finite.
+  // Objects dropped during the run for coordinates that were not finite,
+  // and for having no node.
   int droppedObjects = 0;
+  int emptyObjects = 0;
 
   // --- The input file of a reader: its length, for the progress display.
   std::FILE* file = nullptr;

@@ -12,6 +12,9 @@
 
 namespace {
 
+// "1 object", "3 objects".
+std::string Objects(int n) { return std::to_string(n) + (n == 1 ? " object" : " objects"); }
+
 // What the model and library held before the reader ran.
 struct Before {
   int objects, nodes, zones, elements;
@@ -75,7 +78,7 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
   io.Bind(&m, library, &feedback);
   int result = RunReader(io, format, path);
   io.FinishCurrentObject();
-  const int dropped = io.droppedObjects;
+  const int dropped = io.droppedObjects, empty = io.emptyObjects;
   io.Bind(nullptr, nullptr, nullptr);
   m.nodeEditing = nodeEditing;
   m.drawNodeType = drawNodeType;
@@ -84,7 +87,10 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
 
   const bool added = m.objects.Count() > before.objects;
   if (result && !added) {
-    m.ShowMessage(std::string("No objects were found in the ") + ForeignFormatName(format) + " file.\n\n" + path,
+    std::string why;
+    if (empty > 0) why = ": " + Objects(empty) + " in it had no nodes";
+    m.ShowMessage(std::string("No objects were found in the ") + ForeignFormatName(format) + " file" + why +
+                      ".\n\n" + path,
                   MessageSink::kButtonsOk, MessageSink::kIconWarning);
     result = 0;
   }
@@ -112,11 +118,16 @@ int ReadInto(ImportExportClass& io, Model3DClass& m, LibraryClass* library, Fore
   m.modified = 1;
   m.UpdateInterface(kEventZonesChanged);
   m.ShowStatus(nullptr, "");
+  // What was left out, counted: never a silent loss.
+  std::string left;
   if (dropped > 0)
-    m.ShowMessage(std::to_string(dropped) + (dropped == 1 ? " object was" : " objects were") +
-                      " left out of the " + ForeignFormatName(format) +
-                      " import: its coordinates are undefined or endless.\n\n" + path,
-                  MessageSink::kButtonsOk, MessageSink::kIconWarning);
+    left = Objects(dropped) + (dropped == 1 ? " was" : " were") + " left out of the " + ForeignFormatName(format) +
+           " import: its coordinates are undefined or endless.";
+  if (empty > 0)
+    left += std::string(left.empty() ? "" : "\n") + Objects(empty) + (empty == 1 ? " was" : " were") +
+            " left out of the " + ForeignFormatName(format) + " import: " + (empty == 1 ? "it has" : "they have") +
+            " no nodes.";
+  if (!left.empty()) m.ShowMessage(left + "\n\n" + path, MessageSink::kButtonsOk, MessageSink::kIconWarning);
   return 1;
 }
 

@@ -302,12 +302,70 @@ class PovWriter {
     }
   }
 
+  // The sun's place, 1000 km (unscaled) from the origin, in model axes.
+  Vector3D SunPoint() const {
+    RotationClass turn;
+    turn.SetAngles(float(kPi / 2 - in_.sun.azimuth - double(in_.sun.northAngle)), in_.sun.altitude);
+    return turn.RotatePoint({1000000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+  }
+
+  // The current model view: a perspective whose field keeps the whole
+  // window in the picture (POV-Ray's angle is the whole field across; the
+  // picture's own shape comes from "right"), or an orthographic camera.
+  void ViewCamera() {
+    const double aspect = s_.imageHeight > 0 ? double(s_.imageWidth) / double(s_.imageHeight) : 4.0 / 3.0;
+    const double k = double(s_.scale);
+    if (in_.viewParallel) {
+      double w = in_.viewWidth, h = in_.viewHeight;
+      if (!(w > 0.0) || !(h > 0.0)) w = h = 1000.0;
+      // The picture holds the whole window, each axis at the window's scale.
+      const double window = in_.viewAspect > 0.0f ? double(in_.viewAspect) : w / h;
+      if (window < aspect) w *= aspect / window;
+      else h *= window / aspect;
+      const Vector3D d = Unit(in_.viewDirection, {0, 1, 0}), r = Unit(in_.viewRight, {1, 0, 0}),
+                     u = Unit(in_.viewUp, {0, 0, 1});
+      const Vector3D at = in_.viewTarget - d * std::max(in_.viewDepth, 1.0f);
+      Put("\torthographic\n");
+      Put("\tlocation " + Triple(at, k) + " \n");
+      Put("\tdirection " + Triple(d, 1.0) + " \n");
+      Put("\tright " + Triple(r * float(w), k) + " \n");
+      Put("\tup " + Triple(u * float(h), k) + " \n");
+      return;
+    }
+    const double across = std::tan(std::clamp(double(in_.viewAngle), 0.1, 179.0) * kPi / 360.0);
+    const double up = in_.viewUpAngle > 0.0f ? std::tan(std::clamp(double(in_.viewUpAngle), 0.1, 179.0) * kPi / 360.0)
+                                             : across / aspect;
+    const double angle = std::clamp(2.0 * std::atan(std::max(across, up * aspect)) * 180.0 / kPi, 0.1, 179.0);
+    Put(FormatInCLocale("\tright x*%0.5f\n", aspect));
+    Put("\tsky " + Triple(Unit(in_.viewUp, {0, 0, 1}), 1.0) + " \n");
+    Camera("\t", in_.viewEye, in_.viewTarget, angle);
+  }
+
+  // Without the sky (which has its sun) one light: the sun when the site is
+  // known and the sun stands above the horizon, else a light at the eye.
+  void DefaultLight() {
+    Put("\n// Default Light. \n");
+    if (in_.siteKnown && in_.sun.altitude > 2.0f * float(kPi) / 180.0f) {
+      const Vector3D sun = SunPoint();
+      Put(FormatInCLocale("light_source { <%0.5f, %0.5f, %0.5f>  rgb <1, 1, 1> parallel point_at <0, 0, 0> } \n\n",
+                          double(sun.x), double(sun.z), double(sun.y)));
+      return;
+    }
+    Vector3D eye = in_.viewEye;
+    if (in_.viewParallel)
+      eye = in_.viewTarget - Unit(in_.viewDirection, {0, 1, 0}) * std::max(in_.viewDepth, 1.0f);
+    Put("light_source { " + Triple(eye, s_.scale) + "  rgb <1, 1, 1> } \n\n");
+  }
+
+  static Vector3D Unit(const Vector3D& v, const Vector3D& otherwise) {
+    const double n = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    if (!(n > 1e-12) || !std::isfinite(n)) return otherwise;
+    return {float(v.x / n), float(v.y / n), float(v.z / n)};
+  }
+
   void Sky() {
     Put("\n// Sky Definition. \n");
-    const double north = double(in_.sun.northAngle);
-    RotationClass turn;
-    turn.SetAngles(float(kPi / 2 - in_.sun.azimuth - north), in_.sun.altitude);
-    const Vector3D sun = turn.RotatePoint({1000000.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    const Vector3D sun = SunPoint();
     Put(FormatInCLocale("light_source { <%0.5f, %0.5f, %0.5f>  rgb <1, .95, .85> * 0.5 } \n\n", double(sun.x),
                         double(sun.z), double(sun.y)));
     switch (s_.skyType) {
@@ -405,7 +463,7 @@ int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSett
   if (s.flags & kPovCameraViews) w.Cameras();
   if ((s.flags & kPovCurrentView) || s.viewCount == 0) {
     w.Put(FormatInCLocale("\n// Camera.\n#declare View_%d = \ncamera { \n", ++s.viewCount));
-    w.Camera("\t", in.viewEye, in.viewTarget, double(in.viewAngle) / 2.0);
+    w.ViewCamera();
     w.Put("\t} \n");
     w.Put(FormatInCLocale("\ncamera { View_%d } \n", s.viewCount));
   } else {
@@ -431,6 +489,7 @@ int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSett
   if (s.flags & kPovGround)
     w.Put("\n// Ground. \nplane { \n    <0, 1, 0>, -1 \n    pigment { rgb < 0.36, 0.25, 0.2 > } \n    } \n\n");
   if (s.flags & kPovSky) w.Sky();
+  else w.DefaultLight();
   model.SetProgress(-1.0f);
   feedback.Status(nullptr, "");
   if (!io.CloseOutputFile("\n\n")) {

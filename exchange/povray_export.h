@@ -64,11 +64,35 @@ void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSetti
 struct PovRayExportInputs {
   const LibraryClass* library = nullptr;
   SunPositionClass sun;
+  // The program's site: the scene's default light is then the sun (when it
+  // is up), else a light at the eye.
+  bool siteKnown = false;
+  // The current model view (povray_view.h takes it from the model canvas).
+  // A perspective: the eye, the model point at the window's centre, the
+  // window's up as a model direction and the whole fields of the window
+  // across and up (degrees; an up field of 0 leaves it to the picture's
+  // shape). The camera's field is the one of these that keeps the whole
+  // window in a picture of the options' size.
   Vector3D viewEye, viewTarget;
-  float viewAngle = 45.0f;  // degrees, the whole angle of the current view
+  Vector3D viewUp{0.0f, 0.0f, 1.0f};
+  float viewAngle = 45.0f;
+  float viewUpAngle = 0.0f;
+  // A parallel view (plan, elevations, axonometric): an orthographic camera
+  // projecting along viewDirection, its picture centred on viewTarget with
+  // the window's right and up (model directions; not square to the
+  // direction in an axonometric view) and the window's size in model units.
+  bool viewParallel = false;
+  Vector3D viewDirection{0.0f, 1.0f, 0.0f}, viewRight{1.0f, 0.0f, 0.0f};
+  float viewWidth = 0.0f, viewHeight = 0.0f;
+  // The window's width over its height in pixels, when its two scales
+  // differ (a plan of unequal scales); 0: that of the sizes above.
+  float viewAspect = 0.0f;
+  float viewDepth = 0.0f;  // how far in front of the model the camera stands
 };
 
 // Writes the scene (the path made ".pov"): 1, or 0 after the message.
+// Without the sky, one default light lights it: the sun when the site is
+// known and the sun is up, else a light at the eye.
 // `written` gets the path.
 int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSettings& settings,
                     const PovRayExportInputs& inputs, const std::string& path, WorkFeedback& feedback,

@@ -195,10 +195,12 @@ void RadianceWriter::WriteLuminaireModifiers(int e, float area, float azimuth, f
   Put(kind == 1 ? "8 corr " : "8 flatcorr ");
   Put(FormatInCLocale("%s source.cal src_theta -ry %0.5f -rz %0.5f\n0\n1 1\n", names_.DataFile(e).c_str(),
              -(double(altitude) + kPi / 2.0) * kDegreesPerRadian, double(azimuth) * kDegreesPerRadian));
-  if (L < 1.0 || el->internalColour < 8) Warn(3020, object);
-  const int32_t c = el->internalColour;
+  if (L < 1.0) Warn(3020, object);
+  // The lamp's light: its luminous output as white light. The element's
+  // colours are how the fitting is drawn (a downlight shows yellow), not
+  // the colour it shines.
   Put(FormatInCLocale("\n\n%s_dist light %s\n0\n0\n", name.c_str(), name.c_str()));
-  Put(FormatInCLocale("3 \t%0.3f %0.3f %0.3f\n", Channel(c, 0) * L, Channel(c, 8) * L, Channel(c, 16) * L));
+  Put(FormatInCLocale("3 \t%0.3f %0.3f %0.3f\n", L, L, L));
 }
 
 void RadianceWriter::WriteMaterials(bool appliancesToo) {

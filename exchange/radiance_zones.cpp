@@ -16,6 +16,21 @@
 namespace olx::exchange {
 
 namespace {
+
+// The area vector of a loop of nodes (Newell): its direction tells the
+// loop's winding.
+Vector3D LoopAreaVector(const Model3DClass& m, int first, int last) {
+  double x = 0, y = 0, z = 0;
+  for (int k = first; k < last; ++k) {
+    const Vector3D& a = m.nodes[k].position;
+    const Vector3D& b = m.nodes[k + 1 < last ? k + 1 : first].position;
+    x += (double(a.y) - b.y) * (double(a.z) + b.z);
+    y += (double(a.z) - b.z) * (double(a.x) + b.x);
+    z += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  return {float(x), float(y), float(z)};
+}
+
 }  // namespace
 
 void RadianceWriter::PrimitiveHeader(const std::string& modifier, const char* type, const std::string& prefix,
@@ -62,11 +77,17 @@ int RadianceWriter::WriteZone(int zone, const std::string& prefix) {
       PrimitiveHeader(modifier, "polygon", prefix, i);
       Put(FormatInCLocale("%d\n", 3 * count));
       for (int k = 0; k < o.NodeCount(); ++k) Vertex(node(k));
-      // Each opening is bridged in from the parent's last node and back.
+      // Each opening is bridged in from the parent's last node and back,
+      // wound against the parent so that it cuts a hole (its area
+      // subtracts from the polygon's).
+      const Vector3D outer = LoopAreaVector(model_, o.firstNode, o.lastNode);
       for (int j : holes) {
         const ObjectData& h = model_.objects[j];
-        for (int k = h.firstNode; k < h.lastNode; ++k) Vertex(model_.nodes[k].position);
-        Vertex(model_.nodes[h.firstNode].position);
+        const Vector3D inner = LoopAreaVector(model_, h.firstNode, h.lastNode);
+        const bool reverse = double(outer.x) * inner.x + double(outer.y) * inner.y + double(outer.z) * inner.z > 0.0;
+        const int n = h.NodeCount();
+        for (int k = 0; k < n; ++k) Vertex(model_.nodes[h.firstNode + (reverse ? n - 1 - k : k)].position);
+        Vertex(model_.nodes[h.firstNode + (reverse ? n - 1 : 0)].position);
         Vertex(node(o.NodeCount() - 1));
       }
       Vertex(node(0));
@@ -146,9 +167,16 @@ int RadianceWriter::WriteObject(int index, const std::string& prefix) {
       // A marker triangle that the run-control tool swaps for a luminaire.
       PrimitiveHeader("#LightMarker: \n" + modifier, "polygon", prefix, index);
       Put("9\n");
+      // replmarks reads a marker's axes from its edges: the longest is the
+      // hypotenuse, the second longest the fitting's x, the third its y, and
+      // their shared corner its origin; z = x cross y is the fitting's up,
+      // against which a fitting made by ies2rad shines. Drawn for a light
+      // aimed along +x (x to the left of the aim, y down), then turned as
+      // the light is aimed: z points back along the aim. Legs of 150 and
+      // 100 mm leave no doubt which is which.
       RotationClass turn;
       turn.SetAngles(azimuth, altitude);
-      for (const Vector3D off : {Vector3D{0, 75, 75}, Vector3D{0, 75, -75}, Vector3D{0, -75, -75}})
+      for (const Vector3D off : {Vector3D{0, 0, 0}, Vector3D{0, 150, 0}, Vector3D{0, 0, -100}})
         Vertex(turn.RotatePoint(a + off, a));
       return 1;
     }

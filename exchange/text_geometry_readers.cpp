@@ -60,27 +60,6 @@ class TextInput {
     if (!out.empty() && out.back() == '\r') out.pop_back();
     return true;
   }
-  // The next white-space separated word, across lines: false at the end.
-  bool ReadWord(std::string& out) {
-    out.clear();
-    int c;
-    do {
-      c = getc_unlocked(f_);
-      if (c == '\n') ++line_;
-    } while (c != EOF && std::isspace(c));
-    while (c != EOF && !std::isspace(c)) {
-      if (out.size() < kLineLength) out.push_back(char(c));
-      c = getc_unlocked(f_);
-    }
-    if (c == '\n') ungetc(c, f_);
-    return !out.empty();
-  }
-  bool ReadNumber(float& v) {
-    std::string w;
-    if (!ReadWord(w)) return false;
-    v = std::strtof(w.c_str(), nullptr);
-    return true;
-  }
   // Esc, polled between lines.
   bool Cancelled() const { return io_.Feedback() && io_.Feedback()->Cancelled(); }
 
@@ -125,83 +104,6 @@ int Numbers(const char* text, float* out, int most) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Radiance scene.
-
-int ReadRadianceSceneFile(ImportExportClass& io, const std::string& path) {
-  CNumericLocale cLocale;
-  TextInput in(io, path);
-  if (!in.Open()) return 0;
-  Model3DClass& m = *io.Model();
-  m.ShowStatus("Reading File", "Please wait...");
-  if (!AddFileZone(io, path)) return 0;
-  io.currentObject = -1;
-  std::string line, word;
-  auto skipLines = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      if (!in.ReadLine(line)) return false;
-    return true;
-  };
-  while (in.ReadLine(line)) {
-    if (in.Cancelled()) break;
-    if (line.size() < 2 || line[0] == '#' || line[0] == ';' || (line[0] == '/' && line[1] == '/')) continue;
-    const std::vector<std::string> w = Words(line, 3);
-    if (w.size() < 2) continue;
-    const std::string& modifier = w[0];
-    const std::string& type = w[1];
-    const std::string identifier = w.size() > 2 ? w[2] : std::string();
-    auto is = [&](const char* t) { return EqualsIgnoringCase(type, t); };
-    if (is("polygon")) {
-      if (!skipLines(2) || !in.ReadWord(word)) break;
-      const long n = std::strtol(word.c_str(), nullptr, 10);
-      const long v = n / 3;
-      if (v >= 3) {
-        if (!io.StartObject(kWall, kObjSurface | kObjClosed, modifier.c_str())) continue;
-        for (long i = 0; i < v; ++i) {
-          float x, y, z;
-          if (!in.ReadNumber(x) || !in.ReadNumber(y) || !in.ReadNumber(z)) break;
-          io.AddNode(x * 1000.0f, y * 1000.0f, z * 1000.0f, 0.0f);
-        }
-        io.FinishCurrentObject();
-      }
-    } else if (is("sphere") || is("bubble")) {
-      if (!skipLines(2)) break;
-      float x, y, z;
-      if (!in.ReadWord(word) || !in.ReadNumber(x) || !in.ReadNumber(y) || !in.ReadNumber(z)) break;
-      if (!io.StartObject(kPointType, kObjPoint, modifier.c_str())) continue;
-      io.AddNode(x * 1000.0f, y * 1000.0f, z * 1000.0f, 0.0f);
-      io.FinishCurrentObject();
-    } else if (is("cone") || is("cup") || is("cylinder") || is("tube")) {
-      if (!skipLines(2)) break;
-      float p[6];
-      if (!in.ReadWord(word)) break;
-      bool ok = true;
-      for (float& v : p) ok = ok && in.ReadNumber(v);
-      if (!ok) break;
-      if (!io.StartObject(kLineType, 0, modifier.c_str())) continue;
-      io.AddNode(p[0] * 1000.0f, p[1] * 1000.0f, p[2] * 1000.0f, 0.0f);
-      io.AddNode(p[3] * 1000.0f, p[4] * 1000.0f, p[5] * 1000.0f, 0.0f);
-      io.FinishCurrentObject();
-    } else if (is("plastic") || is("metal") || is("trans") || is("mirror") || is("plastic2") || is("metal2") ||
-               is("trans2")) {
-      if (!skipLines(2) || !in.ReadWord(word)) break;
-      const long n = std::strtol(word.c_str(), nullptr, 10);
-      float s[6] = {};
-      for (long i = 0; i < n && i < 6; ++i)
-        if (!in.ReadNumber(s[i])) break;
-      io.AddElementFromColour(identifier.c_str(), s[0], s[1], s[2], s[4], s[3], s[5]);
-    } else if (is("glass")) {
-      if (!skipLines(2) || !in.ReadWord(word)) break;
-      float s[3] = {};
-      for (float& v : s)
-        if (!in.ReadNumber(v)) break;
-      io.AddElementFromColour(identifier.c_str(), s[0], s[1], s[2], 0.0f, 0.2f, 0.88f);
-    }
-  }
-  io.FinishCurrentObject();
-  return 1;
-}
 
 // ---------------------------------------------------------------------------
 // ASCII STL.

@@ -8,6 +8,7 @@
 #include "common/angles.h"
 #include "common/geometry.h"
 #include "exchange/vrml_writer.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 
 namespace olx::exchange {

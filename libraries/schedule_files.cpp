@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstring>
-#include <limits>
+#include <type_traits>
 
 #include "common/atomic_file.h"
 #include "common/chunk_file.h"
@@ -23,8 +23,6 @@ namespace {
 
 // The all-files filter that ends each list, as in the main program's filters.
 constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*|";
-
-constexpr int kMaxHourlyValue = std::numeric_limits<std::uint16_t>::max();
 
 // ----------------------------------------------------------- text scanning
 
@@ -55,19 +53,21 @@ class WordScanner {
     return line;
   }
 
-  // `count` integers in [low, high]; false when a word is missing, is not
-  // an integer or is out of range.
+  // `count` integers, each kept as its low bits (as many as `T` holds: an
+  // hourly value to 16 bits, a day type to its low byte), as the files
+  // have always been read; false when a word is missing or is not an
+  // integer.
   template <class T>
-  bool ReadIntegers(T* out, int count, long low, long high) {
+  bool ReadTruncated(T* out, int count) {
+    using Bits = std::make_unsigned_t<T>;
     for (int i = 0; i < count; ++i) {
       std::string_view word;
       if (!NextWord(word)) return false;
       if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-      long value = 0;
+      long long value = 0;
       auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-      if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
-        return false;
-      out[i] = static_cast<T>(value);
+      if (error != std::errc() || end != word.data() + word.size()) return false;
+      out[i] = static_cast<T>(static_cast<Bits>(static_cast<unsigned long long>(value)));
     }
     return true;
   }
@@ -80,7 +80,7 @@ class WordScanner {
 bool ReadProfileEntry(WordScanner& scanner, DayProfile& profile) {
   DayProfile read = profile;
   CopyTextField(read.name, sizeof(read.name), scanner.RestOfLine());
-  if (!scanner.ReadIntegers(read.values, kHoursPerDay, 0, kMaxHourlyValue)) return false;
+  if (!scanner.ReadTruncated(read.values, kHoursPerDay)) return false;
   profile = read;
   return true;
 }
@@ -280,7 +280,7 @@ ScheduleTextResult ParseScheduleTextFile(std::string_view text, ScheduleRecord& 
       ++profiles;
     } else if (word == "schedule:") {
       CopyTextField(read.name, sizeof(read.name), scanner.RestOfLine());
-      if (!scanner.ReadIntegers(read.dayMap, kDaysPerYear, 0, kDayTypeCount - 1))
+      if (!scanner.ReadTruncated(read.dayMap, kDaysPerYear))
         return ScheduleTextResult::Invalid;
       found = true;
     }
@@ -330,10 +330,10 @@ int ScheduleClass::LoadProfileFile(DayProfile& profile, std::string path) {
     else host_->ShowMessageDialog(UserFileMessage(path, why), kButtonsOk, kIconWarning);
     return 0;
   }
-  if (status != TextFileStatus::Ok || ParseProfileFile(text, profile) != ScheduleTextResult::Ok) {
+  // A file without a (whole) profile leaves the day type as it was; it was
+  // read all the same.
+  if (status != TextFileStatus::Ok || ParseProfileFile(text, profile) != ScheduleTextResult::Ok)
     host_->ShowMessageDialog("No profile data was found in this file.", kButtonsOk, kIconWarning);
-    return 0;
-  }
   return 1;
 }
 

@@ -15,10 +15,12 @@
 // in 1/10000 (0 to 10000 for 0 to 1.0). Readers take LF and CRLF line ends
 // and a missing last line end.
 //
-// Readers check what they take: an hourly value outside 0 to 65535 (what a
-// record can hold) or a day type outside 0 to 11, a word that is not an
-// integer where one is due, or an entry cut short by the end of the file,
-// refuses the whole file, which is then treated as holding no data.
+// Numbers beyond what a record holds are cut to it: an hourly value to its
+// low 16 bits (70000 reads as 4464, -1 as 65535), a day type to its low
+// byte (258 reads as 2; a day type outside 0 to 11, such as -1, gives the
+// schedule's default value for that day). A word that is not an integer
+// where one is due, or an entry cut short by the end of the file, refuses
+// the whole file, which is then treated as holding no data.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -67,7 +69,7 @@ std::string FormatScheduleTextFile(const ScheduleRecord& record, std::string_vie
 enum class ScheduleTextResult {
   Ok,       // at least one entry was read
   NoData,   // no entry of the kind asked for
-  Invalid,  // an entry is cut short, holds a non-integer or a value out of range
+  Invalid,  // an entry is cut short or holds a word that is not an integer
 };
 
 // Reads every "profile:" entry of a .pfl text into `profile`: the last wins.

@@ -106,9 +106,10 @@ class ScheduleClass {
   // atomically; 1, or 0 after a message (an existing file stays as it was).
   int SaveLibraryFile(std::string& path);
   // 24-hour profile file (.pfl). An empty path asks for one. Save: 1 when
-  // written, 0 when cancelled or failed. Load: 1 when a profile was read
-  // into `profile`; 0 when cancelled, the file cannot be opened or holds no
-  // valid profile (then `profile` is unchanged).
+  // written, 0 when cancelled or failed. Load: 1 when the file was read,
+  // whether or not it held a profile (without one the user is told and
+  // `profile` is unchanged: callers pass the day type as it is); 0 when
+  // cancelled or the file cannot be opened.
   int SaveProfileFile(const DayProfile& profile, std::string path = {});
   int LoadProfileFile(DayProfile& profile, std::string path = {});
   // Hourly schedule text file (.sch): the 12 day types and the day map. An

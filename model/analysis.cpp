@@ -183,6 +183,14 @@ bool ReadAnalysisPayload(const uint8_t* data, size_t size, AnalysisChunkPayload&
     GetLE(data + offset, field);
     offset += 4;
   });
+  // The period's days: 1..365 in files that say so, 0..364 (as held) in
+  // those of older writers of this program.
+  int32_t daysFrom = 0;
+  GetLE(data + kAnalysisDaysFromOffset, daysFrom);
+  if (daysFrom == 1) {
+    p.settings.startDay -= 1;
+    p.settings.stopDay -= 1;
+  }
   std::memset(p.reserved, 0, sizeof p.reserved);  // read and ignored
   out = p;
   return true;
@@ -191,11 +199,16 @@ bool ReadAnalysisPayload(const uint8_t* data, size_t size, AnalysisChunkPayload&
 std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload) {
   std::vector<uint8_t> bytes(kAnalysisPayloadSize, 0);
   AnalysisChunkPayload p = payload;
+  // The file counts the period's days from 1 (1..365), as the insolation
+  // period is given, and says so in the first reserved word.
+  p.settings.startDay += 1;
+  p.settings.stopDay += 1;
   size_t offset = 0;
   ForEachPayloadWord(p, [&](auto& field) {
     PutLE(bytes.data() + offset, field);
     offset += 4;
   });
+  PutLE(bytes.data() + kAnalysisDaysFromOffset, int32_t(1));
   return bytes;
 }
 

@@ -88,11 +88,17 @@ static_assert(offsetof(AnalysisChunkPayload, reserved) == 124);
 
 inline constexpr char kAnalysisChunkTag[] = "ANLv52b";
 inline constexpr size_t kAnalysisPayloadSize = 140;
+// The analysis period's days are held 0..364 and stored 1..365; the first
+// reserved word (offset 124) holds 1 to say so. Files of older writers of
+// this program hold 0 there and their days 0..364.
+inline constexpr size_t kAnalysisDaysFromOffset = 124;
 
 // Reads the payload from bytes; false (out unchanged) when fewer than 140
-// bytes are given. Bytes beyond 140 are not read.
+// bytes are given. Bytes beyond 140 are not read. The period's days come
+// back 0..364 whichever way the file counted them.
 bool ReadAnalysisPayload(const uint8_t* data, size_t size, AnalysisChunkPayload& out);
-// The 140 payload bytes (reserved bytes written as zeros).
+// The 140 payload bytes: the period's days 1..365 and the day-count mark;
+// the other reserved bytes written as zeros.
 std::vector<uint8_t> WriteAnalysisPayload(const AnalysisChunkPayload& payload);
 
 // --- The ray buffer.

@@ -366,7 +366,6 @@ bool ReadGeneralChunk(ByteCursor in, GeneralPayload& general, std::string& curre
   } else {
     currency.assign(settingCurrency);
   }
-  g.reserved = 0;
   general = g;
   return true;
 }
@@ -404,7 +403,6 @@ GeneralPayload GeneralFromModel(const GeneralPayload& general, const Model3DClas
   std::memset(g.currency, 0, sizeof g.currency);
   std::memcpy(g.currency, currency.data(), std::min(currency.size(), sizeof g.currency));
   g.weatherFile[sizeof g.weatherFile - 1] = '\0';
-  g.reserved = 0;
   return g;
 }
 

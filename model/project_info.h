@@ -72,7 +72,7 @@ struct GeneralPayload {
   int32_t buildingType;          // model
   float adjacencyTolerance;      // model; below 1 read as 1
   int32_t graphOptions;
-  int32_t reserved;              // written as zero, not read
+  int32_t sunPathFlags;          // the sun-path diagram's display flags, marked (0 from older writers)
 };
 static_assert(sizeof(GeneralPayload) == 440);
 static_assert(offsetof(GeneralPayload, shadowDisplayFlags) == 28);
@@ -94,7 +94,7 @@ static_assert(offsetof(GeneralPayload, calcOptions) == 420);
 static_assert(offsetof(GeneralPayload, buildingType) == 424);
 static_assert(offsetof(GeneralPayload, adjacencyTolerance) == 428);
 static_assert(offsetof(GeneralPayload, graphOptions) == 432);
-static_assert(offsetof(GeneralPayload, reserved) == 436);
+static_assert(offsetof(GeneralPayload, sunPathFlags) == 436);
 
 // The "BMPv500" payload, 288 bytes.
 struct BackgroundPayload {

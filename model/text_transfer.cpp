@@ -883,6 +883,7 @@ std::optional<ForeignImporter::Kind> SniffForeign(const std::string& word) {
   if (EqualsIgnoringCase(word, "SECTION")) return ForeignImporter::kDxf;
   if (EqualsIgnoringCase(word, "solid")) return ForeignImporter::kStl;
   if (EqualsIgnoringCase(word, "void") || EqualsIgnoringCase(word, "polygon")) return ForeignImporter::kRadiance;
+  if (word.size() > 1 && word[0] == '!') return ForeignImporter::kRadiance;  // a scene starting with a command line
   if (EqualsIgnoringCase(word, "segment")) return ForeignImporter::kSegment;
   return std::nullopt;
 }

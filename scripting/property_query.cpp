@@ -58,9 +58,9 @@ void ViewKeys(ScriptInterpreter& s, std::string_view key, Answer& a) {
   } else if (Is(key, "size", 4)) {
     if (w.viewSize && w.viewSize(size)) a.Put("%d, %d", size[0], size[1]);
   } else if (Is(key, "grid.min", 8)) {
-    if (w.viewExtents && w.viewExtents(min, max)) a.Put("%g %g %g", double(min[0]), double(min[1]), double(min[2]));
+    if (w.gridExtents && w.gridExtents(min, max)) a.Put("%g %g %g", double(min[0]), double(min[1]), double(min[2]));
   } else if (Is(key, "grid.max", 8)) {
-    if (w.viewExtents && w.viewExtents(min, max)) a.Put("%g %g %g", double(max[0]), double(max[1]), double(max[2]));
+    if (w.gridExtents && w.gridExtents(min, max)) a.Put("%g %g %g", double(max[0]), double(max[1]), double(max[2]));
   } else if (Is(key, "pen", 3)) {
     std::int32_t colour = 0;
     int width = 0;
@@ -83,7 +83,9 @@ void ViewKeys(ScriptInterpreter& s, std::string_view key, Answer& a) {
 void OpenGLKeys(ScriptInterpreter& s, std::string_view key, std::string_view args, Answer& a) {
   OpenGLCommandTarget* gl = s.Window().openGL;
   if (Is(key, "visi", 4)) {
-    a.Put("%d", !gl || !gl->WindowExists() ? -1 : !gl->WindowShown() ? 0 : 1);
+    const QueryWindow& w = s.queryWindow;
+    const bool active = w.openGLActive && w.openGLActive();
+    a.Put("%d", !gl || !gl->WindowExists() ? -1 : !gl->WindowShown() ? 0 : active ? 2 : 1);
     return;
   }
   if (Is(key, "came", 4)) {
@@ -251,7 +253,8 @@ bool FirstHalf(ScriptInterpreter& s, std::string_view key, std::string_view args
     const double altitude = std::isfinite(degrees) ? degrees / kDegreesPerRadian : 0.0;
     a.Put("%0.4f", double(SkyLuminanceWeight(s.skyModel, float(altitude))));
   } else if (Is(key, "dat", 3)) {
-    a.Quoted(sun.GetDateText(sun.dayOfYear, -1, 0, 0), "Date: ");
+    // The default style: the day with its suffix and the month's name.
+    a.Quoted(sun.GetDateText(sun.dayOfYear, 0, 0, 0), "Date: ");
   } else if (Is(key, "timestr", 7)) {
     const int minutes = int(std::floor(double(sun.hour) * 60.0 + 0.5));
     char text[32];

@@ -28,9 +28,13 @@ struct QueryWindow {
   // 0 hidden, 1 visible, 2 visible and active.
   std::function<int()> mainWindowState;
   std::function<bool(int size[2])> viewSize;
-  std::function<bool(float min[3], float max[3])> viewExtents;
+  // The model view's grid extents: the model's box the grid is drawn over
+  // (not the projected box of the view).
+  std::function<bool(float min[3], float max[3])> gridExtents;
   std::function<bool(std::int32_t& colour, int& width)> viewPen;
   std::function<bool(int& size, std::string& name)> viewFont;
+  // Whether the OpenGL window is the active window (get.opengl.visi 2).
+  std::function<bool()> openGLActive;
   // The results graph's image and the sun-path canvas.
   std::function<bool(int size[2])> graphSize;
   std::function<bool(int size[2])> sunPathSize;

@@ -439,9 +439,11 @@ int ObjectShading::CalcDailyIncidentSolar(int object, int dayOfMonth, int month,
   const int last = int(sun.sunset + 0.5f);
   for (int h = int(sun.sunrise + 0.5f); h < last && h < 24; ++h) {
     if (h < 0) continue;
-    sun.SetHour(float(h));
+    // The sun in the middle of the climate's hour; the ground reflects 0.2
+    // of the global horizontal radiation.
+    sun.SetHour(float(h) + 0.5f);
     const float direct = climate.GetDirectRadiation(d, h), diffuse = climate.GetDiffuseRadiation(d, h);
-    const float ground = (diffuse + direct) * 0.2f * groundFactor;
+    const float ground = (diffuse + direct * std::max(0.0f, std::sin(sun.altitude))) * 0.2f * groundFactor;
     const float sky = diffuse * skyFactor;
     const float s = tables.GetShading(table, sun.azimuth, sun.altitude, sun.northAngle) * 0.01f;
     const float unshaded = s >= 0.0f ? 1.0f - s : 0.0f;

@@ -9,6 +9,7 @@
 #include "analysis/solar/sky_models.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/zone_colours.h"
 #include "common/colour_blend.h"
 #include "common/draw2d.h"
 #include "common/sun_position.h"
@@ -178,15 +179,10 @@ TColor OvershadowingPass::ObstructionColour(int object, bool reflective) {
     if (fresnel > 0.0f) t = std::max(0.0f, t - fresnel);
     else fresnel = 0.0f;
   }
-  const int z = o.zone;
-  const bool zoneOk = model_.IsValidZone(z);
-  if (!reflective) {
-    const TColor shadow = zoneOk ? TColor(model_.zones[z].shadowColor) : TColor(model_.shadowColour);
-    return BlendColour(shadow, canvas, t);
-  }
+  // Zones without their own colours (flag 0x8000) take the defaults.
+  if (!reflective) return BlendColour(ZoneShadowColour(model_, o.zone), canvas, t);
   const float s = std::min(1.0f, (1.0f - t) * (0.8f * ElementPropertyOf(o.material, kPropSpecularity) + 0.2f) + fresnel);
-  const TColor reflect = zoneOk ? TColor(model_.zones[z].reflectColor) : TColor(0xFFFFFF);
-  return BlendColour(canvas, reflect, s);
+  return BlendColour(canvas, ZoneReflectionColour(model_, o.zone), s);
 }
 
 void OvershadowingPass::DrawOutline(const ObstructionOutline& outline) {

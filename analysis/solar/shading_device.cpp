@@ -72,6 +72,7 @@ struct Design {
   // Local corner points.
   Vector3D Bs, Be, Ts, Te, BsO, BeO, TsO, TeO, P1;
   WindowFrame* frame = nullptr;
+  SunPositionClass* programSun = nullptr;  // the program's clock, which the pergola sets
   std::vector<Vector3D> list;
 
   Vector3D W(const Vector3D& l) const { return frame->World(l); }
@@ -358,8 +359,10 @@ int BuildPergola(Design& d) {
   FindTimeAtSunAzimuth(21, 0, d.facing, altitude, hour, d.sun);
   FindTimeAtSunAzimuth(21, 5, d.facing, altJun, hour, d.sun);
   FindTimeAtSunAzimuth(d.sun.dayOfMonth, d.sun.month, d.facing, altD, hour, d.sun);
-  // Only the design sun moves: the program's clock is left alone.
+  // The hour the sun stands at the window's azimuth on the design day: the
+  // design sun's and the program's (whose date and time then show it).
   d.sun.SetHour(hour);
+  if (d.programSun) d.programSun->SetHour(hour);
   float depth = d.options.shadeAngle;
   if (IsWithinTolerance(depth, 0.0f, 5.0f)) depth = d.options.shadeAngle = 100.0f;
   const int first = d.model.AddObject(kPartition, kDeviceFlags);
@@ -469,12 +472,13 @@ int CreateNodeShadeProfiles(Model3DClass& model, int window, const PlaneEquation
 }
 
 int DesignShadingDevice(Model3DClass& model, int kind, SunPositionClass& design, ShadingDeviceOptions& options,
-                        const AnalysisSettings& period, bool ctrlHeld) {
+                        const AnalysisSettings& period, bool ctrlHeld, SunPositionClass* programSun) {
   const int window = SelectedWindow(model);
   if (window < 0) return 0;
   Design d(model, window, kind, design, options, period);
   d.southern = design.IsSouthern() != 0;
   d.ctrlHeld = ctrlHeld;
+  d.programSun = programSun;
   const float tangent = kind == kSolarPergola ? 0.0f : std::tan(options.shadeAngle);
   d.k = std::isfinite(tangent) ? 1000.0f * tangent : 0.0f;
 

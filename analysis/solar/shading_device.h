@@ -70,8 +70,10 @@ inline constexpr const char* kOneDayPeriodMessage =
 // with the model unchanged when no single planar surface is selected, the
 // facing question is cancelled, the sun never stands in front of the window
 // in the design hours, or node profiles are asked for over one day.
+// The solar pergola also sets the hour of `programSun` (the program's own
+// sun position) when one is given.
 int DesignShadingDevice(Model3DClass& model, int kind, SunPositionClass& design, ShadingDeviceOptions& options,
-                        const AnalysisSettings& period, bool ctrlHeld = false);
+                        const AnalysisSettings& period, bool ctrlHeld = false, SunPositionClass* programSun = nullptr);
 
 // One closed Partition per node of the window, outlining on the plane the
 // sun positions of the period (folded about the solstices) seen through

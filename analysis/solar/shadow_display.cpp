@@ -1,4 +1,5 @@
 #include "analysis/solar/shadow_display.h"
+#include "analysis/solar/zone_colours.h"
 #include "common/angles.h"
 
 #include "model/analysis.h"
@@ -199,19 +200,14 @@ TColor ShadowDisplay::ShadowColour(int object, int kind) {
     else fresnel = 0.0f;
     v = std::max(0.0f, v);
   }
-  const bool own = model_.IsValidZone(o.zone) && (model_.zones[o.zone].flags & kZoneHighlighted);
   const TColor patch = printing ? clWhite : TColor(model_.sunPatchColour);
-  if (kind == 0) {
-    const TColor shadow = own ? TColor(model_.zones[o.zone].shadowColor) : TColor(model_.shadowColour);
-    return BlendColour(shadow, patch, v);
-  }
+  if (kind == 0) return BlendColour(ZoneShadowColour(model_, o.zone), patch, v);
   if (kind < 0) return BlendColour(patch, lastReflection_, v);
   const float strength = ElementPropertyOf(o.material, kPropSpecularity) * 0.8f + 0.2f;
   float s = (s_.displayFlags & kShadeTransparentReflections) ? (1.0f - v) * strength : strength;
   s += fresnel;
   const TColor canvas = printing ? clWhite : TColor(model_.backgroundColour);
-  const TColor reflect = own ? TColor(model_.zones[o.zone].reflectColor) : TColor(0x80FFFF);
-  lastReflection_ = BlendColour(canvas, reflect, std::min(s, 1.0f));
+  lastReflection_ = BlendColour(canvas, ZoneReflectionColour(model_, o.zone), std::min(s, 1.0f));
   return lastReflection_;
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/solar/shadow_options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/calendar.h"
@@ -34,4 +35,33 @@ void ReadSolarRays(ShadowSettings& s, float spacingMm, double bounces) {
 
 std::int32_t StoredShadowFlags(std::int32_t displayFlags) {
   return displayFlags & ~(kShadeAnnualLoopShown | kShadeSunView);
+}
+
+StoredShadowSettings GiveStoredShadowSettings(const ShadowSettings& s) {
+  StoredShadowSettings out;
+  out.flags = StoredShadowFlags(s.displayFlags);
+  out.step = s.profileStep;
+  out.start = s.profileStart;
+  out.stop = s.profileStop;
+  out.spacing = s.reflectorSpacing;
+  out.bounces = s.rayReflections;
+  return out;
+}
+
+bool TakeStoredShadowSettings(const StoredShadowSettings& in, ShadowSettings& s) {
+  if (in.flags == 0 && in.step == 0.0f && in.start == 0.0f && in.stop == 0.0f && in.spacing == 0.0f &&
+      in.bounces == 0)
+    return false;
+  const std::int32_t transient = kShadeAnnualLoopShown | kShadeSunView;
+  s.displayFlags = StoredShadowFlags(in.flags) | (s.displayFlags & transient);
+  double step = in.step;
+  if (!(step >= 1.0 / 60.0) || !std::isfinite(step)) step = 1.0 / 60.0;
+  s.profileStep = float(std::min(step, 24.0));
+  auto hour = [](float v, float& field) {
+    if (std::isfinite(v) && v >= 0.0f && v <= 48.0f) field = v;
+  };
+  hour(in.start, s.profileStart);
+  hour(in.stop, s.profileStop);
+  ReadSolarRays(s, in.spacing, double(in.bounces));
+  return true;
 }

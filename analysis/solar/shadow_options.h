@@ -28,3 +28,20 @@ void ReadSolarRays(ShadowSettings& s, float spacingMm, double bounces);
 // The flags word as it is kept between runs: the transient bits (the
 // annual loop drawn at the moment, the view from the sun) left out.
 std::int32_t StoredShadowFlags(std::int32_t displayFlags);
+
+// The shadow display's settings as a model file's general settings keep
+// them: the flags word, the shadow range (step, first and last hour) and
+// the solar rays (spacing, bounces).
+struct StoredShadowSettings {
+  std::int32_t flags = 0;
+  float step = 0.0f, start = 0.0f, stop = 0.0f;
+  float spacing = 0.0f;
+  std::int32_t bounces = 0;
+};
+StoredShadowSettings GiveStoredShadowSettings(const ShadowSettings& s);
+// Takes what a file holds: the flags (the transient bits stay as they are),
+// the range (a step below one minute becomes one; hours outside 0..48 or
+// not numbers are not taken) and the rays (as ReadSolarRays has them). A
+// file whose six values are all 0 holds none (older writers of this
+// program left them so): false, and nothing changes.
+bool TakeStoredShadowSettings(const StoredShadowSettings& in, ShadowSettings& s);

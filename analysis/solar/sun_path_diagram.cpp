@@ -14,6 +14,14 @@ namespace {
 constexpr float kDegrees = 180.0f / kPiF;
 }  // namespace
 
+int32_t StoredSunPathFlags(int32_t flags) { return kSunPathStoredMark | (flags & 0xFFFF); }
+
+bool RestoreSunPathFlags(int32_t stored, int32_t& flags) {
+  if ((stored & ~0xFFFF) != kSunPathStoredMark) return false;
+  flags = (flags & ~kSunPathKeptFlags) | (stored & kSunPathKeptFlags);
+  return true;
+}
+
 const char* SunPathKindTitle(int kind) {
   switch (kind) {
     case 0: return "Stereographic Diagram  ";

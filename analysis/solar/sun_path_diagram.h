@@ -35,6 +35,20 @@ enum SunPathFlags : int {
   kSunPathPointsA = 2048,
 };
 
+// The display flags a model file keeps (the user's choices of the window's
+// Display menu); the others are worked out afresh (orientation, calculated
+// grid, coefficients) or come from the user's settings (exact points).
+inline constexpr int kSunPathKeptFlags =
+    kSunPathAnnual | kSunPathPercentages | kSunPathPointsB | kSunPathPointsC | kSunPathShadowAngles | kSunPathPointsA;
+// The word of the model file's general settings that holds the flags: the
+// flags word with kSunPathStoredMark set, so that the 0 older writers left
+// there reads as "nothing stored".
+inline constexpr int32_t kSunPathStoredMark = 0x40000000;
+int32_t StoredSunPathFlags(int32_t flags);
+// Takes the kept flags from a stored word; a word without the mark leaves
+// the flags as they are. True when the word held flags.
+bool RestoreSunPathFlags(int32_t stored, int32_t& flags);
+
 // The title of a kind (two trailing blanks); "" for the table and others.
 const char* SunPathKindTitle(int kind);
 

@@ -11,56 +11,27 @@
 
 namespace {
 
-// A contact within this distance of a candidate's edge does not count for an
-// exactly coplanar candidate (shared edges of neighbouring surfaces).
+// A contact with an exactly coplanar candidate narrower than this (mm) is a
+// shared edge of neighbouring surfaces, not a contact.
 constexpr float kExactEdgeMargin = 4.0f;
-// Candidates coplanar within this distance are tested in place, the others
-// along the surface's normal.
+// Candidates coplanar within this distance are exact.
 constexpr float kExactCoplanar = 1.0f;
-// The far end of the test segment lies this far along the surface's normal.
-constexpr float kSegmentLength = 100.0f;
-// Samples without a hit below this height touch the ground (floors a little
-// above, to take floors lying on z = 0).
+// Parts without another surface below this height touch the ground (floors
+// a little above, to take floors lying on z = 0).
 constexpr float kFloorGroundLevel = 0.0001f;
-// A surface with a node below this height is sampled for ground contact even
+// A surface with a node below this height is tested for ground contact even
 // without candidates.
 constexpr float kNearGround = 1.0f;
-constexpr double kMostGridPoints = 1.0e6;
+
+// Whether a region is only a sliver along an edge.
+bool IsSliver(const PlaneRegion& part) {
+  double box[4];
+  part.Bounds(box);
+  const double longest = std::max(box[2] - box[0], box[3] - box[1]);
+  return !(longest > 0.0) || part.Area() / longest < kExactEdgeMargin;
+}
 
 }  // namespace
-
-std::vector<Vector3D> SurfaceGridPoints(const Model3DClass& model, int object, float spacing) {
-  std::vector<Vector3D> points;
-  if (!model.IsValidObject(object) || model.objects[object].NodeCount() <= 0) return points;
-  const ObjectData& o = model.objects[object];
-  float min[3], max[3];
-  model.GetObjectExtents(object, min, max, 0);
-  int u = 0, v = 1, w = 2;
-  switch (o.plane.axis) {
-    case 1: u = 1, v = 2, w = 0; break;
-    case 2: u = 0, v = 2, w = 1; break;
-    default: break;
-  }
-  if (!(spacing > 0.0f) || !std::isfinite(spacing)) {
-    points.push_back(model.GetObjectCentre(object));
-    return points;
-  }
-  const double estimate = (double(max[u] - min[u]) / spacing + 2.0) * (double(max[v] - min[v]) / spacing + 1.0);
-  if (!(estimate <= kMostGridPoints)) {
-    if (!std::isfinite(estimate)) return points;
-    spacing = float(spacing * std::sqrt(estimate / kMostGridPoints));
-  }
-  const float base = min[w];
-  for (float vv = min[v]; vv <= max[v]; vv += spacing) {
-    for (float uu = min[u];; uu += spacing) {
-      const Vector3D p1 = PointOnAxes(u, uu, v, vv, w, base - 1000.0f);
-      const Vector3D p2 = PointOnAxes(u, uu, v, vv, w, base - 900.0f);
-      points.push_back(model.IntersectObjectPlane(object, p1, p2));
-      if (uu > max[u]) break;  // one point past the row's end, as the model's iterator
-    }
-  }
-  return points;
-}
 
 SurfaceAdjacencyTest::SurfaceAdjacencyTest(const Model3DClass& model, const LibraryClass* elements,
                                            CandidateSearch search, const AnalysisClass* engine)
@@ -148,6 +119,29 @@ void SurfaceAdjacencyTest::Candidates(int o, float t, std::vector<int>& out, std
   for (int k : near) consider(k);
 }
 
+PlaneFrame SurfaceAdjacencyTest::FrameOf(int object) const {
+  const ObjectData& o = model_.objects[object];
+  return PlaneFrame(model_.nodes[o.firstNode].position, o.plane.Normal());
+}
+
+PlaneRegion SurfaceAdjacencyTest::RegionOf(int object, const PlaneFrame& frame, bool gross) const {
+  const ObjectData& o = model_.objects[object];
+  std::vector<Vector3D> polygon;
+  for (int n = o.firstNode; n < o.lastNode; ++n) polygon.push_back(model_.nodes[n].position);
+  PlaneRegion region = ProjectPolygon(polygon, frame);
+  if (gross) return region;
+  for (int c : openings_[std::size_t(object)]) region = region.Subtract(RegionOf(c, frame, true));
+  return region;
+}
+
+PlaneRegion SurfaceAdjacencyTest::BelowGround(int object, const PlaneRegion& region, const PlaneFrame& frame) const {
+  const ObjectData& o = model_.objects[object];
+  const bool floorLike = o.type == kFloor || ((o.flags & kObjLinkedChild) && model_.GetObjectType(o.link) == kFloor);
+  double a, b, c;
+  frame.HeightLine(floorLike ? kFloorGroundLevel : 0.0, a, b, c);
+  return region.Below(a, b, c);
+}
+
 SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) const {
   SurfaceAdjacency r;
   r.object = o;
@@ -161,6 +155,10 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
   r.area = A;
   r.exposed = A;
   r.records.push_back({kAdjacencySurface, o, ZoneOf(o), A});
+  if (stop && stop->load(std::memory_order_relaxed)) {
+    r.stopped = true;
+    return r;
+  }
 
   const float t = Tolerance(o);
   std::vector<int> candidates;
@@ -168,56 +166,31 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
   Candidates(o, t, candidates, exact);
   bool nearGround = false;
   for (int n = O.firstNode; n < O.lastNode && !nearGround; ++n) nearGround = model_.nodes[n].position.z < kNearGround;
+  if ((candidates.empty() && !nearGround) || O.NodeCount() < 3 || !(O.flags & kObjSurface)) return r;
 
-  // A point outside a candidate's box widened by the test's margins can
-  // neither lie inside it nor near its edges.
-  std::vector<IndexBox> reach(candidates.size());
-  const float margin = std::max(kExactEdgeMargin, t * 0.5f) + 1.0f;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    model_.GetObjectExtents(candidates[i], reach[i].min, reach[i].max, 0);
-    for (int a = 0; a < 3; ++a) reach[i].min[a] -= margin, reach[i].max[a] += margin;
+  // Each candidate takes the part of what is left that its own polygon
+  // (openings cut out) covers, seen along the surface's normal.
+  const PlaneFrame frame = FrameOf(o);
+  PlaneRegion rest = RegionOf(o, frame, false);
+  const double whole = rest.Area();
+  if (!(whole > 0.0)) return r;  // no area to share
+  r.tested = true;
+  std::vector<double> hits(candidates.size(), 0.0);
+  double ground = 0.0;
+  for (std::size_t i = 0; i < candidates.size() && !rest.IsEmpty(); ++i) {
+    const int k = candidates[i];
+    const PlaneRegion covering = RegionOf(k, frame, false);
+    const PlaneRegion part = rest.Intersect(covering);
+    if (part.IsEmpty() || (exact[i] && IsSliver(part))) continue;
+    const double area = part.Area();
+    rest = rest.Subtract(covering);
+    ZoneOf(k) != 0 ? hits[i] = area : ground += area;
   }
-  auto within = [](const IndexBox& b, const Vector3D& x) {
-    return x.x >= b.min[0] && x.x <= b.max[0] && x.y >= b.min[1] && x.y <= b.max[1] && x.z >= b.min[2] &&
-           x.z <= b.max[2];
-  };
-  std::vector<int> hits(candidates.size(), 0);
-  int ground = 0;
-  if (!candidates.empty() || nearGround) {
-    const Vector3D normal = O.plane.Normal();
-    const bool floorLike = O.type == kFloor || ((O.flags & kObjLinkedChild) && model_.GetObjectType(O.link) == kFloor);
-    const float groundLevel = floorLike ? kFloorGroundLevel : 0.0f;
-    const std::vector<Vector3D> grid = SurfaceGridPoints(model_, o, model_.sampleSpacing);
-    for (std::size_t g = 0; g < grid.size(); ++g) {
-      if ((g & 255) == 255 && stop && stop->load(std::memory_order_relaxed)) {
-        r.stopped = true;
-        return r;
-      }
-      const Vector3D& p = grid[g];
-      if (!IsInsideSurface(o, p)) continue;
-      // The far end of the segment is computed for every tolerance.
-      const Vector3D q = p + normal * kSegmentLength;
-      bool hit = false;
-      for (std::size_t i = 0; i < candidates.size() && !hit; ++i) {
-        const int k = candidates[i];
-        if (exact[i]) {
-          hit = within(reach[i], p) && IsInsideSurface(k, p) && !model_.IsPointNearObjectEdge(k, p, kExactEdgeMargin);
-        } else {
-          const Vector3D x = IntersectLineWithPlane(model_.objects[k].plane, p, q);
-          hit = within(reach[i], x) && (IsInsideSurface(k, x) || model_.IsPointNearObjectEdge(k, x, t * 0.5f));
-        }
-        if (hit) ZoneOf(k) != 0 ? ++hits[i] : ++ground;
-      }
-      if (!hit && p.z < groundLevel) ++ground;
-      ++r.samples;
-    }
-  }
-  if (r.samples == 0) return r;
+  ground += BelowGround(o, rest, frame).Area();
 
-  const float samples = float(r.samples);
   float largest = 0.0f;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    if (hits[i] == 0) continue;
+    if (!(hits[i] > 0.0)) continue;
     const int k = candidates[i];
     const ObjectData& K = model_.objects[k];
     if (K.type == O.type && (O.type == kFloor || O.type == kCeiling)) {
@@ -230,7 +203,8 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
     }
     if (O.type == kWindow && !IsLinkedOpening(o) && K.type != kWindow && o < k)
       r.warnings.push_back({kWarnWindowOverlapsOpaque, o, k});
-    const float share = A * float(hits[i]) / samples;
+    // Shares of the surface's own area, so that they add up to it exactly.
+    const float share = float(double(A) * hits[i] / whole);
     if (o < k && !IsLinkedOpening(o) && !IsLinkedOpening(k) && O.alternate != K.alternate) {
       r.warnings.push_back({kWarnAlternateMaterials, o, k});
     } else if (IsLinkedOpening(k)) {
@@ -244,14 +218,136 @@ SurfaceAdjacency SurfaceAdjacencyTest::Run(int o, const std::atomic<int>* stop) 
     r.recorded = true;
     r.exposed -= share;
   }
-  if (ground > 0) {
-    const float share = A * float(ground) / samples;
+  if (ground > 0.0) {
+    const float share = std::min(A, float(double(A) * ground / whole));
     r.records.push_back({kAdjacencyContact, -1, -1, share});
     r.exposed -= share;
     r.underground = share;
     // The ground is the adjacent object when it covers the largest share.
     if (share > largest) r.adjacent = -1;
   }
-  if (r.exposed < 0.0f) r.exposed = 0.0f;
+  // What is left is exposed; rounding never takes it below 0 or leaves a
+  // trace of a surface that is covered whole.
+  if (rest.IsEmpty() || r.exposed < A * 1e-6f) r.exposed = 0.0f;
   return r;
+}
+
+std::vector<int> SurfaceAdjacencyTest::FacingSurfaces(int o) const {
+  std::vector<int> out;
+  const ObjectData& O = model_.objects[o];
+  auto isBase = [](int type) { return type >= kRoof && type <= kWall; };
+  if (!isBase(O.type) || IsLinkedOpening(o)) return out;
+  std::vector<int> candidates;
+  std::vector<char> exact;
+  Candidates(o, Tolerance(o), candidates, exact);
+  for (int k : candidates) {
+    const ObjectData& K = model_.objects[k];
+    if (!isBase(K.type) || IsLinkedOpening(k) || K.zone == O.zone || !model_.IsActiveThermalZone(K.zone)) continue;
+    if (K.type == O.type && (O.type == kFloor || O.type == kCeiling)) continue;
+    if (!(K.flags & kObjClosed) || K.NodeCount() < 3) continue;
+    out.push_back(k);
+  }
+  return out;
+}
+
+std::vector<std::vector<Vector3D>> SurfaceAdjacencyTest::SharedPolygons(int a, int b, float share) const {
+  const int lo = std::min(a, b), hi = std::max(a, b);
+  const PlaneFrame frame = FrameOf(lo);
+  const PlaneRegion mine = RegionOf(lo, frame, true);
+  const PlaneRegion theirs = RegionOf(hi, frame, true);
+  const PlaneRegion common = mine.Intersect(theirs);
+  if (common.IsEmpty()) return {};
+  if (model_.AreObjectsCoplanar(lo, hi, kExactCoplanar) && IsSliver(common)) return {};
+  if (!(common.Area() > double(share) * std::min(mine.Area(), theirs.Area()))) return {};
+  return RegionPolygons(common, frame);
+}
+
+std::vector<SurfaceAdjacencyTest::Part> SurfaceAdjacencyTest::Partition(int o, const std::vector<int>& facing,
+                                                                        float share, bool& overlapping) const {
+  overlapping = false;
+  std::vector<Part> parts;
+  const ObjectData& O = model_.objects[o];
+  if (O.NodeCount() < 3 || !(O.flags & kObjSurface)) return parts;
+  const PlaneFrame frame = FrameOf(o);
+  PlaneRegion rest = RegionOf(o, frame, true);
+  const double whole = rest.Area();
+  if (!(whole > 0.0)) return parts;
+  auto onPlane = [&](const std::vector<std::vector<Vector3D>>& polygons) {
+    // Onto this surface's plane, along its normal.
+    std::vector<std::vector<Vector3D>> out;
+    for (const auto& polygon : polygons) {
+      std::vector<Vector3D> q;
+      for (const Vector3D& p : polygon) q.push_back(frame.Point(frame.Project(p)));
+      out.push_back(std::move(q));
+    }
+    return out;
+  };
+  auto regionOf = [&](const std::vector<std::vector<Vector3D>>& polygons) {
+    PlaneRegion region;
+    for (const auto& polygon : polygons) region.Append(ProjectPolygon(polygon, frame));
+    return region;
+  };
+  std::vector<Part> shared;
+  for (int k : facing) {
+    Part p;
+    p.kind = Part::kOtherZone;
+    p.other = k;
+    p.polygons = SharedPolygons(o, k, share);
+    if (p.polygons.empty()) continue;
+    if (o > k) p.polygons = onPlane(p.polygons);
+    const PlaneRegion region = regionOf(p.polygons);
+    const PlaneRegion left = rest.Intersect(region);
+    if (left.Area() < region.Area() * (1.0 - 1e-6)) {
+      overlapping = true;
+      p.polygons = RegionPolygons(left, frame);
+      if (p.polygons.empty()) continue;
+    }
+    p.area = regionOf(p.polygons).Area() * 1e-6;
+    rest = rest.Subtract(region);
+    shared.push_back(std::move(p));
+  }
+  // The outside zone's surfaces and what lies below the ground.
+  PlaneRegion ground;
+  std::vector<int> candidates;
+  std::vector<char> exact;
+  Candidates(o, Tolerance(o), candidates, exact);
+  for (std::size_t i = 0; i < candidates.size() && !rest.IsEmpty(); ++i) {
+    if (ZoneOf(candidates[i]) != 0) continue;
+    const PlaneRegion covering = RegionOf(candidates[i], frame, false);
+    const PlaneRegion part = rest.Intersect(covering);
+    if (part.IsEmpty() || (exact[i] && IsSliver(part))) continue;
+    ground.Append(part);
+    ground.JoinPieces();
+    rest = rest.Subtract(covering);
+  }
+  const PlaneRegion below = BelowGround(o, rest, frame);
+  if (!below.IsEmpty()) {
+    ground.Append(below);
+    ground.JoinPieces();
+    rest = rest.Subtract(below);
+  }
+  const double limit = double(share) * whole;
+  if (!ground.IsEmpty() && !rest.IsEmpty()) {
+    if (ground.Area() <= limit) {
+      rest.Append(ground);
+      rest.JoinPieces();
+      ground = PlaneRegion();
+    } else if (rest.Area() <= limit) {
+      ground.Append(rest);
+      ground.JoinPieces();
+      rest = PlaneRegion();
+    }
+  }
+  auto add = [&](Part::Kind kind, const PlaneRegion& region) {
+    if (region.IsEmpty()) return;
+    Part p;
+    p.kind = kind;
+    p.polygons = RegionPolygons(region, frame);
+    p.area = region.Area() * 1e-6;
+    parts.push_back(std::move(p));
+  };
+  add(Part::kGround, ground);
+  for (Part& p : shared) parts.push_back(std::move(p));
+  add(Part::kExterior, rest);
+  return parts;
 }

@@ -1,20 +1,29 @@
 #pragma once
 // The adjacency test of one surface: which surfaces of other zones (or the
-// ground) it touches and over how much of its area, found by sampling the
-// surface at the model's sample spacing against the candidate surfaces
-// coplanar with it and near it. The test reads the model only, so surfaces
-// are tested in parallel; the engine (ThermalAnalysisClass::
-// CalcInterZonalAdjacencies) applies the outcomes in object order.
+// ground) it touches and over how much of its area. The candidates are the
+// surfaces coplanar with it and near it; each covers the part of the
+// surface (its openings left out) that its own polygon, projected along the
+// surface's normal, overlaps and that no candidate before it in object order
+// covered; what lies below the ground touches the ground. The parts are cut
+// exactly from the polygons, so a fully shared wall is adjacent over all of
+// its area and only geometry that is exposed stays exposed. The test reads
+// the model only, so surfaces are tested in parallel; the engine
+// (ThermalAnalysisClass::CalcInterZonalAdjacencies) applies the outcomes in
+// object order.
 //
 // Candidates come from a box index over the surfaces; the walk over every
 // pair of objects stays as the reference and gives the same candidates, so
 // the same "adj" bytes.
+//
+// The simulator files take the same cut of the whole polygons (openings
+// included, as those programs want them): Partition.
 #include <atomic>
 #include <vector>
 
 #include "analysis/thermal/adjacency_file.h"
-#include "analysis/thermal/box_index.h"
+#include "model/box_index.h"
 #include "model/analysis.h"
+#include "model/plane_region.h"
 
 class LibraryClass;
 class Model3DClass;
@@ -35,6 +44,7 @@ enum AdjacencyWarningCode : int {
   kWarnAlternateMaterials = 1045,
   kWarnAreaTooLow = 1050,
   kWarnZeroVolume = 1051,
+  kWarnZoneOpen = 1052,  // its surfaces leave it open: its volume is estimated
   kWarnPrimaryCross = 1100,
   kWarnAlternateCross = 1101,
   kWarnWindowPrimary = 1102,
@@ -55,7 +65,7 @@ struct SurfaceAdjacency {
   float panel = 0.0f;
   int adjacent = kNoAdjacentObject;  // largest share: an object, -1 the ground
   bool recorded = false;             // touches another object
-  int samples = 0;
+  bool tested = false;               // had candidates or lies near the ground
   bool stopped = false;              // a stop request cut it short
   std::vector<AdjacencyRecord> records;  // its surface record and contacts
   std::vector<ModellingWarning> warnings;
@@ -80,10 +90,43 @@ class SurfaceAdjacencyTest {
   // The point inside the surface's polygon and outside its openings.
   bool IsInsideSurface(int object, const Vector3D& p) const;
 
+  // The surfaces of other active thermal zones that face a wall, floor,
+  // ceiling or roof of an active thermal zone: its candidates of those
+  // kinds (openings, partitions and overlaps of one kind left out).
+  std::vector<int> FacingSurfaces(int object) const;
+  // What two surfaces share, cut on the plane of the lower index: the first's
+  // whole polygon where the second's, projected onto it, overlaps it; empty
+  // for a sliver or a share of at most `share` of the smaller of the two.
+  // The same polygons from either side, in the same order, at most four
+  // corners each.
+  std::vector<std::vector<Vector3D>> SharedPolygons(int a, int b, float share) const;
+
+  // One part of a surface by what lies beyond it.
+  struct Part {
+    enum Kind { kGround, kOtherZone, kExterior } kind = kExterior;
+    int other = -1;  // the facing surface of kOtherZone
+    std::vector<std::vector<Vector3D>> polygons;  // on the surface's plane, at most four corners each
+    double area = 0.0;                            // m2
+  };
+  // The whole polygon of a surface (its openings in it) in parts: the
+  // shares of the facing surfaces given (SharedPolygons of each pair, in
+  // the order given), the part below the ground or on the outside zone's
+  // surfaces, and the exterior rest. A ground or exterior part of at most
+  // `share` of the surface joins the other of the two. `overlapping` tells
+  // that two facing surfaces cover the same part (the later one then takes
+  // only what is left, and its polygons no longer match its side's).
+  std::vector<Part> Partition(int object, const std::vector<int>& facing, float share, bool& overlapping) const;
+
  private:
   bool IsLinkedOpening(int object) const;
   int ZoneOf(int object) const;
   bool NodesInBox(int object, const float min[3], const float max[3], float widen) const;
+  PlaneFrame FrameOf(int object) const;
+  // The object's polygon projected onto the frame, its openings cut out
+  // unless `gross`.
+  PlaneRegion RegionOf(int object, const PlaneFrame& frame, bool gross) const;
+  // The frame's half-plane below the ground level of the object.
+  PlaneRegion BelowGround(int object, const PlaneRegion& region, const PlaneFrame& frame) const;
 
   const Model3DClass& model_;
   const LibraryClass* elements_;
@@ -93,10 +136,3 @@ class SurfaceAdjacencyTest {
   std::vector<std::vector<int>> openings_;  // by parent object
 };
 
-// The sample grid of a surface at a spacing: the grid of the model's sample
-// iterator (rows across the surface's box on its two in-plane axes, one
-// point past each row's end, projected onto its plane); the caller drops the
-// points outside the polygon. A spacing that is not positive gives the
-// surface's centre; a spacing so fine that a surface would take more than
-// about a million points is widened to that many.
-std::vector<Vector3D> SurfaceGridPoints(const Model3DClass& model, int object, float spacing);

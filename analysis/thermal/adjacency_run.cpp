@@ -12,6 +12,7 @@
 #include "analysis/thermal/adjacency.h"
 #include "analysis/thermal/side_file_writer.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "common/escape.h"
 #include "common/file_helpers.h"
 #include "common/private_folder.h"
 #include "common/sun_position.h"
@@ -19,6 +20,7 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
+#include "model/zone_volume.h"
 
 namespace {
 
@@ -26,6 +28,10 @@ namespace {
 constexpr std::int32_t kTagAdjacent = 8;
 // Surfaces of one batch of the parallel test (Esc and progress between).
 constexpr int kSurfaceBatch = 128;
+// The progress bar: volumes up to the first mark, the surface tests up to
+// the second (the end without overshadowing), the shading tables after.
+constexpr float kVolumeShare = 0.1f;
+constexpr float kTestsEnd = 0.5f;
 // Windows facing directions further apart than this (degrees) mark the zone
 // as cross-ventilated.
 constexpr int kCrossVentilationAngle = 85;
@@ -74,18 +80,33 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     return 0;
   }
   const std::int32_t stamp = host.clock ? host.clock() : std::int32_t(std::time(nullptr));
+  // A calculation from here on, whoever started it: Esc stops it, other
+  // input waits. The windows are painted before the long work starts (the
+  // question that led here has just closed over them).
+  CalculationGuard guard;
   feedback.ClearStop();
   auto aborted = [&]() {
     feedback.Progress(-1.0f);
     feedback.Status("Calculation aborted!", nullptr);
     return 0;
   };
+  feedback.Progress(0.0f);
+  if (feedback.Cancelled()) return aborted();
 
   // Volumes first (they change the model); the tests below only read it.
-  for (int z = 1; z < m.GetZoneCount(); ++z) {
-    if (!IsThermalZoneToTest(m, z) || (m.zones[z].flags & kZoneVolumeDone)) continue;
-    if (!links.analysis->CalcZoneVolume(0, z, m.zones[z].volumePrecision, m.zones[z].volumeAxis)) return aborted();
+  // One run for every zone still without one indexes the model once.
+  std::vector<int> withoutVolume;
+  for (int z = 1; z < m.GetZoneCount(); ++z)
+    if (IsThermalZoneToTest(m, z) && !(m.zones[z].flags & kZoneVolumeDone)) withoutVolume.push_back(z);
+  std::vector<int> openZones;
+  if (!withoutVolume.empty()) {
+    ZoneVolumeRun volumes(*links.analysis, 0);
+    volumes.SetProgressSpan(0.0f, kVolumeShare);
+    if (!volumes.CalcZones(withoutVolume)) return aborted();
+    openZones = volumes.OpenZones();
   }
+  const bool overshadowing = (m.options2 & kOpt2Overshadowing) != 0;
+  const float testsEnd = overshadowing ? kTestsEnd : 1.0f;
 
   // The surfaces of the thermal zones, zone by zone in object order.
   std::vector<std::vector<int>> zoneObjects(std::size_t(m.GetZoneCount()));
@@ -103,7 +124,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
   const SurfaceAdjacencyTest test(m, links.elements, links.adjacencySearch,
                                   links.adjacencySearch == CandidateSearch::kIndexed ? links.analysis : nullptr);
   std::vector<SurfaceAdjacency> outcomes(surfaces.size());
-  feedback.Progress(0.0f);
+  feedback.Progress(kVolumeShare);
   for (std::size_t first = 0; first < surfaces.size(); first += kSurfaceBatch) {
     const int n = int(std::min<std::size_t>(kSurfaceBatch, surfaces.size() - first));
     char status[80];
@@ -112,7 +133,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     ForEachIndex(links.parallel, 0, n, [&](int i) {
       outcomes[first + std::size_t(i)] = test.Run(surfaces[first + std::size_t(i)], &feedback.Flag());
     });
-    feedback.Progress(float(first + std::size_t(n)) / float(surfaces.size()));
+    feedback.Progress(kVolumeShare + (testsEnd - kVolumeShare) * float(first + std::size_t(n)) / float(surfaces.size()));
     bool stopped = false;
     for (int i = 0; i < n; ++i) stopped = stopped || outcomes[first + std::size_t(i)].stopped;
     if (stopped || feedback.Cancelled()) return aborted();
@@ -142,7 +163,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     ObjectShading shading(m, *links.analysis);
     shading.SetParallel(links.parallel);
     shading.SetAbortPoll([&feedback] { return feedback.Cancelled() ? 1 : 0; });
-    shading.SetProgress([&feedback](float f) { feedback.Progress(f); });
+    shading.SetProgress([&feedback, testsEnd](float f) { feedback.Progress(testsEnd + (1.0f - testsEnd) * f); });
     if (!shading.CalcShadingTables(list, fresh, OvershadowingPrecision())) {
       for (int k = 0; k < m.GetObjectCount(); ++k) m.objects[k].shadingMask = masksBefore[std::size_t(k)];
       return aborted();
@@ -187,6 +208,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     } else if (!(volume > 1e-6f)) {
       Warn(kWarnZeroVolume, z, 0);
     }
+    if (std::find(openZones.begin(), openZones.end(), z) != openZones.end()) Warn(kWarnZoneOpen, z, 0);
     zone.flags &= ~kZoneDoubleWind;
     int lastWindow = -1;
     for (int k : zoneObjects[std::size_t(z)]) {

@@ -16,6 +16,8 @@
 namespace {
 // More than any surface can receive in a day: held at the bound.
 constexpr double kMostDailyTotal = 20000.0;
+// The reflectance of the ground in front of a surface.
+constexpr float kGroundReflectance = 0.2f;
 }  // namespace
 
 void DaySun::Compute(const SunPositionClass& site, int dayOfMonth, int month) {
@@ -31,7 +33,8 @@ void DaySun::Compute(const SunPositionClass& site, int dayOfMonth, int month) {
     towards[h] = Vector3D();
   }
   for (int h = firstHour; h < lastHour; ++h) {
-    sun.SetHour(float(h));
+    // The climate's hour h runs from h to h + 1: the sun of its middle.
+    sun.SetHour(float(h) + 0.5f);
     Vector3D p;
     sun.PointTowardsSun(&p, 0.0f, 0.0f, 0.0f, 1.0f);
     NormaliseVector(p);
@@ -60,7 +63,9 @@ int DailyIncidentSolar(const Model3DClass& model, int object, const DaySun& sun,
   double total = 0.0;
   for (int h = sun.firstHour; h < sun.lastHour; ++h) {
     const float direct = climate.GetDirectRadiation(sun.day, h), diffuse = climate.GetDiffuseRadiation(sun.day, h);
-    const float ground = (diffuse + direct) * 0.2f * groundFactor;
+    // The ground reflects its share of the global horizontal radiation.
+    const float global = diffuse + direct * std::max(0.0f, sun.towards[h].z);
+    const float ground = global * kGroundReflectance * groundFactor;
     const float sky = diffuse * skyFactor;
     const float s = table && sun.cell[h] >= 0 ? float(table->cells[sun.cell[h]]) * 0.01f : 0.0f;
     const float unshaded = s >= 0.0f ? 1.0f - s : 0.0f;

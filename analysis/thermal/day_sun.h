@@ -18,16 +18,18 @@ struct DaySun {
   int day = 0;          // 0..364, the climate's day
   int firstHour = 0;    // sunrise rounded to the hour
   int lastHour = 0;     // sunset rounded to the hour (not included)
-  Vector3D towards[24];  // unit vector towards the sun
+  Vector3D towards[24];  // unit vector towards the sun in the middle of the hour (z: sine of its altitude)
   int cell[24] = {};     // its shading table cell, -1 outside the table
 };
 
 // The incident solar radiation (Wh/m2) on the object in each hour of the
 // day and the day's total, truncated: ObjectShading::CalcDailyIncidentSolar
-// (analysis/solar/object_shading.h) on the day's sun. Isotropic diffuse:
-// sky (1 + sin e) / 2 and the ground's 0.2 of global at (1 - sin e) / 2, e
-// the elevation of the normal, both through the table's mean visible part;
-// the beam while the sun is in front, through the table's unshaded share,
-// less the Fresnel reflectance for a window.
+// (analysis/solar/object_shading.h) on the day's sun, taken in the middle
+// of each hour. Isotropic sky: the diffuse at (1 + sin e) / 2 and the
+// ground's 0.2 of the global horizontal radiation (diffuse + direct x sin
+// of the sun's altitude) at (1 - sin e) / 2, e the elevation of the normal,
+// both through the table's mean visible part; the beam while the sun is in
+// front, through the table's unshaded share, less the Fresnel reflectance
+// for a window.
 int DailyIncidentSolar(const Model3DClass& model, int object, const DaySun& sun, const LocationData& climate,
                        const ShadingTableSet& tables, float hourly[24]);

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "analysis/thermal/adjacency.h"
 #include "analysis/thermal/export_geometry.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
@@ -17,28 +18,43 @@
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
+#include "model/zone_shell.h"
 
 namespace {
 using namespace ElementProp;
 
-constexpr int kTagAdjacent = 8;  // object state: touches another zone's object
 const char* const kSeparator = "\n ! ====================================\n";
 const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
                                  "July",    "August",   "September", "October", "November", "December"};
 
 std::string Real(float v) { return FormatNumber("%0.5f", double(v)); }
 
-// One part of a surface written as a SURFACE:HeatTransfer object.
+// One part of a surface by what lies beyond it, written as one
+// SURFACE:HeatTransfer object for each of its polygons.
 struct SurfacePart {
-  enum Kind { kGround, kInterZonal, kExterior } kind;
-  std::string name;
-  int construction;
-  int adjacent = -1;  // the other object of an inter-zonal part
+  enum Kind { kGround, kInterZonal, kExterior, kLid } kind;
+  int construction = -1;
+  int other = -1;  // the facing surface of an inter-zonal part; the zone closed by a lid
+  std::vector<std::vector<Vector3D>> polygons;  // at most four corners each
+  std::vector<std::string> names;               // one a polygon
 };
 
 struct ObjectPlan {
   std::vector<SurfacePart> parts;
-  std::vector<std::vector<Vector3D>> portions;  // polygons of at most 4 nodes
+  Vector3D outward{0.0f, 0.0f, 1.0f};  // the unit normal pointing out of its zone
+  bool written = false;                // a heat-transfer surface of the file
+};
+
+// The face a zone's lid shows that zone: the lid's polygons, turned the
+// other way, as a surface of the zone it closes.
+struct LidFace {
+  int lid = -1;
+  int zone = -1;
+  int construction = -1;
+  bool facesZone = false;  // the lid's own side is a zone of the file
+  Vector3D outward{0.0f, 0.0f, 1.0f};
+  std::vector<std::vector<Vector3D>> polygons;
+  std::vector<std::string> names;
 };
 
 class IdfExporter {
@@ -80,7 +96,11 @@ class IdfExporter {
   void YearSchedule(const std::string& name, const std::string& week, const std::string& day, const char* type);
   void Zones();
   void ZoneObjects(int z);
-  void Vertices(const std::vector<Vector3D>& polygon, int object);
+  void Vertices(const std::vector<Vector3D>& polygon, const Vector3D& outward);
+  const std::vector<std::string>& TargetNames(int object, const SurfacePart& part) const;
+  void HeatTransfer(const std::string& name, const char* word, int construction, int zone, const char* environment,
+                    const std::string& target, bool exterior, float view, const std::vector<Vector3D>& polygon,
+                    const Vector3D& outward);
   void Daylighting();
   void Reports();
 
@@ -90,7 +110,9 @@ class IdfExporter {
   const EnergyPlusOptions& options_;
   ExportFile out_;
   std::vector<ObjectPlan> plans_;
+  std::vector<LidFace> lids_;
   std::vector<std::vector<int>> zoneObjects_;
+  std::vector<char> openZones_;
   std::set<int> constructions_;
   std::set<int> activities_;
   int maxPoints_ = 0;
@@ -117,46 +139,145 @@ bool IdfExporter::UserFile(const std::string& item) {
 void IdfExporter::Plan() {
   const int n = m_.GetObjectCount();
   plans_.assign(std::size_t(n), {});
+  lids_.clear();
   zoneObjects_.assign(std::size_t(m_.GetZoneCount()), {});
+  openZones_.assign(std::size_t(m_.GetZoneCount()), 0);
   for (int o = 0; o < n; ++o)
     if (m_.IsValidZone(m_.objects[o].zone)) zoneObjects_[std::size_t(m_.objects[o].zone)].push_back(o);
 
-  // The other object each surface shares most of its area with, from the
-  // adjacency file.
-  std::vector<int> adjacent(std::size_t(n), -1);
-  std::vector<float> shared(std::size_t(n), 0.0f);
-  int current = -1;
-  std::vector<AdjacencyRecord> records;
-  run_.Adjacency(records);
-  for (const AdjacencyRecord& r : records) {
-    if (r.kind == 1) current = r.object;
-    else if (r.kind == 0 && current >= 0 && current < n && r.object >= 0 && r.object < n &&
-             r.area > shared[std::size_t(current)]) {
-      shared[std::size_t(current)] = r.area;
-      adjacent[std::size_t(current)] = r.object;
+  // Which way each surface faces out of its zone, and the lids that close a
+  // zone whose own surfaces leave it open.
+  const ZoneShellFinder finder(m_);
+  for (int o = 0; o < n; ++o) plans_[std::size_t(o)].outward = OutwardNormal(m_.objects[o]);
+  std::vector<ZoneShell> shells(std::size_t(m_.GetZoneCount()));
+  for (int z = 1; z < m_.GetZoneCount(); ++z) {
+    if (!m_.IsActiveThermalZone(z)) continue;
+    shells[std::size_t(z)] = finder.Find(z);
+    const ZoneShell& shell = shells[std::size_t(z)];
+    if (!shell.faces.empty() && !shell.closed && !shell.overhanging) openZones_[std::size_t(z)] = 1;
+    for (const ZoneShellFace& f : shell.faces)
+      if (!f.lid) plans_[std::size_t(f.object)].outward = m_.objects[f.object].plane.Normal() * float(f.outward);
+  }
+  // Openings face out of the zone as their parents do.
+  for (int o = 0; o < n; ++o) {
+    const ObjectData& d = m_.objects[o];
+    if (!m_.IsChildOpening(o, -1) || !m_.IsValidObject(d.link)) continue;
+    const Vector3D parent = plans_[std::size_t(d.link)].outward;
+    const Vector3D normal = d.plane.Normal();
+    plans_[std::size_t(o)].outward = Dot(normal, parent) >= 0.0 ? normal : normal * -1.0f;
+  }
+
+  // The walls, floors, ceilings and roofs of the active thermal zones and
+  // the surfaces of other such zones facing each (the pairs from both sides).
+  const float share = (options_.flags & kIdfIgnoreOverlaps) ? 0.2f : 0.02f;
+  const SurfaceAdjacencyTest test(m_, &lib_, CandidateSearch::kIndexed);
+  auto isBase = [&](int o) {
+    const ObjectData& d = m_.objects[o];
+    return m_.IsActiveThermalZone(d.zone) && (d.flags & (kObjSurface | kObjClosed)) == (kObjSurface | kObjClosed) &&
+           !(d.flags & kObjLine) && d.type >= kElementRoof && d.type <= kElementWall && !m_.IsChildOpening(o, -1);
+  };
+  std::vector<std::vector<int>> facing(static_cast<std::size_t>(n));
+  for (int o = 0; o < n; ++o)
+    if (isBase(o)) facing[std::size_t(o)] = test.FacingSurfaces(o);
+  for (int o = 0; o < n; ++o)
+    for (int k : facing[std::size_t(o)])
+      if (std::find(facing[std::size_t(k)].begin(), facing[std::size_t(k)].end(), o) == facing[std::size_t(k)].end())
+        facing[std::size_t(k)].push_back(o);
+  for (auto& f : facing) std::sort(f.begin(), f.end());
+
+  for (int o = 0; o < n; ++o) {
+    if (!isBase(o)) continue;
+    const ObjectData& d = m_.objects[o];
+    ObjectPlan& p = plans_[std::size_t(o)];
+    bool overlapping = false;
+    const std::vector<SurfaceAdjacencyTest::Part> parts = test.Partition(o, facing[std::size_t(o)], share, overlapping);
+    if (overlapping) run_.Warn(2035, o, 0);
+    if (parts.empty()) {
+      run_.Warn(2016, o, 0);  // no area: nothing to write
+      continue;
+    }
+    const int alternate = lib_.GetElement(d.alternate) ? d.alternate : d.material;
+    for (const SurfaceAdjacencyTest::Part& part : parts) {
+      SurfacePart sp;
+      sp.kind = part.kind == SurfaceAdjacencyTest::Part::kGround      ? SurfacePart::kGround
+                : part.kind == SurfaceAdjacencyTest::Part::kOtherZone ? SurfacePart::kInterZonal
+                                                                       : SurfacePart::kExterior;
+      sp.construction = sp.kind == SurfacePart::kExterior ? d.material : alternate;
+      sp.other = part.other;
+      sp.polygons = part.polygons;
+      p.parts.push_back(std::move(sp));
+    }
+    p.written = true;
+  }
+
+  // A lid's exterior part faces the zone it closes: that zone gets the lid's
+  // polygons as a surface of its own, turned towards it.
+  for (int z = 1; z < m_.GetZoneCount(); ++z) {
+    for (const ZoneShellFace& f : shells[std::size_t(z)].faces) {
+      if (!f.lid) continue;
+      const ObjectData& d = m_.objects[f.object];
+      LidFace lid;
+      lid.lid = f.object;
+      lid.zone = z;
+      lid.outward = d.plane.Normal() * float(f.outward);
+      lid.construction = lib_.GetElement(d.alternate) ? d.alternate : d.material;
+      ObjectPlan& p = plans_[std::size_t(f.object)];
+      for (SurfacePart& part : p.parts)
+        if (part.kind == SurfacePart::kExterior) {
+          part.kind = SurfacePart::kLid;
+          part.other = z;
+          part.construction = lid.construction;
+          lid.polygons = part.polygons;
+          lid.facesZone = true;
+        }
+      if (!p.written) {
+        // The surface of a zone outside the file (it shades): the zone's
+        // face of it is exterior.
+        std::vector<Vector3D> polygon = ObjectPolygon(m_, f.object);
+        lid.polygons = SplitPolygon(polygon, d.plane.Normal());
+      }
+      if (!lid.polygons.empty()) lids_.push_back(std::move(lid));
     }
   }
 
-  const float share = (options_.flags & kIdfIgnoreOverlaps) ? 0.2f : 0.02f;
+  // Names: the part that shows the surface's own name is its exterior part,
+  // else its last; the others take a mark of what they face; a part of
+  // several polygons numbers the later ones.
+  auto number = [](const std::string& base, std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < count; ++k) names.push_back(k == 0 ? base : base + "." + std::to_string(k));
+    return names;
+  };
   for (int o = 0; o < n; ++o) {
-    const ObjectData& d = m_.objects[o];
-    if (!m_.IsActiveThermalZone(d.zone) || (d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed))
-      continue;
-    if (d.type < kElementRoof || d.type > kElementWall) continue;
     ObjectPlan& p = plans_[std::size_t(o)];
-    const float t = d.area * share;
-    const bool ground = d.underground > t;
-    const bool shared_ = d.area - d.exposed > t && (d.tags & kTagAdjacent) && m_.IsValidObject(adjacent[std::size_t(o)]);
-    const bool exterior = d.exposed > t;
-    if ((ground || shared_) && d.exposed > t) run_.Warn(2030, o, 0);
+    if (p.parts.empty()) continue;
+    int facingParts = 0;
+    for (const SurfacePart& part : p.parts) facingParts += part.kind == SurfacePart::kInterZonal || part.kind == SurfacePart::kLid;
+    std::size_t bare = p.parts.size() - 1;
+    for (std::size_t i = 0; i < p.parts.size(); ++i)
+      if (p.parts[i].kind == SurfacePart::kExterior) bare = i;
     const std::string base = ObjectName(o);
-    const int alternate = m_.IsValidObject(o) && lib_.GetElement(d.alternate) ? d.alternate : d.material;
-    if (ground) p.parts.push_back({SurfacePart::kGround, shared_ || exterior ? base + ":G" : base, alternate});
-    if (shared_)
-      p.parts.push_back({SurfacePart::kInterZonal, exterior ? base + ":Z" : base, alternate, adjacent[std::size_t(o)]});
-    if (exterior) p.parts.push_back({SurfacePart::kExterior, base, d.material});
-    for (const SurfacePart& part : p.parts) constructions_.insert(part.construction);
+    for (std::size_t i = 0; i < p.parts.size(); ++i) {
+      SurfacePart& part = p.parts[i];
+      std::string name = base;
+      if (i != bare) {
+        if (part.kind == SurfacePart::kGround) name += ":G";
+        else if (facingParts == 1) name += ":Z";
+        else if (part.kind == SurfacePart::kLid) name += ":ZL";
+        else {
+          char mark[16];
+          std::snprintf(mark, sizeof mark, ":Z%04d", part.other);
+          name += mark;
+        }
+      }
+      part.names = number(name, part.polygons.size());
+    }
   }
+  for (LidFace& lid : lids_) lid.names = number(ObjectName(lid.lid) + ":M", lid.polygons.size());
+
+  for (const ObjectPlan& p : plans_)
+    for (const SurfacePart& part : p.parts) constructions_.insert(part.construction);
+  for (const LidFace& lid : lids_) constructions_.insert(lid.construction);
   for (int o = 0; o < n; ++o) {
     const ObjectData& d = m_.objects[o];
     if (!m_.IsActiveThermalZone(d.zone) || (d.flags & (kObjSurface | kObjClosed)) != (kObjSurface | kObjClosed))
@@ -167,6 +288,19 @@ void IdfExporter::Plan() {
   // Also every primary element of an object in a shown zone, as the file has always listed them.
   for (int o = 0; o < n; ++o)
     if (m_.IsZoneShown(m_.objects[o].zone)) constructions_.insert(m_.objects[o].material);
+}
+
+const std::vector<std::string>& IdfExporter::TargetNames(int object, const SurfacePart& part) const {
+  static const std::vector<std::string> none;
+  if (part.kind == SurfacePart::kLid) {
+    for (const LidFace& lid : lids_)
+      if (lid.lid == object && lid.zone == part.other) return lid.names;
+    return none;
+  }
+  if (!m_.IsValidObject(part.other)) return none;
+  for (const SurfacePart& other : plans_[std::size_t(part.other)].parts)
+    if (other.kind == SurfacePart::kInterZonal && other.other == object) return other.names;
+  return none;
 }
 
 void IdfExporter::RunControl() {
@@ -385,13 +519,28 @@ void IdfExporter::Schedules() {
   }
 }
 
-void IdfExporter::Vertices(const std::vector<Vector3D>& polygon, int object) {
-  const ObjectData& d = m_.objects[object];
-  const std::vector<Vector3D> ordered = IdfVertexOrder(polygon, OutwardNormal(d));
+void IdfExporter::Vertices(const std::vector<Vector3D>& polygon, const Vector3D& outward) {
+  const std::vector<Vector3D> ordered = IdfVertexOrder(polygon, outward);
   out_.text.Print("   %d", int(ordered.size()));
   for (const Vector3D& p : ordered)
     out_.text.Print(",\n   %0.5f, %0.5f, %0.5f", double(p.x) * 0.001, double(p.y) * 0.001, double(p.z) * 0.001);
   out_.text.Print(";\n");
+}
+
+void IdfExporter::HeatTransfer(const std::string& name, const char* word, int construction, int zone,
+                               const char* environment, const std::string& target, bool exterior, float view,
+                               const std::vector<Vector3D>& polygon, const Vector3D& outward) {
+  Keyword("SURFACE:HeatTransfer");
+  Field(name, "Object Index");
+  Field(word, "Surface Type");
+  Field(ElementName(construction), "Construction Name");
+  Field(ZoneName(zone), "InsideFaceEnvironment");
+  Field(environment, "OutsideFaceEnvironment");
+  Field(target, "Target (if applicable)");
+  Field(exterior ? "SunExposed" : "NoSun", "Solar Exposure");
+  Field(exterior ? "WindExposed" : "NoWind", "Wind Exposure");
+  RealField(view, "Ground View Factor");
+  Vertices(polygon, outward);
 }
 
 void IdfExporter::ZoneObjects(int z) {
@@ -404,7 +553,11 @@ void IdfExporter::ZoneObjects(int z) {
   Field("0.0, 0.0, 0.0", "Origin Point");
   Field("1, 1.0", "Type and Multiplier");
   RealField(run_.defaultHeight * 0.001f, "Ceiling Height");
-  RealField(zone.values[kValueVolume], "Volume", true);
+  // A zone its surfaces leave open holds a volume estimated from rays: said
+  // in the log; without any, EnergyPlus works it out itself.
+  if (openZones_[std::size_t(z)]) run_.Warn(1052, z, 0);
+  if (zone.values[kValueVolume] > 0.0f) RealField(zone.values[kValueVolume], "Volume", true);
+  else Field("autocalculate", "Volume", true);
 
   const float design = zone.values[kValueInfiltration] * zone.values[kValueVolume] / 3600.0f;
   if (std::fabs(design) > 1e-6f) {
@@ -468,43 +621,30 @@ void IdfExporter::Zones() {
             Keyword(z == 0 ? "SURFACE:Shading:Detached:Fixed" : "SURFACE:Shading:Detached:Building");
             Field(k == 0 ? ObjectName(o) : ObjectName(o) + "." + std::to_string(k), "Object Index");
             Field("", "Shadowing Transmittance & Schedule");
-            Vertices(portions[k], o);
+            Vertices(portions[k], OutwardNormal(d));
           }
         }
         continue;
       }
       if (first) ZoneObjects(z);
       first = false;
+      const ObjectPlan& plan = plans_[std::size_t(o)];
       const float tilt = m_.GetObjectOrientation(o, 1) * kDegreesPerRadianF;
       const float view = (90.0f - tilt) / 90.0f * 0.5f;
       if (d.type >= kElementRoof && d.type <= kElementWall) {
         const char* word = d.type == kElementWall ? "WALL" : d.type == kElementFloor ? "FLOOR"
                            : d.type == kElementCeiling ? "CEILING" : "ROOF";
-        const std::vector<std::vector<Vector3D>> portions = (d.flags & kObjLine) ? std::vector<std::vector<Vector3D>>{}
-                                                                                : SplitPolygon(m_, o);
-        for (const SurfacePart& part : plans_[std::size_t(o)].parts) {
-          for (std::size_t k = 0; k < portions.size(); ++k) {
-            Keyword("SURFACE:HeatTransfer");
-            Field(k == 0 ? part.name : part.name + "." + std::to_string(k), "Object Index");
-            Field(word, "Surface Type");
-            Field(ElementName(part.construction), "Construction Name");
-            Field(ZoneName(z), "InsideFaceEnvironment");
-            const char* env = part.kind == SurfacePart::kGround       ? "Ground"
-                              : part.kind == SurfacePart::kInterZonal ? "OtherZoneSurface"
-                                                                      : "ExteriorEnvironment";
-            Field(env, "OutsideFaceEnvironment");
+        for (const SurfacePart& part : plan.parts) {
+          const std::vector<std::string>& targets = TargetNames(o, part);
+          const bool facing = part.kind == SurfacePart::kInterZonal || part.kind == SurfacePart::kLid;
+          const char* env = part.kind == SurfacePart::kGround ? "Ground" : facing ? "OtherZoneSurface" : "ExteriorEnvironment";
+          for (std::size_t k = 0; k < part.polygons.size(); ++k) {
+            // The facing surface's polygon of the same place; the pairs are cut
+            // alike from both sides, so they match one for one.
             std::string target;
-            if (part.kind == SurfacePart::kInterZonal) {
-              // The other object's inter-zonal part; itself when that is not written.
-              target = k == 0 ? part.name : part.name + "." + std::to_string(k);
-              for (const SurfacePart& other : plans_[std::size_t(part.adjacent)].parts)
-                if (other.kind == SurfacePart::kInterZonal) target = other.name;
-            }
-            Field(target, "Target (if applicable)");
-            Field(part.kind == SurfacePart::kExterior ? "SunExposed" : "NoSun", "Solar Exposure");
-            Field(part.kind == SurfacePart::kExterior ? "WindExposed" : "NoWind", "Wind Exposure");
-            RealField(view, "Ground View Factor");
-            Vertices(portions[k], o);
+            if (facing) target = targets.empty() ? part.names[k] : targets[std::min(k, targets.size() - 1)];
+            HeatTransfer(part.names[k], word, part.construction, z, env, target, part.kind == SurfacePart::kExterior,
+                         view, part.polygons[k], plan.outward);
           }
         }
       } else if (d.type == kElementPartition) {
@@ -514,12 +654,29 @@ void IdfExporter::Zones() {
         Field(ZoneName(z), "InsideFaceEnvironment");
         RealField(d.area * 2.0f, "Area {m2}", true);
       } else if (d.type == kElementWindow || d.type == kElementDoor) {
-        // The parent's exterior part (its first part when it has none).
+        // The parent's polygon that holds the opening's middle, of its
+        // exterior part by preference.
         const int parent = d.link;
         if (!m_.IsValidObject(parent) || plans_[std::size_t(parent)].parts.empty()) continue;
-        std::string parentName = plans_[std::size_t(parent)].parts.front().name;
-        for (const SurfacePart& part : plans_[std::size_t(parent)].parts)
-          if (part.kind == SurfacePart::kExterior) parentName = part.name;
+        if (!(d.area > 0.0f)) {
+          run_.Warn(2016, o, 0);
+          continue;
+        }
+        std::string parentName = plans_[std::size_t(parent)].parts.front().names.front();
+        const PlaneFrame frame(d.center, plans_[std::size_t(parent)].outward);
+        const PlanePoint middle = frame.Project(d.center);
+        bool found = false;
+        for (int pass = 0; pass < 2 && !found; ++pass)
+          for (const SurfacePart& part : plans_[std::size_t(parent)].parts) {
+            if ((pass == 0) != (part.kind == SurfacePart::kExterior)) continue;
+            for (std::size_t k = 0; k < part.polygons.size() && !found; ++k)
+              if (!ProjectPolygon(part.polygons[k], frame).Intersect(PlaneRegion::FromPolygon(
+                      {{middle.x - 1, middle.y - 1}, {middle.x + 1, middle.y - 1}, {middle.x + 1, middle.y + 1},
+                       {middle.x - 1, middle.y + 1}})).IsEmpty()) {
+                parentName = part.names[k];
+                found = true;
+              }
+          }
         const char* word = d.type == kElementWindow ? "WINDOW"
                            : lib_.GetElementProperty(d.material, kTransparency) > 0.1999f ? "GLASSDOOR"
                                                                                             : "DOOR";
@@ -537,8 +694,25 @@ void IdfExporter::Zones() {
           Field("", "Shading Control");
           Field("", "Frame/Divider");
           RealField(1.0f, "Multiplier");
-          Vertices(portions[k], o);
+          Vertices(portions[k], plan.outward);
         }
+      }
+    }
+    // The faces of the lids that close the zone.
+    if (!thermal || first) continue;
+    for (const LidFace& lid : lids_) {
+      if (lid.zone != z) continue;
+      const char* word = lid.outward.z < -0.7f ? "FLOOR" : lid.outward.z > 0.7f ? "CEILING" : "WALL";
+      const float tilt = std::asin(std::clamp(lid.outward.z, -1.0f, 1.0f)) * kDegreesPerRadianF;
+      const float view = (90.0f - tilt) / 90.0f * 0.5f;
+      const std::vector<std::string>* targets = nullptr;
+      for (const SurfacePart& part : plans_[std::size_t(lid.lid)].parts)
+        if (part.kind == SurfacePart::kLid && part.other == z) targets = &part.names;
+      for (std::size_t k = 0; k < lid.polygons.size(); ++k) {
+        const bool paired = lid.facesZone && targets && !targets->empty();
+        const std::string target = paired ? (*targets)[std::min(k, targets->size() - 1)] : std::string();
+        HeatTransfer(lid.names[k], word, lid.construction, z, paired ? "OtherZoneSurface" : "ExteriorEnvironment",
+                     target, !paired, view, lid.polygons[k], lid.outward);
       }
     }
   }

@@ -54,7 +54,7 @@ class EsprWriter {
   bool IsSurface(int o, int zone) const {
     const ObjectData& d = m_.objects[o];
     return d.zone == zone && d.type != kElementVoid && d.type != kElementLight && (d.flags & kObjSurface) &&
-           !IsDefaultWindow(o);
+           !IsDefaultWindow(o) && HasExportArea(m_, o);
   }
   // With default windows, a window opening of another surface is written as
   // a window of its parent, not as a surface. Other openings (doors, panels)
@@ -285,7 +285,7 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
     if (r) {
       if (r->layerCount <= 0) run_.Warn(2010, e, 0);
       int gaps = 0;
-      for (int i2 = 0; i2 < r->layerCount && i2 < int(kElementLayerCount); ++i2) gaps += r->layers[i2].hatch < 20;
+      for (int i2 = 0; i2 < r->layerCount && i2 < int(kElementLayerCount); ++i2) gaps += IsGasLayer(r->layers[i2]);
       con.Print(" %3d, %6d  # %2d %-12s  %s\n", r->layerCount, gaps, k, surface.c_str(), full.c_str());
     }
   }
@@ -296,7 +296,7 @@ void EsprWriter::ZoneFiles(int zone, const std::string& base, const std::vector<
     bool first = true;
     for (int i2 = 0; i2 < r->layerCount && i2 < int(kElementLayerCount); ++i2) {
       const LayerMaterialRecord& l = r->layers[i2];
-      if (l.hatch >= 20) continue;
+      if (!IsGasLayer(l)) continue;
       if (first) con.Print("# air gap position & resistance for surface %d\n", k);
       first = false;
       // The gap's thermal resistance, m2K/W (its width over its conductivity).
@@ -437,6 +437,30 @@ void EsprWriter::Connections(const std::string& cfgBase) {
   cnn.Put(lines.Text());
 }
 
+// A project text put in place of a template token. Its lines stay within
+// the line the token stands on: on a comment line ("#" before the token)
+// each further line of the text is a comment line of its own; elsewhere the
+// line breaks become blanks, as does any other control character.
+std::string EsprTemplateText(const std::string& written, const std::string& value) {
+  const std::size_t start = written.rfind('\n');
+  const std::string line = written.substr(start == std::string::npos ? 0 : start + 1);
+  const bool comment = line.find('#') != std::string::npos;
+  const std::string indent = line.substr(0, line.find_first_not_of(" \t") == std::string::npos
+                                                ? line.size()
+                                                : line.find_first_not_of(" \t"));
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < value.size() && value[i + 1] == '\n') ++i;
+      text += comment ? "\n" + indent + "# " : " ";
+    } else {
+      text += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int ESPrExporter::FindVertex(float x, float y, float z) const {
@@ -500,17 +524,17 @@ bool ESPrConfigText(ThermalExportRun& run, const ESPrInput& input, const std::st
       if (word.compare(0, std::strlen(words[k]), words[k]) == 0) token = k;
     switch (token) {
       case 0: out.Put(ExportDateText(run.Now())); break;
-      case 1: out.Put(run.modelPath); break;
+      case 1: out.Put(EsprTemplateText(out.Text(), run.modelPath)); break;
       case 2: out.Put(cfgBase); break;
       case 3: out.Put("ORIELUX z520"); break;
-      case 4: out.Put(run.projectTitle.empty() ? "NoTitle" : run.projectTitle); break;
+      case 4: out.Put(EsprTemplateText(out.Text(), run.projectTitle.empty() ? "NoTitle" : run.projectTitle)); break;
       case 5: out.Print("%8.3f", double(sun.latitude * kDegreesPerRadianF)); break;
       case 6: out.Print("%8.3f", double((sun.longitude - sun.meridian) * kDegreesPerRadianF)); break;
       case 7: out.Print("%8d", int(run.Model().terrainClass)); break;
-      case 8: out.Put(input.jobNumber); break;
-      case 9: out.Put(input.client); break;
-      case 10: out.Put(input.run); break;
-      case 11: out.Put(input.notes); break;
+      case 8: out.Put(EsprTemplateText(out.Text(), input.jobNumber)); break;
+      case 9: out.Put(EsprTemplateText(out.Text(), input.client)); break;
+      case 10: out.Put(EsprTemplateText(out.Text(), input.run)); break;
+      case 11: out.Put(EsprTemplateText(out.Text(), input.notes)); break;
       case 12:
         if (!prepare()) return false;
         if (!writer.Zones(out)) {
@@ -542,6 +566,11 @@ int WriteESPrFiles(ThermalExportRun& run, const ESPrInput& input, std::string& p
   }
   Model3DClass& model = run.Model();
   model.ShowStatus("Saving ESP-r Files", "Please wait...");
+  run.engine->Warn(kWarningsStart, 0, 0);
+  if (const int missing = CheckExportSurfaces(run)) {
+    model.ShowStatus(nullptr, "Conversion aborted!");
+    return run.Fail(NoMaterialMessage("ESP-r files", missing));
+  }
   std::string templateText;
   if (!ReadUserFile(input.templatePath, 4u << 20, templateText, nullptr)) {
     model.ShowStatus(nullptr, nullptr);

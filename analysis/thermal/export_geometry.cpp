@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/model3d.h"
+#include "model/plane_region.h"
 
 namespace {
 
@@ -39,14 +40,6 @@ double SignedArea(const std::vector<Vector3D>& p, const Frame& f) {
   return a * 0.5;
 }
 
-double Cross2(const Frame& f, const Vector3D& a, const Vector3D& b, const Vector3D& c) {
-  return (f.S(b) - f.S(a)) * (f.T(c) - f.T(a)) - (f.T(b) - f.T(a)) * (f.S(c) - f.S(a));
-}
-
-bool Inside(const Frame& f, const Vector3D& p, const Vector3D& a, const Vector3D& b, const Vector3D& c) {
-  return Cross2(f, a, b, p) >= 0.0 && Cross2(f, b, c, p) >= 0.0 && Cross2(f, c, a, p) >= 0.0;
-}
-
 }  // namespace
 
 Vector3D OutwardNormal(const ObjectData& object) {
@@ -72,61 +65,10 @@ double PolygonArea(const std::vector<Vector3D>& polygon) {
 std::vector<std::vector<Vector3D>> SplitPolygon(const std::vector<Vector3D>& polygon, const Vector3D& normal,
                                                 int maxCorners) {
   if (int(polygon.size()) <= maxCorners) return {polygon};
-  const Frame f(polygon, normal);
-  // Ear clipping on the corners in counter-clockwise order.
-  std::vector<Vector3D> ring = polygon;
-  const bool reversed = SignedArea(ring, f) < 0.0;
-  if (reversed) std::reverse(ring.begin(), ring.end());
-  std::vector<std::vector<Vector3D>> triangles;
-  while (ring.size() > 3) {
-    const std::size_t n = ring.size();
-    std::size_t ear = n;
-    for (std::size_t i = 0; i < n && ear == n; ++i) {
-      const Vector3D& a = ring[(i + n - 1) % n];
-      const Vector3D& b = ring[i];
-      const Vector3D& c = ring[(i + 1) % n];
-      if (Cross2(f, a, b, c) <= 0.0) continue;
-      bool empty = true;
-      for (std::size_t j = 0; j < n && empty; ++j)
-        if (j != i && j != (i + 1) % n && j != (i + n - 1) % n && Inside(f, ring[j], a, b, c)) empty = false;
-      if (empty) ear = i;
-    }
-    if (ear == n) ear = 0;  // degenerate: cut anyway, nothing lost but the sliver
-    triangles.push_back({ring[(ear + n - 1) % n], ring[ear], ring[(ear + 1) % n]});
-    ring.erase(ring.begin() + std::ptrdiff_t(ear));
-  }
-  triangles.push_back(ring);
-  // Neighbouring triangles sharing an edge become a quad when it is convex.
-  std::vector<std::vector<Vector3D>> portions;
-  for (std::size_t i = 0; i < triangles.size(); ++i) {
-    if (maxCorners >= 4 && i + 1 < triangles.size()) {
-      const auto& t0 = triangles[i];
-      const auto& t1 = triangles[i + 1];
-      // The next ear is cut from the ring that lost t0's middle corner, so
-      // they share the edge t0[0]-t0[2] when t1 holds both.
-      int shared = 0, other = -1;
-      for (int k = 0; k < 3; ++k) {
-        if (t1[k] == t0[0] || t1[k] == t0[2]) ++shared;
-        else other = k;
-      }
-      if (shared == 2 && other >= 0) {
-        std::vector<Vector3D> quad = {t0[0], t0[1], t0[2], t1[std::size_t(other)]};
-        bool convex = true;
-        for (int k = 0; k < 4; ++k)
-          if (Cross2(f, quad[std::size_t(k)], quad[std::size_t((k + 1) % 4)], quad[std::size_t((k + 2) % 4)]) <= 0.0)
-            convex = false;
-        if (convex) {
-          portions.push_back(quad);
-          ++i;
-          continue;
-        }
-      }
-    }
-    portions.push_back(triangles[i]);
-  }
-  if (reversed)
-    for (auto& p : portions) std::reverse(p.begin(), p.end());
-  return portions;
+  // Convex pieces of the polygon in its own plane, each fanned into pieces
+  // of at most maxCorners corners.
+  const PlaneFrame frame(polygon.front(), normal);
+  return RegionPolygons(ProjectPolygon(polygon, frame), frame, maxCorners);
 }
 
 std::vector<std::vector<Vector3D>> SplitPolygon(const Model3DClass& model, int object, int maxCorners) {

@@ -14,9 +14,9 @@ struct ObjectData;
 Vector3D OutwardNormal(const ObjectData& object);
 // The object's node positions (mm).
 std::vector<Vector3D> ObjectPolygon(const Model3DClass& model, int object);
-// The polygon whole when it has up to `maxCorners` corners, else triangles
-// cut off by ear clipping in its own plane, joined in pairs into quads
-// where two share an edge and stay convex; the areas add up to the whole.
+// The polygon whole when it has up to `maxCorners` corners, else its convex
+// pieces in its own plane, each of more corners fanned into quads and
+// triangles; the areas add up to the whole.
 std::vector<std::vector<Vector3D>> SplitPolygon(const Model3DClass& model, int object, int maxCorners = 4);
 std::vector<std::vector<Vector3D>> SplitPolygon(const std::vector<Vector3D>& polygon, const Vector3D& normal,
                                                 int maxCorners = 4);

@@ -12,6 +12,7 @@
 #include "common/settings_keys.h"
 #include "common/time_text.h"
 #include "common/work_feedback.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 
 void ExportText::Print(const char* format, ...) {
@@ -67,6 +68,56 @@ std::int64_t ThermalExportRun::Now() const { return now ? now : GetTimeSeconds()
 
 bool ThermalExportRun::Adjacency(std::vector<AdjacencyRecord>& records) const {
   return engine->ReadAdjacencyRecords(records);
+}
+
+namespace {
+// Objects below this area (m2) have none: a polygon folded onto a line.
+constexpr float kLeastExportArea = 1e-6f;
+// Gases are far lighter than any solid layer (air 1.2, xenon 5.9 kg/m3).
+constexpr float kHeaviestGas = 10.0f;
+// Hatches of the gas kinds (hatch kind x 10 + density digit).
+constexpr std::int32_t kFirstSolidHatch = 20;
+// The error-log entries of surfaces an export cannot write.
+constexpr int kWarnNoMaterial = 2015;
+constexpr int kWarnNoArea = 2016;
+}  // namespace
+
+bool HasExportArea(const Model3DClass& model, int object) {
+  return model.GetObjectArea(object) >= kLeastExportArea;
+}
+
+int CheckExportSurfaces(ThermalExportRun& run) {
+  const Model3DClass& m = run.Model();
+  const LibraryClass& elements = run.Elements();
+  int missing = 0;
+  for (int o = 0; o < m.GetObjectCount(); ++o) {
+    const ObjectData& d = m.objects[o];
+    if (!(d.flags & kObjSurface) || d.zone < 1 || !m.IsActiveThermalZone(d.zone)) continue;
+    if (d.type < kElementRoof || d.type > kElementDoor) continue;
+    if (!HasExportArea(m, o)) {
+      run.Warn(kWarnNoArea, o, 0);
+    } else if (!elements.GetElement(d.material)) {
+      run.Warn(kWarnNoMaterial, o, 0);
+      ++missing;
+    }
+  }
+  return missing;
+}
+
+std::string NoMaterialMessage(const char* files, int count) {
+  return std::string("The ") + files + " were not written: " + std::to_string(count) +
+         (count == 1 ? " surface has" : " surfaces have") +
+         " no material (listed in the error log).\n\nAssign materials to them and export again.";
+}
+
+int FacingElement(const Model3DClass& model, const LibraryClass& elements, int object) {
+  if (!model.IsValidObject(object)) return -1;
+  const ObjectData& d = model.objects[object];
+  return elements.GetElement(d.alternate) ? d.alternate : d.material;
+}
+
+bool IsGasLayer(const LayerMaterialRecord& layer) {
+  return layer.hatch < kFirstSolidHatch && layer.density < kHeaviestGas;
 }
 
 int SaveExportFiles(ThermalExportRun& run, const std::vector<ExportFile*>& files) {

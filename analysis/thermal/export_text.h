@@ -20,6 +20,7 @@ class ThermalAnalysisClass;
 class Model3DClass;
 class LibraryClass;
 class WorkFeedback;
+struct LayerMaterialRecord;
 struct SettingKey;
 
 // The text of one output file. Printf formats; numbers always with a point.
@@ -78,6 +79,27 @@ struct ThermalExportRun {
   // stale or damaged.
   bool Adjacency(std::vector<AdjacencyRecord>& records) const;
 };
+
+// The surfaces of the active thermal zones an export writes (roofs to
+// doors; voids, which carry no construction, and objects that are not
+// surfaces are left alone): each without an element gets error-log entry
+// 2015 and each without area entry 2016. The number without an element,
+// which stops the export (it would name a construction it does not hold);
+// surfaces without area are left out of the files.
+int CheckExportSurfaces(ThermalExportRun& run);
+// Whether a surface has area enough to be written (1 mm2 or more).
+bool HasExportArea(const Model3DClass& model, int object);
+// The message of an export stopped by surfaces without an element.
+std::string NoMaterialMessage(const char* files, int count);
+// The element a surface takes towards another zone or the ground: its
+// alternate element, or its primary one when the alternate is not set (or
+// names no element of the library).
+int FacingElement(const Model3DClass& model, const LibraryClass& elements, int object);
+// Whether a construction layer is a gas gap: a layer drawn with one of the
+// gas hatches (below 20) and as light as a gas. The hatch alone is not
+// enough: libraries also give it to solid layers (plasterboard 12, glass
+// and carpet 0).
+bool IsGasLayer(const LayerMaterialRecord& layer);
 
 // Saves the files of the set whole and together: 1 when every file is
 // saved; else the message "Could not create file: <path>" (with the

@@ -23,6 +23,10 @@
 namespace {
 using namespace ElementProp;
 
+// Elements written as constructions: every building element from roof to
+// door (panels too: their blocks name them).
+bool HasConstruction(const ElementRecord& r) { return r.type >= kElementRoof && r.type <= kElementDoor; }
+
 
 class Htb2Exporter {
  public:
@@ -89,20 +93,20 @@ void Htb2Exporter::Number() {
 
   const int count = lib_.GetCount();
   material_.assign(std::size_t(count), 0);
-  construction_.assign(std::size_t(count), 0);
+  // -1: no construction of the set (a void's element, or one without layers).
+  construction_.assign(std::size_t(count), -1);
   int mat = 1, q = 1;
   for (int e = 0; e < count; ++e) {
     const ElementRecord* r = lib_.GetElement(e);
     if (!r || r->type >= kElementPoint || !UsedElement(e)) continue;
     if (r->layerCount <= 0) continue;
     material_[std::size_t(e)] = mat;
-    construction_[std::size_t(e)] = mat;  // a void or panel keeps its material number
     mat += r->layerCount;
   }
   for (int e = 0; e < count; ++e) {
     const ElementRecord* r = lib_.GetElement(e);
     if (!r || r->type >= kElementPoint || !UsedElement(e) || r->layerCount <= 0) continue;
-    if ((r->type >= kElementRoof && r->type <= kElementWindow) || r->type == kElementDoor) construction_[std::size_t(e)] = q++;
+    if (HasConstruction(*r)) construction_[std::size_t(e)] = q++;
   }
 }
 
@@ -150,13 +154,13 @@ void Htb2Exporter::Materials(ExportText& t) {
 bool Htb2Exporter::Construction(ExportText& t, int e, int q) {
   const ElementRecord* r = lib_.GetElement(e);
   if (!r || r->type >= kElementPoint || r->layerCount <= 0) return false;
-  if (!((r->type >= kElementRoof && r->type <= kElementWindow) || r->type == kElementDoor)) return false;
+  if (!HasConstruction(*r)) return false;
   const bool transparent = r->properties[kTransparency] > 0.25f;
   t.Print("\n* Material %d.\n!CONSTRUCTION '%s'\n%s!PARTS\n", q, SafeExportName(r->name).c_str(),
           transparent ? "!TYPE TRANSPARENT\n" : "!TYPE OPAQUE\n");
   for (int i = 0; i < r->layerCount && i < int(kElementLayerCount); ++i) {
     const LayerMaterialRecord& l = r->layers[i];
-    const std::string ref = l.hatch < 20 ? "-1" : "@" + std::to_string(material_[std::size_t(e)] + i);
+    const std::string ref = IsGasLayer(l) ? "-1" : "@" + std::to_string(material_[std::size_t(e)] + i);
     t.Print("_ %d = %s  %0.3f  0%s  * %s\n", i + 1, ref.c_str(), double(l.width) * 0.001,
             transparent ? " 0.00" : "", SafeExportName(l.name).c_str());
   }
@@ -179,7 +183,9 @@ int Htb2Exporter::Element(ExportText& t, int o, float area, int e, int first, in
   if (!m_.IsValidObject(o) || area < 0.1f) return 0;
   const ObjectData& d = m_.objects[o];
   const ElementRecord* r = lib_.GetElement(e);
-  const std::string name = r ? SafeExportName(r->name) : std::string("<<No_Material>>");
+  // Only a void (construction -1) can come here without an element: it
+  // names none.
+  const std::string name = r ? SafeExportName(r->name) : std::string("None");
   const std::string raw = r ? std::string(r->name) : std::string();
   const bool isVirtual = raw.find("VIRTUAL") != std::string::npos;
   float orientation =
@@ -211,7 +217,7 @@ int Htb2Exporter::Element(ExportText& t, int o, float area, int e, int first, in
       default: word = "Roof"; break;
     }
   }
-  const int constructionNo = d.type == kElementVoid ? -1 : (e >= 0 && e < lib_.GetCount() ? construction_[std::size_t(e)] : 0);
+  const int constructionNo = d.type == kElementVoid ? -1 : (e >= 0 && e < lib_.GetCount() ? construction_[std::size_t(e)] : -1);
   if (k == 0) t.Print("\n* Objects From Zone %d.\n", d.zone);
   const int n = ++s_.elementCounter;
   elementNo_[std::size_t(o)] = n;
@@ -292,17 +298,18 @@ int Htb2Exporter::Layout(ExportText& t) {
       zone = r.zone;
     } else if (r.kind == 0 && m_.IsValidZone(r.zone) && r.zone > zone) {
       if (!m_.IsValidObject(current) || !m_.IsValidZone(zone)) continue;
+      // A surface without an alternate element faces the other zone with
+      // its primary one.
       int e;
       if (opening(current)) e = m_.objects[current].material;
       else if (opening(r.object)) e = m_.objects[r.object].material;
       else {
-        if (m_.IsValidObject(r.object) && m_.objects[r.object].alternate != m_.objects[current].alternate)
-          run_.Warn(1045, current, r.object);
-        e = m_.objects[current].alternate;
+        e = FacingElement(m_, lib_, current);
+        if (m_.IsValidObject(r.object) && FacingElement(m_, lib_, r.object) != e) run_.Warn(1045, current, r.object);
       }
       k += Element(t, current, r.area, e, space_[std::size_t(r.zone)], space_[std::size_t(zone)], k, true);
     } else if (r.kind == 0 && r.zone == -1 && m_.IsValidObject(current) && m_.IsValidZone(zone)) {
-      k += Element(t, current, r.area, m_.objects[current].alternate, space_[std::size_t(zone)], 0, k, true);
+      k += Element(t, current, r.area, FacingElement(m_, lib_, current), space_[std::size_t(zone)], 0, k, true);
     }
   }
   t.Put("\n* Window definitions.\n");
@@ -438,6 +445,12 @@ int Htb2Exporter::Write() {
   const int f = s_.fileFlags;
   m_.ShowStatus("Converting Model", "Please wait...");
   run_.engine->Warn(kWarningsStart, 0, 0);
+  // A block naming a construction the set does not hold would be read as
+  // the first one: surfaces without an element stop the export.
+  if (const int missing = CheckExportSurfaces(run_)) {
+    run_.Fail(NoMaterialMessage("HTB2 files", missing));
+    return 0;
+  }
   Number();
   const char* h = "* ORIELUX -> HTB2\n";
   if (f & kHtb2Building) Building(File(".bld", h).text);

@@ -103,7 +103,7 @@ bool NatHersExporter::FitInt(ExportText& out, const char* format, int value, int
 bool NatHersExporter::Fitted(ExportText& out, const std::string& text, int width, const char* what) {
   if (int(text.size()) > width) {
     Abort(std::string("ERROR: The ") + what + " (" + text + ") does not fit its " + std::to_string(width) +
-          " columns of the NatHERS card.\nThe card file was not written.");
+          " columns of the NatHERS card.\nThe card file was not completed.");
     return false;
   }
   out.Put(text);
@@ -282,18 +282,23 @@ bool NatHersExporter::Materials(ExportText& out) {
   return true;
 }
 
+// The sensible gain of column h, the hour from h to h + 1 of a weekday:
+// the zone's gains while its system runs (the hour that ends at h + 1) and
+// its appliances as the thermal calculation runs them: the primary
+// element's heat output when operating, the alternate's when not (none
+// without one), at their operation of the year's first day, a Monday.
 float NatHersExporter::SensibleGain(int z, int h) {
   const ZoneData& zone = m_.zones[z];
   float gain = ops_.IsZoneHvacOn(z, h + 1, 1, 0) ? zone.values[kZoneSensibleGains] * zone.values[kZoneFloorArea] : 0.0f;
-  // Appliances at their operation of the year's first day.
   for (int o = 0; o < m_.GetObjectCount(); ++o) {
     const ObjectData& d = m_.objects[o];
     if (d.zone != z || d.type != kElementAppliance) continue;
     const ElementRecord* p = Element(d.material);
     const ElementRecord* a = Element(d.alternate);
     const float on = p ? p->properties[kHeatOutput] : 0.0f;
-    const float off = a ? a->properties[kHeatOutput] : on;
-    gain += on + (off - on) * ops_.GetObjectOperation(o, 0, h);
+    const float f = ops_.GetObjectOperation(o, 0, h);
+    if (d.material == d.alternate) gain += on * f;
+    else gain += (a ? a->properties[kHeatOutput] : 0.0f) * (1.0f - f) + on * f;
   }
   return gain;
 }
@@ -389,27 +394,27 @@ int NatHersExporter::Write(ExportText& out) {
   for (int z = 1; z < m_.GetZoneCount(); ++z)
     if (Active(z) && z > 99) {
       Abort("ERROR: Zone " + std::to_string(z) +
-            " cannot be written: NatHERS cards hold zone numbers up to 99.\nThe card file was not written.");
+            " cannot be written: NatHERS cards hold zone numbers up to 99.\nThe card file was not completed.");
       return 0;
     }
   const std::string site = NatCardText(sun.GetPlaceName());
   if (site.size() > 16) {
     Abort("ERROR: The site name \"" + site +
-          "\" is longer than the 16 columns of the NatHERS header card.\nThe card file was not written.");
+          "\" is longer than the 16 columns of the NatHERS header card.\nThe card file was not completed.");
     return 0;
   }
   Orientations();
 
-  // The zones' cards first: the material cards then list every element
-  // they name.
-  ExportText zones;
-  for (int z = 1; z < m_.GetZoneCount(); ++z) {
+  // The zones' cards are gathered first, so that the material cards list
+  // every element they name; a zone that stops the export ends the file
+  // after its heading, as if written in order.
+  std::vector<std::pair<int, std::vector<NatHERSCard>>> zoneCards;
+  int stoppedZone = -1;
+  for (int z = 1; z < m_.GetZoneCount() && stoppedZone < 0; ++z) {
     if (!Active(z)) continue;
-    zones.Print("C %s\nC      Area  Azim  AdjZ         HSR   HSD   VSR   VSD   Pos Curtn Blind\n",
-                 NatCardText(m_.zones[z].name).c_str());
     cards_.clear();
     s_.cardCount = 0;
-    for (int o = 0; o < m_.GetObjectCount(); ++o) {
+    for (int o = 0; o < m_.GetObjectCount() && abort_.empty(); ++o) {
       const ObjectData& d = m_.objects[o];
       if (d.zone != z) continue;
       NatHERSCard card;
@@ -418,7 +423,7 @@ int NatHersExporter::Write(ExportText& out) {
       card.material = d.material;
       card.object = o;
       card.area = m_.GetObjectExposedArea(o);
-      if (card.area <= 0.0f) continue;
+      if (card.area <= 0.0f || !HasExportArea(m_, o)) continue;
       // The orientation the surface faces most.
       float best = 0.0f;
       for (int i = 0; i < 4; ++i) {
@@ -429,24 +434,18 @@ int NatHersExporter::Write(ExportText& out) {
         }
       }
       card.altitude = int(m_.GetObjectOrientation(o, 1) * kDegreesPerRadianF);
-      // A ceiling names the zone above it.
-      if (d.type == kElementCeiling && haveAdj_) {
-        int section = -1;
-        for (const AdjacencyRecord& a : adj_) {
-          if (a.kind == 1) section = a.object;
-          else if (a.kind == 0 && section == o && a.zone > 0 && m_.IsValidZone(a.zone)) {
-            card.adjacentZone = a.zone;
-            break;
-          }
-        }
-      }
-      if (AddCard(card) < 0) return 0;
+      // A card made from an object holds its exposed part, which faces no
+      // zone: a ceiling's names none (-333); the parts shared with other
+      // zones follow as adjacency cards.
+      AddCard(card);
     }
-    AddAdjacencyCards(z);
-    if (!abort_.empty()) return 0;
-    m_.SetProgress(float(z + 1) / float(m_.GetZoneCount()));
-    if (!ZoneCards(zones, z)) return 0;
+    if (abort_.empty()) AddAdjacencyCards(z);
+    if (!abort_.empty()) stoppedZone = z;
+    else zoneCards.emplace_back(z, cards_);
   }
+  for (const auto& [z, cards] : zoneCards)
+    for (const NatHERSCard& c : cards)
+      if (c.material >= 0 && c.material < int(referenced_.size())) referenced_[std::size_t(c.material)] = 1;
   for (int o = 0; o < m_.GetObjectCount(); ++o)
     if (Active(m_.objects[o].zone) && m_.objects[o].material >= 0 && m_.objects[o].material < lib_.GetCount())
       referenced_[std::size_t(m_.objects[o].material)] = 1;
@@ -482,7 +481,20 @@ int NatHersExporter::Write(ExportText& out) {
   const int terrain = m_.terrainClass;
   const double factor = terrain == 1 ? 0.9 : terrain == 2 ? 0.68 : terrain == 3 ? 0.58 : 1.1;
   out.Print("C Shading and terrain\n163 %6.3f%6.3f%6.3f 0.020 0.100 0.400%6.2f\n", 0.330, 0.250, 0.500, factor);
-  out.Put(zones.Text());
+  auto heading = [&](int z) {
+    out.Print("C %s\nC      Area  Azim  AdjZ         HSR   HSD   VSR   VSD   Pos Curtn Blind\n",
+              NatCardText(m_.zones[z].name).c_str());
+  };
+  for (const auto& [z, cards] : zoneCards) {
+    heading(z);
+    cards_ = cards;
+    m_.SetProgress(float(z + 1) / float(m_.GetZoneCount()));
+    if (!ZoneCards(out, z)) return 0;
+  }
+  if (stoppedZone >= 0) {
+    heading(stoppedZone);
+    return 0;
+  }
   if (!Lists(out)) return 0;
   out.Put("9\n\n");
   return 1;
@@ -494,6 +506,7 @@ int WriteNatHERSFile(ThermalExportRun& run, NatHERSSettings& settings, std::stri
   run.warnings = 0;
   run.error.clear();
   if (!run.checked && !run.engine->CheckAdjacencies(0)) return 0;
+  if (const int missing = CheckExportSurfaces(run)) return run.Fail(NoMaterialMessage("NatHERS card file", missing));
   SetFileExtension(path, "", 1);
   if (!path.empty() && path.back() == '.') path.pop_back();
   NatHersExporter exporter(run, settings);
@@ -502,6 +515,10 @@ int WriteNatHERSFile(ThermalExportRun& run, NatHERSSettings& settings, std::stri
   const int written = exporter.Write(file.text);
   settings.cardCount = 0;
   if (!written) {
+    // The cards written up to the stop, closed by the abort trailer: the
+    // file says itself that it is not whole.
+    file.text.Put("\nXXX - OUTPUT ABORTED!\n\n");
+    SaveExportFiles(run, {&file});
     run.Model().ShowStatus(nullptr, nullptr);
     return run.Fail(exporter.Reason());
   }

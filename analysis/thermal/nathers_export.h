@@ -2,8 +2,10 @@
 // The NatHERS export: the model as one fixed-column card file of the house
 // energy rating program (version 2 cards). Every card keeps its columns: a
 // value that does not fit them (a zone or element number above 99, a long
-// site name, a huge area or gain) stops the export with a message and no
-// file, rather than shifting the columns the program reads.
+// site name, a huge area or gain), like a zone of more than 20 cards, stops
+// the export with a message, rather than shifting the columns the program
+// reads; the file then ends with the cards written so far and the abort
+// trailer "XXX - OUTPUT ABORTED!", never with the end card.
 #include <cstdint>
 #include <string>
 
@@ -58,6 +60,7 @@ std::string NatHERSFolderText(const std::string& folder);
 bool ApplyNatHERSStoredSettings(NatHERSSettings& settings, const std::string& folder, const std::string& header);
 
 // Writes the card file for `path` (its extension dropped: the file has
-// none). 1 when written; 0 after a refused check or an abort, with the
-// message shown and no file left.
+// none). 1 when written; 0 after a refused check (adjacencies not current,
+// surfaces without material: no file) or an abort (the message shown, the
+// file closed by the abort trailer).
 int WriteNatHERSFile(ThermalExportRun& run, NatHERSSettings& settings, std::string path);

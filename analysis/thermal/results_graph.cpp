@@ -58,7 +58,9 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
       box(0, 0, 2000, 2000.0f * float(std::max(in.clientHeight, 1)) / float(std::max(in.clientWidth, 1)), 100, 100);
       break;
     case kGraphReverberation:
-      margins(3, 1.5f, 1.5f, lm);
+      // The times run to four digits and the unit ("1800 "): three letters
+      // left only "800" of them.
+      margins(6, 1.5f, 1.5f, lm);
       box(80.0f * std::log10(50.0f), 0, 80.0f * std::log10(20000.0f), gmax, 8, 100);
       break;
     case kGraphAcousticResponse: {

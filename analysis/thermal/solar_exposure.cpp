@@ -150,14 +150,17 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
   const int firstHour = std::max(0, int(sun.sunrise + 0.5f));
   const int lastHour = std::min(kHoursInDay, int(sun.sunset + 0.5f));
 
-  // The month's mean direct and diffuse, over every day of the month.
+  // The month's mean direct and diffuse over the days of the climate from
+  // the day numbered as the month's first (counted from 1) up to the one
+  // before the number of its last, taken as day indexes: January averages
+  // the indexes 1..30, 30 days.
   float meanDirect[kHoursInDay] = {}, meanDiffuse[kHoursInDay] = {};
   if (monthAverage > 0) {
     int first = 1, last = GetMonthLength(mon), m0 = mon, m1 = mon;
-    const int firstDay = DateToDayOfYear(&first, &m0) - 1;
-    const int lastDay = DateToDayOfYear(&last, &m1) - 1;
-    const float days = float(lastDay - firstDay + 1);
-    for (int d = firstDay; d <= lastDay; ++d)
+    const int firstDay = DateToDayOfYear(&first, &m0);
+    const int lastDay = DateToDayOfYear(&last, &m1);
+    const float days = float(std::max(1, lastDay - firstDay));
+    for (int d = firstDay; d < lastDay; ++d)
       for (int h = firstHour; h < lastHour; ++h) {
         meanDirect[h] += climate.GetDirectRadiation(d, h) / days;
         meanDiffuse[h] += climate.GetDiffuseRadiation(d, h) / days;
@@ -176,13 +179,21 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
   double total = 0.0, reflectedSum = 0.0;
   int hours = 0;
   for (int h = firstHour; h < lastHour; ++h) {
-    sun.SetHour(float(h));
+    // The climate's hour h runs from h to h + 1: the sun of its middle, as
+    // the insolation analysis takes it.
+    sun.SetHour(float(h) + 0.5f);
     Vector3D S;
     sun.PointTowardsSun(&S, Q.x, Q.y, Q.z, 1000000.0f);
     const float theta = AngleAtVertex(Q, P, S);
     float direct = monthAverage > 0 ? meanDirect[h] : climate.GetDirectRadiation(day, h);
     float diffuse = monthAverage > 0 ? meanDiffuse[h] : climate.GetDiffuseRadiation(day, h);
     result.available[h] = direct + diffuse;
+    // The ground reflects its share of the global horizontal radiation
+    // (the diffuse and the beam on the horizontal), seen over the part of
+    // the view the ground fills: rho x G x (1 - cos tilt) / 2.
+    const float global = diffuse + direct * std::max(0.0f, std::sin(sun.altitude));
+    const float ground =
+        (m.options2 & kOpt2NoGroundReflection) ? 0.0f : kGroundReflectance * global * (1.0f - c) * 0.5f;
     if (cover > 1.0f) direct *= 1.0f - CalcFresnelReflectance(theta, cover);
     float s = 0.0f, r = 0.0f, k = 0.0f;
     if (shading) {
@@ -196,8 +207,6 @@ int ThermalAnalysisClass::ExposureOfDay(int object, int dayOfMonth, int month, S
     }
     diffuse *= tables.IsValidTable(o.shadingMask) ? float(tables.GetTableMeanVisible(o.shadingMask)) * 0.01f
                                                   : (1.0f + c) * 0.5f;
-    const float ground =
-        (m.options2 & kOpt2NoGroundReflection) ? 0.0f : (direct + diffuse) * kGroundReflectance * (1.0f - c) * 0.5f;
     direct *= k;
     if (o.type == kWindow) direct *= 1.0f - CalcFresnelReflectance(theta, windowIndex);
     if (!m.SameSideOfObjectPlane(object, P, S, 1.0f)) s = 1.0f, direct = 0.0f;

@@ -223,8 +223,8 @@ class ThermalAnalysisClass {
   bool HasResults() const;
   // Writes the results the engine holds; 1 when written.
   int SaveResultsFile(const std::string& path, int headerFlag);
-  // The results file's text (what SaveResultsFile writes); empty when there
-  // are no results.
+  // The results file's text (what SaveResultsFile writes), UTF-8 like the
+  // suite's other text files; empty when there are no results.
   std::string ResultsText(int headerFlag) const;
 
   // --- Engine state (fields of the engine record).

@@ -43,6 +43,22 @@ void Append(std::string& out, const char* format, ...) {
   out.append(longer.data(), std::size_t(n));
 }
 
+// Latin-1 text (the model's names, the single-byte signs) as UTF-8.
+std::string Latin1ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80) {
+      out += ch;
+    } else {
+      out += char(0xC0 | (b >> 6));
+      out += char(0x80 | (b & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::string DateText(const ThermalAnalysisClass& e) {
   const std::int64_t now = e.host.clock ? std::int64_t(e.host.clock()) : 0;
   return GetDateTimeText(now, 0);
@@ -87,7 +103,7 @@ bool LoadsFileWriter::Start() {
   header += "\n//\n";
   Append(header, "Model: %s\n", engine_.links.modelPath.c_str());
   if (engine_.selectedZone > 0 && m.IsValidZone(engine_.selectedZone)) {
-    Append(header, "Zone: %s\n", m.zones[engine_.selectedZone].name);
+    header += "Zone: " + Latin1ToUtf8(m.zones[engine_.selectedZone].name) + "\n";
   } else {
     header += "Zone: All Visible Thermal Zones\n";
   }
@@ -161,13 +177,17 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
   const int zones = m.GetZoneCount();  // every zone: no cap on their number
   if (!HasResults()) return {};
   const CNumericLocale c;
-  std::string out;
+  // The file is UTF-8 text: the header's model path is one already, the
+  // rest (the signs, the zone and element names of the model) is Latin-1
+  // and is turned into UTF-8 at the end.
+  std::string head;
   if (headerFlag) {
-    out += "// ORIELUX RESULTS FILE\n";
-    Append(out, "// MODEL, %s\n", links.modelPath.c_str());
-    Append(out, "// CREATED, %s\n", DateText(*this).c_str());
-    out += "// \n";
+    head += "// ORIELUX RESULTS FILE\n";
+    Append(head, "// MODEL, %s\n", links.modelPath.c_str());
+    Append(head, "// CREATED, %s\n", DateText(*this).c_str());
+    head += "// \n";
   }
+  std::string out;
   auto thermal = [&](int z) { return (m.zones[z].flags & kZoneThermal) != 0; };
   auto dateLine = [&]() {
     if (!headerFlag) return;
@@ -334,7 +354,7 @@ std::string ThermalAnalysisClass::ResultsText(int headerFlag) const {
       break;
     }
   }
-  return out;
+  return head + Latin1ToUtf8(out);
 }
 
 int ThermalAnalysisClass::SaveResultsFile(const std::string& path, int headerFlag) {

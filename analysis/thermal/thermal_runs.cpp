@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 #include "analysis/grid/grid_batches.h"
 #include "analysis/solar/climate.h"
@@ -20,8 +21,12 @@
 
 namespace {
 
-// Days solved together between two Esc polls.
+// Days solved together between two Esc polls: at most this many, fewer
+// for a large model so that a batch's solutions stay within kBatchBytes
+// (each holds every zone's gains and every surface's sun), but never fewer
+// than the cores can work on at once.
 constexpr int kDayBatch = 32;
+constexpr std::size_t kBatchBytes = std::size_t(96) << 20;
 // Loads are counted while the zone is this close to its thermostat limit.
 constexpr float kRunSetPointMargin = 0.01f;
 // The distribution bins: 2 degrees wide from 0 up to 48 degC.
@@ -86,20 +91,35 @@ void ApplyDay(ThermalAnalysisClass& engine, const DaySolution& day, bool display
 }
 
 // Solves the year in batches of days on the workers and hands the days to
-// `take` in day order on this thread, with the progress and the month in the
-// status bar; false when `take` refused a day or Esc stopped the run.
+// `take` in day order on this thread, with the progress (the days solved)
+// and the month in the status bar; false when `take` refused a day or Esc
+// stopped the run (heard while a batch is solved and after each day taken).
 bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains loads, int showProgress,
              const char* statusFormat, const std::function<bool(const DaySolution&)>& take) {
   WorkFeedback& feedback = engine.Feedback();
   feedback.ClearStop();
-  std::vector<DaySolution> days(kDayBatch);
+  const Model3DClass& m = engine.Model();
+  const std::size_t dayBytes = std::max<std::size_t>(1, DaySolution::Bytes(m.GetZoneCount(), m.GetObjectCount()));
+  const int cores = engine.links.parallel ? std::max(1, int(std::thread::hardware_concurrency())) : 1;
+  const int batch = std::clamp(int(kBatchBytes / dayBytes), std::min(cores, kDayBatch), kDayBatch);
+  std::vector<DaySolution> days(static_cast<std::size_t>(batch));
   int shownMonth = -1;
-  for (int first = 0; first < kDaysInYear; first += kDayBatch) {
-    const int n = std::min(kDayBatch, kDaysInYear - first);
-    ForEachIndex(engine.links.parallel, 0, n, [&](int i) {
-      if (!feedback.StopRequested()) solver.Solve(first + i, loads, days[std::size_t(i)]);
-    });
-    if (feedback.StopRequested()) return false;
+  for (int first = 0; first < kDaysInYear; first += batch) {
+    const int n = std::min(batch, kDaysInYear - first);
+    // This thread hears Esc while the workers solve the batch; the bar
+    // moves on with every day solved.
+    const bool stopped = ForEachIndexPolled(
+        engine.links.parallel, 0, n, feedback,
+        [&](int i) {
+          if (!feedback.StopRequested()) solver.Solve(first + i, loads, days[std::size_t(i)]);
+        },
+        [&](int solved) {
+          if (showProgress) feedback.Progress(float(first + solved) / float(kDaysInYear));
+        });
+    if (stopped || feedback.StopRequested()) {
+      feedback.ClearStop();  // the run that heard the stop owns it
+      return false;
+    }
     for (int i = 0; i < n; ++i) {
       const DaySolution& day = days[std::size_t(i)];
       const int month = day.blocks.empty() ? 0 : day.blocks[0].month;
@@ -109,10 +129,8 @@ bool RunYear(ThermalAnalysisClass& engine, const DaySolver& solver, LoadGains lo
         std::snprintf(text, sizeof text, statusFormat, GetMonthName(month));
         feedback.Status(text, nullptr);
       }
-      if (!take(day)) return false;
-      if (showProgress) feedback.Progress(float(day.day + 1) / float(kDaysInYear));
+      if (!take(day) || feedback.Cancelled()) return false;
     }
-    if (feedback.Cancelled()) return false;
     // The zone records keep the year's last day, as after a daily solution.
     if (first + n == kDaysInYear) ApplyDay(engine, days[std::size_t(n - 1)], false);
   }

@@ -51,6 +51,20 @@ float BandDifference(float t, float lower, float upper) {
   return 0.0f;
 }
 
+// The solar gain of glazing (or an open void) of `area` at an hour with
+// incident radiation I on a day whose mean is `mean`, by the admittance
+// method: the mean gain is the mean incident radiation times the mean solar
+// gain factor, the swing about it the deviation times the alternating solar
+// gain factor. The admittance gains add the hour's share of the mean to the
+// block's mean solar gain and return the swing; the steady-state gains
+// return the gain of the hour, mean and swing, when it is positive.
+float SolarGain(float area, float meanFactor, float alternatingFactor, float I, float mean, bool steady,
+                ZoneResultBlock& b) {
+  if (steady) return std::max(0.0f, area * (meanFactor * mean + alternatingFactor * (I - mean)));
+  b.meanSolar += area * meanFactor * I / 24.0f;
+  return area * alternatingFactor * (I - mean);
+}
+
 }  // namespace
 
 DaySolver::DaySolver(const ThermalAnalysisClass& engine)
@@ -106,13 +120,24 @@ void DaySolar::Start(const SunPositionClass& site, int dayOfMonth, int month, in
   values.clear();
 }
 
+std::size_t DaySolution::Bytes(int zones, int objects) {
+  const std::size_t perZone = sizeof(ZoneResultBlock) + sizeof(std::array<float, kHoursInDay>) + 1;
+  const std::size_t perObject = sizeof(int) + sizeof(std::array<float, kHoursInDay + 1>) + sizeof(std::pair<int, float>);
+  return std::size_t(std::max(0, zones)) * perZone + std::size_t(std::max(0, objects)) * perObject;
+}
+
 const std::array<float, kHoursInDay + 1>& DaySolver::Incident(int object, DaySolar& solar) const {
   int& slot = solar.slot[std::size_t(object)];
   if (slot < 0) {
     slot = int(solar.values.size());
     solar.values.emplace_back();
     std::array<float, kHoursInDay + 1>& v = solar.values.back();
-    v[kHoursInDay] = float(DailyIncidentSolar(model_, object, solar.sun, climate_, tables_, v.data()));
+    DailyIncidentSolar(model_, object, solar.sun, climate_, tables_, v.data());
+    // The day's total as the hours sum it (not truncated), so that the
+    // swings about the mean sum to nothing.
+    double total = 0.0;
+    for (int h = 0; h < kHoursInDay; ++h) total += v[std::size_t(h)];
+    v[kHoursInDay] = float(total);
   }
   return solar.values[std::size_t(slot)];
 }
@@ -197,8 +222,8 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
     static const std::array<float, kHoursInDay + 1> kNoSun{};
     const std::array<float, kHoursInDay + 1>* sunOn = &kNoSun;
     const bool opaque = o.type != kVoid && o.type != kWindow;
-    const bool absorbs = !opaque || (Property(p, ElementProp::kUValue) * o.exposed * Property(p, ElementProp::kDecrementFactor) *
-                                         Property(p, ElementProp::kSolarAbsorption) != 0.0f);
+    const bool absorbs =
+        !opaque || (Property(p, ElementProp::kUValue) * o.exposed * Property(p, ElementProp::kSolarAbsorption) != 0.0f);
     if (solarOn && (overshadowing || o.exposed > 0.0f) && absorbs) sunOn = &Incident(k, *daySolar);
     const float* I = sunOn->data();
     const float mean = (*sunOn)[kHoursInDay] / 24.0f;
@@ -206,20 +231,20 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
     const bool showHour = !steady && display;
     switch (o.type) {
       case kVoid: {
-        const float s = elements_ && elements_->GetElementType(a) == kWindow ? Property(a, gainFactor) : kVoidSolarFactor;
+        // Open, the void lets in 0.8 of the sun; closed by glazing as its
+        // alternate, the glazing's factors: its mean solar gain factor for
+        // the mean, its alternating one for the swing.
+        const bool glazed = elements_ && elements_->GetElementType(a) == kWindow;
+        const float swingFactor = glazed ? Property(a, gainFactor) : kVoidSolarFactor;
+        const float meanFactor = glazed ? Property(a, ElementProp::kShadingCoefficient) : kVoidSolarFactor;
         for (int h = 0; h < kHoursInDay; ++h) {
           const float f = ops_.GetObjectOperation(k, d, h);
           const float area = steady ? o.exposed : o.area;
           b.glazingConduction[h] += area * Lerp(f, p, a, ElementProp::kUValue) * dT[h];
-          const float factor = kVoidSolarFactor + (s - kVoidSolarFactor) * f;
-          if (steady) {
-            const float g = o.exposed * factor * I[h];
-            if (g > 0.0f) b.directSolar[h] += g;
-          } else {
-            const float g = o.area * factor * (I[h] - mean);
-            b.directSolar[h] += g;
-            b.meanSolar += g / 24.0f;
-          }
+          const float alternating = kVoidSolarFactor + (swingFactor - kVoidSolarFactor) * f;
+          const float average = kVoidSolarFactor + (meanFactor - kVoidSolarFactor) * f;
+          const float g = SolarGain(area, average, alternating, I[h], mean, steady, b);
+          b.directSolar[h] += g;
           const float c = OpeningConductance(k, d, h, wind[h]);
           b.ventilation[h] += c * dT[h];
           b.meanVentilationConductance += c / 24.0f;
@@ -232,12 +257,17 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
       case kWall:
       case kPanel:
       case kDoor: {
+        // The sol-air method: the mean flows through the full U-value, the
+        // swing about the mean arrives damped by the decrement factor and
+        // late by the lag.
         const float rso = o.type == kRoof || o.type == kCeiling ? kRsoRoof : kRsoWall;
         const float u = Property(p, ElementProp::kUValue), decrement = Property(p, ElementProp::kDecrementFactor);
         const float absorption = Property(p, ElementProp::kSolarAbsorption);
         const int lag = int(Property(p, ElementProp::kThermalLag));
-        const float ua = u * o.exposed * decrement;
+        const float ua = u * o.exposed;
         if (ua == 0.0f && !showHour) break;  // nothing of it is exposed
+        const float solAir = ua * absorption * rso;  // W per W/m2 of incident sun
+        if (!steady) b.meanSolar += solAir * mean;
         for (int h = 0; h < kHoursInDay; ++h) {
           int lh = h - lag;
           float lagged = 0.0f;
@@ -251,33 +281,35 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
             LaggedHour(d, h, lag, ld, lh);
             lagged = climate_.GetTemperature(ld, lh);
           }
-          const float conduction = ua * (steady ? BandDifference(lagged, lower, upper) : lagged - R);
+          float conduction = 0.0f, s = 0.0f;
+          if (steady) {
+            // Against the band: the outdoor temperature the inside face
+            // sees, the mean and the damped swing, and the mean sun with
+            // its damped swing.
+            conduction = ua * BandDifference(R + decrement * (lagged - R), lower, upper);
+            s = std::max(0.0f, solAir * (mean + decrement * (I[lh] - mean)));
+          } else {
+            conduction = ua * decrement * (lagged - R);
+            s = solAir * decrement * (I[lh] - mean);
+          }
           b.fabricConduction[h] += conduction;
-          float s = ua * absorption * rso * (steady ? I[lh] : std::max(0.0f, I[lh] - mean));
-          if (steady) s = std::max(0.0f, s);
           b.indirectSolar[h] += s;
-          if (!steady) b.meanSolar += s / 24.0f;
           if (showHour && h == currentHour_) display->emplace_back(k, conduction + s);
         }
         break;
       }
       case kWindow: {
+        // One factor for each meaning: the shading coefficient is the
+        // glazing's mean solar gain factor, the alternating solar gain
+        // factor (lightweight or heavyweight zone) scales the swing.
         const float sp = Property(p, gainFactor), sa = Property(a, gainFactor);
-        const Blend u(*this, p, a, ElementProp::kUValue), shading(*this, p, a, ElementProp::kShadingCoefficient),
-            transparency(*this, p, a, ElementProp::kTransparency);
+        const Blend u(*this, p, a, ElementProp::kUValue), shading(*this, p, a, ElementProp::kShadingCoefficient);
         for (int h = 0; h < kHoursInDay; ++h) {
           const float f = ops_.GetObjectOperation(k, d, h);
           const float conduction = o.exposed * u.At(f) * dT[h];
           b.glazingConduction[h] += conduction;
-          const float s = sp + (sa - sp) * f;
-          const float transmit = s * shading.At(f) * transparency.At(f);
-          float g = 0.0f;
-          if (steady) {
-            g = std::max(0.0f, o.exposed * transmit * I[h]);
-          } else {
-            g = o.area * transmit * (I[h] - mean);
-            b.meanSolar += g / 24.0f;
-          }
+          const float alternating = sp + (sa - sp) * f;
+          const float g = SolarGain(steady ? o.exposed : o.area, shading.At(f), alternating, I[h], mean, steady, b);
           b.directSolar[h] += g;
           if (showHour && h == currentHour_) display->emplace_back(k, conduction + g);
           if (steady) continue;  // the band difference is 0 where windows open
@@ -402,7 +434,7 @@ void DaySolver::Solve(int d, LoadGains loads, DaySolution& out) const {
   b0.month = std::clamp(month, 0, 11);
   b0.dayOfMonth = dayOfMonth;
 
-  DaySolar solar;
+  DaySolar& solar = out.solar;
   if (options2_ & kOpt2SolarRadiation) solar.Start(site_, b0.dayOfMonth, b0.month, model_.GetObjectCount());
   std::vector<float> means(std::size_t(zones), 0.0f);
   for (int m = 1; m < zones; ++m) {

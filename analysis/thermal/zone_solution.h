@@ -35,6 +35,19 @@ enum class LoadGains {
   kAll,         // every zone from 1 (the daily gains, the gain profiles)
 };
 
+// The incident solar radiation of the day's surfaces, each worked out when
+// first asked and kept for the rest of the day (the admittance and the
+// steady-state gains both read it).
+struct DaySolar {
+  DaySun sun;
+  std::vector<int> slot;  // by object: -1 not yet
+  std::vector<std::array<float, kHoursInDay + 1>> values;  // 24 hours and the daily total
+  // Starts a day; the tables keep their room from the day before.
+  void Start(const SunPositionClass& site, int dayOfMonth, int month, int objects);
+};
+
+// One solved day. A year run reuses its solutions day after day: their
+// tables keep their room, so a day allocates nothing once the first is done.
 struct DaySolution {
   int day = 0;
   int ok = 0;
@@ -44,16 +57,9 @@ struct DaySolution {
   // Attribute 3 of surfaces (their gain at the site's current hour), for
   // the display of the day.
   std::vector<std::pair<int, float>> display;
-};
-
-// The incident solar radiation of the day's surfaces, each worked out when
-// first asked and kept for the rest of the day (the admittance and the
-// steady-state gains both read it).
-struct DaySolar {
-  DaySun sun;
-  std::vector<int> slot;  // by object: -1 not yet
-  std::vector<std::array<float, kHoursInDay + 1>> values;  // 24 hours and the daily total
-  void Start(const SunPositionClass& site, int dayOfMonth, int month, int objects);
+  DaySolar solar;  // the surfaces' incident solar of the day
+  // The bytes a solution holds for a model of this many zones and objects.
+  static std::size_t Bytes(int zones, int objects);
 };
 
 class DaySolver {

@@ -45,6 +45,8 @@ HelpToolsParts::HelpToolsParts(OrieluxProgram& program, FileHelpService& help, Q
     PendingScriptPath().clear();
     return Recorded(Start("Quillet", ScriptEditorParameters(script)));
   });
+  set.Bind(cmd::kRunScriptFile,
+           [this](int) { return Recorded(RunScriptFileCommand([this](const std::string& text) { Report(text); })); });
   set.Bind(cmd::kHelpTutorials, [this](int) { return Recorded(service_.ShowHelpTopic("tutorials/index.htm")); });
 
   if (toolsMenu) {

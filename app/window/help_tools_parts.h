@@ -25,7 +25,7 @@ class OrieluxProgram;
 
 class HelpToolsParts : public QObject {
  public:
-  // Binds 10020, 10100, 11003 and the About hook into `set`; puts the
+  // Binds 10020, 10100, 10102, 11003 and the About hook into `set`; puts the
   // companion programs into the Tools menu before `toolsLine` (the line
   // above the user tools), and shows help pages in its own window.
   HelpToolsParts(OrieluxProgram& program, FileHelpService& help, QMainWindow* window, CommandSet& set,

@@ -182,7 +182,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   InstallEditingCommands();
   InstallModifyCommands();
   windowCommands_->Bind(cmd::kZoneVolumes, [this](int) {
-    return Recorded(CalcZoneVolumesCommand(program_.Analysis(), program_.Model()));
+    return Recorded(CalcZoneVolumesCommand(program_.Analysis(), program_.Model(), &Canvas().canvas));
   });
   windowCommands_->Bind(cmd::kExtrudeTowardsSun, [this](int) { return Recorded(ExtrudeTowardsSun(Editing(), SunPosition)); });
   sidePanel_ = std::make_unique<SidePanelParts>(
@@ -1408,6 +1408,10 @@ void MainWindow::InstallModelViewParts() {
     return foreign.Has(kFileWeather, true) ? foreign.Read(kFileWeather, path, mode) : 0;
   };
   parts_ = std::make_unique<ModelViewParts>(program_.Dispatcher(), std::move(h));
+  // A DXF drawing's options dialog knows the drawing (and proposes its units).
+  parts_->IO().importOptionsDialog = [&foreign](int code, const std::string& path) {
+    return foreign.ImportOptions(code, path);
+  };
   parts_->Files().SetCurrentPath(program_.CurrentFile());
   // Print Setup: without a printer the user is told (not only the log).
   parts_->Files().Host().printSetup = [this] {

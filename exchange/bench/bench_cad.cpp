@@ -1,11 +1,13 @@
 // CAD exchange: importing DXF drawings of N entities (3DFACEs taken from the
 // LightWave egg of the assimp samples when installed, closed polylines with
 // thickness that become rooms with walls, and small polyfaces with an
-// invisible edge, tiled across the plan), a 3DS file of 100,000 triangles,
-// and exporting N objects as DXF.
+// invisible edge, tiled across the plan), N references to a block of 100
+// faces against the same faces written out flat, a 3DS file of 100,000
+// triangles, and exporting N objects as DXF.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,10 +111,8 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-void BM_ImportDxf(benchmark::State& state) {
-  const std::string path = TempPath("import.dxf");
-  Write(path, Drawing(int(state.range(0))));
-  Target t;
+// Imports the drawing into an empty model in each iteration.
+void ImportEachTime(benchmark::State& state, Target& t, const std::string& path) {
   for (auto _ : state) {
     state.PauseTiming();
     t.model.NewModel();
@@ -125,10 +125,107 @@ void BM_ImportDxf(benchmark::State& state) {
       state.SkipWithError("the drawing was not read");
   }
   state.counters["objects"] = t.model.GetObjectCount();
+}
+
+void BM_ImportDxf(benchmark::State& state) {
+  const std::string path = TempPath("import.dxf");
+  Write(path, Drawing(int(state.range(0))));
+  Target t;
+  ImportEachTime(state, t, path);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   std::remove(path.c_str());
 }
 BENCHMARK(BM_ImportDxf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The block: a 10 x 10 grid of 1 m faces at 3 m up, its base point at its
+// middle; reference k stands at (k % 100, k / 100) x 20 m, turned by
+// 15 degrees times (k % 24). The flat drawing writes the same faces where
+// the references put them.
+constexpr int kBlockSide = 10;
+
+void AppendFace(std::string& out, const double (*p)[3]) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof(buffer),
+                "  0\n3DFACE\n  8\nSLAB\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 11\n%.6f\n 21\n%.6f\n 31\n%.6f\n"
+                " 12\n%.6f\n 22\n%.6f\n 32\n%.6f\n 13\n%.6f\n 23\n%.6f\n 33\n%.6f\n",
+                p[0][0], p[0][1], p[0][2], p[1][0], p[1][1], p[1][2], p[2][0], p[2][1], p[2][2], p[3][0], p[3][1],
+                p[3][2]);
+  out += buffer;
+}
+
+// The block's faces, each through `place` (x, y) -> (x', y').
+template <typename Place>
+void BlockFaces(std::string& out, Place place) {
+  for (int i = 0; i < kBlockSide; ++i)
+    for (int j = 0; j < kBlockSide; ++j) {
+      const double x = i * 1000.0, y = j * 1000.0;
+      const double corners[4][2] = {{x, y}, {x + 1000, y}, {x + 1000, y + 1000}, {x, y + 1000}};
+      double p[4][3];
+      for (int c = 0; c < 4; ++c) {
+        place(corners[c][0], corners[c][1], p[c][0], p[c][1]);
+        p[c][2] = 3000.0;
+      }
+      AppendFace(out, p);
+    }
+}
+
+std::string InsertDrawing(int references, bool flat) {
+  std::string out;
+  auto at = [](int k, double& x, double& y, double& turn) {
+    x = (k % 100) * 20000.0;
+    y = (k / 100) * 20000.0;
+    turn = 15.0 * (k % 24) * 3.14159265358979323846 / 180.0;
+  };
+  const double base = kBlockSide * 500.0;
+  if (!flat) {
+    out += "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nSLABS\n 70\n0\n";
+    char buffer[128];
+    std::snprintf(buffer, sizeof(buffer), " 10\n%.1f\n 20\n%.1f\n 30\n0\n", base, base);
+    out += buffer;
+    BlockFaces(out, [](double x, double y, double& ox, double& oy) {
+      ox = x;
+      oy = y;
+    });
+    out += "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n";
+  }
+  out += "  0\nSECTION\n  2\nENTITIES\n";
+  for (int k = 0; k < references; ++k) {
+    double x, y, turn;
+    at(k, x, y, turn);
+    if (!flat) {
+      char buffer[256];
+      std::snprintf(buffer, sizeof(buffer), "  0\nINSERT\n  8\nSLAB\n  2\nSLABS\n 10\n%.1f\n 20\n%.1f\n 30\n0\n 50\n%d\n",
+                    x, y, 15 * (k % 24));
+      out += buffer;
+      continue;
+    }
+    const double c = std::cos(turn), s = std::sin(turn);
+    BlockFaces(out, [&](double bx, double by, double& ox, double& oy) {
+      const double dx = bx - base, dy = by - base;
+      ox = x + c * dx - s * dy;
+      oy = y + s * dx + c * dy;
+    });
+  }
+  return out + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+void ImportInserts(benchmark::State& state, bool flat) {
+  const int references = int(state.range(0));
+  const std::string path = TempPath(flat ? "flat.dxf" : "inserts.dxf");
+  Write(path, InsertDrawing(references, flat));
+  Target t;
+  ImportEachTime(state, t, path);
+  state.SetItemsProcessed(state.iterations() * references * kBlockSide * kBlockSide);
+  std::remove(path.c_str());
+}
+
+// 10,000 references to the block of 100 faces: 10^6 faces placed.
+void BM_DxfImportInserts(benchmark::State& state) { ImportInserts(state, false); }
+BENCHMARK(BM_DxfImportInserts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same faces written out flat: what the references are measured against.
+void BM_DxfImportInsertsFlat(benchmark::State& state) { ImportInserts(state, true); }
+BENCHMARK(BM_DxfImportInsertsFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 std::string Chunk(uint16_t id, const std::string& payload) {
   std::string c(6, '\0');

@@ -201,7 +201,10 @@ TEST_F(DxfReaderTest, EzdxfLwpolylineWithThicknessIsFinishedAndExtrudedLikeAPoly
   EXPECT_EQ(model.GetObjectCount(), 1 + 4 + 1 + 1 + 2);
 }
 
-TEST_F(DxfReaderTest, EzdxfSplinesBecomePolylinesThroughTheirControlPointsAndALinearOneIsNotLost) {
+// A spline arrives as the curve it is: the planar one (four control points
+// of degree 3 on clamped knots, so a cubic Bezier) through points on that
+// curve from end to end, the linear one as its control polygon.
+TEST_F(DxfReaderTest, EzdxfSplinesFollowTheirCurvesAndALinearOneIsNotLost) {
   io.SetDXFOptions(kDxfLayerZones);
   ASSERT_EQ(Import(ForeignFormat::kDxf, DataFile("splines.dxf")), 1) << LastMessage();
   ASSERT_EQ(CountObjects("PLANAR"), 1);
@@ -210,7 +213,21 @@ TEST_F(DxfReaderTest, EzdxfSplinesBecomePolylinesThroughTheirControlPointsAndALi
   const auto n = Nodes(linear);
   ASSERT_EQ(n.size(), 3u);
   EXPECT_EQ(n[2], Vector3D(1000, 1000, 100));
-  EXPECT_EQ(Nodes(model.FindObject(-1, ZoneNamed("PLANAR"), -1, 0, 0)).size(), 4u);
+  const auto curve = Nodes(model.FindObject(-1, ZoneNamed("PLANAR"), -1, 0, 0));
+  ASSERT_GT(curve.size(), 4u);
+  EXPECT_EQ(curve.front(), Vector3D(0, 0, 0));
+  EXPECT_EQ(curve.back(), Vector3D(4000, 0, 0));
+  const Vector3D c[4] = {{0, 0, 0}, {1000, 2000, 0}, {3000, 2000, 0}, {4000, 0, 0}};
+  for (const Vector3D& p : curve) {
+    double nearest = 1e30;
+    for (int i = 0; i <= 4000; ++i) {
+      const double t = i / 4000.0, u = 1 - t;
+      const double x = c[1].x * 3 * t * u * u + c[2].x * 3 * t * t * u + c[3].x * t * t * t;
+      const double y = c[1].y * 3 * t * u * u + c[2].y * 3 * t * t * u;
+      nearest = std::min(nearest, std::hypot(p.x - x, p.y - y));
+    }
+    EXPECT_LT(nearest, 2.0) << p.x << ", " << p.y;
+  }
 }
 
 TEST_F(DxfReaderTest, EzdxfCirclesSolidsLayersAndPens) {
@@ -366,7 +383,7 @@ TEST_F(DxfReaderTest, RealReaderPinkEggHasAsMany3dFacesAsAssimpReads) {
   EXPECT_EQ(model.GetObjectCount(), faces);
 }
 
-TEST_F(DxfReaderTest, RealReaderSamplesOfOtherProgramsReadWholeAndABlockOnlyDrawingSaysSo) {
+TEST_F(DxfReaderTest, RealReaderSamplesOfOtherProgramsReadWholeAndABlockOnlyDrawingIsPlaced) {
   const std::string big = AssimpSample("DXF/issue_2229.dxf");
   if (big.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
   // The AutoCAD 2000 drawing: polyfaces, one of 680 vertices and 1,174
@@ -385,11 +402,16 @@ TEST_F(DxfReaderTest, RealReaderSamplesOfOtherProgramsReadWholeAndABlockOnlyDraw
   ASSERT_EQ(Import(ForeignFormat::kDxf, AssimpSample("DXF/lineTest.dxf")), 1) << LastMessage();
   EXPECT_EQ(model.GetObjectCount(), 3);  // a LINE and two 3DFACEs
 
+  // A model that is one INSERT of a block of 3DFACEs: the block placed
+  // whole, face for face as assimp reads it.
   model.NewModel();
   messages.shown.clear();
-  EXPECT_EQ(Import(ForeignFormat::kDxf, AssimpSample("DXF/wuson.dxf")), 0);
-  EXPECT_EQ(model.GetObjectCount(), 0);
-  EXPECT_NE(LastMessage().find("INSERT"), std::string::npos) << LastMessage();
+  const std::string wuson = AssimpSample("DXF/wuson.dxf");
+  ASSERT_EQ(Import(ForeignFormat::kDxf, wuson), 1) << LastMessage();
+  EXPECT_TRUE(messages.shown.empty()) << LastMessage();
+  const long faces = AssimpInfoCount(wuson, "Faces");
+  if (faces < 0) GTEST_SKIP() << "assimp is not installed";
+  EXPECT_EQ(model.GetObjectCount(), faces);
 }
 
 }  // namespace

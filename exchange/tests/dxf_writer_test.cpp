@@ -67,14 +67,51 @@ TEST_F(DxfWriterTest, FacesWithOption256PointsAndHiddenZones) {
                       " 11\n1.000000\n 21\n0.000000\n 31\n0.000000\n 12\n1.000000\n 22\n1.000000\n 32\n0.000000\n"
                       " 13\n1.000000\n 23\n1.000000\n 33\n0.000000\n"),
             std::string::npos);
-  // The pentagon: a polyface of faces (1, 2, 3, -4) and (-1, 4, 5).
-  EXPECT_NE(text.find(" 71\n    1\n 72\n    2\n 73\n    3\n 74\n   -4\n"), std::string::npos);
-  EXPECT_NE(text.find(" 71\n   -1\n 72\n    4\n 73\n    5\n"), std::string::npos);
+  // The pentagon: a polyface of its 5 nodes and 3 triangles from the
+  // tessellator, none with a fourth corner.
+  EXPECT_NE(text.find(" 70\n   64\n 71\n    5\n 72\n    3\n"), std::string::npos);
+  EXPECT_EQ(Occurrences(text, "  0\nVERTEX\n  8\nShown\n 10\n0.000000\n 20\n0.000000\n 30\n0.000000\n 70\n  128\n"), 3u);
+  EXPECT_EQ(text.find(" 74\n"), std::string::npos);
   // Two nodes make a line, not a face naming vertices that do not exist.
   EXPECT_NE(text.find("  0\nLINE\n  8\nShown\n 62\n2\n 10\n0.000000\n 20\n0.000000\n 30\n0.000000\n 11\n5.000000\n"),
             std::string::npos);
   EXPECT_NE(text.find("  0\nPOINT\n  8\nShown\n 62\n2\n 10\n7.000000\n 20\n8.000000\n 30\n9.000000\n"),
             std::string::npos);
+}
+
+// The faces option covers a concave floor exactly: the L of 10 x 4 and
+// 4 x 4 (56 m2), started at a corner from which a fan over the first node
+// covered 80 m2. ezdxf's reading of the faces adds up to the floor, and our
+// reader joins them back into the floor.
+TEST_F(DxfWriterTest, RealReaderEzdxfFindsTheFacesOfAConcaveFloorCoverItExactly) {
+  const std::string python = EzdxfPython();
+  if (python.empty()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const int floor = Surface({{10000, 4000, 0}, {4000, 4000, 0}, {4000, 8000, 0}, {0, 8000, 0}, {0, 0, 0}, {10000, 0, 0}});
+  model.objects[floor].type = kFloor;
+  ASSERT_NEAR(model.objects[floor].area, 56.0f, 1e-4f);  // m2
+  io.SetDXFOptions(kDxfDefaultOptions | kDxfWriteFaces);
+  const std::string path = olx::testing::TestFolder() + "/floor.dxf";
+  ASSERT_EQ(io.WriteDXFFile(model, path, nullptr, feedback), 1);
+  const char* script =
+      "import sys, math, ezdxf\n"
+      "from ezdxf import recover\n"
+      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "for e in doc.modelspace().query('POLYLINE'):\n"
+      "    pts = [v.dxf.location for v in e.vertices if not v.is_face_record]\n"
+      "    total = 0.0\n"
+      "    for v in e.vertices:\n"
+      "        if not v.is_face_record: continue\n"
+      "        a, b, c = [pts[abs(v.dxf.get(k)) - 1] for k in ('vtx0', 'vtx1', 'vtx2')]\n"
+      "        total += abs((b - a).cross(c - a).magnitude) / 2\n"
+      "    print('%s %.3f' % (e.get_mode(), total / 1e6))\n";
+  std::string out;
+  ASSERT_EQ(RunProgram(python, {"-c", script, path}, out), 0) << out;
+  EXPECT_EQ(out, "AcDbPolyFaceMesh 56.000\n");
+  model.NewModel();
+  ASSERT_EQ(Import(ForeignFormat::kDxf, path), 1) << LastMessage();
+  ASSERT_EQ(model.GetObjectCount(), 1);
+  EXPECT_EQ(model.GetObjectNodeCount(0), 6);
+  EXPECT_NEAR(model.objects[0].area, 56.0f, 1e-4f);
 }
 
 TEST_F(DxfWriterTest, TheSunpathLayerHasTheAxesTheHorizonAndTheDaysPath) {
@@ -178,6 +215,8 @@ TEST_F(DxfWriterTest, RealReaderEzdxfReadsBackEveryEntityAndVertexPerLayerAndSoD
       "        kind = 'POLYFACE' if e.is_poly_face_mesh else 'POLYLINE'\n"
       "        pts = [v.dxf.location for v in e.vertices if not v.is_face_record]\n"
       "        faces = [[v.dxf.get(k, 0) for k in ('vtx0','vtx1','vtx2','vtx3')] for v in e.vertices if v.is_face_record]\n"
+      "        if faces: faces = 'faces=%d corners=%d visible=%d' % (len(faces), sum(1 for f in faces for c in f if c),\n"
+      "                                                                sum(1 for f in faces for c in f if c > 0))\n"
       "    elif t == '3DFACE':\n"
       "        kind = t; pts = [e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3]; faces = []\n"
       "    elif t == 'LINE':\n"
@@ -197,7 +236,7 @@ TEST_F(DxfWriterTest, RealReaderEzdxfReadsBackEveryEntityAndVertexPerLayerAndSoD
       expected =
           "Ground_Floor 3DFACE 0,0,0 4000,0,0 4000,3000,0 0,3000,0 []\n"
           "Ground_Floor 3DFACE 0,0,0 4000,0,0 2000,1500,500 2000,1500,500 []\n"
-          "Roof POLYFACE 0,0,3000 4000,0,3000 5000,1500,3200 4000,3000,3000 0,3000,3000 [[1, 2, 3, -4], [-1, 4, 5, 0]]\n"
+          "Roof POLYFACE 0,0,3000 4000,0,3000 5000,1500,3200 4000,3000,3000 0,3000,3000 faces=3 corners=9 visible=5\n"
           "Roof POLYLINE 1,2,3 4,5,6 []\n";
     } else {
       expected =

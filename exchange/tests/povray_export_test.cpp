@@ -13,7 +13,9 @@
 #include <map>
 
 #include "common/file_helpers.h"
+#include "common/draw3d.h"
 #include "exchange/povray_export.h"
+#include "exchange/povray_view.h"
 #include "exchange/tests/support/exchange_fixture.h"
 #include "model/model_file.h"
 #include "testing/file_contents.h"
@@ -113,7 +115,18 @@ TEST_F(PovRayExportTest, CamerasStillAndOnAPathAndTheCurrentView) {
   EXPECT_NE(text.find("#declare View_2 = "), std::string::npos);
   EXPECT_NE(text.find("#declare View_3 = "), std::string::npos);
   EXPECT_NE(text.find("camera { View_3 }"), std::string::npos);
-  EXPECT_NE(text.find("\tangle 30.00\n"), std::string::npos) << "half the view's angle";
+  // POV-Ray's angle is the whole field across: the view's 60 degrees (not
+  // half of it, which showed a patch of wall), widened to keep the view's
+  // field up (none given: the picture's shape) in a 4:3 picture.
+  EXPECT_NE(text.find("\tright x*1.33333\n\tsky < 0.00000, 1.00000, 0.00000 > \n\tangle 60.00\n"),
+            std::string::npos)
+      << text;
+  inputs.viewUpAngle = 60.0f;  // taller than the picture: the field across grows to keep it
+  text = Write("cameras.pov");
+  const double across = 2.0 * std::atan(std::tan(M_PI / 6.0) * 4.0 / 3.0) * 180.0 / M_PI;
+  char angle[32];
+  std::snprintf(angle, sizeof(angle), "\tangle %0.2f\n", across);
+  EXPECT_NE(text.find(angle), std::string::npos) << angle << text;
   // A camera in group 3 and a four-node path in the same group.
   model.NewModel();
   Room();
@@ -127,6 +140,22 @@ TEST_F(PovRayExportTest, CamerasStillAndOnAPathAndTheCurrentView) {
   EXPECT_EQ(Occurrences(text, "\t#case ("), 4u);
   EXPECT_EQ(Occurrences(text, "#declare View_1 = camera"), 4u);
   EXPECT_NE(text.find("\ncamera { View_1 } \n"), std::string::npos);
+}
+
+// A view read from a damaged model file (numbers that are not) leaves the
+// camera as it was: POV-Ray never gets "nan".
+TEST_F(PovRayExportTest, ADamagedViewLeavesTheCameraAsItWas) {
+  Room();
+  std::vector<uint8_t> bytes(kViewChunkSize, 0xFF);
+  Draw3DClass view;
+  ASSERT_EQ(view.ReadViewChunk(bytes.data(), bytes.size(), 0, nullptr), 1);
+  view.width = 400;
+  view.height = 300;
+  SetPovRayViewFromDrawing(view, inputs);
+  EXPECT_EQ(inputs.viewEye, Vector3D(-8000, -12000, 6000));
+  EXPECT_FALSE(inputs.viewParallel);
+  settings.flags |= kPovCurrentView;
+  EXPECT_EQ(Write("damaged.pov").find("nan"), std::string::npos);
 }
 
 TEST_F(PovRayExportTest, TheOptionsRecordRoundTripsAndRefusesOutOfRangeValues) {
@@ -217,6 +246,71 @@ TEST_F(PovRayExportRealReader, EverySkyACameraPathOpeningsAndLightsRender) {
   EXPECT_FALSE(Render(scene, log).isNull()) << log;
 }
 
+// The current view is framed in POV-Ray's picture as the model view frames
+// it: three coloured balls land where the view draws their centres, in each
+// kind of view (POV-Ray finds them, not our arithmetic).
+TEST_F(PovRayExportRealReader, TheCurrentViewFramesThePictureAsTheModelViewDoes) {
+  struct Ball {
+    Vector3D at;
+    int32_t colour;
+  };
+  const Ball balls[] = {{{1000, 1000, 500}, 0x0000FF}, {{9000, 2000, 2500}, 0x00FF00}, {{4000, 7000, 1000}, 0xFF0000}};
+  std::string zone = "Balls";
+  model.AddZone(zone);
+  for (const Ball& b : balls) {
+    const int e = Element("Ball" + std::to_string(b.colour), kPointType, b.colour);
+    library.GetElement(e)->properties[8] = 250.0f;
+    Object(kPointType, kObjPoint, e, {b.at});
+  }
+  settings.flags = kPovMaterials | kPovCurrentView;
+  settings.imageWidth = 400;
+  settings.imageHeight = 250;
+  struct Kind {
+    int kind;
+    float azimuth, tilt;
+  };
+  for (const Kind k : {Kind{3, 2.5f, -0.45f}, Kind{4, 0.9f, 0.0f}, Kind{0, 0, 0}, Kind{1, 0, 0}}) {
+    SCOPED_TRACE(k.kind);
+    Draw3DClass view;
+    view.width = 800;
+    view.height = 500;
+    view.view.modelMin = {0, 0, 0};
+    view.view.modelMax = {10000, 8000, 3000};
+    view.view.azimuth = k.azimuth;
+    view.view.tilt = k.tilt;
+    view.ViewKey(k.kind, 0, {});
+    view.FitView(0.8f, 800, 500);
+    SetPovRayViewFromDrawing(view, inputs);
+    Write("framed" + std::to_string(k.kind) + ".pov");
+    std::string log;
+    const QImage image = Render(scene, log, 400, 250);
+    ASSERT_FALSE(image.isNull()) << log;
+    for (const Ball& b : balls) {
+      // The ball's pixels: its colour's channel well above the others.
+      const int channel = b.colour == 0x0000FF ? 0 : b.colour == 0x00FF00 ? 1 : 2;
+      double sx = 0, sy = 0;
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+          const QRgb c = image.pixel(x, y);
+          const int v[3] = {qRed(c), qGreen(c), qBlue(c)};
+          if (v[channel] > 30 && v[channel] > 3 * v[(channel + 1) % 3] && v[channel] > 3 * v[(channel + 2) % 3]) {
+            sx += x + 0.5;
+            sy += y + 0.5;
+            ++n;
+          }
+        }
+      ASSERT_GT(n, 0) << "ball " << channel << " is not in the picture";
+      float p[2];
+      view.ModelToScreen(p, b.at.x, b.at.y, b.at.z);
+      EXPECT_NEAR(sx / n, (p[0] + 0.5) / 2.0, 3.0) << "ball " << channel;
+      EXPECT_NEAR(sy / n, (p[1] + 0.5) / 2.0, 3.0) << "ball " << channel;
+    }
+    if (const char* keep = std::getenv("ORIELUX_KEEP_PICTURES"); keep && *keep)
+      image.save(QString::fromStdString(std::string(keep) + "/povray_view_" + std::to_string(k.kind) + ".png"));
+  }
+}
+
 TEST_F(PovRayExportRealReader, TheSampleHouseRendersAndIsNotEmpty) {
   // Looking at the house from the south-west, above.
   Vector3D lo, hi;
@@ -225,7 +319,7 @@ TEST_F(PovRayExportRealReader, TheSampleHouseRendersAndIsNotEmpty) {
   const float size = std::max(hi.x - lo.x, hi.y - lo.y);
   inputs.viewTarget = centre;
   inputs.viewEye = centre + Vector3D{-0.9f * size, -1.3f * size, 0.7f * size};
-  inputs.viewAngle = 90.0f;
+  inputs.viewAngle = 45.0f;  // the whole field (the writer once halved a 90 given here)
   inputs.sun.SetDayAndHour(355, 14.0f);
   settings.flags = kPovGround | kPovMaterials | kPovSky | kPovCurrentView;
   settings.skyType = 1;

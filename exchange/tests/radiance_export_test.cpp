@@ -7,8 +7,6 @@
 
 #include <QImage>
 #include <QProcess>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +20,7 @@
 #include "exchange/radiance_export.h"
 #include "exchange/radiance_names.h"
 #include "exchange/tests/support/exchange_fixture.h"
+#include "exchange/tests/support/radiance_programs.h"
 #include "model/model_file.h"
 #include "testing/decimal_comma_locale.h"
 #include "testing/file_contents.h"
@@ -217,9 +216,24 @@ TEST_F(RadianceExportTest, AWallWithTwoWindowsIsOnePolygonWithBothBridgedIn) {
   // wall's last; finally the wall's first node.
   const std::string body = text.substr(at, text.find("\n\n", at + 10) - at);
   EXPECT_EQ(Occurrences(body, " \t"), 17u) << body;
-  EXPECT_NE(body.find(" \t1.00000  0.00000  0.90000\n \t0.00000  0.00000  3.00000\n \t5.00000  0.00000  0.90000\n"),
+  // The windows run against the wall (drawn the same way round, they are
+  // written backwards), so the polygon's area is the wall's less theirs.
+  EXPECT_NE(body.find(" \t1.00000  0.00000  2.10000\n \t0.00000  0.00000  3.00000\n \t5.00000  0.00000  2.10000\n"),
             std::string::npos)
       << body;
+  std::vector<Vector3D> loop;
+  std::istringstream numbers(body.substr(body.find("\n51\n") + 4));
+  for (float x, y, z; numbers >> x >> y >> z;) loop.push_back({x, y, z});
+  ASSERT_EQ(loop.size(), 17u);
+  double area[3] = {0, 0, 0};
+  for (size_t k = 0; k < loop.size(); ++k) {
+    const Vector3D& a = loop[k];
+    const Vector3D& b = loop[(k + 1) % loop.size()];
+    area[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+    area[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+    area[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+  }
+  EXPECT_NEAR(std::sqrt(area[0] * area[0] + area[1] * area[1] + area[2] * area[2]) / 2.0, 24.0 - 2 * 2.4, 1e-3);
   EXPECT_EQ(Occurrences(text, "Glass polygon"), 2u);
   std::snprintf(id, sizeof(id), "office%05d", reversed);
   EXPECT_NE(text.find(std::string(id) + "\n0\n0\n12\n \t0.00000  5.00000  1.00000\n \t1.00000  5.00000  1.00000\n"),
@@ -262,7 +276,10 @@ TEST_F(RadianceExportTest, LightsTubesAndMarkers) {
   EXPECT_EQ(kinds, "cyspcyspcyspcysp");
   const std::vector<std::pair<int, int>> expected = {{3010, thinPoint}, {3010, thinLine}, {3020, darkPoint}};
   EXPECT_EQ(warnings, expected);
-  // Markers: a triangle around the node, aimed along +x.
+  // Markers: a right triangle at the node with legs of 150 and 100 mm, for
+  // a light aimed along +x: x to the left, y down, so that x cross y points
+  // back along the aim (replmarks reads the axes so; Radiance's own check of
+  // a downlight is in the real-reader tests).
   warnings.clear();
   model.NewModel();
   Zone("Room");
@@ -272,8 +289,8 @@ TEST_F(RadianceExportTest, LightsTubesAndMarkers) {
   std::snprintf(id, sizeof(id), "room%05d", marker);
   EXPECT_NE(Read(folder, "room.rad")
                 .find(std::string("#LightMarker: \nLamp polygon ") + id +
-                      "\n0\n0\n9\n \t1.00000  0.07500  0.07500\n \t1.00000  0.07500  -0.07500\n"
-                      " \t1.00000  -0.07500  -0.07500\n"),
+                      "\n0\n0\n9\n \t1.00000  0.00000  0.00000\n \t1.00000  0.15000  0.00000\n"
+                      " \t1.00000  0.00000  -0.10000\n"),
             std::string::npos)
       << Read(folder, "room.rad");
   EXPECT_NE(Read(folder, "mats.rad").find("void plastic Lamp\n"), std::string::npos);
@@ -494,22 +511,6 @@ TEST(RadianceSettingsChunk, RoundTripShortLongAndOutOfRangeChunks) {
 
 // ---- Radiance's own programs on what we write.
 
-std::string RadianceBin() {
-  if (const char* env = std::getenv("ORIELUX_RADIANCE_BIN"); env && *env) return env;
-  std::string out;
-  // The script's cache is under the user's own home; the test main has
-  // pointed HOME at this process's private folder.
-  QProcess where;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) env.insert("HOME", user->pw_dir);
-  where.setProcessEnvironment(env);
-  where.start(QString::fromStdString(olx::testing::SourceDir() + "/scripts/build-radiance"), {"--where"});
-  if (!where.waitForFinished(20000) || where.exitCode() != 0) return "";
-  out = where.readAllStandardOutput().toStdString();
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return FileExists(out + "/oconv") ? out : "";
-}
-
 class RadianceExportRealReader : public RadianceExportTest {
  protected:
   void SetUp() override {
@@ -518,21 +519,7 @@ class RadianceExportRealReader : public RadianceExportTest {
   }
   int Run(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
           std::string& out, const std::string& input = "") {
-    QProcess p;
-    p.setWorkingDirectory(QString::fromStdString(folder));
-    auto env = QProcessEnvironment::systemEnvironment();
-    const std::string lib = fs::path(bin).parent_path().string() + "/lib";
-    env.insert("RAYPATH", QString::fromStdString(".:" + lib));
-    env.insert("PATH", QString::fromStdString(bin) + ":" + env.value("PATH"));
-    p.setProcessEnvironment(env);
-    QStringList list;
-    for (const std::string& a : args) list << QString::fromStdString(a);
-    if (!input.empty()) p.setStandardInputFile(QString::fromStdString(input));
-    p.start(QString::fromStdString(bin + "/" + program), list);
-    if (!p.waitForFinished(120000)) return -1;
-    out = p.readAllStandardOutput().toStdString();
-    err = p.readAllStandardError().toStdString();
-    return p.exitCode();
+    return RunRadianceProgram(bin, folder, program, args, out, err, input);
   }
   std::string bin, err;
 };
@@ -603,6 +590,81 @@ TEST_F(RadianceExportRealReader, TheSampleHouseRendersWithRpictAndIsNotEmpty) {
   EXPECT_GE(colours.size(), 5u);
   if (const char* keep = std::getenv("ORIELUX_KEEP_PICTURES"); keep && *keep)
     image.save(QString::fromStdString(std::string(keep) + "/small_house_radiance.png"));
+}
+
+// A light exported as a marker is replaced in Lumora by replmarks with a
+// fitting that ies2rad makes from IES photometry; the marker's axes turn the
+// fitting as the light is aimed: aimed down it lights the floor under it and
+// not the ceiling above (before, the floor got 0 and the ceiling 1.8 W/m2),
+// aimed up the other way round.
+TEST_F(RadianceExportRealReader, AMarkedLightReplacedByReplmarksShinesWhereItIsAimed) {
+  if (!FileExists(bin + "/replmarks") || !FileExists(bin + "/ies2rad"))
+    GTEST_SKIP() << "replmarks or ies2rad is not built (scripts/build-radiance)";
+  const int white = Element("White", kFloor, 0xC8C8C8);
+  const int lamp = library.FindElement("Downlight_100W");  // the shipped downlight
+  ASSERT_GE(lamp, 0);
+  settings.lightMode = 3;
+  settings.flags &= ~kRadShortNames;
+  for (const float aim : {0.0f, 3000.0f}) {
+    SCOPED_TRACE(aim == 0 ? "aimed down" : "aimed up");
+    model.NewModel();
+    Zone("Room");
+    Object(kFloor, kObjSurface | kObjClosed, white, {{0, 0, 0}, {4000, 0, 0}, {4000, 4000, 0}, {0, 4000, 0}});
+    Object(kCeiling, kObjSurface | kObjClosed, white,
+           {{0, 0, 3000}, {0, 4000, 3000}, {4000, 4000, 3000}, {4000, 0, 3000}});
+    Object(kLight, kObjLine, lamp, {{2000, 2000, 1500}, {2000, 2000, aim}});
+    const std::string folder = Folder(aim == 0 ? "down" : "up");
+    ASSERT_EQ(Export(folder), 1) << LastMessage();
+    // A downlight's photometry (type C, metres, a 150 mm square opening).
+    olx::testing::WriteText(folder + "/downlight.ies",
+                            "IESNA:LM-63-1995\n[TEST] downlight\nTILT=NONE\n1 1360 1 10 1 1 2 0.15 0.15 0\n1 1 100\n"
+                            "0 10 20 30 40 50 60 70 80 90\n0\n300 294 282 261 231 192 150 102 51 6\n");
+    std::string out;
+    ASSERT_EQ(Run(folder, "ies2rad", {"-dm", "-o", "downlight", "downlight.ies"}, out), 0) << err;
+    ASSERT_EQ(Run(folder, "replmarks", {"-x", "downlight.rad", "Downlight_100W", "room.rad"}, out), 0) << err;
+    olx::testing::WriteText(folder + "/lit.rad", out);
+    ASSERT_NE(out.find("downlight.rad"), std::string::npos) << "the marker was replaced\n" << out;
+    ASSERT_EQ(Run(folder, "oconv", {"mats.rad", "lit.rad"}, out), 0) << err;
+    olx::testing::WriteText(folder + "/room.oct", out);
+    olx::testing::WriteText(folder + "/points", "2 2 0.001 0 0 1\n2 2 2.999 0 0 -1\n");
+    ASSERT_EQ(Run(folder, "rtrace", {"-h", "-I", "-ab", "0", "room.oct"}, out, folder + "/points"), 0) << err;
+    std::istringstream values(out);
+    double floor[3], ceiling[3];
+    ASSERT_TRUE(values >> floor[0] >> floor[1] >> floor[2] >> ceiling[0] >> ceiling[1] >> ceiling[2]) << out;
+    const double onFloor = 0.265 * floor[0] + 0.670 * floor[1] + 0.065 * floor[2];
+    const double onCeiling = 0.265 * ceiling[0] + 0.670 * ceiling[1] + 0.065 * ceiling[2];
+    if (aim == 0) {
+      EXPECT_GT(onFloor, 0.005) << out;
+      EXPECT_GT(onFloor, 10.0 * onCeiling) << out;
+    } else {
+      EXPECT_GT(onCeiling, 0.005) << out;
+      EXPECT_GT(onCeiling, 10.0 * onFloor) << out;
+    }
+  }
+}
+
+// A luminaire shines white light of its lamp's output, whatever colour the
+// fitting is drawn in (the shipped downlight is drawn yellow).
+TEST_F(RadianceExportTest, ALuminaireShinesWhiteLightOfItsOutput) {
+  const int lamp = library.FindElement("Downlight_100W");
+  ASSERT_GE(lamp, 0);
+  ASSERT_EQ(library.GetElement(lamp)->internalColour, 0x00FFFF);
+  settings.lightMode = 1;
+  settings.flags &= ~kRadShortNames;
+  Zone("Room");
+  Object(kLight, kObjLine, lamp, {{2000, 2000, 2900}, {2000, 2000, 0}});
+  const std::string folder = Folder("white");
+  ASSERT_EQ(Export(folder), 1);
+  const std::string text = Read(folder, "room.rad");
+  // L = 1360 lm / 179 / pi / (pi 0.075^2) = 43.76 (the area in single precision).
+  const size_t at = text.find("Downlight_100W_dist light Downlight_100W\n0\n0\n3 \t");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::istringstream rgb(text.substr(at + text.substr(at).find("3 \t") + 3));
+  double r = 0, g = 0, b = 0;
+  ASSERT_TRUE(rgb >> r >> g >> b);
+  EXPECT_NEAR(r, 1360.0 / 179.0 / M_PI / (M_PI * 0.075 * 0.075), 0.01);
+  EXPECT_EQ(r, g);
+  EXPECT_EQ(g, b);
 }
 
 TEST_F(RadianceExportRealReader, GenskyPutsTheSunWhereOurSiteDoes) {

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "common/widgets/numeric_edit_widgets.h"
+#include "exchange/dxf_units.h"
 #include "exchange/import_export.h"
 
 namespace olx::exchange {
@@ -42,6 +45,19 @@ QLabel* Caption(const char* name, const char* text) {
   return label;
 }
 
+// The units offered, in this order after "[Don't Care]" (the drawing's own
+// is added when it is another).
+constexpr int kOfferedUnits[] = {4, 5, 6, 1, 2, 10};
+
+// A scale as the edit shows it: three decimals where they hold it.
+void SetScaleText(QLineEdit* edit, double scale) {
+  const double thousandths = scale * 1000.0;
+  if (scale >= 1.0 && std::fabs(thousandths - std::round(thousandths)) < 1e-6)
+    SetControlNumber(edit, "%0.3f", float(scale));
+  else
+    SetControlNumber(edit, "%.7g", float(scale));
+}
+
 QPushButton* Button(const char* name, const char* text) {
   auto* b = new QPushButton(QString::fromLatin1(text));
   b->setObjectName(name);
@@ -51,7 +67,8 @@ QPushButton* Button(const char* name, const char* text) {
 
 }  // namespace
 
-DxfOptionsDialog::DxfOptionsDialog(ImportExportClass& io, QWidget* parent) : QDialog(parent), io_(io) {
+DxfOptionsDialog::DxfOptionsDialog(ImportExportClass& io, QWidget* parent, int drawingUnits)
+    : QDialog(parent), io_(io), drawingUnits_(FindDxfUnits(drawingUnits) ? drawingUnits : -1) {
   setObjectName("DlgExport_DXF");
   setWindowTitle("ORIELUX: Load DXF File...");
   auto* layout = new QVBoxLayout(this);
@@ -77,9 +94,23 @@ DxfOptionsDialog::DxfOptionsDialog(ImportExportClass& io, QWidget* parent) : QDi
   scale_->setObjectName("EditDXFScale");
   g->addWidget(Caption("Label9", "Circle & arc increment:"), 0, 0);
   g->addWidget(angle_, 0, 1);
-  g->addWidget(Caption("Label8", "Scale all objects by:"), 1, 0);
-  g->addWidget(scale_, 1, 1);
+  units_ = new QComboBox;
+  units_->setObjectName("ComboBoxDXFUnits");
+  units_->addItem("[Don't Care]", 0);
+  for (int code : kOfferedUnits) units_->addItem(FindDxfUnits(code)->name, code);
+  if (drawingUnits_ > 0 && units_->findData(drawingUnits_) < 0)
+    units_->addItem(FindDxfUnits(drawingUnits_)->name, drawingUnits_);
+  unitsNote_ = Caption("LabelDXFUnits", "");
+  unitsNote_->setWordWrap(true);
+  g->addWidget(Caption("LabelUnits", "Base Units in File:"), 1, 0);
+  g->addWidget(units_, 1, 1);
+  g->addWidget(Caption("Label8", "Scale all objects by:"), 2, 0);
+  g->addWidget(scale_, 2, 1);
+  g->addWidget(unitsNote_, 3, 0, 1, 2);
   layout->addWidget(geometry);
+  connect(units_, &QComboBox::currentIndexChanged, this, [this](int item) {
+    if (!busy_) ShowUnitsScale(item);
+  });
 
   auto* zoneBox = new QGroupBox(" Zone Allocation ");
   zoneBox->setObjectName("GroupBoxDxfZones");
@@ -123,8 +154,24 @@ QCheckBox* DxfOptionsDialog::Box(int bit) const {
   return nullptr;
 }
 
+void DxfOptionsDialog::ShowUnitsScale(int item) {
+  const DxfUnits* u = FindDxfUnits(units_->itemData(item).toInt());
+  if (u) SetScaleText(scale_, u->millimetres);
+}
+
 void DxfOptionsDialog::LoadControls() {
+  ++busy_;
   SetControlNumber(scale_, "%0.3f", io_.SetImportScale(-1.0f));
+  units_->setCurrentIndex(0);
+  unitsNote_->hide();
+  if (const DxfUnits* u = FindDxfUnits(drawingUnits_)) {
+    // The drawing says what its units are: proposed, and the scale they give.
+    units_->setCurrentIndex(units_->findData(drawingUnits_));
+    ShowUnitsScale(units_->currentIndex());
+    unitsNote_->setText(QString("The drawing's header gives its units as %1.").arg(QString::fromLatin1(u->name)));
+    unitsNote_->show();
+  }
+  --busy_;
   SetControlNumber(angle_, "%0.1f\xB0", io_.SetCurveAngle(-1.0f));
   zones_->setCurrentIndex(io_.HasDXFOption(kDxfLayerZones) ? 1 : io_.HasDXFOption(kDxfPenZones) ? 2 : 0);
   for (const BoxSpec& b : kBoxes) Box(b.bit)->setChecked(io_.HasDXFOption(b.bit) != 0);
@@ -156,8 +203,9 @@ int DxfOptionsDialog::SaveDefaults() {
   return 1;
 }
 
-int RunDxfOptionsDialog(ImportExportClass& io, QWidget* parent, const std::function<void(const std::string&)>& help) {
-  DxfOptionsDialog dialog(io, parent);
+int RunDxfOptionsDialog(ImportExportClass& io, QWidget* parent, const std::function<void(const std::string&)>& help,
+                        const std::string& drawing) {
+  DxfOptionsDialog dialog(io, parent, drawing.empty() ? -1 : ReadDxfInsUnits(drawing));
   dialog.help = help;
   return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
 #include "common/settings_keys.h"
+#include "exchange/dxf_units.h"
 #include "exchange/widgets/dxf_options_dialog.h"
 #include "exchange/widgets/povray_options_dialog.h"
 #include "exchange/widgets/vrml_options_dialog.h"
@@ -76,6 +77,14 @@ ExchangeHooks MakeExchangeHooks(const ExchangeHost& host) {
     if (code != kDxfFileCode) return 1;
     return RunDxfOptionsDialog(ImportExport, host.parent, host.help);
   };
+  hooks.importOptions = [host](int code, const std::string& path) {
+    if (code != kDxfFileCode) return 1;
+    if (host.model->IsRemote()) {
+      ApplyDxfDrawingUnits(ImportExport, path);
+      return 1;
+    }
+    return RunDxfOptionsDialog(ImportExport, host.parent, host.help, path);
+  };
   hooks.importer = std::make_shared<ExchangeImporter>(ImportExport, host.library);
   return hooks;
 }
@@ -132,6 +141,7 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   h.read = hooks_.foreignReader;
   h.write = hooks_.foreignWriter;
   h.options = hooks_.optionsDialog;
+  h.importOptions = hooks_.importOptions;
   handlers_ = program.ForeignFiles().Add(std::move(h));
   program.ForeignFiles().SetTextImporter(hooks_.importer.get());
   program.AddModelChunkOwner(&chunks_);

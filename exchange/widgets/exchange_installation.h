@@ -32,6 +32,10 @@ struct ExchangeHooks {
   std::function<bool(int code, bool import)> hasForeign;
   // The DXF options dialog for code 11 (0 cancelled, 1 OK); other codes 1.
   std::function<int(int code, int browserFlag)> optionsDialog;
+  // The same before the drawing at the path is imported: the units its
+  // header names proposed; while a command or script runs, no dialog and
+  // the proposal taken. Other codes 1.
+  std::function<int(int code, const std::string& path)> importOptions;
   // For the text model reader's context (TextTransferContext::importer).
   std::shared_ptr<ForeignImporter> importer;
 };

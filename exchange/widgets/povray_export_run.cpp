@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <cmath>
 #include <filesystem>
 
 #include "canvas/model_canvas.h"
@@ -13,6 +12,7 @@
 #include "commands/program_interface.h"
 #include "commands/widgets/window_interface.h"
 #include "common/sun_position.h"
+#include "exchange/povray_view.h"
 #include "model/model3d.h"
 
 namespace olx::exchange {
@@ -41,10 +41,8 @@ PovRayRunHooks ProgramPovRayHooks(olx::app::ProgramInterface& program, olx::app:
     PovRayExportInputs in;
     in.library = &program.Library();
     in.sun = SunPosition;
-    const auto& canvas = window.Canvas().canvas;
-    in.viewEye = canvas.GetEyePosition(0.0f, 0.0f, 0.0f);
-    in.viewTarget = canvas.view.target;
-    in.viewAngle = float(canvas.GetViewAngle() * 180.0 / M_PI);
+    in.siteKnown = true;
+    SetPovRayViewFromDrawing(window.Canvas().canvas, in);
     return in;
   };
   h.start = [](const std::string& program, const std::vector<std::string>& args, const std::string& folder) {

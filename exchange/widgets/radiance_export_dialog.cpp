@@ -30,6 +30,7 @@ const RadianceBoxSpec kRadianceBoxes[] = {
 };
 struct ListSpec {
   const char* name;
+  const char* label;
   QStringList items;
 };
 
@@ -47,17 +48,17 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
     connect(box, &QCheckBox::clicked, this, &RadianceExportDialog::UpdateEnabling);
   }
   const ListSpec lists[] = {
-      {"ComboBoxRadSky",
+      {"ComboBoxRadSky", "Sky:",
        {"[No Sky]", "Sunny with sun", "Sunny without sun", "Intermediate with sun", "Intermediate no sun",
         "Overcast sky", "Uniform sky"}},
-      {"ComboBoxRadLights", {"Turn Lights Off", "Generate Automatically", "Generate as Spheres", "Generate as Markers"}},
-      {"ComboBoxRadView", {"Interior", "Exterior"}},
-      {"ComboBoxRadImage", {"Luminance (cd)", "Illuminance (Lux)", "Daylight Factor (%)"}},
-      {"ComboBoxRadVariability", {"LOW", "MEDIUM", "HIGH"}},
-      {"ComboBoxRadDetail", {"LOW", "MEDIUM", "HIGH"}},
-      {"ComboBoxRadQuality", {"LOW", "MEDIUM", "HIGH"}},
-      {"ComboBoxRadIndirect", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
-      {"ComboBoxRadAction", {"Save Only", "Run Lumora", "Interactive Render", "Final Render", "GridPt Illuminance"}},
+      {"ComboBoxRadLights", "Lights:", {"Turn Lights Off", "Generate Automatically", "Generate as Spheres", "Generate as Markers"}},
+      {"ComboBoxRadView", "View:", {"Interior", "Exterior"}},
+      {"ComboBoxRadImage", "Image:", {"Luminance (cd)", "Illuminance (Lux)", "Daylight Factor (%)"}},
+      {"ComboBoxRadVariability", "Variability:", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadDetail", "Detail:", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadQuality", "Quality:", {"LOW", "MEDIUM", "HIGH"}},
+      {"ComboBoxRadIndirect", "Indirect:", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+      {"ComboBoxRadAction", "Action:", {"Save Only", "Run Lumora", "Interactive Render", "Final Render", "GridPt Illuminance"}},
   };
   auto* form = new QFormLayout;
   for (const ListSpec& l : lists) {
@@ -74,9 +75,9 @@ RadianceExportDialog::RadianceExportDialog(RadianceExportSettings& settings, boo
         if (setDate_) setDate_();
       });
       row->addWidget(skyDateButton_);
-      form->addRow(QString(l.name).mid(13) + ":", row);
+      form->addRow(l.label, row);
     } else {
-      form->addRow(QString(l.name).mid(13) + ":", c);
+      form->addRow(l.label, c);
     }
     connect(c, &QComboBox::currentIndexChanged, this, &RadianceExportDialog::UpdateEnabling);
   }

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <cstdio>
+#include <cstring>
 
 #include "common/app_title.h"
 #include "common/evaluator.h"
@@ -352,8 +353,11 @@ void TFormMaterials::MenuProfileImportClick() {
     Filling = 0;
     SetPropertyLabels();
   } else {
-    DayProfile profile{};
+    // The profile as it is: a file without one leaves it so.
+    const DayProfile before = ProfileFromValues(EditElement.profile, kElementProfileCount, EditElement.name);
+    DayProfile profile = before;
     if (!ctx_.schedules->LoadProfileFile(profile, path)) return;
+    if (std::memcmp(&profile, &before, sizeof profile) == 0) return;  // nothing taken
     ValuesFromProfile(profile, EditElement.profile, kElementProfileCount);
     ctx_.graph->SetSeries(ProfileKind(), EditElement.profile);
   }

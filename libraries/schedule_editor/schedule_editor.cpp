@@ -25,6 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/orielux_settings_keys.h"
@@ -812,9 +813,12 @@ void TFormSchedule::MenuProfilePasteClick(int tag) {
 void TFormSchedule::MenuProfileImportClick() {
   const std::string path = AskPath(kFileDialogOpen, "Load 24Hr Profile Data", std::string(kProfileFileFilter) + kAllFiles);
   if (path.empty()) return;
-  DayProfile profile{};
-  if (!library_.LoadProfileFile(profile, path)) return;
   CommitOpenEditors();
+  // The day type as it is: a file without a profile leaves it so.
+  const DayProfile before = WorkingSchedule.dayTypes[std::clamp(currentDayType, 0, kDayTypeCount - 1)];
+  DayProfile profile = before;
+  if (!library_.LoadProfileFile(profile, path)) return;
+  if (std::memcmp(&profile, &before, sizeof profile) == 0) return;  // nothing taken
   SetDayTypeName(WorkingSchedule, currentDayType, std::string(profile.name, strnlen(profile.name, sizeof profile.name)));
   SetDayTypeRawValues(WorkingSchedule, currentDayType, profile.values);
   WorkingSchedule.flags |= kScheduleChanged;

@@ -385,9 +385,6 @@ TEST(ProfileFileTest, BadEntriesRefuseTheWholeFile) {
       {"23 values", "profile:\tShort\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23\n",
        ScheduleTextResult::Invalid},
       {"second entry cut short", good + "profile:\tCut\n1 2 3\n", ScheduleTextResult::Invalid},
-      {"above 16 bits", "profile:\tBig\n65536 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
-       ScheduleTextResult::Invalid},
-      {"negative", "profile:\tNeg\n-1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", ScheduleTextResult::Invalid},
       {"not a number", "profile:\tWord\n0 0 zero 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
        ScheduleTextResult::Invalid},
       {"decimal", "profile:\tDot\n0.5 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n", ScheduleTextResult::Invalid},
@@ -396,6 +393,26 @@ TEST(ProfileFileTest, BadEntriesRefuseTheWholeFile) {
     DayProfile profile = kA.dayTypes[2];
     EXPECT_EQ(ParseProfileFile(c.text, profile), c.result) << c.name;
     EXPECT_TRUE(SameBytes(profile, kA.dayTypes[2])) << c.name;
+  }
+}
+
+// Numbers beyond an hourly value's 16 bits keep their low 16 bits, as a
+// cast to an unsigned 16-bit number does (worked by hand: 65536 = 0x10000
+// gives 0, 70000 = 0x11170 gives 0x1170 = 4464, -1 gives 0xFFFF = 65535).
+TEST(ProfileFileTest, ValuesBeyondSixteenBitsAreCutToThem) {
+  const struct {
+    const char* word;
+    std::uint16_t value;
+  } cases[] = {{"65535", 65535}, {"65536", 0}, {"70000", 4464}, {"-1", 65535}, {"-10000", 55536},
+               {"+12", 12},      {"4294967297", 1}};
+  for (const auto& c : cases) {
+    std::string text = std::string("profile:\tCut\n") + c.word;
+    for (int h = 1; h < 24; ++h) text += " 7";
+    DayProfile profile = kA.dayTypes[2];
+    ASSERT_EQ(ParseProfileFile(text, profile), ScheduleTextResult::Ok) << c.word;
+    EXPECT_EQ(profile.values[0], c.value) << c.word;
+    EXPECT_EQ(profile.values[23], 7) << c.word;
+    EXPECT_STREQ(profile.name, "Cut");
   }
 }
 
@@ -411,7 +428,9 @@ TEST(ProfileFileTest, LoadingReportsFilesWithoutProfiles) {
     ScheduleTestHost host;
     ScheduleClass library(&host);
     DayProfile profile = kA.dayTypes[1];
-    EXPECT_EQ(library.LoadProfileFile(profile, p), 0) << p;
+    // A file that was read says 1, profile or not; one too big to be a
+    // profile file is not opened.
+    EXPECT_EQ(library.LoadProfileFile(profile, p), p == big ? 0 : 1) << p;
     EXPECT_TRUE(SameBytes(profile, kA.dayTypes[1]));
     ASSERT_EQ(host.messages.size(), 1u);
     // A file larger than any profile file is named so, before it is read.
@@ -554,10 +573,8 @@ TEST(ScheduleTextFileTest, BadDayTypesAndMissingSchedulesAreRefused) {
     std::string text;
     ScheduleTextResult result;
   } cases[] = {
-      {"day type 12", withDay("12"), ScheduleTextResult::Invalid},
-      {"day type 256", withDay("256"), ScheduleTextResult::Invalid},
-      {"day type -1", withDay("-1"), ScheduleTextResult::Invalid},
       {"364 days", oneShort, ScheduleTextResult::Invalid},
+      {"not a number", withDay("x"), ScheduleTextResult::Invalid},
       {"profiles only", profileOnly, ScheduleTextResult::NoData},
       {"a bad profile", profileOnly.substr(0, 20) + "\n" + withDay("0"), ScheduleTextResult::Invalid},
   };
@@ -568,6 +585,26 @@ TEST(ScheduleTextFileTest, BadDayTypesAndMissingSchedulesAreRefused) {
   }
   ScheduleRecord accepted = kC;
   EXPECT_EQ(ParseScheduleTextFile(withDay("11"), accepted), ScheduleTextResult::Ok);
+  // A day type is kept as its low byte (256 = 0x100 gives 0, 258 gives 2,
+  // 383 = 0x17F gives 0x7F = 127, -1 stays -1); one outside 0 to 11 gives
+  // the caller's default for that day.
+  const struct {
+    const char* word;
+    int type;
+  } cut[] = {{"12", 12}, {"256", 0}, {"258", 2}, {"383", 127}, {"-1", -1}};
+  for (const auto& c : cut) {
+    ScheduleRecord record = kC;
+    ASSERT_EQ(ParseScheduleTextFile(withDay(c.word), record), ScheduleTextResult::Ok) << c.word;
+    EXPECT_EQ(record.dayMap[0], c.type) << c.word;
+    EXPECT_EQ(record.dayMap[1], 0) << c.word;
+    if (c.type < 0 || c.type > 11) {
+      ScheduleTestHost host;
+      ScheduleClass library(&host);
+      library.NewLibrary();
+      const int s = library.AddSchedule(record);
+      EXPECT_FLOAT_EQ(library.GetValue(s, 0, 8, 0.25f), 0.25f) << c.word;
+    }
+  }
 
   std::string path = PathIn("profiles.sch");
   WriteFile(path, profileOnly);

@@ -289,7 +289,13 @@ TEST(AnalysisChunkTest, RoundTripAndShortPayload) {
   EXPECT_EQ(bytes[16], 0xF9);  // -7
   EXPECT_EQ(bytes[68], 7);
   EXPECT_EQ(bytes[120], 1);
-  for (int i = 124; i < 140; ++i) EXPECT_EQ(bytes[i], 0);
+  // The period's days counted from 1 (0 and 364 held: 1 and 365 stored),
+  // and the first reserved word saying so; the rest zeros.
+  EXPECT_EQ(bytes[60], 1);
+  EXPECT_EQ(bytes[64], 365 & 0xFF);
+  EXPECT_EQ(bytes[65], 365 >> 8);
+  EXPECT_EQ(bytes[124], 1);
+  for (int i = 125; i < 140; ++i) EXPECT_EQ(bytes[i], 0);
 
   AnalysisClass b;
   EXPECT_EQ(b.ReadAnalysisChunk(bytes.data(), bytes.size() - 1), 0);  // too short: nothing read
@@ -299,6 +305,8 @@ TEST(AnalysisChunkTest, RoundTripAndShortPayload) {
   EXPECT_EQ(b.settings.flags, 0x1F);
   EXPECT_FLOAT_EQ(b.settings.sampleGrid, 125.5f);
   EXPECT_EQ(b.settings.insolationPeriod, -7);
+  EXPECT_EQ(b.settings.startDay, 0);
+  EXPECT_EQ(b.settings.stopDay, 364);
   EXPECT_FLOAT_EQ(b.gridScales[3].step, 0.25f);
   EXPECT_EQ(b.gridScaleLock, 1);
   EXPECT_EQ(b.WriteAnalysisChunk(), bytes);

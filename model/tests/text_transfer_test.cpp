@@ -355,6 +355,7 @@ TEST_F(TextTransfer, ForeignFormatsGoToTheirImporter) {
       {"Solid box\n", ForeignImporter::kStl},
       {"void plastic red\n0\n0\n5 1 0 0 0 0\n", ForeignImporter::kRadiance},
       {"# made by hand\npolygon p\n", ForeignImporter::kRadiance},
+      {"!gensky 3 21 12\nskyfunc glow sky_glow 0 0 4 1 1 1 0\n", ForeignImporter::kRadiance},
       {"segment 0 0 0 1 1 1\n", ForeignImporter::kSegment},
   };
   for (const auto& [text, kind] : cases) {

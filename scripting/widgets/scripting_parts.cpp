@@ -124,15 +124,21 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
     const QMainWindow* f = w->Frame();
     return !f->isVisible() ? 0 : f->isActiveWindow() ? 2 : 1;
   };
+  if (auto* view = dynamic_cast<OpenGLView*>(openGL)) {
+    q.openGLActive = [view] {
+      const OpenGLWindow* win = view->Window();
+      return win && win->isVisible() && win->isActiveWindow();
+    };
+  }
   q.viewSize = [w](int size[2]) {
     const Canvas3DClass& view = w->Canvas().canvas;
     size[0] = view.width, size[1] = view.height;
     return true;
   };
-  q.viewExtents = [w](float min[3], float max[3]) {
+  q.gridExtents = [w](float min[3], float max[3]) {
     const ViewRecord& v = w->Canvas().canvas.view;
-    min[0] = v.viewMin.x, min[1] = v.viewMin.y, min[2] = v.viewMin.z;
-    max[0] = v.viewMax.x, max[1] = v.viewMax.y, max[2] = v.viewMax.z;
+    min[0] = v.modelMin.x, min[1] = v.modelMin.y, min[2] = v.modelMin.z;
+    max[0] = v.modelMax.x, max[1] = v.modelMax.y, max[2] = v.modelMax.z;
     return true;
   };
   q.viewPen = [w](std::int32_t& colour, int& width) {

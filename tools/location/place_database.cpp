@@ -147,7 +147,7 @@ bool PlaceDatabase::LoadBytes(std::string_view bytes, std::string* error) {
 bool PlaceDatabase::Load(const std::string& path, std::string* error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    *error = "Could not open '" + path + "'.";
+    *error = "Could not open '" + path + "'...";
     return false;
   }
   long long size = -1, stamp = 0;

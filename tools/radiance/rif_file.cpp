@@ -1,7 +1,10 @@
 #include "tools/radiance/rif_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +30,23 @@ bool WordNumber(const std::string& word, double& value) {
   const double v = std::strtod(word.c_str(), &end);
   if (end == word.c_str() || !std::isfinite(v)) return false;
   value = v;
+  return true;
+}
+
+// Whether a number read from the file fits the float it is kept in: 1e39
+// (or 1e400, or "inf") would become an endless value that is then written
+// back, so such a value is refused.
+bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= double(FLT_MAX); }
+
+// The leading number of a word, as LeadingNumber reads it (none reads 0):
+// false when it is one a float cannot hold.
+bool LeadingFloat(std::string_view word, float& value) {
+  while (!word.empty() && IsBlank(static_cast<unsigned char>(word.front()))) word.remove_prefix(1);
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (end != word.data() && (ec == std::errc::result_out_of_range || !FitsFloat(v))) return false;
+  value = float(LeadingNumber(word));
   return true;
 }
 
@@ -58,7 +78,7 @@ std::string Field(const std::string& text) {
   return field.empty() ? "-" : field;
 }
 
-void ReadSettingsFields(ToolState& state, const std::vector<std::string>& fields) {
+void ReadSettingsFields(ToolState& state, const std::vector<std::string>& fields, std::vector<std::string>& refused) {
   // Read in order while each field parses, as the line was always read.
   long type = state.postType, format = state.finalFormat;
   double sky = state.skyIlluminance, lum = 0, ill = 0, df = 0;
@@ -96,6 +116,10 @@ void ReadSettingsFields(ToolState& state, const std::vector<std::string>& fields
   } while (false);
 
   if (haveType && type >= kNormalImage && type <= kDaylightFactor) state.postType = int(type);
+  if (haveSky && !FitsFloat(sky)) {
+    haveSky = false;
+    refused.push_back("sky illuminance " + fields[3]);
+  }
   if (haveSky) state.skyIlluminance = sky < 0 ? 7500.0f : float(sky);
   if (haveFormat && format >= kRadiancePicture && format <= kGifFile) state.finalFormat = int(format);
   if (haveRun && !run.empty() && run[0] != '#' && run != "-")
@@ -103,17 +127,23 @@ void ReadSettingsFields(ToolState& state, const std::vector<std::string>& fields
   state.divisionsText = FormatInCLocale("%0.0f", double(divisions));
   if (haveScale) state.scaleText = scale == "-" ? "" : scale;
   const double read[] = {lum, ill, df};
-  for (int i = 0; i < scalesRead; ++i) state.falsecolourScales[std::size_t(i)] = float(read[i]);
+  for (int i = 0; i < scalesRead; ++i) {
+    if (FitsFloat(read[i])) state.falsecolourScales[std::size_t(i)] = float(read[i]);
+    else refused.push_back("false-colour scale " + fields[5 + std::size_t(i)]);
+  }
 }
 
-void ReadPanoramaFields(ToolState& state, const std::vector<std::string>& fields) {
+void ReadPanoramaFields(ToolState& state, const std::vector<std::string>& fields, std::vector<std::string>& refused) {
   long type = 0;
   if (fields.empty() || !WordInteger(fields[0], type)) return;
   state.panorama.type = type >= 1 ? 1 : 0;
   std::string* edits[] = {&state.panorama.x, &state.panorama.y, &state.panorama.z, &state.panorama.radius,
                           &state.panorama.tilt};
-  for (std::size_t i = 0; i < 5 && i + 1 < fields.size(); ++i)
-    *edits[i] = FormatInCLocale("%0.3f", LeadingNumber(fields[i + 1]));
+  for (std::size_t i = 0; i < 5 && i + 1 < fields.size(); ++i) {
+    float v = 0.0f;
+    if (LeadingFloat(fields[i + 1], v)) *edits[i] = FormatInCLocale("%0.3f", double(v));
+    else refused.push_back("panorama value " + fields[i + 1]);
+  }
 }
 
 constexpr const char* kKeywords[] = {"materials", "scene", "zone", "resolution", "variability", "quality",
@@ -154,6 +184,7 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
   state.renderOptions.clear();
   const int imageTypeBefore = state.imageType;
   int understood = 0, skippedViews = 0, longViews = 0, junk = 0;
+  std::vector<std::string> refused;  // values out of range, as read
   std::string firstJunk;
 
   std::size_t pos = 0;
@@ -169,10 +200,10 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
       const std::vector<std::string> words = SplitWords(trimmed);
       const std::vector<std::string> fields(words.begin() + 1, words.end());
       if (StartsWithIgnoringCase(words[0], "#EmbeddedLumoraData")) {
-        ReadSettingsFields(state, fields);
+        ReadSettingsFields(state, fields, refused);
         ++understood;
       } else if (StartsWithIgnoringCase(words[0], "#EmbeddedPanorama:")) {
-        ReadPanoramaFields(state, fields);
+        ReadPanoramaFields(state, fields, refused);
         ++understood;
       }
       continue;
@@ -209,7 +240,13 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
     } else if (k == "zone") {
       if (!words.empty()) {
         state.viewType = (words[0][0] == 'i' || words[0][0] == 'I') ? 0 : 1;
-        for (std::size_t i = 0; i < 6; ++i) state.zoneExtents[i] = float(LeadingNumber(word(i + 1)));
+        // The six extents are taken together or not at all.
+        std::array<float, 6> extents{};
+        std::string bad;
+        for (std::size_t i = 0; i < 6; ++i)
+          if (!LeadingFloat(word(i + 1), extents[i]) && bad.empty()) bad = word(i + 1);
+        if (bad.empty()) state.zoneExtents = extents;
+        else refused.push_back("ZONE extent " + bad);
       }
     } else if (k == "resolution") {
       if (!words.empty()) {
@@ -261,6 +298,12 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
   if (longViews)
     result.warnings.push_back(std::to_string(longViews) + " view definition(s) longer than " +
                               std::to_string(kMaxViewLength) + " characters were left out.");
+  if (!refused.empty()) {
+    std::string list;
+    for (const std::string& r : refused) list += (list.empty() ? "" : ", ") + r;
+    result.warnings.push_back("Numbers too large to hold were left out (the settings they belong to keep their "
+                              "values): " + list + ".");
+  }
   if (junk)
     result.warnings.push_back(std::to_string(junk) + " line(s) that are not settings were left out, the first: \"" +
                               firstJunk + "\".");

@@ -146,5 +146,19 @@ TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
   std::memcpy(&newLength, &now[at + 8], 4);
   EXPECT_EQ(oldLength, newLength + 6);
   std::memcpy(&now[at + 8], &oldLength, 4);
+  // The analysis period is written counted from 1, with its mark (the old
+  // writer counted from 0 and left the mark 0).
+  const size_t anl = FindChunk(now, "ANLv52b") + 12;
+  ASSERT_EQ(FindChunk(old, "ANLv52b") + 12, anl);
+  for (size_t word : {size_t(60), size_t(64)}) {
+    int32_t before, after;
+    std::memcpy(&before, &old[anl + word], 4);
+    std::memcpy(&after, &now[anl + word], 4);
+    EXPECT_EQ(after, before + 1) << word;
+    std::memcpy(&now[anl + word], &before, 4);
+  }
+  EXPECT_EQ(now[anl + 124], 1);
+  EXPECT_EQ(old[anl + 124], 0);
+  now[anl + 124] = 0;
   EXPECT_EQ(now, old);
 }

@@ -302,7 +302,7 @@ TEST_F(IncidentSolarTest, HorizontalRoofGetsTheWholeSkyAndNoGround) {
       EXPECT_EQ(hourly[h], 0.0f) << h;
       continue;
     }
-    sun.SetHour(float(h));
+    sun.SetHour(float(h) + 0.5f);  // the middle of the climate's hour
     const float expected = 100.0f + 400.0f * std::max(0.0f, std::sin(sun.altitude));
     EXPECT_NEAR(hourly[h], expected, 1.0f) << h;
     sum += hourly[h];
@@ -317,7 +317,9 @@ TEST_F(IncidentSolarTest, SunBehindAWallAddsNoNegativeBeam) {
   float hourly[24];
   ShadingTableSet tables;
   shading->CalcDailyIncidentSolar(wall, 21, 11, site, *climate, tables, hourly);
-  const float diffuseOnly = 100.0f * 0.5f + 500.0f * 0.2f * 0.5f;
+  // Half the sky and the ground's 0.2 of the global horizontal radiation
+  // over half the view: at least its diffuse part, the sun on the horizon.
+  const float diffuseOnly = 100.0f * 0.5f + 100.0f * 0.2f * 0.5f;
   for (int h = 0; h < 24; ++h)
     if (hourly[h] != 0.0f) {
       EXPECT_GE(hourly[h], diffuseOnly - 0.01f) << h;

@@ -4,6 +4,8 @@
 
 #include "analysis/solar/shadow_options.h"
 
+#include <limits>
+
 namespace {
 
 TEST(ShadowOptions, ASunPathMakesRoomAndTheLastOneOffGivesItBack) {
@@ -71,6 +73,49 @@ TEST(ShadowOptions, SolarRaysKeepASpacingAboveZeroAndBouncesInRange) {
 TEST(ShadowOptions, TheStoredFlagsLeaveOutTheSunViewAndTheLoopDrawnNow) {
   const int all = kShadeOutlines | kShadeDaySunPath | kShadeAnnualLoopShown | kShadeSunView | kShadeSelectedOnly;
   EXPECT_EQ(StoredShadowFlags(all), kShadeOutlines | kShadeDaySunPath | kShadeSelectedOnly);
+}
+
+// What a model file's general settings hold: nothing when all six values
+// are 0 (older writers); otherwise the flags (the transient bits as they
+// were), a step of one minute at least, hours that are numbers in 0..48,
+// and the rays as ReadSolarRays takes them.
+TEST(ShadowOptions, StoredSettingsAreTakenOnlyFromFilesThatHoldThem) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    StoredShadowSettings in;
+    bool taken;
+    int flags;
+    float step, start, stop, spacing;
+    int bounces;
+  } cases[] = {
+      {"all 0: none", {}, false, kShadeSunView, 0.25f, 9.0f, 17.0f, 100.0f, 1},
+      {"a whole set", {kShadeOutlines | kShadeFootprints, 0.5f, 10.0f, 15.5f, 250.0f, 3}, true,
+       kShadeOutlines | kShadeFootprints | kShadeSunView, 0.5f, 10.0f, 15.5f, 250.0f, 3},
+      {"transient bits in the file are not taken", {kShadeAnnualLoopShown | kShadeOutlines, 1.0f, 8.0f, 9.0f, 10.0f, 0},
+       true, kShadeOutlines | kShadeSunView, 1.0f, 8.0f, 9.0f, 10.0f, 0},
+      {"a step under a minute, hours out of range", {0, 0.001f, -3.0f, nan, 0.0f, 5000}, true, kShadeSunView,
+       1.0f / 60.0f, 9.0f, 17.0f, 1.0f, 1025},
+  };
+  for (const auto& c : cases) {
+    ShadowSettings s;
+    s.displayFlags = kShadeSunView;  // on now: a file does not switch it
+    EXPECT_EQ(TakeStoredShadowSettings(c.in, s), c.taken) << c.what;
+    EXPECT_EQ(s.displayFlags, c.flags) << c.what;
+    EXPECT_FLOAT_EQ(s.profileStep, c.step) << c.what;
+    EXPECT_FLOAT_EQ(s.profileStart, c.start) << c.what;
+    EXPECT_FLOAT_EQ(s.profileStop, c.stop) << c.what;
+    EXPECT_FLOAT_EQ(s.reflectorSpacing, c.spacing) << c.what;
+    EXPECT_EQ(s.rayReflections, c.bounces) << c.what;
+  }
+  // Given and taken back: the same (the transient bits left out).
+  ShadowSettings a;
+  a.displayFlags = kShadeOutlines | kShadeSunView;
+  a.profileStep = 0.75f;
+  ShadowSettings b;
+  ASSERT_TRUE(TakeStoredShadowSettings(GiveStoredShadowSettings(a), b));
+  EXPECT_EQ(b.displayFlags, kShadeOutlines);
+  EXPECT_FLOAT_EQ(b.profileStep, 0.75f);
 }
 
 }  // namespace

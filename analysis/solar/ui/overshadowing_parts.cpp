@@ -10,6 +10,7 @@
 #include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shadow_projection.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/ui/overshadowing_window.h"
@@ -40,7 +41,6 @@ OvershadowingWindow* OvershadowingParts::Window() const { return window_.data();
 int OvershadowingParts::ShowWindow() {
   if (!window_) {
     ProgramInterface& p = program_;
-    const UserSettings& u = p.Settings();
     OvershadowingHost h;
     h.model = &p.Model();
     h.analysis = &p.Analysis();
@@ -48,11 +48,17 @@ int OvershadowingParts::ShowWindow() {
     h.diagram = &TheSunPathDiagram();
     h.legend = &TheSunPathLegend();
     h.tables = &TheShadingTables();
-    h.colours.grid = TColor(u.gridColour);
-    h.colours.deflt = TColor(u.defaultColour);
-    h.colours.selected = TColor(u.selectedColour);
-    h.colours.cursor = TColor(u.cursorColour);
-    h.colours.canvas = TColor(u.canvasColour);
+    h.currentColours = [&p] {
+      const UserSettings& now = p.Settings();
+      SunPathColours c;
+      c.grid = TColor(now.gridColour);
+      c.deflt = TColor(now.defaultColour);
+      c.selected = TColor(now.selectedColour);
+      c.cursor = TColor(now.cursorColour);
+      c.canvas = TColor(now.canvasColour);
+      return c;
+    };
+    h.colours = h.currentColours();
     h.skyModel = p.Analysis().settings.skyModel;
     h.modelPath = [&p] { return p.CurrentFile(); };
     // The program's date and time follow (as from a peer: this window
@@ -60,6 +66,13 @@ int OvershadowingParts::ShowWindow() {
     h.sunChanged = [&p] {
       p.Model().UpdateInterface(-kEvDay);
       p.Model().UpdateInterface(-kEvTime);
+      // The model view follows the sun too: seen from the sun, or its
+      // shadows redrawn (the notices leave the view alone while this
+      // window, not the main one, is active).
+      if (TheShadowSettings().displayFlags & kShadeSunView)
+        p.Dispatcher().DoCommand(cmd::kSolarView, 0);
+      else if (p.Model().displayMode == 1)
+        p.RedrawViews();
     };
     h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
     h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
@@ -84,7 +97,12 @@ int OvershadowingParts::ShowWindow() {
     };
     h.showHelp = HelpTopicShower(p);
     h.closing = [this] { SaveWindowPlacement(orielux_settings::kSunPathWindow.name, window_); };
-    if (u.randomPoints) TheSunPathDiagram().flags |= kSunPathExactPoints;
+    // The model view's annual sun-path figure follows the diagram's flag.
+    h.annualChanged = [&p] {
+      if (p.Model().displayMode == 1 && (TheShadowSettings().displayFlags2 & kShade2AnnualSunPath))  // shadows shown
+        p.RedrawViews();
+    };
+    h.exactPoints = [&p] { return p.Settings().randomPoints != 0; };
     window_ = new OvershadowingWindow(std::move(h), mainWindow_);
     // A place kept from an earlier run counts as placed (a short text is
     // none: the window is then centred over the main window when shown).

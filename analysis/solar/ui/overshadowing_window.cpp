@@ -25,6 +25,7 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/surface_shading_file.h"
 #include "analysis/solar/ui/shading_dialogs.h"
+#include "common/app_title.h"
 #include "common/drawing_output.h"
 #include "common/sun_position.h"
 #include "common/widgets/drawing_panel.h"
@@ -110,7 +111,7 @@ void OvershadowingWindow::BuildControls() {
   load->setObjectName("MenuLoadTables");
   QAction* exportData = fileMenu_->addAction("&Export Shading Data...", this, [this] { ExportShadingData(); });
   exportData->setObjectName("MenuExportData");
-  fileMenu_->addAction("&Print Graph...", this, [this] { PrintOnChosenPrinter(); });
+  fileMenu_->addAction("&Print Graph...", this, [this] { PrintOnChosenPrinter(kPrintGraphTitle); });
   fileMenu_->addAction("&Save to Disk...", this, [this] { SavePicture(""); });
   fileMenu_->addAction("Show &Help...", this, [this] { ShowHelp(); });
   fileMenu_->addSeparator();
@@ -193,7 +194,7 @@ void OvershadowingWindow::BuildControls() {
   copyMenu_ = new QMenu(this);
   copyMenu_->addAction("Copy as &Metafile", this, [this] { CopyPicture(kCopyVector); });
   copyMenu_->addAction("Copy as &Bitmap", this, [this] { CopyPicture(kCopyPicture); });
-  copyMenu_->addAction("Send to &Printer...", this, [this] { PrintOnChosenPrinter(); });
+  copyMenu_->addAction("Send to &Printer...", this, [this] { PrintOnChosenPrinter(kSendToPrinterTitle); });
   copyMenu_->addAction("&Save to Disk...", this, [this] { SavePicture(""); });
   connect(copy, &QToolButton::clicked, this, [this, copy] { copyMenu_->popup(copy->mapToGlobal(QPoint(copy->width(), 0))); });
 
@@ -242,9 +243,17 @@ void OvershadowingWindow::Status(const std::string& text) {
 void OvershadowingWindow::DrawBody(int) {
   if (!drawing_.Canvas()) return;
   const bool printing = drawing_.IsPrinting() != 0;
-  drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
   SunPathDiagram& d = *host_.diagram;
   Model3DClass& m = *host_.model;
+  if (host_.exactPoints)
+    d.flags = host_.exactPoints() ? (d.flags | kSunPathExactPoints) : (d.flags & ~kSunPathExactPoints);
+  if (host_.currentColours) {
+    host_.colours = host_.currentColours();
+    painter_->colours = host_.colours;
+    host_.legend->backgroundColour = host_.colours.canvas;
+    host_.legend->textColour = host_.colours.deflt;
+  }
+  drawing_.ClearBackground(printing ? clWhite : host_.colours.canvas);
   pass_->options.alt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) != 0;
   pass_->Run();
   if (pass_->warning) Status(kGeometricCentreWarning);
@@ -299,6 +308,7 @@ void OvershadowingWindow::ToggleFlag(int flag) {
   else d.flags &= ~flag;
   UpdateMenus();
   RedrawDiagram();
+  if (flag == kSunPathAnnual && host_.annualChanged) host_.annualChanged();
 }
 
 void OvershadowingWindow::ToggleLock() {
@@ -472,8 +482,8 @@ int OvershadowingWindow::SavePicture(const std::string& given) {
   return ok;
 }
 
-int OvershadowingWindow::PrintDiagram(QPrinter* printer) {
-  const int ok = drawing_.Print("Sun-Path Diagram", printer);
+int OvershadowingWindow::PrintDiagram(QPrinter* printer, const char* title) {
+  const int ok = drawing_.Print(QString::fromStdString(GetTitledText(title)), printer);
   RedrawDiagram();
   return ok;
 }
@@ -539,16 +549,20 @@ void OvershadowingWindow::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers,
   drawing_.dragged = 0;
 }
 
+QPrinter& OvershadowingWindow::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  return *printer_;
+}
+
 // The host's printer choice, or else the print dialog over one printer kept
 // for the run (so the File menu and the copy menu share the choice).
-void OvershadowingWindow::PrintOnChosenPrinter() {
+void OvershadowingWindow::PrintOnChosenPrinter(const char* title) {
   QPrinter* p = host_.choosePrinter ? host_.choosePrinter() : nullptr;
   if (!host_.choosePrinter) {
-    static QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) p = &printer;
+    QPrintDialog dialog(&Printer(), this);
+    if (dialog.exec() == QDialog::Accepted) p = &Printer();
   }
-  if (p) PrintDiagram(p);
+  if (p) PrintDiagram(p, title);
 }
 
 void OvershadowingWindow::closeEvent(QCloseEvent* event) {

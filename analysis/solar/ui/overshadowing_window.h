@@ -65,7 +65,21 @@ struct OvershadowingHost {
   // The year's solar stress on the diagram's grid after the shading of the
   // object (stress modes 1..3); 0 when it could not run.
   std::function<int(SunPathDiagram& diagram, int object)> solarStress;
+  // "Display &Annual Sun Path" was switched (the model view's annual
+  // figure follows the same flag).
+  std::function<void()> annualChanged;
+  // The user's setting of the sky-subdivision points (flag 512 follows it
+  // at every redraw, so a change in the preferences shows at once).
+  std::function<bool()> exactPoints;
+  // The user's colours as they are now (a change in the preferences shows
+  // at the next redraw); without it `colours` stays.
+  std::function<SunPathColours()> currentColours;
 };
+
+// The print titles of the File menu's "&Print Graph..." and the copy menu's
+// "Send to &Printer...".
+inline constexpr const char* kPrintGraphTitle = "Sun Path Diagram";
+inline constexpr const char* kSendToPrinterTitle = "Sun-Path Diagram";
 
 // The help topic of the window.
 inline constexpr const char* kSunPathHelpTopic = "technical/dialog-boxes/sun-path-diag.htm";
@@ -104,9 +118,12 @@ class OvershadowingWindow : public QWidget {
   int CopyPicture(int kind);
   // By extension: .svg, .bmp, .jpg, .png, .pdf. 1 on success.
   int SavePicture(const std::string& path);
-  int PrintDiagram(QPrinter* printer);
-  // Prints on the host's printer, or on the one chosen in the print dialog.
-  void PrintOnChosenPrinter();
+  // The print job is named by the title (the program's name before it).
+  int PrintDiagram(QPrinter* printer, const char* title = kSendToPrinterTitle);
+  // Prints on the host's printer, or on the one chosen in the print dialog
+  // (which starts from Printer(), kept for the run).
+  void PrintOnChosenPrinter(const char* title);
+  QPrinter& Printer();
 
   // The sun drag and the view drag as the mouse handler drives them.
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, int x, int y);
@@ -150,4 +167,5 @@ class OvershadowingWindow : public QWidget {
   bool viewMoved_ = false;
   int lastX_ = -1, lastY_ = -1;
   std::string lastStatus_;
+  std::unique_ptr<QPrinter> printer_;
 };

@@ -150,8 +150,17 @@ ShadingDeviceDialog::ShadingDeviceDialog(const ShadeDialogData& stored, const An
   // The stored values, then the shared calculation period.
   SetControlLength(units_, top_, stored.topOffset);
   SetControlLength(units_, side_, stored.sideOffset);
-  if (stored.kind == kSolarPergola) SetControlLength(units_, angle_, stored.angle);
-  else SetControlNumberText(angle_, kDegreeFormat, stored.angle * kDegreesPerRadianF);
+  // The edit starts with the stored value in its meaning; the other meaning
+  // starts from its default (a fin depth of 100, an angle of 0).
+  if (stored.kind == kSolarPergola) {
+    SetControlNumberText(angle_, kDegreeFormat, 0.0f);
+    otherAngleText_ = angle_->text();
+    SetControlLength(units_, angle_, stored.angle);
+  } else {
+    SetControlLength(units_, angle_, 100.0f);
+    otherAngleText_ = angle_->text();
+    SetControlNumberText(angle_, kDegreeFormat, stored.angle * kDegreesPerRadianF);
+  }
   {
     const QSignalBlocker block(kind_);
     kind_->setCurrentIndex(std::clamp(stored.kind, 0, kShadingDeviceKinds - 1));
@@ -171,9 +180,12 @@ void ShadingDeviceDialog::KindChanged(int kind) {
   const bool wasPergola = angleLabel_->text() == "Fin Depth:";
   angleLabel_->setText(pergola ? "Fin Depth:" : "Shade Angle:");
   if (pergola != wasPergola) {
-    // The edit changes meaning: a length for the pergola, degrees otherwise.
-    if (pergola) SetControlLength(units_, angle_, 100.0f);
-    else SetControlNumberText(angle_, kDegreeFormat, 0.0f);
+    // The edit changes meaning (a length for the pergola, degrees
+    // otherwise): it shows what was last there in the new meaning and keeps
+    // what was typed for the old one.
+    const QString typed = angle_->text();
+    angle_->setText(otherAngleText_);
+    otherAngleText_ = typed;
   }
 }
 

@@ -64,6 +64,10 @@ class ShadingDeviceDialog : public QDialog {
   QLineEdit* side_;
   QLabel* angleLabel_;
   QLineEdit* angle_;
+  // What the angle edit held for the other meaning (a fin depth while it
+  // shows an angle, an angle while it shows a fin depth): switching the kind
+  // to or from the pergola puts it back, so nothing typed is lost.
+  QString otherAngleText_;
   QSlider* start_;
   QSlider* stop_;
   QLabel* startLabel_;

@@ -44,7 +44,10 @@ int DesignShading(ProgramInterface& program, const ShadingDesignHost& host) {
   period.stopHour = o.request.toHour;
   if (o.updateSun) SunPosition.SetDayAndHour(period.startDay + 1, period.startHour);
   const bool ctrl = host.ctrlHeld ? host.ctrlHeld() : false;
-  const int done = DesignShadingDevice(model, o.request.kind, o.request.design, o.request.options, period, ctrl);
+  // The pergola sets the program's hour too; the notice (208) brings the
+  // main window's date and time up to the program's sun.
+  const int done =
+      DesignShadingDevice(model, o.request.kind, o.request.design, o.request.options, period, ctrl, &SunPosition);
   model.UpdateInterface(kNotifyAnalysisDone);
   if (host.redraw) host.redraw();
   // The offsets as the design used them (0 or less became 100).

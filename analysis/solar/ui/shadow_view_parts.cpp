@@ -14,6 +14,8 @@
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_display.h"
 #include "analysis/solar/shadow_options.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/sun_path_view.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
 #include "common/wind_rose.h"
@@ -187,8 +189,11 @@ int ShadowViewParts::DrawShadowLayer(int status) {
     return 0;
   }
   const UserSettings& u = program_.Settings();
+  // The day paths and hour lines follow the diagram's own annual flag (its
+  // "Display &Annual Sun Path"); the ground circle and scale always show.
   if (s.displayFlags2 & kShade2AnnualSunPath)
-    sunPaths_->DrawInModelView(true, TColor(u.gridColour), TColor(u.selectedColour));
+    sunPaths_->DrawInModelView((TheSunPathDiagram().flags & kSunPathAnnual) != 0, TColor(u.gridColour),
+                               TColor(u.selectedColour));
   if (s.displayFlags & kShadeDaySunPath) sunPaths_->DrawSunPathLines(0);
   return result;
 }

@@ -1,7 +1,8 @@
 // The thermal engine's year and its adjacency test, against their size:
-// monthly loads of N rooms with a window each over a year (overshadowing
-// from tables, all cores and one core), and the inter-zonal adjacency of N
-// surfaces (250 mm samples, no overshadowing) with candidates from the index.
+// monthly loads of N rooms with a window each over a year on one core
+// (overshadowing from tables; the growth over all cores is measured by
+// bench_monthly_loads), and the inter-zonal adjacency of N surfaces (250 mm
+// samples, no overshadowing) with candidates from the index.
 #include <benchmark/benchmark.h>
 
 #include <tbb/global_control.h>
@@ -69,7 +70,6 @@ void RunMonthlyLoads(benchmark::State& state, int threads) {
   state.counters["zones"] = double(state.range(0));
 }
 
-void BM_MonthlyLoads(benchmark::State& state) { RunMonthlyLoads(state, 0); }
 void BM_MonthlyLoads_OneThread(benchmark::State& state) { RunMonthlyLoads(state, 1); }
 
 void BM_InterZonalAdjacency(benchmark::State& state) {
@@ -86,6 +86,5 @@ void BM_InterZonalAdjacency(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_MonthlyLoads)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MonthlyLoads_OneThread)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InterZonalAdjacency)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -221,34 +221,45 @@ TEST(EnergyPlusExport, AnElementInUseWithoutLayersWritesNothingAndSaysSo) {
   EXPECT_TRUE(scene.launches.empty());
 }
 
-TEST(EnergyPlusExport, APartlyBuriedWallGivesUniquelyNamedPartsAndAWarning) {
-  ExportScene scene;
-  scene.BuildRoomModel();
-  const int wall = 3;  // a wall of the box
-  ObjectData& d = scene.model.objects[wall];
-  d.exposed = d.area * 0.9f;
-  d.underground = d.area * 0.1f;
-  const IdfFile idf = ReadIdf(ExportIdf(scene, "buried"));
-  EXPECT_TRUE(CheckIdf(idf).empty());
-  int parts = 0;
-  for (const IdfSurface& s : IdfSurfaces(idf))
-    if (s.name.rfind("Obj:0003", 0) == 0) ++parts;
-  EXPECT_EQ(parts, 2);
-  bool warned = false;
-  for (const auto& w : scene.warnings) warned |= w[0] == 2030 && w[1] == wall;
-  EXPECT_TRUE(warned);
-  // Ignoring small overlaps (20 %) keeps the exterior part alone, silently.
-  ExportScene quiet;
-  quiet.BuildRoomModel();
-  quiet.model.objects[wall].exposed = quiet.model.objects[wall].area * 0.9f;
-  quiet.model.objects[wall].underground = quiet.model.objects[wall].area * 0.1f;
-  EnergyPlusOptions ignore;
-  ignore.flags |= kIdfIgnoreOverlaps;
-  int quietParts = 0;
-  for (const IdfSurface& s : IdfSurfaces(ReadIdf(ExportIdf(quiet, "buried-ignored", ignore))))
-    if (s.name.rfind("Obj:0003", 0) == 0) ++quietParts;
-  EXPECT_EQ(quietParts, 1);
-  for (const auto& w : quiet.warnings) EXPECT_NE(w[0], 2030);
+// The room sunk 300 mm into the ground: each 3 m wall has a tenth of its
+// area below the ground. The file cuts it there into two parts of their own
+// names and areas (no warning: nothing is left for the user to split), and
+// its floor is ground whole. Ignoring small overlaps (20 %) takes the buried
+// tenth into the exterior part, which then is the whole wall.
+TEST(EnergyPlusExport, APartlyBuriedWallIsCutIntoItsParts) {
+  for (const bool ignore : {false, true}) {
+    SCOPED_TRACE(ignore ? "ignoring small overlaps" : "as modelled");
+    ExportScene scene;
+    scene.BuildRoomModel();
+    for (int k = 0; k < scene.model.nodes.Count(); ++k) scene.model.nodes[k].position.z -= 300.0f;
+    for (int o = 0; o < scene.model.GetObjectCount(); ++o) scene.model.UpdateObjectGeometry(o);
+    for (int z = 0; z < scene.model.GetZoneCount(); ++z) scene.model.zones[z].flags &= ~kZoneCalcDone;
+    const int wall = 3;  // a wall of the box, 3 m high
+    const double area = scene.model.objects[wall].area;
+    EnergyPlusOptions options;
+    if (ignore) options.flags |= kIdfIgnoreOverlaps;
+    const IdfFile idf = ReadIdf(ExportIdf(scene, ignore ? "buried-ignored" : "buried", options));
+    EXPECT_TRUE(CheckIdf(idf).empty());
+    std::map<std::string, IdfSurface> parts;
+    for (const IdfSurface& s : IdfSurfaces(idf))
+      if (s.name.rfind("Obj:0003", 0) == 0) parts[s.name] = s;
+    if (ignore) {
+      ASSERT_EQ(parts.size(), 1u);
+      EXPECT_EQ(parts.begin()->second.outside, "ExteriorEnvironment");
+      EXPECT_NEAR(parts.begin()->second.Area(), area, 1e-4 * area);
+    } else {
+      ASSERT_EQ(parts.size(), 2u);
+      EXPECT_EQ(parts["Obj:0003:G"].outside, "Ground");
+      EXPECT_NEAR(parts["Obj:0003:G"].Area(), 0.1 * area, 1e-4 * area);
+      EXPECT_EQ(parts["Obj:0003"].outside, "ExteriorEnvironment");
+      EXPECT_NEAR(parts["Obj:0003"].Area(), 0.9 * area, 1e-4 * area);
+      for (const IdfSurface& s : IdfSurfaces(idf)) {
+        if (s.outside != "ExteriorEnvironment" || s.type != "WALL") continue;
+        for (const Vector3D& v : s.vertices) EXPECT_GE(v.z, -1e-5f) << s.name;
+      }
+    }
+    for (const auto& w : scene.warnings) EXPECT_NE(w[0], 2030);
+  }
 }
 
 TEST(EnergyPlusExport, APolygonOfSixNodesIsSplitWithItsWholeArea) {

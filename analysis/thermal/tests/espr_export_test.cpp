@@ -396,6 +396,152 @@ TEST(EsprExport, TemplateTokensOfAnyLengthAndLineContinuations) {
   EXPECT_NE(error.find("malformed"), std::string::npos);
 }
 
+// A project text of several lines keeps to the line of its token: on a
+// comment line each further line is a comment of its own, elsewhere the
+// breaks become blanks.
+TEST(EsprExport, MultiLineProjectTextsStayOnTheirLines) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  ThermalExportRun run = scene.Run();
+  run.projectTitle = "Title\nsecond";
+  ESPrInput input;
+  input.notes = "first\nsecond\r\nthird\rfourth";
+  input.run = "a\tb";
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"# Notes: [%NOTES%]\n*end", "# Notes: first\n# second\n# third\n# fourth\n*end"},
+      {"  # [%NOTES%]", "  # first\n  # second\n  # third\n  # fourth"},
+      {"*title [%PROJECT%]\n", "*title Title second\n"},
+      {"# Run: [%RUN%]", "# Run: a b"},
+  };
+  for (const auto& c : cases) {
+    std::deque<ExportFile> files;
+    std::string out, error;
+    ASSERT_TRUE(ESPrConfigText(run, input, c.in, "/tmp/x/t.cfg", out, files, error)) << c.in;
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+  // Through the shipped template: every line of the notes is a comment.
+  ExportScene again;
+  again.BuildRoomModel();
+  const std::string folder = TempPath("espr-notes");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ThermalExportRun run2 = again.Run();
+  input.templatePath = EsprShippedTemplate();
+  std::string path = folder + "/notes.cfg";
+  ASSERT_EQ(WriteESPrFiles(run2, input, path), 1) << run2.error;
+  std::istringstream cfg(olx::testing::ReadText(path));
+  int seen = 0;
+  for (std::string line; std::getline(cfg, line);)
+    for (const char* word : {"first", "second", "third", "fourth"})
+      if (line.find(word) != std::string::npos && line.find("Title") == std::string::npos) {
+        ++seen;
+        EXPECT_EQ(line.rfind("#", 0), 0u) << line;
+      }
+  EXPECT_EQ(seen, 4);
+}
+
+// Layers as libraries mark them: plasterboard with hatch 12, glass and
+// carpet with hatch 0, the air gap with hatch 0 and the density of air.
+// Only the air is an air gap; a window of one pane has none.
+TEST(EsprExport, OnlyLayersOfGasAreAirGaps) {
+  ExportScene scene;
+  auto layer = [](const char* name, float width, float density, float conductivity, int hatch) {
+    LayerMaterialRecord l{};
+    l.width = width;
+    l.density = density;
+    l.specificHeat = 1000.0f;
+    l.conductivity = conductivity;
+    std::strncpy(l.name, name, sizeof l.name - 1);
+    l.hatch = hatch;
+    return l;
+  };
+  ElementRecord* wall = scene.elements->GetElement(kFabric);
+  wall->layerCount = 4;
+  wall->layers[0] = layer("Brick", 110, 1940, 1.15f, 25);
+  wall->layers[1] = layer("Air Gap", 50, 1.2f, 0.0f, 0);
+  wall->layers[2] = layer("Carpet", 10, 200, 0.06f, 0);
+  wall->layers[3] = layer("Plasterboard", 10, 950, 0.16f, 12);
+  ElementRecord* glass = scene.elements->GetElement(kGlazing);
+  glass->layerCount = 1;
+  glass->layers[0] = layer("Glass", 4, 2500, 1.05f, 0);
+  scene.BuildRoomModel();
+  const std::string cfg = ExportEspr(scene, "gaps");
+  const std::string con = olx::testing::ReadText(fs::path(cfg).parent_path().string() + "/living_room_1.con");
+  std::istringstream in(con);
+  int walls = 0, windows = 0, gapLines = 0, declared = 0;
+  bool inGaps = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# air gap position", 0) == 0) {
+      inGaps = true;
+      continue;
+    }
+    if (inGaps && line.rfind("#", 0) == 0) inGaps = false;
+    if (inGaps) {
+      ++gapLines;
+      const std::vector<int> v = EsprInts(line);
+      EXPECT_EQ(v.at(0), 2) << "the air gap is the second layer: " << line;
+      continue;
+    }
+    const std::size_t hash = line.find("  # ");
+    if (hash == std::string::npos || line[0] == '#') continue;
+    const std::vector<int> v = EsprInts(line);
+    if (v.size() != 2) continue;
+    declared += v[1];
+    if (line.find("wall_") != std::string::npos) {
+      ++walls;
+      EXPECT_EQ(v[0], 4) << line;
+      EXPECT_EQ(v[1], 1) << "one air gap: " << line;
+    } else if (line.find("wind_") != std::string::npos) {
+      ++windows;
+      EXPECT_EQ(v[0], 1) << line;
+      EXPECT_EQ(v[1], 0) << "a pane is no air gap: " << line;
+    }
+  }
+  EXPECT_EQ(walls, 4);
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(gapLines, declared) << "a position line for every gap declared";
+  EXPECT_GE(declared, walls);
+}
+
+// A surface without a material stops the export before any file, named in
+// the error log; a surface folded onto a line (no area) is left out of the
+// zone's files and named, and the counts of the files hold what they list.
+TEST(EsprExport, SurfacesWithoutMaterialOrAreaAreNamedInTheErrorLog) {
+  {
+    ExportScene scene;
+    scene.BuildRoomModel();
+    int wall = -1;
+    for (int o = 0; o < scene.model.GetObjectCount() && wall < 0; ++o)
+      if (scene.model.objects[o].type == kElementWall) wall = o;
+    scene.model.objects[wall].material = -1;
+    int result = -1;
+    const std::string cfg = ExportEspr(scene, "nomaterial", "", EsprShippedTemplate(), &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(EsprFilesIn(fs::path(cfg).parent_path().string()).empty());
+    ASSERT_FALSE(scene.messages.empty());
+    EXPECT_NE(scene.messages.back().find("1 surface has no material"), std::string::npos) << scene.messages.back();
+    EXPECT_TRUE(std::find(scene.warnings.begin(), scene.warnings.end(), std::vector<int>{2015, wall, 0}) !=
+                scene.warnings.end());
+  }
+  ExportScene scene;
+  scene.BuildRoomModel();
+  const int flat = raytest::AddSurface(scene.model, 1, kElementWall,
+                                       {{0, 0, 3000}, {2500, 0, 3000}, {5000, 0, 3000}, {1000, 0, 3000}}, kFabric);
+  ASSERT_LT(scene.model.GetObjectArea(flat), 1e-6f);
+  scene.Adjacencies();
+  const EsprSet set = ReadEspr(ExportEspr(scene, "noarea"));
+  for (const std::string& f : set.faults) ADD_FAILURE() << f;
+  ASSERT_EQ(set.zones.size(), 1u);
+  char name[16];
+  std::snprintf(name, sizeof name, "wall_%04d", flat);
+  for (const EsprSurface& f : set.zones[0].surfaces) EXPECT_NE(f.name, name);
+  EXPECT_TRUE(std::find(scene.warnings.begin(), scene.warnings.end(), std::vector<int>{2016, flat, 0}) !=
+              scene.warnings.end());
+}
+
 TEST(EsprExport, ShippedTemplateUsesEveryToken) {
   const std::string text = olx::testing::ReadText(EsprShippedTemplate());
   for (const char* token : {"[%DATE%]", "[%MODEL%]", "[%CFGFILE%]", "[%ORIELUX%]", "[%PROJECT%]", "[%LATITUDE%]",

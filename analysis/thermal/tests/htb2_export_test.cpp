@@ -6,9 +6,11 @@
 // adjacencies are missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "analysis/thermal/htb2_export.h"
@@ -242,6 +244,60 @@ TEST(Htb2Export, TheModelAndLibraryStayAsTheyWereAndNumbersRepeat) {
   const std::string base = ExportSet(scene, "partial", partial);
   EXPECT_EQ(olx::testing::ReadText(base + ".con"), olx::testing::ReadText(TempPath("htb2-untouched") + "/untouched.con"));
   EXPECT_EQ(olx::testing::ReadText(base + ".lay"), olx::testing::ReadText(TempPath("htb2-untouched") + "/untouched.lay"));
+}
+
+// Surfaces whose alternate element is not set face the other zone and the
+// ground with their primary one (as the EnergyPlus file does): every block
+// names a construction of the set, none "<<No_Material>>".
+TEST(Htb2Export, SurfacesWithoutAnAlternateFaceOtherZonesWithTheirPrimary) {
+  ExportScene scene;
+  scene.BuildHouseModel();
+  for (int o = 0; o < scene.model.GetObjectCount(); ++o) scene.model.objects[o].alternate = -1;
+  const std::string base = ExportSet(scene, "noalternate");
+  for (const std::string& fault : CheckHtb2Set(base)) ADD_FAILURE() << fault;
+  const Htb2Set set = ReadHtb2Set(base);
+  // The shared and ground parts (written from "adj", positioned past the
+  // exposed ones) carry the construction of their surface's primary
+  // element, named in the block's comment.
+  std::istringstream lay(olx::testing::ReadText(base + ".lay"));
+  std::string line;
+  bool interZonal = false;
+  int shared = 0;
+  while (std::getline(lay, line)) {
+    if (line.rfind("* InterZonal/Underground Surfaces.", 0) == 0) interZonal = true;
+    if (line.rfind("* Window definitions.", 0) == 0) interZonal = false;
+    if (interZonal && line.rfind(" !CONSTRUCTION = ", 0) == 0) {
+      ++shared;
+      const int number = std::atoi(line.c_str() + 17);
+      ASSERT_GE(number, 1) << line;
+      ASSERT_LE(number, int(set.constructions.size())) << line;
+      EXPECT_EQ(line.substr(line.find("* ") + 2), set.constructions[std::size_t(number - 1)]) << line;
+    }
+  }
+  EXPECT_GT(shared, 2);
+}
+
+// A surface without a material stops the export before any file: the
+// error log names it, the message says why; a surface without area is
+// left out and named.
+TEST(Htb2Export, ASurfaceWithoutAMaterialStopsTheExportAndIsNamedInTheErrorLog) {
+  ExportScene scene;
+  scene.BuildRoomModel();
+  int wall = -1;
+  for (int o = 0; o < scene.model.GetObjectCount() && wall < 0; ++o)
+    if (scene.model.objects[o].type == kElementWall) wall = o;
+  ASSERT_GE(wall, 0);
+  scene.model.objects[wall].material = -1;
+  const std::string folder = TempPath("htb2-nomaterial");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ThermalExportRun run = scene.Run();
+  EXPECT_EQ(WriteHTB2Files(run, TheHTB2ExportSettings(), folder + "/set.bld"), 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_NE(run.error.find("1 surface has no material"), std::string::npos) << run.error;
+  EXPECT_TRUE(std::find(scene.warnings.begin(), scene.warnings.end(), std::vector<int>{2015, wall, 0}) !=
+              scene.warnings.end());
+  EXPECT_TRUE(scene.launches.empty());
 }
 
 TEST(Htb2Export, TheMaskWarningComesOnlyPastTheMaximum) {

@@ -84,9 +84,9 @@ TEST_F(InterZonalAdjacencyTwoRooms, ASharedWallIsListedFromBothSides) {
   EXPECT_EQ(records[11].object, wallB);
   EXPECT_EQ(records[12].object, wallA);
   EXPECT_EQ(records[12].zone, a);
-  // The shared part is no longer exposed; the edges of the wall are.
-  EXPECT_LT(s.model.objects[wallA].exposed, 0.15f * 12.0f);
-  EXPECT_NEAR(s.model.objects[wallA].exposed + records[6].area, 12.0f, 1e-4f);
+  // The wall is shared whole: nothing of it is exposed.
+  EXPECT_FLOAT_EQ(s.model.objects[wallA].exposed, 0.0f);
+  EXPECT_NEAR(records[6].area, 12.0f, 1e-4f);
   EXPECT_TRUE(s.model.objects[wallA].tags & 8);
   EXPECT_FALSE(s.model.objects[firstA].tags & 8);
   EXPECT_EQ(s.engine.adjacentObjects[std::size_t(wallA)], wallB);
@@ -111,7 +111,7 @@ TEST_F(InterZonalAdjacencyTwoRooms, WallsWithinATightToleranceFindEachOther) {
   firstB = s.AddBoxRoom(b, 5001.2f, 0, 1000);
   s.model.adjacencyTolerance = 1.5f;
   ASSERT_EQ(s.Adjacencies(), 1);
-  EXPECT_LT(s.model.objects[firstA + 5].exposed, 1.0f);
+  EXPECT_FLOAT_EQ(s.model.objects[firstA + 5].exposed, 0.0f);
   EXPECT_EQ(s.engine.adjacentObjects[std::size_t(firstA + 5)], firstB + 4);
 }
 
@@ -324,12 +324,10 @@ TEST(InterZonalAdjacency, TheShareFacingTheNextZonesWindowIsThePanelArea) {
   const int window = raytest::AddRectangle(s.model, a, kWindow, 1, 5000.0f, 1000, 1500, 3000, 2500, kGlazing);
   raytest::LinkOpening(s.model, wallA, window);
   ASSERT_EQ(s.Adjacencies(), 1);
-  // Sample points within the edge margin of the window count for neither
-  // the window nor the wall around it, so the panel area is the window's
-  // less that band.
-  const float panel = s.model.objects[wallB].panelArea;
-  EXPECT_GT(panel, 1.5f);
-  EXPECT_LE(panel, 2.0f);
+  // The part facing the window is the window's whole area; the rest of the
+  // wall faces A's wall around it.
+  EXPECT_NEAR(s.model.objects[wallB].panelArea, 2.0f, 1e-4f);
+  EXPECT_FLOAT_EQ(s.model.objects[wallB].exposed, 0.0f);
 }
 
 TEST(InterZonalAdjacency, AZeroVolumeZoneIsWarnedAboutAndStillCalculated) {

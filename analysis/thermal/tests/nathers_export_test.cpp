@@ -1,9 +1,9 @@
 // The NatHERS export: the card files of the reference models byte for byte
 // (also under a decimal-comma locale), read back card by card from their
 // columns (zones, surfaces, areas, constructions), merged surface cards,
-// facings taken the short way round, ceilings naming the zone above, and
-// fields too wide for their columns stopping the export with a message and
-// no file.
+// facings taken the short way round, the exposed part of a ceiling naming
+// no zone, gains in the system's hours, and fields too wide for their
+// columns stopping the export with a message and the abort trailer.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -327,17 +327,19 @@ TEST(NatHersExport, WallsTakeTheOrientationTheyFaceMost) {
   EXPECT_EQ(c161, (std::vector<std::string>{"   350", "    80", "   170", "   260"}));
 }
 
-// A room under another: its ceiling card names the zone above in the AdjZ
-// column, and a conditioned zone whose system runs in the day gets its
-// heating and cooling cards.
-TEST(NatHersExport, CeilingsNameTheZoneAboveAndDaySystemsAreConditioned) {
+// A room half under another: the card of its ceiling holds the exposed half
+// and names no zone (-333 in the AdjZ column), the shared half is an
+// adjacency card naming the zone above; a conditioned zone whose system runs
+// in the day gets its heating and cooling cards (the 800/801 rule counts
+// any operating hour, not hour 0 alone).
+TEST(NatHersExport, ACeilingsExposedPartNamesNoZoneAndItsSharedPartTheZoneAbove) {
   ExportScene scene;
   raytest::ResetModel(scene.model);
   const int low = scene.AddThermalZone("Ground");
   const int high = scene.AddThermalZone("Upper");
   const int first = scene.AddBoxRoom(low, 0, 0, 0);
   scene.model.objects[first + 1].type = kElementCeiling;
-  scene.AddBoxRoom(high, 0, 0, 3000);
+  scene.AddBoxRoom(high, 0, 0, 3000, 5000, 2000);  // over half of the ceiling
   ZoneData& z = scene.model.zones[low];
   z.systemType = kSystemFullAirConditioning;
   z.systemWeekdayStart = 8;
@@ -345,48 +347,158 @@ TEST(NatHersExport, CeilingsNameTheZoneAboveAndDaySystemsAreConditioned) {
   scene.Adjacencies();
   const NatCards cards = ReadNatCards(olx::testing::ReadText(ExportCards(scene, "stack")));
   for (const std::string& f : cards.faults) ADD_FAILURE() << f;
-  bool ceiling = false;
+  int ceilings = 0;
+  double exposed = 0;
   for (const std::string& l : cards.lines)
-    if (l.rfind("2 1", 0) == 0 && l.size() == 23 && l.substr(11, 6) == "      ") {
-      EXPECT_EQ(l.substr(17), "     2") << l;
-      ceiling = true;
+    if (l.rfind("2 1", 0) == 0 && l.size() == 23 && l.substr(11, 6) == "      " && l.substr(17) == "  -333") {
+      ++ceilings;
+      exposed = std::atof(l.substr(5, 6).c_str());
     }
-  EXPECT_TRUE(ceiling);
-  // The shared floor and ceiling have no alternate element: their
-  // adjacency cards name the surfaces' own, described in the file.
-  int shared = 0;
+  EXPECT_EQ(ceilings, 1) << "the exposed half of the ceiling";
+  // The shared half, from below and from above, names the other zone; the
+  // surfaces without an alternate element name their own, described in the
+  // file.
+  double below = 0, above = 0;
   for (const NatSurface& s : cards.surfaces) {
     EXPECT_TRUE(cards.materials.count(s.material)) << s.material;
-    if (s.hasAdjacent && !s.hasAzimuth && s.area > 10.0) ++shared;
+    if (!s.hasAdjacent || s.hasAzimuth) continue;
+    if (s.zone == low && s.adjacent == high) below += s.area;
+    if (s.zone == high && s.adjacent == low) above += s.area;
   }
-  EXPECT_EQ(shared, 2);
+  // The halves as the adjacency calculation found them, together the
+  // whole ceiling.
+  std::vector<AdjacencyRecord> records;
+  ASSERT_TRUE(scene.engine.ReadAdjacencyRecords(records));
+  std::map<std::pair<int, int>, double> found;
+  int section = -1;
+  for (const AdjacencyRecord& a : records) {
+    if (a.kind == 1) section = a.zone;
+    else if (a.zone > 0) found[{section, a.zone}] += a.area;
+  }
+  EXPECT_NEAR(below, (found[{low, high}]), 0.1);
+  EXPECT_NEAR(above, (found[{high, low}]), 0.1);
+  EXPECT_NEAR(exposed, 10.0, 1.5);
+  EXPECT_NEAR(exposed + below, 20.0, 0.2);
   std::vector<std::string> systems;
   for (const std::string& l : cards.lines)
     if (l.rfind("80", 0) == 0) systems.push_back(l);
   EXPECT_EQ(systems, (std::vector<std::string>{"800 1     3     1", "800 2", "801 1     8    18  18.0",
                                                "801 1     8    18  26.0"}));
-  (void)high;
+}
+
+// Walls of a box turned so that one faces 350 degrees and another 80: each
+// card takes the orientation the wall faces most (0 for 350, taken the short
+// way round; 1 for 80, not 0, the first with a positive factor), and the
+// wall at 350 weighs most in the mean absorptance of orientation 0.
+TEST(NatHersExport, AWallAt350DegreesFacesOrientationZero) {
+  ExportScene scene;
+  raytest::ResetModel(scene.model);
+  const int zone = scene.AddThermalZone("Turned");
+  const int first = scene.AddBoxRoom(zone, 0, 0, 1000);
+  // Turn the box 10 degrees anticlockwise seen from above: the north wall
+  // then faces 350 degrees, the east wall 80.
+  const float a = 10.0f * 0.017453292f;
+  for (int k = first; k < first + 6; ++k) {
+    ObjectData& o = scene.model.objects[k];
+    for (int n = o.firstNode; n < o.lastNode; ++n) {
+      Vector3D& p = scene.model.nodes[n].position;
+      const float x = p.x, y = p.y;
+      p.x = x * std::cos(a) - y * std::sin(a);
+      p.y = x * std::sin(a) + y * std::cos(a);
+    }
+  }
+  for (int k = first; k < first + 6; ++k) scene.model.UpdateObjectGeometry(k);
+  int north = -1, east = -1;
+  for (int k = first + 2; k < first + 6; ++k) {
+    const float azimuth = 90.0f - scene.model.GetObjectOrientation(k, 0) * 57.29578f;
+    const int whole = (int(std::lround(azimuth)) + 360) % 360;
+    if (whole == 350) north = k;
+    if (whole == 80) east = k;
+  }
+  ASSERT_GE(north, 0);
+  ASSERT_GE(east, 0);
+  // The north wall absorbs 0.9, the other walls 0.1.
+  const int light = scene.model.objects[north].material;
+  scene.elements->GetElement(light)->properties[ElementProp::kSolarAbsorption] = 0.1f;
+  const int dark = scene.elements->AddElement(*scene.elements->GetElement(light), 0);
+  scene.elements->GetElement(dark)->properties[ElementProp::kSolarAbsorption] = 0.9f;
+  scene.model.objects[north].material = dark;
+  scene.Adjacencies();
+  const NatCards cards = ReadNatCards(olx::testing::ReadText(ExportCards(scene, "turned350")));
+  for (const std::string& f : cards.faults) ADD_FAILURE() << f;
+  std::map<int, double> darkByAzimuth;
+  bool eastCard = false;
+  for (const NatSurface& s : cards.surfaces) {
+    if (s.hasAzimuth && s.material == dark) darkByAzimuth[s.azimuth] += s.area;
+    if (s.hasAzimuth && s.material == light && s.azimuth == 90 && std::fabs(s.area - 12.0) < 0.1) eastCard = true;
+  }
+  EXPECT_EQ(darkByAzimuth, (std::map<int, double>{{0, darkByAzimuth[0]}}));
+  EXPECT_NEAR(darkByAzimuth[0], 15.0, 0.1) << "the wall at 350 degrees";
+  EXPECT_TRUE(eastCard) << "the wall at 80 degrees faces orientation 1";
+  // Orientation 0 weighs the north wall by cos 10 x 15 and the east wall
+  // by cos 80 x 12.
+  const double wn = std::cos(10.0 * 0.017453292519943295) * 15.0, we = std::cos(80.0 * 0.017453292519943295) * 12.0;
+  std::vector<std::string> c161;
+  for (const std::string& l : cards.lines)
+    if (l.rfind("161  ", 0) == 0) c161.push_back(l);
+  ASSERT_EQ(c161.size(), 4u);
+  EXPECT_NEAR(std::atof(c161[0].substr(5, 6).c_str()), (0.9 * wn + 0.1 * we) / (wn + we), 0.006) << c161[0];
+}
+
+// The sensible gains of card 5 in the hours the zone's system runs: a
+// system from 8 to 18 and an appliance running from 8 to 18 fill the
+// columns of the hours from 08:00 to 18:00 (the 9th to the 18th value).
+TEST(NatHersExport, GainsFallInTheHoursTheSystemRuns) {
+  ExportScene scene;
+  raytest::ResetModel(scene.model);
+  const int zone = scene.AddThermalZone("Office");
+  scene.AddBoxRoom(zone, 0, 0, 1000);
+  ZoneData& z = scene.model.zones[zone];
+  z.systemWeekdayStart = 8;
+  z.systemWeekdayStop = 18;
+  z.values[kValueSensibleGains] = 10.0f;  // W/m2 over 20 m2
+  z.values[kValueFloorArea] = 20.0f;
+  const int heater = scene.elements->AddElement(
+      MakeElement(kElementAppliance, "Kettle", {{ElementProp::kHeatOutput, 50.0f}}), 0);
+  const int appliance =
+      raytest::AddObjectWithNodes(scene.model, zone, kAppliance, kObjPoint, {{2500, 2000, 1500}}, heater);
+  scene.model.objects[appliance].alternate = -1;
+  scene.model.objects[appliance].startTime = 8;
+  scene.model.objects[appliance].stopTime = 18;
+  scene.Adjacencies();
+  const NatCards cards = ReadNatCards(olx::testing::ReadText(ExportCards(scene, "office")));
+  for (const std::string& f : cards.faults) ADD_FAILURE() << f;
+  std::vector<double> hours;
+  for (const std::string& l : cards.lines)
+    if (l.rfind("5 1 1", 0) == 0 || l.rfind("5 1 2", 0) == 0)
+      for (std::size_t c = 5; c + 6 <= l.size(); c += 6) hours.push_back(std::atof(l.substr(c, 6).c_str()));
+  ASSERT_EQ(hours.size(), 24u);
+  for (int h = 0; h < 24; ++h) EXPECT_EQ(hours[std::size_t(h)], h >= 8 && h < 18 ? 250.0 : 0.0) << "hour " << h;
 }
 
 // Fields wider than their columns and zones beyond the card limits stop the
-// export: the message says why, and no card file is left.
-TEST(NatHersExport, OverflowingFieldsAndTooManyCardsAbortWithoutAFile) {
+// export: the message says why, and the file holds the cards written up to
+// the stop and ends with the abort trailer, never with the end card "9".
+// Surfaces without a material stop it before any card: no file, and the
+// error log names them.
+TEST(NatHersExport, OverflowingFieldsAndTooManyCardsEndTheFileWithTheAbortTrailer) {
   struct Case {
     const char* name;
     std::function<void(ExportScene&)> spoil;
     const char* message;
+    const char* lastCard;  // the last card before the trailer; "" none; nullptr no file at all
   };
   const Case cases[] = {
       {"site", [](ExportScene& s) { std::strcpy(s.sun.placeName, "A Very Long Site Name Town"); },
-       "longer than the 16 columns"},
+       "longer than the 16 columns", ""},
       {"area",
        [](ExportScene& s) {
          for (int o = 0; o < s.model.GetObjectCount(); ++o)
            if (s.model.objects[o].type == kElementWall) s.model.objects[o].exposed = 2.0e6f;
        },
-       "greater that 1E6"},
-      {"volume", [](ExportScene& s) { s.model.zones[1].values[0] = 12345678.0f; }, "zone volume"},
-      {"gain", [](ExportScene& s) { s.model.zones[1].values[11] = 1.0e5f; }, "internal heat gain"},
+       "greater that 1E6", "C      Area  Azim  AdjZ         HSR   HSD   VSR   VSD   Pos Curtn Blind"},
+      {"volume", [](ExportScene& s) { s.model.zones[1].values[0] = 12345678.0f; }, "zone volume", "6 1  "},
+      {"gain", [](ExportScene& s) { s.model.zones[1].values[11] = 1.0e5f; }, "internal heat gain", "5 1 3"},
       {"cards",
        [](ExportScene& s) {
          // Six boxes apart, each with its own element on its walls: more
@@ -397,14 +509,23 @@ TEST(NatHersExport, OverflowingFieldsAndTooManyCardsAbortWithoutAFile) {
          }
          s.Adjacencies();
        },
-       "exceeds NatHERS maximum of 20 output cards"},
+       "exceeds NatHERS maximum of 20 output cards", "C      Area  Azim  AdjZ"},
       {"zones",
        [](ExportScene& s) {
          for (int z = s.model.GetZoneCount(); z <= 100; ++z) s.AddThermalZone("More");
          s.AddBoxRoom(100, 0, 20000, 1000);
          s.Adjacencies();
        },
-       "zone numbers up to 99"},
+       "zone numbers up to 99", ""},
+      {"material",
+       [](ExportScene& s) {
+         for (int o = 0; o < s.model.GetObjectCount(); ++o)
+           if (s.model.objects[o].type == kElementWall && s.model.objects[o].zone == 1) {
+             s.model.objects[o].material = -1;
+             break;
+           }
+       },
+       "no material", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,7 +538,24 @@ TEST(NatHersExport, OverflowingFieldsAndTooManyCardsAbortWithoutAFile) {
     ThermalExportRun run = scene.Run();
     EXPECT_EQ(WriteNatHERSFile(run, TheNatHERSSettings(), folder + "/bad"), 0);
     EXPECT_NE(run.error.find(c.message), std::string::npos) << run.error;
-    EXPECT_TRUE(fs::is_empty(folder));
+    if (!c.lastCard) {
+      EXPECT_TRUE(fs::is_empty(folder));
+      bool logged = false;
+      for (const std::vector<int>& w : scene.warnings) logged |= w[0] == 2015;
+      EXPECT_TRUE(logged) << "the error log names the surface";
+      continue;
+    }
+    const std::string text = olx::testing::ReadText(folder + "/bad");
+    const std::string trailer = "\nXXX - OUTPUT ABORTED!\n\n";
+    ASSERT_GE(text.size(), trailer.size());
+    EXPECT_EQ(text.substr(text.size() - trailer.size()), trailer);
+    const NatCards cards = ReadNatCards(text);
+    ASSERT_GE(cards.lines.size(), 3u);
+    EXPECT_EQ(cards.lines[cards.lines.size() - 2], "XXX - OUTPUT ABORTED!");
+    for (const std::string& l : cards.lines) EXPECT_NE(l, "9") << "no end card";
+    std::string before;
+    for (std::size_t i = cards.lines.size() - 2; i-- > 0 && before.empty();) before = cards.lines[i];
+    EXPECT_EQ(before.rfind(c.lastCard, 0), 0u) << before;
   }
 }
 

@@ -54,7 +54,7 @@ TEST(ResultsWindowExtents, EveryGraphCodeHasItsRow) {
       {4, 3.0f, 400, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, 0, 24, 400, 1, 40), 400, 0},
       {20, 3.0f, 1200, 0, Row(0, 4, 3, 1.5f, 3, 0, 0, 24, 1200, 1, 100), 1200, 0},
       {30, 3.0f, 7, 0, Row(1, 1.5f, 1.5f, 1.5f, 1.5f, 0, 0, 2000, 1000, 100, 100), 7, 0},
-      {40, 3.0f, 2, 0, Row(0, 3, 1.5f, 1.5f, 3, lo40, 0, hi40, 2, 8, 100), 2, 0},
+      {40, 3.0f, 2, 0, Row(0, 6, 1.5f, 1.5f, 3, lo40, 0, hi40, 2, 8, 100), 2, 0},  // room for "4000 "
       {46, 3.0f, 5, 5, Row(0, 3, 1.5f, 1.5f, 3, 0, -30, 100, 0, 10, 10), 0, -30},
       {47, 3.0f, 5, 5, Row(0, 3, 1.5f, 1.5f, 3, 0, -60, 200, 0, 20, 10), 0, -60},
       {50, 3.0f, 10000, 0, Row(0, 5, 1.5f, 1.5f, 4, 0, 0, 12, 10000, 1, 100), 10000, 0},
@@ -382,7 +382,7 @@ TEST_F(SolarExposurePage, AHorizontalRoofReceivesDirectTimesSinAltitudePlusDiffu
   for (int h = 0; h < 24; ++h) {
     SunPositionClass sun;
     sun.CopyFrom(s.sun, 172);
-    sun.SetHour(float(h));
+    sun.SetHour(float(h) + 0.5f);  // the middle of the climate's hour
     const float direct = s.climate->data.GetDirectRadiation(171, h);
     const float diffuse = s.climate->data.GetDiffuseRadiation(171, h);
     if (sun.altitude <= 0.05f || direct + diffuse <= 0.0f) continue;

@@ -1,7 +1,9 @@
 // The solar exposure of one surface: an open roof receives the beam at the
-// sun's altitude and the whole sky; a north wall at noon on a northern site
-// gets no beam; "Direct light only"; the mean day of January takes all its
-// 31 days.
+// sun's altitude (the sun in the middle of each hour) and the whole sky; a
+// north wall at noon on a northern site gets no beam; the ground reflects
+// 0.2 of the global horizontal radiation over the part of the view it fills,
+// (1 - cos tilt) / 2; "Direct light only"; the mean day of January averages
+// the climate's day indexes 1..30.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,7 +58,7 @@ TEST_F(SolarExposureBox, AnOpenRoofReceivesTheBeamAtTheSunsAltitudeAndTheWholeSk
       EXPECT_EQ(r.shading[h], 1.0f);
       continue;
     }
-    sun.SetHour(float(h));
+    sun.SetHour(float(h) + 0.5f);
     const float expected = std::max(0.0f, 600.0f * std::sin(sun.altitude)) + 100.0f;
     EXPECT_NEAR(r.received[h], expected, 0.5f);
     EXPECT_EQ(r.available[h], 700.0f);
@@ -74,14 +76,23 @@ TEST_F(SolarExposureBox, ANorthWallAtNoonOnANorthernSiteGetsNoBeam) {
   s.engine.CalcSolarExposure(north, 1, 0, r, 0);  // 1 January at 45 degrees north
   const int noon = 12;
   EXPECT_EQ(r.shading[noon], 1.0f);
-  // Half the sky's diffuse, and the ground's 0.2 of direct and diffuse, half of it seen.
+  // Half the sky's diffuse, and the ground's 0.2 of the global horizontal
+  // radiation, half of it seen.
+  SunPositionClass sun = SunOn(1);
+  auto ground = [&sun](int hour) {
+    sun.SetHour(float(hour) + 0.5f);
+    return (600.0f * std::max(0.0f, std::sin(sun.altitude)) + 100.0f) * 0.2f * 0.5f;
+  };
   const float diffuse = 100.0f * 0.5f;
-  const float ground = (600.0f + diffuse) * 0.2f * 0.5f;
-  EXPECT_NEAR(r.received[noon], diffuse + ground, 0.05f);
-  EXPECT_NEAR(r.meanReflected, ground, 0.05f);
+  EXPECT_NEAR(r.received[noon], diffuse + ground(noon), 0.05f);
+  // The mean over the sunlit hours of what the ground reflects onto it.
+  const int firstHour = int(sun.sunrise + 0.5f), lastHour = int(sun.sunset + 0.5f);
+  double reflected = 0.0;
+  for (int h = firstHour; h < lastHour; ++h) reflected += ground(h);
+  EXPECT_NEAR(r.meanReflected, reflected / (lastHour - firstHour), 0.05f);
   // The south wall gets the beam.
   s.engine.CalcSolarExposure(first + 2, 1, 0, r, 0);
-  EXPECT_GT(r.received[noon], diffuse + ground + 300.0f);
+  EXPECT_GT(r.received[noon], diffuse + ground(noon) + 300.0f);
   EXPECT_EQ(r.shading[noon], 0.0f);
 }
 
@@ -92,21 +103,65 @@ TEST_F(SolarExposureBox, DirectLightOnlyLeavesOutTheSkyAndTheGround) {
   EXPECT_EQ(r.received[12], 0.0f);
   s.engine.CalcSolarExposure(first + 1, 21, 5, r, 0);
   SunPositionClass sun = SunOn(172);
-  sun.SetHour(12.0f);
+  sun.SetHour(12.5f);
   EXPECT_NEAR(r.received[12], 600.0f * std::sin(sun.altitude), 0.5f);
 }
 
-TEST_F(SolarExposureBox, TheMeanDayOfJanuaryTakesAllItsDays) {
-  FillSun(0.0f, 0.0f);
-  for (int h = 0; h < 24; ++h) {
-    s.climate->data.hourly[0][h].slot[kSlotDiffuse] = 310;   // 1 January
-    s.climate->data.hourly[30][h].slot[kSlotDiffuse] = 62;   // 31 January
-    s.climate->data.hourly[31][h].slot[kSlotDiffuse] = 999;  // 1 February
+// The month average runs over the day indexes from the number of the
+// month's first day to the one before the number of its last (both counted
+// from 1): January over the indexes 1..30, 30 days; December over 335..364.
+TEST_F(SolarExposureBox, TheMeanDayOfAMonthAveragesTheDaysFromItsSecondToItsLast) {
+  const struct {
+    int month, before, first, last, after;
+  } months[] = {{0, 0, 1, 30, 31}, {1, 31, 32, 58, 59}, {11, 334, 335, 364, -1}};
+  for (const auto& m : months) {
+    SCOPED_TRACE(m.month);
+    FillSun(0.0f, 0.0f);
+    for (int h = 0; h < 24; ++h) {
+      s.climate->data.hourly[m.before][h].slot[kSlotDiffuse] = 999;  // the month's first day: left out
+      s.climate->data.hourly[m.first][h].slot[kSlotDiffuse] = 310;
+      s.climate->data.hourly[m.last][h].slot[kSlotDiffuse] = 62;
+      if (m.after >= 0) s.climate->data.hourly[m.after][h].slot[kSlotDiffuse] = 999;  // the next month
+    }
+    SolarExposureResult& r = s.engine.solar;
+    s.engine.CalcSolarExposure(first + 1, 15, m.month, r, 1);
+    const float days = float(m.last - m.first + 1);
+    EXPECT_NEAR(r.received[12], (310.0f + 62.0f) / days, 1e-3f);
+    EXPECT_NEAR(r.available[12], (310.0f + 62.0f) / days, 1e-3f);
   }
-  SolarExposureResult& r = s.engine.solar;
-  s.engine.CalcSolarExposure(first + 1, 15, 0, r, 1);
-  EXPECT_NEAR(r.received[12], (310.0f + 62.0f) / 31.0f, 1e-3f);
-  EXPECT_NEAR(r.available[12], (310.0f + 62.0f) / 31.0f, 1e-3f);
+}
+
+// The isotropic sky over surfaces facing away from the winter sun at
+// 45 degrees north on 1 January: the sky's diffuse D x (1 + cos tilt) / 2
+// and the ground's 0.2 x (D + B sin altitude) x (1 - cos tilt) / 2, at noon
+// and with the sun low in the afternoon.
+TEST_F(SolarExposureBox, TheGroundReflectsItsShareOfTheGlobalHorizontalRadiation) {
+  // A roof pitched 30 degrees to the north, apart from the box.
+  const float rise = 2000.0f * std::tan(30.0f * 0.017453292f);
+  const int pitched = raytest::AddSurface(s.model, zone, kRoof,
+                                          {{20000, 0, 5000}, {25000, 0, 5000}, {25000, 2000, 5000 - rise},
+                                           {20000, 2000, 5000 - rise}},
+                                          kFabric);
+  ASSERT_EQ(s.Adjacencies(), 1);
+  const struct {
+    const char* name;
+    int object;
+    float tilt;  // degrees of the normal from straight up
+  } surfaces[] = {{"north wall", first + 3, 90.0f}, {"north roof", pitched, 30.0f}, {"floor", first, 180.0f}};
+  for (const auto& c : surfaces)
+    for (int hour : {12, 15}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(hour));
+      SolarExposureResult& r = s.engine.solar;
+      s.engine.CalcSolarExposure(c.object, 1, 0, r, 0);
+      SunPositionClass sun = SunOn(1);
+      sun.SetHour(float(hour) + 0.5f);
+      ASSERT_GT(sun.altitude, 0.0f);
+      const double cosTilt = std::cos(double(c.tilt) * 0.017453292519943295);
+      const double global = 100.0 + 600.0 * std::sin(double(sun.altitude));
+      const double expected = 100.0 * (1.0 + cosTilt) / 2.0 + 0.2 * global * (1.0 - cosTilt) / 2.0;
+      EXPECT_EQ(r.shading[hour], 1.0f) << "the sun is behind it";
+      EXPECT_NEAR(r.received[hour], expected, 0.05);
+    }
 }
 
 TEST_F(SolarExposureBox, ADayWithoutSunriseReceivesNothing) {

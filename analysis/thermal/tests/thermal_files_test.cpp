@@ -221,12 +221,12 @@ TEST_F(ThermalFilesResults, TemperaturesWithTheirHeader) {
   s.climate->SetGraphDay(40);
   const std::string expected =
       "// ORIELUX RESULTS FILE\n// MODEL, /projects/house.olx\n// CREATED, " + GetDateTimeText(s.clock, 0) +
-      "\n// \n// DATA, TEMPERATURES HOURLY (\xB0" "C)\n// DATE, 10th February (41/365)\n//\n" +
+      "\n// \n// DATA, TEMPERATURES HOURLY (\xC2\xB0" "C)\n// DATE, 10th February (41/365)\n//\n" +
       Row("North", "%0.1f, ", s.model.zones[a].temperature, 24) + Row("South", "%0.1f, ", s.model.zones[b].temperature, 24);
   EXPECT_EQ(s.engine.ResultsText(1), expected);
   ASSERT_EQ(s.engine.SaveResultsFile(TempPath("results.csv"), 1), 1);
   EXPECT_EQ(olx::testing::ReadText(TempPath("results.csv")), expected);
-  EXPECT_EQ(s.engine.ResultsText(0).substr(0, 47), "// DATA, TEMPERATURES HOURLY (\xB0" "C)\nNorth, 18.0, ");
+  EXPECT_EQ(s.engine.ResultsText(0).substr(0, 48), "// DATA, TEMPERATURES HOURLY (\xC2\xB0" "C)\nNorth, 18.0, ");
 }
 
 TEST_F(ThermalFilesResults, HourlyGains) {
@@ -286,7 +286,7 @@ TEST_F(ThermalFilesResults, MonthlyLoadsAndDiscomfort) {
 TEST_F(ThermalFilesResults, DistributionRangesFromNoughtToFortyEight) {
   s.engine.graphCode = kGraphDistribution;
   const std::string text = s.engine.ResultsText(1);
-  const std::string ranges = "// TEMP (\xB0" "C), 00-02, 02-04, 04-06, 06-08, 08-10, 10-12, 12-14, 14-16, 16-18, "
+  const std::string ranges = "// TEMP (\xC2\xB0" "C), 00-02, 02-04, 04-06, 06-08, 08-10, 10-12, 12-14, 14-16, 16-18, "
                              "18-20, 20-22, 22-24, 24-26, 26-28, 28-30, 30-32, 32-34, 34-36, 36-38, 38-40, 40-42, "
                              "42-44, 44-46, 46-48, \n";
   EXPECT_NE(text.find("// DATA, TEMPERATURE ANNUAL DISTRIBUTION (Hrs)\n//\n" + ranges + "North, 0, "), std::string::npos);
@@ -327,11 +327,11 @@ TEST_F(ThermalFilesResults, SolarExposureOfTheYearByDayOrMonth) {
   s.engine.graph->rows[364][5] = 9.0f;
   s.engine.resultState = 3;
   std::string text = s.engine.ResultsText(0);
-  EXPECT_EQ(text.substr(0, 45), "// DATA, RADIATION ANNUAL SOLAR (W/m\xB2)\n//\n001");
+  EXPECT_EQ(text.substr(0, 46), "// DATA, RADIATION ANNUAL SOLAR (W/m\xC2\xB2)\n//\n001");
   EXPECT_NE(text.find("\n365, 0, 0, 0, 0, 0, 9, 0, "), std::string::npos);
   s.engine.resultState = 1;
   text = s.engine.ResultsText(0);
-  EXPECT_EQ(text.substr(0, 52), "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xB2)\n//\nJan, 0, ");
+  EXPECT_EQ(text.substr(0, 53), "// DATA, RADIATION MONTHLY SOLAR (Wh/m\xC2\xB2)\n//\nJan, 0, ");
 }
 
 TEST_F(ThermalFilesResults, MaterialCosts) {
@@ -341,7 +341,7 @@ TEST_F(ThermalFilesResults, MaterialCosts) {
     for (int t = 0; t < 17; ++t) s.engine.graph->rows[r][t] = float(r * 100 + t) + 0.25f;
   const std::string text = s.engine.ResultsText(1);
   EXPECT_NE(text.find("// DATA, COSTS FABRIC ENVIRONMENTAL\n// , COST, GREENHOUSE, EMBODIED, MAINTEN., MAINTEN., "
-                      "AREA\n//\n// ELEMENT, (GBP), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(GBP), (M\xB2)\nRoof, "
+                      "AREA\n//\n// ELEMENT, (GBP), GAS(kg), ENERGY(MJ), ENERGY(MJ), COST(GBP), (M\xC2\xB2)\nRoof, "
                       "GBP1.25, 101.250, 201.250, 301.250%, 401.250, 501.250\n"),
             std::string::npos);
   EXPECT_NE(text.find("\nCamera, GBP15.25, 115.250, "), std::string::npos);

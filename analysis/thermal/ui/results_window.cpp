@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -57,6 +60,13 @@ QPlainTextEdit* NewMemo(QWidget* parent) {
   return memo;
 }
 
+// The least height of the graph: below it the curves and their keys are
+// a strip that cannot be read.
+constexpr int kLeastGraphHeight = 240;
+// The window's size when none is stored, within the screen.
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 680;
+
 // The page height when none was stored: by the screen's density.
 int DefaultPageHeight() {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -70,7 +80,11 @@ TFormGraph::TFormGraph(ResultsGraph& graph, ResultsWindowHost host, QWidget* par
     : QWidget(parent, Qt::Window), graph_(graph), host_(std::move(host)) {
   setObjectName("FormGraph");
   setWindowTitle("ORIELUX: Graphical Results");
-  resize(760, 620);
+  {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() : QSize(kDefaultWidth, kDefaultHeight);
+    resize(std::min(kDefaultWidth, room.width()), std::min(kDefaultHeight, room.height()));
+  }
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(2, 2, 2, 2);
   SplitterGraph = new QSplitter(Qt::Vertical, this);
@@ -112,6 +126,7 @@ TFormGraph::TFormGraph(ResultsGraph& graph, ResultsWindowHost host, QWidget* par
   if (std::sscanf(ReadSetting(orielux_settings::kGraphHeight).c_str(), "%d", &height) != 1 || height < 167)
     height = DefaultPageHeight();
   SplitterGraph->setSizes({std::max(200, this->height() - height), height});
+  pageHeight_ = height;
   float legend = 3.0f;
   if (std::sscanf(ReadSetting(orielux_settings::kGraphLegend).c_str(), "%f", &legend) == 1 && std::isfinite(legend))
     graph_.form.legendMargin = legend;
@@ -209,7 +224,14 @@ void TFormGraph::SetPage(int index, QWidget* widget, ResultsPage* page) {
   const bool current = PageControlGraph->currentIndex() == index;
   changingPage_ = true;
   PageControlGraph->removeTab(index);
-  PageControlGraph->insertTab(index, widget, kPageCaptions[index]);
+  // A page taller than the room left under the graph scrolls rather than
+  // pushing the graph into a strip.
+  auto* scroll = new QScrollArea(PageControlGraph);
+  scroll->setObjectName(widget->objectName() + "Scroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(widget);
+  PageControlGraph->insertTab(index, scroll, kPageCaptions[index]);
   if (current) PageControlGraph->setCurrentIndex(index);
   changingPage_ = false;
   delete old;
@@ -224,7 +246,39 @@ void TFormGraph::ShowPage(int page) {
   changingPage_ = true;
   PageControlGraph->setCurrentIndex(index);
   changingPage_ = false;
+  FitGraphAndPage();
   PageControlGraphChange();
+}
+
+void TFormGraph::FitGraphAndPage() {
+  auto* scroll = qobject_cast<QScrollArea*>(PageControlGraph->currentWidget());
+  QWidget* content = scroll && scroll->widget() ? scroll->widget() : PageControlGraph->currentWidget();
+  if (!content) return;
+  if (layout()) layout()->activate();
+  // The page's controls whole: their least height, the tabs and the frame.
+  const int frame = PageControlGraph->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, PageControlGraph);
+  const int wanted = content->minimumSizeHint().height() + PageControlGraph->tabBar()->sizeHint().height() + 2 * frame + 2;
+  const int handle = SplitterGraph->handleWidth();
+  int total = SplitterGraph->height();
+  const QList<int> sizes = SplitterGraph->sizes();
+  int page = fitted_ && sizes.size() > 1 ? sizes[1] : std::max(pageHeight_, wanted);
+  if (fitted_ && page >= wanted && total - handle - page >= kLeastGraphHeight) return;  // both fit as they are
+  fitted_ = true;
+  if (total - handle - wanted < kLeastGraphHeight) {
+    // Taller, as far as the screen allows.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int room = s ? s->availableGeometry().height() - std::max(0, frameGeometry().height() - height()) : height();
+    const int grown = std::min(room, height() + kLeastGraphHeight + wanted + handle - total);
+    if (grown > height()) {
+      total += grown - height();
+      resize(width(), grown);
+    }
+  }
+  // The page whole; the graph the rest, never below its least height (on a
+  // screen too small for both the page scrolls).
+  page = std::max(page, wanted);
+  if (total - handle - page < kLeastGraphHeight) page = std::max(wanted / 3, total - handle - kLeastGraphHeight);
+  SplitterGraph->setSizes({std::max(0, total - handle - page), page});
 }
 
 void TFormGraph::TabChanged(int) {
@@ -417,6 +471,7 @@ void TFormGraph::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event)
 
 void TFormGraph::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  FitGraphAndPage();
   for (ResultsPage* p : pages_)
     if (p) p->WindowShown();
 }
@@ -430,6 +485,7 @@ void TFormGraph::closeEvent(QCloseEvent* event) {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
     WriteSetting(orielux_settings::kGraphWindow, FormatWindowPlace(geometry()));
   const QList<int> sizes = SplitterGraph->sizes();
+  if (sizes.size() > 1 && sizes[1] > 0) pageHeight_ = sizes[1];
   char text[32];
   std::snprintf(text, sizeof text, "%d", sizes.size() > 1 ? sizes[1] : 0);
   WriteSetting(orielux_settings::kGraphHeight, text);

@@ -152,6 +152,9 @@ class TFormGraph : public QWidget {
 
  private:
   void BuildSideButtons(QWidget* side);
+  // The page whole and the graph at least its least height above it: the
+  // window grows within its screen when the two need more than it has.
+  void FitGraphAndPage();
   void GraphResized();
   void MouseDown(Qt::MouseButton button, int x, int y);
   void MouseMove(int x, int y);
@@ -167,6 +170,8 @@ class TFormGraph : public QWidget {
   int shownPage_ = -1;
   bool changingPage_ = false;
   int dragBits_ = 0;
+  int pageHeight_ = 0;  // the page's height as the user left it
+  bool fitted_ = false;  // the page and the graph were fitted once
 };
 
 // "File > Save Results": the file of the results the engine holds.

@@ -52,10 +52,16 @@ void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
 
 ThermalPage::ThermalPage(ResultsPageContext context) : ctx_(std::move(context)) {
   setObjectName("TabSheetThermal");
+  // The controls stand in two columns beside the memo (the calculation and
+  // the zone; the date and the buttons), so that the page stays low and the
+  // graph above it keeps its room.
   auto* layout = new QHBoxLayout(this);
   auto* left = new QWidget(this);
   auto* grid = new QVBoxLayout(left);
   grid->setContentsMargins(0, 0, 0, 0);
+  auto* middle = new QWidget(this);
+  auto* second = new QVBoxLayout(middle);
+  second->setContentsMargins(0, 0, 0, 0);
   auto* calc = new QGroupBox(" Thermal Calculation ", left);
   auto* calcLayout = new QVBoxLayout(calc);
   ComboBoxType = new QComboBox(calc);
@@ -84,7 +90,8 @@ ThermalPage::ThermalPage(ResultsPageContext context) : ctx_(std::move(context)) 
   zoneLayout->addWidget(ButtonThermalZone, 1, 0);
   zoneLayout->addWidget(ButtonLocation, 1, 1);
   grid->addWidget(zoneBox);
-  auto* dateBox = new QGroupBox(" Select Date ", left);
+  grid->addStretch(1);
+  auto* dateBox = new QGroupBox(" Select Date ", middle);
   dateBox->setObjectName("GroupBoxDate");
   auto* dateLayout = new QGridLayout(dateBox);
   LabelThermalDate = new QLabel(" Select Date ", dateBox);
@@ -116,21 +123,22 @@ ThermalPage::ThermalPage(ResultsPageContext context) : ctx_(std::move(context)) 
   dateLayout->addWidget(ComboBoxGains, 3, 1);
   dateLayout->addWidget(ButtonSearch, 4, 0);
   dateLayout->addWidget(ButtonClimate, 4, 1);
-  grid->addWidget(dateBox);
+  second->addWidget(dateBox);
   auto* buttons = new QHBoxLayout;
-  ButtonCalculate = new QPushButton("&Recalculate", left);
-  auto* help = new QPushButton("?", left);
+  ButtonCalculate = new QPushButton("&Recalculate", middle);
+  auto* help = new QPushButton("?", middle);
   help->setFixedWidth(28);
   buttons->addWidget(ButtonCalculate, 1);
   buttons->addWidget(help);
-  grid->addLayout(buttons);
-  grid->addStretch(1);
+  second->addLayout(buttons);
+  second->addStretch(1);
   MemoThermal = new QPlainTextEdit(this);
   MemoThermal->setObjectName("MemoThermal");
   MemoThermal->setReadOnly(true);
   MemoThermal->setLineWrapMode(QPlainTextEdit::NoWrap);
   MemoThermal->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   layout->addWidget(left);
+  layout->addWidget(middle);
   layout->addWidget(MemoThermal, 1);
 
   connect(ButtonCalculate, &QPushButton::clicked, this, [this] { Recalculate(); });

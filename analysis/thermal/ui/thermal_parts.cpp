@@ -1,5 +1,6 @@
 #include "analysis/thermal/ui/thermal_parts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
 #include <QWidget>
@@ -16,10 +17,12 @@
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/status_progress.h"
 #include "commands/widgets/window_interface.h"
 #include "common/escape.h"
 #include "common/length_units.h"
 #include "common/undo_step_codes.h"
+#include "common/work_feedback.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
 
@@ -29,6 +32,8 @@ namespace {
 
 // The views hear that the adjacencies and shading tables are new.
 constexpr int kNotifyAdjacencies = 209;
+
+void PaintPendingWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 ThermalAnswer FromResult(int result) {
   if (result == kResultOk) return ThermalAnswer::kOk;
@@ -53,16 +58,35 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
   l.analysis = &program.Analysis();
   l.elements = &program.Library();
   l.schedules = &program.Schedules();
-  l.feedback = &program.Feedback();
+  // The engine's long runs show their bar whoever started them: the menu,
+  // a script or a peer's command (the model shows no bar of its own while
+  // a remote command runs); Esc, the stop flag and the status texts are
+  // the program's.
+  feedback_ = std::make_unique<WorkFeedback>(program.Feedback().Flag());
+  feedback_->escape = [&program] { return program.Feedback().escape && program.Feedback().escape(); };
+  feedback_->step = [&program](int step) { program.Feedback().Step(step); };
+  feedback_->status = [&program](const char* message, const char* detail) { program.Feedback().Status(message, detail); };
+  feedback_->progress = [&program](float fraction) { program.Status().SetProgress(fraction); };
+  l.feedback = feedback_.get();
   ThermalHost& h = engine_.host;
   h.ask = [&program](const std::string& text, ThermalButtons buttons, ThermalAnswer unattended) {
     const int set = buttons == ThermalButtons::kOkCancelSettings ? kSetOkCancelSettings : kSetOkCancel;
-    return FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+    const ThermalAnswer answer = FromResult(program.Messages().Show(text, set, kKindQuestion, ToResult(unattended)));
+    // What the box covered (the error log, the results) is painted before
+    // the work the answer starts.
+    PaintPendingWindows();
+    return answer;
   };
   h.message = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
   h.warning = [&program](int code, int a, int b) {
     ErrorLog* log = program.Messages().Log();
-    return log ? log->AddWarning(code, a, b) : 0;
+    if (!log) return 0;
+    const int before = log->WarningCount();
+    const int result = log->AddWarning(code, a, b);
+    // The log opens with its first line: painted at once, not when the
+    // work that found the line ends.
+    if (before == 0 && log->WarningCount() > 0) PaintPendingWindows();
+    return result;
   };
   h.warningCount = [&program] {
     ErrorLog* log = program.Messages().Log();
@@ -108,6 +132,7 @@ int ThermalParts::InterZonalAdjacencies() {
   const AdjacencyValues values = dialog.Values();
   program_.Undo().StoreUndo(kUndoModelChanges, 0);
   ApplyAdjacencyValues(values, model, ShadingMaskAccuracy());
+  PaintPendingWindows();  // what the dialog covered, before the work
   int done = 0;
   {
     CalculationGuard guard;

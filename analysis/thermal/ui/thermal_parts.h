@@ -11,6 +11,7 @@
 
 class QWidget;
 class ThermalAnalysisClass;
+class WorkFeedback;
 
 namespace olx::app {
 
@@ -39,6 +40,7 @@ class ThermalParts : public InstalledPart {
   ProgramInterface& program_;
   QWidget* frame_;
   ThermalAnalysisClass& engine_;
+  std::unique_ptr<WorkFeedback> feedback_;  // the engine's: its bar shown for remote commands too
 };
 
 // Links the program's thermal engine to the program and binds its command.

@@ -414,6 +414,27 @@ TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
   EXPECT_GT(Count(graph, qRgb(0, 128, 0)), 30);
 }
 
+// A hall ten times the volume: times of four digits ("4000 ms"), whose
+// axis labels stand whole left of the plot, not cut at the graph's edge.
+TEST_F(AcousticPagesTest, LongTimesKeepTheirAxisLabelsWhole) {
+  M().zones[hall].values[0] = 12.0f * 8.0f * 5.0f * 10.0f;
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  ASSERT_GT(Engine().graphMaximum, 1000.0f);
+  const QImage graph = Graph("acoustics-reverberation-long");
+  const QRgb background = graph.pixel(graph.width() / 2, 2);
+  // The first columns of the graph carry no ink: a label cut at the edge
+  // would start there.
+  int cut = 0;
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < 2; ++x) cut += graph.pixel(x, y) != background;
+  EXPECT_EQ(cut, 0);
+  // The labels' ink: some columns left of the plot hold text.
+  int ink = 0;
+  for (int y = graph.height() / 4; y < graph.height() * 3 / 4; ++y)
+    for (int x = 2; x < 30; ++x) ink += graph.pixel(x, y) != background;
+  EXPECT_GT(ink, 20);
+}
+
 // Page Up/Down step the seats, the percentage and the volume (Shift ten
 // steps, never below 0) and Enter rewrites them; none of it recalculates.
 TEST_F(AcousticPagesTest, PageKeysStepTheSeatingAndVolumeWithoutRecalculating) {

@@ -15,14 +15,20 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -433,6 +439,122 @@ TEST_F(ResultsWindowTest, TheZoneListDrawsSwatchesAndMarksDeletedZones) {
   Do(cmd::kZoneManagement);
   EXPECT_TRUE(seen);
   EXPECT_EQ(M().GetZoneCount() >= 3, true) << "Cancel deletes nothing";
+}
+
+// The saved results file is UTF-8 text like every other text the suite
+// writes: the degree sign and a zone name with an accented letter (kept as
+// Latin-1 in the model) come out as their UTF-8 sequences.
+bool IsValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int more = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    if (more < 0 || (more == 1 && b < 0xC2) || i + std::size_t(more) >= text.size() + (more == 0 ? 1 : 0)) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(text[i + std::size_t(k)]) >> 6) != 0x2) return false;
+    i += std::size_t(more) + 1;
+  }
+  return true;
+}
+
+TEST_F(ResultsWindowTest, TheSavedResultsFileIsUtf8Text) {
+  std::strcpy(M().zones[1].name, "S\xE9jour");
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(0);
+  Results().Thermal().Recalculate();
+  const std::string path = olx::testing::TestFolder() + "/utf8-results.csv";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+  ASSERT_EQ(Do(cmd::kSaveResults), 1);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(IsValidUtf8(text));
+  EXPECT_NE(text.find("TEMPERATURES HOURLY (\xC2\xB0" "C)"), std::string::npos) << text.substr(0, 200);
+  EXPECT_NE(text.find("S\xC3\xA9jour, "), std::string::npos);
+}
+
+// The window opened from the menu on a screen of its own size: the graph
+// has room (not a strip above the page's controls), the page's controls
+// are whole; the pictures of the window and its graph are kept to look at.
+TEST_F(ResultsWindowTest, TheWindowOpensWithRoomForTheGraphAndThePage) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Results().Thermal().ComboBoxType->setCurrentIndex(0);
+  Results().Thermal().Recalculate();
+  QApplication::processEvents();
+  const int graph = Form().ImageGraph->height();
+  EXPECT_GE(graph, 250) << "the graph is squashed";
+  EXPECT_GE(graph * 2, Form().height()) << "the graph takes the larger part of the window";
+  auto pageShown = [&] {
+    auto* scroll = qobject_cast<QScrollArea*>(Form().PageControlGraph->currentWidget());
+    return scroll ? scroll->widget() : Form().PageControlGraph->currentWidget();
+  };
+  QWidget* page = pageShown();
+  ASSERT_NE(page, nullptr);
+  EXPECT_GE(page->height(), page->minimumSizeHint().height()) << "the page's controls are cut";
+  EXPECT_GE(page->visibleRegion().boundingRect().height(), page->minimumSizeHint().height()) << "the page scrolls";
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) Form().grab().save(QString(dir) + "/results-window.png");
+  KeepPicture("results-window-graph");
+  // Each page shown keeps the graph's room.
+  for (int command : {cmd::kSolarExposure, cmd::kMaterialsReport, cmd::kResourceAnalysis}) {
+    ASSERT_EQ(Do(command), 1) << command;
+    QApplication::processEvents();
+    EXPECT_GE(Form().ImageGraph->height(), 250) << command;
+    QWidget* shown = pageShown();
+    EXPECT_GE(shown->visibleRegion().boundingRect().height(), shown->minimumSizeHint().height()) << command;
+  }
+}
+
+// The monthly loads of the year, from the page's button and from the
+// command language alike: one bar in the status bar moves forward through
+// the year while the run goes on, Esc stops it (the results marked as not
+// valid, "Calculation aborted!"), and the bar goes when it ends.
+TEST_F(ResultsWindowTest, TheMonthlyLoadsShowOneProgressBarAndStopAtEsc) {
+  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].systemType = kSystemFullAirConditioning;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(2);
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar");
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } paths[] = {{"the Recalculate button", [&] { page.ButtonCalculate->click(); }},
+               {"the command language", [&] { program.CommandLanguage().ExecuteScriptCommand("calc.thermal.loads"); }}};
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    // The values the bar shows while it is on screen; with `escapeAfter`
+    // the user presses Esc once the bar has moved that often.
+    std::vector<int> seen;
+    int escapeAfter = 0;
+    bool escaped = false;
+    const QMetaObject::Connection watch = QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&](int v) {
+      if (!bar->isVisible()) return;
+      seen.push_back(v);
+      if (escapeAfter > 0 && int(seen.size()) >= escapeAfter && !escaped) {
+        escaped = true;
+        QTest::keyClick(window->View(), Qt::Key_Escape);
+      }
+    });
+    // Unstopped, the run fills the months and the bar goes at its end.
+    path.run();
+    EXPECT_NE(Engine().resultState, 0);
+    EXPECT_EQ(Engine().graphCode, kGraphMonthlyLoads);
+    ASSERT_GE(seen.size(), 5u) << "the progress bar did not move during the run";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the progress went backwards";
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible()) << "the bar stays after the run";
+    // Esc once the bar has moved three times stops the run part way.
+    seen.clear();
+    escapeAfter = 3;
+    path.run();
+    QObject::disconnect(watch);
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(Engine().resultState, 0) << "the stopped run's results are not valid";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_LT(seen.back(), bar->maximum());
+    QApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible()) << "the bar stays after Esc";
+    EXPECT_TRUE(window->PanelText(2) == "Calculation aborted!" || window->PanelText(3) == "Calculation aborted!")
+        << window->PanelText(2) << " | " << window->PanelText(3);
+  }
 }
 
 }  // namespace

@@ -59,10 +59,11 @@ TEST_F(AdjacencyWindowTest, TwoRoomsSharingAWallAreCalculatedWithoutAQuestion) {
   EXPECT_EQ(std::filesystem::file_size(path), 4u + 16u * 14u);
   EXPECT_TRUE(M().zones[a].flags & kZoneCalcDone);
   EXPECT_TRUE(M().zones[b].flags & kZoneCalcDone);
-  // The shared wall, but for its edges at the model's sample spacing.
-  EXPECT_LT(M().objects[firstA + 5].exposed, 0.3f * 12.0f);
+  // The shared wall is adjacent over its whole area.
+  EXPECT_FLOAT_EQ(M().objects[firstA + 5].exposed, 0.0f);
   EXPECT_NEAR(M().objects[firstA + 2].exposed, 15.0f, 1e-3f);
-  EXPECT_LT(M().zones[a].values[kValueExposedArea], M().zones[a].values[kValueSurfaceArea] - 8.0f);
+  // Everything but the shared wall (the room stands 1 m off the ground).
+  EXPECT_NEAR(M().zones[a].values[kValueExposedArea], M().zones[a].values[kValueSurfaceArea] - 12.0f, 1e-3f);
   // Current now: the engine asks nothing before a calculation.
   EXPECT_EQ(Engine().CheckAdjacencies(0), 1);
   EXPECT_FALSE(boxes.Saw("Recalculate now?"));

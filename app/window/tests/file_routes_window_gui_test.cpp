@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -561,6 +563,53 @@ TEST_F(FileRoutesWindow, DroppedGeometryFilesAreReadByTheirReaders) {
   EXPECT_GT(M().GetObjectCount(), before);
   ASSERT_FALSE(dialogsSeen.empty());
   EXPECT_EQ(dialogsSeen.front(), "olx::app::ImportScaleDialog");
+}
+
+// The POV-Ray scene of the default options renders in POV-Ray as a lit
+// picture of the model, framed as the model view frames it (before, the
+// camera's field was 5.66 degrees, a patch of wall, and nothing lit it).
+TEST_F(FileRoutesWindow, TheDefaultPovRayExportRendersALitPictureOfTheModel) {
+  const std::string povray = "/usr/bin/povray";
+  if (!fs::exists(povray)) GTEST_SKIP() << "povray is not installed";
+  OpenSample("small_house");
+  const std::string scene = folder + "/house.pov";
+  Choose("*.pov", scene);
+  Pick(cmd::kExport);
+  ASSERT_TRUE(fs::exists(scene)) << Said();
+  const std::string png = folder + "/house.png";
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setWorkingDirectory(QString::fromStdString(folder));
+  p.start(QString::fromStdString(povray), {QString::fromStdString("+I" + scene), "+W320", "+H240", "-D", "-V",
+                                           "+FN", QString::fromStdString("+O" + png)});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  const QImage image(QString::fromStdString(png));
+  ASSERT_FALSE(image.isNull());
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      sum += (qRed(c) + qGreen(c) + qBlue(c)) / 3.0;
+    }
+  EXPECT_GT(sum / (image.width() * image.height()), 50.0) << "well above black";
+  if (const char* keep = std::getenv("ORIELUX_KEEP_PICTURES"); keep && *keep) {
+    image.save(QString::fromStdString(std::string(keep) + "/window_povray.png"));
+    window->View()->grab().save(QString::fromStdString(std::string(keep) + "/window_model_view.png"));
+  }
+}
+
+// The ASCII model file is an ordinary file of the user's: the mode the
+// umask leaves (before, 0600, the temporary file's private mode).
+TEST_F(FileRoutesWindow, TheAsciiModelFileHasTheUsersUsualMode) {
+  OpenSample("small_house");
+  const mode_t before = ::umask(022);
+  Choose("*.mod", folder + "/house.mod");
+  Pick(cmd::kExport);
+  ::umask(before);
+  struct stat st {};
+  ASSERT_EQ(::stat((folder + "/house.mod").c_str(), &st), 0) << Said();
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 }  // namespace

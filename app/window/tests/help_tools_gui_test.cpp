@@ -227,18 +227,20 @@ TEST_F(HelpToolsTest, UserToolsComeFromTheSettingsAndAMissingOneIsReported) {
   EXPECT_NE(boxes.asked[0].find("does not exist"), std::string::npos);
 }
 
-TEST_F(HelpToolsTest, ACompanionThatIsNotInstalledIsReportedAfterTheUserCancelsLocatingIt) {
+TEST_F(HelpToolsTest, TheScriptManagerWithoutAnEditorSaysSoPlainlyAndAsksForNothing) {
   int located = 0;
-  SetFileDialogFunction([&](const FileDialogRequest& r) {
+  SetFileDialogFunction([&](const FileDialogRequest&) {
     ++located;
-    EXPECT_NE(r.title.find("Please Locate the File - Quillet"), std::string::npos) << r.title;
     return FileDialogAnswer{};
   });
-  // The script editor is not part of this build.
+  // The script editor is an outside program, not part of this build: the
+  // user is told so (and how a script runs here), not asked to find it.
   Item("MenuToolsScriptManager")->trigger();
-  EXPECT_EQ(located, 1);
+  EXPECT_EQ(located, 0);
   ASSERT_EQ(boxes.asked.size(), 1u);
-  EXPECT_NE(boxes.asked[0].find("\"Quillet\" is not installed"), std::string::npos) << boxes.asked[0];
+  EXPECT_NE(boxes.asked[0].find("No script editor is configured."), std::string::npos) << boxes.asked[0];
+  EXPECT_NE(boxes.asked[0].find("not part of ORIELUX"), std::string::npos) << boxes.asked[0];
+  EXPECT_NE(boxes.asked[0].find("Tools > Run Script File..."), std::string::npos) << boxes.asked[0];
 }
 
 TEST_F(HelpToolsTest, ClearTemporaryFilesReportsWhatItFound) {

@@ -1,5 +1,5 @@
-// Mutations of a valid file of each reader (DXF, 3DS, STL, Radiance scene,
-// segment, HP-GL): cuts and changed bytes drawn from the suite's 15-bit
+// Mutations of a valid file of each reader (DXF, a DXF of blocks and curves,
+// 3DS, STL, Radiance scene, segment, HP-GL): cuts and changed bytes drawn from the suite's 15-bit
 // generator with fixed seeds. Every import must end without a crash or a
 // hang; a refused file leaves the model as it was, an accepted one leaves a
 // model whose objects name valid zones and nodes at finite points.
@@ -72,6 +72,34 @@ const char* const kDxf =
     "  0\nPOINT\n  8\nP\n 10\n5\n 20\n5\n 30\n5\n"
     "  0\nENDSEC\n  0\nEOF\n";
 
+// The drawing's header, nested and arrayed block references, object
+// coordinate systems, bulges, an ellipse, splines by control and by fit
+// points, and paper space.
+const char* const kDxfBlocks =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n6\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nBLOCKS\n"
+    "  0\nBLOCK\n  8\n0\n  2\nLEAF\n 70\n0\n 10\n1\n 20\n0\n 30\n0\n"
+    "  0\n3DFACE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n2\n 21\n0\n 31\n0\n 12\n2\n 22\n2\n 32\n0\n 13\n0\n 23\n2\n 33\n0\n"
+    "  0\nLWPOLYLINE\n  8\n0\n 90\n3\n 70\n1\n 10\n0\n 20\n0\n 42\n0.5\n 10\n4\n 20\n0\n 10\n4\n 20\n3\n 42\n-1\n"
+    "  0\nENDBLK\n  8\n0\n"
+    "  0\nBLOCK\n  8\n0\n  2\nTREE\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nINSERT\n  8\n0\n  2\nLEAF\n 10\n5\n 20\n0\n 30\n0\n 41\n2\n 42\n-1\n 50\n30\n 70\n2\n 71\n2\n 44\n9\n 45\n9\n"
+    "  0\nCIRCLE\n  8\nT\n 10\n0\n 20\n0\n 30\n2\n 40\n3\n210\n1\n220\n0\n230\n0\n"
+    "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nINSERT\n  8\nTREES\n 66\n1\n  2\nTREE\n 10\n100\n 20\n50\n 30\n0\n 43\n3\n210\n0\n220\n0\n230\n-1\n"
+    "  0\nATTRIB\n  8\nTREES\n  1\nOak\n  0\nSEQEND\n  8\nTREES\n"
+    "  0\nPOLYLINE\n  8\nP\n 66\n1\n 10\n0\n 20\n0\n 30\n7\n 70\n1\n 39\n3\n210\n0.2\n220\n0.1\n230\n1\n"
+    "  0\nVERTEX\n  8\nP\n 10\n0\n 20\n0\n 30\n0\n 42\n1\n  0\nVERTEX\n  8\nP\n 10\n6\n 20\n0\n 30\n0\n"
+    "  0\nVERTEX\n  8\nP\n 10\n6\n 20\n6\n 30\n0\n  0\nSEQEND\n"
+    "  0\nELLIPSE\n  8\nE\n 10\n0\n 20\n0\n 30\n0\n 11\n5\n 21\n0\n 31\n0\n 40\n0.5\n 41\n0\n 42\n3\n"
+    "  0\nSPLINE\n  8\nS\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n"
+    " 40\n1\n 40\n1\n 10\n0\n 20\n0\n 30\n0\n 10\n1\n 20\n3\n 30\n0\n 10\n3\n 20\n3\n 30\n1\n 10\n4\n 20\n0\n 30\n0\n"
+    "  0\nSPLINE\n  8\nS\n 70\n8\n 71\n3\n 74\n4\n 11\n0\n 21\n0\n 31\n0\n 11\n2\n 21\n3\n 31\n0\n 11\n5\n 21\n2\n"
+    " 31\n0\n 11\n7\n 21\n5\n 31\n0\n"
+    "  0\nLINE\n  8\nSHEET\n 67\n1\n 10\n0\n 20\n0\n 30\n0\n 11\n9\n 21\n9\n 31\n0\n"
+    "  0\nENDSEC\n  0\nEOF\n";
+
 struct Reader {
   const char* name;
   ForeignFormat format;
@@ -84,6 +112,7 @@ class ReaderFuzz : public ::testing::TestWithParam<int> {};
 std::vector<Reader> Readers() {
   return {
       {"DXF", ForeignFormat::kDxf, kDxf, 11},
+      {"DXF blocks", ForeignFormat::kDxf, kDxfBlocks, 17},
       {"3DS", ForeignFormat::k3ds, ThreeDs(), 12},
       {"STL", ForeignFormat::kStl,
        "solid a\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 1 1 0\n  endloop\n"
@@ -92,7 +121,9 @@ std::vector<Reader> Readers() {
        13},
       {"Radiance", ForeignFormat::kRadiance,
        "# scene\nvoid plastic red\n0\n0\n5 0.8 0.1 0.1 0.05 0.02\nred polygon w\n0\n0\n12 0 0 0 1 0 0 1 0 1 0 0 1\n"
-       "void glass g\n0\n0\n3 .9 .9 .9\nred sphere s\n0\n0\n4 1 2 3 .5\nred cylinder c\n0\n0\n7 0 0 0 0 0 1 .1\n",
+       "void glass g\n0\n0\n3 .9 .9 .9\nred sphere s\n0\n0\n4 1 2 3 .5\nred cylinder c\n0\n0\n7 0 0 0 0 0 1 .1\n"
+       "red polygon a 0 0 9 0 0 0 1 0 0 0 1 0 red polygon \"b c\" 0 0 9 0 0 1 1 0 1 0 1 1 # two on a line\n"
+       "!xform -rz 90 -t 1 0 0 part.rad \\\n  -n x\nred ring r 0 0 8 0 0 0 0 0 1 0 .5 red alias d g\n",
        14},
       {"segment", ForeignFormat::kSegment, "segment 1 x 2 n 3\n10 20\n30 40\n50 60\nsegment 2 x 2 n 2\n1 2\n3 4\n", 15},
       {"HP-GL", ForeignFormat::kHpgl, "IN;SP1;PU0,0;PD100,0,100,100;PU;PR10,0;PD0,10,-5,-5;PU;PA;PD1,1,2,2;PU;", 16},
@@ -147,6 +178,6 @@ TEST_P(ReaderFuzz, MutantsNeverCrashAndLeaveTheModelWholeOrUnchanged) {
   EXPECT_GT(counts.accepted + counts.refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReaderFuzz, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderFuzz, ::testing::Range(0, 7));
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The DXF options dialog offscreen: its defaults, OK applying the controls
-// (bits without a control kept), out-of-range values ignored, and "Save as
-// Default" writing the start-up value that the next start applies.
+// (bits without a control kept), out-of-range values ignored, "Save as
+// Default" writing the start-up value that the next start applies, and the
+// units of the drawing proposed (by the dialog, or taken without it while a
+// command runs).
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,8 +15,12 @@
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
+#include "exchange/exchange_entry.h"
 #include "exchange/import_export.h"
+#include "exchange/widgets/exchange_installation.h"
+#include "model/model3d.h"
 #include "exchange/widgets/dxf_options_dialog.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 namespace olx::exchange {
@@ -116,6 +123,68 @@ TEST(ExchangeInstallation, AppliesTheStoredDxfDataAndServesItsCodes) {
   EXPECT_EQ(model.GetObjectCount(), 1);
   EXPECT_EQ(hooks.foreignWriter(kDxfFileCode, olx::testing::TestFolder() + "/out"), 1);
   ImportExport.SetDXFOptions(kDxfDefaultOptions);
+  ImportExport.SetImportScale(1.0f);
+}
+
+// A drawing whose header gives its units.
+std::string DrawingIn(int units) {
+  const std::string path = olx::testing::TestFolder() + "/units" + std::to_string(units) + ".dxf";
+  olx::testing::WriteText(path, "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n" + std::to_string(units) +
+                                    "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+  return path;
+}
+
+TEST_F(DxfOptionsDialogTest, TheDrawingsUnitsAreProposedWithTheirScale) {
+  struct Case {
+    int units;
+    const char* shown;
+    const char* scale;
+  };
+  const Case cases[] = {{6, "Metres", "1000.000"}, {1, "Inches", "25.400"}, {2, "Feet", "304.800"},
+                        {4, "Millimetres", "1.000"}, {14, "Decimetres", "100.000"}, {9, "Mils", "0.0254"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    io.SetImportScale(1.0f);
+    DxfOptionsDialog d(io, nullptr, c.units);
+    EXPECT_EQ(d.Units()->currentText(), c.shown);
+    EXPECT_EQ(d.ScaleEdit()->text(), c.scale);
+    EXPECT_FALSE(d.UnitsNote()->isHidden());
+    EXPECT_TRUE(d.UnitsNote()->text().contains(c.shown));
+    QTest::mouseClick(Button(d, "ButtonOK"), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(io.ImportScale(), std::strtof(c.scale, nullptr));
+  }
+  // No units (or unitless): the scale in force, nothing proposed; a unit
+  // chosen fills the scale in.
+  io.SetImportScale(2.0f);
+  for (int units : {-1, 0}) {
+    DxfOptionsDialog d(io, nullptr, units);
+    EXPECT_EQ(d.Units()->currentText(), "[Don't Care]");
+    EXPECT_EQ(d.ScaleEdit()->text(), "2.000");
+    EXPECT_TRUE(d.UnitsNote()->isHidden());
+  }
+  DxfOptionsDialog d(io);
+  d.Units()->setCurrentIndex(d.Units()->findText("Feet"));
+  EXPECT_EQ(d.ScaleEdit()->text(), "304.800");
+  QTest::mouseClick(Button(d, "ButtonCancel"), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(io.ImportScale(), 2.0f);
+}
+
+// The program's hook before a DXF import: while a command or script runs
+// no dialog is shown and the dialog's proposal (the drawing's units) is
+// taken; other codes have nothing to ask.
+TEST_F(DxfOptionsDialogTest, ACommandsImportTakesTheDrawingsUnitsWithoutADialog) {
+  Model3DClass model;
+  model.NewModel();
+  ExchangeHost host;
+  host.model = &model;
+  const ExchangeHooks hooks = MakeExchangeHooks(host);
+  model.remoteCommand = kRemoteCommand;
+  ImportExport.SetImportScale(1.0f);
+  EXPECT_EQ(hooks.importOptions(kDxfFileCode, DrawingIn(6)), 1);
+  EXPECT_FLOAT_EQ(ImportExport.ImportScale(), 1000.0f);
+  EXPECT_EQ(hooks.importOptions(kDxfFileCode, DrawingIn(0)), 1);
+  EXPECT_FLOAT_EQ(ImportExport.ImportScale(), 1000.0f);  // unitless: the scale in force
+  EXPECT_EQ(hooks.importOptions(k3dsFileCode, DrawingIn(6)), 1);
   ImportExport.SetImportScale(1.0f);
 }
 

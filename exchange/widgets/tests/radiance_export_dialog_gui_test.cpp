@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -62,4 +64,34 @@ TEST(RadianceExportDialogTest, HelpAndTheSkyDateShowOnceTheProgramGivesThem) {
   d.SkyDateButton()->click();
   EXPECT_EQ(topics, std::vector<std::string>{"technical/dialog-boxes/export-radiance.htm"});
   EXPECT_EQ(dated, 1);
+}
+
+TEST(RadianceExportDialogTest, EveryListHasItsWholeLabel) {
+  RadianceExportSettings settings;
+  RadianceExportDialog d(settings, false, nullptr);
+  d.show();
+  const QFormLayout* form = d.findChild<QFormLayout*>();
+  ASSERT_NE(form, nullptr);
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"ComboBoxRadSky", "Sky:"},          {"ComboBoxRadLights", "Lights:"},   {"ComboBoxRadView", "View:"},
+      {"ComboBoxRadImage", "Image:"},      {"ComboBoxRadVariability", "Variability:"},
+      {"ComboBoxRadDetail", "Detail:"},    {"ComboBoxRadQuality", "Quality:"}, {"ComboBoxRadIndirect", "Indirect:"},
+      {"ComboBoxRadAction", "Action:"}};
+  for (const auto& [name, label] : rows) {
+    QWidget* field = d.List(name);
+    ASSERT_NE(field, nullptr) << name;
+    // The sky's list shares its row with the date button.
+    QWidget* shown = form->labelForField(field);
+    if (!shown && field->parentWidget()) {
+      for (int r = 0; r < form->rowCount(); ++r)
+        if (QLayoutItem* item = form->itemAt(r, QFormLayout::FieldRole); item && item->layout() &&
+                                                                         item->layout()->indexOf(field) >= 0)
+          shown = form->itemAt(r, QFormLayout::LabelRole)->widget();
+    }
+    const QLabel* text = qobject_cast<const QLabel*>(shown);
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_EQ(text->text().toStdString(), label);
+    // The whole text fits the label as laid out.
+    EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << label;
+  }
 }

@@ -208,7 +208,16 @@ TEST(TextFilesFuzz, ScheduleAndProfileTexts) {
       EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0) << "a refused schedule text changed the record";
       return false;
     }
-    for (int d = 0; d < 365; ++d) EXPECT_TRUE(r.dayMap[d] >= 0 && r.dayMap[d] < 12) << "day " << d;
+    // Day types are kept as their low byte: one outside 0 to 11 gives the
+    // caller's default, never a read outside the day types.
+    ScheduleClass library(nullptr);
+    library.NewLibrary();
+    const int s = library.AddSchedule(r);
+    for (int d = 0; d < 365; ++d) {
+      if (r.dayMap[d] < 0 || r.dayMap[d] > 11) {
+        EXPECT_EQ(library.GetValue(s, d, 8, -7.0f), -7.0f) << "day " << d;
+      }
+    }
     return true;
   });
   run(pfl, 8u, [](std::string_view text) {

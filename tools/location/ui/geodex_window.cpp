@@ -21,11 +21,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include "common/geodex_settings_keys.h"
 #include "common/locate_file.h"
 #include "common/program_paths.h"
 #include "tools/location/country_file.h"
+#include "tools/location/ui/geodex_about_box.h"
 #include "common/settings.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
@@ -49,7 +51,8 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   auto* top = new QWidget(this);
   auto* topLayout = new QVBoxLayout(top);
   auto* row1 = new QHBoxLayout;
-  row1->addWidget(new QLabel("Search:", top));
+  auto* searchLabel = new QLabel("Search:", top);
+  row1->addWidget(searchLabel);
   mode_ = new QComboBox(top);
   mode_->addItems({"By Name", "By Position"});
   row1->addWidget(mode_);
@@ -112,12 +115,12 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   menu->addAction("&Download Country...", this, &GeodexWindow::OpenDownloadPage);
   menu->addSeparator();
   menu->addAction("C&opy (Tab Delimited)", this, [this] { CopySelected(true); });
-  menu->addAction("&Copy (Comma Delimited)", this, [this] { CopySelected(false); });
+  menu->addAction("&Copy (Coma Delimted)", this, [this] { CopySelected(false); });
   menu->addSeparator();
-  QAction* transmit = menu->addAction("&Transmit Location", this, &GeodexWindow::SendSelected);
-  menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
-  // Sending needs a chosen place, as in the list's own menu.
-  connect(menu, &QMenu::aboutToShow, this, [this, transmit] { transmit->setEnabled(SelectedRow() >= 0); });
+  QAction* transmit = menu->addAction("&Transmit Location (DDE)", this, &GeodexWindow::SendSelected);
+  menu->addAction("C&lear Seach List", this, &GeodexWindow::ClearResults);
+  // Sending needs a chosen place and a connection, as in the list's own menu.
+  connect(menu, &QMenu::aboutToShow, this, [this, transmit] { transmit->setEnabled(CanSend()); });
   menu->addSeparator();
   menu->addAction("&About Geodex...", this, &GeodexWindow::ShowAbout);
   QAction* help = menu->addAction("Help Index...", this, &GeodexWindow::ShowHelp);
@@ -127,6 +130,24 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   menu->addAction("E&xit", this, &QWidget::close);
   options->setMenu(menu);
 
+  // Context help: the help numbers' texts, shown by the "&What's This?"
+  // items of the menus on the controls.
+  const QString typeHelp = QString::fromLatin1(WhatsThisText(kHelpSearchType));
+  const QString textHelp = QString::fromLatin1(WhatsThisText(kHelpSearchText));
+  const QString mapHelp = QString::fromLatin1(WhatsThisText(kHelpMapAndStatus));
+  for (QWidget* w : std::initializer_list<QWidget*>{searchLabel, mode_}) w->setWhatsThis(typeHelp);
+  for (QWidget* w : std::initializer_list<QWidget*>{text_, modeLabel_, dataLabel, dataFile_}) w->setWhatsThis(textHelp);
+  for (QWidget* w : std::initializer_list<QWidget*>{map_, statusBar()}) w->setWhatsThis(mapHelp);
+  list_->setWhatsThis(mapHelp);
+  for (QWidget* w : std::initializer_list<QWidget*>{searchLabel, mode_, modeLabel_, dataLabel, dataFile_, statusBar()}) {
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this,
+            [this, w](const QPoint& p) { HelpMenu(w)->popup(w->mapToGlobal(p)); });
+  }
+  text_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(text_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { EditMenu()->popup(text_->mapToGlobal(p)); });
+
   connect(mode_, &QComboBox::currentIndexChanged, this, &GeodexWindow::ShowModeLabel);
   connect(text_, &QLineEdit::returnPressed, this, &GeodexWindow::RunSearch);
   connect(find, &QPushButton::clicked, this, &GeodexWindow::RunSearch);
@@ -134,9 +155,9 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { map_->SetHighlight(SelectedRow()); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { SendSelected(); });
   connect(list_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ResultsMenu()->popup(list_->viewport()->mapToGlobal(p)); });
+          [this](const QPoint& p) { ResultsMenu(list_)->popup(list_->viewport()->mapToGlobal(p)); });
   connect(map_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { ResultsMenu()->popup(map_->mapToGlobal(p)); });
+          [this](const QPoint& p) { ResultsMenu(map_)->popup(map_->mapToGlobal(p)); });
   connect(map_, &WorldMapView::doubleClicked, this, [this] { SendSelected(); });
   connect(map_, &WorldMapView::firstPainted, this, &GeodexWindow::firstPainted);
   connect(map_, &WorldMapView::hovered, this, [this](int row, double latitude, double longitude, bool held) {
@@ -183,11 +204,96 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
 
 GeodexWindow::~GeodexWindow() { sender_.Disconnect(); }
 
+void GeodexWindow::DisconnectService() {
+  if (!sender_.IsConnected()) return;
+  status_[0]->setText("Busy...");
+  status_[1]->setText("Disconnecting - please wait...");
+  sender_.Disconnect();
+  status_[0]->setText("Disconnected");
+  status_[1]->clear();
+}
+
 bool GeodexWindow::ConnectService() {
+  status_[0]->setText("Busy...");
+  status_[1]->setText("Connecting to DDE server...");
+  status_[0]->repaint();
+  status_[1]->repaint();
   const bool connected = sender_.Connect();
   const QString name = QString::fromLatin1(sender_.Service());
-  status_[0]->setText(connected ? "Connected to " + name : name + " is not running.");
+  status_[0]->setText(connected ? "Connected to " + name : QString(kNoServerStatus));
+  // The second panel is emptied (it keeps only a missing time-zone picture).
+  status_[1]->setText(timeZoneProblem_);
   return connected;
+}
+
+bool GeodexWindow::CanSend() {
+  // A program started after this one is looked for again before sending.
+  if (!sender_.IsConnected()) ConnectService();
+  return sender_.IsConnected() && SelectedRow() >= 0;
+}
+
+QString GeodexWindow::SelectItemCaption() const {
+  return sender_.IsConnected() ? "Transit Selection to " + QString::fromLatin1(sender_.Service())
+                               : QString("Transit Selection (DDE)");
+}
+
+const char* GeodexWindow::WhatsThisText(int helpNumber) {
+  switch (helpNumber) {
+    case kHelpSearchType:
+      return "Search: choose By Name to find the places whose names hold the search text, or By Position to find "
+             "the places within a radius of a latitude and longitude.";
+    case kHelpSearchText:
+      return "The text to search for: part of a place's name, or (By Position) a latitude and a longitude in "
+             "degrees with an optional radius, separated by commas or blanks, such as -32.5, 116, 0.2. The data "
+             "file is the place database that is searched; click Data File: to load another.";
+    case kHelpMapAndStatus:
+      return "The world map marks the places found with a cross. Click near one to select it; double-click to "
+             "send it to the connected program. The status bar shows the connection and the position and time "
+             "zone under the pointer.";
+    default:
+      return "";
+  }
+}
+
+void GeodexWindow::ShowWhatsThis(QWidget* control) {
+  if (!control) return;
+  const QString text = control->whatsThis();
+  if (text.isEmpty()) return;
+  lastWhatsThis_ = text;
+  QWhatsThis::showText(QCursor::pos(), text, control);
+}
+
+QMenu* GeodexWindow::HelpMenu(QWidget* control) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction("&What's This?", this, [this, control] { ShowWhatsThis(control); });
+  return menu;
+}
+
+QMenu* GeodexWindow::EditMenu() {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QLineEdit* e = text_;
+  menu->addAction("&What's This?", this, [this, e] { ShowWhatsThis(e); });
+  menu->addSeparator();
+  auto act = [this, e](int tag) {
+    e->setFocus();
+    switch (tag) {
+      case 1: e->cut(); break;
+      case 2: e->copy(); break;
+      case 3: e->paste(); break;
+      case 4: e->clear(); break;
+      case 5: e->selectAll(); break;
+      default: break;
+    }
+  };
+  menu->addAction("Cu&t", this, [act] { act(1); });
+  menu->addAction("&Copy", this, [act] { act(2); });
+  menu->addAction("&Paste", this, [act] { act(3); });
+  menu->addAction("C&lear", this, [act] { act(4); });
+  menu->addSeparator();
+  menu->addAction("&Select All", this, [act] { act(5); });
+  return menu;
 }
 
 void GeodexWindow::ShowModeLabel() {
@@ -271,6 +377,8 @@ bool GeodexWindow::SendSelected() {
     status_[1]->setText("Select a place first.");
     return false;
   }
+  // Nothing goes without a conversation (one is looked for again first).
+  if (!sender_.IsConnected() && !ConnectService()) return false;
   const QString name = QString::fromLatin1(sender_.Service());
   if (!rows_[row].timeZoneKnown) {
     const PlaceRow& place = rows_[row];
@@ -286,8 +394,7 @@ bool GeodexWindow::SendSelected() {
   }
   const int sent = sender_.Send(rows_[row]);
   if (sent < 0) {
-    status_[0]->setText(name + " is not running.");
-    status_[1]->setText("Start it, then send the place again.");
+    status_[0]->setText(kNoServerStatus);
     return false;
   }
   status_[0]->setText("Connected to " + name);
@@ -317,16 +424,19 @@ void GeodexWindow::ChooseDatabase() {
   if (!path.isEmpty()) UseDatabase(path);
 }
 
-QMenu* GeodexWindow::ResultsMenu() {
+QMenu* GeodexWindow::ResultsMenu(QWidget* control) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addAction("C&opy (Tab Delimited)", this, [this] { CopySelected(true); });
-  menu->addAction("&Copy (Comma Delimited)", this, [this] { CopySelected(false); });
+  menu->addAction("&Copy (Coma Delimted)", this, [this] { CopySelected(false); });
   menu->addSeparator();
-  QAction* send = menu->addAction("&Transmit Location to " + QString::fromLatin1(sender_.Service()), this,
-                                  &GeodexWindow::SendSelected);
-  send->setEnabled(SelectedRow() >= 0);
-  menu->addAction("C&lear Search List", this, &GeodexWindow::ClearResults);
+  const bool enabled = CanSend();
+  QAction* send = menu->addAction(SelectItemCaption(), this, &GeodexWindow::SendSelected);
+  send->setObjectName("MenuItemSelect");
+  send->setEnabled(enabled);
+  menu->addAction("C&lear Seach List", this, &GeodexWindow::ClearResults);
+  menu->addSeparator();
+  menu->addAction("&What's This?", this, [this, control] { ShowWhatsThis(control ? control : map_); });
   return menu;
 }
 
@@ -398,7 +508,36 @@ QString GeodexWindow::AboutText() {
       .arg(kGeodexVersion);
 }
 
-void GeodexWindow::ShowAbout() { QMessageBox::about(this, "About Geodex", AboutText()); }
+QStringList GeodexWindow::AboutCredits() {
+  return {"#Geodex " + QString(kGeodexVersion),
+          "Place search of the Orielux suite",
+          "",
+          "Finds places by name or position",
+          "and sends the chosen one",
+          "to Orielux or Skyvane.",
+          "",
+          "#Places",
+          "GeoNames (CC BY 4.0)",
+          "geonames.org",
+          "",
+          "#Time zones",
+          "tz-lookup (CC0)",
+          "and the tz database",
+          "",
+          "#Map",
+          "Natural Earth",
+          "",
+          "#Orielux suite",
+          "Orielux, Skyvane, Lumora,",
+          "Heatlens and Geodex"};
+}
+
+void GeodexWindow::ShowAbout() {
+  GeodexAboutBox box(AboutCredits(), map_->MapPicture(), this);
+  aboutBox_ = &box;
+  box.ShowCentredOver(this);
+  aboutBox_ = nullptr;
+}
 
 QString GeodexWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/geodex.htm"; }
 
@@ -416,6 +555,6 @@ void GeodexWindow::closeEvent(QCloseEvent* event) {
   const QString path = dataFile_->text();
   if (path.size() > 3) WriteSetting(geodex_settings::kDatabase, path.toLocal8Bit().constData());
   SaveWindowPlacement(geodex_settings::kWindow.name, this);
-  sender_.Disconnect();
+  DisconnectService();
   event->accept();
 }

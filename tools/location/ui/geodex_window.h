@@ -4,6 +4,7 @@
 // program whose service was named on the command line.
 #include <QDesktopServices>
 #include <QMainWindow>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -23,6 +24,10 @@ class QTreeWidget;
 class WorldMapView;
 
 inline constexpr const char* kGeodexVersion = "5.00";
+// The first status panel when no program serves the service name.
+inline constexpr const char* kNoServerStatus = "No VTRX DDE server found.";
+
+class GeodexAboutBox;
 
 class GeodexWindow : public QMainWindow {
   Q_OBJECT
@@ -33,8 +38,19 @@ class GeodexWindow : public QMainWindow {
   GeodexWindow(const QByteArray& service, const QString& dataFolder, QWidget* parent = nullptr);
   ~GeodexWindow() override;
 
-  // Opens the conversation with the service; the status says how it went.
+  // Opens the conversation with the service; the status says how it went
+  // ("Busy...", "Connecting to DDE server...", then "Connected to <name>"
+  // or "No VTRX DDE server found.").
   bool ConnectService();
+  // Closes the conversation when one is open ("Busy...", "Disconnecting -
+  // please wait...", then "Disconnected"); the window's closing does it.
+  void DisconnectService();
+  // Whether a place can be sent: a place is chosen and a program answers
+  // (looked for again when none did).
+  bool CanSend();
+  // The caption of the result menu's sending item: "Transit Selection to
+  // <name>" while connected, "Transit Selection (DDE)" otherwise.
+  QString SelectItemCaption() const;
 
   // The search of the search box in the chosen mode.
   void RunSearch();
@@ -55,7 +71,11 @@ class GeodexWindow : public QMainWindow {
 
   // The About box (with the version) and the help page.
   static QString AboutText();
+  // The lines of the About window's scrolling credits ('#' a heading).
+  static QStringList AboutCredits();
   void ShowAbout();
+  // The About window while it is shown, else null.
+  GeodexAboutBox* AboutBox() const { return aboutBox_; }
   static QString HelpPage();
   bool ShowHelp();
   // The page country files are fetched from ("&Download Country...").
@@ -67,6 +87,21 @@ class GeodexWindow : public QMainWindow {
   };
   // The menu of the "&Options" button.
   QMenu* OptionsMenu() const { return optionsMenu_; }
+  // The pop-up menus: of the result list and the map (built at each
+  // pop-up; `control` is the one its "&What's This?" explains), of the
+  // labels, search type and status bar, and of the search text.
+  QMenu* ResultsMenu(QWidget* control = nullptr);
+  QMenu* HelpMenu(QWidget* control);
+  QMenu* EditMenu();
+  // Context help: the help numbers of the window and their texts, shown
+  // beside the control by the "&What's This?" items.
+  static constexpr int kHelpSearchType = 1100;
+  static constexpr int kHelpSearchText = 1101;
+  static constexpr int kHelpMapAndStatus = 1103;
+  static const char* WhatsThisText(int helpNumber);
+  void ShowWhatsThis(QWidget* control);
+  const QString& LastWhatsThis() const { return lastWhatsThis_; }
+  QLineEdit* SearchEdit() const { return text_; }
   // How a help page is opened (the desktop's browser; tests replace it).
   std::function<int(const std::string&)> openDocument = OpenDocument;
   // Asked before a place whose time zone is unknown is sent with the nominal
@@ -97,7 +132,6 @@ class GeodexWindow : public QMainWindow {
   int SelectedRow() const;
   void CopySelected(bool tabs);
   void ChooseDatabase();
-  QMenu* ResultsMenu();
 
   PlaceSearch search_;
   PlaceSender sender_;
@@ -111,6 +145,8 @@ class GeodexWindow : public QMainWindow {
   QLabel* status_[2] = {nullptr, nullptr};
   QString timeZoneProblem_;
   QMenu* optionsMenu_ = nullptr;
+  GeodexAboutBox* aboutBox_ = nullptr;
+  QString lastWhatsThis_;
 };
 
 // The database the window starts with: the stored one when it is a file,

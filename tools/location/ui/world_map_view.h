@@ -18,6 +18,7 @@ class WorldMapView : public QWidget {
   explicit WorldMapView(QWidget* parent = nullptr);
 
   void SetMapPicture(const QImage& map);
+  const QImage& MapPicture() const { return map_; }
   // The places to cross, and the highlighted one (-1 for none).
   void SetRows(const std::vector<PlaceRow>* rows);
   void SetHighlight(int row);

@@ -2,6 +2,7 @@
 // comment lines, and files the reader refuses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -315,4 +316,41 @@ TEST(LumoraRifFile, NumbersAreWrittenWithAPointUnderADecimalCommaLocale) {
   std::setlocale(LC_NUMERIC, "C");
   EXPECT_NE(text.find("ZONE= Interior 0.500000 1.500000"), std::string::npos) << text;
   EXPECT_NE(text.find(" 1234.50 LUM 1.5 2.5 3.5 "), std::string::npos) << text;
+}
+
+TEST(LumoraRifFile, NumbersTooLargeToHoldAreRefusedAndNeverWrittenBack) {
+  // Before, ZONE= ... 1e39 became an endless extent that the writer then
+  // wrote back as "inf".
+  struct Case {
+    const char* line;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"ZONE= Exterior 0 1e39 0 8 0 3\n", "ZONE extent 1e39"},
+      {"ZONE= Exterior 0 10 0 8 0 -1e400\n", "ZONE extent -1e400"},
+      {"ZONE= Exterior 0 10 inf 8 0 3\n", "ZONE extent inf"},
+      {"#EmbeddedLumoraData: 2 - 0 1e39 RUN 11 22 33 10\n", "sky illuminance 1e39"},
+      {"#EmbeddedLumoraData: 2 - 0 9000 RUN 11 4e38 33 10\n", "false-colour scale 4e38"},
+      {"#EmbeddedPanorama: 1 1e39 0 0 1 0\n", "panorama value 1e39"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ToolState s = Before();
+    s.skyIlluminance = 9000;
+    s.falsecolourScales = {11, 22, 33, 1, 2};
+    s.panorama.x = "4.000";
+    const RifReadResult r = ReadRifText(s, std::string("scene= a.rad\n") + c.line);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NE(Join(r.warnings).find(c.named), std::string::npos) << Join(r.warnings);
+    EXPECT_EQ(s.zoneExtents, (std::array<float, 6>{9, 9, 9, 9, 9, 9}));
+    EXPECT_FLOAT_EQ(s.skyIlluminance, 9000);
+    EXPECT_FLOAT_EQ(s.falsecolourScales[1], 22);
+    EXPECT_EQ(s.panorama.x, "4.000");
+    const std::string written = RifText(s, {});
+    EXPECT_EQ(written.find("inf"), std::string::npos) << written;
+  }
+  // The largest a float holds still reads.
+  ToolState s = Before();
+  ASSERT_TRUE(ReadRifText(s, "ZONE= Exterior 0 3e38 0 8 0 3\n").ok);
+  EXPECT_FLOAT_EQ(s.zoneExtents[1], 3e38f);
 }

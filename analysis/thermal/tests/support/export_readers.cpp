@@ -279,10 +279,12 @@ std::vector<std::string> CheckHtb2Set(const std::string& base) {
     if (open != 0) faults.push_back(std::string(ending) + ": a block is left open");
   }
   const Htb2Set set = ReadHtb2Set(base);
+  // Every element but a void names a construction of the .con file, from 1.
   for (const Htb2Element& e : set.elements)
-    if (e.construction > int(set.constructions.size()) && e.name.rfind("Void", 0) != 0 &&
-        e.name.rfind("Panel", 0) != 0)
+    if ((e.construction < 1 || e.construction > int(set.constructions.size())) && e.name.rfind("Void", 0) != 0)
       faults.push_back(e.name + " names construction " + std::to_string(e.construction) + " not in the .con file");
+  if (olx::testing::ReadText(base + ".lay").find("No_Material") != std::string::npos)
+    faults.push_back(".lay names an element without a material");
   for (const Htb2Element& e : set.elements)
     if (e.name.rfind("Win", 0) == 0 && !set.masks.count(e.shading)) faults.push_back(e.name + " has no mask " + e.shading);
   for (const auto& [name, values] : set.masks)

@@ -56,7 +56,8 @@ struct Htb2Set {
 // Reads the set of base path `base` (its .bld, .con, .lay when present).
 Htb2Set ReadHtb2Set(const std::string& base);
 // The set's references: files named in .bld, .top, .srv and .dyl present,
-// blocks closed, "!EOF" ends, construction numbers defined.
+// blocks closed, "!EOF" ends, every element but a void naming a
+// construction of the .con file (none "<<No_Material>>").
 std::vector<std::string> CheckHtb2Set(const std::string& base);
 
 }  // namespace thermaltest

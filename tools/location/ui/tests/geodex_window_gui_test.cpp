@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -29,6 +36,7 @@
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
 #include "tools/location/country_file.h"
+#include "tools/location/ui/geodex_about_box.h"
 #include "tools/location/ui/geodex_window.h"
 #include "tools/location/ui/world_map_view.h"
 
@@ -88,7 +96,8 @@ TEST(GeodexWindow, AMissingDatabaseIsAMessageRowAndTheWindowStaysUsable) {
   window.SetSearchText("perth");
   window.RunSearch();
   ASSERT_EQ(window.ResultList()->topLevelItemCount(), 1);
-  EXPECT_TRUE(window.ResultList()->topLevelItem(0)->text(0).startsWith("ERROR: Could not open"));
+  EXPECT_EQ(window.ResultList()->topLevelItem(0)->text(0),
+            "ERROR: Could not open '" + QString::fromStdString(olx::testing::TestFolder()) + "/gone.dat'...");
   window.UseDatabase(DataFolder() + "/Geodex.datz");
   window.RunSearch();
   EXPECT_GE(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"), 0);
@@ -97,15 +106,28 @@ TEST(GeodexWindow, AMissingDatabaseIsAMessageRowAndTheWindowStaysUsable) {
 TEST(GeodexWindow, AServiceThatIsNotRunningIsSaidSo) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   EXPECT_FALSE(window.ConnectService());
-  EXPECT_EQ(window.StatusText(0), "GEODEX_NOBODY is not running.");
+  EXPECT_EQ(window.StatusText(0), "No VTRX DDE server found.");
+  EXPECT_EQ(window.StatusText(1), "");
   window.SetSearchText("adelaide");
   window.RunSearch();
   const int adelaide = RowNamed(window, "ADELAIDE, SOUTH AUSTRALIA, AU");
   ASSERT_GE(adelaide, 0);
   EXPECT_EQ(window.Rows()[adelaide].TimeZoneText(), "+9.5 hrs");
   window.SelectRow(adelaide);
+  // Nothing can be sent: the items are greyed, a double-click sends nothing.
+  Q_EMIT window.OptionsMenu()->aboutToShow();
+  for (QAction* a : window.OptionsMenu()->actions()) {
+    if (a->text() == "&Transmit Location (DDE)") {
+      EXPECT_FALSE(a->isEnabled());
+    }
+  }
+  std::unique_ptr<QMenu> results(window.ResultsMenu(window.ResultList()));
+  QAction* select = results->findChild<QAction*>("MenuItemSelect");
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->text(), "Transit Selection (DDE)");
+  EXPECT_FALSE(select->isEnabled());
   EXPECT_FALSE(window.SendSelected());
-  EXPECT_EQ(window.StatusText(0), "GEODEX_NOBODY is not running.");
+  EXPECT_EQ(window.StatusText(0), "No VTRX DDE server found.");
   window.SetSearchText("new york");
   window.RunSearch();  // still searching
   const int newYork = RowNamed(window, "NEW YORK CITY, NEW YORK, US");
@@ -218,7 +240,9 @@ std::string CountryLine(const std::string& name, const char* latitude, const cha
 std::string ReadFile(const QString& path) { return olx::testing::ReadText(path.toStdString()); }
 
 TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
-  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  PickyReceiver receiver("GEODEX_MENU", {"setloc"});
+  ASSERT_TRUE(receiver.Up());
+  GeodexWindow window("GEODEX_MENU", DataFolder());
   EXPECT_EQ(window.StatusText(0), "No DDE Connection");  // before the connection is tried
   QMenu* menu = window.OptionsMenu();
   ASSERT_NE(menu, nullptr);
@@ -229,10 +253,10 @@ TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
     if (a->isSeparator()) continue;
     texts << a->text();
     if (a->text() == "&Download Country...") download = a;
-    if (a->text() == "&Transmit Location") transmit = a;
+    if (a->text() == "&Transmit Location (DDE)") transmit = a;
   }
   EXPECT_EQ(texts, (QStringList{"&Load Country...", "&Download Country...", "C&opy (Tab Delimited)",
-                                "&Copy (Comma Delimited)", "&Transmit Location", "C&lear Search List",
+                                "&Copy (Coma Delimted)", "&Transmit Location (DDE)", "C&lear Seach List",
                                 "&About Geodex...", "Help Index...", "E&xit"}));
   ASSERT_NE(download, nullptr);
   ASSERT_NE(transmit, nullptr);
@@ -261,7 +285,8 @@ TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
     EXPECT_EQ(header->sectionSize(1) + header->sectionSize(2) + header->sectionSize(3), 192);
     EXPECT_EQ(header->sectionSize(0), window.ResultList()->viewport()->width() - 192) << width;
   }
-  // Transmit is offered only while a place (not a message row) is chosen.
+  // Transmit is offered only while a place (not a message row) is chosen
+  // and a program answers.
   Q_EMIT menu->aboutToShow();
   EXPECT_FALSE(transmit->isEnabled());
   window.SetSearchText("perth");
@@ -353,7 +378,10 @@ TEST(GeodexWindow, WithoutTheTimeZonePictureTheZonesAreUnknownAndSaidSo) {
   QFile::remove(folder + "/Geodex.datz");
   ASSERT_TRUE(QFile::copy(DataFolder() + "/Geodex.datz", folder + "/Geodex.datz"));
   olx::testing::WriteText((folder + "/timezones.png").toStdString(), "\x89PNG\r\n\x1a\n cut short");
-  GeodexWindow window("GEODEX_NOBODY", folder);
+  // A program to send to: the question comes before anything is sent.
+  PickyReceiver receiver("GEODEX_ZONES", {"setloc"});
+  ASSERT_TRUE(receiver.Up());
+  GeodexWindow window("GEODEX_ZONES", folder);
   EXPECT_TRUE(window.TimeZoneProblem().contains("time-zone picture")) << window.TimeZoneProblem().toStdString();
   EXPECT_EQ(window.StatusText(1), window.TimeZoneProblem());
   window.SetSearchText("pert");
@@ -379,12 +407,7 @@ TEST(GeodexWindow, WithoutTheTimeZonePictureTheZonesAreUnknownAndSaidSo) {
 TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   EXPECT_TRUE(GeodexWindow::AboutText().contains("Geodex 5.00"));
-  {
-    ModalAnswers answers(QMessageBox::Ok);
-    window.ShowAbout();
-    ASSERT_EQ(answers.texts.size(), 1);
-    EXPECT_TRUE(answers.texts[0].startsWith("About Geodex: <b>Geodex 5.00</b>"));
-  }
+  EXPECT_EQ(GeodexWindow::AboutCredits().front(), "#Geodex 5.00");
   std::string opened;
   window.openDocument = [&](const std::string& path) {
     opened = path;
@@ -398,6 +421,137 @@ TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {
   EXPECT_FALSE(window.ShowHelp());
   ASSERT_EQ(answers.texts.size(), 1);
   EXPECT_TRUE(answers.texts[0].contains("Couldn't open the help page"));
+}
+
+// The About window from the Options menu: borderless, always on top and
+// white, centred over the main window, with the program's picture beside
+// credits that scroll up a pixel every 75 ms, start again from the bottom,
+// pause while dragged with the left button and follow the drag; OK closes.
+TEST(GeodexWindow, TheAboutWindowScrollsItsCreditsAndFollowsADrag) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  window.resize(543, 648);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QAction* about = nullptr;
+  for (QAction* a : window.OptionsMenu()->actions())
+    if (a->text() == "&About Geodex...") about = a;
+  ASSERT_NE(about, nullptr);
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    GeodexAboutBox* box = window.AboutBox();
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_TRUE(box->isModal());
+    EXPECT_TRUE(box->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(box->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_LE((box->geometry().center() - window.geometry().center()).manhattanLength(), 20);
+    EXPECT_EQ(box->ScrollTimer().interval(), 75);
+    EXPECT_TRUE(box->ScrollTimer().isActive());
+    EXPECT_FALSE(box->SidePicture().isNull());
+    const int tall = box->Credits().height();
+    EXPECT_GT(tall, GeodexAboutBox::kViewHeight);
+    // It starts below the view and rises a pixel a step.
+    const int start = box->Offset();
+    EXPECT_EQ(start, -GeodexAboutBox::kViewHeight);
+    box->Step();
+    box->Step();
+    EXPECT_EQ(box->Offset(), start + 2);
+    // Past the top it comes up from the bottom again: one round is the
+    // picture's height and the view's.
+    for (int k = 0; k < tall + GeodexAboutBox::kViewHeight - 3; ++k) box->Step();
+    EXPECT_EQ(box->Offset(), tall - 1);
+    box->Step();
+    EXPECT_EQ(box->Offset(), start);
+    box->Step();
+    box->Step();
+    // A drag in the credits: scrolling waits, the picture follows.
+    const QPoint in(box->width() - 100, 60);
+    const int before = box->Offset();
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, in);
+    EXPECT_TRUE(box->Dragging());
+    box->Step();
+    EXPECT_EQ(box->Offset(), before);
+    QMouseEvent move(QEvent::MouseMove, QPointF(in.x(), in.y() - 30), box->mapToGlobal(QPointF(in.x(), in.y() - 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    EXPECT_EQ(box->Offset(), before + 30);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(in.x(), in.y() - 30));
+    EXPECT_FALSE(box->Dragging());
+    box->Step();
+    EXPECT_EQ(box->Offset(), before + 31);
+    // Its picture for a person to look at.
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) box->grab().save(QString(dir) + "/geodex-about.png");
+    box->findChild<QPushButton*>("OKButton")->click();
+  });
+  about->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(window.AboutBox(), nullptr);
+}
+
+// The pop-up menus of the window as given: of the labels, search type and
+// status bar, of the search text (whose items act on it) and of the list and
+// map; each "&What's This?" explains the control it was opened on.
+TEST(GeodexWindow, ThePopUpMenusAndTheirWhatsThis) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  auto texts = [](QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+  };
+  auto item = [](QMenu* menu, const QString& text) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  };
+  QLineEdit* edit = window.SearchEdit();
+  std::unique_ptr<QMenu> help(window.HelpMenu(window.statusBar()));
+  EXPECT_EQ(texts(help.get()), QStringList{"&What's This?"});
+  item(help.get(), "&What's This?")->trigger();
+  EXPECT_EQ(window.LastWhatsThis(), QString::fromLatin1(GeodexWindow::WhatsThisText(GeodexWindow::kHelpMapAndStatus)));
+
+  std::unique_ptr<QMenu> menu(window.EditMenu());
+  EXPECT_EQ(texts(menu.get()),
+            (QStringList{"&What's This?", "-", "Cu&t", "&Copy", "&Paste", "C&lear", "-", "&Select All"}));
+  item(menu.get(), "&What's This?")->trigger();
+  EXPECT_EQ(window.LastWhatsThis(), QString::fromLatin1(GeodexWindow::WhatsThisText(GeodexWindow::kHelpSearchText)));
+  edit->setText("perth");
+  item(menu.get(), "&Select All")->trigger();
+  EXPECT_EQ(edit->selectedText(), "perth");
+  item(menu.get(), "Cu&t")->trigger();
+  EXPECT_EQ(edit->text(), "");
+  EXPECT_EQ(QApplication::clipboard()->text(), "perth");
+  item(menu.get(), "&Paste")->trigger();
+  EXPECT_EQ(edit->text(), "perth");
+  item(menu.get(), "C&lear")->trigger();
+  EXPECT_EQ(edit->text(), "");
+
+  std::unique_ptr<QMenu> results(window.ResultsMenu(window.Map()));
+  EXPECT_EQ(texts(results.get()), (QStringList{"C&opy (Tab Delimited)", "&Copy (Coma Delimted)", "-",
+                                               "Transit Selection (DDE)", "C&lear Seach List", "-", "&What's This?"}));
+  item(results.get(), "&What's This?")->trigger();
+  EXPECT_EQ(window.LastWhatsThis(), QString::fromLatin1(GeodexWindow::WhatsThisText(GeodexWindow::kHelpMapAndStatus)));
+}
+
+// With a program answering: "Connected to" it (after "Busy..." and
+// "Connecting to DDE server..." while it connects); the list's sending item
+// names it; closing the window ends the conversation ("Disconnected").
+TEST(GeodexWindow, TheConnectionsStatusTextsFromStartToClose) {
+  PickyReceiver receiver("GEODEX_STATUS", {"setloc"});
+  ASSERT_TRUE(receiver.Up());
+  GeodexWindow window("GEODEX_STATUS", DataFolder());
+  EXPECT_EQ(window.StatusText(0), "No DDE Connection");
+  ASSERT_TRUE(window.ConnectService());
+  EXPECT_EQ(window.StatusText(0), "Connected to GEODEX_STATUS");
+  EXPECT_EQ(window.StatusText(1), "");
+  EXPECT_EQ(window.SelectItemCaption(), "Transit Selection to GEODEX_STATUS");
+  window.SetSearchText("perth");
+  window.RunSearch();
+  EXPECT_EQ(window.StatusText(0), "Double-click to select.");
+  window.show();
+  window.close();
+  EXPECT_EQ(window.StatusText(0), "Disconnected");
+  EXPECT_EQ(window.StatusText(1), "");
 }
 
 #ifdef SKYVANE_PATH

@@ -1,4 +1,4 @@
-#include "analysis/thermal/box_index.h"
+#include "model/box_index.h"
 
 #include <algorithm>
 #include <cmath>

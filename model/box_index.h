@@ -1,8 +1,9 @@
 #pragma once
 // A bounding-volume hierarchy over axis-aligned boxes that answers "which
-// boxes overlap this one": the candidate search of the adjacency test, which
-// looks for surfaces near a surface instead of walking every pair. Built once
-// per calculation, read from any number of threads.
+// boxes overlap this one": the candidate searches of the adjacency test and
+// of the zone volumes, which look for surfaces near a surface or a zone
+// instead of walking every pair. Built once per calculation, read from any
+// number of threads.
 #include <vector>
 
 struct IndexBox {

@@ -1,0 +1,141 @@
+// DXF drawings through the real main window's File > Import: a path ending
+// in .dxf under the dialog's first (default) filter reaches the DXF reader
+// with its options dialog, which proposes the units the drawing's header
+// names; the drawing's block references arrive placed; a drawing that must
+// be refused says why and leaves the open model as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "exchange/import_export.h"
+#include "exchange/widgets/dxf_options_dialog.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+using olx::exchange::DxfOptionsDialog;
+
+namespace {
+
+// A drawing in metres: a 4 m line and a block of one 1 m face placed at
+// (10, 0) turned a quarter turn.
+const char* const kMetresDrawing =
+    "  0\nSECTION\n  2\nHEADER\n  9\n$INSUNITS\n 70\n     6\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nSLAB\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\n3DFACE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n 12\n1\n 22\n1\n 32\n0\n 13\n0\n 23\n1\n"
+    " 33\n0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nWALLS\n 10\n0\n 20\n0\n 30\n0\n 11\n4\n 21\n0\n 31\n0\n"
+    "  0\nINSERT\n  8\nSLABS\n  2\nSLAB\n 10\n10\n 20\n0\n 30\n0\n 50\n90\n  0\nENDSEC\n  0\nEOF\n";
+
+struct DxfImportWindowTest : MainWindowTest {
+  // The modal dialogs that came up, by class; the DXF options dialog's
+  // proposal as it opened (then OK pressed as a user does).
+  std::vector<std::string> modalsSeen;
+  std::string units, scale;
+  bool noted = false;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    ImportExport.SetImportScale(1.0f);
+    auto* modals = new QTimer(window.get());
+    modals->setInterval(20);
+    QObject::connect(modals, &QTimer::timeout, [this] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return;
+      modalsSeen.push_back(d->metaObject()->className());
+      if (auto* dxf = qobject_cast<DxfOptionsDialog*>(d)) {
+        units = dxf->Units()->currentText().toStdString();
+        scale = dxf->ScaleEdit()->text().toStdString();
+        noted = !dxf->UnitsNote()->isHidden();
+        dxf->findChild<QPushButton*>("ButtonOK")->click();
+      } else {
+        d->done(2);  // anything else: cancelled
+      }
+    });
+    modals->start();
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    ImportExport.SetImportScale(1.0f);
+    MainWindowTest::TearDown();
+  }
+  // File > Import of the path under the import dialog's first filter.
+  void ImportUnderTheFirstFilter(const std::string& path) {
+    std::string filter;
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      filter = r.filters.empty() ? "" : r.filters.front().first;
+      return FileDialogAnswer{1, path};
+    });
+    QAction* a = window->ActionFor(cmd::kImport, 0);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(filter.find("DXF"), std::string::npos) << "the first filter is not the DXF one: " << filter;
+  }
+};
+
+TEST_F(DxfImportWindowTest, ADxfPathUnderTheDefaultFilterIsReadAsADrawingInTheUnitsItsHeaderNames) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/plan.dxf";
+  olx::testing::WriteText(path, kMetresDrawing);
+  ImportUnderTheFirstFilter(path);
+  // The DXF options, not the text route's scale question.
+  EXPECT_EQ(modalsSeen, std::vector<std::string>{"olx::exchange::DxfOptionsDialog"});
+  EXPECT_EQ(units, "Metres");
+  EXPECT_EQ(scale, "1000.000");
+  EXPECT_TRUE(noted);
+  ASSERT_EQ(M().GetObjectCount(), before + 2);
+  // The line 4 m long, in millimetres; the slab turned onto x 9..10 m,
+  // y 0..1 m.
+  const ObjectData& line = M().objects[before];
+  EXPECT_FLOAT_EQ(M().nodes[line.firstNode + 1].position.x, 4000.0f);
+  const ObjectData& slab = M().objects[before + 1];
+  float xmin = 1e9f, xmax = -1e9f, ymax = -1e9f;
+  for (int n = slab.firstNode; n < slab.lastNode; ++n) {
+    xmin = std::min(xmin, M().nodes[n].position.x);
+    xmax = std::max(xmax, M().nodes[n].position.x);
+    ymax = std::max(ymax, M().nodes[n].position.y);
+  }
+  EXPECT_NEAR(xmin, 9000.0f, 0.01f);
+  EXPECT_NEAR(xmax, 10000.0f, 0.01f);
+  EXPECT_NEAR(ymax, 1000.0f, 0.01f);
+  EXPECT_NEAR(slab.area, 1.0f, 1e-4f);
+}
+
+TEST_F(DxfImportWindowTest, ADrawingWhoseBlockPlacesItselfIsRefusedAndTheModelKept) {
+  OpenSample("box_room");
+  const int objects = M().GetObjectCount(), nodes = M().GetNodeCount(), zones = M().GetZoneCount();
+  const std::string path = olx::testing::TestFolder() + "/loop.dxf";
+  olx::testing::WriteText(path,
+                          "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  2\nLOOP\n 10\n0\n 20\n0\n 30\n0\n"
+                          "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                          "  0\nINSERT\n  8\n0\n  2\nLOOP\n 10\n1\n 20\n0\n 30\n0\n  0\nENDBLK\n  0\nENDSEC\n"
+                          "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                          "  0\nINSERT\n  8\nA\n  2\nLOOP\n 10\n0\n 20\n0\n 30\n0\n  0\nENDSEC\n  0\nEOF\n");
+  boxes.shown.clear();
+  ImportUnderTheFirstFilter(path);
+  EXPECT_TRUE(boxes.Saw("places itself")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_TRUE(boxes.Saw("Nothing was imported"));
+  EXPECT_EQ(M().GetObjectCount(), objects);
+  EXPECT_EQ(M().GetNodeCount(), nodes);
+  EXPECT_EQ(M().GetZoneCount(), zones);
+}
+
+}  // namespace
