@@ -249,6 +249,19 @@ int LibraryClass::WriteElementChunk(ChunkWriter& writer) const {
 }
 
 int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
+  // The table grows once to the capacity that adding the records one at a
+  // time would give it (the capacity is seen in files and the editor),
+  // rather than by a block per sixteen records, each move of a large table
+  // costing its whole size.
+  std::int32_t count = 0;
+  ByteCursor counted = payload;
+  if (which < 0 && ReadRecordCount<ElementRecord>(counted, count) && count > 0 &&
+      (elements_.Capacity() > 0 || NewLibrary())) {
+    int capacity = elements_.Capacity();
+    for (int k = elements_.Count(); k < elements_.Count() + count; ++k)
+      if (capacity - k < 2) capacity += kBlockStep;
+    if (capacity != elements_.Capacity()) elements_.Resize(capacity);  // else one block at a time below
+  }
   return ReadRecords<ElementRecord>(payload, which, [this](const ElementRecord& record) {
     int slot = AddElementSlot();
     if (slot < 0) return false;

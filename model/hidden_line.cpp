@@ -69,24 +69,55 @@ int HiddenLineDrawing::CanObjectOcclude(int a, int b) {
   return 0;
 }
 
+bool HiddenLineDrawing::Occludes(int object, int c, const ViewEye& eye) const {
+  const ObjectData& o = model_.objects[c];
+  if (!model_.IsValidObject(object) || c == object || !(o.flags & kObjSurface) || !model_.IsZoneShown(o.zone) ||
+      o.type == kWindow || o.type == kVoid)
+    return false;
+  for (int k = o.firstNode; k < o.lastNode; ++k) {
+    const Vector3D& p = model_.nodes[k].position;
+    if (model_.SameSideOfObjectPlane(object, p, eye.At(p), 1.0f)) return true;
+  }
+  return false;
+}
+
+bool HiddenLineDrawing::IsOccluder(int c) const {
+  if (!lazyMarks_) return (model_.objects[c].tags & kHiddenLineOccluder) != 0;
+  if (markStamp_.size() != size_t(model_.objects.Count())) {
+    markStamp_.assign(size_t(model_.objects.Count()), 0);
+    markValue_.assign(size_t(model_.objects.Count()), 0);
+  }
+  if (markStamp_[size_t(c)] != stamp_) {
+    markStamp_[size_t(c)] = stamp_;
+    markValue_[size_t(c)] = Occludes(markedFor_, c, *markEye_) ? 1 : 0;
+  }
+  return markValue_[size_t(c)] != 0;
+}
+
+void HiddenLineDrawing::MarkLazily(int object) {
+  lazyMarks_ = true;
+  markedFor_ = object;
+  markEye_.emplace(view_);
+  if (++stamp_ == 0) {
+    markStamp_.assign(markStamp_.size(), 0);
+    stamp_ = 1;
+  }
+}
+
+void HiddenLineDrawing::SettleMarks() {
+  if (lazyMarks_) MarkOccluders(markedFor_);
+}
+
 void HiddenLineDrawing::MarkOccluders(int object) {
   // CanObjectOcclude for every object, with the view's eye set up once. Each
   // object's mark depends on that object alone, so large models mark in
   // parallel with the same result.
+  lazyMarks_ = false;
   const ViewEye eye(view_);
   const int count = model_.objects.Count();
-  const bool valid = model_.IsValidObject(object);
   auto mark = [&](int c) {
     ObjectData& o = model_.objects[c];
-    bool occludes = false;
-    if (valid && c != object && (o.flags & kObjSurface) && model_.IsZoneShown(o.zone) && o.type != kWindow &&
-        o.type != kVoid) {
-      for (int k = o.firstNode; k < o.lastNode && !occludes; ++k) {
-        const Vector3D& p = model_.nodes[k].position;
-        occludes = model_.SameSideOfObjectPlane(object, p, eye.At(p), 1.0f) != 0;
-      }
-    }
-    if (occludes) {
+    if (Occludes(object, c, eye)) {
       o.tags |= kHiddenLineOccluder;
     } else {
       o.tags &= ~kHiddenLineOccluder;
@@ -106,7 +137,7 @@ bool HiddenLineDrawing::IsBlocker(int b, const Vector3D& e, const Vector3D& q, f
   if (b == x1 || b == x2) return false;
   const ObjectData& o = model_.objects[b];
   // The surfaces that the walk in object order visits.
-  if (!(o.flags & kObjSurface) || !(o.tags & kHiddenLineOccluder)) return false;
+  if (!(o.flags & kObjSurface) || !IsOccluder(b)) return false;
   if (model_.IsZoneFlagSet(o.zone, kZoneOff)) return false;
   if (model_.IsObjectTransparent(b)) return false;
   if (model_.SameSideOfObjectPlane(b, e, q, 1.0f)) return false;
@@ -210,28 +241,43 @@ int HiddenLineDrawing::DrawSegmentHidden(int object, const Vector3D& p1, const V
 
 int HiddenLineDrawing::DrawObjectHidden(int object) {
   if (object < 0 || !model_.IsValidObject(object)) return 1;
-  if (!model_.IsZoneShown(model_.objects[object].zone)) return 1;
-  MarkOccluders(object);
+  // The marks are left as the walk over every object leaves them: those
+  // for the last object drawn, once the last object of the model was
+  // reached or the drawing stopped (the obstruction rays read them).
+  const bool last = object == model_.objects.Count() - 1;
+  auto done = [&](int result) {
+    if (last || result == 0) SettleMarks();
+    return result;
+  };
+  if (!model_.IsZoneShown(model_.objects[object].zone)) return done(1);
+  // Through the index only the few surfaces near each line of sight are
+  // asked whether they can hide this object, not every surface.
+  if (search_ == CandidateSearch::kIndexed && engine_ != nullptr && engine_->GetModel() == &model_)
+    MarkLazily(object);
+  else
+    MarkOccluders(object);
   const ObjectData o = model_.objects[object];
   const int first = o.firstNode, count = o.lastNode - o.firstNode;
-  if (count <= 0 || first < 0 || o.lastNode > model_.nodes.Count()) return 1;
+  if (count <= 0 || first < 0 || o.lastNode > model_.nodes.Count()) return done(1);
   auto node = [&](int k) { return model_.nodes[first + k].position; };
   if (o.flags & (kObjPoint | kObjLine)) {
     const Vector3D p = node(0);
     if (IsPointVisible(ViewEye(view_).At(p), p, object, -1)) view_.DrawAxisCross(p.x, p.y, p.z, 2.0f);
-    return 1;
+    return done(1);
   }
   for (int k = 0; k + 1 < count; ++k) {
-    if (!DrawSegmentHidden(object, node(k), node(k + 1))) return 0;
+    if (!DrawSegmentHidden(object, node(k), node(k + 1))) return done(0);
   }
   // An Esc taken during the closing edge stops the drawing too: the request
   // is consumed by the poll and would otherwise be lost.
-  if ((o.flags & kObjClosed) && count > 1 && !DrawSegmentHidden(object, node(count - 1), node(0))) return 0;
-  return 1;
+  if ((o.flags & kObjClosed) && count > 1 && !DrawSegmentHidden(object, node(count - 1), node(0))) return done(0);
+  return done(1);
 }
 
 int HiddenLineDrawing::DrawGridOutlineHidden() {
   if (model_.options2 & kOpt2NoGroundOutline) return 1;
+  // Every object is marked: what was pending is overwritten anyway.
+  lazyMarks_ = false;
   for (int c = 0; c < model_.objects.Count(); ++c) model_.objects[c].tags |= kHiddenLineOccluder;
   const Vector3D& lo = view_.view.modelMin;
   const Vector3D& hi = view_.view.modelMax;

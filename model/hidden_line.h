@@ -7,6 +7,7 @@
 // over all surfaces in object order stays as the reference.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -107,10 +108,25 @@ class HiddenLineDrawing {
   bool IsBlocker(int b, const Vector3D& e, const Vector3D& q, float limit, int x1, int x2, bool indexed,
                  const Vector3D* point = nullptr, bool inPolygon = false) const;
   int Aborted();
+  // Whether surface c can hide part of `object` (CanObjectOcclude with the
+  // eye given).
+  bool Occludes(int object, int c, const ViewEye& eye) const;
+  // The occluder mark of surface c: the tag, or while the marks are lazy
+  // the answer for the object being drawn, worked out when first asked.
+  bool IsOccluder(int c) const;
+  void MarkLazily(int object);
+  // Sets the tags that lazy marks stand for.
+  void SettleMarks();
 
   Model3DClass& model_;
   Draw3DClass& view_;
   AnalysisClass* engine_;
   CandidateSearch search_;
   Point2D pen_;
+  bool lazyMarks_ = false;
+  int markedFor_ = -1;
+  std::optional<ViewEye> markEye_;
+  std::uint32_t stamp_ = 0;
+  mutable std::vector<std::uint32_t> markStamp_;
+  mutable std::vector<char> markValue_;
 };

@@ -130,6 +130,7 @@ int Model3DClass::NewModel() {
 
 int Model3DClass::FreeModel() {
   if (modified && QuerySave() == 0) return 0;
+  ChildLinksChanged();
   zones.Release();
   objects.Release();
   nodes.Release();

@@ -10,6 +10,7 @@
 #include "common/geometry.h"
 #include "common/vector3d.h"
 #include "common/work_feedback.h"
+#include "model/child_lists.h"
 #include "model/model_interface.h"
 #include "model/model_records.h"
 #include "common/record_table.h"
@@ -192,6 +193,11 @@ class Model3DClass {
 
   // --- Editing of objects and nodes.
   int AddObject(int type, int32_t flags);
+  // Grows the object and node tables at once to the capacities that adding
+  // `objects` objects and `nodes` nodes one at a time would give them (a
+  // table moves whole at every step); false, with nothing changed, when the
+  // memory cannot be had (the additions then grow them as they go).
+  bool ReserveForAdding(int objects, int nodes);
   int InsertObject(int position, int type, int32_t flags, int nodeCount);
   int DeleteObject(int object);
   int CopyObjectRecord(int from, int to, int whole);
@@ -226,6 +232,33 @@ class Model3DClass {
   int SetNodePosition(int node, int object, float x, float y, float z);
   int TryTransformObject(int object, const TransformData& t);
 
+  // --- Linked children (child_lists.h). Calls visit(child) for every
+  // linked child of `parent`, in object order: from the lists while a
+  // ChildListScope keeps them fresh, else by a walk over every object. The
+  // visit may change the records and take links away, but adds neither
+  // links nor objects.
+  template <class Visit>
+  void ForEachLinkedChild(int parent, Visit visit) const {
+    if (const ChildLists* lists = FreshChildLists()) {
+      for (int c : lists->Of(parent))
+        if (c != parent && IsChildOf(c, parent)) visit(c);
+      return;
+    }
+    for (int c = 0; c < objects.Count(); ++c)
+      if (c != parent && IsChildOf(c, parent)) visit(c);
+  }
+  // The lists while a scope keeps them fresh; null otherwise.
+  const ChildLists* FreshChildLists() const {
+    return childListDepth_ > 0 && !childListsStale_ && childLists_.ObjectCount() == objects.Count() ? &childLists_
+                                                                                                     : nullptr;
+  }
+  // A link was made or objects were added, moved or removed: the lists are
+  // stale until the next scope lists the children again.
+  void ChildLinksChanged() const { childListsStale_ = true; }
+  // False: scopes list nothing and every child walk goes over all objects
+  // (the reference the tests compare the lists with).
+  bool useChildLists = true;
+
   // --- Selection (selection.cpp).
   int SetObjectSelection(int object, int state);
   int SetNodeSelection(int node, int state);
@@ -248,6 +281,9 @@ class Model3DClass {
   // --- Per-object geometry. The bodies live with the geometry code; the
   // editing and link code above calls them.
   int UpdateObjectGeometry(int object);
+  // Every object's geometry in object order, parents finding their openings
+  // through the child lists (one pass over the model).
+  void UpdateAllObjectGeometry();
   void CalcObjectCentre(int object);
   float CalcObjectArea(int object);
   int UpdateObjectNormal(int object);
@@ -344,6 +380,11 @@ class Model3DClass {
   bool ReserveNode();
   // Re-points every index that names an object after object `a` was removed.
   void ReindexAfterObjectDelete(int a, int removedNodes, int firstNode, int lastNode);
+
+  friend class ChildListScope;
+  mutable ChildLists childLists_;
+  mutable int childListDepth_ = 0;
+  mutable bool childListsStale_ = true;
 
   ModelInterface* ui_ = nullptr;
   MessageSink* messages_ = nullptr;

@@ -2,6 +2,7 @@
 // building model, keeping every index that points into a table consistent:
 // object zones, node ranges, node links, object links, group keys, targets,
 // the current zone, current object and cutting plane.
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -286,7 +287,27 @@ int Model3DClass::CopyDisplayedZone(ZoneData& out) const {
 // ---------------------------------------------------------------------------
 // Objects.
 
+bool Model3DClass::ReserveForAdding(int objectCount, int nodeCount) {
+  if (objectCount <= 0 && nodeCount <= 0) return true;
+  if (!objects.Exists() || !nodes.Exists()) return false;
+  const int objectCapacity =
+      ObjectTableCapacityAfterAdding(objects.Capacity(), objects.Count(), std::max(0, objectCount));
+  int nodeCapacity = nodes.Capacity();
+  for (int c = nodes.Count(); c < nodes.Count() + std::max(0, nodeCount); ++c)
+    if (nodeCapacity - 2 < c) nodeCapacity += kTableStep;
+  RecordTable<ObjectData> grownObjects;
+  if (objectCapacity != objects.Capacity()) {
+    // Grown apart first, so that a failure leaves both tables as they were.
+    grownObjects = objects;
+    if (!grownObjects.Resize(objectCapacity)) return false;
+  }
+  if (nodeCapacity != nodes.Capacity() && !nodes.Resize(nodeCapacity)) return false;
+  if (grownObjects.Exists()) objects = std::move(grownObjects);
+  return true;
+}
+
 int Model3DClass::AddObject(int type, int32_t flags) {
+  ChildLinksChanged();
   const int step = ObjectGrowthStep(objects.Count());
   if (!objects.Exists() && !NewModel()) return -1;
   if (objects.Capacity() - 2 < objects.Count() && !objects.Grow(step)) {
@@ -343,6 +364,7 @@ int Model3DClass::SetObjectType(int object, int type, int withMaterials) {
 int Model3DClass::CopyObjectRecord(int from, int to, int whole) {
   if (!IsValidObject(from) || !IsValidObject(to)) return 0;
   if (from == to) return 1;
+  ChildLinksChanged();
   const int32_t first = objects[to].firstNode, last = objects[to].lastNode;
   objects[to] = objects[from];
   if (!whole) {
@@ -404,6 +426,7 @@ int Model3DClass::InsertObject(int p, int type, int32_t flags, int n) {
 
 int Model3DClass::DeleteObject(int a) {
   if (!IsValidObject(a)) return 0;
+  ChildLinksChanged();
   int parentAfter = -1;
   if (objects[a].flags & kObjLinkedChild) {
     const int parent = objects[a].link;
@@ -810,6 +833,7 @@ int Model3DClass::ResetOrigin(float x, float y, float z) {
   const Vector3D p(x, y, z);
   for (int i = 0; i < nodes.Count(); ++i) nodes[i].position -= p;
   const int count = objects.Count();
+  const ChildListScope children(*this);
   for (int i = 0; i < count; ++i) {
     objects[i].center -= p;
     if (i % 21 == 0) SetProgress(float(i) / float(count));

@@ -17,6 +17,7 @@ ModelSnapshot::ModelSnapshot(const Model3DClass& m)
       defaultExtrusion_(m.defaultExtrusion) {}
 
 void ModelSnapshot::Restore(Model3DClass& m) const {
+  m.ChildLinksChanged();
   m.zones = zones_;
   m.nodes = nodes_;
   m.objects = objects_;

@@ -111,10 +111,17 @@ struct EdgeKey {
   bool operator==(const EdgeKey& o) const { return std::memcmp(v, o.v, sizeof(v)) == 0; }
 };
 struct EdgeHash {
+  // Coordinates of whole metres have their low bits clear: each word is
+  // mixed through (the finaliser of splitmix64) before it is folded in.
   size_t operator()(const EdgeKey& k) const {
-    uint64_t h = 1469598103934665603ull;
-    for (uint32_t x : k.v) h = (h ^ x) * 1099511628211ull;
-    return size_t(h ^ (h >> 29));
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (uint32_t x : k.v) {
+      uint64_t z = (h ^ x) + 0x9E3779B97F4A7C15ull;
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      h = z ^ (z >> 31);
+    }
+    return size_t(h);
   }
 };
 
@@ -135,6 +142,119 @@ bool MakeEdgeKey(const Vector3D& p, const Vector3D& q, EdgeKey& key) {
   std::memcpy(key.v + 3, swap ? a : b, sizeof(a));
   return true;
 }
+
+// A surface's outline as it grows: its points in order round the ring, each
+// with the node it keeps (or the new position's code), linked both ways and
+// labelled so that the earlier of two points is told at once; and its edges
+// by their two points. A triangle that shares an edge of the outline goes
+// in at the first such edge round the ring, found through the edges' points
+// rather than by a walk round the whole outline.
+class GrowingOutline {
+ public:
+  GrowingOutline(const std::vector<Vector3D>& points, const std::vector<int32_t>& sequence) {
+    const int n = int(points.size());
+    const uint64_t spacing = kTop / uint64_t(n + 1);
+    for (int k = 0; k < n; ++k)
+      nodes_.push_back({points[size_t(k)], sequence[size_t(k)], k - 1, k + 1 < n ? k + 1 : -1, spacing * uint64_t(k + 1)});
+    for (int k = 0; k < n; ++k) AddEdge(k);
+  }
+
+  const Vector3D& At(int node) const { return nodes_[size_t(node)].p; }
+  // The next point round the ring (after the last, the first).
+  int Next(int node) const { return nodes_[size_t(node)].next >= 0 ? nodes_[size_t(node)].next : 0; }
+
+  // The first edge round the ring that is one of the triangle's, as the
+  // point it starts from, with the triangle's third point; -1 for none.
+  int FirstSharedEdge(const Vector3D corners[3], Vector3D& third) const {
+    int best = -1;
+    for (int e = 0; e < 3; ++e) {
+      EdgeKey key;
+      if (!MakeEdgeKey(corners[e], corners[(e + 1) % 3], key)) continue;
+      const auto found = edges_.find(key);
+      if (found == edges_.end()) continue;
+      for (int node : found->second)
+        if (best < 0 || nodes_[size_t(node)].label < nodes_[size_t(best)].label) best = node;
+    }
+    if (best >= 0 && !ThirdNode(At(best), At(Next(best)), corners, third)) best = -1;
+    return best;
+  }
+
+  // Puts a point between `node` and the next; its index.
+  int InsertAfter(int node, const Vector3D& p, int32_t code) {
+    if (Gap(node) < 2) Spread(node);
+    const int after = nodes_[size_t(node)].next;
+    const uint64_t label = nodes_[size_t(node)].label + Gap(node) / 2;
+    RemoveEdge(node);
+    const int added = int(nodes_.size());
+    nodes_.push_back({p, code, node, after, label});
+    nodes_[size_t(node)].next = added;
+    if (after >= 0) nodes_[size_t(after)].prev = added;
+    AddEdge(node);
+    AddEdge(added);
+    return added;
+  }
+
+  std::vector<int32_t> Sequence() const {
+    std::vector<int32_t> out;
+    for (int k = 0; k >= 0; k = nodes_[size_t(k)].next) out.push_back(nodes_[size_t(k)].code);
+    return out;
+  }
+
+ private:
+  static constexpr int kLabelBits = 62;
+  static constexpr uint64_t kTop = uint64_t(1) << kLabelBits;
+  struct Node {
+    Vector3D p;
+    int32_t code;
+    int prev, next;
+    uint64_t label;
+  };
+  uint64_t Gap(int node) const {
+    const int next = nodes_[size_t(node)].next;
+    return (next >= 0 ? nodes_[size_t(next)].label : kTop) - nodes_[size_t(node)].label;
+  }
+  // Spreads the labels round `node` over the smallest aligned range that
+  // holds few enough of them, leaving room after it (amortised a few labels
+  // per insertion).
+  void Spread(int node) {
+    const uint64_t at = nodes_[size_t(node)].label;
+    double most = 1.0;
+    for (int bits = 1; bits <= kLabelBits; ++bits) {
+      most *= 4.0 / 3.0;
+      const uint64_t lo = at & ~((uint64_t(1) << bits) - 1), hi = lo + (uint64_t(1) << bits);
+      int first = node, count = 1;
+      while (nodes_[size_t(first)].prev >= 0 && nodes_[size_t(nodes_[size_t(first)].prev)].label >= lo)
+        first = nodes_[size_t(first)].prev, ++count;
+      for (int k = nodes_[size_t(node)].next; k >= 0 && nodes_[size_t(k)].label < hi; k = nodes_[size_t(k)].next) ++count;
+      if (double(count + 1) > most && bits < kLabelBits) continue;
+      const uint64_t step = (hi - lo) / uint64_t(count + 1);
+      uint64_t label = lo + step;
+      for (int k = first, left = count; left > 0; k = nodes_[size_t(k)].next, --left, label += step)
+        nodes_[size_t(k)].label = label;
+      return;
+    }
+  }
+  EdgeKey KeyOf(int node, bool& ok) const {
+    EdgeKey key;
+    ok = MakeEdgeKey(At(node), At(Next(node)), key);
+    return key;
+  }
+  void AddEdge(int node) {
+    bool ok;
+    const EdgeKey key = KeyOf(node, ok);
+    if (ok) edges_[key].push_back(node);
+  }
+  void RemoveEdge(int node) {
+    bool ok;
+    const EdgeKey key = KeyOf(node, ok);
+    if (!ok) return;
+    std::vector<int>& list = edges_[key];
+    list.erase(std::find(list.begin(), list.end(), node));
+  }
+
+  std::vector<Node> nodes_;
+  std::unordered_map<EdgeKey, std::vector<int>, EdgeHash> edges_;
+};
 
 }  // namespace
 
@@ -286,10 +406,10 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
       break;
     }
     const PlaneEquation plane = surface.plane;
-    std::vector<Vector3D> outline;
+    std::vector<Vector3D> points;
     std::vector<int32_t> sequence;
     for (int n = surface.firstNode; n < surface.lastNode; ++n) {
-      outline.push_back(m.nodes[n].position);
+      points.push_back(m.nodes[n].position);
       sequence.push_back(n);
     }
     // The triangles that share an edge of the outline, lowest index first:
@@ -304,8 +424,10 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
       for (int j : found->second)
         if (j > i && !plan.removed[size_t(j)] && PlanesCoincide(plane, m.objects[j].plane, tolerance)) waiting.push(j);
     };
-    const size_t initial = outline.size();
-    for (size_t k = 0; k < initial; ++k) offer(outline[k], outline[(k + 1) % initial]);
+    const size_t initial = points.size();
+    for (size_t k = 0; k < initial; ++k) offer(points[k], points[(k + 1) % initial]);
+    if (waiting.empty()) continue;
+    GrowingOutline outline(points, sequence);
     while (!waiting.empty()) {
       const int j = waiting.top();
       waiting.pop();
@@ -313,21 +435,17 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
       const ObjectData& t = m.objects[j];
       const Vector3D corners[3] = {m.nodes[t.firstNode].position, m.nodes[t.firstNode + 1].position,
                                    m.nodes[t.firstNode + 2].position};
-      const size_t n = outline.size();
-      size_t at = n;
       Vector3D third;
-      for (size_t k = 0; k < n && at == n; ++k)
-        if (ThirdNode(outline[k], outline[(k + 1) % n], corners, third)) at = k;
-      if (at == n) continue;  // its edge was split meanwhile
+      const int at = outline.FirstSharedEdge(corners, third);
+      if (at < 0) continue;  // its edge was split meanwhile
       plan.positions.push_back(third);
-      outline.insert(outline.begin() + std::ptrdiff_t(at + 1), third);
-      sequence.insert(sequence.begin() + std::ptrdiff_t(at + 1), -int32_t(plan.positions.size()));
+      const int added = outline.InsertAfter(at, third, -int32_t(plan.positions.size()));
       plan.removed[size_t(j)] = 1;
       plan.changed[size_t(i)] = 1;
-      offer(outline[at], third);
-      offer(third, outline[(at + 2) % outline.size()]);
+      offer(outline.At(at), third);
+      offer(third, outline.At(outline.Next(added)));
     }
-    if (plan.changed[size_t(i)]) plan.sequences[size_t(i)] = std::move(sequence);
+    if (plan.changed[size_t(i)]) plan.sequences[size_t(i)] = outline.Sequence();
   }
   if (!stopped) {
     if (!ApplyNodeTablePlan(m, plan)) {

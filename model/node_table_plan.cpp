@@ -4,6 +4,7 @@
 
 namespace {
 
+// The tables grow and shrink by this many records, as the editing code does.
 constexpr int kPlanTableStep = 16;
 
 int32_t Mapped(const std::vector<int32_t>& map, int32_t index) {
@@ -13,6 +14,7 @@ int32_t Mapped(const std::vector<int32_t>& map, int32_t index) {
 }  // namespace
 
 bool ApplyNodeTablePlan(Model3DClass& m, const NodeTablePlan& plan) {
+  m.ChildLinksChanged();
   const int objectCount = m.objects.Count();
   const int nodeCount = m.nodes.Count();
   bool anyRemoved = false;

@@ -37,6 +37,7 @@ void MakeChildOf(Model3DClass& model, int object, int parent, int type) {
   model.SetObjectType(object, type, 1);
   ObjectData& o = model.objects[object];
   o.state = kBeingSelected;
+  model.ChildLinksChanged();
   o.link = parent;
   o.group = parent;
   o.zone = model.objects[parent].zone;

@@ -104,20 +104,25 @@ int Model3DClass::UpdateObjectGeometry(int object) {
   }
   UpdateObjectNormal(object);
   // Openings are linked children, and linking marks the parent (flag 1024):
-  // only parents need the walk over the model for their openings, which
-  // keeps updating every object of a large model linear.
+  // only parents look for their openings, through the child lists while a
+  // pass over many objects keeps them, which keeps such a pass linear.
   if (!(o.flags & kObjHasChildren)) return 1;
   Vector3D parentTip;
   GetObjectNormalPoint(object, parentTip, 1000.0f);
-  for (int r = 0; r < objects.Count(); ++r) {
+  ForEachLinkedChild(object, [&](int r) {
     ObjectData& child = objects[r];
-    if (!IsOpeningOf(child, object)) continue;
+    if (!IsOpeningOf(child, object)) return;
     objects[object].area -= child.area;
     Vector3D childTip;
     GetObjectNormalPoint(r, childTip, 1000.0f);
     if (!ArePointsOnSameSide(objects[object].plane, childTip, parentTip, 0.1f)) child.flags ^= kObjReversed;
-  }
+  });
   return 1;
+}
+
+void Model3DClass::UpdateAllObjectGeometry() {
+  const ChildListScope children(*this);
+  for (int i = 0; i < objects.Count(); ++i) UpdateObjectGeometry(i);
 }
 
 void Model3DClass::CalcObjectCentre(int object) {
@@ -326,9 +331,11 @@ int Model3DClass::IsPointInObject(int object, const Vector3D& p, int checkOpenin
   if (!IsValidObject(object) || !(objects[object].flags & kObjSurface)) return 1;
   if (!IsPointInPolygon(*this, object, p)) return 0;
   if (checkOpenings && (objects[object].flags & kObjHasChildren)) {
-    for (int k = 0; k < objects.Count(); ++k) {
-      if (IsOpeningOf(objects[k], object) && IsPointInObject(k, p, 1)) return 0;
-    }
+    bool inOpening = false;
+    ForEachLinkedChild(object, [&](int k) {
+      inOpening = inOpening || (IsOpeningOf(objects[k], object) && IsPointInObject(k, p, 1));
+    });
+    if (inOpening) return 0;
   }
   return 1;
 }

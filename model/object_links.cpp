@@ -17,6 +17,7 @@ namespace {
 
 int Model3DClass::LinkObjects(int parent, int child, int32_t flags) {
   if (!IsValidObject(parent) || !IsValidObject(child) || parent == child) return 0;
+  ChildLinksChanged();
   if (objects[child].link != parent) {
     ClearZoneFlag(objects[parent].zone, kZoneCalcDone);
     ClearZoneFlag(objects[child].zone, kZoneCalcDone);
@@ -28,12 +29,10 @@ int Model3DClass::LinkObjects(int parent, int child, int32_t flags) {
   h.link = parent;
   h.zone = p.zone;
   h.flags &= ~kObjOwnZone;
-  for (int i = 0; i < objects.Count(); ++i) {
-    if (i != child && IsChildOf(i, child)) {
-      objects[i].zone = p.zone;
-      objects[i].flags &= ~kObjOwnZone;
-    }
-  }
+  ForEachLinkedChild(child, [&](int i) {
+    objects[i].zone = objects[parent].zone;
+    objects[i].flags &= ~kObjOwnZone;
+  });
   if (IsOpeningType(h.type)) {
     Vector3D childTip, parentTip;
     GetObjectNormalPoint(child, childTip, 1000.0f);
@@ -71,10 +70,7 @@ int Model3DClass::UnlinkObject(int child) {
 
 int Model3DClass::ReleaseChildren(int parent) {
   if (!IsValidObject(parent)) return 0;
-  if (objects[parent].flags & kObjHasChildren) {
-    for (int i = 0; i < objects.Count(); ++i)
-      if (i != parent && IsChildOf(i, parent)) UnlinkObject(i);
-  }
+  if (objects[parent].flags & kObjHasChildren) ForEachLinkedChild(parent, [&](int i) { UnlinkObject(i); });
   objects[parent].flags &= ~kObjHasChildren;
   modified = 1;
   return 1;
@@ -117,6 +113,8 @@ int Model3DClass::UpdateLinks(int showProgress) {
     StepProgress(-2);
   }
   int errors = 0;
+  // Parents find their children through the lists: one pass over the model.
+  const ChildListScope children(*this);
   for (int i = 0; i < objects.Count(); ++i) {
     UpdateObjectLinks(i);
     if (IsChildOpening(i, -1)) FitOpeningToParent(i);
@@ -183,9 +181,9 @@ int Model3DClass::UpdateObjectLinks(int object) {
     }
   }
   if (a.flags & kObjHasChildren) {
-    for (int i = 0; i < objects.Count(); ++i)
-      if (i != object && objects[i].state != kSelected && IsChildOpening(i, object))
-        objects[i].tags |= kTagNeedsUpdate;
+    ForEachLinkedChild(object, [&](int i) {
+      if (objects[i].state != kSelected && IsChildOpening(i, object)) objects[i].tags |= kTagNeedsUpdate;
+    });
   }
   ObjectData& o = objects[object];
   o.tags &= ~kTagNeedsUpdate;

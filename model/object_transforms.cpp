@@ -13,9 +13,6 @@
 
 namespace {
 
-// Children by parent while a ChildIndexScope lives (this thread only).
-thread_local const std::vector<std::vector<int>>* childIndex = nullptr;
-
 
 // One turn of the rotation kinds about a coordinate axis; a zero angle is
 // skipped so that untouched coordinates keep their bits.
@@ -201,18 +198,9 @@ int ApplyTransform(Model3DClass& m, TransformData t, int object) {
       (m.objects[object].flags & kObjHasChildren)) {
     TransformData follow = t;
     follow.flags &= ~kTransformAboutEach;
-    auto visit = [&](int c) {
-      const ObjectData& child = m.objects[c];
-      if (c == object || child.link != object || !(child.flags & kObjLinkedChild) || child.state == kSelected)
-        return;
-      ApplyTransform(m, follow, c);
-    };
-    if (childIndex && size_t(object) < childIndex->size()) {
-      for (int c : (*childIndex)[size_t(object)])
-        if (m.IsValidObject(c)) visit(c);
-    } else {
-      for (int c = 0; c < m.objects.Count(); ++c) visit(c);
-    }
+    m.ForEachLinkedChild(object, [&](int c) {
+      if (m.objects[c].state != kSelected) ApplyTransform(m, follow, c);
+    });
   }
   ObjectData& o = m.objects[object];
   if (t.kind < kTransformExtrude) o.tags &= ~kTagValueSet;
@@ -444,20 +432,6 @@ int ReorientObject(Model3DClass& m, int object, int useAngles, float azimuth, fl
   }
   t.values[2] = 0.0f;
   return ApplyTransform(m, t, object);
-}
-
-ChildIndexScope::ChildIndexScope(const Model3DClass& m) {
-  auto* index = new std::vector<std::vector<int>>(size_t(m.objects.Count()));
-  for (int c = 0; c < m.objects.Count(); ++c) {
-    const ObjectData& o = m.objects[c];
-    if ((o.flags & kObjLinkedChild) && m.IsValidObject(o.link) && o.link != c) (*index)[size_t(o.link)].push_back(c);
-  }
-  childIndex = index;
-}
-
-ChildIndexScope::~ChildIndexScope() {
-  delete childIndex;
-  childIndex = nullptr;
 }
 
 int RenderCurvedPolyline(Model3DClass& m, int object, int select, bool ask) {

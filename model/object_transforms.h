@@ -70,14 +70,7 @@ int ExtrudeToDefaultHeight(Model3DClass& model, int object);
 int ReorientObject(Model3DClass& model, int object, int useAngles, float azimuth, float altitude,
                    float spin, float northAngle);
 
-// While it lives, ApplyTransform finds linked children through an index of
-// the model built once (a transform of a large selection then costs no scan
-// of every object per parent). The model's objects must not be added or
-// removed meanwhile.
-class ChildIndexScope {
- public:
-  explicit ChildIndexScope(const Model3DClass& model);
-  ~ChildIndexScope();
-  ChildIndexScope(const ChildIndexScope&) = delete;
-  ChildIndexScope& operator=(const ChildIndexScope&) = delete;
-};
+// While it lives, ApplyTransform finds linked children through the model's
+// child lists (a transform of a large selection then costs no scan of every
+// object per parent).
+using ChildIndexScope = ChildListScope;

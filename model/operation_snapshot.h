@@ -30,6 +30,7 @@ class ModelTablesSnapshot {
         modified_(m.modified) {}
 
   void Restore(Model3DClass& m) const {
+    m.ChildLinksChanged();
     m.zones = zones_;
     m.nodes = nodes_;
     m.objects = objects_;

@@ -200,7 +200,10 @@ int Model3DClass::ApplyObjectProperties(SelectionPropertySet& set) {
     if (field & kFieldAlternate) o.alternate = s.alternate;
     if (field & kFieldSchedule) o.schedule = s.schedule;
     if (field & kFieldGroup) o.group = s.group;
-    if (field & kFieldLink) o.link = s.link;
+    if (field & kFieldLink) {
+      o.link = s.link;
+      ChildLinksChanged();
+    }
     if (field & kFieldAttribute0) o.attributes[0] = s.attributes[0];
     if (field & kFieldAttribute1) o.attributes[1] = s.attributes[1];
     if (field & kFieldAttribute2) o.attributes[2] = s.attributes[2];

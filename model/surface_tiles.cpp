@@ -1,6 +1,7 @@
 #include "model/surface_tiles.h"
 #include "model/model_interface.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +108,9 @@ int TileSurface(Model3DClass& m, int s, const TileLayout& layout, int viewKind) 
   int head = -1;
   Vector3D start;
   start.x = g.min[0], start.y = g.min[1], start.z = g.min[2];
+  // The tiles are found first and made afterwards, so that the tables grow
+  // once to the capacity that adding them one at a time gives.
+  std::vector<std::array<Vector3D, 4>> tiles;
   for (int r = 0; r <= g.rows; ++r) {
     if (g.rows > 10) m.SetProgress(float(r) / float(g.rows));
     if (OperationEscaped(m)) return kStoppedByEscape;
@@ -125,17 +129,21 @@ int TileSurface(Model3DClass& m, int s, const TileLayout& layout, int viewKind) 
         inside += Inside(m, s, g, p);
       }
       if (inside == 0 || ((layout.flags & kTileFullyInside) && inside < 4)) continue;
-      m.currentObject = s;
-      m.objects[s].state = kNotSelected;
-      const int tile = m.AddObject(kPanel, kTileFlags);
-      if (tile < 0) continue;  // skipped; the message was shown
-      for (int k = 0; k < 4; ++k) {
-        const Vector3D p = corners[k] + g.offset;
-        m.AddObjectNode(tile, k, p.x, p.y, p.z);
-      }
-      m.SetObjectMaterial(tile, material, 1);
-      FinishChild(m, tile, head);
+      tiles.push_back({corners[0], corners[1], corners[2], corners[3]});
     }
+  }
+  m.ReserveForAdding(int(tiles.size()), 4 * int(tiles.size()));
+  for (const auto& corners : tiles) {
+    m.currentObject = s;
+    m.objects[s].state = kNotSelected;
+    const int tile = m.AddObject(kPanel, kTileFlags);
+    if (tile < 0) continue;  // skipped; the message was shown
+    for (int k = 0; k < 4; ++k) {
+      const Vector3D p = corners[size_t(k)] + g.offset;
+      m.AddObjectNode(tile, k, p.x, p.y, p.z);
+    }
+    m.SetObjectMaterial(tile, material, 1);
+    FinishChild(m, tile, head);
   }
   m.ShowStatus(nullptr, "");
   if (layout.flags & kTileTrim) {

@@ -815,6 +815,7 @@ class Applier {
         if (m_.IsValidObject(p) && p != object && (mode_ == 1 || p < baseObject_)) parent = p;
       }
       o.link = parent;
+      m_.ChildLinksChanged();
       if (parent >= 0 && (o.flags & kObjLinkedChild)) {
         m_.objects[parent].flags |= kObjHasChildren;
       } else {

@@ -240,7 +240,7 @@ int ScriptInterpreter::Selection(const Command& c) {
   // cursor, which a program without its window does not have.
   switch (verb) {
     case SelectionVerb::kGeometry:
-      for (int i = 0; i < m.GetObjectCount(); ++i) m.UpdateObjectGeometry(i);
+      m.UpdateAllObjectGeometry();
       return 1;
     case SelectionVerb::kMorph: {
       const int steps = ReadWhole(a, 0);

@@ -7,9 +7,15 @@
 #include <QPainter>
 #include <QPolygonF>
 
-#include <algorithm>
-#include <cmath>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "analysis/solar/shadow_index.h"
 #include "common/colour_blend.h"
 #include "common/draw3d.h"
 #include "common/geometry.h"
@@ -26,7 +32,89 @@ constexpr int kIconWarning = 48;
 
 QColor ToQColor(TColor c) { return QColor::fromRgb(ToQRgb(c)); }
 
+// Pixels around a receiver's outline on the canvas within which a shadow
+// may still paint a pixel of it: the canvas cuts every corner of the
+// shadow's outline down to a whole pixel, which moves it by less than one
+// pixel across and two down (less than 2.24 in all), and a pixel painted
+// inside the cut outline lies within that distance of the true one.
+constexpr double kScreenMargin = 2.5;
+
 }  // namespace
+
+// The casters of one redraw, in the painter's order, with their boxes in sun
+// space in a tree. A receiver's list holds the casters whose boxes overlap
+// the sun-space box of the part of the receiver's plane that its outline
+// shows on the canvas (widened by a few pixels), in the painter's order, so
+// that the canvas receives the same shadows in the same order as from the
+// whole list. Where that part cannot be bounded (the perspective view, a
+// printer without a clip, a plane along the line of sight) the list is the
+// whole list. Casters of a single node draw a marker that no outline clips:
+// every receiver lists them.
+class ShadowDisplay::CasterIndex {
+ public:
+  CasterIndex(ShadowDisplay& d, const std::vector<int>& casters, bool usable)
+      : d_(d), casters_(casters), frame_(d.projector.sunVector), preimage_(d.g_) {
+    usable_ = usable && d.indexed && preimage_.Available();
+    if (!usable_) return;
+    const Model3DClass& m = d.model_;
+    std::vector<SunBox> boxes(casters.size());
+    for (std::size_t r = 0; r < casters.size(); ++r) {
+      const int c = casters[r];
+      const ObjectData& o = m.objects[c];
+      if (o.NodeCount() == 1) always_.push_back(int(r));
+      for (int n = o.firstNode; n < o.lastNode; ++n) frame_.Add(boxes[r], m.nodes[n].position);
+      // Openings are holes in the filled shadow; with the even-odd fill one
+      // outside its parent would add to it.
+      if (o.flags & kObjHasChildren)
+        m.ForEachLinkedChild(c, [&](int h) {
+          if (!m.IsChildOpening(h, c)) return;
+          for (int n = m.objects[h].firstNode; n < m.objects[h].lastNode; ++n) frame_.Add(boxes[r], m.nodes[n].position);
+        });
+    }
+    tree_.Build(std::move(boxes));
+  }
+
+  // The casters for the receiver whose clip is set.
+  const std::vector<int>& For(int receiver) {
+    if (d_.painter_ == nullptr) return casters_;
+    return For(receiver, d_.clipBox_, d_.clipEmpty_, ranks_, list_);
+  }
+
+  // The casters for a receiver whose outline has the box `clipBox` on the
+  // canvas (`empty`: it covers no pixel), through the caller's buffers (one
+  // set per thread).
+  const std::vector<int>& For(int receiver, const QRectF& clipBox, bool empty, std::vector<int>& ranks,
+                              std::vector<int>& list) const {
+    if (!usable_) return casters_;
+    ranks.clear();
+    if (!empty) {
+      const QRectF canvas(-kScreenMargin, -kScreenMargin, d_.g_.width + 2 * kScreenMargin,
+                          d_.g_.height + 2 * kScreenMargin);
+      const QRectF shown =
+          clipBox.adjusted(-kScreenMargin, -kScreenMargin, kScreenMargin, kScreenMargin).intersected(canvas);
+      if (!shown.isEmpty()) {
+        PlaneEquation plane;
+        SunBox box;
+        if (!d_.model_.GetObjectPlane(receiver, plane) || !preimage_.PlaneBox(plane, shown, frame_, box))
+          return casters_;
+        tree_.Query(box.Widened(1.0, 1.0e-3), ranks);
+      }
+    }
+    list.clear();
+    std::set_union(ranks.begin(), ranks.end(), always_.begin(), always_.end(), std::back_inserter(list));
+    for (int& r : list) r = casters_[std::size_t(r)];
+    return list;
+  }
+
+ private:
+  ShadowDisplay& d_;
+  const std::vector<int>& casters_;
+  SunFrame frame_;
+  CanvasPreimage preimage_;
+  SunBoxTree tree_;
+  bool usable_ = false;
+  std::vector<int> always_, ranks_, list_;
+};
 
 ShadowDisplay::ShadowDisplay(Model3DClass& model, Draw3DClass& drawing, SunPositionClass& sun, ShadowSettings& settings)
     : model_(model), g_(drawing), sun_(sun), s_(settings) {
@@ -63,25 +151,39 @@ bool ShadowDisplay::IsReceiver(int object) const {
 }
 
 bool ShadowDisplay::ProjectObject(int object, bool beyond, std::vector<std::vector<Vector3D>>& rings, int& style) const {
-  rings.clear();
+  return ProjectWith(projector, object, beyond, rings, style, outlineNodes_);
+}
+
+bool ShadowDisplay::ProjectWith(const ShadowProjector& along, int object, bool beyond,
+                                std::vector<std::vector<Vector3D>>& rings, int& style,
+                                std::vector<Vector3D>& nodes) const {
+  // The rings' own vectors are kept from call to call (a redraw projects
+  // hundreds of thousands of outlines).
+  std::size_t used = 0;
   const ObjectData& o = model_.objects[object];
   const bool outlines = (s_.displayFlags & kShadeOutlines) != 0;
   style = (o.flags & kObjClosed) ? ((o.flags & kObjSurface) && !outlines ? 2 : 1) : 0;
-  std::vector<Vector3D> nodes;
   auto ring = [&](int which) {
     const int n = std::max(0, model_.GetObjectNodeCount(which));
     nodes.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) nodes[std::size_t(k)] = model_.GetNodePosition(model_.GetObjectNode(which, k));
-    rings.emplace_back();
-    const bool ok = projector.ProjectOutline(nodes.data(), n, style, rings.back(), beyond);
-    if (rings.back().empty()) rings.pop_back();
+    if (used == rings.size()) rings.emplace_back();
+    rings[used].clear();
+    const bool ok = along.ProjectOutline(nodes.data(), n, style, rings[used], beyond);
+    if (!rings[used].empty()) ++used;
     return ok;
   };
-  if (!ring(object)) return false;
-  if (style == 2 && (o.flags & kObjHasChildren)) {
-    for (int i = 0; i < model_.GetObjectCount(); ++i)
-      if (i != object && model_.IsChildOpening(i, object)) ring(i);
+  const bool projected = ring(object);
+  if (!projected) {
+    rings.resize(used);
+    return false;
   }
+  if (style == 2 && (o.flags & kObjHasChildren)) {
+    model_.ForEachLinkedChild(object, [&](int i) {
+      if (model_.IsChildOpening(i, object)) ring(i);
+    });
+  }
+  rings.resize(used);
   return !rings.empty();
 }
 
@@ -137,23 +239,71 @@ void ShadowDisplay::End() {
 void ShadowDisplay::ClipToPath(const QPainterPath& path) {
   clipBox_ = path.boundingRect();
   clipped_ = true;
+  clipEdges_.clear();
   if (painter_) painter_->setClipPath(path);
 }
 
-void ShadowDisplay::ClipTo(int receiver) {
-  QPolygonF outline;
+namespace {
+
+// The edges of a convex outline on the canvas as lines a x + b y <= c that
+// hold inside it; none when the outline is not convex (or has no area).
+void ConvexEdges(const QPolygonF& outline, std::vector<std::array<double, 3>>& edges) {
+  edges.clear();
+  const qsizetype n = outline.size();
+  if (n < 3) return;
+  int turn = 0;
+  double angles = 0.0;
+  for (qsizetype k = 0; k < n; ++k) {
+    const QPointF a = outline[k], b = outline[(k + 1) % n], c = outline[(k + 2) % n];
+    const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - b.x(), vy = c.y() - b.y();
+    const double cross = ux * vy - uy * vx;
+    if (cross == 0.0) continue;
+    const int sign = cross > 0.0 ? 1 : -1;
+    if (turn != 0 && sign != turn) return;
+    turn = sign;
+    angles += std::atan2(cross, ux * vx + uy * vy);
+  }
+  // Turning once round, not a star that turns the same way several times.
+  if (turn == 0 || std::fabs(std::fabs(angles) - 2.0 * kPi) > 1.0e-3) return;
+  for (qsizetype k = 0; k < n; ++k) {
+    const QPointF a = outline[k], b = outline[(k + 1) % n];
+    if (a == b) continue;
+    // Inside lies to the left of each edge when the outline turns left.
+    const double nx = turn * (a.y() - b.y()), ny = turn * (b.x() - a.x());
+    const double length = std::hypot(nx, ny);
+    edges.push_back({-nx / length, -ny / length, -(nx * a.x() + ny * a.y()) / length});
+  }
+}
+
+}  // namespace
+
+bool ShadowDisplay::OutlineOnCanvas(int receiver, QPolygonF& outline) const {
+  outline.clear();
   const int n = model_.GetObjectNodeCount(receiver);
+  // An outline whose corners lie on one line on the canvas covers no pixel.
+  bool empty = true;
   for (int k = 0; k < n; ++k) {
     const Vector3D p = model_.GetNodePosition(model_.GetObjectNode(receiver, k));
     float s[2];
     g_.ModelToScreen(s, p.x, p.y, p.z);
     outline << QPointF(s[0], s[1]);
+    if (k >= 2) {
+      const QPointF a = outline[1] - outline[0], b = outline.back() - outline[0];
+      if (double(a.x()) * b.y() != double(a.y()) * b.x()) empty = false;
+    }
   }
+  return empty;
+}
+
+void ShadowDisplay::ClipTo(int receiver) {
+  QPolygonF outline;
+  clipEmpty_ = OutlineOnCanvas(receiver, outline);
   QPainterPath path;
   path.setFillRule(Qt::WindingFill);
   path.addPolygon(outline);
   path.closeSubpath();
   ClipToPath(path);
+  if (!clipEmpty_) ConvexEdges(outline, clipEdges_);
   PlaneEquation plane;
   model_.GetObjectPlane(receiver, plane);
   projector.SetPlane(plane);
@@ -165,41 +315,67 @@ void ShadowDisplay::ReleaseClip() {
 }
 
 void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour) {
-  if (rings.empty()) return;
+  PaintRings(rings, style, [colour] { return colour; });
+}
+
+void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style,
+                               const std::function<TColor()>& colourOf) {
+  const CanvasClip clip{clipped_, clipBox_, painter_ != nullptr && indexed ? &clipEdges_ : nullptr};
+  screenPoints_.clear();
+  if (!ShadowOnCanvas(rings, clip, screenPoints_)) return;
+  ringSizes_.clear();
+  for (const auto& ring : rings) ringSizes_.push_back(ring.size());
+  const bool marker = rings.size() == 1 && rings[0].size() == 1;
+  PaintOnCanvas(ringSizes_.data(), ringSizes_.size(), screenPoints_.data(), style, colourOf(),
+                marker ? &rings[0][0] : nullptr);
+}
+
+bool ShadowDisplay::ShadowOnCanvas(const std::vector<std::vector<Vector3D>>& rings, const CanvasClip& clip,
+                                   std::vector<QPointF>& points) const {
+  if (rings.empty()) return false;
   // Screen points first: most shadows miss the receiver's box, and the
   // test costs far less than building their paths.
-  std::vector<QPolygonF> polys;
-  polys.reserve(rings.size());
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (const auto& ring : rings) {
-    QPolygonF poly;
-    poly.reserve(qsizetype(ring.size()) + 1);
     for (const Vector3D& p : ring) {
       float s[2];
       g_.ModelToScreen(s, p.x, p.y, p.z);
-      poly << QPointF(s[0], s[1]);
+      points.emplace_back(s[0], s[1]);
       x0 = std::min(x0, double(s[0])), y0 = std::min(y0, double(s[1]));
       x1 = std::max(x1, double(s[0])), y1 = std::max(y1, double(s[1]));
     }
-    if (style == 1 && !poly.isEmpty()) poly << poly.front();
-    polys.push_back(std::move(poly));
   }
   const QRectF box = QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-1, -1, 1, 1);
   const QRectF canvas(0, 0, g_.width, g_.height);
   // Nothing that can show: off the canvas or outside the receiver.
-  if (!box.intersects(canvas)) return;
-  if (clipped_ && !box.intersects(clipBox_)) return;
+  if (!box.intersects(canvas)) return false;
+  if (clip.clipped && !box.intersects(clip.box)) return false;
+  // A convex receiver: nothing shows when the box, a pixel wider than the
+  // shadow, lies wholly beyond one of its edges on the canvas (the pixels
+  // painted lie inside both outlines; a lone node's marker is not clipped).
+  const bool marker = rings.size() == 1 && rings[0].size() == 1;
+  if (clip.clipped && clip.edges && !marker)
+    for (const auto& [a, b, c] : *clip.edges)
+      if (std::min(a * box.left(), a * box.right()) + std::min(b * box.top(), b * box.bottom()) > c) return false;
+  return true;
+}
+
+void ShadowDisplay::PaintOnCanvas(const std::size_t* ringSizes, std::size_t rings, const QPointF* points, int style,
+                                  TColor colour, const Vector3D* marker) {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);  // openings are holes whatever their direction
-  for (const QPolygonF& poly : polys) {
-    path.addPolygon(poly);
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < rings; ++r) {
+    polygon_.clear();
+    for (std::size_t k = 0; k < ringSizes[r]; ++k) polygon_ << points[at++];
+    if (style == 1 && !polygon_.isEmpty()) polygon_ << polygon_.front();
+    path.addPolygon(polygon_);
     if (style == 2) path.closeSubpath();
   }
   ++polygonsDrawn;
-  if (rings.size() == 1 && rings[0].size() == 1) {
+  if (marker) {
     g_.SetPen(colour, psSolid, 1);
-    const Vector3D& p = rings[0][0];
-    g_.DrawAxisCross(p.x, p.y, p.z, 1.0f);
+    g_.DrawAxisCross(marker->x, marker->y, marker->z, 1.0f);
     return;
   }
   if (painter_) {
@@ -233,7 +409,7 @@ void ShadowDisplay::PaintRings(const std::vector<std::vector<Vector3D>>& rings, 
   c->brush = brush;
 }
 
-bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
+bool ShadowDisplay::CastsNow(int object) const {
   if (!model_.IsValidObject(object)) return false;
   const ObjectData& o = model_.objects[object];
   if (o.type == kVoid || o.type == kFloor || !CanCastShadow(object)) return false;
@@ -242,12 +418,19 @@ bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
     return false;
   if (o.flags & (kObjPoint | kObjLine)) return false;
   const int parent = model_.GetObjectParentLink(object);
-  if (model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) && model_.objects[parent].type == kFloor)
-    return false;
-  std::vector<std::vector<Vector3D>> rings;
+  return !(model_.IsChildOpening(object, parent) && model_.IsValidObject(parent) &&
+           model_.objects[parent].type == kFloor);
+}
+
+bool ShadowDisplay::DrawObjectShadow(int object, int kind) {
+  if (!CastsNow(object)) return false;
+  std::vector<std::vector<Vector3D>>& rings = shadowRings_;
   int style = 0;
   if (!ProjectObject(object, false, rings, style)) return true;
-  PaintRings(rings, style, ShadowColour(object, kind));
+  // A shadow's colour is worked out only for a shadow that shows; a sun
+  // patch's always, since it is the colour the shadows in it blend with.
+  if (kind == 0) PaintRings(rings, style, [&] { return ShadowColour(object, kind); });
+  else PaintRings(rings, style, ShadowColour(object, kind));
   return true;
 }
 
@@ -275,6 +458,110 @@ int ShadowDisplay::Draw(int interactive) {
   return result;
 }
 
+// One receiver's shadows on the canvas, worked out apart from the painter.
+struct ShadowDisplay::ReceiverShadows {
+  int receiver = -1;
+  PlaneEquation plane;
+  QPainterPath clip;
+  QRectF clipBox;
+  bool clipEmpty = true;
+  struct Shadow {
+    int caster = 0, style = 0;
+    std::size_t rings = 0;
+    bool marker = false;
+    Vector3D at;  // a lone node's marker
+  };
+  std::vector<Shadow> shadows;
+  std::vector<std::size_t> ringSizes;
+  std::vector<QPointF> points;
+};
+
+// The buffers of one thread.
+struct ShadowDisplay::ShadowWorker {
+  ShadowProjector projector;
+  std::vector<Vector3D> nodes;
+  std::vector<std::vector<Vector3D>> rings;
+  std::vector<int> ranks, list;
+  std::vector<std::array<double, 3>> edges;
+  QPolygonF outline;
+};
+
+void ShadowDisplay::FindShadows(const CasterIndex& index, ShadowWorker& w, ReceiverShadows& r) const {
+  const int k = r.receiver;
+  r.shadows.clear();
+  r.ringSizes.clear();
+  r.points.clear();
+  r.clipEmpty = OutlineOnCanvas(k, w.outline);
+  r.clip = QPainterPath();
+  r.clip.setFillRule(Qt::WindingFill);
+  r.clip.addPolygon(w.outline);
+  r.clip.closeSubpath();
+  r.clipBox = r.clip.boundingRect();
+  w.edges.clear();
+  if (!r.clipEmpty) ConvexEdges(w.outline, w.edges);
+  model_.GetObjectPlane(k, r.plane);
+  w.projector.SetPlane(r.plane);
+  const CanvasClip clip{true, r.clipBox, indexed ? &w.edges : nullptr};
+  for (int c : index.For(k, r.clipBox, r.clipEmpty, w.ranks, w.list)) {
+    if (c == k || model_.AreObjectsCoplanar(c, k, 1.0f) || !CastsNow(c)) continue;
+    int style = 0;
+    if (!ProjectWith(w.projector, c, false, w.rings, style, w.nodes)) continue;
+    const std::size_t first = r.points.size();
+    if (!ShadowOnCanvas(w.rings, clip, r.points)) {
+      r.points.resize(first);
+      continue;
+    }
+    ReceiverShadows::Shadow shadow;
+    shadow.caster = c;
+    shadow.style = style;
+    shadow.rings = w.rings.size();
+    shadow.marker = w.rings.size() == 1 && w.rings[0].size() == 1;
+    if (shadow.marker) shadow.at = w.rings[0][0];
+    for (const auto& ring : w.rings) r.ringSizes.push_back(ring.size());
+    r.shadows.push_back(shadow);
+  }
+}
+
+bool ShadowDisplay::PaintReceivers(const CasterIndex& index, bool showProgress) {
+  const int n = model_.GetObjectCount();
+  // Receivers in blocks: their shadows are found on all cores, then painted
+  // here in the receivers' order, each through its own clip, as one walk
+  // would paint them.
+  constexpr int kBlock = 256;
+  std::vector<ReceiverShadows> block;
+  for (int from = 0; from < n; from += kBlock) {
+    block.clear();
+    for (int k = from; k < std::min(n, from + kBlock); ++k) {
+      if (!IsReceiver(k)) continue;
+      ++receiversCounted;
+      // Edge-on to the sun: the shadows would be lines.
+      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
+      block.emplace_back().receiver = k;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, block.size(), 8), [&](const tbb::blocked_range<std::size_t>& range) {
+      ShadowWorker w;
+      w.projector = projector;
+      for (std::size_t b = range.begin(); b != range.end(); ++b) FindShadows(index, w, block[b]);
+    });
+    for (const ReceiverShadows& r : block) {
+      ClipToPath(r.clip);
+      clipEmpty_ = r.clipEmpty;
+      projector.SetPlane(r.plane);
+      std::size_t ring = 0, point = 0;
+      for (const ReceiverShadows::Shadow& shadow : r.shadows) {
+        PaintOnCanvas(r.ringSizes.data() + ring, shadow.rings, r.points.data() + point, shadow.style,
+                      ShadowColour(shadow.caster, 0), shadow.marker ? &shadow.at : nullptr);
+        for (std::size_t q = 0; q < shadow.rings; ++q) point += r.ringSizes[ring + q];
+        ring += shadow.rings;
+      }
+      ReleaseClip();
+      if (Escaped()) return false;
+      if (showProgress && progress) progress(float(r.receiver) / float(2 * n));
+    }
+  }
+  return true;
+}
+
 int ShadowDisplay::DrawShadows(int interactive) {
   const int n = model_.GetObjectCount();
   const bool showProgress = n > 100 && s_.displayMode != kShadowModeProfile && interactive;
@@ -290,22 +577,30 @@ int ShadowDisplay::DrawShadows(int interactive) {
     return 0;
   };
   const bool reversed = (s_.displayFlags & kShadeReverseOrder) != 0;
+  // The model does not change while the shadows are drawn: parents find
+  // their openings through the child lists.
+  const ChildListScope children(model_);
   if (!(s_.displayFlags & kShadeReflectionsOnly)) {
     std::vector<int> casters;
     for (int i = 0; i < n; ++i)
       if (CanCastShadow(i)) casters.push_back(i);
     SortCasters(model_, casters, reversed);
-    for (int k = 0; k < n; ++k) {
-      if (!IsReceiver(k)) continue;
-      ++receiversCounted;
-      // Edge-on to the sun: the shadows would be lines.
-      if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
-      ClipTo(k);
-      for (int c : casters)
-        if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
-      ReleaseClip();
-      if (Escaped()) return stop();
-      if (showProgress && progress) progress(float(k) / float(2 * n));
+    CasterIndex index(*this, casters, true);
+    if (painter_) {
+      if (!PaintReceivers(index, showProgress)) return stop();
+    } else {
+      for (int k = 0; k < n; ++k) {
+        if (!IsReceiver(k)) continue;
+        ++receiversCounted;
+        // Edge-on to the sun: the shadows would be lines.
+        if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.06f) continue;
+        ClipTo(k);
+        for (int c : index.For(k))
+          if (c != k && !model_.AreObjectsCoplanar(c, k, 1.0f)) DrawObjectShadow(c, 0);
+        ReleaseClip();
+        if (Escaped()) return stop();
+        if (showProgress && progress) progress(float(k) / float(2 * n));
+      }
     }
     if ((s_.displayFlags & kShadeGroundOutlines) || receiversCounted == 0) {
       const std::int32_t kept = s_.displayFlags;
@@ -443,12 +738,14 @@ int ShadowDisplay::DrawProjections(int interactive) {
   SortCasters(model_, list, (s_.displayFlags & kShadeReverseOrder) != 0);
   if (!list.empty()) {
     if (!Begin()) return 0;
+    const ChildListScope children(model_);
+    CasterIndex index(*this, list, true);
     for (int k = 0; k < n; ++k) {
       if (!IsReceiver(k)) continue;
       ++receiversCounted;
       if (std::fabs(model_.GetObjectSunAngle(k, sun_, 2) - kHalfPiF) < 0.12f) continue;
       ClipTo(k);
-      for (int o : list)
+      for (int o : index.For(k))
         if (o != k && !model_.AreObjectsCoplanar(o, k, 1.0f)) DrawObjectProjection(o);
       ReleaseClip();
       if (Escaped()) {

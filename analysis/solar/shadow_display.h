@@ -10,11 +10,13 @@
 // receiver's outline being the clip; a receiver only meets the casters
 // whose projected box overlaps its box on the canvas, so a full redraw
 // costs little more than the shadows that can be seen.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "analysis/solar/shadow_projection.h"
 #include "common/drawing.h"
@@ -64,6 +66,11 @@ class ShadowDisplay {
   TColor ShadowColour(int object, int kind);
 
   ShadowProjector projector;
+  // Receivers meet only the casters whose boxes seen from the sun overlap
+  // theirs, and a convex receiver paints no shadow wholly beyond one of its
+  // edges; false: every caster painted, the plain walk the tests compare
+  // against.
+  bool indexed = true;
   // Counts of the last display, for the status line and the tests.
   int receiversCounted = 0;
   int polygonsDrawn = 0;
@@ -77,8 +84,32 @@ class ShadowDisplay {
   void ClipToPath(const QPainterPath& path);
   void ReleaseClip();
   bool DrawObjectShadow(int object, int kind);
+  // Whether the object throws a shadow under the display's options.
+  bool CastsNow(int object) const;
+  bool ProjectWith(const ShadowProjector& along, int object, bool beyond, std::vector<std::vector<Vector3D>>& rings,
+                   int& style, std::vector<Vector3D>& nodes) const;
+  // The receiver's outline on the canvas; true when it covers no pixel.
+  bool OutlineOnCanvas(int receiver, QPolygonF& outline) const;
+  struct CanvasClip {
+    bool clipped = false;
+    QRectF box;
+    // A convex receiver's edges, for a closer test than its box; null: the box only.
+    const std::vector<std::array<double, 3>>* edges = nullptr;
+  };
+  // Appends the rings' screen points; false when nothing of them can show.
+  bool ShadowOnCanvas(const std::vector<std::vector<Vector3D>>& rings, const CanvasClip& clip,
+                      std::vector<QPointF>& points) const;
+  void PaintOnCanvas(const std::size_t* ringSizes, std::size_t rings, const QPointF* points, int style, TColor colour,
+                     const Vector3D* marker);
+  struct ReceiverShadows;
+  struct ShadowWorker;
+  class CasterIndex;
+  void FindShadows(const CasterIndex& index, ShadowWorker& worker, ReceiverShadows& receiver) const;
+  // The receivers' shadows through the painter; false when Esc stopped it.
+  bool PaintReceivers(const CasterIndex& index, bool showProgress);
   bool DrawObjectProjection(int object);
   void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, TColor colour);
+  void PaintRings(const std::vector<std::vector<Vector3D>>& rings, int style, const std::function<TColor()>& colourOf);
   QPainterPath lastPatch_;
   void DrawFootprints();
   bool Escaped();
@@ -90,6 +121,15 @@ class ShadowDisplay {
   QPainter* painter_ = nullptr;
   bool ownPainter_ = false;
   bool clipped_ = false;
+  bool clipEmpty_ = false;
+  // Buffers kept from shadow to shadow.
+  mutable std::vector<Vector3D> outlineNodes_;
+  std::vector<std::vector<Vector3D>> shadowRings_;
+  std::vector<QPointF> screenPoints_;
+  std::vector<std::size_t> ringSizes_;
+  QPolygonF polygon_;
   QRectF clipBox_;
+  // A convex receiver's edges on the canvas (a x + b y <= c inside).
+  std::vector<std::array<double, 3>> clipEdges_;
   TColor lastReflection_ = 0xFFFFFF;
 };

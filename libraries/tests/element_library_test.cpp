@@ -402,3 +402,28 @@ TEST(ElementChunk, APayloadShorterThanItsCountIsRefusedWithNothingAdded) {
   EXPECT_EQ(target.ReadElementChunk(PayloadOf(longer), -1), 1);
   EXPECT_EQ(target.GetCount(), 3);
 }
+
+namespace {
+
+// A chunk read into a library, empty or holding records already, ends with
+// the records and the capacity that adding them one at a time gives.
+TEST(ElementLibrary, AReadChunkHasTheCapacityOfRecordsAddedOneByOne) {
+  for (int count : {1, 14, 15, 16, 300}) {
+    for (int already : {0, 3}) {
+      LibraryClass source;
+      for (int i = 0; i < count; ++i) source.AddElement(MakeElement(kElementWall, ("Wall_" + std::to_string(i)).c_str()), 0);
+      LibraryClass read, added;
+      for (int i = 0; i < already; ++i) {
+        read.AddElement(MakeElement(kElementRoof, ("Roof_" + std::to_string(i)).c_str()), 0);
+        added.AddElement(MakeElement(kElementRoof, ("Roof_" + std::to_string(i)).c_str()), 0);
+      }
+      ASSERT_EQ(read.ReadElementChunk(PayloadOf(ChunkBytes(source)), -1), 1);
+      for (int i = 0; i < count; ++i) added.AddElementSlot(), *added.GetElement(added.GetCount() - 1) = *source.GetElement(i);
+      EXPECT_EQ(read.GetCount(), count + already);
+      EXPECT_EQ(read.GetCapacity(), added.GetCapacity()) << count << " " << already;
+      EXPECT_EQ(Name(read, read.GetCount() - 1), Name(added, added.GetCount() - 1));
+    }
+  }
+}
+
+}  // namespace

@@ -14,10 +14,9 @@ void BM_UpdateAllObjectGeometry(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * m.objects.Count());
 }
 
-// The same with one surface in ten a parent holding an opening.
-void BM_UpdateAllObjectGeometry_WithOpenings(benchmark::State& state) {
-  Model3DClass m;
-  bench::BuildRandomSurfaces(m, int(state.range(0)) * 9 / 10, 4242);
+// Random surfaces, one in ten a parent holding an opening.
+void BuildWithOpenings(Model3DClass& m, int count) {
+  bench::BuildRandomSurfaces(m, count * 9 / 10, 4242);
   const int parents = m.objects.Count() / 9;
   for (int p = 0; p < parents; ++p) {
     const ObjectData& o = m.objects[p];
@@ -28,6 +27,21 @@ void BM_UpdateAllObjectGeometry_WithOpenings(benchmark::State& state) {
     m.objects[child].link = p;
     m.objects[p].flags |= kObjHasChildren;
   }
+}
+
+// Recomputing every object's geometry as "selection.equ" does.
+void BM_UpdateAllObjectGeometry_WithOpenings(benchmark::State& state) {
+  Model3DClass m;
+  BuildWithOpenings(m, int(state.range(0)));
+  for (auto _ : state) m.UpdateAllObjectGeometry();
+  state.SetItemsProcessed(state.iterations() * m.objects.Count());
+}
+
+// The same through the walk over every object for each parent, for
+// comparison at the sizes it can finish.
+void BM_UpdateAllObjectGeometry_WithOpeningsPlainWalk(benchmark::State& state) {
+  Model3DClass m;
+  BuildWithOpenings(m, int(state.range(0)));
   for (auto _ : state) {
     for (int i = 0; i < m.objects.Count(); ++i) m.UpdateObjectGeometry(i);
   }
@@ -37,4 +51,5 @@ void BM_UpdateAllObjectGeometry_WithOpenings(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UpdateAllObjectGeometry)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateAllObjectGeometry_WithOpenings)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAllObjectGeometry_WithOpenings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAllObjectGeometry_WithOpeningsPlainWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -97,9 +97,9 @@ void BM_HiddenLineBlocksWalk(benchmark::State& state) { Redraw(state, 0, Candida
 void BM_HiddenLineRandom(benchmark::State& state) { Redraw(state, 1, CandidateSearch::kIndexed); }
 void BM_HiddenLineRandomWalk(benchmark::State& state) { Redraw(state, 1, CandidateSearch::kBruteForce); }
 
-BENCHMARK(BM_HiddenLineBlocks)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiddenLineBlocks)->Arg(250)->Arg(1000)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HiddenLineBlocksWalk)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HiddenLineRandom)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HiddenLineRandom)->Arg(250)->Arg(1000)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HiddenLineRandomWalk)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

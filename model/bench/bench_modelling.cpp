@@ -47,7 +47,7 @@ void BM_MergeCoplanarTriangles(benchmark::State& state) {
   state.counters["triangles"] = count;
   state.counters["objects left"] = left;
 }
-BENCHMARK(BM_MergeCoplanarTriangles)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeCoplanarTriangles)->Arg(500)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The plain walk, for comparison at sizes it can finish.
 void BM_MergeCoplanarTrianglesPlainWalk(benchmark::State& state) {
@@ -85,7 +85,7 @@ void BM_Subdivide(benchmark::State& state) {
   }
   state.counters["tiles"] = made;
 }
-BENCHMARK(BM_Subdivide)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // `count` floors crossed by a vertical cutting plane, trimmed.
 void BM_TrimByPlane(benchmark::State& state) {

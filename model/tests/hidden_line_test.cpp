@@ -297,7 +297,9 @@ TEST(HiddenLineEye, StepFromExtentsAndSketchMode) {
 }
 
 // The indexed lines of sight give the drawing of the walk over every surface,
-// line for line, on random scenes seen in every kind of view.
+// line for line, on random scenes seen in every kind of view, and leave the
+// same occluder marks (which the obstruction rays read afterwards), also
+// when the model's last object is in a hidden zone.
 TEST(HiddenLineIndex, SameDrawingAsTheWalkOverEverySurface) {
   raytest::ScopedTestElements elements;
   for (uint32_t seed : {7u, 1234u, 99991u}) {
@@ -316,14 +318,34 @@ TEST(HiddenLineIndex, SameDrawingAsTheWalkOverEverySurface) {
       h.SetStepFromView(1);
       h.feedback.escape = [] { return 0; };
       Lines indexed, walked;
+      std::vector<int32_t> indexedMarks, walkedMarks;
       for (CandidateSearch search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
         h.SetCandidateSearch(search);
         h.lineLog = search == CandidateSearch::kIndexed ? &indexed : &walked;
         ASSERT_EQ(h.DrawGridOutlineHidden(), 1);
         for (int o = 0; o < m.GetObjectCount(); ++o) ASSERT_EQ(h.DrawObjectHidden(o), 1);
+        auto& marks = search == CandidateSearch::kIndexed ? indexedMarks : walkedMarks;
+        for (int o = 0; o < m.GetObjectCount(); ++o) marks.push_back(m.objects[o].tags & kHiddenLineOccluder);
       }
       EXPECT_GT(indexed.size(), 100u);
       EXPECT_EQ(indexed, walked);
+      EXPECT_EQ(indexedMarks, walkedMarks);
+      if (kind == 4) {
+        // The last object's zone hidden: the marks are the last shown one's.
+        const int zone = raytest::AddZone(m, "Hidden", kZoneHidden);
+        const int last = m.GetObjectCount() - 1;
+        const int keptZone = m.objects[last].zone;
+        m.objects[last].zone = zone;
+        indexedMarks.clear(), walkedMarks.clear();
+        for (CandidateSearch search : {CandidateSearch::kIndexed, CandidateSearch::kBruteForce}) {
+          h.SetCandidateSearch(search);
+          for (int o = 0; o < m.GetObjectCount(); ++o) ASSERT_EQ(h.DrawObjectHidden(o), 1);
+          auto& marks = search == CandidateSearch::kIndexed ? indexedMarks : walkedMarks;
+          for (int o = 0; o < m.GetObjectCount(); ++o) marks.push_back(m.objects[o].tags & kHiddenLineOccluder);
+        }
+        EXPECT_EQ(indexedMarks, walkedMarks);
+        m.objects[last].zone = keptZone;
+      }
     }
   }
 }
