@@ -120,6 +120,12 @@ class EditGridHooks {
   virtual int NodeSelection(int x, int y, int mode) = 0;
   virtual void DragLines(int x, int y, int mode) = 0;
   virtual int EndNodeSelection() = 0;
+  // A nudge key in the grid tool: the selected nodes' offsets (when the grid
+  // has offsets) or the picked line move by the step instead of the model.
+  virtual void Nudge(int direction, const Vector3D& offset) {
+    (void)direction;
+    (void)offset;
+  }
 };
 
 // What the editing cursor asks of the program around it. Each has a quiet

@@ -172,6 +172,11 @@ int NudgeSelection(EditCursorClass& c, int direction) {
   TransformData t;
   t.kind = kTransformMove;
   t.values[axis] = direction > 0 ? GridStep(c, axis) : -GridStep(c, axis);
+  // The grid tool nudges the grid, never the model's selection.
+  if (c.toolMode == kToolGridNodes) {
+    if (c.host.grid) c.host.grid->Nudge(direction, Vector3D(t.values[0], t.values[1], t.values[2]));
+    return 1;
+  }
   if (c.dragState != kDragNudge) {
     c.canvas.cursorPoint = {};
     c.dragState = kDragNudge;

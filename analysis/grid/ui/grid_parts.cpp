@@ -136,6 +136,16 @@ class GridParts::ToolHooks : public EditGridHooks {
     parts_.window_.RedrawCanvas();
   }
 
+  void Nudge(int direction, const Vector3D& offset) override {
+    if (TheGrid.offsetsOn) {
+      TheGrid.NudgeSelectedOffsets(direction);
+      return;
+    }
+    if (TheGrid.editMode < 2 || TheGrid.dragAxis < 0) return;
+    parts_.window_.Cursor().cursorPoint += offset;
+    DragLines(0, 0, 1);
+  }
+
   int EndNodeSelection() override {
     const bool was = TheGrid.editMode != 0;
     TheGrid.editMode = 0;

@@ -43,12 +43,26 @@ void ApplyDesignSky(ProgramInterface& program, float lux) {
 int LightingParts::Lighting() {
   Model3DClass& m = program_.Model();
   AnalysisClass& engine = program_.Analysis();
-  LightingDialog dialog(engine.settings, &SunPosition, window_.Frame());
-  dialog.showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
-  dialog.SetHelp(HelpShower());
-  dialog.FillFromSettings();
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
+  bool showTestPoints = m.IsOptionSet(kOptionShowTestPoints);
+  int full3D = (engine.settings.flags & kSettingsFull3D) ? 1 : 0;
+  int lightType = engine.settings.lightType == 0 ? 0 : 1;
+  bool autoSave = false;
+  // Nobody to ask (another program's or a script's command): the settings
+  // as the dialog would have shown them.
+  if (!program_.Messages().MayAsk()) {
+    program_.Messages().NotAsked("Lighting Analysis", "the current settings were taken");
+  } else {
+    LightingDialog dialog(engine.settings, &SunPosition, window_.Frame());
+    dialog.showTestPoints = showTestPoints;
+    dialog.SetHelp(HelpShower());
+    dialog.FillFromSettings();
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    showTestPoints = dialog.showTestPoints;
+    full3D = dialog.Full3D();
+    lightType = dialog.LightType();
+    autoSave = dialog.AutoSave();
+  }
+  m.SetOption(kOptionShowTestPoints, showTestPoints ? 1 : 0);
   m.SetZoneProperty(0, 11, float(engine.settings.designSky));
   // Surfaces without a material take typical values: the user hears which
   // before the run (a script or peer goes on, the warning in the error log).
@@ -84,13 +98,13 @@ int LightingParts::Lighting() {
   c.feedback = &run;
   CalculationGuard guard;
   grid_.SetCalculating(true);
-  const int done = CalcLightLevels(c, dialog.Full3D(), dialog.LightType());
+  const int done = CalcLightLevels(c, full3D, lightType);
   grid_.SetCalculating(false);
   program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);  // the bar goes; a negative fraction is no fraction to show
   grid_.Refresh();
   program_.CalculationEnded();
-  if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
+  if (done && autoSave) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }
 

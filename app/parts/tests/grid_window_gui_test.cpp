@@ -378,6 +378,56 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   EXPECT_EQ(TheGrid.editMode, 0);
 }
 
+// In the grid tool the X key nudges the picked line by the grid step, and
+// with offsets on it raises the selected nodes' offsets; the model's
+// selection never moves.
+TEST_F(GridEditingTest, TheNudgeKeysMoveThePickedLineOrTheNodesOffsets) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+  std::vector<Vector3D> kept;
+  for (int i = 0; i < M().nodes.Count(); ++i) kept.push_back(M().nodes[i].position);
+  GridPanel& panel = window->Grid().Panel();
+  panel.extentsButton->click();
+  QApplication::processEvents();
+  const int lastLine = int(TheGrid.Lines(0).size()) - 1;
+  const QPoint handle = Pixel(TheGrid.LineHandle(0, lastLine));
+  Press(handle);
+  Release(handle);
+  ASSERT_EQ(TheGrid.dragAxis, 0);
+  const float maxX = TheGrid.header.maxExtent[0];
+  const float step = window->Canvas().canvas.view.gridStep.x;
+  ASSERT_GT(step, 0.0f);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QWidget* keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_X);
+  QTest::keyClick(keys, Qt::Key_X);
+  QApplication::processEvents();
+  EXPECT_NEAR(TheGrid.header.maxExtent[0], maxX + 2.0f * step, 0.01f);
+  for (int i = 0; i < int(kept.size()); ++i) EXPECT_EQ(M().nodes[i].position.x, kept[size_t(i)].x) << i;
+  panel.extentsButton->click();
+  QApplication::processEvents();
+
+  // Offsets on: the selected nodes' offsets grow along the grid's normal.
+  ASSERT_EQ(TheGrid.NormalAxis(), 2);
+  TheGrid.offsetsOn = 1;
+  TheGrid.offsets.assign(TheGrid.nodes.size(), 0.0f);
+  panel.nodesButton->click();
+  QApplication::processEvents();
+  ASSERT_EQ(window->Editing().GetToolMode(), kToolGridNodes);
+  TheGrid.nodes[0].state = kNodeSelected;
+  window->activateWindow();
+  keys = QApplication::focusWidget();
+  ASSERT_NE(keys, nullptr);
+  QTest::keyClick(keys, Qt::Key_Z);
+  QApplication::processEvents();
+  const float snap = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
+  EXPECT_NEAR(TheGrid.offsets[0], snap, 0.01f);
+  EXPECT_EQ(TheGrid.offsets[1], 0.0f);
+  for (int i = 0; i < int(kept.size()); ++i) EXPECT_EQ(M().nodes[i].position.z, kept[size_t(i)].z) << i;
+}
+
 // The grid's spacing commands of the canvas menu: evenly spaced lines after
 // a drag, and a typed spacing.
 TEST_F(GridEditingTest, TheSpacingCommandsRespaceTheLines) {

@@ -228,7 +228,10 @@ TEST_F(LightingWindowTest, TheCommandLanguageRunsItWithOneBarThatGoes) {
                                       olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7))
                 .frame.kind,
             'A');
-  AnswerDialog<LightingDialog>(Daylight);
+  // Nobody is asked: the run takes the stored settings, and the error log
+  // says so.
+  program.Analysis().settings.lightType = 0;
+  program.Analysis().settings.lightPrecision = 3;  // Medium
   boxes.shown.clear();
   const QByteArray answer =
       program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", "menu.calculate.lighting"}}, 7);
@@ -252,11 +255,9 @@ TEST_F(LightingWindowTest, EscStopsTheCommandLanguagesRun) {
   escape.setInterval(20);
   QObject::connect(&escape, &QTimer::timeout, window.get(),
                    [this] { QTest::keyClick(window->View(), Qt::Key_Escape); });
-  AnswerDialog<LightingDialog>([&escape](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(0);  // Full: long enough to be stopped
-    escape.start();
-  });
+  program.Analysis().settings.lightType = 0;
+  program.Analysis().settings.lightPrecision = 0;  // Full: long enough to be stopped
+  escape.start();
   program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", "menu.calculate.lighting"}}, 7);
   escape.stop();
   EXPECT_EQ(TheGrid.Title(), "Daylight Analysis (partial)");
