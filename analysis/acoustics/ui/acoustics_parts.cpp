@@ -53,6 +53,7 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
   r.raysShown = [&program] { return program.Model().displayMode == kDisplayGeneratedRays; };
   r.redraw = [&window] { window.RedrawCanvas(); };
   r.selectedCount = [&program] { return int(program.Model().selectedCount); };
+  r.focusEntry = [&window] { window.FocusCommandEntry(); };
   // The page is taller than a small dock: it scrolls.
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

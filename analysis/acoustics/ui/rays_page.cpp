@@ -237,7 +237,13 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   connect(reflectors_, &QCheckBox::toggled, this, [this](bool on) { SetRayFlag(s_, kRayOnlyTestReflectors, on); });
   connect(cutOffOn_, &QCheckBox::toggled, this, [this](bool on) { SetRayFlag(s_, kRayHideBelowLevel, on); });
   connect(wheel_, &QCheckBox::toggled, this, [this](bool on) {
-    if (!filling_) SetRayFlag(s_, kRayMouseWheel, on);
+    if (filling_) return;
+    SetRayFlag(s_, kRayMouseWheel, on);
+    // With animated rays shown, the keyboard (and so the wheel) goes to the
+    // track bar while the box is ticked, and back to the entry box after.
+    if (!(host_.raysShown && host_.raysShown()) || s_.displayMode < kRaysParticles) return;
+    if (on && animate_->isEnabled()) animate_->setFocus();
+    else if (host_.focusEntry) host_.focusEntry();
   });
   connect(fat_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;

@@ -24,6 +24,7 @@ struct RaysPageHost {
   std::function<bool()> raysShown;                    // the view shows rays
   std::function<void()> redraw;
   std::function<int()> selectedCount;                 // objects selected
+  std::function<void()> focusEntry;                   // the command entry box
 };
 
 class RaysPage : public QWidget {

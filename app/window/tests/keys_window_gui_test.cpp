@@ -121,6 +121,8 @@ TEST_F(KeysWindow, TheWheelStepsTheRayAnimationWhenItDrivesIt) {
   for (bool ticked : {true, false}) {
     SCOPED_TRACE(ticked ? "ticked" : "unticked");
     if (wheelBox->isChecked() != ticked) wheelBox->click();
+    // The box hands the keyboard to the track bar, and back to the entry box.
+    EXPECT_EQ(QApplication::focusWidget() == bar, ticked);
     QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(3, 3));
     QApplication::processEvents();
     const int quick = View()->QuickRedraws(), at = bar->value();
