@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
@@ -75,7 +77,15 @@ std::string RadianceFolderForRun(const RadianceRunHooks& hooks, const std::strin
 
 int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& settings,
                       const RadianceRunHooks& hooks, const std::string& path, WorkFeedback& feedback) {
-  const RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
+  RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
+  // The program asks about blanks itself, with its don't-ask-again choice;
+  // the writer then asks nothing more.
+  constexpr int kDontAskBlanks = 16;
+  const bool blanks = std::any_of(path.begin(), path.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+  if (!(inputs.dontAsk & kDontAskBlanks) && blanks && hooks.blankPathAccepted) {
+    if (!hooks.blankPathAccepted()) return 0;
+    inputs.dontAsk |= kDontAskBlanks;
+  }
   RadianceExportResult r;
   if (!WriteRadianceFiles(io, model, settings, inputs, path, feedback, &r)) return 0;
   const bool act = (settings.flags & kRadRunFile) || settings.action == kRadSubstituteZones;
@@ -173,11 +183,25 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
     in.applicationTitle = GetApplicationTitle();
     in.modelFile = program.CurrentFile();
     in.materialsFolder = ReadSetting(orielux_settings::kExportMaterials);
-    in.dontAsk = std::atoi(ReadSetting(orielux_settings::kDontAsk).c_str());
+    in.dontAsk = program.Settings().dontAsk;
     in.warn = [&program](int code, int object) {
       if (ErrorLog* log = program.Messages().Log()) log->AddWarning(code, object, 0);
     };
     return in;
+  };
+  h.blankPathAccepted = [&program] {
+    MessageService& m = program.Messages();
+    // OK answers Enter, Cancel Esc; the middle button goes on and keeps the
+    // choice (a box of its own on the old dialog).
+    m.SetCustomButtons({{{"&OK", kResultOk}, {"&Don't show me this again.", kResultNo}, {"&Cancel", kResultCancel}},
+                        0,
+                        kResultCancel});
+    const int answer = m.Show(
+        "Complex output pathnames that contains spaces are likely to cause RADIANCE some problems.\n\n"
+        "Continue anyway ?",
+        kSetKeepCaptions, kKindWarning, kResultOk);
+    if (answer == kResultNo) program.Settings().dontAsk |= 16;
+    return answer == kResultOk || answer == kResultNo;
   };
   h.handToLumora = [](const std::string& runFile) {
     olx::InstanceHandOff handOff("Lumora");

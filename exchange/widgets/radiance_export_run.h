@@ -34,6 +34,9 @@ struct RadianceRunHooks {
   // Starts a program by argument list in a folder; false when it did not start.
   std::function<bool(const std::string& program, const std::vector<std::string>& args, const std::string& folder)>
       start;
+  // The warning on a path with blanks: true to go on (the user may have
+  // asked not to be warned again).
+  std::function<bool()> blankPathAccepted;
   // The keyboard's Ctrl (asks for the Radiance folder again).
   std::function<bool()> ctrlHeld;
   // Messages.

@@ -230,4 +230,40 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceLumoraStarted) {
   EXPECT_NE(Panel(2).toStdString(), "Invoking Lumora...");
 }
 
+// A Radiance export to a folder with a blank in its name warns first:
+// Cancel writes nothing, "Don't show me this again." goes on and keeps the
+// choice, so the next export to such a folder asks nothing.
+TEST_F(StatusAndDefaultsWindow, ARadianceExportToAPathWithBlanksWarnsUntilToldNotTo) {
+  OpenSample("box_room");
+  RadianceExportSettings settings;
+  settings.action = kRadRunLumora;
+  settings.flags &= ~kRadRunFile;  // the files only
+  olx::exchange::RadianceRunHooks hooks = olx::exchange::ProgramRadianceHooks(program, *window);
+  hooks.handToLumora = [](const std::string&) { return false; };
+  hooks.startLumora = [](const std::string&) { return 1; };
+  ImportExportClass io;
+  const std::string folder = olx::testing::TestFolder() + "/with blank";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/house.rad";
+  std::filesystem::remove(path);
+  program.Settings().dontAsk &= ~16;
+  boxes.shown.clear();
+  boxes.answers = {kResultCancel};
+  EXPECT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].rfind("Complex output pathnames that contains spaces", 0), 0u) << boxes.shown[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(program.Settings().dontAsk & 16, 0);
+
+  boxes.answers = {kResultNo};  // "Don't show me this again."
+  EXPECT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 1);
+  EXPECT_EQ(boxes.shown.size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(program.Settings().dontAsk & 16, 16);
+
+  EXPECT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 1);
+  EXPECT_EQ(boxes.shown.size(), 2u) << boxes.shown.back();
+  program.Settings().dontAsk &= ~16;
+}
+
 }  // namespace
