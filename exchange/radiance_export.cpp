@@ -309,12 +309,6 @@ void RadianceWriter::WriteRunFile(const std::string& runName, const std::string&
 
 namespace {
 
-bool HasBlank(const std::string& path) {
-  for (unsigned char c : path)
-    if (std::isspace(c)) return true;
-  return false;
-}
-
 std::string LowerName(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -322,14 +316,23 @@ std::string LowerName(std::string s) {
 
 }  // namespace
 
+const char kRadianceBlanksWarning[] =
+    "Complex output pathnames that contains spaces are likely to cause RADIANCE some problems.\n\n"
+    "Continue anyway ?";
+
+bool RadiancePathHasBlanks(const std::string& path) {
+  for (unsigned char c : path)
+    if (std::isspace(c)) return true;
+  return false;
+}
+
 int WriteRadianceFiles(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& s,
                        const RadianceExportInputs& in, const std::string& path, WorkFeedback& feedback,
                        RadianceExportResult* result) {
   CNumericLocale cLocale;
-  if (!(in.dontAsk & 16) && HasBlank(path) &&
-      model.ShowMessage("Complex output pathnames that contains spaces are likely to cause RADIANCE some problems.\n\n"
-                        "Continue anyway ?",
-                        MessageSink::kButtonsOkCancel, MessageSink::kIconWarning) != MessageSink::kResultOk)
+  if (!(in.dontAsk & kDontAskRadianceBlanks) && RadiancePathHasBlanks(path) &&
+      model.ShowMessage(kRadianceBlanksWarning, MessageSink::kButtonsOkCancel, MessageSink::kIconWarning) !=
+          MessageSink::kResultOk)
     return 0;
   std::string folder = path;
   GetFileDirectory(folder, 0);

@@ -58,6 +58,12 @@ struct RadianceExportResult {
   int viewCount = 0;
 };
 
+// The bit of "User_DontAsk" that turns the blanks warning off, the warning,
+// and whether a path holds the blanks it is about.
+inline constexpr int kDontAskRadianceBlanks = 16;
+extern const char kRadianceBlanksWarning[];
+bool RadiancePathHasBlanks(const std::string& path);
+
 // The whole export for `path`. 1 when it ran to the end (warnings logged
 // count as success); 0 when the user declined the blanks warning or the
 // first file could not be created (after the message).

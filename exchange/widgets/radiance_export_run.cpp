@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
@@ -80,11 +78,9 @@ int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExport
   RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
   // The program asks about blanks itself, with its don't-ask-again choice;
   // the writer then asks nothing more.
-  constexpr int kDontAskBlanks = 16;
-  const bool blanks = std::any_of(path.begin(), path.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-  if (!(inputs.dontAsk & kDontAskBlanks) && blanks && hooks.blankPathAccepted) {
+  if (!(inputs.dontAsk & kDontAskRadianceBlanks) && RadiancePathHasBlanks(path) && hooks.blankPathAccepted) {
     if (!hooks.blankPathAccepted()) return 0;
-    inputs.dontAsk |= kDontAskBlanks;
+    inputs.dontAsk |= kDontAskRadianceBlanks;
   }
   RadianceExportResult r;
   if (!WriteRadianceFiles(io, model, settings, inputs, path, feedback, &r)) return 0;
@@ -196,11 +192,8 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
     m.SetCustomButtons({{{"&OK", kResultOk}, {"&Don't show me this again.", kResultNo}, {"&Cancel", kResultCancel}},
                         0,
                         kResultCancel});
-    const int answer = m.Show(
-        "Complex output pathnames that contains spaces are likely to cause RADIANCE some problems.\n\n"
-        "Continue anyway ?",
-        kSetKeepCaptions, kKindWarning, kResultOk);
-    if (answer == kResultNo) program.Settings().dontAsk |= 16;
+    const int answer = m.Show(kRadianceBlanksWarning, kSetKeepCaptions, kKindWarning, kResultOk);
+    if (answer == kResultNo) program.Settings().dontAsk |= kDontAskRadianceBlanks;
     return answer == kResultOk || answer == kResultNo;
   };
   h.handToLumora = [](const std::string& runFile) {
