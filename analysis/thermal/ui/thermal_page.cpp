@@ -316,7 +316,8 @@ void ThermalPage::Recalculate() {
   ZoneChanged(false);
   g.SetGraphExtents();
   if (ctx_.program) ctx_.program->CalculationEnded();
-  if (TrackBarDate->isVisible() && TrackBarDate->isEnabled()) TrackBarDate->setFocus();
+  // A script or peer driving the page leaves the keyboard where the user had it.
+  if (m.remoteCommand < kRemoteCommand && TrackBarDate->isVisible() && TrackBarDate->isEnabled()) TrackBarDate->setFocus();
 }
 
 void ThermalPage::ZoneSettings() {

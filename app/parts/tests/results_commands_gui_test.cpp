@@ -5,6 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
 
 #include <string>
 
@@ -90,3 +93,20 @@ TEST_F(ResultsCommandsTest, SolarAndResourceWordsSetTheirControlsOrKeepThem) {
 }
 
 }  // namespace
+
+// Recalculate hands the keyboard to the date bar when the user pressed it; a
+// script or peer driving the page leaves the keyboard where the user had it.
+TEST_F(ResultsCommandsTest, OnlyTheUsersRecalculateMovesTheKeyboardToTheDateBar) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  QWidget* results = page.window();
+  results->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(results));
+  page.ComboBoxType->setFocus();
+  ASSERT_TRUE(page.ComboBoxType->hasFocus());
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.thermal.temp"), 1);
+  EXPECT_EQ(page.ComboBoxType->currentIndex(), 0);
+  EXPECT_TRUE(page.ComboBoxType->hasFocus()) << "the command language moved the keyboard";
+  QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+  EXPECT_TRUE(page.TrackBarDate->hasFocus());
+}
