@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "commands/command_table.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
+#include "common/program_paths.h"
+#include "commands/user_settings.h"
 #include "common/sun_position.h"
 #include "common/angles.h"
 #include "libraries/element_library.h"
@@ -297,4 +300,32 @@ TEST_F(WordsThroughWindowTest, TheOriginWordReachesTheTransformsOfTheWindow) {
   EXPECT_NEAR(after.x, before.x, 0.05f);
   EXPECT_NEAR(after.y, before.y, 0.05f);
   EXPECT_NEAR(after.z, before.z, 0.05f);
+}
+
+// get.app.path answers the install folder the program was registered in,
+// not only the folder of its executable.
+struct RegisteredInstallTest : MainWindowTest {
+  void SetUp() override {
+    olx::testing::ClearStoredSettings();
+    folder = olx::testing::TestFolder() + "/Registered Orielux";
+    std::filesystem::create_directories(folder);
+    SetAppInstallPath(kProgramName, folder.c_str());
+    program.SetModelFiles(&files);
+    StartupSettings startup = program.Start(false);
+    window = std::make_unique<MainWindow>(program, startup);
+    program.Messages().SetPresenter(&boxes);
+  }
+  std::string folder;
+};
+
+TEST_F(RegisteredInstallTest, TheAppPathQueryAnswersTheRegisteredInstallFolder) {
+  ASSERT_EQ(program.InstallFolder(), folder);
+  std::optional<QByteArray> answer;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (c.Connect("ORIELUX_v5", "request", 5000)) answer = c.Request("get.app.path", 5000);
+    c.Disconnect(2000);
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_STREQ(answer->constData(), folder.c_str());
 }
