@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -328,4 +331,55 @@ TEST_F(RegisteredInstallTest, TheAppPathQueryAnswersTheRegisteredInstallFolder) 
   });
   ASSERT_TRUE(answer.has_value());
   EXPECT_STREQ(answer->constData(), folder.c_str());
+}
+
+namespace {
+
+// A program's standard output and exit code; -1 when it could not run.
+int RunPython(const QString& code, const QStringList& args, std::string* output) {
+  const QString python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(python, QStringList{"-c", code} + args);
+  if (!p.waitForStarted(5000) || !p.waitForFinished(20000)) return -1;
+  if (output) *output = p.readAll().toStdString();
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace
+
+// A script run as Tools > Run Script File... runs it writes an HTML report
+// that links a stylesheet the program ships, and a workbook that another
+// reader (openpyxl) reads back.
+TEST_F(WordsThroughWindowTest, AScriptsReportAndWorkbookThroughTheWindow) {
+  const std::string html = Folder() + "/zones.htm", book = Folder() + "/zones.xlsx";
+  std::filesystem::remove(html);
+  std::filesystem::remove(book);
+  const std::string script = Folder() + "/report.scr";
+  std::ofstream(script) << "reportOpen('htm', '" << html << "')\n"
+                        << "reportAddLine('Zones', 'h1')\n"
+                        << "reportAddTable('Names', 'Zone|Name\\n1|' .. get('zone.name 1'), 2, 1, 0)\n"
+                        << "reportClose()\n"
+                        << "excel('cell 2 3')\nexcel('value ' .. get('zone.name 1'))\n"
+                        << "excel('saveas " << book << "')\n";
+  ASSERT_EQ(olx::scripting::RunDroppedScript(script), 1);
+
+  std::ifstream in(html);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string zone = M().GetZoneName(1, 0);
+  EXPECT_NE(text.find("<h1>Zones</h1>"), std::string::npos) << text;
+  EXPECT_NE(text.find(zone), std::string::npos) << text;
+  const std::size_t href = text.find("stylesheet\" href=\"");
+  ASSERT_NE(href, std::string::npos) << text;
+  const std::size_t start = href + std::strlen("stylesheet\" href=\"");
+  const std::string css = text.substr(start, text.find('"', start) - start);
+  EXPECT_TRUE(std::filesystem::exists(css)) << "the report's stylesheet " << css;
+
+  ASSERT_TRUE(std::filesystem::exists(book));
+  std::string cell;
+  const int code = RunPython("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['B3'].value)",
+                             {QString::fromStdString(book)}, &cell);
+  if (code != 0 && cell.find("No module named") != std::string::npos) GTEST_SKIP() << "openpyxl is not installed";
+  ASSERT_EQ(code, 0) << cell;
+  EXPECT_EQ(cell, zone + "\n");
 }
