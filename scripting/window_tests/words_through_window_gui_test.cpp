@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTest>
@@ -90,6 +91,8 @@ struct Row {
   std::function<void()> reset;
   std::function<std::string()> effect;
   std::string expected;
+  // The script door: its runner's own end message replaces a status line.
+  bool throughScript = true;
 };
 
 }  // namespace
@@ -105,7 +108,7 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
   auto closeSunPath = [this] {
     if (auto* w = window->findChild<OvershadowingWindow*>("StereoForm")) w->close();
   };
-  const std::string dump = Folder() + "/dumped.olx";
+  const std::string dump = Folder() + "/dumped.olx", picture = Folder() + "/plan";
   const std::vector<Row> rows = {
       {"set.zone.name 1 Lounge", [&] {
          std::string start = "Start";
@@ -128,6 +131,15 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
       {"sunpath.show 1", closeSunPath, sunPathShown, "shown"},
       {"graph.show 1", [&] { results->Window().close(); },
        [&] { return std::string(results->Window().isVisible() ? "shown" : "hidden"); }, "shown"},
+      {"app.status Hello there", [&] { for (int i = 0; i < 5; ++i) window->SetPanelText(i, ""); },
+       [&] {
+         std::string panels;
+         for (int i = 0; i < 5; ++i) panels += window->PanelText(i) + "|";
+         return std::string(panels.find("Hello there") != std::string::npos ? "shown" : "not shown: " + panels);
+       },
+       "shown", false},
+      {"view.save.jpg " + picture + ".bmp", [&] { std::filesystem::remove(picture + ".jpg"); },
+       [&] { return std::string(QImageReader(QString::fromStdString(picture + ".jpg")).format()); }, "jpeg"},
       {"model.dump " + dump, [&] { std::filesystem::remove(dump); },
        [&] { return std::string(std::filesystem::exists(dump) && std::filesystem::file_size(dump) > 0 ? "written" : "none"); },
        "written"},
@@ -159,6 +171,7 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
   // Door 2: a script file, run as Tools > Run Script File... runs it.
   ASSERT_TRUE(olx::scripting::DroppedScriptRunner());
   for (const Row& r : rows) {
+    if (!r.throughScript) continue;
     r.reset();
     QApplication::processEvents();
     const std::string script = Folder() + "/word.scr";
