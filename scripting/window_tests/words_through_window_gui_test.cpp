@@ -6,6 +6,7 @@
 // command the window carries.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMainWindow>
 #include <QImageReader>
@@ -37,6 +38,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_table.h"
+#include "commands/interface_events.h"
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/program_paths.h"
@@ -113,8 +115,15 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
       {"set.zone.name 1 Lounge", [&] {
          std::string start = "Start";
          M().SetZoneName(1, start);
-       }, [&] { return std::string(M().GetZoneName(1, 0)); },
-       "Lounge"},
+         M().UpdateInterface(kEvZones);
+       }, [&] {
+         // The model's name, and the zone manager's list in the window.
+         auto* list = window->findChild<QAbstractItemView*>("ListViewZoneManager");
+         const bool listed = list && !list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, "Lounge", 1,
+                                                           Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+         return std::string(M().GetZoneName(1, 0)) + (listed ? " listed" : " not listed");
+       },
+       "Lounge listed"},
       {"weather.name Testville", [] { TheCurrentClimate().data.name[0] = 0; },
        [] { return std::string(TheCurrentClimate().data.name); }, "Testville"},
       {"set.time 14.5", [] { SunPosition.SetHour(9.0f); },
@@ -174,6 +183,7 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
     if (!r.throughScript) continue;
     r.reset();
     QApplication::processEvents();
+    ASSERT_NE(r.effect(), r.expected) << r.command << ": the start already shows the effect";
     const std::string script = Folder() + "/word.scr";
     std::ofstream(script) << "cmd(\"" << r.command << "\")\n";
     olx::scripting::RunDroppedScript(script);
@@ -185,6 +195,7 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
   for (const Row& r : rows) {
     r.reset();
     QApplication::processEvents();
+    ASSERT_NE(r.effect(), r.expected) << r.command << ": the start already shows the effect";
     const std::vector<int32_t> answers = SendOverSocket(r.command);
     ASSERT_EQ(answers.size(), 1u) << r.command;
     EXPECT_EQ(answers[0], olx::dde::kAcknowledged) << r.command;
