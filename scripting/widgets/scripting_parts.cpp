@@ -83,7 +83,14 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
     else
       w->Frame()->showNormal();
   };
-  s.mouse = [w](int action, int x, int y) { return PostMouseAction(w->Frame(), action, x, y); };
+  // The client area starts below the menu bar, as a window's client area
+  // does where the menu is not part of it.
+  s.mouse = [w](int action, int x, int y) {
+    QMainWindow* f = w->Frame();
+    const QWidget* menu = f->menuWidget();
+    const int top = menu && menu->isVisible() ? menu->geometry().bottom() + 1 : 0;
+    return PostMouseAction(f, action, x, y + top);
+  };
   s.viewMouse = [w](int action, int x, int y) {
     QWidget* view = w->Frame()->findChild<QWidget*>("ModelCanvas");
     return view ? PostMouseAction(view, action, x, y) : 0;

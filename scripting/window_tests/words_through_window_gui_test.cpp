@@ -42,6 +42,8 @@
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/program_paths.h"
+#include "common/settings.h"
+#include "app/window_settings.h"
 #include "commands/user_settings.h"
 #include "common/sun_position.h"
 #include "common/angles.h"
@@ -268,9 +270,9 @@ TEST_F(WordsThroughWindowTest, StoredValuesSetByWordsReachTheSavedFile) {
   EXPECT_NEAR(sun.hour, 15.5, 1e-3);
 }
 
-// The mouse words act at a point of the drawing they name: view.mou at the
-// model view's own panel, graph.mou at the results graph's panel (not at
-// the same point of the window around them).
+// The mouse words act at a point of what they name: view.mou at the model
+// view's own panel, app.mou at the main window's client area (below the
+// menu bar), graph.mou at the results graph's panel.
 TEST_F(WordsThroughWindowTest, TheMouseWordsPressAtAPointOfTheirOwnDrawing) {
   QWidget* view = window->findChild<QWidget*>("ModelCanvas");
   ASSERT_NE(view, nullptr);
@@ -286,6 +288,17 @@ TEST_F(WordsThroughWindowTest, TheMouseWordsPressAtAPointOfTheirOwnDrawing) {
   ASSERT_EQ(onView.presses.size(), 1u) << "the press reached the model view";
   EXPECT_EQ(onView.presses[0], QPoint(40, 30));
   ASSERT_EQ(SendOverSocket("view.mou leftup 40 30"), std::vector<int32_t>{olx::dde::kAcknowledged});
+
+  // app.mou takes a point of the main window's client area, below its menu bar.
+  QWidget* menu = window->Frame()->menuWidget();
+  ASSERT_NE(menu, nullptr);
+  const QPoint client = view->mapTo(window->Frame(), QPoint(7, 6)) - QPoint(0, menu->geometry().bottom() + 1);
+  ASSERT_EQ(SendOverSocket("app.mou leftdown " + std::to_string(client.x()) + " " + std::to_string(client.y())),
+            std::vector<int32_t>{olx::dde::kAcknowledged});
+  QApplication::processEvents();
+  ASSERT_EQ(onView.presses.size(), 2u) << "the press reached the model view";
+  EXPECT_EQ(onView.presses[1], QPoint(7, 6));
+  SendOverSocket("app.mou leftup " + std::to_string(client.x()) + " " + std::to_string(client.y()));
 
   // Hidden, the graph's window takes nothing; shown, its graph does.
   results->Window().close();
@@ -336,6 +349,7 @@ struct RegisteredInstallTest : MainWindowTest {
     olx::testing::ClearStoredSettings();
     folder = olx::testing::TestFolder() + "/Registered Orielux";
     std::filesystem::create_directories(folder);
+    SetSettingsKey(kProgramSettingsKey);  // the program's own key, as its start sets it
     SetAppInstallPath(kProgramName, folder.c_str());
     program.SetModelFiles(&files);
     StartupSettings startup = program.Start(false);
