@@ -108,6 +108,13 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
   // Only the commands of the program's menus and of the menu table run:
   // a number outside them is refused, not handed to the dispatcher.
   if (command <= 0 || !(olx::app::IsKnownCommand(command) || IsMenuTableCommand(command))) return 0;
+  // A row of the menu table whose command this program does not carry runs
+  // nothing: the error log says so and the word answers 0, not done.
+  if (!program_.Dispatcher().IsBound(command)) {
+    Log("\"menu." + std::string(path.substr(0, 64)) + "\": the program has no menu command " +
+        std::to_string(command) + " to run.");
+    return 0;
+  }
   if (testMode) return 1;
   program_.Dispatcher().DoCommand(command, argument);
   return 1;

@@ -68,7 +68,7 @@ constexpr CommandWord kApp[] = {
   {"win", 3, I(AppVerb::kWindow), "left top width height", "Sets the main window's place and size; a value left out, a negative left or top or a size of 0 or less keeps the window's own.", "1"},
   {"min", 3, I(AppVerb::kMinimise), "truth value (default true)", "Minimises the main window (true) or restores it (false).", "1"},
   {"status", 6, I(AppVerb::kStatus), "text", "Shows \"Script message:\" and the text in the status bar.", "1"},
-  {"mou", 3, I(AppVerb::kMouse), "mouse action (mov, leftdo, leftu, rightdo, rightu, leftdb, rightdb or a number), x y", "A mouse action at the point of the main window's client area, given to the program's own widget there (never to the desktop).", "1"},
+  {"mou", 3, I(AppVerb::kMouse), "mouse action (mov, leftdo, leftu, rightdo, rightu, leftdb, rightdb or a number), x y", "A mouse action at the point of the main window's client area (below its menu bar), given to the program's own widget there (never to the desktop).", "1"},
   {"cha", 3, I(AppVerb::kCharacters), "text", "Types the characters of the text into the widget of the program that has the keyboard focus.", "1"},
   {"key", 3, I(AppVerb::kKey), "virtual-key code", "Presses and releases that key in the widget of the program that has the keyboard focus.", "1 when a key was sent, else 0"},
 };

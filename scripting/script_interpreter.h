@@ -59,6 +59,8 @@ struct ScriptWindow {
   // the focused widget, a virtual-key code pressed and released there (1
   // when sent).
   std::function<int(int action, int x, int y)> mouse;
+  // The same at a point of the model view's own panel (view.mou).
+  std::function<int(int action, int x, int y)> viewMouse;
   std::function<void(const std::string& text)> typeCharacters;
   std::function<int(int virtualKey)> pressKey;
   // While the model settings dialog is shown: its latitude, longitude and

@@ -126,10 +126,17 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       return 1;
     }
     case SetSubject::kOrigin: {
-      Vector3D& o = transforms.transform.origin;
+      // In the window the object and selection transforms take the editing
+      // cursor's origin (the marker the user sees): that is the one set.
+      EditCursorClass* cursor = window_.cursor;
+      Vector3D& o = cursor ? cursor->transform.origin : transforms.transform.origin;
       float v[3] = {o.x, o.y, o.z};
       ReadFloats(args, v, 3);
-      if (!testMode) o = Vector3D{v[0], v[1], v[2]};
+      if (testMode) return 1;
+      if (cursor)
+        cursor->SetOriginMarker(v[0], v[1], v[2]);
+      else
+        o = Vector3D{v[0], v[1], v[2]};
       return 1;
     }
     case SetSubject::kScript: {

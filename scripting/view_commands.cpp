@@ -124,11 +124,12 @@ int ScriptInterpreter::View(const Command& c) {
     return dispatch(MatchesWord(v, "sto", 3) ? cmd::kStoreView : cmd::kRecallView, slot);
   }
   if (MatchesWord(v, "mou", 3)) {
-    if (!window_.mouse) return 0;
+    // The point is one of the model view's panel, not of the main window.
+    if (!window_.viewMouse) return 0;
     const int action = LookupKeyword(c.args, words::kMouseActions);
     int point[2] = {0, 0};
     ReadInts(NextWord(c.args), point, 2);
-    return window_.mouse(action, point[0], point[1]);
+    return window_.viewMouse(action, point[0], point[1]);
   }
   if (!view) return NotAvailable(c.text);
   if (MatchesWord(v, "red", 3)) {

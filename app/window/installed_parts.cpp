@@ -13,6 +13,7 @@
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "app/frame_layout.h"
 #include "app/program.h"
+#include "scripting/script_interpreter.h"
 #include "app/file_commands.h"
 #include "app/window/program_file_types.h"
 #include "app/window/main_window.h"
@@ -65,6 +66,8 @@ void MainWindow::InstallParts() {
       .ConnectResults(*Part<ResultsParts>());
   Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
   Part<olx::scripting::ScriptingParts>()->ConnectSunPath(solar.Overshadowing());
+  // get.app.path answers the program's install folder (a registered one first).
+  program_.CommandLanguage().queryWindow.installFolder = [this] { return program_.InstallFolder(); };
   Install(olx::scripting::InstallScriptHostParts(program_, *this, commands, program_.CommandLanguage()));
   // The number boxes the parts placed step with Page Up and Down.
   BindWindowNumberBoxes(*this, [this] {

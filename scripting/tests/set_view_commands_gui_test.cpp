@@ -112,7 +112,8 @@ TEST_F(SetViewTest, TheSitesClock) {
 
 TEST_F(SetViewTest, OriginAndSingleRay) {
   EXPECT_EQ(Run("set.origin 1 2 3"), 1);
-  EXPECT_FLOAT_EQ(language.transforms.transform.origin.z, 3.0f);
+  // The editing cursor's origin, which the object and selection transforms take.
+  EXPECT_FLOAT_EQ(cursor.transform.origin.z, 3.0f);
   EXPECT_EQ(Run("set.ray.maxd 5"), 1);
   EXPECT_EQ(p.analysis.GetMaxReflections(), 5);
   EXPECT_EQ(Run("set.ray.pos 2 10 20 30 4"), 1);

@@ -113,7 +113,8 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
 
   ScriptHost& h = *host_;
   ReportClass& r = h.Reports();
-  r.installFolder = ProgramFolder();
+  // The report stylesheet comes with the program's shared data.
+  r.installFolder = SharedDataFolder();
   r.stylesheetSetting = [] { return ReadSetting(orielux_settings::kUserReportCss); };
   ScriptHostLinks& l = h.links;
   // The script's own questions to its user: asked although message boxes

@@ -83,7 +83,18 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
     else
       w->Frame()->showNormal();
   };
-  s.mouse = [w](int action, int x, int y) { return PostMouseAction(w->Frame(), action, x, y); };
+  // The client area starts below the menu bar, as a window's client area
+  // does where the menu is not part of it.
+  s.mouse = [w](int action, int x, int y) {
+    QMainWindow* f = w->Frame();
+    const QWidget* menu = f->menuWidget();
+    const int top = menu && menu->isVisible() ? menu->geometry().bottom() + 1 : 0;
+    return PostMouseAction(f, action, x, y + top);
+  };
+  s.viewMouse = [w](int action, int x, int y) {
+    QWidget* view = w->Frame()->findChild<QWidget*>("ModelCanvas");
+    return view ? PostMouseAction(view, action, x, y) : 0;
+  };
   s.typeCharacters = [w](const std::string& text) { PostCharacters(w->Frame(), text); };
   s.pressKey = [w](int key) { return PostVirtualKey(w->Frame(), key); };
   s.showSiteInDialog = [w](float latitude, float longitude, float meridian) {
@@ -222,7 +233,11 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
   g.show = [r] { r->ShowResults(r->Window().ActivePage()); };
   g.close = [r] { r->Window().close(); };
   g.redraw = [r] { r->Window().Redraw(); };
-  g.mouse = [r](int action, int x, int y) { return PostMouseAction(&r->Window(), action, x, y); };
+  // The point is one of the graph's panel, not of the whole window.
+  g.mouse = [r](int action, int x, int y) {
+    olx::app::TFormGraph& win = r->Window();
+    return PostMouseAction(win.PanelGraph ? static_cast<QWidget*>(win.PanelGraph) : &win, action, x, y);
+  };
   g.showPage = [r](int page) { r->Window().ShowPage(page); };
   g.writeResults = [r](const std::string& path) { return r->WriteResultsFile(path); };
   // The graph takes what the window gains or loses; the pages below keep
