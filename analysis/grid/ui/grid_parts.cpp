@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 
 #include <QImage>
@@ -45,6 +46,18 @@ namespace {
 constexpr int kModifierAlt = 18, kModifierCtrl = 17;
 constexpr int kNotifyGridChannels = 292;
 constexpr int kToolSelectObjects = 0;
+
+// The page scrolls rather than widen the side panel: it asks for no more
+// width than its controls need at their smallest.
+class GridPageArea : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    QSize s = QScrollArea::sizeHint();
+    if (widget())
+      s.setWidth(std::min(s.width(), widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()));
+    return s;
+  }
+};
 }  // namespace
 
 // The grid's messages, status, progress, Esc and redraws go to the program.
@@ -244,8 +257,9 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   panel_->commands.calculations[3] = cmd::kCfdGrid;
   // The panel is the side panel's Analysis Grid page (page 4), between the
   // Shadow Settings and the Rays and Particles pages.
-  page_ = new QScrollArea;
+  page_ = new GridPageArea;
   page_->setObjectName("TabSheetGrid");
+  page_->setFrameShape(QFrame::NoFrame);
   page_->setWidget(panel_);
   page_->setWidgetResizable(true);
   window_.InstallPanelPage(kGridPage, page_, QStringLiteral("Grid"), QStringLiteral("Analysis Grid"));

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ TEST_F(GridPageWindow, TheAnalysisGridIsPageFourOfTheSidePanel) {
   EXPECT_TRUE(window->Grid().PageShown());
   EXPECT_EQ(Side().CurrentPageNumber(), 4);
   EXPECT_EQ(Side().Dock()->windowTitle(), "Analysis Grid");
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->grab().save(QString(dir) + "/grid-page.png");
 
   // From the menu of the pages.
   Side().ShowPanelPage(0);
