@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/canvas_edit_bridge.h"
+#include "model/model3d.h"
 #include "common/sun_position.h"
 #include "common/widgets/spin_box.h"
 
@@ -91,10 +93,14 @@ void MainWindow::BuildDateTimeAndSnaps() {
   // into the bar's overflow first.
   if (QToolBar* snaps = bars_[3]) {
     QAction* origin = findChild<QAction*>("ButtonOrigin");
-    if (origin && snaps->actions().contains(origin))
+    if (origin && snaps->actions().contains(origin)) {
       snaps->insertWidget(origin, snapBar_);
-    else
+      snaps->insertWidget(origin, snapBar_->currentZone);
+    } else {
       snaps->addWidget(snapBar_);
+      snaps->addWidget(snapBar_->currentZone);
+    }
+    snapBar_->currentZone->show();
   }
 
   // The date/time panel and the Cursor Input panel take turns in one place:
@@ -117,6 +123,12 @@ void MainWindow::ShowDateTimeAndSnaps() {
   ShowDate();
   ShowTime();
   if (snapBar_) snapBar_->ShowSnaps();
+  ShowCurrentZone();
+}
+
+void MainWindow::ShowCurrentZone() {
+  const Model3DClass& m = program_.Model();
+  if (snapBar_) snapBar_->ShowCurrentZone(QString::fromLatin1(m.GetZoneName(m.currentZone, 0)));
 }
 
 void MainWindow::ShowDateTimePanel(bool dateTime) {

@@ -1014,6 +1014,7 @@ void MainWindow::FocusCommandEntry() {
 // --- Interface events.
 
 void MainWindow::ZonesChanged() {
+  ShowCurrentZone();
   RedrawCanvas();
   if (sidePanel_) sidePanel_->Refresh();
   if (panelPages_) panelPages_->Refresh();
@@ -1207,7 +1208,11 @@ void MainWindow::BuildCommandEntry() {
   h.pageStep = [this](int direction, bool ctrl) {
     Model3DClass& m = program_.Model();
     if (ctrl) {
-      if (m.IsolateZone(m.currentZone + direction)) RedrawCanvas();
+      if (!m.IsolateZone(m.currentZone + direction)) return;
+      // The zone isolated is the current one: its name and its row.
+      ShowCurrentZone();
+      if (sidePanel_) sidePanel_->Refresh();
+      RedrawCanvas();
       return;
     }
     const int stepped = m.nodeEditing ? StepNodeSelection(m, Editing(), direction)

@@ -212,6 +212,8 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   void ShowDateTimePanel(bool dateTime);
   // The date, time, site and snap boxes from the model and the sun.
   void ShowDateTimeAndSnaps();
+  // The current zone's name on the snap tool bar.
+  void ShowCurrentZone();
   void InstallKeysAndDrops();
   // Ctrl+Tab's tool windows and the last step of Esc.
   bool RaiseToolWindow();

@@ -1,7 +1,6 @@
 #include "app/window/program_file_types.h"
 
 #include <QComboBox>
-#include <QDockWidget>
 
 #include <string>
 
@@ -37,8 +36,7 @@ ProgramFileTypes::ProgramFileTypes(ProgramInterface& program, GridParts& grid, I
     // the model, which would move the nodes just read.)
     TheGrid.header.shownInViews = 1;
     TheModelLegend.Invalidate();
-    grid.Dock()->show();
-    grid.Dock()->raise();
+    grid.ShowPage();
     grid.RefreshPages();
     return 1;
   };

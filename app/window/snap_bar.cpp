@@ -47,6 +47,13 @@ SnapBar::SnapBar(SnapBarHost host, QWidget* parent) : QWidget(parent), host_(std
   angle->setMaximumWidth(52);
   angle->setToolTip("Snap angle");
   angleSpin = MakeStepSpinBox("SpinBoxAngle", this, [this](int d) { StepAngle(d); });
+  // The zone's name is an item of the tool bar of its own, after the boxes,
+  // so that a narrow window folds it away before them.
+  currentZone = new QLabel("Outside", this);
+  currentZone->setObjectName("LabelCurrentZone");
+  currentZone->setToolTip("Current zone");
+  currentZone->setContentsMargins(6, 0, 6, 0);
+  currentZone->hide();
   layout->addWidget(new QLabel("Grid:"));
   layout->addWidget(grid);
   layout->addWidget(gridSpin);
@@ -66,6 +73,10 @@ SpinKeys SnapBar::Keys() const { return host_.keys ? host_.keys() : CurrentSpinK
 void SnapBar::ShowSnaps() {
   if (host_.units && host_.gridSnap) SetControlLength(host_.units(), grid, host_.gridSnap());
   if (host_.angleSnap) SetControlNumber(angle, "%0.1f\xB0", float(host_.angleSnap() * kDegreesPerRadian));
+}
+
+void SnapBar::ShowCurrentZone(const QString& name) {
+  currentZone->setText(name);
 }
 
 void SnapBar::GridBoxLeft() {

@@ -1,5 +1,7 @@
 #pragma once
-// The snap tool bar's boxes (in PanelSnap): the snap-grid length
+// The snap tool bar's boxes (in PanelSnap), with the name of the current
+// zone (LabelCurrentZone, into which new objects go) for the bar to place:
+// the snap-grid length
 // (EditSnapGrid) and the snap angle (EditSnapAngle), each with a spin box.
 // Leaving a box takes its value; a value that is not above zero falls back
 // to the smallest step (a tenth of the fine step of 100 mm; one degree).
@@ -12,6 +14,7 @@
 #include "common/length_units.h"
 #include "common/spin_keys.h"
 
+class QLabel;
 class QLineEdit;
 class SpinBox;
 
@@ -37,6 +40,8 @@ class SnapBar : public QWidget {
 
   // The boxes from the current snaps.
   void ShowSnaps();
+  // The current zone's name in its label.
+  void ShowCurrentZone(const QString& name);
   // The exit handlers of the two boxes.
   void GridBoxLeft();
   void AngleBoxLeft();
@@ -44,6 +49,7 @@ class SnapBar : public QWidget {
   void StepGrid(int direction);
   void StepAngle(int direction);
 
+  QLabel* currentZone = nullptr;
   QLineEdit* grid = nullptr;
   QLineEdit* angle = nullptr;
   SpinBox* gridSpin = nullptr;

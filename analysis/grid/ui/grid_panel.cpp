@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,7 +220,7 @@ void GridPanel::UpdateFromGrid() {
   }
   dataCombo->setCurrentIndex(std::min<int>(grid_.header.shownChannel, dataCombo->count() - 1));
   axisCombo->setCurrentIndex(grid_.header.planeAxis >= 0 && grid_.header.planeAxis <= 2 ? grid_.header.planeAxis : 0);
-  SetControlNumber(editBase, "%0.1f", grid_.planePosition);
+  SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
   showButton->setChecked(grid_.header.shownInViews != 0);
   WriteRange();
   ShowCalculateButton();
@@ -295,8 +296,8 @@ void GridPanel::AxisChanged(bool fromCombo) {
     grid_.Resize(grid_.nx, grid_.ny, grid_.nz);
   }
   grid_.ClearValues();
-  if (grid_.volumeMode != kVolumeSlice) grid_.SetPlanePosition(ReadControlNumber(editBase));
-  SetControlNumber(editBase, "%0.1f", grid_.planePosition);
+  if (grid_.volumeMode != kVolumeSlice) grid_.SetPlanePosition(ReadControlLength(GlobalLengthUnits, editBase));
+  SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
   if (grid_.volumeMode != 0) {
     grid_.Update3DSlice(fromCombo ? 1 : 0, 1);
     WriteRange();
@@ -305,10 +306,10 @@ void GridPanel::AxisChanged(bool fromCombo) {
 }
 
 void GridPanel::StepOffset(int direction) {
-  const float old = ReadControlNumber(editBase);
+  const float old = ReadControlLength(GlobalLengthUnits, editBase);
   grid_.DrawOutline(old);
   const float stepped = grid_.ClampToExtents(old + float(direction) * (grid_.hooks ? grid_.hooks->SnapStep() : 100.0f));
-  SetControlNumber(editBase, "%0.1f", stepped);
+  SetControlLength(GlobalLengthUnits, editBase, stepped);
   grid_.DrawOutline(stepped);
   editBase->selectAll();
 }
@@ -316,7 +317,7 @@ void GridPanel::StepOffset(int direction) {
 void GridPanel::SpinBase(int direction) {
   if (direction == 0) return;
   if (grid_.volumeMode == kVolumeSlice) grid_.currentSlice += direction;
-  else SpinLengthEdit(LengthUnits{}, editBase, float(direction), -std::numeric_limits<float>::max());
+  else SpinLengthEdit(GlobalLengthUnits, editBase, float(direction), -std::numeric_limits<float>::max());
   AxisChanged(false);
 }
 
@@ -345,20 +346,29 @@ void GridPanel::CustomColours() {
 
 void GridPanel::GotoExtent(bool maximum) {
   const int a = grid_.NormalAxis();
-  SetControlNumber(editBase, "%0.1f", maximum ? grid_.header.maxExtent[a] : grid_.header.minExtent[a]);
+  SetControlLength(GlobalLengthUnits, editBase, maximum ? grid_.header.maxExtent[a] : grid_.header.minExtent[a]);
   AxisChanged(false);
 }
 
 void GridPanel::Animate(bool saveFrames) {
+  // The animation's help is that of the grid display.
+  if (helpInstead && helpInstead(commands.showGrid)) return;
   if (!grid_.header.shownInViews || grid_.volumeMode == 0) return;
   GridHooks* h = grid_.hooks;
   if (h) h->Status("Animating 3D Grid", saveFrames ? "Saving frames - press ESC to cancel..." : "Press ESC to cancel...");
-  grid_.AnimateSlices(ReadControlNumber(editBase), saveFrames ? 1 : 0, 1, 0);
+  grid_.AnimateSlices(ReadControlLength(GlobalLengthUnits, editBase), saveFrames ? 1 : 0, 1, 0);
   if (h) h->ClearStatus();
-  SetControlNumber(editBase, "%0.1f", grid_.planePosition);
+  SetControlLength(GlobalLengthUnits, editBase, grid_.planePosition);
 }
 
 void GridPanel::Calculate() {
+  if (calcKind[3]->isChecked() && (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&
+      grid_.volumeMode == kVolumeCells && reapplyCfdCells) {
+    reapplyCfdCells();
+    UpdateFromGrid();
+    Redraw();
+    return;
+  }
   for (int k = 0; k < 4; ++k)
     if (calcKind[k]->isChecked()) Run(commands.calculations[k], 0);
   if (calcKind[4]->isChecked() && chooseCfdFile) {

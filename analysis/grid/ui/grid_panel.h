@@ -73,6 +73,11 @@ class GridPanel : public QWidget {
   std::function<std::string()> chooseCfdFile;      // "Load CFD Output Mesh": a path, or empty
   std::function<void()> scaleLockChanged;          // "&Lock Scale" was switched
   std::function<void()> cfdLoaded;                 // a CFD mesh was read into the grid
+  // Ctrl with "&CFD Cell Blockages" on a grid of CFD cells: the objects the
+  // cells hold are applied to them again instead of a new search.
+  std::function<void()> reapplyCfdCells;
+  // In context-help mode: gives the help of the command and answers true.
+  std::function<bool(int command)> helpInstead;
   int busy = 0;                                    // set while the controls are being filled
 
   static constexpr int kFlagCount = 9;

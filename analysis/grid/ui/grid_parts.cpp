@@ -1,9 +1,9 @@
 #include "analysis/grid/ui/grid_parts.h"
 
-#include <QDockWidget>
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 
 #include <QImage>
@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_blockages.h"
 #include "analysis/grid/cfd_settings.h"
 #include "analysis/grid/grid_fit.h"
 #include "analysis/grid/grid_model_chunks.h"
@@ -45,6 +46,18 @@ namespace {
 constexpr int kModifierAlt = 18, kModifierCtrl = 17;
 constexpr int kNotifyGridChannels = 292;
 constexpr int kToolSelectObjects = 0;
+
+// The page scrolls rather than widen the side panel: it asks for no more
+// width than its controls need at their smallest.
+class GridPageArea : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    QSize s = QScrollArea::sizeHint();
+    if (widget())
+      s.setWidth(std::min(s.width(), widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width()));
+    return s;
+  }
+};
 }  // namespace
 
 // The grid's messages, status, progress, Esc and redraws go to the program.
@@ -219,8 +232,17 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
     view.view.modelMin = {h.minExtent[0], h.minExtent[1], h.minExtent[2]};
     view.view.modelMax = {h.maxExtent[0], h.maxExtent[1], h.maxExtent[2]};
     view.ViewKey(-99, 0);
-    if (TheGrid.header.shownInViews) dock_->show();
+    if (TheGrid.header.shownInViews) ShowPage();
     Refresh();
+  };
+  panel_->reapplyCfdCells = [this] {
+    ApplyCFDObjectsToCells(TheGrid, program_.Model(), TheCfdSettings());
+    TheModelLegend.Invalidate();
+  };
+  panel_->helpInstead = [this](int command) {
+    if (!program_.Dispatcher().ContextHelpMode()) return false;
+    program_.Dispatcher().DoCommand(command, 0);  // the dispatcher gives the number's help
+    return true;
   };
   panel_->commands.showGrid = cmd::kAnalysisGrid;
   panel_->commands.gridSettings = cmd::kAnalysisGridSettings;
@@ -233,15 +255,14 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   panel_->commands.fitGrid = cmd::kFitGridToSelection;
   panel_->commands.calculations[0] = cmd::kLightingLevels;
   panel_->commands.calculations[3] = cmd::kCfdGrid;
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(panel_);
-  scroll->setWidgetResizable(true);
-  dock_ = new QDockWidget(QStringLiteral("Analysis Grid"), window_.Frame());
-  dock_->setObjectName("GridDock");
-  dock_->setWidget(scroll);
-  dock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
-  window_.AddDock(dock_, Qt::RightDockWidgetArea);
-  dock_->hide();
+  // The panel is the side panel's Analysis Grid page (page 4), between the
+  // Shadow Settings and the Rays and Particles pages.
+  page_ = new GridPageArea;
+  page_->setObjectName("TabSheetGrid");
+  page_->setFrameShape(QFrame::NoFrame);
+  page_->setWidget(panel_);
+  page_->setWidgetResizable(true);
+  window_.InstallPanelPage(kGridPage, page_, QStringLiteral("Grid"), QStringLiteral("Analysis Grid"));
 
   window_.Canvas().canvas.layers = [this](int) { DrawLayer(); };
   toolHooks_ = std::make_unique<ToolHooks>(*this);
@@ -299,6 +320,14 @@ void GridParts::DrawLayer() {
 
 void GridParts::RefreshPages() { panel_->UpdateFromGrid(); }
 
+bool GridParts::PageShown() const { return page_ && page_->isVisible(); }
+
+void GridParts::ShowPage() {
+  if (!page_) return;
+  // Without a side panel (a window that has none) the page stands alone.
+  if (!window_.ShowPanelPage(kGridPage) && !page_->parentWidget()) page_->show();
+}
+
 void GridParts::FollowSelection(int selected) {
   if (panel_->fitButton)
     panel_->fitButton->setText(selected > 0 ? QStringLiteral("  &Fit to Selected Objects ")
@@ -316,7 +345,6 @@ void GridParts::ModelLoaded(bool newModel) {
   TheGrid.Free(1);
   TheGrid.resultsPresent = 0;
   TheGrid.volumeMode = 0;
-  dock_->hide();
   Refresh();
 }
 
@@ -349,10 +377,7 @@ int GridParts::ShowGrid(int argument) {
   if (!show && TheGrid.editMode != 0) window_.Cursor().StartTool(kToolSelectObjects, 0, 0);
   TheGrid.header.shownInViews = show ? 1 : 0;
   TheModelLegend.Invalidate();
-  if (show) {
-    dock_->show();
-    dock_->raise();
-  }
+  if (show) ShowPage();
   Refresh();
   return 1;
 }
@@ -408,7 +433,7 @@ int GridParts::ImportGrid(int mode) {
   }
   if (done) {
     TheGrid.header.shownInViews = 1;
-    dock_->show();
+    ShowPage();
   }
   Refresh();
   return done;
@@ -436,7 +461,7 @@ int GridParts::FitGrid(int mode) {
     TheGrid.header.shownInViews = 1;
     // The CFD cells were found for the grid as it was.
     TheCfdSettings().options |= kCfdFillChanged;
-    dock_->show();
+    ShowPage();
   }
   Refresh();
   return done;

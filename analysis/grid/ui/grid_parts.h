@@ -1,6 +1,6 @@
 #pragma once
 // The analysis grid in the main window: the grid drawn on the model canvas
-// after the model, its side-panel page in a dock, the grid's model-file
+// after the model, its side-panel page (Analysis Grid), the grid's model-file
 // chunks, the grid's commands (show, colour scale, save and import, fitting
 // to the selection, the editing tools and their spacing and properties) and
 // the canvas's grid tool, through which the mouse selects nodes and moves
@@ -15,7 +15,7 @@
 
 class GridPanel;
 class GridModelChunks;
-class QDockWidget;
+class QScrollArea;
 
 namespace olx::app {
 
@@ -30,8 +30,14 @@ class GridParts : public InstalledPart, public InterfaceListener {
   GridParts(const GridParts&) = delete;
   GridParts& operator=(const GridParts&) = delete;
 
+  // The grid's page of the side panel.
+  static constexpr int kGridPage = 4;
+
   GridPanel& Panel() { return *panel_; }
-  QDockWidget* Dock() { return dock_; }
+  // Whether the Analysis Grid page is on screen (the side panel shown with
+  // the page current); ShowPage brings it up.
+  bool PageShown() const;
+  void ShowPage();
 
   // The commands; each returns the command's result.
   int ShowGrid(int argument);  // 1 show, -1 hide, any other value (0: the menu) switches
@@ -83,7 +89,7 @@ class GridParts : public InstalledPart, public InterfaceListener {
   std::unique_ptr<ToolHooks> toolHooks_;
   std::unique_ptr<GridModelChunks> chunks_;
   GridPanel* panel_ = nullptr;
-  QDockWidget* dock_ = nullptr;
+  QScrollArea* page_ = nullptr;  // the page (owned by the side panel)
   bool calculating_ = false;  // an analysis over the grid is under way
   bool drawing_ = false;      // the grid is being drawn on the canvas
 };

@@ -238,12 +238,12 @@ TEST_F(GridFitWindowTest, PlumeShadowingShowsItsRangeAndTheGroundPlaneOnThePanel
   ChooseFit("Fit Grid in &Current Axis (2D)");
   TheGrid.SetPlanePosition(1200.0f);
   Panel().UpdateFromGrid();
-  ASSERT_EQ(Panel().editBase->text().toStdString(), "1200.0");
+  ASSERT_EQ(Panel().editBase->text().toStdString(), "1200.0 ");  // a length in the user's units
   EXPECT_EQ(program.CommandLanguage().ExecuteScriptCommand("calc.plume"), 1);
   QApplication::processEvents();
   EXPECT_EQ(TheGrid.planePosition, 0.0f);
   EXPECT_EQ(TheGrid.Title(), "Plume Shadowing");
-  EXPECT_EQ(Panel().editBase->text().toStdString(), "0.0");
+  EXPECT_EQ(Panel().editBase->text().toStdString(), "0.0 ");
   char text[32];
   std::snprintf(text, sizeof text, "%0.2f", TheGrid.header.displayMax);
   EXPECT_EQ(Panel().editMax->text().toStdString(), text);

@@ -119,7 +119,7 @@ TEST_F(GridWindowTest, ShowGridFromTheDisplayMenuShowsTheGridAndThePanel) {
     QApplication::processEvents();
     EXPECT_EQ(TheGrid.header.shownInViews, 1);
     ASSERT_TRUE(TheGrid.HasNodes());
-    EXPECT_TRUE(window->Grid().Dock()->isVisible());
+    EXPECT_TRUE(window->Grid().PageShown());
     EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
     Q_EMIT display->aboutToShow();
     EXPECT_TRUE(show->isChecked());
@@ -149,7 +149,7 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
   ASSERT_TRUE(TheGrid.HasNodes());
   EXPECT_EQ(TheGrid.header.shownInViews, 1);
-  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().PageShown());
   EXPECT_TRUE(window->Grid().Panel().showButton->isChecked());
 
   // Values rising across the grid, shown over 0..100.
@@ -618,7 +618,7 @@ TEST_F(GridWindowTest, LoadingCfdResultsAsksTheLayoutAndFitsTheViewToTheVolume) 
   EXPECT_FLOAT_EQ(canvas.view.target.x, x0 + 30000.0f);
   EXPECT_FLOAT_EQ(canvas.view.target.y, y0 + 20000.0f);
   EXPECT_GT(canvas.view.modelMax.x - canvas.view.modelMin.x, 2.0f * (max0.x - min0.x));
-  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().PageShown());
   // The folder of the file loaded is where the next load starts.
   EXPECT_EQ(ReadSetting(orielux_settings::kLastCfdFolder), fs::path(path).parent_path().string());
   boxes.answers = {2};

@@ -45,6 +45,7 @@
 #include "app/program.h"
 #include "app/window/import_scale_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -328,7 +329,7 @@ TEST_F(FileRoutesWindow, EveryOfferedImportTypeReadsItsFile) {
 
   // The grid file: the grid comes back as written and is shown with its page.
   TheGrid.header.shownInViews = 0;
-  window->Grid().Dock()->hide();
+  window->SidePanel().ShowPanelPage(0);  // another page up
   TheGrid.Free(1);
   ASSERT_FALSE(TheGrid.HasNodes());
   boxes.shown.clear();
@@ -338,7 +339,7 @@ TEST_F(FileRoutesWindow, EveryOfferedImportTypeReadsItsFile) {
   EXPECT_EQ(int(TheGrid.nodes.size()), gridNodes);
   EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], gridMax);
   EXPECT_EQ(TheGrid.header.shownInViews, 1);
-  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().PageShown());
   EXPECT_TRUE(window->Grid().Panel().showButton->isChecked()) << "the grid-show button pressed";
 
   // The ray file.
@@ -460,14 +461,14 @@ TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
   StartWithSampleCopy("box_room", "room.olx");
   TheGrid.Free(1);
   TheGrid.header.shownInViews = 0;
-  window->Grid().Dock()->hide();
+  window->SidePanel().ShowPanelPage(0);  // another page up
   RoutesWrite(folder + "/broken.grd", "not a grid at all");
   boxes.shown.clear();
   Choose("*.grd", folder + "/broken.grd");
   Pick(cmd::kImport);
   EXPECT_FALSE(TheGrid.HasNodes());
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
-  EXPECT_FALSE(window->Grid().Dock()->isVisible());
+  EXPECT_FALSE(window->Grid().PageShown());
   ASSERT_FALSE(boxes.shown.empty()) << "the reader says why";
   ExpectNothingMissing("broken grid");
 
@@ -480,7 +481,7 @@ TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
   ASSERT_GT(whole.size(), 64u);
   RoutesWrite(folder + "/half.grd", whole.substr(0, whole.size() / 2));
   TheGrid.header.shownInViews = 0;
-  window->Grid().Dock()->hide();
+  window->SidePanel().ShowPanelPage(0);  // another page up
   const std::size_t nodes = TheGrid.nodes.size();
   const float maxX = TheGrid.header.maxExtent[0], minY = TheGrid.header.minExtent[1];
   boxes.shown.clear();
@@ -490,7 +491,7 @@ TEST_F(FileRoutesWindow, ABrokenGridFileChangesNothing) {
   EXPECT_EQ(TheGrid.header.maxExtent[0], maxX);
   EXPECT_EQ(TheGrid.header.minExtent[1], minY);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
-  EXPECT_FALSE(window->Grid().Dock()->isVisible());
+  EXPECT_FALSE(window->Grid().PageShown());
   EXPECT_FALSE(boxes.shown.empty()) << "the reader says why";
   ExpectNothingMissing("half a grid");
 }
@@ -506,7 +507,7 @@ TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
   Pick(cmd::kExport);
   TheGrid.Free(1);
   TheGrid.header.shownInViews = 0;
-  window->Grid().Dock()->hide();
+  window->SidePanel().ShowPanelPage(0);  // another page up
 
   boxes.shown.clear();
   boxes.answers = {kResultOk};
@@ -514,7 +515,7 @@ TEST_F(FileRoutesWindow, DroppedGridWeatherAndPictureFiles) {
   EXPECT_TRUE(boxes.Saw("This will overwrite any existing Analysis Grid data."));
   EXPECT_EQ(int(TheGrid.nodes.size()), gridNodes);
   EXPECT_EQ(TheGrid.header.shownInViews, 1);
-  EXPECT_TRUE(window->Grid().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().PageShown());
   EXPECT_TRUE(window->Grid().Panel().showButton->isChecked()) << "the grid-show button pressed";
   ExpectNothingMissing("dropped grid");
 

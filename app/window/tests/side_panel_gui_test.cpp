@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "commands/command_ids.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/side_panel_parts.h"
@@ -167,6 +169,41 @@ TEST_F(SidePanelWindow, ZoneIconsToggleEveryChosenZoneAndACancelledDeleteKeepsTh
   page.SelectZones({zc});
   EXPECT_TRUE(page.RunAction(kZoneMakeCurrent));
   EXPECT_EQ(M().currentZone, zc);
+}
+
+// The snap tool bar names the current zone, into which new objects go:
+// "Outside" at start, then whichever way a zone becomes current or is
+// renamed, and "Outside" again for a model read with it current.
+TEST_F(SidePanelWindow, TheSnapBarNamesTheCurrentZone) {
+  auto* label = window->findChild<QLabel*>("LabelCurrentZone");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Outside");
+  std::string a = "Office", b = "Store";
+  const int za = M().AddZone(a), zb = M().AddZone(b);
+  M().UpdateInterface(kEvZones);
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+
+  page.SelectZones({zb});
+  ASSERT_TRUE(page.RunAction(kZoneMakeCurrent));  // the zone menu's "Make &Current"
+  EXPECT_EQ(label->text(), "Store");
+  page.List()->item(zb)->setText("Archive");      // renamed in place
+  EXPECT_EQ(label->text(), "Archive");
+  page.SelectZones({za});
+  QTest::mouseDClick(page.List()->viewport(), Qt::LeftButton, {},
+                     page.List()->visualItemRect(page.List()->item(za)).topLeft() + QPoint(4, 4));
+  EXPECT_EQ(M().currentZone, za);                  // a double click makes it current
+  EXPECT_EQ(label->text(), "Office");
+  // Ctrl+Page Down in the command entry box isolates the next zone and makes it current.
+  window->Entry()->setFocus();
+  QTest::keyClick(window->Entry(), Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(M().currentZone, zb);
+  EXPECT_EQ(label->text(), "Archive");
+
+  // A model read with the outside zone current.
+  M().currentZone = 0;
+  M().UpdateInterface(kEvModelData);
+  EXPECT_EQ(label->text(), "Outside");
 }
 
 TEST_F(SidePanelWindow, TheTransformPageMovesTheSelectionAsOneStep) {

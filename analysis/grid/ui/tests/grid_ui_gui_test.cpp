@@ -92,7 +92,7 @@ TEST(GridPanel, OffsetPageKeysMoveOnlyTheOutlineAndEnterMovesTheGrid) {
   Panel p;
   p.t.grid.SetValue(1, 1, 5.0f, 0);
   QTest::keyClick(p.panel.editBase, Qt::Key_PageUp);
-  EXPECT_EQ(p.panel.editBase->text(), "700.0");
+  EXPECT_EQ(p.panel.editBase->text(), "700.0 ");  // a length in the user's units
   EXPECT_FLOAT_EQ(p.t.grid.planePosition, 600.0f);
   QTest::keyClick(p.panel.editBase, Qt::Key_Return);
   EXPECT_FLOAT_EQ(p.t.grid.planePosition, 700.0f);

@@ -1,0 +1,235 @@
+// The Analysis Grid page on the real main window: it is page 4 of the side
+// panel (the page menu, the grid-show command and a loaded grid bring it
+// up); its offset is a length in the user's units; Ctrl with "&CFD Cell
+// Blockages" applies the objects the cells hold again; "&Animate Section"
+// gives its help in context-help mode.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_settings.h"
+#include "analysis/grid/ui/cfd_dialog.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
+#include "app/window/help_tools_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_dispatcher.h"
+#include "commands/command_ids.h"
+#include "common/length_units.h"
+#include "common/widgets/help_window.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct GridPageWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    keptCfd = TheCfdSettings();
+  }
+  void TearDown() override {
+    SetUnits(keptUnits);
+    TheCfdSettings() = keptCfd;
+    MainWindowTest::TearDown();
+  }
+  // The user's units as the program applies them.
+  void SetUnits(int mode) {
+    program.Settings().units = mode;
+    GlobalLengthUnits.SetUnitMode(mode);
+  }
+  SidePanelParts& Side() { return window->SidePanel(); }
+  GridPanel& Panel() { return window->Grid().Panel(); }
+  static QAction* Titled(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+      if (a->text() == text) return a;
+    return nullptr;
+  }
+  int Blocked() {
+    return int(std::count_if(TheGrid.cells.begin(), TheGrid.cells.end(),
+                             [](const GridCell3D& c) { return (c.cellFlags & kCellBlocked) != 0; }));
+  }
+
+  int keptUnits = GlobalLengthUnits.GetUnitMode();
+  CFDSettings keptCfd;
+};
+
+TEST_F(GridPageWindow, TheAnalysisGridIsPageFourOfTheSidePanel) {
+  QTabWidget* pages = Side().Pages();
+  std::vector<std::string> titles;
+  for (int i = 0; i < pages->count(); ++i) titles.push_back(pages->tabToolTip(i).toStdString());
+  const std::vector<std::string> order = {
+      "Selection Information", "Zone Management",    "Material Assignments",  "Shadow Settings", "Analysis Grid",
+      "Rays and Particles",    "Parametric Objects", "Object Transformation", "Export Manager"};
+  EXPECT_EQ(titles, order);
+  EXPECT_FALSE(window->findChild<QDockWidget*>("GridDock")) << "no dock of its own beside the side panel";
+
+  // By its number, as the dispatcher and the import ask for it.
+  Side().ShowPanelPage(0);
+  EXPECT_FALSE(window->Grid().PageShown());
+  EXPECT_EQ(Side().ShowPanelPage(4), 1);
+  EXPECT_TRUE(window->Grid().PageShown());
+  EXPECT_EQ(Side().CurrentPageNumber(), 4);
+  EXPECT_EQ(Side().Dock()->windowTitle(), "Analysis Grid");
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->grab().save(QString(dir) + "/grid-page.png");
+
+  // From the menu of the pages.
+  Side().ShowPanelPage(0);
+  QMenu* menu = Side().PageMenu();
+  Q_EMIT menu->aboutToShow();
+  QAction* grid = Titled(menu, "Analysis Grid");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->data().toInt(), 4);
+  grid->trigger();
+  EXPECT_TRUE(window->Grid().PageShown());
+
+  // Showing the grid (the Display menu, the command language) brings the
+  // page up, with the side panel when it was closed.
+  Side().ShowPanelPage(0);
+  Side().Dock()->hide();
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  EXPECT_TRUE(Side().Dock()->isVisible());
+  EXPECT_TRUE(window->Grid().PageShown());
+  EXPECT_TRUE(Panel().showButton->isChecked());
+}
+
+// Typed in metres the offset moves the plane by metres and is shown in
+// metres, like the other lengths of the side panel.
+TEST_F(GridPageWindow, TheOffsetIsALengthInTheUsersUnits) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(TheGrid.SetExtents(0, 0, 0, 6000, 4000, 3000), 1);
+  ASSERT_EQ(TheGrid.NormalAxis(), 2);  // the XY plane: the offset is a height
+  SetUnits(LengthUnits::kMetres);
+  TheGrid.SetPlanePosition(600.0f);
+  Panel().UpdateFromGrid();
+  EXPECT_EQ(Panel().editBase->text().toStdString(), "0.600 ");
+
+  struct Case {
+    const char* typed;
+    float plane;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1.2", 1200.0f, "1.200 "},
+      {"0.5+0.25", 750.0f, "0.750 "},
+      {"12", 3000.0f, "3.000 "},  // beyond the extents the plane stops at the top
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Panel().editBase->setText(c.typed);
+    QTest::keyClick(Panel().editBase, Qt::Key_Return);
+    EXPECT_FLOAT_EQ(TheGrid.planePosition, c.plane);
+    EXPECT_EQ(Panel().editBase->text().toStdString(), c.shown);
+  }
+  // "Goto Mi&nimum Extent" writes the extent in metres too.
+  QAction* lowest = Titled(Panel().animateMenu, "Goto Mi&nimum Extent");
+  ASSERT_NE(lowest, nullptr);
+  lowest->trigger();
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, 0.0f);
+  EXPECT_EQ(Panel().editBase->text().toStdString(), "0.000 ");
+
+  SetUnits(LengthUnits::kMillimetres);
+  TheGrid.SetPlanePosition(3000.0f);
+  Panel().UpdateFromGrid();
+  EXPECT_EQ(Panel().editBase->text().toStdString(), "3000.0 ");
+}
+
+// On a grid of CFD cells, "Pe&rform Calculation..." with "&CFD Cell
+// Blockages" and Ctrl held applies the objects the cells recorded again
+// (no dialog, no new search); without Ctrl it opens the CFD dialog.
+TEST_F(GridPageWindow, CtrlWithCfdCellBlockagesAppliesTheRecordedObjectsAgain) {
+  OpenSample("small_house");
+  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < M().nodes.Count(); ++i) {
+    const Vector3D p = M().nodes[i].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const int nx = int((hi.x - lo.x) / 1000) + 4, ny = int((hi.y - lo.y) / 1000) + 4, nz = int((hi.z - lo.z) / 500) + 4;
+  ASSERT_EQ(TheGrid.Resize(nx, ny, nz), 1);
+  for (int i = 0; i < nx; ++i) TheGrid.Lines(0)[size_t(i)].position = lo.x - 1500 + 1000.0f * i;
+  for (int i = 0; i < ny; ++i) TheGrid.Lines(1)[size_t(i)].position = lo.y - 1500 + 1000.0f * i;
+  for (int i = 0; i < nz; ++i) TheGrid.Lines(2)[size_t(i)].position = lo.z - 250 + 500.0f * i;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  int dialogs = 0;
+  WhenShown<CfdDialog>([&dialogs](CfdDialog* d) {
+    ++dialogs;
+    d->Fill(3)->setChecked(true);
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+  ASSERT_EQ(dialogs, 1);
+  const int blocked = Blocked();
+  ASSERT_GT(blocked, 20);
+  // The cells as a grid file with CFD cells brings them back.
+  TheGrid.volumeMode = kVolumeCells;
+  // Their blocked marks lost; the objects recorded in them kept.
+  for (GridCell3D& c : TheGrid.cells) c.cellFlags &= ~kCellBlocked;
+  ASSERT_EQ(Blocked(), 0);
+
+  Side().ShowPanelPage(4);
+  Panel().calcKind[3]->setChecked(true);
+  QTest::mouseClick(Panel().calcButton, Qt::LeftButton, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs, 1) << "no dialog: the recorded objects are applied";
+  EXPECT_EQ(Blocked(), blocked);
+
+  // Without Ctrl: the CFD dialog (here cancelled) for a new search.
+  bool asked = false;
+  WhenShown<CfdDialog>([&asked](CfdDialog* d) {
+    asked = true;
+    d->reject();
+  });
+  QTest::mouseClick(Panel().calcButton, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(asked);
+}
+
+// In context-help mode "&Animate Section" gives the help of the grid
+// display and moves nothing; the page's other controls give the page's help.
+TEST_F(GridPageWindow, InContextHelpModeAnimateSectionGivesItsHelp) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 1);
+  ASSERT_EQ(TheGrid.StoreSliceIn3D(1, 1), 1);
+  ASSERT_NE(TheGrid.volumeMode, 0);
+  const float plane = TheGrid.planePosition;
+  QAction* animate = Titled(Panel().animateMenu, "&Animate Section");
+  ASSERT_NE(animate, nullptr);
+  program.Dispatcher().SetContextHelpMode(1);
+  animate->trigger();
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);  // one question, one answer
+  olx::HelpWindow& help = *window->HelpTools()->Help();
+  EXPECT_FALSE(help.CurrentPage().empty());
+  EXPECT_EQ(help.CurrentAnchor(), "c8200");
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, plane);
+
+  // A click on a control of the page that runs no command gives the page's help.
+  Side().ShowPanelPage(4);
+  program.Dispatcher().SetContextHelpMode(1);
+  QTest::mouseClick(Panel().editBase, Qt::LeftButton);
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
+  EXPECT_NE(help.CurrentPage().find("technical/panels/grid.htm"), std::string::npos) << help.CurrentPage();
+}
+
+}  // namespace
