@@ -1439,12 +1439,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       program_.Dispatcher().DoCommand(cmd::kCommandEntry, 0);
       return true;
     }
-    // The zone groups' list gives the help of its command (4070).
-    QWidget* groups = panelPages_ ? panelPages_->ZoneGroups() : nullptr;
-    if (w && groups && (w == groups || groups->isAncestorOf(w))) {
-      program_.Dispatcher().DoCommand(cmd::kSelectZoneGroup, 0);
-      return true;
-    }
     QWidget* page = sidePanel_ ? sidePanel_->Pages()->currentWidget() : nullptr;
     if (w && page && (w == page || page->isAncestorOf(w)) && !qobject_cast<QAbstractButton*>(w)) {
       program_.Dispatcher().DoCommand(cmd::kPanelHelp, sidePanel_->CurrentPageNumber());

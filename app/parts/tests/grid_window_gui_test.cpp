@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>

@@ -568,6 +568,11 @@ TEST_F(ResultsWindowTest, TheMonthlyLoadsShowOneProgressBarAndStopAtEsc) {
 // "Energy Costs & Schedules...": each schedule button's chooser opens at its
 // own schedule and, cancelled, leaves that schedule as it was.
 TEST_F(ResultsWindowTest, ACancelledScheduleChooserKeepsThatButtonsSchedule) {
+  for (const char* tariff : {"Day tariff", "Buy-back tariff"}) {
+    ScheduleRecord r{};
+    std::strcpy(r.name, tariff);
+    program.Schedules().AddSchedule(r);
+  }
   ASSERT_GE(program.Schedules().GetCount(), 2);
   ThermalAnalysisClass& e = Engine();
   e.baseRateSchedule = 0;

@@ -102,8 +102,9 @@ TEST_F(ErrorLogWindowTest, CtrlTabBringsTheSunPathThenTheResultsThenTheMainWindo
   ShowWindow(1000, 700);
   Do(cmd::kErrorLog);
   ErrorLogWindow* log = window->ErrorLogView();
-  QWidget* sunPath = window->Part<SolarParts>()->Overshadowing().Window();
   Do(cmd::kSunPathDiagram);
+  QWidget* sunPath = window->Part<SolarParts>()->Overshadowing().Window();
+  ASSERT_NE(sunPath, nullptr);
   window->Part<ResultsParts>()->ShowResults(2);
   QWidget* results = &window->Part<ResultsParts>()->Window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sunPath));

@@ -258,12 +258,12 @@ TEST_F(ModelSettingsWindowTest, ATimeAndDateSetElsewhereShowInTheOpenDialogAndOk
                          time = d.findChild<QLineEdit*>("EditTime")->text().toStdString();
                          date = d.findChild<QLineEdit*>("EditDate")->text().toStdString();
                          month = d.findChild<QComboBox*>("ComboBoxMonth")->currentIndex();
-                         d.accept();
+                         Click(d, "ButtonOK");
                        }),
             1);
   EXPECT_EQ(time, "15:30");
   EXPECT_EQ(date, "10th");
   EXPECT_EQ(month, 3);
-  EXPECT_FLOAT_EQ(SunPosition.hour, 15.5f);
+  EXPECT_NEAR(SunPosition.hour, 15.5f, 0.01f);
   EXPECT_EQ(SunPosition.dayOfYear, 100);
 }

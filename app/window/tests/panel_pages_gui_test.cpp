@@ -34,8 +34,6 @@
 #include "analysis/acoustics/ui/rays_page.h"
 #include "app/window/side_panel_parts.h"
 #include "commands/widgets/tag_menu.h"
-#include "app/help_service.h"
-#include "app/help_topics.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -249,26 +247,6 @@ TEST_F(PanelPagesWindow, ZoneGroupsTakeTheChosenZonesAndHideThemTogether) {
   zones.SelectZones({zb});
   QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(x0 + 3, row2.y()));
   EXPECT_EQ(zones.SelectedZones(), (std::vector<int>{za, zc}));
-}
-
-// In context-help mode a click on the zone groups' list gives the help of
-// its command (4070) and changes nothing.
-TEST_F(PanelPagesWindow, AHelpModeClickOnTheZoneGroupsGivesItsCommandsHelp) {
-  OpenTab("Zones");
-  ZoneGroupList* groups = window->MorePanels().ZoneGroups();
-  ASSERT_TRUE(groups->isVisible());
-  auto* help = dynamic_cast<FileHelpService*>(program.Help());
-  ASSERT_NE(help, nullptr);
-  const int opened = help->OpenedCount();
-  const std::string topic = CommandHelpTopic(cmd::kSelectZoneGroup);
-  program.Dispatcher().DoCommand(cmd::kContextHelp, 0);
-  QTest::mouseClick(groups, Qt::LeftButton, {}, QPoint(10, kGroupRowHeight + 8));
-  EXPECT_EQ(help->OpenedCount(), opened + 1);
-  ASSERT_NE(topic.find('#'), std::string::npos) << topic;
-  EXPECT_NE(help->LastPage().find(topic.substr(0, topic.find('#'))), std::string::npos) << help->LastPage();
-  EXPECT_EQ(help->LastAnchor(), topic.substr(topic.find('#') + 1));
-  EXPECT_EQ(groups->CurrentRow(), -1) << "the press chose no row";
-  EXPECT_FALSE(program.Dispatcher().ContextHelpMode());
 }
 
 TEST_F(PanelPagesWindow, TheLinearArrayIsOneUndoStep) {
