@@ -1,5 +1,6 @@
 #include "app/window/error_log_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -129,10 +130,21 @@ void ErrorLogWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ErrorLogWindow::keyPressEvent(QKeyEvent* event) {
-  // Ctrl+Tab brings the main window back to the front.
-  if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ControlModifier) && parentWidget()) {
-    parentWidget()->activateWindow();
-    parentWidget()->raise();
+  // Ctrl+Tab brings the sun-path window to the front when it is shown, else
+  // the results window, else the main window.
+  if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+      (event->modifiers() & Qt::ControlModifier)) {
+    QWidget* next = nullptr;
+    for (const char* name : {"StereoForm", "FormGraph"}) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->objectName() == QLatin1String(name) && w->isVisible()) next = w;
+      if (next) break;
+    }
+    if (!next && parentWidget() && parentWidget()->window()->isVisible()) next = parentWidget()->window();
+    if (next) {
+      next->raise();
+      next->activateWindow();
+    }
     event->accept();
     return;
   }

@@ -514,8 +514,8 @@ void MainWindow::BuildToolBars() {
     if (info.withVisible) bar->hide();
     return bar;
   };
-  addBar(0, "File", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
-  QToolBar* main = addBar(1, "Main", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
+  addBar(0, "Main Menu", {{1000, "New"}, {1010, "Open"}, {1011, "Save"}, {1041, "Print"}, {1030, "Preferences"}});
+  QToolBar* main = addBar(1, "Main Toolbar", {{2000, "Undo"}, {3019, "Zoom"}, {3020, "Grid"}, {7000, "Zones"},
                                       {7010, "Materials"}, {7020, "Model"}, {11004, "Help?"}});
   // The select button ends any tool.
   QAction* select = main->addAction("Select");
@@ -548,7 +548,7 @@ void MainWindow::BuildToolBars() {
     sidePanel_->Transform().OriginMenu()->popup(
         button ? button->mapToGlobal(QPoint(button->width() / 2, button->height())) : QCursor::pos());
   });
-  QToolBar* transform = addBar(4, "Transform", {});
+  QToolBar* transform = addBar(4, "Transform Toolbar", {});
   QAction* transformButton = transform->addAction("Transform");
   transformButton->setObjectName("ToolButtonTransform");
   transformButton->setToolTip("Repeat the last transform");
@@ -577,13 +577,13 @@ void MainWindow::BuildToolBars() {
     if (editing_ && Editing().GetToolMode() != kToolTransform) RestorePressedButton();
   });
   // The modelling bar: the drawing tools, then the operations on the selection.
-  addBar(5, "Modelling", {{6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
+  addBar(5, "Modelling Tools", {{6000, "Point"}, {6001, "Line"}, {6002, "Plane"}, {6003, "Partition"}, {6004, "Zone"},
                           {6010, "Light"}, {6011, "Speaker"}, {6012, "Appliance"}, {6016, "Camera"},
                           {6015, "Roof"}, {5001, "Node"}, {5002, "Delete node"}, {4001, "Measure"},
                           {5040, "Trim"}, {5041, "Extend"}, {5042, "Break"}, {5043, "Intersect"},
                           {5044, "Join"}, {4040, "Link"}, {4041, "Unlink"}, {4042, "Fix"}, {4051, "Group"},
                           {4050, "Ungroup"}, {2021, "Offset"}, {4030, "Cutting"}});
-  QToolBar* children = addBar(6, "Children", {});
+  QToolBar* children = addBar(6, "Add Child Toolbar", {});
   QAction* childButton = children->addAction("Child object");
   childButton->setObjectName("ToolButtonChild");
   childButton->setToolTip("Add the last kind of child object");
@@ -607,7 +607,7 @@ void MainWindow::BuildToolBars() {
     PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
     if (editing_ && Editing().GetToolMode() != kToolAddObject) RestorePressedButton();
   });
-  addBar(7, "Undo list", {{2000, "Undo"}, {2002, "Redo"}});
+  addBar(7, "Undo History", {{2000, "Undo"}, {2002, "Redo"}});
 }
 
 void MainWindow::ToolStarted(int command, int started) {

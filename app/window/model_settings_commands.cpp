@@ -74,7 +74,12 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
   projectInfo_->notesChanged = [&program] { program.Interface().ProjectNotesChanged(); };
   projectInfo_->SetHelp(HelpTopicShower(program));
+  program.AddListener(this);
 }
+
+void ModelSettingsCommands::ShowTime() { dialog_->FollowSiteTime(); }
+
+void ModelSettingsCommands::ShowDate() { dialog_->FollowSiteDate(); }
 
 int ModelSettingsCommands::ShowProjectInfo(bool modal) {
   if (modal) return projectInfo_->ShowModal();
@@ -83,7 +88,7 @@ int ModelSettingsCommands::ShowProjectInfo(bool modal) {
   return 1;
 }
 
-ModelSettingsCommands::~ModelSettingsCommands() = default;
+ModelSettingsCommands::~ModelSettingsCommands() { program_.RemoveListener(this); }
 
 int ModelSettingsCommands::Show(int page) {
   const int result = dialog_->ShowAt(page);

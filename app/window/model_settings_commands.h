@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "commands/interface_events.h"
 #include "model/project_info.h"
 
 class ModelCanvas;
@@ -22,10 +23,10 @@ class ModelSettingsDialog;
 class ProjectInfoDialog;
 class OrieluxProgram;
 
-class ModelSettingsCommands {
+class ModelSettingsCommands : public InterfaceListener {
  public:
   ModelSettingsCommands(OrieluxProgram& program, MainWindow* window, std::function<void()> redraw);
-  ~ModelSettingsCommands();
+  ~ModelSettingsCommands() override;
 
   // Shows the dialog at a page (see ModelSettingsDialog::ShowAt): 1 after
   // OK, 2 after Cancel.
@@ -42,6 +43,9 @@ class ModelSettingsCommands {
   // The scale geometry imports multiply their points by.
   float ImportScale() const { return importScale_; }
   ModelSettingsDialog& Dialog() { return *dialog_; }
+  // The site's time and date changed: an open dialog shows them.
+  void ShowTime() override;
+  void ShowDate() override;
 
  private:
   OrieluxProgram& program_;

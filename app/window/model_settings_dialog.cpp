@@ -475,6 +475,19 @@ void ModelSettingsDialog::ShowLocationValues() {
   terrain_->setCurrentIndex((terrain >= 0 && terrain < kTerrainCount) ? terrain : 0);
 }
 
+void ModelSettingsDialog::FollowSiteTime() {
+  if (!isVisible()) return;
+  SunPositionClass& s = *h_.site;
+  SetControlText(time_, s.GetTimeText(s.hour, 0));
+}
+
+void ModelSettingsDialog::FollowSiteDate() {
+  if (!isVisible()) return;
+  SunPositionClass& s = *h_.site;
+  SetControlText(date_, s.GetDateText(s.dayOfYear, -1, 0, 0));
+  month_->setCurrentIndex((s.month >= 0 && s.month < 12) ? s.month : 0);
+}
+
 void ModelSettingsDialog::ShowViewValues() {
   const ViewRecord& v = h_.view->view;
   SetControlNumberText(azimuth_, "%0.1f\xB0", float(-v.azimuth * kDegreesPerRadian));

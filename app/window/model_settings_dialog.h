@@ -101,6 +101,10 @@ class ModelSettingsDialog : public QDialog {
   ModelSettingsTexts Texts() const;
   QTabWidget* Pages() const { return pages_; }
   int PageToShow() const { return pageToShow_; }
+  // While shown, the site's time (or date and month) as changed elsewhere,
+  // by another program or a script, so that OK does not take it back.
+  void FollowSiteTime();
+  void FollowSiteDate();
 
  protected:
   void accept() override;

@@ -1,5 +1,7 @@
 #include "app/window/project_dialogs.h"
 
+#include "commands/message_catalogue.h"
+
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QComboBox>
@@ -324,6 +326,10 @@ NatHersChoices NatHersDialog::Read() const {
 
 void NatHersDialog::StoreControls() { choices_ = Read(); }
 
-int NatHersDialog::SaveDefaults() { return WriteSetting(orielux_settings::kNatData, FormatNatHersDefaults(Read())); }
+int NatHersDialog::SaveDefaults() {
+  const int written = WriteSetting(orielux_settings::kNatData, FormatNatHersDefaults(Read()));
+  if (written > 0 && confirm) confirm(ConfirmationText("NatHERS", 1));
+  return written;
+}
 
 }  // namespace olx::app

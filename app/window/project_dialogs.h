@@ -90,8 +90,9 @@ class NatHersDialog : public QDialog {
   void LoadControls();
   // OK: the choices go to the export.
   void StoreControls();
-  // "Save as Default": 1 when written.
+  // "Save as Default": 1 when written, then `confirm` tells the user so.
   int SaveDefaults();
+  std::function<void(const std::string& text)> confirm;
   QComboBox* Climate() const { return climate_; }
   QCheckBox* Question(int i) const { return questions_[i]; }
 

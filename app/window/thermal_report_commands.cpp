@@ -27,9 +27,10 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
                                ThermalExportParts& exports) {
   // Export 42 asks the NatHERS options first; OK hands the climate zone and
   // the description flag to the writer.
-  exports.natHersOptions = [&window] {
+  exports.natHersOptions = [&program, &window] {
     NatHersChoices& choices = TheNatHersChoices();
     NatHersDialog dialog(choices, window.Frame());
+    dialog.confirm = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindConfirmation); };
     dialog.LoadControls();
     if (dialog.exec() != QDialog::Accepted) return 0;
     NatHERSSettings& s = TheNatHERSSettings();

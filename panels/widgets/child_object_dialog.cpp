@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +57,16 @@ ChildObjectDialog::ChildObjectDialog(Model3DClass& model, EditCursorClass& curso
   grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   layout->addWidget(grid_);
+  // A value typed into a size or position row is read as a length and shown
+  // again in the display units as soon as it is entered (Enter with the cell
+  // editor open does only that; a further Enter inserts).
+  connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (!item || item->column() != 1 || !(item->flags() & Qt::ItemIsEditable)) return;
+    const QTableWidgetItem* label = grid_->item(item->row(), 0);
+    if (!label || label->text().size() < 2) return;
+    const QSignalBlocker hold(grid_);
+    item->setText(LengthText(ParseLengthText(GlobalLengthUnits, item->text().toLatin1().toStdString())));
+  });
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
   box->button(QDialogButtonBox::Help)->setObjectName("ButtonHelp");

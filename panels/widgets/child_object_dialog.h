@@ -17,7 +17,7 @@ class ChildObjectDialog : public QDialog {
   Q_OBJECT
  public:
   // The dialog's help page, shown by its Help button through showHelp.
-  static constexpr const char* kHelpTopic = "technical/dialog-boxes/child-object.htm";
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/object-library.htm";
   std::function<void(const std::string& topic)> showHelp;
   ChildObjectDialog(Model3DClass& model, EditCursorClass& cursor, QWidget* parent = nullptr);
 

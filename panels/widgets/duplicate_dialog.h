@@ -21,7 +21,7 @@ class DuplicateDialog : public QDialog {
   Q_OBJECT
  public:
   // The dialog's help page, shown by its Help button through showHelp.
-  static constexpr const char* kHelpTopic = "technical/dialog-boxes/duplicate.htm";
+  static constexpr const char* kHelpTopic = "technical/dialog-boxes/calcset-duplicate-tab.htm";
   std::function<void(const std::string& topic)> showHelp;
   explicit DuplicateDialog(const DuplicateOptions& options, QWidget* parent = nullptr);
 

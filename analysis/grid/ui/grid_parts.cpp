@@ -387,11 +387,13 @@ int GridParts::ColourScale() {
   const int kind = RunColourScaleDialog(window_.Frame(), SimpleLegendClass::GetColourScale(), TheGrid.HasNodes(), &max,
                                         &min, HelpTopicShower(program_));
   if (kind < 0) return 0;
-  if (TheGrid.HasNodes() && max > min) {
+  if (TheGrid.HasNodes()) {
+    if (max < min + 0.000001f) max = min + 1.0f;  // never an empty range
     TheGrid.header.displayMax = max;
     TheGrid.header.displayMin = min;
     TheGrid.StoreChannelRange();
   }
+  SimpleLegendClass::SetColourScale(kind);
   TheModelLegend.Invalidate();
   Refresh();
   return 1;

@@ -92,7 +92,7 @@ SprayRaySettings SprayRaysDialog::Values() const {
 // --- Costs.
 
 CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency,
-                         std::function<std::string(int)> scheduleName, std::function<int()> chooseSchedule,
+                         std::function<std::string(int)> scheduleName, std::function<int(int)> chooseSchedule,
                          QWidget* parent)
     : QDialog(parent), values_(values), name_(std::move(scheduleName)) {
   setObjectName("DlgCosts");
@@ -127,7 +127,8 @@ CostsDialog::CostsDialog(const CostSettings& values, const std::string& currency
     b->setToolTip(base ? "Utility cost schedule" : "Utility buy-back schedule");
     connect(b, &QPushButton::clicked, this, [this, base, chooseSchedule, show] {
       if (!chooseSchedule) return;
-      (base ? values_.baseSchedule : values_.buyBackSchedule) = chooseSchedule();
+      int& schedule = base ? values_.baseSchedule : values_.buyBackSchedule;
+      schedule = chooseSchedule(schedule);
       show();
     });
     form->addRow(base ? baseName_ : buyBackName_, b);

@@ -49,7 +49,7 @@ class CostsDialog : public QDialog {
   // chooser and returns the schedule then current (taken at once, even if
   // the dialog is cancelled afterwards).
   CostsDialog(const CostSettings& values, const std::string& currency,
-              std::function<std::string(int)> scheduleName, std::function<int()> chooseSchedule,
+              std::function<std::string(int)> scheduleName, std::function<int(int)> chooseSchedule,
               QWidget* parent = nullptr);
   CostSettings Values() const;
   // Where "&Help" shows this dialog's topic.

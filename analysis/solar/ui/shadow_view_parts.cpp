@@ -229,11 +229,9 @@ int ShadowViewParts::PrevailingWinds() {
   const bool southern = SunPosition.latitude < 0.0f;
   PrevailingWindsDialog dialog(
       rose, southern,
-      [this] {
-        std::string path;
-        if (ShowFileDialog(path, 0, "Weather Files (*.wea)|*.wea|All Files (*.*)|*.*", 1, "Load Climate Data"))
-          LoadWeatherFile(TheCurrentClimate(), path, 0, SunPosition, program_.Model());
-      },
+      // The program's own climate loading: its file dialog, the question
+      // about the site, the labels and the folder it remembers.
+      [this] { program_.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); },
       window_);
   dialog.SetHelp(HelpTopicShower(program_));
   if (dialog.exec() != QDialog::Accepted) return 0;

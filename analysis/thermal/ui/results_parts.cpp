@@ -186,22 +186,19 @@ void ResultsParts::CostSettings() {
   v.baseSchedule = e.baseRateSchedule;
   v.buyBackSchedule = e.buyBackSchedule;
   ScheduleClass& schedules = program_.Schedules();
-  CostsDialog* dialog = nullptr;
   auto name = [&schedules](int s) {
     const char* n = schedules.GetName(s);
     return std::string(n && s >= 0 ? n : kNoScheduleName);
   };
-  auto choose = [this, &dialog](bool base) {
-    return [this, &dialog, base] {
-      const int start = dialog ? (base ? dialog->BaseSchedule() : dialog->BuyBackSchedule()) : -1;
-      const int chosen = window.PickFromList(kPickSchedules, start);
-      if (chosen == -999) return -1;
-      return chosen < 0 ? start : chosen;
-    };
+  // Each button's chooser starts at its own schedule and keeps it when
+  // cancelled; a cleared choice is none.
+  auto choose = [this](int start) {
+    const int chosen = window.PickFromList(kPickSchedules, start);
+    if (chosen == -999) return -1;
+    return chosen < 0 ? start : chosen;
   };
-  CostsDialog d(v, e.currency, name, choose(true), window_);
+  CostsDialog d(v, e.currency, name, choose, window_);
   d.SetHelp(HelpTopicShower(program_));
-  dialog = &d;
   CentreControlOn(window_, &d);
   const int result = d.exec();
   // The schedules chosen are taken at once, also after Cancel.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 
@@ -294,3 +295,32 @@ TEST_F(ClimateWindTest, ASolarProfileOutlinesTheSummerOnTheSouthWindow) {
 }
 
 }  // namespace
+
+// "Climate Data..." of the Prevailing Winds dialog loads the climate as the
+// program's own climate loading does: its file dialog, the question about
+// the site, the climate label and the folder the next load starts in.
+TEST_F(ClimateWindTest, ThePrevailingWindsClimateButtonLoadsAsTheClimateCommandDoes) {
+  const std::string path = WriteSteadyWindClimate("Westwind", 12, 52.0f);
+  std::vector<std::string> titles;
+  SetFileDialogFunction([path, &titles](const FileDialogRequest& r) {
+    titles.push_back(r.title);
+    return FileDialogAnswer{1, path};
+  });
+  const float latitude = SunPosition.latitude;
+  boxes.answers = {kResultNo};
+  boxes.shown.clear();
+  WithDialog<PrevailingWindsDialog>(cmd::kPrevailingWinds, 0, [](PrevailingWindsDialog& d) {
+    auto* climate = d.findChild<QPushButton*>("ButtonClimate");
+    ASSERT_NE(climate, nullptr);
+    climate->click();
+    d.reject();
+  });
+  EXPECT_EQ(titles, (std::vector<std::string>{"Load Climate Data File"}));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Climate data successfully loaded.\n\nUpdate global position to match climate file?");
+  EXPECT_STREQ(TheCurrentClimate().data.name, "Westwind");
+  EXPECT_EQ(SunPosition.latitude, latitude) << "answered No: the site stays";
+  EXPECT_EQ(window->Files().ClimatePath(), path);
+  window->UpdateInfoDisplay();
+  EXPECT_EQ(window->findChild<QLabel*>("LabelClimate")->text(), "Westwind.wea");
+}

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
+#include "analysis/grid/ui/colour_scale_dialog.h"
 #include "analysis/grid/ui/grid_data_dialog.h"
 #include "analysis/grid/ui/grid_panel.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
@@ -179,6 +181,43 @@ TEST_F(GridWindowTest, TheGridShowsOnTheHouseAndTakesTheChosenColourScale) {
   // Hidden again: the canvas shows the house alone.
   ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, -1), 1);
   EXPECT_EQ(TheGrid.header.shownInViews, 0);
+}
+
+// Display > "Set Scale..." takes the chosen scale kind and the range typed
+// into its value box; a maximum not above the minimum becomes the minimum
+// + 1, and Cancel changes nothing.
+TEST_F(GridWindowTest, SetScaleTakesTheChosenKindAndTheTypedRange) {
+  TheColourScale.kind = 0;
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_TRUE(TheGrid.HasNodes());
+  struct Case {
+    int kind;
+    const char *max, *min;
+    float shownMax, shownMin;
+  };
+  const Case cases[] = {{1, "50", "20", 50.0f, 20.0f}, {2, "10", "20", 21.0f, 20.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(WithDialog<ColourScaleDialog>(cmd::kColourScale, 0,
+                                            [&c](ColourScaleDialog& d) {
+                                              EXPECT_TRUE(d.values->isVisibleTo(&d));
+                                              d.SetScaleKind(c.kind);
+                                              d.editMax->setText(c.max);
+                                              d.editMin->setText(c.min);
+                                              d.accept();
+                                            }),
+              1);
+    EXPECT_EQ(SimpleLegendClass::GetColourScale(), c.kind);
+    EXPECT_FLOAT_EQ(TheGrid.header.displayMax, c.shownMax);
+    EXPECT_FLOAT_EQ(TheGrid.header.displayMin, c.shownMin);
+  }
+  WithDialog<ColourScaleDialog>(cmd::kColourScale, 0, [](ColourScaleDialog& d) {
+    d.SetScaleKind(3);
+    d.editMax->setText("500");
+    d.reject();
+  });
+  EXPECT_EQ(SimpleLegendClass::GetColourScale(), 2);
+  EXPECT_FLOAT_EQ(TheGrid.header.displayMax, 21.0f);
 }
 
 TEST_F(GridWindowTest, TheLightingDialogRunsOnTheHouseAndTheGridShowsTheResult) {

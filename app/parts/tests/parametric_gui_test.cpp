@@ -194,6 +194,37 @@ TEST_F(ParametricWindow, TheChildDialogPutsAWindowIntoTheSelectedWallAndRemember
   EXPECT_EQ(M().objects.Count(), 3);
 }
 
+// Enter in the child dialog's grid with a cell editor open only reads the
+// typed value as a length and shows it again; a second Enter inserts.
+TEST_F(ParametricWindow, EnterInTheChildGridFirstShowsTheTypedLengthThenInserts) {
+  SelectOnly(Wall(0, 5000, 3000));
+  bool seen = false;
+  std::string shown;
+  bool openAfterFirstEnter = false;
+  WhenShown<ChildObjectDialog>([&](ChildObjectDialog* d) {
+    seen = true;
+    QTableWidget* grid = d->Table();
+    grid->setCurrentCell(0, 1);
+    grid->editItem(grid->item(0, 1));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "2*600");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    shown = grid->item(0, 1)->text().toStdString();
+    openAfterFirstEnter = d->isVisible();
+    QTest::keyClick(grid, Qt::Key_Return);
+  });
+  ASSERT_EQ(Do(cmd::kInsertChildObject), 1);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(shown, "1200.0");
+  EXPECT_TRUE(openAfterFirstEnter);
+  ASSERT_EQ(M().objects.Count(), 2);
+  EXPECT_EQ(ReadSetting(orielux_settings::kInsertWindow).rfind("1200.000 ", 0), 0u)
+      << ReadSetting(orielux_settings::kInsertWindow);
+}
+
 TEST_F(ParametricWindow, TheDuplicateDialogsOffsetIsUsedAndItsDontAskOptionSkipsItNextTime) {
   const int wall = Wall(0, 5000, 3000);
   SelectOnly(wall);

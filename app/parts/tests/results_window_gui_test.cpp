@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QClipboard>
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "analysis/grid/ui/colour_scale_dialog.h"
+#include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "analysis/solar/climate.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
@@ -44,6 +46,8 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "libraries/editors/pick_list_dialog.h"
+#include "libraries/schedule_library.h"
 #include "common/drawing.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
@@ -560,3 +564,35 @@ TEST_F(ResultsWindowTest, TheMonthlyLoadsShowOneProgressBarAndStopAtEsc) {
 }
 
 }  // namespace
+
+// "Energy Costs & Schedules...": each schedule button's chooser opens at its
+// own schedule and, cancelled, leaves that schedule as it was.
+TEST_F(ResultsWindowTest, ACancelledScheduleChooserKeepsThatButtonsSchedule) {
+  for (const char* tariff : {"Day tariff", "Buy-back tariff"}) {
+    ScheduleRecord r{};
+    std::strcpy(r.name, tariff);
+    program.Schedules().AddSchedule(r);
+  }
+  ASSERT_GE(program.Schedules().GetCount(), 2);
+  ThermalAnalysisClass& e = Engine();
+  e.baseRateSchedule = 0;
+  e.buyBackSchedule = 1;
+  int choosers = 0;
+  std::string shown;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<CostsDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    WhenShown<TFormSelect>([&choosers](TFormSelect* s) {
+      ++choosers;
+      s->reject();
+    });
+    d->findChild<QPushButton*>("ButtonBuyBackSchedule")->click();
+    shown = d->findChild<QLabel*>("LabelBuyBackSchedule")->text().toStdString();
+    d->accept();
+  });
+  Results().Resources().ButtonCosts->click();
+  EXPECT_EQ(choosers, 1);
+  EXPECT_EQ(shown, program.Schedules().GetName(1));
+  EXPECT_EQ(e.buyBackSchedule, 1);
+  EXPECT_EQ(e.baseRateSchedule, 0);
+}

@@ -5,14 +5,21 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 
 #include <memory>
 
+#include "analysis/solar/ui/overshadowing_parts.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
 #include "common/program_paths.h"
 #include "model/model3d.h"
 #include "testing/test_folder.h"
@@ -87,4 +94,37 @@ TEST_F(ErrorLogWindowTest, ALineSelectsWhatItNamesAndHelpOpensItsCode) {
   log->AddWarning(kWarningBatchStart, 0, 0);
   log->AddWarning(kWarningBatchEnd, 0, 0);
   EXPECT_FALSE(view->isVisible());
+}
+
+// Ctrl+Tab in the error log brings the sun-path window forward when it is
+// shown, else the results window, else the main window.
+TEST_F(ErrorLogWindowTest, CtrlTabBringsTheSunPathThenTheResultsThenTheMainWindowForward) {
+  ShowWindow(1000, 700);
+  Do(cmd::kErrorLog);
+  ErrorLogWindow* log = window->ErrorLogView();
+  Do(cmd::kSunPathDiagram);
+  QWidget* sunPath = window->Part<SolarParts>()->Overshadowing().Window();
+  ASSERT_NE(sunPath, nullptr);
+  window->Part<ResultsParts>()->ShowResults(2);
+  QWidget* results = &window->Part<ResultsParts>()->Window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sunPath));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(results));
+  struct Case {
+    const char* name;
+    QWidget* hide;   // hidden before the key
+    QWidget* front;  // comes forward
+  };
+  const Case cases[] = {{"sun path and results shown", nullptr, sunPath},
+                        {"results shown", sunPath, results},
+                        {"neither shown", results, window.get()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.hide) c.hide->hide();
+    log->show();
+    log->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(log));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : log, Qt::Key_Tab,
+                    Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(c.front));
+  }
 }

@@ -268,6 +268,11 @@ TEST_F(HelpToolsTest, ToolbarsMenuShowsHidesAndResetsTheBars) {
   QToolBar* main = bars.Bar(1);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(main->isVisible());
+  // The bars carry their captions (shown while they float).
+  const std::pair<int, const char*> captions[] = {{0, "Main Menu"},         {1, "Main Toolbar"},
+                                                  {4, "Transform Toolbar"}, {5, "Add Child Toolbar"},
+                                                  {6, "Modelling Tools"},   {7, "Undo History"}};
+  for (auto [tag, caption] : captions) EXPECT_EQ(bars.Bar(tag)->windowTitle().toStdString(), caption) << tag;
   auto item = [menu](const char* caption) {
     for (QAction* a : menu->actions())
       if (a->text() == caption) return a;

@@ -34,6 +34,7 @@
 #include "common/settings_keys.h"
 #include "common/orielux_settings_keys.h"
 #include "common/sun_position.h"
+#include "scripting/script_interpreter.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -242,4 +243,27 @@ TEST(ModelSettingsStartUp, StoredDefaultsPlaceTheSiteAndTheGrid) {
     EXPECT_FLOAT_EQ(window.Canvas().canvas.view.gridStep.x, 500.0f);
   }
   SunPosition = saved;
+}
+
+// A time or date set by another program or a script while the dialog is
+// open shows in its boxes at once, so that OK keeps it.
+TEST_F(ModelSettingsWindowTest, ATimeAndDateSetElsewhereShowInTheOpenDialogAndOkKeepsThem) {
+  SunPosition.SetDayAndHour(40, 9.0f);
+  std::string time, date;
+  int month = -1;
+  EXPECT_EQ(WithDialog(cmd::kDateTimeLocation,
+                       [&](ModelSettingsDialog& d) {
+                         program.CommandLanguage().ExecuteRemote("set.time 15.5");
+                         program.CommandLanguage().ExecuteRemote("set.day 100");
+                         time = d.findChild<QLineEdit*>("EditTime")->text().toStdString();
+                         date = d.findChild<QLineEdit*>("EditDate")->text().toStdString();
+                         month = d.findChild<QComboBox*>("ComboBoxMonth")->currentIndex();
+                         Click(d, "ButtonOK");
+                       }),
+            1);
+  EXPECT_EQ(time, "15:30");
+  EXPECT_EQ(date, "10th");
+  EXPECT_EQ(month, 3);
+  EXPECT_NEAR(SunPosition.hour, 15.5f, 0.01f);
+  EXPECT_EQ(SunPosition.dayOfYear, 100);
 }

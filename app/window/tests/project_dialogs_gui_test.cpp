@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -26,11 +27,13 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window/model_settings_commands.h"
 #include "app/window/project_dialogs.h"
+#include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -165,4 +168,27 @@ TEST_F(ProjectWindowTest, TheProjectInformationDialogShowsItsLabelsWhole) {
     ExpectWhole(d, "smallest");
     d.accept();
   });
+}
+
+// The NatHERS options that File > Export asks: "Save as Default" tells the
+// user the defaults were saved.
+TEST_F(ProjectWindowTest, NatHersSaveAsDefaultConfirmsIt) {
+  const std::string path = olx::testing::TestFolder() + "/house";
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].first.find("CheNATH") != std::string::npos) return FileDialogAnswer{int(i) + 1, path};
+    return FileDialogAnswer{};
+  });
+  bool seen = false;
+  WhenShown<NatHersDialog>([&seen](NatHersDialog* d) {
+    seen = true;
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == "&Save as Default") b->click();
+    d->reject();
+  });
+  boxes.shown.clear();
+  Do(cmd::kExport);
+  SetFileDialogFunction(nullptr);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Current NatHERS setting successfully saved as default startup values."});
 }

@@ -299,7 +299,7 @@ TEST_F(ShellPartsTest, TheChildObjectAndDuplicateDialogsHelpButtonsOpenTheirPage
   QPushButton* help = child->findChild<QPushButton*>("ButtonHelp");
   ASSERT_NE(help, nullptr);
   help->click();
-  EXPECT_NE(Help().CurrentPage().find("dialog-boxes/child-object.htm"), std::string::npos) << Help().CurrentPage();
+  EXPECT_NE(Help().CurrentPage().find("dialog-boxes/object-library.htm"), std::string::npos) << Help().CurrentPage();
 
   // The duplicate dialog, as the Duplicate command opens it.
   bool seen = false;
@@ -313,7 +313,7 @@ TEST_F(ShellPartsTest, TheChildObjectAndDuplicateDialogsHelpButtonsOpenTheirPage
   M().selectedCount = 1;
   program.Dispatcher().DoCommand(cmd::kDuplicate, 0);
   EXPECT_TRUE(seen);
-  EXPECT_NE(Help().CurrentPage().find("dialog-boxes/duplicate.htm"), std::string::npos) << Help().CurrentPage();
+  EXPECT_NE(Help().CurrentPage().find("dialog-boxes/calcset-duplicate-tab.htm"), std::string::npos) << Help().CurrentPage();
   EXPECT_TRUE(boxes.asked.empty());
 }
 

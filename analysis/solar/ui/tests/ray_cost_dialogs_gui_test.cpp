@@ -38,7 +38,7 @@ TEST(CostsDialog, LabelsCarryTheCurrencyAndAScheduleChoiceStays) {
   c.fuelOil = 0.85f;
   c.baseSchedule = 3;
   int next = 7;
-  CostsDialog d(c, "EUR", [](int s) { return "Tariff " + std::to_string(s); }, [&next] { return next; });
+  CostsDialog d(c, "EUR", [](int s) { return "Tariff " + std::to_string(s); }, [&next](int) { return next; });
   EXPECT_EQ(d.windowTitle(), "ORIELUX: Cost Settings");
   EXPECT_EQ(Child<QLabel>(&d, "LabelFuelOil")->text(), "Fuel Oil (EUR per lt):");
   EXPECT_EQ(Child<QLabel>(&d, "LabelBaseCost")->text(), "Base Cost (EUR per kWh):");
