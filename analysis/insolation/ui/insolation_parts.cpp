@@ -21,6 +21,7 @@
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/grid/ui/grid_parts.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "commands/command_dispatcher.h"
@@ -116,12 +117,17 @@ int InsolationParts::Insolation() {
   dialog.accuracy = ShadingMaskAccuracy();
   dialog.SetHelp(HelpShower());
   dialog.FillFromSettings();
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Culmulative Insolation")) return 0;
   m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
   if (!gridShown) {
     m.SetOption2(kOption2DetailedMasks, 1);
     ShadingMaskAccuracy() = dialog.accuracy;
   }
+  // The surfaces without detailed shading take the adjacency run's tables:
+  // current ones, read from the side file after a reopen.
+  if (!gridShown && !(engine.settings.flags & kInsolationDetailedShading) && checkAdjacencies &&
+      !checkAdjacencies())
+    return 0;
   window_.Frame()->repaint();
   InsolationContext c;
   SetModelInputs(c, program_);
@@ -152,7 +158,10 @@ int InsolationParts::ShadingPotential() {
   const bool gridShown = TheGrid.header.shownInViews != 0;
   ShadingPotentialDialog dialog(engine.settings, gridShown, window_.Frame());
   dialog.SetHelp(HelpShower());
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Project Shading Potential")) return 0;
+  // On the objects the ray nodes take the place of the rays and particles
+  // held: the user is asked before they go ("Clear..." of the rays page).
+  if (!gridShown && program_.Dispatcher().DoCommand(cmd::kClearRays, 0) == 0) return 0;
   window_.Frame()->repaint();
   ShadingPotentialContext c;
   SetModelInputs(c, program_);
