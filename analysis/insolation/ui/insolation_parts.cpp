@@ -94,10 +94,10 @@ int InsolationParts::SpatialComfort() {
   if (done) program_.Model().displayMode = kDisplayComfort;
   if (done && c.fallbackZones > 0)
     c.lastMessage = "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.";
-  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");  // last, as above
   return done;
 }
 
@@ -145,10 +145,11 @@ int InsolationParts::Insolation() {
     done = CalcInsolation(c, dialog.Period());
     grid_.SetCalculating(false);
   }
-  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  // Said last: the redraws and the refresh above put their own texts there.
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }
@@ -192,10 +193,11 @@ int InsolationParts::ShadingPotential() {
     std::snprintf(text, sizeof text, "%d ray nodes on the obstructions of the selected surfaces.", int(nodes.size()));
     status = text;
   }
-  program_.Status().ShowStatus(status.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  // Said last: the redraws and the refresh above put their own texts there.
+  program_.Status().ShowStatus(status.c_str(), "");
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }

@@ -306,6 +306,8 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   EXPECT_NE(m.zones[room].temperature[12], 0.0f) << "the engine's day of the room";
   EXPECT_EQ(TheGrid.Title(), "Thermal Comfort");
   EXPECT_EQ(TheGrid.ChannelName(4), "Solar Gains");
+  // The status line says what the rooms without temperatures were given.
+  EXPECT_EQ(window->PanelText(2), "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.");
   float noon = 0;
   for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
   EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
@@ -489,6 +491,7 @@ TEST_F(InsolationWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
   EXPECT_EQ(s.startDay, 334);
   EXPECT_EQ(s.stopDay, 58);
   EXPECT_TRUE(ErrorLogHolds(*window, "\"Culmulative Insolation\" was not shown"));
+  EXPECT_EQ(window->PanelText(2).rfind("Calculation completed in ", 0), 0u) << window->PanelText(2);
 
   ASSERT_GE(SelectSouthWindow(), 0);
   window->RedrawView();
