@@ -9,6 +9,7 @@
 #include "analysis/insolation/ui/insolation_parts.h"
 #include "analysis/lighting/ui/lighting_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "app/frame_layout.h"
@@ -43,6 +44,7 @@ void MainWindow::InstallParts() {
   Install(olx::thermal::InstallZoneParts(program_, *this, commands));
   Install(olx::exchange::InstallExchangeParts(program_, *this, commands));
   Install(InstallThermalParts(program_, *this, commands));
+  Part<InsolationParts>()->checkAdjacencies = [this] { return Part<ThermalParts>()->Engine().CheckAdjacencies(0); };
   BindThermalReportCommands(commands, program_, *this,
                             Install(InstallThermalExportParts(program_, *this, commands, *Part<ThermalParts>())));
   Install(InstallResultsParts(program_, *this, commands, *Part<ThermalParts>(), &solar, Part<olx::thermal::ZoneCommands>()));

@@ -21,6 +21,7 @@
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/grid/ui/grid_parts.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/overshadowing_parts.h"
 #include "analysis/solar/ui/solar_parts.h"
 #include "commands/command_dispatcher.h"
@@ -93,10 +94,10 @@ int InsolationParts::SpatialComfort() {
   if (done) program_.Model().displayMode = kDisplayComfort;
   if (done && c.fallbackZones > 0)
     c.lastMessage = "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.";
-  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");  // last, as above
   return done;
 }
 
@@ -116,12 +117,17 @@ int InsolationParts::Insolation() {
   dialog.accuracy = ShadingMaskAccuracy();
   dialog.SetHelp(HelpShower());
   dialog.FillFromSettings();
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Culmulative Insolation")) return 0;
   m.SetOption(kOptionShowTestPoints, dialog.showTestPoints ? 1 : 0);
   if (!gridShown) {
     m.SetOption2(kOption2DetailedMasks, 1);
     ShadingMaskAccuracy() = dialog.accuracy;
   }
+  // The surfaces without detailed shading take the adjacency run's tables:
+  // current ones, read from the side file after a reopen.
+  if (!gridShown && !(engine.settings.flags & kInsolationDetailedShading) && checkAdjacencies &&
+      !checkAdjacencies())
+    return 0;
   window_.Frame()->repaint();
   InsolationContext c;
   SetModelInputs(c, program_);
@@ -139,10 +145,11 @@ int InsolationParts::Insolation() {
     done = CalcInsolation(c, dialog.Period());
     grid_.SetCalculating(false);
   }
-  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  // Said last: the redraws and the refresh above put their own texts there.
+  program_.Status().ShowStatus(c.lastMessage.c_str(), "");
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }
@@ -152,7 +159,10 @@ int InsolationParts::ShadingPotential() {
   const bool gridShown = TheGrid.header.shownInViews != 0;
   ShadingPotentialDialog dialog(engine.settings, gridShown, window_.Frame());
   dialog.SetHelp(HelpShower());
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Project Shading Potential")) return 0;
+  // On the objects the ray nodes take the place of the rays and particles
+  // held: the user is asked before they go ("Clear..." of the rays page).
+  if (!gridShown && program_.Dispatcher().DoCommand(cmd::kClearRays, 0) == 0) return 0;
   window_.Frame()->repaint();
   ShadingPotentialContext c;
   SetModelInputs(c, program_);
@@ -183,10 +193,11 @@ int InsolationParts::ShadingPotential() {
     std::snprintf(text, sizeof text, "%d ray nodes on the obstructions of the selected surfaces.", int(nodes.size()));
     status = text;
   }
-  program_.Status().ShowStatus(status.c_str(), "");
   program_.Status().SetProgress(-1.0f);
   grid_.Refresh();
   program_.CalculationEnded();
+  // Said last: the redraws and the refresh above put their own texts there.
+  program_.Status().ShowStatus(status.c_str(), "");
   if (done && dialog.AutoSave()) program_.Dispatcher().DoCommand(cmd::kSaveAfterCalculation, 0);
   return done;
 }

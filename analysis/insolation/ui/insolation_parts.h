@@ -34,6 +34,12 @@ class InsolationParts : public InstalledPart {
   // The comfort pass for the clock (before each drawing).
   void FollowClock();
 
+  // Set by the window: the thermal engine's adjacency check, which loads the
+  // shading tables from the "shd" side file, or asks to recalculate them
+  // when the geometry changed since; 0 when refused. The surfaces' run
+  // without detailed shading reads those tables.
+  std::function<int()> checkAdjacencies;
+
  private:
   // Shows a dialog's help topic in the program's help.
   std::function<void(const std::string&)> HelpShower();

@@ -29,6 +29,7 @@
 #include "common/app_title.h"
 #include "common/drawing_output.h"
 #include "common/sun_position.h"
+#include "common/time_text.h"
 #include "common/widgets/drawing_panel.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -350,6 +351,17 @@ int OvershadowingWindow::CalculateShading(bool ask) {
   SunPathDiagram& d = *host_.diagram;
   const int object = d.GetShownObject(m);
   if (object < 0 || !(m.objects[object].flags & kObjSurface)) {
+    // Several objects selected: the grid of the one shown before is no
+    // result for them.
+    if (object < 0 && m.selectedCount > 1) {
+      for (auto& row : d.skyGrid)
+        for (auto& cell : row) cell = 0;
+      d.gridObject = -1;
+      d.flags &= ~kSunPathCalculated;
+      host_.legend->Invalidate();
+      RedrawDiagram();
+      if (host_.status) host_.status("ERROR: Can only generate shading for single objects.");
+    }
     if (host_.message) host_.message("Select a single surface to calculate its shading.");
     else QMessageBox::information(this, windowTitle(), "Select a single surface to calculate its shading.");
     return 0;
@@ -363,7 +375,11 @@ int OvershadowingWindow::CalculateShading(bool ask) {
   host_.legend->Invalidate();
   if (!host_.analysis) return 0;
   ObjectShading shading(m, *host_.analysis);
+  const std::int64_t started = GetTimeSeconds();
+  if (host_.status) host_.status("Calculating Shading...");
   const int done = shading.CalcObjectSkyShading(object, d, *host_.tables, ShadingMaskAccuracy(), true);
+  // Said after the redraw, whose overshadowing pass clears the status line.
+  const std::string outcome = done ? GetElapsedText(started) : " Calculation Interrupted.";
   if (done && d.stressMode != 0) {
     // A stress run that could not finish (no climate, Esc) has said why: the
     // grid shows the overshadowing.
@@ -375,6 +391,7 @@ int OvershadowingWindow::CalculateShading(bool ask) {
     }
   }
   RedrawDiagram();
+  if (host_.status) host_.status(outcome);
   return done;
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/solar/shading_design_settings.h"
 #include "analysis/solar/shading_device.h"
 #include "analysis/solar/sun_projection.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/shading_design_dialogs.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
@@ -40,7 +41,12 @@ int DesignShading(ProgramInterface& program, const ShadingDesignHost& host) {
   AnalysisSettings& period = program.Analysis().settings;
   ShadingDeviceDialog dialog(ReadShadeData(), period, SunPosition, GlobalLengthUnits, host.window);
   dialog.SetHelp(HelpTopicShower(program));
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  // The question about a very large shade is the program's: while a peer's
+  // or a script's command runs it takes its safe answer, Cancel.
+  dialog.SetQuestion([&program](const std::string& text) {
+    return program.Messages().Show(text, kSetOkCancel, kKindWarning) == kResultOk;
+  });
+  if (!ConfirmOptions(dialog, program.Messages(), "Design Shading Device")) return 0;
   ShadingDeviceDialog::Outcome o = dialog.Result();
   period.startDay = o.startPosition;
   period.stopDay = o.stopPosition;
@@ -94,7 +100,7 @@ int SolarProfile(ProgramInterface& program, const ShadingDesignHost& host) {
   SolarProfileDialog dialog(ReadSettingFloat(orielux_settings::kShadeStart),
                             ReadSettingFloat(orielux_settings::kShadeStop), period, host.window);
   dialog.SetHelp(HelpTopicShower(program));
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program.Messages(), "Shading Profile")) return 0;
   const SolarProfileDialog::Outcome o = dialog.Result();
   const int keptStart = period.startDay, keptStop = period.stopDay;
   period.startDay = o.startDay;

@@ -17,6 +17,7 @@
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
 #include "analysis/solar/sun_path_view.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
 #include "common/wind_rose.h"
 #include "analysis/solar/wind_rose_drawing.h"
@@ -234,7 +235,7 @@ int ShadowViewParts::PrevailingWinds() {
       [this] { program_.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); },
       window_);
   dialog.SetHelp(HelpTopicShower(program_));
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Prevailing Winds")) return 0;
   const CurrentClimate& climate = TheCurrentClimate();
   Model3DClass& m = program_.Model();
   if (!climate.IsLoaded())

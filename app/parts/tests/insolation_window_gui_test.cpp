@@ -30,10 +30,12 @@
 #include "analysis/insolation/ui/insolation_dialog.h"
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shading_run.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "commands/command_ids.h"
+#include "app/parts/tests/peer_commands.h"
 #include "analysis/grid/legend.h"
 #include "app/command_line.h"
 #include "app/program.h"
@@ -231,6 +233,29 @@ TEST_F(InsolationWindowTest, WithTheGridHiddenTheSurfacesGetTheirValues) {
   Keep(window.get(), "insolation-surfaces.png");
 }
 
+// Without detailed shading the surfaces take the adjacency run's tables: the
+// run checks them first and offers to work them out when the geometry is
+// new to them, instead of refusing for want of tables.
+TEST_F(InsolationWindowTest, OnTheSurfacesTheAdjacencyTablesAreCheckedFirst) {
+  LoadSampleWeather();
+  for (int z = 1; z < program.Model().GetZoneCount(); ++z) program.Model().zones[z].flags |= kZoneThermal;
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) {
+    d.period->setCurrentIndex(8);        // February
+    d.accuracyList->setCurrentIndex(3);  // one point a surface
+    d.detailed->setChecked(false);
+  });
+  boxes.answer = kResultOk;  // recalculate; continue past the discrepancies of the sample
+  boxes.shown.clear();
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1)
+      << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_NE(boxes.shown[0].find("Recalculate now?"), std::string::npos) << boxes.shown[0];
+  EXPECT_GT(TheShadingTables().Count(), 0);
+  int valued = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;
+  EXPECT_GT(valued, 4);
+}
+
 TEST_F(InsolationWindowTest, TheOvershadowingWindowShowsSolarStressWithAClimate) {
   const int wall = SelectSouthWindow();
   ASSERT_GE(wall, 0);
@@ -281,6 +306,8 @@ TEST_F(InsolationWindowTest, SpatialComfortOnTheGridFollowsTheClockAtEachDrawing
   EXPECT_NE(m.zones[room].temperature[12], 0.0f) << "the engine's day of the room";
   EXPECT_EQ(TheGrid.Title(), "Thermal Comfort");
   EXPECT_EQ(TheGrid.ChannelName(4), "Solar Gains");
+  // The status line says what the rooms without temperatures were given.
+  EXPECT_EQ(window->PanelText(2), "Zone temperatures not calculated: 21\xB0" "C air and 26\xB0" "C surfaces assumed.");
   float noon = 0;
   for (const GridNode& n : TheGrid.nodes) noon = std::max(noon, n.value[4]);
   EXPECT_GT(noon, 100.0f);  // sun on the open ground at midday in June
@@ -415,6 +442,65 @@ TEST_F(InsolationWindowTest, ShadingPotentialOnTheGridAboveTheSouthWindow) {
   EXPECT_GT(collecting, 0);
   EXPECT_LT(collecting, int(TheGrid.nodes.size()) / 2);
   Keep(window.get(), "shading-potential.png");
+}
+
+
+// With the grid hidden, shading potential marks ray nodes on the objects
+// between the selected window and the sun, shown as the rays' node display;
+// a second run asks before the nodes held go, and Cancel keeps them.
+TEST_F(InsolationWindowTest, ShadingPotentialOnObjectsShowsRayNodesAndAsksBeforeReplacingThem) {
+  LoadSampleWeather();
+  ASSERT_GE(SelectSouthWindow(), 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog& d) { d.points->setCurrentIndex(2); });
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kShadingPotential), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(M().displayMode, 10);  // the rays' node display
+  const std::string status = window->PanelText(2);
+  EXPECT_NE(status.find(" ray nodes on the obstructions of the selected surfaces."), std::string::npos) << status;
+  EXPECT_NE(status.rfind("0 ray nodes", 0), 0u) << status;
+
+  AnswerDialog<ShadingPotentialDialog>([](ShadingPotentialDialog&) {});
+  boxes.answers = {kResultCancel};
+  EXPECT_EQ(Do(cmd::kShadingPotential), 0);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Deleting existing particle data.\n\nAre you sure ?");
+  EXPECT_EQ(window->PanelText(2), status);
+}
+
+// A peer's "menu." words run insolation and shading potential with the
+// stored settings: no dialog and no box, the stored period's days as the
+// dialog would have shown them, and the error log names the dialog passed
+// over.
+TEST_F(InsolationWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
+  LoadSampleWeather();
+  ShowGridOverTheSite();
+  ASSERT_TRUE(ConnectPeer(program));
+  AnalysisSettings& s = program.Analysis().settings;
+  s.insolationPeriod = kPeriodWinter;
+  s.startDay = 100;  // the preset's days stand, as the dialog shows them
+  s.stopDay = 120;
+  boxes.shown.clear();
+  EXPECT_EQ(PeerExecute(program, "menu.calculate.solar.grid"), olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(TheGrid.Title(), "Insolation Analysis");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  EXPECT_EQ(s.insolationPeriod, kPeriodWinter);
+  EXPECT_EQ(s.startDay, 334);
+  EXPECT_EQ(s.stopDay, 58);
+  EXPECT_TRUE(ErrorLogHolds(*window, "\"Culmulative Insolation\" was not shown"));
+  EXPECT_EQ(window->PanelText(2).rfind("Calculation completed in ", 0), 0u) << window->PanelText(2);
+
+  ASSERT_GE(SelectSouthWindow(), 0);
+  window->RedrawView();
+  QApplication::processEvents();
+  EXPECT_EQ(PeerExecute(program, "menu.calculate.solar.rays"), olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(TheGrid.ChannelName(0), "Total Incident");
+  EXPECT_EQ(TheGrid.resultsPresent, 1);
+  EXPECT_TRUE(ErrorLogHolds(*window, "\"Project Shading Potential\" was not shown"));
 }
 
 namespace {

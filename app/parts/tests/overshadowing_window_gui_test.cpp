@@ -95,6 +95,33 @@ TEST_F(SunPathWindowTest, ShadingButtonOpensTheSurfaceShadingDialogAndCalculates
   EXPECT_EQ(d.gridObject, southWindow);
   EXPECT_GT(d.verticalSkyComponent, 0.0f);
   EXPECT_LE(d.verticalSkyComponent, 39.7f);
+  // The status line tells how long it took.
+  EXPECT_EQ(window->PanelText(2).rfind("Calculation complete (", 0), 0u) << window->PanelText(2);
+}
+
+// With two objects selected the button says it can shade one object only,
+// and the diagram drops the result of the surface shown before.
+TEST_F(SunPathWindowTest, ShadingOfSeveralObjectsIsRefusedAndTheOldResultGoes) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(9028, 0), 1);
+  OvershadowingWindow* w = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(w, nullptr);
+  ShadingMaskAccuracy() = -1.0f;
+  ASSERT_EQ(w->CalculateShading(false), 1);
+  SunPathDiagram& d = TheSunPathDiagram();
+  ASSERT_TRUE(d.flags & kSunPathCalculated);
+  Model3DClass& m = program.Model();
+  const int other = southWindow == 0 ? 1 : 0;
+  m.SetObjectSelection(other, kSelected);
+  m.selectedCount = 2;
+  boxes.shown.clear();
+  EXPECT_EQ(w->CalculateShading(false), 0);
+  EXPECT_FALSE(d.flags & kSunPathCalculated);
+  EXPECT_EQ(d.gridObject, -1);
+  for (const auto& row : d.skyGrid)
+    for (int cell : row) ASSERT_EQ(cell, 0);
+  EXPECT_EQ(window->PanelText(2), "ERROR: Can only generate shading for single objects.");
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Select a single surface to calculate its shading.");
 }
 
 TEST_F(SunPathWindowTest, SubdivisionDialogKeepsItsSettings) {

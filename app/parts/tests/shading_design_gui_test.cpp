@@ -13,6 +13,7 @@
 #include "analysis/solar/shading_device.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
@@ -93,6 +94,39 @@ TEST_F(ShadingDesignWindowTest, WithoutASelectedWindowTheCommandSaysSoAndChanges
   ASSERT_EQ(boxes.shown.size(), 1u);
   EXPECT_NE(boxes.shown[0].find("Select a single window"), std::string::npos);
   EXPECT_EQ(ModelBytes(), before);
+}
+
+// A peer's "menu." words run the shading design, the solar profile and the
+// wind rose with the stored settings: no dialog and no box, the error log
+// names the dialog passed over, and the command does its work.
+TEST_F(ShadingDesignWindowTest, APeersMenuWordsRunWithTheStoredSettings) {
+  Model3DClass& m = program.Model();
+  const int w = SunnyWindow();
+  ASSERT_GE(w, 0);
+  ASSERT_TRUE(ConnectPeer(program));
+  struct Case {
+    const char* word;
+    const char* dialog;
+    int objectsAdded;
+    int displayMode;  // -1: as it was
+  };
+  for (const Case& c : {Case{"menu.calculate.shading", "Design Shading Device", 1, -1},
+                        Case{"menu.calculate.solar.profile", "Shading Profile", 1, -1},
+                        Case{"menu.calculate.winds", "Prevailing Winds", 0, 5}}) {
+    SCOPED_TRACE(c.word);
+    for (int i = 0; i < m.GetObjectCount(); ++i) m.SetObjectSelection(i, kNotSelected);
+    m.SetObjectSelection(w, kSelected);
+    m.currentObject = w;
+    m.selectedCount = 1;
+    const int objects = m.GetObjectCount();
+    const int mode = m.displayMode;
+    boxes.shown.clear();
+    EXPECT_EQ(PeerExecute(program, c.word), olx::dde::kAcknowledged);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(m.GetObjectCount(), objects + c.objectsAdded);
+    EXPECT_EQ(m.displayMode, c.displayMode < 0 ? mode : c.displayMode);
+    EXPECT_TRUE(ErrorLogHolds(*window, "\"" + std::string(c.dialog) + "\" was not shown"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// A peer program on the command server of the window under test: its
+// execute texts, and what the error log then says.
+#include <QListWidget>
+
+#include <cstdint>
+#include <string>
+
+#include "app/program.h"
+#include "app/window/error_log_window.h"
+#include "app/window/main_window.h"
+#include "common/dde_frame.h"
+
+namespace olx::app::test_support {
+
+// Connects as a peer to the "SYSTEM" topic; true when accepted.
+inline bool ConnectPeer(OrieluxProgram& program) {
+  return olx::dde::DecodeFrame(program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "SYSTEM"}}, 7))
+             .frame.kind == 'A';
+}
+
+// The answer's result word to an execute text sent by the peer.
+inline int32_t PeerExecute(OrieluxProgram& program, const char* text) {
+  int32_t result = -1;
+  olx::dde::ParseAnswer(
+      olx::dde::DecodeFrame(program.Service().DDEServerProc(olx::dde::Frame{'E', {"SYSTEM", text}}, 7)).frame,
+      &result, nullptr);
+  return result;
+}
+
+// Whether a line of the window's error log holds `part`.
+inline bool ErrorLogHolds(const MainWindow& window, const std::string& part) {
+  const QListWidget* list = window.ErrorLogView()->List();
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().toStdString().find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace olx::app::test_support
