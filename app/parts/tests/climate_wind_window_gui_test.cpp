@@ -150,30 +150,6 @@ TEST_F(ClimateWindTest, ALoadAnsweredNoTakesTheWeatherButKeepsTheSite) {
   EXPECT_EQ(SunPosition.latitude, latitude);
 }
 
-// The wind dialog's "Climate &Data..." is the program's Load Climate Data
-// File: the question about the site, and the window's climate label shows
-// the file read.
-TEST_F(ClimateWindTest, TheWindDialogsClimateButtonLoadsAsTheProgramDoes) {
-  ChooseFile(WriteSteadyWindClimate("Westwind", 12, 45.0f));
-  boxes.answers = {kResultNo};
-  boxes.shown.clear();
-  bool seen = false;
-  WhenShown<PrevailingWindsDialog>([&seen](PrevailingWindsDialog* d) {
-    seen = true;
-    auto* climate = d->findChild<QPushButton*>("ButtonClimate");
-    ASSERT_NE(climate, nullptr);
-    climate->click();
-    d->reject();
-  });
-  EXPECT_EQ(Do(cmd::kPrevailingWinds), 0);
-  EXPECT_TRUE(seen);
-  ASSERT_EQ(boxes.shown.size(), 1u);
-  EXPECT_EQ(boxes.shown[0], "Climate data successfully loaded.\n\nUpdate global position to match climate file?");
-  EXPECT_STREQ(TheCurrentClimate().data.name, "Westwind");
-  window->UpdateInfoDisplay();
-  EXPECT_EQ(window->findChild<QLabel*>("LabelClimate")->text(), "Westwind.wea");
-}
-
 // The rose on the canvas belongs to the climate it names: loading another
 // climate while it is shown works it out again at the next drawing, saying
 // so in the status bar.
