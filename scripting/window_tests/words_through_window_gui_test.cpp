@@ -2,8 +2,10 @@
 // three doors: a shortcut typed in the command entry box, a script file run
 // as Tools > Run Script File... runs it, and another program over the real
 // socket. Each word must reach what it names (the model, the window, a file)
-// the same way whichever door it came through; every menu. path names a
-// command the window carries.
+// the same way whichever door it came through; a menu. path runs a command
+// the window carries or answers that nothing was done; the mouse words,
+// set.origin, get.app.path, stored values and a script's reports reach what
+// they name too.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
