@@ -109,7 +109,9 @@ int CommandDispatcher::DoCommand(int command, int argument) {
                       ") is not available in this version.");
       return 0;
     }
-    if (!entry && hooks_.report && command != 0)
+    // 0 and 5000 are the program's own "nothing" (Enter in the entry box asks
+    // 5000 for a selection's properties): only other numbers are reported.
+    if (!entry && hooks_.report && command != 0 && command != cmd::kSelectionProperties)
       hooks_.report("Unknown command number " + std::to_string(command) + ".");
     // Numbers that select nothing still end through the common ending.
     return CommonEnding(command, argument, 0);

@@ -63,8 +63,9 @@ TEST_F(DispatcherTest, NumbersThatSelectNothingAreRecordedAndReturnZero) {
   calls.clear();
   EXPECT_EQ(d.DoCommand(2001, 0), 1);
   EXPECT_TRUE(calls.empty());
-  // Unknown numbers are reported (so that scripts and peers learn of them).
-  ASSERT_FALSE(reports.empty());
+  // Unknown numbers are reported (so that scripts and peers learn of them),
+  // but not the program's own 0 and 5000.
+  ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports.back().find("99999"), std::string::npos);
 }
 

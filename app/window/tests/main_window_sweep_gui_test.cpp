@@ -402,6 +402,22 @@ TEST_F(SelectionStepping, PageKeysInTheCommandEntryBoxStepObjectsAndZones) {
   EXPECT_EQ(M().currentZone, before);
 }
 
+// Enter in the entry box with objects selected asks for the selection's
+// properties, a number with nothing behind it: nothing happens and nothing
+// is said (it used to answer "Unknown command number 5000.").
+TEST_F(SelectionStepping, EnterInTheCommandEntryBoxWithASelectionSaysNothing) {
+  const int object = Square(0);
+  M().objects[object].state = kSelected;
+  M().currentObject = object;
+  QLineEdit* entry = window->Entry();
+  ASSERT_NE(entry, nullptr);
+  entry->setFocus();
+  boxes.shown.clear();
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Selected(), std::vector<int>{object});
+}
+
 }  // namespace
 
 namespace {
