@@ -226,7 +226,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   panelPages_ = std::make_unique<PanelPages>(
       program_, *sidePanel_,
       PanelPagesHost{this, [this] { RedrawCanvas(); }, nullptr,
-                     startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing()});
+                     startup_.zoneGroupHeight > 0 ? startup_.zoneGroupHeight : 84, &Editing(),
+                     [this] { FocusCommandEntry(); }});
   sidePanel_->SetAfterRefresh([this](int selected) { FollowSelection(selected); });
   // The two "Automatically Apply Changes" boxes as the user left them.
   sidePanel_->Selection().AutoApply()->setChecked(startup_.autoApplySelection != 0);

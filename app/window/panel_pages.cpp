@@ -130,6 +130,7 @@ PanelPages::PanelPages(OrieluxProgram& program, SidePanelParts& side, PanelPages
         host_.cursor->transform.values[2] = d.z;
       }
       if (host_.redraw) host_.redraw();
+      if (host_.focusEntry) host_.focusEntry();
       program_.Model().UpdateInterface(kEvSelection);
       program_.Model().UpdateInterface(kEvObjectCounts);
     }, &side_.Transform());

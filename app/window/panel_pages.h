@@ -30,6 +30,8 @@ struct PanelPagesHost {
   std::function<bool()> shadowRedraw;
   int zoneGroupHeight = 84;            // the group list's height in pixels
   EditCursorClass* cursor = nullptr;   // takes the array's offset as its move
+  // Gives the command entry box the keyboard (after an array is made).
+  std::function<void()> focusEntry;
 };
 
 class PanelPages {

@@ -4,6 +4,8 @@
 // and Esc midway leaves the model as it was.
 #include <gtest/gtest.h>
 
+#include "app/window/command_entry_box.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -266,8 +268,13 @@ TEST_F(PanelPagesWindow, TheLinearArrayIsOneUndoStep) {
   Type(box->CountEdit(1), "2");
   Type(box->OffsetEdit(1), "5000");
   box->GroupCheck()->click();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  box->ArrayButton()->setFocus();
   box->ArrayButton()->click();
   ASSERT_EQ(M().GetObjectCount(), before + 5);
+  ASSERT_NE(window->Entry(), nullptr);
+  EXPECT_TRUE(window->Entry()->hasFocus()) << "the entry box takes the keyboard after the array";
   Picture("linear-array");
   EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.x, 2000.0f);
   EXPECT_FLOAT_EQ(M().nodes[M().objects[before + 4].firstNode].position.y, 5000.0f);
