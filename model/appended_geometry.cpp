@@ -80,16 +80,7 @@ int AppendedGeometry::Extend(Model3DClass& m, int object) {
   }
   // A surface: its plane stays the one its first nodes span.
   if (o.flags & kObjClosed) {
-    const Vector3D& f = m.nodes[o.firstNode].position;
-    AngleAtVertex(f, before, p);
-    const Vector3D tip = GeometryScratch;
-    const double triangle = 0.5 * Distance3D(f, tip);
-    if (ArePointsOnSameSide(o.plane, tip, reference_, 0.1f)) {
-      fan_ += triangle;
-    } else {
-      concave_ = true;
-      fan_ -= triangle;
-    }
+    AddFanTriangle(o.plane, m.nodes[o.firstNode].position, before, p, false);
     if (concave_) o.flags |= kObjConcave;
     if (fan_ < 0.0) o.tags |= kTagNegativeArea;
     o.area = float(std::fabs(fan_) * 1e-6);
@@ -122,19 +113,23 @@ void AppendedGeometry::Seed(const Model3DClass& m, int object) {
     for (int s = o.firstNode + 2; s < o.lastNode && !planeFound_; ++s)
       planeFound_ = CalcPlaneFromPoints(plane, f, m.nodes[s - 1].position, m.nodes[s].position) != 0;
     if (planeFound_ && (o.flags & kObjClosed)) {
-      for (int q = o.firstNode + 2; q < o.lastNode; ++q) {
-        AngleAtVertex(f, m.nodes[q - 1].position, m.nodes[q].position);
-        const Vector3D tip = GeometryScratch;
-        if (q == o.firstNode + 2) reference_ = tip;
-        const double triangle = 0.5 * Distance3D(f, tip);
-        if (ArePointsOnSameSide(o.plane, tip, reference_, 0.1f)) {
-          fan_ += triangle;
-        } else {
-          concave_ = true;
-          fan_ -= triangle;
-        }
-      }
+      for (int q = o.firstNode + 2; q < o.lastNode; ++q)
+        AddFanTriangle(o.plane, f, m.nodes[q - 1].position, m.nodes[q].position, q == o.firstNode + 2);
     }
   }
   GeometryScratch = scratch;
+}
+
+void AppendedGeometry::AddFanTriangle(const PlaneEquation& plane, const Vector3D& f, const Vector3D& a,
+                                      const Vector3D& b, bool first) {
+  AngleAtVertex(f, a, b);
+  const Vector3D tip = GeometryScratch;
+  if (first) reference_ = tip;
+  const double triangle = 0.5 * Distance3D(f, tip);
+  if (ArePointsOnSameSide(plane, tip, reference_, 0.1f)) {
+    fan_ += triangle;
+  } else {
+    concave_ = true;
+    fan_ -= triangle;
+  }
 }

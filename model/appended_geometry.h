@@ -31,6 +31,10 @@ class AppendedGeometry {
   bool Continues(const Model3DClass& m, int object, int node) const;
   int Extend(Model3DClass& m, int object);
   void Seed(const Model3DClass& m, int object);
+  // The fan triangle (f, a, b) into the signed area, as the area code takes
+  // it: negative where its normal tip falls on the other side of the plane
+  // from the first one's (`first`: this is the first).
+  void AddFanTriangle(const PlaneEquation& plane, const Vector3D& f, const Vector3D& a, const Vector3D& b, bool first);
 
   const Model3DClass* model_ = nullptr;
   int object_ = -1;

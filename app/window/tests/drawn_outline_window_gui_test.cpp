@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -31,21 +30,6 @@ struct DrawnOutline : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     ShowPlan({0, 0, 0}, {40000, 40000, 6000});
-  }
-  void Click(const Vector3D& p) {
-    Canvas3DClass& c = window->Canvas().canvas;
-    QWidget* view = window->View();
-    float s[2];
-    c.ModelToScreen(s, p.x, p.y, p.z);
-    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
-    auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-      QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-      QApplication::sendEvent(view, &e);
-    };
-    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
   }
   // The object against a full geometry update of a copy of the tables.
   void ExpectFullGeometry(int object, const char* where) {
@@ -75,7 +59,7 @@ TEST_F(DrawnOutline, ALongPolylineEndsAsTheFullUpdateLeavesIt) {
   std::vector<Vector3D> points;
   for (int k = 0; k < 80; ++k)
     points.push_back({2000.0f + 400.0f * float(k), 10000.0f + float(k % 2) * 8000.0f + float(k % 5) * 900.0f, 0.0f});
-  for (const Vector3D& p : points) Click(p);
+  for (const Vector3D& p : points) ClickAt(p);
   ASSERT_EQ(M().objects.Count(), before + 1);
   const int line = before;
   ASSERT_EQ(M().objects[line].NodeCount(), int(points.size()));
