@@ -296,7 +296,8 @@ int NodeEditor::AddNodeAtCursor() {
   m.currentNode = node;
   m.nodes[node].state = kSelected;
   c_.previousNode = node;
-  m.UpdateObjectGeometry(object);
+  // Node after node at the end: the geometry grows by the new node alone.
+  appended_.NodeAdded(m, object, node);
   return node;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/drawing.h"
 #include "common/vector3d.h"
+#include "model/appended_geometry.h"
 #include "model/model_records.h"
 
 class EditCursorClass;
@@ -37,6 +38,10 @@ class NodeEditor {
   // Returns the number of objects drawn.
   int PreviewTransform();
 
+  // The nodes whose geometry update took the running sums of the object
+  // being drawn rather than a walk over all its nodes.
+  int IncrementalUpdates() const { return appended_.incremental; }
+
   // Whether more mouse input waits (the preview stops early); none by default.
   std::function<bool()> inputPending;
   // The colour of the preview's dimension line (from the transform's
@@ -49,6 +54,7 @@ class NodeEditor {
   void DrawDimension(const Vector3D& from, const Vector3D& to);
 
   EditCursorClass& c_;
+  AppendedGeometry appended_;
   bool bandShown_ = false;
   Vector3D bandAt_;
   bool previewShown_ = false;

@@ -249,31 +249,48 @@ int LibraryClass::WriteElementChunk(ChunkWriter& writer) const {
 }
 
 int LibraryClass::ReadElementChunk(ByteCursor payload, int which) {
-  // The table grows once to the capacity that adding the records one at a
-  // time would give it (the capacity is seen in files and the editor),
-  // rather than by a block per sixteen records, each move of a large table
-  // costing its whole size.
-  std::int32_t count = 0;
-  ByteCursor counted = payload;
-  if (which < 0 && ReadRecordCount<ElementRecord>(counted, count) && count > 0 &&
-      (elements_.Capacity() > 0 || NewLibrary())) {
-    int capacity = elements_.Capacity();
-    for (int k = elements_.Count(); k < elements_.Count() + count; ++k)
-      if (capacity - k < 2) capacity += kBlockStep;
-    if (capacity != elements_.Capacity()) elements_.Resize(capacity);  // else one block at a time below
-  }
-  return ReadRecords<ElementRecord>(payload, which, [this](const ElementRecord& record) {
-    int slot = AddElementSlot();
-    if (slot < 0) return false;
-    ElementRecord& element = elements_[slot];
-    element = record;
+  auto clean = [](ElementRecord& element) {
     CleanElementName(element.name, sizeof(element.name));
     element.description[sizeof(element.description) - 1] = '\0';
     for (LayerMaterialRecord& layer : element.layers) layer.name[sizeof(layer.name) - 1] = '\0';
     // The layer count indexes the layers: never beyond the eight there are.
     element.layerCount = std::clamp(element.layerCount, 0, kElementLayerCount);
+  };
+  auto addOne = [this, &clean](const ElementRecord& record) {
+    int slot = AddElementSlot();
+    if (slot < 0) return false;
+    elements_[slot] = record;
+    clean(elements_[slot]);
     return true;
-  }) ? 1 : 0;
+  };
+  std::int32_t count = 0;
+  ByteCursor records = payload;
+  if (which >= 0 || !ReadRecordCount<ElementRecord>(records, count) || count == 0)
+    return ReadRecords<ElementRecord>(payload, which, addOne) ? 1 : 0;
+  // The whole chunk at once: the table grows once to the capacity that
+  // adding the records one at a time would give it (the capacity is seen in
+  // files and the editor); an empty table takes a block that is written over
+  // rather than cleared first. Each record is copied from the payload and
+  // cleaned while it is at hand, the records past them left zero.
+  if (elements_.Capacity() == 0 && !NewLibrary()) return 0;
+  const int from = elements_.Count();
+  int capacity = elements_.Capacity();
+  for (int k = from; k < from + count; ++k)
+    if (capacity - k < 2) capacity += kBlockStep;
+  const bool sized = capacity == elements_.Capacity() ||
+                     (from == 0 ? elements_.AllocateForOverwrite(capacity) : elements_.Resize(capacity));
+  if (!sized) return ReadRecords<ElementRecord>(payload, which, addOne) ? 1 : 0;  // a block at a time, as far as it goes
+  const std::uint8_t* source = records.Rest().data();
+  for (int k = 0; k < count; ++k) {
+    ElementRecord& element = elements_[from + k];
+    std::memcpy(static_cast<void*>(&element), source + sizeof(ElementRecord) * size_t(k), sizeof(ElementRecord));
+    clean(element);
+  }
+  elements_.SetCount(from + count);
+  elements_.Zero(from + count, capacity);
+  currentElement_ = from + count - 1;
+  host_->SetModelModified(false);
+  return 1;
 }
 
 // ---------------------------------------------------------------- files

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <queue>
-#include <unordered_map>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "common/geometry.h"
@@ -69,14 +70,19 @@ bool SameEdge(const Vector3D& p, const Vector3D& q, const Vector3D& a, const Vec
   return (p == a && q == b) || (p == b && q == a);
 }
 
-// The triangle's node that goes between p and q when (p, q) is one of its
-// edges: J1-J2 gives J3, J2-J3 gives J1, J1-J3 gives J2.
+// The triangle's corner that goes between p and q when (p, q) is one of its
+// edges: J1-J2 gives J3, J2-J3 gives J1, J1-J3 gives J2; -1 for none.
+int ThirdCorner(const Vector3D& p, const Vector3D& q, const Vector3D j[3]) {
+  if (SameEdge(p, q, j[0], j[1])) return 2;
+  if (SameEdge(p, q, j[1], j[2])) return 0;
+  if (SameEdge(p, q, j[0], j[2])) return 1;
+  return -1;
+}
+
 bool ThirdNode(const Vector3D& p, const Vector3D& q, const Vector3D j[3], Vector3D& out) {
-  if (SameEdge(p, q, j[0], j[1])) out = j[2];
-  else if (SameEdge(p, q, j[1], j[2])) out = j[0];
-  else if (SameEdge(p, q, j[0], j[2])) out = j[1];
-  else return false;
-  return true;
+  const int corner = ThirdCorner(p, q, j);
+  if (corner >= 0) out = j[corner];
+  return corner >= 0;
 }
 
 bool IsClosedTriangle(const ObjectData& o) { return o.NodeCount() == 3 && (o.flags & kClosedSurface) == kClosedSurface; }
@@ -105,92 +111,196 @@ void MergeProgress(Model3DClass& m, int selectedOnly, int i) {
   else m.SetProgress(float(i) / float(std::max(1, m.objects.Count())));
 }
 
-// An edge as the exact bits of its two points, the smaller point first.
-struct EdgeKey {
-  uint32_t v[6];
-  bool operator==(const EdgeKey& o) const { return std::memcmp(v, o.v, sizeof(v)) == 0; }
-};
-struct EdgeHash {
-  // Coordinates of whole metres have their low bits clear: each word is
-  // mixed through (the finaliser of splitmix64) before it is folded in.
-  size_t operator()(const EdgeKey& k) const {
-    uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (uint32_t x : k.v) {
-      uint64_t z = (h ^ x) + 0x9E3779B97F4A7C15ull;
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      h = z ^ (z >> 31);
-    }
-    return size_t(h);
-  }
+// A point as the exact bits of its coordinates (-0 taken as +0), so that two
+// points have the same key exactly when they coincide; none for NaN, which
+// coincides with nothing.
+struct PointKey {
+  uint32_t v[3];
+  auto operator<=>(const PointKey&) const = default;
 };
 
-bool PointBits(const Vector3D& p, uint32_t out[3]) {
-  const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};  // -0 and +0 are the same point
+bool MakePointKey(const Vector3D& p, PointKey& key) {
+  const float c[3] = {p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
   for (int i = 0; i < 3; ++i) {
-    if (c[i] != c[i]) return false;  // NaN coincides with nothing
-    std::memcpy(&out[i], &c[i], sizeof(float));
+    if (c[i] != c[i]) return false;
+    std::memcpy(&key.v[i], &c[i], sizeof(float));
   }
   return true;
 }
 
-bool MakeEdgeKey(const Vector3D& p, const Vector3D& q, EdgeKey& key) {
-  uint32_t a[3], b[3];
-  if (!PointBits(p, a) || !PointBits(q, b)) return false;
-  const bool swap = std::lexicographical_compare(b, b + 3, a, a + 3);
-  std::memcpy(key.v, swap ? b : a, sizeof(a));
-  std::memcpy(key.v + 3, swap ? a : b, sizeof(a));
-  return true;
-}
+// The candidate triangles' edges in compact form, built by sorting: every
+// distinct corner point has a number (its rank among the corners' keys),
+// every distinct edge the pair of its points' numbers in one word and a
+// number of its own (its rank among those words), and the triangles of each
+// edge lie together in object order. Looking up walks flat arrays, not a
+// hash of lists scattered over the heap.
+class TriangleEdges {
+ public:
+  TriangleEdges(const Model3DClass& m, const std::vector<char>& candidate) {
+    // Each step's scratch is gone before the next one's is made.
+    NumberPoints(m, candidate);
+    ListEdges(candidate);
+  }
+
+  int EdgeCount() const { return int(words_.size()); }
+  // The number of the triangle's corner k (0..2); -1 for NaN.
+  int32_t CornerPoint(int object, int k) const { return cornerPoint_[size_t(object) * 3 + size_t(k)]; }
+  // The triangle's edge from corner k to the next; -1 for none.
+  int32_t CornerEdge(int object, int k) const { return cornerEdge_[size_t(object) * 3 + size_t(k)]; }
+  // The number of a point; -1 when no candidate has a corner there.
+  int32_t PointOf(const Vector3D& p) const {
+    PointKey key;
+    if (!MakePointKey(p, key)) return -1;
+    const auto at = std::lower_bound(points_.begin(), points_.end(), key);
+    return at != points_.end() && *at == key ? int32_t(at - points_.begin()) : -1;
+  }
+  // The edge between two numbered points; -1 when no candidate has it.
+  int32_t EdgeOf(int32_t a, int32_t b) const {
+    if (a < 0 || b < 0) return -1;
+    const uint64_t word = Word(a, b);
+    const auto at = std::lower_bound(words_.begin(), words_.end(), word);
+    return at != words_.end() && *at == word ? int32_t(at - words_.begin()) : -1;
+  }
+  // The same, looked for first among the edges of triangle `object`.
+  int32_t EdgeOfTriangle(int object, int32_t a, int32_t b) const {
+    if (a < 0 || b < 0) return -1;
+    const uint64_t word = Word(a, b);
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = CornerEdge(object, k);
+      if (e >= 0 && words_[size_t(e)] == word) return e;
+    }
+    return EdgeOf(a, b);
+  }
+  // The triangles that have the edge, in object order (one that has it
+  // twice is there twice).
+  std::span<const int32_t> TrianglesOf(int32_t edge) const {
+    return {triangles_.data() + start_[size_t(edge)], size_t(start_[size_t(edge) + 1] - start_[size_t(edge)])};
+  }
+
+ private:
+  void NumberPoints(const Model3DClass& m, const std::vector<char>& candidate) {
+    const int count = int(candidate.size());
+    std::vector<std::pair<PointKey, int32_t>> corners;  // key, object * 3 + corner
+    corners.reserve(size_t(std::count(candidate.begin(), candidate.end(), 1)) * 3);
+    for (int j = 0; j < count; ++j) {
+      if (!candidate[size_t(j)]) continue;
+      const int first = m.objects[j].firstNode;
+      for (int k = 0; k < 3; ++k) {
+        PointKey key;
+        if (MakePointKey(m.nodes[first + k].position, key)) corners.push_back({key, j * 3 + k});
+      }
+    }
+    std::sort(corners.begin(), corners.end());
+    cornerPoint_.assign(size_t(count) * 3, -1);
+    for (size_t c = 0; c < corners.size(); ++c) {
+      if (c == 0 || corners[c].first != corners[c - 1].first) points_.push_back(corners[c].first);
+      cornerPoint_[size_t(corners[c].second)] = int32_t(points_.size() - 1);
+    }
+  }
+  void ListEdges(const std::vector<char>& candidate) {
+    const int count = int(candidate.size());
+    struct Entry {
+      uint64_t word;
+      int32_t slot;  // object * 3 + corner: the edge from that corner to the next
+      bool operator<(const Entry& o) const { return word != o.word ? word < o.word : slot < o.slot; }
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(std::count(candidate.begin(), candidate.end(), 1)) * 3);
+    for (int j = 0; j < count; ++j) {
+      if (!candidate[size_t(j)]) continue;
+      for (int k = 0; k < 3; ++k) {
+        const int32_t a = CornerPoint(j, k), b = CornerPoint(j, (k + 1) % 3);
+        if (a >= 0 && b >= 0) entries.push_back({Word(a, b), j * 3 + k});
+      }
+    }
+    std::sort(entries.begin(), entries.end());
+    cornerEdge_.assign(size_t(count) * 3, -1);
+    triangles_.reserve(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e) {
+      if (e == 0 || entries[e].word != entries[e - 1].word) {
+        words_.push_back(entries[e].word);
+        start_.push_back(int32_t(triangles_.size()));
+      }
+      triangles_.push_back(entries[e].slot / 3);
+      cornerEdge_[size_t(entries[e].slot)] = int32_t(words_.size() - 1);
+    }
+    start_.push_back(int32_t(triangles_.size()));
+  }
+  static uint64_t Word(int32_t a, int32_t b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+  }
+  std::vector<PointKey> points_;
+  std::vector<int32_t> cornerPoint_, cornerEdge_;
+  std::vector<uint64_t> words_;
+  std::vector<int32_t> start_, triangles_;
+};
 
 // A surface's outline as it grows: its points in order round the ring, each
 // with the node it keeps (or the new position's code), linked both ways and
-// labelled so that the earlier of two points is told at once; and its edges
-// by their two points. A triangle that shares an edge of the outline goes
-// in at the first such edge round the ring, found through the edges' points
-// rather than by a walk round the whole outline.
+// labelled so that the earlier of two points is told at once; and, for each
+// edge of the candidates, the outline's points that start such an edge (a
+// list through the points, its heads in a table shared by all surfaces and
+// cleared again when the outline goes). A triangle that shares an edge of
+// the outline goes in at the first such edge round the ring, found through
+// those lists rather than by a walk round the whole outline.
 class GrowingOutline {
  public:
-  GrowingOutline(const std::vector<Vector3D>& points, const std::vector<int32_t>& sequence) {
+  struct Start {
+    Vector3D p;
+    int32_t code;
+    int32_t point;  // its number among the candidates' corners, or -1
+    int32_t edge;   // the candidates' edge to the next point, or -1
+  };
+  GrowingOutline(std::vector<int32_t>& heads, const std::vector<Start>& points) : heads_(heads) {
     const int n = int(points.size());
     const uint64_t spacing = kTop / uint64_t(n + 1);
-    for (int k = 0; k < n; ++k)
-      nodes_.push_back({points[size_t(k)], sequence[size_t(k)], k - 1, k + 1 < n ? k + 1 : -1, spacing * uint64_t(k + 1)});
-    for (int k = 0; k < n; ++k) AddEdge(k);
+    nodes_.reserve(size_t(n) * 2);
+    for (int k = 0; k < n; ++k) {
+      const Start& s = points[size_t(k)];
+      nodes_.push_back({s.p, s.code, k - 1, k + 1 < n ? k + 1 : -1, spacing * uint64_t(k + 1), s.point, -1, -1, -1});
+      Link(k, s.edge);
+    }
   }
+  ~GrowingOutline() {
+    for (int32_t e : touched_) heads_[size_t(e)] = -1;
+  }
+  GrowingOutline(const GrowingOutline&) = delete;
+  GrowingOutline& operator=(const GrowingOutline&) = delete;
 
   const Vector3D& At(int node) const { return nodes_[size_t(node)].p; }
+  int32_t Point(int node) const { return nodes_[size_t(node)].point; }
   // The next point round the ring (after the last, the first).
   int Next(int node) const { return nodes_[size_t(node)].next >= 0 ? nodes_[size_t(node)].next : 0; }
 
-  // The first edge round the ring that is one of the triangle's, as the
-  // point it starts from, with the triangle's third point; -1 for none.
-  int FirstSharedEdge(const Vector3D corners[3], Vector3D& third) const {
+  // The first edge round the ring that is one of triangle `object`'s, as
+  // the point it starts from, with the corner that is the triangle's third
+  // point; -1 for none.
+  int FirstSharedEdge(const TriangleEdges& edges, int object, const Vector3D corners[3], int& third) const {
     int best = -1;
-    for (int e = 0; e < 3; ++e) {
-      EdgeKey key;
-      if (!MakeEdgeKey(corners[e], corners[(e + 1) % 3], key)) continue;
-      const auto found = edges_.find(key);
-      if (found == edges_.end()) continue;
-      for (int node : found->second)
+    for (int k = 0; k < 3; ++k) {
+      const int32_t e = edges.CornerEdge(object, k);
+      if (e < 0) continue;
+      for (int node = heads_[size_t(e)]; node >= 0; node = nodes_[size_t(node)].sameNext)
         if (best < 0 || nodes_[size_t(node)].label < nodes_[size_t(best)].label) best = node;
     }
-    if (best >= 0 && !ThirdNode(At(best), At(Next(best)), corners, third)) best = -1;
-    return best;
+    if (best >= 0) third = ThirdCorner(At(best), At(Next(best)), corners);
+    return best >= 0 && third >= 0 ? best : -1;
   }
 
-  // Puts a point between `node` and the next; its index.
-  int InsertAfter(int node, const Vector3D& p, int32_t code) {
+  // Puts a point between `node` and the next, `in` becoming the edge from
+  // `node` to it and `out` its edge to the next; its index.
+  int InsertAfter(int node, const Vector3D& p, int32_t code, int32_t point, int32_t in, int32_t out) {
     if (Gap(node) < 2) Spread(node);
     const int after = nodes_[size_t(node)].next;
     const uint64_t label = nodes_[size_t(node)].label + Gap(node) / 2;
-    RemoveEdge(node);
+    Unlink(node);
     const int added = int(nodes_.size());
-    nodes_.push_back({p, code, node, after, label});
+    nodes_.push_back({p, code, node, after, label, point, -1, -1, -1});
     nodes_[size_t(node)].next = added;
     if (after >= 0) nodes_[size_t(after)].prev = added;
-    AddEdge(node);
-    AddEdge(added);
+    Link(node, in);
+    Link(added, out);
     return added;
   }
 
@@ -208,6 +318,8 @@ class GrowingOutline {
     int32_t code;
     int prev, next;
     uint64_t label;
+    int32_t point, edge;
+    int sameNext, samePrev;  // the other points that start the same edge
   };
   uint64_t Gap(int node) const {
     const int next = nodes_[size_t(node)].next;
@@ -234,26 +346,29 @@ class GrowingOutline {
       return;
     }
   }
-  EdgeKey KeyOf(int node, bool& ok) const {
-    EdgeKey key;
-    ok = MakeEdgeKey(At(node), At(Next(node)), key);
-    return key;
+  void Link(int node, int32_t edge) {
+    Node& n = nodes_[size_t(node)];
+    n.edge = edge;
+    if (edge < 0) return;
+    int32_t& head = heads_[size_t(edge)];
+    if (head < 0) touched_.push_back(edge);
+    n.samePrev = -1;
+    n.sameNext = head;
+    if (head >= 0) nodes_[size_t(head)].samePrev = node;
+    head = node;
   }
-  void AddEdge(int node) {
-    bool ok;
-    const EdgeKey key = KeyOf(node, ok);
-    if (ok) edges_[key].push_back(node);
-  }
-  void RemoveEdge(int node) {
-    bool ok;
-    const EdgeKey key = KeyOf(node, ok);
-    if (!ok) return;
-    std::vector<int>& list = edges_[key];
-    list.erase(std::find(list.begin(), list.end(), node));
+  void Unlink(int node) {
+    Node& n = nodes_[size_t(node)];
+    if (n.edge < 0) return;
+    if (n.samePrev >= 0) nodes_[size_t(n.samePrev)].sameNext = n.sameNext;
+    else heads_[size_t(n.edge)] = n.sameNext;
+    if (n.sameNext >= 0) nodes_[size_t(n.sameNext)].samePrev = n.samePrev;
+    n.edge = n.sameNext = n.samePrev = -1;
   }
 
+  std::vector<int32_t>& heads_;
+  std::vector<int32_t> touched_;
   std::vector<Node> nodes_;
-  std::unordered_map<EdgeKey, std::vector<int>, EdgeHash> edges_;
 };
 
 }  // namespace
@@ -378,23 +493,15 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
   const int count = m.objects.Count();
   const float tolerance = m.adjacencyTolerance;
 
-  // Every candidate triangle under each of its edges, in object order.
   std::vector<char> candidate(size_t(count), 0);
-  std::unordered_map<EdgeKey, std::vector<int>, EdgeHash> byEdge;
-  byEdge.reserve(size_t(count) * 3);
-  for (int j = 0; j < count; ++j) {
-    const ObjectData& t = m.objects[j];
-    if (!IsClosedTriangle(t) || (selectedOnly && t.state != kSelected)) continue;
-    candidate[size_t(j)] = 1;
-    for (int k = 0; k < 3; ++k) {
-      EdgeKey key;
-      if (MakeEdgeKey(m.nodes[t.firstNode + k].position, m.nodes[t.firstNode + (k + 1) % 3].position, key))
-        byEdge[key].push_back(j);
-    }
-  }
+  for (int j = 0; j < count; ++j)
+    candidate[size_t(j)] = IsClosedTriangle(m.objects[j]) && !(selectedOnly && m.objects[j].state != kSelected);
+  const TriangleEdges edges(m, candidate);
+  std::vector<int32_t> heads(size_t(edges.EdgeCount()), -1);
 
   NodeTablePlan plan(m);
   bool stopped = false;
+  std::vector<GrowingOutline::Start> start;
   for (int i = 0; i < count && !stopped; ++i) {
     if (plan.removed[size_t(i)]) continue;
     const ObjectData& surface = m.objects[i];
@@ -406,28 +513,28 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
       break;
     }
     const PlaneEquation plane = surface.plane;
-    std::vector<Vector3D> points;
-    std::vector<int32_t> sequence;
-    for (int n = surface.firstNode; n < surface.lastNode; ++n) {
-      points.push_back(m.nodes[n].position);
-      sequence.push_back(n);
+    const int n = surface.NodeCount();
+    start.clear();
+    for (int k = 0; k < n; ++k) {
+      const int node = surface.firstNode + k;
+      const int32_t point = candidate[size_t(i)] ? edges.CornerPoint(i, k) : edges.PointOf(m.nodes[node].position);
+      start.push_back({m.nodes[node].position, node, point, -1});
     }
+    for (int k = 0; k < n; ++k)
+      start[size_t(k)].edge = candidate[size_t(i)] ? edges.CornerEdge(i, k)
+                                                   : edges.EdgeOf(start[size_t(k)].point, start[size_t((k + 1) % n)].point);
     // The triangles that share an edge of the outline, lowest index first:
     // the plain walk starts again from i + 1 after each insertion, so it
     // always takes the lowest one that fits the outline as it is then.
     std::priority_queue<int, std::vector<int>, std::greater<int>> waiting;
-    auto offer = [&](const Vector3D& p, const Vector3D& q) {
-      EdgeKey key;
-      if (!MakeEdgeKey(p, q, key)) return;
-      const auto found = byEdge.find(key);
-      if (found == byEdge.end()) return;
-      for (int j : found->second)
+    auto offer = [&](int32_t edge) {
+      if (edge < 0) return;
+      for (int j : edges.TrianglesOf(edge))
         if (j > i && !plan.removed[size_t(j)] && PlanesCoincide(plane, m.objects[j].plane, tolerance)) waiting.push(j);
     };
-    const size_t initial = points.size();
-    for (size_t k = 0; k < initial; ++k) offer(points[k], points[(k + 1) % initial]);
+    for (const GrowingOutline::Start& s : start) offer(s.edge);
     if (waiting.empty()) continue;
-    GrowingOutline outline(points, sequence);
+    GrowingOutline outline(heads, start);
     while (!waiting.empty()) {
       const int j = waiting.top();
       waiting.pop();
@@ -435,15 +542,19 @@ int MergeCoplanarTriangles(Model3DClass& m, int selectedOnly) {
       const ObjectData& t = m.objects[j];
       const Vector3D corners[3] = {m.nodes[t.firstNode].position, m.nodes[t.firstNode + 1].position,
                                    m.nodes[t.firstNode + 2].position};
-      Vector3D third;
-      const int at = outline.FirstSharedEdge(corners, third);
+      int corner = -1;
+      const int at = outline.FirstSharedEdge(edges, j, corners, corner);
       if (at < 0) continue;  // its edge was split meanwhile
+      const Vector3D third = corners[corner];
+      const int32_t point = edges.CornerPoint(j, corner);
+      const int32_t in = edges.EdgeOfTriangle(j, outline.Point(at), point);
+      const int32_t out = edges.EdgeOfTriangle(j, point, outline.Point(outline.Next(at)));
       plan.positions.push_back(third);
-      const int added = outline.InsertAfter(at, third, -int32_t(plan.positions.size()));
+      outline.InsertAfter(at, third, -int32_t(plan.positions.size()), point, in, out);
       plan.removed[size_t(j)] = 1;
       plan.changed[size_t(i)] = 1;
-      offer(outline.At(at), third);
-      offer(third, outline.At(outline.Next(added)));
+      offer(in);
+      offer(out);
     }
     if (plan.changed[size_t(i)]) plan.sequences[size_t(i)] = outline.Sequence();
   }

@@ -20,7 +20,7 @@ int MorphObjects(Model3DClass& model, int steps, int facets);
 // same points) with a closed surface into that surface, which may take in
 // any number of them; with `selectedOnly` only selected objects take part.
 // One undo step; Esc puts the model back as it was and returns 0, else 1.
-// Runs in about n log n on a hash of the triangles' edges.
+// Runs in about n log n on the triangles' edges sorted once into flat tables.
 int MergeCoplanarTriangles(Model3DClass& model, int selectedOnly);
 // The same merge by the plain walk (every surface against every later
 // object, starting again after each insertion): the reference the fast

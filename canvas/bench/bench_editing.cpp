@@ -76,7 +76,7 @@ void BM_AppendNodes(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_AppendNodes)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendNodes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DragPreview(benchmark::State& state) {
   Scene scene(int(state.range(0)));

@@ -48,6 +48,6 @@ void BM_ReadElementChunk(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ReadElementChunk)->Arg(16)->Arg(256)->Arg(4096);
+BENCHMARK(BM_ReadElementChunk)->Arg(40)->Arg(400)->Arg(4000);
 
 }  // namespace

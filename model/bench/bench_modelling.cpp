@@ -1,5 +1,5 @@
 // The modelling toolkit on large inputs: merging a field of coplanar
-// triangles (a hash of their edges in place of every surface against every
+// triangles (sorted tables of their edges in place of every surface against every
 // later object), tiling one surface, and trimming many objects by the
 // cutting plane (one rebuild of the node table for all of them).
 #include <benchmark/benchmark.h>

@@ -159,22 +159,24 @@ void MainWindowTest::ShowPlan(const Vector3D& min, const Vector3D& max) {
 }
 
 void MainWindowTest::DrawByClicks(std::initializer_list<Vector3D> points) {
+  for (const Vector3D& p : points) ClickAt(p);
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+}
+
+void MainWindowTest::ClickAt(const Vector3D& p) {
   Canvas3DClass& c = window->Canvas().canvas;
   QWidget* view = window->View();
-  for (const Vector3D& p : points) {
-    float s[2];
-    c.ModelToScreen(s, p.x, p.y, p.z);
-    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
-    auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
-      QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-      QApplication::sendEvent(view, &e);
-    };
-    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
-    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
-    QApplication::processEvents();
-  }
-  QTest::keyClick(view, Qt::Key_Escape);
+  float s[2];
+  c.ModelToScreen(s, p.x, p.y, p.z);
+  const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+  auto send = [view, at](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  };
+  send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+  send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
 }
 

@@ -156,6 +156,8 @@ struct MainWindowTest : ::testing::Test {
   // the nodes of an outline down with the drawing tool, then presses Esc,
   // which finishes the object.
   void DrawByClicks(std::initializer_list<Vector3D> points);
+  // One such click (the mouse moved there, pressed and released).
+  void ClickAt(const Vector3D& p);
 };
 
 // data/samples/<name>.olx in the source tree.
