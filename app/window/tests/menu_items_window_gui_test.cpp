@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
 #include <cmath>
 
+#include "model/object_tags.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "app/window/date_time_panel.h"
