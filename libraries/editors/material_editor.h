@@ -46,6 +46,12 @@ struct MaterialEditorContext {
   Graph2DClass* graph = nullptr;      // the shared graph
   EditorServices* services = nullptr;
   std::string installFolder;          // where the shipped library lies
+  // The shipped default library (never overwritten: changes go to a file
+  // of the user's); empty: "ORIELUX z520.lib" in the install folder.
+  std::string defaultLibraryPath;
+  // The folder for exported material files ("User_ExportMaterials"), where
+  // "&Save Materials..." starts; empty: wherever the dialog was last.
+  std::string exportFolder;
   int analysisDataMode = 0;           // 0x4000: the analysis grid is in CFD mode
 };
 

@@ -489,7 +489,8 @@ void TFormMaterials::MenuItemMatLoadClick() {
 
 void TFormMaterials::MenuItemMatSaveClick() {
   int filter = 1;
-  std::string path = ctx_.services->SaveFile(this, "Save Element Data", {4, 99}, {}, filter);
+  const std::string start = ctx_.exportFolder.empty() ? std::string() : ctx_.exportFolder + "/";
+  std::string path = ctx_.services->SaveFile(this, "Save Element Data", {4, 99}, start, filter);
   if (!path.empty()) ctx_.materials->SaveMaterialFile(path);
 }
 
