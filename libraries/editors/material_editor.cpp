@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -495,7 +496,8 @@ void TFormMaterials::SetLibraryControls() {
   const bool editable = !LibraryReadOnly;
   const std::initializer_list<QWidget*> controls = {StringGridProperties, StringGridSurface, StringGridCosts,
                                                     StringGridLayers, GridProfile, EditName, MemoDescription,
-                                                    ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties};
+                                                    ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties,
+                                                    SpeedButtonLayerMenu};
   for (QWidget* w : controls)
     w->setEnabled(editable);
   ButtonNew->setVisible(model);

@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
+class QToolButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -183,6 +184,9 @@ class TFormMaterials : public QDialog {
   QMenu *PopupMenuLayers = nullptr, *PopupMenuHatch = nullptr;
   QAction *MenuItemPasteMaterial = nullptr, *MenuItemPasteLayers = nullptr;
   QMenu* PopupMenuMaterials = nullptr;
+  // "Layer options" (the layer menu) and "Element options" (the menu of the
+  // layer-material list).
+  QToolButton *SpeedButtonLayerMenu = nullptr, *SpeedButtonMatMenu = nullptr;
   QWidget* PanelElementData = nullptr;
   QLineEdit *EditMatName = nullptr, *EditMatWidth = nullptr, *EditMatDensity = nullptr, *EditMatHeat = nullptr,
             *EditMatConduct = nullptr, *EditMatHatch = nullptr;

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
@@ -109,7 +111,14 @@ TEST_F(LibraryEditorsWindow, TheElementEditorsFilesGoThroughTheProgramsDialog) {
     for (const Case& c : cases) {
       answer = c.path;
       requests.clear();
-      QMenu* menu = std::string(c.caption) == "&Save Elements..." ? form->PopupMenuTree : form->PopupMenuMaterials;
+      // Each menu opens from its button: the tree's and "Element options".
+      QAbstractButton* button = std::string(c.caption) == "&Save Elements..."
+                                    ? static_cast<QAbstractButton*>(form->ButtonTreeList)
+                                    : form->SpeedButtonMatMenu;
+      button->click();
+      QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr) << c.caption;
+      menu->close();
       ASSERT_TRUE(Trigger(menu, c.caption)) << c.caption;
       ASSERT_EQ(requests.size(), 1u) << c.caption;
       EXPECT_EQ(requests[0].title, c.title);
@@ -117,7 +126,7 @@ TEST_F(LibraryEditorsWindow, TheElementEditorsFilesGoThroughTheProgramsDialog) {
       ASSERT_FALSE(requests[0].filters.empty());
       EXPECT_EQ(requests[0].filters[0].first.rfind(c.firstFilter, 0), 0u) << requests[0].filters[0].first;
       EXPECT_TRUE(std::filesystem::exists(c.path)) << c.path;
-      if (menu == form->PopupMenuMaterials) {  // material files are exported to the user's folder
+      if (button == form->SpeedButtonMatMenu) {  // material files are exported to the user's folder
         EXPECT_EQ(requests[0].folder, program.Settings().exportMaterials);
       }
     }
@@ -245,8 +254,15 @@ TEST_F(LibraryEditorsWindow, TheThermalMessageIsTheProgramsAndItsDontShowChoiceI
   boxes.answers = {kResultNo,                // "&Don't show me this again."
                    LibraryHost::kResultNo};  // closing: the new values are not applied
   InMaterialEditor([&](TFormMaterials* form) {
+    // "Layer options" opens the layer menu.
+    form->SpeedButtonLayerMenu->click();
+    EXPECT_EQ(QApplication::activePopupWidget(), form->PopupMenuLayers);
+    form->PopupMenuLayers->close();
     form->SelectTreeElement(layered);
     form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    // The shipped library's layer materials are offered to build from.
+    EXPECT_GT(form->ListBoxMaterials->count(), 5);
+    EXPECT_EQ(form->ListBoxMaterials->count(), GlobalMaterials().GetMaterialCount());
     form->ButtonUpdateProperties->click();
     form->ButtonUpdateProperties->click();  // not asked again
   });
