@@ -1,4 +1,5 @@
 // Defaults of new records, and the elements of the shipped default library.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -6,6 +7,8 @@
 #include "common/chunk_file.h"
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
+#include "libraries/library_host.h"
+#include "libraries/material_library.h"
 
 void InitLayerMaterial(LayerMaterialRecord& layer) {
   layer = LayerMaterialRecord{};
@@ -210,4 +213,30 @@ std::vector<ElementRecord> DefaultElements() {
     marked[element.type] = true;
   }
   return e;
+}
+
+std::vector<LayerMaterialRecord> DefaultLayerMaterials() {
+  std::vector<LayerMaterialRecord> materials;
+  for (const ElementRecord& e : DefaultElements())
+    for (int i = 0; i < e.layerCount; ++i) {
+      const LayerMaterialRecord& layer = e.layers[i];
+      const auto same = [&layer](const LayerMaterialRecord& m) { return std::strcmp(m.name, layer.name) == 0; };
+      if (std::none_of(materials.begin(), materials.end(), same)) materials.push_back(layer);
+    }
+  return materials;
+}
+
+int SaveDefaultLibrary(std::string& path) {
+  MaterialClass materials;
+  materials.NewLibrary();
+  for (const LayerMaterialRecord& m : DefaultLayerMaterials()) materials.AddMaterial(m);
+  // The library file's layer-material chunk comes from its host.
+  struct Host : LibraryHost {
+    explicit Host(const MaterialClass& m) : materials(m) {}
+    void WriteLayerMaterialChunk(ChunkWriter& writer) override { materials.WriteMaterialChunk(writer); }
+    const MaterialClass& materials;
+  } host(materials);
+  LibraryClass library(&host);
+  for (const ElementRecord& element : DefaultElements()) library.AddElement(element, 0);
+  return library.SaveLibraryFile(path);
 }

@@ -122,3 +122,9 @@ void CleanElementName(char* name, std::size_t size);
 
 // The elements the program ships in its default library file.
 std::vector<ElementRecord> DefaultElements();
+// Its layer materials: every layer of those elements, once by name, in the
+// order met, so that constructions can be built from them.
+std::vector<LayerMaterialRecord> DefaultLayerMaterials();
+// Writes the default library file (elements and layer materials) to the
+// path, which takes the extension "lib"; 1, or 0 when it cannot be written.
+int SaveDefaultLibrary(std::string& path);

@@ -3,7 +3,12 @@
 #include <QWidget>
 
 #include "commands/command_ids.h"
+#include "analysis/grid/base_grid.h"
 #include "app/program.h"
+#include "app/window_settings.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "common/settings_keys.h"
 #include "common/graph2d.h"
 #include "common/length_units.h"
 #include "libraries/editors/material_editor.h"
@@ -40,16 +45,23 @@ int ProgramEditorServices::ShowMessage(QWidget*, const std::string& text, int bu
   return program_.Messages().ShowMessageDialog(text, buttons, icon);
 }
 
-int ProgramEditorServices::ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) {
-  if (program_.Messages().IsRemote()) {
-    dontShow = false;
-    return program_.Messages().ShowMessageDialog(text, kButtonsOk, icon);
-  }
-  return QtEditorServices::ShowMessageOnce(parent, text, icon, dontShow);
+int ProgramEditorServices::ShowMessageOnce(QWidget*, const std::string& text, int icon, bool& dontShow) {
+  // The program's message window, the choice as a second button (as the
+  // Radiance export's warning offers it): it looks like every other message,
+  // and goes to the error log while a remote command runs.
+  MessageService& messages = program_.Messages();
+  messages.SetCustomButtons({{{"&OK", kResultOk}, {"&Don't show me this again.", kResultNo}, {"", 0}}, 0, kResultOk});
+  dontShow = messages.Show(text, kSetKeepCaptions, icon, kResultOk) == kResultNo;
+  return kResultOk;
 }
 
 void ProgramEditorServices::ShowStatusDetail(const std::string& detail) {
   program_.Status().ShowStatus(nullptr, detail.c_str());
+}
+
+void ProgramEditorServices::ShowHelp(const std::string& topic) {
+  if (HelpService* help = program_.Help()) help->ShowHelpTopic(topic);
+  else QtEditorServices::ShowHelp(topic);
 }
 
 int ProgramScheduleServices::ShowMessage(QWidget*, const std::string& text, int buttons, int icon) {
@@ -57,6 +69,11 @@ int ProgramScheduleServices::ShowMessage(QWidget*, const std::string& text, int 
 }
 
 void ProgramScheduleServices::ShowStatus(const std::string& text) { program_.Status().ShowStatus(text.c_str(), ""); }
+
+void ProgramScheduleServices::ShowHelp(const std::string& topic) {
+  if (HelpService* help = program_.Help()) help->ShowHelpTopic(topic);
+  else ScheduleEditorServices::ShowHelp(topic);
+}
 
 EditorCommands::EditorCommands(OrieluxProgram& program, QWidget* window)
     : program_(program), window_(window), editorServices_(program), scheduleServices_(program) {}
@@ -98,7 +115,18 @@ int EditorCommands::ShowMaterialEditor() {
   context.graph = &SharedGraph2D();
   context.services = &editorServices_;
   context.installFolder = program_.InstallFolder();
-  return ::ShowMaterialEditor(window_, context);
+  context.defaultLibraryPath = DefaultLibraryPath(SharedDataFolder());
+  context.exportFolder = program_.Settings().exportMaterials;
+  // The cost or CFD labels of the ancillary values follow the analysis
+  // grid: CFD cells shown (0x4000) switch them to boundary conditions.
+  context.analysisDataMode = TheGrid.volumeMode;
+  const std::string stored = ReadSetting(orielux_settings::kMaterialLibrary, "");
+  const int result = ::ShowMaterialEditor(window_, context);
+  // "&Make Default..." stored another global library: the preferences show
+  // it, and their "&Store as Default Settings..." keeps it.
+  if (const std::string now = ReadSetting(orielux_settings::kMaterialLibrary, ""); now != stored)
+    program_.Settings().materialLibrary = now;
+  return result;
 }
 
 int EditorCommands::ShowScheduleEditor() {

@@ -24,6 +24,8 @@ class ProgramEditorServices : public QtEditorServices {
   int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;
   int ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) override;
   void ShowStatusDetail(const std::string& detail) override;
+  // "&Help..." opens its page in the program's help window.
+  void ShowHelp(const std::string& topic) override;
 
  private:
   OrieluxProgram& program_;
@@ -35,6 +37,7 @@ class ProgramScheduleServices : public ScheduleEditorServices {
   explicit ProgramScheduleServices(OrieluxProgram& program) : program_(program) {}
   int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;
   void ShowStatus(const std::string& text) override;
+  void ShowHelp(const std::string& topic) override;
 
  private:
   OrieluxProgram& program_;

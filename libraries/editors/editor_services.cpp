@@ -4,14 +4,16 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
 #include <QUrl>
+
+#include "common/file_dialog.h"
+#include "common/program_paths.h"
 
 std::string FileFilterText(int code) {
   switch (code) {
@@ -36,15 +38,18 @@ std::string JoinFileFilters(const std::vector<int>& codes) {
   return out;
 }
 
-namespace {
-
-QStringList FilterList(const std::vector<int>& codes) {
-  QStringList list;
-  for (int c : codes) list << QString::fromStdString(FileFilterText(c));
-  return list;
+std::string BarFileFilters(const std::vector<int>& codes) {
+  std::string out;
+  for (int c : codes) {
+    const std::string text = FileFilterText(c);
+    const size_t open = text.rfind('(');
+    const size_t close = text.rfind(')');
+    const std::string patterns =
+        open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1) : std::string("*");
+    out += text + "|" + patterns + "|";
+  }
+  return out;
 }
-
-}  // namespace
 
 int QtEditorServices::ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) {
   QMessageBox box(parent);
@@ -80,25 +85,24 @@ int QtEditorServices::ShowMessageOnce(QWidget* parent, const std::string& text, 
   return kResultOk;
 }
 
-std::string QtEditorServices::OpenFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
+std::string QtEditorServices::OpenFile(QWidget*, const std::string& title, const std::vector<int>& filters,
                                        int& filterIndex) {
-  QFileDialog dialog(parent, QString::fromStdString(title));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(FilterList(filters));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  filterIndex = int(FilterList(filters).indexOf(dialog.selectedNameFilter())) + 1;
-  return dialog.selectedFiles().front().toStdString();
+  // The program's own file dialog: the one every other command uses, which
+  // the program keeps shut while another program's command or a script runs.
+  std::string path;
+  const int index = ShowFileDialog(path, kFileDialogOpen, BarFileFilters(filters), 1, title);
+  if (index <= 0) return {};
+  filterIndex = index;
+  return path;
 }
 
-std::string QtEditorServices::SaveFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
+std::string QtEditorServices::SaveFile(QWidget*, const std::string& title, const std::vector<int>& filters,
                                        const std::string& fileName, int& filterIndex) {
-  QFileDialog dialog(parent, QString::fromStdString(title));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(FilterList(filters));
-  dialog.selectFile(QString::fromStdString(fileName));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  filterIndex = int(FilterList(filters).indexOf(dialog.selectedNameFilter())) + 1;
-  return dialog.selectedFiles().front().toStdString();
+  std::string path = fileName;
+  const int index = ShowFileDialog(path, kFileDialogSave, BarFileFilters(filters), 1, title);
+  if (index <= 0) return {};
+  filterIndex = index;
+  return path;
 }
 
 bool QtEditorServices::InputText(QWidget* parent, const std::string& title, const std::string& prompt,
@@ -124,9 +128,14 @@ bool QtEditorServices::SetupPrinter(QWidget* parent, QPrinter& printer) {
 }
 
 void QtEditorServices::ShowHelp(const std::string& topic) {
-  // Opened beside the working folder: the editors are not given the main
-  // program's help opener (its share folder) yet.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::current().filePath(QString::fromStdString(topic))));
+  // Without the program's help window: the page of the help set in the
+  // shared data folder, or a clear message when it is not installed.
+  const QString path = QString::fromStdString(SharedDataFolder() + "/help/" + topic);
+  if (!QFileInfo::exists(path)) {
+    QMessageBox::warning(QApplication::activeWindow(), "Orielux", "The help page is not installed:\n" + path);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void QtEditorServices::ShowStatusDetail(const std::string&) {}

@@ -1,8 +1,8 @@
 #pragma once
 // What the element editor asks of the program around it: message boxes,
 // file, colour, input and print dialogs, help and the status line. The
-// program gives the Qt dialogs (QtEditorServices); tests give scripted
-// answers.
+// program gives the Qt dialogs (QtEditorServices; its file dialogs are the
+// program's own, common/file_dialog.h); tests give scripted answers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +16,9 @@ class QWidget;
 std::string FileFilterText(int code);
 // The Qt filter string of the codes, in order.
 std::string JoinFileFilters(const std::vector<int>& codes);
+// The same as the program's file dialog takes them: "description|patterns|"
+// for each code, in order.
+std::string BarFileFilters(const std::vector<int>& codes);
 
 class EditorServices {
  public:
@@ -48,7 +51,8 @@ class EditorServices {
   virtual bool CtrlHeld() = 0;
 };
 
-// The program's services: Qt message boxes and dialogs.
+// The program's services: Qt message boxes and dialogs, the program's file
+// dialog (ShowFileDialog) and the help set's pages.
 class QtEditorServices : public EditorServices {
  public:
   int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;

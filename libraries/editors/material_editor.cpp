@@ -16,10 +16,12 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "common/orielux_settings_keys.h"
@@ -29,6 +31,7 @@
 #include "libraries/editors/edit_grid.h"
 #include "libraries/editors/editor_services.h"
 #include "common/widgets/drawing_panel.h"
+#include "common/widgets/window_place_widget.h"
 #include "libraries/element_library.h"
 #include "libraries/material_library.h"
 #include "model/element_indices.h"
@@ -49,6 +52,15 @@ QTreeWidgetItem* FindNode(QTreeWidget* tree, int data) {
       if (TreeNodeData(group->child(c)) == data) return group->child(c);
   }
   return nullptr;
+}
+
+// Whether two paths name the same file (letter case aside, as the shipped
+// library's name is compared; "./" and "//" aside).
+bool SamePath(const std::string& a, const std::string& b) {
+  const auto normal = [](const std::string& p) {
+    return QString::fromStdString(std::filesystem::path(p).lexically_normal().string());
+  };
+  return normal(a).compare(normal(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -484,7 +496,8 @@ void TFormMaterials::SetLibraryControls() {
   const bool editable = !LibraryReadOnly;
   const std::initializer_list<QWidget*> controls = {StringGridProperties, StringGridSurface, StringGridCosts,
                                                     StringGridLayers, GridProfile, EditName, MemoDescription,
-                                                    ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties};
+                                                    ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties,
+                                                    SpeedButtonLayerMenu};
   for (QWidget* w : controls)
     w->setEnabled(editable);
   ButtonNew->setVisible(model);
@@ -615,9 +628,11 @@ bool TFormMaterials::FormClose() {
                                                   EditorServices::kButtonsYesNoCancel, EditorServices::kIconQuestion);
     if (answer == EditorServices::kResultCancel) return false;
     if (answer == EditorServices::kResultYes) {
-      const std::string shipped = ctx_.installFolder + "/" + kDefaultLibraryName + ".lib";
+      const std::string shipped = !ctx_.defaultLibraryPath.empty()
+                                      ? ctx_.defaultLibraryPath
+                                      : ctx_.installFolder + "/" + kDefaultLibraryName + ".lib";
       std::string path = ctx_.library->LibraryPath();
-      if (path.size() > 2 && QString::fromStdString(path).compare(QString::fromStdString(shipped), Qt::CaseInsensitive) != 0) {
+      if (path.size() > 2 && !SamePath(path, shipped)) {
         if (ctx_.materials->SaveLibraryFile(path)) ctx_.materials->SetChanged(0);
       } else {
         int filter = 1;
@@ -640,6 +655,10 @@ int ShowMaterialEditor(QWidget* parent, const MaterialEditorContext& context) {
   if (!form) form = new TFormMaterials(context, parent);
   form->SetContext(context);
   form->FormShow();
+  // Each showing opens over the main window, wherever either was moved (at
+  // the size its layout gives it on showing).
+  if (QLayout* layout = form->layout()) layout->activate();
+  if (parent) CentreControlOn(parent, form);
   const int result = form->exec();
   if (result != QDialog::Rejected && context.model) {
     if (context.model->View()) context.model->View()->Redraw(1);

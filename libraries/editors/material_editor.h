@@ -30,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
+class QToolButton;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -46,6 +47,12 @@ struct MaterialEditorContext {
   Graph2DClass* graph = nullptr;      // the shared graph
   EditorServices* services = nullptr;
   std::string installFolder;          // where the shipped library lies
+  // The shipped default library (never overwritten: changes go to a file
+  // of the user's); empty: "ORIELUX z520.lib" in the install folder.
+  std::string defaultLibraryPath;
+  // The folder for exported material files ("User_ExportMaterials"), where
+  // "&Save Materials..." starts; empty: wherever the dialog was last.
+  std::string exportFolder;
   int analysisDataMode = 0;           // 0x4000: the analysis grid is in CFD mode
 };
 
@@ -177,6 +184,9 @@ class TFormMaterials : public QDialog {
   QMenu *PopupMenuLayers = nullptr, *PopupMenuHatch = nullptr;
   QAction *MenuItemPasteMaterial = nullptr, *MenuItemPasteLayers = nullptr;
   QMenu* PopupMenuMaterials = nullptr;
+  // "Layer options" (the layer menu) and "Element options" (the menu of the
+  // layer-material list).
+  QToolButton *SpeedButtonLayerMenu = nullptr, *SpeedButtonMatMenu = nullptr;
   QWidget* PanelElementData = nullptr;
   QLineEdit *EditMatName = nullptr, *EditMatWidth = nullptr, *EditMatDensity = nullptr, *EditMatHeat = nullptr,
             *EditMatConduct = nullptr, *EditMatHatch = nullptr;

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <cstdio>
 #include <cstring>
 
@@ -55,7 +56,18 @@ void TFormMaterials::BuildLayersPage() {
   for (const char* n : kGroupFilter) ComboBoxElements->addItem(n);
   ListBoxMaterials = new QListWidget;
   ButtonUpdateProperties = new QPushButton("Calculate Thermal Properties");
-  grid->addWidget(StringGridLayers, 0, 0, 1, 2);
+  // The layer menu and the list's menu have buttons of their own, as well
+  // as the right button on the grid and on the list.
+  SpeedButtonLayerMenu = new QToolButton;
+  SpeedButtonLayerMenu->setText("...");
+  SpeedButtonLayerMenu->setToolTip("Layer options");
+  SpeedButtonMatMenu = new QToolButton;
+  SpeedButtonMatMenu->setText("...");
+  SpeedButtonMatMenu->setToolTip("Element options");
+  auto* layerRow = new QHBoxLayout;
+  layerRow->addWidget(StringGridLayers, 1);
+  layerRow->addWidget(SpeedButtonLayerMenu, 0, Qt::AlignTop);
+  grid->addLayout(layerRow, 0, 0, 1, 2);
   grid->addWidget(LayersCanvas, 1, 0, 3, 1);
   // The material details panel, shown over the section instead of it.
   auto* details = new QGroupBox(" Material List Details ");
@@ -93,7 +105,10 @@ void TFormMaterials::BuildLayersPage() {
   connect(ListBoxMaterials, &QListWidget::currentRowChanged, this, [this] {
     if (PanelElementData->isVisible()) ShowMaterialDetails();
   });
-  grid->addWidget(ComboBoxElements, 1, 1);
+  auto* listRow = new QHBoxLayout;
+  listRow->addWidget(ComboBoxElements, 1);
+  listRow->addWidget(SpeedButtonMatMenu);
+  grid->addLayout(listRow, 1, 1);
   grid->addWidget(ListBoxMaterials, 2, 1);
   grid->addWidget(ButtonUpdateProperties, 3, 1);
   QHBoxLayout* zoomRow = ZoomButtons();
@@ -134,6 +149,14 @@ void TFormMaterials::BuildLayersPage() {
     matCopy->setEnabled(ListBoxMaterials->currentItem() != nullptr);
     matDelete->setEnabled(ListBoxMaterials->currentItem() != nullptr);
   });
+  // Both open right-aligned below their button.
+  const auto popupBelow = [](QToolButton* button, QMenu* menu) {
+    menu->popup(button->mapToGlobal(button->rect().bottomRight()) - QPoint(menu->sizeHint().width(), 0));
+  };
+  connect(SpeedButtonLayerMenu, &QToolButton::clicked, this,
+          [this, popupBelow] { popupBelow(SpeedButtonLayerMenu, PopupMenuLayers); });
+  connect(SpeedButtonMatMenu, &QToolButton::clicked, this,
+          [this, popupBelow, materialsMenu] { popupBelow(SpeedButtonMatMenu, materialsMenu); });
   ListBoxMaterials->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ListBoxMaterials, &QWidget::customContextMenuRequested, this,
           [this, materialsMenu](const QPoint& p) { materialsMenu->popup(ListBoxMaterials->mapToGlobal(p)); });
@@ -489,7 +512,8 @@ void TFormMaterials::MenuItemMatLoadClick() {
 
 void TFormMaterials::MenuItemMatSaveClick() {
   int filter = 1;
-  std::string path = ctx_.services->SaveFile(this, "Save Element Data", {4, 99}, {}, filter);
+  const std::string start = ctx_.exportFolder.empty() ? std::string() : ctx_.exportFolder + "/";
+  std::string path = ctx_.services->SaveFile(this, "Save Element Data", {4, 99}, start, filter);
   if (!path.empty()) ctx_.materials->SaveMaterialFile(path);
 }
 

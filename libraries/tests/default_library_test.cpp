@@ -6,6 +6,7 @@
 #include <string>
 
 #include "libraries/element_library.h"
+#include "libraries/material_library.h"
 #include "testing/test_folder.h"
 #include "libraries/tests/support/library_bytes.h"
 
@@ -15,10 +16,8 @@ const std::string kShipped = olx::testing::SourceDir() + "/data/libraries/ORIELU
 }  // namespace
 
 TEST(DefaultLibrary, ShippedFileIsWhatTheCodeWrites) {
-  LibraryClass library;
-  for (const ElementRecord& element : DefaultElements()) library.AddElement(element, 0);
   std::string path = olx::testing::TestFolder() + "/fresh";
-  ASSERT_EQ(library.SaveLibraryFile(path), 1);
+  ASSERT_EQ(SaveDefaultLibrary(path), 1);
   // Regenerate with: build/libraries/make_default_library "data/libraries/ORIELUX z520.lib"
   EXPECT_EQ(ReadAll(path), ReadAll(kShipped));
 }
@@ -41,4 +40,20 @@ TEST(DefaultLibrary, HoldsOneDefaultOfEveryTypeWithCleanNames) {
     EXPECT_EQ(library.GetElementType(d), type);
     EXPECT_GT(library.GetElement(d)->defaultMark, 0);
   }
+}
+
+TEST(DefaultLibrary, OffersTheLayersOfItsElementsAsLayerMaterials) {
+  // The editor's material list is the global library's: the shipped one
+  // gives every layer its elements are built of, once.
+  MaterialClass materials;
+  ASSERT_EQ(materials.LoadLibraryFile(kShipped), 1);
+  const std::vector<LayerMaterialRecord> expected = DefaultLayerMaterials();
+  ASSERT_GT(expected.size(), 5u);
+  ASSERT_EQ(materials.GetMaterialCount(), int(expected.size()));
+  for (const char* name : {"Plaster", "Plasterboard", "Air Gap", "Glass Fibre Batts"})
+    EXPECT_GE(materials.FindMaterial(name), 0) << name;
+  LayerMaterialRecord m{};
+  ASSERT_EQ(materials.GetMaterial(materials.FindMaterial("Plaster"), m), 1);
+  EXPECT_FLOAT_EQ(m.density, 1300.0f);
+  EXPECT_EQ(materials.GetLibraryElementCount(), int(DefaultElements().size()));
 }

@@ -12,13 +12,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <library file>\n", argv[0]);
     return 2;
   }
-  LibraryClass library;
-  for (const ElementRecord& element : DefaultElements()) library.AddElement(element, 0);
   std::string path = argv[1];
-  if (!library.SaveLibraryFile(path)) {
+  if (!SaveDefaultLibrary(path)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }
-  std::printf("%s: %d elements\n", path.c_str(), library.GetCount());
+  std::printf("%s: %zu elements, %zu layer materials\n", path.c_str(), DefaultElements().size(),
+              DefaultLayerMaterials().size());
   return 0;
 }
