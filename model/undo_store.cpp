@@ -471,6 +471,7 @@ void UndoClass::Reset() {
   currentSlot = listStart = lastView = viewCoalescing = 0;
   lastKind = lastArgument = 0;
   viewTop = -1;
+  UpdateUndoList();  // the history list shows the emptied store
 }
 
 void UndoClass::UpdateUndoList() {

@@ -8,6 +8,7 @@
 // a following redo can swap them back in. The same object keeps the history
 // of the last eight views for "Undo View" and names every step and command.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ class UndoHost {
   }
 };
 
+// Hooks that the program's parts install beside the host, each part where
+// the thing reached lives: the editing tool's transform and node counter,
+// the zoom drag and the history list (the main window), the analysis grid
+// (the grid's part). A hook that is set takes the place of the host's method
+// of the same name; each part clears its hooks when it goes.
+struct UndoPartHooks {
+  std::function<TransformData()> getTransform;
+  std::function<void(const TransformData&)> setTransform;
+  std::function<int(int object, int nodesLeft)> appendNodeUndone;
+  std::function<void()> cancelZoomDrag;
+  std::function<void(const std::vector<std::string>& names, int selected, bool redo)> showUndoList;
+  std::function<bool(std::vector<uint8_t>&)> writeGridSettings;
+  std::function<bool(const std::vector<uint8_t>&)> readGridSettings;
+};
+
 class UndoClass : public UndoSink {
  public:
   UndoClass();
@@ -106,7 +122,9 @@ class UndoClass : public UndoSink {
     elements_ = elements;
     schedules_ = schedules;
   }
-  void SetHost(UndoHost* host) { host_ = host ? host : &defaultHost_; }
+  void SetHost(UndoHost* host) { hooked_.inner = host ? host : &defaultHost_; }
+  // The parts' hooks (see UndoPartHooks).
+  UndoPartHooks& PartHooks() { return hooked_.hooks; }
 
   // The level files are "<folder>/OLX<letter>.tmp" in the given private run
   // folder; without a call the program's own run folder is used at the
@@ -184,8 +202,43 @@ class UndoClass : public UndoSink {
   Model3DClass* model_ = nullptr;
   LibraryClass* elements_ = nullptr;
   ScheduleClass* schedules_ = nullptr;
+  // The host with the parts' hooks in front of it.
+  class HookedHost : public UndoHost {
+   public:
+    explicit HookedHost(UndoHost* host) : inner(host) {}
+    TransformData GetTransform() override { return hooks.getTransform ? hooks.getTransform() : inner->GetTransform(); }
+    void SetTransform(const TransformData& t) override {
+      hooks.setTransform ? hooks.setTransform(t) : inner->SetTransform(t);
+    }
+    int AppendNodeUndone(int object, int nodesLeft) override {
+      return hooks.appendNodeUndone ? hooks.appendNodeUndone(object, nodesLeft)
+                                    : inner->AppendNodeUndone(object, nodesLeft);
+    }
+    bool GetView(ViewRecord& view) override { return inner->GetView(view); }
+    void SetView(const ViewRecord& view) override { inner->SetView(view); }
+    void CancelZoomDrag() override { hooks.cancelZoomDrag ? hooks.cancelZoomDrag() : inner->CancelZoomDrag(); }
+    void ShowUndoList(const std::vector<std::string>& names, int selected, bool redo) override {
+      inner->ShowUndoList(names, selected, redo);
+      if (hooks.showUndoList) hooks.showUndoList(names, selected, redo);
+    }
+    bool WriteSettingsSnapshot(std::vector<uint8_t>& out) override { return inner->WriteSettingsSnapshot(out); }
+    bool ReadSettingsSnapshot(const std::vector<uint8_t>& in) override { return inner->ReadSettingsSnapshot(in); }
+    bool WriteGridSettings(std::vector<uint8_t>& out) override {
+      return hooks.writeGridSettings ? hooks.writeGridSettings(out) : inner->WriteGridSettings(out);
+    }
+    bool ReadGridSettings(const std::vector<uint8_t>& in) override {
+      return hooks.readGridSettings ? hooks.readGridSettings(in) : inner->ReadGridSettings(in);
+    }
+    bool WriteShadingTables(std::vector<uint8_t>& out) override { return inner->WriteShadingTables(out); }
+    bool ReadShadingTables(const std::vector<uint8_t>& in) override { return inner->ReadShadingTables(in); }
+
+    UndoHost* inner;
+    UndoPartHooks hooks;
+  };
+
   UndoHost defaultHost_;
-  UndoHost* host_ = &defaultHost_;
+  HookedHost hooked_{&defaultHost_};
+  UndoHost* host_ = &hooked_;
   std::string prefix_;
   RedoSnapshot redo_;
   std::vector<uint8_t> buffer_;  // the level being written or read

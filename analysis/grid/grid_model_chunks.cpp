@@ -1,5 +1,9 @@
 #include "analysis/grid/grid_model_chunks.h"
 
+#include <QBuffer>
+
+#include "common/chunk_file.h"
+
 bool GridModelChunks::OwnsChunk(std::string_view tag) const { return BaseGridClass::IsGridChunkTag(std::string(tag)); }
 
 bool GridModelChunks::PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) {
@@ -32,4 +36,31 @@ std::size_t GridModelChunks::OwnBytes(std::string_view tag, std::span<const std:
   if (tag != kGridChunkTag) return payload.size();
   const std::size_t body = BaseGridClass::GridChunkBodyBytes(payload);
   return body != 0 && body + kOldGridLengthSurplus == payload.size() ? body : payload.size();
+}
+
+bool WriteGridUndoBlock(BaseGridClass& grid, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (!grid.HasNodes()) return true;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  ChunkWriter writer(buffer);
+  grid.WriteGridChunk(writer, 1);
+  if (writer.WriteError()) return false;
+  const QByteArray& bytes = buffer.data();
+  out.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+bool ReadGridUndoBlock(BaseGridClass& grid, const std::vector<std::uint8_t>& in) {
+  if (in.empty()) return grid.Free(1) != 0;
+  // Read into a copy, so that a block cut short changes nothing.
+  BaseGridClass restored(grid);
+  ByteCursor cursor(in);
+  if (!restored.ReadGridChunk(cursor, 1)) return false;
+  if (cursor.AtEnd())
+    restored.Free3DData();
+  else if (!restored.Read3DChunk(cursor, 0))
+    return false;
+  grid = std::move(restored);
+  return true;
 }

@@ -2,7 +2,9 @@
 // The analysis grid as the owner of its model-file chunks ("GRDv402",
 // "G3Dv520" or the older "G3Dv402", "GHTv520"): the model file hands them
 // over when a file was read and asks for them when it writes.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "analysis/grid/base_grid.h"
 #include "model/model_file.h"
@@ -21,3 +23,11 @@ class GridModelChunks : public ModelChunkOwner {
   BaseGridClass& grid_;
   std::unique_ptr<BaseGridClass> pending_;
 };
+
+// The grid's block of an undo step: its settings, lines and volume without
+// node values (the settings-only form of its chunk writer); empty when there
+// is no grid. Reading puts them back with every node value at zero (an empty
+// block frees the grid); false, the grid untouched, when the bytes are not a
+// whole block.
+bool WriteGridUndoBlock(BaseGridClass& grid, std::vector<std::uint8_t>& out);
+bool ReadGridUndoBlock(BaseGridClass& grid, const std::vector<std::uint8_t>& in);

@@ -182,6 +182,7 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
   ApplyScreenLayout(*this);
   BuildMenus();
   BuildToolBars();
+  ConnectUndoParts();
   toolbarsMenu_ = new ToolbarsMenu(this, program_.Dispatcher(), help_.get(), menus_["MenuView"]);
   windowCommands_ = std::make_unique<CommandSet>(program_.Dispatcher());
   BindWindowCommands();
@@ -287,6 +288,7 @@ MainWindow::~MainWindow() {
   view_ = nullptr;
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
+  DisconnectUndoParts();
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
   program_.Messages().SetPresenter(nullptr);
@@ -608,7 +610,67 @@ void MainWindow::BuildToolBars() {
     PopOrRun(ChildButtonAction(c), menus_["MenuDrawChildren"], children->widgetForAction(childButton));
     if (editing_ && Editing().GetToolMode() != kToolAddObject) RestorePressedButton();
   });
-  addBar(7, "Undo History", {{2000, "Undo"}, {2002, "Redo"}});
+  // The undo history: the names of the recorded steps, oldest first, before
+  // the two buttons.
+  QToolBar* undoBar = addBar(7, "Undo History", {{2000, "Undo"}, {2002, "Redo"}});
+  for (QAction* a : undoBar->actions())
+    if (a->property("command").toInt() == cmd::kRedo) {
+      a->setObjectName("ToolButtonRedo");
+      redoButton_ = a;
+    }
+  undoList_ = new QListWidget(undoBar);
+  undoList_->setObjectName("ListBoxUndo");
+  undoList_->setFocusPolicy(Qt::NoFocus);
+  undoList_->setFixedSize(fontMetrics().horizontalAdvance("Delete Object(s)") + 24, 3 * fontMetrics().height() + 8);
+  undoBar->insertWidget(undoBar->actions().value(0), undoList_);
+}
+
+void MainWindow::ConnectUndoParts() {
+  UndoPartHooks& hooks = program_.Undo().PartHooks();
+  hooks.showUndoList = [this](const std::vector<std::string>& names, int selected, bool redo) {
+    if (undoList_) {
+      undoList_->clear();
+      for (const std::string& name : names) undoList_->addItem(QString::fromStdString(name));
+      if (selected >= 0 && selected < undoList_->count()) undoList_->setCurrentRow(selected);
+    }
+    if (redoButton_) redoButton_->setEnabled(redo && program_.Dispatcher().IsAvailable(cmd::kRedo));
+  };
+  // The editing tool's transform record (the origin and the last transform)
+  // goes with the steps that move nodes or the origin.
+  hooks.getTransform = [this] { return editing_ ? Editing().transform : TransformData{}; };
+  hooks.setTransform = [this](const TransformData& t) {
+    if (editing_) Editing().transform = t;
+  };
+  // An appended node taken back: the drawing tool goes on from the object's
+  // new last node, or ends when the object is gone.
+  hooks.appendNodeUndone = [this](int object, int nodesLeft) {
+    Model3DClass& m = program_.Model();
+    if (!editing_) return -1;
+    EditCursorClass& tool = Editing();
+    if (nodesLeft <= 0 || !m.IsValidObject(object)) {
+      if (tool.toolMode == kToolAddObject) tool.StartTool(kToolSelect, 0, 0);
+      return -1;
+    }
+    const int last = m.objects[object].lastNode - 1;
+    tool.previousNode = last;
+    tool.nextNode = m.NextObjectNode(object, last);
+    if (m.IsValidNode(last)) canvas_->canvas.SetAnchorPoint(m.nodes[last].position);
+    return last;
+  };
+  // Undo View ends a zoom rectangle that is being asked for.
+  hooks.cancelZoomDrag = [this] {
+    if (editing_ && Editing().zooming) Editing().CompleteAction(1);
+  };
+  program_.Undo().UpdateUndoList();
+}
+
+void MainWindow::DisconnectUndoParts() {
+  UndoPartHooks& hooks = program_.Undo().PartHooks();
+  hooks.showUndoList = nullptr;
+  hooks.getTransform = nullptr;
+  hooks.setTransform = nullptr;
+  hooks.appendNodeUndone = nullptr;
+  hooks.cancelZoomDrag = nullptr;
 }
 
 void MainWindow::ToolStarted(int command, int started) {
@@ -810,6 +872,8 @@ void MainWindow::EnableAvailableActions() {
     QVariant c = a->property("command");
     if (c.isValid()) a->setEnabled(d.IsAvailable(c.toInt()));
   }
+  // Redo only while the undo store holds a model to swap back in.
+  if (redoButton_) redoButton_->setEnabled(redoButton_->isEnabled() && program_.Undo().redoAvailable);
 }
 
 void MainWindow::ApplyStartupPlaces(const StartupSettings& s) {

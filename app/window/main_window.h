@@ -22,6 +22,7 @@ class ModelCanvas;
 class ModelCanvasWidget;
 class QAction;
 class QLabel;
+class QListWidget;
 class QPrinter;
 class QProgressBar;
 class QTimer;
@@ -229,6 +230,10 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   }
   void BuildMenus();
   void BuildToolBars();
+  // The undo store's hooks into this window (history list, redo button,
+  // the editing tool's transform and node counter), and taking them back.
+  void ConnectUndoParts();
+  void DisconnectUndoParts();
   void BuildStatusBar();
   void BindWindowCommands();
   void ConnectErrorLog();
@@ -306,6 +311,10 @@ class MainWindow : public QMainWindow, public StatusDisplay, public InterfaceLis
   std::map<int, QAction*> toolButtons_;
   QAction* childButton_ = nullptr;
   QAction* transformButton_ = nullptr;
+  // The undo bar's history list and redo button, which the undo store fills
+  // and enables.
+  QListWidget* undoList_ = nullptr;
+  QAction* redoButton_ = nullptr;
   int pressed_ = 0;  // the pressed button's command (5010: transform, 6019: child)
   int beforePress_ = -1;  // while a click's press is new: the one before it
   GLViewBridge noGLView_;

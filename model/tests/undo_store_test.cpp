@@ -201,6 +201,44 @@ TEST_F(UndoStore, MoveUndoRedoAndUndoOfTheRedo) {
   EXPECT_FLOAT_EQ(model.nodes[1].position.x, 1000);
 }
 
+// The parts' hooks stand in for the host's methods of the same name (the
+// host keeps its list too); an emptied store shows an empty list.
+TEST_F(UndoStore, PartHooksTakeThePlaceOfTheHostsMethods) {
+  UndoPartHooks& hooks = store.PartHooks();
+  TransformData tool;
+  tool.values[0] = 7;
+  std::vector<uint8_t> grid = {1, 2, 3};
+  std::vector<std::string> shown;
+  hooks.getTransform = [&] { return tool; };
+  hooks.setTransform = [&](const TransformData& t) { tool = t; };
+  hooks.writeGridSettings = [&](std::vector<uint8_t>& out) {
+    out = grid;
+    return true;
+  };
+  hooks.readGridSettings = [&](const std::vector<uint8_t>& in) {
+    grid = in;
+    return true;
+  };
+  hooks.showUndoList = [&](const std::vector<std::string>& names, int, bool) { shown = names; };
+
+  ASSERT_EQ(store.StoreUndo(5009, 0), 1);
+  tool.values[0] = 0;
+  ASSERT_EQ(store.StoreUndo(2044, 2), 1);
+  grid = {9};
+  EXPECT_EQ(shown, (std::vector<std::string>{"Move Origin", "Edit Analysis Grid"}));
+  EXPECT_EQ(host.list, shown);
+  ASSERT_EQ(store.Undo(), 1);
+  EXPECT_EQ(grid, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_EQ(store.Undo(), 1);
+  EXPECT_FLOAT_EQ(tool.values[0], 7);
+  EXPECT_EQ(host.transformsSet, 0);
+
+  ASSERT_EQ(store.StoreUndo(5009, 0), 1);
+  store.Reset();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(host.list.empty());
+}
+
 TEST_F(UndoStore, AnyNewStepAfterAnUndoDisablesRedo) {
   AddRecorded(0);
   ASSERT_EQ(store.Undo(), 1);

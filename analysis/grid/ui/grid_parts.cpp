@@ -39,6 +39,7 @@
 #include "common/work_feedback.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/undo_store.h"
 
 namespace olx::app {
 
@@ -199,6 +200,13 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
   // The model file reads and writes the grid's chunks through their owner.
   chunks_ = std::make_unique<GridModelChunks>(TheGrid);
   program_.AddModelChunkOwner(chunks_.get());
+  // An undone grid edit puts the grid's settings and lines back.
+  program_.Undo().PartHooks().writeGridSettings = [](std::vector<uint8_t>& out) { return WriteGridUndoBlock(TheGrid, out); };
+  program_.Undo().PartHooks().readGridSettings = [this](const std::vector<uint8_t>& in) {
+    if (!ReadGridUndoBlock(TheGrid, in)) return false;
+    panel_->UpdateFromGrid();
+    return true;
+  };
 
   // The object values (display mode 8) take their colours and key from the
   // model legend too.
@@ -279,6 +287,8 @@ GridParts::~GridParts() {
   window_.Canvas().hooks.hideValueLegend = nullptr;
   window_.Canvas().sketch.layers.valueLegend = nullptr;
   program_.RemoveModelChunkOwner(chunks_.get());
+  program_.Undo().PartHooks().writeGridSettings = nullptr;
+  program_.Undo().PartHooks().readGridSettings = nullptr;
   TheGrid.hooks = nullptr;
   TheGrid.canvas = nullptr;
 }

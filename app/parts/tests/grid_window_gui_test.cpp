@@ -3,6 +3,7 @@
 // drawn anew in the colour scale chosen on the panel.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
@@ -415,6 +416,16 @@ TEST_F(GridEditingTest, TheExtentsAreDraggedWithTheMouse) {
   panel.extentsButton->click();
   QApplication::processEvents();
   EXPECT_EQ(TheGrid.editMode, 0);
+  // The drag is one step of the Edit menu, and undoing it puts the grid's
+  // extents and lines back.
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Edit Analysis Grid");
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_FLOAT_EQ(TheGrid.header.maxExtent[0], maxX);
+  EXPECT_FLOAT_EQ(TheGrid.header.minExtent[0], minX);
+  ASSERT_EQ(int(TheGrid.Lines(0).size()) - 1, lastLine);
+  EXPECT_FLOAT_EQ(TheGrid.Lines(0).back().position, maxX);
+  EXPECT_EQ(TheGrid.nodes.size(), size_t(TheGrid.header.cols) * size_t(TheGrid.header.rows));
 }
 
 // In the grid tool the X key nudges the picked line by the grid step, and

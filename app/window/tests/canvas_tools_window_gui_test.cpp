@@ -5,8 +5,10 @@
 // events sent to the canvas as a user makes them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <algorithm>
@@ -194,6 +196,21 @@ TEST_F(CanvasToolsTest, TheZoomRectangleZoomsOnlyWhenLargerThanFivePixels) {
   // The view before the zoom is the previous view.
   ASSERT_EQ(Do(cmd::kUndoViewChange, 0), 1);
   EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+
+  // Undo View while the zoom rectangle is awaited takes the view back and
+  // leaves the zoom, its cursor with it.
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  Press(from);
+  Send(QEvent::MouseMove, from + QPoint(90, 70), Qt::NoButton, Qt::LeftButton);
+  Release(from + QPoint(90, 70));
+  QApplication::processEvents();
+  ASSERT_NE(Canvas().view.scale.x, scale);
+  ASSERT_EQ(Do(cmd::kZoomWindow, 0), 1);
+  ASSERT_EQ(Cursor().zooming, 1);
+  ASSERT_EQ(Do(cmd::kUndoViewChange, 0), 1);
+  EXPECT_FLOAT_EQ(Canvas().view.scale.x, scale);
+  EXPECT_EQ(Cursor().zooming, 0);
+  EXPECT_EQ(Shape(), Qt::ArrowCursor);
 }
 
 // A press on a selected object without a key held, then a drag of more than
@@ -341,6 +358,13 @@ TEST_F(CanvasToolsTest, APressOnTheOriginMarkerDragsTheOrigin) {
   EXPECT_EQ(still.x, node.x);
   EXPECT_EQ(still.y, node.y);
   EXPECT_EQ(Cursor().GetToolMode(), kToolTransform);
+  // The move is one step of the Edit menu, and undoing it puts the origin back.
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Move Origin");
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_EQ(Cursor().transform.origin.x, origin.x);
+  EXPECT_EQ(Cursor().transform.origin.y, origin.y);
+  EXPECT_EQ(Cursor().transform.origin.z, origin.z);
 }
 
 // Modify > Insert Node in node mode: a press on a node of a selected object
@@ -506,6 +530,47 @@ TEST_F(CanvasToolsTest, EscEndsTheDrawingKeepingItsNodes) {
   ASSERT_EQ(M().objects.Count(), objects + 1);
   EXPECT_EQ(M().objects[objects].NodeCount(), 3);
   EXPECT_FALSE(M().objects[objects].tags & kTagPending) << "no longer under construction";
+}
+
+// Undo while a line is being drawn takes its newest node back and the
+// drawing goes on from the node before; once its first node is taken back
+// the object is gone and the drawing tool ends.
+TEST_F(CanvasToolsTest, UndoWhileDrawingTakesTheNodesBackOneByOne) {
+  ASSERT_EQ(Do(cmd::kDrawLine, 0), 1);
+  const int objects = M().objects.Count();
+  const QPoint a = EmptySpot();
+  ASSERT_FALSE(a.isNull());
+  Click(a);
+  Click(a + QPoint(90, 0));
+  Click(a + QPoint(90, 70));
+  ASSERT_EQ(M().objects.Count(), objects + 1);
+  const int line = objects;
+  ASSERT_EQ(M().objects[line].NodeCount(), 3);
+  ASSERT_GT(M().objects[line].firstNode, 0) << "the house's nodes come first";
+  window->UpdateMenu(window->MenuNamed("MenuEdit"));
+  EXPECT_EQ(window->findChild<QAction*>("MenuEditUndo")->text(), "Undo Append Node(s)");
+
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  ASSERT_EQ(M().objects[line].NodeCount(), 2);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolAddObject);
+  const int last = M().objects[line].lastNode - 1;
+  EXPECT_EQ(M().currentNode, last) << "the drawing's own last node, not a count";
+  EXPECT_EQ(Cursor().previousNode, last);
+  // The next click goes on from there.
+  Click(a + QPoint(0, 70));
+  ASSERT_EQ(M().objects[line].NodeCount(), 3);
+  Vector3D second, third;
+  Canvas().ScreenToModel(second, a.x() + 90, a.y());
+  Canvas().ScreenToModel(third, a.x(), a.y() + 70);
+  const int first = M().objects[line].firstNode;
+  const float near = 0.6f * Canvas().view.gridStep.x + 1.0f;
+  EXPECT_NEAR(M().nodes[first + 1].position.x, second.x, near);
+  EXPECT_NEAR(M().nodes[first + 2].position.x, third.x, near);
+  EXPECT_NEAR(M().nodes[first + 2].position.y, third.y, near);
+
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_EQ(M().objects.Count(), objects);
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
 }
 
 // In node mode a rubber band round a node of the selected object selects that

@@ -371,6 +371,37 @@ TEST_F(FileRoutesWindow, OpeningAnStlReplacesTheModelAndForgetsItsFile) {
   EXPECT_TRUE(window->Files().CurrentPath().empty());
 }
 
+// File > Open of a version-3 zone file: a file that is no such model is
+// refused with a message and the open model stays; a sound one replaces the
+// model (the caption back to the title, no file of its own).
+TEST_F(FileRoutesWindow, OpeningAnOldVersionZoneFileReplacesTheModel) {
+  StartWithSampleCopy("box_room", "room.olx");
+  const int objects = M().GetObjectCount();
+  ASSERT_GT(objects, 2);
+  std::string head(16, '\0');
+  std::memcpy(head.data(), "ORIELUX_ver3.00", 15);
+  std::string end(12, '\0');
+  std::memcpy(end.data(), "ENDv000", 7);
+  RoutesWrite(folder + "/notes.zon", "a text that is no model\n");
+  M().modified = 0;
+  boxes.shown.clear();
+  Choose("*.zon", folder + "/notes.zon");
+  Pick(cmd::kOpen);
+  ExpectNothingMissing("a foreign ZON");
+  EXPECT_TRUE(boxes.Saw("recognised ORIELUX ZON")) << Said();
+  EXPECT_EQ(M().GetObjectCount(), objects) << "the open model stays";
+  EXPECT_FALSE(window->Files().CurrentPath().empty());
+
+  RoutesWrite(folder + "/old.zon", head + end);
+  boxes.shown.clear();
+  Choose("*.zon", folder + "/old.zon");
+  Pick(cmd::kOpen);
+  ExpectNothingMissing("opened ZON");
+  EXPECT_EQ(M().GetObjectCount(), 0) << "the room replaced by the old file's model";
+  EXPECT_EQ(window->windowTitle().toStdString(), kApplicationTitle);
+  EXPECT_TRUE(window->Files().CurrentPath().empty());
+}
+
 // The command language's export reaches the same writers: the ASCII model,
 // the view's pictures and the grid are written under their own extensions,
 // and a type without a writer is refused.

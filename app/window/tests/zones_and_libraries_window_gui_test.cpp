@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -161,6 +162,52 @@ TEST_F(ModelEditWindow, RedoPutsBackWhatUndoTookAndTurningUndoOffAsksFirst) {
   Do(cmd::kNoUndo);
   EXPECT_EQ(boxes.shown.back(), "Undo is now back on.");
   EXPECT_TRUE(program.Undo().enabled);
+}
+
+// The undo bar's history list names the recorded steps, oldest first, with
+// the newest chosen; its redo button is there only while undo left a model
+// to swap back in.
+TEST_F(ModelEditWindow, TheUndoHistoryListsTheStepsAndRedoFollowsTheSnapshot) {
+  auto* list = window->findChild<QListWidget*>("ListBoxUndo");
+  auto* redo = window->findChild<QAction*>("ToolButtonRedo");
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(redo, nullptr);
+  auto names = [list] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(), Names{});  // a model just opened has no history
+  EXPECT_FALSE(redo->isEnabled());
+
+  Select(ObjectsOf(BusiestZone()));
+  boxes.answers = {kResultYes};
+  ASSERT_TRUE(FromEditMenu(cmd::kCopy));
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  EXPECT_EQ(names(), (Names{"Paste", "Paste"}));
+  EXPECT_EQ(list->currentRow(), 1);
+  EXPECT_FALSE(redo->isEnabled());
+
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  EXPECT_EQ(names(), Names{"Paste"});
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_TRUE(redo->isEnabled());
+  // Redo puts a "Restore Model" step where the undone one was.
+  redo->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(names(), (Names{"Paste", "Restore Model"}));
+  // Any other step leaves nothing to redo.
+  ASSERT_TRUE(FromEditMenu(cmd::kUndo));
+  ASSERT_TRUE(redo->isEnabled());
+  ASSERT_TRUE(FromEditMenu(cmd::kPaste));
+  EXPECT_EQ(names(), (Names{"Paste", "Paste"}));
+  EXPECT_FALSE(redo->isEnabled());
+  // A model opened anew starts an empty history.
+  M().modified = 0;  // nothing to ask
+  OpenSample("small_house");
+  EXPECT_EQ(names(), Names{});
 }
 
 TEST_F(ModelEditWindow, AnElementAppliedInTheEditorIsOneUndoStepOfTheEditMenu) {

@@ -1,0 +1,128 @@
+// Values the model file keeps, set as a user sets them in the real main
+// window, saved with File > Save As, changed, and read back by opening the
+// file again from File > Open Recent: the project information and the
+// building type.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <string>
+
+#include "app/program.h"
+#include "app/project_files.h"
+#include "app/window/main_window.h"
+#include "app/window/project_dialogs.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "model/project_info.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ModelFileReopenTest : MainWindowTest {
+  std::string path;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(900, 650);
+    OpenSample("small_house");
+    path = olx::testing::TestFolder() + "/kept.olx";
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  // File > Save As, the dialog answered with `path` as an Orielux model.
+  void SaveAs() {
+    SetFileDialogFunction([this](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+    ASSERT_EQ(Do(cmd::kSaveAs), 1);
+    SetFileDialogFunction({});
+    ASSERT_EQ(M().modified, 0);
+  }
+  // File > Open Recent, its first item (the file just saved).
+  void ReopenFromRecent() {
+    QMenu* recent = window->findChild<QMenu*>("MenuFileRecent");
+    ASSERT_NE(recent, nullptr);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_FALSE(recent->actions().isEmpty());
+    QAction* first = recent->actions().first();
+    ASSERT_TRUE(first->isEnabled());
+    ASSERT_NE(first->text().toStdString().find("kept.olx"), std::string::npos) << first->text().toStdString();
+    M().modified = 0;  // the changes made after saving are given up
+    first->trigger();
+    QApplication::processEvents();
+  }
+  ProjectInfo& Info() { return files.Project().contents.project; }
+};
+
+}  // namespace
+
+// One table: what is set in the window, what is changed after saving, and
+// what comes back when the file is opened again.
+TEST_F(ModelFileReopenTest, SetSavedChangedAndReopenedTheValuesComeBack) {
+  const struct Row {
+    const char* what;
+    std::function<void()> set;
+    std::function<void()> change;
+    std::function<void()> check;
+  } rows[] = {
+      {"project information and building type (JOBv401, GENv402)",
+       [this] {
+         WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [](ProjectInfoDialog& d) {
+           for (auto [edit, text] : {std::pair{"EditJobName", "Harbour House"}, {"EditJobReference", "HH-07"},
+                                     {"EditJobClient", "Port Trust"}}) {
+             QLineEdit* e = d.findChild<QLineEdit*>(edit);
+             e->selectAll();
+             QTest::keyClicks(e, text);  // typed over the sample's text
+           }
+           QPlainTextEdit* notes = d.findChild<QPlainTextEdit*>("MemoJobNotes");
+           notes->selectAll();
+           QTest::keyClicks(notes, "North wing");
+           QTest::keyClick(notes, Qt::Key_Return);
+           QTest::keyClicks(notes, "second line");
+           QComboBox* type = d.findChild<QComboBox*>("ComboBoxBuildingType");
+           type->setCurrentIndex(2);
+           Q_EMIT type->activated(2);
+           d.accept();
+         });
+       },
+       [this] {
+         Info() = ProjectInfo{};
+         M().buildingType = 0;
+       },
+       [this] {
+         EXPECT_EQ(Info().jobName, "Harbour House");
+         EXPECT_EQ(Info().reference, "HH-07");
+         EXPECT_EQ(Info().client, "Port Trust");
+         EXPECT_EQ(Info().notes, "North wing\nsecond line");
+         EXPECT_EQ(M().buildingType, 2);
+         // The dialog shows them again.
+         WithDialog<ProjectInfoDialog>(cmd::kProjectInfo, 0, [](ProjectInfoDialog& d) {
+           EXPECT_EQ(d.findChild<QLineEdit*>("EditJobName")->text(), "Harbour House");
+           EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxBuildingType")->currentIndex(), 2);
+         });
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    r.set();
+    SaveAs();
+    r.change();
+    ReopenFromRecent();
+    EXPECT_EQ(window->Files().CurrentPath(), path);
+    r.check();
+  }
+}
