@@ -16,6 +16,7 @@
 #include <utility>
 #include <string>
 
+#include "app/file_commands.h"
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/main_window.h"
