@@ -567,6 +567,8 @@ TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
       {cmd::kDrawLine, 0, "Adding Object",
        " Click and drag to create new object - use CTRL to move up/down in Z axis..."},
       {cmd::kZoomWindow, 0, "Zooming", " Click and drag the zoom area..."},
+      {cmd::kPitchedRoof, 0, "Add Roof", " Click and drag to create a pitched roof..."},
+      {cmd::kDragGrid, 0, "Resize Grid", " Click and drag new grid area..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
