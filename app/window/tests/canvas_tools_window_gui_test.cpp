@@ -885,3 +885,29 @@ TEST_F(CanvasToolsTest, EscStopsADeletionBetweenObjects) {
   ASSERT_EQ(Do(cmd::kUndo, 0), 1);
   EXPECT_EQ(M().objects.Count(), before);
 }
+
+// Edit > Group, Edit > Ungroup and Modify > Reverse Normals on a selected
+// object say what they did on the status bar; the reversal flips the
+// object's normal and one undo step flips it back.
+TEST_F(CanvasToolsTest, SelectionEditsSayWhatTheyDidOnTheStatusBar) {
+  int object = -1;
+  for (int i : Pickable())
+    if (M().objects[i].flags & kObjSurface) object = i;
+  ASSERT_GE(object, 0);
+  SelectOnly(object);
+  const Vector3D normal = M().objects[object].normal;
+  struct Case {
+    int command;
+    const char* status;
+  };
+  for (const Case& c : {Case{cmd::kGroupObjects, "Selected objects grouped."},
+                        Case{cmd::kUngroup, "Selected objects ungrouped."},
+                        Case{cmd::kReverseNormals, " Normals reversed."}}) {
+    SCOPED_TRACE(c.status);
+    ASSERT_EQ(Do(c.command, 0), 1);
+    EXPECT_EQ(window->PanelText(3), c.status);
+  }
+  EXPECT_NEAR(Dot(M().objects[object].normal, normal), -Dot(normal, normal), 1e-3);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(Dot(M().objects[object].normal, normal), Dot(normal, normal), 1e-3);
+}
