@@ -1,8 +1,8 @@
 #pragma once
 // The model's view hooks over the model canvas: redraws, the extents, view
 // keys, projection, the node handles of node editing and the value colours.
-// The editing-cursor facts (tool mode, Alt) stay with ViewHooks' defaults
-// unless the program overrides them.
+// The editing-cursor facts (tool mode, Alt) come from the program's editing
+// cursor through `toolMode` and `altHeld` (ViewHooks' defaults without).
 #include <functional>
 
 #include "model/model_interface.h"
@@ -40,6 +40,12 @@ class CanvasViewHooks : public ViewHooks {
   }
   std::function<int32_t(float fraction)> valueColour;
   std::function<void()> hideValueLegend;
+  // The editing cursor's tool and whether Alt is held (in a mouse event:
+  // that event's keys); the editing cursor is made after the canvas.
+  int GetToolMode() override { return toolMode ? toolMode() : 0; }
+  bool IsAltHeld() override { return altHeld && altHeld(); }
+  std::function<int()> toolMode;
+  std::function<bool()> altHeld;
   // The transform kinds' point formula and the model's extrusion.
   Vector3D TransformPoint(const TransformData& t, const Vector3D& p) override;
   void ExtrudeObject(int object, float dx, float dy, float dz) override;

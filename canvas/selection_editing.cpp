@@ -57,6 +57,22 @@ float GridStep(const EditCursorClass& c, int axis) {
   return s > 0.0f && std::isfinite(s) ? s : 100.0f;
 }
 
+// Whether the transform takes the objects far out of the perspective
+// view: a move or extrusion longer than 10 times the diagonal of the model
+// extents, or a scale by more than 25 along any axis.
+bool LeavesThePerspective(const Canvas3DClass& v, const TransformData& t) {
+  if (v.view.kind != kPerspective) return false;
+  const Vector3D d = v.view.modelMax - v.view.modelMin;
+  const Vector3D o(t.values[0], t.values[1], t.values[2]);
+  switch (t.kind) {
+    case kTransformMove:
+    case kTransformExtrude:
+    case kTransformExtrudeNormal: return Dot(o, o) > 100.0 * Dot(d, d);
+    case kTransformScale: return o.x > 25.0f || o.y > 25.0f || o.z > 25.0f;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
@@ -123,6 +139,11 @@ int TransformSelection(EditCursorClass& c, const TransformData& t, int copies) {
   if (status) {
     m.StepProgress(0);
     m.ShowStatus(nullptr, "");
+  }
+  // Out of sight in the perspective view: the extents and the view follow.
+  if (done > 0 && LeavesThePerspective(c.canvas, t)) {
+    m.UpdateExtents();
+    c.canvas.ViewKey(-99, 0);
   }
   return done;
 }

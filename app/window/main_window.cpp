@@ -1208,6 +1208,19 @@ void MainWindow::BuildCanvas() {
   };
   editing_->storeView = [this] { program_.Undo().StoreView(1); };
   editing_->dragSun = [this](int x, int y, int mode) { return hooks_.dragSun ? hooks_.dragSun(x, y, mode) : 0; };
+  // The origin set down by the move-origin tool: the date/time panel back
+  // in place of the Cursor Input boxes, the entry box (in its edit mode)
+  // shown again and the select button down.
+  editing_->originMoveEnded = [this] {
+    ShowDateTimePanel(true);
+    if (entry_ && entry_->EditMode()) entry_->show();
+    PressToolButton(0);
+  };
+  // The model asks the editing cursor for its tool (a node inserted by the
+  // add-node tool is not held to its constraint) and for Alt (a click with
+  // Alt takes one member of a group).
+  canvas_->hooks.toolMode = [this] { return editing_ ? editing_->Cursor().GetToolMode() : 0; };
+  canvas_->hooks.altHeld = [this] { return editing_ && editing_->ModifierKey() == 18; };
   EditCursorClass& cursor = editing_->Cursor();
   cursor.snapFlags = program_.Settings().snapFlags;
   canvas_->canvas.snapToGrid = cursor.snapFlags & kSnapGrid;

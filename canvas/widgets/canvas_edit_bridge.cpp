@@ -3,6 +3,7 @@
 #include "canvas/canvas3d.h"
 #include "canvas/selection_editing.h"
 #include "model/model3d.h"
+#include "common/escape.h"
 #include "common/key_state.h"
 
 CanvasEditBridge::CanvasEditBridge(Model3DClass& model, ModelCanvasWidget& widget)
@@ -49,6 +50,8 @@ void CanvasEditBridge::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers mods, int,
   eventMods_ = false;
   widget_.update();
 }
+
+bool CanvasEditBridge::CheckForEscape() { return escape ? escape() : ::CheckForEscape() != 0; }
 
 void CanvasEditBridge::SetMouseCursor(int shape) {
   Qt::CursorShape q = Qt::ArrowCursor;

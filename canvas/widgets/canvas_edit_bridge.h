@@ -37,11 +37,15 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
     if (selectButton) selectButton();
   }
   void SetMouseCursor(int shape) override;
-  bool CheckForEscape() override { return escape && escape(); }
+  // The program's Esc test unless the owner gives its own.
+  bool CheckForEscape() override;
   void Redraw() override;
   void Repaint() override;
   void StoreView() override {
     if (storeView) storeView();
+  }
+  void OriginMoveEnded() override {
+    if (originMoveEnded) originMoveEnded();
   }
   // The transform and node tools.
   void TransformSelection(const TransformData& t, int copies) override;
@@ -61,6 +65,9 @@ class CanvasEditBridge : public EditHost, public CanvasEditor {
   std::function<bool()> escape;
   std::function<void()> storeView;
   std::function<int(int x, int y, int mode)> dragSun;
+  // The move-origin tool ended with the origin set down: the panels go back
+  // to where they were before it started.
+  std::function<void()> originMoveEnded;
   // Called on every press on the canvas (the window gives the focus back
   // to its command entry box).
   std::function<void()> pressed;

@@ -124,6 +124,8 @@ ShadowViewParts::ShadowViewParts(ProgramInterface& program, WindowInterface& win
     DrawWindRose(rose, canvas_.canvas, text);
   };
   if (!layers.northAngle) layers.northAngle = [] { return SunPosition.northAngle; };
+  // The sketch says so on the status bar when only the selection casts.
+  layers.selectedCastShadowsOnly = [] { return (TheShadowSettings().displayFlags & kShadeSelectedOnly) != 0; };
 
   options_ = new QMenu(QStringLiteral("Shadow &Options"), window_);
   options_->setObjectName("MenuDisplayShadowOptions");
@@ -167,6 +169,7 @@ ShadowViewParts::~ShadowViewParts() {
   layers.shadows = nullptr;
   layers.zoneTemperatures = nullptr;
   layers.windRose = nullptr;
+  layers.selectedCastShadowsOnly = nullptr;
 }
 
 void ShadowViewParts::Redraw() {

@@ -35,6 +35,7 @@
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "analysis/solar/ui/shadow_view_parts.h"
 #include "app/window/side_panel_parts.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "canvas/model_sketch.h"
@@ -108,6 +109,39 @@ TEST_F(ShadowWindowTest, TheHouseCastsShadowsThatMoveThroughTheSolsticeDay) {
   const QImage withPath = Canvas();
   EXPECT_NE(withPath, pictures[2]);
   Keep(window->grab().toImage(), "shadows-1500-sun-path.png");
+}
+
+// With "Only Selected Objects Cast Shadows" switched on in the Shadow
+// Options menu and two objects selected, the shadow display notes on the
+// status bar that only they cast; switched off, the note goes.
+TEST_F(ShadowWindowTest, OnlySelectedObjectsCastingIsNotedOnTheStatusBar) {
+  TheShadowSettings().displayFlags = 0;
+  SunPosition.SetLocation(51.5f * 0.017453292f, -0.1f * 0.017453292f, 0.0f);
+  SunPosition.SetDayAndHour(172, 12.0f);
+  Model3DClass& m = program.Model();
+  int picked = 0;
+  for (int i = 0; i < m.objects.Count() && picked < 2; ++i)
+    if (m.objects[i].NodeCount() > 2 && m.IsZoneEditable(m.objects[i].zone)) {
+      m.SelectObject(i, 16);
+      ++picked;
+    }
+  window->Editing().CommitSelection(0);
+  ASSERT_EQ(m.selectedCount, 2);
+  ASSERT_EQ(Do(cmd::kDisplayMode, 1), 1);
+  QMenu* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
+  ASSERT_NE(options, nullptr);
+  QAction* selectedOnly = nullptr;
+  for (QAction* a : options->actions())
+    if (a->text() == "O&nly Selected Objects Cast Shadows") selectedOnly = a;
+  ASSERT_NE(selectedOnly, nullptr);
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    selectedOnly->trigger();
+    ASSERT_EQ(bool(TheShadowSettings().displayFlags & kShadeSelectedOnly), on);
+    window->RedrawCanvas();
+    Canvas();
+    EXPECT_EQ(window->PanelText(3), on ? "NOTE: Shadows shown for selected objects only." : "");
+  }
 }
 
 TEST_F(ShadowWindowTest, TheKindsToggleAndAProjectionWithoutASelectionSaysSo) {

@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolBar>
 #include <algorithm>
 #include <cmath>
 
 #include "app/program.h"
+#include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/canvas3d.h"
@@ -23,6 +25,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "common/drawing.h"
+#include "common/escape.h"
 #include "model/model3d.h"
 #include "panels/widgets/duplicate_dialog.h"
 
@@ -628,6 +631,8 @@ TEST_F(CanvasToolsTest, EachToolShowsItsCaptionAndHintOnTheStatusBar) {
       {cmd::kDrawLine, 0, "Adding Object",
        " Click and drag to create new object - use CTRL to move up/down in Z axis..."},
       {cmd::kZoomWindow, 0, "Zooming", " Click and drag the zoom area..."},
+      {cmd::kPitchedRoof, 0, "Add Roof", " Click and drag to create a pitched roof..."},
+      {cmd::kDragGrid, 0, "Resize Grid", " Click and drag new grid area..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -839,4 +844,134 @@ TEST_F(CanvasToolsTest, DuplicatingAndDeletingAWholeZone) {
   EXPECT_EQ(boxes.shown.back(), "One or more zones have all their objects selected.\nDelete these zones as well?");
   EXPECT_EQ(M().GetZoneCount(), zones);
   EXPECT_EQ(M().objects.Count(), objects);
+}
+
+// Modify > Transform > Move Origin: the Cursor Input boxes take the place of
+// the date/time panel (and of the entry box being typed in) while the origin
+// follows the mouse; the press that sets it down ends the tool and gives the
+// panel, the entry box and the select button back.
+TEST_F(CanvasToolsTest, TheMoveOriginToolGivesThePanelsBackWhenTheOriginIsSetDown) {
+  CommandEntryBox* entry = window->Entry();
+  QWidget* dateTime = window->findChild<QWidget*>("PanelDateTime");
+  QWidget* cursorBoxes = window->findChild<QWidget*>("PanelCursor");
+  auto* zone = window->findChild<QToolBar*>("PanelZone");
+  QAction* select = window->findChild<QAction*>("ToolButtonSelect");
+  ASSERT_TRUE(entry && dateTime && cursorBoxes && zone && select);
+  // Their places in the zone bar (a narrow screen may fold a shown panel
+  // into the bar's extension menu).
+  auto shown = [zone](QWidget* panel) {
+    for (QAction* a : zone->actions())
+      if (zone->widgetForAction(a) == panel) return a->isVisible();
+    return false;
+  };
+  ASSERT_EQ(Do(cmd::kCommandEntry, 0), 1);
+  ASSERT_TRUE(entry->EditMode());
+  ASSERT_TRUE(shown(dateTime));
+
+  ASSERT_EQ(Do(cmd::kTransformTool - 1, 0), 1);
+  EXPECT_EQ(Cursor().GetDragState(), kDragOrigin);
+  EXPECT_TRUE(shown(cursorBoxes));
+  EXPECT_FALSE(shown(dateTime));
+  EXPECT_FALSE(entry->isVisible());
+  EXPECT_FALSE(select->isChecked());
+
+  const QPoint to = EmptySpot();
+  ASSERT_FALSE(to.isNull());
+  Vector3D wanted;
+  Canvas().ScreenToModel(wanted, to.x(), to.y());
+  Hover(to + QPoint(-15, -15));
+  Hover(to);
+  EXPECT_EQ(window->PanelText(2), "Moving Origin");
+  Press(to);
+  Release(to);
+  QApplication::processEvents();
+  EXPECT_EQ(Cursor().GetToolMode(), kToolSelect);
+  EXPECT_EQ(Cursor().GetDragState(), kDragNone);
+  EXPECT_NEAR(Cursor().transform.origin.x, wanted.x, 0.6f * Canvas().view.gridStep.x + 1.0f);
+  EXPECT_NEAR(Cursor().transform.origin.y, wanted.y, 0.6f * Canvas().view.gridStep.y + 1.0f);
+  EXPECT_FALSE(shown(cursorBoxes));
+  EXPECT_TRUE(shown(dateTime));
+  EXPECT_TRUE(entry->isVisible());
+  EXPECT_TRUE(entry->EditMode());
+  EXPECT_TRUE(select->isChecked());
+}
+
+// Objects grouped with Edit > Group are clicked as one; a click with Alt
+// takes only the member clicked.
+TEST_F(CanvasToolsTest, AnAltClickTakesOneMemberOfAGroup) {
+  const QPoint empty = EmptySpot();
+  ASSERT_FALSE(empty.isNull());
+  // Two places whose clicks take two different objects, a and b.
+  const std::vector<int> objects = Pickable();
+  ASSERT_GE(objects.size(), 2u);
+  const QPoint atA = EdgeMiddle(objects.front());
+  Click(atA);
+  ASSERT_EQ(Selected().size(), 1u);
+  const int a = Selected().front();
+  int b = -1;
+  for (int i : objects) {
+    Click(empty);
+    Click(EdgeMiddle(i));
+    if (Selected().size() != 1u || Selected().front() == a) continue;
+    b = Selected().front();
+    break;
+  }
+  ASSERT_GE(b, 0);
+  Click(atA, Qt::ShiftModifier);
+  ASSERT_EQ(Selected(), (std::vector<int>{std::min(a, b), std::max(a, b)}));
+  ASSERT_EQ(Do(cmd::kGroupObjects, 0), 1);
+
+  Click(empty);
+  ASSERT_TRUE(Selected().empty());
+  Click(atA);
+  EXPECT_EQ(Selected(), (std::vector<int>{std::min(a, b), std::max(a, b)})) << "the whole group";
+  Click(empty);
+  ASSERT_TRUE(Selected().empty());
+  Click(atA, Qt::AltModifier);
+  EXPECT_EQ(Selected(), std::vector<int>{a}) << "the member alone";
+}
+
+// Esc pressed while Edit > Delete walks the selection stops it between
+// objects: the object deleted so far goes, the others stay, and one undo
+// step gives it back.
+TEST_F(CanvasToolsTest, EscStopsADeletionBetweenObjects) {
+  const std::vector<int> objects = Pickable();
+  ASSERT_GE(objects.size(), 3u);
+  for (int k = 0; k < 3; ++k) M().SelectObject(objects[k], 16);
+  Cursor().CommitSelection(0);
+  ASSERT_EQ(M().selectedCount, 3);
+  const int before = M().objects.Count();
+  boxes.answer = kResultNo;  // the zones stay, should all of one be selected
+  AbortRequested = 1;        // as Esc sets it while the work runs
+  Do(cmd::kDelete, 0);
+  EXPECT_EQ(AbortRequested.load(), 0) << "the request was taken";
+  EXPECT_EQ(M().objects.Count(), before - 1);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_EQ(M().objects.Count(), before);
+}
+
+// Edit > Group, Edit > Ungroup and Modify > Reverse Normals on a selected
+// object say what they did on the status bar; the reversal flips the
+// object's normal and one undo step flips it back.
+TEST_F(CanvasToolsTest, SelectionEditsSayWhatTheyDidOnTheStatusBar) {
+  int object = -1;
+  for (int i : Pickable())
+    if (M().objects[i].flags & kObjSurface) object = i;
+  ASSERT_GE(object, 0);
+  SelectOnly(object);
+  const Vector3D normal = M().objects[object].normal;
+  struct Case {
+    int command;
+    const char* status;
+  };
+  for (const Case& c : {Case{cmd::kGroupObjects, "Selected objects grouped."},
+                        Case{cmd::kUngroup, "Selected objects ungrouped."},
+                        Case{cmd::kReverseNormals, " Normals reversed."}}) {
+    SCOPED_TRACE(c.status);
+    ASSERT_EQ(Do(c.command, 0), 1);
+    EXPECT_EQ(window->PanelText(3), c.status);
+  }
+  EXPECT_NEAR(Dot(M().objects[object].normal, normal), -Dot(normal, normal), 1e-3);
+  ASSERT_EQ(Do(cmd::kUndo, 0), 1);
+  EXPECT_NEAR(Dot(M().objects[object].normal, normal), Dot(normal, normal), 1e-3);
 }

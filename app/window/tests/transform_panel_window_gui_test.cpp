@@ -34,6 +34,8 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
 #include "commands/widgets/window_interface.h"
 #include "common/angles.h"
@@ -251,6 +253,24 @@ TEST_F(TransformPanelWindow, ApplyTransformPutsTheFloorWhereTheTypedValuesSay) {
     ExpectCorners(floor, kXfFloor);
     SelectOnly(floor);
   }
+}
+
+// In the perspective view a move far beyond the model takes the extents and
+// the view along: the moved floor is still in sight.
+TEST_F(TransformPanelWindow, AMoveFarOutOfThePerspectiveTakesTheViewAlong) {
+  ASSERT_EQ(Do(cmd::kViewKind, 3), 1);
+  const Canvas3DClass& v = window->Canvas().canvas;
+  const Vector3D d = v.view.modelMax - v.view.modelMin;
+  const float far = 20.0f * float(std::sqrt(Dot(d, d))) + 100000.0f;
+  Cursor().transform.flags = 0;
+  Type(0, {std::to_string(far).c_str(), "0", "0"});
+  Click(Button("ButtonApplyTransform"));
+  const Vector3D centre = M().objects[floor].center;
+  ASSERT_NEAR(centre.x, 2000.0f + far, 1.0f);
+  EXPECT_GE(v.view.modelMax.x, 3000.0f + far - 1.0f);
+  float at[2];
+  window->Canvas().canvas.ModelToScreen(at, centre.x, centre.y, centre.z);
+  EXPECT_TRUE(window->View()->rect().contains(QPoint(int(at[0]), int(at[1])))) << at[0] << ", " << at[1];
 }
 
 TEST_F(TransformPanelWindow, AboutTheSelectionsCentreTheOriginIsTheCentreOfTheSelectedObjects) {
