@@ -1220,7 +1220,7 @@ void MainWindow::BuildCanvas() {
   // add-node tool is not held to its constraint) and for Alt (a click with
   // Alt takes one member of a group).
   canvas_->hooks.toolMode = [this] { return editing_ ? editing_->Cursor().GetToolMode() : 0; };
-  canvas_->hooks.altHeld = [this] { return editing_ && editing_->ModifierKey() == 18; };
+  canvas_->hooks.altHeld = [this] { return editing_ && editing_->ModifierKey() == kKeyAlt; };
   EditCursorClass& cursor = editing_->Cursor();
   cursor.snapFlags = program_.Settings().snapFlags;
   canvas_->canvas.snapToGrid = cursor.snapFlags & kSnapGrid;

@@ -74,6 +74,18 @@ struct GridWindowTest : MainWindowTest {
     TheColourScale = keptScale;
     MainWindowTest::TearDown();
   }
+  // A daylight run on the grid at working-plane height, `cols` by `rows`
+  // nodes, at the dialog's precision item given.
+  void RunDaylight(int cols, int rows, int precision) {
+    ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+    TheGrid.SetPlanePosition(850.0f);
+    TheGrid.Resize(cols, rows, TheGrid.nz);
+    AnswerDialog<LightingDialog>([precision](LightingDialog& d) {
+      d.lightType->setCurrentIndex(0);
+      d.precision->setCurrentIndex(precision);
+    });
+    ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  }
   // The canvas pixel of a point in the grid (column and row, fractional).
   QColor PixelAt(float col, float row) {
     Vector3D p;
@@ -813,14 +825,7 @@ namespace {
 // units differs from the view drawn with none (the letter) only in a small
 // patch below the title block, the label.
 TEST_F(GridWindowTest, TheGridAxisIsLabelledWithTheShownChannelsUnits) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(8, 8, TheGrid.nz);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(1);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(8, 8, 1));
   const std::string units = TheGrid.ChannelUnits(TheGrid.header.shownChannel);
   ASSERT_FALSE(units.empty());
   ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
@@ -861,14 +866,7 @@ namespace {
 // the grid: its shaded surface, two triangles a cell of nodes with data,
 // each node's colour, and the value legend as texts.
 TEST_F(GridWindowTest, TheVrmlSceneCarriesTheShownGrid) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(6, 5, TheGrid.nz);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(6, 5, 4));
   ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));
   int cells = 0;
   auto hasData = [](int c, int r) { return NodeHasData(TheGrid.nodes[size_t(r * TheGrid.header.cols + c)].state); };
@@ -911,14 +909,7 @@ namespace {
 // a new model and a reopen, the grid shows again with its title, channels,
 // units, shown channel, display flags and every node's values.
 TEST_F(GridWindowTest, TheGridsResultsAreSavedWithTheModelAndReopened) {
-  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
-  TheGrid.SetPlanePosition(850.0f);
-  TheGrid.Resize(7, 5, TheGrid.nz);
-  AnswerDialog<LightingDialog>([](LightingDialog& d) {
-    d.lightType->setCurrentIndex(0);
-    d.precision->setCurrentIndex(4);
-  });
-  ASSERT_EQ(Do(cmd::kLightingLevels, 0), 1);
+  ASSERT_NO_FATAL_FAILURE(RunDaylight(7, 5, 4));
   GridPanel& panel = window->Grid().Panel();
   panel.flagBox[1]->click();  // "Show &Contour Lines" as well
   panel.dataCombo->setCurrentIndex(1);  // "Daylighting Levels"

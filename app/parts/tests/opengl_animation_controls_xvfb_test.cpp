@@ -21,6 +21,7 @@
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
+#include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
@@ -47,13 +48,9 @@ struct GLAnimationControlsTest : test_support::MainWindowTest {
     MainWindowTest::TearDown();
   }
   OpenGLWindow& OpenView() {
-    Do(cmd::kOpenGLView, 4);
-    OpenGLWindow* w = window->Part<OpenGLParts>()->View().Window();
-    EXPECT_NE(w, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Ready() && w->Panel()->isValid(); }, 5000));
-    w->Renderer().SetOption(kGLOptAnimated, false);
-    return *w;
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    w.Renderer().SetOption(kGLOptAnimated, false);
+    return w;
   }
   // A 3-D grid over the model's extents, 3 m high, shown in the views.
   void MakeVolume(OpenGLWindow& w) {

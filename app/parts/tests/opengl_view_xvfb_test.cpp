@@ -12,6 +12,7 @@
 
 #include "app/window/command_entry_box.h"
 #include "app/window/help_tools_parts.h"
+#include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
@@ -37,14 +38,10 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
   OpenGLView& View() { return window->Part<OpenGLParts>()->View(); }
   // Display > OpenGL, and the window's first frame.
   OpenGLWindow& OpenView() {
-    Do(cmd::kOpenGLView, 4);
-    OpenGLWindow* w = View().Window();
-    EXPECT_NE(w, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Ready() && w->Panel()->isValid(); }, 5000));
-    (void)QTest::qWaitForWindowActive(w, 1000);
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    (void)QTest::qWaitForWindowActive(&w, 1000);
     QTest::qWait(100);
-    return *w;
+    return w;
   }
 };
 

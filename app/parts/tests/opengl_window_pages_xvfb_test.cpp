@@ -20,6 +20,7 @@
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
 #include "app/window/help_tools_parts.h"
+#include "app/parts/tests/opengl_window_open.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/orielux_settings_keys.h"
@@ -49,13 +50,9 @@ struct GLWindowPagesTest : test_support::MainWindowTest {
     MainWindowTest::TearDown();
   }
   OpenGLWindow& OpenView() {
-    Do(cmd::kOpenGLView, 4);
-    OpenGLWindow* w = window->Part<OpenGLParts>()->View().Window();
-    EXPECT_NE(w, nullptr);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->Ready() && w->Panel()->isValid(); }, 5000));
-    w->Renderer().SetOption(kGLOptAnimated, false);
-    return *w;
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    w.Renderer().SetOption(kGLOptAnimated, false);
+    return w;
   }
   template <class W>
   W* Control(OpenGLWindow& w, const char* name) {
