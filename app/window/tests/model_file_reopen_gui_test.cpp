@@ -1,7 +1,7 @@
 // Values the model file keeps, set as a user sets them in the real main
 // window, saved with File > Save As, changed, and read back by opening the
-// file again from File > Open Recent: the project information and the
-// building type.
+// file again from File > Open Recent: the project information and building
+// type, the current view and the stored views.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -22,6 +22,7 @@
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
@@ -67,6 +68,7 @@ struct ModelFileReopenTest : MainWindowTest {
     QApplication::processEvents();
   }
   ProjectInfo& Info() { return files.Project().contents.project; }
+  ViewRecord& View() { return window->Canvas().canvas.view; }
 };
 
 }  // namespace
@@ -115,6 +117,24 @@ TEST_F(ModelFileReopenTest, SetSavedChangedAndReopenedTheValuesComeBack) {
            EXPECT_EQ(d.findChild<QLineEdit*>("EditJobName")->text(), "Harbour House");
            EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxBuildingType")->currentIndex(), 2);
          });
+       }},
+      {"the current view and the stored views (C3Dv500)",
+       [this] {
+         ASSERT_EQ(Do(cmd::kViewKind, 1), 1);  // stored in slot 2 from this view
+         ASSERT_EQ(Do(cmd::kStoreView, 1), 1);
+         ASSERT_EQ(Do(cmd::kViewKind, 2), 1);
+         ASSERT_EQ(View().kind, 2);
+       },
+       [this] {
+         ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+         window->Canvas().canvas.storedViews[1] = ViewRecord();
+       },
+       [this] {
+         EXPECT_EQ(View().kind, 2);
+         EXPECT_EQ(window->Canvas().canvas.storedViews[1].kind, 1);
+         // Recall View brings the stored one back.
+         ASSERT_EQ(Do(cmd::kRecallView, 1), 1);
+         EXPECT_EQ(View().kind, 1);
        }},
   };
   for (const Row& r : rows) {
