@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -185,20 +186,34 @@ ViewChunkState ViewsToWrite(const ModelProject& project) {
   return views;
 }
 
-// The read view chunk into the model view: a current view of a known kind
-// replaces the view's (the program fits origin and scale afterwards), the
-// stored views replace the view's five.
+// A view the model view can take: a known kind and finite numbers. A
+// damaged record would draw nothing and lose every point picked from it.
+bool UsableView(const ViewRecord& v) {
+  if (v.kind < 0 || v.kind > 4) return false;
+  const float numbers[] = {v.eye.x,       v.eye.y,       v.eye.z,       v.gridStep.x, v.gridStep.y, v.gridStep.z,
+                           v.target.x,    v.target.y,    v.target.z,    v.modelMin.x, v.modelMin.y, v.modelMin.z,
+                           v.modelMax.x,  v.modelMax.y,  v.modelMax.z,  v.origin.x,   v.origin.y,   v.scale.x,
+                           v.scale.y,     v.fillFactor,  v.markerSize,  v.eyeDistance, v.snapStep,  v.tilt,
+                           v.azimuth,     v.picturePlane.a, v.picturePlane.b, v.picturePlane.c, v.picturePlane.d};
+  for (float f : numbers)
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
+// The read view chunk into the model view: a usable current view replaces
+// the view's (the program fits origin and scale afterwards), the stored
+// views replace the view's five, an unusable one leaving its slot empty.
 void GiveViews(const ViewChunkState& views, ModelProject& project) {
   Draw3DClass* d = project.view;
   if (!d) return;
-  if (views.current.kind >= 0 && views.current.kind <= 4) {
+  if (UsableView(views.current)) {
     d->view = views.current;
     d->SetViewRotation();
   }
   d->monochrome = views.monochrome;
   d->optionBits = views.optionBits;
   if (project.storedViews)
-    for (int i = 0; i < 5; ++i) project.storedViews[i] = views.stored[i];
+    for (int i = 0; i < 5; ++i) project.storedViews[i] = UsableView(views.stored[i]) ? views.stored[i] : ViewRecord();
 }
 
 void WriteProject(ChunkWriter& writer, ModelProject& project) {

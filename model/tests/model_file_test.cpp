@@ -458,6 +458,27 @@ TEST_F(ModelFileTest, TheViewChunkCarriesTheModelViewBothWays) {
   ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", payload}})), 1);
   EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
   EXPECT_EQ(stored[2].kind, kPlan);
+
+  // Damaged records: a current view with a number that is not finite is not
+  // taken, nor is a stored view of an unknown kind or with such a number.
+  ViewChunkState damaged;
+  damaged.current.kind = kPlan;
+  damaged.current.azimuth = std::numeric_limits<float>::quiet_NaN();
+  damaged.stored[0].kind = 77;
+  damaged.stored[1].kind = kPerspective;
+  damaged.stored[1].scale.x = std::numeric_limits<float>::infinity();
+  damaged.stored[4].kind = kAxonometric;
+  QBuffer again;
+  again.open(QIODevice::WriteOnly);
+  ChunkWriter damagedWriter(again);
+  WriteViewPayload(damagedWriter, damaged);
+  const Bytes damagedPayload(again.data().begin() + kChunkHeaderSize, again.data().end());
+  ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", damagedPayload}})), 1);
+  EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
+  EXPECT_FLOAT_EQ(view.view.azimuth, 0.5f);
+  EXPECT_EQ(stored[0].kind, -1);
+  EXPECT_EQ(stored[1].kind, -1);
+  EXPECT_EQ(stored[4].kind, kAxonometric);
   project.view = nullptr;
   project.storedViews = nullptr;
 }
