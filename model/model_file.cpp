@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <utility>
 
+#include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
@@ -73,6 +75,7 @@ struct ReadState {
   bool elementsRead = false;
   bool siteRead = false;
   bool analysisRead = false;
+  bool viewRead = false;
   bool failed = false;
   bool noMemory = false;
   int highestElement = -1;  // of the objects read
@@ -115,6 +118,7 @@ ChunkAction HandleChunk(const ChunkView& chunk, ModelProject& project, ReadState
   if (tag == kOldViewChunkTag || tag == kViewChunkTag) {
     if (!ReadViewPayload(chunk.Cursor(), tag == kOldViewChunkTag, s.contents.views))
       return invalid("views cut short");
+    s.viewRead = true;
     return ChunkAction::Consumed;
   }
   if (tag == kAnalysisTag) {
@@ -169,6 +173,49 @@ void WriteKeptOfTag(ChunkWriter& writer, const ModelFileContents& contents, std:
     if (chunk.tag == tag) WriteKeptChunk(writer, chunk);
 }
 
+// The view chunk as the model view holds it now (as read without a view).
+ViewChunkState ViewsToWrite(const ModelProject& project) {
+  ViewChunkState views = project.contents.views;
+  if (const Draw3DClass* d = project.view) {
+    views.current = d->view;
+    views.monochrome = d->monochrome;
+    views.optionBits = d->optionBits;
+    if (project.storedViews)
+      for (int i = 0; i < 5; ++i) views.stored[i] = project.storedViews[i];
+  }
+  return views;
+}
+
+// A view the model view can take: a known kind and finite numbers. A
+// damaged record would draw nothing and lose every point picked from it.
+bool UsableView(const ViewRecord& v) {
+  if (v.kind < 0 || v.kind > 4) return false;
+  const float numbers[] = {v.eye.x,       v.eye.y,       v.eye.z,       v.gridStep.x, v.gridStep.y, v.gridStep.z,
+                           v.target.x,    v.target.y,    v.target.z,    v.modelMin.x, v.modelMin.y, v.modelMin.z,
+                           v.modelMax.x,  v.modelMax.y,  v.modelMax.z,  v.origin.x,   v.origin.y,   v.scale.x,
+                           v.scale.y,     v.fillFactor,  v.markerSize,  v.eyeDistance, v.snapStep,  v.tilt,
+                           v.azimuth,     v.picturePlane.a, v.picturePlane.b, v.picturePlane.c, v.picturePlane.d};
+  for (float f : numbers)
+    if (!std::isfinite(f)) return false;
+  return true;
+}
+
+// The read view chunk into the model view: a usable current view replaces
+// the view's (the program fits origin and scale afterwards), the stored
+// views replace the view's five, an unusable one leaving its slot empty.
+void GiveViews(const ViewChunkState& views, ModelProject& project) {
+  Draw3DClass* d = project.view;
+  if (!d) return;
+  if (UsableView(views.current)) {
+    d->view = views.current;
+    d->SetViewRotation();
+  }
+  d->monochrome = views.monochrome;
+  d->optionBits = views.optionBits;
+  if (project.storedViews)
+    for (int i = 0; i < 5; ++i) project.storedViews[i] = UsableView(views.stored[i]) ? views.stored[i] : ViewRecord();
+}
+
 void WriteProject(ChunkWriter& writer, ModelProject& project) {
   Model3DClass& model = *project.model;
   const ModelFileContents& c = project.contents;
@@ -186,7 +233,7 @@ void WriteProject(ChunkWriter& writer, ModelProject& project) {
   unsigned char site[kSitePayloadSize];
   EncodeSitePayload(project.sun ? MakeSitePayload(*project.sun) : c.site, site);
   writer.WriteChunk(kSiteChunkTag, site);
-  WriteViewPayload(writer, c.views);
+  WriteViewPayload(writer, ViewsToWrite(project));
   const std::vector<uint8_t> analysis =
       project.analysis ? project.analysis->WriteAnalysisChunk() : WriteAnalysisPayload(c.analysis);
   writer.WriteChunk(kAnalysisTag, analysis);
@@ -287,6 +334,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
     project.analysis->ReadAnalysisChunk(bytes.data(), bytes.size());
   }
   if (!s.siteRead && project.sun) s.contents.site = MakeSitePayload(*project.sun);
+  if (s.viewRead) GiveViews(s.contents.views, project);
   project.contents = std::move(s.contents);
   if (project.grid) project.grid->CommitChunks();
   if (s.backgroundRead && s.background.loadImage) {

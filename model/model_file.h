@@ -29,6 +29,7 @@
 #include "model/model_chunks.h"
 #include "model/project_info.h"
 
+class Draw3DClass;
 class Model3DClass;
 class LibraryClass;
 class SunPositionClass;
@@ -103,6 +104,12 @@ struct ModelProject {
   SunPositionClass* sun = nullptr;
   AnalysisClass* analysis = nullptr;
   ModelChunkOwner* grid = nullptr;  // without one, the grid chunks are kept as bytes
+  // The model view whose state the view chunk carries: its current view,
+  // monochrome flag and option bits, and its five stored views. A saved
+  // model holds them as they are; an opened one gives them back when the
+  // file has a view chunk. Without a view the chunk is kept in `contents`.
+  Draw3DClass* view = nullptr;
+  ViewRecord* storedViews = nullptr;  // five
   ModelFileHooks* hooks = nullptr;
   ModelFileContents contents;
 };

@@ -289,6 +289,11 @@ MainWindow::~MainWindow() {
   parts_.reset();
   program_.SetViewAccess(nullptr, nullptr);
   DisconnectUndoParts();
+  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles());
+      project && canvas_ && project->Project().view == &canvas_->canvas) {
+    project->Project().view = nullptr;
+    project->Project().storedViews = nullptr;
+  }
   program_.Status().SetDisplay(nullptr);
   program_.Interface().SetListener(nullptr);
   program_.Messages().SetPresenter(nullptr);
@@ -1550,7 +1555,12 @@ void MainWindow::InstallModelViewParts() {
   h.model = &program_.Model();
   h.messages = &program_.Messages();
   h.files = program_.ModelFiles();
-  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles())) h.project = &project->Project();
+  if (auto* project = dynamic_cast<ProjectFiles*>(program_.ModelFiles())) {
+    h.project = &project->Project();
+    // The model file carries this view: its current and stored views.
+    project->Project().view = &canvas_->canvas;
+    project->Project().storedViews = canvas_->canvas.storedViews;
+  }
   h.elements = &program_.Library();
   h.view = &canvas_->canvas;
   h.recent = &program_.RecentFiles();

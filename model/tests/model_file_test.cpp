@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
@@ -419,6 +420,67 @@ TEST_F(ModelFileTest, GeneralSettingsAreClampedAndTakeTheCurrency) {
   EXPECT_EQ(project.contents.currency, "EUR") << "from the user's setting";
   EXPECT_EQ(model.valueChannel, 2);
   EXPECT_EQ(model.adjacencyTolerance, 4.0f);
+}
+
+// With a model view the view chunk is the view's own: written as it is now,
+// given back when read; a chunk whose current view has no known kind
+// leaves the view's current one.
+TEST_F(ModelFileTest, TheViewChunkCarriesTheModelViewBothWays) {
+  Draw3DClass view;
+  ViewRecord stored[5];
+  project.view = &view;
+  project.storedViews = stored;
+  view.view.kind = kFrontElevation;
+  view.view.azimuth = 0.5f;
+  view.monochrome = 1;
+  view.optionBits = 0x21;
+  stored[3].kind = kPlan;
+  const std::string path = olx::testing::TestFolder() + "/with_view.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+
+  view = Draw3DClass();
+  for (ViewRecord& r : stored) r = ViewRecord();
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_EQ(view.view.kind, kFrontElevation);
+  EXPECT_FLOAT_EQ(view.view.azimuth, 0.5f);
+  EXPECT_EQ(view.monochrome, 1);
+  EXPECT_EQ(view.optionBits, 0x21);
+  EXPECT_EQ(stored[3].kind, kPlan);
+  EXPECT_EQ(stored[0].kind, -1);
+
+  ViewChunkState unknown;  // current view of kind -1
+  unknown.stored[2].kind = kPlan;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  ChunkWriter writer(buffer);
+  WriteViewPayload(writer, unknown);
+  const Bytes payload(buffer.data().begin() + kChunkHeaderSize, buffer.data().end());
+  ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", payload}})), 1);
+  EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
+  EXPECT_EQ(stored[2].kind, kPlan);
+
+  // Damaged records: a current view with a number that is not finite is not
+  // taken, nor is a stored view of an unknown kind or with such a number.
+  ViewChunkState damaged;
+  damaged.current.kind = kPlan;
+  damaged.current.azimuth = std::numeric_limits<float>::quiet_NaN();
+  damaged.stored[0].kind = 77;
+  damaged.stored[1].kind = kPerspective;
+  damaged.stored[1].scale.x = std::numeric_limits<float>::infinity();
+  damaged.stored[4].kind = kAxonometric;
+  QBuffer again;
+  again.open(QIODevice::WriteOnly);
+  ChunkWriter damagedWriter(again);
+  WriteViewPayload(damagedWriter, damaged);
+  const Bytes damagedPayload(again.data().begin() + kChunkHeaderSize, again.data().end());
+  ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", damagedPayload}})), 1);
+  EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
+  EXPECT_FLOAT_EQ(view.view.azimuth, 0.5f);
+  EXPECT_EQ(stored[0].kind, -1);
+  EXPECT_EQ(stored[1].kind, -1);
+  EXPECT_EQ(stored[4].kind, kAxonometric);
+  project.view = nullptr;
+  project.storedViews = nullptr;
 }
 
 TEST_F(ModelFileTest, OlderViewChunkHasNoOptionBits) {

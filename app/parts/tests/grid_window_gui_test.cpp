@@ -829,6 +829,7 @@ TEST_F(GridWindowTest, TheGridAxisIsLabelledWithTheShownChannelsUnits) {
   const std::string units = TheGrid.ChannelUnits(TheGrid.header.shownChannel);
   ASSERT_FALSE(units.empty());
   ASSERT_EQ(Do(cmd::kViewKind, kAxonometric), 1);
+  UseNewModelView();  // the label's place is looked for in a new model's angles
   GridPanel& panel = window->Grid().Panel();
   for (QCheckBox* box : panel.flagBox)
     if (box->isChecked()) box->click();

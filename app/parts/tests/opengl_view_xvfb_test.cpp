@@ -46,6 +46,7 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
 };
 
 TEST_F(OpenGLViewInMainWindowTest, DisplayOpenGLOpensTheViewAfterItsNoticeOnce) {
+  UseNewModelView();  // the sample was saved looking level; a new model's view looks down
   boxes.answers = {5};  // "Don't show this again"
   OpenGLWindow& w = OpenView();
   EXPECT_TRUE(boxes.Saw("hardware acceleration"));

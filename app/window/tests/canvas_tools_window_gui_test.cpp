@@ -723,6 +723,9 @@ TEST_F(CanvasToolsTest, ACarriedNodeIsPutDownByTheNextPressOrLeftByANewTool) {
 // mouse moves, and Ctrl holds its place on the plan; in a 3-D view Ctrl moves
 // it up and down only.
 TEST_F(CanvasToolsTest, CtrlMovesTheDrawingCursorInHeightOnly) {
+  // The sample was saved looking level along x; the drag up is read in the
+  // tilted view a new model starts in.
+  UseNewModelView();
   for (int kind : {0, 3}) {
     SCOPED_TRACE(kind);
     Cursor().StartTool(kToolSelect, 0, 0);

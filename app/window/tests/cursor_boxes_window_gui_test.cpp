@@ -52,6 +52,7 @@ struct CursorBoxesWindowTest : MainWindowTest {
     ShowWindow(1700, 900);  // wide enough that the zone bar shows the boxes
     StartWithSampleCopy("small_house");
     ASSERT_FALSE(HasFailure());
+    UseNewModelView();
     ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
     QApplication::processEvents();
     wall = CbFirstPickable();

@@ -17,6 +17,7 @@
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/draw3d.h"
 #include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/widgets/text_prompt.h"
@@ -84,6 +85,16 @@ std::string MainWindowTest::StartWithSampleCopy(const std::string& name, const s
   std::filesystem::copy_file(SamplePath(name), path, std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(program.RunCommandLine(JoinArguments({path}), [](int, int) {}), 1) << path;
   return path;
+}
+
+void MainWindowTest::UseNewModelView() {
+  const Draw3DClass fresh;
+  ViewRecord& v = window->Canvas().canvas.view;
+  v.azimuth = fresh.view.azimuth;
+  v.tilt = fresh.view.tilt;
+  v.eyeDistance = fresh.view.eyeDistance;
+  v.fillFactor = fresh.view.fillFactor;
+  ASSERT_EQ(Do(cmd::kViewKind, v.kind), 1);
 }
 
 int MainWindowTest::SelectSouthWindow() {

@@ -105,6 +105,10 @@ struct MainWindowTest : ::testing::Test {
   // it through the command line, as a start with that file does. The copy's
   // path.
   std::string StartWithSampleCopy(const std::string& name, const std::string& copy = "house.olx");
+  // The samples open in the view they were saved with. Tests that place the
+  // mouse by the view a new model starts in take its angles, eye
+  // distance and fill back; the view kind stays, fitted to the model.
+  void UseNewModelView();
   // Makes the south-most window (its normal furthest towards -y) the only
   // selected object; its index, or -1 when the model has no window facing
   // south.

@@ -256,18 +256,26 @@ TEST_F(UserWindow, StoredViewsAndTheViewHistoryShowInTheMenusAndKeys) {
   QMenu* recall = window->MenuNamed("MenuViewRecall");
   ASSERT_NE(view, nullptr);
   ASSERT_NE(recall, nullptr);
-  window->UpdateMenu(recall);
-  EXPECT_FALSE(window->findChild<QAction*>("MenuViewRecall1")->isEnabled());
-
-  // Ctrl+1 stores, the menu item follows, the key 1 recalls.
-  TypeKey(Qt::Key_F7);
-  const ViewRecord stored = canvas.canvas.view;
-  TypeKey(Qt::Key_1, Qt::ControlModifier);
+  // The sample was saved with a plan in the first slot and an axonometric
+  // view in the second: both arrive with the file, the rest are empty.
   window->UpdateMenu(recall);
   EXPECT_TRUE(window->findChild<QAction*>("MenuViewRecall1")->isEnabled());
+  EXPECT_TRUE(window->findChild<QAction*>("MenuViewRecall2")->isEnabled());
+  EXPECT_FALSE(window->findChild<QAction*>("MenuViewRecall3")->isEnabled());
+  TypeKey(Qt::Key_2);
+  EXPECT_EQ(canvas.canvas.view.kind, kAxonometric);
+  TypeKey(Qt::Key_1);
+  EXPECT_EQ(canvas.canvas.view.kind, kPlan);
+
+  // Ctrl+3 stores, the menu item follows, the key 3 recalls.
+  TypeKey(Qt::Key_F7);
+  const ViewRecord stored = canvas.canvas.view;
+  TypeKey(Qt::Key_3, Qt::ControlModifier);
+  window->UpdateMenu(recall);
+  EXPECT_TRUE(window->findChild<QAction*>("MenuViewRecall3")->isEnabled());
   TypeKey(Qt::Key_F5);
   ASSERT_NE(canvas.canvas.view.kind, stored.kind);
-  TypeKey(Qt::Key_1);
+  TypeKey(Qt::Key_3);
   EXPECT_EQ(canvas.canvas.view.kind, stored.kind);
 
   // Undo View Change is enabled once there is a view to go back to.
@@ -301,7 +309,7 @@ TEST_F(UserWindow, StoredViewsAndTheViewHistoryShowInTheMenusAndKeys) {
   // stored view is still one key away.
   QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, from);
   TypeKey(Qt::Key_F5);
-  TypeKey(Qt::Key_1);
+  TypeKey(Qt::Key_3);
   EXPECT_EQ(canvas.canvas.view.kind, stored.kind);
 }
 

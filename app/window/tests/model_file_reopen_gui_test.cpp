@@ -1,20 +1,25 @@
 // Values the model file keeps, set as a user sets them in the real main
 // window, saved with File > Save As, changed, and read back by opening the
-// file again from File > Open Recent: the project information and the
-// building type.
+// file again from File > Open Recent: the project information and building
+// type, the current view and the stored views.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/file_commands.h"
 #include "app/program.h"
@@ -22,10 +27,14 @@
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/model_canvas.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/chunk_file.h"
 #include "common/file_dialog.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -67,6 +76,7 @@ struct ModelFileReopenTest : MainWindowTest {
     QApplication::processEvents();
   }
   ProjectInfo& Info() { return files.Project().contents.project; }
+  ViewRecord& View() { return window->Canvas().canvas.view; }
 };
 
 }  // namespace
@@ -74,6 +84,7 @@ struct ModelFileReopenTest : MainWindowTest {
 // One table: what is set in the window, what is changed after saving, and
 // what comes back when the file is opened again.
 TEST_F(ModelFileReopenTest, SetSavedChangedAndReopenedTheValuesComeBack) {
+  float turned = 0.0f;  // the azimuth the view is saved with
   const struct Row {
     const char* what;
     std::function<void()> set;
@@ -116,6 +127,29 @@ TEST_F(ModelFileReopenTest, SetSavedChangedAndReopenedTheValuesComeBack) {
            EXPECT_EQ(d.findChild<QComboBox*>("ComboBoxBuildingType")->currentIndex(), 2);
          });
        }},
+      {"the current view and the stored views (C3Dv500)",
+       [this, &turned] {
+         ASSERT_EQ(Do(cmd::kViewKind, 1), 1);  // stored in slot 2 from this view
+         ASSERT_EQ(Do(cmd::kStoreView, 1), 1);
+         ASSERT_EQ(Do(cmd::kViewKind, 3), 1);
+         const float from = View().azimuth;
+         ASSERT_EQ(window->Canvas().canvas.ViewKey(8, 0), 1);  // turned by ten degrees
+         turned = View().azimuth;
+         ASSERT_GT(std::fabs(turned - from), 0.1f);
+       },
+       [this] {
+         ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+         window->Canvas().canvas.ViewKey(6, 0);
+         window->Canvas().canvas.storedViews[1] = ViewRecord();
+       },
+       [this, &turned] {
+         EXPECT_EQ(View().kind, 3);
+         EXPECT_FLOAT_EQ(View().azimuth, turned);
+         EXPECT_EQ(window->Canvas().canvas.storedViews[1].kind, 1);
+         // Recall View brings the stored one back.
+         ASSERT_EQ(Do(cmd::kRecallView, 1), 1);
+         EXPECT_EQ(View().kind, 1);
+       }},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -127,3 +161,38 @@ TEST_F(ModelFileReopenTest, SetSavedChangedAndReopenedTheValuesComeBack) {
     r.check();
   }
 }
+
+namespace {
+
+// A saved view with numbers no view uses (a negative eye distance, no fill,
+// angles and steps far out of range) still opens: the model is fitted into
+// the window and drawn, and picking a point gives a finite one.
+TEST_F(ModelFileReopenTest, AnOddSavedViewStillOpensFittedAndDrawn) {
+  std::vector<uint8_t> bytes = olx::testing::ReadBytes(olx::testing::SourceDir() + "/data/samples/small_house.olx");
+  const std::string tag = "C3Dv500";
+  const auto found = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(found, bytes.end());
+  const size_t view = size_t(found - bytes.begin()) + kChunkHeaderSize;
+  auto put = [&](size_t offset, float value) { std::memcpy(&bytes[view + offset], &value, 4); };
+  put(16, 0.0f);      // grid step
+  put(204, 0.0f);     // fill
+  put(212, -1e30f);   // eye distance
+  put(220, 0.0f);     // snap step
+  put(224, 1e30f);    // tilt
+  put(228, 3e38f);    // azimuth
+  olx::testing::WriteBytes(path, bytes);
+  ASSERT_TRUE(program.OpenModelFile(path));
+  QApplication::processEvents();
+  for (float f : {View().scale.x, View().scale.y, View().origin.x, View().origin.y}) EXPECT_TRUE(std::isfinite(f));
+  EXPECT_GT(View().scale.x, 0.0f);
+  const QImage drawn = window->View()->grab().toImage();
+  int drawnPixels = 0;  // not the background's colour
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) drawnPixels += drawn.pixel(x, y) != drawn.pixel(0, 0);
+  EXPECT_GT(drawnPixels, 500) << "the model is drawn";
+  Vector3D p;
+  window->Canvas().canvas.ScreenToModel(p, window->View()->width() / 2, window->View()->height() / 2);
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -83,6 +84,9 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
     project.model = &model;
     project.elements = &elements;
     project.sun = &sun;
+    // The view chunk goes into a model view, as in the program.
+    project.view = &view;
+    project.storedViews = storedViews;
     path = olx::testing::TestFolder() + "/mutant.olx";
     writtenPath = olx::testing::TestFolder() + "/written.olx";
   }
@@ -135,6 +139,8 @@ class ModelFileFuzz : public ::testing::TestWithParam<const char*> {
   Model3DClass model;
   LibraryClass elements;
   SunPositionClass sun;
+  Draw3DClass view;
+  ViewRecord storedViews[5];
   ModelProject project;
   std::string path, writtenPath;
 };
