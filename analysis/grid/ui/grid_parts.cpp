@@ -87,7 +87,12 @@ class GridParts::Hooks : public GridHooks {
   // The grid's own redraws (the steps of its plane animation, nudges) are
   // drawn in full without status texts: the status bar stays with the work
   // that asked for them ("Animating 3D Grid" while the plane steps).
-  void Redraw() override { parts_.window_.Canvas().canvas.Redraw(-999); }
+  void Redraw() override {
+    Canvas3DClass& view = parts_.window_.Canvas().canvas;
+    const QImage* image = view.canvas ? view.canvas->Image() : nullptr;
+    if (image == nullptr || image->isNull()) return;  // no view drawn yet
+    view.Redraw(-999);
+  }
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
   float SnapStep() override { return parts_.program_.Settings().snapGrid > 0 ? parts_.program_.Settings().snapGrid : 100.0f; }
