@@ -98,6 +98,14 @@ const CommandPurpose* FindPurpose(const std::vector<CommandPurpose>& purposes, i
   return nullptr;
 }
 
+// What the menu items that run a window part's handler do.
+const char* PartItemPurpose(std::string_view name) {
+  if (name == "MenuAnalysisAnimate")
+    return "Steps the plane of the shown analysis grid through its 3-D data from the offset on the grid page, "
+           "drawing each position, until Esc.";
+  return "";
+}
+
 const char* HowReached(const CommandEntry& e) {
   if (e.selectsNothing) return "help lookups only";
   switch (e.source) {
@@ -213,6 +221,11 @@ std::string MenuHelpPageHtml(const MenuHelpPage& page, const std::vector<Command
                   "ToolsList9 of the program's settings file (~/.config/Vantrel/Orielux-5.00.ini): a program "
                   "path and, after a bar, its caption. Each starts its program with \"-dde ORIELUX_v5\" so "
                   "that it can talk to this program.</td><td>" +
+                  std::to_string(item.command) + "</td></tr>\n";
+          break;
+        case MenuItemSpec::kPartItem:
+          html += std::string("<tr><td>") + (submenus.empty() ? "" : "&nbsp;&nbsp;") + Html(MenuText(item.caption)) +
+                  "</td><td></td><td>" + Html(PartItemPurpose(item.name)) + "</td><td>" +
                   std::to_string(item.command) + "</td></tr>\n";
           break;
         case MenuItemSpec::kWeb:

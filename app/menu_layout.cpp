@@ -112,7 +112,9 @@ const K kDisplay[] = {
   Item(8031), Item(8032), Sep,
   Item(8051), Item(8052), Item(8054), Item(8060, 0, "MenuDisplayShowOrigin", true),
   Item(3029, 0, "MenuDisplayBitmap", true), Sep,
-  Sub("&Analysis Grid"), Item(8200, 0, "MenuAnalysisShow", true), Item(2043, 0, "MenuAnalysisExtents"), End,
+  Sub("&Analysis Grid"), Item(8200, 0, "MenuAnalysisShow", true), Item(2043, 0, "MenuAnalysisExtents"),
+    // Steps the grid's plane through its 3-D data, as the grid page's item does.
+    K{K::kPartItem, 8200, 0, "MenuAnalysisAnimate", "&Animate Section"}, End,
   Item(8111), Item(8112), Sep,
   Item(8005, 4, "MenuDisplayOpenGLView"), Item(8010)};
 const K kCalculate[] = {

@@ -6,12 +6,14 @@
 namespace olx::app {
 
 struct MenuItemSpec {
-  enum Kind { kItem, kSeparator, kSubmenu, kEnd, kUserTools, kWeb };
+  // kPartItem: an item that runs a handler of a window part, which connects
+  // to it by its name; `command` is the one whose help the item gives.
+  enum Kind { kItem, kSeparator, kSubmenu, kEnd, kUserTools, kWeb, kPartItem };
   Kind kind = kItem;
   int command = 0;
   int argument = 0;
   const char* name = "";     // object name ("MenuEditCut"), "" when none
-  const char* caption = "";  // submenus and web items; items take the table's
+  const char* caption = "";  // submenus, web and part items; items take the table's
   bool checkable = false;
 };
 

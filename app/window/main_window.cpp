@@ -372,6 +372,14 @@ void MainWindow::BuildMenus() {
             userTools_.push_back(tool);
           }
           break;
+        case MenuItemSpec::kPartItem: {
+          // The window part whose handler it runs connects to it by name.
+          QAction* part = menu->addAction(QString::fromLatin1(item.caption));
+          part->setObjectName(item.name);
+          part->setProperty("baseText", part->text());
+          named_[item.name] = part;
+          break;
+        }
         case MenuItemSpec::kWeb: {
           QAction* web = menu->addAction(QString::fromLatin1(item.caption));
           web->setObjectName(item.name);
@@ -958,6 +966,7 @@ MenuContext MainWindow::CurrentMenuContext() const {
   c.viewHistory = undo.viewTop >= 0;
   for (int i = 0; i < 5; ++i) c.storedViews[i] = canvas_->canvas.storedViews[i].kind >= 0;
   c.gridShown = TheGrid.header.shownInViews != 0;
+  c.gridVolume = TheGrid.volumeMode != 0;  // 3-D data to animate through
   c.gridLightingResults = TheGrid.IsDisplayFlagSet(kGridLightingResults) != 0;
   c.attributeKind = m.valueChannelCodes[0] / 10 * 10;
   c.sunView = hooks_.sunViewOn && hooks_.sunViewOn();

@@ -1,11 +1,14 @@
 #include "panels/widgets/zone_page.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -22,6 +25,27 @@ namespace {
 constexpr int kZoneRole = Qt::UserRole + 1;
 
 QColor FromColourRef(int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+// A row dragged out of the zone list carries, beside the item view's own
+// data, the list's mark (this program and this list), by which the tool
+// buttons know a drag of the zone list from any other.
+constexpr char kZoneDragFormat[] = "application/x-orielux-zone-list";
+
+QByteArray ZoneListMark(const QListWidget* list) {
+  return QByteArray::number(QCoreApplication::applicationPid()) + ' ' + QByteArray::number(quintptr(list), 16);
+}
+
+class ZoneListWidget : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+    QMimeData* data = QListWidget::mimeData(items);
+    if (data) data->setData(kZoneDragFormat, ZoneListMark(this));
+    return data;
+  }
+};
 
 // Draws a row: the name (bold for the current zone), the swatch (crossed
 // when locked) and the four state icons.
@@ -104,6 +128,14 @@ const ActionSpec kButtons[] = {
 };
 const char* const kButtonHints[] = {"Create new zone", "Move objects to zone", "Select objects on zone(s)",
                                     "Isolate selected zone(s)", "Show all zones", "Delete selected zone(s)"};
+const char* const kButtonNames[] = {"ToolButtonNewZone",  "ToolButtonMoveObj",  "ToolButtonSelectObj",
+                                    "ToolButtonIsolate",  "ToolButtonShowAll",  "ToolButtonDelete"};
+
+// A zone dragged out of the list and dropped on one of these buttons runs
+// the button's action, as a click on it does.
+bool TakesZoneDrops(int action) {
+  return action == kZoneCreate || action == kZoneSelectObjects || action == kZoneIsolate || action == kZoneDelete;
+}
 
 }  // namespace
 
@@ -116,18 +148,23 @@ ZonePage::ZonePage(Model3DClass& model, ZonePageHost host, QWidget* parent)
   for (size_t i = 0; i < std::size(kButtons); ++i) {
     auto* b = new QToolButton(this);
     b->setText(kButtons[i].caption);
+    b->setObjectName(kButtonNames[i]);
     b->setToolTip(kButtonHints[i]);
     b->setProperty("action", kButtons[i].code);
     b->setProperty("need", kButtons[i].need);
     const int code = kButtons[i].code;
     connect(b, &QToolButton::clicked, this, [this, code] { RunAction(code); });
+    if (TakesZoneDrops(code)) {
+      b->setAcceptDrops(true);
+      b->installEventFilter(this);
+    }
     bar->addWidget(b);
     buttons_.push_back(b);
   }
   bar->addStretch(1);
   layout->addLayout(bar);
 
-  list_ = new QListWidget(this);
+  list_ = new ZoneListWidget(this);
   list_->setObjectName("ListViewZoneManager");
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setDragDropMode(QAbstractItemView::InternalMove);
@@ -348,7 +385,39 @@ void ZonePage::DoubleClickZone(int zone) {
   Report(change, true);
 }
 
+bool ZonePage::FromZoneList(const QDropEvent& event) const {
+  const QMimeData* data = event.mimeData();
+  return data && data->hasFormat(kZoneDragFormat) && data->data(kZoneDragFormat) == ZoneListMark(list_);
+}
+
+bool ZonePage::ZoneDropEvent(QToolButton* button, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (FromZoneList(*drag)) drag->acceptProposedAction();
+      else drag->ignore();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!FromZoneList(*drop)) {
+        drop->ignore();
+        return true;
+      }
+      drop->acceptProposedAction();
+      // Run once the drag has ended: the action may ask a question.
+      const int code = button->property("action").toInt();
+      QMetaObject::invokeMethod(this, [this, code] { RunAction(code); }, Qt::QueuedConnection);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 bool ZonePage::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* button = qobject_cast<QToolButton*>(watched); button && button->acceptDrops())
+    return ZoneDropEvent(button, event) || QWidget::eventFilter(watched, event);
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->key() == Qt::Key_Delete) return RunAction(kZoneDelete), true;

@@ -1,8 +1,9 @@
 #pragma once
 // The Zone Management page: the zones of the model in an owner-drawn list
 // (name, colour swatch and four state icons that toggle over the selected
-// zones), renaming in place, reordering by drag, the tool buttons and the
-// pop-up menu of the numbered zone actions.
+// zones), renaming in place, reordering by drag, the tool buttons (New,
+// Select, Isolate and Delete also act on a zone dragged onto them from the
+// list) and the pop-up menu of the numbered zone actions.
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "panels/zone_manager.h"
 
 class Model3DClass;
+class QDropEvent;
 class QListWidget;
 class QMenu;
 class QToolButton;
@@ -56,6 +58,11 @@ class ZonePage : public QWidget {
 
  private:
   void Report(const ZoneChange& change, bool zonesChanged);
+  // Whether a drag comes from this page's zone list.
+  bool FromZoneList(const QDropEvent& event) const;
+  // A drag over or a drop on a tool button that takes zones: true when
+  // the event was answered.
+  bool ZoneDropEvent(QToolButton* button, QEvent* event);
 
   Model3DClass& model_;
   ZonePageHost host_;

@@ -268,7 +268,8 @@ void GridPanel::DataChanged(int index) {
   grid_.header.shownChannel = uint16_t(index);
   grid_.AutoRange(1.0f);
   legend_.Invalidate();
-  UpdateFromGrid();
+  if (infoDisplay) infoDisplay();
+  else UpdateFromGrid();
   Redraw();
 }
 

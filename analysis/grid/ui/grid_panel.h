@@ -68,6 +68,9 @@ class GridPanel : public QWidget {
 
   // What the panel needs from the main window.
   std::function<void()> redraw;
+  // The whole information display written anew (the panel among it); the
+  // panel alone when empty.
+  std::function<void()> infoDisplay;
   std::function<void(int command, int argument)> runCommand;
   std::function<int(int kind)> chooseColourScale;  // the colour-scale dialog: kind or -1
   std::function<std::string()> chooseCfdFile;      // "Load CFD Output Mesh": a path, or empty

@@ -1,5 +1,6 @@
 #include "analysis/grid/ui/grid_parts.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -83,7 +84,15 @@ class GridParts::Hooks : public GridHooks {
   int CheckEscape() override {
     return parts_.calculating_ || parts_.drawing_ ? (AbortRequested.load() != 0) : CheckForEscape();
   }
-  void Redraw() override { parts_.window_.RedrawCanvas(); }
+  // The grid's own redraws (the steps of its plane animation, nudges) are
+  // drawn in full without status texts: the status bar stays with the work
+  // that asked for them ("Animating 3D Grid" while the plane steps).
+  void Redraw() override {
+    Canvas3DClass& view = parts_.window_.Canvas().canvas;
+    const QImage* image = view.canvas ? view.canvas->Image() : nullptr;
+    if (image == nullptr || image->isNull()) return;  // no view drawn yet
+    view.Redraw(-999);
+  }
   void InfoChanged() override { parts_.panel_->UpdateFromGrid(); }
   void ModelModified() override { parts_.program_.Model().SetModified(1); }
   float SnapStep() override { return parts_.program_.Settings().snapGrid > 0 ? parts_.program_.Settings().snapGrid : 100.0f; }
@@ -252,6 +261,12 @@ GridParts::GridParts(ProgramInterface& program, WindowInterface& window) : progr
     program_.Dispatcher().DoCommand(command, 0);  // the dispatcher gives the number's help
     return true;
   };
+  // A new shown channel: every page of the side panel is written anew.
+  panel_->infoDisplay = [this] { window_.UpdateInfoDisplay(); };
+  // The Display menu's "&Animate Section" is the page's item of that name.
+  if (QMainWindow* frame = window_.Frame())
+    if (auto* animate = frame->findChild<QAction*>(QStringLiteral("MenuAnalysisAnimate")))
+      QObject::connect(animate, &QAction::triggered, panel_, [this] { panel_->Animate(false); });
   panel_->commands.showGrid = cmd::kAnalysisGrid;
   panel_->commands.gridSettings = cmd::kAnalysisGridSettings;
   panel_->commands.colourScale = cmd::kColourScale;

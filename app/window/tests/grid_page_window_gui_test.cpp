@@ -2,12 +2,16 @@
 // panel (the page menu, the grid-show command and a loaded grid bring it
 // up); its offset is a length in the user's units; Ctrl with "&CFD Cell
 // Blockages" applies the objects the cells hold again; "&Animate Section"
-// gives its help in context-help mode.
+// (on the page and in the Display menu) gives its help in context-help mode
+// and otherwise steps the plane through the volume; a new shown channel
+// writes the whole information display anew.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -15,8 +19,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -30,10 +37,13 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "common/escape.h"
 #include "common/length_units.h"
 #include "common/widgets/help_window.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "model/model3d.h"
 
 using namespace olx::app;
@@ -230,6 +240,141 @@ TEST_F(GridPageWindow, InContextHelpModeAnimateSectionGivesItsHelp) {
   QTest::mouseClick(Panel().editBase, Qt::LeftButton);
   EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);
   EXPECT_NE(help.CurrentPage().find("technical/panels/grid.htm"), std::string::npos) << help.CurrentPage();
+}
+
+// The Display menu's Analysis Grid submenu carries "&Animate Section",
+// greyed until the shown grid holds 3-D data. In context-help mode it gives
+// the grid display's help and moves nothing; otherwise the plane steps
+// through the volume, the status saying so, until Esc.
+TEST_F(GridPageWindow, TheDisplayMenusAnimateSectionStepsThePlaneUntilEsc) {
+  QMenu* display = window->MenuNamed("MenuDisplay");
+  ASSERT_NE(display, nullptr);
+  QMenu* gridMenu = nullptr;
+  for (QAction* a : display->actions())
+    if (a->menu() && a->text() == "&Analysis Grid") gridMenu = a->menu();
+  ASSERT_NE(gridMenu, nullptr);
+  QAction* animate = nullptr;
+  for (QAction* a : gridMenu->actions())
+    if (a->objectName() == "MenuAnalysisAnimate") animate = a;
+  ASSERT_NE(animate, nullptr);
+  EXPECT_EQ(animate->text(), "&Animate Section");
+  auto open = [&] {
+    Q_EMIT display->aboutToShow();
+    Q_EMIT gridMenu->aboutToShow();
+  };
+
+  M().SetModified(0);
+  ASSERT_EQ(Do(cmd::kNew, 0), 1);  // a new model: no grid, no volume
+  ASSERT_EQ(TheGrid.header.shownInViews, 0);
+  ASSERT_EQ(TheGrid.volumeMode, 0);
+  open();
+  EXPECT_FALSE(animate->isEnabled()) << "no grid shown";
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  open();
+  EXPECT_FALSE(animate->isEnabled()) << "a grid without 3-D data";
+  ASSERT_GT(TheGrid.Init3DData(TheGrid.nx, TheGrid.ny, TheGrid.nz), 0);
+  TheGrid.volumeMode = kVolumePresent;  // as after a 3-D calculation
+  const int axis = TheGrid.NormalAxis();
+  const float lo = TheGrid.header.minExtent[axis], hi = TheGrid.header.maxExtent[axis];
+  ASSERT_GT(hi - lo, 300.0f);
+  Panel().UpdateFromGrid();
+  open();
+  EXPECT_TRUE(animate->isEnabled());
+
+  const float start = TheGrid.planePosition;
+  program.Dispatcher().SetContextHelpMode(1);
+  open();
+  ASSERT_TRUE(animate->isEnabled());
+  animate->trigger();
+  EXPECT_EQ(program.Dispatcher().ContextHelpMode(), 0);  // one question, one answer
+  EXPECT_EQ(window->HelpTools()->Help()->CurrentAnchor(), "c8200");
+  EXPECT_FLOAT_EQ(TheGrid.planePosition, start);
+
+  // The run: what the plane and the status show while it steps, then Esc.
+  auto* status = window->findChild<QLabel*>("StatusPanel2");
+  auto* detail = window->findChild<QLabel*>("StatusPanel3");
+  ASSERT_TRUE(status && detail);
+  std::vector<float> planes;
+  QString shown, shownDetail;
+  int ticks = 0;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (planes.empty() || planes.back() != TheGrid.planePosition) planes.push_back(TheGrid.planePosition);
+    shown = status->text();
+    shownDetail = detail->text();
+    if (planes.size() >= 5) QTest::keyClick(window->View(), Qt::Key_Escape);
+    else if (++ticks > 600) AbortRequested = 1;  // never left running
+  });
+  watch.start();
+  open();
+  animate->trigger();
+  watch.stop();
+  EXPECT_LE(ticks, 600) << "Esc stopped it";
+  EXPECT_EQ(shown, "Animating 3D Grid");
+  EXPECT_EQ(shownDetail, "Press ESC to cancel...");
+  EXPECT_EQ(status->text(), "Idle");
+  ASSERT_GE(planes.size(), 5u);
+  // Each plane lies in the volume, whole snap steps on from the one before
+  // (or from the low end, where it starts again after the high end).
+  const float step = program.Settings().snapGrid > 0 ? program.Settings().snapGrid : 100.0f;
+  for (size_t i = 0; i < planes.size(); ++i) {
+    EXPECT_GE(planes[i], lo - 0.5f);
+    EXPECT_LE(planes[i], hi + 0.5f);
+    if (i == 0) continue;
+    const float steps = (planes[i] - (planes[i] > planes[i - 1] ? planes[i - 1] : lo)) / step;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3f) << planes[i - 1] << " to " << planes[i];
+  }
+  EXPECT_EQ(Panel().editBase->text(), [] {
+    QLineEdit e;
+    SetControlLength(GlobalLengthUnits, &e, TheGrid.planePosition);
+    return e.text();
+  }()) << "the page's offset shows where the plane stopped";
+}
+
+// Choosing another channel in the data list fits the range to it and writes
+// the whole information display anew: the snap bar beside the view shows
+// what the model now holds. While the controls are being filled (the
+// panel's busy word set) a change of the list does nothing.
+TEST_F(GridPageWindow, ANewShownChannelWritesTheWholeInformationDisplay) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetChannelName(0, "Daylight Factor", "(%)", 0);
+  TheGrid.SetChannelName(1, "Daylight Level", "(Lux)", 0);
+  std::string name = "Office";
+  const int zone = M().AddZone(name);
+  M().currentZone = zone;
+  window->UpdateInfoDisplay();
+  Side().ShowPanelPage(GridParts::kGridPage);
+  auto* label = window->findChild<QLabel*>("LabelCurrentZone");
+  auto* snaps = window->findChild<QWidget*>("PanelSnapBoxes");
+  ASSERT_NE(snaps, nullptr);
+  auto* angle = snaps->findChild<QLineEdit*>("EditSnapAngle");
+  ASSERT_TRUE(label && angle);
+  ASSERT_EQ(label->text(), "Office");
+  QComboBox* data = Panel().dataCombo;
+  ASSERT_GE(data->count(), 2);
+  ASSERT_EQ(data->currentIndex(), 0);
+
+  // Behind the display's back: the zone gets a new name, the angle snap a new step.
+  auto quietly = [&](const char* zoneName, float degrees) {
+    std::snprintf(M().zones[zone].name, sizeof M().zones[zone].name, "%s", zoneName);
+    window->Editing().angleSnap = degrees / 57.29578f;
+  };
+  quietly("Studio", 22.5f);
+  data->setFocus();
+  QTest::keyClick(data, Qt::Key_Down);  // the user picks the next channel
+  ASSERT_EQ(data->currentIndex(), 1);
+  EXPECT_EQ(TheGrid.header.shownChannel, 1);
+  EXPECT_EQ(label->text(), "Studio");
+  EXPECT_EQ(angle->text(), QString::fromUtf8("22.5\u00B0"));
+
+  quietly("Archive", 30.0f);
+  ++Panel().busy;
+  data->setCurrentIndex(0);
+  --Panel().busy;
+  EXPECT_EQ(TheGrid.header.shownChannel, 1);
+  EXPECT_EQ(label->text(), "Studio");
+  EXPECT_EQ(angle->text(), QString::fromUtf8("22.5\u00B0"));
 }
 
 }  // namespace
