@@ -448,14 +448,18 @@ TEST_F(ModelFileTest, TheViewChunkCarriesTheModelViewBothWays) {
   EXPECT_EQ(stored[3].kind, kPlan);
   EXPECT_EQ(stored[0].kind, -1);
 
+  // A file holding only this view chunk.
+  auto readViews = [this](const ViewChunkState& views) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ChunkWriter writer(buffer);
+    WriteViewPayload(writer, views);
+    const Bytes payload(buffer.data().begin() + kChunkHeaderSize, buffer.data().end());
+    return ReadBytesAsFile(JoinChunks({{"C3Dv500", payload}}));
+  };
   ViewChunkState unknown;  // current view of kind -1
   unknown.stored[2].kind = kPlan;
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  ChunkWriter writer(buffer);
-  WriteViewPayload(writer, unknown);
-  const Bytes payload(buffer.data().begin() + kChunkHeaderSize, buffer.data().end());
-  ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", payload}})), 1);
+  ASSERT_EQ(readViews(unknown), 1);
   EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
   EXPECT_EQ(stored[2].kind, kPlan);
 
@@ -468,12 +472,7 @@ TEST_F(ModelFileTest, TheViewChunkCarriesTheModelViewBothWays) {
   damaged.stored[1].kind = kPerspective;
   damaged.stored[1].scale.x = std::numeric_limits<float>::infinity();
   damaged.stored[4].kind = kAxonometric;
-  QBuffer again;
-  again.open(QIODevice::WriteOnly);
-  ChunkWriter damagedWriter(again);
-  WriteViewPayload(damagedWriter, damaged);
-  const Bytes damagedPayload(again.data().begin() + kChunkHeaderSize, again.data().end());
-  ASSERT_EQ(ReadBytesAsFile(JoinChunks({{"C3Dv500", damagedPayload}})), 1);
+  ASSERT_EQ(readViews(damaged), 1);
   EXPECT_EQ(view.view.kind, kFrontElevation) << "kept";
   EXPECT_FLOAT_EQ(view.view.azimuth, 0.5f);
   EXPECT_EQ(stored[0].kind, -1);
