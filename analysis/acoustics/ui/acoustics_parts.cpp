@@ -16,6 +16,7 @@
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/insolation/shading_potential.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
 #include "canvas/model_canvas.h"
 #include "commands/command_dispatcher.h"
@@ -355,7 +356,7 @@ int AcousticsParts::Animate(int saveFrames) {
 int AcousticsParts::SprayRays() {
   SprayRaysDialog dialog(fans_, window_.Frame());
   dialog.SetHelp(HelpTopicShower(program_));
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  if (!ConfirmOptions(dialog, program_.Messages(), "Linked Acoustic Rays")) return 0;
   fans_ = dialog.Values();
   program_.Model().displayMode = kDisplaySpeakerFans;
   Redraw();

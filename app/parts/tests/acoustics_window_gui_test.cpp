@@ -35,6 +35,7 @@
 #include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/insolation/shading_potential.h"
 #include "analysis/solar/ui/ray_cost_dialogs.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/program.h"
 #include "app/window/help_tools_parts.h"
 #include "app/window/main_window.h"
@@ -172,6 +173,21 @@ TEST_F(AcousticsWindow, LinkedAcousticRaysDrawTheSpeakersFans) {
   EXPECT_EQ(A().LastFans().speakers, 1);
   EXPECT_EQ(A().LastFans().paths.size(), 360u);
   EXPECT_GT(Count(fans, qRgb(255, 255, 0)), 300);  // the highlight colour
+}
+
+// A peer's "menu.calculate.sprayrays" traces the fans with the stored
+// settings: the dialog is passed over, as the error log says, not left
+// waiting for a person or closed as cancelled.
+TEST_F(AcousticsWindow, APeersSprayRaysWordTracesTheFansWithTheStoredSettings) {
+  ASSERT_TRUE(ConnectPeer(program));
+  boxes.shown.clear();
+  EXPECT_EQ(PeerExecute(program, "menu.calculate.sprayrays"), olx::dde::kAcknowledged);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(M().displayMode, kDisplaySpeakerFans);
+  QApplication::processEvents();
+  EXPECT_EQ(A().LastFans().speakers, 1);
+  EXPECT_EQ(A().LastFans().paths.size(), 360u);
+  EXPECT_TRUE(ErrorLogHolds(*window, "\"Linked Acoustic Rays\" was not shown"));
 }
 
 // An increment of half a degree typed in "Linked Acoustic Rays" is shown
