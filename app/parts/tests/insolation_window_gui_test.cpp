@@ -32,6 +32,7 @@
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shading_run.h"
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/solar/shading_settings.h"
 #include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sun_path_diagram.h"
@@ -259,32 +260,37 @@ TEST_F(InsolationWindowTest, OnTheSurfacesTheAdjacencyTablesAreCheckedFirst) {
   EXPECT_GT(valued, 4);
 }
 
-// A script's calc.insol on the surfaces makes the same check: reopened
-// without its unsaved changes (a window gone, the adjacencies run again
-// over that), the model's surfaces take tables worked out afresh for the
-// geometry read, never those held from before the reopen.
+// A script's calc.insol on the surfaces makes the same check. The model
+// reopened after another one's adjacency run (a window fewer) takes its own
+// tables from its side file: neither the other model's held tables nor
+// none at all.
 TEST_F(InsolationWindowTest, AScriptsRunAfterAReopenChecksTheAdjacencyTablesFirst) {
   LoadSampleWeather();
-  for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
-  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
+  // The adjacency run with overshadowing, one point a surface.
+  const auto adjacencies = [this] {
+    for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+    AnswerDialog<AdjacencyDialog>(
+        [](AdjacencyDialog& d) { d.findChild<QComboBox*>("ComboBoxOvershadowing")->setCurrentIndex(3); });
+    return Do(cmd::kInterZonalAdjacencies);
+  };
   boxes.answer = kResultOk;  // continue past the discrepancies of the sample
-  ASSERT_EQ(Do(cmd::kInterZonalAdjacencies), 1);
+  ASSERT_EQ(adjacencies(), 1);
   const std::string model = program.CurrentFile();
   ASSERT_TRUE(program.SaveModelFileAs(model));
   const std::vector<std::uint8_t> saved = TheShadingTables().EncodeTables(0);
   ASSERT_GT(TheShadingTables().Count(), 0);
 
-  const int south = SelectSouthWindow();
-  ASSERT_GE(south, 0);
-  ASSERT_EQ(M().DeleteObject(south), 1);
-  ASSERT_EQ(Do(cmd::kInterZonalAdjacencies), 1);
+  StartWithSampleCopy("small_house", "other.olx");
+  ASSERT_EQ(M().DeleteObject(SelectSouthWindow()), 1);
+  ASSERT_EQ(adjacencies(), 1);
   ASSERT_NE(TheShadingTables().EncodeTables(0), saved) << "the tables held must differ from the saved model's";
-  boxes.answer = kResultNo;  // the changes are not saved
+  boxes.answer = kResultNo;  // the other model's changes are not saved
   ASSERT_TRUE(program.OpenModelFile(model));
   ASSERT_EQ(TheGrid.header.shownInViews, 0);
+  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
 
   EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 31 58 0"), 1);
-  EXPECT_TRUE(TheShadingTables().EncodeTables(0) == saved) << "the run took the tables held before the reopen";
+  EXPECT_TRUE(TheShadingTables().EncodeTables(0) == saved) << "not the reopened model's tables";
   int valued = 0;
   for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;
   EXPECT_GT(valued, 4);
