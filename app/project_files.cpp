@@ -5,6 +5,7 @@
 
 #include "analysis/acoustics/speaker_fans.h"
 #include "analysis/solar/climate.h"
+#include "analysis/solar/shading_run.h"
 #include "analysis/solar/shadow_options.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/sun_path_drawing.h"
@@ -54,6 +55,9 @@ ProjectFiles::ProjectFiles(LibraryClass& elements, ScheduleClass& schedules, Ana
 bool ProjectFiles::Read(const std::string& path, Model3DClass& model) {
   project_.model = &model;
   if (ReadModelFile(project_, path) == 0) return false;
+  // The shading tables held were the model's before: this one's come from
+  // its own side file (the adjacency check loads them) or a new run.
+  TheShadingTables().FreeTables();
   // The thermal settings (prices, schedules, comfort model, currency, ...)
   // travel in the model's general chunk.
   TheThermalEngine().TakeGeneral(project_.contents.general, project_.contents.currency);

@@ -168,6 +168,11 @@ int ScriptInterpreter::Calc(const Command& c) {
       engine.settings.startDay = v[0];
       engine.settings.stopDay = v[1];
       engine.settings.flags = v[2] ? engine.settings.flags | kInsolationFull3D : engine.settings.flags & ~kInsolationFull3D;
+      // The surfaces without detailed shading take the adjacency run's
+      // tables: current ones, as the menu's run checks first.
+      if (!TheGrid.header.shownInViews && !(engine.settings.flags & kInsolationDetailedShading) &&
+          window_.checkAdjacencies && !window_.checkAdjacencies())
+        return 0;
       InsolationContext context;
       context.model = &m;
       context.engine = &engine;

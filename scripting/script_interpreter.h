@@ -88,6 +88,11 @@ struct ScriptWindow {
   std::function<void(const int* numbers)> acousticCalculation;
   // The reverberation page's Recalculate: true when it calculated.
   std::function<bool()> reverberationCalculation;
+  // The thermal engine's adjacency check, as the insolation menu runs it:
+  // loads the shading tables of the model's adjacency run (after a reopen)
+  // or recalculates them when the geometry is new to them; 0 when refused.
+  // Empty: the surfaces' insolation takes the tables held.
+  std::function<int()> checkAdjacencies;
   // The project notes changed by set.internal.script: the model script is
   // loaded from them (it runs once the user allowed it).
   std::function<void(const std::string& notes)> modelScriptChanged;

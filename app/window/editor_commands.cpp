@@ -14,6 +14,7 @@
 #include "libraries/editors/material_editor.h"
 #include "libraries/material_library.h"
 
+#include <filesystem>
 #include <string>
 
 namespace olx::app {
@@ -117,6 +118,11 @@ int EditorCommands::ShowMaterialEditor() {
   context.installFolder = program_.InstallFolder();
   context.defaultLibraryPath = DefaultLibraryPath(SharedDataFolder());
   context.exportFolder = program_.Settings().exportMaterials;
+  // The program's open dialog starts in the open model's folder, or in the
+  // install folder before any model file was opened.
+  context.dialogFolder = program_.CurrentFile().empty()
+                             ? program_.InstallFolder()
+                             : std::filesystem::path(program_.CurrentFile()).parent_path().string();
   // The cost or CFD labels of the ancillary values follow the analysis
   // grid: CFD cells shown (0x4000) switch them to boundary conditions.
   context.analysisDataMode = TheGrid.volumeMode;

@@ -68,6 +68,8 @@ void MainWindow::InstallParts() {
       .ConnectResults(*Part<ResultsParts>());
   Part<olx::scripting::ScriptingParts>()->ConnectAcoustics(*Part<AcousticPages>());
   Part<olx::scripting::ScriptingParts>()->ConnectSunPath(solar.Overshadowing());
+  // calc.insol on the surfaces checks the adjacency tables as the menu does.
+  program_.CommandLanguage().Window().checkAdjacencies = Part<InsolationParts>()->checkAdjacencies;
   // get.app.path answers the program's install folder (a registered one first).
   program_.CommandLanguage().queryWindow.installFolder = [this] { return program_.InstallFolder(); };
   Install(olx::scripting::InstallScriptHostParts(program_, *this, commands, program_.CommandLanguage()));

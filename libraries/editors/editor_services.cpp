@@ -86,10 +86,10 @@ int QtEditorServices::ShowMessageOnce(QWidget* parent, const std::string& text, 
 }
 
 std::string QtEditorServices::OpenFile(QWidget*, const std::string& title, const std::vector<int>& filters,
-                                       int& filterIndex) {
+                                       const std::string& folder, int& filterIndex) {
   // The program's own file dialog: the one every other command uses, which
   // the program keeps shut while another program's command or a script runs.
-  std::string path;
+  std::string path = folder.empty() ? std::string() : folder + "/";
   const int index = ShowFileDialog(path, kFileDialogOpen, BarFileFilters(filters), 1, title);
   if (index <= 0) return {};
   filterIndex = index;

@@ -33,9 +33,10 @@ class EditorServices {
   // tells whether it was checked.
   virtual int ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) = 0;
   // File dialogs: the chosen path, or empty when cancelled; filterIndex
-  // (1-based) tells the chosen filter.
+  // (1-based) tells the chosen filter. The open dialog starts in `folder`
+  // (empty: wherever it was last).
   virtual std::string OpenFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
-                               int& filterIndex) = 0;
+                               const std::string& folder, int& filterIndex) = 0;
   virtual std::string SaveFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
                                const std::string& fileName, int& filterIndex) = 0;
   virtual bool InputText(QWidget* parent, const std::string& title, const std::string& prompt,
@@ -58,7 +59,7 @@ class QtEditorServices : public EditorServices {
   int ShowMessage(QWidget* parent, const std::string& text, int buttons, int icon) override;
   int ShowMessageOnce(QWidget* parent, const std::string& text, int icon, bool& dontShow) override;
   std::string OpenFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
-                       int& filterIndex) override;
+                       const std::string& folder, int& filterIndex) override;
   std::string SaveFile(QWidget* parent, const std::string& title, const std::vector<int>& filters,
                        const std::string& fileName, int& filterIndex) override;
   bool InputText(QWidget* parent, const std::string& title, const std::string& prompt, std::string& text) override;

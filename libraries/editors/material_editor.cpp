@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -86,15 +87,18 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   setWindowTitle("ORIELUX: Elements in Current Model");
   resize(815, 442);
 
-  auto* splitter = new QSplitter(this);
+  // The pages reach the window's right edge and the splitter is 3 pixels
+  // wide: the client width is the splitter's left + the pages' width + 3.
+  Splitter1 = new QSplitter(this);
+  Splitter1->setHandleWidth(3);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(2, 2, 2, 2);
-  outer->addWidget(splitter);
+  outer->setContentsMargins(2, 2, 0, 2);
+  outer->addWidget(Splitter1);
 
   // Left: library tabs, tree, buttons.
   // The list panel is never narrower than its buttons and both tabs: a
   // fixed minimum let the splitter squeeze them until their captions were cut.
-  auto* panelList = new QWidget;
+  auto* panelList = PanelList = new QWidget;
   auto* left = new QVBoxLayout(panelList);
   left->setContentsMargins(0, 0, 0, 0);
   auto* tabRow = new QHBoxLayout;
@@ -124,10 +128,10 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   ButtonLibrary->setVisible(false);
   ButtonAddModel->setVisible(false);
   left->addLayout(buttons);
-  splitter->addWidget(panelList);
+  Splitter1->addWidget(panelList);
 
   // Right: pages and the window buttons.
-  auto* panelMaterial = new QWidget;
+  auto* panelMaterial = PanelMaterial = new QWidget;
   auto* right = new QVBoxLayout(panelMaterial);
   right->setContentsMargins(0, 0, 0, 0);
   PageControlProperties = new QTabWidget;
@@ -146,9 +150,16 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   bottom->addStretch();
   for (auto* b : {ButtonUndo, ButtonHelp, ButtonApply, ButtonClose}) bottom->addWidget(b);
   right->addLayout(bottom);
-  splitter->addWidget(panelMaterial);
-  splitter->setChildrenCollapsible(false);
-  splitter->setSizes({257, 558});
+  Splitter1->addWidget(panelMaterial);
+  Splitter1->setChildrenCollapsible(false);
+  // A wider window widens the pages; the list keeps its width.
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes({257, 558});
+  // The splitter itself would stop where the pages reach their smallest
+  // width; the window grows instead, so the drag is followed here.
+  Splitter1->setOpaqueResize(true);
+  Splitter1->handle(1)->installEventFilter(this);
 
   // Menus.
   PopupMenuTree = new QMenu(this);
@@ -258,10 +269,46 @@ void TFormMaterials::FormShow() {
   if (!ctx_.library->IsValidIndex(ctx_.library->CurrentIndex()) && ctx_.library->GetCount() > 0)
     ctx_.library->SetCurrentIndex(0);
   FillTree();
+  Splitter1Moved();
   PageControlProperties->setCurrentWidget(PageProperties);
   SetPropertyLabels();
   ShowElement();
   FirstApplyPending = 1;
+}
+
+void TFormMaterials::Splitter1Moved() {
+  // Before the first showing the layout gives the window its size.
+  if (!shown_) return;
+  SizeToSplitter(PanelList->width(), PageControlProperties->width());
+}
+
+void TFormMaterials::SizeToSplitter(int list, int pages) {
+  // The list gains or gives up what the splitter moved; the pages keep
+  // their width and the window grows or shrinks by as much.
+  list = std::max(list, PanelList->minimumSizeHint().width());
+  const int left = Splitter1->x() + list;  // the bar follows the list
+  resize(left + pages + 3, height());
+  Splitter1->setSizes({list, pages});
+}
+
+bool TFormMaterials::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Splitter1->handle(1)) return QDialog::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress) {
+    const auto* e = static_cast<QMouseEvent*>(event);
+    drag_ = {int(e->globalPosition().x()), PanelList->width(), PageControlProperties->width()};
+  } else if (event->type() == QEvent::MouseMove) {
+    const auto* e = static_cast<QMouseEvent*>(event);
+    if (e->buttons() & Qt::LeftButton) {
+      SizeToSplitter(drag_.list + int(e->globalPosition().x()) - drag_.x, drag_.pages);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFormMaterials::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  shown_ = true;
 }
 
 void TFormMaterials::FillTree() {
@@ -536,7 +583,7 @@ bool TFormMaterials::SelectTreeGroup(int type) {
 
 void TFormMaterials::MenuItemLoadClick() {
   int filter = 1;
-  const std::string path = ctx_.services->OpenFile(this, "Load Material Data", {2, 1, 99}, filter);
+  const std::string path = ctx_.services->OpenFile(this, "Load Material Data", {2, 1, 99}, ctx_.dialogFolder, filter);
   if (path.empty()) return;
   if (ctx_.library->LoadLibraryFile(path, 0)) {
     // A smaller library than the model's objects use: they are mapped onto
@@ -569,7 +616,7 @@ void TFormMaterials::MenuLibraryEditClick() {
 
 bool TFormMaterials::MenuLibrarySelectClick() {
   int filter = 1;
-  const std::string path = ctx_.services->OpenFile(this, "Select Material Library", {2, 1, 99}, filter);
+  const std::string path = ctx_.services->OpenFile(this, "Select Material Library", {2, 1, 99}, ctx_.dialogFolder, filter);
   if (path.empty() || !ctx_.materials->LoadLibraryFile(path)) return false;
   ctx_.library->SetLibraryPath(path);
   setWindowTitle("ORIELUX: " + QString::fromStdString(path));

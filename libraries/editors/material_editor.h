@@ -27,6 +27,8 @@ class QAction;
 class QPrinter;
 class QLineEdit;
 class QPlainTextEdit;
+class QShowEvent;
+class QSplitter;
 class QPushButton;
 class QTabBar;
 class QTabWidget;
@@ -53,6 +55,9 @@ struct MaterialEditorContext {
   // The folder for exported material files ("User_ExportMaterials"), where
   // "&Save Materials..." starts; empty: wherever the dialog was last.
   std::string exportFolder;
+  // Where the program's open dialog starts (the open model's folder, else
+  // the install folder): the editor's open dialogs start there too.
+  std::string dialogFolder;
   int analysisDataMode = 0;           // 0x4000: the analysis grid is in CFD mode
 };
 
@@ -95,6 +100,10 @@ class TFormMaterials : public QDialog {
   void MenuLibrarySaveClick();
   void MenuLibraryDefaultClick();
   void MenuLibraryDeleteClick();
+  // The splitter moved (and on showing): the pages keep their width and
+  // the window's client width becomes the splitter's left edge + the
+  // pages' width + 3 (the splitter's own width).
+  void Splitter1Moved();
   void MenuCostsClick(int cfd);
   void MenuReflectClick(int tag);
   void ShowPropertyValues();
@@ -159,6 +168,8 @@ class TFormMaterials : public QDialog {
   int Filling = 0;
 
   // Controls.
+  QWidget *PanelList = nullptr, *PanelMaterial = nullptr;
+  QSplitter* Splitter1 = nullptr;
   QTabBar* TabControlLibrary = nullptr;
   QTreeWidget* TreeViewLibrary = nullptr;
   QPushButton *ButtonDelete = nullptr, *ButtonNew = nullptr, *ButtonLibrary = nullptr,
@@ -199,9 +210,14 @@ class TFormMaterials : public QDialog {
 
  protected:
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool FormClose();
+  // The list `list` wide (at least as its contents), the pages `pages`
+  // wide, the window's client width sized to hold both and the splitter.
+  void SizeToSplitter(int list, int pages);
   int ApplyToLibrary();
   bool AskPendingEdits(const char* question, bool autoApply);
   void SetLibraryControls();
@@ -224,6 +240,12 @@ class TFormMaterials : public QDialog {
 
   MaterialEditorContext ctx_;
   int shownTab_ = 0;  // the library tab shown before a switch
+  bool shown_ = false;  // laid out by a first showing
+  // Where a drag of the splitter began (global x), and the list's and the
+  // pages' widths then.
+  struct SplitterDrag {
+    int x = 0, list = 0, pages = 0;
+  } drag_;
 };
 
 // Shows the editor modally for the program's command 7010, creating it the

@@ -504,7 +504,7 @@ void TFormMaterials::MenuItemMatDeleteClick() {
 
 void TFormMaterials::MenuItemMatLoadClick() {
   int filter = 1;
-  const std::string path = ctx_.services->OpenFile(this, "Load Element Data", {4, 2, 99}, filter);
+  const std::string path = ctx_.services->OpenFile(this, "Load Element Data", {4, 2, 99}, ctx_.dialogFolder, filter);
   if (path.empty()) return;
   ctx_.materials->LoadMaterialFile(path);
   FillMaterialList();

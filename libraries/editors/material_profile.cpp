@@ -341,7 +341,7 @@ void TFormMaterials::MenuProfileImportClick() {
   const bool distribution = !(type >= 0 && type <= kElementDoor) && type != kElementAppliance;
   int filter = 1;
   const std::vector<int> filters = distribution ? std::vector<int>{16, 22, 99} : std::vector<int>{22, 99};
-  const std::string path = ctx_.services->OpenFile(this, "Load Output Profile Data", filters, filter);
+  const std::string path = ctx_.services->OpenFile(this, "Load Output Profile Data", filters, ctx_.dialogFolder, filter);
   if (path.empty()) return;
   if (distribution && filter == 1) {
     if (!ReadIESFile(ctx_.library->Host(), path, EditElement)) return;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <cstdlib>
 #include <vector>
@@ -31,7 +32,9 @@
 #include "analysis/insolation/ui/shading_potential_dialog.h"
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shading_run.h"
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/solar/shading_settings.h"
+#include "analysis/solar/shading_tables.h"
 #include "analysis/solar/sun_path_diagram.h"
 #include "analysis/solar/ui/overshadowing_window.h"
 #include "commands/command_ids.h"
@@ -47,6 +50,7 @@
 #include "common/program_paths.h"
 #include "common/sun_position.h"
 #include "model/model3d.h"
+#include "scripting/script_interpreter.h"
 #include "testing/test_folder.h"
 
 using namespace olx::app;
@@ -251,6 +255,42 @@ TEST_F(InsolationWindowTest, OnTheSurfacesTheAdjacencyTablesAreCheckedFirst) {
   ASSERT_FALSE(boxes.shown.empty());
   EXPECT_NE(boxes.shown[0].find("Recalculate now?"), std::string::npos) << boxes.shown[0];
   EXPECT_GT(TheShadingTables().Count(), 0);
+  int valued = 0;
+  for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;
+  EXPECT_GT(valued, 4);
+}
+
+// A script's calc.insol on the surfaces makes the same check. The model
+// reopened after another one's adjacency run (a window fewer) takes its own
+// tables from its side file: neither the other model's held tables nor
+// none at all.
+TEST_F(InsolationWindowTest, AScriptsRunAfterAReopenChecksTheAdjacencyTablesFirst) {
+  LoadSampleWeather();
+  // The adjacency run with overshadowing, one point a surface.
+  const auto adjacencies = [this] {
+    for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+    AnswerDialog<AdjacencyDialog>(
+        [](AdjacencyDialog& d) { d.findChild<QComboBox*>("ComboBoxOvershadowing")->setCurrentIndex(3); });
+    return Do(cmd::kInterZonalAdjacencies);
+  };
+  boxes.answer = kResultOk;  // continue past the discrepancies of the sample
+  ASSERT_EQ(adjacencies(), 1);
+  const std::string model = program.CurrentFile();
+  ASSERT_TRUE(program.SaveModelFileAs(model));
+  const std::vector<std::uint8_t> saved = TheShadingTables().EncodeTables(0);
+  ASSERT_GT(TheShadingTables().Count(), 0);
+
+  StartWithSampleCopy("small_house", "other.olx");
+  ASSERT_EQ(M().DeleteObject(SelectSouthWindow()), 1);
+  ASSERT_EQ(adjacencies(), 1);
+  ASSERT_NE(TheShadingTables().EncodeTables(0), saved) << "the tables held must differ from the saved model's";
+  boxes.answer = kResultNo;  // the other model's changes are not saved
+  ASSERT_TRUE(program.OpenModelFile(model));
+  ASSERT_EQ(TheGrid.header.shownInViews, 0);
+  program.Analysis().settings.flags &= ~kInsolationDetailedShading;
+
+  EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.insol 31 58 0"), 1);
+  EXPECT_TRUE(TheShadingTables().EncodeTables(0) == saved) << "not the reopened model's tables";
   int valued = 0;
   for (int o = 0; o < M().GetObjectCount(); ++o) valued += (M().objects[o].tags & kTagValueSet) != 0;
   EXPECT_GT(valued, 4);

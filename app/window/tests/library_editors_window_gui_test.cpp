@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QTest>
@@ -160,6 +162,104 @@ TEST_F(LibraryEditorsWindow, TheElementEditorsFilesGoThroughTheProgramsDialog) {
   });
   ASSERT_EQ(program.Library().GetCount(), 2);
   EXPECT_STREQ(program.Library().GetName(1), "Loaded_Two");
+}
+
+// The editor's open dialogs are the program's open dialog, starting where
+// it starts: in the install folder before any model file, then in the
+// folder of the model opened. "&Load Materials..." offers element files
+// first and reads the one chosen into the layer materials.
+TEST_F(LibraryEditorsWindow, TheElementEditorsOpenDialogsStartWhereTheProgramsDialogStarts) {
+  MaterialClass two;
+  two.NewLibrary();
+  LayerMaterialRecord brick{};
+  InitLayerMaterial(brick);
+  std::snprintf(brick.name, sizeof brick.name, "%s", "Loaded_Brick");
+  two.AddMaterial(brick);
+  std::string file = olx::testing::TestFolder() + "/loaded materials.elf";
+  ASSERT_EQ(two.SaveMaterialFile(file), 1);
+  struct Case {
+    const char* caption;
+    QMenu* TFormMaterials::*menu;
+    const char* title;
+    std::vector<std::string> filters;  // the first words of each, in order
+  };
+  const Case cases[] = {
+      {"&Load Materials...", &TFormMaterials::PopupMenuMaterials, "Load Element Data",
+       {"Element Library Files", "Material Library Files", "All Files"}},
+      {"&Load Elements...", &TFormMaterials::PopupMenuTree, "Load Material Data",
+       {"Material Library Files", "Orielux Model Files", "All Files"}},
+      {"Select &Library...", &TFormMaterials::PopupMenuLibrary, "Select Material Library",
+       {"Material Library Files", "Orielux Model Files", "All Files"}},
+  };
+  for (const bool opened : {false, true}) {
+    if (opened) StartWithSampleCopy("small_house");
+    ASSERT_EQ(program.CurrentFile().empty(), !opened);
+    const std::string folder =
+        opened ? std::filesystem::path(program.CurrentFile()).parent_path().string() : program.InstallFolder();
+    ASSERT_FALSE(folder.empty());
+    InMaterialEditor([&](TFormMaterials* form) {
+      for (const Case& c : cases) {
+        requests.clear();
+        answer.clear();  // cancelled
+        ASSERT_TRUE(Trigger(form->*c.menu, c.caption)) << c.caption;
+        ASSERT_EQ(requests.size(), 1u) << c.caption;
+        EXPECT_EQ(requests[0].title, c.title);
+        EXPECT_EQ(requests[0].mode, kFileDialogOpen) << c.caption;
+        EXPECT_EQ(requests[0].folder, folder) << c.caption << (opened ? " (model opened)" : " (new model)");
+        ASSERT_EQ(requests[0].filters.size(), c.filters.size()) << c.caption;
+        for (size_t i = 0; i < c.filters.size(); ++i)
+          EXPECT_EQ(requests[0].filters[i].first.rfind(c.filters[i], 0), 0u) << requests[0].filters[i].first;
+      }
+      if (!opened) return;
+      // The chosen element file's materials fill the list.
+      form->PageControlProperties->setCurrentWidget(form->PageLayers);
+      answer = file;
+      ASSERT_TRUE(Trigger(form->PopupMenuMaterials, "&Load Materials..."));
+      EXPECT_FALSE(form->ListBoxMaterials->findItems("Loaded_Brick", Qt::MatchExactly).isEmpty());
+      boxes.answer = LibraryHost::kResultNo;  // the global library's changes are not saved on closing
+    });
+  }
+  GlobalMaterials().SetChanged(0);  // the global library outlives the test
+}
+
+// Moving the splitter gives the list what it moved and keeps the pages'
+// width: the window grows or shrinks by as much, its client width the
+// splitter's left + the pages' width + 3, as on showing.
+TEST_F(LibraryEditorsWindow, TheSplitterKeepsThePagesWidthAndSizesTheWindow) {
+  InMaterialEditor([&](TFormMaterials* form) {
+    QSplitterHandle* handle = form->Splitter1->handle(1);
+    ASSERT_NE(handle, nullptr);
+    // The splitter's bar follows the list straight away.
+    const auto splitterLeft = [&] { return form->PanelList->mapTo(form, QPoint(form->PanelList->width(), 0)).x(); };
+    const auto ruleHolds = [&] {
+      EXPECT_EQ(form->width(), splitterLeft() + form->PageControlProperties->width() + 3);
+      EXPECT_EQ(form->PanelMaterial->width(), form->PageControlProperties->width());
+    };
+    ruleHolds();
+    const int page = form->PageControlProperties->width();
+    const int list = form->PanelList->width();
+    const int width = form->width();
+    // Dragged by the mouse: 60 pixels right, then 40 back left.
+    // The pointer's screen positions; the handle moves under it.
+    const auto mouse = [handle](QEvent::Type type, QPoint screen, Qt::MouseButtons held) {
+      QMouseEvent e(type, handle->mapFromGlobal(screen), screen, Qt::LeftButton, held, Qt::NoModifier);
+      QApplication::sendEvent(handle, &e);
+    };
+    int dragged = 0;
+    for (const int step : {60, -40}) {
+      const QPoint from = handle->mapToGlobal(QPoint(handle->width() / 2, handle->height() / 2));
+      mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+      mouse(QEvent::MouseMove, from + QPoint(step / 2, 0), Qt::LeftButton);
+      mouse(QEvent::MouseMove, from + QPoint(step, 0), Qt::LeftButton);
+      mouse(QEvent::MouseButtonRelease, from + QPoint(step, 0), Qt::NoButton);
+      QApplication::processEvents();
+      dragged += step;
+      EXPECT_EQ(form->PanelList->width(), list + dragged) << step;
+      EXPECT_EQ(form->PageControlProperties->width(), page) << step;
+      EXPECT_EQ(form->width(), width + dragged) << step;
+      ruleHolds();
+    }
+  });
 }
 
 TEST_F(LibraryEditorsWindow, TheEditorsHelpButtonsOpenTheirPagesInTheProgramsHelp) {

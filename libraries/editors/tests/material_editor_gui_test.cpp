@@ -84,7 +84,8 @@ struct ScriptedServices : EditorServices {
     filter = f;
     return path;
   }
-  std::string OpenFile(QWidget*, const std::string& title, const std::vector<int>&, int& filter) override {
+  std::string OpenFile(QWidget*, const std::string& title, const std::vector<int>&, const std::string&,
+                       int& filter) override {
     return File(title, filter);
   }
   std::string SaveFile(QWidget*, const std::string& title, const std::vector<int>&, const std::string&,
