@@ -29,6 +29,7 @@
 #include "tools/location/country_file.h"
 #include "tools/location/ui/geodex_about_box.h"
 #include "common/settings.h"
+#include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
 
@@ -74,6 +75,7 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   auto* dataLabel = new QPushButton("Data File:", top);
   dataLabel->setFlat(true);
   dataFile_ = new QLabel(top);
+  dataFile_->setObjectName("LabelDataFile");
   dataFile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row3->addWidget(dataLabel);
   row3->addWidget(dataFile_, 1);
@@ -194,6 +196,10 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
     return QMessageBox::warning(this, "Geodex: Time Zone Unknown", question, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
   };
+  // A database that is gone is looked for when the user searches: the user
+  // may be asked where it is, else the shipped one serves.
+  InstallFileDialog(this);
+  search_.SetShippedDatabase((dataFolder + "/Geodex.datz").toStdString());
   UseDatabase(StartDatabase(QString::fromStdString(ReadSetting(geodex_settings::kDatabase)), dataFolder));
   status_[0]->setText("No DDE Connection");  // until the connection is tried
   status_[1]->setText(timeZoneProblem_);
@@ -320,12 +326,18 @@ void GeodexWindow::UseDatabase(const QString& path) {
 
 void GeodexWindow::RunSearch() {
   ClearResults();
+  const std::string typed = text_->text().toLatin1().toStdString();
+  // Once there is something to search, a database that is gone is looked
+  // for (the user may be asked, with the normal cursor).
+  if (!typed.empty() && (!ByPosition() || ReadTypedPosition(typed))) search_.LocateDatabase();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   status_[0]->setText("Searching - please wait...");
   status_[1]->clear();
   search_.SetMode(ByPosition() ? PlaceSearch::Mode::ByPosition : PlaceSearch::Mode::ByName);
-  const PlaceSearch::Result result = search_.Search(text_->text().toLatin1().toStdString());
+  const PlaceSearch::Result result = search_.Search(typed);
   QApplication::restoreOverrideCursor();
+  // The database may have been found elsewhere: that is the one in use now.
+  dataFile_->setText(QString::fromStdString(search_.DatabasePath()));
   if (result.switchedToPosition) SetByPosition(true);
   map_->SetPickRadius(search_.Radius());
   if (result.outcome == PlaceSearch::Outcome::BadPosition) {
