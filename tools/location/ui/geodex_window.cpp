@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -169,12 +170,22 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
               ? QString::fromStdString(
                     PositionStatusText(latitude, longitude, search_.TimeZones().MinutesAt(latitude, longitude)))
               : QString::asprintf("Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: unknown", latitude, longitude));
+      // Away from the places the hint goes at once (and comes only after a
+      // long pause).
       map_->setToolTip(QString());
+      QToolTip::hideText();
       return;
     }
     if (held) SelectRow(row);
-    status_[1]->setText(QString::fromStdString(rows_[row].name));
-    map_->setToolTip(QString::fromStdString(rows_[row].name));
+    const QString name = QString::fromStdString(rows_[row].name);
+    status_[1]->setText(name);
+    // Over a place its name shows at once, replacing the hint of another.
+    map_->setToolTip(name);
+    if (QToolTip::text() != name) {
+      QToolTip::hideText();
+      QToolTip::showText(map_->mapToGlobal(map_->PixelOf(rows_[row].latitude, rows_[row].longitude).toPoint()), name,
+                         map_);
+    }
   });
   connect(map_, &WorldMapView::clicked, this, [this](int row, double latitude, double longitude) {
     if (row >= 0) {

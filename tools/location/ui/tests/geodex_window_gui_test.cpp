@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMimeData>
@@ -121,6 +122,10 @@ TEST(GeodexWindow, TheMapsMouseSelectsSearchesAndSends) {
   QTest::mouseMove(map, atPerth);
   EXPECT_TRUE(nearPerth(selected())) << "held down, the pointer picks the place it passes";
   QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  // The hint names the place under the pointer at once, and goes away from it.
+  EXPECT_EQ(QToolTip::text().toStdString(), selected()->name);
+  QTest::mouseMove(map, atSea);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << QToolTip::text().toStdString();
 
   // A double-click on the map sends the selected place: here to nobody.
   ASSERT_NE(window.StatusText(0), kNoServerStatus);
@@ -137,6 +142,17 @@ TEST(GeodexWindow, TheMapsMouseSelectsSearchesAndSends) {
     if (a->text() == "&Copy (Coma Delimted)") a->trigger();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), RowCopyText(chosen, false));
   delete results;
+
+  // Clearing the list takes the places and the mark off the map.
+  QMenu* clearing = window.ResultsMenu(window.ResultList());
+  for (QAction* a : clearing->actions())
+    if (a->text() == "C&lear Seach List") a->trigger();
+  delete clearing;
+  EXPECT_EQ(window.ResultList()->topLevelItemCount(), 0);
+  EXPECT_EQ(map->Highlight(), -1);
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  EXPECT_EQ(selected(), nullptr);
+  window.RunSearch();
 
   window.SetByPosition(true);
   QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
