@@ -38,6 +38,7 @@
 #include "common/dde_server.h"
 #include "common/file_dialog.h"
 #include "common/settings.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
@@ -125,7 +126,7 @@ TEST(GeodexWindow, TheMapsMouseSelectsSearchesAndSends) {
   // The hint names the place under the pointer at once, and goes away from it.
   EXPECT_EQ(QToolTip::text().toStdString(), selected()->name);
   QTest::mouseMove(map, atSea);
-  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)) << QToolTip::text().toStdString();
+  ASSERT_EVENTUALLY_WITHIN(!QToolTip::isVisible(), 2000);
 
   // A double-click on the map sends the selected place: here to nobody.
   ASSERT_NE(window.StatusText(0), kNoServerStatus);
