@@ -67,6 +67,13 @@ bool FindSource(RayManagementClass& store, Model3DClass& model) {
   return true;
 }
 
+bool SetSourceDepth(RayManagementClass& store, AnalysisClass& analysis, Model3DClass& model) {
+  store.maxReflections = AnalysisClass::ClampReflections(store.maxReflections + 1) - 1;
+  if (analysis.SetMaxReflections(store.maxReflections + 1) >= 0) return true;
+  model.displayMode = 0;
+  return false;
+}
+
 bool GetSourceAim(RayManagementClass& store, Model3DClass& model, Vector3D& aim) {
   const int s = store.source;
   if (!model.IsValidObject(s)) return false;
@@ -217,7 +224,7 @@ int GenerateRays(RayManagementClass& store, Model3DClass& model, AnalysisClass& 
     message = kNoSourceMessage;
     return 0;
   }
-  store.maxReflections = AnalysisClass::ClampReflections(store.maxReflections + 1) - 1;
+  if (!SetSourceDepth(store, analysis, model)) return 0;
   feedback.ClearStop();
   store.results.longestPath = 0.0f;
   feedback.Status(" Generating Ray Paths", "Please wait...");

@@ -35,6 +35,12 @@ inline constexpr char kNoReflectorMessage[] =
 // The source: `source` when set, else the first speaker on a shown zone;
 // its first node becomes the source point. False when there is none.
 bool FindSource(RayManagementClass& store, Model3DClass& model);
+// The depth of the rays from the source: `maxReflections` kept within the
+// tracer's limits and the tracer's (shared) trace depth set to it + 1, as
+// the rays are traced and as the tracer's other users then find it. False,
+// with the model's display out of the rays, when the tracer's buffer cannot
+// take it (the tracer says so).
+bool SetSourceDepth(RayManagementClass& store, AnalysisClass& analysis, Model3DClass& model);
 // The source point and aim (a point 10 mm along the speaker's axis: a line
 // speaker towards its second node, a plane surface along its normal, any
 // other along +x). False for an invalid source.

@@ -63,7 +63,9 @@ int FanRayCount(LinkedRaySettings& s) {
 int TraceSpeakerFans(Model3DClass& model, AnalysisClass& analysis, LinkedRaySettings& s, WorkFeedback& feedback,
                      FanResult& out, bool parallel, const std::function<void(const FanPath&)>& traced) {
   out = FanResult{};
-  const int depth = AnalysisClass::ClampReflections(s.reflections);
+  // The tracer's depth is shared by all its users: the fans leave theirs
+  // set, as every user sets its own before it traces.
+  const int depth = analysis.SetMaxReflections(s.reflections);
   if (depth < 0) return -1;
   out.raysPerFan = FanRayCount(s);
   feedback.ClearStop();

@@ -52,7 +52,8 @@ void GiveFanSettings(const LinkedRaySettings& fans, GeneralPayload& general);
 // becomes 0.001; a stop angle not above the start becomes start +
 // increment) and gives the rays per fan (at least 1).
 int FanRayCount(LinkedRaySettings& settings);
-// Traces the fans. -1 when the trace depth cannot be set. The rays go in
+// Traces the fans. The tracer's trace depth becomes the fans' reflections
+// and stays so; -1 (nothing traced) when it cannot be set. The rays go in
 // blocks (on all cores); `traced`, when given, gets each path that hit
 // something as soon as its block is done, in speaker and ray order, so the
 // window draws the fans as they are traced. The progress runs once over

@@ -1,6 +1,8 @@
 #include "tools/location/place_search.h"
 
 #include "common/c_number_text.h"
+#include "common/file_helpers.h"
+#include "common/locate_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +85,15 @@ PlaceSearch::PlaceSearch() = default;
 bool PlaceSearch::EnsureDatabase(std::string* error) {
   if (database_.IsCurrent(databasePath_)) return true;
   return database_.Load(databasePath_, error);
+}
+
+void PlaceSearch::LocateDatabase() {
+  if (database_.IsCurrent(databasePath_) || FileExists(databasePath_)) return;
+  std::string found = databasePath_;
+  if (LocateFile(found, "dat", 0) && FileExists(found))
+    databasePath_ = found;
+  else if (!shippedPath_.empty() && FileExists(shippedPath_))
+    databasePath_ = shippedPath_;
 }
 
 PlaceRow PlaceSearch::RowOf(const LocationEntry& entry) const {

@@ -88,6 +88,14 @@ class PlaceSearch {
   // changed or another path is set.
   const std::string& DatabasePath() const { return databasePath_; }
   void SetDatabasePath(const std::string& path) { databasePath_ = path; }
+  // The database shipped with the program: searched when the one in use is
+  // gone and the user does not find it.
+  void SetShippedDatabase(const std::string& path) { shippedPath_ = path; }
+  // Before a search (the window's): a database path that is no file is
+  // looked for where it was last found, beside the program, or by the user
+  // ("Please Locate the File - <path>"); failing that the shipped database
+  // is used. The path in use becomes the one found.
+  void LocateDatabase();
   // Reads the database now when it is not current; false with the reason.
   bool EnsureDatabase(std::string* error);
   const PlaceDatabase& Database() const { return database_; }
@@ -110,6 +118,7 @@ class PlaceSearch {
   Mode mode_ = Mode::ByName;
   double radius_ = kDefaultRadius;
   std::string databasePath_;
+  std::string shippedPath_;
   PlaceDatabase database_;
   TimeZonePicture timeZones_;
 };

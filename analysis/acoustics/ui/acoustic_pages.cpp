@@ -528,7 +528,9 @@ void AcousticResponsePage::EstimatedReverberation(bool byButton) {
   if (!reuse) {
     const double rangeMs = std::max(0.0f, ReadControlNumber(EditResponseTime)) * 1000.0;
     const int depth = std::max(1, int(ReadControlNumber(EditBounces)) + 1);
-    if (!analysis.SetMaxReflections(depth)) return;
+    // A negative answer: the tracer's buffer cannot take the depth (the
+    // tracer said so); memo and graph stay as they were.
+    if (analysis.SetMaxReflections(depth) < 0) return;
     DecayEstimateSettings settings;
     settings.timeRangeMs = rangeMs > 0.0 ? rangeMs : 1500.0;
     settings.depth = depth;
@@ -637,6 +639,7 @@ void AcousticResponsePage::DistributedResponse() {
     program_.Messages().Show(kNoSourceMessage, kSetOk, kKindWarning);
     return;
   }
+  if (!SetSourceDepth(rays, program_.Analysis(), model)) return;  // the tracer said why
   if (!TheGrid.header.shownInViews || !TheGrid.HasNodes()) {
     program_.Messages().Show(kNoGridMessage, kSetOk, kKindWarning);
     return;

@@ -163,11 +163,15 @@ void AcousticsParts::DrawFans() {
     }
   };
   ++busy_;
+  int traced = 0;
   {
     CalculationGuard guard;  // no command changes the model while the fans are traced
-    TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_, true, draw);
+    traced = TraceSpeakerFans(model, program_.Analysis(), fans_, program_.Feedback(), lastFans_, true, draw);
   }
   --busy_;
+  // The tracer's buffer could not take the depth (the tracer said so): the
+  // display stays, so the next full redraw tries again.
+  if (traced < 0) return;
   if (lastFans_.speakers == 0) {
     model.displayMode = 0;
     program_.Messages().Show(kNoFanSourceMessage, kSetOk, kKindMessage);
@@ -218,7 +222,8 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   model.UpdateInterface(kEvRays);
   if (!done) {
     if (message == kNoSourceMessage || message == kNoReflectorMessage) model.displayMode = 0;
-    program_.Messages().Show(message, kSetOk, kKindMessage);
+    // A depth the tracer's buffer could not take was said by the tracer.
+    if (!message.empty()) program_.Messages().Show(message, kSetOk, kKindMessage);
     Redraw();
     return 0;
   }

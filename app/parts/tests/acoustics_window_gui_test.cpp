@@ -45,6 +45,7 @@
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/dde_frame.h"
 #include "common/draw3d.h"
 #include "common/file_dialog.h"
 #include "common/widgets/drawing_panel.h"
@@ -607,6 +608,51 @@ TEST_F(AcousticPagesTest, ASwitchedZoneKeepsTheSeatingTypedForTheOldOne) {
 // The decay estimate of the closed hall gives an effective volume near the
 // real one (V = l S / 4); the derived curve goes to the reverberation graph
 // and comes back on showing the page again without a new estimate.
+// The tracer's trace depth is one value that each of its users sets before
+// it traces and that then stays: the speaker fans leave their reflections
+// (held within 0..1025), the rays of the Rays and Particles page their
+// bounces + 1. A peer's "get.ray.maxd" and the Acoustic Response page's
+// "Max Bounces:" read it (both read the starting 2 whatever was traced).
+TEST_F(AcousticPagesTest, TheTracersDepthIsTheLastOneItsUsersSet) {
+  const QByteArray opened = program.Service().DDEServerProc(olx::dde::Frame{'C', {"ORIELUX_v5", "request"}}, 73);
+  int32_t accepted = 0;
+  ASSERT_TRUE(olx::dde::ParseAnswer(olx::dde::DecodeFrame(opened).frame, &accepted, nullptr));
+  ASSERT_EQ(accepted, 1);
+  auto depth = [this] {
+    QByteArray data;
+    int32_t result = 0;
+    const QByteArray frame = program.Service().DDEServerProc(olx::dde::Frame{'R', {"request", "get.ray.maxd"}}, 73);
+    EXPECT_TRUE(olx::dde::ParseAnswer(olx::dde::DecodeFrame(frame).frame, &result, &data));
+    return result == 1 ? std::string(data.constData()) : std::string();
+  };
+  const struct {
+    const char* typed;
+    const char* depth;
+  } fans[] = {{"5000", "1025"}, {"-5", "0"}, {"7", "7"}};
+  for (const auto& f : fans) {
+    WithDialog<SprayRaysDialog>(cmd::kSprayRays, 0, [&f](SprayRaysDialog& d) {
+      d.findChild<QLineEdit*>("EditReflections")->setText(f.typed);
+      d.accept();
+    });
+    ASSERT_EQ(M().displayMode, kDisplaySpeakerFans) << f.typed;
+    EXPECT_EQ(A().LastFans().speakers, 1) << f.typed;
+    EXPECT_EQ(depth(), f.depth) << f.typed;
+  }
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  EXPECT_EQ(Pages().Response().EditBounces->text(), "7");
+
+  RaysPage* page = A().RaysPanel();
+  page->Generation()->setCurrentIndex(kRaysRandom);
+  page->AngleEdit()->setText("50");
+  page->BouncesEdit()->setText("11");
+  page->findChild<QPushButton*>("ButtonRaySpray")->click();
+  ASSERT_EQ(A().Rays().GetCount(), 50) << (boxes.shown.empty() ? "" : boxes.shown.back());
+  EXPECT_EQ(depth(), "12");
+  Form().ShowPage(kPageReverberation);
+  Form().ShowPage(kPageAcoustic);
+  EXPECT_EQ(Pages().Response().EditBounces->text(), "12");
+}
+
 TEST_F(AcousticPagesTest, EstimatedReverberationAndTheDerivedCurve) {
   boxes.shown.clear();
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);

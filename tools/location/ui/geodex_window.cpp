@@ -19,6 +19,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWhatsThis>
@@ -29,6 +30,7 @@
 #include "tools/location/country_file.h"
 #include "tools/location/ui/geodex_about_box.h"
 #include "common/settings.h"
+#include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/window_place_widget.h"
 #include "tools/location/ui/world_map_view.h"
 
@@ -74,6 +76,7 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
   auto* dataLabel = new QPushButton("Data File:", top);
   dataLabel->setFlat(true);
   dataFile_ = new QLabel(top);
+  dataFile_->setObjectName("LabelDataFile");
   dataFile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   row3->addWidget(dataLabel);
   row3->addWidget(dataFile_, 1);
@@ -167,12 +170,22 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
               ? QString::fromStdString(
                     PositionStatusText(latitude, longitude, search_.TimeZones().MinutesAt(latitude, longitude)))
               : QString::asprintf("Lat: %0.1f\u00b0, Lng: %0.1f\u00b0, Tz: unknown", latitude, longitude));
+      // Away from the places the hint goes at once (and comes only after a
+      // long pause).
       map_->setToolTip(QString());
+      QToolTip::hideText();
       return;
     }
     if (held) SelectRow(row);
-    status_[1]->setText(QString::fromStdString(rows_[row].name));
-    map_->setToolTip(QString::fromStdString(rows_[row].name));
+    const QString name = QString::fromStdString(rows_[row].name);
+    status_[1]->setText(name);
+    // Over a place its name shows at once, replacing the hint of another.
+    map_->setToolTip(name);
+    if (QToolTip::text() != name) {
+      QToolTip::hideText();
+      QToolTip::showText(map_->mapToGlobal(map_->PixelOf(rows_[row].latitude, rows_[row].longitude).toPoint()), name,
+                         map_);
+    }
   });
   connect(map_, &WorldMapView::clicked, this, [this](int row, double latitude, double longitude) {
     if (row >= 0) {
@@ -194,6 +207,10 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
     return QMessageBox::warning(this, "Geodex: Time Zone Unknown", question, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No) == QMessageBox::Yes;
   };
+  // A database that is gone is looked for when the user searches: the user
+  // may be asked where it is, else the shipped one serves.
+  InstallFileDialog(this);
+  search_.SetShippedDatabase((dataFolder + "/Geodex.datz").toStdString());
   UseDatabase(StartDatabase(QString::fromStdString(ReadSetting(geodex_settings::kDatabase)), dataFolder));
   status_[0]->setText("No DDE Connection");  // until the connection is tried
   status_[1]->setText(timeZoneProblem_);
@@ -320,12 +337,18 @@ void GeodexWindow::UseDatabase(const QString& path) {
 
 void GeodexWindow::RunSearch() {
   ClearResults();
+  const std::string typed = text_->text().toLatin1().toStdString();
+  // Once there is something to search, a database that is gone is looked
+  // for (the user may be asked, with the normal cursor).
+  if (!typed.empty() && (!ByPosition() || ReadTypedPosition(typed))) search_.LocateDatabase();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   status_[0]->setText("Searching - please wait...");
   status_[1]->clear();
   search_.SetMode(ByPosition() ? PlaceSearch::Mode::ByPosition : PlaceSearch::Mode::ByName);
-  const PlaceSearch::Result result = search_.Search(text_->text().toLatin1().toStdString());
+  const PlaceSearch::Result result = search_.Search(typed);
   QApplication::restoreOverrideCursor();
+  // The database may have been found elsewhere: that is the one in use now.
+  dataFile_->setText(QString::fromStdString(search_.DatabasePath()));
   if (result.switchedToPosition) SetByPosition(true);
   map_->SetPickRadius(search_.Radius());
   if (result.outcome == PlaceSearch::Outcome::BadPosition) {

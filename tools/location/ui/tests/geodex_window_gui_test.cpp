@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QToolTip>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMimeData>
@@ -25,13 +27,18 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/dde_client.h"
 #include "common/dde_frame.h"
 #include "common/dde_server.h"
+#include "common/file_dialog.h"
+#include "common/settings.h"
+#include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
@@ -76,6 +83,96 @@ TEST(GeodexWindow, FindsPlacesListsThemAndMarksTheChosenOneOnTheMap) {
   EXPECT_TRUE(window.StatusText(1).startsWith("Lat: -40.")) << window.StatusText(1).toStdString();
 }
 
+// The map's mouse through the window. "By Name": a click away from every
+// listed place does nothing; a click near one selects and marks it; held
+// down, the pointer selects the place it passes. "By Position": a click near
+// a place puts its position in the search text with a radius of 1; a click
+// away from every place searches round the clicked point with the search
+// radius. A double-click sends the selected place, and the list's copy items
+// put it on the clipboard.
+TEST(GeodexWindow, TheMapsMouseSelectsSearchesAndSends) {
+  GeodexWindow window("GEODEX_NOBODY", DataFolder());
+  window.resize(720, 700);
+  window.show();
+  QApplication::processEvents();
+  window.SetSearchText("perth");
+  window.RunSearch();
+  ASSERT_GE(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"), 0);
+  WorldMapView* map = window.Map();
+  const QPoint atPerth = map->PixelOf(-31.95, 115.86).toPoint();
+  const QPoint atSea = map->PixelOf(-45.0, -140.0).toPoint();
+  auto selected = [&window]() -> const PlaceRow* {
+    const QList<QTreeWidgetItem*> items = window.ResultList()->selectedItems();
+    if (items.isEmpty()) return nullptr;
+    const int row = window.ResultList()->indexOfTopLevelItem(items.front());
+    return row >= 0 && row < int(window.Rows().size()) ? &window.Rows()[size_t(row)] : nullptr;
+  };
+  auto nearPerth = [](const PlaceRow* row) {
+    return row && row->name.find("PERTH") != std::string::npos && std::fabs(row->latitude + 31.95) < 1.0 &&
+           std::fabs(row->longitude - 115.86) < 1.0;
+  };
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atSea);
+  EXPECT_EQ(selected(), nullptr);
+  EXPECT_EQ(map->Highlight(), -1);
+  EXPECT_EQ(window.ResultList()->topLevelItemCount(), int(window.Rows().size()));  // no search ran
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  ASSERT_TRUE(nearPerth(selected()));
+  EXPECT_EQ(map->Highlight(), int(selected() - window.Rows().data()));
+  window.ResultList()->clearSelection();
+  QTest::mousePress(map, Qt::LeftButton, Qt::NoModifier, atSea);
+  QTest::mouseMove(map, atPerth);
+  EXPECT_TRUE(nearPerth(selected())) << "held down, the pointer picks the place it passes";
+  QTest::mouseRelease(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  // The hint names the place under the pointer at once, and goes away from it.
+  EXPECT_EQ(QToolTip::text().toStdString(), selected()->name);
+  QTest::mouseMove(map, atSea);
+  ASSERT_EVENTUALLY_WITHIN(!QToolTip::isVisible(), 2000);
+
+  // A double-click on the map sends the selected place: here to nobody.
+  ASSERT_NE(window.StatusText(0), kNoServerStatus);
+  QTest::mouseDClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  EXPECT_EQ(window.StatusText(0), kNoServerStatus);
+
+  // The list's copy items take the selected place.
+  const PlaceRow chosen = *selected();
+  QMenu* results = window.ResultsMenu(window.ResultList());
+  for (QAction* a : results->actions())
+    if (a->text() == "C&opy (Tab Delimited)") a->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), RowCopyText(chosen, true));
+  for (QAction* a : results->actions())
+    if (a->text() == "&Copy (Coma Delimted)") a->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), RowCopyText(chosen, false));
+  delete results;
+
+  // Clearing the list takes the places and the mark off the map.
+  QMenu* clearing = window.ResultsMenu(window.ResultList());
+  for (QAction* a : clearing->actions())
+    if (a->text() == "C&lear Seach List") a->trigger();
+  delete clearing;
+  EXPECT_EQ(window.ResultList()->topLevelItemCount(), 0);
+  EXPECT_EQ(map->Highlight(), -1);
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  EXPECT_EQ(selected(), nullptr);
+  window.RunSearch();
+
+  window.SetByPosition(true);
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atPerth);
+  ASSERT_TRUE(nearPerth(selected()));
+  EXPECT_EQ(window.SearchEdit()->text().toStdString(),
+            selected()->LatitudeText() + ", " + selected()->LongitudeText() + ", 1");
+  // Away from every listed place: a search round the point (Nairobi).
+  const QPoint atNairobi = map->PixelOf(-1.29, 36.82).toPoint();
+  const QPointF clicked = map->PointAt(atNairobi);
+  ASSERT_LT(FindNearestRow(window.Rows(), clicked.y(), clicked.x(), 5.0), 0);
+  QTest::mouseClick(map, Qt::LeftButton, Qt::NoModifier, atNairobi);
+  EXPECT_EQ(window.SearchEdit()->text(), QString::asprintf("%0.2f, %0.2f, 5.00", clicked.y(), clicked.x()));
+  ASSERT_FALSE(window.Rows().empty());
+  for (const PlaceRow& row : window.Rows()) {
+    EXPECT_LE(std::fabs(row.latitude - clicked.y()), 5.01) << row.name;
+    EXPECT_LE(std::fabs(row.longitude - clicked.x()), 5.01) << row.name;
+  }
+}
+
 TEST(GeodexWindow, PositionSearchesAndTheirMistakes) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   window.SetSearchText("-32.5 116");
@@ -90,17 +187,55 @@ TEST(GeodexWindow, PositionSearchesAndTheirMistakes) {
   EXPECT_FALSE(window.SendSelected());  // a message row is no place
 }
 
-TEST(GeodexWindow, AMissingDatabaseIsAMessageRowAndTheWindowStaysUsable) {
-  GeodexWindow window("GEODEX_NOBODY", DataFolder());
-  window.UseDatabase(QString::fromStdString(olx::testing::TestFolder()) + "/gone.dat");
-  window.SetSearchText("perth");
-  window.RunSearch();
-  ASSERT_EQ(window.ResultList()->topLevelItemCount(), 1);
-  EXPECT_EQ(window.ResultList()->topLevelItem(0)->text(0),
-            "ERROR: Could not open '" + QString::fromStdString(olx::testing::TestFolder()) + "/gone.dat'...");
-  window.UseDatabase(DataFolder() + "/Geodex.datz");
-  window.RunSearch();
-  EXPECT_GE(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"), 0);
+// A database that is gone is looked for once there is something to search:
+// the user is asked where it is ("Please Locate the File - <path>"), and
+// what the user finds is searched, shown and remembered under the old path;
+// cancelled, the shipped database serves; only when that is missing too does
+// the list say the database could not be opened. The window stays usable.
+TEST(GeodexWindow, AMissingDatabaseIsLookedForThenTheShippedOneServes) {
+  const QString folder = QString::fromStdString(olx::testing::TestFolder()) + "/missing-database";
+  QDir().mkpath(folder + "/elsewhere");
+  QDir().mkpath(folder + "/no-data");
+  const QString mine = folder + "/elsewhere/mine.dat";
+  olx::testing::WriteText(mine.toStdString(), "-31.950 115.860 PERTH, FOUND HERE\n");
+  const QString shipped = DataFolder() + "/Geodex.datz";
+  const struct {
+    const char* gone;
+    QString dataFolder, answer, inUse, firstRow;
+  } cases[] = {
+      {"gone-found.dat", DataFolder(), mine, mine, "PERTH, FOUND HERE"},
+      {"gone-cancelled.dat", DataFolder(), "", shipped, ""},
+      {"gone-nothing.dat", folder + "/no-data", "", folder + "/gone-nothing.dat",
+       "ERROR: Could not open '" + folder + "/gone-nothing.dat'..."},
+  };
+  for (const auto& c : cases) {
+    const QString gone = folder + "/" + c.gone;
+    GeodexWindow window("GEODEX_NOBODY", c.dataFolder);
+    std::vector<std::string> titles;
+    SetFileDialogFunction([&](const FileDialogRequest& request) {
+      titles.push_back(request.title);
+      return FileDialogAnswer{c.answer.isEmpty() ? 0 : 1, c.answer.toStdString()};
+    });
+    window.UseDatabase(gone);
+    window.SetSearchText("");
+    window.RunSearch();  // nothing to search: nothing is looked for
+    EXPECT_TRUE(titles.empty()) << c.gone;
+    window.SetSearchText("perth");
+    window.RunSearch();
+    ASSERT_EQ(titles.size(), 1u) << c.gone;
+    EXPECT_EQ(titles[0], "Please Locate the File - " + gone.toStdString());
+    EXPECT_EQ(window.findChild<QLabel*>("LabelDataFile")->text(), c.inUse) << c.gone;
+    if (!c.firstRow.isEmpty())
+      EXPECT_EQ(window.ResultList()->topLevelItem(0)->text(0), c.firstRow);
+    else
+      EXPECT_GE(RowNamed(window, "PERTH, WESTERN AUSTRALIA, AU"), 0) << c.gone;
+    // Found or shipped, the next search reads it without asking again.
+    window.RunSearch();
+    EXPECT_EQ(titles.size(), c.firstRow.startsWith("ERROR") ? 2u : 1u) << c.gone;
+    SetFileDialogFunction(nullptr);
+  }
+  // Where the user found it is remembered under the path that was gone.
+  EXPECT_EQ(ReadSettingText((folder + "/gone-found.dat").toStdString(), ""), mine.toStdString());
 }
 
 TEST(GeodexWindow, AServiceThatIsNotRunningIsSaidSo) {
