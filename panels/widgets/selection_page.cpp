@@ -141,6 +141,7 @@ SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, Selection
   increment_->setText("\u2195");
   increment_->setToolTip("Drag up or down to change the value");
   increment_->hide();
+  increment_->setFocusPolicy(Qt::NoFocus);  // a drag leaves the focus where it is
   increment_->installEventFilter(this);
   table_->installEventFilter(this);
 
@@ -391,12 +392,26 @@ bool SelectionPage::KeyDown(int key) {
   return false;
 }
 
+void SelectionPage::CutDragShort() {
+  dragging_ = false;
+  const int row = table_->currentRow();
+  if (row < 1 || row >= grid_.RowCount()) return;
+  grid_.SetRowText(row, grid_.EntryText(), true);
+  ShowRow(row);
+}
+
 bool SelectionPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::KeyPress) {  // an open editor takes its own keys
     const auto* k = static_cast<QKeyEvent*>(event);
     if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
       if (KeyDown(k->key())) return true;
   }
+  // A drag cut short (the list lost the focus to a dialog or another
+  // control, or the button was hidden under the mouse): the value shown
+  // goes back and the drag ends, so that it holds up no later apply.
+  if (dragging_ && ((watched == table_ && event->type() == QEvent::FocusOut) ||
+                    (watched == increment_ && event->type() == QEvent::Hide)))
+    CutDragShort();
   if (watched != increment_) return QWidget::eventFilter(watched, event);
   const int row = table_->currentRow();
   switch (event->type()) {

@@ -85,6 +85,7 @@ class SelectionPage : public QWidget {
   void RowButtonClicked();
   void StoreChoice(int row, int value);
   void AfterEdit();
+  void CutDragShort();
 
   SelectionPanels& panels_;
   ValueGrid& grid_;

@@ -638,4 +638,33 @@ TEST_F(VgGridWindow, AValueLeftTypedNeverReachesWhatTheNextClickSelects) {
   EXPECT_EQ(M().objects[a].type, int(kWall));
 }
 
+// A drag of the increment button cut short, its release lost to a dialog
+// or another control that took the focus meanwhile: the value shown goes
+// back, nothing is written, and the edits that follow are applied as usual.
+TEST_F(VgGridWindow, ADragCutShortPutsTheValueBackAndHoldsUpNoLaterEdit) {
+  const int wall = VgWall({0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  VgSelectOnly(wall);
+  window->activateWindow();
+  Table()->setFocus();
+  ASSERT_EVENTUALLY(Table()->hasFocus());
+  Table()->setCurrentCell(VgRow("Z Axis:"), 1);
+  QToolButton* b = Page().IncrementButton();
+  ASSERT_TRUE(b->isVisible());
+  const QPointF local(b->width() / 2.0, b->height() / 2.0), global = b->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(b, &press);
+  QMouseEvent move(QEvent::MouseMove, local - QPointF(0, 3), global - QPointF(0, 3), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(b, &move);
+  ASSERT_EQ(VgShown("Z Axis:"), "2700.0 ") << "the drag shows its value";
+  window->View()->setFocus();  // the focus goes elsewhere; no release comes
+  ASSERT_EVENTUALLY(!Table()->hasFocus());
+  EXPECT_EQ(VgShown("Z Axis:"), "2400.0 ");
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
+  VgType("X Axis:", "1000");
+  ASSERT_EVENTUALLY_EQ(M().objects[wall].vector.x, 1000.0f);
+  EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
+}
+
 }  // namespace
