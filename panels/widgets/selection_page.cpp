@@ -58,10 +58,12 @@ class RowEditor : public QStyledItemDelegate {
       QTimer::singleShot(0, list, [list] {
         if (list->isVisible()) list->showPopup();
       });
+      list->setProperty("rows", page_->RowsShown());
       return list;
     }
     auto* line = new QLineEdit(parent);
     line->setObjectName("EditSelection");
+    line->setProperty("rows", page_->RowsShown());
     return line;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -70,15 +72,16 @@ class RowEditor : public QStyledItemDelegate {
       line->selectAll();
     }
   }
+  // The editor's text or choice goes into its row at once, while the rows
+  // are still the ones it was opened on: an editor that loses the focus to
+  // the model view commits before the click there selects other objects and
+  // the rows are written anew. An editor left open over rows written anew
+  // (the rows of other objects or of a zone) commits nothing.
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    if (editor->property("rows").toInt() != page_->RowsShown()) return;
     const int row = index.row();
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-      const QString text = line->text();
-      QTimer::singleShot(0, page_, [page = page_, row, text] { page->RowTyped(row, text); });
-    } else if (auto* list = qobject_cast<QComboBox*>(editor)) {
-      const int item = list->currentIndex();
-      QTimer::singleShot(0, page_, [page = page_, row, item] { page->ItemChosen(row, item); });
-    }
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) page_->RowTyped(row, line->text());
+    else if (auto* list = qobject_cast<QComboBox*>(editor)) page_->ItemChosen(row, list->currentIndex());
   }
 
  private:
@@ -138,6 +141,7 @@ SelectionPage::SelectionPage(SelectionPanels& panels, ValueGrid& grid, Selection
   increment_->setText("\u2195");
   increment_->setToolTip("Drag up or down to change the value");
   increment_->hide();
+  increment_->setFocusPolicy(Qt::NoFocus);  // a drag leaves the focus where it is
   increment_->installEventFilter(this);
   table_->installEventFilter(this);
 
@@ -254,6 +258,7 @@ void SelectionPage::ShowRow(int row) {
 }
 
 void SelectionPage::ShowRows() {
+  ++rowsShown_;  // before anything below closes an editor that is still open
   filling_ = true;
   const int top = table_->verticalScrollBar()->value();
   const bool samePanel = table_->property("panel").toInt() == grid_.PanelCode() && table_->rowCount() > 0;
@@ -360,7 +365,9 @@ int SelectionPage::Apply() {
   if (dragging_) return 0;
   const ApplyOutcome out = panels_.ApplyEdits();
   for (int r = 0; r < grid_.RowCount() && r < table_->rowCount(); ++r) ShowRow(r);
-  if (host_.applied) host_.applied(out);
+  // Nothing written: the rows stay as they are, a text that is no number
+  // still as typed and marked changed (writing them anew would drop it).
+  if (out.changed && host_.applied) host_.applied(out);
   return out.changed ? 1 : 0;
 }
 
@@ -385,12 +392,26 @@ bool SelectionPage::KeyDown(int key) {
   return false;
 }
 
+void SelectionPage::CutDragShort() {
+  dragging_ = false;
+  const int row = table_->currentRow();
+  if (row < 1 || row >= grid_.RowCount()) return;
+  grid_.SetRowText(row, grid_.EntryText(), true);
+  ShowRow(row);
+}
+
 bool SelectionPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == table_ && event->type() == QEvent::KeyPress) {  // an open editor takes its own keys
     const auto* k = static_cast<QKeyEvent*>(event);
     if (k->modifiers() == Qt::NoModifier || k->modifiers() == Qt::KeypadModifier)
       if (KeyDown(k->key())) return true;
   }
+  // A drag cut short (the list lost the focus to a dialog or another
+  // control, or the button was hidden under the mouse): the value shown
+  // goes back and the drag ends, so that it holds up no later apply.
+  if (dragging_ && ((watched == table_ && event->type() == QEvent::FocusOut) ||
+                    (watched == increment_ && event->type() == QEvent::Hide)))
+    CutDragShort();
   if (watched != increment_) return QWidget::eventFilter(watched, event);
   const int row = table_->currentRow();
   switch (event->type()) {

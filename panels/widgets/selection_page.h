@@ -72,6 +72,9 @@ class SelectionPage : public QWidget {
   void RowTyped(int row, const QString& text);
   void ItemChosen(int row, int item);
   ValueGrid& Grid() { return grid_; }
+  // Counts the times the rows were shown anew; an in-place editor opened
+  // before the count changed belongs to rows that are gone.
+  int RowsShown() const { return rowsShown_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +85,7 @@ class SelectionPage : public QWidget {
   void RowButtonClicked();
   void StoreChoice(int row, int value);
   void AfterEdit();
+  void CutDragShort();
 
   SelectionPanels& panels_;
   ValueGrid& grid_;
@@ -99,6 +103,7 @@ class SelectionPage : public QWidget {
   QCheckBox* autoApply_ = nullptr;
   QPushButton* apply_ = nullptr;
   int lastY_ = 0;
+  int rowsShown_ = 0;
   bool dragging_ = false;
   bool filling_ = false;
   bool applyQueued_ = false;

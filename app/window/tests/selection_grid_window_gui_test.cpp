@@ -26,7 +26,10 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "commands/command_ids.h"
 #include "commands/user_settings.h"
 #include "model/analysis.h"
@@ -73,13 +76,21 @@ struct VgGridWindow : MainWindowTest {
     const int r = VgRow(caption);
     return r >= 0 && Table()->item(r, 1) ? Table()->item(r, 1)->text() : QString("(no row)");
   }
+  // The row's open in-place editor (an editor closed before may not be
+  // deleted yet).
+  template <class E>
+  E* VgEditor(const char* name) {
+    for (E* e : Table()->findChildren<E*>(name))
+      if (e->isVisible()) return e;
+    return nullptr;
+  }
   // Types into the row's in-place editor and presses Enter, as a user does.
   void VgType(const char* caption, const char* text) {
     const int row = VgRow(caption);
     ASSERT_GT(row, 0) << caption;
     Table()->setCurrentCell(row, 1);
     Table()->editItem(Table()->item(row, 1));
-    auto* editor = Table()->findChild<QLineEdit*>("EditSelection");
+    auto* editor = VgEditor<QLineEdit>("EditSelection");
     ASSERT_NE(editor, nullptr) << caption;
     editor->selectAll();
     QTest::keyClicks(editor, text);
@@ -93,7 +104,7 @@ struct VgGridWindow : MainWindowTest {
     if (row <= 0) return nullptr;
     Table()->setCurrentCell(row, 1);
     Table()->editItem(Table()->item(row, 1));
-    return Table()->findChild<QComboBox*>("ComboBoxSelection");
+    return VgEditor<QComboBox>("ComboBoxSelection");
   }
   static QStringList VgItems(QComboBox* list) {
     QStringList items;
@@ -141,6 +152,20 @@ struct VgGridWindow : MainWindowTest {
     QApplication::processEvents();
     return done;
   }
+  // Presses and releases the mouse on the model view where it shows `p`,
+  // as a hand does: the view takes the focus from the property list first.
+  void VgClickView(const Vector3D& p) {
+    Canvas3DClass& c = window->Canvas().canvas;
+    float s[2];
+    c.ModelToScreen(s, p.x, p.y, p.z);
+    const QPoint at(int(std::lround(s[0])), int(std::lround(s[1])));
+    QTest::mouseMove(window->View(), at);
+    QTest::mousePress(window->View(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QTest::mouseRelease(window->View(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
   void VgPicture(const char* name) {
     if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
       window->SidePanel().Dock()->grab().save(QString(dir) + "/" + name);
@@ -181,6 +206,7 @@ TEST_F(VgGridWindow, ObjectRowsShowTheirFormatsAndTakeTypedLengths) {
   EXPECT_EQ(VgShown("X Axis:"), "2400.0 ");
 
   VgType("Z Axis:", "tall");
+  ASSERT_EVENTUALLY(!Page().Grid().ChangesPending()) << "applied";
   EXPECT_EQ(VgShown("Z Axis:"), "tall") << "text that is no number stays as typed";
   EXPECT_TRUE(Table()->item(VgRow("Z Axis:"), 0)->font().italic()) << "and the row stays marked changed";
   EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
@@ -297,7 +323,7 @@ TEST_F(VgGridWindow, HeadingsPassTheSelectionOnAndRightArrowOpensTheList) {
   Table()->setCurrentCell(VgRow("Reversed:"), 1);
   Table()->setFocus();
   QTest::keyClick(Table(), Qt::Key_Right);
-  auto* list = Table()->findChild<QComboBox*>("ComboBoxSelection");
+  auto* list = VgEditor<QComboBox>("ComboBoxSelection");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(VgItems(list), QStringList({"False", "True"}));
   VgPick(list, "True");
@@ -553,6 +579,92 @@ TEST_F(VgGridWindow, WhileDrawingATypedPositionAddsTheNextNode) {
 
   ASSERT_EQ(VgUndo(), 1);
   EXPECT_EQ(M().objects[line].NodeCount(), 2);
+}
+
+// A value typed into a row but not entered belongs to the object it was
+// typed for: clicking another object on the model view (the view takes the
+// focus, then the press selects that object and the rows are written anew)
+// never writes it into the object the click selected, nor into the rows of
+// the zone shown when the click selects nothing.
+TEST_F(VgGridWindow, AValueLeftTypedNeverReachesWhatTheNextClickSelects) {
+  const int a = VgWall({0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  const int b = VgWall({0, 3000, 0}, {4000, 3000, 0}, 2400.0f);
+  UpdateCanvasExtents(M(), window->Canvas().canvas, nullptr);
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);
+  QApplication::processEvents();
+  VgSelectOnly(a);
+  const ZoneData office0 = M().zones[office];
+  program.Undo().Reset();
+  struct Case {
+    const char* caption;
+    Vector3D click;  // on wall b, or on nothing
+  } cases[] = {{"Z Axis:", {2000, 3000, 0}}, {"Attribute 1:", {2000, 3000, 0}}, {"X Axis:", {2000, 1500, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    VgSelectOnly(a);
+    const int row = VgRow(c.caption);
+    ASSERT_GT(row, 0);
+    Table()->setFocus();
+    Table()->setCurrentCell(row, 1);
+    Table()->editItem(Table()->item(row, 1));
+    auto* editor = VgEditor<QLineEdit>("EditSelection");
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    VgClickView(c.click);
+    EXPECT_EQ(M().objects[b].state == kSelected, c.click.y == 3000.0f) << "the click selected b, or nothing";
+    EXPECT_FLOAT_EQ(M().objects[b].vector.z, 2400.0f);
+    EXPECT_FLOAT_EQ(M().objects[b].vector.x, 0.0f);
+    EXPECT_FLOAT_EQ(M().objects[b].attributes[0], 0.0f);
+    EXPECT_EQ(M().zones[office].occupants, office0.occupants);
+    EXPECT_EQ(M().zones[office].percentageFull, office0.percentageFull);
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(M().zones[office].values[i], office0.values[i]) << "zone value " << i;
+    for (int r = 1; r < Table()->rowCount(); ++r)
+      EXPECT_FALSE(Table()->item(r, 0)->font().italic()) << "no row of the new rows is marked changed: " << r;
+  }
+  // The same for a list left open: b, a partition, stays one.
+  M().objects[b].type = kPartition;
+  VgSelectOnly(a);
+  QComboBox* list = VgOpenList("Element:");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->currentText(), "Wall");
+  list->hidePopup();
+  list->setFocus();
+  VgClickView({2000, 3000, 0});
+  ASSERT_EQ(M().objects[b].state, kSelected);
+  EXPECT_EQ(M().objects[b].type, int(kPartition));
+  EXPECT_EQ(VgShown("Element:"), "Partition");
+  EXPECT_EQ(M().objects[a].type, int(kWall));
+}
+
+// A drag of the increment button cut short, its release lost to a dialog
+// or another control that took the focus meanwhile: the value shown goes
+// back, nothing is written, and the edits that follow are applied as usual.
+TEST_F(VgGridWindow, ADragCutShortPutsTheValueBackAndHoldsUpNoLaterEdit) {
+  const int wall = VgWall({0, 0, 0}, {4000, 0, 0}, 2400.0f);
+  VgSelectOnly(wall);
+  window->activateWindow();
+  Table()->setFocus();
+  ASSERT_EVENTUALLY(Table()->hasFocus());
+  Table()->setCurrentCell(VgRow("Z Axis:"), 1);
+  QToolButton* b = Page().IncrementButton();
+  ASSERT_TRUE(b->isVisible());
+  const QPointF local(b->width() / 2.0, b->height() / 2.0), global = b->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(b, &press);
+  QMouseEvent move(QEvent::MouseMove, local - QPointF(0, 3), global - QPointF(0, 3), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(b, &move);
+  ASSERT_EQ(VgShown("Z Axis:"), "2700.0 ") << "the drag shows its value";
+  window->View()->setFocus();  // the focus goes elsewhere; no release comes
+  ASSERT_EVENTUALLY(!Table()->hasFocus());
+  EXPECT_EQ(VgShown("Z Axis:"), "2400.0 ");
+  QApplication::processEvents();
+  EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
+  VgType("X Axis:", "1000");
+  ASSERT_EVENTUALLY_EQ(M().objects[wall].vector.x, 1000.0f);
+  EXPECT_FLOAT_EQ(M().objects[wall].vector.z, 2400.0f);
 }
 
 }  // namespace
