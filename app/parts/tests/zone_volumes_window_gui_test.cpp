@@ -153,8 +153,10 @@ TEST_F(ZoneVolumesWindowTest, EscStopsTheMenuRunAndKeepsTheZonesDone) {
 }
 
 TEST_F(ZoneVolumesWindowTest, TheCommandLanguageRunsTheSameBarAndStopsOnEsc) {
-  const std::vector<int> zones = Town(30, 3);
-  WatchProgress(50);
+  // Esc early in the run: the rest of it takes several of the escape
+  // polls' intervals even on a fast machine.
+  const std::vector<int> zones = Town(60, 3);
+  WatchProgress(20);
   EXPECT_EQ(program.CommandLanguage().ExecuteScriptCommand("calc.vol"), -1);
   ASSERT_TRUE(escaped);
   ExpectOneRun();
