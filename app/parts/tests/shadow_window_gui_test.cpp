@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_projection.h"
@@ -387,6 +388,39 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   EXPECT_TRUE(autonomy->isEnabled());
   program.Model().displayMode = 0;
   program.Model().valueChannelCodes[0] = 0;
+}
+
+// Display > Show Element Detail checks the level in force as it opens: the
+// item picked, and "&None" for a level of 0 or less.
+TEST_F(ShadowWindowTest, ShowElementDetailChecksTheLevelInForce) {
+  QMenu* detail = window->findChild<QMenu*>("MenuDisplayElementDetail");
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->title(), "Show &Element Detail");
+  const struct {
+    const char* item;
+    const char* caption;
+    int level;
+  } kLevels[] = {{"MenuDetailPartial", "&Partial", 1},
+                 {"MenuDetailFull", "&Full", 2},
+                 {"MenuDetailNodes", "&Show Nodes", 9},
+                 {"MenuDetailNone", "&None", 0}};
+  auto checkedOnly = [&](const char* expected) {
+    Q_EMIT detail->aboutToShow();
+    for (const auto& row : kLevels) {
+      QAction* a = window->findChild<QAction*>(row.item);
+      EXPECT_EQ(a->isChecked(), std::string(row.item) == expected) << row.item << " for " << expected;
+    }
+  };
+  for (const auto& row : kLevels) {
+    QAction* item = window->findChild<QAction*>(row.item);
+    ASSERT_NE(item, nullptr) << row.item;
+    EXPECT_EQ(item->text(), row.caption);
+    item->trigger();
+    EXPECT_EQ(program.Model().elementDetail, row.level);
+    checkedOnly(row.item);
+  }
+  program.Model().elementDetail = -1;
+  checkedOnly("MenuDetailNone");
 }
 
 }  // namespace
