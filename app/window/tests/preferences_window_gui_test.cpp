@@ -821,3 +821,69 @@ TEST_F(PrefsWindowTest, ANewModelStartsFromTheStoredSiteDateAndGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every value the preferences store, as the program reads it when it
+// starts: without any stored value the defaults; with stored values (in
+// their written formats) each one in the part of the window that uses it.
+TEST_F(PrefsWindowTest, EveryStoredValueReachesTheWindowWhenTheProgramStartsAgain) {
+  // No stored value at all: the defaults.
+  ShowWindow(1000, 700);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 0) << "millimetres";
+  EXPECT_FLOAT_EQ(M().defaultExtrusion, 2400.0f);
+  EXPECT_FLOAT_EQ(M().sampleSpacing, 250.0f);
+  EXPECT_FLOAT_EQ(M().snapRadius, 8.0f);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, 100.0f);
+  EXPECT_NEAR(Cursor().angleSnap, 0.5 * kPi / 180.0, 1e-7) << "half a degree";
+  EXPECT_EQ(Cursor().snapFlags, 245);
+  EXPECT_EQ(M().highlightWidth, 3);
+  EXPECT_EQ(M().backgroundColour, 0x000000);
+  EXPECT_EQ(M().shadowColour, 0x444444);
+  EXPECT_EQ(S().currency, "$");
+
+  const std::pair<const char*, const char*> stored[] = {
+      {"User_Currency", "EUR"},          {"User_Snap", "99"},
+      {"User_Settings", "4363"},         {"User_DontAsk", "3"},
+      {"User_Units", "1"},               {"User_Sketch", "9"},
+      {"User_DefHeight", "3000.00000"},  {"User_DefTolerance", "12.00000"},
+      {"User_DefSample", "500.00000"},   {"User_SelectPen", "0"},
+      {"User_SnapAngle", "0.26180"},     {"User_SnapGrid", "250.00000"},
+      {"User_Shadows", "129"},           {"User_RandomPts", "1"},
+      {"User_CanvasColor", "102030"},    {"User_SunPatchColor", "203040"},
+      {"User_ShadowColor", "304050"},    {"User_GridColor", "405060"},
+      {"User_CursorColor", "506070"},    {"User_DefaultColor", "607080"},
+      {"User_SelectedColor", "708090"},  {"User_InvalidColor", "8090a0"},
+  };
+  for (const auto& [name, text] : stored) ASSERT_TRUE(WriteSettingString(name, text)) << name;
+  Restart();
+  const Canvas3DClass& canvas = window->Canvas().canvas;
+  EXPECT_EQ(S().currency, "EUR");
+  EXPECT_EQ(Cursor().snapFlags, 99);
+  EXPECT_TRUE(canvas.snapToGrid);
+  EXPECT_EQ(M().options & (8 | 256), 8 | 256) << "group extruded, adjust orthographically";
+  EXPECT_EQ(S().dontAsk, 3);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 1);
+  EXPECT_EQ(M().sketchMode, 5) << "limited to 0..5";
+  EXPECT_FLOAT_EQ(M().defaultExtrusion, 3000.0f);
+  EXPECT_FLOAT_EQ(M().snapRadius, 12.0f);
+  EXPECT_FLOAT_EQ(M().sampleSpacing, 500.0f);
+  EXPECT_EQ(S().highlightStyle, 1) << "below 2: By Color";
+  EXPECT_EQ(M().highlightWidth, 3) << "the pen is at least 3 wide";
+  EXPECT_NEAR(Cursor().angleSnap, 0.2618, 1e-5);
+  EXPECT_EQ(window->Snaps()->angle->text(), QString::fromUtf8("15.0\u00B0"));
+  EXPECT_FLOAT_EQ(canvas.view.snapStep, 250.0f);
+  EXPECT_EQ(TheShadowSettings().displayFlags, kShadeOutlines | kShadeFootprints);
+  EXPECT_EQ(S().randomPoints, 1);
+  EXPECT_EQ(M().backgroundColour, 0x102030);
+  EXPECT_EQ(M().sunPatchColour, 0x203040);
+  EXPECT_EQ(M().shadowColour, 0x304050);
+  EXPECT_EQ(M().gridColour, 0x405060);
+  EXPECT_EQ(canvas.gridColour, TColor(0x405060));
+  EXPECT_EQ(canvas.cursorColour, TColor(0x506070));
+  EXPECT_EQ(M().baseColour, 0x607080);
+  EXPECT_EQ(M().highlightColour, 0x708090);
+  EXPECT_EQ(M().errorColour, 0x8090A0);
+}
+
+}  // namespace
