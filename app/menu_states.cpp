@@ -98,6 +98,11 @@ void DisplayRules(MenuStates& m, const MenuContext& c) {
   Enable(m, "MenuAnalysisExtents", c.gridShown);
   Enable(m, "MenuAnalysisAnimate", c.gridShown && c.gridVolume);
   Check(m, "MenuDisplayBitmap", c.backgroundShown);
+  // Show Element Detail: the level in force.
+  Check(m, "MenuDetailNone", c.elementDetail <= 0);
+  Check(m, "MenuDetailPartial", c.elementDetail == 1);
+  Check(m, "MenuDetailFull", c.elementDetail == 2);
+  Check(m, "MenuDetailNodes", c.elementDetail == 9);
   Check(m, "MenuDisplayShowOrigin", c.showOrigin);
 }
 

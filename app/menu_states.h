@@ -45,6 +45,7 @@ struct MenuContext {
   bool raysPresent = false;
   bool backgroundShown = false;
   bool commandEntryEditing = false;
+  int elementDetail = 0;  // the model's: 0 none, 1 partial, 2 full, 9 nodes
   // Calculate menu.
   int attributeKind = 0;            // of the objects' attribute values: 10 insolation, 20 lighting, 30 rays
   bool gridLightingResults = false;  // the grid's display flag 0x8000

@@ -376,6 +376,7 @@ int OrieluxProgram::NewModel() {
   LoadUserSettings(CurrentUserSettings(), installFolder_);
   ApplyUserSettings(CurrentUserSettings(), model_);
   if (hooks_.settingsRestored) hooks_.settingsRestored();
+  if (hooks_.newModelDefaults) hooks_.newModelDefaults();
   library_.LoadLibraryFile(ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_), 1);
   currentFile_.clear();
   // A new model has no weather file yet: the climate of the model before it

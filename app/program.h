@@ -55,6 +55,9 @@ struct ProgramHooks {
   // The user settings were put back (an undone Preferences step) or read
   // again (a new model): the window's snaps follow them.
   std::function<void()> settingsRestored;
+  // A new model was begun: the window puts in the model-settings defaults
+  // stored for new models (grid, site, date and time).
+  std::function<void()> newModelDefaults;
   // Shows the project information without waiting: after a model opened
   // (by any way) whose option kOptionShowProjectInfo is set.
   std::function<void()> showProjectInfo;

@@ -258,6 +258,8 @@ MainWindow::MainWindow(OrieluxProgram& program, const StartupSettings& startup)
 MainWindow::~MainWindow() {
   program_.Hooks().calculationEnded = nullptr;  // no analysis refreshes a window that is going
   program_.Hooks().openDialog = nullptr;
+  program_.Hooks().settingsRestored = nullptr;
+  program_.Hooks().newModelDefaults = nullptr;
   DisconnectComfortHost();
   if (keys_) qApp->removeEventFilter(keys_);
   qApp->removeEventFilter(this);
@@ -846,7 +848,14 @@ void MainWindow::BindWindowCommands() {
                        "sun, shading, lighting, acoustic and thermal analyses.");
   };
   h.redraw = [this] { RedrawCanvas(); };
-  h.settingsRestored = [this] { GiveSnapsToWindow(this, program_.Settings()); };
+  h.settingsRestored = [this] {
+    GiveSettingsToWindow(this, program_.Settings());
+    if (hooks_.settingsRestored) hooks_.settingsRestored();
+    RedrawCanvas();
+  };
+  h.newModelDefaults = [this] {
+    if (modelSettings_) modelSettings_->ApplyStoredDefaults();
+  };
   // The program's file changed: the caption, and the file commands follow
   // (Revert and the quick exports use their path).
   h.setCaption = [this](const std::string& caption) {
@@ -962,6 +971,7 @@ MenuContext MainWindow::CurrentMenuContext() const {
   }
   for (int i = 0; i < 3; ++i) c.attributeNames[i] = m.GetValueChannelName(i) ? m.GetValueChannelName(i) : "";
   c.backgroundShown = m.backgroundShown != 0;
+  c.elementDetail = m.elementDetail;
   // Undo View Change and the stored views follow what there is to go back to.
   c.viewHistory = undo.viewTop >= 0;
   for (int i = 0; i < 5; ++i) c.storedViews[i] = canvas_->canvas.storedViews[i].kind >= 0;

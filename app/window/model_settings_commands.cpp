@@ -64,17 +64,21 @@ ModelSettingsCommands::ModelSettingsCommands(OrieluxProgram& program, MainWindow
   h.gridChanged = [window] { window->Grid().Refresh(); };
   dialog_ = new ModelSettingsDialog(std::move(h), window);
   // The start-up defaults that "Set as Default" wrote.
-  const UserSettings& stored = program.Settings();
-  ApplyGridDefaults(stored.gridSettings, window->Canvas().canvas, program.Model());
-  ApplyLocationDefaults(stored.location, SunPosition, program.Model());
-  ApplyDateTimeDefaults(stored.dateTime, SunPosition);
-  ParseRadianceData(stored.radData, TheRadianceSettings());
+  ApplyStoredDefaults();
+  ParseRadianceData(program.Settings().radData, TheRadianceSettings());
   ProjectInfo* info = &ownInfo_;
   if (auto* project = dynamic_cast<ProjectFiles*>(program.ModelFiles())) info = &project->Project().contents.project;
   projectInfo_ = new ProjectInfoDialog(*info, program.Model(), window);
   projectInfo_->notesChanged = [&program] { program.Interface().ProjectNotesChanged(); };
   projectInfo_->SetHelp(HelpTopicShower(program));
   program.AddListener(this);
+}
+
+void ModelSettingsCommands::ApplyStoredDefaults() {
+  const UserSettings& stored = program_.Settings();
+  ApplyGridDefaults(stored.gridSettings, window_->Canvas().canvas, program_.Model());
+  ApplyLocationDefaults(stored.location, SunPosition, program_.Model());
+  ApplyDateTimeDefaults(stored.dateTime, SunPosition);
 }
 
 void ModelSettingsCommands::ShowTime() { dialog_->FollowSiteTime(); }

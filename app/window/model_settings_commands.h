@@ -43,6 +43,10 @@ class ModelSettingsCommands : public InterfaceListener {
   // The scale geometry imports multiply their points by.
   float ImportScale() const { return importScale_; }
   ModelSettingsDialog& Dialog() { return *dialog_; }
+  // The defaults "&Set as Default" stored (the grid, the site, the date and
+  // time) put into the view, the model and the sun: at start-up and for
+  // every new model.
+  void ApplyStoredDefaults();
   // The site's time and date changed: an open dialog shows them.
   void ShowTime() override;
   void ShowDate() override;

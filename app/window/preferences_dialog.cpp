@@ -127,6 +127,13 @@ T* WindowWidget(QWidget* window) {
   return nullptr;
 }
 
+// The canvas draws its grid, axes, cursor and nodes in the user's colours
+// (the model keeps the others).
+void GiveColoursToCanvas(ModelCanvas& canvas, const UserSettings& settings) {
+  canvas.canvas.gridColour = TColor(settings.gridColour);
+  canvas.canvas.cursorColour = TColor(settings.cursorColour);
+}
+
 void SetBit(int32_t& word, int bit, bool on) {
   if (on)
     word |= bit;
@@ -188,6 +195,7 @@ bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
     if (WindowInterface* window = OwnerOf(parentWidget())) {
       window->Cursor().angleSnap = settings_.snapAngle;
       if (settings_.snapGrid > 0.0f) window->Canvas().canvas.view.snapStep = settings_.snapGrid;
+      GiveColoursToCanvas(window->Canvas(), settings_);
       if (auto* bar = WindowWidget<SnapBar>(parentWidget())) bar->ShowSnaps();
     }
   }
@@ -221,7 +229,7 @@ void PreferencesDialog::TakeWindowSnaps() {
   settings_.snapToGrid = settings_.snapFlags & 1;
 }
 
-void GiveSnapsToWindow(QWidget* owner, const UserSettings& settings) {
+void GiveSettingsToWindow(QWidget* owner, const UserSettings& settings) {
   WindowInterface* window = OwnerOf(owner);
   if (!window) return;
   EditCursorClass& cursor = window->Cursor();
@@ -235,6 +243,7 @@ void GiveSnapsToWindow(QWidget* owner, const UserSettings& settings) {
   ModelCanvas& canvas = window->Canvas();
   canvas.canvas.snapToGrid = cursor.snapFlags & 1;
   canvas.canvas.view.snapStep = settings.snapGrid;
+  GiveColoursToCanvas(canvas, settings);
   // The window's own snap boxes and snap letters show the new values.
   if (auto* bar = WindowWidget<SnapBar>(owner)) bar->ShowSnaps();
   if (auto* letters = WindowWidget<SnapLettersPanel>(owner)) letters->update();
@@ -580,7 +589,7 @@ void PreferencesDialog::Accept() {
   if (!GetFolder(20).isEmpty()) s.weatherDir = Latin1(GetFolder(20));
   if (!GetFolder(1).isEmpty()) s.modelDir = Latin1(GetFolder(1));
   ApplyUserSettings(s, model_);
-  GiveSnapsToWindow(parentWidget(), settings_);
+  GiveSettingsToWindow(parentWidget(), settings_);
   // Without interactive cursor shapes the canvas shows the plain arrow.
   if ((s.options & 128) != 0)
     if (WindowInterface* window = OwnerOf(parentWidget())) window->Cursor().host.SetMouseCursor(kCursorArrow);

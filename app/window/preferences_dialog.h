@@ -22,10 +22,11 @@ class HelpService;
 struct UserSettings;
 
 // The window's editing cursor, canvas, snap boxes and snap letters take the
-// settings' snaps, snap angle and snap grid (after OK, an undone
-// Preferences step, or the defaults read again for a new model). While
-// snapping is switched off the snaps wait in the put-aside copy.
-void GiveSnapsToWindow(QWidget* window, const UserSettings& settings);
+// settings' snaps, snap angle and snap grid, and the canvas its grid and
+// cursor colours (after OK, an undone Preferences step, or the defaults
+// read again for a new model). While snapping is switched off the snaps
+// wait in the put-aside copy.
+void GiveSettingsToWindow(QWidget* window, const UserSettings& settings);
 
 class PreferencesDialog : public QDialog {
   Q_OBJECT

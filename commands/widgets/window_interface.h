@@ -34,6 +34,9 @@ struct WindowHooks {
   std::function<bool()> sunViewOn;
   // Enter in the command entry box while the roof tool's rectangle is up.
   std::function<void()> createRoof;
+  // The user settings were put back (an undone Preferences step) or read
+  // again (a new model): the shadow display takes their options word.
+  std::function<void()> settingsRestored;
 };
 
 class WindowInterface {

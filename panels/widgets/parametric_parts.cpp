@@ -34,7 +34,7 @@ namespace {
 constexpr int kRoofRectangle = 302;      // the rectangle tool's argument for a new roof
 constexpr int kRoofRectangleDrawn = 303; // ... once its first corner is down
 constexpr int32_t kOptLinkDuplicates = 4;
-constexpr int32_t kDontAskDuplicate = 4;
+constexpr int32_t kDontAskDuplicate = 2;  // "User_DontAsk" bit 2
 
 }  // namespace
 

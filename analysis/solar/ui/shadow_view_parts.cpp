@@ -311,6 +311,13 @@ void ShadowViewParts::FlagsChanged() {
   RefreshPage();
 }
 
+void ShadowViewParts::TakeStoredFlags() {
+  constexpr int32_t passing = kShadeAnnualLoopShown | kShadeSunView;
+  ShadowSettings& s = TheShadowSettings();
+  s.displayFlags = (program_.Settings().shadowOptions & ~passing) | (s.displayFlags & passing);
+  RefreshPage();
+}
+
 bool ShadowViewParts::SunViewOn() const { return (TheShadowSettings().displayFlags & kShadeSunView) != 0; }
 
 void ShadowViewParts::ToggleSunView() {

@@ -61,6 +61,10 @@ class ShadowViewParts {
   void RaysEntered();
   void SetDaylightSaving(bool on);
   bool SunViewOn() const;
+  // The user settings' options word put back or read again: the stored
+  // flags take it (the passing ones, the annual loop drawn and the view
+  // from the sun, stay as they are) and the page and menu show it.
+  void TakeStoredFlags();
   // The Calculate menu's "&View From Sun Pos" item.
   QAction* SunViewAction() const { return sunViewAction_; }
 

@@ -39,6 +39,7 @@ SolarParts::SolarParts(ProgramInterface& program, WindowInterface& window, Comma
   hooks.viewMovedByHand = [shadows] { return shadows->LeaveSunView(); };
   hooks.shiftHeld = [shadows](bool held) { shadows->ShowAnnualLoop(held); };
   hooks.sunViewOn = [shadows] { return shadows->SunViewOn(); };
+  hooks.settingsRestored = [shadows] { shadows->TakeStoredFlags(); };
   climateReader_ = AddClimateLoading(program);
   program.AddListener(this);
 }
@@ -52,6 +53,7 @@ SolarParts::~SolarParts() {
   hooks.viewMovedByHand = nullptr;
   hooks.shiftHeld = nullptr;
   hooks.sunViewOn = nullptr;
+  hooks.settingsRestored = nullptr;
 }
 
 void SolarParts::RefreshPages() { shadows_->RefreshPage(); }

@@ -242,6 +242,9 @@ TEST_F(ParametricWindow, TheDuplicateDialogsOffsetIsUsedAndItsDontAskOptionSkips
   ASSERT_EQ(M().objects.Count(), 2);
   EXPECT_EQ(M().nodes[M().objects[1].firstNode].position, Vector3D(0, 500, 0));
   EXPECT_EQ(window->Editing().duplicateOffset, Vector3D(0, 500, 0));
+  // The option is bit 2 of the stored don't-ask flags ("User_DontAsk").
+  EXPECT_EQ(program.Settings().dontAsk & 2, 2);
+  EXPECT_EQ(program.Settings().dontAsk & 4, 0);
 
   // Ctrl+D now duplicates at once by the stored offset.
   seen = false;

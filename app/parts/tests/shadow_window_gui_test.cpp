@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shadow_projection.h"
@@ -387,6 +388,72 @@ TEST_F(ShadowWindowTest, TheCalculateMenuEnablesAutonomyAndComfortByTheGrid) {
   EXPECT_TRUE(autonomy->isEnabled());
   program.Model().displayMode = 0;
   program.Model().valueChannelCodes[0] = 0;
+}
+
+// "Da&ylight Saving Time" on the Shadow Settings page sets the sun's
+// daylight-saving flag; in the shadow display the sun stands where it
+// stands an hour earlier without it.
+TEST_F(ShadowWindowTest, DaylightSavingSetsTheSunsFlagAndTheShadowSunMovesAnHourBack) {
+  const SunPositionClass saved = SunPosition;
+  SunPosition.SetDaylightSaving(0);
+  SunPosition.SetDayAndHour(172, 10.0f);
+  SidePanelParts& panel = window->SidePanel();
+  ASSERT_EQ(panel.ShowPanelPage(3), 1);
+  auto* page = qobject_cast<ShadowSettingsPage*>(panel.Pages()->currentWidget());
+  ASSERT_NE(page, nullptr);
+  QCheckBox* box = page->DaylightSavingBox();
+  EXPECT_EQ(box->text(), "Da&ylight Saving Time");
+  EXPECT_EQ(box->toolTip(), "Increment local time by one hour");
+  EXPECT_FALSE(box->isChecked());
+  // Outside the shadow display too the flag follows the box.
+  ASSERT_EQ(Do(cmd::kDisplayMode, 0), 1);
+  box->click();
+  EXPECT_EQ(SunPosition.daylightSaving, 1);
+  box->click();
+  ASSERT_EQ(SunPosition.daylightSaving, 0);
+  // In the shadow display: 10 o'clock summer time is 9 o'clock by the sun.
+  ASSERT_EQ(Do(cmd::kDisplayMode, 1), 1);
+  SunPositionClass nine = SunPosition;
+  nine.SetDayAndHour(172, 9.0f);
+  box->click();
+  EXPECT_EQ(SunPosition.daylightSaving, 1);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 10.0f);
+  EXPECT_NEAR(SunPosition.azimuth, nine.azimuth, 1e-5);
+  EXPECT_NEAR(SunPosition.altitude, nine.altitude, 1e-5);
+  SunPosition = saved;
+}
+
+// Display > Show Element Detail checks the level in force as it opens: the
+// item picked, and "&None" for a level of 0 or less.
+TEST_F(ShadowWindowTest, ShowElementDetailChecksTheLevelInForce) {
+  QMenu* detail = window->findChild<QMenu*>("MenuDisplayElementDetail");
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->title(), "Show &Element Detail");
+  const struct {
+    const char* item;
+    const char* caption;
+    int level;
+  } kLevels[] = {{"MenuDetailPartial", "&Partial", 1},
+                 {"MenuDetailFull", "&Full", 2},
+                 {"MenuDetailNodes", "&Show Nodes", 9},
+                 {"MenuDetailNone", "&None", 0}};
+  auto checkedOnly = [&](const char* expected) {
+    Q_EMIT detail->aboutToShow();
+    for (const auto& row : kLevels) {
+      QAction* a = window->findChild<QAction*>(row.item);
+      EXPECT_EQ(a->isChecked(), std::string(row.item) == expected) << row.item << " for " << expected;
+    }
+  };
+  for (const auto& row : kLevels) {
+    QAction* item = window->findChild<QAction*>(row.item);
+    ASSERT_NE(item, nullptr) << row.item;
+    EXPECT_EQ(item->text(), row.caption);
+    item->trigger();
+    EXPECT_EQ(program.Model().elementDetail, row.level);
+    checkedOnly(row.item);
+  }
+  program.Model().elementDetail = -1;
+  checkedOnly("MenuDetailNone");
 }
 
 }  // namespace

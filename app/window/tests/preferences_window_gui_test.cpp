@@ -23,11 +23,13 @@
 #include <functional>
 #include <string>
 
+#include "analysis/solar/shadow_projection.h"
 #include "app/window/find_dialog.h"
 #include "app/window/preferences_dialog.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/snap_bar.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/widgets/model_canvas_widget.h"
@@ -37,7 +39,9 @@
 #include "common/angles.h"
 #include "common/file_dialog.h"
 #include "common/length_units.h"
+#include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/sun_position.h"
 #include "model/model3d.h"
 #include "panels/widgets/materials_page.h"
 
@@ -693,3 +697,193 @@ TEST_F(PrefsWindowTest, TheSnapRadiusIsDrawnAsACircleAndPlainCursorsGiveTheArrow
   EXPECT_EQ(window->View()->cursor().shape(), Qt::ArrowCursor);
   EXPECT_FLOAT_EQ(M().snapRadius, 10.0f);
 }
+
+namespace {
+
+// Picks `colour` for the colour panel `caption` through the colour dialog.
+void PickPanelColour(PreferencesDialog& d, const char* caption, QColor colour) {
+  QPushButton* panel = PrefsButton(d, caption);
+  ASSERT_NE(panel, nullptr) << caption;
+  QTimer::singleShot(0, [colour] {
+    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    chooser->setCurrentColor(colour);
+    chooser->accept();
+  });
+  panel->click();
+}
+
+// The canvas draws its grid and axes, its cursor and the nodes in the
+// user's colours: after OK, after undoing it, and from the stored defaults
+// when the program starts again.
+TEST_F(PrefsWindowTest, TheGridAndCursorColoursReachTheCanvasAndComeBackAfterARestart) {
+  ShowWindow(1000, 700);
+  Canvas3DClass& canvas = window->Canvas().canvas;
+  EXPECT_EQ(canvas.gridColour, TColor(0x808080)) << "the default grid colour";
+  EXPECT_EQ(canvas.cursorColour, TColor(0x0000FF)) << "the default cursor colour";
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    PickPanelColour(d, "&Grid", QColor(0x00, 0xFF, 0x00));
+    PickPanelColour(d, "C&ursor/Nodes", QColor(0x10, 0x20, 0x30));
+    Press(d, "&OK");
+  }));
+  EXPECT_EQ(M().gridColour, 0x00FF00);
+  EXPECT_EQ(canvas.gridColour, TColor(0x00FF00));
+  EXPECT_EQ(canvas.cursorColour, TColor(0x302010));  // 0x00BBGGRR
+
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  EXPECT_EQ(canvas.gridColour, TColor(0x808080)) << "undone";
+  EXPECT_EQ(canvas.cursorColour, TColor(0x0000FF)) << "undone";
+
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    PickPanelColour(d, "&Grid", QColor(0x40, 0x50, 0x60));
+    PickPanelColour(d, "C&ursor/Nodes", QColor(0xFF, 0x00, 0xFF));
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+  }));
+  EXPECT_EQ(ReadSettingText("User_GridColor", ""), "605040");
+  EXPECT_EQ(ReadSettingText("User_CursorColor", ""), "ff00ff");
+  Restart();
+  EXPECT_EQ(window->Canvas().canvas.gridColour, TColor(0x605040));
+  EXPECT_EQ(window->Canvas().canvas.cursorColour, TColor(0xFF00FF));
+}
+
+// The shadow display's options word is one of the settings: undoing a
+// Preferences step gives the shadow display the word it had then, and a new
+// model starts with the stored one; the Shadow Options menu shows it.
+TEST_F(PrefsWindowTest, UndoAndANewModelGiveTheShadowDisplayTheSettingsOptions) {
+  QMenu* options = window->findChild<QMenu*>("MenuDisplayShadowOptions");
+  ASSERT_NE(options, nullptr);
+  auto toggle = [&](const char* caption) {
+    for (QAction* a : options->actions())
+      if (a->text() == caption) return a->trigger();
+    ADD_FAILURE() << caption;
+  };
+  auto checked = [&](const char* caption) {
+    Q_EMIT options->aboutToShow();
+    for (QAction* a : options->actions())
+      if (a->text() == caption) return a->isChecked();
+    return false;
+  };
+  ShadowSettings& shadows = TheShadowSettings();
+  shadows.displayFlags = 0;
+  S().shadowOptions = 0;
+  toggle("Show All Shadows as &Outlines");
+  ASSERT_EQ(S().shadowOptions, kShadeOutlines);
+  // OK keeps the options of the moment in the undo step.
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) { Press(d, "&OK"); }));
+  toggle("Show Outlines on &Ground");
+  ASSERT_EQ(shadows.displayFlags, kShadeOutlines | kShadeGroundOutlines);
+  ASSERT_EQ(Do(cmd::kUndo), 1);
+  EXPECT_EQ(shadows.displayFlags, kShadeOutlines);
+  EXPECT_FALSE(checked("Show Outlines on &Ground"));
+  EXPECT_TRUE(checked("Show All Shadows as &Outlines"));
+
+  // Stored as the default, then changed: a new model starts with the stored.
+  ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
+    boxes.answers = {kResultOk};
+    Press(d, "&Store as Default Settings...");
+  }));
+  EXPECT_EQ(ReadSettingText("User_Shadows", ""), "1");
+  toggle("Show All Shadows as &Outlines");
+  toggle("Show Building &Footprints in Plan");
+  ASSERT_EQ(shadows.displayFlags, kShadeFootprints);
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_EQ(shadows.displayFlags, kShadeOutlines);
+  EXPECT_TRUE(checked("Show All Shadows as &Outlines"));
+  EXPECT_FALSE(checked("Show Building &Footprints in Plan"));
+}
+
+}  // namespace
+
+namespace {
+
+// The model-settings defaults ("&Set as Default": the site, the date and
+// time, the grid) are read with the other settings for every new model, so
+// File > New leaves the site and grid of the model before.
+TEST_F(PrefsWindowTest, ANewModelStartsFromTheStoredSiteDateAndGrid) {
+  const SunPositionClass saved = SunPosition;
+  ASSERT_TRUE(WriteSetting(orielux_settings::kLocation, "0.898845 -0.001745 0.000000 0.000000 1"));
+  ASSERT_TRUE(WriteSetting(orielux_settings::kDateTime, "9.500000 100 0"));
+  ASSERT_TRUE(WriteSetting(orielux_settings::kGridSettings, "500 500 -1000 -1000 0 9000 9000 3000 0"));
+  // The model before had a site, a day and a grid of its own.
+  SunPosition.SetLocation(-0.6f, 2.6f, 2.6f);
+  SunPosition.SetDayAndHour(200, 15.0f);
+  M().terrainClass = 3;
+  window->Canvas().canvas.view.gridStep.x = 1000.0f;
+  ASSERT_EQ(Do(cmd::kNew), 1);
+  EXPECT_NEAR(SunPosition.latitude, 0.898845, 1e-6);
+  EXPECT_NEAR(SunPosition.longitude, -0.001745, 1e-6);
+  EXPECT_EQ(SunPosition.dayOfYear, 100);
+  EXPECT_FLOAT_EQ(SunPosition.hour, 9.5f);
+  EXPECT_EQ(M().terrainClass, 1);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.gridStep.x, 500.0f);
+  SunPosition = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Every value the preferences store, as the program reads it when it
+// starts: without any stored value the defaults; with stored values (in
+// their written formats) each one in the part of the window that uses it.
+TEST_F(PrefsWindowTest, EveryStoredValueReachesTheWindowWhenTheProgramStartsAgain) {
+  // No stored value at all: the defaults.
+  ShowWindow(1000, 700);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 0) << "millimetres";
+  EXPECT_FLOAT_EQ(M().defaultExtrusion, 2400.0f);
+  EXPECT_FLOAT_EQ(M().sampleSpacing, 250.0f);
+  EXPECT_FLOAT_EQ(M().snapRadius, 8.0f);
+  EXPECT_FLOAT_EQ(window->Canvas().canvas.view.snapStep, 100.0f);
+  EXPECT_NEAR(Cursor().angleSnap, 0.5 * kPi / 180.0, 1e-7) << "half a degree";
+  EXPECT_EQ(Cursor().snapFlags, 245);
+  EXPECT_EQ(M().highlightWidth, 3);
+  EXPECT_EQ(M().backgroundColour, 0x000000);
+  EXPECT_EQ(M().shadowColour, 0x444444);
+  EXPECT_EQ(S().currency, "$");
+
+  const std::pair<const char*, const char*> stored[] = {
+      {"User_Currency", "EUR"},          {"User_Snap", "99"},
+      {"User_Settings", "4363"},         {"User_DontAsk", "3"},
+      {"User_Units", "1"},               {"User_Sketch", "9"},
+      {"User_DefHeight", "3000.00000"},  {"User_DefTolerance", "12.00000"},
+      {"User_DefSample", "500.00000"},   {"User_SelectPen", "0"},
+      {"User_SnapAngle", "0.26180"},     {"User_SnapGrid", "250.00000"},
+      {"User_Shadows", "129"},           {"User_RandomPts", "1"},
+      {"User_CanvasColor", "102030"},    {"User_SunPatchColor", "203040"},
+      {"User_ShadowColor", "304050"},    {"User_GridColor", "405060"},
+      {"User_CursorColor", "506070"},    {"User_DefaultColor", "607080"},
+      {"User_SelectedColor", "708090"},  {"User_InvalidColor", "8090a0"},
+  };
+  for (const auto& [name, text] : stored) ASSERT_TRUE(WriteSettingString(name, text)) << name;
+  Restart();
+  const Canvas3DClass& canvas = window->Canvas().canvas;
+  EXPECT_EQ(S().currency, "EUR");
+  EXPECT_EQ(Cursor().snapFlags, 99);
+  EXPECT_TRUE(canvas.snapToGrid);
+  EXPECT_EQ(M().options & (8 | 256), 8 | 256) << "group extruded, adjust orthographically";
+  EXPECT_EQ(S().dontAsk, 3);
+  EXPECT_EQ(GlobalLengthUnits.GetUnitMode(), 1);
+  EXPECT_EQ(M().sketchMode, 5) << "limited to 0..5";
+  EXPECT_FLOAT_EQ(M().defaultExtrusion, 3000.0f);
+  EXPECT_FLOAT_EQ(M().snapRadius, 12.0f);
+  EXPECT_FLOAT_EQ(M().sampleSpacing, 500.0f);
+  EXPECT_EQ(S().highlightStyle, 1) << "below 2: By Color";
+  EXPECT_EQ(M().highlightWidth, 3) << "the pen is at least 3 wide";
+  EXPECT_NEAR(Cursor().angleSnap, 0.2618, 1e-5);
+  EXPECT_EQ(window->Snaps()->angle->text(), QString::fromUtf8("15.0\u00B0"));
+  EXPECT_FLOAT_EQ(canvas.view.snapStep, 250.0f);
+  EXPECT_EQ(TheShadowSettings().displayFlags, kShadeOutlines | kShadeFootprints);
+  EXPECT_EQ(S().randomPoints, 1);
+  EXPECT_EQ(M().backgroundColour, 0x102030);
+  EXPECT_EQ(M().sunPatchColour, 0x203040);
+  EXPECT_EQ(M().shadowColour, 0x304050);
+  EXPECT_EQ(M().gridColour, 0x405060);
+  EXPECT_EQ(canvas.gridColour, TColor(0x405060));
+  EXPECT_EQ(canvas.cursorColour, TColor(0x506070));
+  EXPECT_EQ(M().baseColour, 0x607080);
+  EXPECT_EQ(M().highlightColour, 0x708090);
+  EXPECT_EQ(M().errorColour, 0x8090A0);
+}
+
+}  // namespace
