@@ -104,6 +104,19 @@ QPushButton* PrefsButton(QWidget& d, const char* caption) {
   return nullptr;
 }
 
+// Picks `colour` for the colour panel `caption` through the colour dialog.
+void PickPanelColour(QWidget& d, const char* caption, QColor colour) {
+  QPushButton* panel = PrefsButton(d, caption);
+  ASSERT_NE(panel, nullptr) << caption;
+  QTimer::singleShot(0, [colour] {
+    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    chooser->setCurrentColor(colour);
+    chooser->accept();
+  });
+  panel->click();
+}
+
 struct PrefsWindowTest : MainWindowTest {
   UserSettings& S() { return program.Settings(); }
   EditCursorClass& Cursor() { return window->Editing(); }
@@ -461,18 +474,9 @@ TEST_F(PrefsWindowTest, AZoneInTheNewBackgroundColourTakesTheBaseColour) {
   M().SetZoneColour(0, 0x000000);
   M().SetZoneColour(1, S().defaultColour);
   const int32_t grey = 0xC0C0C0;
-  auto pick = [](QPushButton* panel, QColor colour) {
-    QTimer::singleShot(0, [colour] {
-      auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(chooser, nullptr);
-      chooser->setCurrentColor(colour);
-      chooser->accept();
-    });
-    panel->click();
-  };
   ASSERT_TRUE(FromMenu([&](PreferencesDialog& d) {
-    pick(PrefsButton(d, "&Background"), QColor(0, 0, 0));
-    pick(PrefsButton(d, "Bas&e"), QColor(0xC0, 0xC0, 0xC0));
+    PickPanelColour(d, "&Background", QColor(0, 0, 0));
+    PickPanelColour(d, "Bas&e", QColor(0xC0, 0xC0, 0xC0));
     Press(d, "&OK");
   }));
   EXPECT_EQ(S().canvasColour, 0x000000);
@@ -699,19 +703,6 @@ TEST_F(PrefsWindowTest, TheSnapRadiusIsDrawnAsACircleAndPlainCursorsGiveTheArrow
 }
 
 namespace {
-
-// Picks `colour` for the colour panel `caption` through the colour dialog.
-void PickPanelColour(PreferencesDialog& d, const char* caption, QColor colour) {
-  QPushButton* panel = PrefsButton(d, caption);
-  ASSERT_NE(panel, nullptr) << caption;
-  QTimer::singleShot(0, [colour] {
-    auto* chooser = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(chooser, nullptr);
-    chooser->setCurrentColor(colour);
-    chooser->accept();
-  });
-  panel->click();
-}
 
 // The canvas draws its grid and axes, its cursor and the nodes in the
 // user's colours: after OK, after undoing it, and from the stored defaults
