@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -100,30 +101,31 @@ struct Sample {
     p.notes = notes;
   }
 
-  // A plan view of the model's box, and an axonometric stored view.
+  // A plan view of the model's box, and an axonometric stored view, each
+  // fitted to a view of 800 x 600 pixels as the program saves them.
   void Views(Vector3D lo, Vector3D hi) {
     ViewChunkState& v = project.contents.views;
-    ViewRecord plan;
-    plan.kind = kPlan;
-    plan.modelMin = lo;
-    plan.modelMax = hi;
-    plan.target = (lo + hi) * 0.5f;
-    plan.eye = plan.target + Vector3D(0.0f, 0.0f, 50000.0f);
-    plan.gridStep = Vector3D(1000.0f, 1000.0f, 1000.0f);
-    plan.scale = {0.05f, 0.05f};
-    plan.fillFactor = 0.8f;
-    plan.markerSize = 100.0f;
-    plan.eyeDistance = 2.0f;
-    plan.snapStep = 100.0f;
-    plan.rotation.SetAngles(0.0f, 0.0f);
+    Draw3DClass d;
+    d.width = 800;
+    d.height = 600;
+    d.uniformScale = 1;  // as the program sets it at start-up
+    d.SetMinExtents(lo.x, lo.y, lo.z);
+    d.SetMaxExtents(hi.x, hi.y, hi.z);
+    d.view.gridStep = Vector3D(1000.0f, 1000.0f, 1000.0f);
+    d.view.fillFactor = 0.8f;
+    d.view.markerSize = 100.0f;
+    d.view.eyeDistance = 2.0f;
+    d.view.snapStep = 100.0f;
+    d.view.tilt = 0.0f;
+    d.view.azimuth = 0.0f;
+    d.ViewKey(kPlan, 0);
+    const ViewRecord plan = d.view;
+    d.view.tilt = 30.0f * kRadiansPerDegreeF;
+    d.view.azimuth = -45.0f * kRadiansPerDegreeF;
+    d.ViewKey(kAxonometric, 0);
     v.current = plan;
-    ViewRecord axo = plan;
-    axo.kind = kAxonometric;
-    axo.tilt = 30.0f * kRadiansPerDegreeF;
-    axo.azimuth = -45.0f * kRadiansPerDegreeF;
-    axo.rotation.SetAngles(axo.azimuth, axo.tilt);
     v.stored[0] = plan;
-    v.stored[1] = axo;
+    v.stored[1] = d.view;
   }
 };
 
