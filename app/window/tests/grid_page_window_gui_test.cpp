@@ -169,17 +169,7 @@ TEST_F(GridPageWindow, TheOffsetIsALengthInTheUsersUnits) {
 // (no dialog, no new search); without Ctrl it opens the CFD dialog.
 TEST_F(GridPageWindow, CtrlWithCfdCellBlockagesAppliesTheRecordedObjectsAgain) {
   OpenSample("small_house");
-  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-  for (int i = 0; i < M().nodes.Count(); ++i) {
-    const Vector3D p = M().nodes[i].position;
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-  }
-  const int nx = int((hi.x - lo.x) / 1000) + 4, ny = int((hi.y - lo.y) / 1000) + 4, nz = int((hi.z - lo.z) / 500) + 4;
-  ASSERT_EQ(TheGrid.Resize(nx, ny, nz), 1);
-  for (int i = 0; i < nx; ++i) TheGrid.Lines(0)[size_t(i)].position = lo.x - 1500 + 1000.0f * i;
-  for (int i = 0; i < ny; ++i) TheGrid.Lines(1)[size_t(i)].position = lo.y - 1500 + 1000.0f * i;
-  for (int i = 0; i < nz; ++i) TheGrid.Lines(2)[size_t(i)].position = lo.z - 250 + 500.0f * i;
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
   int dialogs = 0;
   WhenShown<CfdDialog>([&dialogs](CfdDialog* d) {

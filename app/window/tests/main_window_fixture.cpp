@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <filesystem>
 
+#include "analysis/grid/base_grid.h"
 #include "app/command_line.h"
 #include "app/window_settings.h"
 #include "canvas/canvas3d.h"
@@ -95,6 +97,20 @@ void MainWindowTest::UseNewModelView() {
   v.eyeDistance = fresh.view.eyeDistance;
   v.fillFactor = fresh.view.fillFactor;
   ASSERT_EQ(Do(cmd::kViewKind, v.kind), 1);
+}
+
+void MainWindowTest::CellGridOverTheModel() {
+  Vector3D lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < M().nodes.Count(); ++i) {
+    const Vector3D p = M().nodes[i].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  const int nx = int((hi.x - lo.x) / 1000) + 4, ny = int((hi.y - lo.y) / 1000) + 4, nz = int((hi.z - lo.z) / 500) + 4;
+  ASSERT_EQ(TheGrid.Resize(nx, ny, nz), 1);
+  for (int i = 0; i < nx; ++i) TheGrid.Lines(0)[size_t(i)].position = lo.x - 1500 + 1000.0f * i;
+  for (int i = 0; i < ny; ++i) TheGrid.Lines(1)[size_t(i)].position = lo.y - 1500 + 1000.0f * i;
+  for (int i = 0; i < nz; ++i) TheGrid.Lines(2)[size_t(i)].position = lo.z - 250 + 500.0f * i;
 }
 
 int MainWindowTest::SelectSouthWindow() {

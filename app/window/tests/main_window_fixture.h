@@ -109,6 +109,9 @@ struct MainWindowTest : ::testing::Test {
   // mouse by the view a new model starts in take its angles, eye
   // distance and fill back; the view kind stays, fitted to the model.
   void UseNewModelView();
+  // Sizes the analysis grid to cells of 1 x 1 x 0.5 m over the model's
+  // nodes, with a margin of a cell and a half on every side.
+  void CellGridOverTheModel();
   // Makes the south-most window (its normal furthest towards -y) the only
   // selected object; its index, or -1 when the model has no window facing
   // south.
