@@ -18,11 +18,10 @@ class GLScene;
 class Model3DClass;
 class SunPositionClass;
 
-// Backgrounds darker than this get grey shadows instead of black ones. The
-// view's own dark background (0x151515, the one it takes when the model's is
-// darker than 0.08) lies just above 0.08, and black shadows would not show
-// on it, so the limit takes it in.
-inline constexpr float kGLDarkBackground = 0.1f;
+// Backgrounds darker than this get grey shadows instead of black ones. It is
+// the same limit below which the view swaps the model's background for its
+// own 0x151515, so that background (just above it) gets black shadows.
+inline constexpr float kGLDarkBackground = 0.08f;
 // Below this solar altitude (radians) no shadow is drawn.
 inline constexpr float kGLLowestShadowSun = 0.01f;
 

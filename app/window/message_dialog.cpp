@@ -12,6 +12,15 @@
 
 namespace olx::app {
 
+QStyle::StandardPixmap MessageIconPixmap(int kind) {
+  static const QStyle::StandardPixmap kIcons[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
+                                                  QStyle::SP_MessageBoxQuestion};
+  // The form's three images leave a warning with the information picture; a
+  // warning (the exclamation kind) is shown as one.
+  if (kind == kKindWarning) return QStyle::SP_MessageBoxWarning;
+  return kIcons[MessageIconImage(kind)];
+}
+
 int MessageDialogPresenter::Present(const std::string& title, const std::string& text,
                                     const ButtonLayout& buttons, int kind) {
   QDialog dialog(parent_);
@@ -21,9 +30,7 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
   auto* row = new QHBoxLayout;
   auto* icon = new QLabel;
   icon->setObjectName("ImageIcon");
-  static const QStyle::StandardPixmap kIcons[] = {QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxInformation,
-                                                  QStyle::SP_MessageBoxQuestion};
-  icon->setPixmap(dialog.style()->standardIcon(kIcons[MessageIconImage(kind)]).pixmap(32, 32));
+  icon->setPixmap(dialog.style()->standardIcon(MessageIconPixmap(kind)).pixmap(32, 32));
   icon->setAlignment(Qt::AlignTop);
   row->addWidget(icon);
   auto* memo = new QLabel(QString::fromUtf8(text.c_str()));

@@ -4,9 +4,14 @@
 // main window; Enter answers the default button, Esc the set's escape answer.
 #include "commands/message_catalogue.h"
 
+#include <QStyle>
+
 class QWidget;
 
 namespace olx::app {
+
+// The standard picture of a message kind's icon.
+QStyle::StandardPixmap MessageIconPixmap(int kind);
 
 class MessageDialogPresenter : public MessagePresenter {
  public:

@@ -29,7 +29,8 @@ TEST(GLShadowsShade, DarknessAndColourFollowContrastBackgroundAndSettings) {
       {kGLShadowsOnWindows, 1.0f, 0xFFFFFF, 0.0f, 0.05f},
       {0, 0.5f, 0x101010, 0.5f, 0.5f},  // dark (luminance below 0.08): grey
       {0, 0.5f, 0x000000, 0.5f, 0.5f},
-      {0, 0.5f, 0x151515, 0.5f, 0.5f},  // the view's own dark background
+      {0, 0.5f, 0x151515, 0.0f, 0.5f},  // the view's own dark background (0.082): black
+      {0, 0.5f, 0x141414, 0.5f, 0.5f},  // just below 0.08: grey
       {0, 0.5f, 0x303030, 0.0f, 0.5f},
   };
   for (const Row& r : rows) {

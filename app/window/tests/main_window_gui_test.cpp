@@ -317,6 +317,32 @@ TEST(MessageDialog, EnterAnswersTheDefaultAndEscapeTheSafeChoice) {
   EXPECT_EQ(presenter.Present("t", "Delete?", yesNo, kKindQuestion), kResultNo);
 }
 
+TEST(MessageDialog, EachKindShowsItsOwnIcon) {
+  QWidget parent;
+  MessageDialogPresenter presenter(&parent);
+  ButtonLayout ok;
+  GetMessageButtons(kSetOk, ok);
+  const struct {
+    int kind;
+    QStyle::StandardPixmap picture;
+  } rows[] = {{kKindError, QStyle::SP_MessageBoxCritical},
+              {kKindQuestion, QStyle::SP_MessageBoxQuestion},
+              {kKindWarning, QStyle::SP_MessageBoxWarning},
+              {kKindMessage, QStyle::SP_MessageBoxInformation}};
+  for (const auto& r : rows) {
+    QImage shown;
+    QTimer::singleShot(50, [&shown] {
+      QWidget* form = QApplication::activeModalWidget();
+      shown = form->findChild<QLabel*>("ImageIcon")->pixmap().toImage();
+      QTest::keyClick(form, Qt::Key_Return);
+    });
+    presenter.Present("t", "text", ok, r.kind);
+    const QImage expected = parent.style()->standardIcon(r.picture).pixmap(32, 32).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
+        << r.kind;
+  }
+}
+
 TEST_F(WindowTest, UndoRightAfterThePreferencesRestoresTheSnapshot) {
   PreferencesDialog* d = window->Preferences();
   UserSettings& s = program.Settings();
