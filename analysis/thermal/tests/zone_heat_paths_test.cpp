@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Alternates, HeatToTheGround, ::testing::Bool(),
 // with a band of 20-24 degC from 08 to 18 on weekdays (hours 9 to 18 on).
 // Within its hours the box is held at 24 degC; outside them it floats at
 // the outdoor temperature (no gains, no sun), and the monthly run counts
-// cooling only in its hours: 65.475 x (35 - 24) = 720.2 W.
+// cooling only in its hours: 65.475 x (35 - 24) = 720.2 W. Hours that run
+// over midnight hold it at night only.
 TEST_F(HeatPathBoxes, AConditionedBoxOnAHotDayIsHeldAtItsSetPointOnlyInItsHours) {
   const int a = Box("A", 0.0f, 1000.0f, true, true);
   ZoneData& z = s.model.zones[a];
@@ -206,6 +207,17 @@ TEST_F(HeatPathBoxes, AConditionedBoxOnAHotDayIsHeldAtItsSetPointOnlyInItsHours)
   }
   ASSERT_EQ(s.engine.CalcMonthlyLoads(0), 1);
   EXPECT_NEAR(z.cooling[5], 30.0f * 10.0f * cooling, 30.0f * 10.0f * cooling * 0.02f);
+
+  // Weekend hours over midnight, 22 to 06 (hours 23 and 0 to 6 on): 30 June
+  // is a Saturday of the program's year, held only in those night hours.
+  z.systemWeekendStart = 22;
+  z.systemWeekendStop = 6;
+  s.climate->SetGraphDay(180);
+  ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
+  for (int h = 0; h < kHoursInDay; ++h) {
+    const bool on = h > 22 || h <= 6;
+    EXPECT_NEAR(z.temperature[h], on ? 24.0f : 35.0f, 1e-3f) << "hour " << h;
+  }
 }
 
 }  // namespace
