@@ -12,7 +12,6 @@
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
 #include "model/model3d.h"
-#include "model/zone_shell.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ DaySolver::DaySolver(const ThermalAnalysisClass& engine)
   outsideUA_.resize(std::size_t(model_.GetZoneCount()));
   for (int z = 0; z < model_.GetZoneCount(); ++z) outsideUA_[std::size_t(z)] = model_.zones[z].values[kValueUATotal];
   zoneCouplings_.resize(std::size_t(model_.GetZoneCount()));
-  FindRoofSpaces();
+  FindRoofSpaces(engine);
   FindCouplings();
 }
 
@@ -106,27 +105,20 @@ int DaySolver::Facing(int object) const {
   return elements_ && elements_->GetElement(o.alternate) ? o.alternate : o.material;
 }
 
-void DaySolver::FindRoofSpaces() {
+void DaySolver::FindRoofSpaces(const ThermalAnalysisClass& engine) {
   // A zone whose own surfaces leave it open is closed by the surfaces of
   // other zones lying in its opening (its lids): the ceilings under a roof
   // space. The adjacency data has no contact for them (nothing of the roof
-  // space lies in their plane), so they would face the outside air.
-  const int zones = model_.GetZoneCount();
-  bool any = false;
-  for (int z = 1; z < zones && !any; ++z) any = model_.IsActiveThermalZone(z) != 0;
-  if (!any) return;
-  const ZoneShellFinder finder(model_);
-  for (int z = 1; z < zones; ++z) {
-    if (!model_.IsActiveThermalZone(z)) continue;
-    for (const ZoneShellFace& f : finder.Find(z).faces) {
-      if (!f.lid) continue;
-      const ObjectData& c = model_.objects[f.object];
-      if (!model_.IsActiveThermalZone(c.zone) || c.zone == z || !(c.exposed > 0.0f)) continue;
-      lids_.push_back({f.object, z});
-      outsideUA_[std::size_t(c.zone)] -= Property(c.material, ElementProp::kUValue) * c.exposed;
-      outsideUA_[std::size_t(c.zone)] = std::max(0.0f, outsideUA_[std::size_t(c.zone)]);
-      facingOutside_[std::size_t(f.object)] = 0.0f;
-    }
+  // space lies in their plane), so what of them is exposed faces the roof
+  // space, not the outside air.
+  for (const auto& [object, roofSpace] : engine.RoofSpaceLids()) {
+    if (!model_.IsValidObject(object) || !model_.IsValidZone(roofSpace)) continue;
+    const ObjectData& c = model_.objects[object];
+    if (!(c.exposed > 0.0f) || !model_.IsValidZone(c.zone)) continue;
+    lids_.push_back({object, roofSpace});
+    float& ua = outsideUA_[std::size_t(c.zone)];
+    ua = std::max(0.0f, ua - Property(c.material, ElementProp::kUValue) * c.exposed);
+    facingOutside_[std::size_t(object)] = 0.0f;
   }
 }
 

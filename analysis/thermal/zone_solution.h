@@ -130,7 +130,7 @@ class DaySolver {
   // The paths between zones and to the ground from the adjacency records,
   // and the roof spaces' lids.
   void FindCouplings();
-  void FindRoofSpaces();
+  void FindRoofSpaces(const ThermalAnalysisClass& engine);
   // Iterates the coupled daily means of the first pass (`means` holds each
   // zone's own, uncoupled, on entry).
   void CoupleMeans(int day, DaySolution& out, std::vector<float>& means) const;
