@@ -5,6 +5,7 @@
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/thermal/export_text.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "common/calendar.h"
 #include "common/location_data.h"
@@ -101,8 +102,7 @@ DaySolver::DaySolver(const ThermalAnalysisClass& engine)
 }
 
 int DaySolver::Facing(int object) const {
-  const ObjectData& o = model_.objects[object];
-  return elements_ && elements_->GetElement(o.alternate) ? o.alternate : o.material;
+  return elements_ ? FacingElement(model_, *elements_, object) : model_.objects[object].material;
 }
 
 void DaySolver::FindRoofSpaces(const ThermalAnalysisClass& engine) {
@@ -475,8 +475,10 @@ void DaySolver::CoupleMeans(int d, DaySolution& out, std::vector<float>& means) 
   for (int m = 1; m < zones; ++m)
     if (thermal(m)) dayMean[std::size_t(m)] = DayMean(out.temperatures[std::size_t(m)]);
   // Each zone's balance in turn with its neighbours' latest means, until
-  // none moves: the balances are diagonally dominant, so this converges;
-  // the thermostat only holds a zone's hours, which it keeps doing.
+  // none moves: a zone's mean is a weighted average of its neighbours',
+  // the outdoor and the ground temperatures (and its gains), so the sweeps
+  // settle wherever some zone reaches the outside or the ground; the
+  // thermostat holds a zone's hours in every sweep alike.
   constexpr int kMaxSweeps = 500;
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     float moved = 0.0f;

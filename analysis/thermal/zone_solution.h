@@ -84,7 +84,8 @@ class DaySolver {
   // the difference of the daily means through the full conductance, the
   // swings about them through the damped one.
   void InterZonalGains(const DaySolution& day, std::vector<ZoneResultBlock>& blocks) const;
-  // The daily means stop moving by less than this, K.
+  // The coupled daily means are iterated until none moves by more than
+  // this, K.
   static constexpr float kMeanTolerance = 1e-4f;
 
   float DailyMean(int day) const { return dailyMeans_[std::size_t(((day % 365) + 365) % 365)]; }

@@ -129,6 +129,26 @@ TEST_P(HeatBetweenZones, AHeatedNeighbourWarmsAFreeRunningZoneThroughTheFullU) {
   EXPECT_NEAR(s.model.zones[a].values[kValuePeakHeating], kLoadA, kLoadA * 0.02f);
 }
 
+// Three boxes in a row, A heated, B and C free-running: B's and C's means
+// depend on each other and are solved together.
+//   B  (29.1 + 14.85 + 5.25 + 5.25) T_B = 43.95 x (-5) + 5.25 x 20 + 5.25 T_C
+//   C  (49.2 + 5.25) T_C = 49.2 x (-5) + 5.25 T_B
+// give T_B = -2.567 degC and T_C = -4.765 degC.
+TEST_F(HeatPathBoxes, ZonesInARowHaveTheirMeansSolvedTogether) {
+  const int a = Box("A", 0.0f, 1000.0f, false, true);
+  const int b = Box("B", 6000.0f, 1000.0f, false, true);
+  const int c = Box("C", 12000.0f, 1000.0f, false, true);
+  Heat(a);
+  Ready();
+  ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
+  for (int h : {0, 12}) {
+    EXPECT_NEAR(s.model.zones[b].temperature[h], -2.567f, 0.2f);
+    EXPECT_NEAR(s.model.zones[c].temperature[h], -4.765f, 0.2f);
+  }
+  // What leaves B towards C arrives in C.
+  EXPECT_NEAR(s.engine.results[std::size_t(c)].interZonal[6], kParty * (-2.567f + 4.765f), 0.02f * 11.54f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Alternates, HeatBetweenZones, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "WithAlternates" : "WithoutAlternates"; });
 
