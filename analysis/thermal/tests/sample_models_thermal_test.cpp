@@ -1,3 +1,5 @@
+// The thermal paths of the shipped sample models, each read from a copy.
+//
 // The ceilings under a roof space face the roof space, not the outside air:
 // the sample house (data/samples/small_house.olx), read from a copy, its
 // three rooms heated to 20 degC all day under a gable roof space that runs
@@ -35,35 +37,46 @@ constexpr float kCeilings[3] = {30.0f, 20.0f, 40.0f};  // living, kitchen, bedro
 constexpr float kSlopes = 2.0f * 10.6f * 5.1264022f;  // 108.68 m2
 constexpr float kGables = 2.0f * 0.5f * 9.6f * 1.8f;  // 17.28 m2
 
+// Reads a copy of the sample into the scene; the engine's side files go
+// beside the copy.
+::testing::AssertionResult ReadSample(ThermalScene& s, SunPositionClass& sun, const std::string& name) {
+  const std::string copy = olx::testing::TestFolder() + "/" + name;
+  QFile::remove(QString::fromStdString(copy));
+  if (!QFile::copy(QString::fromStdString(olx::testing::SourceDir() + "/data/samples/" + name),
+                   QString::fromStdString(copy)))
+    return ::testing::AssertionFailure() << "cannot copy " << name;
+  ModelProject project;
+  project.model = &s.model;
+  project.elements = s.elements.get();
+  project.schedules = &s.schedules;
+  project.sun = &sun;
+  if (ReadModelFile(project, copy) != 1) return ::testing::AssertionFailure() << "cannot read " << copy;
+  s.engine.links.modelPath = copy;
+  return ::testing::AssertionSuccess();
+}
+
+// The zone heated to 20 degC all day (heating only), no air change, no gains.
+void HeatAllDay(ZoneData& zone) {
+  zone.flags |= kZoneThermal;
+  zone.values[kValueInfiltration] = 0.0f;
+  zone.values[7] = 0.0f;
+  zone.values[kValueSensibleGains] = 0.0f;
+  zone.occupants = 0;
+  zone.systemType = kSystemHeatingOnly;
+  zone.systemWeekdayStart = zone.systemWeekendStart = 0;
+  zone.systemWeekdayStop = zone.systemWeekendStop = 24;
+  zone.values[kValueComfortLower] = 20.0f;
+  zone.values[kValueComfortUpper] = 26.0f;
+}
+
 class RoofSpaceHouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string copy = olx::testing::TestFolder() + "/small_house.olx";
-    QFile::remove(QString::fromStdString(copy));
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(olx::testing::SourceDir() + "/data/samples/small_house.olx"),
-                            QString::fromStdString(copy)));
-    ModelProject project;
-    project.model = &s.model;
-    project.elements = s.elements.get();
-    project.schedules = &s.schedules;
-    project.sun = &sun;
-    ASSERT_EQ(ReadModelFile(project, copy), 1);
-    s.engine.links.modelPath = copy;
+    ASSERT_TRUE(ReadSample(s, sun, "small_house.olx"));
     ASSERT_EQ(s.model.GetZoneCount(), 6);
     ASSERT_STREQ(s.model.zones[4].name, "Roof space");
-    for (int z = 1; z <= 4; ++z) {
-      ZoneData& zone = s.model.zones[z];
-      zone.flags |= kZoneThermal;
-      zone.values[kValueInfiltration] = 0.0f;
-      zone.values[7] = 0.0f;
-      zone.values[kValueSensibleGains] = 0.0f;
-      zone.occupants = 0;
-      zone.systemType = z == 4 ? kSystemNone : kSystemHeatingOnly;
-      zone.systemWeekdayStart = zone.systemWeekendStart = 0;
-      zone.systemWeekdayStop = zone.systemWeekendStop = 24;
-      zone.values[kValueComfortLower] = 20.0f;
-      zone.values[kValueComfortUpper] = 26.0f;
-    }
+    for (int z = 1; z <= 4; ++z) HeatAllDay(s.model.zones[z]);
+    s.model.zones[4].systemType = kSystemNone;  // the roof space runs free
     s.SetConstantClimate(-5.0f);
     s.model.options2 |= kOpt2InterZonalGains;
     s.model.options2 &= ~(kOpt2SolarRadiation | kOpt2Overshadowing);
@@ -139,6 +152,43 @@ TEST_F(RoofSpaceHouse, TheAdjacencyFileGivesTheCeilingsNoContact) {
     area += s.model.objects[object].exposed;
   }
   EXPECT_NEAR(area, 90.0f, 0.05f);
+}
+
+// The community hall as shipped has no alternate material on any surface:
+// its floors meet the ground with their primary slab. Both zones heated to
+// 20 degC all day at -5 degC outside (the ground at the year's mean, -5):
+// the hall's 12 x 8 m slab loses U x 96 x 25, the foyer's 4 x 8 m
+// U x 32 x 25; the wall between them carries nothing (both at 20 degC).
+TEST(SampleHall, ItsFloorsLoseToTheGroundThroughTheirPrimarySlab) {
+  ThermalScene s;
+  SunPositionClass sun;
+  ASSERT_TRUE(ReadSample(s, sun, "community_hall.olx"));
+  ASSERT_GE(s.model.GetZoneCount(), 3);
+  const int hall = 1, foyer = 2;
+  for (int z : {hall, foyer}) HeatAllDay(s.model.zones[z]);
+  float uSlab = -1.0f;
+  for (int k = 0; k < s.model.GetObjectCount(); ++k) {
+    const ObjectData& o = s.model.objects[k];
+    if (o.zone == hall && o.type == kFloor) uSlab = s.elements->GetElementProperty(o.material, ElementProp::kUValue);
+    if (o.flags & kObjSurface) {
+      EXPECT_LT(o.alternate, 0) << "object " << k << " has an alternate";
+    }
+  }
+  ASSERT_GT(uSlab, 0.0f);
+  s.SetConstantClimate(-5.0f);
+  s.model.options2 |= kOpt2InterZonalGains;
+  s.model.options2 &= ~(kOpt2SolarRadiation | kOpt2Overshadowing);
+  ASSERT_EQ(s.Adjacencies(), 1);
+  s.climate->SetGraphDay(20);
+  ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
+  const float hallGround = uSlab * 96.0f * 25.0f, foyerGround = uSlab * 32.0f * 25.0f;
+  EXPECT_NEAR(s.engine.results[std::size_t(hall)].interZonal[12], -hallGround, hallGround * 0.02f);
+  EXPECT_NEAR(s.engine.results[std::size_t(foyer)].interZonal[12], -foyerGround, foyerGround * 0.02f);
+  // A year of it: every hour of January.
+  ASSERT_EQ(s.engine.CalcMonthlyLoads(0), 1);
+  s.engine.selectedZone = hall;
+  ASSERT_EQ(s.engine.CalcDailyGains(kGraphHourlyGains), 1);
+  EXPECT_NEAR(s.engine.graph->rows[6][12], -hallGround, hallGround * 0.02f);
 }
 
 }  // namespace
