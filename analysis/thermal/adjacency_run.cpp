@@ -20,6 +20,7 @@
 #include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
+#include "model/zone_shell.h"
 #include "model/zone_volume.h"
 
 namespace {
@@ -64,6 +65,35 @@ bool ThermalAnalysisClass::ReadAdjacencyRecords(std::vector<AdjacencyRecord>& re
   const AdjacencyFileResult r =
       ReadAdjacencyFile(SidePath("adj"), stamp, records, {m.GetObjectCount(), m.GetZoneCount()}, &expected);
   return r.Ok();
+}
+
+std::vector<std::pair<int, int>> ThermalAnalysisClass::RoofSpaceLids() const {
+  if (!links.model) return {};
+  const Model3DClass& m = Model();
+  // What the lids depend on: the adjacency data, the geometry (whose
+  // changes clear the zones' calculated flag) and which zones are thermal.
+  std::uint64_t key = 1469598103934665603ull;
+  auto mix = [&key](std::uint64_t v) { key = (key ^ v) * 1099511628211ull; };
+  mix(std::uint64_t(reinterpret_cast<std::uintptr_t>(&m)));
+  mix(std::uint32_t(m.adjacencyStamp));
+  mix(std::uint64_t(m.GetObjectCount()));
+  mix(std::uint64_t(m.GetNodeCount()));
+  for (int z = 0; z < m.GetZoneCount(); ++z) mix(std::uint32_t(m.zones[z].flags & (kZoneThermal | kZoneOff | kZoneCalcDone)));
+  if (key == lidsKey_) return lids_;
+  lids_.clear();
+  lidsKey_ = key;
+  bool any = false;
+  for (int z = 1; z < m.GetZoneCount() && !any; ++z) any = m.IsActiveThermalZone(z) != 0;
+  if (!any) return lids_;
+  const ZoneShellFinder finder(m);
+  for (int z = 1; z < m.GetZoneCount(); ++z) {
+    if (!m.IsActiveThermalZone(z)) continue;
+    for (const ZoneShellFace& f : finder.Find(z).faces) {
+      const int below = m.objects[f.object].zone;
+      if (f.lid && below != z && m.IsActiveThermalZone(below)) lids_.push_back({f.object, z});
+    }
+  }
+  return lids_;
 }
 
 int ThermalAnalysisClass::CalcInterZonalAdjacencies() {

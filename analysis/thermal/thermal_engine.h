@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/thermal/thermal_records.h"
@@ -175,6 +176,12 @@ class ThermalAnalysisClass {
   // adjacency stamp; false (records empty) when it is missing, foreign,
   // stale or corrupt.
   bool ReadAdjacencyRecords(std::vector<AdjacencyRecord>& records) const;
+  // The surfaces of active thermal zones that close another such zone whose
+  // own surfaces leave it open (the ceilings under a roof space), as
+  // {object, the zone they close}, in zone order. Found from the geometry
+  // once for the adjacency data and the zones' thermal settings, and kept
+  // (call it from one thread at a time).
+  std::vector<std::pair<int, int>> RoofSpaceLids() const;
 
   // --- The daily solution and the runs (zone_solution.cpp, thermal_runs.cpp).
   // Every run returns 1 on success and 0 on failure or Esc.
@@ -297,6 +304,8 @@ class ThermalAnalysisClass {
   int ExposureOfDay(int object, int dayOfMonth, int month, SolarExposureResult& result, int monthAverage,
                     const ObjectShading* shading, bool reflections, const std::function<bool()>& stop);
   int warningsSent_ = 0;
+  mutable std::vector<std::pair<int, int>> lids_;
+  mutable std::uint64_t lidsKey_ = 0;
   std::unique_ptr<ObjectShading> daysShading_;
   int daysObject_ = -1;
   bool daysParallel_ = false;

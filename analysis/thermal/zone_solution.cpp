@@ -5,6 +5,7 @@
 
 #include "analysis/solar/climate.h"
 #include "analysis/solar/shading_tables.h"
+#include "analysis/thermal/export_text.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "common/calendar.h"
 #include "common/location_data.h"
@@ -91,6 +92,90 @@ DaySolver::DaySolver(const ThermalAnalysisClass& engine)
   }
   annualMean_ = float(annual / kDaysInYear);
   if (options2_ & kOpt2InterZonalGains) engine.ReadAdjacencyRecords(adjacency_);
+  facingOutside_.resize(std::size_t(model_.GetObjectCount()));
+  for (int k = 0; k < model_.GetObjectCount(); ++k) facingOutside_[std::size_t(k)] = model_.objects[k].exposed;
+  outsideUA_.resize(std::size_t(model_.GetZoneCount()));
+  for (int z = 0; z < model_.GetZoneCount(); ++z) outsideUA_[std::size_t(z)] = model_.zones[z].values[kValueUATotal];
+  zoneCouplings_.resize(std::size_t(model_.GetZoneCount()));
+  FindRoofSpaces(engine);
+  FindCouplings();
+}
+
+int DaySolver::Facing(int object) const {
+  return elements_ ? FacingElement(model_, *elements_, object) : model_.objects[object].material;
+}
+
+void DaySolver::FindRoofSpaces(const ThermalAnalysisClass& engine) {
+  // A zone whose own surfaces leave it open is closed by the surfaces of
+  // other zones lying in its opening (its lids): the ceilings under a roof
+  // space. The adjacency data has no contact for them (nothing of the roof
+  // space lies in their plane), so what of them is exposed faces the roof
+  // space, not the outside air.
+  for (const auto& [object, roofSpace] : engine.RoofSpaceLids()) {
+    if (!model_.IsValidObject(object) || !model_.IsValidZone(roofSpace)) continue;
+    const ObjectData& c = model_.objects[object];
+    if (!(c.exposed > 0.0f) || !model_.IsValidZone(c.zone)) continue;
+    lids_.push_back({object, roofSpace});
+    float& ua = outsideUA_[std::size_t(c.zone)];
+    ua = std::max(0.0f, ua - Property(c.material, ElementProp::kUValue) * c.exposed);
+    facingOutside_[std::size_t(object)] = 0.0f;
+  }
+}
+
+void DaySolver::FindCouplings() {
+  if (!(options2_ & kOpt2InterZonalGains)) return;
+  const int zones = model_.GetZoneCount();
+  auto add = [&](int zone, int other, float mean, float swing, float lag) {
+    if (zone < 1 || zone >= zones || other >= zones) return;
+    zoneCouplings_[std::size_t(zone)].push_back(int(couplings_.size()));
+    couplings_.push_back({zone, other, mean, swing, int(lag + 0.5f)});
+  };
+  int s = -1, zs = -1;
+  for (const AdjacencyRecord& r : adjacency_) {
+    if (r.kind == kAdjacencySurface) {
+      const bool valid = model_.IsValidObject(r.object) && r.zone >= 0 && r.zone < zones;
+      s = valid ? r.object : -1;
+      zs = valid ? r.zone : -1;
+      continue;
+    }
+    if (s < 0 || zs < 1) continue;
+    const ObjectData& S = model_.objects[s];
+    const float area = r.area;
+    if (r.object >= 0 && model_.IsValidObject(r.object)) {
+      const ObjectData& K = model_.objects[r.object];
+      float u, decrement, lag;
+      if (IsOpeningType(S.type) || IsOpeningType(K.type)) {
+        const int element = Facing(IsOpeningType(S.type) ? s : r.object);
+        u = Property(element, ElementProp::kUValue);
+        decrement = Property(element, ElementProp::kDecrementFactor);
+        lag = Property(element, ElementProp::kThermalLag);
+      } else {
+        const int a = Facing(s), b = Facing(r.object);
+        u = 0.5f * (Property(a, ElementProp::kUValue) + Property(b, ElementProp::kUValue));
+        decrement = 0.5f * (Property(a, ElementProp::kDecrementFactor) + Property(b, ElementProp::kDecrementFactor));
+        lag = 0.5f * (Property(a, ElementProp::kThermalLag) + Property(b, ElementProp::kThermalLag));
+      }
+      // Through a void or a window the air crosses too, and neither it nor
+      // the glass damps the swing.
+      if (S.type == kVoid) add(zs, r.zone, (u + kVoidAirExchange) * area, (u + kVoidAirExchange) * area, lag);
+      else if (S.type == kWindow) add(zs, r.zone, (u + kWindowAirExchange) * area, (u + kWindowAirExchange) * area, lag);
+      else add(zs, r.zone, u * area, u * area * decrement, lag);
+    } else if (r.object == -1) {
+      const int element = Facing(s);
+      const float u = Property(element, ElementProp::kUValue);
+      add(zs, -1, u * area, u * area * Property(element, ElementProp::kDecrementFactor), 0.0f);
+    }
+  }
+  // A ceiling under a roof space: a path from each side.
+  for (const auto& [object, roofSpace] : lids_) {
+    const ObjectData& c = model_.objects[object];
+    const int element = Facing(object);
+    const float u = Property(element, ElementProp::kUValue), area = c.exposed;
+    const float decrement = Property(element, ElementProp::kDecrementFactor);
+    const float lag = Property(element, ElementProp::kThermalLag);
+    add(c.zone, roofSpace, u * area, u * area * decrement, lag);
+    add(roofSpace, c.zone, u * area, u * area * decrement, lag);
+  }
 }
 
 DaySolver::~DaySolver() = default;
@@ -206,7 +291,10 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
   }
   for (int k : zoneObjects_[std::size_t(z)]) {
     const ObjectData& o = model_.objects[k];
-    const int p = o.material, a = o.alternate;
+    // Every property of a surface from one blend of its two materials; a
+    // surface without an alternate takes its primary for both.
+    const int p = o.material, a = Facing(k);
+    const float exposed = FacingOutside(k);
     if (!(o.flags & kObjSurface) || o.type == kSpeaker || o.type == kLight || o.type == kAppliance) {
       if (o.type != kSpeaker && o.type != kLight && o.type != kAppliance) continue;
       const int index = o.type == kAppliance ? ElementProp::kHeatOutput : ElementProp::kElectricity;
@@ -223,8 +311,8 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
     const std::array<float, kHoursInDay + 1>* sunOn = &kNoSun;
     const bool opaque = o.type != kVoid && o.type != kWindow;
     const bool absorbs =
-        !opaque || (Property(p, ElementProp::kUValue) * o.exposed * Property(p, ElementProp::kSolarAbsorption) != 0.0f);
-    if (solarOn && (overshadowing || o.exposed > 0.0f) && absorbs) sunOn = &Incident(k, *daySolar);
+        !opaque || (Property(p, ElementProp::kUValue) * exposed * Property(p, ElementProp::kSolarAbsorption) != 0.0f);
+    if (solarOn && (overshadowing || exposed > 0.0f) && absorbs) sunOn = &Incident(k, *daySolar);
     const float* I = sunOn->data();
     const float mean = (*sunOn)[kHoursInDay] / 24.0f;
     if (!steady && sunOn != &kNoSun) b.meanIncidentSolar = mean;
@@ -264,7 +352,7 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
         const float u = Property(p, ElementProp::kUValue), decrement = Property(p, ElementProp::kDecrementFactor);
         const float absorption = Property(p, ElementProp::kSolarAbsorption);
         const int lag = int(Property(p, ElementProp::kThermalLag));
-        const float ua = u * o.exposed;
+        const float ua = u * exposed;
         if (ua == 0.0f && !showHour) break;  // nothing of it is exposed
         const float solAir = ua * absorption * rso;  // W per W/m2 of incident sun
         if (!steady) b.meanSolar += solAir * mean;
@@ -301,15 +389,15 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
       case kWindow: {
         // One factor for each meaning: the shading coefficient is the
         // glazing's mean solar gain factor, the alternating solar gain
-        // factor (lightweight or heavyweight zone) scales the swing.
-        const float sp = Property(p, gainFactor), sa = Property(a, gainFactor);
+        // factor (lightweight or heavyweight zone) scales the swing; all
+        // three blended alike, the primary's at f = 1.
         const Blend u(*this, p, a, ElementProp::kUValue), shading(*this, p, a, ElementProp::kShadingCoefficient);
+        const Blend alternating(*this, p, a, gainFactor);
         for (int h = 0; h < kHoursInDay; ++h) {
           const float f = ops_.GetObjectOperation(k, d, h);
-          const float conduction = o.exposed * u.At(f) * dT[h];
+          const float conduction = exposed * u.At(f) * dT[h];
           b.glazingConduction[h] += conduction;
-          const float alternating = sp + (sa - sp) * f;
-          const float g = SolarGain(steady ? o.exposed : o.area, shading.At(f), alternating, I[h], mean, steady, b);
+          const float g = SolarGain(steady ? exposed : o.area, shading.At(f), alternating.At(f), I[h], mean, steady, b);
           b.directSolar[h] += g;
           if (showHour && h == currentHour_) display->emplace_back(k, conduction + g);
           if (steady) continue;  // the band difference is 0 where windows open
@@ -333,67 +421,91 @@ int DaySolver::ZoneGains(int z, int d, ZoneResultBlock& b, bool steady,
   return 1;
 }
 
+namespace {
+
+float DayMean(const std::array<float, kHoursInDay>& t) {
+  double sum = 0.0;
+  for (float v : t) sum += v;
+  return float(sum / kHoursInDay);
+}
+
+}  // namespace
+
 void DaySolver::InterZonalGains(const DaySolution& day, std::vector<ZoneResultBlock>& blocks) const {
   for (ZoneResultBlock& b : blocks) {
     std::fill(b.interZonal, b.interZonal + kHoursInDay, 0.0f);
     b.meanInterZonal = 0.0f;
   }
-  const int zones = int(blocks.size());
+  const int zones = int(std::min(blocks.size(), day.temperatures.size()));
   auto thermal = [&](int zone) {
-    return zone >= 0 && zone < zones && (model_.zones[zone].flags & kZoneThermal) && day.solved[std::size_t(zone)];
+    return zone > 0 && zone < zones && (model_.zones[zone].flags & kZoneThermal) && day.solved[std::size_t(zone)];
   };
-  int s = -1, zs = -1;
-  for (const AdjacencyRecord& r : adjacency_) {
-    if (r.kind == kAdjacencySurface) {
-      const bool valid = model_.IsValidObject(r.object) && r.zone >= 0 && r.zone < zones;
-      s = valid ? r.object : -1;
-      zs = valid ? r.zone : -1;
-      continue;
-    }
-    if (s < 0 || !thermal(zs)) continue;
-    const ObjectData& S = model_.objects[s];
-    const float area = r.area;
-    float e[kHoursInDay] = {};
-    if (r.object >= 0 && model_.IsValidObject(r.object)) {
-      if (zs == 0 || !thermal(r.zone)) continue;
-      const ObjectData& K = model_.objects[r.object];
-      float u, decrement, lag;
-      if (IsOpeningType(S.type) || IsOpeningType(K.type)) {
-        const int element = IsOpeningType(S.type) ? S.alternate : K.alternate;
-        u = Property(element, ElementProp::kUValue);
-        decrement = Property(element, ElementProp::kDecrementFactor);
-        lag = Property(element, ElementProp::kThermalLag);
-      } else {
-        u = 0.5f * (Property(S.alternate, ElementProp::kUValue) + Property(K.alternate, ElementProp::kUValue));
-        decrement = 0.5f * (Property(S.alternate, ElementProp::kDecrementFactor) +
-                            Property(K.alternate, ElementProp::kDecrementFactor));
-        lag = 0.5f * (Property(S.alternate, ElementProp::kThermalLag) + Property(K.alternate, ElementProp::kThermalLag));
-      }
-      const int shift = int(lag + 0.5f);
-      for (int h = 0; h < kHoursInDay; ++h) {
-        const int h2 = (((h - shift) % 24) + 24) % 24;
-        const float dT = day.temperatures[std::size_t(r.zone)][std::size_t(h2)] - day.temperatures[std::size_t(zs)][std::size_t(h)];
-        if (S.type == kVoid) {
-          e[h] = u * area * dT + area * kVoidAirExchange * dT;
-        } else if (S.type == kWindow) {
-          e[h] = u * area * dT + area * kWindowAirExchange * dT;
-        } else {
-          e[h] = u * area * decrement * dT;
-        }
-      }
-    } else if (r.object == -1) {
-      const float u = Property(S.alternate, ElementProp::kUValue);
-      const float decrement = Property(S.alternate, ElementProp::kDecrementFactor);
+  for (const Coupling& c : couplings_) {
+    if (!thermal(c.zone) || (c.other >= 0 && !thermal(c.other))) continue;
+    const std::array<float, kHoursInDay>& own = day.temperatures[std::size_t(c.zone)];
+    const float ownMean = DayMean(own);
+    ZoneResultBlock& b = blocks[std::size_t(c.zone)];
+    float e[kHoursInDay];
+    if (c.other < 0) {
+      // The ground, at the year's mean outdoor temperature.
       for (int h = 0; h < kHoursInDay; ++h)
-        e[h] = u * area * decrement * (annualMean_ - day.temperatures[std::size_t(zs)][std::size_t(h)]);
+        e[h] = c.mean * (annualMean_ - ownMean) - c.swing * (own[std::size_t(h)] - ownMean);
     } else {
-      continue;
+      const std::array<float, kHoursInDay>& across = day.temperatures[std::size_t(c.other)];
+      const float acrossMean = DayMean(across);
+      for (int h = 0; h < kHoursInDay; ++h) {
+        const int h2 = (((h - c.shift) % 24) + 24) % 24;
+        e[h] = c.mean * (acrossMean - ownMean) +
+               c.swing * ((across[std::size_t(h2)] - acrossMean) - (own[std::size_t(h)] - ownMean));
+      }
     }
-    ZoneResultBlock& b = blocks[std::size_t(zs)];
     for (int h = 0; h < kHoursInDay; ++h) {
       b.interZonal[h] += e[h];
       b.meanInterZonal += e[h] / 24.0f;
     }
+  }
+}
+
+void DaySolver::CoupleMeans(int d, DaySolution& out, std::vector<float>& means) const {
+  const int zones = int(out.blocks.size());
+  auto thermal = [&](int zone) {
+    return zone > 0 && zone < zones && (model_.zones[zone].flags & kZoneThermal) && out.solved[std::size_t(zone)];
+  };
+  std::vector<float> dayMean(std::size_t(zones), 0.0f);
+  for (int m = 1; m < zones; ++m)
+    if (thermal(m)) dayMean[std::size_t(m)] = DayMean(out.temperatures[std::size_t(m)]);
+  // Each zone's balance in turn with its neighbours' latest means, until
+  // none moves: a zone's mean is a weighted average of its neighbours',
+  // the outdoor and the ground temperatures (and its gains), so the sweeps
+  // settle wherever some zone reaches the outside or the ground; the
+  // thermostat holds a zone's hours in every sweep alike.
+  constexpr int kMaxSweeps = 500;
+  for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+    float moved = 0.0f;
+    for (int m = 1; m < zones; ++m) {
+      if (!thermal(m) || zoneCouplings_[std::size_t(m)].empty()) continue;
+      const ZoneResultBlock& b = out.blocks[std::size_t(m)];
+      double gains = double(b.meanSolar) + b.meanInternal;
+      double conductance = double(outsideUA_[std::size_t(m)]) + b.meanVentilationConductance;
+      gains += conductance * b.outdoorMean;
+      for (int i : zoneCouplings_[std::size_t(m)]) {
+        const Coupling& c = couplings_[std::size_t(i)];
+        if (c.other < 0) {
+          gains += double(c.mean) * annualMean_;
+        } else if (thermal(c.other)) {
+          gains += double(c.mean) * dayMean[std::size_t(c.other)];
+        } else {
+          continue;
+        }
+        conductance += c.mean;
+      }
+      means[std::size_t(m)] = conductance != 0.0 ? float(gains / conductance) : b.outdoorMean;
+      Temperatures(m, d, b, means[std::size_t(m)], false, out.temperatures[std::size_t(m)]);
+      const float now = DayMean(out.temperatures[std::size_t(m)]);
+      moved = std::max(moved, std::fabs(now - dayMean[std::size_t(m)]));
+      dayMean[std::size_t(m)] = now;
+    }
+    if (moved <= kMeanTolerance) break;
   }
 }
 
@@ -447,11 +559,12 @@ void DaySolver::Solve(int d, LoadGains loads, DaySolution& out) const {
     const ZoneData& zone = model_.zones[m];
     if (!(zone.flags & kZoneThermal)) continue;
     if (!ZoneGains(m, d, b, false, &out.display, &solar)) return;
-    const float losses = zone.values[kValueUATotal] + b.meanVentilationConductance;
+    const float losses = outsideUA_[std::size_t(m)] + b.meanVentilationConductance;
     means[std::size_t(m)] = losses != 0.0f ? (b.meanSolar + b.meanInternal) / losses + b.outdoorMean : b.outdoorMean;
     Temperatures(m, d, b, means[std::size_t(m)], false, out.temperatures[std::size_t(m)]);
     out.solved[std::size_t(m)] = 1;
   }
+  if (!couplings_.empty()) CoupleMeans(d, out, means);
   InterZonalGains(out, out.blocks);
   for (int m = 1; m < zones; ++m) {
     if (!out.solved[std::size_t(m)]) continue;

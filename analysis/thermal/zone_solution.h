@@ -80,12 +80,28 @@ class DaySolver {
   // arrays zeroed); 0 for an invalid zone.
   int ZoneGains(int zone, int day, ZoneResultBlock& block, bool steadyState,
                 std::vector<std::pair<int, float>>* display = nullptr, DaySolar* solar = nullptr) const;
-  // The inter-zonal and ground gains from the first pass's temperatures.
+  // The inter-zonal and ground gains from the first pass's temperatures:
+  // the difference of the daily means through the full conductance, the
+  // swings about them through the damped one.
   void InterZonalGains(const DaySolution& day, std::vector<ZoneResultBlock>& blocks) const;
+  // The coupled daily means are iterated until none moves by more than
+  // this, K.
+  static constexpr float kMeanTolerance = 1e-4f;
 
   float DailyMean(int day) const { return dailyMeans_[std::size_t(((day % 365) + 365) % 365)]; }
   float AnnualMean() const { return annualMean_; }
   bool HasAdjacency() const { return !adjacency_.empty(); }
+  // The element that faces another zone or the ground: the object's
+  // alternate, or its primary when it has none.
+  int Facing(int object) const;
+  // The area of the object that faces the outside air: its exposed area,
+  // less what faces a roof space above it.
+  float FacingOutside(int object) const { return facingOutside_[std::size_t(object)]; }
+  // The zone's sum of U x area facing the outside air (its fabric total
+  // less the ceilings under a roof space).
+  float OutsideUA(int zone) const { return outsideUA_[std::size_t(zone)]; }
+  // The surfaces that close a roof space: {object, the roof space's zone}.
+  const std::vector<std::pair<int, int>>& RoofSpaceLids() const { return lids_; }
   // Whether the zone's system runs at hour h of the day (mechanical
   // systems only).
   bool SystemRuns(int zone, int day, int hour) const;
@@ -112,6 +128,22 @@ class DaySolver {
   const std::array<float, kHoursInDay + 1>& Incident(int object, DaySolar& solar) const;
   void Temperatures(int zone, int day, const ZoneResultBlock& b, float mean, bool withInterZonal,
                     std::array<float, kHoursInDay>& out) const;
+  // The paths between zones and to the ground from the adjacency records,
+  // and the roof spaces' lids.
+  void FindCouplings();
+  void FindRoofSpaces(const ThermalAnalysisClass& engine);
+  // Iterates the coupled daily means of the first pass (`means` holds each
+  // zone's own, uncoupled, on entry).
+  void CoupleMeans(int day, DaySolution& out, std::vector<float>& means) const;
+
+  // A path between a zone and another zone or the ground.
+  struct Coupling {
+    int zone = 0;         // the zone whose balance it enters
+    int other = -1;       // the zone across it; -1 the ground
+    float mean = 0.0f;    // W/K for the difference of the means: U x A (and the air of an opening)
+    float swing = 0.0f;   // W/K for the swings: damped by the decrement on opaque fabric
+    int shift = 0;        // hours the swing across arrives late
+  };
 
   const Model3DClass& model_;
   const LibraryClass* elements_;
@@ -121,6 +153,11 @@ class DaySolver {
   const ShadingTableSet& tables_;
   std::vector<std::vector<int>> zoneObjects_;
   std::vector<AdjacencyRecord> adjacency_;
+  std::vector<Coupling> couplings_;
+  std::vector<std::vector<int>> zoneCouplings_;  // by zone: its couplings
+  std::vector<std::pair<int, int>> lids_;
+  std::vector<float> facingOutside_;  // by object
+  std::vector<float> outsideUA_;      // by zone
   float dailyMeans_[kDaysInYear] = {};
   float annualMean_ = 0.0f;
   int selectedZone_ = 0;

@@ -187,4 +187,48 @@ TEST_F(AdmittanceSunnyBox, TheSteadyStateGainsOfADaySumTheMeanSolarGainFactorTim
   EXPECT_NEAR(indirect, kRoofSolAir * 5.0f * 200.0f, 0.05);       // 240 Wh
 }
 
+// The window's factors all come from one blend of its two materials: at an
+// operation f the alternate + (primary - alternate) x f of each, so an
+// operated window (f = 1) takes its primary's, a shut one (f = 0) its
+// alternate's, and a window without an alternate its primary's whatever f.
+// The second glazing: shading coefficient 0.5, alternating factor 0.3
+// (heavyweight, the box's).
+struct SolarBlendCase {
+  const char* name;
+  bool alternate;    // the second glazing as alternate (else none)
+  bool operated;     // all day (f = 1) or never (f = 0)
+  float meanFactor;  // shading coefficient taken
+  float swingFactor;
+};
+
+class AdmittanceSolarBlend : public AdmittanceSunnyBox, public ::testing::WithParamInterface<SolarBlendCase> {};
+
+TEST_P(AdmittanceSolarBlend, EveryFactorOfTheGlazingComesFromTheSameBlend) {
+  const SolarBlendCase c = GetParam();
+  using namespace ElementProp;
+  const int second = s.elements->AddElement(
+      MakeElement(kElementWindow, "Tinted", {{kUValue, 3.0f}, {kShadingCoefficient, 0.5f}, {kTransparency, 0.5f},
+                                            {kAltSolarGainHeavy, 0.3f}, {kAltSolarGainLight, 0.35f}}),
+      0);
+  ObjectData& w = s.model.objects[window];
+  w.alternate = c.alternate ? second : -1;
+  w.schedule = -1;
+  w.startTime = 0;
+  w.stopTime = c.operated ? 24 : 0;
+  ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
+  const ZoneResultBlock& b = s.engine.results[std::size_t(zone)];
+  // The roof's share of the mean solar gain: 0.24 x 41.67 = 10 W.
+  EXPECT_NEAR(b.meanSolar, kWindowArea * c.meanFactor * kWindowMean + kRoofSolAir * kRoofMean, 0.01f);
+  EXPECT_NEAR(b.directSolar[12], c.swingFactor * kWindowArea * (120.0f - kWindowMean), 0.01f);
+  EXPECT_NEAR(b.directSolar[3], -c.swingFactor * kWindowArea * kWindowMean, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdmittanceSolarBlend,
+    ::testing::Values(SolarBlendCase{"NoAlternateOperated", false, true, 0.8f, 0.6f},
+                      SolarBlendCase{"NoAlternateShut", false, false, 0.8f, 0.6f},
+                      SolarBlendCase{"OperatedTakesThePrimary", true, true, 0.8f, 0.6f},
+                      SolarBlendCase{"ShutTakesTheAlternate", true, false, 0.5f, 0.3f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -224,11 +224,15 @@ TEST_F(ThermalEngineTwoZones, InterZonalGainsWarmTheNeighbourOnlyWhenSwitchedOn)
   for (const AdjacencyRecord& r : records)
     if (r.kind == kAdjacencyContact && r.zone == a) shared = r.area;
   EXPECT_NEAR(shared, 12.0f, 1.5f);
-  EXPECT_NEAR(s.engine.results[std::size_t(b)].interZonal[5], shared * 18.0f, 0.05f);
-  EXPECT_NEAR(s.engine.results[std::size_t(a)].interZonal[5], -shared * 18.0f, 0.05f);
-  EXPECT_NEAR(s.model.zones[b].values[kValueInterZonal], 24.0f * shared * 18.0f, 1.0f);
-  // The swing only: a constant inter-zonal gain leaves the temperatures.
-  EXPECT_NEAR(s.model.zones[b].temperature[12], alone, 1e-4f);
+  // The wall's mean flow enters the cold zone's mean balance: its fabric
+  // to outside, 47 less the shared wall's 0.5 x area, against the wall's
+  // 1.0 x area to 18 degC.
+  const float warmed = shared * 1.0f * 18.0f / (47.0f - 0.5f * shared + shared * 1.0f);
+  EXPECT_NEAR(s.model.zones[b].temperature[12], warmed, 1e-3f);
+  const float flow = shared * (18.0f - warmed);
+  EXPECT_NEAR(s.engine.results[std::size_t(b)].interZonal[5], flow, 0.05f);
+  EXPECT_NEAR(s.engine.results[std::size_t(a)].interZonal[5], -flow, 0.05f);
+  EXPECT_NEAR(s.model.zones[b].values[kValueInterZonal], 24.0f * flow, 1.0f);
 }
 
 TEST_F(ThermalEngineTwoZones, BlockZeroSumsTheZonesOrCopiesTheSelectedOne) {

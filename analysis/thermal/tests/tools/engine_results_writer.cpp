@@ -3,7 +3,8 @@
 //
 //   engine_results_writer year <file.blk> <file.txt>
 //     the reference house of the export tests on the repository's weather
-//     year (the living room air-conditioned, the kitchen heated only) through
+//     year (the living room air-conditioned from 07:00 to 23:00, the kitchen
+//     heated only) through
 //     the engine's monthly loads run. Every day the run solves is written as
 //     an hour block of an HTB2 block file (the outside, then one space
 //     record per thermal zone: air temperature, heating and cooling loads,
@@ -75,7 +76,14 @@ int WriteYear(const std::string& blockPath, const std::string& textPath) {
   for (int z = 1; z < m.GetZoneCount(); ++z)
     if (m.IsActiveThermalZone(z)) spaces.push_back(z);
   if (spaces.size() < 2) return Fail("the reference house has fewer than two thermal zones");
-  m.zones[spaces[0]].systemType = kSystemFullAirConditioning;
+  // The living room air-conditioned in a living room's hours, 07:00 to
+  // 23:00 every day (the reference house's own weekend hours run over
+  // night, 22:00 to 06:00, for the exports' sake: a year with them cools
+  // the room only at night on Saturdays and Sundays).
+  ZoneData& living = m.zones[spaces[0]];
+  living.systemType = kSystemFullAirConditioning;
+  living.systemWeekdayStart = living.systemWeekendStart = 7;
+  living.systemWeekdayStop = living.systemWeekendStop = 23;
   const bool withInterZonal = (m.options2 & kOpt2InterZonalGains) != 0;
   const DaySolver solver(e);
 
