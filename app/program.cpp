@@ -129,6 +129,10 @@ OrieluxProgram::OrieluxProgram()
       status_.ShowStatus(text.c_str(), "");
   };
   dde_.showStatus = [this](const char* m, const char* d) { model_.ShowStatus(m, d); };
+  // Long work reports through the feedback object: its bar shows however
+  // the work was started, a peer's or a script's command included (the
+  // model's own progress calls stay quiet then).
+  model_.Feedback().progress = [this](float fraction) { status_.SetProgress(fraction); };
   analysis_.SetFeedback(&model_.Feedback());
   BindProgramCommands(commands_, *this);
 }

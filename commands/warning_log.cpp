@@ -91,6 +91,12 @@ std::string FormatWarning(int code, int a, int b, const WarningNames& n) {
   }
 }
 
+std::string DroppedLinesText(long long dropped) {
+  if (dropped <= 0) return std::string();
+  return FormatInCLocale("%lld earlier %s not kept: the log keeps the newest %d lines.", dropped,
+                         dropped == 1 ? "line is" : "lines are", kLogLineLimit);
+}
+
 int LineCode(const std::string& line) { return int(LeadingInteger(line)); }
 
 LineSelection ParseLineSelection(const std::string& line) {
@@ -128,17 +134,32 @@ LineSelection ParseLineSelection(const std::string& line) {
 
 WarningLog::WarningLog() = default;
 
+void WarningLog::Empty() {
+  lines_.clear();
+  dropped_ = 0;
+  ++generation_;
+}
+
+void WarningLog::Append(std::string line) {
+  if (int(lines_.size()) >= kLogLineLimit) {
+    const std::size_t drop = lines_.size() - std::size_t(kLogLineLimit - kLogDropStep);
+    lines_.erase(lines_.begin(), lines_.begin() + std::ptrdiff_t(drop));
+    dropped_ += (long long)drop;
+  }
+  lines_.push_back(std::move(line));
+}
+
 int WarningLog::AddMessage(const char* text) {
   if (!text) {
     count_ = 0;
     caption_ = kErrorLogCaption;
-    lines_.clear();
+    Empty();
     Changed();
     return 0;
   }
   if (h_.show) h_.show(true);
   const bool remote = h_.model && h_.model->IsRemote();
-  lines_.push_back(remote ? std::string(kScriptErrorPrefix) + text : std::string(text));
+  Append(remote ? std::string(kScriptErrorPrefix) + text : std::string(text));
   Changed();
   return 1;
 }
@@ -147,7 +168,7 @@ int WarningLog::AddWarning(int code, int a, int b) {
   if (code == kWarningBatchStart) {
     count_ = 0;
     caption_ = kDiscrepancyCaption;
-    lines_.clear();
+    Empty();
     Changed();
     return 0;
   }
@@ -165,7 +186,7 @@ int WarningLog::AddWarning(int code, int a, int b) {
 }
 
 void WarningLog::ClearLines() {
-  lines_.clear();
+  Empty();
   Changed();
 }
 

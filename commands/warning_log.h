@@ -22,12 +22,21 @@ inline constexpr int kWarningBatchStart = -1;
 inline constexpr int kWarningBatchEnd = 0;
 // The model option that repairs warning 1045 instead of logging it.
 inline constexpr int kOptionFixAlternates = 0x8000;
+// The log keeps at most this many lines: past it the oldest go, a tenth of
+// the bound at a time (so that dropping costs no more per line than adding),
+// and are counted.
+inline constexpr int kLogLineLimit = 10000;
+inline constexpr int kLogDropStep = kLogLineLimit / 10;
 
 // The names a warning line needs; each optional.
 struct WarningNames {
   std::function<std::string(int zone)> zone;
   std::function<std::string(int element)> element;  // "<<No_Material>>" for an invalid one
 };
+
+// What the window says of `dropped` earlier lines that are no longer kept,
+// "" for none.
+std::string DroppedLinesText(long long dropped);
 
 // The catalogue line of a code, "" for a code that is not in the catalogue.
 std::string FormatWarning(int code, int a, int b, const WarningNames& names);
@@ -61,7 +70,8 @@ class WarningLog {
     WarningNames names;
     // Show (true) or hide (false) the window.
     std::function<void(bool)> show;
-    // The contents changed.
+    // The contents changed: lines were added at the end, or (Generation()
+    // moved on) the log was emptied; the oldest may have been dropped.
     std::function<void()> changed;
   };
   WarningLog();
@@ -80,11 +90,19 @@ class WarningLog {
   // "Clear Messages": the lines only.
   void ClearLines();
 
+  // The lines kept, oldest first.
   const std::vector<std::string>& Lines() const { return lines_; }
   const std::string& Caption() const { return caption_; }
   int WarningCount() const { return count_; }
+  // The oldest lines dropped since the log was last emptied.
+  long long Dropped() const { return dropped_; }
+  // Moves on each time the log is emptied, so that a view that shows the
+  // lines knows to start again rather than append.
+  long long Generation() const { return generation_; }
 
  private:
+  void Empty();
+  void Append(std::string line);
   void Changed() {
     if (h_.changed) h_.changed();
   }
@@ -92,6 +110,8 @@ class WarningLog {
   std::vector<std::string> lines_;
   std::string caption_ = "ORIELUX: Error Messages";
   int count_ = 0;
+  long long dropped_ = 0;
+  long long generation_ = 0;
 };
 
 }  // namespace olx::app

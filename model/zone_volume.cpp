@@ -17,6 +17,7 @@
 #include "common/draw3d.h"
 #include "common/geometry.h"
 #include "common/random15.h"
+#include "common/work_feedback.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
 #include "model/object_geometry.h"
@@ -163,11 +164,14 @@ void ZoneVolumeRun::Progress(float withinZone) {
   if (shownProgress_ >= 0.0f && f - shownProgress_ < 0.005f && now - lastProgress_ < kProgressInterval) return;
   shownProgress_ = f;
   lastProgress_ = now;
+  // Through the run's feedback, whose bar shows however the run was started
+  // (the menu, a script, a peer's command).
+  WorkFeedback& feedback = analysis_.Feedback();
   if (!statusShown_) {
     statusShown_ = true;
-    model_.ShowStatus("Calculating volume", nullptr);
+    feedback.Status("Calculating volume", nullptr);
   }
-  model_.SetProgress(f);
+  feedback.Progress(f);
 }
 
 void ZoneVolumeRun::Repaint() {
@@ -179,9 +183,9 @@ void ZoneVolumeRun::Repaint() {
 }
 
 void ZoneVolumeRun::Finish() {
-  if (statusShown_ && !embedded_) model_.SetProgress(-1.0f);
+  if (statusShown_ && !embedded_) analysis_.Feedback().Progress(-1.0f);
   if (draw_ && model_.View()) model_.View()->Redraw(1);
-  if (statusShown_ && !embedded_) model_.ShowStatus(nullptr, "");
+  if (statusShown_ && !embedded_) analysis_.Feedback().Status(nullptr, "");
   statusShown_ = false;
 }
 

@@ -218,12 +218,23 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
   // The model takes the results, zone by zone, object by object.
   m.adjacencyStamp = stamp;
   Warn(kWarningsStart, 0, 0);
+  // Esc while the warnings are listed ends the listing ("Action aborted!")
+  // and the run (it then returns 0, as when the user does not go on); the
+  // model still takes every result, so that it is never left half updated.
+  bool listingStopped = false;
+  auto warn = [&](int code, int a, int b) {
+    if (!listingStopped) Warn(code, a, b);
+  };
   adjacentObjects.assign(std::size_t(m.GetObjectCount()), kNoAdjacentObject);
   for (int k = 0; k < m.GetObjectCount(); ++k) {
     m.objects[k].tags &= ~kTagAdjacent;
     if (!withTable[std::size_t(k)]) m.objects[k].shadingMask = -1;
   }
   for (int z = 0; z < m.GetZoneCount(); ++z) {
+    if (!listingStopped && feedback.Cancelled()) {
+      listingStopped = true;
+      Warn(kWarningsAborted, 0, 0);
+    }
     ZoneData& zone = m.zones[z];
     zone.values[kValueAppliancePower] = 0.0f;
     zone.values[kValueLightingPower] = 0.0f;
@@ -234,11 +245,11 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
     const float volume = zone.values[kValueVolume];
     const float radius = std::cbrt(3.0f * volume / (4.0f * kPiF));
     if (4.0f * kPiF * radius * radius > zone.values[kValueSurfaceArea]) {
-      Warn(kWarnAreaTooLow, z, 0);
+      warn(kWarnAreaTooLow, z, 0);
     } else if (!(volume > 1e-6f)) {
-      Warn(kWarnZeroVolume, z, 0);
+      warn(kWarnZeroVolume, z, 0);
     }
-    if (std::find(openZones.begin(), openZones.end(), z) != openZones.end()) Warn(kWarnZoneOpen, z, 0);
+    if (std::find(openZones.begin(), openZones.end(), z) != openZones.end()) warn(kWarnZoneOpen, z, 0);
     zone.flags &= ~kZoneDoubleWind;
     int lastWindow = -1;
     for (int k : zoneObjects[std::size_t(z)]) {
@@ -247,13 +258,13 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
       const int primaryType = lib ? lib->GetElementType(o.material) : -1;
       const int alternateType = lib ? lib->GetElementType(o.alternate) : -1;
       if (primaryType != o.type) {
-        if (o.type < kPointType && primaryType > kDoor) Warn(kWarnPrimaryCross, k, 0);
-        if (primaryType == kWindow) Warn(kWarnWindowMaterial, k, 0);
-        if (o.type == kWindow) Warn(kWarnWindowPrimary, k, 0);
+        if (o.type < kPointType && primaryType > kDoor) warn(kWarnPrimaryCross, k, 0);
+        if (primaryType == kWindow) warn(kWarnWindowMaterial, k, 0);
+        if (o.type == kWindow) warn(kWarnWindowPrimary, k, 0);
       }
       if (alternateType != o.type) {
-        if (o.type < kPointType && alternateType > kDoor) Warn(kWarnAlternateCross, k, 0);
-        if (o.type == kWindow) Warn(kWarnWindowAlternate, k, 0);
+        if (o.type < kPointType && alternateType > kDoor) warn(kWarnAlternateCross, k, 0);
+        if (o.type == kWindow) warn(kWarnWindowAlternate, k, 0);
       }
       if (const SurfaceAdjacency* s = outcomeOf[std::size_t(k)]) {
         o.exposed = s->exposed;
@@ -263,7 +274,7 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
           adjacentObjects[std::size_t(k)] = s->adjacent;
         }
         if (s->recorded) o.tags |= kTagAdjacent;
-        for (const ModellingWarning& w : s->warnings) Warn(w.code, w.a, w.b);
+        for (const ModellingWarning& w : s->warnings) warn(w.code, w.a, w.b);
       }
       if (o.type == kWindow) {
         int degrees = int(m.GetObjectOrientation(k, 0) * 180.0f / kPiF) % 360;
@@ -286,6 +297,10 @@ int ThermalAnalysisClass::CalcInterZonalAdjacencies() {
   if (m.options2 & kOpt2Overshadowing) {
     const ShadingFileResult saved = Tables().SaveTables(SidePath("shd"), stamp);
     if (!saved.Ok()) Message(saved.reason);
+  }
+  if (listingStopped) {
+    m.UpdateInterface(kEventObjectChanged);
+    return aborted();
   }
   feedback.Progress(-1.0f);
   feedback.Status(nullptr, nullptr);

@@ -48,6 +48,7 @@ enum class ThermalAnswer { kOk, kCancel, kSettings };
 // Codes of the error log's AddWarning that are not warnings.
 inline constexpr int kWarningsStart = -1;  // empties the log for a new batch
 inline constexpr int kWarningsClose = 0;   // closes the log window
+inline constexpr int kWarningsAborted = 9999;  // the line "Action aborted!"
 
 // What the engine asks of the program; every member may be empty.
 struct ThermalHost {

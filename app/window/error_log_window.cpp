@@ -1,9 +1,13 @@
 #include "app/window/error_log_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +25,8 @@ constexpr int kEventZonesChanged = 285;
 constexpr int kSelectByMaterial = -7;
 constexpr int kSelectByZone = -6;
 constexpr int kBeingSelected = 255;
+// The least time between two updates of the list while lines keep coming.
+constexpr int kLogRefreshMs = 250;
 }  // namespace
 
 void ApplyLineSelection(const LineSelection& s, Model3DClass& model, EditCursorClass& cursor) {
@@ -48,6 +54,13 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent) : QDialog(parent) {
   list_ = new QListWidget;
   list_->setObjectName("ListBoxErrors");
   list_->setToolTip("Click to highlight offending objects/zones...");
+  list_->setUniformItemSizes(true);
+  dropped_label_ = new QLabel;
+  dropped_label_->setObjectName("LabelDropped");
+  dropped_label_->hide();
+  refresh_.setSingleShot(true);
+  refresh_.setInterval(kLogRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, &ErrorLogWindow::Sync);
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ClickLine(list_->row(item)); });
   auto* closeButton = new QPushButton("&Close");
   auto* clear = new QPushButton("Clear Messages");
@@ -64,6 +77,7 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(help_button_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_);
+  layout->addWidget(dropped_label_);
   layout->addLayout(buttons);
   resize(644, 251);
 
@@ -75,13 +89,14 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent) : QDialog(parent) {
         RestoreWindowPlacement(orielux_settings::kErrorDialogPlace.name, this,
                                orielux_settings::kErrorDialogPlace.defaultText, Qt::NoModifier);
       }
+      Sync();
       show();
       repaint();
     } else if (!on && isVisible()) {
       close();
     }
   };
-  h.changed = [this] { Refresh(); };
+  h.changed = [this] { Changed(); };
 }
 
 void ErrorLogWindow::AddMessage(const std::string& text) {
@@ -95,12 +110,44 @@ int ErrorLogWindow::AddWarning(int code, int a, int b) {
   return log_.AddWarning(code, a, b);
 }
 
-void ErrorLogWindow::Refresh() {
-  setWindowTitle(QString::fromLatin1(log_.Caption().c_str()));
-  list_->clear();
-  for (const std::string& line : log_.Lines()) list_->addItem(QString::fromLatin1(line.c_str()));
+void ErrorLogWindow::Changed() {
+  const QString caption = QString::fromLatin1(log_.Caption().c_str());
+  if (windowTitle() != caption) setWindowTitle(caption);
+  // Emptied (no stale line may be clicked) or a first line: at once.
+  if ((log_.Generation() != shownGeneration_ && log_.Lines().empty()) || list_->count() == 0) {
+    Sync();
+    return;
+  }
+  if (!refresh_.isActive()) refresh_.start();
+}
+
+void ErrorLogWindow::Sync() {
+  refresh_.stop();
+  const std::vector<std::string>& lines = log_.Lines();
+  QAbstractItemModel* rows = list_->model();
+  if (log_.Generation() != shownGeneration_) {
+    list_->clear();
+    widest_ = 0;
+    shownGeneration_ = log_.Generation();
+    shownDropped_ = 0;
+  }
+  // Rows whose lines the log dropped since, oldest first, in one removal.
+  const long long gone = log_.Dropped() - shownDropped_;
+  if (gone > 0) rows->removeRows(0, int(std::min<long long>(gone, list_->count())));
+  shownDropped_ = log_.Dropped();
+  const QFontMetrics metrics(list_->font());
+  const int height = metrics.height() + 2;
+  for (std::size_t i = std::size_t(list_->count()); i < lines.size(); ++i) {
+    auto* item = new QListWidgetItem(QString::fromLatin1(lines[i].c_str()));
+    // Rows are uniform, sized as the last: it carries the widest so far.
+    widest_ = std::max(widest_, metrics.horizontalAdvance(item->text()) + 8);
+    item->setSizeHint(QSize(widest_, height));
+    list_->addItem(item);
+  }
+  const std::string dropped = DroppedLinesText(log_.Dropped());
+  dropped_label_->setText(QString::fromLatin1(dropped.c_str()));
+  dropped_label_->setVisible(!dropped.empty());
   help_button_->setEnabled(list_->currentRow() >= 0);
-  list_->repaint();
 }
 
 QString ErrorLogWindow::Text() const {
@@ -110,6 +157,7 @@ QString ErrorLogWindow::Text() const {
 }
 
 void ErrorLogWindow::ClickLine(int row) {
+  Sync();
   if (row < 0 || row >= int(log_.Lines().size())) return;
   list_->setCurrentRow(row);
   help_button_->setEnabled(true);
@@ -117,6 +165,7 @@ void ErrorLogWindow::ClickLine(int row) {
 }
 
 void ErrorLogWindow::ShowHelp() {
+  Sync();
   std::string topic = "technical/dialog-boxes/error-msg-dlg.htm";
   const int row = list_->currentRow();
   if (row >= 0 && row < int(log_.Lines().size())) topic += "#" + std::to_string(LineCode(log_.Lines()[row]));

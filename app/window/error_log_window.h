@@ -4,13 +4,20 @@
 // warnings of the checks before calculations and exports); opened when a
 // line arrives. A click on a line selects the objects, zone or material it
 // names; Help opens the help topic at the line's code.
+//
+// A run may log thousands of lines: the list takes only the lines added
+// since it was last brought up to date (never the whole log again), at most
+// a few times a second, and the log keeps its newest lines only, saying how
+// many earlier ones went.
 #include <QDialog>
+#include <QTimer>
 #include <functional>
 
 #include "commands/message_catalogue.h"
 #include "commands/warning_log.h"
 
 class EditCursorClass;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -42,7 +49,17 @@ class ErrorLogWindow : public QDialog, public ErrorLog {
 
   // The lines, one a line.
   QString Text() const;
-  QListWidget* List() const { return list_; }
+  // The list, brought up to date with the log first.
+  QListWidget* List() {
+    Sync();
+    return list_;
+  }
+  // The line under the list that counts the lines no longer kept (hidden
+  // while none went).
+  QLabel* DroppedLabel() {
+    Sync();
+    return dropped_label_;
+  }
   const WarningLog& Log() const { return log_; }
   // A click on line `row`; Help with the selected line.
   void ClickLine(int row);
@@ -53,13 +70,27 @@ class ErrorLogWindow : public QDialog, public ErrorLog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Refresh();
+  // The log changed: the caption at once, the list within the refresh
+  // interval.
+  void Changed();
+  // Brings the list up to date: appends the lines it lacks, takes out the
+  // dropped ones, or starts again after the log was emptied.
+  void Sync();
   Model3DClass* model_ = nullptr;
   WarningNames names_;
   HelpService* help_ = nullptr;
   WarningLog log_;
   QListWidget* list_;
   QPushButton* help_button_;
+  QLabel* dropped_label_;
+  QTimer refresh_;
+  // What the list shows: the log's generation, and the dropped count when
+  // it was brought up to date (row 0 is the line after that many).
+  long long shownGeneration_ = -1;
+  long long shownDropped_ = 0;
+  // The widest line shown so far: every row takes its size (uniform rows,
+  // so that the view never measures all of them again).
+  int widest_ = 0;
   bool placed_ = false;
 };
 

@@ -2,13 +2,18 @@
 // rooms through the real main window and the command language: one progress
 // bar that runs once over all zones, the view repainted only a few times a
 // second while the rays are drawn, Esc stopping the run with what was done
-// kept, and the error log painted before the adjacency's long work.
+// kept, and the error log painted before the adjacency's long work. Rooms
+// left open (no roof) warn as real models do: the log takes each run's lines
+// without listing the earlier ones again, Esc ends a run while it lists its
+// warnings, and the command language's run shows the same bar as the menu's.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <string>
@@ -19,9 +24,11 @@
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "commands/warning_log.h"
 #include "scripting/script_interpreter.h"
 
 using namespace olx::app;
@@ -43,8 +50,9 @@ struct ZoneVolumesWindowTest : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
   }
-  // `count` rooms of 5 x 4 x 3 m in rows of ten, each a thermal zone.
-  std::vector<int> Town(int count, int precision) {
+  // `count` rooms of 5 x 4 x 3 m in rows of ten, each a thermal zone; left
+  // open at the top without `roofs` (then each warns that it is not closed).
+  std::vector<int> Town(int count, int precision, bool roofs = true) {
     std::vector<int> zones;
     M().options2 &= ~kOpt2Overshadowing;
     for (int i = 0; i < count; ++i) {
@@ -57,7 +65,8 @@ struct ZoneVolumesWindowTest : MainWindowTest {
       const Vector3D lo{x, y, 0}, hi{x + 5000, y + 4000, 3000};
       const int32_t f = kObjSurface | kObjClosed;
       AddObject(kFloor, f, {{lo.x, lo.y, lo.z}, {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, lo.y, lo.z}});
-      AddObject(kRoof, f, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
+      if (roofs)
+        AddObject(kRoof, f, {{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
       AddObject(kWall, f, {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}});
       AddObject(kWall, f, {{hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z}, {lo.x, hi.y, hi.z}, {hi.x, hi.y, hi.z}});
       AddObject(kWall, f, {{lo.x, hi.y, lo.z}, {lo.x, lo.y, lo.z}, {lo.x, lo.y, hi.z}, {lo.x, hi.y, hi.z}});
@@ -226,6 +235,114 @@ TEST_F(ZoneVolumesWindowTest, TheOpenErrorLogIsPaintedBeforeTheAdjacencyWork) {
   log->removeEventFilter(&paints);
   bar->removeEventFilter(&shows);
   EXPECT_GT(shows.paintedAtWork, 0) << "the log was painted before the work began";
+}
+
+// Rows the error log's list takes in and gives up, and whether it was
+// rebuilt, from now on.
+struct ListRows : QObject {
+  explicit ListRows(QListWidget* list) {
+    QAbstractItemModel* m = list->model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int a, int b) { inserted += b - a + 1; });
+    connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int a, int b) { removed += b - a + 1; });
+    connect(m, &QAbstractItemModel::modelReset, this, [this] { ++resets; });
+  }
+  int inserted = 0, removed = 0, resets = 0;
+};
+
+// Users repeat Zone Volumes after every edit: a second run adds its own
+// "not closed" lines to those the first left, and the list takes only those
+// (the first run's rows stay the same objects), so it costs no more.
+TEST_F(ZoneVolumesWindowTest, ARepeatedRunAppendsOnlyItsOwnLinesToTheLog) {
+  const std::vector<int> zones = Town(30, 0, false);
+  ErrorLogWindow* log = window->ErrorLogView();
+  ASSERT_EQ(Do(cmd::kZoneVolumes), 1);
+  QApplication::processEvents();
+  const std::size_t first = log->Log().Lines().size();
+  ASSERT_GE(first, zones.size()) << "each open room has its line";
+  EXPECT_TRUE(ErrorLogHolds(*window, "is not closed by its surfaces"));
+  QListWidget* list = log->List();
+  ASSERT_EQ(std::size_t(list->count()), first);
+  std::vector<QListWidgetItem*> before;
+  for (int i = 0; i < list->count(); ++i) before.push_back(list->item(i));
+  ListRows rows(list);
+  ASSERT_EQ(Do(cmd::kZoneVolumes), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(log->Log().Lines().size(), 2 * first);
+  ASSERT_EQ(std::size_t(log->List()->count()), 2 * first);
+  EXPECT_EQ(rows.inserted, int(first)) << "only the second run's lines were added";
+  EXPECT_EQ(rows.removed, 0);
+  EXPECT_EQ(rows.resets, 0);
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(list->item(int(i)), before[i]) << i;
+  EXPECT_EQ(list->item(int(first))->text(), list->item(0)->text()) << "the second run's lines follow in the same order";
+}
+
+// Esc while the adjacency lists its warnings (a probe presses it once the
+// first line is in the log, when the log opens and is painted): the listing
+// stops with "Action aborted!", no question follows, the run returns 0 and
+// the model has taken every result all the same.
+TEST_F(ZoneVolumesWindowTest, EscWhileTheAdjacencyListsItsWarningsEndsTheRun) {
+  const std::vector<int> zones = Town(60, 0, false);
+  ThermalAnalysisClass& engine = window->Part<ThermalParts>()->Engine();
+  std::filesystem::remove(engine.SidePath("adj"));
+  ErrorLog* log = program.Messages().Log();
+  ASSERT_NE(log, nullptr);
+  log->Reset();
+  bool pressed = false;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (pressed || log->WarningCount() == 0) return;
+    pressed = true;
+    QTest::keyClick(window->View(), Qt::Key_Escape);
+  });
+  probe.start();
+  boxes.answers = {kResultOk};  // were it to ask, it would go on
+  bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(WithDialog<AdjacencyDialog>(cmd::kInterZonalAdjacencies, 0, [](AdjacencyDialog& d) { d.accept(); }), 0);
+  probe.stop();
+  ASSERT_TRUE(pressed);
+  EXPECT_FALSE(boxes.Saw("Continue anyway?"));
+  const std::vector<std::string>& lines = window->ErrorLogView()->Log().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Action aborted!");
+  int open = 0;
+  for (const std::string& line : lines) open += line.find("is not closed by its surfaces") != std::string::npos;
+  EXPECT_GE(open, 1);
+  EXPECT_LT(open, int(zones.size())) << "the listing stopped";
+  EXPECT_EQ(window->PanelText(2), "Calculation aborted!");
+  EXPECT_FALSE(bar->isVisible());
+  for (int z : zones) EXPECT_TRUE(M().zones[z].flags & kZoneCalcDone) << z;
+  EXPECT_TRUE(std::filesystem::exists(engine.SidePath("adj")));
+}
+
+// calc.vol from another program over the command server: the status bar
+// shows the run's bar and its text while it runs, as the menu's run does.
+TEST_F(ZoneVolumesWindowTest, CalcVolFromAPeerShowsTheBarWhileItRuns) {
+  const std::vector<int> zones = Town(60, 3);
+  ASSERT_TRUE(ConnectPeer(program));
+  bar = window->findChild<QProgressBar*>();
+  ASSERT_NE(bar, nullptr);
+  struct Sample {
+    bool bar;
+    std::string status;
+  };
+  std::vector<Sample> samples;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] { samples.push_back({bar->isVisible(), window->PanelText(2)}); });
+  probe.start();
+  EXPECT_EQ(PeerExecute(program, "calc.vol"), olx::dde::kAcknowledged);
+  probe.stop();
+  ASSERT_FALSE(samples.empty()) << "the run let the probe in";
+  int withBar = 0;
+  for (const Sample& s : samples) {
+    withBar += s.bar;
+    EXPECT_NE(s.status, "Idle") << "while it runs";
+  }
+  EXPECT_GT(withBar, 0);
+  EXPECT_FALSE(bar->isVisible()) << "the bar goes when the run ends";
+  for (int z : zones) EXPECT_NEAR(M().zones[z].values[0], 60.0f, 1e-3f);
 }
 
 }  // namespace
