@@ -382,7 +382,8 @@ int FileCommands::QuickExport(int command) {
     chosenBits_ |= q->chosenBit;
   }
   if (q->command == cmd::kQuickCfd) {
-    if (!h_.dispatch || h_.dispatch(cmd::kCfdGrid, 1) == 0) return 1;
+    // Its grid dialog refused: nothing written, which a peer hears.
+    if (!h_.dispatch || h_.dispatch(cmd::kCfdGrid, 1) == 0) return Remote() ? kQuickExportFailed : 1;
   } else if (HasOptionsDialog(q->code) && ShowExportOptionsDialog(*h_.io, q->code, 1) == 0) {
     return 1;
   }
