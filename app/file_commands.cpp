@@ -360,7 +360,7 @@ int FileCommands::QuickExport(int command) {
                        !(h_.io->hasForeign && h_.io->hasForeign(q->code, false));
   if (pending) {
     h_.messages->Show(PendingFormatText(q->code, false), kSetOk, kKindWarning);
-    return kQuickExportFailed;
+    return Remote() ? kQuickExportFailed : 0;
   }
   std::string path = ReadSetting(*q->lastFile);
   const bool quick = (chosenBits_ & q->chosenBit) && path.size() >= 2 && command == q->command + 1 && !Ctrl();
