@@ -139,7 +139,8 @@ int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, Radiance
   const std::string octree = (fs::path(r.folder) / (r.baseName + ".oct")).string();
   const std::string scene = (fs::path(r.folder) / (r.baseName + ".rad")).string();
   auto notMade = [&](const std::string& why) {
-    if (hooks.report) hooks.report("The octree " + octree + " was not made: " + why + "\nThe scene was written to " + scene + ".");
+    if (hooks.report)
+      hooks.report("The octree " + octree + " was not made: " + why + "\nThe scene was written to " + scene + ".");
     return 0;
   };
   std::string why;
@@ -169,6 +170,7 @@ int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, Radiance
   feedback.Status(nullptr, "");
   if (exit != 0 || !fs::is_regular_file(octree, ec) || fs::file_size(octree, ec) == 0) {
     fs::remove(script, ec);
+    fs::remove(octree, ec);  // what a stopped oconv left is no octree
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
     return notMade(exit < 0 ? std::string("oconv did not run to its end.")
                             : "oconv failed" + (errors.empty() ? std::string(".") : ":\n" + errors));
