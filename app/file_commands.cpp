@@ -48,6 +48,12 @@ const QuickExport kQuickExports[] = {
     {cmd::kQuickEspr, &orielux_settings::kLastEsprFile, 128, kFileEspr, "Save ESP-r File As..."},
 };
 
+// QuickExport's ends besides 1 (written): the user cancelled the file
+// dialog (a direct 0), or nothing was written (-1: a peer's menu word
+// answers failed).
+constexpr int kQuickExportCancelled = -2;
+constexpr int kQuickExportFailed = -1;
+
 bool HasOptionsDialog(int code) {
   return code == kFileVrml || code == kFileRadiance || code == kFilePovRay || code == kFileHtb2 ||
          code == kFileEnergyPlus || code == kFileNatHers;
@@ -256,7 +262,10 @@ int FileCommands::ImportAfterScale(int code, bool askScale, const std::string& p
 }
 
 int FileCommands::Import() {
-  if (Remote()) return 0;
+  if (Remote()) {
+    h_.messages->NotAsked("Import Model Data", "nothing was read");
+    return -1;
+  }
   std::string name;
   const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kImportFilterCodes, 9), 1, "Import Model Data");
   if (index <= 0) return 0;
@@ -320,7 +329,10 @@ int FileCommands::Revert() {
 }
 
 int FileCommands::Export() {
-  if (Remote()) return 0;
+  if (Remote()) {
+    h_.messages->NotAsked("Export", "nothing was written (model.export.<type> <file> writes a file it names)");
+    return -1;
+  }
   std::string name = path_.size() > 1 ? WithoutExtension(path_) : std::string();
   const int index = ShowFileDialog(name, kFileDialogSave, FilterOf(kExportFilterCodes, 17), 1, "Export");
   if (index <= 0 || index >= 17 || name.size() < 2) return 0;
@@ -341,30 +353,44 @@ int FileCommands::Export() {
 
 int FileCommands::QuickExport(int command) {
   const struct QuickExport* q = FindQuickExport(command);
-  if (!q || !h_.io) return 0;
+  if (!q || !h_.io) return kQuickExportFailed;
   // A format whose writer is not in this build says so before asking.
   const FileTypeInfo* t = FindFileType(q->code);
   const bool pending = t && t->exportRoute == Route::kPending &&
                        !(h_.io->hasForeign && h_.io->hasForeign(q->code, false));
   if (pending) {
     h_.messages->Show(PendingFormatText(q->code, false), kSetOk, kKindWarning);
-    return 0;
+    return Remote() ? kQuickExportFailed : 0;
   }
   std::string path = ReadSetting(*q->lastFile);
   const bool quick = (chosenBits_ & q->chosenBit) && path.size() >= 2 && command == q->command + 1 && !Ctrl();
-  if (!quick) {
+  if (Remote()) {
+    // Nobody can choose a file for another program's or a script's command:
+    // the file the dialog proposes (the last one this format was written
+    // to) is taken, as the export's second button takes it; without one
+    // nothing is written, and the error log says so.
+    if (path.size() < 2) {
+      h_.messages->NotAsked(q->title, "no file has been chosen for this export yet, so nothing was written "
+                                      "(model.export.<type> <file> writes to a file it names)");
+      return kQuickExportFailed;
+    }
+    if (!quick) h_.messages->NotAsked(q->title, "the last file it was given was taken: " + path);
+  } else if (!quick) {
     const int index = ShowFileDialog(path, kFileDialogSave, GetFileFilter(q->code) + GetFileFilter(99), 1, q->title);
-    if (index <= 0 || path.size() < 2) return -1;  // cancelled: direct 0
+    if (index <= 0 || path.size() < 2) return kQuickExportCancelled;
     WriteSetting(*q->lastFile, path);
     chosenBits_ |= q->chosenBit;
   }
   if (q->command == cmd::kQuickCfd) {
-    if (!h_.dispatch || h_.dispatch(cmd::kCfdGrid, 1) == 0) return 1;
+    // Its grid dialog refused: nothing written, which a peer hears.
+    if (!h_.dispatch || h_.dispatch(cmd::kCfdGrid, 1) == 0) return Remote() ? kQuickExportFailed : 1;
   } else if (HasOptionsDialog(q->code) && ShowExportOptionsDialog(*h_.io, q->code, 1) == 0) {
     return 1;
   }
-  ExportFileByType(*h_.io, q->code, path);
-  return 1;
+  if (ExportFileByType(*h_.io, q->code, path)) return 1;
+  // The writer said why; the log also names what was not written.
+  if (Remote()) h_.messages->LogMessage("\"" + std::string(q->title) + "\": nothing was written to " + path + ".");
+  return kQuickExportFailed;
 }
 
 int FileCommands::Print() {
@@ -465,7 +491,7 @@ void BindFileCommands(CommandSet& set, FileCommands& files) {
     for (int c : {q.command, q.command + 1})
       set.Bind(c, [f, c](int) {
         const int r = f->QuickExport(c);
-        return r < 0 ? Direct(0) : Recorded(r);
+        return r == kQuickExportCancelled ? Direct(0) : Recorded(r);
       });
 }
 

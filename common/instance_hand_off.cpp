@@ -116,28 +116,23 @@ std::optional<std::vector<std::string>> InstanceHandOff::DecodeArguments(QByteAr
   return arguments;
 }
 
-InstanceHandOff::Outcome InstanceHandOff::Start(const std::vector<std::string>& arguments, int timeoutMs) {
-  lastError_.clear();
-  if (server_) return Outcome::Serving;
-  const QString path = dde::ServiceSocketPath(program_ + ".instance", &lastError_);
-  if (path.isEmpty()) return Outcome::Alone;
-  socketPath_ = path;
-  DecisionLock lock(path + QStringLiteral(".lock"));
-
+InstanceHandOff::Offer InstanceHandOff::OfferArguments(const QString& path, const QByteArray& program,
+                                                        const std::vector<std::string>& arguments, int timeoutMs,
+                                                        QString& error) {
   QLocalSocket socket;
   socket.connectToServer(path);
   if (socket.waitForConnected(1000)) {
     if (!PeerIsSameUser(socket)) {
-      lastError_ = QStringLiteral("%1 is served by another user").arg(path);
-      return Outcome::Alone;
+      error = QStringLiteral("%1 is served by another user").arg(path);
+      return Offer::Refused;
     }
     std::vector<std::string> absolute;
     absolute.reserve(arguments.size());
     for (const std::string& a : arguments) absolute.push_back(Absolute(a));
     const QByteArray message = EncodeArguments(absolute);
     if (message.isEmpty()) {
-      lastError_ = QStringLiteral("Too many arguments to hand to the running %1").arg(QString::fromLatin1(program_));
-      return Outcome::Alone;
+      error = QStringLiteral("Too many arguments to hand to the running %1").arg(QString::fromLatin1(program));
+      return Offer::Refused;
     }
     socket.write(message);
     const QDeadlineTimer deadline(timeoutMs);
@@ -152,11 +147,43 @@ InstanceHandOff::Outcome InstanceHandOff::Start(const std::vector<std::string>& 
       QByteArray data;
       if (decoded.status == dde::DecodeStatus::Complete && dde::ParseAnswer(decoded.frame, &result, &data) &&
           result == dde::kAcknowledged)
-        return Outcome::HandedOver;
+        return Offer::Taken;
       break;
     }
-    lastError_ = QStringLiteral("The running %1 did not take the files").arg(QString::fromLatin1(program_));
-    return Outcome::Alone;
+    error = QStringLiteral("The running %1 did not take the files").arg(QString::fromLatin1(program));
+    return Offer::Refused;
+  }
+  return Offer::NobodyServes;
+}
+
+bool InstanceHandOff::HandOver(const QByteArray& program, const std::vector<std::string>& arguments, int timeoutMs,
+                               QString* error) {
+  QString why;
+  const QString path = dde::ServiceSocketPath(program + ".instance", &why);
+  bool taken = false;
+  if (!path.isEmpty()) {
+    switch (OfferArguments(path, program, arguments, timeoutMs, why)) {
+      case Offer::Taken: taken = true; break;
+      case Offer::Refused: break;
+      case Offer::NobodyServes: why = QStringLiteral("No %1 is running").arg(QString::fromLatin1(program)); break;
+    }
+  }
+  if (error) *error = why;
+  return taken;
+}
+
+InstanceHandOff::Outcome InstanceHandOff::Start(const std::vector<std::string>& arguments, int timeoutMs) {
+  lastError_.clear();
+  if (server_) return Outcome::Serving;
+  const QString path = dde::ServiceSocketPath(program_ + ".instance", &lastError_);
+  if (path.isEmpty()) return Outcome::Alone;
+  socketPath_ = path;
+  DecisionLock lock(path + QStringLiteral(".lock"));
+
+  switch (OfferArguments(path, program_, arguments, timeoutMs, lastError_)) {
+    case Offer::Taken: return Outcome::HandedOver;
+    case Offer::Refused: return Outcome::Alone;
+    case Offer::NobodyServes: break;
   }
 
   // Nobody serves: a socket left there is a crashed instance's and goes.

@@ -52,6 +52,13 @@ class InstanceHandOff {
   // running instance finds them from its own folder.
   Outcome Start(const std::vector<std::string>& arguments, int timeoutMs = 5000);
 
+  // Hands `arguments` to a running instance of `program` and never serves:
+  // true when one acknowledged them (for another program that starts this
+  // one on a file, which must not hold the program's socket even for a
+  // moment). `error` says why not.
+  static bool HandOver(const QByteArray& program, const std::vector<std::string>& arguments, int timeoutMs,
+                       QString* error = nullptr);
+
   // Called (from the event loop) with each later start's arguments.
   std::function<void(const std::vector<std::string>&)> onArguments;
 
@@ -67,6 +74,9 @@ class InstanceHandOff {
 
  private:
   struct Peer;
+  enum class Offer { NobodyServes, Taken, Refused };
+  static Offer OfferArguments(const QString& path, const QByteArray& program, const std::vector<std::string>& arguments,
+                              int timeoutMs, QString& error);
   bool Serve();
   void Accept();
   void Read(const std::shared_ptr<Peer>& peer);

@@ -1,9 +1,15 @@
 #include "common/suite_programs.h"
 
+#include <QByteArray>
+#include <QThread>
+
 #include <cctype>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
+#include "common/instance_hand_off.h"
 #include "common/locate_file.h"
 #include "common/program_paths.h"
 
@@ -24,6 +30,14 @@ std::string DropExe(std::string name) {
     if (tail == ".exe") name.resize(name.size() - 4);
   }
   return name;
+}
+
+using StartClock = std::chrono::steady_clock;
+
+// When this process last started each program through OpenInSuiteProgram.
+std::map<std::string, StartClock::time_point>& LastStarts() {
+  static std::map<std::string, StartClock::time_point> starts;
+  return starts;
 }
 
 }  // namespace
@@ -76,6 +90,28 @@ int StartSuiteProgram(const std::string& program, const std::string& parameters,
 int StartSuiteProgram(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
                       const std::function<void(const std::string&)>& report, const std::string& startedBy) {
   return StartSuiteProgram(program, parameters, modifiers, report, startedBy, ProgramFolder());
+}
+
+SuiteOpen OpenInSuiteProgram(const std::string& program, const std::function<bool()>& handOver,
+                             const std::function<int()>& start, int startingMs) {
+  if (handOver && handOver()) return SuiteOpen::kHandedOver;
+  auto& starts = LastStarts();
+  if (const auto last = starts.find(program); last != starts.end() && handOver) {
+    // Started a moment ago: it serves once it is up (a fraction of a second
+    // as a rule); a second start would only hand over and end.
+    const StartClock::time_point until = last->second + std::chrono::milliseconds(startingMs);
+    while (StartClock::now() < until) {
+      QThread::msleep(100);
+      if (handOver()) return SuiteOpen::kHandedOver;
+    }
+  }
+  if (!start || !start()) return SuiteOpen::kFailed;
+  starts[program] = StartClock::now();
+  return SuiteOpen::kStarted;
+}
+
+bool HandFileToSuiteProgram(const std::string& program, const std::string& file, int timeoutMs) {
+  return InstanceHandOff::HandOver(QByteArray::fromStdString(DropExe(program)), {file}, timeoutMs);
 }
 
 }  // namespace olx

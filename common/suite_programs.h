@@ -30,4 +30,21 @@ int StartSuiteProgram(const std::string& program, const std::string& parameters,
 int StartSuiteProgram(const std::string& program, const std::string& parameters, Qt::KeyboardModifiers modifiers,
                       const std::function<void(const std::string&)>& report, const std::string& startedBy);
 
+// What OpenInSuiteProgram did.
+enum class SuiteOpen { kHandedOver, kStarted, kFailed };
+
+// Opens a file in a program of the suite that keeps one instance per user
+// (Lumora, Heatlens): `handOver` offers it to the running instance (true
+// when taken), else `start` starts the program on it (1 when started). A
+// program this process started less than `startingMs` ago that does not
+// take files yet is still starting: it is offered the file again until that
+// time is up rather than started a second time. The starts are remembered
+// by `program`.
+SuiteOpen OpenInSuiteProgram(const std::string& program, const std::function<bool()>& handOver,
+                             const std::function<int()>& start, int startingMs = 10000);
+
+// The running instance of `program` (its single-instance socket) takes
+// `file`: true when it acknowledged. Never serves the socket itself.
+bool HandFileToSuiteProgram(const std::string& program, const std::string& file, int timeoutMs = 2000);
+
 }  // namespace olx

@@ -64,7 +64,9 @@ std::string RadianceBatchText(const RadianceBatch& b) {
   }
   if (b.action == kRadianceOctreeBatch) {
     t += Echo("Generating Radiance octree file...");
-    t += "oconv -f " + q(".rad") + " > " + q(".oct") + "\n";
+    // A failed oconv leaves no octree behind and says so in its exit code.
+    t += "oconv -f " + q(".rad") + " > " + q(".oct") + " || { rm -f -- " + q(".oct") +
+         " \"$0\"; echo 'OLX2RAD: FAILED!'; exit 1; }\n";
     t += "rm -f -- \"$0\"\n";
     return t + "echo 'OLX2RAD: DONE!'\n";
   }

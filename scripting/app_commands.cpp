@@ -116,8 +116,9 @@ int ScriptInterpreter::RunMenuPath(std::string_view path, std::string_view argum
     return 0;
   }
   if (testMode) return 1;
-  program_.Dispatcher().DoCommand(command, argument);
-  return 1;
+  // A command that says it failed (a negative result, after it logged why)
+  // answers failed; any other ran.
+  return program_.Dispatcher().DoCommand(command, argument) < 0 ? -1 : 1;
 }
 
 int ScriptInterpreter::Menu(const Command& c) {
@@ -234,7 +235,10 @@ int ScriptInterpreter::ModelFiles(const Command& c) {
         Log("ERROR: " + std::string(FirstWord(rest)) + " files cannot be written in this version.");
         return -1;
       }
-      return program_.ForeignFiles().Write(type, path) ? 1 : -1;
+      if (program_.ForeignFiles().Write(type, path)) return 1;
+      // The writer logged its reason; the log also names what was not written.
+      Log("ERROR: the " + std::string(FirstWord(rest)) + " file " + path + " was not written.");
+      return -1;
     }
     case ModelVerb::kSaveAs:
       if (path.empty()) return 0;

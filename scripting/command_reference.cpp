@@ -72,8 +72,9 @@ ReferencePage MenuPage() {
       "whole number, 0 when left out); a row with an argument of its own gives that one. "
       "<code>menu.&lt;number&gt; [argument]</code> runs a command by its number. Only the commands of the "
       "program's menus and of this table run; any other number is refused (result 0). "
-      "<code>app.menu &lt;path&gt; &lt;argument&gt;</code> does the same. Result: 1 when a command ran, else "
-      "0. A row whose command this program does not carry runs nothing: the answer is 0 and the error log "
+      "<code>app.menu &lt;path&gt; &lt;argument&gt;</code> does the same. Result: 1 when a command ran, -1 "
+      "(failed) when it ran and did not do its work (an export that wrote nothing: the error log says why), "
+      "else 0. A row whose command this program does not carry runs nothing: the answer is 0 and the error log "
       "says so. In test mode the command is not run and the answer is 1.</p>\n"
       "<p>A path matches every text that begins with it, rows tried in order, so a row whose path begins with an "
       "earlier row's path is never reached (its text runs the earlier row).</p>\n";

@@ -839,8 +839,11 @@ int WriteEnergyPlusFile(ThermalExportRun& run, const EnergyPlusOptions& options,
   run.warnings = 0;
   run.error.clear();
   if (!run.checked) {
-    if (!run.engine->CheckAdjacencies(0)) return 0;
-    if (!run.engine->CheckClimateLoaded()) return 0;
+    if (!run.engine->CheckAdjacencies(0))
+      return run.Refuse("The EnergyPlus file was not written: the inter-zonal adjacencies are not up to date.");
+    if (!run.engine->CheckClimateLoaded())
+      return run.Refuse("The EnergyPlus file was not written: no climate data is loaded for its site and design "
+                        "days (load a weather file first).");
   }
   SetFileExtension(path, "idf", 1);
   run.Model().ShowStatus("Converting Model", "Please wait...");

@@ -60,6 +60,12 @@ int ThermalExportRun::Fail(const std::string& text) {
   return 0;
 }
 
+int ThermalExportRun::Refuse(const std::string& text) {
+  if (unattended && unattended()) return Fail(text);
+  error = text;
+  return 0;
+}
+
 bool ThermalExportRun::Cancelled() const {
   return feedback ? feedback->Cancelled() : Model().Feedback().Cancelled();
 }

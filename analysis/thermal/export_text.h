@@ -60,6 +60,9 @@ struct ThermalExportRun {
   std::function<int(const std::string& program, const std::string& file)> launch;
   // Skips the adjacency and climate checks (the caller made them).
   bool checked = false;
+  // Whether nobody can be asked (another program's or a script's command
+  // runs): the checks' questions then take their default unseen.
+  std::function<bool()> unattended;
   // Esc and the stop flag of long exports; the model's feedback when unset.
   WorkFeedback* feedback = nullptr;
 
@@ -72,6 +75,10 @@ struct ThermalExportRun {
   void Warn(int code, int a, int b);
   // The message to the user and the reason kept.
   int Fail(const std::string& text);
+  // A check refused before anything was written: the reason kept, and told
+  // when nobody was asked (it reaches the error log); a user who answered
+  // the check's question is not told again.
+  int Refuse(const std::string& text);
   // Whether the user asked the export to stop (Esc).
   bool Cancelled() const;
   std::int64_t Now() const;

@@ -564,8 +564,11 @@ int WriteHTB2Files(ThermalExportRun& run, HTB2ExportSettings& settings, std::str
   run.warnings = 0;
   run.error.clear();
   if (!run.checked) {
-    if (!run.engine->CheckAdjacencies(0)) return 0;
-    if ((settings.fileFlags & kHtb2Weather) && !run.engine->CheckClimateLoaded()) return 0;
+    if (!run.engine->CheckAdjacencies(0))
+      return run.Refuse("The HTB2 files were not written: the inter-zonal adjacencies are not up to date.");
+    if ((settings.fileFlags & kHtb2Weather) && !run.engine->CheckClimateLoaded())
+      return run.Refuse("The HTB2 files were not written: no climate data is loaded for their weather file "
+                        "(load a weather file first).");
   }
   SetFileExtension(path, "", 1);
   if (!path.empty() && path.back() == '.') path.pop_back();

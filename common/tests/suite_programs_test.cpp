@@ -121,4 +121,48 @@ TEST_F(SuiteProgramStart, APathMustBeAProgram) {
   EXPECT_EQ(located, 0) << "a path is never located";
 }
 
+// A program of the suite that keeps one instance: a file goes to the
+// running one; one this process started a moment ago is offered the file
+// until it takes it, not started again; one that never serves is started
+// again once its starting time is up.
+TEST(OpenInSuiteProgram, AStartingProgramIsWaitedForAndOneThatNeverServesIsStartedAgain) {
+  using olx::OpenInSuiteProgram;
+  using olx::SuiteOpen;
+  int offers = 0, starts = 0;
+  bool serving = false;
+  auto offer = [&] {
+    ++offers;
+    return serving;
+  };
+  auto start = [&] {
+    ++starts;
+    return 1;
+  };
+  EXPECT_EQ(OpenInSuiteProgram("Waited", offer, start), SuiteOpen::kStarted);
+  EXPECT_EQ(starts, 1);
+  // Still starting: the third offer is taken.
+  offers = 0;
+  auto offerUntilUp = [&] {
+    ++offers;
+    return offers >= 3;
+  };
+  EXPECT_EQ(OpenInSuiteProgram("Waited", offerUntilUp, start), SuiteOpen::kHandedOver);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(offers, 3);
+  serving = true;
+  EXPECT_EQ(OpenInSuiteProgram("Waited", offer, start), SuiteOpen::kHandedOver);
+
+  // Never up: after its 300 ms it is started again, and a start that fails
+  // says so.
+  serving = false;
+  EXPECT_EQ(OpenInSuiteProgram("Silent", offer, start, 300), SuiteOpen::kStarted);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(OpenInSuiteProgram("Silent", offer, start, 300), SuiteOpen::kStarted);
+  EXPECT_GE(clock.elapsed(), 250);
+  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_EQ(starts, 3);
+  EXPECT_EQ(OpenInSuiteProgram("Failing", offer, [] { return 0; }), SuiteOpen::kFailed);
+}
+
 }  // namespace

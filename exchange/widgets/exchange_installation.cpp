@@ -112,7 +112,8 @@ ExchangeParts::ExchangeParts(olx::app::ProgramInterface& program, olx::app::Wind
   };
   host.help = olx::app::HelpTopicShower(program);
   host.skyDate = [&program] { program.Dispatcher().DoCommand(olx::app::cmd::kDateTimeLocation, 0); };
-  host.radiance = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
+  radiance_ = std::make_shared<RadianceRunHooks>(ProgramRadianceHooks(program, window));
+  host.radiance = radiance_;
   host.povRay = std::make_shared<PovRayRunHooks>(ProgramPovRayHooks(program, window));
   vrml_ = std::make_shared<VrmlRunHooks>(ProgramVrmlHooks(program, window));
   {

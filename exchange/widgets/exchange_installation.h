@@ -76,6 +76,8 @@ class ExchangeParts : public olx::app::InstalledPart {
   // Where the VRML export reads the OpenGL view's record and sketch sizes
   // (unset: the view's defaults).
   void ReadOpenGLViewFrom(std::function<void(VrmlExportInputs&)> source) { *glView_ = std::move(source); }
+  // The Radiance exports' side of the program (a test stands in for Lumora).
+  RadianceRunHooks& RadianceHooks() { return *radiance_; }
 
  private:
   olx::app::ProgramInterface& program_;
@@ -85,6 +87,7 @@ class ExchangeParts : public olx::app::InstalledPart {
   std::shared_ptr<std::function<void(VrmlExportInputs&)>> glView_ =
       std::make_shared<std::function<void(VrmlExportInputs&)>>();
   std::shared_ptr<VrmlRunHooks> vrml_;
+  std::shared_ptr<RadianceRunHooks> radiance_;
   int handlers_ = 0;
 };
 

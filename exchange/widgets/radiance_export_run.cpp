@@ -18,7 +18,6 @@
 #include "common/app_title.h"
 #include "common/file_dialog.h"
 #include "common/file_helpers.h"
-#include "common/instance_hand_off.h"
 #include "common/key_state.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
@@ -91,10 +90,17 @@ int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExport
       if (r.runFile.empty()) return 1;
       if (QGuiApplication* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         gui->clipboard()->setText(QString::fromStdString(r.runFile));
-      if (hooks.handToLumora && hooks.handToLumora(r.runFile)) return 1;
-      if (hooks.status) hooks.status("Invoking Lumora...");
-      if (hooks.startLumora) hooks.startLumora(r.runFile);
-      if (hooks.status) hooks.status("");  // started (or reported): the status is idle again
+      // A running Lumora takes the file (one that is still starting is
+      // waited for): another window opens only when none runs.
+      const SuiteOpen opened = OpenInSuiteProgram(
+          "Lumora", [&] { return hooks.handToLumora && hooks.handToLumora(r.runFile); },
+          [&] {
+            if (hooks.status) hooks.status("Invoking Lumora...");
+            const int started = hooks.startLumora ? hooks.startLumora(r.runFile) : 0;
+            if (hooks.status) hooks.status("");  // started (or reported): the status is idle again
+            return started;
+          });
+      (void)opened;  // the files are written either way; a failed start said why
       return 1;
     }
     case kRadInteractive:
@@ -129,18 +135,46 @@ int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, Radiance
   const RadianceExportInputs inputs = hooks.inputs ? hooks.inputs() : RadianceExportInputs{};
   RadianceExportResult r;
   if (!WriteRadianceOctreeScene(io, model, settings, inputs, path, feedback, &r)) return 0;
+  const bool unattended = hooks.unattended && hooks.unattended();
+  const std::string octree = (fs::path(r.folder) / (r.baseName + ".oct")).string();
+  const std::string scene = (fs::path(r.folder) / (r.baseName + ".rad")).string();
+  auto notMade = [&](const std::string& why) {
+    if (hooks.report)
+      hooks.report("The octree " + octree + " was not made: " + why + "\nThe scene was written to " + scene + ".");
+    return 0;
+  };
   std::string why;
   const std::string folder = RadianceFolderForRun(hooks, ReadSetting(orielux_settings::kRadianceFolder), &why);
   if (folder.empty()) {
-    if (!why.empty() && hooks.report) hooks.report(why);
-    return 1;
+    // A user who cancelled looking for Radiance hears nothing more.
+    if (!why.empty()) return notMade(why);
+    if (unattended) return notMade("no Radiance folder holding the program \"rad\" is set (choose it once in the "
+                                   "Radiance export or in Lumora).");
+    return 0;
   }
   RadianceBatch b;
   b.radianceFolder = folder;
   b.baseName = r.baseName;
   b.action = kRadianceOctreeBatch;
   b.applicationTitle = inputs.applicationTitle;
-  StartScript(hooks, b, r);
+  if (!unattended) return StartScript(hooks, b, r);
+  // Nobody waits for a window: the script runs to its end here and the
+  // answer says whether the octree is there.
+  const std::string script = ScriptPath(r);
+  if (!WriteRadianceBatch(b, script)) return notMade("its script could not be written: " + script);
+  std::error_code ec;
+  fs::remove(octree, ec);  // an older octree must not pass for this one
+  std::string errors;
+  feedback.Status("Generating Radiance octree", "");
+  const int exit = hooks.run ? hooks.run("sh", {script}, r.folder, errors) : -1;
+  feedback.Status(nullptr, "");
+  if (exit != 0 || !fs::is_regular_file(octree, ec) || fs::file_size(octree, ec) == 0) {
+    fs::remove(script, ec);
+    fs::remove(octree, ec);  // what a stopped oconv left is no octree
+    while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
+    return notMade(exit < 0 ? std::string("oconv did not run to its end.")
+                            : "oconv failed" + (errors.empty() ? std::string(".") : ":\n" + errors));
+  }
   return 1;
 }
 
@@ -196,11 +230,9 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
     if (answer == kResultNo) program.Settings().dontAsk |= kDontAskRadianceBlanks;
     return answer == kResultOk || answer == kResultNo;
   };
-  h.handToLumora = [](const std::string& runFile) {
-    olx::InstanceHandOff handOff("Lumora");
-    // Serving means no Lumora runs; the hand-off ends with this scope.
-    return handOff.Start({runFile}, 2000) == olx::InstanceHandOff::Outcome::HandedOver;
-  };
+  // Only offered: this program never serves Lumora's socket, not even for
+  // a moment (a Lumora starting then would hand its file here and end).
+  h.handToLumora = [](const std::string& runFile) { return HandFileToSuiteProgram("Lumora", runFile); };
   h.startLumora = [&program](const std::string& runFile) {
     return StartSuiteProgram(
         "Lumora", CommandWord(runFile), CurrentModifiers(),
@@ -219,6 +251,28 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
     for (const std::string& a : args) list << QString::fromStdString(a);
     return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(folder));
   };
+  h.run = [&program](const std::string& name, const std::vector<std::string>& args, const std::string& folder,
+                     std::string& errors) {
+    QProcess process;
+    QStringList list;
+    for (const std::string& a : args) list << QString::fromStdString(a);
+    process.setWorkingDirectory(QString::fromStdString(folder));
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QString::fromStdString(name), list);
+    if (!process.waitForStarted(10000)) return -1;
+    while (!process.waitForFinished(100)) {
+      if (process.state() == QProcess::NotRunning) break;
+      if (program.Feedback().Cancelled()) {
+        process.kill();
+        process.waitForFinished(5000);
+        return -1;
+      }
+    }
+    errors = process.readAllStandardError().right(2000).toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  };
+  h.unattended = [&program] { return !program.Messages().MayAsk(); };
   h.ctrlHeld = [] { return IsKeyDown(kKeyControl, CurrentModifiers()) != 0; };
   h.report = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
   h.status = [&program](const std::string& text) {

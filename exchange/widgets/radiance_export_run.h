@@ -2,10 +2,12 @@
 // The Radiance exports as File > Export runs them: the files (after the
 // options dialog), then what the settings' action asks for: the run file
 // handed to Lumora (a running Lumora takes it through its single-instance
-// hand-off, else Lumora is started on it; the path is also left on the
-// clipboard), or an sh script of Radiance's steps written beside the files
-// and started as `sh <script>`. The octree export writes one scene and the
-// script that compiles it.
+// hand-off, else Lumora is started on it, once however many exports follow
+// while it starts; the path is also left on the clipboard), or an sh script
+// of Radiance's steps written beside the files and started as `sh <script>`.
+// The octree export writes one scene and the script that compiles it; for
+// another program or a script it runs the script to its end, so that its
+// answer says whether the octree was made.
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ struct RadianceRunHooks {
   // Starts a program by argument list in a folder; false when it did not start.
   std::function<bool(const std::string& program, const std::vector<std::string>& args, const std::string& folder)>
       start;
+  // Runs a program by argument list in a folder and waits for it (Esc stops
+  // it): its exit code, -1 when it did not start, ran out or was stopped;
+  // `errors` gets what it wrote on its error output.
+  std::function<int(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                    std::string& errors)>
+      run;
+  // Whether nobody can be asked or wait for a result shown later (another
+  // program's or a script's command runs): the octree is then made before
+  // the export answers, and what stops it is reported.
+  std::function<bool()> unattended;
   // The warning on a path with blanks: true to go on (the user may have
   // asked not to be warned again).
   std::function<bool()> blankPathAccepted;
@@ -52,7 +64,9 @@ std::string RadianceFolderForRun(const RadianceRunHooks& hooks, const std::strin
 // File > Export Radiance (code 13) to `path`: 1 when the files were written.
 int RunRadianceExport(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& settings,
                       const RadianceRunHooks& hooks, const std::string& path, WorkFeedback& feedback);
-// The octree export (code 18).
+// The octree export (code 18): 1 when the octree was made (unattended) or
+// its script started; 0 when no Radiance folder is known or the octree was
+// not made (reported), or the user cancelled looking for Radiance.
 int RunRadianceOctreeExport(ImportExportClass& io, Model3DClass& model, RadianceExportSettings& settings,
                             const RadianceRunHooks& hooks, const std::string& path, WorkFeedback& feedback);
 

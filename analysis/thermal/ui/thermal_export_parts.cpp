@@ -35,6 +35,12 @@ namespace olx::app {
 ThermalExportParts::ThermalExportParts(ProgramInterface& program, QWidget* frame, ThermalParts& thermal)
     : showDocument([](const std::string& path) { return OpenDocument(path); }),
       modifiers([] { return CurrentModifiers(); }),
+      startHeatlens([&program](const std::string& parameters) {
+        MessageService& messages = program.Messages();
+        return olx::StartSuiteProgram(
+            "Heatlens", parameters, QGuiApplication::queryKeyboardModifiers(),
+            [&messages](const std::string& text) { messages.Show(text, kSetOk, kKindWarning); }, "ORIELUX");
+      }),
       program_(program),
       frame_(frame),
       thermal_(thermal) {
@@ -77,12 +83,15 @@ ThermalExportRun ThermalExportParts::MakeRun() {
   run.defaultHeight = program_.Settings().defaultHeight;
   run.materialsFolder = program_.Settings().exportMaterials;
   MessageService& messages = program_.Messages();
-  run.launch = [&messages](const std::string& program, const std::string& file) {
+  run.unattended = [&messages] { return !messages.MayAsk(); };
+  run.launch = [this, &messages](const std::string& program, const std::string& file) {
     const std::string quoted = "\"" + file + "\"";
     if (program == "Heatlens") {
-      return olx::StartSuiteProgram(
-          program, quoted, QGuiApplication::queryKeyboardModifiers(),
-          [&messages](const std::string& text) { messages.Show(text, kSetOk, kKindWarning); }, "ORIELUX");
+      // A running Heatlens takes the file: one viewer however many exports.
+      const olx::SuiteOpen opened = olx::OpenInSuiteProgram(
+          program, [&] { return olx::HandFileToSuiteProgram(program, file); },
+          [&] { return startHeatlens ? startHeatlens(quoted) : 0; });
+      return opened == olx::SuiteOpen::kFailed ? 0 : 1;
     }
     if (RunHelperProgram(program, quoted, 1)) return 1;
     messages.Show("The file " + file + " was written, but " + program +

@@ -56,6 +56,9 @@ class ThermalExportParts : public InstalledPart {
   std::function<PartLDrawing()> solarZonePainter;
   // The keyboard's modifiers (Ctrl chooses another template).
   std::function<Qt::KeyboardModifiers()> modifiers;
+  // Starts Heatlens with the parameters (the top file, quoted) when no
+  // running one takes the file: 1 when started, 0 after its message.
+  std::function<int(const std::string& parameters)> startHeatlens;
   // The NatHERS options before export 42 (the program's dialog): 1 to go on,
   // 0 cancelled; unset, the stored choices are used.
   std::function<int()> natHersOptions;

@@ -152,11 +152,13 @@ TEST_F(PeerSafetyWindowTest, ExportsAndCalculationsNeverWaitOnADialog) {
     int action;  // the Radiance export's action
     const char* written;
     const char* notAsked;
+    int32_t answer = olx::dde::kAcknowledged;
   } cases[] = {
       {"the Radiance scene, rendered", "model.export.rad " + out + "/render.rad", olx::app::kRadInteractive,
        "render.rad", "\"Please Locate RADIANCE Application - rad\" was not shown"},
+      // No octree without Radiance: the answer is failed.
       {"the Radiance octree", "model.export.oct " + out + "/scene.oct", olx::app::kRadSaveOnly, nullptr,
-       "\"Please Locate RADIANCE Application - rad\" was not shown"},
+       "\"Please Locate RADIANCE Application - rad\" was not shown", olx::dde::kBusy},
       {"the EnergyPlus file, run", "model.export.doe " + out + "/house.idf", olx::app::kRadSaveOnly, "house.idf",
        "was not shown"},
       {"the adjacencies", "calc.adj", olx::app::kRadSaveOnly, nullptr, nullptr},
@@ -169,7 +171,7 @@ TEST_F(PeerSafetyWindowTest, ExportsAndCalculationsNeverWaitOnADialog) {
     const Clock::time_point start = Clock::now();
     const std::vector<int32_t> answers = Send({c.command}, 15000);
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], olx::dde::kAcknowledged) << Log();
+    EXPECT_EQ(answers[0], c.answer) << Log();
     EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 15000);
     if (c.written) {

@@ -1,5 +1,7 @@
 // The thermal results viewer: its window over the files named on the
-// command line (results, model files, "-pos LEFT TOP").
+// command line (results, model files, "-pos LEFT TOP"), and one instance
+// per user: a later start (the main program's hand-over of the files of a
+// new HTB2 export) hands its arguments to the running one.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "common/app_title.h"
+#include "common/instance_hand_off.h"
 #include "common/widgets/program_shell.h"
 #include "tools/results/command_line.h"
 #include "tools/results/ui/heatlens_window.h"
@@ -18,7 +21,8 @@ int main(int argc, char** argv) {
   clock.start();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return olx::RunProgram(argc, argv, {"Heatlens", "Heatlens 1.10"}, [&](QApplication& application) {
+  return olx::RunSingleInstanceProgram(argc, argv, {"Heatlens", "Heatlens 1.10"}, [&](QApplication& application,
+                                                                                     olx::InstanceHandOff& handOff) {
     SetApplicationTitle("Heatlens 1.10");
     heatlens::HeatlensWindow window(QGuiApplication::queryKeyboardModifiers());
     olx::RunTitleHook(window);
@@ -40,6 +44,12 @@ int main(int argc, char** argv) {
     }
     window.show();
     window.RunCommandLine(commandLine);
-    return application.exec();
+    handOff.onArguments = [&](const std::vector<std::string>& given) {
+      window.RunCommandLine(heatlens::CommandLineText(given));
+      olx::BringToFront(window);
+    };
+    const int status = application.exec();
+    handOff.onArguments = nullptr;
+    return status;
   });
 }
