@@ -12,6 +12,7 @@
 #include "common/work_feedback.h"
 #include "exchange/dxf_reader.h"
 #include "exchange/import_export.h"
+#include "model/model3d.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ void DxfReader::Fail(const std::string& text) {
   failure_ = text;
 }
 
+bool DxfReader::WithinLimits(int64_t nodes, int64_t objects) {
+  if (failed_) return false;
+  const Model3DClass& m = *io.Model();
+  if (Plus(m.nodes.Count() - nodesBefore_, nodes) <= kDxfMostNodes &&
+      Plus(m.objects.Count() - objectsBefore_, objects) <= kDxfMostObjects)
+    return true;
+  Fail("The DXF file would make more than " + Grouped(kDxfMostNodes) + " nodes or " + Grouped(kDxfMostObjects) +
+       " objects in all (its block references build their blocks again for every copy), more than a model can "
+       "hold.");
+  return false;
+}
+
 void DxfReader::ReadBlocksSection() {
   ReadDXFGroup();
   long groups = 0;
@@ -98,7 +111,7 @@ void DxfReader::ReadBlocksSection() {
   }
 }
 
-DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing) {
+DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing, bool leaveOutMissing) {
   DxfBlock& b = blocks_[size_t(index)];
   const std::string nested = "The blocks of the DXF file are nested more than " +
                              std::to_string(kDxfMostBlockNesting) + " levels deep (a block placing a block that "
@@ -140,12 +153,13 @@ DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing)
         continue;
       }
       const int child = FindBlock(name);
+      if (child < 0 && leaveOutMissing) continue;
       if (child < 0) {
         missing = name;
         b.state = DxfBlock::State::kNotScanned;
         return Scan::kMissing;
       }
-      const Scan s = ScanBlock(child, depth + 1, missing);
+      const Scan s = ScanBlock(child, depth + 1, missing, leaveOutMissing);
       if (s != Scan::kOk) {
         if (s == Scan::kMissing) b.state = DxfBlock::State::kNotScanned;
         return s;
@@ -189,16 +203,19 @@ bool DxfReader::ExpandInsert(const DxfInsert& ins, bool deferred) {
   std::string missing = ins.block;
   Scan scan = index < 0 ? Scan::kMissing : Scan::kOk;
   // A reference in the entities is worked out whole (nested ones with it).
-  if (scan == Scan::kOk && !inBlock_) scan = ScanBlock(index, 1, missing);
+  // Once every block is read, references to blocks the file does not have
+  // are left out (and counted), the rest of the drawing kept.
+  const bool allRead = deferred || inBlock_;
+  if (scan == Scan::kOk && !inBlock_) scan = ScanBlock(index, 1, missing, allRead);
   if (scan == Scan::kFailed) return false;
   if (scan == Scan::kMissing) {
     // The blocks may come after the entities: looked for again at the end.
-    if (!deferred && !inBlock_) {
+    if (!allRead) {
       deferred_.push_back(ins);
       return true;
     }
-    Fail("The DXF file has no block \"" + missing + "\", which one of its INSERT entities places.");
-    return false;
+    ++skipped_["INSERT of the missing block \"" + ins.block + "\""];
+    return true;
   }
   const DxfBlock& block = blocks_[size_t(index)];
   if (!inBlock_) {
@@ -226,11 +243,26 @@ bool DxfReader::ExpandInsert(const DxfInsert& ins, bool deferred) {
       place_ * ocs * DxfTransform::Translation(DxfPoint(ins.point)) * DxfTransform::RotationZ(ins.rotation);
   const DxfTransform unit = DxfTransform::Scaling(ins.scale[0], ins.scale[1], ins.scale[2]) *
                             DxfTransform::Translation(DxfPoint(block.base) * -1.0);
+  // What the copies will make, once one copy of the block was built: a
+  // drawing that repeats a large block past the limits is refused before
+  // it is built.
+  const Model3DClass& m = *io.Model();
+  const int64_t copies = Times(ins.columns, ins.rows);
   for (int r = 0; r < ins.rows; ++r)
     for (int c = 0; c < ins.columns; ++c) {
+      DxfBlock& b = blocks_[size_t(index)];
+      if (b.nodesPerCopy >= 0) {
+        const int64_t left = copies - (int64_t(r) * ins.columns + c);
+        if (!WithinLimits(Times(left, b.nodesPerCopy), Times(left, b.objectsPerCopy))) return false;
+      }
+      const int nodes = m.nodes.Count(), objects = m.objects.Count();
       const DxfPoint offset(c * ins.columnSpacing, r * ins.rowSpacing, 0.0);
       PlayBlock(index, frame * DxfTransform::Translation(offset) * unit, ins.layer, ins.colour);
       if (failed_ || escaped_) return !failed_;
+      if (blocks_[size_t(index)].nodesPerCopy < 0) {
+        blocks_[size_t(index)].nodesPerCopy = std::max(0, m.nodes.Count() - nodes);
+        blocks_[size_t(index)].objectsPerCopy = std::max(0, m.objects.Count() - objects);
+      }
     }
   return true;
 }
@@ -265,6 +297,7 @@ void DxfReader::PlayBlock(int index, const DxfTransform& place, const std::strin
     if (entity.colour == 0) entity.colour = blockColour_;
     MakeRoom();
     ConvertEntity();
+    WithinLimits();
     if (declined_ || (io.Feedback() && io.Feedback()->Cancelled())) escaped_ = true;
   }
   if (polyline.kind) EndDXFPolyline();
