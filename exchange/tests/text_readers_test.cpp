@@ -243,7 +243,8 @@ TEST_F(HpglReaderTest, LongTokensAreCutAndNothingElseBreaks) {
   EXPECT_EQ(ImportText(ForeignFormat::kHpgl, "nothing.plt", "IN;SP1;"), 0);
 }
 
-// The text model reader hands its foreign files to the importer.
+// The text model reader (File > Import's route for STL) hands its foreign
+// files to the importer, binary STL too.
 TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter) {
   ExchangeImporter importer(io, &library);
   TextTransferContext context;
@@ -257,6 +258,9 @@ TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter
       {"b.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\n0\n 10\n1\n 20\n2\n 30\n3\n  0\nENDSEC\n  0\nEOF\n"},
       {"c.rad", "void plastic p\n0\n0\n5 1 1 1 0 0\np polygon q\n0\n0\n9 0 0 0 1 0 0 1 1 0\n"},
       {"d.seg", "segment 1 x 2 n 2\n1 2\n3 4\n"},
+      // Binary STL, told by its size and by its name.
+      {"e.stl", BinaryStl("made by a program", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}})},
+      {"f.STL", BinaryStl("", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}) + std::string(3, '\0')},
   };
   int expected = 0;
   for (const auto& f : files) {
