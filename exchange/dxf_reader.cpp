@@ -772,6 +772,11 @@ int DxfReader::Run() {
   io.file = file_;
   io.fileLength = GetOpenFileLength(file_);
   m.ShowStatus(" Processing DXF File", " Please wait...");
+  if (!Forecast()) {
+    io.file = nullptr;
+    io.ShowImportMessage(failure_ + "  Nothing was imported.\n\n" + path_);
+    return 0;
+  }
   const int objectsBefore = m.objects.Count();
   objectsBefore_ = objectsBefore;
   nodesBefore_ = m.nodes.Count();

@@ -167,6 +167,12 @@ class DxfReader {
   void InsertBlock();
   bool ExpandInsert(const DxfInsert& insert, bool deferred);
   enum class Scan { kOk, kMissing, kFailed };
+  // A first pass over the whole file: the points (coordinate groups 10)
+  // its block references would place, copies and nesting counted, against
+  // kDxfMostNodes; false (after Fail) when past it. A drawing that repeats
+  // a large block in many references is so refused before anything is
+  // built. Leaves the file at its start.
+  bool Forecast();
   // With leaveOutMissing, references to blocks the file does not have
   // count for nothing (they are left out when played).
   Scan ScanBlock(int block, int depth, std::string& missing, bool leaveOutMissing);

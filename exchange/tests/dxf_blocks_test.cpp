@@ -249,10 +249,11 @@ TEST_F(DxfBlocksTest, AReferenceToABlockTheFileDoesNotHaveIsLeftOutCountedAndNam
   EXPECT_EQ(model.GetObjectCount(), 0);
 }
 
-// A block built once and repeated past what an import may make is refused
-// before the copies are built, whether a reference's columns and rows, a
-// nesting of blocks or a curve's arcs make the copies many; the model is as
-// it was, and its node table no larger than before.
+// A block repeated past what an import may make is refused before the
+// copies are built, whether a reference's columns and rows, a nesting of
+// blocks or many references make the copies many, and whether the block's
+// nodes are its vertices or a curve's arcs; the model is as it was, and its
+// node table no larger than before.
 TEST_F(DxfBlocksTest, RepeatedBlocksPastTheNodeLimitAreRefusedWholeBeforeTheyAreBuilt) {
   // A 5,000-vertex outline; the same with a bulge on every side; a spline
   // of 2,000 control points.
@@ -292,10 +293,17 @@ TEST_F(DxfBlocksTest, RepeatedBlocksPastTheNodeLimitAreRefusedWholeBeforeTheyAre
     const int columns = int(copies / 10 + 1);
     std::string tens;
     for (int k = 0; k < 10; ++k) tens += Insert("B", "0", 0, k * 5000.0);
-    const std::string drawings[] = {
+    std::vector<std::string> drawings = {
         Drawing(Block("B", 0, 0, c.block), Insert("B", "0", 0, 0, Pair(70, int(copies)) + Pair(44, 3000.0))),
         Drawing(Block("B", 0, 0, c.block) + Block("T", 0, 0, tens),
                 Insert("T", "0", 0, 0, Pair(70, columns) + Pair(44, 3000.0)))};
+    // And as that many references of their own, one after another (the
+    // outline's vertices are its nodes, so the file tells them ahead).
+    if (std::string(c.name) == "outline") {
+      std::string each;
+      for (int64_t k = 0; k < copies; ++k) each += Insert("B", "0", 0, double(k) * 3000.0);
+      drawings.push_back(Drawing(Block("B", 0, 0, c.block), each));
+    }
     for (const std::string& text : drawings) {
       messages.shown.clear();
       EXPECT_EQ(ImportText(ForeignFormat::kDxf, "many.dxf", text), 0);
@@ -308,6 +316,19 @@ TEST_F(DxfBlocksTest, RepeatedBlocksPastTheNodeLimitAreRefusedWholeBeforeTheyAre
       EXPECT_LE(model.nodes.Capacity(), capacity + 8192);
     }
   }
+}
+
+// Esc pressed while a reference's copies are being built stops the
+// expansion within the copy it is in, keeping what was built.
+TEST_F(DxfBlocksTest, EscStopsTheExpansionOfAReferenceWithinACopy) {
+  std::string lines;
+  for (int k = 0; k < 10; ++k) lines += Line("0", 0, k * 10.0, 100, k * 10.0);
+  const std::string text = Drawing(Block("B", 0, 0, lines), Insert("B", "A", 0, 0, Pair(70, 1000) + Pair(44, 500.0)));
+  feedback.RequestStop();
+  EXPECT_EQ(ImportText(ForeignFormat::kDxf, "esc.dxf", text), 1) << LastMessage();
+  feedback.ClearStop();
+  EXPECT_GE(model.GetObjectCount(), 1);
+  EXPECT_LT(model.GetObjectCount(), 10);
 }
 
 // A bulge that is no number leaves its outline undefined: that object is
