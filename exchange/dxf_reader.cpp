@@ -366,6 +366,10 @@ void DxfReader::UseWorld() {
 void DxfReader::Node(const DxfPoint& p) {
   // Past the limits nothing more is built (the import is refused).
   if (failed_ || !WithinLimits(1)) return;
+  // An entity of many nodes (a long outline, its arcs) grows the table by
+  // shares too, not by the model's small steps, each of which copies the
+  // table where its memory cannot be remapped.
+  MakeRoom();
   if (!entityPlaceValid_) {
     io.AddNode(NAN, NAN, NAN, 0.0f);  // the object is dropped and counted
     return;

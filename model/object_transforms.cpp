@@ -331,10 +331,10 @@ int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {
       reversed = true;
     }
   }
-  // The sides face out of the solid when the outline turns against the
-  // extrusion: that is the sign of its area along the vector, whatever its
-  // first corner (a reflex one turns the plane, and with it the base's
-  // normal, the other way).
+  // As built, the sides face out of the solid when the outline turns
+  // clockwise about the vector: they are turned by the sign of its area
+  // along the vector, not by the base's plane, which comes from its first
+  // corners (a reflex one turns it against the outline).
   bool reverseSides = reversed;
   {
     const ObjectData& o = m.objects[object];
