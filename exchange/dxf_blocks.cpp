@@ -4,14 +4,20 @@
 // within. Before a reference is expanded, what it expands to is worked out
 // once per block, so that a block placing itself, nesting without end or a
 // drawing that multiplies into more than a model can hold is refused before
-// anything is built.
+// anything is built; what a block's first copy made bounds its other copies
+// ahead. A reference to a block the file does not have is left out and
+// counted.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "common/angles.h"
 #include "common/work_feedback.h"
 #include "exchange/dxf_reader.h"
 #include "exchange/import_export.h"
+#include "model/model3d.h"
 
 namespace {
 
@@ -41,6 +47,12 @@ std::string Grouped(int64_t n) {
   return out;
 }
 
+std::string LimitsPassed() {
+  return "The DXF file would make more than " + Grouped(kDxfMostNodes) + " nodes or " + Grouped(kDxfMostObjects) +
+         " objects in all (its block references build their blocks again for every copy), more than a model can "
+         "hold.";
+}
+
 int CopyCount(const std::string& text) {
   const long v = std::strtol(text.c_str(), nullptr, 10);
   return v < 1 ? 1 : v > 1000000 ? 1000000 : int(v);
@@ -57,6 +69,134 @@ void DxfReader::Fail(const std::string& text) {
   if (failed_) return;
   failed_ = true;
   failure_ = text;
+}
+
+bool DxfReader::WithinLimits(int64_t nodes, int64_t objects) {
+  if (failed_) return false;
+  const Model3DClass& m = *io.Model();
+  if (Plus(m.nodes.Count() - nodesBefore_, nodes) <= kDxfMostNodes &&
+      Plus(m.objects.Count() - objectsBefore_, objects) <= kDxfMostObjects)
+    return true;
+  Fail(LimitsPassed());
+  return false;
+}
+
+bool DxfReader::Forecast() {
+  struct Reference {
+    std::string block;
+    int64_t copies = 1;
+  };
+  struct Part {
+    int64_t points = 0;
+    std::vector<Reference> references;
+  };
+  std::unordered_map<std::string, Part> blocks;  // upper-case names; a name's first definition
+  Part top;
+  Part* part = nullptr;  // where the entity being read counts: a block, the entities, or nowhere
+  bool inBlocks = false, header = false, inInsert = false;  // header: a BLOCK record's own groups
+  std::string pendingName;
+  Part pending;
+  Reference reference;
+  int columns = 1, rows = 1;
+  auto endInsert = [&] {
+    if (inInsert && part) part->references.push_back({BlockKey(reference.block), Times(columns, rows)});
+    inInsert = false;
+  };
+  auto endBlock = [&] {
+    if (part == &pending) {
+      if (!pendingName.empty()) blocks.emplace(BlockKey(pendingName), std::move(pending));
+      pending = Part();
+    }
+    part = nullptr;
+  };
+  long groups = 0;
+  bool sectionNext = false;
+  while (ReadDXFGroup()) {
+    if (++groups % 65536 == 0 && io.Feedback() && io.Feedback()->Cancelled()) {
+      escaped_ = true;
+      break;
+    }
+    const int code = group.code;
+    const std::string& v = group.value;
+    if (code == 0) {
+      endInsert();
+      header = false;
+      if (v == "SECTION") {
+        sectionNext = true;
+      } else if (v == "ENDSEC") {
+        endBlock();
+        inBlocks = false;
+      } else if (v == "EOF") {
+        break;
+      } else if (inBlocks && v == "BLOCK") {
+        endBlock();
+        part = &pending;
+        pendingName.clear();
+        header = true;
+      } else if (inBlocks && v == "ENDBLK") {
+        endBlock();
+      } else {
+        if (v == "INSERT") {
+          inInsert = true;
+          reference = Reference();
+          columns = rows = 1;
+        }
+      }
+      continue;
+    }
+    if (sectionNext && code == 2) {
+      sectionNext = false;
+      inBlocks = v == "BLOCKS";
+      part = v == "ENTITIES" ? &top : nullptr;
+      continue;
+    }
+    if (header) {
+      if (code == 2) pendingName = v;
+    } else if (inInsert) {
+      if (code == 2) reference.block = v;
+      if (code == 70) columns = CopyCount(v);
+      if (code == 71) rows = CopyCount(v);
+    } else if (code == 10 && part) {
+      ++part->points;
+    }
+  }
+  endInsert();
+  endBlock();
+  std::rewind(file_);
+  line_ = 0;
+  damaged_ = ended_ = false;
+  group = DXFGroup();
+  if (escaped_) return true;
+
+  // Each block's points and references, its references' included (a block
+  // placing itself counts for nothing here: the reading refuses it).
+  struct Sum {
+    int64_t points = 0, references = 0;
+  };
+  std::unordered_map<std::string, Sum> worked;
+  std::unordered_map<std::string, bool> working;
+  std::function<Sum(const Part&, int)> total = [&](const Part& p, int depth) -> Sum {
+    Sum sum{p.points, 0};
+    for (const Reference& r : p.references) {
+      const auto it = blocks.find(r.block);
+      if (it == blocks.end() || working[r.block] || depth > kDxfMostBlockNesting) continue;
+      auto done = worked.find(r.block);
+      if (done == worked.end()) {
+        working[r.block] = true;
+        done = worked.emplace(r.block, total(it->second, depth + 1)).first;
+        working[r.block] = false;
+      }
+      sum.points = Plus(sum.points, Times(r.copies, done->second.points));
+      sum.references = Plus(sum.references, Times(r.copies, Plus(1, done->second.references)));
+    }
+    return sum;
+  };
+  // Too many references are refused by the reading, before it builds
+  // anything, with their own message.
+  const Sum all = total(top, 0);
+  if (all.points <= kDxfMostNodes || all.references > kDxfMostInserts) return true;
+  Fail(LimitsPassed());
+  return false;
 }
 
 void DxfReader::ReadBlocksSection() {
@@ -98,7 +238,7 @@ void DxfReader::ReadBlocksSection() {
   }
 }
 
-DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing) {
+DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing, bool leaveOutMissing) {
   DxfBlock& b = blocks_[size_t(index)];
   const std::string nested = "The blocks of the DXF file are nested more than " +
                              std::to_string(kDxfMostBlockNesting) + " levels deep (a block placing a block that "
@@ -140,12 +280,13 @@ DxfReader::Scan DxfReader::ScanBlock(int index, int depth, std::string& missing)
         continue;
       }
       const int child = FindBlock(name);
+      if (child < 0 && leaveOutMissing) continue;
       if (child < 0) {
         missing = name;
         b.state = DxfBlock::State::kNotScanned;
         return Scan::kMissing;
       }
-      const Scan s = ScanBlock(child, depth + 1, missing);
+      const Scan s = ScanBlock(child, depth + 1, missing, leaveOutMissing);
       if (s != Scan::kOk) {
         if (s == Scan::kMissing) b.state = DxfBlock::State::kNotScanned;
         return s;
@@ -189,16 +330,19 @@ bool DxfReader::ExpandInsert(const DxfInsert& ins, bool deferred) {
   std::string missing = ins.block;
   Scan scan = index < 0 ? Scan::kMissing : Scan::kOk;
   // A reference in the entities is worked out whole (nested ones with it).
-  if (scan == Scan::kOk && !inBlock_) scan = ScanBlock(index, 1, missing);
+  // Once every block is read, references to blocks the file does not have
+  // are left out (and counted), the rest of the drawing kept.
+  const bool allRead = deferred || inBlock_;
+  if (scan == Scan::kOk && !inBlock_) scan = ScanBlock(index, 1, missing, allRead);
   if (scan == Scan::kFailed) return false;
   if (scan == Scan::kMissing) {
     // The blocks may come after the entities: looked for again at the end.
-    if (!deferred && !inBlock_) {
+    if (!allRead) {
       deferred_.push_back(ins);
       return true;
     }
-    Fail("The DXF file has no block \"" + missing + "\", which one of its INSERT entities places.");
-    return false;
+    ++skipped_["INSERT of the missing block \"" + ins.block + "\""];
+    return true;
   }
   const DxfBlock& block = blocks_[size_t(index)];
   if (!inBlock_) {
@@ -226,11 +370,26 @@ bool DxfReader::ExpandInsert(const DxfInsert& ins, bool deferred) {
       place_ * ocs * DxfTransform::Translation(DxfPoint(ins.point)) * DxfTransform::RotationZ(ins.rotation);
   const DxfTransform unit = DxfTransform::Scaling(ins.scale[0], ins.scale[1], ins.scale[2]) *
                             DxfTransform::Translation(DxfPoint(block.base) * -1.0);
+  // What the copies will make, once one copy of the block was built: a
+  // drawing that repeats a large block past the limits is refused before
+  // it is built.
+  const Model3DClass& m = *io.Model();
+  const int64_t copies = Times(ins.columns, ins.rows);
   for (int r = 0; r < ins.rows; ++r)
     for (int c = 0; c < ins.columns; ++c) {
+      DxfBlock& b = blocks_[size_t(index)];
+      if (b.nodesPerCopy >= 0) {
+        const int64_t left = copies - (int64_t(r) * ins.columns + c);
+        if (!WithinLimits(Times(left, b.nodesPerCopy), Times(left, b.objectsPerCopy))) return false;
+      }
+      const int nodes = m.nodes.Count(), objects = m.objects.Count();
       const DxfPoint offset(c * ins.columnSpacing, r * ins.rowSpacing, 0.0);
       PlayBlock(index, frame * DxfTransform::Translation(offset) * unit, ins.layer, ins.colour);
       if (failed_ || escaped_) return !failed_;
+      if (blocks_[size_t(index)].nodesPerCopy < 0) {
+        blocks_[size_t(index)].nodesPerCopy = std::max(0, m.nodes.Count() - nodes);
+        blocks_[size_t(index)].objectsPerCopy = std::max(0, m.objects.Count() - objects);
+      }
     }
   return true;
 }
@@ -265,6 +424,7 @@ void DxfReader::PlayBlock(int index, const DxfTransform& place, const std::strin
     if (entity.colour == 0) entity.colour = blockColour_;
     MakeRoom();
     ConvertEntity();
+    WithinLimits();
     if (declined_ || (io.Feedback() && io.Feedback()->Cancelled())) escaped_ = true;
   }
   if (polyline.kind) EndDXFPolyline();

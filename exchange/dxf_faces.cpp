@@ -25,6 +25,10 @@ DxfPoint NewellNormal(const Vector3D* p, int n) {
 
 }  // namespace
 
+double OutlineFacing(const Vector3D* p, int n, const Vector3D& normal) {
+  return DotD(NewellNormal(p, n), DxfPoint(normal));
+}
+
 bool IsConvexOutline(const Vector3D* p, int n) {
   const DxfPoint normal = NewellNormal(p, n);
   for (int i = 0; i < n; ++i) {

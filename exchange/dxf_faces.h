@@ -20,5 +20,10 @@ struct DxfFaceMesh {
 // The triangles of the closed outline; false when it covers no area.
 bool TriangulateOutline(const Vector3D* points, int count, DxfFaceMesh& out);
 
+// How the closed outline's turning (its normal by the right-hand rule, as
+// long as twice its area) lines up with `normal`: > 0 along it, < 0 against
+// it, 0 for an outline that covers no area or a normal of no length.
+double OutlineFacing(const Vector3D* points, int count, const Vector3D& normal);
+
 // Whether the closed, planar outline turns the same way at every corner.
 bool IsConvexOutline(const Vector3D* points, int count);

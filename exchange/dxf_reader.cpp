@@ -57,6 +57,26 @@ DxfPoint Direction(const Vector3D& v) {
   return d * (1.0 / l);
 }
 
+// Turns a closed outline whose second corner turns against it (a reflex
+// corner) to start just before its first corner that turns with it (by the
+// sign of its area): the model takes a surface's plane, and so the side it
+// faces and the way the walls of its zone face, from its first three nodes.
+// Left as it is when that corner is convex or straight on, or the outline
+// covers no area.
+void PutConvexCornerSecond(std::vector<DxfPoint>& p) {
+  const size_t n = p.size();
+  if (n < 4) return;
+  DxfPoint normal;
+  for (size_t i = 0; i < n; ++i) normal = normal + CrossD(p[i], p[(i + 1) % n]);
+  auto turn = [&](size_t i) { return DotD(CrossD(p[i] - p[(i + n - 1) % n], p[(i + 1) % n] - p[i]), normal); };
+  if (turn(1) >= 0.0) return;
+  for (size_t i = 2; i < n + 1; ++i)
+    if (turn(i % n) > 0.0) {
+      std::rotate(p.begin(), p.begin() + std::ptrdiff_t((i + n - 1) % n), p.end());
+      return;
+    }
+}
+
 }  // namespace
 
 // The model's node and zone tables grow by 16 records at a time, and each
@@ -344,6 +364,12 @@ void DxfReader::UseWorld() {
 }
 
 void DxfReader::Node(const DxfPoint& p) {
+  // Past the limits nothing more is built (the import is refused).
+  if (failed_ || !WithinLimits(1)) return;
+  // An entity of many nodes (a long outline, its arcs) grows the table by
+  // shares too, not by the model's small steps, each of which copies the
+  // table where its memory cannot be remapped.
+  MakeRoom();
   if (!entityPlaceValid_) {
     io.AddNode(NAN, NAN, NAN, 0.0f);  // the object is dropped and counted
     return;
@@ -485,15 +511,19 @@ void DxfReader::EndDXFPolyline() {
         const Vector3D& v = polyline.path[i];
         return DxfPoint(v.x, v.y, double(v.z) + polyline.elevation);
       };
-      for (size_t i = 0; i < n; ++i) {
-        Node(at(i));
+      std::vector<DxfPoint> points;
+      for (size_t i = 0; i < n && !failed_; ++i) {
+        points.push_back(at(i));
         const double bulge = polyline.pathBulges[i];
         if (bulge == 0.0 || (i + 1 == n && !closed)) continue;
         arc.clear();
         AppendBulgeArc(at(i), at(i + 1 < n ? i + 1 : 0), bulge, io.CurveAngle(), arc);
         arc.pop_back();  // the next vertex, added as itself
-        for (const DxfPoint& p : arc) Node(p);
+        if (!WithinLimits(int64_t(points.size() + arc.size()))) break;
+        points.insert(points.end(), arc.begin(), arc.end());
       }
+      if (closed) PutConvexCornerSecond(points);
+      for (const DxfPoint& p : points) Node(p);
       if (polyline.thickness != 0.0f) ExtrudeDXFObject(Up(polyline.thickness));
       else io.FinishCurrentObject();
       break;
@@ -746,7 +776,14 @@ int DxfReader::Run() {
   io.file = file_;
   io.fileLength = GetOpenFileLength(file_);
   m.ShowStatus(" Processing DXF File", " Please wait...");
+  if (!Forecast()) {
+    io.file = nullptr;
+    io.ShowImportMessage(failure_ + "  Nothing was imported.\n\n" + path_);
+    return 0;
+  }
   const int objectsBefore = m.objects.Count();
+  objectsBefore_ = objectsBefore;
+  nodesBefore_ = m.nodes.Count();
 
   DxfTableGrowth growth(m);
   growth_ = &growth;
@@ -791,6 +828,7 @@ int DxfReader::Run() {
       if (damaged_) break;
       growth.Ahead();
       ConvertEntity();
+      WithinLimits();
       if (!escaped_ && (declined_ || (io.Feedback() && io.Feedback()->Cancelled()))) escaped_ = true;
       if (escaped_ || failed_) break;
     }

@@ -26,6 +26,11 @@ inline constexpr size_t kDxfValueLength = 127;
 inline constexpr int kDxfMostBlockNesting = 100;
 inline constexpr int64_t kDxfMostInserts = 500000;
 inline constexpr int64_t kDxfMostInsertedEntities = 5000000;
+// What one import may make in all (32 and 148 bytes a record: about 300 MB
+// each); a drawing that would make more is refused whole. Counted as it is
+// built, and worked out ahead for the copies of a block already built once.
+inline constexpr int64_t kDxfMostNodes = 10000000;
+inline constexpr int64_t kDxfMostObjects = 2000000;
 
 struct DXFGroup {
   int code = -1;
@@ -91,6 +96,8 @@ struct DxfBlock {
   int64_t entities = 0;  // entities, nested ones included
   int64_t inserts = 0;   // references, nested ones included
   int depth = 0;         // levels of blocks below and including this one
+  // What one copy made when the block was first built whole (-1 not yet).
+  int64_t nodesPerCopy = -1, objectsPerCopy = -1;
   bool External() const { return (flags & (4 | 8 | 32)) != 0; }
 };
 
@@ -160,12 +167,23 @@ class DxfReader {
   void InsertBlock();
   bool ExpandInsert(const DxfInsert& insert, bool deferred);
   enum class Scan { kOk, kMissing, kFailed };
-  Scan ScanBlock(int block, int depth, std::string& missing);
+  // A first pass over the whole file: the points (coordinate groups 10)
+  // its block references would place, copies and nesting counted, against
+  // kDxfMostNodes; false (after Fail) when past it. A drawing that repeats
+  // a large block in many references is so refused before anything is
+  // built. Leaves the file at its start.
+  bool Forecast();
+  // With leaveOutMissing, references to blocks the file does not have
+  // count for nothing (they are left out when played).
+  Scan ScanBlock(int block, int depth, std::string& missing, bool leaveOutMissing);
   void PlayBlock(int block, const DxfTransform& place, const std::string& layer, int32_t colour);
   // Room in the model's tables ahead of the next entity.
   void MakeRoom();
   int FindBlock(const std::string& name) const;
   void Fail(const std::string& text);
+  // What the import has made so far, and false (after Fail) when it is
+  // more than it may make, or would be with `nodes` and `objects` more.
+  bool WithinLimits(int64_t nodes = 0, int64_t objects = 0);
 
   std::FILE* file_;
   std::string path_;
@@ -207,6 +225,8 @@ class DxfReader {
   int32_t blockColour_ = 0;
   bool inBlock_ = false;
   int64_t inserted_ = 0, insertedEntities_ = 0;
+  // The model's tables before the import.
+  int nodesBefore_ = 0, objectsBefore_ = 0;
   std::vector<DxfInsert> deferred_;  // references to blocks not read yet
   DxfTableGrowth* growth_ = nullptr;  // room made ahead of each entity
   bool failed_ = false;

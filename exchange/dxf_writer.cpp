@@ -1,5 +1,6 @@
 // The DXF writer: the visible objects of the model as an ENTITIES-only ASCII
 // DXF file, a layer per zone, and the day's sun path on the layer "Sunpath".
+#include <algorithm>
 #include <cmath>
 #include "common/angles.h"
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "exchange/dxf_faces.h"
 #include "exchange/import_export.h"
 #include "model/model3d.h"
+#include "model/object_geometry.h"
 
 namespace {
 
@@ -75,14 +77,21 @@ int WriteDXFObject(DxfOut& out, const Model3DClass& m, int object, const std::st
   const int n = o->NodeCount();
   if (n < 1 || o->firstNode < 0 || o->lastNode > m.nodes.Count()) return 0;
   const int colour = o->zone;
-  auto node = [&](int k) { return m.nodes[o->firstNode + k].position; };
+  std::vector<Vector3D> outline;
+  for (int k = 0; k < n; ++k) outline.push_back(m.nodes[o->firstNode + k].position);
+  // A surface goes out wound so that its faces face where the model's
+  // front does (its normal, Reversed flag included): readers take a face's
+  // side from the order of its corners.
+  if ((o->flags & kObjSurface) && n > 2) {
+    const double facing = OutlineFacing(outline.data(), n, FrontNormal(*o));
+    if (facing < 0.0 || (facing == 0.0 && (o->flags & kObjReversed))) std::reverse(outline.begin(), outline.end());
+  }
+  auto node = [&](int k) { return outline[size_t(k)]; };
   if ((o->flags & kObjPoint) || n == 1) {
     out.WriteDXFPointEntity(layer, colour, node(0));
     return 1;
   }
   if (faces && (o->flags & kObjSurface)) {
-    std::vector<Vector3D> outline;
-    for (int k = 0; k < n; ++k) outline.push_back(node(k));
     DxfFaceMesh mesh;
     if (n == 2) {
       // Two nodes make no face: the surface goes out as the line it is.

@@ -19,11 +19,19 @@ std::string Objects(int n) { return std::to_string(n) + (n == 1 ? " object" : " 
 struct Before {
   int objects, nodes, zones, elements;
   int currentZone, currentObject, modified;
+  int objectRoom, nodeRoom, zoneRoom;  // the tables' capacities
 };
 
 Before Take(const Model3DClass& m, const LibraryClass* library) {
-  return {m.objects.Count(), m.nodes.Count(), m.zones.Count(), library ? library->GetCount() : 0,
-          m.currentZone,     m.currentObject, m.modified};
+  return {m.objects.Count(), m.nodes.Count(),     m.zones.Count(),    library ? library->GetCount() : 0,
+          m.currentZone,     m.currentObject,     m.modified,         m.objects.Capacity(),
+          m.nodes.Capacity(), m.zones.Capacity()};
+}
+
+// A table grown by a refused read gives its memory back.
+template <typename Table>
+void GiveBack(Table& t, int capacity) {
+  if (t.Exists() && t.Capacity() > capacity && capacity >= t.Count()) t.Resize(capacity);
 }
 
 // Everything added since `b` goes. The reader only appends records, and
@@ -43,6 +51,9 @@ void RollBack(Model3DClass& m, LibraryClass* library, const Before& b) {
     m.zones.SetCount(b.zones);
     m.UpdateInterface(kEventZonesChanged);
   }
+  GiveBack(m.objects, b.objectRoom);
+  GiveBack(m.nodes, b.nodeRoom);
+  GiveBack(m.zones, b.zoneRoom);
   if (library)
     for (int e = library->GetCount() - 1; e >= b.elements; --e) library->DeleteElement(e);
   m.currentZone = b.currentZone;

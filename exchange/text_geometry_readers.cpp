@@ -1,6 +1,8 @@
 #include "exchange/text_geometry_readers.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,26 +108,100 @@ int Numbers(const char* text, float* out, int most) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// ASCII STL.
+// STL, binary and ASCII.
 
 namespace {
 
-// A binary STL file may begin with "solid" too: it is told by its size
-// (an 84-byte header with the count, 50 bytes a triangle) or by bytes no
-// text holds.
+// A binary STL file: an 80-byte header, the number of triangles (32 bits,
+// little-endian) and 50 bytes a triangle (normal, three corners as 32-bit
+// floats, two bytes of attributes).
+constexpr long kStlHeader = 84;
+constexpr long kStlRecord = 50;
+
+uint32_t LittleEndian32(const unsigned char* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+float LittleEndianFloat(const unsigned char* b) {
+  const uint32_t bits = LittleEndian32(b);
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// Binary or text. A binary file may begin with "solid" too: it is told by
+// its size (the header's count of triangles fills it exactly), by a NUL
+// byte (which no text holds, while a binary file's numbers nearly always
+// do), or, for a file that does not begin with "solid", by any byte no text
+// holds. A text file's solid may have a name in UTF-8.
 bool IsBinaryStl(std::FILE* f) {
   unsigned char head[512];
   const size_t n = std::fread(head, 1, sizeof(head), f);
   std::rewind(f);
-  for (size_t i = 0; i < n; ++i)
-    if (head[i] == 0 || head[i] >= 0x80 || (head[i] < 0x20 && !std::isspace(head[i]))) return true;
   const long length = GetOpenFileLength(f);
-  if (n >= 84) {
-    uint32_t count;
-    std::memcpy(&count, head + 80, 4);
-    if (length == 84 + 50 * long(count)) return true;
-  }
+  if (n >= size_t(kStlHeader) && length == kStlHeader + kStlRecord * long(LittleEndian32(head + 80))) return true;
+  if (std::memchr(head, 0, n)) return true;
+  size_t at = 0;
+  while (at < n && std::isspace(head[at])) ++at;
+  if (n - at >= 5 && std::memcmp(head + at, "solid", 5) == 0) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (head[i] >= 0x80 || (head[i] < 0x20 && !std::isspace(head[i]))) return true;
   return false;
+}
+
+// The triangles of a binary file, one object each in one group.
+int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) {
+  Model3DClass& m = *io.Model();
+  const long length = GetOpenFileLength(f);
+  unsigned char head[kStlHeader];
+  if (length < kStlHeader || std::fread(head, 1, sizeof head, f) != sizeof head) {
+    io.ShowImportMessage("The binary STL file is cut short: it holds " + std::to_string(std::max(length, 0L)) +
+                         " bytes, fewer than the 84 of its header.  Nothing was imported.\n\n" + path);
+    return 0;
+  }
+  const uint32_t count = LittleEndian32(head + 80);
+  const long long whole = (length - kStlHeader) / kStlRecord;
+  if (whole < count) {
+    io.ShowImportMessage("The binary STL file is cut short: its header gives " + std::to_string(count) +
+                         " triangles, but it holds only " + std::to_string(whole) +
+                         ".  Nothing was imported.\n\n" + path);
+    return 0;
+  }
+  m.ShowStatus("Reading File", "Please wait...");
+  if (!AddFileZone(io, path)) return 0;
+  io.currentObject = -1;
+  const float s = io.ImportScale();
+  int headObject = -1;
+  std::vector<unsigned char> block;
+  constexpr uint32_t kBlock = 4096;
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = std::min(kBlock, count - done);
+    block.resize(size_t(n) * kStlRecord);
+    if (std::fread(block.data(), 1, block.size(), f) != block.size()) {
+      io.ShowImportMessage("The binary STL file could not be read after " + std::to_string(done) +
+                           " triangles.  Nothing was imported.\n\n" + path);
+      return 0;
+    }
+    for (uint32_t t = 0; t < n; ++t) {
+      const unsigned char* r = block.data() + size_t(t) * kStlRecord;
+      if (!io.StartObject(kWall, kObjSurface | kObjClosed, nullptr)) continue;
+      if (headObject < 0) headObject = io.currentObject;
+      m.SetObjectGroup(io.currentObject, headObject);
+      // The stored normal is left aside: the corners' order gives the side.
+      for (int k = 0; k < 3; ++k) {
+        const unsigned char* c = r + 12 + 12 * k;
+        io.AddNode(LittleEndianFloat(c) * s, LittleEndianFloat(c + 4) * s, LittleEndianFloat(c + 8) * s, 0.0f);
+      }
+      io.FinishCurrentObject();
+    }
+    done += n;
+    if (io.Feedback() && io.Feedback()->Cancelled()) break;  // Esc keeps what was read
+  }
+  const long long extra = length - kStlHeader - kStlRecord * (long long)count;
+  if (extra > 0)
+    io.ShowImportMessage("Note: " + std::to_string(count) + " triangles read from the binary STL file; the " +
+                         std::to_string(extra) + " bytes after them (more than its header gives) were not read.");
+  return 1;
 }
 
 }  // namespace
@@ -135,11 +211,7 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
   TextInput in(io, path);
   if (!in.Open()) return 0;
   Model3DClass& m = *io.Model();
-  if (IsBinaryStl(in.File())) {
-    io.ShowImportMessage("This is a binary STL file: only ASCII STL files can be read.  Save the model as an "
-                         "ASCII STL file and import that.\n\n" + path);
-    return 0;
-  }
+  if (IsBinaryStl(in.File())) return ReadBinaryStl(io, in.File(), path);
   m.ShowStatus("Reading File", "Please wait...");
   if (!AddFileZone(io, path)) return 0;
   io.currentObject = -1;

@@ -2,8 +2,8 @@
 // The readers of plain-text geometry, each into a new zone named after the
 // file: a Radiance scene (polygons, spheres, cylinders and cones, and the
 // colours of its materials; metres to millimetres; radiance_scene_reader.cpp
-// reads Radiance's free-form text and its command lines), an ASCII STL file
-// (triangles, one group per solid), a segment file (2-D polylines) and an
+// reads Radiance's free-form text and its command lines), an STL file
+// (triangles, one group per solid; ASCII or binary), a segment file (2-D polylines) and an
 // HP-GL plot (pen-down movements as lines). They run inside an import run
 // (import_run.h) and return 1 when read, 0 after a message.
 #include <string>

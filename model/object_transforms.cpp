@@ -331,8 +331,26 @@ int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {
       reversed = true;
     }
   }
+  // As built, the sides face out of the solid when the outline turns
+  // clockwise about the vector: they are turned by the sign of its area
+  // along the vector, not by the base's plane, which comes from its first
+  // corners (a reflex one turns it against the outline).
+  bool reverseSides = reversed;
+  {
+    const ObjectData& o = m.objects[object];
+    double nx = 0.0, ny = 0.0, nz = 0.0;
+    for (int a = o.firstNode; a < o.lastNode; ++a) {
+      const Vector3D& p = m.nodes[a].position;
+      const Vector3D& q = m.nodes[a + 1 < o.lastNode ? a + 1 : o.firstNode].position;
+      nx += (double(p.y) - q.y) * (double(p.z) + q.z);
+      ny += (double(p.z) - q.z) * (double(p.x) + q.x);
+      nz += (double(p.x) - q.x) * (double(p.y) + q.y);
+    }
+    const double along = nx * dx + ny * dy + nz * dz;
+    if ((o.flags & kObjClosed) && (o.flags & kObjSurface) && along != 0.0) reverseSides = along > 0.0;
+  }
   auto reverseSide = [&](int side) {
-    if (side > 0 && reversed) {
+    if (side > 0 && reverseSides) {
       m.objects[side].flags |= kObjReversed;
       m.UpdateObjectNormal(side);
     }

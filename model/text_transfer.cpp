@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdarg>
 #include <optional>
 #include <cmath>
@@ -912,7 +913,19 @@ int ReadTextModelFile(Model3DClass& model, const std::string& fileName, int mode
     // Comments and bare numbers (a DXF file starts with a group code) may
     // come before the word that tells.
     while (peek.Word(first) && (peek.SkipComment(first) || IsNumber(first))) first.clear();
-    if (const auto kind = SniffForeign(first)) {
+    auto kind = SniffForeign(first);
+    // A binary STL file need not begin with "solid": it is told by its
+    // size (84 bytes of header and count, 50 a triangle), or, with bytes no
+    // text holds, by its name.
+    if (!kind && text.find('\0') != std::string::npos) {
+      uint64_t count = 0;
+      for (size_t k = 0; k < 4 && text.size() >= 84; ++k) count |= uint64_t(uint8_t(text[80 + k])) << (8 * k);
+      const bool sized = text.size() >= 84 && text.size() == 84 + 50 * count;
+      const size_t dot = fileName.rfind('.');
+      if (sized || (dot != std::string::npos && EqualsIgnoringCase(fileName.substr(dot), ".stl")))
+        kind = ForeignImporter::kStl;
+    }
+    if (kind) {
       UnsupportedImporter none;
       ForeignImporter& importer = context.importer ? *context.importer : none;
       return importer.Import(model, *kind, fileName, mode);

@@ -2,10 +2,13 @@
 // LightWave egg of the assimp samples when installed, closed polylines with
 // thickness that become rooms with walls, and small polyfaces with an
 // invisible edge, tiled across the plan), N references to a block of 100
-// faces against the same faces written out flat, a 3DS file of 100,000
+// faces against the same faces written out flat, a drawing that repeats a
+// large outline past what an import may make, a 3DS file of 100,000
 // triangles, and exporting N objects as DXF.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -226,6 +229,49 @@ BENCHMARK(BM_DxfImportInserts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 // The same faces written out flat: what the references are measured against.
 void BM_DxfImportInsertsFlat(benchmark::State& state) { ImportInserts(state, true); }
 BENCHMARK(BM_DxfImportInsertsFlat)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A drawing of 1.9 MB that places one 100,000-vertex outline 1,000 times
+// (10^8 nodes): as 1,000 INSERT entities (arg 0), refused when the import
+// reaches its node limit, or as one INSERT of 1,000 columns (arg 1),
+// refused after the first copy. The time to the refusal, the node table
+// after it (its memory given back) and the process's peak memory.
+void BM_DxfAmplifiedRefused(benchmark::State& state) {
+  const bool array = state.range(0) != 0;
+  std::string out = "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\nBIG\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+                    "  0\nLWPOLYLINE\n  8\n0\n 70\n1\n";
+  char buffer[96];
+  for (int k = 0; k < 100000; ++k) {
+    std::snprintf(buffer, sizeof(buffer), " 10\n%d\n 20\n%d\n", k, (k * 7919) % 1000);
+    out += buffer;
+  }
+  out += "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+  if (array)
+    out += "  0\nINSERT\n  8\nA\n  2\nBIG\n 10\n0\n 20\n0\n 30\n0\n 70\n1000\n 44\n200000\n";
+  else
+    for (int k = 0; k < 1000; ++k) out += "  0\nINSERT\n  8\nA\n  2\nBIG\n 10\n0\n 20\n" + std::to_string(k * 2000) + "\n";
+  out += "  0\nENDSEC\n  0\nEOF\n";
+  const std::string path = TempPath("amplified.dxf");
+  Write(path, out);
+  Target t;
+  int64_t largest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.model.NewModel();
+    ReleaseKeptTableBlocks();
+    state.ResumeTiming();
+    if (ImportForeignFile(t.io, t.model, &t.library, ForeignFormat::kDxf, path, 0, t.feedback))
+      state.SkipWithError("the drawing was read");
+    largest = std::max<int64_t>(largest, t.model.nodes.Capacity());
+  }
+  state.counters["file_mb"] = double(out.size()) / 1e6;
+  state.counters["node_table_mb_after"] = double(largest) * sizeof(NodeData) / 1e6;
+  // The process's peak (run this benchmark alone for its own).
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_DxfAmplifiedRefused)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 std::string Chunk(uint16_t id, const std::string& payload) {
   std::string c(6, '\0');

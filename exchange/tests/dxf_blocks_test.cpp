@@ -1,8 +1,9 @@
 // Block references, object coordinate systems, bulges and splines in
 // hand-written drawings, where every node's place is worked out by hand;
-// and the drawings that must be refused whole (a missing block, a block
-// that places itself, references that multiply without end), with the
-// model left as it was.
+// references to blocks the file does not have, left out and named; and the
+// drawings that must be refused whole (a block that places itself,
+// references that multiply without end or past what an import may make),
+// with the model left as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,8 +187,6 @@ TEST_F(DxfBlocksTest, BadDrawingsAreRefusedWholeWithTheirReasonAndTheModelKept) 
     const char* says;
   };
   const Case cases[] = {
-      {"missing block", Drawing(Block("A", 0, 0, Face("0", 0, 0)), Insert("A", "0", 0, 0) + Insert("NOPE", "0", 0, 0)),
-       "has no block \"NOPE\""},
       {"block placing itself", Drawing(Block("SELF", 0, 0, Face("0", 0, 0) + Insert("SELF", "0", 5, 0)),
                                        Face("0", 0, 0) + Insert("SELF", "0", 0, 0)),
        "\"SELF\" of the DXF file places itself"},
@@ -219,6 +218,117 @@ TEST_F(DxfBlocksTest, BadDrawingsAreRefusedWholeWithTheirReasonAndTheModelKept) 
       EXPECT_NE(LastMessage().find("Nothing was imported"), std::string::npos) << LastMessage();
     }
   }
+}
+
+TEST_F(DxfBlocksTest, AReferenceToABlockTheFileDoesNotHaveIsLeftOutCountedAndNamed) {
+  // NOPE is placed twice in the entities (once before the blocks, once
+  // after) and once inside A, which is placed twice; GONE once.
+  const std::string blocks = Block("A", 0, 0, Face("0", 0, 0) + Insert("NOPE", "0", 5, 0));
+  const std::string text = Pair(0, "SECTION") + Pair(2, "ENTITIES") + Insert("NOPE", "W", 0, 0) +
+                           Line("W", 0, 0, 1, 0) + Insert("A", "W", 10, 0) + Insert("A", "W", 20, 0) +
+                           Insert("GONE", "W", 0, 0) + Insert("NOPE", "W", 3, 0) + Pair(0, "ENDSEC") +
+                           Pair(0, "SECTION") + Pair(2, "BLOCKS") + blocks + Pair(0, "ENDSEC") + Pair(0, "EOF");
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode ? "open" : "import");
+    model.NewModel();
+    messages.shown.clear();
+    ASSERT_EQ(ImportText(ForeignFormat::kDxf, "partly.dxf", text, mode), 1) << LastMessage();
+    // The line and the two faces of A.
+    ASSERT_EQ(model.GetObjectCount(), 3);
+    EXPECT_EQ(model.GetObjectNodeCount(0), 2);
+    ExpectAt(Nodes(1)[0], 10, 0, 0);
+    ExpectAt(Nodes(2)[0], 20, 0, 0);
+    EXPECT_EQ(LastMessage(),
+              "Note: 3 DXF objects loaded.\nNot imported: 1 INSERT of the missing block \"GONE\", 4 INSERT of the "
+              "missing block \"NOPE\".");
+  }
+  // A drawing of nothing but such references imports nothing and says why.
+  model.NewModel();
+  EXPECT_EQ(ImportText(ForeignFormat::kDxf, "none.dxf", Drawing("", Insert("NOPE", "W", 0, 0))), 0);
+  EXPECT_NE(LastMessage().find("1 INSERT of the missing block \"NOPE\""), std::string::npos) << LastMessage();
+  EXPECT_EQ(model.GetObjectCount(), 0);
+}
+
+// A block repeated past what an import may make is refused before the
+// copies are built, whether a reference's columns and rows, a nesting of
+// blocks or many references make the copies many, and whether the block's
+// nodes are its vertices or a curve's arcs; the model is as it was, and its
+// node table no larger than before.
+TEST_F(DxfBlocksTest, RepeatedBlocksPastTheNodeLimitAreRefusedWholeBeforeTheyAreBuilt) {
+  // A 5,000-vertex outline; the same with a bulge on every side; a spline
+  // of 2,000 control points.
+  std::string outline = Pair(0, "LWPOLYLINE") + Pair(8, "0") + Pair(70, 1);
+  std::string bulged = outline;
+  for (int k = 0; k < 5000; ++k) {
+    const double a = 2 * M_PI * k / 5000;
+    outline += Pair(10, 1000 * std::cos(a)) + Pair(20, 1000 * std::sin(a));
+    bulged += Pair(10, 1000 * std::cos(a)) + Pair(20, 1000 * std::sin(a)) + Pair(42, 0.9);
+  }
+  std::string spline = Pair(0, "SPLINE") + Pair(8, "0") + Pair(70, 8) + Pair(71, 3);
+  for (int k = 0; k < 2000; ++k) spline += At(0, k * 10.0, (k % 2) * 500.0, 0);
+  struct Case {
+    const char* name;
+    std::string block;
+  };
+  const Case cases[] = {{"outline", outline}, {"bulges", bulged}, {"spline", spline}};
+  std::string kept = "Kept";
+  model.AddZone(kept);
+  const int o = model.AddObject(kWall, kObjSurface | kObjClosed);
+  for (int k = 0; k < 3; ++k) model.AddObjectNode(o, k, float(k), float(k * k), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One copy: what it makes.
+    const int nodesBefore = model.GetNodeCount(), objects = model.GetObjectCount();
+    ASSERT_EQ(ImportText(ForeignFormat::kDxf, "one.dxf", Drawing(Block("B", 0, 0, c.block), Insert("B", "0", 0, 0))), 1)
+        << LastMessage();
+    const int perCopy = model.GetNodeCount() - nodesBefore;
+    ASSERT_GT(perCopy, 1000);
+    model.DeleteObject(model.GetObjectCount() - 1);
+    ASSERT_EQ(model.GetNodeCount(), nodesBefore);
+    ASSERT_EQ(model.GetObjectCount(), objects);
+    const int zones = model.GetZoneCount(), capacity = model.nodes.Capacity();
+    // Copies enough to pass the limit by one: as columns of one reference,
+    // and as a reference to a block of ten references of B.
+    const int64_t copies = kDxfMostNodes / perCopy + 1;
+    const int columns = int(copies / 10 + 1);
+    std::string tens;
+    for (int k = 0; k < 10; ++k) tens += Insert("B", "0", 0, k * 5000.0);
+    std::vector<std::string> drawings = {
+        Drawing(Block("B", 0, 0, c.block), Insert("B", "0", 0, 0, Pair(70, int(copies)) + Pair(44, 3000.0))),
+        Drawing(Block("B", 0, 0, c.block) + Block("T", 0, 0, tens),
+                Insert("T", "0", 0, 0, Pair(70, columns) + Pair(44, 3000.0)))};
+    // And as that many references of their own, one after another (the
+    // outline's vertices are its nodes, so the file tells them ahead).
+    if (std::string(c.name) == "outline") {
+      std::string each;
+      for (int64_t k = 0; k < copies; ++k) each += Insert("B", "0", 0, double(k) * 3000.0);
+      drawings.push_back(Drawing(Block("B", 0, 0, c.block), each));
+    }
+    for (const std::string& text : drawings) {
+      messages.shown.clear();
+      EXPECT_EQ(ImportText(ForeignFormat::kDxf, "many.dxf", text), 0);
+      EXPECT_NE(LastMessage().find("more than 10,000,000 nodes or 2,000,000 objects"), std::string::npos)
+          << LastMessage();
+      EXPECT_NE(LastMessage().find("Nothing was imported"), std::string::npos) << LastMessage();
+      EXPECT_EQ(model.GetObjectCount(), objects);
+      EXPECT_EQ(model.GetNodeCount(), nodesBefore);
+      EXPECT_EQ(model.GetZoneCount(), zones);
+      EXPECT_LE(model.nodes.Capacity(), capacity + 8192);
+    }
+  }
+}
+
+// Esc pressed while a reference's copies are being built stops the
+// expansion within the copy it is in, keeping what was built.
+TEST_F(DxfBlocksTest, EscStopsTheExpansionOfAReferenceWithinACopy) {
+  std::string lines;
+  for (int k = 0; k < 10; ++k) lines += Line("0", 0, k * 10.0, 100, k * 10.0);
+  const std::string text = Drawing(Block("B", 0, 0, lines), Insert("B", "A", 0, 0, Pair(70, 1000) + Pair(44, 500.0)));
+  feedback.RequestStop();
+  EXPECT_EQ(ImportText(ForeignFormat::kDxf, "esc.dxf", text), 1) << LastMessage();
+  feedback.ClearStop();
+  EXPECT_GE(model.GetObjectCount(), 1);
+  EXPECT_LT(model.GetObjectCount(), 10);
 }
 
 // A bulge that is no number leaves its outline undefined: that object is

@@ -6,8 +6,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/sun_position.h"
 #include "exchange/tests/support/exchange_fixture.h"
@@ -112,6 +115,103 @@ TEST_F(DxfWriterTest, RealReaderEzdxfFindsTheFacesOfAConcaveFloorCoverItExactly)
   ASSERT_EQ(model.GetObjectCount(), 1);
   EXPECT_EQ(model.GetObjectNodeCount(0), 6);
   EXPECT_NEAR(model.objects[0].area, 56.0f, 1e-4f);
+}
+
+// Every surface goes out wound so that a reader finds its face where the
+// model's normal points, the Reversed flag included, as 3DFACE, polyface or
+// closed polyline; ezdxf finds it so, and our reader brings it back so.
+TEST_F(DxfWriterTest, SurfacesFaceInTheFileWhereTheirNormalsPointReversedOrNot) {
+  struct Case {
+    const char* name;
+    std::vector<Vector3D> corners;
+    bool reversed;
+    Vector3D normal;  // by hand: the right-hand rule on the first three corners, turned when reversed
+  };
+  // An L (anticlockwise from above) whose second corner is its reflex one:
+  // the model's plane, and so its normal, comes from the first three nodes,
+  // which turn against the outline; and the same L from its reflex corner,
+  // where they turn with it.
+  const std::vector<Vector3D> l = {{10000, 4000, 0}, {4000, 4000, 0}, {4000, 8000, 0},
+                                   {0, 8000, 0},     {0, 0, 0},       {10000, 0, 0}};
+  const std::vector<Vector3D> fromReflex = {{4000, 4000, 0}, {4000, 8000, 0}, {0, 8000, 0},
+                                            {0, 0, 0},       {10000, 0, 0},   {10000, 4000, 0}};
+  const Case cases[] = {
+      {"triangle", {{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, false, {0, 0, 1}},
+      {"reversed triangle", {{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, true, {0, 0, -1}},
+      {"reversed wall", {{0, 0, 0}, {4000, 0, 0}, {4000, 0, 3000}, {0, 0, 3000}}, true, {0, 1, 0}},
+      {"wall", {{0, 0, 0}, {4000, 0, 0}, {4000, 0, 3000}, {0, 0, 3000}}, false, {0, -1, 0}},
+      {"reversed L from its reflex corner", fromReflex, true, {0, 0, -1}},
+      {"L from its reflex corner", fromReflex, false, {0, 0, 1}},
+      {"L with its reflex corner second", l, false, {0, 0, -1}},
+      {"reversed L with its reflex corner second", l, true, {0, 0, 1}},
+  };
+  std::string zone = "Block";
+  model.AddZone(zone);
+  for (const Case& c : cases) {
+    const int o = model.AddObject(kWall, kObjSurface | kObjClosed | (c.reversed ? kObjReversed : 0));
+    for (size_t k = 0; k < c.corners.size(); ++k)
+      model.AddObjectNode(o, int(k), c.corners[k].x, c.corners[k].y, c.corners[k].z);
+    model.UpdateObjectGeometry(o);
+    const Vector3D n = model.objects[o].normal;
+    EXPECT_NEAR(n.x * c.normal.x + n.y * c.normal.y + n.z * c.normal.z, 1.0f, 1e-5f) << c.name;
+  }
+  // Each entity's normal by the right-hand rule on its corners, summed over
+  // a polyface's triangles.
+  const char* script =
+      "import sys, ezdxf\n"
+      "from ezdxf import recover\n"
+      "from ezdxf.math import Vec3\n"
+      "doc, auditor = recover.readfile(sys.argv[1])\n"
+      "def newell(p):\n"
+      "    n = Vec3()\n"
+      "    for i in range(len(p)): n += p[i].cross(p[(i + 1) % len(p)])\n"
+      "    return n\n"
+      "for e in doc.modelspace():\n"
+      "    t = e.dxftype()\n"
+      "    if t == '3DFACE':\n"
+      "        p = [Vec3(e.dxf.vtx0), Vec3(e.dxf.vtx1), Vec3(e.dxf.vtx2), Vec3(e.dxf.vtx3)]\n"
+      "        if p[3].isclose(p[2]): p = p[:3]\n"
+      "        n = newell(p)\n"
+      "    elif e.is_poly_face_mesh:\n"
+      "        pts = [Vec3(v.dxf.location) for v in e.vertices if not v.is_face_record]\n"
+      "        n = Vec3()\n"
+      "        for v in e.vertices:\n"
+      "            if v.is_face_record: n += newell([pts[abs(v.dxf.get(k)) - 1] for k in ('vtx0', 'vtx1', 'vtx2')])\n"
+      "    else:\n"
+      "        n = newell([Vec3(v.dxf.location) for v in e.vertices])\n"
+      "    n = n.normalize()\n"
+      "    print('%s %.3f %.3f %.3f' % (t, n.x, n.y, n.z))\n";
+  const std::string python = EzdxfPython();
+  for (int options : {kDxfDefaultOptions, kDxfDefaultOptions | kDxfWriteFaces}) {
+    SCOPED_TRACE(options);
+    io.SetDXFOptions(options);
+    const std::string path = olx::testing::TestFolder() + "/faces.dxf";
+    ASSERT_EQ(io.WriteDXFFile(model, path, nullptr, feedback), 1);
+    if (!python.empty()) {
+      std::string out;
+      ASSERT_EQ(RunProgram(python, {"-c", script, path}, out), 0) << out;
+      std::istringstream lines(out);
+      for (const Case& c : cases) {
+        std::string type;
+        Vector3D n;
+        ASSERT_TRUE(lines >> type >> n.x >> n.y >> n.z) << out;
+        EXPECT_NEAR(n.x * c.normal.x + n.y * c.normal.y + n.z * c.normal.z, 1.0f, 1e-3f) << c.name << ": " << type;
+      }
+    }
+    // Read back: every surface faces as it did.
+    Model3DClass copy;
+    copy.SetElementCatalog(&catalog);
+    copy.NewModel();
+    ImportExportClass reader;
+    reader.SetDXFOptions(kDxfDefaultOptions);
+    ASSERT_EQ(ImportForeignFile(reader, copy, &library, ForeignFormat::kDxf, path, 0, feedback), 1);
+    ASSERT_EQ(copy.GetObjectCount(), int(std::size(cases)));
+    for (int i = 0; i < copy.GetObjectCount(); ++i) {
+      const Vector3D n = copy.objects[i].normal, e = cases[i].normal;
+      EXPECT_NEAR(n.x * e.x + n.y * e.y + n.z * e.z, 1.0f, 1e-4f) << cases[i].name;
+    }
+  }
+  if (python.empty()) GTEST_SKIP() << "python3-ezdxf is not installed: read back by our reader only";
 }
 
 TEST_F(DxfWriterTest, TheSunpathLayerHasTheAxesTheHorizonAndTheDaysPath) {

@@ -1,8 +1,12 @@
-// The text geometry readers: ASCII STL, Radiance scenes, segment files and
+// The geometry readers: STL (text and binary), Radiance scenes, segment files and
 // HP-GL plots, and the text model reader handing its foreign files on.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "exchange/exchange_entry.h"
 #include "exchange/tests/support/exchange_fixture.h"
@@ -38,10 +42,11 @@ TEST_F(StlReaderTest, FacetsBecomeTrianglesGroupedPerSolidAndAFacetWithoutVertic
 }
 
 TEST_F(StlReaderTest, BinaryFilesEvenBeginningWithSolidAndDamagedFilesAreRefused) {
+  // A binary file whose header promises two triangles and holds one.
   std::string binary = "solid made by a program that writes binary" + std::string(80 - 42, ' ');
   const uint32_t count = 2;
   binary.append(reinterpret_cast<const char*>(&count), 4);
-  binary += std::string(100, '\0');
+  binary += std::string(50, '\0');
   const std::string good = "solid a\n" + Facet(0) + "endsolid a\n";
   struct Case {
     const char* name;
@@ -49,7 +54,7 @@ TEST_F(StlReaderTest, BinaryFilesEvenBeginningWithSolidAndDamagedFilesAreRefused
     const char* says;
   };
   const Case cases[] = {
-      {"binary", binary, "binary"},
+      {"binary", binary, "binary STL file is cut short"},
       {"cut short", good.substr(0, good.size() - 30), "cut short"},
       {"vertex without numbers", "solid a\n facet\n  vertex 1 2\n endfacet\nendsolid\n", "three coordinates"},
       {"empty solid", "solid a\nendsolid a\n", "No objects"},
@@ -61,10 +66,94 @@ TEST_F(StlReaderTest, BinaryFilesEvenBeginningWithSolidAndDamagedFilesAreRefused
     EXPECT_EQ(model.GetZoneCount(), 1);
     EXPECT_NE(LastMessage().find(c.says), std::string::npos) << LastMessage();
   }
+}
+
+// A binary STL file: 80 bytes of header, the count, 50 bytes a triangle.
+std::string BinaryStl(const std::string& header, uint32_t count, const std::vector<std::array<float, 12>>& triangles) {
+  std::string out = header;
+  out.resize(80, ' ');
+  for (int k = 0; k < 4; ++k) out += char((count >> (8 * k)) & 0xff);
+  for (const auto& t : triangles) {
+    for (float v : t) {
+      uint32_t bits;
+      std::memcpy(&bits, &v, 4);
+      for (int k = 0; k < 4; ++k) out += char((bits >> (8 * k)) & 0xff);
+    }
+    out += std::string("\x07\x00", 2);  // attributes
+  }
+  return out;
+}
+
+TEST_F(StlReaderTest, BinaryFilesAreReadTriangleByTriangleAndDamagedOnesRefusedWithTheirReason) {
+  // Two triangles of a unit square at z = 2 and a third standing on x = 0;
+  // the stored normals are wrong on purpose: the corners' order decides.
+  const std::vector<std::array<float, 12>> square = {
+      {0, 0, -1, 0, 0, 2, 1, 0, 2, 1, 1, 2}, {0, 0, -1, 0, 0, 2, 1, 1, 2, 0, 1, 2}, {9, 9, 9, 0, 0, 0, 0, 0, 1, 0, 1, 0}};
+  io.SetImportScale(1000.0f);
+  ASSERT_EQ(ImportText(ForeignFormat::kStl, "square.stl", BinaryStl("solid square", 3, square)), 1) << LastMessage();
+  ASSERT_EQ(CountObjects("square.stl"), 3);
+  EXPECT_EQ(Nodes(0), (std::vector<Vector3D>{{0, 0, 2000}, {1000, 0, 2000}, {1000, 1000, 2000}}));
+  EXPECT_EQ(Nodes(2), (std::vector<Vector3D>{{0, 0, 0}, {0, 0, 1000}, {0, 1000, 0}}));
+  for (int o = 0; o < 3; ++o) {
+    EXPECT_EQ(model.GetObjectGroup(o), 0);
+    EXPECT_EQ(model.GetObjectType(o), kWall);
+  }
+  // Counter-clockwise from above: facing up; (0,0,0) (0,0,1) (0,1,0): -x.
+  EXPECT_NEAR(model.objects[0].normal.z, 1.0f, 1e-6f);
+  EXPECT_NEAR(model.objects[2].normal.x, -1.0f, 1e-6f);
+  EXPECT_NEAR(model.objects[0].area + model.objects[1].area, 1.0f, 1e-5f);  // m2
+
+  // A triangle at no number is left out and counted; bytes past the
+  // triangles the header gives are named.
+  model.NewModel();
+  std::vector<std::array<float, 12>> odd = square;
+  odd[1][4] = std::nanf("");
+  ASSERT_EQ(ImportText(ForeignFormat::kStl, "odd.stl", BinaryStl("", 3, odd) + std::string(7, '\x01')), 1);
+  EXPECT_EQ(model.GetObjectCount(), 2);
+  bool noted = false;
+  for (const auto& m : messages.shown) noted |= m.text.find("the 7 bytes after them") != std::string::npos;
+  EXPECT_TRUE(noted);
+  EXPECT_NE(LastMessage().find("1 object was left out of the STL import"), std::string::npos) << LastMessage();
+
+  // A text file whose solid has a UTF-8 name is still text.
+  model.NewModel();
+  ASSERT_EQ(ImportText(ForeignFormat::kStl, "named.stl", "solid W\xc3\xbcrfel\n" + Facet(0) + "endsolid\n"), 1)
+      << LastMessage();
+  EXPECT_EQ(model.GetObjectCount(), 1);
+
+  const std::string whole = BinaryStl("solid square", 3, square);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"one triangle short", whole.substr(0, whole.size() - 50), "its header gives 3 triangles, but it holds only 2"},
+      {"cut inside a triangle", whole.substr(0, whole.size() - 20), "its header gives 3 triangles, but it holds only 2"},
+      {"a count past the file", BinaryStl("", 0xffffffffu, square), "its header gives 4294967295 triangles"},
+      {"header cut short", std::string("\0\1\2binary", 9), "fewer than the 84 of its header"},
+      {"no triangles", BinaryStl("", 0, {}), "No objects were found in the STL file"},
+  };
+  model.NewModel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImportText(ForeignFormat::kStl, "bad.stl", c.bytes), 0);
+    EXPECT_EQ(model.GetObjectCount(), 0);
+    EXPECT_EQ(model.GetNodeCount(), 0);
+    EXPECT_EQ(model.GetZoneCount(), 1);
+    EXPECT_NE(LastMessage().find(c.says), std::string::npos) << LastMessage();
+  }
+
+  // A real binary sample: as many triangles as assimp reads, and as its
+  // text twin holds.
   const std::string spider = AssimpSample("STL/Spider_binary.stl");
-  if (!spider.empty()) {
-    EXPECT_EQ(Import(ForeignFormat::kStl, spider), 0);
-    EXPECT_NE(LastMessage().find("binary"), std::string::npos);
+  if (spider.empty()) GTEST_SKIP() << "assimp-testmodels is not installed";
+  model.NewModel();
+  ASSERT_EQ(Import(ForeignFormat::kStl, spider), 1) << LastMessage();
+  EXPECT_EQ(model.GetObjectCount(), 1368);
+  const long faces = AssimpInfoCount(spider, "Faces");
+  if (faces >= 0) {
+    EXPECT_EQ(model.GetObjectCount(), faces);
   }
 }
 
@@ -154,7 +243,8 @@ TEST_F(HpglReaderTest, LongTokensAreCutAndNothingElseBreaks) {
   EXPECT_EQ(ImportText(ForeignFormat::kHpgl, "nothing.plt", "IN;SP1;"), 0);
 }
 
-// The text model reader hands its foreign files to the importer.
+// The text model reader (File > Import's route for STL) hands its foreign
+// files to the importer, binary STL too.
 TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter) {
   ExchangeImporter importer(io, &library);
   TextTransferContext context;
@@ -168,6 +258,9 @@ TEST_F(StlReaderTest, TheTextModelReaderHandsStlDxfAndRadianceFilesToTheImporter
       {"b.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nPOINT\n  8\n0\n 10\n1\n 20\n2\n 30\n3\n  0\nENDSEC\n  0\nEOF\n"},
       {"c.rad", "void plastic p\n0\n0\n5 1 1 1 0 0\np polygon q\n0\n0\n9 0 0 0 1 0 0 1 1 0\n"},
       {"d.seg", "segment 1 x 2 n 2\n1 2\n3 4\n"},
+      // Binary STL, told by its size and by its name.
+      {"e.stl", BinaryStl("made by a program", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}})},
+      {"f.STL", BinaryStl("", 1, {{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}) + std::string(3, '\0')},
   };
   int expected = 0;
   for (const auto& f : files) {

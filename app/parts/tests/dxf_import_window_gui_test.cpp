@@ -1,8 +1,10 @@
 // DXF drawings through the real main window's File > Import: a path ending
 // in .dxf under the dialog's first (default) filter reaches the DXF reader
 // with its options dialog, which proposes the units the drawing's header
-// names; the drawing's block references arrive placed; a drawing that must
-// be refused says why and leaves the open model as it was.
+// names; the drawing's block references arrive placed, one to a block the
+// file does not have left out and named; a drawing that must be refused
+// says why and leaves the open model as it was. A binary STL file through
+// the same command.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,7 @@ struct DxfImportWindowTest : MainWindowTest {
   std::vector<std::string> modalsSeen;
   std::string units, scale;
   bool noted = false;
+  bool loadGeometry = false;  // press "Load" in the geometry dialog
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -59,6 +64,11 @@ struct DxfImportWindowTest : MainWindowTest {
       auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!d || !d->isVisible()) return;
       modalsSeen.push_back(d->metaObject()->className());
+      if (loadGeometry) {
+        // The geometry dialog of the text route: "Load", as a user does.
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (b->text() == "Load") return b->click();
+      }
       if (auto* dxf = qobject_cast<DxfOptionsDialog*>(d)) {
         units = dxf->Units()->currentText().toStdString();
         scale = dxf->ScaleEdit()->text().toStdString();
@@ -136,6 +146,79 @@ TEST_F(DxfImportWindowTest, ADrawingWhoseBlockPlacesItselfIsRefusedAndTheModelKe
   EXPECT_EQ(M().GetObjectCount(), objects);
   EXPECT_EQ(M().GetNodeCount(), nodes);
   EXPECT_EQ(M().GetZoneCount(), zones);
+}
+
+TEST_F(DxfImportWindowTest, AReferenceToAMissingBlockIsLeftOutAndNamedAndTheRestImported) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/partly.dxf";
+  olx::testing::WriteText(path,
+                          "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n"
+                          "  0\nINSERT\n  8\nA\n  2\nDOOR\n 10\n0\n 20\n0\n 30\n0\n  0\nENDSEC\n  0\nEOF\n");
+  boxes.shown.clear();
+  ImportUnderTheFirstFilter(path);
+  EXPECT_EQ(M().GetObjectCount(), before + 1);
+  EXPECT_TRUE(boxes.Saw("1 INSERT of the missing block \"DOOR\"")) << (boxes.shown.empty() ? "" : boxes.shown.back());
+}
+
+// A binary STL file (this one's header begins with "solid", as many
+// programs write it) through File > Import under the STL filter: a surface
+// per triangle, facing as its corners turn; one cut short is refused with
+// its counts and the model kept.
+TEST_F(DxfImportWindowTest, FileImportReadsABinaryStlAndRefusesOneCutShort) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  // Two triangles of a 1 x 1 square at z = 0.5, in millimetres as stored.
+  std::string stl = "solid square, written as binary";
+  stl.resize(80, ' ');
+  auto word = [&](uint32_t v) {
+    for (int k = 0; k < 4; ++k) stl += char((v >> (8 * k)) & 0xff);
+  };
+  auto number = [&](float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    word(bits);
+  };
+  word(2);
+  const float corners[2][9] = {{0, 0, 500, 1000, 0, 500, 1000, 1000, 500}, {0, 0, 500, 1000, 1000, 500, 0, 1000, 500}};
+  for (const auto& t : corners) {
+    for (int k = 0; k < 3; ++k) number(0.0f);  // the stored normal: not used
+    for (float f : t) number(f);
+    stl += std::string(2, '\0');
+  }
+  const std::string path = olx::testing::TestFolder() + "/square.stl";
+  olx::testing::WriteText(path, stl);
+  std::string chosen = path;
+  SetFileDialogFunction([&](const FileDialogRequest& r) {
+    for (std::size_t i = 0; i < r.filters.size(); ++i)
+      if (r.filters[i].second == "*.stl") return FileDialogAnswer{int(i) + 1, chosen};
+    return FileDialogAnswer{};
+  });
+  loadGeometry = true;
+  QAction* a = window->ActionFor(cmd::kImport, 0);
+  ASSERT_NE(a, nullptr);
+  a->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(M().GetObjectCount(), before + 2);
+  double area = 0.0;
+  for (int o = before; o < before + 2; ++o) {
+    const ObjectData& d = M().objects[o];
+    EXPECT_EQ(d.lastNode - d.firstNode, 3);
+    EXPECT_NEAR(d.normal.z, 1.0f, 1e-6f);
+    for (int n = d.firstNode; n < d.lastNode; ++n) EXPECT_FLOAT_EQ(M().nodes[n].position.z, 500.0f);
+    area += d.area;
+  }
+  EXPECT_NEAR(area, 1.0, 1e-5);  // m2
+
+  const std::string cut = olx::testing::TestFolder() + "/cut.stl";
+  olx::testing::WriteText(cut, stl.substr(0, stl.size() - 10));
+  chosen = cut;
+  boxes.shown.clear();
+  a->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(M().GetObjectCount(), before + 2);
+  EXPECT_TRUE(boxes.Saw("its header gives 2 triangles, but it holds only 1"))
+      << (boxes.shown.empty() ? "" : boxes.shown.back());
 }
 
 }  // namespace

@@ -79,9 +79,9 @@ TEST_F(ExchangeWindowTest, FileImportOfADxfAsksItsOptionsAndAddsTheDrawingAsOneS
 }
 
 // File > Import of an ASCII STL, loaded from the geometry dialog, adds a
-// surface per facet (assimp's sample holds 1,368); a binary STL is refused
-// with its message and the model stays as it was.
-TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndRefusesABinaryOne) {
+// surface per facet (assimp's sample holds 1,368), and so does its binary
+// twin.
+TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndABinaryOne) {
   const std::string folder = "/usr/share/assimp/models/STL/";
   if (!std::filesystem::exists(folder + "Spider_ascii.stl")) GTEST_SKIP() << "assimp-testmodels is not installed";
   OpenSample("box_room");
@@ -104,11 +104,9 @@ TEST_F(ExchangeWindowTest, FileImportReadsAnAsciiStlAndRefusesABinaryOne) {
   EXPECT_EQ(M().GetObjectCount(), before + 1368);
   const int read = M().GetObjectCount();
   chosen = folder + "Spider_binary.stl";
-  boxes.shown.clear();
   load();
   Pick(cmd::kImport);
-  EXPECT_EQ(M().GetObjectCount(), read);
-  EXPECT_FALSE(boxes.shown.empty()) << "the binary file is refused with a message";
+  EXPECT_EQ(M().GetObjectCount(), read + 1368) << "the binary twin holds the same facets";
 }
 
 // File > Export as DXF writes the model; the DXF reader reads the file back

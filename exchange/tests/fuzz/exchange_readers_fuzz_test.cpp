@@ -1,5 +1,5 @@
 // Mutations of a valid file of each reader (DXF, a DXF of blocks and curves,
-// 3DS, STL, Radiance scene, segment, HP-GL): cuts and changed bytes drawn from the suite's 15-bit
+// a DXF that repeats blocks of curves, 3DS, STL in text and binary, Radiance scene, segment, HP-GL): cuts and changed bytes drawn from the suite's 15-bit
 // generator with fixed seeds. Every import must end without a crash or a
 // hang; a refused file leaves the model as it was, an accepted one leaves a
 // model whose objects name valid zones and nodes at finite points.
@@ -100,6 +100,48 @@ const char* const kDxfBlocks =
     "  0\nLINE\n  8\nSHEET\n 67\n1\n 10\n0\n 20\n0\n 30\n0\n 11\n9\n 21\n9\n 31\n0\n"
     "  0\nENDSEC\n  0\nEOF\n";
 
+// Blocks that repeat curves: a block of a bulged outline and a spline,
+// placed in an array by a block that a reference in the entities arrays
+// again, a reference to a block the file does not have (inside a block and
+// in the entities), and a block defined after the entities. Mutated counts
+// and sizes must stay within what an import may make.
+const char* const kDxfRepeats =
+    "  0\nSECTION\n  2\nBLOCKS\n"
+    "  0\nBLOCK\n  8\n0\n  2\nARCS\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nLWPOLYLINE\n  8\n0\n 90\n4\n 70\n1\n 39\n2\n 10\n0\n 20\n0\n 42\n0.8\n 10\n6\n 20\n0\n 42\n-0.3\n"
+    " 10\n6\n 20\n6\n 42\n1\n 10\n0\n 20\n6\n"
+    "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n8\n 73\n4\n 40\n0\n 40\n0\n 40\n0\n 40\n0\n 40\n1\n 40\n1\n"
+    " 40\n1\n 40\n1\n 10\n0\n 20\n0\n 30\n0\n 10\n1\n 20\n3\n 30\n0\n 10\n3\n 20\n3\n 30\n1\n 10\n4\n 20\n0\n 30\n0\n"
+    "  0\nINSERT\n  8\n0\n  2\nGONE\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nENDBLK\n  8\n0\n"
+    "  0\nBLOCK\n  8\n0\n  2\nROW\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nINSERT\n  8\n0\n  2\nARCS\n 10\n0\n 20\n0\n 30\n0\n 70\n9\n 71\n3\n 44\n10\n 45\n10\n"
+    "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nENTITIES\n"
+    "  0\nINSERT\n  8\nA\n  2\nROW\n 10\n0\n 20\n0\n 30\n0\n 70\n4\n 71\n5\n 44\n100\n 45\n40\n"
+    "  0\nINSERT\n  8\nA\n  2\nLATER\n 10\n1\n 20\n2\n 30\n0\n 41\n2\n"
+    "  0\nINSERT\n  8\nA\n  2\nNOWHERE\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nLWPOLYLINE\n  8\nR\n 70\n1\n 39\n3\n 10\n0\n 20\n0\n 10\n0\n 20\n4\n 10\n4\n 20\n4\n 10\n4\n 20\n8\n"
+    " 10\n8\n 20\n8\n 10\n8\n 20\n0\n"
+    "  0\nENDSEC\n"
+    "  0\nSECTION\n  2\nBLOCKS\n"
+    "  0\nBLOCK\n  8\n0\n  2\nLATER\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n"
+    "  0\nINSERT\n  8\n0\n  2\nARCS\n 10\n0\n 20\n0\n 30\n0\n 50\n45\n"
+    "  0\nENDBLK\n  8\n0\n  0\nENDSEC\n  0\nEOF\n";
+
+// A binary STL file of two triangles (the header begins with "solid").
+std::string BinaryStl() {
+  std::string text = "solid written as binary";
+  text.resize(80, ' ');
+  text += RawBytes(uint32_t(2));
+  const float t[2][12] = {{0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 1, 1}};
+  for (const auto& r : t) {
+    for (float v : r) text += RawBytes(v);
+    text += RawBytes(uint16_t(0));
+  }
+  return text;
+}
+
 struct Reader {
   const char* name;
   ForeignFormat format;
@@ -113,6 +155,8 @@ std::vector<Reader> Readers() {
   return {
       {"DXF", ForeignFormat::kDxf, kDxf, 11},
       {"DXF blocks", ForeignFormat::kDxf, kDxfBlocks, 17},
+      {"DXF repeated blocks", ForeignFormat::kDxf, kDxfRepeats, 18},
+      {"binary STL", ForeignFormat::kStl, BinaryStl(), 19},
       {"3DS", ForeignFormat::k3ds, ThreeDs(), 12},
       {"STL", ForeignFormat::kStl,
        "solid a\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 1 1 0\n  endloop\n"
@@ -178,6 +222,6 @@ TEST_P(ReaderFuzz, MutantsNeverCrashAndLeaveTheModelWholeOrUnchanged) {
   EXPECT_GT(counts.accepted + counts.refused, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ReaderFuzz, ::testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderFuzz, ::testing::Range(0, 9));
 
 }  // namespace
