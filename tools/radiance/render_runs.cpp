@@ -224,7 +224,8 @@ RunPlan RenderPlan(const ToolState& state, RenderMode mode, const std::vector<in
 
 RunPlan DefaultsPlan(const ToolState& state) {
   const std::string& R = state.runName;
-  RunPlan plan = NewPlan(state, R + ".sh");
+  // A script of its own: the run's R.sh stays the render the user last ran.
+  RunPlan plan = NewPlan(state, R + "_defaults.sh");
   plan.steps.push_back(Section("GENERATING RPICT OPTIONS..."));
   Step rad = Run(Command{"rad", {"-n", R + ".rif"}}, R + ".tmp");
   rad.makes = {R + ".opt"};

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -135,7 +136,7 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
     if (!startViewer(viewer, file))
       Warn("Lumora: Error", "Could not show '" + QString::fromStdString(file) + "'" + (viewer.empty() ? "." : " with '" + QString::fromStdString(viewer) + "'."));
   };
-  runs_.hooks.openText = [this](const std::string& file) { openDocument(file); };
+  runs_.hooks.openText = [this](const std::string& file) { OpenText(QString::fromStdString(file)); };
   runs_.hooks.skyIlluminance = [this](double lux) {
     state_.skyIlluminance = float(lux);
     Inform("LUMORA: Sky Illuminance",
@@ -148,12 +149,16 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
   });
 
   LoadSettings(startModifiers);
+  built_ = true;
   Refresh();
   ShowCaption();
 }
 
 LumoraWindow::~LumoraWindow() {
-  for (PictureViewer* v : viewers_) delete v;
+  // Each viewer's end takes it off viewers_: delete from a copy.
+  const std::vector<PictureViewer*> viewers = std::move(viewers_);
+  viewers_.clear();
+  for (PictureViewer* v : viewers) delete v;
 }
 
 // ---------------------------------------------------------------- building
@@ -453,7 +458,8 @@ void LumoraWindow::SaveSettings() {
 
 void LumoraWindow::closeEvent(QCloseEvent* event) {
   SaveSettings();
-  for (PictureViewer* v : viewers_) v->close();
+  const std::vector<PictureViewer*> viewers = viewers_;  // a closed viewer leaves viewers_
+  for (PictureViewer* v : viewers) v->close();
   QMainWindow::closeEvent(event);
 }
 
@@ -465,7 +471,9 @@ ToolState& LumoraWindow::State() {
 }
 
 void LumoraWindow::TakeControls() {
-  if (updating_) return;
+  // Before the first Refresh the controls are empty: taking them would
+  // blank the state's defaults (a resolution of 640 x 480).
+  if (updating_ || !built_) return;
   state_.runName = S(name_->text());
   state_.viewType = viewType_->currentIndex();
   state_.imageType = image_->currentIndex();
@@ -760,8 +768,21 @@ void LumoraWindow::EditSelectedScenes() {
   for (int row : Selected(scenes_)) {
     QString path = scenes_->item(row)->text();
     if (QFileInfo(path).isRelative()) path = WorkingFolder() + "/" + path;
-    openDocument(S(path));
+    if (!OpenText(path)) return;  // said once, not for every scene
   }
+}
+
+bool LumoraWindow::OpenText(const QString& path) {
+  if (openDocument(S(path))) return true;
+  // Without the desktop's launcher nothing would show: say so, with the
+  // text of a small file (the default values) so that it is still seen.
+  QString text = "ERROR: Couldn't open '" + path +
+                 "': the desktop has no program to open it with.  Open it with a text editor of your own.";
+  QFile file(path);
+  if (QFileInfo(path).isFile() && QFileInfo(path).size() <= 4096 && file.open(QIODevice::ReadOnly))
+    text += "\n\n" + QString::fromLocal8Bit(file.readAll()).trimmed();
+  Warn("Lumora", text);
+  return false;
 }
 
 void LumoraWindow::AddView() {
