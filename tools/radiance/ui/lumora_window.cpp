@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -440,7 +441,12 @@ void LumoraWindow::LoadSettings(Qt::KeyboardModifiers modifiers) {
 void LumoraWindow::SaveSettings() {
   TakeControls();
   SetSettingsKey(settings_keys::kLumora);
-  SaveWindowPlacement(lumora_settings::kWindow.name, this);
+  // The frame's place held on a screen: a window manager that put the frame
+  // (title bar) above the screen's top would otherwise have that stored and
+  // the window come back with its title bar out of reach.
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  const QRect frame = FitPlaceOnScreens(frameGeometry(), AvailableScreenAreas());
+  WriteWindowPlacement(lumora_settings::kWindow.name, QRect(frame.topLeft(), size()), normal);
   WriteSetting(lumora_settings::kRunName, state_.runName);
   WriteSettingFloat(lumora_settings::kQuiet, float(state_.quietBatch));
   WriteSettingFloat(lumora_settings::kPause, float(state_.pauseOnCompletion));
@@ -717,6 +723,15 @@ void LumoraWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!painted_) {
     painted_ = true;
+    // The place was applied before the window manager framed the window:
+    // now that the frame is known, a title bar put above the screen comes
+    // back onto it.
+    QTimer::singleShot(0, this, [this] {
+      const QRect frame = frameGeometry();
+      const QRect fitted = FitPlaceOnScreens(frame, AvailableScreenAreas());
+      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+    });
     Q_EMIT firstPainted();
   }
 }

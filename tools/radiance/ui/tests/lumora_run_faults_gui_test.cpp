@@ -6,6 +6,7 @@
 // file's zone keeps its valid values when one cannot be held.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QListWidget>
 
@@ -14,10 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "common/lumora_settings_keys.h"
+#include "common/settings_keys.h"
+#include "common/widgets/window_place_widget.h"
+#include "common/window_place.h"
 #include "tools/radiance/radiance_picture.h"
 #include "tools/radiance/tests/support/lumora_test_support.h"
 #include "tools/radiance/ui/lumora_window.h"
 #include "tools/radiance/ui/picture_viewer.h"
+#include "tools/radiance/ui/run_panel.h"
 
 using namespace lumora;
 using namespace lumora::testing;
@@ -196,4 +202,40 @@ TEST(LumoraRunFaults, AZoneWithOneValueTooLargeKeepsTheOthersWhenSaved) {
   const std::string saved = ReadText(folder + "/room.rif");
   EXPECT_NE(saved.find("ZONE= Exterior 1.500000 0.000000 2.000000 8.000000 0.500000 3.000000"), std::string::npos)
       << saved;
+}
+
+// A run's long message stays within the run window instead of widening the
+// main window; a window whose title bar the window manager put above the
+// screen is stored with its title bar on the screen.
+TEST(LumoraRunFaults, TheWindowKeepsItsWidthAndStoresItsTitleBarOnTheScreen) {
+  const std::string folder = NewFolder("width");
+  WriteText(folder + "/room.rif", kTwoViewsRif);
+  WriteText(folder + "/room.rad", "void plastic white\n0\n0\n5 .5 .5 .5 0 0\n");
+  const std::string radiance = folder + "/radiance";
+  MakeStub(radiance, "rad",
+           "[ \"$1\" = -n ] && exit 0\necho \"rad: fatal - $(printf 'a very long complaint %.0s' $(seq 1 12))\" >&2\n"
+           "echo 'second line' >&2\nexit 1");
+  std::vector<Told> told;
+  auto window = WindowWithoutLauncher(told);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->State().radianceFolder = radiance;
+  window->Refresh();
+  window->show();
+  QApplication::processEvents();
+  const QSize before = window->size();
+  const int id = window->RenderAll();
+  ASSERT_GT(id, 0) << AllTold(told);
+  const std::optional<RunResult> result = window->Runs().WaitFor(id, 20000);
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->outcome, RunOutcome::kFailed);
+  QApplication::processEvents();
+  EXPECT_EQ(window->size(), before) << "the window's size changed with the run's message";
+  const QRect screen = AvailableScreenAreas().front();
+  window->move(screen.left() + 40, screen.top() - 30);
+  QApplication::processEvents();
+  window->close();
+  int place[4] = {};
+  ASSERT_EQ(ParseWindowPlace(ReadSetting(lumora_settings::kWindow).c_str(), place), 4);
+  EXPECT_GE(place[1], screen.top()) << ReadSetting(lumora_settings::kWindow);
+  EXPECT_GE(place[0], screen.left());
 }
