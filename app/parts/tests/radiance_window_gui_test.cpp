@@ -200,7 +200,9 @@ TEST_F(RadianceWindowTest, FileExportWritesTheTypeATypedExtensionNames) {
     program.Dispatcher().DoCommand(cmd::kExport, 0);
     EXPECT_EQ(*asked, radiance);
     const std::string out = folder + "/" + r.written;
-    ASSERT_TRUE(fs::exists(out)) << out;
+    std::string said;
+    for (const std::string& t : boxes.shown) said += "\n  box: " + t;
+    ASSERT_TRUE(fs::exists(out)) << out << said;
     EXPECT_NE(olx::testing::ReadText(out).find(r.holds), std::string::npos) << olx::testing::ReadText(out).substr(0, 300);
     if (std::string(r.typed) != r.written) {
       EXPECT_FALSE(fs::exists(folder + "/" + r.typed)) << r.typed;
