@@ -127,6 +127,30 @@ DialogRoute ImportRoute(int filterIndex, const std::string& path) {
   }
 }
 
+int ExportRoute(int filterIndex, const std::string& path) {
+  constexpr int kCount = int(std::size(kExportFilterCodes));
+  if (filterIndex <= 0 || filterIndex > kCount) return 0;
+  const int filterCode = kExportFilterCodes[filterIndex - 1];
+  const int own = filterCode == kFileAll ? 0 : filterCode;
+  if (own && HasExtensionOfType(path, own)) return own;
+  // The types whose filters name the extension, among all the program knows.
+  int typed = 0, named = 0, count = 0;
+  const FileTypeInfo* types = FileTypes(count);
+  for (int i = 0; i < count; ++i)
+    if (HasExtensionOfType(path, types[i].code)) {
+      typed = types[i].code;
+      ++named;
+    }
+  // The NatHERS scratch file's filter takes any name; its files are ".scr".
+  if (named == 0 && CodeForExtension(path) == kFileScript) {
+    typed = kFileNatHers;
+    named = 1;
+  }
+  const int* end = kExportFilterCodes + kCount - 1;  // All Files is no type
+  if (named == 1 && std::find(kExportFilterCodes, end, typed) != end) return typed;
+  return own;
+}
+
 const QuickExport* FindQuickExport(int command) {
   for (const QuickExport& q : kQuickExports)
     if (q.command == command || q.command + 1 == command) return &q;
@@ -335,9 +359,9 @@ int FileCommands::Export() {
   }
   std::string name = path_.size() > 1 ? WithoutExtension(path_) : std::string();
   const int index = ShowFileDialog(name, kFileDialogSave, FilterOf(kExportFilterCodes, 17), 1, "Export");
-  if (index <= 0 || index >= 17 || name.size() < 2) return 0;
-  const int code = kExportFilterCodes[index - 1];
-  if (!h_.io) return 0;
+  if (index <= 0 || name.size() < 2) return 0;
+  const int code = ExportRoute(index, name);
+  if (code == 0 || !h_.io) return 0;
   // The option dialog comes first when the format can be written at all.
   const bool writable = FindFileType(code)->exportRoute == Route::kHere ||
                         (h_.io->hasForeign && h_.io->hasForeign(code, false));

@@ -87,6 +87,13 @@ struct DialogRoute {
 };
 DialogRoute OpenRoute(int filterIndex, const std::string& path);
 DialogRoute ImportRoute(int filterIndex, const std::string& path);
+// The type File > Export writes for the dialog's answer: a typed extension
+// that names one export type chooses it whatever the filter (".rad" writes
+// a Radiance scene, ".scr" the NatHERS scratch file); an extension the
+// filter's own type takes, one the program gives several types (".txt"), or
+// none, leave the filter's type. 0 for nothing to write (All Files with no
+// such extension).
+int ExportRoute(int filterIndex, const std::string& path);
 // The code of a file by its extension (compared without case); 0 unknown.
 int CodeForExtension(const std::string& path);
 

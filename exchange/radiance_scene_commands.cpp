@@ -11,6 +11,9 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
+#include "common/file_helpers.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings_keys.h"
 #include "common/work_feedback.h"
@@ -185,6 +188,24 @@ RadianceCommand ParseRadianceCommand(const std::string& text, const std::string&
   return c;
 }
 
+RadianceSceneLimits& SceneCommandLimits() {
+  static RadianceSceneLimits limits;
+  return limits;
+}
+
+std::string SpecialFileArgument(const RadianceCommand& command, const std::string& workFolder) {
+  for (const RadianceCommandStage& s : command.stages) {
+    for (const std::string& a : s.args) {
+      if (a.empty()) continue;
+      const std::string path = a.front() == '/' ? a : workFolder + "/" + a;
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) continue;
+      return "it gives \"" + s.program + "\" the file \"" + a + "\", which " + UserFileProblem(path);
+    }
+  }
+  return "";
+}
+
 std::string ConfiguredRadianceFolder() {
   const std::string folder = NormaliseRadiancePath(ReadSetting(::orielux_settings::kRadianceFolder));
   if (folder.empty()) return "";
@@ -192,7 +213,7 @@ std::string ConfiguredRadianceFolder() {
 }
 
 RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const std::string& radianceFolder,
-                                         const std::string& workFolder, WorkFeedback* feedback, int maxSeconds,
+                                         const std::string& workFolder, WorkFeedback* feedback, double maxSeconds,
                                          size_t maxBytes) {
   RadianceCommandOutput r;
   if (!command.refused.empty() || command.stages.empty()) {
@@ -255,6 +276,7 @@ RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const s
     r.output.append(part.constData(), size_t(part.size()));
     if (r.output.size() > maxBytes) {
       endAll();
+      r.tooMuch = true;
       r.error = "it writes more than " + std::to_string(maxBytes >> 20) + " MB";
       return r;
     }
@@ -264,9 +286,10 @@ RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const s
       r.error = "it was stopped";
       return r;
     }
-    if (clock.elapsed() > qint64(maxSeconds) * 1000) {
+    if (clock.elapsed() > qint64(maxSeconds * 1000)) {
       endAll();
-      r.error = "it ran for more than " + std::to_string(maxSeconds) + " seconds";
+      r.tooLong = true;
+      r.error = "it ran for more than " + std::to_string(qint64(maxSeconds)) + " seconds";
       return r;
     }
   }
@@ -274,6 +297,11 @@ RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const s
   r.output.append(rest.constData(), size_t(rest.size()));
   for (auto& p : stages) p->waitForFinished(10000);
   endAll();
+  if (r.output.size() > maxBytes) {
+    r.tooMuch = true;
+    r.error = "it writes more than " + std::to_string(maxBytes >> 20) + " MB";
+    return r;
+  }
   std::string said;
   bool failed = false;
   for (size_t i = 0; i < count; ++i) {

@@ -43,6 +43,8 @@ RadianceCommand ParseRadianceCommand(const std::string& text, const std::string&
 struct RadianceCommandOutput {
   bool ok = false;
   bool cancelled = false;   // Esc (the processes are ended)
+  bool tooLong = false;     // ended after maxSeconds
+  bool tooMuch = false;     // ended after maxBytes of output
   std::string output;       // the scene text the last stage wrote
   std::string error;        // why it failed, with what the programs said
 };
@@ -51,12 +53,28 @@ struct RadianceCommandOutput {
 // ("RAYPATH"), or "" when Radiance is not set up there.
 std::string ConfiguredRadianceFolder();
 
+// What all the command lines of one scene may cost together (each run's own
+// limits are those of RunRadianceCommand): a few lines could otherwise
+// write gigabytes, or a file that runs xform on itself start runs by the
+// hundred thousand. Tests lower them.
+struct RadianceSceneLimits {
+  size_t totalBytes = size_t(256) << 20;  // the output of every run
+  int runs = 1000;
+  int seconds = 300;  // every run, start to end
+};
+RadianceSceneLimits& SceneCommandLimits();
+
+// Why the command must not run because one of its arguments names a pipe, a
+// device or a socket (looked up from workFolder): a generator reading one
+// waits for ever or never ends. "" when none does.
+std::string SpecialFileArgument(const RadianceCommand& command, const std::string& workFolder);
+
 // Runs a vetted command (no stage refused) with the programs of
 // <radianceFolder>/bin in workFolder, RAYPATH ".:<radianceFolder>/lib", no
 // input; at most `maxSeconds` and `maxBytes` of output. Esc (through the
 // feedback) ends it.
 RadianceCommandOutput RunRadianceCommand(const RadianceCommand& command, const std::string& radianceFolder,
                                          const std::string& workFolder, WorkFeedback* feedback,
-                                         int maxSeconds = 120, size_t maxBytes = size_t(256) << 20);
+                                         double maxSeconds = 120, size_t maxBytes = size_t(256) << 20);
 
 }  // namespace olx::exchange

@@ -5,14 +5,20 @@
 // over many; '#' starts a comment wherever a primitive may start; '!' starts
 // a command line whose output is scene text. Polygons, spheres, cylinders
 // and cones become model objects and plastic, metal, trans and glass
-// materials elements (metres to millimetres); every other type Radiance
+// materials elements (metres to millimetres), objects whose modifier is an
+// alias taking the aliased material; every other type Radiance
 // knows is passed over by its counts, and a type it does not know makes the
 // file refused, as oconv refuses it. Command lines run through the vetted
 // Radiance programs (radiance_scene_commands.h) when the program knows the
 // Radiance folder; otherwise, or when a line asks for more than those
-// programs, they are named as not run. A damaged file (cut short, a word
-// where a number belongs, a command line never ended) is refused whole.
+// programs, they are named as not run. All the runs of one scene together
+// are bounded in number, output and time (SceneCommandLimits), Esc is heard
+// between them, and a line naming a pipe or a device never runs. A damaged
+// file (cut short, a word where a number belongs, a command line never
+// ended) is refused whole.
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -40,6 +46,10 @@ constexpr size_t kMaxCommandLine = 8192;
 // Commands in the output of commands (xform writes those of the files it
 // reads as lines of its own).
 constexpr int kMaxCommandDepth = 4;
+// One run's own limits, below those of the whole scene.
+constexpr double kSecondsPerRun = 120;
+constexpr size_t kBytesPerRun = size_t(256) << 20;
+constexpr size_t kNamedNotRun = 10;
 
 enum class Kind { kOther, kAlias, kPolygon, kSphere, kCone, kCylinder, kColour, kGlass, kLeftOut };
 
@@ -242,6 +252,8 @@ class SceneReader {
         in.Unget(next);
       }
       if (c == '!') {
+        // A file of command lines alone still hears Esc.
+        if ((++count & 63) == 0 && io_.Feedback() && io_.Feedback()->Cancelled()) return kStopped;
         const long line = in.Line();
         std::string text;
         bool tooLong = false;
@@ -272,7 +284,11 @@ class SceneReader {
                   p.line, where);
     if (!in.Word(p.id)) return CutShort(p, where);
     std::string w;
-    if (kind == Kind::kAlias) return in.Word(w) ? kOk : CutShort(p, where);
+    if (kind == Kind::kAlias) {
+      if (!in.Word(w)) return CutShort(p, where);
+      Alias(p.id, w);
+      return kOk;
+    }
     long n = 0;
     // The string arguments, the integer ones (Radiance takes none) and the
     // reals, each list after its count.
@@ -307,8 +323,20 @@ class SceneReader {
   }
   static std::string Cut(const std::string& text) { return text.size() > 60 ? text.substr(0, 60) + "..." : text; }
 
+  // "mod alias new old": new names old's material from here on, an alias of
+  // an alias the material at its end (as Radiance resolves it when it reads
+  // the line). A later definition of the name is a material of its own.
+  void Alias(const std::string& name, const std::string& target) { aliases_[name] = Material(target); }
+  std::string Material(const std::string& modifier) const {
+    const auto it = aliases_.find(modifier);
+    return it == aliases_.end() ? modifier : it->second;
+  }
+
   void Import(const Primitive& p, Kind kind) {
     const std::vector<double>& r = p.reals;
+    if (kind == Kind::kColour || kind == Kind::kGlass || (kind == Kind::kOther && p.type != "source"))
+      aliases_.erase(p.id);
+    const std::string material = Material(p.modifier);
     auto node = [&](size_t k) {
       io_.AddNode(float(r[k] * 1000.0), float(r[k + 1] * 1000.0), float(r[k + 2] * 1000.0), 0.0f);
     };
@@ -318,7 +346,7 @@ class SceneReader {
           ++badPolygons_;
           return;
         }
-        if (!io_.StartObject(kWall, kObjSurface | kObjClosed, p.modifier.c_str())) return;
+        if (!io_.StartObject(kWall, kObjSurface | kObjClosed, material.c_str())) return;
         for (size_t k = 0; k < r.size(); k += 3) node(k);
         Made();
         return;
@@ -327,7 +355,7 @@ class SceneReader {
           ++leftOut_[p.type];
           return;
         }
-        if (!io_.StartObject(kPointType, kObjPoint, p.modifier.c_str())) return;
+        if (!io_.StartObject(kPointType, kObjPoint, material.c_str())) return;
         node(0);
         Made();
         return;
@@ -337,7 +365,7 @@ class SceneReader {
           ++leftOut_[p.type];
           return;
         }
-        if (!io_.StartObject(kLineType, 0, p.modifier.c_str())) return;
+        if (!io_.StartObject(kLineType, 0, material.c_str())) return;
         node(0);
         node(3);
         Made();
@@ -367,37 +395,76 @@ class SceneReader {
     if (io_.FinishCurrentObject()) ++made_;
   }
 
+  // A line left unrun: only the first few are kept to be named, the rest
+  // counted (a file may hold millions).
+  void NotRun(const std::string& what) {
+    if (notRunCount_++ < kNamedNotRun) notRun_.push_back(what);
+  }
+
+  static std::string Bytes(size_t n) {
+    return n >= (size_t(1) << 20) ? std::to_string(n >> 20) + " MB" : std::to_string(n >> 10) + " KB";
+  }
+  static std::string Seconds(int n) { return std::to_string(n) + (n == 1 ? " second" : " seconds"); }
+
+  Result OverLimit(const std::string& what, const std::string& at, const std::string& shown) {
+    io_.ShowImportMessage("The command lines of the Radiance scene " + what + " (stopped at the command at " + at +
+                          ", " + shown + ").\n\nNothing was imported.\n\n" + path_);
+    return kFailed;
+  }
+
   Result Command(const std::string& text, bool tooLong, long line, int depth, const std::string& where) {
     const std::string shown = "!" + Cut(text);
     const std::string at = "line " + std::to_string(line) + where;
     if (tooLong) {
-      notRun_.push_back(at + ": " + shown + " (longer than " + std::to_string(kMaxCommandLine) + " characters)");
+      NotRun(at + ": " + shown + " (longer than " + std::to_string(kMaxCommandLine) + " characters)");
       return kOk;
     }
     const olx::exchange::RadianceCommand command = olx::exchange::ParseRadianceCommand(text, radiance_);
     if (command.unterminated) return Fail("a quote in the command line \"" + shown + "\" is never closed", line, where);
     if (radiance_.empty()) {
-      notRun_.push_back(at + ": " + shown);
+      NotRun(at + ": " + shown);
       noRadiance_ = true;
       return kOk;
     }
     if (!command.refused.empty()) {
-      notRun_.push_back(at + ": " + shown + " (" + command.refused + ")");
+      NotRun(at + ": " + shown + " (" + command.refused + ")");
       return kOk;
     }
     if (depth >= kMaxCommandDepth) {
-      notRun_.push_back(at + ": " + shown + " (commands inside commands go deeper than " +
-                        std::to_string(kMaxCommandDepth) + ")");
+      NotRun(at + ": " + shown + " (commands inside commands go deeper than " + std::to_string(kMaxCommandDepth) +
+             ")");
       return kOk;
     }
+    if (const std::string why = olx::exchange::SpecialFileArgument(command, folder_); !why.empty()) {
+      NotRun(at + ": " + shown + " (" + why + ")");
+      return kOk;
+    }
+    // What every run of the scene may cost together.
+    const olx::exchange::RadianceSceneLimits& limits = olx::exchange::SceneCommandLimits();
+    if (io_.Feedback() && io_.Feedback()->Cancelled()) return kStopped;
+    if (runs_ >= limits.runs)
+      return OverLimit("start more than " + std::to_string(limits.runs) + " runs of Radiance's programs", at, shown);
+    const auto now = std::chrono::steady_clock::now();
+    if (runs_ == 0) firstRun_ = now;
+    const double left = limits.seconds - std::chrono::duration<double>(now - firstRun_).count();
+    if (left <= 0) return OverLimit("run for more than " + Seconds(limits.seconds) + " in all", at, shown);
+    const size_t bytesLeft = limits.totalBytes - std::min(limits.totalBytes, bytes_);
+    ++runs_;
+    const double perRun = std::min(kSecondsPerRun, left);
+    const size_t bytesPerRun = std::min(kBytesPerRun, bytesLeft);
     const olx::exchange::RadianceCommandOutput out =
-        olx::exchange::RunRadianceCommand(command, radiance_, folder_, io_.Feedback());
+        olx::exchange::RunRadianceCommand(command, radiance_, folder_, io_.Feedback(), perRun, bytesPerRun);
     if (out.cancelled) return kStopped;
+    if (out.tooLong && perRun < kSecondsPerRun)
+      return OverLimit("run for more than " + Seconds(limits.seconds) + " in all", at, shown);
+    if (out.tooMuch && bytesPerRun < kBytesPerRun)
+      return OverLimit("write more than " + Bytes(limits.totalBytes) + " in all", at, shown);
     if (!out.ok) {
       io_.ShowImportMessage("The command at " + at + " of the Radiance scene, " + shown + ", " + out.error +
                             ".\n\nNothing was imported.\n\n" + path_);
       return kFailed;
     }
+    bytes_ += out.output.size();
     SceneText output(out.output);
     return ReadText(output, depth + 1, " of the output of the command at " + at);
   }
@@ -405,15 +472,15 @@ class SceneReader {
   // 1 when something was read; a note of what was left out.
   int Finish() {
     std::string notes;
-    if (!notRun_.empty()) {
-      notes += "\n\n" + std::to_string(notRun_.size()) +
-               (notRun_.size() == 1 ? " command line was" : " command lines were") + " not run";
+    if (notRunCount_ > 0) {
+      notes += "\n\n" + std::to_string(notRunCount_) +
+               (notRunCount_ == 1 ? " command line was" : " command lines were") + " not run";
       if (noRadiance_)
         notes += " (the program does not know where Radiance is: its folder is asked for when an export first "
                  "runs Radiance)";
       notes += ":";
-      for (size_t i = 0; i < notRun_.size() && i < 10; ++i) notes += "\n" + notRun_[i];
-      if (notRun_.size() > 10) notes += "\n... and " + std::to_string(notRun_.size() - 10) + " more.";
+      for (const std::string& named : notRun_) notes += "\n" + named;
+      if (notRunCount_ > notRun_.size()) notes += "\n... and " + std::to_string(notRunCount_ - notRun_.size()) + " more.";
     }
     if (badPolygons_)
       notes += "\n\n" + std::to_string(badPolygons_) +
@@ -436,8 +503,13 @@ class SceneReader {
   int made_ = 0;
   int badPolygons_ = 0;
   std::map<std::string, int> leftOut_;
-  std::vector<std::string> notRun_;
+  std::map<std::string, std::string> aliases_;  // alias name: the material it stands for
+  std::vector<std::string> notRun_;  // the first kNamedNotRun
+  size_t notRunCount_ = 0;
   bool noRadiance_ = false;
+  int runs_ = 0;
+  size_t bytes_ = 0;
+  std::chrono::steady_clock::time_point firstRun_;
 };
 
 }  // namespace

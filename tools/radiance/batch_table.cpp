@@ -262,8 +262,10 @@ RunPlan BatchRunPlan(const ToolState& state, const BatchTable& table) {
   for (const BatchRow& row : table.rows) {
     const std::string& D = row.cells[kDirectory];
     if (D.empty()) continue;
-    AddCleanup(plan, state, false);
-    plan.steps.push_back(Delete(D + "*" + state.pictureSuffix));
+    AddCleanup(plan, state);
+    // The row's own pictures, which it makes again; not every name starting
+    // with the row's folder name (another row's, "room_0010" after "room_001").
+    for (const std::string& view : ViewNames(state.views)) plan.steps.push_back(Delete(PictureFile(state, D + "_" + view)));
     plan.steps.push_back(Delete(R + ".sky"));
     plan.steps.push_back(Section("RUNNING = " + D + "..."));
     Command gensky{"gensky",

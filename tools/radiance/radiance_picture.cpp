@@ -219,6 +219,21 @@ double PhotometricValue(const RadiancePicture& picture, int x, int y) {
   return 179.0 * (0.265 * c[0] + 0.670 * c[1] + 0.065 * c[2]);
 }
 
+bool IsFalseColourPicture(const RadiancePicture& picture) {
+  std::size_t at = 0;
+  while (at < picture.header.size()) {
+    std::size_t end = picture.header.find('\n', at);
+    if (end == std::string::npos) end = picture.header.size();
+    std::string_view line(picture.header.data() + at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    std::string_view program = line.substr(0, line.find_first_of(" \t"));
+    if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos) program.remove_prefix(slash + 1);
+    if (program == "falsecolor") return true;
+  }
+  return false;
+}
+
 double AutomaticStops(const RadiancePicture& picture) {
   // The log-average brightness (as vision adapts) made 0.18 of the display's white.
   double sum = 0.0;

@@ -37,6 +37,10 @@ std::string RadiancePictureBytes(const RadiancePicture& picture);
 // 179 x (0.265 R + 0.670 G + 0.065 B): cd/m² of a luminance picture, lux of
 // an illuminance one.
 double PhotometricValue(const RadiancePicture& picture, int x, int y);
+// Whether falsecolor made the picture (its command line in the header): a
+// false-colour or contour picture, whose colours mean what its legend says
+// only at exposure 0.
+bool IsFalseColourPicture(const RadiancePicture& picture);
 // The exposure (in stops) that brings the picture's average to the middle
 // of the display's range.
 double AutomaticStops(const RadiancePicture& picture);

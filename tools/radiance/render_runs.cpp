@@ -18,12 +18,15 @@ RunPlan NewPlan(const ToolState& state, const std::string& scriptName) {
   return plan;
 }
 
-void AddCleanup(RunPlan& plan, const ToolState& state, bool withPictures) {
+void AddCleanup(RunPlan& plan, const ToolState& state, const std::vector<std::string>& renderedViews) {
   const std::string& R = state.runName;
   plan.steps.push_back(Section("DELETING STALE AMBIENT AND OCTREE FILES..."));
   plan.steps.push_back(Delete(R + ".oct"));
   plan.steps.push_back(Delete(R + ".amb"));
-  if (withPictures) plan.steps.push_back(Delete(R + "*" + state.pictureSuffix));
+  for (const std::string& view : renderedViews) {
+    plan.steps.push_back(Delete(R + "_" + view + ".unf"));
+    plan.steps.push_back(Delete(PictureFile(state, R + "_" + view)));
+  }
 }
 
 void AddEnding(RunPlan& plan, const ToolState& state, bool forcePause) {
@@ -182,7 +185,7 @@ RunPlan RenderPlan(const ToolState& state, RenderMode mode, const std::vector<in
   const std::string& R = state.runName;
   RunPlan plan = NewPlan(state, mode == RenderMode::kPostProcess ? "lum.sh" : R + ".sh");
   if (mode == RenderMode::kViewer) {
-    AddCleanup(plan, state, true);
+    AddCleanup(plan, state);
     plan.steps.push_back(Section("RUNNING RVIEW PROCESSOR..."));
     Command oconv{"oconv", state.scenes};
     Step s = Run(oconv, R + ".oct");
@@ -192,18 +195,11 @@ RunPlan RenderPlan(const ToolState& state, RenderMode mode, const std::vector<in
     return plan;
   }
   if (mode == RenderMode::kInteractive) {
-    AddCleanup(plan, state, true);
+    AddCleanup(plan, state);
     plan.steps.push_back(Section("RUNNING RADIANCE TO GENERATE VIEWS..."));
     plan.steps.push_back(Run(Command{"rad", {"-o", "x11", R + ".rif"}}));
     plan.steps.push_back(Echo("LUMORA: DONE."));
     return plan;
-  }
-  if (mode == RenderMode::kFullRender) {
-    AddCleanup(plan, state, true);
-    plan.steps.push_back(Section("RUNNING RADIANCE TO GENERATE VIEWS..."));
-    Step rad = Run(Command{"rad", {R + ".rif"}});
-    rad.makes = {R + ".oct", R + "_*.unf", R + "_*" + state.pictureSuffix};
-    plan.steps.push_back(rad);
   }
   std::vector<std::string> names;
   if (views.empty()) {
@@ -211,6 +207,13 @@ RunPlan RenderPlan(const ToolState& state, RenderMode mode, const std::vector<in
   } else {
     for (int i : views)
       if (i >= 0 && i < int(state.views.size())) names.push_back(ViewName(state.views[std::size_t(i)]));
+  }
+  if (mode == RenderMode::kFullRender) {
+    AddCleanup(plan, state, names);
+    plan.steps.push_back(Section("RUNNING RADIANCE TO GENERATE VIEWS..."));
+    Step rad = Run(Command{"rad", {R + ".rif"}});
+    rad.makes = {R + ".oct", R + "_*.unf", R + "_*" + state.pictureSuffix};
+    plan.steps.push_back(rad);
   }
   plan.steps.push_back(Section(state.postType == kNormalImage ? "LAUNCHING IMAGE FILE VIEWER..."
                                                               : "GENERATING FALSECOLOR IMAGES..."));
@@ -221,7 +224,8 @@ RunPlan RenderPlan(const ToolState& state, RenderMode mode, const std::vector<in
 
 RunPlan DefaultsPlan(const ToolState& state) {
   const std::string& R = state.runName;
-  RunPlan plan = NewPlan(state, R + ".sh");
+  // A script of its own: the run's R.sh stays the render the user last ran.
+  RunPlan plan = NewPlan(state, R + "_defaults.sh");
   plan.steps.push_back(Section("GENERATING RPICT OPTIONS..."));
   Step rad = Run(Command{"rad", {"-n", R + ".rif"}}, R + ".tmp");
   rad.makes = {R + ".opt"};

@@ -14,8 +14,11 @@ namespace lumora {
 
 // A plan of the state's folders and switches with the script name.
 RunPlan NewPlan(const ToolState& state, const std::string& scriptName);
-// Stale octree and ambient files (and with pictures the run's pictures) go.
-void AddCleanup(RunPlan& plan, const ToolState& state, bool withPictures);
+// Stale octree and ambient files go, and the pictures of the named views
+// that the run renders again (rad leaves a picture newer than its octree as
+// it is); no other picture, though its name start with the run's (a batch
+// row's, the panorama).
+void AddCleanup(RunPlan& plan, const ToolState& state, const std::vector<std::string>& renderedViews = {});
 // The ending: the script removes itself (clean-up switch), waits for Enter
 // (pause switch, or `forcePause`), "DONE!".
 void AddEnding(RunPlan& plan, const ToolState& state, bool forcePause = false);

@@ -240,13 +240,14 @@ RifReadResult ReadRifText(ToolState& target, std::string_view text) {
     } else if (k == "zone") {
       if (!words.empty()) {
         state.viewType = (words[0][0] == 'i' || words[0][0] == 'I') ? 0 : 1;
-        // The six extents are taken together or not at all.
-        std::array<float, 6> extents{};
-        std::string bad;
-        for (std::size_t i = 0; i < 6; ++i)
-          if (!LeadingFloat(word(i + 1), extents[i]) && bad.empty()) bad = word(i + 1);
-        if (bad.empty()) state.zoneExtents = extents;
-        else refused.push_back("ZONE extent " + bad);
+        // Each extent that can be held is taken; one that cannot keeps the
+        // value it had, so that the zone written back is the file's but for
+        // that number (never a zone of zeros).
+        for (std::size_t i = 0; i < 6; ++i) {
+          float v = 0.0f;
+          if (LeadingFloat(word(i + 1), v)) state.zoneExtents[i] = v;
+          else refused.push_back("ZONE extent " + word(i + 1));
+        }
       }
     } else if (k == "resolution") {
       if (!words.empty()) {

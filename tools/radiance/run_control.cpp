@@ -56,10 +56,36 @@ struct RunControl::Active {
   bool cancelling = false;
   std::string failure;
   std::string lastWords;  // the last line a program wrote to its error output
+  // Its last few lines that say what went wrong ("oconv: fatal - ..."): a
+  // program that runs others (rad) ends with its own line, which rarely
+  // names the cause.
+  std::vector<std::string> faults;
   std::string log;
   QTimer* killTimer = nullptr;
   QProcessEnvironment environment;
 };
+
+namespace {
+
+constexpr std::size_t kFaultLines = 4;
+
+// Radiance's programs say "prog: fatal - ...", "prog: user error - ...",
+// "prog: system error - ...".
+bool SaysWhatWentWrong(const QString& line) {
+  return line.contains("fatal", Qt::CaseInsensitive) || line.contains("error", Qt::CaseInsensitive);
+}
+
+// ": <the last line>", or ":\n<what went wrong>\n<the last line>", for the
+// failure message ("." when the program said nothing).
+std::string FailureWords(const std::vector<std::string>& faults, const std::string& last) {
+  std::string words;
+  for (const std::string& f : faults) words += (words.empty() ? "" : "\n") + f;
+  if (!last.empty() && (faults.empty() || faults.back() != last)) words += (words.empty() ? "" : "\n") + last;
+  if (words.empty()) return ".";
+  return (words.find('\n') == std::string::npos ? ": " : ":\n") + words;
+}
+
+}  // namespace
 
 RunControl::RunControl(QObject* parent) : QObject(parent) {}
 
@@ -264,6 +290,7 @@ void RunControl::StartPrograms(const Step& s) {
   a.current = &s;
   a.failure.clear();
   a.lastWords.clear();
+  a.faults.clear();
   std::vector<QString> programs;
   for (const Command& c : s.pipeline) {
     const std::string found = FindProgram(c.program, a.plan.radianceFolder);
@@ -322,7 +349,7 @@ void RunControl::StartPrograms(const Step& s) {
           running_->failure = "The program '" + name + "' stopped abnormally.";
         else if (code != 0)
           running_->failure = "The program '" + name + "' failed (exit status " + std::to_string(code) + ")" +
-                              (running_->lastWords.empty() ? "." : ": " + running_->lastWords);
+                              FailureWords(running_->faults, running_->lastWords);
       }
       ProgramEnded();
     });
@@ -358,6 +385,10 @@ void RunControl::ReadOutput(QProcess* p, bool errors) {
     const QString text = QString::fromLocal8Bit(line).trimmed();
     if (text.isEmpty()) continue;
     a.lastWords = text.toStdString().substr(0, 300);
+    if (SaysWhatWentWrong(text)) {
+      a.faults.push_back(a.lastWords);
+      if (a.faults.size() > kFaultLines) a.faults.erase(a.faults.begin());
+    }
     const double percent = ReportedPercent(text);
     if (percent >= 0) Q_EMIT progress(a.id, a.step, a.steps, percent);
   }

@@ -37,7 +37,7 @@ RunPlan PanoramaPlan(const ToolState& state) {
   const std::string& R = state.runName;
   const std::string& S = state.pictureSuffix;
   RunPlan plan = NewPlan(state, R + ".sh");
-  AddCleanup(plan, state, false);
+  AddCleanup(plan, state);
   plan.steps.push_back(Delete(R + "_pan" + S));
   plan.steps.push_back(Delete("panoramic" + S));
   plan.steps.push_back(Delete("panslice_*" + S));

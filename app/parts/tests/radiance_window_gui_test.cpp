@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/window/main_window.h"
@@ -152,6 +153,64 @@ TEST_F(RadianceWindowTest, ARenderActionWritesTheScriptAndRunsTheStoredRadiances
   ASSERT_TRUE(fs::exists(folder + "/house.sh"));
   ASSERT_EVENTUALLY_WITHIN(fs::exists(marker), 10000);
   EXPECT_EQ(olx::testing::ReadText(marker), "house.rif|.:" + radiance + "/lib");
+}
+
+// File > Export: a typed extension that names one export type writes that
+// type whatever filter the dialog was left on (before, "scene.rad" under the
+// ASCII model's filter was written as scene.mod); one the filter's type takes
+// itself, or one the program gives several types (".txt"), keeps the filter.
+TEST_F(RadianceWindowTest, FileExportWritesTheTypeATypedExtensionNames) {
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/typed";
+  fs::create_directories(folder);
+  struct Row {
+    const char* filter;   // the patterns or the name of the filter left chosen
+    const char* typed;    // the name typed
+    const char* written;  // the file that must appear
+    const char* holds;    // what only a file of that type holds
+  };
+  const Row rows[] = {
+      {"*.mod", "scene.rad", "scene.rad", " polygon "},
+      {"*.dxf", "rooms.rad", "rooms.rad", " polygon "},
+      {"All Files", "all.rad", "all.rad", " polygon "},
+      {"CheNATH Scratch File", "scratch.rad", "scratch.rad", " polygon "},
+      {"*.rad", "model.mod", "model.mod", "// ORIELUX ASCII MODEL FILE"},
+      {"*.wrl", "plan.dxf", "plan.dxf", "\nSECTION\n"},
+      {"*.mod", "notes.txt", "notes.mod", "// ORIELUX ASCII MODEL FILE"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.filter) + " " + r.typed);
+    const std::string pattern = r.filter, path = folder + "/" + r.typed;
+    SetFileDialogFunction([pattern, path](const FileDialogRequest& q) {
+      for (std::size_t i = 0; i < q.filters.size(); ++i)
+        if (q.filters[i].second == pattern || q.filters[i].first == pattern) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    // The Radiance export asks its options first (only there: another
+    // type's export never waits on it).
+    const bool radiance = std::string(r.written).ends_with(".rad");
+    auto asked = std::make_shared<bool>(false);
+    if (radiance)
+      WhenShown<RadianceExportDialog>([asked](RadianceExportDialog* d) {
+        *asked = true;
+        SetAction(*d, kRadSaveOnly);
+        d->StoreControls();
+        d->accept();
+      });
+    program.Dispatcher().DoCommand(cmd::kExport, 0);
+    EXPECT_EQ(*asked, radiance);
+    const std::string out = folder + "/" + r.written;
+    std::string said;
+    for (const std::string& t : boxes.shown) said += "\n  box: " + t;
+    ASSERT_TRUE(fs::exists(out)) << out << said;
+    EXPECT_NE(olx::testing::ReadText(out).find(r.holds), std::string::npos) << olx::testing::ReadText(out).substr(0, 300);
+    if (std::string(r.typed) != r.written) {
+      EXPECT_FALSE(fs::exists(folder + "/" + r.typed)) << r.typed;
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder + "/scene.mod"));
+  EXPECT_FALSE(fs::exists(folder + "/rooms.dxf"));
+  EXPECT_FALSE(fs::exists(folder + "/plan.wrl"));
 }
 
 }  // namespace

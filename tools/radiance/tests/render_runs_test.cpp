@@ -67,7 +67,11 @@ TEST(LumoraRender, ContourBandsConvertedToTgaFollowTheRenderOfEachView) {
   ASSERT_NE(stale, std::string::npos);
   EXPECT_EQ(lines[stale + 1], "delete LUM.oct");
   EXPECT_EQ(lines[stale + 2], "delete LUM.amb");
-  EXPECT_EQ(lines[stale + 3], "delete LUM*.hdr");
+  // Only the pictures the run renders again (not every LUM*.hdr).
+  EXPECT_EQ(lines[stale + 3], "delete LUM_c1.unf");
+  EXPECT_EQ(lines[stale + 4], "delete LUM_c1.hdr");
+  EXPECT_EQ(lines[stale + 5], "delete LUM_c2.unf");
+  EXPECT_EQ(lines[stale + 6], "delete LUM_c2.hdr");
   const std::size_t rad = Find(lines, "rad LUM.rif");
   ASSERT_NE(rad, std::string::npos);
   std::size_t at = rad;

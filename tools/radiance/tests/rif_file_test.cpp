@@ -324,14 +324,18 @@ TEST(LumoraRifFile, NumbersTooLargeToHoldAreRefusedAndNeverWrittenBack) {
   struct Case {
     const char* line;
     const char* named;
+    // The zone after: the file's extents but for the one refused, which keeps
+    // its value.
+    std::array<float, 6> zone;
   };
+  const std::array<float, 6> nines{9, 9, 9, 9, 9, 9};
   const Case cases[] = {
-      {"ZONE= Exterior 0 1e39 0 8 0 3\n", "ZONE extent 1e39"},
-      {"ZONE= Exterior 0 10 0 8 0 -1e400\n", "ZONE extent -1e400"},
-      {"ZONE= Exterior 0 10 inf 8 0 3\n", "ZONE extent inf"},
-      {"#EmbeddedLumoraData: 2 - 0 1e39 RUN 11 22 33 10\n", "sky illuminance 1e39"},
-      {"#EmbeddedLumoraData: 2 - 0 9000 RUN 11 4e38 33 10\n", "false-colour scale 4e38"},
-      {"#EmbeddedPanorama: 1 1e39 0 0 1 0\n", "panorama value 1e39"},
+      {"ZONE= Exterior 0 1e39 0 8 0 3\n", "ZONE extent 1e39", {0, 9, 0, 8, 0, 3}},
+      {"ZONE= Exterior 0 10 0 8 0 -1e400\n", "ZONE extent -1e400", {0, 10, 0, 8, 0, 9}},
+      {"ZONE= Exterior 0 10 inf 8 0 3\n", "ZONE extent inf", {0, 10, 9, 8, 0, 3}},
+      {"#EmbeddedLumoraData: 2 - 0 1e39 RUN 11 22 33 10\n", "sky illuminance 1e39", nines},
+      {"#EmbeddedLumoraData: 2 - 0 9000 RUN 11 4e38 33 10\n", "false-colour scale 4e38", nines},
+      {"#EmbeddedPanorama: 1 1e39 0 0 1 0\n", "panorama value 1e39", nines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -342,7 +346,7 @@ TEST(LumoraRifFile, NumbersTooLargeToHoldAreRefusedAndNeverWrittenBack) {
     const RifReadResult r = ReadRifText(s, std::string("scene= a.rad\n") + c.line);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_NE(Join(r.warnings).find(c.named), std::string::npos) << Join(r.warnings);
-    EXPECT_EQ(s.zoneExtents, (std::array<float, 6>{9, 9, 9, 9, 9, 9}));
+    EXPECT_EQ(s.zoneExtents, c.zone);
     EXPECT_FLOAT_EQ(s.skyIlluminance, 9000);
     EXPECT_FLOAT_EQ(s.falsecolourScales[1], 22);
     EXPECT_EQ(s.panorama.x, "4.000");

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -135,7 +137,7 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
     if (!startViewer(viewer, file))
       Warn("Lumora: Error", "Could not show '" + QString::fromStdString(file) + "'" + (viewer.empty() ? "." : " with '" + QString::fromStdString(viewer) + "'."));
   };
-  runs_.hooks.openText = [this](const std::string& file) { openDocument(file); };
+  runs_.hooks.openText = [this](const std::string& file) { OpenText(QString::fromStdString(file)); };
   runs_.hooks.skyIlluminance = [this](double lux) {
     state_.skyIlluminance = float(lux);
     Inform("LUMORA: Sky Illuminance",
@@ -148,12 +150,16 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
   });
 
   LoadSettings(startModifiers);
+  built_ = true;
   Refresh();
   ShowCaption();
 }
 
 LumoraWindow::~LumoraWindow() {
-  for (PictureViewer* v : viewers_) delete v;
+  // Each viewer's end takes it off viewers_: delete from a copy.
+  const std::vector<PictureViewer*> viewers = std::move(viewers_);
+  viewers_.clear();
+  for (PictureViewer* v : viewers) delete v;
 }
 
 // ---------------------------------------------------------------- building
@@ -435,7 +441,12 @@ void LumoraWindow::LoadSettings(Qt::KeyboardModifiers modifiers) {
 void LumoraWindow::SaveSettings() {
   TakeControls();
   SetSettingsKey(settings_keys::kLumora);
-  SaveWindowPlacement(lumora_settings::kWindow.name, this);
+  // The frame's place held on a screen: a window manager that put the frame
+  // (title bar) above the screen's top would otherwise have that stored and
+  // the window come back with its title bar out of reach.
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+  const QRect frame = FitPlaceOnScreens(frameGeometry(), AvailableScreenAreas());
+  WriteWindowPlacement(lumora_settings::kWindow.name, QRect(frame.topLeft(), size()), normal);
   WriteSetting(lumora_settings::kRunName, state_.runName);
   WriteSettingFloat(lumora_settings::kQuiet, float(state_.quietBatch));
   WriteSettingFloat(lumora_settings::kPause, float(state_.pauseOnCompletion));
@@ -453,7 +464,8 @@ void LumoraWindow::SaveSettings() {
 
 void LumoraWindow::closeEvent(QCloseEvent* event) {
   SaveSettings();
-  for (PictureViewer* v : viewers_) v->close();
+  const std::vector<PictureViewer*> viewers = viewers_;  // a closed viewer leaves viewers_
+  for (PictureViewer* v : viewers) v->close();
   QMainWindow::closeEvent(event);
 }
 
@@ -465,7 +477,9 @@ ToolState& LumoraWindow::State() {
 }
 
 void LumoraWindow::TakeControls() {
-  if (updating_) return;
+  // Before the first Refresh the controls are empty: taking them would
+  // blank the state's defaults (a resolution of 640 x 480).
+  if (updating_ || !built_) return;
   state_.runName = S(name_->text());
   state_.viewType = viewType_->currentIndex();
   state_.imageType = image_->currentIndex();
@@ -709,6 +723,15 @@ void LumoraWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!painted_) {
     painted_ = true;
+    // The place was applied before the window manager framed the window:
+    // now that the frame is known, a title bar put above the screen comes
+    // back onto it.
+    QTimer::singleShot(0, this, [this] {
+      const QRect frame = frameGeometry();
+      const QRect fitted = FitPlaceOnScreens(frame, AvailableScreenAreas());
+      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && fitted.topLeft() != frame.topLeft())
+        move(fitted.topLeft());
+    });
     Q_EMIT firstPainted();
   }
 }
@@ -760,8 +783,21 @@ void LumoraWindow::EditSelectedScenes() {
   for (int row : Selected(scenes_)) {
     QString path = scenes_->item(row)->text();
     if (QFileInfo(path).isRelative()) path = WorkingFolder() + "/" + path;
-    openDocument(S(path));
+    if (!OpenText(path)) return;  // said once, not for every scene
   }
+}
+
+bool LumoraWindow::OpenText(const QString& path) {
+  if (openDocument(S(path))) return true;
+  // Without the desktop's launcher nothing would show: say so, with the
+  // text of a small file (the default values) so that it is still seen.
+  QString text = "ERROR: Couldn't open '" + path +
+                 "': the desktop has no program to open it with.  Open it with a text editor of your own.";
+  QFile file(path);
+  if (QFileInfo(path).isFile() && QFileInfo(path).size() <= 4096 && file.open(QIODevice::ReadOnly))
+    text += "\n\n" + QString::fromLocal8Bit(file.readAll()).trimmed();
+  Warn("Lumora", text);
+  return false;
 }
 
 void LumoraWindow::AddView() {

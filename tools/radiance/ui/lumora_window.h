@@ -168,6 +168,8 @@ class LumoraWindow : public QMainWindow {
   bool AskSkyIlluminance();
   int Start(const Prepared& prepared);
   void Warn(const QString& caption, const QString& text);
+  // The file with the desktop's program; false (and said) when there is none.
+  bool OpenText(const QString& path);
   void Inform(const QString& caption, const QString& text);
   QString WorkingFolder() const;
   std::vector<int> Selected(QListWidget* list) const;
@@ -181,6 +183,7 @@ class LumoraWindow : public QMainWindow {
   RecentFileList recent_;
   bool recentLoaded_ = false;
   bool updating_ = false;
+  bool built_ = false;  // the controls show the state (the first Refresh is done)
   bool painted_ = false;
   BatchTable batch_;
   std::vector<PictureViewer*> viewers_;

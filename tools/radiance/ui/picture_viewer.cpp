@@ -77,9 +77,11 @@ void PictureViewer::Show(RadiancePicture picture, const QString& title) {
   setWindowTitle("Lumora: " + title);
   units_->setCurrentIndex(picture_.illuminance ? 1 : 0);
   canvas_->setFixedSize(std::max(1, picture_.width), std::max(1, picture_.height));
-  const double automatic = std::round(AutomaticStops(picture_) * 10) / 10;
-  if (stops_->value() == automatic) Redraw();
-  stops_->setValue(automatic);
+  // A false-colour or contour picture shows at exposure 0, where its colours
+  // match its legend; any other at the exposure that suits its brightness.
+  const double start = IsFalseColourPicture(picture_) ? 0.0 : std::round(AutomaticStops(picture_) * 10) / 10;
+  if (stops_->value() == start) Redraw();
+  stops_->setValue(start);
 }
 
 void PictureViewer::SetStops(double stops) { stops_->setValue(stops); }

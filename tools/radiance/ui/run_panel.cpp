@@ -27,6 +27,9 @@ RunPanel::RunPanel(RunControl& control, QWidget* parent) : QWidget(parent), cont
   auto* right = new QVBoxLayout;
   step_ = new QLabel("Idle");
   step_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // A long command or message is cut at the panel's edge instead of making
+  // the window wider (the whole text is in the output below and the tip).
+  step_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   right->addWidget(step_);
   progress_ = new QProgressBar;
   progress_->setRange(0, 1000);
@@ -47,7 +50,7 @@ RunPanel::RunPanel(RunControl& control, QWidget* parent) : QWidget(parent), cont
     Refresh();
   });
   connect(&control_, &RunControl::stepStarted, this, [this](int, int k, int n, const QString& caption) {
-    step_->setText(QString("%1: step %2 of %3: %4").arg(runningName_).arg(k).arg(n).arg(caption.left(200)));
+    SetStep(QString("%1: step %2 of %3: %4").arg(runningName_).arg(k).arg(n).arg(caption.left(200)));
   });
   connect(&control_, &RunControl::progress, this, [this](int, int k, int n, double percent) {
     // Each step is a share of the bar; a program's own percentage fills its share.
@@ -62,13 +65,19 @@ RunPanel::RunPanel(RunControl& control, QWidget* parent) : QWidget(parent), cont
     output_->moveCursor(QTextCursor::End);
   });
   connect(&control_, &RunControl::runFinished, this, [this](int, int outcome, const QString& message) {
-    step_->setText(runningName_ + ": " + message);
+    SetStep(runningName_ + ": " + message);
     if (outcome == int(RunOutcome::kDone)) progress_->setValue(1000);
     progress_->setFormat(outcome == int(RunOutcome::kDone)        ? "done"
                          : outcome == int(RunOutcome::kCancelled) ? "cancelled"
                                                                   : "failed");
     Refresh();
   });
+}
+
+void RunPanel::SetStep(const QString& text) {
+  // One line: a failure's several lines would make the window taller.
+  step_->setText(text.section('\n', 0, 0));
+  step_->setToolTip(text);
 }
 
 void RunPanel::Refresh() {

@@ -30,6 +30,7 @@ class RunPanel : public QWidget {
 
  private:
   void Refresh();
+  void SetStep(const QString& text);
 
   RunControl& control_;
   QListWidget* queue_ = nullptr;
