@@ -17,6 +17,7 @@
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
 #include "common/app_title.h"
+#include "analysis/solar/ui/options_dialog_run.h"
 #include "common/file_dialog.h"
 #include "common/private_folder.h"
 #include "model/project_info.h"
@@ -32,7 +33,7 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     NatHersDialog dialog(choices, window.Frame());
     dialog.confirm = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindConfirmation); };
     dialog.LoadControls();
-    if (dialog.exec() != QDialog::Accepted) return 0;
+    if (!ConfirmOptions(dialog, program.Messages(), "NatHERS Export")) return 0;
     NatHERSSettings& s = TheNatHERSSettings();
     s.climate = choices.zone;
     s.description = choices.description ? 1 : 0;
@@ -49,7 +50,7 @@ void BindThermalReportCommands(CommandSet& set, OrieluxProgram& program, MainWin
     PartLDialog dialog(*info, program.Model(), choices, window.Frame());
     dialog.SetHelp(HelpTopicShower(program));
     dialog.LoadControls();
-    if (dialog.exec() != QDialog::Accepted) return Recorded(0);
+    if (!ConfirmOptions(dialog, program.Messages(), "UK Part-L Analysis")) return Recorded(0);
     choices.options |= kept;
     thermal->Engine().partLOptions = choices.options;
     PartLInput input;

@@ -1,5 +1,7 @@
 #include "analysis/lighting/ui/lighting_parts.h"
 
+#include "analysis/solar/ui/options_dialog_run.h"
+
 #include <QDialog>
 #include <QMainWindow>
 
@@ -113,7 +115,8 @@ int LightingParts::Autonomy() {
   AnalysisClass& engine = program_.Analysis();
   AutonomyDialog dialog(engine.settings, window_.Frame());
   dialog.SetHelp(HelpShower());
-  if (dialog.exec() != QDialog::Accepted) return 0;
+  // Nobody to ask (a peer's or a script's command): the stored settings.
+  if (!ConfirmOptions(dialog, program_.Messages(), "Daylight Autonomy")) return 0;
   LightingContext c;
   c.model = &m;
   c.engine = &engine;

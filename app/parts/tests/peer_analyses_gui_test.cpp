@@ -131,3 +131,24 @@ TEST_F(PeerAnalysesTest, AScriptRunsInsolationAndTheWindRoseWithTheStoredSetting
   EXPECT_NE(Log().find("\"Prevailing Winds\" was not shown"), std::string::npos) << Log();
   EXPECT_EQ(Log().find("closed as cancelled"), std::string::npos) << Log();
 }
+
+// Daylight autonomy and the Part L report from another program: their
+// options dialogs are passed over with the stored settings too, the error
+// log naming each.
+TEST_F(PeerAnalysesTest, DaylightAutonomyAndThePartLReportTakeTheStoredSettings) {
+  ASSERT_TRUE(ConnectPeer(program));
+  const struct {
+    const char* word;
+    const char* title;
+  } rows[] = {{"menu.calculate.autonomy", "Daylight Autonomy"}, {"menu.calculate.part.l", "UK Part-L Analysis"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.word);
+    window->ErrorLogView()->Reset();
+    AnalysisDialogsSeen dialogs;
+    PeerExecute(program, r.word);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
+    EXPECT_NE(Log().find(std::string("\"") + r.title + "\" was not shown"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("closed as cancelled"), std::string::npos) << Log();
+  }
+}
