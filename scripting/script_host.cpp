@@ -19,6 +19,7 @@
 #include "model/model_interface.h"
 #include "common/undo_step_codes.h"
 #include "common/sun_position.h"
+#include "scripting/lua_counted_loops.h"
 #include "scripting/lua_patterns.h"
 #include "scripting/script_files.h"
 #include "scripting/script_interpreter.h"
@@ -99,7 +100,8 @@ void Hook(lua_State* L, lua_Debug* ar) {
   if (ar->event == LUA_HOOKLINE && h.lineDelay > 0) h.WaitDelay(L, h.lineDelay, 0);
 }
 
-// The pattern functions' poll: a stop raises the script's error there.
+// The poll of the pattern functions and the counted loops: a stop suspends
+// the run there, or raises the script's error where it cannot.
 void PatternPoll(lua_State* L) {
   ScriptHost& h = ScriptHost::Of(L);
   if (h.PollStop()) h.EndStoppedRun(L, 1);
@@ -266,8 +268,10 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
   lua_pop(L, 5);
-  // Pattern matching that can be stopped, and files that cannot block.
+  // Pattern matching and the library's counted loops that can be stopped,
+  // and files that cannot block.
   RegisterPatternFunctions(L, PatternPoll);
+  RegisterCountedLoops(L, PatternPoll);
   RestrictScriptFiles(L);
   // The older io library's date, clock, getenv, remove and rename, taken
   // from the os library, which itself is not given to scripts.
@@ -320,15 +324,21 @@ int ScriptHost::RunChunk(lua_State* L, std::string_view text, const std::string&
   }
   int results = 0;
   code = lua_resume(co, L, 0, &results);
-  --runDepth_;
   bool ok = code == LUA_OK;
   if (code == LUA_YIELD) {
-    code = LUA_ERRRUN;  // suspended by a stop: left for the collector
+    code = LUA_ERRRUN;  // suspended by a stop
   } else if (code != LUA_OK) {
     const char* message = lua_tostring(co, -1);
     lastError = message ? message : "error: unresolved error message - cannot display.";
   }
-  lua_settop(co, 0);
+  // A coroutine suspended by a stop, or ended by an error, still holds its
+  // frames and their to-be-closed variables: resetting it closes those (a
+  // file closes; a script's __close is a call that no longer yields, so the
+  // stop raises at its first hook, and Esc still reaches one that loops
+  // after an error: the run counts as running until then). Setting the top
+  // of such a stack instead would close them on a suspended frame.
+  lua_resetthread(co);
+  --runDepth_;
   lua_pop(L, 1);  // the thread
   // A stop the script caught and went past still ends it as stopped.
   if (stopped_) {
