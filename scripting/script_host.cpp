@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -58,6 +59,23 @@ class ScriptUndo : public UndoSink {
  private:
   UndoSink* store_;
   bool recorded_ = false;
+};
+
+// The output window takes lines in batches while the outermost run goes on
+// (a nested run leaves it to the outer one).
+class BatchedLines {
+ public:
+  BatchedLines(ScriptOutputWindow* window, bool outermost) : window_(outermost ? window : nullptr) {
+    if (window_) window_->BatchLines(true);
+  }
+  ~BatchedLines() {
+    if (window_) window_->BatchLines(false);
+  }
+  BatchedLines(const BatchedLines&) = delete;
+  BatchedLines& operator=(const BatchedLines&) = delete;
+
+ private:
+  ScriptOutputWindow* window_;
 };
 
 }  // namespace
@@ -389,6 +407,8 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   int code = LUA_OK;
   bool ok = false;
   std::string bytes, why;
+  std::optional<BatchedLines> batched;
+  batched.emplace(window, runDepth_ == 0);
   if (!ReadUserFile(path, kLargestScript, bytes, &why)) {
     lastError = UserFileMessage(path, why);
     output_.AddLine(lastError);
@@ -403,6 +423,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   bytes.clear();
   // 8. The end of the run.
   output_.Flush();
+  batched.reset();
   language_.ExecuteScriptCommand("end");
   fileState_ = nullptr;
   file_.reset();
@@ -577,6 +598,8 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   AbortRequested.store(0);
   lastPoll_ = std::chrono::steady_clock::now();
   int code = 0;
+  std::optional<BatchedLines> batched;
+  batched.emplace(window, runDepth_ == 0);
   ++modelRunDepth_;
   const int ok = RunChunk(modelState_, text, "=ModelScript", code);
   --modelRunDepth_;
@@ -586,6 +609,7 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   }
   m.remoteCommand = savedAutomation;
   output_.Flush();
+  batched.reset();
   if (window->Exists() && window->LineCount() > before) {
     window->SetLabel("OUTPUT: Internal Script");
     window->ShowKeepingText(0);

@@ -508,3 +508,40 @@ TEST_F(ScriptSafetyWindowTest, EscEndsScriptsLoopingInsideTheLibrary) {
   }
   EXPECT_EQ(Memo().substr(0, Memo().find('\n')), "0, 0");
 }
+
+// A script printing in a tight loop: the output window takes its lines in
+// batches (when the Esc poll lets the event loop run), not one layout per
+// line, so that what scrolls out at once costs nothing on screen; it keeps
+// the newest lines, counts them all, and Esc ends an endless flood at once.
+TEST_F(ScriptSafetyWindowTest, EscEndsAScriptThatFloodsItsOutput) {
+  ShowWindow(1000, 700);
+  QPlainTextEdit* memo = parts->OutputWindow().OutputMemo;
+  int changes = 0;
+  QObject::connect(memo->document(), &QTextDocument::contentsChange, memo, [&changes] { ++changes; });
+  const int printed = 200000;
+  const Run finite = RunFromToolsMenu(
+      Script("flood.scr", "for i = 1, " + std::to_string(printed) + " do print('line ' .. i) end"), 60000);
+  EXPECT_EQ(finite.sincePress, -1);
+  EXPECT_LT(changes, 2000) << "one change of the memo a line";
+  EXPECT_EQ(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  EXPECT_EQ(memo->document()->firstBlock().text().toStdString(),
+            "line " + std::to_string(printed - olx::scripting::kOutputLinesKept + 1));
+  EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "line " + std::to_string(printed));
+  EXPECT_EQ(parts->OutputWindow().LineCount(), printed);
+
+  // Without end: Esc ends it, and what it printed last is shown.
+  std::string name = "Before";
+  M().SetZoneName(1, name);
+  const Run endless = RunFromToolsMenu(
+      Script("endless.scr", "cmd('set.zone.name 1 Flooding')\nlocal n = 0\nwhile true do n = n + 1 print('flood', n) end"),
+      1000);
+  ASSERT_GE(endless.sincePress, 0) << Memo();
+  EXPECT_LT(endless.sincePress, 3000);
+  EXPECT_LE(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  const std::string last = memo->document()->lastBlock().text().toStdString();
+  EXPECT_NE(last.find("script aborted by user."), std::string::npos) << last;
+  EXPECT_EQ(memo->document()->lastBlock().previous().text().toStdString(),
+            "flood, " + std::to_string(parts->OutputWindow().LineCount() - 1));
+  EXPECT_EQ(ZoneName(), "Flooding");
+  EXPECT_TRUE(PeerAnswers());
+}
