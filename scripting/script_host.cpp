@@ -166,6 +166,11 @@ ScriptHost::ScriptHost(olx::app::ProgramInterface& program, ScriptInterpreter& l
     if (links.openDocument) links.openDocument(path);
   };
   reports_.chooseFile = [this](const std::string& title, const std::string& filter) {
+    // A running script's waiting lines are shown before it asks.
+    if (runDepth_ > 0 && output_.Window()) {
+      output_.Window()->BatchLines(false);
+      output_.Window()->BatchLines(true);
+    }
     return links.chooseFile ? links.chooseFile(title, filter) : std::string();
   };
   excel_.warn = [this](const std::string& text) { output_.AddLine(text); };

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -214,8 +215,10 @@ void ScriptOutputDialog::ShowKeepingText(int mode) {
 void ScriptOutputDialog::AddLine(const std::string& line) {
   made_ = true;
   if (lines_ < std::numeric_limits<int>::max()) ++lines_;
-  if (!batching_) {
+  // Shown at once unless lines come faster than one batch every kBatchMs.
+  if (!batching_ || (waiting_.empty() && (!sinceShown_.isValid() || sinceShown_.elapsed() >= kBatchMs))) {
     OutputMemo->appendPlainText(FromLatin1(line));
+    sinceShown_.start();
     return;
   }
   if (waiting_.size() >= std::size_t(kOutputLinesKept)) {
@@ -244,6 +247,7 @@ void ScriptOutputDialog::ShowWaitingLines() {
   }
   waiting_.clear();
   overflowed_ = false;
+  sinceShown_.start();
 }
 
 int ScriptOutputDialog::LineCount() const {

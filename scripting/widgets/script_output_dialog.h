@@ -5,6 +5,7 @@
 // format, "Show &Thermal Zones Only" and "Generate Report >>>"). One
 // instance, kept hidden when closed; its place is kept between runs.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
 #include <deque>
@@ -87,6 +88,8 @@ class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
   std::deque<QString> waiting_;
   bool overflowed_ = false;
   QTimer* showTimer_ = nullptr;
+  // Since lines were last shown: a line after a pause shows at once.
+  QElapsedTimer sinceShown_;
   int mode_ = 0;
   bool placed_ = false;
   int lines_ = 0;
