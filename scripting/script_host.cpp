@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "model/model_interface.h"
 #include "common/undo_step_codes.h"
 #include "common/sun_position.h"
+#include "scripting/lua_counted_loops.h"
 #include "scripting/lua_patterns.h"
 #include "scripting/script_files.h"
 #include "scripting/script_interpreter.h"
@@ -57,6 +59,23 @@ class ScriptUndo : public UndoSink {
  private:
   UndoSink* store_;
   bool recorded_ = false;
+};
+
+// The output window takes lines in batches while the outermost run goes on
+// (a nested run leaves it to the outer one).
+class BatchedLines {
+ public:
+  BatchedLines(ScriptOutputWindow* window, bool outermost) : window_(outermost ? window : nullptr) {
+    if (window_) window_->BatchLines(true);
+  }
+  ~BatchedLines() {
+    if (window_) window_->BatchLines(false);
+  }
+  BatchedLines(const BatchedLines&) = delete;
+  BatchedLines& operator=(const BatchedLines&) = delete;
+
+ private:
+  ScriptOutputWindow* window_;
 };
 
 }  // namespace
@@ -99,7 +118,8 @@ void Hook(lua_State* L, lua_Debug* ar) {
   if (ar->event == LUA_HOOKLINE && h.lineDelay > 0) h.WaitDelay(L, h.lineDelay, 0);
 }
 
-// The pattern functions' poll: a stop raises the script's error there.
+// The poll of the pattern functions and the counted loops: a stop suspends
+// the run there, or raises the script's error where it cannot.
 void PatternPoll(lua_State* L) {
   ScriptHost& h = ScriptHost::Of(L);
   if (h.PollStop()) h.EndStoppedRun(L, 1);
@@ -146,6 +166,11 @@ ScriptHost::ScriptHost(olx::app::ProgramInterface& program, ScriptInterpreter& l
     if (links.openDocument) links.openDocument(path);
   };
   reports_.chooseFile = [this](const std::string& title, const std::string& filter) {
+    // A running script's waiting lines are shown before it asks.
+    if (runDepth_ > 0 && output_.Window()) {
+      output_.Window()->BatchLines(false);
+      output_.Window()->BatchLines(true);
+    }
     return links.chooseFile ? links.chooseFile(title, filter) : std::string();
   };
   excel_.warn = [this](const std::string& text) { output_.AddLine(text); };
@@ -266,8 +291,10 @@ lua_State* ScriptHost::NewState(bool modelScript, std::unique_ptr<State>& holder
   luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
   luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
   lua_pop(L, 5);
-  // Pattern matching that can be stopped, and files that cannot block.
+  // Pattern matching and the library's counted loops that can be stopped,
+  // and files that cannot block.
   RegisterPatternFunctions(L, PatternPoll);
+  RegisterCountedLoops(L, PatternPoll);
   RestrictScriptFiles(L);
   // The older io library's date, clock, getenv, remove and rename, taken
   // from the os library, which itself is not given to scripts.
@@ -320,15 +347,21 @@ int ScriptHost::RunChunk(lua_State* L, std::string_view text, const std::string&
   }
   int results = 0;
   code = lua_resume(co, L, 0, &results);
-  --runDepth_;
   bool ok = code == LUA_OK;
   if (code == LUA_YIELD) {
-    code = LUA_ERRRUN;  // suspended by a stop: left for the collector
+    code = LUA_ERRRUN;  // suspended by a stop
   } else if (code != LUA_OK) {
     const char* message = lua_tostring(co, -1);
     lastError = message ? message : "error: unresolved error message - cannot display.";
   }
-  lua_settop(co, 0);
+  // A coroutine suspended by a stop, or ended by an error, still holds its
+  // frames and their to-be-closed variables: resetting it closes those (a
+  // file closes; a script's __close is a call that no longer yields, so the
+  // stop raises at its first hook, and Esc still reaches one that loops
+  // after an error: the run counts as running until then). Setting the top
+  // of such a stack instead would close them on a suspended frame.
+  lua_resetthread(co);
+  --runDepth_;
   lua_pop(L, 1);  // the thread
   // A stop the script caught and went past still ends it as stopped.
   if (stopped_) {
@@ -379,6 +412,8 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   int code = LUA_OK;
   bool ok = false;
   std::string bytes, why;
+  std::optional<BatchedLines> batched;
+  batched.emplace(window, runDepth_ == 0);
   if (!ReadUserFile(path, kLargestScript, bytes, &why)) {
     lastError = UserFileMessage(path, why);
     output_.AddLine(lastError);
@@ -393,6 +428,7 @@ int ScriptHost::RunScriptFile(const std::string& path) {
   bytes.clear();
   // 8. The end of the run.
   output_.Flush();
+  batched.reset();
   language_.ExecuteScriptCommand("end");
   fileState_ = nullptr;
   file_.reset();
@@ -567,6 +603,8 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   AbortRequested.store(0);
   lastPoll_ = std::chrono::steady_clock::now();
   int code = 0;
+  std::optional<BatchedLines> batched;
+  batched.emplace(window, runDepth_ == 0);
   ++modelRunDepth_;
   const int ok = RunChunk(modelState_, text, "=ModelScript", code);
   --modelRunDepth_;
@@ -576,6 +614,7 @@ int ScriptHost::RunModelScriptText(const std::string& text) {
   }
   m.remoteCommand = savedAutomation;
   output_.Flush();
+  batched.reset();
   if (window->Exists() && window->LineCount() > before) {
     window->SetLabel("OUTPUT: Internal Script");
     window->ShowKeepingText(0);

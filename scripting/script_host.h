@@ -10,9 +10,13 @@
 // stops the run for good: the hook then suspends the coroutine where it is,
 // which no pcall of the script can catch, and where it cannot suspend
 // (inside a call from C) every later hook and host call raises until it
-// can, the script's pcall and xpcall passing the stop on. The pattern functions poll the same way inside their own loops;
+// can, the script's pcall and xpcall passing the stop on. The pattern
+// functions and the library's counted loops (string.rep, table.insert,
+// remove, move, concat, sort) poll the same way inside their own loops;
 // files that could block (pipes, devices) do not open and objects get no
-// finalisers. What the script did before the stop stays done.
+// finalisers. The runner then resets the run's coroutine, which closes its
+// to-be-closed variables: a script's __close is stopped at its first hook
+// like any other code. What the script did before the stop stays done.
 //
 // A model script comes with a model file from outside: its text reaches the
 // interpreter only after the user chose "Allow Script" for it (the answer

@@ -120,6 +120,15 @@ int PushValues(lua_State* L, const std::string& text, bool blankEnds) {
   return pushed;
 }
 
+// The lines waiting in the output window are shown before the script asks
+// its user anything (they may be what the question is about).
+void ShowOutputBeforeAsking(ScriptHost& h) {
+  if (ScriptOutputWindow* window = h.Window()) {
+    window->BatchLines(false);
+    window->BatchLines(true);
+  }
+}
+
 bool WordIs(std::string_view text, std::string_view word, std::size_t letters) {
   return text.size() >= letters && EqualsIgnoringCase(text.substr(0, letters), word.substr(0, letters));
 }
@@ -171,6 +180,7 @@ int Pause(lua_State* L) {
   const long ms = std::isfinite(value) ? long(std::fmax(-1.0, std::fmin(value, 86400000.0))) : 0;
   if (ms <= 0) {
     h.Status("Executing script...", "Script paused - press any key to continue...");
+    ShowOutputBeforeAsking(h);
     const int key = h.links.waitForKey ? h.links.waitForKey() : 0;
     h.Status("Executing script...", "");
     if (key == 27) ScriptHost::AbortScript(L, 1);
@@ -200,6 +210,7 @@ int GetUserInput(lua_State* L) {
   const int n = lua_gettop(L);
   const std::string text = n >= 1 && lua_isstring(L, n) ? lua_tostring(L, n) : "";
   const std::string prompt = n >= 2 && lua_isstring(L, n - 1) ? lua_tostring(L, n - 1) : "";
+  ShowOutputBeforeAsking(h);
   std::optional<std::string> answer = h.links.userInput ? h.links.userInput(prompt, text) : std::nullopt;
   if (!answer) return 0;
   lua_pushlstring(L, answer->data(), answer->size());
@@ -227,6 +238,7 @@ int Shell(lua_State* L) {
   if (file.empty()) return 0;
   const std::string question = "Allow script to run following shell command ?\n\n" + operation + " " + file;
   // Without a prompt nobody can allow it: No.
+  ShowOutputBeforeAsking(h);
   const int answer = h.links.confirmShell ? h.links.confirmShell(question) : 1;
   if (answer == 2) ScriptHost::AbortScript(L, 1);
   if (answer == 0 && h.links.startFile && !h.links.startFile(operation, h.ResolvePath(file)))

@@ -33,6 +33,10 @@ class ScriptOutputWindow {
   // Shows the window again keeping its text (a report written into it).
   virtual void ShowKeepingText(int mode) = 0;
   virtual void Close() = 0;
+  // While on (a script runs), added lines may reach the screen in batches:
+  // a script printing in a tight loop then does not wait for each line to
+  // be laid out and scrolled away. Turning it off shows what waits.
+  virtual void BatchLines(bool on) { (void)on; }
 };
 
 // The output window of tests and of a program without a window: the lines.

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include "common/escape.h"
+#include "scripting/lua_counted_loops.h"
 #include "scripting/lua_patterns.h"
 #include "scripting/script_host.h"
 #include "support/script_fixture.h"
@@ -187,11 +188,15 @@ TEST_F(ScriptStopTest, FinalisersAreRefused) {
 // --- The pattern functions against the language's own library. -----------
 
 // Runs `body` (Lua code that fills the table `out` with lines) in a state
-// with the library's pattern functions, or with ours; the lines.
+// with the library's pattern functions and counted loops, or with ours; the
+// lines.
 std::string RunPatterns(const std::string& body, bool ours, void (*poll)(lua_State*) = nullptr) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  if (ours) RegisterPatternFunctions(L, poll);
+  if (ours) {
+    RegisterPatternFunctions(L, poll);
+    RegisterCountedLoops(L, poll);
+  }
   const std::string text =
       "local out = {}\n"
       "local function put(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end "
@@ -280,6 +285,123 @@ put(("method call"):find("call"), ("x"):match("(x)"), ("ab"):gsub("a", "b"))
   }
 }
 
+TEST(ScriptCountedLoops, GiveTheLanguagesOwnResults) {
+  const std::string body = R"lua(
+-- Tables by kind, not address.
+local function named(ok, r, ...)
+  if type(r) == "table" then r = "a table" end
+  return ok, r, ...
+end
+local function show(t, n)
+  local parts = {}
+  for i = 1, n or #t do parts[i] = tostring(rawget(t, i)) end
+  return table.concat(parts, ",")
+end
+-- rep: counts, separators, empty pieces, limits, wrong arguments.
+for _, n in ipairs({-3, 0, 1, 2, 5}) do
+  for _, s in ipairs({"", "a", "xyz", "\1b"}) do
+    put(pcall(string.rep, s, n))
+    put(pcall(string.rep, s, n, ""))
+    put(pcall(string.rep, s, n, "-+"))
+    put(pcall(string.rep, s, n, "\2"))
+  end
+end
+put(pcall(string.rep, "", math.maxinteger, "x"))
+put(pcall(string.rep, "x", math.maxinteger))
+put(pcall(string.rep, "x", 1 << 31))
+put(pcall(string.rep, "ab", 2.0, "c"))
+put(pcall(string.rep, "ab", 2.5))
+put(pcall(string.rep, {}, 2))
+put(pcall(string.rep, "ab"))
+put(("ab"):rep(3, "|"))
+-- insert and remove at every place, with and without metamethods.
+for pos = -1, 6 do
+  local t = {1, 2, 3, 4}
+  put(pos, pcall(table.insert, t, pos, "x"))
+  put(show(t, 6))
+  t = {1, 2, 3, 4}
+  put(pos, pcall(table.remove, t, pos))
+  put(show(t, 6))
+end
+local t = {}
+put(pcall(table.insert, t, "a"), pcall(table.insert, t, "b"), show(t))
+put(pcall(table.insert, t), pcall(table.insert, t, 1, 2, 3), pcall(table.insert, nil, 1))
+put(pcall(table.insert, t, 1.5, "x"), pcall(table.insert, t, "1", "y"), show(t))
+put(table.remove({}), table.remove({}, 0), table.remove({}, 1), pcall(table.remove, {}, 2))
+put(pcall(table.remove, {1, 2}, 0), pcall(table.remove, {1, 2}, 3), pcall(table.remove, {1, 2}, 4))
+local log = {}
+local proxy = setmetatable({}, {
+  __len = function() return 3 end,
+  __index = function(_, k) log[#log + 1] = "get" .. k return k * 10 end,
+  __newindex = function(_, k, v) log[#log + 1] = "set" .. k .. "=" .. tostring(v) end})
+put(pcall(table.insert, proxy, 2, "n"))
+put(pcall(table.remove, proxy, 1))
+put(pcall(table.insert, proxy, "end"))
+put(table.concat(log, " "))
+put(pcall(table.insert, setmetatable({}, {__len = function() return math.maxinteger end}), 1, "x"))
+put(pcall(table.insert, setmetatable({}, {__len = function() return "x" end}), 1))
+put(pcall(table.insert, "abc", 1))
+-- move: directions, overlaps, other tables, limits.
+for _, c in ipairs({{1, 3, 2}, {2, 4, 1}, {1, 4, 3}, {3, 1, 1}, {1, 0, 5}, {-1, 2, 1}, {1, 2, 0}}) do
+  local a = {1, 2, 3, 4, 5}
+  put(named(pcall(table.move, a, c[1], c[2], c[3])))
+  put(show(a, 7))
+  local b = {"a", "b"}
+  put(named(pcall(table.move, a, c[1], c[2], c[3], b)))
+  put(show(b, 7))
+end
+put(named(pcall(table.move, {}, -1, math.maxinteger, 1)))
+put(named(pcall(table.move, {}, 1, 3, math.maxinteger)))
+put(named(pcall(table.move, {}, 1, 0, math.maxinteger)))
+put(named(pcall(table.move, {}, 1, 2)))
+put(named(pcall(table.move, {1}, 1, 1, 1, "no table")))
+local moved = {}
+put(named(pcall(table.move, setmetatable({}, {__index = function(_, k) return k end}), 1, 3, 1, moved)), show(moved))
+-- concat: separators, ranges, bad values, numbers.
+for _, c in ipairs({{}, {", "}, {"", 2}, {"-", 2, 3}, {"-", 3, 2}, {"-", 0, 2}, {"+", 1, 5}}) do
+  put(pcall(table.concat, {"a", 2, "c", 4.5}, table.unpack(c)))
+end
+put(pcall(table.concat, {1, {}, 3}))
+put(pcall(table.concat, {}, 1))
+put(pcall(table.concat, setmetatable({}, {__index = function(_, k) return "v" .. k end}), "/", 1, 4))
+put(pcall(table.concat, 7))
+-- sort: orders, comparators, errors.
+for _, list in ipairs({{}, {1}, {2, 1}, {3, 1, 2}, {5, 3, 8, 1, 9, 2, 7}, {"b", "a", "c", "B"}, {1, 1, 1, 0, 2, 2, 0}}) do
+  local a = {table.unpack(list)}
+  put(pcall(table.sort, a))
+  put(show(a))
+  a = {table.unpack(list)}
+  put(pcall(table.sort, a, function(x, y) return x > y end))
+  put(show(a))
+end
+local big = {}
+for i = 1, 500 do big[i] = (i * 7919) % 1009 end
+table.sort(big)
+local ordered = true
+for i = 2, #big do if big[i - 1] > big[i] then ordered = false end end
+put("500 sorted", ordered, big[1], big[500])
+table.sort(big, function(x, y) return x > y end)
+put("500 reversed", big[1], big[500])
+put(pcall(table.sort, {3, 1, 2}, function() return true end))
+put(pcall(table.sort, {1, "x", 3}))
+put(pcall(table.sort, {3, 2, 1}, 5))
+put(pcall(table.sort, setmetatable({}, {__len = function() return 1 << 40 end})))
+put(pcall(table.sort, "abc"))
+)lua";
+  const std::string reference = RunPatterns(body, false);
+  const std::string ours = RunPatterns(body, true);
+  ASSERT_EQ(reference.rfind("error: ", 0), std::string::npos) << reference;
+  ASSERT_GT(reference.size(), 3000u) << reference;
+  std::size_t a = 0, b = 0;
+  int line = 1;
+  while (a < reference.size() || b < ours.size()) {
+    const std::size_t ea = std::min(reference.find('\n', a), reference.size());
+    const std::size_t eb = std::min(ours.find('\n', b), ours.size());
+    ASSERT_EQ(ours.substr(b, eb - b), reference.substr(a, ea - a)) << "line " << line;
+    a = ea + 1, b = eb + 1, ++line;
+  }
+}
+
 int pollCount = 0;
 void CountingPoll(lua_State* L) {
   if (++pollCount >= 20) luaL_error(L, "stopped from the poll");
@@ -294,6 +416,16 @@ TEST(ScriptPatterns, ABacktrackingMatchPollsAndCanBeStopped) {
       true, CountingPoll);
   EXPECT_LT(Ms(Clock::now() - start), 2000);
   EXPECT_EQ(out, "false|stopped from the poll\nfalse|stopped from the poll");
+  // Empty pieces make the empty string at once, however many (the
+  // language's own library copies nothing that many times).
+  EXPECT_EQ(RunPatterns("put(#string.rep('', math.maxinteger), #string.rep('', math.maxinteger, ''))", true), "0|0");
+  // The counted loops poll as the matcher does.
+  pollCount = 0;
+  EXPECT_EQ(RunPatterns("put(pcall(table.move, {}, 1, math.maxinteger - 1, 2))\n"
+                        "put(pcall(table.remove, setmetatable({}, {__len = function() return 1 << 62 end}), 1))",
+                        true, CountingPoll),
+            "false|stopped from the poll\nfalse|stopped from the poll");
+  EXPECT_LT(Ms(Clock::now() - start), 2000);
   // A quick match never polls.
   pollCount = 0;
   EXPECT_EQ(RunPatterns("put(string.find('hello world', 'o w'))", true, CountingPoll), "5|7");

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +31,8 @@
 namespace olx::scripting {
 
 namespace {
+// While a script runs, its lines reach the memo at most this often.
+constexpr int kBatchMs = 100;
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 }  // namespace
 
@@ -137,6 +143,11 @@ ScriptOutputDialog::ScriptOutputDialog(QWidget* parent) : QDialog(parent) {
   middle->addWidget(OutputMemo, 1);
   layout->addLayout(middle, 1);
 
+  showTimer_ = new QTimer(this);
+  showTimer_->setSingleShot(true);
+  showTimer_->setInterval(kBatchMs);
+  connect(showTimer_, &QTimer::timeout, this, [this] { ShowWaitingLines(); });
+
   connect(close, &QAction::triggered, this, &QDialog::hide);
   connect(copy, &QAction::triggered, this, [this] {
     OutputMemo->selectAll();
@@ -193,6 +204,7 @@ bool ScriptOutputDialog::Prepare(int mode, bool show) {
 
 void ScriptOutputDialog::ShowKeepingText(int mode) {
   made_ = true;
+  ShowWaitingLines();
   const QString label = LabelScript->text();
   SetMode(mode, true);
   if (mode_ == 0) LabelScript->setText(label);
@@ -202,8 +214,40 @@ void ScriptOutputDialog::ShowKeepingText(int mode) {
 
 void ScriptOutputDialog::AddLine(const std::string& line) {
   made_ = true;
-  OutputMemo->appendPlainText(FromLatin1(line));
   if (lines_ < std::numeric_limits<int>::max()) ++lines_;
+  // Shown at once unless lines come faster than one batch every kBatchMs.
+  if (!batching_ || (waiting_.empty() && (!sinceShown_.isValid() || sinceShown_.elapsed() >= kBatchMs))) {
+    OutputMemo->appendPlainText(FromLatin1(line));
+    sinceShown_.start();
+    return;
+  }
+  if (waiting_.size() >= std::size_t(kOutputLinesKept)) {
+    waiting_.pop_front();
+    overflowed_ = true;
+  }
+  waiting_.push_back(FromLatin1(line));
+  if (!showTimer_->isActive()) showTimer_->start();
+}
+
+void ScriptOutputDialog::BatchLines(bool on) {
+  if (!on) ShowWaitingLines();
+  batching_ = on;
+}
+
+void ScriptOutputDialog::ShowWaitingLines() {
+  showTimer_->stop();
+  if (waiting_.empty()) return;
+  const QString text = QStringList(waiting_.begin(), waiting_.end()).join(QChar('\n'));
+  if (overflowed_ || waiting_.size() >= std::size_t(kOutputLinesKept)) {
+    // Every line the memo held would scroll out: the waiting ones replace them.
+    OutputMemo->setPlainText(text);
+    OutputMemo->moveCursor(QTextCursor::End);
+  } else {
+    OutputMemo->appendPlainText(text);
+  }
+  waiting_.clear();
+  overflowed_ = false;
+  sinceShown_.start();
 }
 
 int ScriptOutputDialog::LineCount() const {
@@ -211,6 +255,9 @@ int ScriptOutputDialog::LineCount() const {
 }
 
 void ScriptOutputDialog::ClearText() {
+  showTimer_->stop();
+  waiting_.clear();
+  overflowed_ = false;
   OutputMemo->clear();
   lines_ = 0;
 }

@@ -5,8 +5,10 @@
 // format, "Show &Thermal Zones Only" and "Generate Report >>>"). One
 // instance, kept hidden when closed; its place is kept between runs.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -20,6 +22,8 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QString;
+class QTimer;
 class QWidget;
 
 namespace olx::scripting {
@@ -37,6 +41,7 @@ class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
   void SetLabel(const std::string& text) override;
   void ShowKeepingText(int mode) override;
   void Close() override { hide(); }
+  void BatchLines(bool on) override;
 
   int Mode() const { return mode_; }
   // The report kind and options the window shows and sets, and what the
@@ -71,7 +76,20 @@ class ScriptOutputDialog : public QDialog, public ScriptOutputWindow {
  private:
   void SetMode(int mode, bool keepText);
   void GenerateClick();
+  // Appends the lines that wait, in one piece (the memo's own bound then
+  // drops what scrolled out).
+  void ShowWaitingLines();
   bool made_ = false;
+  bool batching_ = false;
+  // The lines added while batching and not yet shown: at most as many as
+  // the memo keeps (`overflowed` once older ones were dropped); shown when
+  // the event loop runs (a running script's Esc poll) or the window is
+  // shown, cleared or closed, and when batching ends.
+  std::deque<QString> waiting_;
+  bool overflowed_ = false;
+  QTimer* showTimer_ = nullptr;
+  // Since lines were last shown: a line after a pause shows at once.
+  QElapsedTimer sinceShown_;
   int mode_ = 0;
   bool placed_ = false;
   int lines_ = 0;

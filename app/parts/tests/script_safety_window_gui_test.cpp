@@ -9,7 +9,11 @@
 // its exports); a command longer than the language allows is refused whole
 // from the entry box and from a script; a dropped script that backtracks in
 // a pattern match ends with Esc; the window-size words are held to the
-// screen.
+// screen. Scripts run from Tools > Run Script File... end within seconds of
+// Esc pressed by QTest, and the program answers peers again: a script
+// holding to-be-closed variables (whose __close may loop), one looping in
+// the library's counted loops (string.rep, table.move, insert, remove,
+// concat, sort), and one that floods its output.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -17,6 +21,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +32,11 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +51,13 @@
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "common/settings_keys.h"
 #include "model/model3d.h"
 #include "model/project_info.h"
+#include "app/parts/tests/peer_commands.h"
 #include "scripting/script_host.h"
 #include "scripting/widgets/script_host_parts.h"
 #include "scripting/widgets/script_output_dialog.h"
@@ -61,6 +73,39 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+long Ms(Clock::duration d) { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
+
+// A run that may never return (a loop in C polls nothing, so not even the
+// timer that presses Esc fires) ends the test program with a message after
+// `seconds`, instead of leaving it to the test's timeout.
+class HangWatch {
+ public:
+  HangWatch(std::string what, int seconds)
+      : what_(std::move(what)), thread_([this, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "HANG: %s did not end within %d s of its start\n", what_.c_str(), seconds);
+            std::fflush(stderr);
+            std::_Exit(3);
+          }
+        }) {}
+  ~HangWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
 
 struct ScriptSafetyWindowTest : MainWindowTest {
   void SetUp() override {
@@ -90,6 +135,52 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     const std::string path = olx::testing::TestFolder() + "/" + name;
     olx::testing::WriteText(path, text);
     return path;
+  }
+
+  // Runs the script as Tools > Run Script File... does (the file chosen in
+  // its dialog), QTest pressing Esc on the main window `escMs` after the
+  // start unless the run ended before.
+  struct Run {
+    long total = 0;        // ms from the start to the end of the run
+    long sincePress = -1;  // ms from Esc to the end (-1: not pressed)
+  };
+  Run RunFromToolsMenu(const std::string& path, int escMs) {
+    Run run;
+    QAction* item = nullptr;
+    if (QMenu* tools = window->MenuNamed("MenuTools"))
+      for (QAction* a : tools->actions())
+        if (a->text() == "Run &Script File...") item = a;
+    EXPECT_NE(item, nullptr);
+    if (!item) return run;
+    SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
+    Clock::time_point pressed{};
+    bool wasPressed = false;
+    QTimer esc;
+    esc.setSingleShot(true);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+      pressed = Clock::now();
+      wasPressed = true;
+      QTest::keyClick(window.get(), Qt::Key_Escape);
+    });
+    esc.start(escMs);
+    const Clock::time_point start = Clock::now();
+    {
+      HangWatch watch(path, 30);
+      item->trigger();
+    }
+    const Clock::time_point end = Clock::now();
+    esc.stop();
+    SetFileDialogFunction(nullptr);
+    run.total = Ms(end - start);
+    if (wasPressed) run.sincePress = Ms(end - pressed);
+    return run;
+  }
+  // A peer's command is answered (the program is not held by a script).
+  bool PeerAnswers() {
+    std::string name = "Unanswered";
+    M().SetZoneName(1, name);
+    const bool answered = ConnectPeer(program) && PeerExecute(program, "set.zone.name 1 Answered") == olx::dde::kAcknowledged;
+    return answered && ZoneName() == "Answered";
   }
 
   ScriptHostParts* parts = nullptr;
@@ -340,4 +431,118 @@ TEST_F(ScriptSafetyWindowTest, AScriptsOutputKeepsABoundedHistory) {
   EXPECT_EQ(memo->document()->firstBlock().text().toStdString(), "line 26");
   EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "line " + std::to_string(printed));
   EXPECT_EQ(parts->OutputWindow().LineCount(), printed);
+}
+
+// A script holding to-be-closed variables, stopped where it loops or where
+// its __close loops: the run ends (the variables closed: a file is written
+// out, a __close is stopped as any other code), what it did stays, and the
+// program goes on.
+TEST_F(ScriptSafetyWindowTest, EscEndsAScriptHoldingToBeClosedVariables) {
+  const std::string file = olx::testing::TestFolder() + "/closed.txt";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a close that does nothing",
+       "cmd('set.zone.name 1 Held')\nlocal x <close> = setmetatable({}, {__close = function() end})\n"
+       "local n = 0\nwhile true do n = n + 1 end"},
+      {"a close that loops",
+       "cmd('set.zone.name 1 Held')\nlocal x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+       "while true do end"},
+      {"a close that loops after an error",
+       "cmd('set.zone.name 1 Held')\nlocal x <close> = setmetatable({}, {__close = function() while true do end end})\n"
+       "error('given up')"},
+      {"a close that loops in a protected call",
+       "cmd('set.zone.name 1 Held')\nwhile true do\n  pcall(function()\n"
+       "    local x <close> = setmetatable({}, {__close = function() while true do end end})\n    error('x')\n"
+       "  end)\nend"},
+      {"a file held to be closed",
+       "cmd('set.zone.name 1 Held')\nlocal f <close> = assert(io.open('" + file + "', 'w'))\n"
+       "f:write('written before the stop')\nwhile true do end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "Before";
+    M().SetZoneName(1, name);
+    const Run run = RunFromToolsMenu(Script("close.scr", c.text), 700);
+    ASSERT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
+    EXPECT_LT(run.sincePress, 3000);
+    EXPECT_NE(Memo().find("script aborted by user."), std::string::npos) << Memo();
+    EXPECT_EQ(ZoneName(), "Held");
+    EXPECT_TRUE(PeerAnswers()) << ZoneName();
+  }
+  EXPECT_EQ(olx::testing::ReadText(file), "written before the stop");
+  // The next script runs as usual.
+  RunFromToolsMenu(Script("after.scr", "print('after')"), 60000);
+  EXPECT_EQ(Memo(), "after");
+}
+
+// Loops inside the library's C code, sized by the script: Esc ends them as
+// it ends the script's own loops. The empty pieces of string.rep make the
+// empty string at once.
+TEST_F(ScriptSafetyWindowTest, EscEndsScriptsLoopingInsideTheLibrary) {
+  const char* huge = "setmetatable({}, {__len = function() return 1 << 62 end})";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"table.move over the integer range", "table.move({}, 1, math.maxinteger - 1, 2)"},
+      {"table.insert below a huge length", std::string("table.insert(") + huge + ", 1, 'x')"},
+      {"table.remove below a huge length", std::string("table.remove(") + huge + ", 1)"},
+      {"table.concat of empty strings",
+       "table.concat(setmetatable({}, {__index = table.concat}), '', 1, math.maxinteger)"},
+      {"table.sort of two billion equal values",
+       "table.sort(setmetatable({}, {__len = function() return (1 << 31) - 2 end, __index = rawlen, __newindex = rawlen}))"},
+      {"string.rep of an empty piece, then a loop",
+       "print(#string.rep('', math.maxinteger), #string.rep('', math.maxinteger, ''))\nwhile true do end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "Before";
+    M().SetZoneName(1, name);
+    const Run run = RunFromToolsMenu(Script("library.scr", "cmd('set.zone.name 1 Looping')\n" + c.text), 700);
+    ASSERT_GE(run.sincePress, 0) << "the run ended before Esc: " << Memo();
+    EXPECT_LT(run.sincePress, 3000);
+    EXPECT_NE(Memo().find("script aborted by user."), std::string::npos) << Memo();
+    EXPECT_EQ(ZoneName(), "Looping");
+    EXPECT_TRUE(PeerAnswers()) << ZoneName();
+  }
+  EXPECT_EQ(Memo().substr(0, Memo().find('\n')), "0, 0");
+}
+
+// A script printing in a tight loop: the output window takes its lines in
+// batches (when the Esc poll lets the event loop run), not one layout per
+// line, so that what scrolls out at once costs nothing on screen; it keeps
+// the newest lines, counts them all, and Esc ends an endless flood at once.
+TEST_F(ScriptSafetyWindowTest, EscEndsAScriptThatFloodsItsOutput) {
+  ShowWindow(1000, 700);
+  QPlainTextEdit* memo = parts->OutputWindow().OutputMemo;
+  int changes = 0;
+  QObject::connect(memo->document(), &QTextDocument::contentsChange, memo, [&changes] { ++changes; });
+  const int printed = 200000;
+  const Run finite = RunFromToolsMenu(
+      Script("flood.scr", "for i = 1, " + std::to_string(printed) + " do print('line ' .. i) end"), 60000);
+  EXPECT_EQ(finite.sincePress, -1);
+  EXPECT_LT(changes, 2000) << "one change of the memo a line";
+  EXPECT_EQ(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  EXPECT_EQ(memo->document()->firstBlock().text().toStdString(),
+            "line " + std::to_string(printed - olx::scripting::kOutputLinesKept + 1));
+  EXPECT_EQ(memo->document()->lastBlock().text().toStdString(), "line " + std::to_string(printed));
+  EXPECT_EQ(parts->OutputWindow().LineCount(), printed);
+
+  // Without end: Esc ends it, and what it printed last is shown.
+  std::string name = "Before";
+  M().SetZoneName(1, name);
+  const Run endless = RunFromToolsMenu(
+      Script("endless.scr", "cmd('set.zone.name 1 Flooding')\nlocal n = 0\nwhile true do n = n + 1 print('flood', n) end"),
+      1000);
+  ASSERT_GE(endless.sincePress, 0) << Memo();
+  EXPECT_LT(endless.sincePress, 3000);
+  EXPECT_LE(memo->document()->blockCount(), olx::scripting::kOutputLinesKept);
+  const std::string last = memo->document()->lastBlock().text().toStdString();
+  EXPECT_NE(last.find("script aborted by user."), std::string::npos) << last;
+  EXPECT_EQ(memo->document()->lastBlock().previous().text().toStdString(),
+            "flood, " + std::to_string(parts->OutputWindow().LineCount() - 1));
+  EXPECT_EQ(ZoneName(), "Flooding");
+  EXPECT_TRUE(PeerAnswers());
 }
