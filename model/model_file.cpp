@@ -11,6 +11,7 @@
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
+#include "model/child_lists.h"
 #include "model/element_indices.h"
 #include "model/model3d.h"
 
@@ -63,6 +64,65 @@ void AdoptModel(Model3DClass& live, Model3DClass& fresh) {
   live.currentNode = -1;
   live.modified = 0;
 }
+
+// A surface's area is derived from its nodes less its openings, but the file
+// stores it: a writer that linked windows into a wall without updating the
+// wall left its gross area, and every analysis then counts the windows twice
+// (as wall and as glazing). Surfaces whose stored area disagrees with their
+// own geometry get it worked out again; nothing else of an object changes
+// (plane, flags and tags stay as stored). The number of areas changed.
+class StoredAreaCheck {
+ public:
+  explicit StoredAreaCheck(Model3DClass& m) : m_(m), net_(std::size_t(m.GetObjectCount()), 0.0f),
+                                              state_(std::size_t(m.GetObjectCount()), kOpen) {}
+  int Run() {
+    const ChildListScope children(m_);
+    for (int i = 0; i < m_.GetObjectCount(); ++i) Net(i, 0);
+    int changed = 0;
+    for (int i = 0; i < m_.GetObjectCount(); ++i) {
+      float& stored = m_.objects[i].area;
+      const float net = net_[std::size_t(i)];
+      if (std::fabs(stored - net) > 1e-6f + 1e-4f * std::fabs(net)) {
+        stored = net;
+        ++changed;
+      }
+    }
+    return changed;
+  }
+
+ private:
+  enum State : char { kOpen, kWorking, kDone };
+  // Openings nested deeper than this (or linked in a circle, as only a
+  // damaged file has them) keep their stored area.
+  static constexpr int kDeepest = 16;
+
+  float Net(int i, int depth) {
+    const std::size_t k = std::size_t(i);
+    ObjectData& o = m_.objects[i];
+    if (state_[k] == kDone) return net_[k];
+    if (state_[k] == kWorking || depth > kDeepest) return o.area;
+    if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed) || o.NodeCount() < 3) {
+      state_[k] = kDone;
+      return net_[k] = o.area;
+    }
+    state_[k] = kWorking;
+    const ObjectData stored = o;
+    float area = m_.CalcObjectArea(i);
+    o.flags = stored.flags;
+    o.tags = stored.tags;
+    o.area = stored.area;
+    if (o.flags & kObjHasChildren)
+      m_.ForEachLinkedChild(i, [&](int c) {
+        if (m_.IsChildOpening(c, i)) area -= Net(c, depth + 1);
+      });
+    state_[k] = kDone;
+    return net_[k] = area;
+  }
+
+  Model3DClass& m_;
+  std::vector<float> net_;
+  std::vector<char> state_;
+};
 
 // What the chunk handler gathered.
 struct ReadState {
@@ -323,6 +383,7 @@ int ReadModelFile(ModelProject& project, std::string path) {
 
   // The whole file was read: the new project replaces the old one.
   AdoptModel(live, s.model);
+  StoredAreaCheck(live).Run();
   if (project.elements) {
     project.elements->SwapElements(s.elements);
     project.elements->SetCurrentIndex(-1);

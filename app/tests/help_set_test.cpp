@@ -175,14 +175,15 @@ TEST(HelpSet, PagesAreTrueToTheProgram) {
       {"menus/draw.htm", "double-click to end", "press Esc to end"},
       {"how-to/index.htm", "double-click to end", "press Esc to end it"},
       {"how-to/index.htm", "Set the zone height in the dialog", "default zone height"},
-      {"how-to/index.htm", "File &gt; Import and choose the weather file", "Calculate &gt; Select Weather File"},
+      {"how-to/index.htm", "File &gt; Import and choose the weather file",
+       "Calculate &gt; Date/Time/Location... and press Load Climate Data..."},
       {"menus/file.htm", "Reads geometry, a weather file", "Weather files are loaded with Calculate"},
       {"how-to/index.htm", "Links page", "ToolsList1"},
       {"menus/tools.htm", "Links page", "ToolsList1"},
       {"technical/dialog-boxes/up-links-tab.htm", "The programs ORIELUX starts", "Fixing Links"},
       {"technical/dialog-boxes/error-msg-dlg.htm", "Save writes the list", "Clear Messages"},
       {"tutorials/index.htm", "open the sample weather year and look at its monthly summary; then draw",
-       "Select Weather File"},
+       "Load Climate Data..."},
   };
   for (const Claim& c : claims) {
     const std::string html = ReadText(HelpFolder() / c.page);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "common/draw3d.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
+#include "libraries/schedule_library.h"
 #include "model/model3d.h"
 #include "model/model_file.h"
 #include "model/object_links.h"
@@ -28,6 +30,7 @@ namespace {
 struct Sample {
   Model3DClass model;
   LibraryClass elements;
+  ScheduleClass schedules;  // a model without schedules writes none
   SunPositionClass sun;
   ModelProject project;
 
@@ -36,7 +39,33 @@ struct Sample {
     for (const ElementRecord& e : DefaultElements()) elements.AddElement(e, 0);
     project.model = &model;
     project.elements = &elements;
+    project.schedules = &schedules;
     project.sun = &sun;
+  }
+
+  // One hour range of a day type: the hours starting at `from` up to `to`
+  // take `fraction`.
+  struct Hours {
+    int from, to;
+    float fraction;
+  };
+  struct DayKind {
+    const char* name;
+    std::vector<Hours> hours;
+  };
+  // A schedule of the week: `week[k]` is the day type of the k-th day of the
+  // week counted from Monday (1 January is a Monday in the calendar).
+  int Schedule(const char* name, const std::vector<DayKind>& kinds, const std::array<int, 7>& week) {
+    ScheduleRecord r = NewScheduleRecord(0);
+    std::snprintf(r.name, sizeof(r.name), "%s", name);
+    for (std::size_t t = 0; t < kinds.size(); ++t) {
+      DayProfile& day = r.dayTypes[t];
+      std::snprintf(day.name, sizeof(day.name), "%s", kinds[t].name);
+      for (const Hours& h : kinds[t].hours)
+        for (int hour = h.from; hour < h.to; ++hour) day.values[hour] = uint16_t(h.fraction * kScheduleValueScale + 0.5f);
+    }
+    for (int d = 0; d < kDaysPerYear; ++d) r.dayMap[d] = int8_t(week[std::size_t(d % 7)]);
+    return schedules.AddSchedule(r);
   }
 
   int Zone(const char* name, int32_t colour) {
@@ -51,6 +80,9 @@ struct Sample {
     const int o = model.AddObject(type, flags);
     model.objects[o].zone = zone;
     model.objects[o].material = elements.GetDefaultElement(type);
+    // A window's alternate (its state when operated) is the same glazing, so
+    // the thermal checks find a window material in both.
+    if (type == kWindow) model.objects[o].alternate = model.objects[o].material;
     for (size_t k = 0; k < points.size(); ++k)
       model.AddObjectNode(o, int(k), points[k].x, points[k].y, points[k].z);
     model.UpdateObjectGeometry(o);
@@ -73,17 +105,20 @@ struct Sample {
     return south;
   }
 
+  // Links an opening into its wall and updates the wall, as the editor does,
+  // so that the wall's stored area is its net area (without its openings).
+  int Opening(int wall, int opening) {
+    model.LinkObjects(wall, opening, kLinkInPlane | kLinkInside);
+    model.UpdateObjectGeometry(wall);
+    return opening;
+  }
   // A window in a wall of constant y, linked into it.
   int WindowInY(int wall, float y, float x0, float x1, float z0, float z1) {
-    const int w = Surface(model.objects[wall].zone, kWindow, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}});
-    model.LinkObjects(wall, w, kLinkInPlane | kLinkInside);
-    return w;
+    return Opening(wall, Surface(model.objects[wall].zone, kWindow, {{x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}}));
   }
   // A window in a wall of constant x, linked into it.
   int WindowInX(int wall, float x, float y0, float y1, float z0, float z1) {
-    const int w = Surface(model.objects[wall].zone, kWindow, {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}});
-    model.LinkObjects(wall, w, kLinkInPlane | kLinkInside);
-    return w;
+    return Opening(wall, Surface(model.objects[wall].zone, kWindow, {{x, y0, z0}, {x, y1, z0}, {x, y1, z1}, {x, y0, z1}}));
   }
 
   void Site(const char* place, float latitude, float longitude, float meridian, int day, float hour) {
@@ -190,7 +225,11 @@ void SiteWithNeighbours(Sample& s) {
 // roof, double glazing, a timber door), the hall's seating and a speaker on
 // its stage, so the thermal and acoustic analyses run on it as shipped.
 void CommunityHall(Sample& s) {
-  auto use = [&s](int object, const char* element) { s.model.objects[object].material = s.elements.FindElement(element); };
+  auto use = [&s](int object, const char* element) {
+    ObjectData& o = s.model.objects[object];
+    o.material = s.elements.FindElement(element);
+    if (o.type == kWindow) o.alternate = o.material;
+  };
   auto clad = [&](int firstFace) {
     use(firstFace - 2, "ConcreteSlab_OnGround");
     use(firstFace - 1, "TiledRoof_Insulated");
@@ -207,31 +246,54 @@ void CommunityHall(Sample& s) {
   clad(foyerSouth);
   use(s.WindowInY(foyerSouth, 0.0f, 12800.0f, 15200.0f, 900.0f, 2400.0f), "DoubleGlazed_AluminiumFrame");
   const int door = s.Surface(foyer, kDoor, {{16000, 3400, 0}, {16000, 4600, 0}, {16000, 4600, 2100}, {16000, 3400, 2100}});
-  s.model.LinkObjects(foyerSouth + 1, door, kLinkInPlane | kLinkInside);
+  s.Opening(foyerSouth + 1, door);
   use(door, "SolidTimber_Door");
   // The speaker on the stage at the west end, aimed down the hall.
   const int speaker = s.Object(hall, kSpeaker, kObjLine, {{1200, 4000, 1800}, {2200, 4000, 1800}});
   use(speaker, "Omni_Speaker");
-  // Heated and cooled while in use (8:00 to 22:00 every day), the foyer
-  // heated only.
+  // A hall is let for events, not used all day: Monday to Thursday a class
+  // or club of 30 from 19:00 to 21:00, on Friday an event of 96 from 19:00 to
+  // 23:00, on Saturday a party of 48 from 14:00 to 17:00 and a full house of
+  // 120 from 19:00 to 23:00, on Sunday a meeting of 60 from 10:00 to 13:00.
+  // The lights and equipment (the zones' sensible gains) are on while the
+  // hall is in use.
+  using DayKind = Sample::DayKind;
+  using Hours = Sample::Hours;
+  const std::vector<DayKind> people = {
+      {"Weekday evening", {{19, 21, 0.25f}}},
+      {"Friday event", {{19, 23, 0.8f}}},
+      {"Saturday", {{14, 17, 0.4f}, {19, 23, 1.0f}}},
+      {"Sunday", {{10, 13, 0.5f}}},
+  };
+  std::vector<DayKind> inUse = people;
+  for (DayKind& kind : inUse)
+    for (Hours& h : kind.hours) h.fraction = 1.0f;
+  const std::array<int, 7> week = {0, 0, 0, 0, 1, 2, 3};
+  const int occupancy = s.Schedule("Hall occupancy", people, week);
+  const int lights = s.Schedule("Hall in use", inUse, week);
+  // Heated and cooled (the foyer heated only) from an hour before the day's
+  // first booking: weekdays 18:00 to 23:00, weekends 9:00 to 23:00.
   for (int zone : {hall, foyer}) {
     ZoneData& z = s.model.zones[zone];
     z.flags |= kZoneThermal;
     z.systemType = zone == hall ? 3 : 4;
-    z.systemWeekdayStart = z.systemWeekendStart = 8;
-    z.systemWeekdayStop = z.systemWeekendStop = 22;
+    z.systemWeekdayStart = 18;
+    z.systemWeekendStart = 9;
+    z.systemWeekdayStop = z.systemWeekendStop = 23;
+    z.sensibleSchedule = lights;
   }
   s.model.SetZoneVolume(hall, 12.0f * 8.0f * 4.5f, 0);
   s.model.SetZoneVolume(foyer, 4.0f * 8.0f * 3.0f, 0);
   ZoneData& h = s.model.zones[hall];
   h.occupants = 120;
+  h.occupantSchedule = occupancy;
   h.percentageFull = 50;
   h.seatingType = 1;  // cloth-covered
   s.Site("Lyon", 45.8f, 4.8f, 15.0f, 172, 12.0f);
   s.Project("Community hall", "S-004", "A hall with a foyer, two thermal zones and a speaker",
             "A 12 x 8 m hall, 4.5 m high, with 120 cloth-covered seats and a speaker on its stage; a 4 x 8 m "
             "foyer, 3 m high. Carpeted slab, plastered brick cavity walls, an insulated tiled roof, double "
-            "glazing.");
+            "glazing. Let for events: weekday evenings, Saturday afternoon and evening, Sunday morning.");
   s.Views({0, 0, 0}, {16000, 8000, 4500});
 }
 
@@ -246,10 +308,27 @@ constexpr SampleSpec kSamples[] = {
     {"community_hall.olx", CommunityHall},
 };
 
+// The zones' surface and floor areas as the thermal totals work them out,
+// so that a sample opens with them rather than with zeros.
+void ZoneAreas(Model3DClass& m) {
+  for (int z = 1; z < m.GetZoneCount(); ++z) {
+    float surface = 0.0f, floor = 0.0f;
+    for (int k = 0; k < m.GetObjectCount(); ++k) {
+      const ObjectData& o = m.objects[k];
+      if (o.zone != z || !(o.flags & kObjSurface)) continue;
+      surface += o.area;
+      if (o.type == kFloor) floor += o.area;
+    }
+    m.SetZoneProperty(z, 1, surface);  // the surface area
+    m.SetZoneProperty(z, 2, floor);    // the floor area
+  }
+}
+
 bool WriteSamples(const std::string& folder) {
   for (const SampleSpec& spec : kSamples) {
     Sample s;
     spec.build(s);
+    ZoneAreas(s.model);
     s.model.currentZone = 0;
     if (!WriteModelFile(s.project, folder + "/" + spec.name)) {
       std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), spec.name);

@@ -2,11 +2,13 @@
 // byte for byte, and a corrupt grid chunk refusing the whole file.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "analysis/grid/grid_model_chunks.h"
 #include "analysis/grid/tests/support/grid_test_hooks.h"
 #include "model/model3d.h"
+#include "model/model_chunks.h"
 #include "model/tests/support/model_doubles.h"
 #include "testing/test_folder.h"
 
@@ -160,6 +162,21 @@ TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
   EXPECT_EQ(now[anl + 124], 1);
   EXPECT_EQ(old[anl + 124], 0);
   now[anl + 124] = 0;
+  // The fixture's writer left its walls' areas with their windows in them:
+  // they are read as the walls' own geometry gives them, never larger.
+  const size_t mod = FindChunk(now, "MODv401") + 12;
+  int32_t zones, objects;
+  std::memcpy(&zones, &now[mod], 4);
+  std::memcpy(&objects, &now[mod + 8], 4);
+  for (int32_t k = 0; k < objects; ++k) {
+    const size_t area = mod + sizeof(ModelChunkHeader) + size_t(zones) * sizeof(ZoneData) +
+                        size_t(k) * sizeof(ObjectData) + offsetof(ObjectData, area);
+    float before, after;
+    std::memcpy(&before, &old[area], 4);
+    std::memcpy(&after, &now[area], 4);
+    EXPECT_LE(after, before + 1e-4f) << k;
+    std::memcpy(&now[area], &before, 4);
+  }
   EXPECT_EQ(now, old);
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +31,7 @@
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
 #include "canvas/model_sketch.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/user_settings.h"
 #include "model/analysis.h"

@@ -360,8 +360,9 @@ TEST_F(ModelEditWindow, ZoneVolumesOfABoxRoomAreExact) {
     const ZoneData& z = *M().GetZone(office);
     EXPECT_NEAR(z.values[0], 60.0, 1e-3) << precision;  // volume, m3
     // The surface area counts every surface of the room but partitions: the
-    // six sides (94 m2) and the 4.5 m2 window of the south wall.
-    EXPECT_NEAR(z.values[1], 98.5, 1e-3) << precision;
+    // six sides less the window (89.5 m2) and the 4.5 m2 window of the south
+    // wall.
+    EXPECT_NEAR(z.values[1], 94.0, 1e-3) << precision;
     EXPECT_NEAR(z.values[2], 20.0, 1e-3) << precision;  // floor area, m2
     EXPECT_TRUE(z.flags & kZoneVolumeDone);
   }
