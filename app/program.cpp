@@ -129,6 +129,15 @@ OrieluxProgram::OrieluxProgram()
       status_.ShowStatus(text.c_str(), "");
   };
   dde_.showStatus = [this](const char* m, const char* d) { model_.ShowStatus(m, d); };
+  // A transaction's "Processing ..." goes when it ends, as the status of
+  // any other operation does: the model's file name and no detail. A status
+  // the command showed itself ("Automation complete.") stays.
+  dde_.endStatus = [this](const char* m) {
+    if (status_.PanelText(2) != m) return;
+    const std::string file = std::filesystem::path(CurrentFile()).filename().string();
+    model_.ShowStatus(file.empty() ? nullptr : file.c_str(), "");
+  };
+  dde_.refused = [this](const std::string& why) { messages_.LogMessage(why); };
   analysis_.SetFeedback(&model_.Feedback());
   BindProgramCommands(commands_, *this);
 }
