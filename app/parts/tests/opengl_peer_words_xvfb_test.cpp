@@ -2,7 +2,8 @@
 // real screen (Xvfb): the sketch words draw into the view where the user
 // sees them (counted in the screen's own pixels of the sketch colour), and
 // with the main view in plan the camera reset (the word and the camera
-// tabs' "Reset Camera View") undoes an eye moved by set.opengl.eye.
+// tabs' "Reset Camera View") undoes an eye moved by set.opengl.eye; the
+// OpenGL window sized by a peer is held to the screen.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -173,6 +174,23 @@ TEST_F(OpenGLPeerWordsTest, TheCameraResetInPlanUndoesAMovedEye) {
     start.save(QString(dir) + "/opengl-plan-reset.png");
     OnScreen(w).save(QString(dir) + "/opengl-plan-reset-again.png");
   }
+}
+
+// set.opengl.siz asking for three screens: the OpenGL window grows to the
+// screen and no further (its view's framebuffer with it).
+TEST_F(OpenGLPeerWordsTest, TheOpenGLWindowsSizeIsHeldToTheScreen) {
+  OpenGLWindow& w = OpenView();
+  const QSize screen = w.screen()->geometry().size();
+  const std::string huge = std::to_string(3 * screen.width()) + " " + std::to_string(3 * screen.height());
+  EXPECT_EQ(Send({"set.opengl.siz " + huge}), (std::vector<int32_t>{kAck}));
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), screen.width());
+  EXPECT_LE(w.height(), screen.height());
+  EXPECT_LE(w.Panel()->width(), screen.width());
+  // Within the screen the view takes the size asked for.
+  EXPECT_EQ(Send({"set.opengl.siz 400 300"}), (std::vector<int32_t>{kAck}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.Panel()->size() == QSize(400, 300); }, 3000))
+      << w.Panel()->width() << " x " << w.Panel()->height();
 }
 
 }  // namespace
