@@ -1,5 +1,6 @@
 #include "app/orielux_dde.h"
 
+#include "commands/message_catalogue.h"
 #include "common/escape.h"
 
 namespace olx::app {
@@ -11,6 +12,7 @@ int32_t OrieluxDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
   if (commandRunning_ && !(runsWhileBusy && runsWhileBusy(text))) return olx::dde::kBusy;
   if (showStatus) showStatus("Processing Command...", text.left(511).constData());
   const int result = runCommand ? runCommand(text) : 0;
+  if (endStatus) endStatus("Processing Command...");
   // A failed or stopped command is busy, and the next starts without the
   // stop request.
   if (result < 0 || (result == 0 && AbortRequested)) {
@@ -18,6 +20,16 @@ int32_t OrieluxDDEClass::ExecuteCommand(const QByteArray& topic, const QByteArra
     return olx::dde::kBusy;
   }
   return result > 0 ? olx::dde::kAcknowledged : olx::dde::kNotProcessed;
+}
+
+std::optional<int32_t> OrieluxDDEClass::RefuseExecute(const QByteArray& topic, const QByteArray& text) {
+  (void)topic;
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == '\0') --end;  // the NULs that end a C string
+  const qsizetype nul = text.left(end).indexOf('\0');
+  if (nul < 0) return std::nullopt;
+  if (refused) refused(olx::app::CommandWithNulText(std::string_view(text.constData(), std::size_t(end)), std::size_t(nul)));
+  return olx::dde::kBusy;
 }
 
 int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data) {
@@ -28,7 +40,9 @@ int32_t OrieluxDDEClass::Poke(const QByteArray& topic, const QByteArray& item, c
 std::optional<QByteArray> OrieluxDDEClass::Request(const QByteArray& topic, const QByteArray& item) {
   if (commandRunning_) return std::nullopt;
   if (!answerRequest) return BaseDDEClass::Request(topic, item);
-  return answerRequest(topic, item);
+  std::optional<QByteArray> answer = answerRequest(topic, item);
+  if (endStatus) endStatus("Processing Request...");
+  return answer;
 }
 
 }  // namespace olx::app

@@ -133,6 +133,15 @@ OrieluxProgram::OrieluxProgram()
   // the work was started, a peer's or a script's command included (the
   // model's own progress calls stay quiet then).
   model_.Feedback().progress = [this](float fraction) { status_.SetProgress(fraction); };
+  // A transaction's "Processing ..." goes when it ends, as the status of
+  // any other operation does: the model's file name and no detail. A status
+  // the command showed itself ("Automation complete.") stays.
+  dde_.endStatus = [this](const char* m) {
+    if (status_.PanelText(2) != m) return;
+    const std::string file = std::filesystem::path(CurrentFile()).filename().string();
+    model_.ShowStatus(file.empty() ? nullptr : file.c_str(), "");
+  };
+  dde_.refused = [this](const std::string& why) { messages_.LogMessage(why); };
   analysis_.SetFeedback(&model_.Feedback());
   BindProgramCommands(commands_, *this);
 }

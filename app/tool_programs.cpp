@@ -29,7 +29,7 @@ const ToolProgram kTools[] = {
      "Starts Lumora, which runs Radiance on the scenes this program exports.", true},
     {"MenuToolsLocations", "&World Locations...", 0, "Geodex",
      "Starts Geodex, the place search: a place chosen there becomes the model's site.", true},
-    {"MenuToolsResults", "HTB2 &Results Viewer...", 0, "Heatlens",
+    {"MenuToolsResults", "&HTB2 Results Viewer...", 0, "Heatlens",
      "Starts Heatlens, the viewer of thermal simulation results.", true},
     {"MenuToolsLifemet", "Lifemet...", kLifemetTag, "Lifemet",
      "Hands the model to Lifemet, the life-cycle assessment tool, as an ASCII model file that is removed five "

@@ -357,7 +357,7 @@ const CommandEntry kCommands[] = {
   {10020, 0, "&Clear Temporary Files...", "", R, M},
   {10100, 0, "Script editor", "", R, I},
   {10101, 0, "Command &Entry Box", "F11", R, M},
-  {10102, 0, "Run &Script File...", "", R, M},
+  {10102, 0, "R&un Script File...", "", R, M},
   // Help.
   {11000, 0, "&Help Topics", "F1", R, M},
   {11001, 0, "Web page", "", R, I, true},

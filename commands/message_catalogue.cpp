@@ -1,5 +1,6 @@
 #include "commands/message_catalogue.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "model/model3d.h"
@@ -105,6 +106,14 @@ std::string CommandTooLongText(std::string_view command) {
   if (command.size() > kShown) shown += "...";
   return "ERROR: Command not run: it is " + std::to_string(command.size()) + " characters long, and a command may " +
          "have at most " + std::to_string(kLongestCommand) + ".\n\n" + shown;
+}
+
+std::string CommandWithNulText(std::string_view command, std::size_t at) {
+  constexpr std::size_t kShown = 80;
+  std::string shown(command.substr(0, std::min(at, kShown)));
+  if (at > kShown) shown += "...";
+  return "ERROR: Command not run: it holds a NUL character after its first " + std::to_string(at) +
+         " characters, which would cut it short there.\n\n" + shown;
 }
 
 std::string ConfirmationText(const std::string& text, int mode) {

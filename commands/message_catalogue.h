@@ -78,6 +78,10 @@ inline constexpr std::size_t kLongestCommand = 511;
 // The message of a command refused for its length: a cut command could name
 // another file than the one meant, so it is not run at all.
 std::string CommandTooLongText(std::string_view command);
+// The message of a command refused for a NUL character at `at` (before its
+// end): read as a C string it would stop there, and a path or name cut
+// short could name another file, so it is not run at all.
+std::string CommandWithNulText(std::string_view command, std::size_t at);
 // Mode 1: "Current %s setting successfully saved as default startup
 // values."; any other mode the text itself.
 std::string ConfirmationText(const std::string& text, int mode);

@@ -51,6 +51,8 @@ class StatusProgress {
   void ShowCounts(const std::string& text);
 
   int StepCounter() const { return counter_; }
+  // A panel's text as it stands (empty without a display).
+  std::string PanelText(int panel) const { return display_ ? display_->PanelText(panel) : std::string(); }
 
  private:
   void HideBar();

@@ -353,6 +353,11 @@ QByteArray BaseDDEClass::DDEServerProc(const Frame& frame, uint64_t conversation
     case kExecute: {
       if (!open) return EncodeAnswer(kNotProcessed);
       if (IsBusy()) return EncodeAnswer(kBusy);
+      {
+        HandlerScope scope(handling_);
+        if (const std::optional<int32_t> refused = RefuseExecute(frame.fields[0], frame.fields[1]))
+          return EncodeAnswer(*refused);
+      }
       QByteArray text = frame.fields[1];
       const qsizetype nul = text.indexOf('\0');
       if (nul >= 0) text.truncate(nul);
@@ -408,6 +413,10 @@ bool BaseDDEClass::Connect(const QByteArray& /*topic*/, const QByteArray& servic
 
 int32_t BaseDDEClass::ExecuteCommand(const QByteArray& /*topic*/, const QByteArray& /*text*/) {
   return kNotProcessed;
+}
+
+std::optional<int32_t> BaseDDEClass::RefuseExecute(const QByteArray& /*topic*/, const QByteArray& /*text*/) {
+  return std::nullopt;
 }
 
 int32_t BaseDDEClass::Poke(const QByteArray& /*topic*/, const QByteArray& /*item*/, const QByteArray& /*data*/) {

@@ -109,6 +109,10 @@ class BaseDDEClass {
   // The text is cut at its first NUL and to ExecuteLimit() bytes. Returns
   // kAcknowledged, kBusy or kNotProcessed.
   virtual int32_t ExecuteCommand(const QByteArray& topic, const QByteArray& text);
+  // Sees the execute text whole, before it is cut: an answer refuses it
+  // without running it (a NUL inside would cut a path short, say); none
+  // lets it run. The base lets every text run.
+  virtual std::optional<int32_t> RefuseExecute(const QByteArray& topic, const QByteArray& text);
   virtual int32_t Poke(const QByteArray& topic, const QByteArray& item, const QByteArray& data);
   virtual std::optional<QByteArray> Request(const QByteArray& topic, const QByteArray& item);
 

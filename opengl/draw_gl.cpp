@@ -222,7 +222,10 @@ void DrawGLClass::FinishFrame(int swap) {
 
 bool DrawGLClass::BeginSketch() {
   if (!target_ || !contextReady_) return false;
-  if (drawingState_ != kGLIdle) return true;
+  // Held from an earlier sketch word: current again, since the program
+  // painted other windows in between (the status bar of each command) and
+  // made another context current; drawn without it, nothing would show.
+  if (drawingState_ != kGLIdle) return target_->MakeCurrent();
   UpdateAspect();
   if (!target_->MakeCurrent()) return false;
   glDisable(GL_STENCIL_TEST);

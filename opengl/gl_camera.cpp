@@ -237,6 +237,16 @@ void GLCamera::PlaceEye(float factor) {
   view.eye = turn.RotatePoint(start, view.target);
 }
 
+void GLCamera::PlaceAxisEye() {
+  if (view.viewMode == kGLPerspective) return;
+  if (!(view.viewDistance >= 1.0f) || !std::isfinite(view.viewDistance)) view.viewDistance = 1.0f;
+  const float far = 100.0f * view.viewDistance;
+  view.eye = view.target;
+  if (view.viewMode == kGLPlan) view.eye.z += far;
+  if (view.viewMode == kGLSide) view.eye.x += far;
+  if (view.viewMode == kGLFront) view.eye.y -= far;
+}
+
 void GLCamera::UpdateCameraAngles() {
   if (view.viewMode == kGLPlan) return;
   view.viewDistance = Distance3D(view.target, view.eye);
@@ -261,7 +271,9 @@ int GLCamera::SetCamera(int mode, float azimuth, float altitude, float distance,
   view.altitude = ClampAltitude(FiniteOr(altitude, view.altitude));
   referenceAzimuth = view.azimuth;
   SanitizeView();
+  // Every mode places the eye anew: a reset undoes an eye moved by hand.
   PlaceEye(1.0f);
+  PlaceAxisEye();
   FitFieldOfView(view.fitFactor);
   UpdateDepthRange();
   return 1;
@@ -339,6 +351,7 @@ int GLCamera::MoveCameraWith(int code, KeyModifiers mods) {
     view.viewDistance = diagonal;
     view.textSize = diagonal / 100.0f;
     PlaceEye(1.0f);
+    PlaceAxisEye();
   };
   switch (code) {
     case -99:

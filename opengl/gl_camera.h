@@ -109,6 +109,10 @@ class GLCamera {
   // --- Camera operations.
   virtual void UpdateDepthRange();
   void PlaceEye(float factor);
+  // Plan, side and front: the eye far along the view's axis from the
+  // target (100 view distances, as the view keys place it); perspective:
+  // nothing.
+  void PlaceAxisEye();
   void UpdateCameraAngles();
   int SetCamera(int mode, float azimuth, float altitude, float distance, float distanceFactor,
                 const Vector3D& target, const Vector3D& extentsMin, const Vector3D& extentsMax,

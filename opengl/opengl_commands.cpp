@@ -168,8 +168,11 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
 
 int Sketch(OpenGLCommandTarget& t, OpenGLSketchPen& pen, const char* word, const char* args) {
   DrawGLClass& gl = t.Renderer();
-  if (gl.DrawingState() == kGLIdle) {
-    if (!gl.BeginSketch()) return 0;  // no window, no context: nothing to draw on
+  // Every word takes the context again (a held one is made current anew:
+  // the program paints between words); the first sets the sketch colour.
+  const bool starting = gl.DrawingState() == kGLIdle;
+  if (!gl.BeginSketch()) return 0;  // no window, no context: nothing to draw on
+  if (starting) {
     gl.SetMaterialColor(glmode::kFrontAndBack, gl.sketchColour, 1.0f);
     gl.SetGLColor(gl.sketchColour, 1.0f);
   }

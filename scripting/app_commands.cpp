@@ -1,5 +1,6 @@
 // app., menu., weather. and model.: the program's window, any menu command,
 // the climate and the model's files.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -63,10 +64,23 @@ int ScriptInterpreter::App(const Command& c) {
       float v[4] = {float(bounds[0]), float(bounds[1]), float(bounds[2]), float(bounds[3])};
       ReadFloats(a, v, 4);
       int placed[4];
+      bool taken[4];
       for (int i = 0; i < 4; ++i) {
         const bool refused = i < 2 ? v[i] < 0.0f : v[i] <= 0.0f;
         // Beyond any screen: the window's own value.
-        placed[i] = refused || v[i] > 100000.0f ? bounds[i] : int(v[i]);
+        taken[i] = !refused && v[i] <= 100000.0f;
+        placed[i] = taken[i] ? int(v[i]) : bounds[i];
+      }
+      // What the word gives is held to the screen, as the size words are (a
+      // window of 60000 x 60000 pixels takes gigabytes), and places the
+      // window where it can be seen; the window's own values stay.
+      int size[2] = {placed[2], placed[3]};
+      HoldToScreen(size);
+      int screen[2];
+      const bool known = window_.screenSize && window_.screenSize(screen);
+      for (int i = 0; i < 2; ++i) {
+        if (taken[2 + i]) placed[2 + i] = size[i];
+        if (taken[i] && known) placed[i] = std::clamp(placed[i], 0, std::max(0, screen[i] - placed[2 + i]));
       }
       window_.setWindowBounds(placed);
       return 1;

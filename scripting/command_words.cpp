@@ -65,7 +65,7 @@ constexpr CommandWord kApp[] = {
   {"act", 3, I(AppVerb::kActivate), "", "Brings the program's window to the front.", "1"},
   {"menu", 4, I(AppVerb::kMenu), "menu path, argument", "Runs a menu command as menu. does, taking the path and the argument from the argument text (a missing argument counts as 0).", "1 when a command ran, -1 when it ran and failed (the error log says why), else 0"},
   {"cen", 3, I(AppVerb::kCentre), "width height", "Centres the main window on the screen at that size (each defaults to the window's own and is held to the screen's).", "1"},
-  {"win", 3, I(AppVerb::kWindow), "left top width height", "Sets the main window's place and size; a value left out, a negative left or top or a size of 0 or less keeps the window's own.", "1"},
+  {"win", 3, I(AppVerb::kWindow), "left top width height", "Sets the main window's place and size; a value left out, a negative left or top or a size of 0 or less keeps the window's own. A size larger than the screen's is held to it, and a place keeps the window on the screen.", "1"},
   {"min", 3, I(AppVerb::kMinimise), "truth value (default true)", "Minimises the main window (true) or restores it (false).", "1"},
   {"status", 6, I(AppVerb::kStatus), "text", "Shows \"Script message:\" and the text in the status bar.", "1"},
   {"mou", 3, I(AppVerb::kMouse), "mouse action (mov, leftdo, leftu, rightdo, rightu, leftdb, rightdb or a number), x y", "A mouse action at the point of the main window's client area (below its menu bar), given to the program's own widget there (never to the desktop).", "1"},

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "canvas/edit_cursor.h"
+#include "commands/interface_events.h"
 #include "commands/program_interface.h"
 #include "common/undo_step_codes.h"
 #include "model/model3d.h"
@@ -59,13 +60,21 @@ void AddObjectRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
       }
     }
   }
+  // An add-object tool still running ends first: ending it finishes the
+  // current object, which after the add would be the new one (a closed
+  // surface without nodes would go at once, its index answered all the same).
+  EditCursorClass* cursor = s.Window().cursor;
+  if (cursor && cursor->GetToolMode() == kToolAddObject) cursor->StartTool(kToolSelect, 0, 0);
   m.StoreUndo(kUndoAddObjects, 0);
   const int object = m.AddObject(type, flags);
   if (m.IsValidObject(object)) {
+    m.objects[object].link = m.IsValidObject(link) ? link : -1;
+    // The add-object tool starts with nothing selected: the new object's
+    // selection is set after it, or the tool would clear it.
+    if (cursor) cursor->StartTool(kToolAddObject, 0, 0);
     m.SetObjectSelection(object, selected > 0 ? kSelected : kNotSelected);
     RecountSelection(m);
-    m.objects[object].link = m.IsValidObject(link) ? link : -1;
-    if (EditCursorClass* cursor = s.Window().cursor) cursor->StartTool(kToolAddObject, 0, 0);
+    m.UpdateInterface(olx::app::kEvObjectCounts);
     OpenGLCommandTarget* gl = s.Window().openGL;
     if (gl && gl->WindowExists() && gl->WindowShown() &&
         (m.objects[object].flags & (kObjSurface | kObjClosed)) == (kObjSurface | kObjClosed) &&

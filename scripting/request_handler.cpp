@@ -109,6 +109,15 @@ std::optional<QByteArray> RecordBlock(ScriptInterpreter& s, Item item, std::stri
   return std::nullopt;
 }
 
+// A text answer as it travels: the 260-byte buffer holding the answer and
+// its NUL, zero after it. What a query wrote there before its last write
+// (a longer text it then replaced) goes no further.
+QByteArray TextAnswer(const char* answer) {
+  QByteArray out(int(kAnswerSize), '\0');
+  std::memcpy(out.data(), answer, strnlen(answer, kAnswerSize - 1));
+  return out;
+}
+
 }  // namespace
 
 QByteArray RequestItemText(const QByteArray& item) {
@@ -167,12 +176,12 @@ std::optional<QByteArray> AnswerRequest(ScriptInterpreter& s, const QByteArray& 
         if (lines.size() > olx::dde::kMaxAnswerData) lines.truncate(olx::dde::kMaxAnswerData);
         return lines;
       }
-      return QByteArray(answer, int(kAnswerSize));
+      return TextAnswer(answer);
     }
     if (found != Item::kNone) return RecordBlock(s, found, args);
   }
   AnswerPropertyQuery(s, query, answer);
-  return QByteArray(answer, int(kAnswerSize));
+  return TextAnswer(answer);
 }
 
 }  // namespace olx::scripting

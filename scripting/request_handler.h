@@ -4,8 +4,8 @@
 // zonedata, objectdata, nodelist, nodedata, matdata, griddata), the item
 // internal.script sends the model script kept in the project notes, and
 // every other item goes to the property queries, whose text answer is the
-// whole 260-byte buffer ("nil" when nothing answered). Another topic gets
-// no data.
+// whole 260-byte buffer, zero after the answer's NUL ("nil" when nothing
+// answered). Another topic gets no data.
 #include <QByteArray>
 
 #include <optional>

@@ -314,6 +314,10 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
         o.state = kBeingDeselected;
       }
       window_.cursor->CommitSelection(1);
+      // The commit draws nothing for another program or a script, nor
+      // tells the status bar: the view and the count follow here.
+      m.UpdateInterface(olx::app::kEvObjectCounts);
+      if (window_.redrawView) window_.redrawView();
       return 1;
     }
     case ObjectKey::kFlag:

@@ -105,6 +105,8 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       SunPosition.SetDayAndHour(day, v[2]);
       TheCurrentClimate().SetGraphDay(SunPosition.dayOfYear - 1);
       m.UpdateInterface(-olx::app::kEvDay);
+      // The hour changed with the day: the time box follows it too.
+      m.UpdateInterface(olx::app::kEvSunDragged);
       return 1;
     }
     case SetSubject::kDay: {
@@ -115,6 +117,7 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
       SunPosition.SetDayAndHour(int(v[0]), v[1]);
       TheCurrentClimate().SetGraphDay(SunPosition.dayOfYear - 1);
       m.UpdateInterface(-olx::app::kEvDay);
+      m.UpdateInterface(olx::app::kEvSunDragged);  // the time box too
       return 1;
     }
     case SetSubject::kTime: {
@@ -163,6 +166,8 @@ int ScriptInterpreter::SetViewsAndSite(const Command& c, int subject, std::strin
         const int n = AnalysisClass::ClampReflections(ReadWhole(args, 0));
         a.SetMaxReflections(n);
         for (int k = 0; k < n; ++k) a.SetRayPoint(k, 0.0f, 0.0f, 0.0f, -1);
+        // Emptied entries are no hits: none is reported until the next trace.
+        a.pathLength() = 0;
         return 1;
       }
       if (MatchesWord(key, "pos", 3)) {

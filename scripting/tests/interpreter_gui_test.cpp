@@ -307,9 +307,11 @@ TEST_F(InterpreterTest, ObjectVerbsTransformOneObjectAndSelectionVerbsTheSelecti
   EXPECT_EQ(model.selectedCount, 6);
   EXPECT_EQ(Run("select.foo"), 1);
   EXPECT_EQ(model.selectedCount, 0);
+  const int redrawsBefore = viewRedraws;
   EXPECT_EQ(Run("set.object.select 0"), 1);
   EXPECT_EQ(Run("set.object.select 1"), 1);
   EXPECT_EQ(model.selectedCount, 2);
+  EXPECT_EQ(viewRedraws, redrawsBefore + 2) << "each selection is drawn";
   const Vector3D a = NodeOf(0, 0), b = NodeOf(1, 0), other = NodeOf(2, 0);
   EXPECT_EQ(Run("selection.move 0 0 100"), 2);
   EXPECT_FLOAT_EQ(NodeOf(0, 0).z, a.z + 100.0f);
@@ -323,8 +325,9 @@ TEST_F(InterpreterTest, ObjectVerbsTransformOneObjectAndSelectionVerbsTheSelecti
   EXPECT_EQ(Run("display.shadows"), 1);
   EXPECT_EQ(Run("display.nonsense"), 0);
   EXPECT_EQ(dispatched, (std::vector<std::pair<int, int>>{{cmd::kDisplayMode, 1}}));
+  const int redrawsThen = viewRedraws;
   EXPECT_EQ(Run("redraw"), 1);
-  EXPECT_EQ(viewRedraws, 1);
+  EXPECT_EQ(viewRedraws, redrawsThen + 1);
 }
 
 // Extruding one object of a selection: its new sides carry the base's

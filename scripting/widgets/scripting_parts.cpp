@@ -34,6 +34,25 @@
 
 namespace olx::scripting {
 
+namespace {
+
+// The size a word may give a window: no larger than its screen (a window of
+// 60000 x 60000 pixels takes gigabytes), though a window already larger is
+// not made to shrink by a word that asked it to grow.
+QSize HeldToScreen(const QWidget* window, QSize wanted) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QSize limit = screen ? screen->geometry().size() : QSize(8192, 8192);
+  return wanted.boundedTo(limit.expandedTo(window->size())).expandedTo(QSize(1, 1));
+}
+
+// Resizes the window by what its drawing lacks or has over the size asked
+// for (a side of 0 or less: as it is), held to the screen.
+void GrowBy(QWidget* window, int dw, int dh) {
+  if (dw != 0 || dh != 0) window->resize(HeldToScreen(window, QSize(window->width() + dw, window->height() + dh)));
+}
+
+}  // namespace
+
 ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::WindowInterface& window,
                                ScriptInterpreter& language, olx::app::GridParts& grid, OpenGLCommandTarget* openGL)
     : language_(language) {
@@ -61,7 +80,7 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.setWindowBounds = [w](const int bounds[4]) {
     QMainWindow* f = w->Frame();
     f->move(bounds[0], bounds[1]);
-    f->resize(bounds[2], bounds[3]);
+    f->resize(HeldToScreen(f, QSize(bounds[2], bounds[3])));
   };
   s.screenSize = [w](int size[2]) {
     const QScreen* screen = w->Frame()->screen();
@@ -106,8 +125,7 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
   s.resizeModelView = [w](int width, int height) {
     const Canvas3DClass& view = w->Canvas().canvas;
     QMainWindow* f = w->Frame();
-    const int dw = width > 0 ? width - view.width : 0, dh = height > 0 ? height - view.height : 0;
-    if (dw != 0 || dh != 0) f->resize(f->width() + dw, f->height() + dh);
+    GrowBy(f, width > 0 ? width - view.width : 0, height > 0 ? height - view.height : 0);
     w->RedrawCanvas();
   };
   // The OpenGL window the same way around its view (only when it exists).
@@ -116,8 +134,7 @@ ScriptingParts::ScriptingParts(olx::app::ProgramInterface& program, olx::app::Wi
       OpenGLWindow* win = view->Window();
       if (!win || !win->Panel()) return;
       const QSize now = win->Panel()->size();
-      const int dw = width > 0 ? width - now.width() : 0, dh = height > 0 ? height - now.height() : 0;
-      if (dw != 0 || dh != 0) win->resize(win->width() + dw, win->height() + dh);
+      GrowBy(win, width > 0 ? width - now.width() : 0, height > 0 ? height - now.height() : 0);
       win->RedrawSoon();
     };
     s.openGLControlsChanged = [view] {
@@ -201,7 +218,7 @@ void ScriptingParts::ConnectSunPath(olx::app::OvershadowingParts& sunPath) {
     if (!win || width <= 0 || height <= 0) return;
     const QWidget* image = win->Image();
     const QSize now = image ? image->size() : win->size();
-    win->resize(win->width() + width - now.width(), win->height() + height - now.height());
+    GrowBy(win, width - now.width(), height - now.height());
   };
   w.mouse = [window](int action, int x, int y) {
     OvershadowingWindow* win = window(false);
@@ -247,9 +264,10 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
     const QSize now = win.ImageGraph->size();
     const int dw = width > 0 ? width - now.width() : 0, dh = height > 0 ? height - now.height() : 0;
     QList<int> parts = win.SplitterGraph->sizes();
-    if (dw != 0 || dh != 0) win.resize(win.width() + dw, win.height() + dh);
+    const int before = win.height();
+    GrowBy(&win, dw, dh);
     if (dh != 0 && parts.size() > 1) {
-      parts[0] += dh;
+      parts[0] += win.height() - before;
       win.SplitterGraph->setSizes(parts);
     }
     win.Redraw();

@@ -116,7 +116,7 @@ TEST_F(QueryAndScriptWindowTest, RunScriptFileAsksForAFileAndRunsIt) {
   ASSERT_NE(tools, nullptr);
   QAction* run = nullptr;
   for (QAction* a : tools->actions())
-    if (a->text() == "Run &Script File...") run = a;
+    if (a->text() == "R&un Script File...") run = a;
   ASSERT_NE(run, nullptr);
   run->trigger();
   ASSERT_EQ(titles.size(), 1u);

@@ -139,8 +139,10 @@ TEST_F(WordsThroughWindowTest, EachFamilysWordsReachTheWindowThroughTheBoxAScrip
        [&] { return std::to_string(window->Canvas().canvas.view.kind); }, "0"},
       {"grid.show 0", [] { TheGrid.header.shownInViews = 1; }, [] { return std::to_string(TheGrid.header.shownInViews); },
        "0"},
-      {"app.win 30 40 900 760", [&] { frame->setGeometry(10, 10, 1000, 700); },
-       [&] { return std::to_string(frame->width()) + "x" + std::to_string(frame->height()); }, "900x760"},
+      // Within the test screen (800 x 600): a size beyond it is held to it.
+      {"app.win 30 40 700 500", [&] { frame->setGeometry(10, 10, 1000, 700); },
+       [&] { return std::to_string(frame->x()) + "," + std::to_string(frame->y()) + " " + std::to_string(frame->width()); },
+       "30,40 700"},
       {"sunpath.show 1", closeSunPath, sunPathShown, "shown"},
       {"graph.show 1", [&] { results->Window().close(); },
        [&] { return std::string(results->Window().isVisible() ? "shown" : "hidden"); }, "shown"},

@@ -1,0 +1,197 @@
+// The opengl. words of another program over the real socket, seen on the
+// real screen (Xvfb): the sketch words draw into the view where the user
+// sees them (counted in the screen's own pixels of the sketch colour), and
+// with the main view in plan the camera reset (the word and the camera
+// tabs' "Reset Camera View") undoes an eye moved by set.opengl.eye; the
+// OpenGL window sized by a peer is held to the screen.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/parts/tests/opengl_window_open.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/model_canvas.h"
+#include "commands/command_ids.h"
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
+#include "opengl/draw_gl.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "opengl/widgets/opengl_window.h"
+#include "testing/serve_while.h"
+#include "testing/test_folder.h"
+
+namespace olx::app {
+namespace {
+
+constexpr int32_t kAck = olx::dde::kAcknowledged;
+
+std::vector<int32_t> Send(const std::vector<std::string>& texts) {
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
+    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 5000));
+    c.Disconnect(2000);
+  });
+  return answers;
+}
+
+struct OpenGLPeerWordsTest : test_support::MainWindowTest {
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+  }
+  OpenGLWindow& OpenView() {
+    boxes.answers = {kResultOk};
+    OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+    w.Renderer().SetOption(kGLOptAnimated, false);
+    (void)QTest::qWaitForWindowActive(&w, 1000);
+    QTest::qWait(200);
+    return w;
+  }
+  // The view's panel as the screen shows it.
+  static QImage OnScreen(OpenGLWindow& w) {
+    QApplication::processEvents();
+    QTest::qWait(150);
+    QWidget* panel = w.Panel();
+    const QPoint at = panel->mapTo(&w, QPoint(0, 0));
+    return w.screen()->grabWindow(w.winId(), at.x(), at.y(), panel->width(), panel->height()).toImage();
+  }
+  // Pixels of pure magenta, the sketch colour the tests set.
+  static int Magenta(const QImage& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor c = picture.pixelColor(x, y);
+        n += c.red() > 200 && c.green() < 60 && c.blue() > 200;
+      }
+    return n;
+  }
+};
+
+// Sketches sent by a peer are drawn over the view's last frame and shown at
+// once: the screen's picture holds the sketch colour after them and not
+// before; "end" gives back the context and the next frame is the model's.
+TEST_F(OpenGLPeerWordsTest, SketchesFromAPeerAppearInTheView) {
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  ASSERT_EQ(Send({"set.opengl.colo FF00FF FF00FF", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+  const QImage before = OnScreen(w);
+  EXPECT_EQ(Magenta(before), 0);
+  const Vector3D lo = gl.view.extentsMin, hi = gl.view.extentsMax;
+  auto point = [](float x, float y, float z) {
+    return std::to_string(int(x)) + " " + std::to_string(int(y)) + " " + std::to_string(int(z));
+  };
+  const float z = hi.z;
+  const std::vector<std::string> sketch = {
+      "opengl.draw.move " + point(lo.x, lo.y, z),
+      "opengl.draw.line " + point(hi.x, hi.y, z),
+      "opengl.draw.line " + point(hi.x, lo.y, z),
+      "opengl.draw.line " + point(lo.x, hi.y, z),
+      "opengl.draw.point " + point((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, z) + " 2000",
+  };
+  const std::vector<int32_t> answers = Send(sketch);
+  EXPECT_EQ(answers, std::vector<int32_t>(sketch.size(), kAck));
+  EXPECT_EQ(gl.DrawingState(), kGLScene) << "the sketch holds the context";
+  const QImage after = OnScreen(w);
+  const int drawn = Magenta(after);
+  EXPECT_GT(drawn, 300) << "three lines across the model and a marker";
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    before.save(QString(dir) + "/opengl-sketch-before.png");
+    after.save(QString(dir) + "/opengl-sketch-after.png");
+  }
+  // A word that is not a sketch word draws nothing and answers 0.
+  EXPECT_EQ(Send({"opengl.draw.quux 1 2 3"}), (std::vector<int32_t>{0}));
+  // "end" lets the context go; the next frame is the model's alone.
+  EXPECT_EQ(Send({"end", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+  EXPECT_EQ(gl.DrawingState(), kGLIdle);
+  EXPECT_EQ(Magenta(OnScreen(w)), 0);
+}
+
+// The main view in plan: the camera reset takes the plan, and an eye moved
+// by a peer is put back above the model by opengl.camera.rese and by the
+// camera tabs' "Reset Camera View".
+TEST_F(OpenGLPeerWordsTest, TheCameraResetInPlanUndoesAMovedEye) {
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // the main view in plan
+  ASSERT_EQ(window->Canvas().canvas.view.kind, 0);
+  OpenGLWindow& w = OpenView();
+  DrawGLClass& gl = w.Renderer();
+  auto aboveTarget = [&] {
+    const GLViewRecord& v = gl.view;
+    return std::fabs(v.eye.x - v.target.x) < 1.0f && std::fabs(v.eye.y - v.target.y) < 1.0f && v.eye.z > v.target.z;
+  };
+  // The reset takes the main view's plan: the eye straight above the model.
+  EXPECT_EQ(Send({"opengl.camera.rese"}), (std::vector<int32_t>{kAck}));
+  ASSERT_EQ(gl.view.viewMode, kGLPlan);
+  ASSERT_TRUE(aboveTarget()) << gl.view.eye.x << " " << gl.view.eye.y << " " << gl.view.eye.z;
+  const Vector3D eye = gl.view.eye, target = gl.view.target;
+  const QImage start = OnScreen(w);
+  EXPECT_EQ(Send({"set.opengl.eye 40000 -30000 20000", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+  const QImage moved = OnScreen(w);
+
+  int differing = 0;
+  for (int y = 0; y < moved.height(); y += 2)
+    for (int x = 0; x < moved.width(); x += 2) differing += moved.pixel(x, y) != start.pixel(x, y);
+  EXPECT_GT(differing, moved.width() * moved.height() / 40) << "the moved eye shows another picture";
+
+  for (const char* how : {"word", "menu"}) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(Send({"set.opengl.eye 40000 -30000 20000", "opengl.red"}), (std::vector<int32_t>{kAck, kAck}));
+    EXPECT_FLOAT_EQ(gl.view.eye.x, 40000.0f);
+    EXPECT_FALSE(aboveTarget());
+    if (std::string(how) == "word") {
+      EXPECT_EQ(Send({"opengl.camera.rese"}), (std::vector<int32_t>{kAck}));
+    } else {
+      QMenu* tabs = w.findChild<QMenu*>("PopupMenuTabs");
+      ASSERT_NE(tabs, nullptr);
+      QAction* reset = nullptr;
+      for (QAction* a : tabs->actions())
+        if (a->text() == "&Reset Camera View") reset = a;
+      ASSERT_NE(reset, nullptr);
+      reset->trigger();
+    }
+    EXPECT_TRUE(aboveTarget()) << gl.view.eye.x << " " << gl.view.eye.y << " " << gl.view.eye.z;
+    EXPECT_NEAR(gl.view.eye.x, eye.x, 1.0f);
+    EXPECT_NEAR(gl.view.eye.y, eye.y, 1.0f);
+    EXPECT_NEAR(gl.view.target.x, target.x, 1.0f);
+    EXPECT_EQ(gl.view.viewMode, kGLPlan);
+  }
+  // The pictures for a person to look at: the plan after each reset.
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    start.save(QString(dir) + "/opengl-plan-reset.png");
+    OnScreen(w).save(QString(dir) + "/opengl-plan-reset-again.png");
+  }
+}
+
+// set.opengl.siz asking for three screens: the OpenGL window grows to the
+// screen and no further (its view's framebuffer with it).
+TEST_F(OpenGLPeerWordsTest, TheOpenGLWindowsSizeIsHeldToTheScreen) {
+  OpenGLWindow& w = OpenView();
+  const QSize screen = w.screen()->geometry().size();
+  const std::string huge = std::to_string(3 * screen.width()) + " " + std::to_string(3 * screen.height());
+  EXPECT_EQ(Send({"set.opengl.siz " + huge}), (std::vector<int32_t>{kAck}));
+  QApplication::processEvents();
+  EXPECT_LE(w.width(), screen.width());
+  EXPECT_LE(w.height(), screen.height());
+  EXPECT_LE(w.Panel()->width(), screen.width());
+  // Within the screen the view takes the size asked for.
+  EXPECT_EQ(Send({"set.opengl.siz 400 300"}), (std::vector<int32_t>{kAck}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.Panel()->size() == QSize(400, 300); }, 3000))
+      << w.Panel()->width() << " x " << w.Panel()->height();
+}
+
+}  // namespace
+}  // namespace olx::app
