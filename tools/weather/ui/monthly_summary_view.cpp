@@ -96,7 +96,7 @@ void DrawClimateFrame(QPainter& p, const SummaryFrame& f) {
   p.drawRect(QRectF(f.P(0, 18 * V), f.P(12 * U, 0)));
   // Axis titles turned to read downwards, from the tops of their bands.
   const QPointF x12 = f.P(12 * U, 0);
-  for (auto [text, top] : {std::pair{"Daylight (hrs)", 18.0}, std::pair{"Radiation (W/m\u00b2)", 14.0},
+  for (auto [text, top] : {std::pair{"Daylight (hrs)", 18.0}, std::pair{"Radiation (kWh/m\u00b2)", 14.0},
                            std::pair{"Temperature (\u00b0C)", 9.0}}) {
     p.save();
     p.translate(x12.x() + 15, f.P(0, top * V).y());
