@@ -565,6 +565,9 @@ TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {
   EXPECT_TRUE(help->CurrentPage().ends_with("/help/tools/geodex.htm")) << help->CurrentPage();
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(help->CurrentPage())));
   EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
+  if (const QByteArray folder = qgetenv("ORIELUX_PICTURE_DIR"); !folder.isEmpty()) {
+    EXPECT_TRUE(help->grab().save(QString::fromLocal8Bit(folder) + "/geodex-help.png"));
+  }
   // Help Index in the Options menu, as a user chooses it: the same window.
   for (QAction* a : window.OptionsMenu()->actions())
     if (a->text() == "Help Index...") a->trigger();
