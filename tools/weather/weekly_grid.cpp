@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "common/draw3d.h"
 #include "common/location_data.h"
@@ -238,7 +239,23 @@ int GridDataClass::Draw(Draw3DClass& d, int hideFlags, WorkFeedback* feedback) {
   d.DrawGridDots();
   if ((flags & kGridAxes) && !(hideFlags & 8)) {
     d.SetBrush(clBlack, bsClear);
-    d.DrawScaleLine(0, 0, 0, sizeX, sizeY, sizeZ, 1, GetZScale(), 0.0f, 0);
+    // Heights are values times the z scale: the labels divide it out, in
+    // whole units ("Wk", "Hr" and the statistic's units on the axes), so
+    // they read the values and follow the surface when it is made taller.
+    char keptFormat[sizeof d.numberFormat];
+    std::memcpy(keptFormat, d.numberFormat, sizeof keptFormat);
+    std::snprintf(d.numberFormat, sizeof d.numberFormat, "%s", "%0.0f");
+    static const QString week = "Wk", hour = "Hr";
+    const QString* keptLabels[3] = {d.axisLabels[0], d.axisLabels[1], d.axisLabels[2]};
+    d.axisLabels[0] = &units, d.axisLabels[1] = &week, d.axisLabels[2] = &hour;
+    // A tenth of the scale (5 °C, 10 %, 100 W/m²); the axis takes no step
+    // finer than a tenth of its height and halves a coarse one back, so a
+    // small scale's step is doubled first (rain: 2 mm, not 1.5).
+    float step = WeeklyStatisticScale(statistic) * 0.1f;
+    for (int i = 0; i < 20 && step < 0.1f * sizeZ; ++i) step *= 2.0f;
+    d.DrawScaleLine(0, 0, 0, sizeX, sizeY, sizeZ, 1, 1.0f / GetZScale(), step, 0);
+    for (int a = 0; a < 3; ++a) d.axisLabels[a] = keptLabels[a];
+    std::memcpy(d.numberFormat, keptFormat, sizeof keptFormat);
   }
   if ((flags & kGridBox) && !(flags & (kGridHidden | kGridShaded)))
     d.DrawBox(0, 0, 0, sizeX, sizeY, sizeZ, 1, 0);
@@ -400,9 +417,18 @@ void GridDataClass::DrawCaption(Draw3DClass& d, bool small, const QString& site,
   const QString caption = QString::fromUtf8(WeeklyStatisticCaption(statistic));
   if (small) {
     canvas->font.pointSize = 8;
-    float p[2];
-    d.ModelToScreen(p, 0, sizeY, sizeZ);
-    d.DrawTextAt(p[0], p[1] - d.GetTextHeight("X"), caption);
+    if (d.view.kind >= 3) {
+      // At the view's screen origin: the lower left of its share of the
+      // canvas, so that no caption runs past the canvas's edge.
+      // Kept on the canvas: the right column's longer captions would
+      // otherwise run past the right edge of a narrow window.
+      const float x = std::min(d.view.origin.x, float(d.width) - d.GetTextWidth(caption) - 2.0f);
+      d.DrawTextAt(std::max(0.0f, x), float(d.height) - d.view.origin.y, caption);
+    } else {
+      float p[2];
+      d.ModelToScreen(p, sizeX, sizeY, sizeZ);
+      d.DrawTextAt(p[0] - d.GetTextWidth(caption), p[1] - d.GetTextHeight("X"), caption);
+    }
     canvas->font.pointSize = print ? 4 : 6;
     return;
   }

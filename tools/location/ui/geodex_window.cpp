@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include "common/widgets/help_window.h"
 #include "common/geodex_settings_keys.h"
 #include "common/locate_file.h"
 #include "common/program_paths.h"
@@ -516,11 +517,19 @@ bool GeodexWindow::ConvertCountry(const QString& path) {
 QString GeodexWindow::DownloadPage() { return "https://download.geonames.org/export/dump/"; }
 
 bool GeodexWindow::OpenDownloadPage() {
-  if (!openPage(DownloadPage())) {
-    QMessageBox::warning(this, "Geodex", "ERROR: Couldn't open the page '" + DownloadPage() + "'.");
-    return false;
-  }
-  return true;
+  // The files come from a web page and this program downloads nothing
+  // itself: say where they are and what to do with one, whether or not a
+  // browser could be asked to show the page.
+  const bool opened = openPage(DownloadPage());
+  const QString how = "Country files are downloaded with a web browser from\n" + DownloadPage() +
+                      "\n\nSave the country's file (for example \"FR.zip\"), unpack it and read the "
+                      "\"FR.txt\" inside with \"Load Country...\".";
+  if (!opened)
+    QMessageBox::warning(this, "Geodex", "No web browser could be started here, so Geodex cannot fetch country "
+                                         "files itself.\n\n" + how);
+  else
+    QMessageBox::information(this, "Geodex", "The page was handed to the desktop's web browser.\n\n" + how);
+  return opened;
 }
 
 QString GeodexWindow::AboutText() {
@@ -565,9 +574,18 @@ void GeodexWindow::ShowAbout() {
 QString GeodexWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/geodex.htm"; }
 
 bool GeodexWindow::ShowHelp() {
-  const QString page = HelpPage();
-  if (!QFileInfo::exists(page) || !openDocument(page.toStdString())) {
-    QMessageBox::warning(this, "Geodex", "ERROR: Couldn't open the help page '" + page + "'.");
+  // The suite's own help window: help needs no desktop browser (without one
+  // the page could not be shown although it is there).
+  const std::string page = HelpPage().toStdString();
+  auto* help = findChild<olx::HelpWindow*>();
+  if (!help) {
+    help = new olx::HelpWindow(page, "Geodex Help", this);
+    help->report = [this](const std::string& text) {
+      QMessageBox::warning(this, "Geodex", QString::fromStdString("ERROR: " + text));
+    };
+  }
+  if (!QFileInfo::exists(HelpPage()) || !help->ShowPage(page, "")) {
+    QMessageBox::warning(this, "Geodex", "ERROR: Couldn't open the help page '" + HelpPage() + "'.");
     return false;
   }
   return true;

@@ -102,8 +102,6 @@ class GeodexWindow : public QMainWindow {
   void ShowWhatsThis(QWidget* control);
   const QString& LastWhatsThis() const { return lastWhatsThis_; }
   QLineEdit* SearchEdit() const { return text_; }
-  // How a help page is opened (the desktop's browser; tests replace it).
-  std::function<int(const std::string&)> openDocument = OpenDocument;
   // Asked before a place whose time zone is unknown is sent with the nominal
   // zone of its longitude: true sends it. The default asks the user.
   std::function<bool(const QString& question)> confirmUnknownZone;

@@ -45,8 +45,8 @@ ImportDialog::ImportDialog(ImportFormatTable& table, const DetectionPreview& pre
   formatCombo_ = new QComboBox(this);
   for (int place = 0; place < kPresetCount; ++place) formatCombo_->addItem(PresetName(place));
   humidityCombo_ = new QComboBox(this);
-  humidityCombo_->addItems({"&Relative Humidity (%)", "&Absolute Humidity (g/kg)", "&Dew Point Temperature (°C)",
-                            "&Wet Bulb Temperature (°C)"});
+  humidityCombo_->addItems({"Relative Humidity (%)", "Absolute Humidity (g/kg)", "Dew Point Temperature (°C)",
+                            "Wet Bulb Temperature (°C)"});
   summaryBox_ = new QCheckBox("Generate &Monthly Summary", this);
   columnLabel_ = new QLabel(this);
   auto* assign = new QPushButton("<<   &Assign ", this);

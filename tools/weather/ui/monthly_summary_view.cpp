@@ -96,7 +96,7 @@ void DrawClimateFrame(QPainter& p, const SummaryFrame& f) {
   p.drawRect(QRectF(f.P(0, 18 * V), f.P(12 * U, 0)));
   // Axis titles turned to read downwards, from the tops of their bands.
   const QPointF x12 = f.P(12 * U, 0);
-  for (auto [text, top] : {std::pair{"Daylight (hrs)", 18.0}, std::pair{"Radiation (W/m\u00b2)", 14.0},
+  for (auto [text, top] : {std::pair{"Daylight (hrs)", 18.0}, std::pair{"Radiation (kWh/m\u00b2)", 14.0},
                            std::pair{"Temperature (\u00b0C)", 9.0}}) {
     p.save();
     p.translate(x12.x() + 15, f.P(0, top * V).y());
@@ -108,11 +108,16 @@ void DrawClimateFrame(QPainter& p, const SummaryFrame& f) {
 }
 
 void DrawRainfallBars(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, bool lit) {
+  // A month far beyond the scale's 500 mm stops at the chart's frame
+  // rather than running through the title.
+  p.save();
+  p.setClipRect(QRectF(f.P(0, 18 * f.V), f.P(12 * f.U, 0)).normalized().adjusted(0, 0, 1, 1));
   p.setBrush(kGrey);
   p.setPen(lit ? kHighlight : QColor(Qt::white));
   for (int m = 0; m < kMonths; ++m)
     p.drawPolygon(QRectF(f.P(m * f.U, 0.008 * f.V * Stored(weather, kRowRainfall, m)), f.P((m + 1) * f.U, 0)));
   p.setBrush(Qt::NoBrush);
+  p.restore();
 }
 
 void DrawDaylightMarkers(QPainter& p, const SummaryFrame& f, const WeatherDataClass& weather, bool lit) {
@@ -189,12 +194,18 @@ void DrawDegreeHours(QPainter& p, const SummaryFrame& f, const WeatherDataClass&
   } lines[3] = {{kRowHeatingDegreeHours, QColor(255, 0, 0), "H "},
                 {kRowCoolingDegreeHours, kSeries, "C "},
                 {kRowSolarDegreeHours, kHighlight, "S "}};
+  // Lines past the scale's 8k stop at the frame; each tag stays beside
+  // the frame at its line's first month, or at the frame's edge.
+  const QRectF frame = QRectF(f.P(x0, 4 * V), f.P(15000.0, 0)).normalized();
   for (const auto& line : lines) {
     p.setPen(line.row == litRow ? kHighlight : line.colour);
     QPolygonF points;
     for (int m = 0; m < kMonths; ++m) points << f.P(x0 + (2 * m + 1) * U, 0.0005 * V * Stored(weather, line.row, m));
+    p.save();
+    p.setClipRect(frame.adjusted(0, 0, 1, 1));
     p.drawPolyline(points);
-    Label(p, points.front(), line.tag, 1);
+    p.restore();
+    Label(p, QPointF(points.front().x(), std::clamp(points.front().y(), frame.top(), frame.bottom())), line.tag, 1);
   }
 }
 
@@ -221,6 +232,9 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   const int lit = weather.highlightedItem - 1;
   DrawClimateFrame(p, f);
   DrawRainfallBars(p, f, weather, lit == kRowRainfall);
+  // Values past the fixed scales stop at the chart's frame.
+  p.save();
+  p.setClipRect(QRectF(f.P(0, 18 * f.V), f.P(12 * f.U, 0)).normalized().adjusted(0, 0, 1, 1));
   for (int row : {kRowHumidity9am, kRowHumidity3pm}) {
     p.setPen(row == lit ? kHighlight : kSeries);
     Polyline(p, f, weather, row, 0.0, 0.04 * f.V);
@@ -231,6 +245,7 @@ void DrawMonthlySummary(QPainter& p, const QRect& area, const WeatherDataClass& 
   }
   p.setPen(lit == kRowSolarRadiation ? kHighlight : kSeries);
   Polyline(p, f, weather, kRowSolarRadiation, 10 * f.V, 0.0004 * f.V);
+  p.restore();
   DrawDaylightMarkers(p, f, weather, lit == kRowDaylightHours);
   DrawWindOctagon(p, f, weather, 0, lit);
   DrawWindOctagon(p, f, weather, 1, lit);

@@ -28,6 +28,7 @@
 #include "common/settings.h"
 #include "common/skyvane_settings_keys.h"
 #include "common/suite_programs.h"
+#include "common/widgets/file_dialog_widget.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
@@ -39,12 +40,15 @@
 #include "tools/weather/ui/monthly_summary_view.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_files.h"
+#include "tools/weather/ui/solar_part.h"
 #include "tools/weather/ui/token_list_dialog.h"
 #include "tools/weather/ui/weather_open.h"
 #include "tools/weather/weather_data.h"
 
 SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     : QMainWindow(parent), weather_(weather), service_(weather) {
+  // The program's own open dialog, for finding a program the user is asked for.
+  InstallFileDialog(this);
   // The side panels beside the display, the location panel first.
   auto* centre = new QWidget(this);
   auto* columns = new QHBoxLayout(centre);
@@ -110,7 +114,25 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
     }
     startTool(program, "-dde SKYVANE");
   };
-  location_->showMap = [] { RunHelperProgram("Cartova", "-dde SKYVANE"); };
+  location_->showMap = [this] {
+    // The suite's place search has a clickable world map that sends the
+    // place picked on it here as the map program would; without it (or
+    // with Ctrl) the map program: where the user found it before, on the
+    // search path, or found now with the program's dialog and remembered.
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    if (!(keys & Qt::ControlModifier)) {
+      const std::string geodex = FindCompanionProgram("Geodex", programFolder);
+      if (!geodex.empty() && startTool(geodex, "-dde SKYVANE")) {
+        statusBar()->showMessage("Started Geodex: pick the place on its world map.", 5000);
+        return;
+      }
+    }
+    if (RunHelperProgram("Cartova", "-dde SKYVANE", 1, keys)) return;
+    QMessageBox::information(this, "Skyvane",
+                             "No world map was started: neither Geodex nor the map program \"Cartova\" was found, "
+                             "and none was located.\n\nHold Ctrl while pressing \"Map...\" to locate the "
+                             "map program again.");
+  };
   site_ = new QLabel(this);
   progress_ = new QProgressBar(this);
   progress_->setObjectName("ProgressBar");
@@ -207,7 +229,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   help->addAction("&About Skyvane...", this, &SkyvaneWindow::ShowAbout);
 
   service_.namesChanged = [this] { Refresh(); };
-  service_.positionChanged = [this](bool) { Refresh(); };
+  service_.positionChanged = [this](bool) {
+    // The sun and the orientation results belong to the old position.
+    if (auto* solar = displays_->Part<SolarPart>()) solar->DataReplaced();
+    Refresh();
+  };
   resize(960, 640);
   RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
   displays_->MakeCurrent(weather_.displayCode);
@@ -256,7 +282,9 @@ bool SkyvaneWindow::OpenFile(const QString& path, int type) {
   displays_->DataReplaced();
   openedPath_ = path;
   weatherPath_ = SaveKindOf(path) == SaveKind::Weather ? path : QString();
-  Remember(path);
+  // Only weather files are reopened: an imported file goes through its
+  // import again, and reopened as a weather file it would be misread.
+  if (!weatherPath_.isEmpty()) Remember(path);
   Refresh();
   statusBar()->showMessage("Opened " + QFileInfo(path).fileName(), 5000);
   return true;
@@ -335,7 +363,8 @@ bool SkyvaneWindow::SaveFile(const QString& path) {
     weather_.modified = 0;
   }
   const QString savedPicture = SavedPictureText(kind);
-  if (savedPicture.isEmpty()) Remember(path);
+  // Exports (values, summaries, libraries, pictures) are not weather files.
+  if (kind == SaveKind::Weather) Remember(path);
   Refresh();
   statusBar()->showMessage(savedPicture.isEmpty() ? "Saved " + QFileInfo(path).fileName() : savedPicture, 5000);
   return true;

@@ -159,7 +159,7 @@ class WeeklyPart : public SkyvaneDisplayPart {
     Draw3DClass& d = host_.Drawing();
     d.SetUniformScale(0);
     d.SetMargins(1, 2, 1, 1);  // room on the right for the key
-    d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f * grid_.zScale);
+    d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f);
     d.view.kind = kind_;
     grid_.SetViewExtents(d);
   }
@@ -186,7 +186,12 @@ class WeeklyPart : public SkyvaneDisplayPart {
       for (int j = 0; j < 3; ++j) {
         BuildWeeklyGrid(grid_, weather_.record, 3 * i + j, weather_.weeklySmoothing);
         grid_.SetViewExtents(d);
+        d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f);
         d.FitView(0.8f, w / 3, h / 3);
+        // Fitted into a third of the canvas, drawn on the whole of it: the
+        // screen's y runs down from the whole canvas's height, so a third
+        // left as the drawing's height put the lower two rows off the top.
+        d.width = w, d.height = h;
         d.view.origin.x += float(j * w / 3);
         d.view.origin.y += float((2 - i) * h / 3);
         host_.Feedback().Progress(float(3 * i + j) / 9.0f);

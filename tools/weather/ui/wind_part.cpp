@@ -30,6 +30,17 @@ class WindPart : public SkyvaneDisplayPart {
 
   void SetupView(int) override {
     SetupPlanView(host_.Drawing(), {12000.0f, 10000.0f, 5000.0f}, true, {1.0f, 1.0f, 2.0f, 1.0f});
+    FitSingleRose();
+  }
+  // The single rose's outer ring fills the height, but its compass labels
+  // and north arrow reach about 11.6 of its 10 ring units: fitted so that
+  // they stay on the canvas. The several roses fit themselves, with the
+  // view's usual fill.
+  void FitSingleRose() {
+    if (weather_.windPanels >= 2) return;
+    Draw3DClass& d = host_.Drawing();
+    d.FitView(0.95f * 10.0f / 11.6f, 0, 0);
+    d.view.fillFactor = 0.95f;
   }
   void Draw(int, Draw3DClass& d) override { DrawWindDisplay(weather_, d, host_.Feedback()); }
 
@@ -159,6 +170,7 @@ class WindPart : public SkyvaneDisplayPart {
       if (b != pressed) b->setChecked(false);
     weather_.windPanels = panels;
     host_.Drawing().ViewKey(-99, 0, KeyModifiers{});
+    FitSingleRose();
     Changed();
   }
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolTip>
 #include <QDeadlineTimer>
@@ -42,6 +43,7 @@
 #include "testing/file_contents.h"
 #include "testing/special_files.h"
 #include "testing/test_folder.h"
+#include "common/widgets/help_window.h"
 #include "tools/location/country_file.h"
 #include "tools/location/ui/geodex_about_box.h"
 #include "tools/location/ui/geodex_window.h"
@@ -395,21 +397,30 @@ TEST(GeodexWindow, TheOptionsMenuLoadsDownloadsAndSendsOnlyAChosenPlace) {
                                 "&About Geodex...", "Help Index...", "E&xit"}));
   ASSERT_NE(download, nullptr);
   ASSERT_NE(transmit, nullptr);
-  // Download opens the page country files come from; a desktop without a
-  // browser is said.
+  // Download opens the page country files come from and says where it is
+  // and what to do with a file from it, since the program fetches nothing
+  // itself; a desktop without a browser is said plainly.
   QStringList opened;
   window.openPage = [&](const QString& url) {
     opened << url;
     return true;
   };
-  download->trigger();
-  EXPECT_EQ(opened, QStringList{GeodexWindow::DownloadPage()});
+  {
+    ModalAnswers answers(QMessageBox::Ok);
+    download->trigger();
+    EXPECT_EQ(opened, QStringList{GeodexWindow::DownloadPage()});
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains("handed to the desktop's web browser")) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[0].contains(GeodexWindow::DownloadPage()));
+    EXPECT_TRUE(answers.texts[0].contains("\"Load Country...\""));
+  }
   window.openPage = [](const QString&) { return false; };
   {
     ModalAnswers answers(QMessageBox::Ok);
     download->trigger();
     ASSERT_EQ(answers.texts.size(), 1);
-    EXPECT_TRUE(answers.texts[0].startsWith("Geodex: ERROR: Couldn't open the page"));
+    EXPECT_TRUE(answers.texts[0].startsWith("Geodex: No web browser could be started here")) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[0].contains(GeodexWindow::DownloadPage()));
   }
   // The name column takes the width the number columns leave, also after a resize.
   window.show();
@@ -543,19 +554,25 @@ TEST(GeodexWindow, AboutNamesTheVersionAndHelpOpensItsPage) {
   GeodexWindow window("GEODEX_NOBODY", DataFolder());
   EXPECT_TRUE(GeodexWindow::AboutText().contains("Geodex 5.00"));
   EXPECT_EQ(GeodexWindow::AboutCredits().front(), "#Geodex 5.00");
-  std::string opened;
-  window.openDocument = [&](const std::string& path) {
-    opened = path;
-    return 1;
-  };
-  EXPECT_TRUE(window.ShowHelp());
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened)));
-  EXPECT_TRUE(opened.ends_with("/help/tools/geodex.htm"));
-  window.openDocument = [](const std::string&) { return 0; };  // no browser
+  // Help Index shows the page in the program's own help window, with no
+  // web browser on the desktop and no message.
   ModalAnswers answers(QMessageBox::Ok);
-  EXPECT_FALSE(window.ShowHelp());
-  ASSERT_EQ(answers.texts.size(), 1);
-  EXPECT_TRUE(answers.texts[0].contains("Couldn't open the help page"));
+  EXPECT_TRUE(window.ShowHelp());
+  EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join("|").toStdString();
+  auto* help = window.findChild<olx::HelpWindow*>();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_TRUE(help->CurrentPage().ends_with("/help/tools/geodex.htm")) << help->CurrentPage();
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(help->CurrentPage())));
+  EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
+  if (const QByteArray folder = qgetenv("ORIELUX_PICTURE_DIR"); !folder.isEmpty()) {
+    EXPECT_TRUE(help->grab().save(QString::fromLocal8Bit(folder) + "/geodex-help.png"));
+  }
+  // Help Index in the Options menu, as a user chooses it: the same window.
+  for (QAction* a : window.OptionsMenu()->actions())
+    if (a->text() == "Help Index...") a->trigger();
+  EXPECT_EQ(window.findChildren<olx::HelpWindow*>().size(), 1);
+  help->close();
 }
 
 // The About window from the Options menu: borderless, always on top and

@@ -2,15 +2,20 @@
 // beside it when installed, in its own folder of a build tree otherwise.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/file_dialog.h"
+#include "testing/eventually.h"
+#include "testing/file_contents.h"
 #include "testing/test_folder.h"
 #include "tools/weather/ui/companion_programs.h"
 #include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
 #include "tools/weather/weather_data.h"
 
 namespace {
@@ -64,6 +69,62 @@ TEST(CompanionPrograms, FindStartsThePlaceSearchOfTheBuildTree) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].first, geodex);
   EXPECT_EQ(started[0].second, "-dde SKYVANE");
+}
+
+QPushButton* MapButton(SkyvaneWindow& window) { return window.Location()->findChild<QPushButton*>("ButtonMap"); }
+
+// "Map..." starts the place search, whose world map is clickable, when it
+// is found; without it the user is asked for the map program with the open
+// dialog, and the program found is remembered and started with
+// "-dde SKYVANE"; nothing found is said.
+TEST(CompanionPrograms, MapStartsTheWorldMapOrAsksForItAndSaysWhenNoneIsFound) {
+  const fs::path root = fs::path(olx::testing::TestFolder()) / "maps";
+  const std::string geodex = MakeProgram(root, "tree/tools/location/ui/Geodex");
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  std::vector<std::pair<std::string, std::string>> started;
+  window.startTool = [&](const std::string& program, const std::string& parameters) {
+    started.emplace_back(program, parameters);
+    return 1;
+  };
+  window.programFolder = (root / "tree/tools/weather/ui").string();
+  ASSERT_NE(MapButton(window), nullptr);
+  MapButton(window)->click();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], std::make_pair(geodex, std::string("-dde SKYVANE")));
+
+  // No place search: the dialog asks for the map program. Cancelled, the
+  // user is told.
+  window.programFolder = (root / "elsewhere").string();
+  std::vector<std::string> asked;
+  std::string answer;
+  SetFileDialogFunction([&](const FileDialogRequest& request) {
+    asked.push_back(request.title);
+    return answer.empty() ? FileDialogAnswer{} : FileDialogAnswer{1, answer};
+  });
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    MapButton(window)->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Please Locate the File - Cartova");
+    ASSERT_EQ(answers.titles.size(), 1u);
+    EXPECT_EQ(answers.titles[0], "Skyvane");
+  }
+  // Found: started with the service's name, and remembered for next time.
+  const fs::path log = root / "map-arguments.txt";
+  const fs::path map = root / "bin/MapProgram";
+  fs::create_directories(map.parent_path());
+  std::ofstream(map) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+  fs::permissions(map, fs::perms::owner_all);
+  answer = map.string();
+  MapButton(window)->click();
+  EXPECT_EQ(asked.size(), 2u);
+  ASSERT_EVENTUALLY(fs::exists(log) && olx::testing::ReadText(log.string()).size() >= 13);
+  EXPECT_EQ(olx::testing::ReadText(log.string()), "-dde SKYVANE\n");
+  MapButton(window)->click();
+  EXPECT_EQ(asked.size(), 2u) << "the program found is remembered";
+  ASSERT_EVENTUALLY(olx::testing::ReadText(log.string()) == "-dde SKYVANE\n-dde SKYVANE\n");
+  SetFileDialogFunction(nullptr);
 }
 
 #if defined(SKYVANE_PATH) && defined(GEODEX_PATH)

@@ -589,6 +589,20 @@ TEST_F(DisplaySwitchTest, TheWeeklyCaptionsFollowTheStatisticAndTheContours) {
   EXPECT_TRUE(text.contains("In Steps of: "));
 }
 
+// The climate summary's radiation band holds daily totals (the monthly
+// table's kWh/m² a day, 0 to 10 on its scale): its title says so.
+TEST_F(DisplaySwitchTest, TheClimateSummaryTitlesItsDailyRadiationInKilowattHours) {
+  Header("PanelMonthly");
+  ASSERT_EQ(weather.displayCode, 0);
+  const QString svg = testing::TempDir().c_str() + QString("summary.svg");
+  ASSERT_TRUE(window->SaveFile(svg));
+  QFile file(svg);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Radiation (kWh/m\u00b2)").toHtmlEscaped()));
+  EXPECT_FALSE(text.contains(QString::fromUtf8("Radiation (W/m\u00b2)").toHtmlEscaped()));
+}
+
 // The hourly display's titles, comfort row and legend as the saved vector
 // picture holds them, for the component chosen in its panel.
 TEST_F(DisplaySwitchTest, TheHourlyDisplayTitlesItsComponentAndItsLegend) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -89,6 +90,30 @@ TEST_F(MonthlySummary, BarsMarkersAndDegreeHoursStandOnTheirScales) {
   changed = Changed();
   EXPECT_NEAR(changed.top(), Py(2 * kV), 1.5);
   EXPECT_GT(changed.left(), Px(15000 - 24 * kU) - 1);
+  weather.record.monthly[kRowHeatingDegreeHours][2] = 0;
+  // Values far past the fixed scales stop at their frames: 3000 mm of rain
+  // and 300 °C at the climate chart's top, 40,000 degree hours at the
+  // degree-hours chart's, none through the titles above them.
+  // Drawn into the lower part of a taller picture, as the window has room
+  // for the title above the chart: nothing changes above the frame.
+  auto inset = [&] {
+    QImage image(kSize + QSize(0, 80), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    DrawMonthlySummary(painter, QRect(QPoint(0, 80), kSize), weather);
+    return image;
+  };
+  const QImage quiet = inset();
+  weather.record.monthly[kRowRainfall][2] = 30000;
+  weather.record.monthly[kRowMaximumTemperature][3] = 3000;
+  const QRect loud = Difference(quiet, inset());
+  ASSERT_FALSE(loud.isEmpty());
+  EXPECT_GE(loud.top(), 80);
+  weather.record.monthly[kRowRainfall][2] = 0;
+  weather.record.monthly[kRowMaximumTemperature][3] = 0;
+  weather.record.monthly[kRowHeatingDegreeHours][2] = 40000;
+  changed = Changed();
+  EXPECT_GE(changed.top(), Py(4 * kV) - 0.5);
   weather.record.monthly[kRowHeatingDegreeHours][2] = 0;
   // The highlighted item is drawn yellow.
   weather.record.monthly[kRowSolarRadiation][4] = 5000;

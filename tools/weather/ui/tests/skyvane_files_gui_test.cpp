@@ -103,8 +103,14 @@ TEST(SkyvaneFiles, RecentFilesAreKeptAcrossRunsAndReopen) {
       ASSERT_TRUE(window.OpenFile(Epw()));
     }
     ASSERT_TRUE(window.SaveFile(wea));
+    // Only the weather file written is a recent file: neither the imported
+    // year nor the values, summary and library exported after it.
+    ASSERT_TRUE(window.SaveFile(Folder() + "/kept.csv"));
+    ASSERT_TRUE(window.SaveFile(Folder() + "/kept.msy"));
+    ASSERT_TRUE(window.SaveFile(Folder() + "/kept.loc"));
     EXPECT_EQ(window.RecentFiles().entries[0], QFileInfo(wea).absoluteFilePath().toStdString());
-    EXPECT_EQ(window.RecentFiles().entries[1], QFileInfo(Epw()).absoluteFilePath().toStdString());
+    for (const std::string& entry : window.RecentFiles().entries)
+      for (const char* exported : {".epw", ".csv", ".msy", ".loc"}) EXPECT_FALSE(entry.ends_with(exported)) << entry;
     window.close();
   }
   WeatherDataClass weather;
@@ -209,8 +215,9 @@ TEST(SkyvaneFiles, OpenAndSaveAsDialogsOfferTheTypesAndSayWhatWasSaved) {
   EXPECT_NE(ReadAll(Folder() + "/vector.svg").find("<svg"), std::string::npos);
   EXPECT_FALSE(QImage(Folder() + "/plain.png").isNull());
   EXPECT_EQ(SaveKindOf("x.BMP"), SaveKind::Bmp);
-  // Pictures are not recent files.
-  EXPECT_EQ(window.RecentFiles().entries[0], QFileInfo(Epw()).absoluteFilePath().toStdString());
+  // Pictures are not recent files, nor is the imported year.
+  for (const std::string& entry : window.RecentFiles().entries)
+    for (const char* other : {".epw", ".bmp", ".svg", ".png"}) EXPECT_FALSE(entry.ends_with(other)) << entry;
 }
 
 // Save As comma-separated values shows the export dialog with the columns

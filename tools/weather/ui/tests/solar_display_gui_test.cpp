@@ -22,8 +22,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
 #include "common/draw3d.h"
 #include "testing/test_folder.h"
 #include "tools/weather/tests/support/weather_test_support.h"
@@ -241,10 +245,46 @@ TEST_F(SolarDisplayTest, BestOrientationRunsFromTheSettingsDialogAndEscKeepsTheO
   EXPECT_EQ(diagram.results.valid, 1);
 
   // A new file makes the results invalid and returns to the sun path.
-  weather_test::ModalAnswers accept(weather_test::Accept);
-  ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+  {
+    weather_test::ModalAnswers accept(weather_test::Accept);
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+  }
   EXPECT_EQ(diagram.results.valid, 0);
   EXPECT_EQ(diagram.mode, kSolarPath);
+
+  // So does a place sent by the place search: the old site's orientation
+  // is not shown under the new site's name; the sun path of the new site is.
+  Displays().Feedback().escape = [] { return false; };
+  {
+    weather_test::ModalAnswers again([](QWidget* modal) {
+      if (auto* button = modal->findChild<QPushButton*>("OKButton")) button->click();
+    });
+    QTest::mouseClick(Child<QPushButton>("SpeedButtonOrientation"), Qt::LeftButton);
+  }
+  ASSERT_EQ(diagram.results.valid, 1);
+  ASSERT_EQ(diagram.mode, kSolarOrientation);
+  ASSERT_TRUE(window->StartService()) << window->Service().LastError().toStdString();
+  std::atomic<bool> sent{false};
+  int32_t answers[2] = {0, 0};
+  std::thread peer([&] {
+    DDEClient client;
+    if (client.Connect("skyvane", "Location", 2000)) {
+      answers[0] = client.Execute("setlocname Oslo,Norway", 2000);
+      answers[1] = client.Execute("setlocation 59.91 10.75 15 1", 2000);
+      client.Disconnect();
+    }
+    sent = true;
+  });
+  while (!sent) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  peer.join();
+  EXPECT_EQ(answers[0], olx::dde::kAcknowledged);
+  EXPECT_EQ(answers[1], olx::dde::kAcknowledged);
+  EXPECT_EQ(weather.Name(), "Oslo");
+  EXPECT_EQ(diagram.results.valid, 0);
+  EXPECT_EQ(diagram.mode, kSolarPath);
+  EXPECT_FALSE(Child<QPushButton>("SpeedButtonOrientation")->isChecked());
+  EXPECT_NEAR(diagram.sun.latitude / kRadiansPerDegreeF, 59.91f, 0.01f);
+  EXPECT_GT(Save("solar-after-a-place-was-sent"), 1000);
 }
 
 TEST_F(SolarDisplayTest, WeeklyHeaderShowsTheSurfaceAndItsControls) {

@@ -57,6 +57,9 @@ TEST(ImportDialog, ShowsThePreviewAndThePresets) {
   Q_EMIT dialog.FormatCombo()->activated(kPresetNatHers);
   EXPECT_EQ(table.humidityKind, kAbsoluteHumidity);
   EXPECT_EQ(grid->item(kComponentHumidity, 0)->text(), "Absolute Humidity (g/kg)");
+  // A list shows its items as written: no shortcut "&" in any of them.
+  for (QComboBox* combo : dialog.findChildren<QComboBox*>())
+    for (int i = 0; i < combo->count(); ++i) EXPECT_FALSE(combo->itemText(i).contains('&')) << combo->itemText(i).toStdString();
 }
 
 TEST(ImportDialog, EditsTheTable) {

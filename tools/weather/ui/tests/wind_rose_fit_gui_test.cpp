@@ -1,0 +1,56 @@
+// The single wind rose in the real Skyvane window fits its canvas whole,
+// rings and direction labels, at two window sizes.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTest>
+
+#include "testing/test_folder.h"
+#include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/display_switch.h"
+#include "tools/weather/ui/side_panels.h"
+#include "tools/weather/ui/skyvane_window.h"
+#include "tools/weather/ui/tests/support/modal_answers.h"
+#include "tools/weather/weather_data.h"
+
+namespace {
+
+TEST(WindRoseFit, TheSingleRoseStandsWholeOnTheCanvasAtTwoSizes) {
+  for (QSize size : {QSize(1500, 950), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    window.resize(size);
+    QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+    window.show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    {
+      weather_test::ModalAnswers answers(weather_test::Accept);
+      ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+    }
+    QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
+    ASSERT_EQ(weather.displayCode, 4);
+    ASSERT_LE(weather.windPanels, 1);
+    const QImage picture = window.Displays().Picture();
+    const QByteArray keep = qgetenv("ORIELUX_PICTURE_DIR");
+    const QString folder = keep.isEmpty() ? QString::fromStdString(olx::testing::TestFolder()) : QString::fromLocal8Bit(keep);
+    EXPECT_TRUE(picture.save(folder + QString("/wind-rose-%1.png").arg(size.width())));
+    // The rows the rose is drawn in: none may touch the canvas' top or
+    // bottom edge (a ring or a label cut off there would).
+    int top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = picture.width() / 4; x < 3 * picture.width() / 4; ++x)
+        if (picture.pixel(x, y) & 0xFFFFFF) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_GT(top, 2);
+    EXPECT_LT(bottom, picture.height() - 3);
+    EXPECT_GT(bottom - top, picture.height() / 2) << "the rose fills the canvas' height";
+    window.close();
+  }
+}
+
+}  // namespace
