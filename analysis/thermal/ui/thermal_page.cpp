@@ -28,6 +28,33 @@ namespace olx::app {
 
 namespace {
 
+// The monthly table of "All Visible Thermal Zones": each shown thermal zone's
+// table in turn (the outside, zone 0, has no loads or discomfort of its
+// own), or why there is none when the model has no such zone.
+std::vector<std::string> MonthlyTablesOfEveryZone(ThermalAnalysisClass& e, ThermalTableInput in) {
+  Model3DClass& m = e.Model();
+  std::vector<int> zones;
+  for (int z = 1; z < m.GetZoneCount(); ++z)
+    if (m.IsZoneShown(z) && (m.zones[z].flags & kZoneThermal)) zones.push_back(z);
+  if (zones.empty())
+    return {"MONTHLY LOADS/DISCOMFORT", "",
+            "No zone of this model is a thermal zone, so there are no loads or discomfort to report.",
+            "Mark the zones to analyse as thermal (T) in Zone Management (the \"Zone Settings...\" button),",
+            "then press Recalculate."};
+  std::vector<std::string> lines;
+  const int selected = e.selectedZone;
+  for (int z : zones) {
+    e.selectedZone = z;
+    in.zoneText = m.GetZoneName(z, 0);
+    in.hint = in.zoneText;
+    std::vector<std::string> table = ThermalTables(e, e.Sun(), in);
+    if (!lines.empty()) lines.push_back("");
+    lines.insert(lines.end(), table.begin(), table.end());
+  }
+  e.selectedZone = selected;
+  return lines;
+}
+
 const char* const kTypes[10] = {"Hourly Temperature Profile", "Hourly Heat Gains/Losses", "Monthly Loads/Discomfort",
                                 "Temperature Distribution",   "Fabric Gains - sQc + sQs",  "Indirect Solar Gains - sQs",
                                 "Direct Solar Gains - sQg",   "Ventilation Gains - sQv",   "Internal Gains - sQi",
@@ -268,7 +295,10 @@ void ThermalPage::ZoneChanged(bool fromControl) {
   in.zoneText = g.form.zoneText;
   in.typeText = ComboBoxType->currentText().toStdString();
   in.hint = g.form.hint;
-  SetMemoLines(MemoThermal, ThermalTables(e, e.Sun(), in));
+  if (e.graphCode == kGraphMonthlyLoads && e.resultState && e.selectedZone == 0)
+    SetMemoLines(MemoThermal, MonthlyTablesOfEveryZone(e, in));
+  else
+    SetMemoLines(MemoThermal, ThermalTables(e, e.Sun(), in));
 }
 
 void ThermalPage::DateMoved(int position) {

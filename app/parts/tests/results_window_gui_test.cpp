@@ -179,6 +179,41 @@ TEST_F(ResultsWindowTest, ThermalRecalculateDrawsTheProfileAndWritesTheTables) {
   KeepPicture("window_monthly_loads");
 }
 
+
+// A new house (the sample as shipped, no zone marked thermal): "Monthly
+// Loads/Discomfort" for all zones says why there is nothing to report, not
+// "Zone: Outside" with every month 0; once zones are thermal it reports
+// each of them.
+struct MonthlyZonesTest : MainWindowTest {};
+TEST_F(MonthlyZonesTest, AllZonesReportsTheModelsThermalZonesOrWhyThereAreNone) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  boxes.answer = kResultOk;  // "Recalculate now?"
+  boxes.answers = {kResultYes};
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ThermalPage& page = window->Part<ResultsParts>()->Thermal();
+  const auto memo = [&] { return window->Part<ResultsParts>()->Window().Memo(kPageThermal)->toPlainText().toStdString(); };
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_EQ(page.ComboBoxZone->currentIndex(), 0);  // "All Visible Thermal Zones"
+  page.ComboBoxType->setCurrentIndex(2);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+  QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+  std::string text = memo();
+  EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
+  EXPECT_NE(text.find("No zone of this model is a thermal zone"), std::string::npos) << text;
+  // Three zones made thermal: each has its table, the outside none.
+  for (int z = 1; z <= 3; ++z) M().zones[z].flags |= kZoneThermal;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  text = memo();
+  EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
+  for (int z = 1; z <= 3; ++z)
+    EXPECT_NE(text.find(std::string("Zone: ") + M().zones[z].name), std::string::npos) << M().zones[z].name << "\n" << text;
+  EXPECT_EQ(text.find("No zone of this model"), std::string::npos);
+}
+
 TEST_F(ResultsWindowTest, ADeclinedAdjacencyCheckLeavesTheWindowClosed) {
   M().adjacencyStamp = 12345;  // not the side file's: the check asks first
   boxes.answer = kResultCancel;
