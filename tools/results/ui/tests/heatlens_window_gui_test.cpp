@@ -133,6 +133,10 @@ void LoadSample(ThermalResultsClass& r, int zones) {
 
 TEST(HeatlensWindow, StartOpenCloseAndDestroyWithABlockFileFromTheCommandLine) {
   const std::string path = WriteSample("life/sample year.blk", SampleBlockFile(2));
+  // A stored size that leaves room on the offscreen screen (800 x 600) for
+  // "-pos" to move it anywhere.
+  SetSettingsKey(settings_keys::kHeatlens);
+  WriteSetting(heatlens_settings::kWindow, "10 10 640 480");
   {
     Fixture f;
     f.window->show();
