@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,9 +210,31 @@ TEST_F(MonthlyZonesTest, AllZonesReportsTheModelsThermalZonesOrWhyThereAreNone) 
   page.Recalculate();
   text = memo();
   EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("DISCOMFORT DEGREE HOURS\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Zone: All Visible Thermal Zones"), std::string::npos) << text;
   for (int z = 1; z <= 3; ++z)
     EXPECT_NE(text.find(std::string("Zone: ") + M().zones[z].name), std::string::npos) << M().zones[z].name << "\n" << text;
   EXPECT_EQ(text.find("No zone of this model"), std::string::npos);
+  // Nobody in them and no system: the page says why every month is 0.
+  EXPECT_NE(text.find("No thermal zone is occupied or conditioned"), std::string::npos) << text;
+  // Two people in the first zone: its discomfort is counted, and the sums
+  // of all zones (the first table) are its own.
+  M().zones[1].occupants = 2;
+  page.Recalculate();
+  text = memo();
+  EXPECT_EQ(text.find("No thermal zone is occupied"), std::string::npos) << text;
+  std::vector<double> totals;  // the "TOTAL" column of each table's last line
+  for (std::size_t at = text.find("\nTOTAL\t"); at != std::string::npos; at = text.find("\nTOTAL\t", at + 1)) {
+    double hot = 0, cool = 0, all = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at + 7, "%lf %lf %lf", &hot, &cool, &all), 3);
+    EXPECT_NEAR(hot + cool, all, 1.0);
+    totals.push_back(all);
+  }
+  ASSERT_EQ(totals.size(), 4u) << text;  // all zones, then the three
+  EXPECT_GT(totals[1], 0.0) << text;
+  EXPECT_NEAR(totals[0], totals[1], 1.0) << text;
+  EXPECT_EQ(totals[2], 0.0);
+  EXPECT_EQ(totals[3], 0.0);
 }
 
 TEST_F(ResultsWindowTest, ADeclinedAdjacencyCheckLeavesTheWindowClosed) {
