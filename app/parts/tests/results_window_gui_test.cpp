@@ -203,6 +203,8 @@ TEST_F(MonthlyZonesTest, AllZonesReportsTheModelsThermalZonesOrWhyThereAreNone) 
   std::string text = memo();
   EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
   EXPECT_NE(text.find("No zone of this model is a thermal zone"), std::string::npos) << text;
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->Part<ResultsParts>()->Window().grab().save(QString(dir) + "/monthly_loads_no_thermal_zone.png");
   // Three zones made thermal: each has its table, the outside none.
   for (int z = 1; z <= 3; ++z) M().zones[z].flags |= kZoneThermal;
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
@@ -230,6 +232,8 @@ TEST_F(MonthlyZonesTest, AllZonesReportsTheModelsThermalZonesOrWhyThereAreNone) 
     EXPECT_NEAR(hot + cool, all, 1.0);
     totals.push_back(all);
   }
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->Part<ResultsParts>()->Window().grab().save(QString(dir) + "/monthly_loads_all_zones.png");
   ASSERT_EQ(totals.size(), 4u) << text;  // all zones, then the three
   EXPECT_GT(totals[1], 0.0) << text;
   EXPECT_NEAR(totals[0], totals[1], 1.0) << text;
