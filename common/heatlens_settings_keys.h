@@ -7,10 +7,12 @@ namespace heatlens_settings {
 
 // left, top, width, height of the window. The window's place has a name of
 // its own, apart from the install folder every program may keep under its
-// registration name ("Heatlens").
+// registration name ("Heatlens"). The default grows to show every tab's
+// controls whole.
 inline constexpr SettingKey kWindow{"HeatlensWindow", SettingType::kPlace, "10 10 640 480", settings_keys::kHeatlens};
-// Height in pixels of the tab area under the graph; at least 167.
-inline constexpr SettingKey kPanelHeight{"PanelHeight", SettingType::kInteger, "170", settings_keys::kHeatlens};
+// Height in pixels of the tab area under the graph; at least 167. Its
+// default is the height the tabs' controls need (the fonts decide it): empty here.
+inline constexpr SettingKey kPanelHeight{"PanelHeight", SettingType::kInteger, "", settings_keys::kHeatlens};
 // The graphs' bottom margin in text heights: above 2 the legends are drawn.
 inline constexpr SettingKey kGraphLegend{"GraphLegend", SettingType::kFloat, "3.0", settings_keys::kHeatlens};
 // The folder of the HTB2 programs (htbwin.exe, Scheme.exe). Its default

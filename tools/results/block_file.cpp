@@ -110,12 +110,14 @@ BlockFileLoad ReadBlockFile(const std::string& path, const std::function<void(do
   }
   std::uint8_t head[kBlockHeaderSize];
   if (std::fread(head, 1, sizeof head, file.get()) != sizeof head)
-    return refuse(kFileErrorCaption, "ERROR: The file is shorter than the header of an HTB2 block file:\n" + path);
+    return refuse(kFileErrorCaption, "ERROR: The file is shorter than the header of an HTB2 block file:\n" + path + "\n\n" +
+                                         kFilesHeatlensReads);
   load.header = DecodeBlockHeader(head);
   std::string error;
   const BlockLayout layout = LayoutOf(load.header, error);
   if (!error.empty())
-    return refuse(kFileErrorCaption, "ERROR: Not a readable HTB2 block file:\n" + path + "\n(" + error + ").");
+    return refuse(kFileErrorCaption, "ERROR: Not a readable HTB2 block file:\n" + path + "\n(" + error + ").\n\n" +
+                                         kFilesHeatlensReads);
   // The first hour must be there whole: a header whose counts make a block
   // larger than the file is damaged (and never asks for memory).
   const std::int64_t blockBytes = layout.blockFloats * 4;

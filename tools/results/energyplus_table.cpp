@@ -96,6 +96,9 @@ int TableHourOfYear(std::string_view f) {
   return (at >= 0 && at < kDays * kHours) ? at : -1;
 }
 
+// The title line of the main program's hourly loads file.
+constexpr std::string_view kOrieluxLoadsTitle = "ORIELUX THERMAL LOADS FILE";
+
 TableLoad ReadEnergyPlusText(std::string_view text, const std::function<void(double)>& progress) {
   TableLoad load;
   const auto refuse = [&](const std::string& message) {
@@ -117,11 +120,20 @@ TableLoad ReadEnergyPlusText(std::string_view text, const std::function<void(dou
   }
   if (lines.empty()) return refuse("ERROR: The table is empty: it holds no header and no hours.");
   const std::vector<std::string_view> header = SplitTableLine(lines[0]);
+  const auto notATable = [&](const std::string& message) {
+    refuse(message);
+    load.notATable = true;
+    return load;
+  };
+  // The main program's hourly loads file is the text most often handed here by mistake.
+  if (text.substr(0, 512).find(kOrieluxLoadsTitle) != std::string_view::npos)
+    return notATable("ERROR: This is an Orielux thermal loads file, not a result file Heatlens reads.");
   if (header.size() < std::size_t(kTableDateFields))
-    return refuse("ERROR: The table's header has " + std::to_string(header.size()) +
-                  " fields, fewer than the 7 (date and outside values) of an EnergyPlus result table.");
+    return notATable("ERROR: This is not an EnergyPlus result table: its first line has " +
+                     std::to_string(header.size()) + (header.size() == 1 ? " field" : " fields") +
+                     ", fewer than the 7 (date and outside values) of such a table.");
   if (AllNumber(header[1]))
-    return refuse("ERROR: The table has no header line: its first line holds numbers, not column titles.");
+    return notATable("ERROR: The table has no header line: its first line holds numbers, not column titles.");
   const int columns = int(header.size()) - (kTableDateFields - 1);
   if (columns > kMaxColumns)
     return refuse("ERROR: The table names " + std::to_string(columns - 1) + " zones, more than the " +
@@ -210,6 +222,7 @@ TableLoad ReadEnergyPlusCsv(const std::string& path, const std::function<void(do
   }
   TableLoad load = ReadEnergyPlusText(bytes, progress);
   if (!load.ok) load.message += "\n" + path;
+  if (load.notATable) load.message += std::string("\n\n") + kFilesHeatlensReads;
   return load;
 }
 

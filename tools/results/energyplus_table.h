@@ -32,6 +32,7 @@ struct TableLoad {
   int hoursStored = 0;     // rows placed in the year
   int skippedRows = 0;     // design-day rows, rows without a readable date and leap days
   bool dated = false;      // rows placed by their dates (else counted from 1 January)
+  bool notATable = false;  // refused as no result table at all (not a damaged one)
   ResultBuffer buffer;
 };
 

@@ -146,12 +146,12 @@ ProgramStart ProcessorStart(const std::string& htb2Home, const std::string& laun
     start.problem = kInvalidModelFileMessage;
     return start;
   }
-  return StartOf(htb2Home, launcher, "htbwin.exe", {"-frq", topFile}, topFile);
+  return StartOf(htb2Home, launcher, kProcessorProgram, {"-frq", topFile}, topFile);
 }
 
 ProgramStart SchemeStart(const std::string& htb2Home, const std::string& launcher, const std::string& topFile,
                          const std::string& buildingFile) {
-  return StartOf(htb2Home, launcher, "Scheme.exe", {buildingFile}, topFile);
+  return StartOf(htb2Home, launcher, kSchemeProgram, {buildingFile}, topFile);
 }
 
 }  // namespace heatlens

@@ -58,6 +58,11 @@ struct ProgramStart {
   std::string problem;  // "" when it can be started; else why not
 };
 
+// The HTB2 programs' file names: the processor is both what "RUN PROCESSOR"
+// starts and the file "Locate HTB2 Directory..." offers.
+inline constexpr const char* kProcessorProgram = "htbwin.exe";
+inline constexpr const char* kSchemeProgram = "Scheme.exe";
+
 // The processor ("htbwin.exe -frq <top>") and the scheme editor
 // ("Scheme.exe <building file>") from the HTB2 folder, through the launcher
 // when one is set. A missing program, launcher or model file is a problem.

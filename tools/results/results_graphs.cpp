@@ -327,8 +327,8 @@ void ResultsGraph::DrawHourlyTemperatures() {
     }
   }
   if (r_.storedGraphCode == kHourlyTemperatures)
-    for (int s = 1; s < std::min(r_.spaceCount, kDays); ++s)
-      SnapshotCurve(kHours, [&](int p) { return r_.snapshot[std::size_t(s)][std::size_t(p)] + 10.0f; },
+    for (int s = 1; s < r_.snapshotSpaces; ++s)
+      SnapshotCurve(std::min(hours, r_.snapshotHours), [&](int p) { return r_.SnapshotTemperature(s, p) + 10.0f; },
                     GetSpaceColour(s));
   Title(DayTitle("HOURLY TEMPERATURES - %s (%d)"));
 }

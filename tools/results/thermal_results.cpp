@@ -375,6 +375,11 @@ int ThermalResultsClass::FindDay(int kind) const {
 
 // ------------------------------------------------------------------ snapshot
 
+float ThermalResultsClass::SnapshotTemperature(int space, int hour) const {
+  if (space < 1 || space >= snapshotSpaces || hour < 0 || hour >= snapshotHours) return 0.0f;
+  return hourlySnapshot[std::size_t(space) * std::size_t(snapshotHours) + std::size_t(hour)];
+}
+
 int ThermalResultsClass::StoreSnapshot() {
   if (storedGraphCode == graphCode) {
     storedGraphCode = 0;
@@ -383,9 +388,13 @@ int ThermalResultsClass::StoreSnapshot() {
   switch (graphCode) {
     case kHourlyTemperatures:
       if (!resultsReady || spaceCount < 2) return 0;
-      for (int s = 1; s < std::min(spaceCount, kDays); ++s)
-        for (int h = 0; h < kHours; ++h)
-          snapshot[std::size_t(s)][std::size_t(h)] = GetValue(s, selectedDay, h, kAirTemperature);
+      snapshotSpaces = std::min(spaceCount, kDays);
+      snapshotHours = std::clamp(displayDays, 1, 730) * kHours;
+      hourlySnapshot.assign(std::size_t(snapshotSpaces) * std::size_t(snapshotHours), 0.0f);
+      for (int s = 1; s < snapshotSpaces; ++s)
+        for (int p = 0; p < snapshotHours; ++p)
+          hourlySnapshot[std::size_t(s) * std::size_t(snapshotHours) + std::size_t(p)] =
+              GetValue(s, (selectedDay + p / kHours) % kDays, p % kHours, kAirTemperature);
       break;
     case kHourlyGains:
       if (!resultsReady) return 0;

@@ -19,6 +19,15 @@ inline constexpr int kDays = 365;
 inline constexpr int kHours = 24;
 inline constexpr int kValues = 9;
 inline constexpr int kColumnFloats = kDays * kHours * kValues;
+// Said after a file that is none of these, so the user knows what to give.
+inline constexpr const char* kFilesHeatlensReads =
+    "Heatlens reads:\n"
+    "- HTB2 output block files (.BLK);\n"
+    "- EnergyPlus result tables (.CSV): a title line, then a date column, six outside\n"
+    "  columns and one air temperature column for each zone, one line an hour;\n"
+    "- HTB2 model files (.TOP and the files it names) and EnergyPlus input files (.IDF),\n"
+    "  shown as text for editing.";
+
 // The most columns (the outside and the spaces) a file may bring: each
 // column is 315 kB, so a count from a damaged file never asks for more
 // than about 300 MB.
@@ -148,6 +157,13 @@ class ThermalResultsClass {
   int storedGraphCode = -1;  // -1 or 0: no snapshot
   std::array<std::array<float, kHours>, kDays> series{};
   std::array<std::array<float, kHours>, kDays> snapshot{};
+  // The hourly temperatures' snapshot keeps the whole view it was stored
+  // from, days on end: spaces 1 to snapshotSpaces - 1, snapshotHours hours
+  // each from its first day (a load with other spaces leaves it whole).
+  int snapshotSpaces = 0;
+  int snapshotHours = 0;
+  std::vector<float> hourlySnapshot;  // space * snapshotHours + hour
+  float SnapshotTemperature(int space, int hour) const;
   float graphExtent = 1.0f;
   float graphMinimum = 0.0f;
   int extentFixed = 0;

@@ -28,6 +28,46 @@ namespace olx::app {
 
 namespace {
 
+// The monthly table of "All Visible Thermal Zones": the sums over the shown
+// thermal zones (kept in zone 0, so named by the zone box, not as the
+// outside), why they are nothing when no zone is occupied or conditioned,
+// then each zone's own table; or, when the model has no such zone, why
+// there is nothing to report.
+std::vector<std::string> MonthlyTablesOfEveryZone(ThermalAnalysisClass& e, ThermalTableInput in) {
+  Model3DClass& m = e.Model();
+  std::vector<int> zones;
+  bool counted = false;
+  for (int z = 1; z < m.GetZoneCount(); ++z)
+    if (m.IsZoneShown(z) && (m.zones[z].flags & kZoneThermal)) {
+      zones.push_back(z);
+      counted = counted || m.zones[z].occupants > 0 || m.zones[z].systemType > kSystemNaturalVentilation;
+    }
+  if (zones.empty())
+    return {"MONTHLY LOADS/DISCOMFORT", "",
+            "No zone of this model is a thermal zone, so there are no loads or discomfort to report.",
+            "Mark the zones to analyse as thermal (T) in Zone Management (the \"Zone Settings...\" button),",
+            "then press Recalculate."};
+  std::vector<std::string> lines = ThermalTables(e, e.Sun(), in);
+  const std::string outsideLine = std::string("Zone: ") + m.GetZoneName(0, 0);
+  for (std::string& line : lines)
+    if (line == outsideLine) line = "Zone: " + in.zoneText;
+  if (!counted && !lines.empty())
+    lines.insert(lines.begin() + 1,
+                 {"", "No thermal zone is occupied or conditioned: discomfort is counted only in occupied hours and",
+                  "loads only in conditioned zones, so every month is 0. Set occupants or a system in Zone Settings..."});
+  const int selected = e.selectedZone;
+  for (int z : zones) {
+    e.selectedZone = z;
+    in.zoneText = m.GetZoneName(z, 0);
+    in.hint = in.zoneText;
+    std::vector<std::string> table = ThermalTables(e, e.Sun(), in);
+    lines.push_back("");
+    lines.insert(lines.end(), table.begin(), table.end());
+  }
+  e.selectedZone = selected;
+  return lines;
+}
+
 const char* const kTypes[10] = {"Hourly Temperature Profile", "Hourly Heat Gains/Losses", "Monthly Loads/Discomfort",
                                 "Temperature Distribution",   "Fabric Gains - sQc + sQs",  "Indirect Solar Gains - sQs",
                                 "Direct Solar Gains - sQg",   "Ventilation Gains - sQv",   "Internal Gains - sQi",
@@ -268,7 +308,10 @@ void ThermalPage::ZoneChanged(bool fromControl) {
   in.zoneText = g.form.zoneText;
   in.typeText = ComboBoxType->currentText().toStdString();
   in.hint = g.form.hint;
-  SetMemoLines(MemoThermal, ThermalTables(e, e.Sun(), in));
+  if (e.graphCode == kGraphMonthlyLoads && e.resultState && e.selectedZone == 0)
+    SetMemoLines(MemoThermal, MonthlyTablesOfEveryZone(e, in));
+  else
+    SetMemoLines(MemoThermal, ThermalTables(e, e.Sun(), in));
 }
 
 void ThermalPage::DateMoved(int position) {

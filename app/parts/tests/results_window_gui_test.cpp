@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,67 @@ TEST_F(ResultsWindowTest, ThermalRecalculateDrawsTheProfileAndWritesTheTables) {
   EXPECT_EQ(Engine().graphCode, kGraphMonthlyLoads);
   EXPECT_NE(Memo(kPageThermal).find("MONTH"), std::string::npos) << Memo(kPageThermal);
   KeepPicture("window_monthly_loads");
+}
+
+
+// A new house (the sample as shipped, no zone marked thermal): "Monthly
+// Loads/Discomfort" for all zones says why there is nothing to report, not
+// "Zone: Outside" with every month 0; once zones are thermal it reports
+// each of them.
+struct MonthlyZonesTest : MainWindowTest {};
+TEST_F(MonthlyZonesTest, AllZonesReportsTheModelsThermalZonesOrWhyThereAreNone) {
+  ShowWindow(1000, 700);
+  StartWithSampleCopy("small_house");
+  boxes.answer = kResultOk;  // "Recalculate now?"
+  boxes.answers = {kResultYes};
+  const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  ThermalPage& page = window->Part<ResultsParts>()->Thermal();
+  const auto memo = [&] { return window->Part<ResultsParts>()->Window().Memo(kPageThermal)->toPlainText().toStdString(); };
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ASSERT_EQ(page.ComboBoxZone->currentIndex(), 0);  // "All Visible Thermal Zones"
+  page.ComboBoxType->setCurrentIndex(2);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Monthly Loads/Discomfort");
+  QTest::mouseClick(page.ButtonCalculate, Qt::LeftButton);
+  std::string text = memo();
+  EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
+  EXPECT_NE(text.find("No zone of this model is a thermal zone"), std::string::npos) << text;
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->Part<ResultsParts>()->Window().grab().save(QString(dir) + "/monthly_loads_no_thermal_zone.png");
+  // Three zones made thermal: each has its table, the outside none.
+  for (int z = 1; z <= 3; ++z) M().zones[z].flags |= kZoneThermal;
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  page.ComboBoxType->setCurrentIndex(2);
+  page.Recalculate();
+  text = memo();
+  EXPECT_EQ(text.find("Zone: Outside"), std::string::npos) << text;
+  EXPECT_EQ(text.rfind("DISCOMFORT DEGREE HOURS\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Zone: All Visible Thermal Zones"), std::string::npos) << text;
+  for (int z = 1; z <= 3; ++z)
+    EXPECT_NE(text.find(std::string("Zone: ") + M().zones[z].name), std::string::npos) << M().zones[z].name << "\n" << text;
+  EXPECT_EQ(text.find("No zone of this model"), std::string::npos);
+  // Nobody in them and no system: the page says why every month is 0.
+  EXPECT_NE(text.find("No thermal zone is occupied or conditioned"), std::string::npos) << text;
+  // Two people in the first zone: its discomfort is counted, and the sums
+  // of all zones (the first table) are its own.
+  M().zones[1].occupants = 2;
+  page.Recalculate();
+  text = memo();
+  EXPECT_EQ(text.find("No thermal zone is occupied"), std::string::npos) << text;
+  std::vector<double> totals;  // the "TOTAL" column of each table's last line
+  for (std::size_t at = text.find("\nTOTAL\t"); at != std::string::npos; at = text.find("\nTOTAL\t", at + 1)) {
+    double hot = 0, cool = 0, all = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at + 7, "%lf %lf %lf", &hot, &cool, &all), 3);
+    EXPECT_NEAR(hot + cool, all, 1.0);
+    totals.push_back(all);
+  }
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    window->Part<ResultsParts>()->Window().grab().save(QString(dir) + "/monthly_loads_all_zones.png");
+  ASSERT_EQ(totals.size(), 4u) << text;  // all zones, then the three
+  EXPECT_GT(totals[1], 0.0) << text;
+  EXPECT_NEAR(totals[0], totals[1], 1.0) << text;
+  EXPECT_EQ(totals[2], 0.0);
+  EXPECT_EQ(totals[3], 0.0);
 }
 
 TEST_F(ResultsWindowTest, ADeclinedAdjacencyCheckLeavesTheWindowClosed) {

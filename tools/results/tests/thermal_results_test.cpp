@@ -276,7 +276,7 @@ TEST(ThermalResultsCalc, TheSnapshotIsStoredAndDroppedByTheSameGraph) {
   r.resultsReady = 1;
   EXPECT_EQ(r.StoreSnapshot(), 1);
   EXPECT_EQ(r.storedGraphCode, kHourlyTemperatures);
-  EXPECT_EQ(r.snapshot[2][3], 23.0f);
+  EXPECT_EQ(r.SnapshotTemperature(2, 3), 23.0f);
   EXPECT_EQ(r.StoreSnapshot(), 1);  // pressed again: dropped
   EXPECT_EQ(r.storedGraphCode, 0);
   r.graphCode = kFabricGainsMap;  // maps keep no snapshot

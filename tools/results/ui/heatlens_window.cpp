@@ -74,11 +74,27 @@ const char* const kComfortModels[] = {"No Comfort", "Thermal Neutrality", "Adapt
 const char* const kSearches[] = {"&Hottest Day (Peak)",  "Hottest Day (Average)", "Coldest Day (Peak)",
                                  "Coldest Day (Average)", "Brightest Sunny Day",  "Most Overcast Day",
                                  "Strongest Wind Gust",   "Most Windy Day",       "&Least Windy Day"};
-const char* const kEnergyPlusRunTip =
-    "EnergyPlus is not run from Heatlens: run it yourself, then load its result table (.CSV) "
-    "with LOAD RESULTS DATA FILE... on the Display Results tab.";
+const char* const kHtb2ProgramTip =
+    "As on the HTB2 Manager tab: works with the HTB2 programs and the HTB2 model files. EnergyPlus itself is "
+    "not run from Heatlens: load its result table (.CSV) with LOAD RESULTS DATA FILE... on the Display Results tab.";
 
 enum TabIndex { kDisplayTab = 0, kHtb2Tab = 1, kEnergyPlusTab = 2 };
+// The graph's height in a window opened at its default size, and the
+// margins of the window's layout and splitter around the panels.
+constexpr int kDefaultGraphHeight = 300;
+constexpr int kWindowMargin = 4;
+
+// A scroll area that asks for its contents' whole size (a plain one asks for
+// at most 36 x 24 text heights), so the default window can show them whole;
+// it scrolls only in a window made smaller.
+class WholeContentsScrollArea : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const int f = 2 * frameWidth();
+    return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+  }
+};
 
 std::string DefaultHtb2Home() {
   const char* home = std::getenv("HOME");
@@ -350,17 +366,19 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   summary_->setFont(mono);
   summary_->setTabStopDistance(QFontMetricsF(mono).horizontalAdvance(' ') * 8);
 
-  auto* scroll = new QScrollArea(page);
+  auto* scroll = new WholeContentsScrollArea(page);
   scroll->setWidget(controls);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  row->addWidget(scroll, 3);
-  row->addWidget(summary_, 2);
+  // The controls take their own width and the summary the rest, so that a
+  // wide window shows them whole instead of widening the summary alone.
+  row->addWidget(scroll, 0);
+  row->addWidget(summary_, 1);
   return page;
 }
 
 QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
-  auto* page = new QScrollArea;
+  auto* page = new WholeContentsScrollArea;
   page->setWidgetResizable(true);
   auto* inner = new QWidget;
   auto* row = new QHBoxLayout(inner);
@@ -377,17 +395,14 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
   scheme->setObjectName(prefix + "ButtonScheme");
   locate->setObjectName(prefix + "ButtonSettings");
   loadModel->setObjectName(prefix + "ButtonLoadModel");
+  // The EnergyPlus tab's buttons act as their HTB2 counterparts, on the HTB2
+  // tab's labels; only its load button reads its own kind of file.
   if (energyPlus) {
-    // EnergyPlus is not started from here: its run buttons say why instead
-    // of starting the HTB2 programs.
-    for (QPushButton* b : {run, scheme, locate}) {
-      b->setEnabled(false);
-      b->setToolTip(kEnergyPlusRunTip);
-    }
     connect(loadModel, &QPushButton::clicked, this, [this] {
       const QString path = chooseOpen("Heatlens: Load File...", "EnergyPlus Input File (*.IDF *.idf);;All Files (*)", "");
       if (!path.isEmpty()) OpenFileByType(path);
     });
+    for (QPushButton* b : {run, scheme, locate}) b->setToolTip(kHtb2ProgramTip);
   } else {
     loadModel_ = loadModel;
     run_ = run;
@@ -395,10 +410,10 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     bold.setBold(true);
     loadModel->setFont(bold);
     connect(loadModel, &QPushButton::clicked, this, [this] { LoadModelWithDialog(); });
-    connect(run, &QPushButton::clicked, this, [this] { RunProcessor(); });
-    connect(scheme, &QPushButton::clicked, this, [this] { RunSchemeEditor(); });
-    connect(locate, &QPushButton::clicked, this, [this] { LocateHtb2Folder(); });
   }
+  connect(run, &QPushButton::clicked, this, [this] { RunProcessor(); });
+  connect(scheme, &QPushButton::clicked, this, [this] { RunSchemeEditor(); });
+  connect(locate, &QPushButton::clicked, this, [this] { LocateHtb2Folder(); });
   pg->addStretch(1);
 
   auto* files = new QGroupBox(" Model Files ", inner);
@@ -421,12 +436,7 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     b->setMaximumWidth(48);
     fg->addWidget(b, 4 + int(i / 7), int(i % 7) + 1);
     const QString caption = table[i].caption;
-    if (energyPlus) {
-      b->setEnabled(false);
-      b->setToolTip(kEnergyPlusRunTip);
-    } else {
-      connect(b, &QPushButton::clicked, this, [this, caption] { PressModelButton(caption); });
-    }
+    connect(b, &QPushButton::clicked, this, [this, caption] { PressModelButton(caption); });
   }
 
   auto* data = new QGroupBox(" Model Data ", inner);
@@ -479,13 +489,22 @@ void HeatlensWindow::BuildMenus() {
 void HeatlensWindow::LoadSettings(Qt::KeyboardModifiers startModifiers) {
   SetSettingsKey(settings_keys::kHeatlens);
   SetPlacementMainWindow(this);
-  RestoreWindowPlacement(heatlens_settings::kWindow.name, this, heatlens_settings::kWindow.defaultText,
-                         startModifiers);
-  int panel = 170;
+  // Without a stored place or panel height the window opens large enough to
+  // show every tab's controls whole, without scroll bars.
+  const QSize tabsNeed = tabs_->sizeHint();
+  const int defaultPanel = std::max(170, tabsNeed.height());
+  int left = 10, top = 10, width = 640, height0 = 480;
+  std::sscanf(heatlens_settings::kWindow.defaultText, "%d %d %d %d", &left, &top, &width, &height0);
+  width = std::max(width, tabsNeed.width() + 2 * kWindowMargin);
+  height0 = std::max(height0, kDefaultGraphHeight + defaultPanel + fileBar_->sizeHint().height() + 4 * kWindowMargin);
+  const std::string defaultPlace = std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(width) +
+                                   " " + std::to_string(height0);
+  RestoreWindowPlacement(heatlens_settings::kWindow.name, this, defaultPlace.c_str(), startModifiers);
+  int panel = defaultPanel;
   const std::string height = ReadSetting(heatlens_settings::kPanelHeight);
-  if (std::sscanf(height.c_str(), "%d", &panel) != 1) panel = 170;
+  if (height.empty() || std::sscanf(height.c_str(), "%d", &panel) != 1) panel = defaultPanel;
   panel = std::clamp(panel, 167, 2000);
-  splitter_->setSizes({std::max(height.empty() ? 300 : this->height() - panel, 120), panel});
+  splitter_->setSizes({std::max(height.empty() ? kDefaultGraphHeight : this->height() - panel, 120), panel});
   tabs_->setProperty("panelHeight", panel);
   float legend = ReadSettingFloat(heatlens_settings::kGraphLegend);
   if (!std::isfinite(legend) || legend <= 0.0f || legend > 10.0f) legend = 3.0f;
@@ -995,7 +1014,7 @@ bool HeatlensWindow::RunSchemeEditor() {
 
 void HeatlensWindow::LocateHtb2Folder() {
   const QString path = chooseOpen("Heatlens: Select HTB2 Main Executable...",
-                                  "HTB2 Executable (*.EXE *.exe);;All Files (*)", HTB2Home() + "/wHTB2.exe");
+                                  "HTB2 Executable (*.EXE *.exe);;All Files (*)", HTB2Home() + "/" + kProcessorProgram);
   if (path.isEmpty()) return;
   htb2Bin_->setText(QFileInfo(path).absolutePath());
 }

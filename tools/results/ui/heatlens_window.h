@@ -3,8 +3,8 @@
 // and three tabs below: " &Display Results " (graph type, space, date and
 // comfort controls with the hourly summary text), " &HTB2 Manager " (the
 // model files, the text view as an editor, the HTB2 programs) and
-// " &ENERGYPLUS Manager " (the same files; EnergyPlus itself is not run from
-// here). Questions, messages, file choices and program starts go through the
+// " &ENERGYPLUS Manager " (the same buttons, acting on the HTB2 files and
+// programs; EnergyPlus itself is not run from here). Questions, messages, file choices and program starts go through the
 // asking functions below, which tests replace.
 #include <QMainWindow>
 #include <QMessageBox>

@@ -133,6 +133,10 @@ void LoadSample(ThermalResultsClass& r, int zones) {
 
 TEST(HeatlensWindow, StartOpenCloseAndDestroyWithABlockFileFromTheCommandLine) {
   const std::string path = WriteSample("life/sample year.blk", SampleBlockFile(2));
+  // A stored size that leaves room on the offscreen screen (800 x 600) for
+  // "-pos" to move it anywhere.
+  SetSettingsKey(settings_keys::kHeatlens);
+  WriteSetting(heatlens_settings::kWindow, "10 10 640 480");
   {
     Fixture f;
     f.window->show();
@@ -395,6 +399,50 @@ TEST(HeatlensWindow, BadFilesLeaveTheResultsAndLabelsAsTheyWere) {
   EXPECT_EQ(w.Label("LabelRunID")->text(), "RUN 1: sample year 45.8 N");  // the block header's labels stay
 }
 
+// A file handed over that is not one Heatlens reads (the main program's
+// hourly loads file above all) is named as such, with the files it does
+// read, and the results shown stay.
+TEST(HeatlensWindow, AFileItDoesNotReadIsAnsweredWithTheFilesItReads) {
+  // The main program's loads file as it writes it: a blank line, comment
+  // lines, then the model, the zone and its own column titles.
+  std::string loads = "\n//\n// ORIELUX THERMAL LOADS FILE\n// Created by: Orielux 5.00\n// On: 16 December 2026\n//\n"
+                      "Model: /home/user/house.olx\nZone: All Visible Thermal Zones\n\n"
+                      "Hour, Day, Temp, Fabric, Direct, Internal, Ventilation, Interzonal, SpaceCooling, SpaceHeating\n";
+  for (int h = 0; h < 48; ++h) loads += std::to_string(h % 24) + ", " + std::to_string(h / 24 + 1) + ",      5.0, 1, 2, 3, 4, 5, 6, 7\n";
+  struct Case {
+    std::string path;
+    const char* first;  // the message's first line
+  };
+  const Case cases[] = {
+      {WriteSample("notread/house.csv", loads), "ERROR: This is an Orielux thermal loads file"},
+      {WriteSample("notread/three.csv", std::string("Date/Time,Outdoor,Zone\n01/01  01:00:00,1,2\n")),
+       "ERROR: This is not an EnergyPlus result table: its first line has 3 fields"},
+      {WriteSample("notread/short.blk", std::string("not a block file\n")),
+       "ERROR: The file is shorter than the header of an HTB2 block file:"},
+  };
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.show();
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("notread/year.blk", SampleBlockFile(2)))));
+  const float kept = w.Results().GetValue(2, 100, 12, kAirTemperature);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    f.said.clear();
+    EXPECT_FALSE(w.OpenFileByType(Q(c.path)));
+    ASSERT_EQ(f.said.size(), 1u);
+    const QString& text = f.said[0].text;
+    EXPECT_EQ(f.said[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(text.startsWith(c.first)) << text.toStdString();
+    EXPECT_TRUE(text.contains(Q(c.path))) << text.toStdString();
+    for (const char* kind : {"Heatlens reads:", "HTB2 output block files (.BLK)", "EnergyPlus result tables (.CSV)",
+                             "HTB2 model files (.TOP"})
+      EXPECT_TRUE(text.contains(kind)) << kind << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("The table's header has")) << text.toStdString();
+    EXPECT_EQ(w.Results().spaceCount, 3);
+    EXPECT_EQ(w.Results().GetValue(2, 100, 12, kAirTemperature), kept);
+  }
+}
+
 TEST(HeatlensWindow, SettingsAndTheRecentListKeptOrLeftAsCtrlSays) {
   olx::testing::ClearStoredSettings();
   SetSettingsKey(settings_keys::kHeatlens);
@@ -510,13 +558,64 @@ TEST(HeatlensWindow, TheHtb2ProgramsStartFromTheirFolderOrSayTheyAreMissing) {
   EXPECT_EQ(f.started[0].arguments, (std::vector<std::string>{"-frq", top}));
   EXPECT_EQ(f.started[1].arguments, (std::vector<std::string>{"house.bld"}));
   EXPECT_EQ(f.started[1].workingFolder, SampleFolder("programs/model"));
-  // The EnergyPlus tab's run buttons never start the HTB2 programs.
-  for (const char* name : {"EPButtonRun", "EPButtonScheme"}) {
+}
+
+// Every button of the EnergyPlus tab does what its HTB2 counterpart does, on
+// the HTB2 tab's labels: the programs, the folder and the fourteen files.
+TEST(HeatlensWindow, TheEnergyPlusTabsButtonsActAsTheirHtb2Counterparts) {
+  const std::string top = WriteSample("epbuttons/model/house.top",
+                                      std::string("BUILDING FILE 'house.bld'\nSERVICES FILE 'house.srv'\n"));
+  WriteSample("epbuttons/model/house.bld", std::string("!LAYOUT FILE 'house.lay'\n"));
+  WriteSample("epbuttons/model/house.srv", std::string("!HEATING FILE 'house.htr'\n"));
+  WriteSample("epbuttons/model/house.htr", std::string("heating\n"));
+  WriteSample("epbuttons/model/house.lay", std::string("layout\n"));
+  const std::string home = SampleFolder("epbuttons/bin");
+  WriteSample("epbuttons/bin/htbwin.exe", std::string("stub"));
+  WriteSample("epbuttons/bin/Scheme.exe", std::string("stub"));
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.SetLauncher("");
+  w.show();
+  ASSERT_TRUE(w.OpenFileByType(Q(top)));
+  w.Tabs()->setCurrentIndex(2);
+  QApplication::processEvents();
+  // "Locate EnergyPlus Directory..." offers the processor's file in the
+  // HTB2 folder and sets the HTB2 folder.
+  QStringList asked;
+  w.chooseOpen = [&](const QString& title, const QString&, const QString& start) {
+    asked << title + "|" + start;
+    return Q(home + "/htbwin.exe");
+  };
+  for (const char* name : {"EPButtonSettings", "EPButtonRun", "EPButtonScheme"}) {
     auto* b = w.findChild<QPushButton*>(name);
-    ASSERT_TRUE(b);
-    EXPECT_FALSE(b->isEnabled());
-    EXPECT_FALSE(b->toolTip().isEmpty());
+    ASSERT_TRUE(b) << name;
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
   }
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith("Heatlens: Select HTB2 Main Executable...|")) << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].endsWith("/htbwin.exe")) << asked[0].toStdString();
+  EXPECT_EQ(w.Label("LabelHTB2Bin")->text(), Q(home));
+  EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
+  ASSERT_EQ(f.started.size(), 2u);
+  EXPECT_EQ(f.started[0].program, home + "/htbwin.exe");
+  EXPECT_EQ(f.started[0].arguments, (std::vector<std::string>{"-frq", top}));
+  EXPECT_EQ(f.started[1].program, home + "/Scheme.exe");
+  EXPECT_EQ(f.started[1].arguments, (std::vector<std::string>{"house.bld"}));
+  // The file buttons: through the services and the building file.
+  const std::pair<const char*, const char*> files[] = {{"HTR", "heating\n"}, {"LAY", "layout\n"}};
+  for (const auto& [caption, text] : files) {
+    QPushButton* b = w.ModelButton(caption, true);
+    ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << caption;
+    EXPECT_FALSE(b->toolTip().isEmpty());
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(w.FileText()->toPlainText(), text) << caption;
+  }
+  QTest::mouseClick(w.ModelButton("TOP", true), Qt::LeftButton);
+  EXPECT_EQ(w.FileLabel()->text(), Q(top));
+  EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
+  // Its own file labels keep their placeholders.
+  EXPECT_EQ(w.findChild<QLabel*>("EPLabelTopFile")->text(), kNoFileSelected);
 }
 
 TEST(HeatlensWindow, ResultsAreSavedAsCsvOrTheFailureIsReported) {
@@ -567,6 +666,47 @@ TEST(HeatlensGraphs, TheComfortBandTheBlackOnWhiteCopyAndTheSnapshot) {
   EXPECT_NE(withSnapshot, oneDay);
   ASSERT_EQ(r.StoreSnapshot(), 1);  // pressed again: dropped
   EXPECT_EQ(Render(r, 640, 360, [](ResultsGraph&) {}), oneDay);
+}
+
+// "Store current graph for comparison" on a 3-day temperature view keeps all
+// three days, and (as a comparison is meant to) stays drawn over the next
+// file loaded, with every space it holds though the new file has fewer.
+TEST(HeatlensWindow, TheStoredTemperatureGraphKeepsTheWholeViewOverANewFile) {
+  Fixture f;
+  HeatlensWindow& w = *f.window;
+  w.resize(900, 640);
+  w.show();
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("store/two zones.blk", SampleBlockFile(2)))));
+  w.DaysBox()->setValue(3);
+  ASSERT_EQ(w.Results().displayDays, 3);
+  auto picture = [&] { return w.GraphImage()->Canvas().Image()->copy(); };
+  auto store = [&] {
+    QTest::mouseClick(w.SideButtons()->findChild<QToolButton*>("SpeedButtonStore"), Qt::LeftButton);
+  };
+  // Pixels of a space's colour in the last day of the frame (x from 0 to 72
+  // hours; the third day from 48 on).
+  auto inThirdDay = [&](const QImage& image, int space) {
+    float a[2] = {0, 0}, b[2] = {0, 0};
+    w.Graph().ModelToScreen(a, 49.0f, 10.0f, 0.0f);
+    w.Graph().ModelToScreen(b, 71.5f, 10.0f, 0.0f);
+    const int from = int(a[0]), to = int(b[0]);
+    const QRgb colour = ToQRgb(GetSpaceColour(space));
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = std::max(from, 0); x < std::min(to, image.width()); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+  };
+  store();
+  ASSERT_EQ(w.Results().storedGraphCode, kHourlyTemperatures);
+  // A file of one space: space 2's curve is the snapshot's alone.
+  ASSERT_TRUE(w.OpenFileByType(Q(WriteSample("store/one zone.blk", SampleBlockFile(1)))));
+  EXPECT_TRUE(f.said.empty()) << f.Messages().toStdString();
+  w.DaysBox()->setValue(3);
+  const QImage withSnapshot = picture();
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) withSnapshot.save(QString(dir) + "/heatlens-stored-3-days.png");
+  EXPECT_GT(inThirdDay(withSnapshot, 2), 20);
+  store();  // pressed again on the same graph: dropped
+  EXPECT_EQ(inThirdDay(picture(), 2), 0);
 }
 
 TEST(HeatlensGraphs, TheTenGraphsDrawAndThreeArePicturedForTheDocumentation) {
