@@ -268,11 +268,12 @@ bool ReverberationPage::Recalculate() {
   // the first run that takes them (again when the list changes); a script
   // or peer goes on, the warning in the error log.
   const std::vector<int> bare = ZoneSurfacesWithoutMaterial(m, program_.Library(), Zone());
-  if (!bare.empty() && bare != warnedBare_) {
+  if (!bare.empty() && (bare != warnedBare_ || program_.CurrentFile() != warnedModel_)) {
     if (program_.Messages().Show(SurfacesWithoutAbsorptionWarning(m, bare), kSetOkCancel, kKindWarning,
                                  kResultOk) != kResultOk)
       return false;
     warnedBare_ = bare;
+    warnedModel_ = program_.CurrentFile();
   }
   // A zone whose volume was never worked out (a model reopened before Zone
   // Volumes ran) gets it now, as "Recalc." does.
