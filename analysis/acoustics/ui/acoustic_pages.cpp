@@ -523,6 +523,12 @@ void AcousticResponsePage::PageShown() {
   MethodChanged();
   if (e.resultState == kDerivedCurveShown && e.graphCode == kGraphReverb) {
     Recalculate(false);
+  } else if (ComboBoxResponseMethod->currentIndex() == 2) {
+    // The distributed response's graph again (its decay is kept by the
+    // page), not an empty estimate's.
+    e.graphCode = kGraphSpatial;
+    e.resultState = spatialBins.empty() ? 0 : 3;
+    results_.Graph().SetGraphExtents();
   } else {
     e.graphCode = kGraphDecay;
     e.resultState = 0;

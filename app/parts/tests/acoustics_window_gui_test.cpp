@@ -882,6 +882,11 @@ TEST_F(AcousticPagesTest, TheDistributedResponseIsChosenInTheMethodList) {
       EXPECT_EQ(std::fmod(echo * 2.0f, 1.0f), 0.0f) << echo;
     }
   EXPECT_GT(heard, 10);
+  // Away and back: the page shows the distributed response's graph again.
+  Form().ShowPage(kPageReverberation);
+  Form().ShowPage(kPageAcoustic);
+  EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 2);
+  EXPECT_EQ(Engine().graphCode, 47);
 }
 
 // A peer's "calc.acous 2 n" runs the distributed response at band n; a
