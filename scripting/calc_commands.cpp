@@ -116,7 +116,10 @@ int ScriptInterpreter::Calc(const Command& c) {
       } else {
         int v[2] = {-1, -1};
         ReadInts(c.args, v, 2);
-        window_.acousticCalculation(v);
+        if (const std::string refused = window_.acousticCalculation(v); !refused.empty()) {
+          Log(refused);
+          return 0;
+        }
       }
       return 1;
     }

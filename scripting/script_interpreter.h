@@ -85,7 +85,9 @@ struct ScriptWindow {
   std::function<void(int type, int zone)> thermalCalculation;
   std::function<void(int kind)> resourceCalculation;
   std::function<void(int kind, const int* numbers)> solarCalculation;
-  std::function<void(const int* numbers)> acousticCalculation;
+  // The acoustics' refusal of a method or band number not in its lists
+  // (empty when it calculated).
+  std::function<std::string(const int* numbers)> acousticCalculation;
   // The reverberation page's Recalculate: true when it calculated.
   std::function<bool()> reverberationCalculation;
   // The thermal engine's adjacency check, as the insolation menu runs it:

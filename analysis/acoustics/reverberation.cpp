@@ -22,6 +22,12 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
+// The report says how many surfaces took the absorption of no material.
+void BareSurfacesLine(std::vector<std::string>& lines, int count) {
+  if (count > 0)
+    lines.push_back(Format("Without Material:\t%d surface%s, absorption 0.5 taken", count, count == 1 ? "" : "s"));
+}
+
 }  // namespace
 
 const char* ReverbFormulaText(int formula) {
@@ -54,8 +60,11 @@ bool RoomAbsorption::HighlyAbsorbing() const {
   return false;
 }
 
-RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClass& library, int zone) {
-  RoomAbsorption room;
+namespace {
+// Each counted part of the zone's surfaces: the object, its material and
+// its area.
+template <typename Part>
+void ForEachZonePart(const Model3DClass& model, const LibraryClass& library, int zone, Part part) {
   for (int o = 0; o < model.GetObjectCount(); ++o) {
     if (model.objects[o].zone != zone) continue;
     // Only planar surfaces bound the room: a speaker, light or other line
@@ -66,18 +75,56 @@ RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClas
     const double areas[2] = {exposed, double(model.GetObjectArea(o)) - exposed};
     for (int k = 0; k < 2; ++k) {
       if (!library.IsValidIndex(materials[k]) && !(areas[k] > 0.0)) continue;
-      BandValues alpha;
-      for (int b = 0; b < kReverbBands; ++b) alpha[size_t(b)] = library.GetAbsorption(materials[k], b);
-      room.Add(std::max(areas[k], 0.0), alpha);
+      part(o, materials[k], std::max(areas[k], 0.0));
     }
   }
+}
+}  // namespace
+
+RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClass& library, int zone) {
+  RoomAbsorption room;
+  ForEachZonePart(model, library, zone, [&](int, int material, double area) {
+    BandValues alpha;
+    for (int b = 0; b < kReverbBands; ++b) alpha[size_t(b)] = library.GetAbsorption(material, b);
+    room.Add(area, alpha);
+  });
   return room;
 }
 
+std::vector<int> ZoneSurfacesWithoutMaterial(const Model3DClass& model, const LibraryClass& library, int zone) {
+  std::vector<int> objects;
+  ForEachZonePart(model, library, zone, [&](int object, int material, double) {
+    if (!library.IsValidIndex(material) && (objects.empty() || objects.back() != object)) objects.push_back(object);
+  });
+  return objects;
+}
+
+std::string SurfacesWithoutAbsorptionWarning(const Model3DClass& model, const std::vector<int>& objects) {
+  std::string out = Format(
+      "WARNING: %d surface%s no material, so the reverberation calculation takes an absorption coefficient of 0.5 "
+      "in every band for %s:\n\n",
+      int(objects.size()), objects.size() == 1 ? " has" : "s have", objects.size() == 1 ? "it" : "each");
+  constexpr size_t kShown = 12;
+  for (size_t i = 0; i < objects.size() && i < kShown; ++i) {
+    const ObjectData& o = model.objects[objects[i]];
+    const char* zone = model.GetZoneName(o.zone, 0);
+    out += Format("  %s %d in %s\n", LibraryClass::GetTypeName(o.type), objects[i], zone ? zone : "");
+  }
+  if (objects.size() > kShown) out += Format("  ... and %d more\n", int(objects.size() - kShown));
+  out += "\nAssign materials to these surfaces for the room's own reverberation times. Go on with 0.5?";
+  return out;
+}
+
+double RoomAbsorption::MidMeanAlpha() const { return 0.5 * (MeanAlpha(3) + MeanAlpha(4)); }
+
 int MostSuitableFormula(const RoomAbsorption& room) {
   if (room.alphaMax > 0.8 && room.HighlyAbsorbing()) return kNorrisEyring;
+  // Sabine's time runs long once the room absorbs much: at a mean of 0.2
+  // it takes 0.2 S where Eyring takes -S ln 0.8 = 0.22 S, at 0.5 it
+  // overstates by 39 %. Only a room that absorbs little is Sabine's.
+  if (!(room.MidMeanAlpha() > kSabineMeanAlphaLimit + 1e-9)) return kSabine;
   if (room.alphaMax - room.alphaMin >= 0.5) return kMillingtonSette;
-  return kSabine;
+  return kNorrisEyring;
 }
 
 double AudienceAbsorption(int band, const Audience& a) {
@@ -151,6 +198,9 @@ ReverbPageResult CalculateReverbPage(const RoomAbsorption& room, const ReverbPag
     if (!(V > 0.0)) {
       L.push_back("Volume: Undefined.");
       L.push_back("RT not calculated.");
+      // The page has worked the volume out where the zone's surfaces close
+      // it: what is left is to type it.
+      L.push_back("Type the zone's volume (m\xC2\xB3) under \"Selected Zone\" and press \"Recalculate\".");
     } else {
       L.push_back(Format("Volume:  \t%0.3f m\xC2\xB3", V));
       L.push_back(Format("Surface Area:\t%0.3f m\xC2\xB2", room.area));
@@ -183,6 +233,8 @@ ReverbPageResult CalculateReverbPage(const RoomAbsorption& room, const ReverbPag
         }
       }
       L.push_back("");
+      BareSurfacesLine(L, in.bareSurfaces);
+      L.push_back(Format("Mean Absorption (500Hz-1kHz):\t%0.3f", room.MidMeanAlpha()));
       L.push_back(std::string("Most Suitable: ") + ReverbFormulaText(out.mostSuitable));
       L.push_back(std::string("Selected: ") + ReverbFormulaText(out.used));
     } else if (in.displayType == 1 || in.displayType == 2) {
@@ -203,6 +255,7 @@ ReverbPageResult CalculateReverbPage(const RoomAbsorption& room, const ReverbPag
         L.push_back(Format(row, OctaveBandName(b), room.sabine[size_t(b)], t[0], t[1], t[2]));
       }
       L.push_back("");
+      BareSurfacesLine(L, in.bareSurfaces);
     }
   }
   out.graphMaximum = ReverbGraphMaximum(largest, out.speechOptimumMs, in.scaleLocked, in.graphMaximum);

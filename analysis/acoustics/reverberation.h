@@ -34,6 +34,8 @@ struct RoomAbsorption {
   void Add(double area, const BandValues& alpha);
   // A / S (0 without area).
   double MeanAlpha(int band) const;
+  // The mean of MeanAlpha at 500 Hz and 1 kHz: the room's mean absorption.
+  double MidMeanAlpha() const;
   // Whether some band absorbs more than 0.75 S.
   bool HighlyAbsorbing() const;
 };
@@ -43,10 +45,17 @@ struct RoomAbsorption {
 // (a part counts when its element is valid or its area above 0; an invalid
 // element absorbs 0.5).
 RoomAbsorption GatherZoneAbsorption(const Model3DClass& model, const LibraryClass& library, int zone);
+// The objects of the zone whose counted parts have no material of the
+// library (each takes 0.5), and the warning that names them before a run.
+std::vector<int> ZoneSurfacesWithoutMaterial(const Model3DClass& model, const LibraryClass& library, int zone);
+std::string SurfacesWithoutAbsorptionWarning(const Model3DClass& model, const std::vector<int>& objects);
 
 // Norris-Eyring when a coefficient exceeds 0.8 and some band absorbs more
-// than 0.75 S, else Millington-Sette when the coefficients spread by 0.5 or
-// more, else Sabine.
+// than 0.75 S; else Sabine when the mean coefficient at 500 Hz and 1 kHz is
+// at most 0.2 (a room that absorbs little, where the three formulas agree);
+// else Millington-Sette when the coefficients spread by 0.5 or more; else
+// Norris-Eyring.
+inline constexpr double kSabineMeanAlphaLimit = 0.2;
 int MostSuitableFormula(const RoomAbsorption& room);
 
 // Seating: -1 (or 65535 as stored) None, 0 Upholstered, 1 Cloth-Covered,
@@ -87,6 +96,8 @@ struct ReverbPageInputs {
   int method = kAutomaticFormula;
   int displayType = 0;   // 0 all algorithms, 1 selected, 2 occupancy range, -1 none
   bool air = true;
+  // Surfaces of the zone without a material (they absorb 0.5).
+  int bareSurfaces = 0;
   bool scaleLocked = false;
   double graphMaximum = 1000.0;
 };

@@ -33,7 +33,14 @@ SpatialValues SpatialValuesOf(double w, double t, double early, double late, dou
   v.centreTime = w > 0.0 ? float(t / w * 1000.0) : 0.0f;
   const double z0 = late > 0.0 ? 10.0 * Log10OrFloor(weighted / late) : 0.0;
   const double z = z0 / ((z0 + 1.0) * q + 1.0);
-  v.intelligibility = float(std::min(100.0, 98.24 + 0.861 * z - 0.0863 * z * z));
+  // The rating's parabola peaks (100.4) at z = 0.861 / (2 x 0.0863) and
+  // falls on either side: below z = -29.1 it goes negative (a point that
+  // hears only late arrivals has z near -180 and read -2958 %), and past
+  // the peak more useful energy would lower it. So z is held at the peak
+  // and the rating within 0..100.
+  const double zPeak = 0.861 / (2.0 * 0.0863);
+  const double zr = std::min(z, zPeak);
+  v.intelligibility = float(std::clamp(98.24 + 0.861 * zr - 0.0863 * zr * zr, 0.0, 100.0));
   v.echo = float(echo);
   return v;
 }
@@ -108,7 +115,8 @@ SpatialResult CalcSpatialResponse(const RayManagementClass& store, const std::ve
         }
         const double row = std::trunc(-level * 0.2);
         const int column = int(std::min(15.0, std::trunc(std::fabs(node.time) * 0.1)));
-        if (column > 0 && row >= 0.0 && row < 5.0) {
+        // Row 0 (0 to -5 dB) is the direct sound's level: no echo.
+        if (column > 0 && row > 0.0 && row < 5.0) {
           const int c = RayClassAt(int(row), column);
           p.echo += c == kClassBorder ? 0.5 : c == kClassEcho ? 1.0 : 0.0;
         }

@@ -350,15 +350,29 @@ void ScriptingParts::ConnectResults(olx::app::ResultsParts& results) {
 }
 
 void ScriptingParts::ConnectAcoustics(olx::app::AcousticPages& pages) {
-  language_.Window().acousticCalculation = [p = &pages](const int* numbers) {
+  language_.Window().acousticCalculation = [p = &pages](const int* numbers) -> std::string {
     olx::app::AcousticResponsePage& page = p->Response();
     if (numbers) {
-      if (numbers[0] >= 0 && numbers[0] < page.ComboBoxResponseMethod->count())
-        page.ComboBoxResponseMethod->setCurrentIndex(numbers[0]);
-      if (numbers[1] >= 0 && numbers[1] < page.ComboBoxFrequency->count())
-        page.ComboBoxFrequency->setCurrentIndex(numbers[1]);
+      // A number not in its list is refused (-1: not given, the choice
+      // stays), rather than another method run in its place.
+      const struct {
+        QComboBox* list;
+        const char* what;
+      } choices[2] = {{page.ComboBoxResponseMethod, "method"}, {page.ComboBoxFrequency, "frequency band"}};
+      for (int k = 0; k < 2; ++k) {
+        if (numbers[k] >= -1 && numbers[k] < choices[k].list->count()) continue;
+        std::string known;
+        for (int i = 0; i < choices[k].list->count(); ++i)
+          known += (i ? ", " : "") + std::to_string(i) + " " + choices[k].list->itemText(i).toStdString();
+        return "The acoustic response has no " + std::string(choices[k].what) + " " + std::to_string(numbers[k]) +
+               " (" + known + "): nothing was calculated.";
+      }
+      if (numbers[0] >= 0) page.ComboBoxResponseMethod->setCurrentIndex(numbers[0]);
+      if (numbers[1] >= 0) page.ComboBoxFrequency->setCurrentIndex(numbers[1]);
+      page.MethodChanged();
     }
     page.Recalculate(true);  // as a press of the button
+    return {};
   };
   language_.Window().reverberationCalculation = [p = &pages] { return p->Reverberation().Recalculate(); };
 }

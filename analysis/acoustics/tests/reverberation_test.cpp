@@ -103,12 +103,19 @@ TEST(Reverberation, OptimumTimesAndMostSuitableFormula) {
     RoomAbsorption room;
     int formula;
   } cases[] = {
-      {Box(10, 5, 4, 0.3, 0.3, 0.3), kSabine},
-      {Box(10, 5, 4, 0.1, 0.7, 0.1), kMillingtonSette},
+      // Sabine for a room that absorbs little (a mean of 0.2 at most at
+      // 500 Hz and 1 kHz), Norris-Eyring above, where Sabine runs long
+      // (at 0.3 it takes 0.3 S for Eyring's 0.357 S).
+      {Box(10, 5, 4, 0.1, 0.1, 0.1), kSabine},
+      {Box(10, 5, 4, 0.2, 0.2, 0.2), kSabine},
+      {Box(10, 5, 4, 0.05, 0.6, 0.05), kSabine},  // spread, but a mean of 0.18
+      {Box(10, 5, 4, 0.3, 0.3, 0.3), kNorrisEyring},
+      {Box(10, 5, 4, 0.5, 0.5, 0.5), kNorrisEyring},
+      {Box(10, 5, 4, 0.1, 0.7, 0.1), kMillingtonSette},  // a mean of 0.24, spread by 0.6
       {Box(10, 5, 4, 0.9, 0.9, 0.85), kNorrisEyring},
-      {Box(10, 5, 4, 0.8, 0.8, 0.8), kSabine},  // not above 0.8: falls through to the spread test
+      {Box(10, 5, 4, 0.8, 0.8, 0.8), kNorrisEyring},  // not above 0.8, but a mean of 0.8
   };
-  for (const Case& c : cases) EXPECT_EQ(MostSuitableFormula(c.room), c.formula);
+  for (const Case& c : cases) EXPECT_EQ(MostSuitableFormula(c.room), c.formula) << c.room.MidMeanAlpha();
 }
 
 TEST(Reverberation, GraphMaximumRounding) {
@@ -140,9 +147,11 @@ TEST(Reverberation, ThePageReportAndSeries) {
   EXPECT_EQ(all.lines[0], "STATISTICAL ACOUSTICS - Hall");
   EXPECT_EQ(all.lines[3], "Volume:  \t200.000 m\xC2\xB3");
   EXPECT_EQ(all.lines[5], "Occupancy:\t50\t(100 x 50%)");
-  EXPECT_EQ(all.lines.back(), "Selected: Sabine (Uniformly distributed)");  // coefficients spread by 0.45
+  // A mean coefficient of 79.5 / 220 = 0.36, spread by 0.45: Norris-Eyring.
+  EXPECT_EQ(all.lines.back(), "Selected: Norris-Eyring (Highly absorbant)");
+  EXPECT_EQ(all.lines[all.lines.size() - 3], "Mean Absorption (500Hz-1kHz):\t0.361");
   EXPECT_NEAR(all.series[0][3], 1000.0 * 0.161 * 200.0 / (79.5 + 28.0 + 9.0), 1e-6);
-  EXPECT_EQ(all.used, kSabine);
+  EXPECT_EQ(all.used, kNorrisEyring);
   in.displayType = 2;
   in.method = kSabine;
   in.percentageFull = 0;
@@ -153,8 +162,13 @@ TEST(Reverberation, ThePageReportAndSeries) {
   EXPECT_NEAR(range.series[1][3], 1000.0 * 0.161 * 200.0 / (79.5 + 28.0 + 9.0), 1e-6);  // half full
   EXPECT_NEAR(range.series[2][3], 1000.0 * 0.161 * 200.0 / (79.5 + 46.0), 1e-6);
   in.volume = 0.0;
+  in.bareSurfaces = 2;
   ReverbPageResult none = CalculateReverbPage(room, in);
   EXPECT_EQ(none.lines[3], "Volume: Undefined.");
+  EXPECT_EQ(none.lines[5].rfind("Type the zone's volume", 0), 0u) << none.lines[5];
+  bool bare = false;
+  for (const std::string& l : none.lines) bare |= l == "Without Material:\t2 surfaces, absorption 0.5 taken";
+  EXPECT_TRUE(bare);
   EXPECT_EQ(none.graphMaximum, 1000.0);
 }
 

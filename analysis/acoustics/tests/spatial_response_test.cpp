@@ -63,10 +63,35 @@ TEST_F(SpatialResponse, ValuesOfKnownArrivals) {
   EXPECT_NEAR(v.intelligibility, 98.24 + 0.861 * z - 0.0863 * z * z, 1e-4);
 }
 
+// The rating of intelligibility stays within 0..100: a point that hears
+// only late arrivals (z near -180) rates 0, not thousands below; one whose
+// weighted early energy far outweighs the late (z past the curve's peak at
+// 4.99) rates 100, not less than a point with a little less of it.
+TEST_F(SpatialResponse, IntelligibilityStaysWithinItsScale) {
+  auto rating = [](double weighted, double late) {
+    return double(SpatialValuesOf(1.0, 0.1, 0.5, late, weighted, 0.0, 0.0).intelligibility);
+  };
+  const double zPeak = 0.861 / (2 * 0.0863);
+  struct Case {
+    double weighted, late, expected;
+  } cases[] = {
+      {0.0, 1.0, 0.0},                    // only late arrivals
+      {std::pow(10.0, -3.5), 1.0, 0.0},   // z = -35, past the curve's lower root (-29.1)
+      {std::pow(10.0, -1.0), 1.0, 98.24 - 8.61 - 8.63},  // z = -10, on the curve
+      {std::pow(10.0, 0.2), 1.0, 98.24 + 0.861 * 2 - 0.0863 * 4},  // z = 2
+      {std::pow(10.0, 4.0), 1.0, 100.0},  // z = 40: held at the peak, within 100
+      {std::pow(10.0, 0.6), 1.0, 100.0},  // z = 6, past the peak
+  };
+  for (const Case& c : cases) EXPECT_NEAR(rating(c.weighted, c.late), c.expected, 1e-3) << c.weighted;
+  EXPECT_GT(98.24 + 0.861 * zPeak - 0.0863 * zPeak * zPeak, 100.0);  // why the peak is cut at 100
+}
+
 TEST_F(SpatialResponse, EchoScoreOfUsefulAndEchoArrivals) {
   struct Case {
     float level, timeMs, echo;
-  } cases[] = {{-7.0f, 12.0f, 0.0f}, {-7.0f, 95.0f, 1.0f}, {-2.0f, 55.0f, 0.5f}, {-2.0f, 5.0f, 0.0f}};
+  } cases[] = {{-7.0f, 12.0f, 0.0f},  {-7.0f, 95.0f, 1.0f},  {-12.0f, 75.0f, 0.5f},
+               // Row 0 (0 to -5 dB) scores no echo, whatever its class.
+               {-2.0f, 55.0f, 0.0f},  {-2.0f, 95.0f, 0.0f},  {-2.0f, 5.0f, 0.0f}};
   for (const Case& c : cases) {
     RayManagementClass s;
     s.AllocateBuffers();

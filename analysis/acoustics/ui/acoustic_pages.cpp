@@ -45,6 +45,7 @@
 #include "libraries/element_library.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
+#include "model/zone_shell.h"
 
 namespace olx::app {
 
@@ -249,6 +250,12 @@ void ReverberationPage::RecalcVolume() {
   const ZoneData* r = m.GetZone(Zone());
   if (!r) return;
   program_.Analysis().CalcZoneVolume(1, Zone(), r->volumePrecision, r->volumeAxis);
+  // Zone Volumes works out the thermal zones only; an auditorium need not
+  // be one: the volume its closed surfaces enclose.
+  if ((r = m.GetZone(Zone())) && !(r->values[0] > 0.0f)) {
+    const ZoneShell shell = ZoneShellFinder(m).Find(Zone());
+    if (shell.closed && shell.volume > 0.0) m.SetZoneVolume(Zone(), float(shell.volume), 2048);
+  }
   if ((r = m.GetZone(Zone()))) SetControlNumber(EditVolume, "%0.2f", r->values[0]);
 }
 
@@ -257,6 +264,20 @@ bool ReverberationPage::Recalculate() {
   if (!e.CheckAdjacencies(0)) return false;
   derived = false;
   Model3DClass& m = program_.Model();
+  // Surfaces without a material absorb 0.5: the user hears which before
+  // the first run that takes them (again when the list changes); a script
+  // or peer goes on, the warning in the error log.
+  const std::vector<int> bare = ZoneSurfacesWithoutMaterial(m, program_.Library(), Zone());
+  if (!bare.empty() && (bare != warnedBare_ || program_.CurrentFile() != warnedModel_)) {
+    if (program_.Messages().Show(SurfacesWithoutAbsorptionWarning(m, bare), kSetOkCancel, kKindWarning,
+                                 kResultOk) != kResultOk)
+      return false;
+    warnedBare_ = bare;
+    warnedModel_ = program_.CurrentFile();
+  }
+  // A zone whose volume was never worked out (a model reopened before Zone
+  // Volumes ran) gets it now, as "Recalc." does.
+  if (m.GetZone(Zone()) && !(ReadControlNumber(EditVolume) > 0.0f)) RecalcVolume();
   const RoomAbsorption room = GatherZoneAbsorption(m, program_.Library(), Zone());
   ReverbPageInputs in;
   in.zoneName = m.GetZoneName(Zone(), 0) ? m.GetZoneName(Zone(), 0) : "";
@@ -272,6 +293,7 @@ bool ReverberationPage::Recalculate() {
     in.method = ComboBoxMethod->currentIndex() > 2 ? kAutomaticFormula : std::max(0, ComboBoxMethod->currentIndex());
   }
   in.displayType = ComboBoxRTCalc->currentIndex();
+  in.bareSurfaces = int(bare.size());
   in.scaleLocked = e.scaleLock != 0;
   in.graphMaximum = e.graphMaximum;
   last = CalculateReverbPage(room, in);
@@ -337,8 +359,8 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   v->setContentsMargins(0, 0, 0, 0);
   auto* method = new QGroupBox(" Ray Calculation Method ", left);
   auto* mv = new QVBoxLayout(method);
-  // The spatial response is reached through the command language only.
-  ComboBoxResponseMethod = List("ComboBoxResponseMethod", {"Estimated Reverberation", "Existing Rays/Particles"}, method);
+  ComboBoxResponseMethod = List("ComboBoxResponseMethod",
+                                {"Estimated Reverberation", "Existing Rays/Particles", "Distributed Response"}, method);
   ComboBoxResponseMethod->setCurrentIndex(-1);  // the first showing chooses by the store
   mv->addWidget(ComboBoxResponseMethod);
   auto* settings = new QGroupBox(" Calculation Settings ", left);
@@ -501,6 +523,12 @@ void AcousticResponsePage::PageShown() {
   MethodChanged();
   if (e.resultState == kDerivedCurveShown && e.graphCode == kGraphReverb) {
     Recalculate(false);
+  } else if (ComboBoxResponseMethod->currentIndex() == 2) {
+    // The distributed response's graph again (its decay is kept by the
+    // page), not an empty estimate's.
+    e.graphCode = kGraphSpatial;
+    e.resultState = spatialBins.empty() ? 0 : 3;
+    results_.Graph().SetGraphExtents();
   } else {
     e.graphCode = kGraphDecay;
     e.resultState = 0;

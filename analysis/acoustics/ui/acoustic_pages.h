@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/acoustics/acoustic_graphs.h"
 #include "analysis/acoustics/acoustic_response.h"
@@ -77,6 +78,10 @@ class ReverberationPage : public QWidget, public ResultsPage {
   void FillZones();
   ProgramInterface& program_;
   ResultsParts& results_;
+  // The surfaces without a material the user was last told of, and in
+  // which model.
+  std::vector<int> warnedBare_;
+  std::string warnedModel_;
 };
 
 class AcousticResponsePage : public QWidget, public ResultsPage {

@@ -324,12 +324,16 @@ int AcousticsParts::Animate(int saveFrames) {
   rays_.running = 1;
   ++busy_;
   CalculationGuard guard;  // the model stays as it is while the particles run; Esc stops them
+  raysPage_->ShowPlaying(true);
   int frame = 0;
   while (rays_.running && model.displayMode == kDisplayGeneratedRays) {
     const float next = std::min(rays_.animationDistance + rays_.animationStep, rays_.results.longestPath);
     SetAnimationDistance(rays_, next);
     int travelling = 0;
     for (const RayRecord& r : rays_.Rays()) travelling += r.segment < r.lastNode;
+    // The bar and the time follow each frame (painted when the loop next
+    // lets the events through, as it looks for Esc).
+    raysPage_->ShowAnimationFrame();
     window_.Canvas().canvas.Redraw(1);
     if (!base.empty())
       SaveImage(window_.Canvas().canvas, QString::fromStdString(AnimationFrameName(base, frame++)), 4);
@@ -350,6 +354,7 @@ int AcousticsParts::Animate(int saveFrames) {
   }
   --busy_;
   rays_.running = 0;
+  raysPage_->ShowPlaying(false);
   rays_.lastDrawnDistance = rays_.animationDistance;
   feedback.ClearStop();
   feedback.Status(nullptr, "");

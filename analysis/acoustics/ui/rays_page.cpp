@@ -1,6 +1,7 @@
 #include "analysis/acoustics/ui/rays_page.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 
 namespace cmd = olx::app::cmd;
 #include "commands/widgets/tag_menu.h"
+#include "common/escape.h"
 #include "common/length_units.h"
 #include "common/numeric_edit.h"
 
@@ -54,6 +56,12 @@ QPushButton* RaysPage::CommandButton(const char* caption, const char* name, int 
   b->setObjectName(name);
   if (hint) b->setToolTip(hint);
   connect(b, &QPushButton::clicked, this, [this, command] {
+    // "||" while the particles run stops them after the frame (the
+    // running animation holds the commands back).
+    if (command == cmd::kRayAnimation && s_.running) {
+      s_.running = 0;
+      return;
+    }
     if (command == cmd::kGenerateRays) ReadGenerationEdits();
     if (host_.run) host_.run(command, 0);
   });
@@ -181,6 +189,7 @@ RaysPage::RaysPage(RayManagerSettings& settings, RaysPageHost host, QWidget* par
   rewind_->setObjectName("ButtonRayRewind");
   rewind_->setToolTip("Rewind");
   play_ = CommandButton(">", "ButtonRayPlay", cmd::kRayAnimation, "Play/Stop");
+  AllowInputDuringCalculation(play_);  // "||" stops the running particles
   menuButton_ = new QToolButton(anim);
   menuButton_->setObjectName("SpeedButtonRayMenu");
   menuButton_->setText("...");
@@ -369,6 +378,19 @@ void RaysPage::AnimationMoved(int position) {
   distance_->setText(QString::fromStdString(RayTravelTimeText(s_.animationDistance)));
   distance_->repaint();
   RedrawIfShown();
+}
+
+void RaysPage::ShowPlaying(bool playing) { play_->setText(playing ? "||" : ">"); }
+
+void RaysPage::ShowAnimationFrame() {
+  if (s_.results.longestPath > 1e-6f) {
+    const bool was = filling_;
+    filling_ = true;  // the bar follows the particles; it does not move them
+    const double at = double(s_.animationDistance) / double(s_.results.longestPath) * animate_->maximum();
+    animate_->setValue(int(std::trunc(at)));
+    filling_ = was;
+  }
+  distance_->setText(QString::fromStdString(RayTravelTimeText(s_.animationDistance)));
 }
 
 void RaysPage::Rewind() {

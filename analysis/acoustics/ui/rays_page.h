@@ -40,6 +40,12 @@ class RaysPage : public QWidget {
   // The store's counts and memory; the file button reads "Export..." while
   // the store holds nodes.
   void ShowCounts(int rays, int nodes, int rayCapacity, int nodeCapacity);
+  // While the particles run: the play button reads "||" (">" again at the
+  // end), and each frame moves the track bar and the time label to the
+  // store's animation distance.
+  void ShowPlaying(bool playing);
+  void ShowAnimationFrame();
+  QPushButton* PlayButton() const { return play_; }
   QLabel* NumberLabel() const { return number_; }
   QLabel* MemoryLabel() const { return memory_; }
   QPushButton* FileButton() const { return fileButton_; }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <filesystem>
@@ -465,18 +466,19 @@ TEST_F(AcousticPagesTest, ReverberationRowOpensThePageAndReportsTheHall) {
   EXPECT_NEAR(series[1][3], 1000 * 0.161 * 480 / (392 * std::log(2.0)), 3.0);
   EXPECT_NEAR(series[2][3], series[1][3], 0.5);  // one coefficient: Millington-Sette = Eyring
   EXPECT_NEAR(row[1], series[0][3] * 0.001, 0.006);
-  EXPECT_NE(memo.find("Most Suitable: Sabine (Uniformly distributed)"), std::string::npos) << memo;
-  // The curves in their colours (Norris-Eyring lies under Millington-Sette
-  // here, only its legend shows).
+  // A mean absorption of 0.5: Sabine runs long, Norris-Eyring is recommended.
+  EXPECT_NE(memo.find("Most Suitable: Norris-Eyring (Highly absorbant)"), std::string::npos) << memo;
+  // The curves in their colours, the recommended Norris-Eyring wide
+  // (Millington-Sette runs thin along its middle here).
   const QImage graph = Graph("acoustics-reverberation-all");
-  EXPECT_GT(Count(graph, qRgb(0, 0, 255)), 300);
-  int red = 0;  // the legend's thin line, smoothed
+  EXPECT_GT(Count(graph, qRgb(0, 0, 255)), 30);
+  int red = 0;  // smoothed
   for (int y = 0; y < graph.height(); ++y)
     for (int x = 0; x < graph.width(); ++x) {
       const QRgb p = graph.pixel(x, y);
       red += qRed(p) > 100 && qGreen(p) < 40 && qBlue(p) < 40;
     }
-  EXPECT_GT(red, 5);
+  EXPECT_GT(red, 300);
   EXPECT_GT(Count(graph, qRgb(0, 128, 0)), 30);
 }
 
@@ -842,6 +844,86 @@ TEST_F(AcousticPagesTest, DistributedResponseDrawsEachPointWhileItRuns) {
   EXPECT_EQ(page.LabelRayIndex->text(), "Ray Index:");
 }
 
+// The spatial response is the method list's third item, "Distributed
+// Response": chosen there and run with Recalculate it rates every node of
+// the grid. Each node's intelligibility lies within 0..100 % (a node that
+// heard only late arrivals read thousands below 0) and its echo score is a
+// sum of halves.
+TEST_F(AcousticPagesTest, TheDistributedResponseIsChosenInTheMethodList) {
+  A().RaysPanel()->AngleEdit()->setText("400");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.Resize(12, 8, 2);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  ASSERT_EQ(page.ComboBoxResponseMethod->count(), 3);
+  EXPECT_EQ(page.ComboBoxResponseMethod->itemText(2), "Distributed Response");
+  ASSERT_EQ(page.ComboBoxResponseMethod->currentIndex(), 1);  // rays exist
+  page.ComboBoxResponseMethod->setFocus();
+  QTest::keyClick(page.ComboBoxResponseMethod, Qt::Key_Down);
+  ASSERT_EQ(page.ComboBoxResponseMethod->currentIndex(), 2);
+  EXPECT_FALSE(page.TrackBarRayTolerance->isHidden()) << "its settings are shown";
+  EXPECT_FALSE(page.EditSourceLevel->isHidden());
+  boxes.shown.clear();
+  page.ButtonAcousticResponse->click();
+  ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_EQ(Engine().graphCode, 47);
+  EXPECT_EQ(Memo(kPageAcoustic).rfind("SPATIAL RESPONSE", 0), 0u);
+  ASSERT_EQ(TheGrid.Title(), kSpatialTitle);
+  int heard = 0;
+  for (int i = 0; i < TheGrid.header.cols; ++i)
+    for (int j = 0; j < TheGrid.header.rows; ++j) {
+      const float loudness = TheGrid.GetValue(i, j, 0), intelligibility = TheGrid.GetValue(i, j, 3);
+      const float echo = TheGrid.GetValue(i, j, 4);
+      heard += loudness > -180.0f;
+      EXPECT_GE(intelligibility, 0.0f) << i << "," << j;
+      EXPECT_LE(intelligibility, 100.0f) << i << "," << j;
+      EXPECT_GE(echo, 0.0f);
+      EXPECT_EQ(std::fmod(echo * 2.0f, 1.0f), 0.0f) << echo;
+    }
+  EXPECT_GT(heard, 10);
+  // Away and back: the page shows the distributed response's graph again.
+  Form().ShowPage(kPageReverberation);
+  Form().ShowPage(kPageAcoustic);
+  EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 2);
+  EXPECT_EQ(Engine().graphCode, 47);
+}
+
+// A peer's "calc.acous 2 n" runs the distributed response at band n; a
+// method or band not in the lists is refused with the reason in the error
+// log, and nothing runs in its place.
+TEST_F(AcousticPagesTest, APeersCalcAcousTwoRunsTheDistributedResponse) {
+  A().RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = Pages().Response();
+  ASSERT_EQ(Engine().graphCode, 45) << "the existing rays first";
+  ASSERT_TRUE(ConnectPeer(program));
+  EXPECT_EQ(PeerExecute(program, "calc.acous 2 3"), olx::dde::kAcknowledged);
+  EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 2);
+  EXPECT_EQ(page.ComboBoxFrequency->currentIndex(), 3);
+  EXPECT_EQ(Engine().graphCode, 47);
+  EXPECT_EQ(TheGrid.Title(), kSpatialTitle);
+  EXPECT_EQ(Memo(kPageAcoustic).rfind("SPATIAL RESPONSE", 0), 0u);
+  EXPECT_EQ(PeerExecute(program, "calc.acous 1"), olx::dde::kAcknowledged);
+  EXPECT_EQ(Engine().graphCode, 45);
+  const std::string before = Memo(kPageAcoustic);
+  const struct {
+    const char* text;
+    const char* logged;
+  } refused[] = {{"calc.acous 3 4", "no method 3 (0 Estimated Reverberation, 1 Existing Rays/Particles, 2 Distributed Response)"},
+                 {"calc.acous 2 9", "no frequency band 9"},
+                 {"calc.acous -4", "no method -4"}};
+  for (const auto& r : refused) {
+    EXPECT_NE(PeerExecute(program, r.text), olx::dde::kAcknowledged) << r.text;
+    EXPECT_TRUE(ErrorLogHolds(*window, r.logged)) << r.text;
+    EXPECT_EQ(page.ComboBoxResponseMethod->currentIndex(), 1) << r.text;
+    EXPECT_EQ(Engine().graphCode, 45) << r.text;
+    EXPECT_EQ(Memo(kPageAcoustic), before) << r.text;
+  }
+}
+
 // With rays in the store the page opens on the existing rays: the report,
 // the histogram, the typed ray limited to the store and its end values.
 TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
@@ -923,6 +1005,111 @@ TEST_F(AcousticPagesTest, ExistingRaysHistogramAndTheSelectedRay) {
   EXPECT_EQ(rays.selectedRay, -1);
   ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
   EXPECT_EQ(rays.selectedRay, picked);
+}
+
+// A model saved and opened again, whose zone's volume was never worked
+// out: the reverberation page works it out itself and reports the times at
+// once, after naming the surfaces that have no material (each absorbs 0.5).
+// With a mean absorption of 0.5 Sabine runs long and Norris-Eyring is the
+// formula recommended. Hand figures at 500 Hz for the 12 x 8 x 5 m hall:
+// V = 480 m3, S = 392 m2, air 4 m V with m = 2.7281 dB/km / 4.343 dB.
+TEST_F(AcousticsWindow, AReopenedModelsReverberationIsWorkedOutAtOnce) {
+  const std::string path = olx::testing::TestFolder() + "/hall.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  ASSERT_TRUE(program.OpenModelFile(path));
+  const int hall = 1;
+  ASSERT_EQ(std::string(M().GetZoneName(hall, 0)), "Hall");
+  ASSERT_FALSE(M().zones[hall].values[0] > 0.0f) << "the volume was never worked out";
+  boxes.answer = kResultOk;  // the adjacency check and the surfaces without material
+  boxes.shown.clear();
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  std::string warning;
+  for (const std::string& text : boxes.shown)
+    if (text.find("no material") != std::string::npos) warning = text;
+  EXPECT_NE(warning.find("6 surfaces have no material"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("absorption coefficient of 0.5"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Floor 0 in Hall"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("Wall 5 in Hall"), std::string::npos) << warning;
+  TFormGraph& form = window->Part<ResultsParts>()->Window();
+  const std::string memo = form.Memo(kPageReverberation)->toPlainText().toStdString();
+  EXPECT_EQ(memo.find("Undefined"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Volume:  \t480.000 m\u00b3"), std::string::npos) << memo;
+  EXPECT_EQ(window->Part<AcousticPages>()->Reverberation().EditVolume->text(), "480.00");
+  EXPECT_NEAR(M().zones[hall].values[0], 480.0f, 0.01f);
+  EXPECT_NE(memo.find("Without Material:\t6 surfaces, absorption 0.5 taken"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Mean Absorption (500Hz-1kHz):\t0.500"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Most Suitable: Norris-Eyring (Highly absorbant)"), std::string::npos) << memo;
+  double absorption = 0, sabine = 0, eyring = 0, millington = 0;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("500Hz:", 0) == 0)
+      std::sscanf(line.c_str() + 6, "%lf %lf %lf %lf", &absorption, &sabine, &eyring, &millington);
+  const double air = 4.0 * (0.0027281 / 4.3429448) * 480.0;
+  EXPECT_NEAR(absorption, 196.0, 0.01) << memo;
+  EXPECT_NEAR(sabine, 0.161 * 480.0 / (0.5 * 392.0 + air), 0.006) << memo;  // 0.39 s
+  EXPECT_NEAR(eyring, 0.161 * 480.0 / (-392.0 * std::log(0.5) + air), 0.006) << memo;  // 0.28 s
+  // The zone keeps the recommended formula's times.
+  EXPECT_NEAR(M().zones[hall].spare[3], 0.161 * 480.0 / (-392.0 * std::log(0.5) + air), 0.001);
+  // Asked once: showing the page again does not ask again.
+  boxes.shown.clear();
+  form.ShowPage(kPageCosts);
+  form.ShowPage(kPageReverberation);
+  for (const std::string& text : boxes.shown) EXPECT_EQ(text.find("no material"), std::string::npos) << text;
+}
+
+// Animated rays: while the particles run the play button reads "||", and
+// the track bar and the time label follow the particles frame by frame
+// (looked at from a timer during the run); at the end the button reads ">".
+TEST_F(AcousticsWindow, ThePlayButtonTrackBarAndTimeFollowTheAnimation) {
+  A().RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  RayManagementClass& rays = A().Rays();
+  rays.displayMode = kRaysParticles;
+  rays.animationStep = rays.results.longestPath / 600.0f;  // frames enough for a few looks
+  RaysPage* page = A().RaysPanel();
+  struct Seen {
+    QString play;
+    int bar;
+    QString time;
+  };
+  std::vector<Seen> seen;
+  QTimer probe;
+  probe.setInterval(5);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    seen.push_back({page->PlayButton()->text(), page->AnimationBar()->value(), page->DistanceLabel()->text()});
+  });
+  probe.start();
+  ASSERT_EQ(Do(cmd::kRayAnimation), 1);
+  probe.stop();
+  std::set<int> bars;
+  std::set<QString> times;
+  int previous = -1;
+  for (const Seen& s : seen) {
+    if (s.play != "||") continue;
+    EXPECT_GE(s.bar, previous) << "the bar only moves on";
+    previous = s.bar;
+    bars.insert(s.bar);
+    times.insert(s.time);
+  }
+  EXPECT_GE(bars.size(), 3u) << seen.size() << " looks";
+  EXPECT_GE(times.size(), 3u);
+  EXPECT_EQ(page->PlayButton()->text(), ">");
+  EXPECT_EQ(page->AnimationBar()->value(), page->AnimationBar()->maximum());
+  // A click on "||" stops the particles where they are.
+  bool clicked = false;
+  QTimer stopper;
+  stopper.setInterval(5);
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (clicked || page->PlayButton()->text() != "||" || page->AnimationBar()->value() < 1) return;
+    clicked = true;
+    QTest::mouseClick(page->PlayButton(), Qt::LeftButton);
+  });
+  stopper.start();
+  ASSERT_EQ(Do(cmd::kRayAnimation), 1);
+  stopper.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_LT(rays.animationDistance, rays.results.longestPath * 0.9f);
+  EXPECT_EQ(page->PlayButton()->text(), ">");
 }
 
 }  // namespace
