@@ -40,6 +40,24 @@ GridBatchDriver::GridBatchDriver(BaseGridClass& grid, WorkFeedback& feedback, bo
   done_.assign(std::size_t(BatchNodes()), 0);
 }
 
+namespace {
+
+// The arena the polled loops' workers run in, kept for the program's life.
+// TBB lets its worker threads go when the last thread taking part leaves;
+// the loop's own thread (new every call) was often the only one, so every
+// call started and ended a pool of threads, which cost short loops much of
+// their gain on all cores.
+tbb::task_arena& PolledLoopArena() {
+  static tbb::task_arena* const arena = [] {
+    auto* a = new tbb::task_arena;
+    a->initialize();
+    return a;
+  }();
+  return *arena;
+}
+
+}  // namespace
+
 bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedback,
                         const std::function<void(int)>& body, const std::function<void(int done)>& done,
                         IndexCost cost) {
@@ -85,9 +103,11 @@ bool ForEachIndexPolled(bool parallel, int begin, int end, WorkFeedback& feedbac
   // The workers run off this thread, which stays free to poll.
   std::thread work([&] {
     try {
-      tbb::parallel_for(begin, end, [&](int i) {
-        body(i);
-        finished.fetch_add(1, std::memory_order_relaxed);
+      PolledLoopArena().execute([&] {
+        tbb::parallel_for(begin, end, [&](int i) {
+          body(i);
+          finished.fetch_add(1, std::memory_order_relaxed);
+        });
       });
     } catch (...) {
       failure = std::current_exception();
