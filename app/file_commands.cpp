@@ -26,7 +26,9 @@
 namespace olx::app {
 
 const int kOpenFilterCodes[9] = {1, 9, 10, 11, 12, 19, 13, 36, 99};
-const int kImportFilterCodes[9] = {10, 11, 12, 19, 13, 36, 5, 6, 99};
+// Version-3 zone models (9) come after the grid, so the others keep their
+// places; the catch-all stays last.
+const int kImportFilterCodes[10] = {10, 11, 12, 19, 13, 36, 5, 6, 9, 99};
 const int kExportFilterCodes[17] = {10, 13, 18, 17, 15, 11, 14, 41, 42, 43, 5, 6, 51, 33, 32, 37, 99};
 
 namespace {
@@ -115,11 +117,14 @@ DialogRoute ImportRoute(int filterIndex, const std::string& path) {
     case 2: return {kFileDxf, false};
     case 7: return {kFileRays, false};
     case 8: return {kFileGrid, false};
+    case 9: return {kFileOldModel, false};
     case 1: case 3: case 4: case 5: case 6:
       return {kImportFilterCodes[filterIndex - 1], true};
-    case 9: {
+    case 10: {
+      // All files: the binary formats by their extension, never through
+      // the text model reader.
       const int code = CodeForExtension(path);
-      if (code == kFileDxf || code == kFileRays || code == kFileGrid) return {code, false};
+      if (code == kFileDxf || code == kFileRays || code == kFileGrid || code == kFileOldModel) return {code, false};
       if (code == kFile3ds || code == kFileStl || code == kFileRadiance || code == kFileHpgl) return {code, true};
       return {kFileAsciiModel, true};
     }
@@ -291,7 +296,7 @@ int FileCommands::Import() {
     return -1;
   }
   std::string name;
-  const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kImportFilterCodes, 9), 1, "Import Model Data");
+  const int index = ShowFileDialog(name, kFileDialogOpen, FilterOf(kImportFilterCodes, 10), 1, "Import Model Data");
   if (index <= 0) return 0;
   const DialogRoute r = ImportRoute(index, name);
   if (r.code == 0) return 0;
@@ -299,6 +304,10 @@ int FileCommands::Import() {
     h_.messages->Show(problem, kSetOk, kKindWarning);
     return 0;
   }
+  // A version-3 model replaces the open one, as opening it does: the model
+  // loses its file name (a Save must not write over the previous model) and
+  // the undo store starts again.
+  if (r.code == kFileOldModel) return ImportAfterScale(r.code, false, name, 1) ? 1 : 0;
   // One undo step per import: the text model reader records its own once
   // the file has parsed; other readers get theirs here, when they exist.
   const FileTypeInfo* t = FindFileType(r.code);

@@ -75,7 +75,7 @@ struct FileCommandHost {
 
 // The filter codes of the dialogs, in order (the catch-all last).
 extern const int kOpenFilterCodes[9];
-extern const int kImportFilterCodes[9];
+extern const int kImportFilterCodes[10];
 extern const int kExportFilterCodes[17];
 
 // What a chosen filter of the open or import dialog reads: the file-type

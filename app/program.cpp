@@ -16,6 +16,7 @@
 #include "app/project_files.h"
 #include "app/project_options.h"
 #include "analysis/solar/climate.h"
+#include "analysis/thermal/thermal_engine.h"
 #include "commands/model_file_io.h"
 #include "common/orielux_settings_keys.h"
 #include "common/app_title.h"
@@ -332,11 +333,17 @@ bool OrieluxProgram::OpenModelFile(const std::string& path) {
 bool OrieluxProgram::SaveModelFileAs(const std::string& path) {
   if (!files_ || path.empty()) return false;
   if (!files_->Write(path, model_)) return false;
+  TheThermalEngine().SideFilesFollow(currentFile_, path);
   currentFile_ = path;
   PushRecentFile(recent_, path);
   model_.modified = 0;
   if (hooks_.setCaption) hooks_.setCaption(Caption());
   return true;
+}
+
+void OrieluxProgram::ForgetCurrentFile() {
+  currentFile_.clear();
+  if (hooks_.setCaption) hooks_.setCaption(Caption());
 }
 
 int OrieluxProgram::RunTypedCommand(const std::string& text) {

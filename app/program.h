@@ -96,6 +96,10 @@ class OrieluxProgram : public ProgramInterface {
   bool OpenModelFile(const std::string& path) override;
   // Saves under the path; false after a message.
   bool SaveModelFileAs(const std::string& path) override;
+  // The model was replaced by an imported one (a version-3 model, geometry
+  // opened in place of the model): it has no file yet, so a Save asks for
+  // a name instead of writing over the file that was open.
+  void ForgetCurrentFile();
   // Runs the command line (as one text).
   int RunCommandLine(const std::string& line, const std::function<void(int, int)>& setPosition);
   // Runs the program's arguments as the shell separated them (RunArguments);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "common/file_helpers.h"
+#include "common/grid_chunk_extent.h"
 #include "common/text_compare.h"
 
 #include <QFile>
@@ -106,8 +107,14 @@ ChunkReader::Header ChunkReader::ReadHeader(std::string_view& tag, std::int32_t&
     return Fail("chunk \"" + std::string(tag) + "\" cut short in its length"), Header::Corrupt;
   if (length < 0)
     return Fail("chunk \"" + std::string(tag) + "\" has a negative length"), Header::Corrupt;
-  if (!device_.isSequential() && length > device_.size() - device_.pos())
-    return Fail("chunk \"" + std::string(tag) + "\" is longer than the file"), Header::Corrupt;
+  if (!device_.isSequential() && length > device_.size() - device_.pos()) {
+    // The grid chunk's stored length passes its body by six bytes, so the
+    // last chunk of a file may reach that far past the end.
+    const qint64 left = device_.size() - device_.pos();
+    if (tag != kGridChunkTag || length - left > static_cast<qint64>(kGridLengthSurplus))
+      return Fail("chunk \"" + std::string(tag) + "\" is longer than the file"), Header::Corrupt;
+    length = static_cast<std::int32_t>(left);
+  }
   return Header::Chunk;
 }
 
@@ -146,7 +153,16 @@ bool ChunkReader::LoadPayload(std::string_view tag, std::int32_t length) {
     if (!ReservePayload(std::min(wanted, std::max(payloadSize_ + step, payloadCapacity_ * 2))))
       return Fail("chunk \"" + std::string(tag) + "\" does not fit in memory");
     const qint64 n = device_.read(reinterpret_cast<char*>(payload_.get() + payloadSize_), static_cast<qint64>(step));
-    if (n < static_cast<qint64>(step)) return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+    if (n < static_cast<qint64>(step)) {
+      // A grid chunk at the end of the stream ends up to six bytes short of
+      // its stored length.
+      const std::size_t got = payloadSize_ + static_cast<std::size_t>(std::max<qint64>(n, 0));
+      if (tag == kGridChunkTag && got + kGridLengthSurplus >= wanted && device_.atEnd()) {
+        payloadSize_ = got;
+        return true;
+      }
+      return Fail("chunk \"" + std::string(tag) + "\" is cut short");
+    }
     payloadSize_ += step;
     block = std::min<std::size_t>(block * 2, std::size_t(1) << 28);
   }
@@ -173,13 +189,21 @@ bool ChunkReader::GiveBack(std::size_t count) {
   return true;
 }
 
+std::size_t ChunkReader::GridBodyAfter(std::string_view tag) const {
+  if (tag != kGridChunkTag) return 0;
+  const std::size_t body = GridChunkBodySize(Payload());
+  return body != 0 ? payloadSize_ - body : 0;
+}
+
 bool ChunkReader::Next(ChunkView& chunk) {
   chunk = ChunkView{};
   std::string_view tag;
   std::int32_t length = 0;
   if (ReadHeader(tag, length) != Header::Chunk || !LoadPayload(tag, length)) return false;
+  const std::size_t after = GridBodyAfter(tag);
+  if (!GiveBack(after)) return false;
   chunk.tag = tag;
-  chunk.payload = Payload();
+  chunk.payload = Payload().first(payloadSize_ - after);
   return true;
 }
 
@@ -192,9 +216,11 @@ ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& kn
     if (header == Header::End) return ChunkReadStatus::Ok;
     if (header == Header::Corrupt) return ChunkReadStatus::Corrupt;
     ChunkAction action = ChunkAction::Unknown;
-    if (known && !known(tag)) {
+    // The grid chunk is taken by its contents, known to the reader or not.
+    const bool grid = tag == kGridChunkTag;
+    if (known && !known(tag) && !grid) {
       if (!SkipPayload(tag, length)) return ChunkReadStatus::Corrupt;
-    } else if (streamed && streamed(tag) && !device_.isSequential()) {
+    } else if (streamed && streamed(tag) && !device_.isSequential() && !grid) {
       // The handler reads the payload itself; the reader then goes on at
       // the payload's end (less a surplus), whatever the handler read.
       const qint64 end = device_.pos() + length;
@@ -206,11 +232,13 @@ ChunkReadStatus ChunkReader::ReadAll(const Handler& handler, const TagFilter& kn
       if (!device_.seek(next)) return Fail("cannot skip chunk \"" + std::string(tag) + "\""), ChunkReadStatus::Corrupt;
     } else {
       if (!LoadPayload(tag, length)) return ChunkReadStatus::Corrupt;
-      ChunkStream stream{ByteCursor(Payload())};
-      ChunkView view{tag, Payload()};
+      const std::size_t after = GridBodyAfter(tag);
+      const std::span<const std::uint8_t> payload = Payload().first(payloadSize_ - after);
+      ChunkStream stream{ByteCursor(payload)};
+      ChunkView view{tag, payload};
       if (streamed && streamed(tag)) view.stream = &stream;
-      action = handler(view);
-      if (action == ChunkAction::Consumed && !GiveBack(view.surplus)) return ChunkReadStatus::Corrupt;
+      if (!known || known(tag)) action = handler(view);
+      if (!GiveBack(after + (action == ChunkAction::Consumed ? view.surplus : 0))) return ChunkReadStatus::Corrupt;
     }
     switch (action) {
       case ChunkAction::Consumed:

@@ -9,7 +9,9 @@
 //              payload
 //
 // Reading rules: a tag that the reader does not know is skipped by its
-// length, and an unknown tag of length 0 ends the reading; fewer than 8 bytes
+// length, and an unknown tag of length 0 ends the reading (the grid's chunk
+// "GRDv402", whose stored length is longer than its body, is taken by its
+// contents: common/grid_chunk_extent.h); fewer than 8 bytes
 // left for a tag ends the reading; a tag may repeat. A negative length, a
 // length beyond the end of the file or a chunk cut short is corruption: the
 // reading fails and the caller keeps its previous state.
@@ -206,6 +208,9 @@ class ChunkReader {
   bool SkipPayload(std::string_view tag, std::int32_t length);
   // Puts the last `count` payload bytes back to be read again.
   bool GiveBack(std::size_t count);
+  // How many bytes of the loaded payload follow the grid chunk's body (its
+  // stored length is longer than the body); 0 for every other chunk.
+  std::size_t GridBodyAfter(std::string_view tag) const;
   bool Fail(std::string message);
 
   // The payload buffer: grown, never shrunk, and never zero-filled (every

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 
+#include "common/grid_chunk_extent.h"
 #include "model/model3d.h"
 
 namespace {
@@ -486,7 +487,7 @@ void WriteViewPayload(ChunkWriter& writer, const ViewChunkState& views) {
 // Kept chunks.
 
 bool IsForeignModelChunk(std::string_view tag) {
-  static constexpr std::string_view kForeign[] = {"GRDv402", "G3Dv402", "G3Dv520", "GHTv520", "RAYv501",
+  static constexpr std::string_view kForeign[] = {kGridChunkTag, "G3Dv402", "G3Dv520", "GHTv520", "RAYv501",
                                                   "WRLv400", "RADv400", "POVv400", "CFDv521"};
   return std::find(std::begin(kForeign), std::end(kForeign), tag) != std::end(kForeign);
 }
@@ -496,8 +497,12 @@ void WriteKeptChunk(ChunkWriter& writer, const KeptChunk& chunk) {
   // to seven it could turn into the tag of a chunk this reader knows.
   char tag[kChunkTagSize] = {};
   std::memcpy(tag, chunk.tag.data(), std::min(chunk.tag.size(), kChunkTagSize));
-  const size_t length = std::min<size_t>(chunk.payload.size(), size_t(INT32_MAX));
+  const size_t length = std::min<size_t>(chunk.payload.size(), size_t(INT32_MAX - kGridLengthSurplus));
+  // A grid chunk stores a length six bytes longer than its body (bytes that
+  // do not make a body go back as they came).
+  const bool gridBody = chunk.tag == kGridChunkTag && GridChunkBodySize(chunk.payload) == chunk.payload.size();
+  const size_t stored = length + (gridBody ? kGridLengthSurplus : 0);
   writer.WriteBytes(tag, sizeof tag);
-  writer.WriteInt32(int32_t(length));
+  writer.WriteInt32(int32_t(stored));
   writer.WriteBytes(chunk.payload.data(), length);
 }

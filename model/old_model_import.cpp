@@ -11,6 +11,7 @@
 
 #include "common/draw3d.h"
 #include "common/file_helpers.h"
+#include "common/grid_chunk_extent.h"
 #include "common/sun_position.h"
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
@@ -443,7 +444,18 @@ OldChunkResult ReadChunks(ByteCursor in, ParsedOldModel& parsed) {
     } else {
       if (length == 0) return OldChunkResult::kRead;
       // A negative length or one past the end cannot be skipped.
-      if (length < 0 || !in.Skip(size_t(length))) return OldChunkResult::kCorrupt;
+      // The grid chunk's stored length is six bytes longer than its body:
+      // it is skipped by its contents.
+      const bool grid = TagIs(tag, kGridChunkTag);
+      if (length < 0 || in.Remaining() + (grid ? kGridLengthSurplus : 0) < size_t(length))
+        return OldChunkResult::kCorrupt;
+      size_t skip = size_t(length);
+      if (grid) {
+        const size_t body = GridChunkBodySize(in.Rest().first(std::min(skip, in.Remaining())));
+        if (body == 0 && skip > in.Remaining()) return OldChunkResult::kCorrupt;
+        if (body != 0) skip = body;
+      }
+      in.Skip(skip);
     }
     if (result != OldChunkResult::kRead) return result;
   }

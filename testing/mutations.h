@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/grid_chunk_extent.h"
 #include "common/random15.h"
 
 namespace olx::testing {
@@ -59,7 +60,15 @@ inline std::vector<size_t> ChunkOffsets(const Bytes& file) {
     __builtin_memcpy(&length, &file[chunk + 8], 4);
     for (size_t i = 0; i < 20 && chunk + i < file.size(); ++i) at.push_back(chunk + i);
     if (length <= 0) break;
-    chunk += 12 + size_t(length);
+    // The grid chunk's body is taken by its contents (its stored length is
+    // longer), as the readers take it.
+    size_t step = size_t(length);
+    if (__builtin_memcmp(&file[chunk], kGridChunkTag, 8) == 0) {
+      const size_t left = file.size() - chunk - 12;
+      const std::span<const uint8_t> payload(file.data() + chunk + 12, step < left ? step : left);
+      if (const size_t body = GridChunkBodySize(payload)) step = body;
+    }
+    chunk += 12 + step;
   }
   return at;
 }

@@ -21,6 +21,7 @@
 
 #include "analysis/grid/grid_hooks.h"
 #include "analysis/grid/grid_records.h"
+#include "common/grid_chunk_extent.h"  // kGridChunkTag and its stored length
 #include "common/vector3d.h"
 
 class ByteCursor;
@@ -31,12 +32,9 @@ class GridVrmlWriter;
 
 // Grid files start with this signature; model files carry the same chunks.
 inline constexpr const char* kGridFileSignature = "tev_GRD_ver5.20";
-inline constexpr const char* kGridChunkTag = "GRDv402";
 inline constexpr const char* kVolumeChunkTag = "G3Dv520";
 inline constexpr const char* kOldVolumeChunkTag = "G3Dv402";
 inline constexpr const char* kOffsetChunkTag = "GHTv520";
-// Older writers stored the grid chunk's length 6 bytes longer than its body.
-inline constexpr size_t kOldGridLengthSurplus = 6;
 
 // The most nodes and volume cells a grid holds; larger requests are refused
 // like a failed allocation.
@@ -157,9 +155,6 @@ class BaseGridClass {
   std::vector<RawChunk> ModelChunks();
   int ReadModelChunks(const std::vector<RawChunk>& chunks);
   static bool IsGridChunkTag(const std::string& tag);
-  // The bytes a grid chunk body spans by its own counts (header, nodes,
-  // line counts and lines); 0 when the bytes do not hold that much.
-  static size_t GridChunkBodyBytes(std::span<const uint8_t> payload);
 
   // --- Text, Radiance and CFD exchange (grid_text.cpp) ---
   int ExportText(const std::string& path, const char* dataName);

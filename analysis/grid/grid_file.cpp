@@ -22,6 +22,12 @@
 namespace {
 
 constexpr size_t kGridFixedBytes = 528 + 4 + 6;  // header, plane position, three counts
+
+// The stored length of a grid chunk: its body and the six bytes every
+// writer of the format adds (readers take the body by its contents).
+int32_t StoredGridLength(size_t nodeCount, size_t lineCount) {
+  return int32_t(nodeCount * sizeof(GridNode) + lineCount * sizeof(GridLine) + kGridFixedBytes + kGridLengthSurplus);
+}
 // The most a grid file can usefully hold (the largest grid with its lines,
 // volume and offsets): what is read of a file that cannot be mapped.
 constexpr qint64 kMaxGridFileCopy = kMaxGridNodes * qint64(sizeof(GridNode) + 4) +
@@ -106,27 +112,11 @@ bool BaseGridClass::IsGridChunkTag(const std::string& tag) {
   return tag == kGridChunkTag || tag == kVolumeChunkTag || tag == kOldVolumeChunkTag || tag == kOffsetChunkTag;
 }
 
-size_t BaseGridClass::GridChunkBodyBytes(std::span<const uint8_t> payload) {
-  ByteCursor in(payload);
-  GridHeader h;
-  float plane = 0.0f;
-  if (!in.ReadRecord(h) || !in.ReadFloat(plane) || h.cols < 1 || h.rows < 1 ||
-      int64_t(h.cols) * h.rows > kMaxGridNodes)
-    return 0;
-  const size_t nodeBytes = size_t(h.cols) * size_t(h.rows) * sizeof(GridNode);
-  if (!in.Skip(nodeBytes)) return 0;
-  uint16_t counts[3] = {};
-  for (uint16_t& c : counts)
-    if (!in.ReadUInt16(c)) return 0;
-  const size_t body = kGridFixedBytes + nodeBytes + (size_t(counts[0]) + counts[1] + counts[2]) * sizeof(GridLine);
-  return body <= payload.size() ? body : 0;
-}
-
 int BaseGridClass::WriteGridChunk(ChunkWriter& w, int settingsOnly) {
   if (!HasNodes()) return 0;
   const size_t lineCount = size_t(nx) + ny + nz;
   if (!settingsOnly)
-    w.WriteChunkHeader(kGridChunkTag, int32_t(nodes.size() * sizeof(GridNode) + lineCount * sizeof(GridLine) + kGridFixedBytes));
+    w.WriteChunkHeader(kGridChunkTag, StoredGridLength(nodes.size(), lineCount));
   GridHeader stored = header;
   stored.shownInViews = EncodedShownWord(*this);
   w.WriteRecord(stored);
@@ -354,7 +344,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       if (length < 0) break;
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
-        walk.Prefetch(kChunkHeaderSize + GridChunkBodyBytes(body.Rest()));
+        walk.Prefetch(kChunkHeaderSize + GridChunkBodySize(body.Rest()));
         const size_t start = body.Position();
         if (!fresh.ReadGridChunk(body, 0)) {
           error = fresh.error;
@@ -400,7 +390,7 @@ int BaseGridClass::LoadFile(std::string path, int mode) {
       if (length < 0) break;
       size_t used = size_t(length);
       if (tag == kGridChunkTag) {
-        walk.Prefetch(kChunkHeaderSize + GridChunkBodyBytes(body.Rest()));
+        walk.Prefetch(kChunkHeaderSize + GridChunkBodySize(body.Rest()));
         const size_t start = body.Position();
         const int r = CombineGridChunk(body, mode);
         if (r < 0) {
@@ -497,8 +487,7 @@ int BaseGridClass::SaveToFile(const std::string& path) {
   h.Status("Saving Grid", "Please wait...");
   ChunkWriter& w = saver.Writer();
   w.WriteSignature(kGridFileSignature);
-  w.WriteChunkHeader(kGridChunkTag, int32_t(nodes.size() * sizeof(GridNode) +
-                                            (size_t(nx) + ny + nz) * sizeof(GridLine) + kGridFixedBytes));
+  w.WriteChunkHeader(kGridChunkTag, StoredGridLength(nodes.size(), size_t(nx) + ny + nz));
   w.WriteRecord(header);
   w.WriteFloat(planePosition);
   w.WriteBytes(nodes.data(), nodes.size() * sizeof(GridNode));
@@ -512,25 +501,40 @@ int BaseGridClass::SaveToFile(const std::string& path) {
   return 1;
 }
 
-std::vector<BaseGridClass::RawChunk> BaseGridClass::ModelChunks() {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  ChunkWriter w(buffer);
-  WriteGridChunk(w, 0);
-  buffer.close();
-  std::vector<RawChunk> out;
+namespace {
+
+// The chunks of a block written by the chunk writer: each by its stored
+// length, the grid chunk by its contents. False when a length is negative or
+// runs past the block.
+bool SplitGridChunks(std::span<const uint8_t> block, std::vector<BaseGridClass::RawChunk>& out) {
   size_t at = 0;
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
-  while (at + kChunkHeaderSize <= size_t(bytes.size())) {
+  while (at + kChunkHeaderSize <= block.size()) {
     int32_t length = 0;
-    std::memcpy(&length, data + at + kChunkTagSize, 4);
-    RawChunk c;
-    c.tag = std::string(TextOfField(reinterpret_cast<const char*>(data + at), kChunkTagSize));
-    c.payload.assign(data + at + kChunkHeaderSize, data + at + kChunkHeaderSize + length);
+    std::memcpy(&length, block.data() + at + kChunkTagSize, 4);
+    BaseGridClass::RawChunk c;
+    c.tag = std::string(TextOfField(reinterpret_cast<const char*>(block.data() + at), kChunkTagSize));
+    const size_t left = block.size() - at - kChunkHeaderSize;
+    // The grid chunk's stored length may pass the end by its six bytes.
+    const size_t slack = c.tag == kGridChunkTag ? kGridLengthSurplus : 0;
+    if (length < 0 || size_t(length) > left + slack) return false;
+    std::span<const uint8_t> payload = block.subspan(at + kChunkHeaderSize, std::min(size_t(length), left));
+    if (c.tag == kGridChunkTag) {
+      const size_t body = GridChunkBodySize(payload);
+      if (body == 0 && size_t(length) > left) return false;
+      if (body != 0) payload = payload.first(body);
+    }
+    c.payload.assign(payload.begin(), payload.end());
+    at += kChunkHeaderSize + payload.size();
     out.push_back(std::move(c));
-    at += kChunkHeaderSize + size_t(length);
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<BaseGridClass::RawChunk> BaseGridClass::ModelChunks() {
+  std::vector<RawChunk> out;
+  SplitGridChunks(SettingsBlock(), out);
   return out;
 }
 
@@ -572,32 +576,18 @@ int BaseGridClass::ReadModelChunks(const std::vector<RawChunk>& chunks) {
 }
 
 std::vector<uint8_t> BaseGridClass::SettingsBlock() {
-  std::vector<uint8_t> out;
-  for (const RawChunk& c : ModelChunks()) {
-    char tag[kChunkTagSize] = {};
-    std::memcpy(tag, c.tag.data(), std::min(c.tag.size(), kChunkTagSize - 1));
-    out.insert(out.end(), tag, tag + kChunkTagSize);
-    const int32_t length = int32_t(c.payload.size());
-    const auto* l = reinterpret_cast<const uint8_t*>(&length);
-    out.insert(out.end(), l, l + 4);
-    out.insert(out.end(), c.payload.begin(), c.payload.end());
-  }
-  return out;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  ChunkWriter w(buffer);
+  WriteGridChunk(w, 0);
+  buffer.close();
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  return std::vector<uint8_t>(data, data + bytes.size());
 }
 
 int BaseGridClass::RestoreSettingsBlock(std::span<const uint8_t> block) {
   std::vector<RawChunk> chunks;
-  size_t at = 0;
-  while (at + kChunkHeaderSize <= block.size()) {
-    int32_t length = 0;
-    std::memcpy(&length, block.data() + at + kChunkTagSize, 4);
-    if (length < 0 || size_t(length) > block.size() - at - kChunkHeaderSize) return 0;
-    RawChunk c;
-    c.tag = std::string(TextOfField(reinterpret_cast<const char*>(block.data() + at), kChunkTagSize));
-    c.payload.assign(block.begin() + long(at + kChunkHeaderSize), block.begin() + long(at + kChunkHeaderSize + size_t(length)));
-    chunks.push_back(std::move(c));
-    at += kChunkHeaderSize + size_t(length);
-  }
-  if (chunks.empty()) return 0;
+  if (!SplitGridChunks(block, chunks) || chunks.empty()) return 0;
   return ReadModelChunks(chunks);
 }

@@ -34,8 +34,8 @@ std::vector<KeptChunk> GridModelChunks::ChunksToWrite() {
 
 std::size_t GridModelChunks::OwnBytes(std::string_view tag, std::span<const std::uint8_t> payload) const {
   if (tag != kGridChunkTag) return payload.size();
-  const std::size_t body = BaseGridClass::GridChunkBodyBytes(payload);
-  return body != 0 && body + kOldGridLengthSurplus == payload.size() ? body : payload.size();
+  const std::size_t body = GridChunkBodySize(payload);
+  return body != 0 ? body : payload.size();
 }
 
 bool WriteGridUndoBlock(BaseGridClass& grid, std::vector<std::uint8_t>& out) {

@@ -16,7 +16,7 @@ class GridModelChunks : public ModelChunkOwner {
   bool PrepareChunks(const std::vector<KeptChunk>& chunks, std::string& why) override;
   void CommitChunks() override;
   std::vector<KeptChunk> ChunksToWrite() override;
-  // A grid chunk stored with the old length (6 bytes more than its body).
+  // A grid chunk's body, taken by its contents (its stored length is longer).
   std::size_t OwnBytes(std::string_view tag, std::span<const std::uint8_t> payload) const override;
 
  private:

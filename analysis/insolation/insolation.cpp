@@ -138,7 +138,6 @@ int GridCalculation(InsolationContext& c, int period) {
   MarkInsolationTargets(*c.model);
   const NodeSky sky(c);
   std::atomic<int>& stop = fb.Flag();
-  const Vector3D up(0.0f, 0.0f, 1.0f);
   // The batch's results, node i at i % batch.
   const int batch = driver.BatchNodes();
   std::vector<NodeResult> out(static_cast<std::size_t>(batch));
@@ -158,7 +157,7 @@ int GridCalculation(InsolationContext& c, int period) {
       if (!g.GetNodePoint(i % cols, i / cols, p)) return 0;
       SkyMask mask;
       if (!sky.Mask(p, mask, &stop)) return -1;
-      out[std::size_t(i % batch)].radiation = PeriodRadiation(mask, up, mask.VisibleSky(skyModel), days);
+      out[std::size_t(i % batch)].radiation = PeriodRadiation(mask, kPointReceiver, mask.VisibleSky(skyModel), days);
       return 1;
     };
     steps.store = [&](int i) { g.SetNodeValues(i % cols, i / cols, out[std::size_t(i % batch)].radiation.Values()); };

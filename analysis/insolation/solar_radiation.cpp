@@ -115,7 +115,10 @@ SunHour CurrentHour(const SunPositionClass& site, const LocationData& climate) {
 
 RadiationResult RadiationOfHour(const SkyMask& mask, const Vector3D& normal, float visible, const SunHour& h) {
   RadiationResult r;
-  const float k = std::max(0.0f, normal.x * h.toSun.x + normal.y * h.toSun.y + normal.z * h.toSun.z);
+  // A point (no facing) takes the direct radiation as it comes; a surface by
+  // the cosine of the sun's angle to its normal.
+  const bool point = normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f;
+  const float k = point ? 1.0f : std::max(0.0f, normal.x * h.toSun.x + normal.y * h.toSun.y + normal.z * h.toSun.z);
   if (h.altitude > 0.0f && k > 0.0f) r.direct = h.direct * k * mask.Unshaded(mask.CellOf(h.tableAzimuth, h.altitude));
   r.diffuse = h.diffuse * visible;
   r.total = r.direct + r.diffuse;

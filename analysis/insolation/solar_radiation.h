@@ -6,10 +6,11 @@
 // A receiver gets the direct radiation through the mask's cell at the sun,
 // times the cosine of the sun's angle to its normal (never below 0; a cell
 // marked as behind the surface lets no direct through), and the diffuse
-// radiation times its weighted visible sky fraction. A grid node is a
-// horizontal receiver, so an unobstructed node gets the hour's global
-// horizontal radiation, direct x sin(altitude) + diffuse. Hour h of the
-// climate (h:00 to h+1:00) is evaluated with the sun at its middle.
+// radiation times its weighted visible sky fraction. A grid node is a point
+// without a facing: it gets the full direct radiation whenever its sky cell
+// at the sun (above the horizon) is unshaded, whatever the plane of the grid,
+// and the diffuse radiation seen over the horizontal. Hour h of the climate
+// (h:00 to h+1:00) is evaluated with the sun at its middle.
 //
 // Solar stress spreads the year's radiation over the cells of a sun-path
 // diagram's sky grid, so the diagram shows where a surface's load comes from.
@@ -96,8 +97,10 @@ SunHour CurrentHour(const SunPositionClass& site, const LocationData& climate);
 // The days of a period after the wrap rule.
 int PeriodDayCount(int startDay, int endDay);
 
-// Radiation through a mask on a receiver facing `normal` (unit; (0,0,1) for
-// a grid node) with weighted visible sky `visible` (0..1).
+// Radiation through a mask on a receiver facing `normal` (unit; the zero
+// vector kPointReceiver for a grid node, which takes the direct radiation
+// without a cosine) with weighted visible sky `visible` (0..1).
+inline const Vector3D kPointReceiver(0.0f, 0.0f, 0.0f);
 RadiationResult RadiationOfHour(const SkyMask& mask, const Vector3D& normal, float visible, const SunHour& hour);
 // Daily means over the period's days (days hours from `first` to `last` of
 // the period's hour list; all of them by default).

@@ -4,6 +4,7 @@
 #include "common/angles.h"
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <numbers>
 
 #include "analysis/grid/grid_batches.h"
@@ -47,7 +48,23 @@ bool IsThermalZoneToTest(const Model3DClass& m, int zone) {
 }  // namespace
 
 std::string ThermalAnalysisClass::SidePath(const std::string& extension) const {
-  std::string path = links.modelPath;
+  return SidePathOf(links.modelPath, extension);
+}
+
+void ThermalAnalysisClass::SideFilesFollow(const std::string& from, const std::string& to) const {
+  for (const char* ext : {"adj", "shd"}) {
+    const std::string source = SidePathOf(from, ext), target = SidePathOf(to, ext);
+    std::error_code ec;
+    if (source.empty() || target.empty() || !std::filesystem::is_regular_file(source, ec)) continue;
+    // Saved onto its own name: the files are already there (a copy onto
+    // itself would empty them).
+    if (std::filesystem::exists(target, ec) && std::filesystem::equivalent(source, target, ec)) continue;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  }
+}
+
+std::string ThermalAnalysisClass::SidePathOf(const std::string& modelPath, const std::string& extension) const {
+  std::string path = modelPath;
   if (path.size() < 2) {
     const std::string folder = links.privateFolder.empty() ? CurrentRunFolder() : links.privateFolder;
     if (folder.empty()) return {};

@@ -159,6 +159,13 @@ class ThermalAnalysisClass {
   // --- Side files and adjacency (adjacency.cpp).
   // The path of a side file of the model with the given extension.
   std::string SidePath(const std::string& extension) const;
+  // The same for a model at `modelPath` (empty: an unnamed model's, in the
+  // run folder).
+  std::string SidePathOf(const std::string& modelPath, const std::string& extension) const;
+  // The model that was at `from` (empty when it had no name) was saved as
+  // `to`: its adjacency and shading side files go along, so that the model
+  // opened from `to` finds them current and is not asked to recalculate.
+  void SideFilesFollow(const std::string& from, const std::string& to) const;
   // Finds the surfaces touching other zones or the ground, writes the "adj"
   // file, the exposed, underground and panel areas, zone flags 2 and 512,
   // the fabric totals and (with overshadowing) the shading tables. 1 when

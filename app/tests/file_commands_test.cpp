@@ -354,8 +354,9 @@ TEST(DialogRoutes, OpenAndImportFiltersGiveTheirCodes) {
   }
   const RouteCase import[] = {{1, "a.mod", 10, true}, {2, "a.dxf", 11, false}, {3, "a.3ds", 12, true},
                               {4, "a.stl", 19, true}, {5, "a.rad", 13, true},  {6, "a.plt", 36, true},
-                              {7, "a.ray", 5, false}, {8, "a.grd", 6, false},  {9, "a.grd", 6, false},
-                              {9, "a.dat", 10, true},  {1, "plan.dxf", 11, false}, {5, "plan.Dxf", 11, false}};
+                              {7, "a.ray", 5, false}, {8, "a.grd", 6, false},  {9, "a.zon", 9, false},
+                              {10, "a.grd", 6, false}, {10, "a.dat", 10, true}, {10, "old.ZON", 9, false},
+                              {1, "plan.dxf", 11, false}, {5, "plan.Dxf", 11, false}};
   for (const RouteCase& c : import) {
     const DialogRoute r = ImportRoute(c.index, c.file);
     EXPECT_EQ(r.code, c.code) << c.index << c.file;

@@ -1617,7 +1617,9 @@ void MainWindow::InstallModelViewParts() {
     left = x();
     top = y();
   };
-  h.modelReplaced = [this] { setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
+  // A model read in place of the open one (not a model file) has no file
+  // name: the program forgets the old one, and the caption says so.
+  h.modelReplaced = [this] { program_.ForgetCurrentFile(); };
   h.loadedRedraw = [this](bool) {
     canvas_->FitToModel();
     RedrawCanvas();

@@ -27,17 +27,31 @@ int32_t LengthAt(const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
-TEST(GridFile, DefaultGridChunkLengthIsItsTrueBodyLength) {
+TEST(GridFile, DefaultGridChunkStoresItsLengthSixBytesAboveItsBody) {
   TestGrid t;  // 20 x 16 nodes, 20 + 16 + 16 lines
+  t.grid.AllocOffsets();
+  t.grid.offsetsOn = 1;
   const std::string path = TempPath("default.grd");
   ASSERT_EQ(t.grid.WriteGridFile(path), 1);
   const std::vector<uint8_t> bytes = ReadBytes(path);
   ASSERT_GE(bytes.size(), 28u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data())), "tev_GRD_ver5.20");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[16])), "GRDv402");
-  // 320 x 36 + 52 x 8 + 538: the body itself, not six bytes more.
-  EXPECT_EQ(LengthAt(bytes, 24), 12474);
-  EXPECT_EQ(bytes.size(), 16u + 12u + 12474u);
+  // The stored length is 320 x 36 + 52 x 8 + 544; the body written is
+  // 528 + 4 + 320 x 36 + 6 + 52 x 8 = 12474 bytes, and the offsets chunk
+  // follows it straight away.
+  EXPECT_EQ(LengthAt(bytes, 24), 12480);
+  const size_t next = 16 + 12 + 12474;
+  ASSERT_GE(bytes.size(), next + 12);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[next])), "GHTv520");
+  EXPECT_EQ(LengthAt(bytes, next + 8), 320 * 4 + 12);
+  EXPECT_EQ(bytes.size(), next + 12 + 320 * 4 + 12);
+  // And it reads back whole, offsets included.
+  TestGrid u(3, 3, 3);
+  ASSERT_EQ(u.grid.LoadFile(path, kLoadReplace), 1);
+  EXPECT_EQ(u.grid.header.cols, 20);
+  EXPECT_EQ(u.grid.offsetsOn, 1);
+  EXPECT_EQ(u.grid.offsets.size(), 320u);
 }
 
 TEST(GridFile, WholeGridRoundTripsByteForByte) {

@@ -7,6 +7,7 @@
 
 #include "analysis/grid/grid_model_chunks.h"
 #include "analysis/grid/tests/support/grid_test_hooks.h"
+#include "common/chunk_file.h"
 #include "model/model3d.h"
 #include "model/model_chunks.h"
 #include "model/tests/support/model_doubles.h"
@@ -123,9 +124,10 @@ std::string OldFixture() { return olx::testing::SourceDir() + "/analysis/grid/te
 }  // namespace
 
 // The fixture is a model file with a grid, its volume and offsets whose grid
-// chunk carries the old length. Older writers stored the grid chunk's length 6 bytes longer than its body;
-// the chunks after it (here the volume and the offsets) must still be found.
-TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
+// chunk stores its length 6 bytes longer than its body, as every writer of
+// the format does; the chunks after it (here the volume and the offsets) must
+// still be found, and the file is written back with the same length.
+TEST_F(GridModelFile, FilesWithTheLongerGridLengthReadAndWriteBack) {
   const std::vector<uint8_t> old = ReadBytes(OldFixture());
   const size_t at = FindChunk(old, "GRDv402");
   ASSERT_NE(at, 0u);
@@ -140,14 +142,13 @@ TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
   EXPECT_EQ(target.grid.offsetsOn, 1);
   EXPECT_GT(model.GetObjectCount(), 0);
 
-  // Written back with the true length; every other byte the same.
+  // Written back with the same stored length and every other byte the same.
   std::vector<uint8_t> now = ModelFileBytes(project);
   ASSERT_EQ(now.size(), old.size());
   int32_t oldLength, newLength;
   std::memcpy(&oldLength, &old[at + 8], 4);
   std::memcpy(&newLength, &now[at + 8], 4);
-  EXPECT_EQ(oldLength, newLength + 6);
-  std::memcpy(&now[at + 8], &oldLength, 4);
+  EXPECT_EQ(newLength, oldLength);
   // The analysis period is written counted from 1, with its mark (the old
   // writer counted from 0 and left the mark 0).
   const size_t anl = FindChunk(now, "ANLv52b") + 12;
@@ -178,6 +179,119 @@ TEST_F(GridModelFile, OldFilesWithTheLongerGridLengthRead) {
     std::memcpy(&now[area], &before, 4);
   }
   EXPECT_EQ(now, old);
+}
+
+// A model whose grid (with its volume and offsets) is followed by other
+// chunks: the grid chunk stores its length six bytes above its body, and
+// every reader of the file takes the body by its contents and finds each
+// later chunk whole: the model reader with and without a grid owner, and a
+// reader that skips the grid as a chunk it does not know.
+TEST_F(GridModelFile, ChunksAfterTheGridSaveAndReopenWhole) {
+  TestGrid source(4, 3, 2);
+  for (int i = 0; i < 12; ++i) source.grid.SetValue(i % 4, i / 4, float(i) + 0.25f, 0);
+  source.grid.Init3DData(4, 3, 2);
+  source.grid.cells[7].value[2] = 3.5f;
+  source.grid.AllocOffsets();
+  source.grid.offsetsOn = 1;
+  source.grid.SetOffset(2, 1, 125.0f);
+  GridModelChunks sourceOwner(source.grid);
+  ASSERT_EQ(ReadModelFile(project, Sample()), 1);
+  const std::vector<KeptChunk> others = {{"RAYv501", std::vector<uint8_t>(40, 0x11)},
+                                         {"CFDv521", std::vector<uint8_t>(24, 0x22)},
+                                         {"ZZZv123", std::vector<uint8_t>(10, 0x33)}};
+  project.contents.keptChunks = others;
+  project.grid = &sourceOwner;
+  const std::string path = olx::testing::TestFolder() + "/grid_then_others.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+  const std::vector<uint8_t> written = ReadBytes(path);
+
+  // The layout: body 528 + 4 + 12 x 36 + 6 + (4 + 3 + 2) x 8 = 1042 bytes,
+  // stored length 1048, the volume chunk straight after the body.
+  const size_t at = FindChunk(written, "GRDv402");
+  ASSERT_NE(at, 0u);
+  int32_t stored = 0;
+  std::memcpy(&stored, &written[at + 8], 4);
+  EXPECT_EQ(stored, 12 * 36 + 9 * 8 + 544);
+  const size_t next = at + 12 + 1042;
+  ASSERT_LT(next + 12, written.size());
+  EXPECT_STREQ(reinterpret_cast<const char*>(&written[next]), "G3Dv520");
+
+  // Reopened with the grid's owner: grid, volume, offsets and the others.
+  TestGrid target(2, 2, 2);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  project.contents.keptChunks.clear();
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_FLOAT_EQ(target.grid.GetValue(3, 2, 0), 11.25f);
+  ASSERT_EQ(target.grid.cells.size(), 24u);
+  EXPECT_FLOAT_EQ(target.grid.cells[7].value[2], 3.5f);
+  EXPECT_EQ(target.grid.offsetsOn, 1);
+  ASSERT_EQ(target.grid.offsets.size(), 12u);
+  EXPECT_FLOAT_EQ(target.grid.offsets[1 * 4 + 2], 125.0f);
+  ASSERT_EQ(project.contents.keptChunks.size(), others.size());
+  for (size_t i = 0; i < others.size(); ++i) {
+    EXPECT_EQ(project.contents.keptChunks[i].tag, others[i].tag);
+    EXPECT_EQ(project.contents.keptChunks[i].payload, others[i].payload) << others[i].tag;
+  }
+  EXPECT_EQ(ModelFileBytes(project), written);
+
+  // Without an owner the grid's chunks travel as bytes, and come back the same.
+  project.grid = nullptr;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  ASSERT_EQ(project.contents.keptChunks.size(), 3u + others.size());
+  EXPECT_EQ(project.contents.keptChunks[0].payload.size(), 1042u);
+  EXPECT_EQ(ModelFileBytes(project), written);
+
+  // A reader that knows only the last chunk skips everything before it.
+  ChunkFileReader file;
+  ASSERT_EQ(file.Open(path), ChunkReadStatus::Ok);
+  std::vector<uint8_t> last;
+  const ChunkReadStatus status = file.ReadAll(
+      [&](const ChunkView& chunk) {
+        last.assign(chunk.payload.begin(), chunk.payload.end());
+        return ChunkAction::Consumed;
+      },
+      [](std::string_view tag) { return tag == "ZZZv123"; });
+  EXPECT_EQ(status, ChunkReadStatus::Ok);
+  EXPECT_EQ(last, others.back().payload);
+
+  // And the grid file reader finds the grid in the model file.
+  TestGrid loaded(2, 2, 2);
+  ASSERT_EQ(loaded.grid.LoadFile(path, kLoadReplace), 1);
+  EXPECT_FLOAT_EQ(loaded.grid.GetValue(3, 2, 0), 11.25f);
+  EXPECT_EQ(loaded.grid.offsets.size(), 12u);
+}
+
+// A grid without volume or offsets is the model file's last chunk: its
+// stored length reaches six bytes past the end of the file, and the file
+// still reads, with and without the grid's owner.
+TEST_F(GridModelFile, AGridChunkLastInTheFileReads) {
+  TestGrid source(3, 2, 2);
+  source.grid.SetValue(2, 1, 7.5f, 0);
+  GridModelChunks sourceOwner(source.grid);
+  ASSERT_EQ(ReadModelFile(project, Sample()), 1);
+  project.grid = &sourceOwner;
+  const std::string path = olx::testing::TestFolder() + "/grid_last.olx";
+  ASSERT_EQ(WriteModelFile(project, path), 1);
+  const std::vector<uint8_t> written = ReadBytes(path);
+  const size_t at = FindChunk(written, "GRDv402");
+  ASSERT_NE(at, 0u);
+  int32_t stored = 0;
+  std::memcpy(&stored, &written[at + 8], 4);
+  EXPECT_EQ(size_t(stored), written.size() - at - 12 + 6);
+
+  TestGrid target(2, 2, 2);
+  GridModelChunks owner(target.grid);
+  project.grid = &owner;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_FLOAT_EQ(target.grid.GetValue(2, 1, 0), 7.5f);
+  EXPECT_EQ(ModelFileBytes(project), written);
+  project.grid = nullptr;
+  ASSERT_EQ(ReadModelFile(project, path), 1);
+  EXPECT_EQ(ModelFileBytes(project), written);
+  TestGrid loaded(2, 2, 2);
+  ASSERT_EQ(loaded.grid.LoadFile(path, kLoadReplace), 1);
+  EXPECT_FLOAT_EQ(loaded.grid.GetValue(2, 1, 0), 7.5f);
 }
 
 // The grid's block of an undo step: settings, lines and volume come back

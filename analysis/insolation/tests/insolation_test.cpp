@@ -1,6 +1,6 @@
 // Insolation on the grid and on surfaces: physics a solar engineer can check
-// against the weather file (an open horizontal node receives the global
-// horizontal radiation, a surface facing away from the sun no direct, an
+// against the weather file (an open node receives the direct normal and
+// the diffuse horizontal radiation, a surface facing away from the sun no direct, an
 // enclosed node nothing), the period rules, Esc, the refusals, and identical
 // numbers serial or parallel, indexed or brute force.
 #include <gtest/gtest.h>
@@ -39,9 +39,9 @@ const LocationData& SampleClimate() {
   return *climate;
 }
 
-// The global horizontal radiation column of the EnergyPlus file the sample
-// was made from, by hour of the year.
-std::vector<float> EpwGlobalHorizontal() {
+// A column of the EnergyPlus file the sample was made from, by hour of the
+// year (14 direct normal, 15 diffuse horizontal radiation).
+std::vector<float> EpwColumn(int column) {
   std::ifstream in(std::string(ORIELUX_SOURCE_DATA_DIR) + "/../tools/weather/tests/data/tmy_45.000_8.000_2005_2023.epw");
   std::vector<float> out;
   std::string line;
@@ -50,8 +50,8 @@ std::vector<float> EpwGlobalHorizontal() {
   while (std::getline(in, line)) {
     std::stringstream fields(line);
     std::string f;
-    for (int k = 0; k <= 13 && std::getline(fields, f, ','); ++k)
-      if (k == 13) out.push_back(std::stof(f));
+    for (int k = 0; k <= column && std::getline(fields, f, ','); ++k)
+      if (k == column) out.push_back(std::stof(f));
   }
   return out;
 }
@@ -79,29 +79,29 @@ struct Scene : InsolationScene {
   int zone = 0;
 };
 
-// The weather file's global horizontal radiation of a day: direct normal
-// times the sine of the sun's altitude at the middle of each hour, plus the
-// diffuse horizontal.
-double GlobalHorizontalOfDay(const SunPositionClass& site, const LocationData& cl, int dayOfYear) {
+// What an open grid node receives over a day of the weather file: the
+// direct normal radiation of every hour whose middle has the sun above the
+// horizon (a point takes it without a cosine), plus the diffuse horizontal.
+double OpenPointOfDay(const SunPositionClass& site, const LocationData& cl, int dayOfYear) {
   SunPositionClass sun;
   sun.CopyFrom(site, dayOfYear);
   double sum = 0.0;
   for (int h = 0; h < 24; ++h) {
     sun.SetHour(float(h) + 0.5f);
-    const double sinAlt = std::max(0.0, std::sin(double(sun.altitude)));
-    sum += cl.GetDirectRadiation(dayOfYear - 1, h) * sinAlt + cl.GetDiffuseRadiation(dayOfYear - 1, h);
+    if (sun.altitude > 0.0f) sum += cl.GetDirectRadiation(dayOfYear - 1, h);
+    sum += cl.GetDiffuseRadiation(dayOfYear - 1, h);
   }
   return sum;
 }
 
 }  // namespace
 
-TEST(InsolationPhysics, AnOpenHorizontalNodeReceivesTheGlobalHorizontalRadiationOfEachDay) {
+TEST(InsolationPhysics, AnOpenNodeReceivesTheDirectNormalAndDiffuseOfEachDay) {
   Scene r;
   for (int day : {15, 100, 172, 290, 350}) {
     r.Days(day, day);
     ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
-    const double expected = GlobalHorizontalOfDay(r.site, SampleClimate(), day);
+    const double expected = OpenPointOfDay(r.site, SampleClimate(), day);
     EXPECT_GT(expected, 100.0) << day;
     for (const GridNode& n : r.t.grid.nodes) {
       EXPECT_NEAR(n.value[0], expected, expected * 1e-4) << day;
@@ -111,18 +111,51 @@ TEST(InsolationPhysics, AnOpenHorizontalNodeReceivesTheGlobalHorizontalRadiation
   }
 }
 
-TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredGlobalHorizontalColumn) {
-  // The EnergyPlus file measures global horizontal radiation on its own; the
-  // year's sum from direct, diffuse and the sun's path agrees with it.
-  const std::vector<float> ghi = EpwGlobalHorizontal();
-  ASSERT_EQ(ghi.size(), 8760u);
+TEST(InsolationPhysics, TheYearOnAnOpenNodeMatchesTheMeasuredDirectNormalAndDiffuseColumns) {
+  // The EnergyPlus file's own direct normal and diffuse horizontal columns,
+  // summed over the year, agree with what an open node receives.
+  const std::vector<float> dni = EpwColumn(14), dhi = EpwColumn(15);
+  ASSERT_EQ(dni.size(), 8760u);
+  ASSERT_EQ(dhi.size(), 8760u);
   double measured = 0.0;
-  for (float v : ghi) measured += v;
+  for (size_t i = 0; i < dni.size(); ++i) measured += dni[i] + dhi[i];
   Scene r;
   r.Days(1, 365);
   ASSERT_EQ(CalcInsolation(r.c, kPeriodFullYear), 1);
   const double computed = double(r.t.grid.nodes[0].value[0]) * 365.0;
   EXPECT_NEAR(computed / measured, 1.0, 0.03) << computed << " vs " << measured;
+}
+
+// A grid node is a point: the hour's whole direct radiation reaches it when
+// its sky cell at the sun is open, on a horizontal grid and on an upright
+// one alike. 800 W/m2 in the one hour whose middle has the sun nearest 30
+// degrees up gives a daily mean of 800 Wh/m2 (not 800 x sin 30 = 400).
+TEST(InsolationPhysics, AGridPointTakesTheFullDirectRadiationOnEveryPlane) {
+  for (int axis : {int(kPlaneXY), int(kPlaneXZ), int(kPlaneYZ)}) {
+    Scene r;
+    r.c.climate = r.climate.get();
+    SunPositionClass sun;
+    sun.CopyFrom(r.site, 172);
+    int hour = 0;
+    float nearest = 90.0f;
+    for (int h = 0; h < 24; ++h) {
+      sun.SetHour(float(h) + 0.5f);
+      const float altitude = sun.altitude / kRadiansPerDegreeF;
+      if (std::fabs(altitude - 30.0f) < nearest) nearest = std::fabs(altitude - 30.0f), hour = h;
+    }
+    ASSERT_LT(nearest, 6.0f);
+    r.climate->Hour(171, hour)->slot[kSlotDirect] = 800;
+    r.t.grid.header.planeAxis = axis;
+    ASSERT_EQ(r.t.grid.Resize(2, 2, 2), 1);
+    r.t.grid.SetPlanePosition(500);
+    r.Days(172, 172);
+    ASSERT_EQ(CalcInsolation(r.c, kPeriodCustom), 1) << r.c.lastMessage;
+    ASSERT_EQ(r.t.grid.nodes.size(), 4u);
+    for (const GridNode& n : r.t.grid.nodes) {
+      EXPECT_FLOAT_EQ(n.value[1], 800.0f) << "plane " << axis;  // direct
+      EXPECT_FLOAT_EQ(n.value[0], 800.0f) << "plane " << axis;  // total: no diffuse this day
+    }
+  }
 }
 
 TEST(InsolationPhysics, ASurfaceFacingAwayFromTheSunGetsNoDirectRadiationAndNeverANegativeOne) {
