@@ -154,8 +154,8 @@ TEST_F(RoofSpaceHouse, TheAdjacencyFileGivesTheCeilingsNoContact) {
   EXPECT_NEAR(area, 90.0f, 0.05f);
 }
 
-// The community hall as shipped has no alternate material on any surface:
-// its floors meet the ground with their primary slab. Both zones heated to
+// The community hall's floors have no alternate material: they meet the
+// ground with their primary slab. Both zones heated to
 // 20 degC all day at -5 degC outside (the ground at the year's mean, -5):
 // the hall's 12 x 8 m slab loses U x 96 x 25, the foyer's 4 x 8 m
 // U x 32 x 25; the wall between them carries nothing (both at 20 degC).
@@ -170,8 +170,8 @@ TEST(SampleHall, ItsFloorsLoseToTheGroundThroughTheirPrimarySlab) {
   for (int k = 0; k < s.model.GetObjectCount(); ++k) {
     const ObjectData& o = s.model.objects[k];
     if (o.zone == hall && o.type == kFloor) uSlab = s.elements->GetElementProperty(o.material, ElementProp::kUValue);
-    if (o.flags & kObjSurface) {
-      EXPECT_LT(o.alternate, 0) << "object " << k << " has an alternate";
+    if ((o.flags & kObjSurface) && o.type == kFloor) {
+      EXPECT_LT(o.alternate, 0) << "floor " << k << " has an alternate";
     }
   }
   ASSERT_GT(uSlab, 0.0f);

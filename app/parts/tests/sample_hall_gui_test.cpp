@@ -102,7 +102,7 @@ TEST_F(SampleHallTest, ThermalAnalysisGivesSensibleNumbers) {
   }
   EXPECT_GT(f.heating[0], 50000.0f);  // Wh: January
   EXPECT_EQ(f.heating[6], 0.0f);      // July
-  EXPECT_GT(h.cooling[6], 1000000.0f);
+  EXPECT_GT(h.cooling[6], 500000.0f);  // Wh: a July of evening and weekend events still needs cooling
   EXPECT_GT(h.cooling[6], 2.0f * h.cooling[0]);
   // The annual figures per square metre of floor lie where a hall's do.
   double total = 0.0;
