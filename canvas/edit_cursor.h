@@ -326,8 +326,9 @@ class EditCursorClass {
   uint32_t pixelGeneration_ = 1;
 
   // The face under the mouse in an elevation (the nearest to the eye, the
-  // smaller on a tie), or -1. Filter as for SnapToObjects.
-  int FaceUnderCursor(int filter, int x, int y);
+  // smaller on a tie), or -1; its depth towards the eye at the mouse goes
+  // to `depth`. Filter as for SnapToObjects.
+  int FaceUnderCursor(int filter, int x, int y, float* depth);
 
   EdgePick secondEdge_;
   std::string cursorText_;

@@ -20,6 +20,9 @@ inline float PixelDistance(float x, float y, const float p[2]) {
 // Edges closer to each other than this (in pixels) are the same line to the
 // eye: in plan a wall's outline lies on its floor's edge.
 constexpr float kSameLinePixels = 1.5f;
+// Faces closer in depth than this (millimetres) are one plane: an opening
+// lies in its wall's.
+constexpr float kFaceDepthTie = 10.0f;
 
 // A surface standing upright (a wall, a partition, an opening in them): in
 // plan all of it is the line the user clicks on.
@@ -225,17 +228,27 @@ int EditCursorClass::PickAtCursor(int x, int y, int mark) {
     if (objectUnderCursor >= 0) return result;
     result = SnapToObjects(0, x, y, mark);
   }
-  if (objectUnderCursor >= 0) return result;
-  // In an elevation a face is seen whole: a click inside it means it.
-  const int face = FaceUnderCursor(filter, x, y);
-  if (face >= 0) {
-    objectUnderCursor = face;
-    if (mark) model.objects[face].tags |= kTagPickMark;
+  // In an elevation a face is seen whole: a click inside it means it, and
+  // so does a click on an edge hidden behind it.
+  const int kind = canvas.view.kind;
+  if (kind != kSideElevation && kind != kFrontElevation) return result;
+  float faceDepth = 0.0f;
+  const int face = FaceUnderCursor(filter, x, y, &faceDepth);
+  if (face < 0 || face == objectUnderCursor) return result;
+  if (objectUnderCursor >= 0) {
+    const Vector3D& c = model.objects[objectUnderCursor].center;
+    const float edgeDepth = kind == kSideElevation ? c.x : -c.y;
+    if (!(edgeDepth < faceDepth - kFaceDepthTie)) return result;
+    hitNode = edgeNode1 = edgeNode2 = -1;
+    cursorPoint = PlainPoint(x, y);
+    result = kSnapToNothing;
   }
+  objectUnderCursor = face;
+  if (mark) model.objects[face].tags |= kTagPickMark;
   return result;
 }
 
-int EditCursorClass::FaceUnderCursor(int filter, int x, int y) {
+int EditCursorClass::FaceUnderCursor(int filter, int x, int y, float* depthOut) {
   const int kind = canvas.view.kind;
   if (kind != kSideElevation && kind != kFrontElevation) return -1;
   // The point under the mouse; the depth axis runs towards the viewer (+x
@@ -271,13 +284,13 @@ int EditCursorClass::FaceUnderCursor(int filter, int x, int y) {
     if (kind == kSideElevation) depth = -(p.b * at.y + p.c * at.z + p.d) / p.a;
     else depth = (p.a * at.x + p.c * at.z + p.d) / p.b;  // -y on the plane
     const float area = std::fabs(o.area);
-    const float tie = 10.0f;  // millimetres: an opening lies in its wall's plane
-    if (best < 0 || depth > bestDepth + tie || (depth > bestDepth - tie && area < bestArea)) {
+    if (best < 0 || depth > bestDepth + kFaceDepthTie || (depth > bestDepth - kFaceDepthTie && area < bestArea)) {
       best = i;
       bestDepth = depth;
       bestArea = area;
     }
   }
+  if (depthOut) *depthOut = bestDepth;
   return best;
 }
 
