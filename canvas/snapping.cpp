@@ -136,7 +136,9 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
         bool better = e < bestEdge;
         // On one line in plan the upright surface wins: a click on a wall's
         // line means the wall, not the floor or roof whose edge it shares.
-        if (plan && edgeObject >= 0 && edgeObject != i && std::fabs(e - bestEdge) <= kSameLinePixels) {
+        // (Between surfaces only: an extruded line keeps its click over its sides.)
+        if (plan && edgeObject >= 0 && edgeObject != i && std::fabs(e - bestEdge) <= kSameLinePixels &&
+            (o.flags & kObjSurface) && (model.objects[edgeObject].flags & kObjSurface)) {
           const bool upright = IsUprightSurface(o), bestUpright = IsUprightSurface(model.objects[edgeObject]);
           if (upright != bestUpright) better = upright;
         }
