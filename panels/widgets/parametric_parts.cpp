@@ -56,6 +56,20 @@ void PressToolBarButton(QMainWindow* frame, int command) {
         return;
       }
 }
+// New openings (the selection after an insertion) that carry no element of
+// their own kind take the library's default one, primary and alternate, so
+// that a window is glazed for the thermal and lighting runs.
+void GiveOpeningsTheirDefaultElements(Model3DClass& m, const LibraryClass& library) {
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    const int element = library.GetDefaultElement(o.type);
+    if (element < 0 || library.GetElementType(element) != o.type) continue;
+    if (library.GetElementType(o.material) != o.type) o.material = element;
+    if (library.GetElementType(o.alternate) != o.type) o.alternate = element;
+  }
+}
+
 // A status line for openings that went into a surface that does not stand
 // upright (a floor, ceiling or roof picked by mistake): the new opening
 // lies flat in it, and the user is told where it went.
@@ -188,6 +202,7 @@ int ParametricParts::InsertChildObject() {
   if (program_.Model().IsRemote()) {
     // A script or a peer gets no dialog: the remembered type and sizes.
     const int made = child_->Insert();
+    if (made) GiveOpeningsTheirDefaultElements(program_.Model(), program_.Library());
     Changed();
     if (made) SayWhereFlatOpeningsWent(program_.Model());
     return made;
@@ -195,6 +210,7 @@ int ParametricParts::InsertChildObject() {
   child_->adjustSize();
   const int answer = child_->exec();
   if (answer != QDialog::Accepted) return 0;
+  GiveOpeningsTheirDefaultElements(program_.Model(), program_.Library());
   Changed();
   SayWhereFlatOpeningsWent(program_.Model());
   return 1;
