@@ -69,6 +69,14 @@ int EditCursorClass::StartTool(int tool, int option, int argument) {
       DrawToolOverlay(kToolRectangle);
       rectangleHandle = 0;
       break;
+    case kToolAddNode:
+      if (tool == kToolAddNode) break;
+      if (addNodeShowedNodes_ && model.nodeEditing && model.selectedNodeCount <= 0) {
+        model.SetNodeDisplay(0);
+        model.UpdateInterface(kEvEditSelection);
+      }
+      addNodeShowedNodes_ = false;
+      break;
     case kToolGridNodes:
       if (host.EndGridNodeSelection()) host.Redraw();
       break;
@@ -151,7 +159,10 @@ int EditCursorClass::StartTool(int tool, int option, int argument) {
       break;
     }
     case kToolAddNode:
-      if (!model.nodeEditing) model.SetNodeMode(1, 1);
+      if (!model.nodeEditing) {
+        model.SetNodeMode(1, 1);
+        addNodeShowedNodes_ = true;
+      }
       SelectNodes(-1);
       dragState = kDragNone;
       break;

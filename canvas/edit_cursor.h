@@ -325,8 +325,16 @@ class EditCursorClass {
   int pixelHeight_ = -1;
   uint32_t pixelGeneration_ = 1;
 
+  // The face under the mouse in an elevation (the nearest to the eye, the
+  // smaller on a tie), or -1; its depth towards the eye at the mouse goes
+  // to `depth`. Filter as for SnapToObjects.
+  int FaceUnderCursor(int filter, int x, int y, float* depth);
+
   EdgePick secondEdge_;
   std::string cursorText_;
+  // The add-node tool showed the nodes itself: leaving it hides them again,
+  // so the objects, not their unselected nodes, are what the next tool works on.
+  bool addNodeShowedNodes_ = false;
 };
 
 // The node is locked for moving: type "Locked" or "Bound", or

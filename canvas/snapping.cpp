@@ -17,6 +17,22 @@ inline float PixelDistance(float x, float y, const float p[2]) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+// Edges closer to each other than this (in pixels) are the same line to the
+// eye: in plan a wall's outline lies on its floor's edge.
+constexpr float kSameLinePixels = 1.5f;
+// Faces closer in depth than this (millimetres) are one plane: an opening
+// lies in its wall's.
+constexpr float kFaceDepthTie = 10.0f;
+
+// A surface standing upright (a wall, a partition, an opening in them): in
+// plan all of it is the line the user clicks on.
+bool IsUprightSurface(const ObjectData& o) {
+  if (!(o.flags & kObjSurface)) return false;
+  const Vector3D n = o.plane.Normal();
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  return length > 0.0f && std::fabs(n.z) < 0.1f * length;
+}
+
 }  // namespace
 
 void EditCursorClass::PrepareNodePixels() {
@@ -63,6 +79,7 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
   const float mx = float(x), my = float(y);
   const int objectCount = model.objects.Count();
   const int nodeCount = model.nodes.Count();
+  const bool plan = canvas.view.kind == kPlan;
   PrepareNodePixels();
 
   for (int i = 0; i < objectCount; ++i) {
@@ -116,7 +133,16 @@ int EditCursorClass::SnapToObjects(int filter, int x, int y, int mark) {
       const float e = nearBox ? DistancePointToLine2D(mx, my, pj[0], pj[1], pk[0], pk[1]) : r;
       if (e < r && IsPointNearSegment2D(mx, my, pj[0], pj[1], pk[0], pk[1])) {
         if (mark) o.tags |= kTagPickMark;
-        if (e < bestEdge) {
+        bool better = e < bestEdge;
+        // On one line in plan the upright surface wins: a click on a wall's
+        // line means the wall, not the floor or roof whose edge it shares.
+        // (Between surfaces only: an extruded line keeps its click over its sides.)
+        if (plan && edgeObject >= 0 && edgeObject != i && std::fabs(e - bestEdge) <= kSameLinePixels &&
+            (o.flags & kObjSurface) && (model.objects[edgeObject].flags & kObjSurface)) {
+          const bool upright = IsUprightSurface(o), bestUpright = IsUprightSurface(model.objects[edgeObject]);
+          if (upright != bestUpright) better = upright;
+        }
+        if (better) {
           if (edgeNode1 >= 0 && edgeObject != i) {
             secondEdge_ = {edgeNode1, edgeNode2, edgeObject};
             secondDistance = bestEdge;
@@ -195,11 +221,79 @@ Vector3D EditCursorClass::PointOnScreenSegment(int x, int y, const Vector3D& p1,
 
 int EditCursorClass::PickAtCursor(int x, int y, int mark) {
   const int modifier = host.ModifierKey();
-  if (modifier == 16) return SnapToObjects(-1, x, y, mark);
-  if (modifier == 17) return SnapToObjects(1, x, y, mark);
-  const int result = SnapToObjects(1, x, y, 0);
-  if (objectUnderCursor >= 0) return result;
-  return SnapToObjects(0, x, y, mark);
+  const int filter = modifier == 16 ? -1 : modifier == 17 ? 1 : 0;
+  int result;
+  if (filter != 0) {
+    result = SnapToObjects(filter, x, y, mark);
+  } else {
+    result = SnapToObjects(1, x, y, 0);
+    if (objectUnderCursor >= 0) return result;
+    result = SnapToObjects(0, x, y, mark);
+  }
+  // In an elevation a face is seen whole: a click inside it means it, and
+  // so does a click on an edge hidden behind it.
+  const int kind = canvas.view.kind;
+  if (kind != kSideElevation && kind != kFrontElevation) return result;
+  float faceDepth = 0.0f;
+  const int face = FaceUnderCursor(filter, x, y, &faceDepth);
+  if (face < 0 || face == objectUnderCursor) return result;
+  if (objectUnderCursor >= 0) {
+    const Vector3D& c = model.objects[objectUnderCursor].center;
+    const float edgeDepth = kind == kSideElevation ? c.x : -c.y;
+    if (!(edgeDepth < faceDepth - kFaceDepthTie)) return result;
+    hitNode = edgeNode1 = edgeNode2 = -1;
+    cursorPoint = PlainPoint(x, y);
+    result = kSnapToNothing;
+  }
+  objectUnderCursor = face;
+  if (mark) model.objects[face].tags |= kTagPickMark;
+  return result;
+}
+
+int EditCursorClass::FaceUnderCursor(int filter, int x, int y, float* depthOut) {
+  const int kind = canvas.view.kind;
+  if (kind != kSideElevation && kind != kFrontElevation) return -1;
+  // The point under the mouse; the depth axis runs towards the viewer (+x
+  // in the side elevation, -y in the front one).
+  Vector3D at;
+  canvas.ScreenToModel(at, x, y);
+  const float mx = float(x), my = float(y);
+  const int nodeCount = model.nodes.Count();
+  int best = -1;
+  float bestDepth = 0.0f, bestArea = 0.0f;
+  PrepareNodePixels();
+  for (int i = 0; i < model.objects.Count(); ++i) {
+    const ObjectData& o = model.objects[i];
+    if (!(o.flags & kObjSurface) || !(o.flags & kObjClosed) || !model.IsZoneShown(o.zone)) continue;
+    if (filter > 0 && o.state != kSelected) continue;
+    if (filter < 0 && o.state == kSelected) continue;
+    const int first = std::max(0, o.firstNode), end = std::min(o.lastNode, nodeCount);
+    if (end - first < 3) continue;
+    const PlaneEquation& p = o.plane;
+    const float across = kind == kSideElevation ? p.a : p.b;
+    const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+    if (!(std::fabs(across) > 0.05f * length)) continue;  // seen edge on
+    // Even-odd crossing test on the node pixels.
+    bool inside = false;
+    for (int j = first, k = end - 1; j < end; k = j++) {
+      const NodePixel& a = NodePixelOf(j);
+      const float ax = a.x, ay = a.y;
+      const NodePixel& b = NodePixelOf(k);
+      if ((ay > my) != (b.y > my) && mx < (b.x - ax) * (my - ay) / (b.y - ay) + ax) inside = !inside;
+    }
+    if (!inside) continue;
+    float depth;
+    if (kind == kSideElevation) depth = -(p.b * at.y + p.c * at.z + p.d) / p.a;
+    else depth = (p.a * at.x + p.c * at.z + p.d) / p.b;  // -y on the plane
+    const float area = std::fabs(o.area);
+    if (best < 0 || depth > bestDepth + kFaceDepthTie || (depth > bestDepth - kFaceDepthTie && area < bestArea)) {
+      best = i;
+      bestDepth = depth;
+      bestArea = area;
+    }
+  }
+  if (depthOut) *depthOut = bestDepth;
+  return best;
 }
 
 bool EditCursorClass::TransformNeedsOrigin() const {

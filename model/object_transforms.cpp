@@ -320,12 +320,17 @@ int ExtrudeObject(Model3DClass& m, int object, float dx, float dy, float dz) {
     return 1;
   }
 
-  // A base whose normal points into the solid faces away from it.
+  // A base whose outline turns towards the solid faces away from it, and
+  // so must its sides. The outline's own turn decides, not the normal as
+  // flagged: a base reversed by an earlier extrusion (since removed) still
+  // carries the flag, and judging by its flagged normal would leave the
+  // new sides facing into the room.
   bool reversed = false;
   Vector3D tip;
   if (m.GetObjectNormalPoint(object, tip, 1000.0f)) {
-    const float cz = m.objects[object].center.z;
-    if ((tip.z > cz && dz > 0.0f) || (tip.z < cz && dz < 0.0f)) {
+    const float along = (tip.z - m.objects[object].center.z) * dz;
+    const bool flagged = (m.objects[object].flags & kObjReversed) != 0;
+    if (flagged ? along < 0.0f : along > 0.0f) {
       m.objects[object].flags |= kObjReversed;
       m.UpdateObjectNormal(object);
       reversed = true;

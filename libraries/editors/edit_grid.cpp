@@ -1,7 +1,9 @@
 #include "libraries/editors/edit_grid.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <algorithm>
 
 EditGrid::EditGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {
   horizontalHeader()->hide();
@@ -41,6 +43,61 @@ void EditGrid::CommitEdit() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
     return;
   }
+}
+
+bool EditGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // The mouse opens no editor in a menu column, nor on a right press (the
+  // editor's own Cut/Copy menu would stand in for the owner's).
+  const bool byMouse = trigger == CurrentChanged || trigger == SelectedClicked || trigger == DoubleClicked;
+  if (byMouse && (rightPress_ || pressedRow_ >= 0 || (clickOpensMenu && clickOpensMenu(index.column())))) return false;
+  return QTableWidget::edit(index, trigger, event);
+}
+
+void EditGrid::mousePressEvent(QMouseEvent* e) {
+  const QPoint at = e->position().toPoint();
+  const int row = rowAt(at.y()), column = columnAt(at.x());
+  if (e->button() == Qt::RightButton) {
+    // The pressed cell becomes current without an editor; the context menu
+    // that follows is the owner's.
+    CommitEdit();
+    if (row >= 0 && column >= 1) {
+      rightPress_ = true;
+      setCurrentCell(row, column);
+      rightPress_ = false;
+    }
+    return;
+  }
+  if (e->button() == Qt::LeftButton && onRowMoved && column == 0 && row >= movableFrom) {
+    CommitEdit();
+    pressedRow_ = row;
+    pressedAt_ = at;
+    draggingRow_ = false;
+    return;
+  }
+  QTableWidget::mousePressEvent(e);
+}
+
+void EditGrid::mouseMoveEvent(QMouseEvent* e) {
+  if (pressedRow_ < 0) return QTableWidget::mouseMoveEvent(e);
+  const QPoint at = e->position().toPoint();
+  if (!draggingRow_ && (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    draggingRow_ = true;
+    viewport()->setCursor(Qt::ClosedHandCursor);
+  }
+}
+
+void EditGrid::mouseReleaseEvent(QMouseEvent* e) {
+  if (pressedRow_ < 0) return QTableWidget::mouseReleaseEvent(e);
+  const int from = pressedRow_;
+  const bool dragged = draggingRow_;
+  pressedRow_ = -1;
+  draggingRow_ = false;
+  viewport()->unsetCursor();
+  int to = rowAt(e->position().toPoint().y());
+  if (to < 0) to = e->position().y() < 0 ? movableFrom : rowCount() - 1;  // above or below the rows
+  to = std::max(to, movableFrom);
+  if (dragged && to != from) onRowMoved(from, to);
+  else setCurrentCell(from, 1);  // a click on the number chooses the row
 }
 
 void EditGrid::keyPressEvent(QKeyEvent* e) {

@@ -3,6 +3,7 @@
 // lets the owner see keys first, and can end an open cell editor so that
 // nothing typed is lost when the window applies or closes.
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <functional>
 
@@ -22,10 +23,27 @@ class EditGrid : public QTableWidget {
   // under the drop point (-1 below the rows) and the modifiers are given.
   std::function<bool(QObject* source)> acceptDrop;
   std::function<void(int row, Qt::KeyboardModifiers mods)> onDrop;
+  // Columns whose cells open a menu on a click: the mouse never starts a
+  // cell editor there (typing still does).
+  std::function<bool(int column)> clickOpensMenu;
+  // Rows from `movableFrom` on are dragged by their first (number) cell to
+  // a new place; the owner moves its data. Set to allow it.
+  std::function<void(int from, int to)> onRowMoved;
+  int movableFrom = 1;
 
  protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+
+ private:
+  bool rightPress_ = false;   // a right press only chooses the cell
+  int pressedRow_ = -1;       // the row whose number cell was pressed
+  bool draggingRow_ = false;  // ... and is being dragged
+  QPoint pressedAt_;
 };

@@ -126,6 +126,8 @@ class TFormMaterials : public QDialog {
   // Moves the layer of the current row one place up (-1) or down (1), as
   // dragging the row does; Ctrl+Up and Ctrl+Down in the layer grid.
   void MoveCurrentLayer(int step);
+  // Moves the layer of grid row `from` to row `to` (rows 1 on).
+  void MoveLayerRow(int from, int to);
   // The layer materials of the global library.
   void MenuItemMatCopyClick();
   void MenuItemMatPasteClick();

@@ -193,6 +193,10 @@ void TFormMaterials::BuildLayersPage() {
       PopupMenuHatch->popup(StringGridLayers->viewport()->mapToGlobal(
           QPoint(StringGridLayers->viewport()->width() - 38, StringGridLayers->rowViewportPosition(row) + 1)));
   });
+  // A click on a hatch cell opens the hatch menu, never a cell editor (the
+  // number can still be typed); a layer is moved by dragging its number.
+  StringGridLayers->clickOpensMenu = [](int column) { return column == 6; };
+  StringGridLayers->onRowMoved = [this](int from, int to) { MoveLayerRow(from, to); };
   StringGridLayers->onKey = [this](QKeyEvent* e) {
     if (!(e->modifiers() & Qt::ControlModifier) || (e->key() != Qt::Key_Up && e->key() != Qt::Key_Down)) return false;
     MoveCurrentLayer(e->key() == Qt::Key_Up ? -1 : 1);
@@ -280,8 +284,10 @@ void TFormMaterials::FillLayerGrid() {
                             QString("Layer width in ") + unitWords[std::clamp(int(ctx_.units->GetUnitMode()), 0, 3)],
                             "Density in kg/m²", "Specific Heat in W/°C.kg", "Thermal conductance in W/m².°C",
                             "Hatch pattern code"};
-  for (int r = 1; r < StringGridLayers->rowCount(); ++r)
+  for (int r = 1; r < StringGridLayers->rowCount(); ++r) {
     for (int c = 1; c < 7; ++c) StringGridLayers->item(r, c)->setToolTip(hints[c]);
+    if (r <= n) StringGridLayers->item(r, 0)->setToolTip("Drag to move this layer (or Ctrl+Up/Down)");
+  }
   QHeaderView* header = StringGridLayers->horizontalHeader();
   for (int c = 0; c < 7; ++c) header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
   StringGridLayers->setColumnWidth(0, 24);
@@ -465,11 +471,17 @@ void TFormMaterials::DropMaterialOnRow(int row, bool ctrl) {
 
 void TFormMaterials::MoveCurrentLayer(int step) {
   const int row = StringGridLayers->currentRow();
-  if (LibraryReadOnly || row < 1 || row + step < 1 || row + step > EditElement.layerCount) return;
-  if (!MoveElementLayer(EditElement, row - 1, row - 1 + step)) return;
+  MoveLayerRow(row, row + step);
+}
+
+void TFormMaterials::MoveLayerRow(int from, int to) {
+  const int n = EditElement.layerCount;
+  if (LibraryReadOnly || from < 1 || from > n || to < 1) return;
+  to = std::min(to, n);
+  if (!MoveElementLayer(EditElement, from - 1, to - 1)) return;
   SetChanged(1, 0);
   FillLayerGrid();
-  StringGridLayers->setCurrentCell(row + step, std::max(1, StringGridLayers->currentColumn()));
+  StringGridLayers->setCurrentCell(to, std::max(1, StringGridLayers->currentColumn()));
 }
 
 namespace {

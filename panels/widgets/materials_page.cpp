@@ -172,6 +172,8 @@ void MaterialsPage::ChoosePrimaryLine(int line) {
       if (alternate_->item(i)->data(kElementRole).toInt() == element) row = i;
     alternate_->setCurrentRow(row);
     if (row < 0) alternate_->clearSelection();
+    // The alternate moved with the primary: its label says so too.
+    alternateLabel_->setText(QString::fromLatin1(library_.GetName(element)));
   }
   primaryLabel_->setText(QString::fromLatin1(library_.GetName(element)));
   library_.SetCurrentIndex(element);

@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QTabWidget>
 #include <QToolBar>
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "commands/command_ids.h"
 #include "commands/program_interface.h"
@@ -20,6 +22,7 @@
 #include "common/numeric_edit.h"
 #include "common/program_paths.h"
 #include "common/settings_keys.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "model/parametric_objects.h"
@@ -53,6 +56,42 @@ void PressToolBarButton(QMainWindow* frame, int command) {
         return;
       }
 }
+// New openings (the selection after an insertion) that carry no element of
+// their own kind take the library's default one, primary and alternate, so
+// that a window is glazed for the thermal and lighting runs.
+void GiveOpeningsTheirDefaultElements(Model3DClass& m, const LibraryClass& library) {
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    ObjectData& o = m.objects[i];
+    if (o.state != kSelected) continue;
+    const int element = library.GetDefaultElement(o.type);
+    if (element < 0 || library.GetElementType(element) != o.type) continue;
+    if (library.GetElementType(o.material) != o.type) o.material = element;
+    if (library.GetElementType(o.alternate) != o.type) o.alternate = element;
+  }
+}
+
+// A status line for openings that went into a surface that does not stand
+// upright (a floor, ceiling or roof picked by mistake): the new opening
+// lies flat in it, and the user is told where it went.
+void SayWhereFlatOpeningsWent(Model3DClass& m) {
+  for (int i = 0; i < m.objects.Count(); ++i) {
+    const ObjectData& o = m.objects[i];
+    if (o.state != kSelected || !(o.flags & kObjLinkedChild) || !m.IsValidObject(o.link)) continue;
+    const ObjectData& parent = m.objects[o.link];
+    const Vector3D n = parent.plane.Normal();
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (!(length > 0.0f) || std::fabs(n.z) < 0.1f * length) continue;  // an upright parent
+    std::string kind = LibraryClass::GetTypeName(o.type), into = LibraryClass::GetTypeName(parent.type);
+    for (char& c : kind) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : into) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string detail = "The new " + kind + " lies flat in the " + into + " (object " + std::to_string(o.link) +
+                               "), not in a wall: select a wall first to put it there.";
+    const std::string caption = "Inserted into " + into;
+    m.ShowStatus(caption.c_str(), detail.c_str());
+    return;
+  }
+}
+
 }  // namespace
 
 ParametricParts::ParametricParts(ProgramInterface& program, WindowInterface& window)
@@ -163,13 +202,17 @@ int ParametricParts::InsertChildObject() {
   if (program_.Model().IsRemote()) {
     // A script or a peer gets no dialog: the remembered type and sizes.
     const int made = child_->Insert();
+    if (made) GiveOpeningsTheirDefaultElements(program_.Model(), program_.Library());
     Changed();
+    if (made) SayWhereFlatOpeningsWent(program_.Model());
     return made;
   }
   child_->adjustSize();
   const int answer = child_->exec();
   if (answer != QDialog::Accepted) return 0;
+  GiveOpeningsTheirDefaultElements(program_.Model(), program_.Library());
   Changed();
+  SayWhereFlatOpeningsWent(program_.Model());
   return 1;
 }
 

@@ -99,6 +99,9 @@ struct CanvasToolsTest : MainWindowTest {
       const ObjectData& o = M().objects[i];
       if (o.NodeCount() < 2 || !M().IsZoneEditable(o.zone)) continue;
       if (!View()->rect().adjusted(20, 20, -20, -20).contains(EdgeMiddle(i))) continue;
+      // In plan a floor's edge under a wall's line is the wall's to pick.
+      Cursor().SnapToObjects(0, EdgeMiddle(i).x(), EdgeMiddle(i).y(), 0);
+      if (Cursor().objectUnderCursor != i) continue;
       out.push_back(i);
     }
     return out;
@@ -374,7 +377,17 @@ TEST_F(CanvasToolsTest, APressOnTheOriginMarkerDragsTheOrigin) {
 // inserts the new node after it, a press on an edge after the edge's first
 // node; a press on empty canvas leaves the tool.
 TEST_F(CanvasToolsTest, TheAddNodeToolInsertsAfterTheNodeOrEdgeUnderThePress) {
-  const int object = Pickable().front();
+  // An object whose second and third nodes lie apart in plan (a wall's
+  // stand on one another).
+  int object = -1;
+  for (int i : Pickable()) {
+    const int n = M().objects[i].firstNode;
+    if (M().objects[i].NodeCount() >= 3 && Pixel(M().nodes[n + 1].position) != Pixel(M().nodes[n + 2].position)) {
+      object = i;
+      break;
+    }
+  }
+  ASSERT_GE(object, 0);
   Click(EdgeMiddle(object));
   ASSERT_EQ(M().objects[object].state, kSelected);
   ASSERT_EQ(Do(cmd::kNodeMode, 0), 1);

@@ -113,6 +113,9 @@ struct SelectingTest : MainWindowTest {
       if (o.NodeCount() < 2 || !M().IsZoneEditable(o.zone)) continue;
       const QPoint at = EdgeMiddle(i);
       if (!View()->rect().contains(at)) continue;
+      // In plan a floor's edge under a wall's line is the wall's to pick.
+      window->Editing().SnapToObjects(0, at.x(), at.y(), 0);
+      if (window->Editing().objectUnderCursor != i) continue;
       if (!out.empty()) {
         bool apart = true;
         const QPoint first = EdgeMiddle(out[0]);

@@ -998,3 +998,80 @@ TEST_F(Editor, TypedColourCellsReadTheirLeadingHexDigitsAndKeepTheColourOtherwis
 }
 
 }  // namespace
+
+namespace {
+
+QPoint LayerCellCentre(EditGrid* g, int row, int column) { return g->visualItemRect(g->item(row, column)).center(); }
+
+// Whether a cell editor shows in the grid.
+bool CellEditorOpen(EditGrid* g) {
+  for (QWidget* w : g->viewport()->findChildren<QWidget*>())
+    if (w->parentWidget() == g->viewport() && w->isVisible()) return true;
+  return false;
+}
+
+// The context menu a right click brings, sent to whatever is under the
+// mouse after the press (an open cell editor would take it).
+void PressAndRightClickCell(EditGrid* g, int row, int column) {
+  const QPoint at = LayerCellCentre(g, row, column);
+  QTest::mousePress(g->viewport(), Qt::RightButton, {}, at);
+  QWidget* under = g->viewport()->childAt(at);
+  QWidget* target = under ? under : g->viewport();
+  const QPoint local = target->mapFrom(g->viewport(), at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
+  QApplication::sendEvent(target, &menu);
+  QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at);
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+// A left click on a Hatch cell opens the hatch menu (no cell editor); a
+// right click on a layer cell opens the layer menu; a layer is dragged by
+// its number to a new place, and the number cell names the keys too.
+TEST_F(Editor, LayerGridClicksOpenTheirMenusAndRowsAreDragged) {
+  form->PageControlProperties->setCurrentWidget(form->PageLayers);
+  form->ListBoxMaterials->setCurrentRow(0);
+  form->DropMaterialOnRow(5, false);  // rows: 1 Concrete, 2 Brick
+  form->ListBoxMaterials->setCurrentRow(1);
+  form->DropMaterialOnRow(5, false);  // 3 Glass_Fibre
+  ASSERT_EQ(form->EditElement.layerCount, 3);
+  EditGrid* g = form->StringGridLayers;
+  QApplication::processEvents();
+
+  for (int click = 0; click < 2; ++click) {  // the second on the current cell
+    SCOPED_TRACE(click);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, LayerCellCentre(g, 2, 6));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->PopupMenuHatch->isVisible());
+    EXPECT_NE(CellEditorOpen(g), true);
+    form->PopupMenuHatch->hide();
+  }
+  EXPECT_EQ(g->currentRow(), 2);
+  EXPECT_EQ(g->currentColumn(), 6);
+
+  PressAndRightClickCell(g, 1, 1);
+  EXPECT_EQ(QApplication::activePopupWidget(), form->PopupMenuLayers);
+  EXPECT_TRUE(form->PopupMenuLayers->isVisible());
+  EXPECT_NE(CellEditorOpen(g), true);
+  EXPECT_EQ(g->currentRow(), 1);
+  EXPECT_EQ(g->currentColumn(), 1);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->hide();
+  QApplication::processEvents();
+
+  // Brick (row 2) dragged by its number below Glass_Fibre (row 3).
+  EXPECT_TRUE(g->item(2, 0)->toolTip().contains("Ctrl+Up/Down"));
+  EXPECT_TRUE(g->item(2, 0)->toolTip().contains("Drag"));
+  const QPoint from = LayerCellCentre(g, 2, 0), to = LayerCellCentre(g, 3, 0);
+  QTest::mousePress(g->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(g->viewport(), from + QPoint(0, 6));
+  QTest::mouseMove(g->viewport(), to);
+  QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, to);
+  QApplication::processEvents();
+  EXPECT_STREQ(form->EditElement.layers[0].name, "Concrete");
+  EXPECT_STREQ(form->EditElement.layers[1].name, "Glass_Fibre");
+  EXPECT_STREQ(form->EditElement.layers[2].name, "Brick");
+  EXPECT_EQ(g->Cell(3, 1), "Brick");
+  EXPECT_EQ(g->currentRow(), 3);
+  EXPECT_TRUE(form->HasPendingEdits());
+}
