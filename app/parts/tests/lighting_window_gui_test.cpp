@@ -23,6 +23,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/program.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "canvas/edit_cursor.h"

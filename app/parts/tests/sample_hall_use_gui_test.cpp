@@ -3,6 +3,8 @@
 // sees lie where published figures for such halls lie.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <string>
 
 #include "analysis/thermal/ui/results_pages.h"
