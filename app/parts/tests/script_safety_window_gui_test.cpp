@@ -149,7 +149,7 @@ struct ScriptSafetyWindowTest : MainWindowTest {
     QAction* item = nullptr;
     if (QMenu* tools = window->MenuNamed("MenuTools"))
       for (QAction* a : tools->actions())
-        if (a->text() == "Run &Script File...") item = a;
+        if (a->text() == "R&un Script File...") item = a;
     EXPECT_NE(item, nullptr);
     if (!item) return run;
     SetFileDialogFunction([path](const FileDialogRequest&) { return FileDialogAnswer{1, path}; });
