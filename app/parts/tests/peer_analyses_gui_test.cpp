@@ -31,24 +31,6 @@ using namespace olx::app::test_support;
 
 namespace {
 
-// Every modal dialog shown while it lives, closed at once.
-class AnalysisDialogsSeen : public QObject {
- public:
-  AnalysisDialogsSeen() { qApp->installEventFilter(this); }
-  ~AnalysisDialogsSeen() override { qApp->removeEventFilter(this); }
-  std::vector<std::string> titles;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      if (auto* dialog = qobject_cast<QDialog*>(object); dialog && dialog->isModal()) {
-        titles.push_back(dialog->windowTitle().toStdString());
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-      }
-    return false;
-  }
-};
-
 struct PeerAnalysesTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -105,7 +87,7 @@ TEST_F(PeerAnalysesTest, APeersAnalysisWordsNeverHaveTheirDialogClosedAsCancelle
     SCOPED_TRACE(word);
     SelectAWindow();
     window->ErrorLogView()->Reset();
-    AnalysisDialogsSeen dialogs;
+    ModalDialogsSeen dialogs;
     PeerExecute(program, word);
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
@@ -120,7 +102,7 @@ TEST_F(PeerAnalysesTest, APeersAnalysisWordsNeverHaveTheirDialogClosedAsCancelle
 TEST_F(PeerAnalysesTest, AScriptRunsInsolationAndTheWindRoseWithTheStoredSettings) {
   const std::string script = olx::testing::TestFolder() + "/analyses.scr";
   olx::testing::WriteText(script, "cmd('menu.calculate.solar.grid')\ncmd('menu.calculate.winds')\n");
-  AnalysisDialogsSeen dialogs;
+  ModalDialogsSeen dialogs;
   olx::scripting::RunDroppedScript(script);
   QApplication::processEvents();
   EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();
@@ -144,7 +126,7 @@ TEST_F(PeerAnalysesTest, DaylightAutonomyAndThePartLReportTakeTheStoredSettings)
   for (const auto& r : rows) {
     SCOPED_TRACE(r.word);
     window->ErrorLogView()->Reset();
-    AnalysisDialogsSeen dialogs;
+    ModalDialogsSeen dialogs;
     PeerExecute(program, r.word);
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();

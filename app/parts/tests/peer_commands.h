@@ -1,10 +1,14 @@
 #pragma once
 // A peer program on the command server of the window under test: its
 // execute texts, and what the error log then says.
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QListWidget>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/window/error_log_window.h"
@@ -35,5 +39,24 @@ inline bool ErrorLogHolds(const MainWindow& window, const std::string& part) {
     if (list->item(i)->text().toStdString().find(part) != std::string::npos) return true;
   return false;
 }
+
+// Every modal dialog shown while it lives, by its title; each is closed at
+// once (rejected) so that a failing test does not hang on it.
+class ModalDialogsSeen : public QObject {
+ public:
+  ModalDialogsSeen() { qApp->installEventFilter(this); }
+  ~ModalDialogsSeen() override { qApp->removeEventFilter(this); }
+  std::vector<std::string> titles;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* dialog = qobject_cast<QDialog*>(object); dialog && dialog->isModal()) {
+        titles.push_back(dialog->windowTitle().toStdString());
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+      }
+    return false;
+  }
+};
 
 }  // namespace olx::app::test_support

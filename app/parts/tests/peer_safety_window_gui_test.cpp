@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/thermal/energyplus_export.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/window/error_log_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "common/dde_client.h"
@@ -41,25 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Every modal dialog shown while it lives, by its title; each is closed at
-// once so that a failing test does not hang.
-class ModalDialogs : public QObject {
- public:
-  ModalDialogs() { qApp->installEventFilter(this); }
-  ~ModalDialogs() override { qApp->removeEventFilter(this); }
-  std::vector<std::string> titles;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      if (auto* dialog = qobject_cast<QDialog*>(object); dialog && dialog->isModal()) {
-        titles.push_back(dialog->windowTitle().toStdString());
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-      }
-    return false;
-  }
-};
 
 // One conversation of a client on its own thread: each text's answer.
 std::vector<int32_t> Send(const std::vector<std::string>& texts, int timeoutMs = 20000) {
@@ -167,7 +149,7 @@ TEST_F(PeerSafetyWindowTest, ExportsAndCalculationsNeverWaitOnADialog) {
     SCOPED_TRACE(c.what);
     radiance.flags |= olx::app::kRadRunFile;
     radiance.action = c.action;
-    ModalDialogs dialogs;
+    ModalDialogsSeen dialogs;
     const Clock::time_point start = Clock::now();
     const std::vector<int32_t> answers = Send({c.command}, 15000);
     ASSERT_EQ(answers.size(), 1u);
@@ -185,7 +167,7 @@ TEST_F(PeerSafetyWindowTest, ExportsAndCalculationsNeverWaitOnADialog) {
   // A peer's menu command that opens an options dialog takes the stored
   // options rather than waiting.
   {
-    ModalDialogs dialogs;
+    ModalDialogsSeen dialogs;
     EXPECT_EQ(program.CommandLanguage().ExecuteRemote("calc.adj"), 1);
     EXPECT_TRUE(dialogs.titles.empty());
   }
@@ -222,7 +204,7 @@ TEST_F(PeerSafetyWindowTest, AScriptsCommandsNeverWaitOnADialog) {
   const std::string script = olx::testing::TestFolder() + "/exports.scr";
   olx::testing::WriteText(script, "cmd('calc.adj')\ncmd('model.export.rad " + out + "/render.rad')\n"
                                   "cmd('set.zone.name 1 WentOn')\n");
-  ModalDialogs dialogs;
+  ModalDialogsSeen dialogs;
   const Clock::time_point start = Clock::now();
   olx::scripting::RunDroppedScript(script);
   EXPECT_TRUE(dialogs.titles.empty()) << dialogs.titles.front();

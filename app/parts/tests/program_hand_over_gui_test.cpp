@@ -84,24 +84,6 @@ class StandInProgram {
   std::vector<std::vector<std::string>> received_;
 };
 
-// Every modal dialog shown while it lives, closed at once.
-class ModalDialogsSeen : public QObject {
- public:
-  ModalDialogsSeen() { qApp->installEventFilter(this); }
-  ~ModalDialogsSeen() override { qApp->removeEventFilter(this); }
-  std::vector<std::string> titles;
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      if (auto* dialog = qobject_cast<QDialog*>(object); dialog && dialog->isModal()) {
-        titles.push_back(dialog->windowTitle().toStdString());
-        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-      }
-    return false;
-  }
-};
-
 struct ProgramHandOverTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
