@@ -37,18 +37,8 @@ std::string BlockKey(std::string s) {
   return s;
 }
 
-// 500000 as "500,000".
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string LimitsPassed() {
-  return "The DXF file would make more than " + Grouped(kDxfMostNodes) + " nodes or " + Grouped(kDxfMostObjects) +
+  return "The DXF file would make more than " + ImportExportClass::GroupedDigits(kDxfMostNodes) + " nodes or " + ImportExportClass::GroupedDigits(kDxfMostObjects) +
          " objects in all (its block references build their blocks again for every copy), more than a model can "
          "hold.";
 }
@@ -350,8 +340,8 @@ bool DxfReader::ExpandInsert(const DxfInsert& ins, bool deferred) {
     inserted_ = Plus(inserted_, Times(copies, Plus(1, block.inserts)));
     insertedEntities_ = Plus(insertedEntities_, Times(copies, block.entities));
     if (inserted_ > kDxfMostInserts || insertedEntities_ > kDxfMostInsertedEntities) {
-      Fail("The block references (INSERT) of the DXF file place more than " + Grouped(kDxfMostInserts) +
-           " blocks or " + Grouped(kDxfMostInsertedEntities) + " entities in all, more than a model can hold.");
+      Fail("The block references (INSERT) of the DXF file place more than " + ImportExportClass::GroupedDigits(kDxfMostInserts) +
+           " blocks or " + ImportExportClass::GroupedDigits(kDxfMostInsertedEntities) + " entities in all, more than a model can hold.");
       return false;
     }
   }

@@ -189,6 +189,15 @@ int ImportExportClass::AddElementFromColour(const char* name, float r, float g, 
   return library_->AddElement(e, 0);
 }
 
+std::string ImportExportClass::GroupedDigits(int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 std::string ImportExportClass::CleanupName(const std::string& name) {
   size_t begin = 0, end = name.size();
   while (begin < end && (name[begin] == ' ' || name[begin] == '"')) ++begin;

@@ -94,6 +94,12 @@ class ImportExportClass {
   // Names of files, objects and materials: outer blanks and quotes dropped,
   // "N" before a leading digit, every other non-alphanumeric made '_'.
   static std::string CleanupName(const std::string& name);
+  // A count in the messages of the readers: 500000 as "500,000".
+  static std::string GroupedDigits(int64_t n);
+  // The most triangles one STL import makes (an object each, 148 bytes, and
+  // three nodes of 32: about 600 MB in all); a file holding more is refused
+  // whole, a binary one before anything is read. Lowered by tests.
+  int64_t stlMostTriangles = 2000000;
 
   int currentObject = -1;
   int nodeCount = 0;

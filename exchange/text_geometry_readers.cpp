@@ -117,6 +117,8 @@ namespace {
 // floats, two bytes of attributes).
 constexpr long kStlHeader = 84;
 constexpr long kStlRecord = 50;
+// The most corners one facet of a text file may list.
+constexpr int kStlMostFacetCorners = 1000;
 
 uint32_t LittleEndian32(const unsigned char* b) {
   return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
@@ -149,6 +151,17 @@ bool IsBinaryStl(std::FILE* f) {
   return false;
 }
 
+// The message refusing a file of more triangles than a model can hold, with
+// their number when it is known (above the limit) or without it.
+std::string StlTooLarge(const ImportExportClass& io, long long triangles) {
+  const std::string most = ImportExportClass::GroupedDigits(io.stlMostTriangles);
+  return (triangles > io.stlMostTriangles
+              ? "The STL file holds " + ImportExportClass::GroupedDigits(triangles) + " triangles, more than the " +
+                    most + " a model can hold."
+              : "The STL file holds more than the " + most + " triangles a model can hold.") +
+         "  Nothing was imported.\n\n";
+}
+
 // The triangles of a binary file, one object each in one group.
 int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) {
   Model3DClass& m = *io.Model();
@@ -161,6 +174,10 @@ int ReadBinaryStl(ImportExportClass& io, std::FILE* f, const std::string& path) 
   }
   const uint32_t count = LittleEndian32(head + 80);
   const long long whole = (length - kStlHeader) / kStlRecord;
+  if (int64_t(std::min<long long>(count, whole)) > io.stlMostTriangles) {
+    io.ShowImportMessage(StlTooLarge(io, std::min<long long>(count, whole)) + path);
+    return 0;
+  }
   if (whole < count) {
     io.ShowImportMessage("The binary STL file is cut short: its header gives " + std::to_string(count) +
                          " triangles, but it holds only " + std::to_string(whole) +
@@ -218,6 +235,8 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
   std::string line;
   int head = -1;
   bool inSolid = false, inFacet = false, escaped = false;
+  int64_t facets = 0;
+  int vertices = 0;
   auto damaged = [&](const std::string& what) {
     io.ShowImportMessage("The STL file is damaged at line " + std::to_string(in.Line()) + ": " + what +
                          ".  Nothing was imported.\n\n" + path);
@@ -234,11 +253,21 @@ int ReadSTLFile(ImportExportClass& io, const std::string& path) {
     } else if (word == "facet") {
       if (!inSolid || inFacet) return damaged("a facet outside a solid");
       inFacet = true;
+      vertices = 0;
+      // Counted as read: a file past the limit is refused before the
+      // memory of the facets runs out.
+      if (++facets > io.stlMostTriangles) {
+        io.ShowImportMessage(StlTooLarge(io, 0) + path);
+        return 0;
+      }
       if (!io.StartObject(kWall, kObjSurface | kObjClosed, nullptr)) continue;
       if (head < 0) head = io.currentObject;
       m.SetObjectGroup(io.currentObject, head);
     } else if (word == "vertex") {
       if (!inFacet) return damaged("a vertex outside a facet");
+      // A facet is a triangle; a few more corners are taken as a polygon,
+      // an endless list of them is no facet.
+      if (++vertices > kStlMostFacetCorners) return damaged("a facet with more than " + std::to_string(kStlMostFacetCorners) + " vertices");
       float p[3];
       const size_t at = line.find("vertex") + 6;
       if (Numbers(line.c_str() + at, p, 3) != 3) return damaged("a vertex without three coordinates");

@@ -45,7 +45,7 @@ std::string Hours(const ZoneData& z) {
 }  // namespace
 
 void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, int code,
-                      std::vector<std::string>& lines) {
+                      std::vector<std::string>& lines, const std::string& allZones) {
   Model3DClass& m = e.Model();
   if (!m.IsValidZone(zone)) return;
   const ZoneData& z = m.zones[zone];
@@ -62,7 +62,7 @@ void WriteZoneSummary(ThermalAnalysisClass& e, SunPositionClass& sun, int zone, 
     return;
   }
   lines.push_back("");
-  lines.push_back(FormatInCLocale("Zone: %s", m.GetZoneName(zone, 0)));
+  lines.push_back("Zone: " + (zone > 0 ? std::string(m.GetZoneName(zone, 0)) : allZones));
   const std::string comfort = ComfortModelText(e.comfortModel);
   const float lower = z.values[kValueComfortLower], upper = z.values[kValueComfortUpper];
   if (zone <= 0) {
@@ -149,7 +149,7 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
     const int opt = e.thermalOptions;
     if (discomfort) lines.push_back((opt & kDiscomfortHours) ? "DISCOMFORT PERIOD" : "DISCOMFORT DEGREE HOURS");
     else lines.push_back("MONTHLY HEATING/COOLING LOADS");
-    WriteZoneSummary(e, sun, sel, 3, lines);
+    WriteZoneSummary(e, sun, sel, 3, lines, in.zoneText);
     if (discomfort) {
       lines.push_back("       \t     TOO HOT \t    TOO COOL \t       TOTAL");
       if ((opt & kDiscomfortHours) && (opt & kDiscomfortPercentage))

@@ -19,5 +19,7 @@ struct ThermalTableInput {
 std::vector<std::string> ThermalTables(ThermalAnalysisClass& engine, SunPositionClass& sun,
                                        const ThermalTableInput& in);
 // The summary of a zone for a graph code (nothing for an invalid zone).
+// Zone 0 holds the sums over every shown thermal zone, so its table is
+// named `allZones` (the zone box's text), never as the outside.
 void WriteZoneSummary(ThermalAnalysisClass& engine, SunPositionClass& sun, int zone, int code,
-                      std::vector<std::string>& lines);
+                      std::vector<std::string>& lines, const std::string& allZones = "All Visible Thermal Zones");

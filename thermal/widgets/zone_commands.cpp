@@ -4,7 +4,9 @@
 
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "commands/program_interface.h"
+#include "commands/user_settings.h"
 #include "commands/widgets/window_interface.h"
 #include "common/widgets/window_place_widget.h"
 
@@ -33,6 +35,17 @@ std::unique_ptr<ZoneCommands> InstallZoneParts(olx::app::ProgramInterface& progr
   h.changed = [&window] { window.RedrawCanvas(); };
   h.showHelp = [&program](const std::string& topic) {
     if (program.Help()) program.Help()->ShowHelpTopic(topic);
+  };
+  h.reservedColours = [&program] {
+    const olx::app::UserSettings& s = program.Settings();
+    // The names end as the questions have them: two blanks after the first two.
+    std::vector<std::pair<int32_t, std::string>> colours = {{s.invalidColour, "Error Indicator color. "},
+                                                            {s.canvasColour, "background color. "}};
+    if (s.highlightStyle == 1) colours.emplace_back(s.selectedColour, "Object Selection color.");  // "By Color"
+    return colours;
+  };
+  h.ask = [&program](const std::string& question) {
+    return program.Messages().Show(question, olx::app::kSetOkCancel, olx::app::kKindQuestion) == olx::app::kResultOk;
   };
   auto parts = std::make_unique<ZoneCommands>(std::move(h));
   ZoneCommands* z = parts.get();

@@ -380,6 +380,19 @@ void TDlgZones::PanelClicked(int field) {
   Mark(field);
 }
 
+// A zone drawn in the colour of errors, of the background or of the
+// selection would be mistaken for them: the user may take its inverse.
+int32_t TDlgZones::AwayFromReservedColours(int32_t colour) const {
+  if (!host_.reservedColours || !host_.ask) return colour;
+  for (const auto& [reserved, name] : host_.reservedColours())
+    if ((colour & 0xFFFFFF) == (reserved & 0xFFFFFF) &&
+        host_.ask("This colour is the same as your " + name +
+                  " This will most likely cause you some confusion later on.\n\nWould you like to use its inverse "
+                  "instead?"))
+      colour = int32_t(InvertColour(ColourValue(colour)));
+  return colour;
+}
+
 void TDlgZones::DrawState() {
   QPixmap picture(130, 24);
   picture.fill(Qt::white);
@@ -422,7 +435,7 @@ void TDlgZones::StateClicked(int x) {
     if (!logic_.CanPickColour()) return;
     const QColor chosen = chooseColour(ToQColor(logic_.Common().color));
     if (!chosen.isValid()) return;
-    logic_.SetStateColour(FromQColor(chosen));
+    logic_.SetStateColour(AwayFromReservedColours(FromQColor(chosen)));
   } else {
     logic_.ToggleState(column);
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "thermal/zone_management.h"
@@ -38,6 +39,13 @@ struct ZoneDialogHost {
   std::function<void()> changed;
   // The help topic of the dialog.
   std::function<void(const std::string& topic)> showHelp;
+  // The colours the views give a meaning of their own, each with the words
+  // that name it in the question "This colour is the same as your ..."
+  // (the error indicator, the background, the selection when selected
+  // objects are shown by colour); and the OK/Cancel question itself, true
+  // for OK.
+  std::function<std::vector<std::pair<int32_t, std::string>>()> reservedColours;
+  std::function<bool(const std::string& question)> ask;
 };
 
 class TDlgZones : public QDialog {
@@ -109,6 +117,7 @@ class TDlgZones : public QDialog {
   void ShowPanel(QPushButton* panel, int32_t colour, bool varies, const char* caption);
   void PanelClicked(int field);
   void DrawState();
+  int32_t AwayFromReservedColours(int32_t colour) const;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void PickSchedule(int field, QLabel* label);
   void Ok();

@@ -231,6 +231,17 @@ TEST_F(ThermalPageTables, AllZonesHourlyTableShowsTheOutsideSummaryAndAsksForAZo
   EXPECT_TRUE(Has(lines, "Total Conductance:\t0.0 W/K"));
 }
 
+// Zone 0 holds the sums over every shown thermal zone: its monthly table
+// is named as the zone box names it, never as the outside.
+TEST_F(ThermalPageTables, TheAllZonesMonthlyTableIsNamedAsTheZoneBoxNamesItNotTheOutside) {
+  s.engine.selectedZone = 0;
+  const std::vector<std::string> lines = Tables(kGraphMonthlyLoads);
+  EXPECT_TRUE(Has(lines, "Zone: All Visible Thermal Zones"));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("Outside"), std::string::npos) << line;
+  s.engine.selectedZone = zone;
+  EXPECT_TRUE(Has(Tables(kGraphMonthlyLoads), "Zone: Office"));
+}
+
 TEST_F(ThermalPageTables, HourlyTemperaturesOfTheSelectedZoneLineByLine) {
   s.SetConstantClimate(10.0f);
   s.engine.selectedZone = zone;

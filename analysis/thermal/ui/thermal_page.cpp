@@ -29,8 +29,7 @@ namespace olx::app {
 namespace {
 
 // The monthly table of "All Visible Thermal Zones": the sums over the shown
-// thermal zones (kept in zone 0, so named by the zone box, not as the
-// outside), why they are nothing when no zone is occupied or conditioned,
+// thermal zones (kept in zone 0), why they are nothing when no zone is occupied or conditioned,
 // then each zone's own table; or, when the model has no such zone, why
 // there is nothing to report.
 std::vector<std::string> MonthlyTablesOfEveryZone(ThermalAnalysisClass& e, ThermalTableInput in) {
@@ -48,9 +47,6 @@ std::vector<std::string> MonthlyTablesOfEveryZone(ThermalAnalysisClass& e, Therm
             "Mark the zones to analyse as thermal (T) in Zone Management (the \"Zone Settings...\" button),",
             "then press Recalculate."};
   std::vector<std::string> lines = ThermalTables(e, e.Sun(), in);
-  const std::string outsideLine = std::string("Zone: ") + m.GetZoneName(0, 0);
-  for (std::string& line : lines)
-    if (line == outsideLine) line = "Zone: " + in.zoneText;
   if (!counted && !lines.empty())
     lines.insert(lines.begin() + 1,
                  {"", "No thermal zone is occupied or conditioned: discomfort is counted only in occupied hours and",
