@@ -85,8 +85,11 @@ void ReadPovRaySettingsChunk(std::span<const uint8_t> payload, PovRayExportSetti
   if (why) *why = f.Refused();
 }
 
-std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene) {
-  return {"+W" + std::to_string(s.imageWidth), "+H" + std::to_string(s.imageHeight), "+I" + scene};
+std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene, bool show) {
+  std::vector<std::string> args = {"+W" + std::to_string(s.imageWidth), "+H" + std::to_string(s.imageHeight),
+                                   "+I" + scene};
+  if (show) args.insert(args.end(), {"+D", "+P"});
+  return args;
 }
 
 namespace {

@@ -98,7 +98,11 @@ int WritePovRayFile(ImportExportClass& io, Model3DClass& model, PovRayExportSett
                     const PovRayExportInputs& inputs, const std::string& path, WorkFeedback& feedback,
                     std::string* written = nullptr);
 
-// The povray arguments that render the scene at the settings' size.
-std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene);
+// The povray arguments that render the scene at the settings' size; with
+// `show` the picture is also shown in povray's own window, which stays until
+// a key or a click (without a screen povray would wait for that key for
+// ever, so only with one).
+std::vector<std::string> PovRayRenderArguments(const PovRayExportSettings& s, const std::string& scene,
+                                               bool show = false);
 
 }  // namespace olx::exchange

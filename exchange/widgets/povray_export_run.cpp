@@ -1,6 +1,7 @@
 #include "exchange/widgets/povray_export_run.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -30,7 +31,7 @@ int RunPovRayExport(ImportExportClass& io, Model3DClass& model, PovRayExportSett
     return 1;
   }
   const std::string folder = std::filesystem::path(scene).parent_path().string();
-  if ((!hooks.start || !hooks.start("povray", PovRayRenderArguments(settings, scene), folder)) && hooks.report)
+  if ((!hooks.start || !hooks.start("povray", PovRayRenderArguments(settings, scene, hooks.showPicture), folder)) && hooks.report)
     hooks.report("POV-Ray could not be started. Please check that the program \"povray\" is installed.");
   return 1;
 }
@@ -54,6 +55,10 @@ PovRayRunHooks ProgramPovRayHooks(olx::app::ProgramInterface& program, olx::app:
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file)));
   };
   h.report = [&program](const std::string& text) { program.Messages().Show(text, olx::app::kSetOk, olx::app::kKindWarning); };
+  // "Render Image" shows the picture, as the renderer's own window does;
+  // it is also written beside the scene.
+  h.showPicture = QGuiApplication::platformName() != "offscreen" &&
+                  (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
   h.status = [&program](const std::string& text) { program.Model().ShowStatus(text.c_str(), ""); };
   return h;
 }

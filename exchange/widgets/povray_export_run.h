@@ -23,6 +23,9 @@ struct PovRayRunHooks {
   std::function<bool(const std::string& file)> edit;
   std::function<void(const std::string&)> report;
   std::function<void(const std::string&)> status;
+  // Whether povray can show the rendered picture in a window of its own (a
+  // screen is there).
+  bool showPicture = false;
 };
 
 // 1 when the scene was written (whatever became of POV-Ray), 0 otherwise.
