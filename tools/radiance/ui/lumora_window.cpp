@@ -36,6 +36,7 @@
 #include "common/file_helpers.h"
 #include "common/lumora_settings_keys.h"
 #include "common/numeric_edit.h"
+#include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/text_compare.h"
@@ -747,6 +748,13 @@ void LumoraWindow::RunArguments(const std::vector<std::string>& arguments) {
 
 bool LumoraWindow::CheckRadianceSetUp() {
   if (HasRadianceProgram(state_.radianceFolder, "rad")) return true;
+  // Radiance the main program already uses (its export starts this
+  // program) or one on the PATH is taken without a question.
+  const std::string known = KnownRadianceFolder({ReadSetting(orielux_settings::kRadianceFolder)});
+  if (!known.empty()) {
+    state_.radianceFolder = known;
+    return true;
+  }
   if (box(QMessageBox::Warning, "Lumora: RADIANCE Setup", kSetUpQuestion, QMessageBox::Ok | QMessageBox::Cancel,
           QMessageBox::Ok) == QMessageBox::Ok)
     Settings();

@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "common/instance_hand_off.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "testing/eventually.h"
 #include "testing/render_check.h"
 #include "tools/radiance/batch_table.h"
@@ -794,6 +796,36 @@ TEST(LumoraWindow, AFirstStartWithoutRadianceOffersTheSettingsAndOkKeepsThem) {
   said.clear();
   EXPECT_TRUE(window->CheckRadianceSetUp());
   EXPECT_TRUE(said.empty());
+}
+
+// A Lumora started by the main program's Radiance export (or by hand) on a
+// machine where Radiance is already known, to the main program or on the
+// PATH, asks no set-up question and runs with that Radiance.
+TEST(LumoraWindow, AFirstStartTakesARadianceTheSuiteAlreadyKnowsWithoutAsking) {
+  const std::string folder = NewFolder("known_radiance");
+  MakeStub(folder + "/main", "rad", "exit 0");
+  MakeStub(folder + "/path", "rad", "exit 0");
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* what;
+    std::string mainProgramFolder, pathFolder, expected;
+  } cases[] = {
+      {"the main program's folder", folder + "/main/", "", folder + "/main"},
+      {"a rad on the PATH", "", folder + "/path/bin", folder + "/path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteSetting(orielux_settings::kRadianceFolder, c.mainProgramFolder));
+    qputenv("PATH", QByteArray::fromStdString(c.pathFolder.empty() ? "/nonexistent" : c.pathFolder) + ":" + path);
+    std::vector<Said> said;
+    auto window = NewWindow(said);
+    window->RunArguments({"-rad", folder + "/nowhere"});
+    EXPECT_TRUE(window->CheckRadianceSetUp());
+    EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+    EXPECT_EQ(window->State().radianceFolder, c.expected);
+  }
+  qputenv("PATH", path);
+  WriteSetting(orielux_settings::kRadianceFolder, "");
 }
 
 // Each view renders to a picture named after it: after deletions, Insert
