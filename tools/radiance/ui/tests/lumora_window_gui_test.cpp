@@ -23,6 +23,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "common/instance_hand_off.h"
+#include "common/lumora_settings_keys.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
 #include "testing/eventually.h"
@@ -826,6 +830,32 @@ TEST(LumoraWindow, AFirstStartTakesARadianceTheSuiteAlreadyKnowsWithoutAsking) {
   }
   qputenv("PATH", path);
   WriteSetting(orielux_settings::kRadianceFolder, "");
+}
+
+// The pages scroll rather than hold the window taller than a small screen:
+// a stored place of the default height is kept, while a first start (here
+// with Ctrl held, which skips the stored place) opens tall enough to show
+// the pages whole where the screen allows.
+TEST(LumoraWindow, TheWindowTakesAStoredHeightAndAFirstStartShowsThePagesWhole) {
+  ASSERT_TRUE(WriteSetting(lumora_settings::kWindow, "10 10 760 560"));
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored place" : "first start");
+    LumoraWindow window(stored ? Qt::NoModifier : Qt::ControlModifier);
+    window.box = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) { return defaultButton; };
+    QSignalSpy painted(&window, &LumoraWindow::firstPainted);
+    window.show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    QTest::qWait(50);
+    EXPECT_LE(window.minimumSizeHint().height(), 560);
+    if (stored) {
+      EXPECT_EQ(window.height(), 560);
+    } else {
+      auto* area = qobject_cast<QScrollArea*>(window.findChild<QTabWidget*>()->currentWidget());
+      ASSERT_TRUE(area);
+      EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << window.height() << " high";
+    }
+  }
 }
 
 // Each view renders to a picture named after it: after deletions, Insert
