@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -93,6 +94,14 @@ class WholeContentsScrollArea : public QScrollArea {
   QSize sizeHint() const override {
     const int f = 2 * frameWidth();
     return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+  }
+
+ protected:
+  // Contents that grow (a longer date text, a control shown) ask the
+  // window's layout for the room again instead of scrolling.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
   }
 };
 
@@ -313,6 +322,13 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   comfort_->setVisible(false);
   degreeHours_ = new QCheckBox("Show degree hours", dateGroup);
   degreeHours_->setVisible(false);
+  // Their room is kept while hidden: the controls' width (which the window
+  // was sized to) holds them when a graph type shows them.
+  for (QWidget* w : {static_cast<QWidget*>(comfort_), static_cast<QWidget*>(degreeHours_)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   dg->addWidget(dateLabel_, 0, 0, 1, 2);
   dg->addWidget(date_, 1, 0, 1, 3);
   dg->addWidget(daysLabel_, 2, 0);
