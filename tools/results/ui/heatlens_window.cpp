@@ -441,6 +441,10 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     auto* l = new QLabel(i < 3 ? kNoFileSelected : "", files);
     l->setObjectName(prefix + labels[i][1]);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the group's edge rather than widening the page
+    // past the window (it can still be selected and copied whole).
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(120);
     fg->addWidget(l, i, 1, 1, 7);
     if (i == 3 && !energyPlus) htb2Bin_ = l;
   }
@@ -469,6 +473,10 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     mg->addWidget(new QLabel(items[i][0], data), i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 0 : ((i - 3) % 2) * 2);
     auto* l = new QLabel(items[i][2], data);
     l->setObjectName(prefix + items[i][1]);
+    if (i < 3) {  // the model's own names: as long as its files make them
+      l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      l->setMinimumWidth(100);
+    }
     mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, i < 3 ? 3 : 1);
   }
   row->addWidget(program);

@@ -93,3 +93,27 @@ TEST(HeatlensDefaultSize, EveryGraphTypesControlsShowWholeAtTheDefaultSize) {
     }
   }
 }
+
+// A long home folder (and so a long HTB2 folder on the manager pages) is
+// cut at its group's edge: the pages still show whole at the default size.
+TEST(HeatlensDefaultSize, ALongHtb2FolderLeavesTheManagerPagesWhole) {
+  olx::testing::ClearStoredSettings();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(olx::testing::TestFolder()) +
+                      "/a-rather-long-home-folder-name/for-someone-who-keeps-things-deep/down");
+  HeatlensWindow w;
+  qputenv("HOME", home);
+  w.box = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton b) { return b; };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int tab = 1; tab < 3; ++tab) {
+    SCOPED_TRACE(tab);
+    w.Tabs()->setCurrentIndex(tab);
+    QTest::qWait(30);
+    auto* area = qobject_cast<QAbstractScrollArea*>(w.Tabs()->currentWidget());
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  }
+}
