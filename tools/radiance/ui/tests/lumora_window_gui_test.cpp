@@ -858,6 +858,29 @@ TEST(LumoraWindow, TheWindowTakesAStoredHeightAndAFirstStartShowsThePagesWhole) 
   }
 }
 
+// A view whose definition names no up vector and no angles (as a run file
+// written by hand often has) opens in the editor with Radiance's own
+// defaults there, and OK keeps the view as Radiance rendered it.
+TEST(LumoraWindow, TheViewEditorTakesAViewWithoutUpOrAnglesAndOkKeepsIt) {
+  const std::string folder = NewFolder("bare_view");
+  WriteText(folder + "/room.rif", "scene= room.rad\nview= c1 -vtv -vp 2 0.2 1.5 -vd 0 1 -0.2\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->showDialog = [&](QDialog& dialog) {
+    auto* editor = dynamic_cast<ViewEditor*>(&dialog);
+    if (!editor) return int(QDialog::Rejected);
+    editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return editor->result();
+  };
+  QListWidget* views = window->ViewList();
+  views->setCurrentRow(0);
+  Q_EMIT views->itemDoubleClicked(views->item(0));
+  EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+  EXPECT_EQ(window->State().views[0],
+            "c1 -vtv -vp 2.000 0.200 1.500 -vd 0.000 1.000 -0.200 -vu 0.000 0.000 1.000 -vh 45 -vv 45");
+}
+
 // Each view renders to a picture named after it: after deletions, Insert
 // gives the new view a name no other view in the list has.
 TEST(LumoraWindow, InsertAfterDeletionsNeverRepeatsAViewsName) {
