@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <map>
@@ -23,6 +24,19 @@ std::string RadianceProgram(const std::string& folder, const std::string& progra
 
 bool HasRadianceProgram(const std::string& folder, const std::string& program) {
   return !RadianceProgram(folder, program).empty();
+}
+
+std::string KnownRadianceFolder(const std::vector<std::string>& folders) {
+  for (std::string folder : folders) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (HasRadianceProgram(folder, "rad")) return folder;
+  }
+  const QString rad = QStandardPaths::findExecutable("rad");
+  if (rad.isEmpty()) return {};
+  const QFileInfo bin(QFileInfo(rad).absolutePath());
+  if (bin.fileName() != "bin") return {};
+  const std::string folder = bin.absolutePath().toStdString();
+  return HasRadianceProgram(folder, "rad") ? folder : std::string();
 }
 
 std::string LearnPictureSuffix(const std::string& folder) {

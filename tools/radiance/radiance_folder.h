@@ -5,6 +5,7 @@
 // shell, so a name holding a character a shell reads is refused by name
 // before anything runs.
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace lumora {
@@ -15,6 +16,10 @@ inline constexpr std::size_t kMaxSceneBytes = std::size_t(256) << 20;
 // <folder>/bin/<program> when it is an executable file, else "".
 std::string RadianceProgram(const std::string& folder, const std::string& program);
 bool HasRadianceProgram(const std::string& folder, const std::string& program);
+// The Radiance folder the suite already knows: the first of the given
+// folders that holds rad, else the folder above the bin/ of a rad on the
+// PATH; empty when there is none.
+std::string KnownRadianceFolder(const std::vector<std::string>& folders);
 
 // The suffix rad gives the pictures it renders (".hdr" for today's builds),
 // learnt by asking the folder's rad what it would run for a small run file

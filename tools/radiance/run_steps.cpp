@@ -167,12 +167,21 @@ std::string StepScript(const Step& step, const RunPlan& plan) {
       return "echo " + ShellQuote(step.text) + "\n";
     case StepKind::kRun: {
       // A failed program leaves no cut output behind and stops the script.
+      // Of the further files it writes, only those it made or changed go
+      // (newer than a stamp taken before it): pictures of other runs that
+      // share the run name's start stay.
       const std::string failed = "echo " + ShellQuote("LUMORA: FAILED: " + step.pipeline.front().program) + " >&2";
       std::string remove;
-      if (!step.output.empty()) remove += " " + ShellQuote(step.output);
-      for (const std::string& m : step.makes) remove += " " + QuotedPattern(m);
-      return "if ! " + PipelineText(step) + "; then\n" + (remove.empty() ? "" : "  rm -f --" + remove + "\n") + "  " +
-             failed + "\n  exit 1\nfi\n";
+      if (!step.output.empty()) remove += "  rm -f -- " + ShellQuote(step.output) + "\n";
+      std::string stamp, names;
+      for (const std::string& m : step.makes) names += (names.empty() ? "-name " : " -o -name ") + ShellQuote(m);
+      if (!names.empty()) {
+        stamp = "lumora_stamp=$(mktemp ./.lumora-stamp.XXXXXX)\n";
+        remove += "  find . -maxdepth 1 -newer \"$lumora_stamp\" \\( " + names + " \\) -exec rm -f -- {} +\n" +
+                  "  rm -f -- \"$lumora_stamp\"\n";
+      }
+      return stamp + "if ! " + PipelineText(step) + "; then\n" + remove + "  " + failed + "\n  exit 1\nfi\n" +
+             (names.empty() ? "" : "rm -f -- \"$lumora_stamp\"\n");
     }
     case StepKind::kDelete:
       return "rm -f -- " + QuotedPattern(step.file) + "\n";

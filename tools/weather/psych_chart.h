@@ -142,6 +142,10 @@ class PsychChartClass {
   int AnalyseClimate();
   int AnalyseClimate(WorkFeedback& feedback);
   int AllocateFrequencyGrid(int columns);
+  // A line of an overlay, cut at the chart's frame (a zone reaches past a
+  // chart whose range was narrowed), and whether a point lies on the chart.
+  void OverlayLine(double x1, double y1, double x2, double y2);
+  bool OnChart(double x, double y) const;
   void DrawClimateZones();
   void DrawCoolingStrategies();
   // The cell (column, row) of an hour of the frequency grid, or false when

@@ -320,10 +320,10 @@ void PsychChartClass::DrawProcess(int code) {
     d.DrawDimensionLine(float(x1), float(y1), 0.0f, float(x2), float(y2), 0.0f, 1.0f);
   };
   auto line = [&](double x1, double y1, double x2, double y2) {
-    d.DrawLine3D(float(x1), float(y1), 0.0f, float(x2), float(y2), 0.0f);
+    OverlayLine(x1, y1, x2, y2);
   };
   auto label = [&](double x, double y, const char* text, int h, int v) {
-    d.DrawLabel3D(float(x), float(y), 0.0f, QString::fromLatin1(text), h, v);
+    if (OnChart(x, y)) d.DrawLabel3D(float(x), float(y), 0.0f, QString::fromLatin1(text), h, v);
   };
   const double dew = CalcDewPoint(PsychStateFrom, w);
   switch (code) {
@@ -393,11 +393,34 @@ void PsychChartClass::DrawProcess(int code) {
   }
 }
 
+bool PsychChartClass::OnChart(double x, double y) const {
+  return x >= dbMin && x <= dbMax && y >= ahMin && y <= ahMax;
+}
+
+void PsychChartClass::OverlayLine(double x1, double y1, double x2, double y2) {
+  // Liang-Barsky: the part of the segment inside the chart's rectangle.
+  const double dx = x2 - x1, dy = y2 - y1;
+  double t0 = 0.0, t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - dbMin, dbMax - x1, y1 - ahMin, ahMax - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return;
+  }
+  drawing->DrawLine3D(float(x1 + t0 * dx), float(y1 + t0 * dy), 0.0f, float(x1 + t1 * dx), float(y1 + t1 * dy), 0.0f);
+}
+
 void PsychChartClass::DrawClimateZones() {
   Draw3DClass& d = *drawing;
   d.SetPen(clYellow, psSolid, 2);
   auto line = [&](double x1, double y1, double x2, double y2) {
-    d.DrawLine3D(float(x1), float(y1), 0.0f, float(x2), float(y2), 0.0f);
+    OverlayLine(x1, y1, x2, y2);
   };
   // Up an edge and along a curve of a fraction of saturation to a ceiling.
   auto curve = [&](double t0, double fraction, double ceiling, int lastT) {
@@ -430,7 +453,7 @@ void PsychChartClass::DrawClimateZones() {
   line(40, 21, 40, 13);
   d.SetFontColour(printing() ? clBlack : clWhite);
   auto label = [&](double x, double y, const char* text, int v) {
-    d.DrawLabel3D(float(x), float(y), 0.0f, text, 6, v);
+    if (OnChart(x, y)) d.DrawLabel3D(float(x), float(y), 0.0f, text, 6, v);
   };
   label(17.5, 7, "Cool", 6);
   label(23.5, 9, "Moderate", 6);
@@ -443,7 +466,7 @@ void PsychChartClass::DrawClimateZones() {
 void PsychChartClass::DrawCoolingStrategies() {
   Draw3DClass& d = *drawing;
   auto line = [&](double x1, double y1, double x2, double y2) {
-    d.DrawLine3D(float(x1), float(y1), 0.0f, float(x2), float(y2), 0.0f);
+    OverlayLine(x1, y1, x2, y2);
   };
   // The wet-bulb line from a point down to the bottom, its end held at the right edge.
   auto wetBulbDown = [&](double t, double w) {
@@ -473,7 +496,7 @@ void PsychChartClass::DrawCoolingStrategies() {
   d.SetPen(ink, psSolid, 1);
   d.SetFontColour(ink);
   auto label = [&](double x, double y, const char* text, int v) {
-    d.DrawLabel3D(float(x), float(y), 0.0f, text, 6, v);
+    if (OnChart(x, y)) d.DrawLabel3D(float(x), float(y), 0.0f, text, 6, v);
   };
   label(29.25, 0.65 * SaturationWs(29.25), "Ventilate", 6);
   line(36.75, 0.675 * SaturationWs(36.75), 36.75, 0.625 * SaturationWs(36.75));

@@ -285,12 +285,16 @@ void PsychChartClass::DrawZone(int technique, int penMode) {
   else
     d.SetPen(clRed, psSolid, 2);
   BuildZone(technique, comfortPolygon);
-  if (technique == 0 && comfortPolygon.Count() > 0) {
+  if (technique == 0 && comfortPolygon.Count() > 0 && OnChart(comfortPolygon.Point(0).x, comfortPolygon.Point(0).y)) {
     d.SetFontColour(printing() ? clBlack : clWhite);
     const Vector3D& p = comfortPolygon.Point(0);
     d.DrawLabel3D(p.x, p.y, p.z, " Comfort", 0, 8);
   }
-  comfortPolygon.DrawOutline(d);
+  for (int i = 0, n = comfortPolygon.Count(); n > 2 && i < n; ++i) {
+    const Vector3D& a = comfortPolygon.Point(i);
+    const Vector3D& b = comfortPolygon.Point((i + 1) % n);
+    OverlayLine(a.x, a.y, b.x, b.y);
+  }
 }
 
 int PsychChartClass::AnalysePassiveStrategies(WorkFeedback& feedback) {

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 
+#include <filesystem>
 #include <string>
 
 #include "tools/radiance/render_runs.h"
@@ -110,4 +111,33 @@ TEST(LumoraScripts, EveryScriptOfTheRenderMenuIsReadBySh) {
         ASSERT_TRUE(sh.waitForFinished(5000));
         EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString() << ScriptText(plan);
       }
+}
+
+// A script rerun by hand whose renderer fails removes only the pictures the
+// failed step made or changed: another run's pictures that share the run
+// name's start (a batch picture, a panorama) stay.
+TEST(LumoraScripts, AFailedStepRemovesOnlyThePicturesItMade) {
+  const std::string folder = NewFolder("failing_makes");
+  WriteText(folder + "/LUM_batch_001.hdr", "kept");
+  WriteText(folder + "/LUM_pan.hdr", "kept");
+  RunPlan plan;
+  plan.name = "makes.sh";
+  plan.folder = folder;
+  Step rad = lumora::Run(Command{"sh", {"-c", "sleep 0.02; printf half > LUM_c1.hdr; exit 2"}});
+  rad.makes = {"LUM.oct", "LUM_*.unf", "LUM_*.hdr"};
+  plan.steps.push_back(rad);
+  WriteText(folder + "/makes.sh", ScriptText(plan));
+  EXPECT_NE(RunScript(folder, "makes.sh"), 0);
+  EXPECT_FALSE(Exists(folder + "/LUM_c1.hdr")) << ReadText(folder + "/makes.sh");
+  EXPECT_EQ(ReadText(folder + "/LUM_batch_001.hdr"), "kept");
+  EXPECT_EQ(ReadText(folder + "/LUM_pan.hdr"), "kept");
+  // The stamp goes too, and a step that succeeds leaves its files.
+  int stamps = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".lumora-stamp")) ++stamps;
+  EXPECT_EQ(stamps, 0);
+  plan.steps.front().pipeline.front().arguments = {"-c", "printf whole > LUM_c2.hdr"};
+  WriteText(folder + "/makes.sh", ScriptText(plan));
+  EXPECT_EQ(RunScript(folder, "makes.sh"), 0);
+  EXPECT_EQ(ReadText(folder + "/LUM_c2.hdr"), "whole");
 }

@@ -213,6 +213,12 @@ ViewEditor::ViewEditor(QWidget* parent) : QDialog(parent) {
     form->addRow(labels[i], edits_[9 + i]);
   }
   layout->addWidget(angles_);
+  // Fields a view's definition does not name keep these: Radiance's own
+  // defaults, so that OK on a view without -vu, -vh or -vv writes the view
+  // Radiance was rendering instead of refusing empty fields.
+  const char* defaults[11] = {"0.000", "0.000", "0.000", "0.000", "1.000", "0.000",
+                              "0.000", "0.000", "1.000", "45.000", "45.000"};
+  for (int i = 0; i < 11; ++i) edits_[i]->setText(defaults[i]);
   auto* buttons = OkCancel(this);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (Take()) accept();

@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "common/file_helpers.h"
 #include "common/lumora_settings_keys.h"
 #include "common/numeric_edit.h"
+#include "common/orielux_settings_keys.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/text_compare.h"
@@ -122,8 +124,17 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
   state_.workingFolder = S(QDir::currentPath());
   BuildToolBar();
   tabs_ = new QTabWidget;
-  tabs_->addTab(BuildScenePage(), " &Radiance Scene Files ");
-  tabs_->addTab(BuildConversionPage(), " &Image Conversion ");
+  // The pages scroll when the window is smaller than they are, so that the
+  // window fits a small screen whole; it opens tall enough to show them
+  // whole wherever the screen allows (FitToPages).
+  for (auto [page, caption] : {std::pair{BuildScenePage(), " &Radiance Scene Files "},
+                               std::pair{BuildConversionPage(), " &Image Conversion "}}) {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(page);
+    tabs_->addTab(area, caption);
+  }
   panel_ = new RunPanel(runs_);
   auto* split = new QSplitter(Qt::Vertical);
   split->addWidget(tabs_);
@@ -149,7 +160,9 @@ LumoraWindow::LumoraWindow(Qt::KeyboardModifiers startModifiers, QWidget* parent
     if (outcome == int(RunOutcome::kFailed)) Warn("Lumora: Run Failed", message);
   });
 
+  const bool placeStored = HasSetting(lumora_settings::kWindow) && !(startModifiers & Qt::ControlModifier);
   LoadSettings(startModifiers);
+  if (!placeStored) FitToPages();
   built_ = true;
   Refresh();
   ShowCaption();
@@ -408,6 +421,28 @@ QWidget* LumoraWindow::BuildConversionPage() {
 }
 
 // ---------------------------------------------------------------- settings
+
+void LumoraWindow::FitToPages() {
+  int pages = 0, shown = 0;
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (auto* area = qobject_cast<QScrollArea*>(tabs_->widget(i))) {
+      pages = std::max(pages, area->widget()->minimumSizeHint().height());
+      shown = std::max(shown, area->minimumSizeHint().height());
+    }
+  // (A few pixels more than the pages' own need: the tab frame's.)
+  const int grow = std::max(0, pages - shown) + 16;
+  const int want = minimumSizeHint().height() + grow;
+  if (height() < want) ApplyWindowPlace(this, QRect(pos(), QSize(width(), want)));
+  // The pages take what they need first, the run panel the rest.
+  if (auto* split = qobject_cast<QSplitter*>(centralWidget())) {
+    const int total = split->height() > 0 && split->isVisible() ? split->height()
+                                                                : height() - (minimumSizeHint().height() -
+                                                                              split->minimumSizeHint().height());
+    const int pagesPart = std::min(tabs_->minimumSizeHint().height() + grow,
+                                   total - panel_->minimumSizeHint().height());
+    split->setSizes({pagesPart, std::max(0, total - pagesPart)});
+  }
+}
 
 void LumoraWindow::LoadSettings(Qt::KeyboardModifiers modifiers) {
   SetSettingsKey(settings_keys::kLumora);
@@ -725,12 +760,16 @@ void LumoraWindow::paintEvent(QPaintEvent* event) {
     painted_ = true;
     // The place was applied before the window manager framed the window:
     // now that the frame is known, a title bar put above the screen comes
-    // back onto it.
+    // back onto it, and a frame below the screen's foot up into it.
     QTimer::singleShot(0, this, [this] {
       const QRect frame = frameGeometry();
       const QRect fitted = FitPlaceOnScreens(frame, AvailableScreenAreas());
-      if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && fitted.topLeft() != frame.topLeft())
-        move(fitted.topLeft());
+      if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+      // A window taller than a small screen (the frame added) is shrunk to it.
+      if (fitted.size() != frame.size())
+        resize(std::max(1, width() - (frame.width() - fitted.width())),
+               std::max(1, height() - (frame.height() - fitted.height())));
+      if (fitted.topLeft() != frame.topLeft()) move(fitted.topLeft());
     });
     Q_EMIT firstPainted();
   }
@@ -747,6 +786,13 @@ void LumoraWindow::RunArguments(const std::vector<std::string>& arguments) {
 
 bool LumoraWindow::CheckRadianceSetUp() {
   if (HasRadianceProgram(state_.radianceFolder, "rad")) return true;
+  // Radiance the main program already uses (its export starts this
+  // program) or one on the PATH is taken without a question.
+  const std::string known = KnownRadianceFolder({ReadSetting(orielux_settings::kRadianceFolder)});
+  if (!known.empty()) {
+    state_.radianceFolder = known;
+    return true;
+  }
   if (box(QMessageBox::Warning, "Lumora: RADIANCE Setup", kSetUpQuestion, QMessageBox::Ok | QMessageBox::Cancel,
           QMessageBox::Ok) == QMessageBox::Ok)
     Settings();

@@ -157,6 +157,9 @@ class LumoraWindow : public QMainWindow {
   QWidget* BuildScenePage();
   QWidget* BuildConversionPage();
   void LoadSettings(Qt::KeyboardModifiers modifiers);
+  // Taller, where the screen allows, when the pages would need scrolling
+  // (at a first start: a place the user left is kept).
+  void FitToPages();
   void SaveSettings();
   void Remember(const QString& path);
   void ShowCaption();

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QEvent>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -93,6 +94,14 @@ class WholeContentsScrollArea : public QScrollArea {
   QSize sizeHint() const override {
     const int f = 2 * frameWidth();
     return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+  }
+
+ protected:
+  // Contents that grow (a longer date text, a control shown) ask the
+  // window's layout for the room again instead of scrolling.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
   }
 };
 
@@ -313,6 +322,13 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   comfort_->setVisible(false);
   degreeHours_ = new QCheckBox("Show degree hours", dateGroup);
   degreeHours_->setVisible(false);
+  // Their room is kept while hidden: the controls' width (which the window
+  // was sized to) holds them when a graph type shows them.
+  for (QWidget* w : {static_cast<QWidget*>(comfort_), static_cast<QWidget*>(degreeHours_)}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
   dg->addWidget(dateLabel_, 0, 0, 1, 2);
   dg->addWidget(date_, 1, 0, 1, 3);
   dg->addWidget(daysLabel_, 2, 0);
@@ -425,6 +441,10 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     auto* l = new QLabel(i < 3 ? kNoFileSelected : "", files);
     l->setObjectName(prefix + labels[i][1]);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the group's edge rather than widening the page
+    // past the window (it can still be selected and copied whole).
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setMinimumWidth(120);
     fg->addWidget(l, i, 1, 1, 7);
     if (i == 3 && !energyPlus) htb2Bin_ = l;
   }
@@ -453,6 +473,10 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     mg->addWidget(new QLabel(items[i][0], data), i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 0 : ((i - 3) % 2) * 2);
     auto* l = new QLabel(items[i][2], data);
     l->setObjectName(prefix + items[i][1]);
+    if (i < 3) {  // the model's own names: as long as its files make them
+      l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      l->setMinimumWidth(100);
+    }
     mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, i < 3 ? 3 : 1);
   }
   row->addWidget(program);

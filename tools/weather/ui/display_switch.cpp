@@ -214,6 +214,7 @@ void DisplaySwitch::MakeCurrent(int code) {
   SkyvaneDisplayPart* part = PartOf(code);
   if (!part) return;
   weather_.displayCode = code;
+  drawing_.view.fillFactor = 0.95f;  // the usual fill; a display may keep its own
   part->SetupView(code);
   Redraw();
 }

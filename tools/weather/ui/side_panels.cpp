@@ -138,13 +138,15 @@ MonthlyPanel* AddDataPanels(WeatherDataClass& weather, QWidget* parent, QVBoxLay
     stack->addWidget(made);
     if (added) added(made);
   };
+  // Under the location panel, top to bottom as the window has always shown
+  // them: the sun, psychrometry, wind, hourly, weekly and monthly data.
+  panel("PanelSolar", "SOLAR POSITION");
+  panel("PanelPsychrometry", "PSYCHROMETRY");
+  panel("PanelWind", "WIND ANALYSIS");
   panel("PanelHourly", "HOURLY DATA");
   panel("PanelWeekly", "WEEKLY DATA");
   auto* monthly = new MonthlyPanel(weather, parent);
   stack->addWidget(monthly);
   if (added) added(monthly);
-  panel("PanelWind", "WIND ANALYSIS");
-  panel("PanelPsychrometry", "PSYCHROMETRY");
-  panel("PanelSolar", "SOLAR POSITION");
   return monthly;
 }

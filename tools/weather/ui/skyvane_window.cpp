@@ -68,8 +68,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
       [this](SidePanel* panel) {
         panels_.push_back(panel);
         displays_->AddPanel(panel);
-        // A data panel's header shows its panel alone, the location's closed too.
-        connect(panel->Header(), &QToolButton::clicked, this, [this] { location_->SetOpen(false); });
+        // A data panel's header shows its panel alone, the location's closed
+        // too unless the window is tall enough to keep it open beside them.
+        connect(panel->Header(), &QToolButton::clicked, this, [this] {
+          if (height() < kLocationAloneHeight) location_->SetOpen(false);
+        });
       });
   monthly_->SetOpen(true);
   stack->addWidget(displays_->ButtonPanel());
@@ -236,6 +239,9 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   };
   resize(960, 640);
   RestoreWindowPlacement(skyvane_settings::kWindow.name, this, skyvane_settings::kWindow.defaultText, modifiers);
+  // A tall window starts with the location panel open above the monthly
+  // data; a lower one with the monthly data alone.
+  location_->SetOpen(height() >= kLocationAloneHeight);
   displays_->MakeCurrent(weather_.displayCode);
   Refresh();
   statusBar()->showMessage("Idle");

@@ -72,7 +72,8 @@ class SkyvaneWindow : public QMainWindow {
   // The LOCATION DATA header has been pressed (open: the panel is now open).
   // In a window at least this tall the data panels close, whether the
   // location panel opened or closed; a lower one leaves them as they are
-  // unless Ctrl is held.
+  // unless Ctrl is held. A window this tall starts with the location panel
+  // open and keeps it open when a data panel is chosen.
   static constexpr int kLocationAloneHeight = 695;
   void LocationHeaderClicked(bool open, bool ctrl);
 

@@ -28,9 +28,15 @@ int OpenWeatherFileWithDialogs(QWidget* parent, WeatherDataClass& weather, const
   if (format.Signatures().empty()) RegisterWeatherSignatures(format);
   int kind = kDetectCancelled;
   DetectionPreview preview;
-  if (type == kOpenWeatherFile)
-    kind = kDetectWeatherFile;
-  else if (type == kOpenSeparated)
+  if (type == kOpenWeatherFile) {
+    // A file that begins with another of this program's signatures (a
+    // location library saved here, station observations, an EnergyPlus
+    // file) is opened as what it is, not refused as a weather file.
+    kind = DetectFileFormat(file, format, [](const std::string&, const std::string&) { return kAnswerCancel; },
+                            &preview);
+    if (kind != kDetectLocationLibrary && kind != kDetectStationObservations && kind != kDetectEnergyPlus)
+      kind = kDetectWeatherFile;
+  } else if (type == kOpenSeparated)
     kind = kDetectSeparatedValues;
   else if (type == kOpenLinearRows)
     kind = kImportLinearRows;

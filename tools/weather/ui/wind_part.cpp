@@ -34,13 +34,12 @@ class WindPart : public SkyvaneDisplayPart {
   }
   // The single rose's outer ring fills the height, but its compass labels
   // and north arrow reach about 11.6 of its 10 ring units: fitted so that
-  // they stay on the canvas. The several roses fit themselves, with the
-  // view's usual fill.
+  // they stay on the canvas. The view keeps that fill, so Home, the fit
+  // button and a resize fit it the same way. The several roses fit
+  // themselves, with the view's usual fill (every display starts with it).
   void FitSingleRose() {
-    if (weather_.windPanels >= 2) return;
     Draw3DClass& d = host_.Drawing();
-    d.FitView(0.95f * 10.0f / 11.6f, 0, 0);
-    d.view.fillFactor = 0.95f;
+    d.FitView(weather_.windPanels >= 2 ? 0.95f : 0.95f * 10.0f / 11.6f, 0, 0);
   }
   void Draw(int, Draw3DClass& d) override { DrawWindDisplay(weather_, d, host_.Feedback()); }
 

@@ -23,6 +23,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -34,6 +37,9 @@
 #include <vector>
 
 #include "common/instance_hand_off.h"
+#include "common/lumora_settings_keys.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
 #include "testing/eventually.h"
 #include "testing/render_check.h"
 #include "tools/radiance/batch_table.h"
@@ -794,6 +800,85 @@ TEST(LumoraWindow, AFirstStartWithoutRadianceOffersTheSettingsAndOkKeepsThem) {
   said.clear();
   EXPECT_TRUE(window->CheckRadianceSetUp());
   EXPECT_TRUE(said.empty());
+}
+
+// A Lumora started by the main program's Radiance export (or by hand) on a
+// machine where Radiance is already known, to the main program or on the
+// PATH, asks no set-up question and runs with that Radiance.
+TEST(LumoraWindow, AFirstStartTakesARadianceTheSuiteAlreadyKnowsWithoutAsking) {
+  const std::string folder = NewFolder("known_radiance");
+  MakeStub(folder + "/main", "rad", "exit 0");
+  MakeStub(folder + "/path", "rad", "exit 0");
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* what;
+    std::string mainProgramFolder, pathFolder, expected;
+  } cases[] = {
+      {"the main program's folder", folder + "/main/", "", folder + "/main"},
+      {"a rad on the PATH", "", folder + "/path/bin", folder + "/path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteSetting(orielux_settings::kRadianceFolder, c.mainProgramFolder));
+    qputenv("PATH", QByteArray::fromStdString(c.pathFolder.empty() ? "/nonexistent" : c.pathFolder) + ":" + path);
+    std::vector<Said> said;
+    auto window = NewWindow(said);
+    window->RunArguments({"-rad", folder + "/nowhere"});
+    EXPECT_TRUE(window->CheckRadianceSetUp());
+    EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+    EXPECT_EQ(window->State().radianceFolder, c.expected);
+  }
+  qputenv("PATH", path);
+  WriteSetting(orielux_settings::kRadianceFolder, "");
+}
+
+// The pages scroll rather than hold the window taller than a small screen:
+// a stored place of the default height is kept, while a first start (here
+// with Ctrl held, which skips the stored place) opens tall enough to show
+// the pages whole where the screen allows.
+TEST(LumoraWindow, TheWindowTakesAStoredHeightAndAFirstStartShowsThePagesWhole) {
+  ASSERT_TRUE(WriteSetting(lumora_settings::kWindow, "10 10 760 560"));
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored place" : "first start");
+    LumoraWindow window(stored ? Qt::NoModifier : Qt::ControlModifier);
+    window.box = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+                    QMessageBox::StandardButton defaultButton) { return defaultButton; };
+    QSignalSpy painted(&window, &LumoraWindow::firstPainted);
+    window.show();
+    ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+    QTest::qWait(50);
+    EXPECT_LE(window.minimumSizeHint().height(), 560);
+    if (stored) {
+      EXPECT_EQ(window.height(), 560);
+    } else {
+      auto* area = qobject_cast<QScrollArea*>(window.findChild<QTabWidget*>()->currentWidget());
+      ASSERT_TRUE(area);
+      EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << window.height() << " high";
+    }
+  }
+}
+
+// A view whose definition names no up vector and no angles (as a run file
+// written by hand often has) opens in the editor with Radiance's own
+// defaults there, and OK keeps the view as Radiance rendered it.
+TEST(LumoraWindow, TheViewEditorTakesAViewWithoutUpOrAnglesAndOkKeepsIt) {
+  const std::string folder = NewFolder("bare_view");
+  WriteText(folder + "/room.rif", "scene= room.rad\nview= c1 -vtv -vp 2 0.2 1.5 -vd 0 1 -0.2\n");
+  std::vector<Said> said;
+  auto window = NewWindow(said);
+  ASSERT_TRUE(window->ReadRif(QString::fromStdString(folder + "/room.rif")));
+  window->showDialog = [&](QDialog& dialog) {
+    auto* editor = dynamic_cast<ViewEditor*>(&dialog);
+    if (!editor) return int(QDialog::Rejected);
+    editor->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    return editor->result();
+  };
+  QListWidget* views = window->ViewList();
+  views->setCurrentRow(0);
+  Q_EMIT views->itemDoubleClicked(views->item(0));
+  EXPECT_TRUE(said.empty()) << said.front().text.toStdString();
+  EXPECT_EQ(window->State().views[0],
+            "c1 -vtv -vp 2.000 0.200 1.500 -vd 0.000 1.000 -0.200 -vu 0.000 0.000 1.000 -vh 45 -vv 45");
 }
 
 // Each view renders to a picture named after it: after deletions, Insert

@@ -819,3 +819,28 @@ TEST_F(DisplaySwitchTest, WindPanelFiltersAndLayouts) {
 }
 
 }  // namespace
+
+// The overlays' zones (here the climate types, drawn out to 43 °C) end at
+// the chart's frame when its range is narrowed to 30 °C: nothing yellow is
+// drawn right of the frame, over the humidity scale.
+TEST_F(DisplaySwitchTest, OverlayZonesEndAtTheFrameOfANarrowedChart) {
+  Header("PanelPsychrometry");
+  auto* part = Displays().Part<PsychrometryPart>();
+  ASSERT_NE(part, nullptr);
+  ASSERT_TRUE(part->Chart().SetRange(0.0f, 0.0f, 30.0f, 35.0f));
+  part->Chart().SetupView();
+  part->ChooseOverlay(12);
+  Displays().Redraw();
+  const QImage picture = window->SummaryImage();
+  const int frame = Pixel(30.0f, 0.0f).x();
+  const int top = Pixel(30.0f, 35.0f).y(), bottom = Pixel(30.0f, 0.0f).y();
+  int yellowOutside = 0, yellowInside = 0;
+  for (int y = std::max(0, top); y < std::min(picture.height(), bottom); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (!(c.red() > 200 && c.green() > 200 && c.blue() < 80)) continue;
+      (x > frame + 2 ? yellowOutside : yellowInside)++;
+    }
+  EXPECT_GT(yellowInside, 100) << "the zones are drawn on the chart";
+  EXPECT_EQ(yellowOutside, 0);
+}

@@ -23,9 +23,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/settings.h"
+#include "common/skyvane_settings_keys.h"
 #include "common/widgets/help_window.h"
 #include "tools/weather/tests/support/weather_test_support.h"
 #include "tools/weather/monthly_values.h"
+#include "tools/weather/ui/location_panel.h"
 #include "tools/weather/ui/side_panels.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
@@ -248,3 +251,35 @@ TEST(SkyvaneHelp, AboutNamesTheVersionAndHelpOpensItsPage) {
 }
 
 }  // namespace
+
+// The side panels stand in their order under the location panel; a low
+// window starts with the monthly data alone open, a tall one with the
+// location panel open too, and keeps it open when a data panel is chosen.
+TEST(SkyvaneSidePanels, TheirOrderAndTheLocationPanelByTheWindowsHeight) {
+  for (int height : {600, 740}) {
+    SCOPED_TRACE(height);
+    ASSERT_TRUE(WriteSetting(skyvane_settings::kWindow, "10 10 1000 " + std::to_string(height)));
+    WeatherDataClass weather;
+    SkyvaneWindow window(weather);
+    window.show();
+    QApplication::processEvents();
+    std::vector<std::pair<int, QString>> headers;
+    for (QToolButton* b : window.findChildren<QToolButton*>())
+      if (b->objectName().startsWith("Header") && b->isVisible())
+        headers.push_back({b->mapTo(&window, QPoint(0, 0)).y(), b->text()});
+    std::sort(headers.begin(), headers.end());
+    QStringList order;
+    for (const auto& h : headers) order << h.second;
+    EXPECT_EQ(order, (QStringList{"LOCATION DATA", "SOLAR POSITION", "PSYCHROMETRY", "WIND ANALYSIS", "HOURLY DATA",
+                                  "WEEKLY DATA", "MONTHLY DATA"}));
+    auto* location = window.findChild<LocationPanel*>("PanelLocation");
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->IsOpen(), height >= 695);
+    EXPECT_TRUE(window.findChild<SidePanel*>("PanelMonthly")->IsOpen());
+    QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
+    EXPECT_EQ(location->IsOpen(), height >= 695);
+    EXPECT_TRUE(window.findChild<SidePanel*>("PanelWind")->IsOpen());
+    EXPECT_FALSE(window.findChild<SidePanel*>("PanelMonthly")->IsOpen());
+    window.close();
+  }
+}

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,7 +24,9 @@
 #include "tools/weather/location_library.h"
 #include "tools/weather/separated_values.h"
 #include "tools/weather/tests/support/weather_test_support.h"
+#include "tools/weather/ui/location_box.h"
 #include "tools/weather/ui/skyvane_files.h"
+#include "tools/weather/ui/weather_open.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/tests/support/modal_answers.h"
 #include "tools/weather/ui/token_list_dialog.h"
@@ -376,3 +379,33 @@ TEST(SkyvaneFiles, AFileThatLoadsAsNothingIsReportedNotOpened) {
 }
 
 }  // namespace
+
+// A location library saved here and then opened with the weather-file type
+// (its name typed into the Open dialog under "Skyvane Data") shows the
+// library's places instead of "not a Skyvane data file".
+TEST(SkyvaneFiles, ALibraryOpenedAsAWeatherFileShowsItsPlaces) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.show();
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(Epw()));
+  }
+  const QString loc = Folder() + "/place.loc";
+  ASSERT_TRUE(window.SaveFile(loc));
+  const float latitude = weather.record.latitude;
+  weather.record.latitude = 10.0f;
+  QStringList shown;
+  weather_test::ModalAnswers answers([&](QWidget* modal) {
+    shown << modal->metaObject()->className();
+    if (auto* box = qobject_cast<LocationBox*>(modal)) {
+      box->List()->setCurrentRow(0);
+      box->accept();
+      return;
+    }
+    weather_test::Accept(modal);
+  });
+  EXPECT_TRUE(window.OpenFile(loc, kOpenWeatherFile));
+  EXPECT_EQ(shown, QStringList{"LocationBox"});
+  EXPECT_FLOAT_EQ(weather.record.latitude, latitude);
+}

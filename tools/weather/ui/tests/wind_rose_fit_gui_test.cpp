@@ -2,6 +2,7 @@
 // rings and direction labels, at two window sizes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -16,6 +17,18 @@
 #include "tools/weather/weather_data.h"
 
 namespace {
+
+// The rows the rose is drawn in, over the middle half of the canvas.
+std::pair<int, int> DrawnRows(const QImage& picture) {
+  int top = picture.height(), bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = picture.width() / 4; x < 3 * picture.width() / 4; ++x)
+      if (picture.pixel(x, y) & 0xFFFFFF) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  return {top, bottom};
+}
 
 TEST(WindRoseFit, TheSingleRoseStandsWholeOnTheCanvasAtTwoSizes) {
   for (QSize size : {QSize(1500, 950), QSize(1000, 700)}) {
@@ -51,6 +64,45 @@ TEST(WindRoseFit, TheSingleRoseStandsWholeOnTheCanvasAtTwoSizes) {
     EXPECT_GT(bottom - top, picture.height() / 2) << "the rose fills the canvas' height";
     window.close();
   }
+}
+
+// Home on the canvas, the fit button and a resize fit the single rose as
+// its display does: its labels stay on the canvas.
+TEST(WindRoseFit, HomeTheFitButtonAndAResizeKeepTheRoseOffTheEdges) {
+  WeatherDataClass weather;
+  SkyvaneWindow window(weather);
+  window.resize(1000, 700);
+  QSignalSpy painted(&window, &SkyvaneWindow::firstPainted);
+  window.show();
+  ASSERT_TRUE(painted.count() > 0 || painted.wait(2000));
+  {
+    weather_test::ModalAnswers answers(weather_test::Accept);
+    ASSERT_TRUE(window.OpenFile(QString::fromStdString(weather_test::DataPath("tmy_45.000_8.000_2005_2023.epw"))));
+  }
+  QTest::mouseClick(window.findChild<SidePanel*>("PanelWind")->Header(), Qt::LeftButton);
+  ASSERT_EQ(weather.displayCode, 4);
+  QWidget* canvas = window.findChild<QWidget*>("GraphCanvas");
+  ASSERT_TRUE(canvas);
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QImage picture = window.Displays().Picture();
+    const auto [top, bottom] = DrawnRows(picture);
+    EXPECT_GT(top, 2);
+    EXPECT_LT(bottom, picture.height() - 3);
+    EXPECT_GT(bottom - top, picture.height() / 2);
+  };
+  window.resize(1300, 900);
+  QTest::qWait(50);
+  QApplication::processEvents();
+  check("resize");
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::keyClick(canvas, Qt::Key_Minus);
+  QTest::keyClick(canvas, Qt::Key_Home);
+  check("Home");
+  QTest::keyClick(canvas, Qt::Key_Plus);
+  QTest::mouseClick(window.findChild<QToolButton*>("FitButton"), Qt::LeftButton);
+  check("fit button");
+  window.close();
 }
 
 }  // namespace

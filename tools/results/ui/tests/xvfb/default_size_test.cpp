@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -50,5 +52,68 @@ TEST(HeatlensDefaultSize, AtItsDefaultSizeEveryTabShowsItsControlsWhole) {
       const QRect inWindow(b->mapTo(&w, QPoint(0, 0)), b->size());
       EXPECT_TRUE(w.rect().contains(inWindow)) << b->text().toStdString();
     }
+  }
+}
+
+// Each graph type shows its own date controls (the comfort model and the
+// degree-hours box for some): at the default size they too show whole.
+TEST(HeatlensDefaultSize, EveryGraphTypesControlsShowWholeAtTheDefaultSize) {
+  olx::testing::ClearStoredSettings();
+  HeatlensWindow w;
+  w.box = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton b) { return b; };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QComboBox* type = nullptr;
+  for (QComboBox* c : w.findChildren<QComboBox*>())
+    if (c->findText("Monthly Discomfort Times") >= 0) type = c;
+  ASSERT_TRUE(type);
+  for (int i = 0; i < type->count(); ++i) {
+    SCOPED_TRACE(type->itemText(i).toStdString());
+    type->setCurrentIndex(i);
+    QTest::qWait(30);  // the layout settles in a few posted steps
+    for (QAbstractScrollArea* a : w.Tabs()->currentWidget()->findChildren<QAbstractScrollArea*>()) {
+      if (a == static_cast<QAbstractScrollArea*>(w.SummaryText()) || !a->isVisible()) continue;
+      EXPECT_FALSE(a->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(a->verticalScrollBar()->isVisible());
+    }
+    for (QWidget* c : w.Tabs()->currentWidget()->findChildren<QWidget*>()) {
+      if (!c->isVisible() || qobject_cast<QAbstractScrollArea*>(c) || !(qobject_cast<QPushButton*>(c) ||
+          qobject_cast<QCheckBox*>(c) || qobject_cast<QComboBox*>(c)))
+        continue;
+      const QRect inWindow(c->mapTo(&w, QPoint(0, 0)), c->size());
+      EXPECT_TRUE(w.rect().contains(inWindow)) << c->metaObject()->className();
+      // Not cut by the scrolled controls' edge either.
+      QWidget* viewport = c->parentWidget();
+      while (viewport && !qobject_cast<QAbstractScrollArea*>(viewport->parentWidget())) viewport = viewport->parentWidget();
+      if (viewport) {
+        EXPECT_TRUE(viewport->rect().contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size())))
+            << c->metaObject()->className();
+      }
+    }
+  }
+}
+
+// A long home folder (and so a long HTB2 folder on the manager pages) is
+// cut at its group's edge: the pages still show whole at the default size.
+TEST(HeatlensDefaultSize, ALongHtb2FolderLeavesTheManagerPagesWhole) {
+  olx::testing::ClearStoredSettings();
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", QByteArray::fromStdString(olx::testing::TestFolder()) +
+                      "/a-rather-long-home-folder-name/for-someone-who-keeps-things-deep/down");
+  HeatlensWindow w;
+  qputenv("HOME", home);
+  w.box = [](QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons,
+           QMessageBox::StandardButton b) { return b; };
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  for (int tab = 1; tab < 3; ++tab) {
+    SCOPED_TRACE(tab);
+    w.Tabs()->setCurrentIndex(tab);
+    QTest::qWait(30);
+    auto* area = qobject_cast<QAbstractScrollArea*>(w.Tabs()->currentWidget());
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   }
 }
