@@ -1,6 +1,8 @@
-// Calculate > Prevailing Winds... in the real main window while the analysis
-// grid is shown: the rose's title block and legend stay readable, the grid
-// writing neither its own title block nor its legend over them.
+// Displays that write their own title block or colour key in the corners of
+// the view, shown in the real main window while the analysis grid is shown:
+// Calculate > Prevailing Winds... and Display > Zone Temperatures keep their
+// texts readable, the grid writing neither its title block nor its legend
+// over them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,7 +26,7 @@ using namespace olx::app::test_support;
 
 namespace {
 
-struct WindRoseGridTest : MainWindowTest {
+struct GridCornerTextsTest : MainWindowTest {
   SunPositionClass keptSun = SunPosition;
   void SetUp() override {
     TheCurrentClimate() = CurrentClimate();
@@ -48,7 +50,7 @@ struct WindRoseGridTest : MainWindowTest {
 
 }  // namespace
 
-TEST_F(WindRoseGridTest, TheGridWritesNoTitleOrLegendOverTheRoses) {
+TEST_F(GridCornerTextsTest, TheGridWritesNoTitleOrLegendOverTheRoses) {
   const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
   ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
@@ -86,4 +88,22 @@ TEST_F(WindRoseGridTest, TheGridWritesNoTitleOrLegendOverTheRoses) {
   for (int y = 0; y < band; ++y)
     for (int x = 0; x < gridShown.width(); ++x) titleDiffers += gridShown.pixel(x, y) != modelAlone.pixel(x, y);
   EXPECT_GT(titleDiffers, 100);
+}
+
+TEST_F(GridCornerTextsTest, TheZoneTemperatureKeyIsNotCoveredByTheGridsLegend) {
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  TheGrid.SetDisplayFlag(kGridShowShading);
+  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+  const QImage withGrid = Canvas();
+  TheGrid.header.shownInViews = 0;
+  const QImage keyAlone = Canvas();
+  TheGrid.header.shownInViews = 1;
+  // The key's heading and first bands and the grid's title would share the
+  // top of the view; the grid's cells lie lower down.
+  const int band = withGrid.height() / 6;
+  int differing = 0;
+  for (int y = 0; y < band; ++y)
+    for (int x = 0; x < withGrid.width(); ++x) differing += withGrid.pixel(x, y) != keyAlone.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(withGrid, keyAlone);
 }
