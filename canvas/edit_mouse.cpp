@@ -379,6 +379,9 @@ int EditCursorClass::MouseUp() {
       ShowModeStatus(kToolSelect, nullptr);
       model.UpdateInterface(kEvSunPathRefresh);
       dragState = kDragNone;
+      // During the drag only the XOR sun path moved: the shadows (and the
+      // filled sun) are drawn again for the time the drag ended at.
+      host.Redraw();
       return 1;
     case kDragGrid:
       if (host.GridSelectionState() >= 2) return 0;

@@ -91,7 +91,7 @@ void BaseGridClass::Draw() {
         if (Escape()) ok = false;
       }
     }
-    if (ok && (f & (kGridShowContours | kGridShowShading))) {
+    if (ok && (f & (kGridShowContours | kGridShowShading)) && !hideLegend) {
       lg.textColour = foregroundColour;
       lg.backgroundColour = backgroundColour;
       lg.DrawLegend(*d, 0);

@@ -10,6 +10,7 @@
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
+#include "analysis/insolation/solar_radiation.h"
 #include "analysis/solar/comfort.h"
 #include "analysis/solar/object_shading.h"
 #include "analysis/solar/shading_tables.h"
@@ -283,7 +284,7 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
   if (c.zoneDay && !c.zoneDay(std::clamp(int(c.site->dayOfYear) - 1, 0, kClimateDays - 1), true)) return 0;
   if (!g.header.shownInViews) return 1;
   if (!c.climate) {
-    c.lastMessage = "No climate data are loaded.\nLoad a weather file (File > Load Climate Data) and try again.";
+    c.lastMessage = kNoClimateMessage;
     return 0;
   }
   if (!g.HasNodes()) {

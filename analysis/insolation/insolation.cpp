@@ -334,7 +334,7 @@ int CalcInsolation(InsolationContext& c, int period) {
   c.partial = false;
   c.lastMessage.clear();
   if (c.climate == nullptr) {
-    Fail(c, "No climate data are loaded.\nLoad a weather file (File > Load Climate Data) and try again.");
+    Fail(c, kNoClimateMessage);
     return 0;
   }
   if (period < kPeriodCustom || period > 11) period = kPeriodFullYear;

@@ -8,6 +8,7 @@
 #include "analysis/grid/grid_batches.h"
 #include "analysis/grid/legend.h"
 #include "analysis/insolation/radiant_views.h"
+#include "analysis/insolation/solar_radiation.h"
 #include "common/geometry.h"
 #include "common/location_data.h"
 #include "common/random15.h"
@@ -271,7 +272,7 @@ int CalcGridShadingPotential(ShadingPotentialContext& c) {
   c.lastMessage.clear();
   const AnalysisSettings& s = c.engine->settings;
   if (c.climate == nullptr && s.intensityData != 2) {
-    c.lastMessage = "No climate data are loaded.\nLoad a weather file (File > Load Climate Data) and try again.";
+    c.lastMessage = kNoClimateMessage;
     return 0;
   }
   BaseGridClass& g = *c.grid;
@@ -396,7 +397,7 @@ int CalcObjectShadingPotential(ShadingPotentialContext& c, std::vector<ShadingRa
   Model3DClass& m = *c.model;
   const AnalysisSettings& s = c.engine->settings;
   if (c.climate == nullptr && s.intensityData != 2) {
-    c.lastMessage = "No climate data are loaded.\nLoad a weather file (File > Load Climate Data) and try again.";
+    c.lastMessage = kNoClimateMessage;
     return 0;
   }
   const std::vector<int> selected = SelectedSurfaces(m);

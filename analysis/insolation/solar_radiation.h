@@ -20,6 +20,12 @@
 
 #include "common/vector3d.h"
 
+// What the grid analyses say when no weather year is loaded; it names the
+// place where the user loads one.
+inline constexpr const char* kNoClimateMessage =
+    "No climate data are loaded.\nLoad a weather file (Calculate > Date/Time/Location..., "
+    "\"Load Climate Data...\") and try again.";
+
 class SunPositionClass;
 struct LocationData;
 struct SunPathDiagram;

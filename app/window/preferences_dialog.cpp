@@ -83,8 +83,8 @@ const struct {
   int bit;
 } kSnapBoxes[8] = {{"&Align", 2},        {"&Orthographic", 4}, {"&Centres", 8}, {"&Points", 32},
                    {"&Mid-Points", 64},  {"&Intersections", 128}, {"&Lines", 256}, {"&Grid", 1}};
-const char* const kColourNames[8] = {"&Background", "&Grid", "C&ursor/Nodes", "S&hadow",
-                                     "Sun &Patch", "Bas&e", "Se&lection", "In&valid"};
+const char* const kColourNames[8] = {"&Background", "&Grid", "C&ursor/Nodes", "&Shadow Colour",
+                                     "Sun &Patch Colour", "Bas&e", "Se&lection", "&Invalid/Error"};
 // Folder list entries: tag and label.
 const struct {
   int tag;

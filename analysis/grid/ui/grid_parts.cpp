@@ -24,6 +24,7 @@
 #include "analysis/grid/ui/grid_panel.h"
 #include "canvas/edit_cursor.h"
 #include "canvas/model_canvas.h"
+#include "canvas/model_sketch.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
@@ -340,7 +341,18 @@ void GridParts::DrawLayer() {
   const Model3DClass& m = program_.Model();
   TheGrid.foregroundColour = uint32_t(m.baseColour);
   TheGrid.backgroundColour = uint32_t(m.backgroundColour);
+  // The wind rose, the object values and the zone temperatures write their
+  // own title block or colour key in the same corners of the view: the
+  // grid's would print over them. (With comfort results the grid stands in
+  // for the zone temperatures and keeps its own.)
+  const int mode = m.displayMode;
+  const bool cornersTaken = mode == kDisplayWindRose || mode == kDisplayValues ||
+                            (mode == kDisplayZoneTemperatures && TheGrid.Title() != "Thermal Comfort");
+  const int32_t keptLabels = TheGrid.hideLegendLabels, keptLegend = TheGrid.hideLegend;
+  if (cornersTaken) TheGrid.hideLegendLabels = TheGrid.hideLegend = 1;
   if (TheGrid.header.shownInViews && TheGrid.HasNodes()) TheGrid.Draw();
+  TheGrid.hideLegendLabels = keptLabels;
+  TheGrid.hideLegend = keptLegend;
 }
 
 void GridParts::RefreshPages() { panel_->UpdateFromGrid(); }

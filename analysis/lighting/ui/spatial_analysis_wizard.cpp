@@ -422,7 +422,10 @@ void SpatialAnalysisWizard::UpdateSummaryVisibility() {
   summaryPlanar->setVisible(!grid);
   summarySelected->setVisible(!grid);
   summary3D->setVisible(grid);
-  summarySky->setVisible(summaryAnalysis->currentIndex() == 3);
+  // The sky list and its "Sky:" label show only for daylight.
+  const bool sky = summaryAnalysis->currentIndex() == 3;
+  if (auto* form = qobject_cast<QFormLayout*>(summaryPage->layout())) form->setRowVisible(summarySky, sky);
+  summarySky->setVisible(sky);
 }
 
 void SpatialAnalysisWizard::AnalysisClicked() {

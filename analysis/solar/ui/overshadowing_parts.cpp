@@ -76,6 +76,8 @@ int OvershadowingParts::ShowWindow() {
     };
     h.status = [&p](const std::string& text) { p.Model().ShowStatus(text.c_str(), ""); };
     h.runCommand = [&p](int command) { return p.Dispatcher().DoCommand(command, 0); };
+    h.stepTime = [&p](int direction) { p.Dispatcher().DoCommand(cmd::kTimeStep, direction); };
+    h.stepDate = [&p](int direction) { p.Dispatcher().DoCommand(cmd::kDateStep, direction); };
     h.solarStress = [this](SunPathDiagram& d, int object) { return solarStress ? solarStress(d, object) : 0; };
     h.ask = [&p](const std::string& text) {
       return p.Model().ShowMessage(text, MessageSink::kButtonsYesNo, MessageSink::kIconQuestion,

@@ -618,35 +618,26 @@ void OvershadowingWindow::keyPressEvent(QKeyEvent* event) {
   }
   SunPositionClass& sun = *host_.sun;
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-  bool stepped = true;
+  // PgUp/PgDn step the time, with Shift the date; without Shift, Left and
+  // Right step the time forwards and back, Up and Down the date.
+  int timeStep = 0, dateStep = 0;
   switch (event->key()) {
-    case Qt::Key_PageUp:
-      if (shift) sun.SetDay(sun.dayOfYear - 1);
-      else sun.SetHour(sun.hour - 1.0f);
-      break;
-    case Qt::Key_PageDown:
-      if (shift) sun.SetDay(sun.dayOfYear + 1);
-      else sun.SetHour(sun.hour + 1.0f);
-      break;
-    case Qt::Key_Left:
-      if (shift) stepped = false;
-      else sun.SetHour(sun.hour + 1.0f);
-      break;
-    case Qt::Key_Right:
-      if (shift) stepped = false;
-      else sun.SetHour(sun.hour - 1.0f);
-      break;
-    case Qt::Key_Up:
-      if (shift) stepped = false;
-      else sun.SetDay(sun.dayOfYear + 1);
-      break;
-    case Qt::Key_Down:
-      if (shift) stepped = false;
-      else sun.SetDay(sun.dayOfYear - 1);
-      break;
-    default:
-      stepped = false;
-      break;
+    case Qt::Key_PageUp: (shift ? dateStep : timeStep) = -1; break;
+    case Qt::Key_PageDown: (shift ? dateStep : timeStep) = 1; break;
+    case Qt::Key_Left: if (!shift) timeStep = 1; break;
+    case Qt::Key_Right: if (!shift) timeStep = -1; break;
+    case Qt::Key_Up: if (!shift) dateStep = 1; break;
+    case Qt::Key_Down: if (!shift) dateStep = -1; break;
+    default: break;
+  }
+  const bool stepped = timeStep != 0 || dateStep != 0;
+  if (timeStep) {
+    if (host_.stepTime) host_.stepTime(timeStep);
+    else sun.SetHour(sun.hour + float(timeStep));
+  }
+  if (dateStep) {
+    if (host_.stepDate) host_.stepDate(dateStep);
+    else sun.SetDay(sun.dayOfYear + dateStep);
   }
   if (stepped) {
     RedrawDiagram();

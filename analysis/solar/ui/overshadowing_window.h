@@ -46,6 +46,10 @@ struct OvershadowingHost {
   std::function<void(const std::string&)> status;
   // Runs a numbered command of the program (the adjacency run).
   std::function<int(int command)> runCommand;
+  // The program's time and date step commands (a quarter hour and a week
+  // each way), which the diagram's keys run as the main window's spinners do.
+  std::function<void(int direction)> stepTime;
+  std::function<void(int direction)> stepDate;
   // A file name from the user ("" cancelled); filter index out (0 based).
   std::function<std::string(const std::string& title, const std::string& filter, int* filterIndex)> saveFileName;
   // A yes/no question; true for yes.
