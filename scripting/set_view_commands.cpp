@@ -340,10 +340,11 @@ int ScriptInterpreter::SetOpenGLView(const Command& c, std::string_view key) {
     return 1;
   }
   if (MatchesWord(key, "colo", 4)) {
-    std::int32_t colours[2] = {gl.sketchColour, gl.sketchColour2};
+    // The second colour is the one the sketch words draw in.
+    std::int32_t colours[2] = {gl.sketchColour2, gl.sketchColour};
     if (ReadHex(args, colours, 2) < 1) return 0;
-    gl.sketchColour = colours[0] & 0xFFFFFF;
-    gl.sketchColour2 = colours[1] & 0xFFFFFF;
+    gl.sketchColour2 = colours[0] & 0xFFFFFF;
+    gl.sketchColour = colours[1] & 0xFFFFFF;
     return 1;
   }
   if (MatchesWord(key, "pen", 3)) {
