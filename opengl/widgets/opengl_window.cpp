@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -320,8 +322,15 @@ void OpenGLWindow::BuildRightPanel() {
   grid->addWidget(apply_);
   grid->addLayout(tools);
   column->addWidget(buttons);
-  right->setFixedWidth(300);
   BuildSettingsPages();
+  // Wide enough for the widest row of either page (the colour radio buttons
+  // side by side), so nothing there is cut or needs a sideways scroll.
+  int widest = 0;
+  for (int i = 0; i < pages_->count(); ++i)
+    if (auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(i)))
+      widest = std::max(widest, scroll->widget()->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                                    2 * scroll->frameWidth());
+  right->setFixedWidth(std::max(300, widest + 16));
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
   connect(clipboardButton_, &QToolButton::clicked, this, [this] {
     copyMenu_->popup(clipboardButton_->mapToGlobal(QPoint(clipboardButton_->width(), 0)));
