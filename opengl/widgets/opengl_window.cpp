@@ -328,7 +328,7 @@ void OpenGLWindow::BuildRightPanel() {
   int widest = 0;
   for (int i = 0; i < pages_->count(); ++i)
     if (auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(i)))
-      widest = std::max(widest, scroll->widget()->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+      widest = std::max(widest, scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
                                     2 * scroll->frameWidth());
   right->setFixedWidth(std::max(300, widest + 16));
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
