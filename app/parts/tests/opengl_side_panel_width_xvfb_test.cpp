@@ -1,10 +1,12 @@
 // The OpenGL window's settings pages as the user sees them (Xvfb): every
 // control of the Display and Analysis pages fits the panel's width, so no
 // caption ("Foreground Colour" beside "Background Colour") is cut and no
-// sideways scrolling is needed.
+// sideways scrolling is needed; the Analysis page's site shows its degrees
+// with the degree sign, as the main window's tool bar does.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -53,6 +55,18 @@ TEST_F(OpenGLSidePanelTest, EveryControlOfBothPagesFitsThePanel) {
     }
     EXPECT_GT(buttons, 5);
   }
+}
+
+TEST_F(OpenGLSidePanelTest, TheSiteLabelsShowTheDegreeSign) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  auto* latitude = w.findChild<QLabel*>("LabelLatitude");
+  auto* longitude = w.findChild<QLabel*>("LabelLongitude");
+  ASSERT_NE(latitude, nullptr);
+  ASSERT_NE(longitude, nullptr);
+  // The sample house stands in Sydney, 33.9 degrees south, 151.2 east.
+  EXPECT_EQ(latitude->text(), QString::fromUtf8("-33.9\u00B0"));
+  EXPECT_TRUE(longitude->text().startsWith(QString::fromUtf8("151.2\u00B0"))) << longitude->text().toStdString();
 }
 
 }  // namespace
