@@ -69,6 +69,34 @@
 
 namespace {
 
+// The view, shown, back in front of the main window after a dialog.
+void BackToFront(QWidget& view) {
+  if (!view.isVisible()) return;
+  view.raise();
+  view.activateWindow();
+}
+
+class FrontAfterDialogs : public MessageSink {
+ public:
+  FrontAfterDialogs(MessageSink& program, QWidget& view) : program_(program), view_(view) {}
+  int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
+    const int answer = program_.ShowMessageDialog(text, buttons, icon);
+    BackToFront(view_);
+    return answer;
+  }
+  void LogMessage(const std::string& text) override { program_.LogMessage(text); }
+  bool InputText(const std::string& title, const std::string& prompt, std::string& text) override {
+    const bool taken = program_.InputText(title, prompt, text);
+    BackToFront(view_);
+    return taken;
+  }
+  void PostQuit() override { program_.PostQuit(); }
+
+ private:
+  MessageSink& program_;
+  QWidget& view_;
+};
+
 const char* const kStoreQuestion =
     "This will store your current OpenGL interactive and display settings as the default start-up values.\n\n"
     "Are you sure ?";
@@ -124,6 +152,10 @@ class GLGridAnimationHooks : public GridHooks {
 
 OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* parent)
     : QMainWindow(parent), gl_(renderer), host_(std::move(host)), source_(*host_.model) {
+  if (host_.messages) {
+    frontMessages_ = std::make_unique<FrontAfterDialogs>(*host_.messages, *this);
+    host_.messages = frontMessages_.get();
+  }
   setWindowFlag(Qt::Window, true);
   setWindowTitle("ORIELUX: OpenGL Panel");
   setMinimumSize(100, 100);
@@ -1424,6 +1456,7 @@ void OpenGLWindow::SaveToDisk() {
   const int index = ShowFileDialog(path, kFileDialogSave,
                                    "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
                                    1, "Save Current View");
+  BackToFront(*this);
   if (index == 0) return;
   gl_.Redraw(1);
   RepaintNow();
