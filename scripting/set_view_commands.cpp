@@ -236,6 +236,9 @@ int ScriptInterpreter::SetModelView(const Command& c, std::string_view key) {
     ReadInts(NextWord(args), &width, 1);
     if (width < 0) return 0;
     view->SetPen(TColor(colour & 0xFFFFFF), psSolid, width);
+    // The pen's colour is the model view's line colour, the colour of the
+    // sketch texts too.
+    viewLineColour = colour & 0xFFFFFF;
     return 1;
   }
   if (MatchesWord(key, "font", 4)) {
