@@ -64,12 +64,14 @@ int Model3DClass::UpdateInterface(int code) { return ui_ ? ui_->UpdateInterface(
 int Model3DClass::ShowStatus(const char* message, const char* detail) {
   return ui_ ? ui_->ShowStatus(message, detail) : 1;
 }
+// The bar shows a long run however it was started: from a menu, a script or
+// another program's command (a remote command only keeps its questions off
+// the screen).
 void Model3DClass::StepProgress(int step) {
-  // No progress display while a remote command runs.
-  if (ui_ && !IsRemote()) ui_->StepProgress(step);
+  if (ui_) ui_->StepProgress(step);
 }
 int Model3DClass::SetProgress(float fraction) {
-  if (ui_ && !IsRemote()) return ui_->SetProgress(fraction);
+  if (ui_) return ui_->SetProgress(fraction);
   return 1;
 }
 

@@ -19,7 +19,7 @@ class SunPositionClass;
 struct SelectionPropertySet;
 
 // Set in `remoteCommand` while a DDE or script command runs: no questions,
-// no progress display, messages go to the error log.
+// messages go to the error log (the progress bar still shows a long run).
 constexpr int kRemoteCommand = 1762;
 
 // Model options, first word.

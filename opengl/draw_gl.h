@@ -134,8 +134,8 @@ class DrawGLClass : public GLCamera {
   int fontHeight = -9;
   std::string fontFace = "Arial";
   int quadricStyle = kGLQuadricFill;
-  int32_t sketchColour = 0xFFFFFF;   // the opengl. sketch pen
-  int32_t sketchColour2 = 0x0000FF;
+  int32_t sketchColour = 0xFFFFFF;   // the opengl. sketch pen (set.opengl.colo's second colour)
+  int32_t sketchColour2 = 0x0000FF;  // set.opengl.colo's first colour
   const GLFontSet& Fonts() const { return fonts_; }
 
  private:

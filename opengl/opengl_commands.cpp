@@ -154,8 +154,12 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
   if (code == 3) {
     float angles[2] = {0.0f, 0.0f};
     const int n = ReadNumbers(args, angles, 2);
-    if (n > 0) gl.view.azimuth = -std::fmod(angles[0], 360.0f) * kRadiansPerDegreeF;
-    if (n > 1) gl.view.altitude = -std::fmod(angles[1], 360.0f) * kRadiansPerDegreeF;
+    // The angles as the view takes them from the model view after the same
+    // view.persp: a positive altitude puts the eye above the model, and the
+    // azimuth given holds also when the view comes from plan or elevation.
+    if (n > 0 && std::isfinite(angles[0]))
+      gl.view.azimuth = gl.referenceAzimuth = std::fmod(angles[0], 360.0f) * kRadiansPerDegreeF;
+    if (n > 1 && std::isfinite(angles[1])) gl.view.altitude = std::fmod(angles[1], 360.0f) * kRadiansPerDegreeF;
   } else {
     float step = 0.0f;
     ReadNumbers(args, &step, 1);

@@ -164,7 +164,7 @@ class ScriptInterpreter {
   SunPathWindow sunPathWindow;
   GraphWindow graphWindow;
   int viewTextAlignment = 0;
-  std::int32_t viewLineColour = 0;
+  std::int32_t viewLineColour = 0xFFFFFF;  // set.view.pen; white shows on the view's black
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }
 

@@ -236,6 +236,9 @@ int ScriptInterpreter::SetModelView(const Command& c, std::string_view key) {
     ReadInts(NextWord(args), &width, 1);
     if (width < 0) return 0;
     view->SetPen(TColor(colour & 0xFFFFFF), psSolid, width);
+    // The pen's colour is the model view's line colour, the colour of the
+    // sketch texts too.
+    viewLineColour = colour & 0xFFFFFF;
     return 1;
   }
   if (MatchesWord(key, "font", 4)) {
@@ -340,10 +343,11 @@ int ScriptInterpreter::SetOpenGLView(const Command& c, std::string_view key) {
     return 1;
   }
   if (MatchesWord(key, "colo", 4)) {
-    std::int32_t colours[2] = {gl.sketchColour, gl.sketchColour2};
+    // The second colour is the one the sketch words draw in.
+    std::int32_t colours[2] = {gl.sketchColour2, gl.sketchColour};
     if (ReadHex(args, colours, 2) < 1) return 0;
-    gl.sketchColour = colours[0] & 0xFFFFFF;
-    gl.sketchColour2 = colours[1] & 0xFFFFFF;
+    gl.sketchColour2 = colours[0] & 0xFFFFFF;
+    gl.sketchColour = colours[1] & 0xFFFFFF;
     return 1;
   }
   if (MatchesWord(key, "pen", 3)) {

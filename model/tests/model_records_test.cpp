@@ -275,19 +275,20 @@ TEST(FormatErrorMessage, PutsTheTextIntoTheCatalogueMessage) {
   EXPECT_EQ(FormatErrorMessage("plain", 4), "plain");
 }
 
-TEST_F(ModelTables, RemoteCommandLogsMessagesAndHidesProgress) {
+TEST_F(ModelTables, RemoteCommandLogsMessagesAndStillShowsProgress) {
   model.remoteCommand = kRemoteCommand;
   EXPECT_EQ(model.ShowErrorMessage("Cannot add new zone.", 1), MessageSink::kResultOk);
   EXPECT_TRUE(messages.shown.empty());
   ASSERT_EQ(messages.logged.size(), 1u);
   EXPECT_EQ(messages.logged[0], "ERROR: Out of memory!\n\nCannot add new zone.");
+  // A long run started by a script or a peer shows its bar as a menu's does.
   model.StepProgress(1);
   model.SetProgress(0.5f);
-  EXPECT_TRUE(ui.steps.empty());
-  EXPECT_TRUE(ui.fractions.empty());
+  EXPECT_EQ(ui.steps.size(), 1u);
+  EXPECT_EQ(ui.fractions.size(), 1u);
   model.remoteCommand = 0;
   model.StepProgress(1);
-  EXPECT_EQ(ui.steps.size(), 1u);
+  EXPECT_EQ(ui.steps.size(), 2u);
 }
 
 }  // namespace

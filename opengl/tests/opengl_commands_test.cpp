@@ -165,12 +165,13 @@ TEST(OpenGLCommandsTest, ViewKeysReadTheirStepFlagOrAngles) {
   EXPECT_NEAR(w.gl.view.fieldOfView, fov / 1.05f / 1.15f, 1e-3);
   EXPECT_EQ(openglcmd::ViewKey(w, 3, "30 45"), 2);
   EXPECT_EQ(w.gl.view.viewMode, kGLPerspective);
-  EXPECT_NEAR(w.gl.view.azimuth, -30.0f * 3.14159265f / 180.0f, 1e-5);
-  EXPECT_NEAR(w.gl.view.altitude, -45.0f * 3.14159265f / 180.0f, 1e-5);
+  EXPECT_NEAR(w.gl.view.azimuth, 30.0f * 3.14159265f / 180.0f, 1e-5);
+  EXPECT_NEAR(w.gl.view.altitude, 45.0f * 3.14159265f / 180.0f, 1e-5);
   // Absurd numbers leave the view usable.
   EXPECT_EQ(openglcmd::ViewKey(w, 3, "1e39 nan"), 2);
   EXPECT_TRUE(std::isfinite(w.gl.view.azimuth));
   EXPECT_TRUE(std::isfinite(w.gl.view.eye.x));
+  EXPECT_TRUE(std::isfinite(w.gl.referenceAzimuth));
 }
 
 TEST(OpenGLCommandsTest, SaveForcesTheExtensionOfItsKind) {

@@ -93,8 +93,8 @@ void GLDateTimeControls::ShowDate() {
 void GLDateTimeControls::ShowSite() {
   std::string lat, lon;
   if (host_.siteLabels) host_.siteLabels(lat, lon);
-  latitude_->setText(QString::fromStdString(lat));
-  longitude_->setText(QString::fromStdString(lon));
+  latitude_->setText(QString::fromLatin1(lat.c_str()));  // the degree sign is Latin-1
+  longitude_->setText(QString::fromLatin1(lon.c_str()));
 }
 
 void GLDateTimeControls::ShowAll() {

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -66,6 +68,34 @@
 #include "opengl/widgets/gl_settings_panel.h"
 
 namespace {
+
+// The view, shown, back in front of the main window after a dialog.
+void BackToFront(QWidget& view) {
+  if (!view.isVisible()) return;
+  view.raise();
+  view.activateWindow();
+}
+
+class FrontAfterDialogs : public MessageSink {
+ public:
+  FrontAfterDialogs(MessageSink& program, QWidget& view) : program_(program), view_(view) {}
+  int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
+    const int answer = program_.ShowMessageDialog(text, buttons, icon);
+    BackToFront(view_);
+    return answer;
+  }
+  void LogMessage(const std::string& text) override { program_.LogMessage(text); }
+  bool InputText(const std::string& title, const std::string& prompt, std::string& text) override {
+    const bool taken = program_.InputText(title, prompt, text);
+    BackToFront(view_);
+    return taken;
+  }
+  void PostQuit() override { program_.PostQuit(); }
+
+ private:
+  MessageSink& program_;
+  QWidget& view_;
+};
 
 const char* const kStoreQuestion =
     "This will store your current OpenGL interactive and display settings as the default start-up values.\n\n"
@@ -122,6 +152,10 @@ class GLGridAnimationHooks : public GridHooks {
 
 OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* parent)
     : QMainWindow(parent), gl_(renderer), host_(std::move(host)), source_(*host_.model) {
+  if (host_.messages) {
+    frontMessages_ = std::make_unique<FrontAfterDialogs>(*host_.messages, *this);
+    host_.messages = frontMessages_.get();
+  }
   setWindowFlag(Qt::Window, true);
   setWindowTitle("ORIELUX: OpenGL Panel");
   setMinimumSize(100, 100);
@@ -320,8 +354,15 @@ void OpenGLWindow::BuildRightPanel() {
   grid->addWidget(apply_);
   grid->addLayout(tools);
   column->addWidget(buttons);
-  right->setFixedWidth(300);
   BuildSettingsPages();
+  // Wide enough for the widest row of either page (the colour radio buttons
+  // side by side), so nothing there is cut or needs a sideways scroll.
+  int widest = 0;
+  for (int i = 0; i < pages_->count(); ++i)
+    if (auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(i)))
+      widest = std::max(widest, scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                                    2 * scroll->frameWidth());
+  right->setFixedWidth(std::max(300, widest + 16));
   connect(fitButton_, &QToolButton::clicked, this, [this] { Fit(); });
   connect(clipboardButton_, &QToolButton::clicked, this, [this] {
     copyMenu_->popup(clipboardButton_->mapToGlobal(QPoint(clipboardButton_->width(), 0)));
@@ -1415,6 +1456,7 @@ void OpenGLWindow::SaveToDisk() {
   const int index = ShowFileDialog(path, kFileDialogSave,
                                    "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
                                    1, "Save Current View");
+  BackToFront(*this);
   if (index == 0) return;
   gl_.Redraw(1);
   RepaintNow();

@@ -337,6 +337,10 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   std::vector<QAction*> optionItems_;
   QAction* resetCameraItem_ = nullptr;
   QAction* updateCameraItem_ = nullptr;
+  // The program's message routine, passed through so that the view comes
+  // back to the front after each box or prompt it asked (the boxes belong
+  // to the main window, which a window manager raises with them).
+  std::unique_ptr<MessageSink> frontMessages_;
   std::unique_ptr<GLSettingsPanel> settings_;
   std::unique_ptr<GLDateTimeControls> dateTime_;
   std::unique_ptr<GLAnalysisAnimation> animation_;

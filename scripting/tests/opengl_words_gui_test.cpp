@@ -104,8 +104,8 @@ TEST_F(OpenGLWordsTest, EachVerbReachesTheView) {
 TEST_F(OpenGLWordsTest, TheViewKeysMoveTheCameraAndAnswerTwo) {
   DrawGLClass& gl = view.gl;
   EXPECT_EQ(Run("opengl.persp 30 45"), 2);
-  EXPECT_NEAR(gl.view.azimuth, -30.0f * kRadiansPerDegreeF, 1e-5);
-  EXPECT_NEAR(gl.view.altitude, -45.0f * kRadiansPerDegreeF, 1e-5);
+  EXPECT_NEAR(gl.view.azimuth, 30.0f * kRadiansPerDegreeF, 1e-5);
+  EXPECT_NEAR(gl.view.altitude, 45.0f * kRadiansPerDegreeF, 1e-5);
   EXPECT_EQ(gl.view.viewMode, kGLPerspective);
   EXPECT_EQ(Run("opengl.plan"), 2);
   EXPECT_EQ(gl.view.viewMode, kGLPlan);

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +33,18 @@
 namespace olx::scripting {
 
 namespace {
+
+// The tick drawn before each part of the report in the format list.
+QIcon ReportTick() {
+  QPixmap tick(12, 12);
+  tick.fill(Qt::transparent);
+  QPainter p(&tick);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0, 128, 0), 2.0));
+  p.drawPolyline(QPolygonF({QPointF(2, 6), QPointF(5, 9), QPointF(10, 2)}));
+  return QIcon(tick);
+}
+
 // While a script runs, its lines reach the memo at most this often.
 constexpr int kBatchMs = 100;
 QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
@@ -101,9 +115,10 @@ ScriptOutputDialog::ScriptOutputDialog(QWidget* parent) : QDialog(parent) {
   ListBoxFormat->setObjectName("ListBoxFormat");
   for (const char* item : {"#ZONE TABLES", "+Basic Geometry", "+Resource Summary", "+Thermal Settings", "+Etc",
                            "#RESOURCE USE", "+Basic Geometry", "+Resource Summary", "+Thermal Settings", "+Etc"}) {
-    // A heading is drawn as it is, an entry indented.
+    // A heading is drawn as it is, an entry indented with a tick before it.
     const QString text = QString::fromLatin1(item + 1);
-    auto* row = new QListWidgetItem(item[0] == '+' ? "    " + text : text, ListBoxFormat);
+    auto* row = new QListWidgetItem(text, ListBoxFormat);
+    if (item[0] == '+') row->setIcon(ReportTick());
     if (item[0] == '#') {
       QFont f = row->font();
       f.setBold(true);

@@ -181,8 +181,8 @@ TEST_F(OpenGLViewInMainWindowTest, TheCommandEntryBoxDrivesTheViewThroughTheOpen
   ASSERT_TRUE(QTest::qWaitFor([&] { return w->Panel()->isValid(); }, 5000));
   DrawGLClass& gl = w->Renderer();
   type("gp");
-  EXPECT_NEAR(gl.view.azimuth, -30.0 * 0.017453292519943295, 1e-4);
-  EXPECT_NEAR(gl.view.altitude, -45.0 * 0.017453292519943295, 1e-4);
+  EXPECT_NEAR(gl.view.azimuth, 30.0 * 0.017453292519943295, 1e-4);
+  EXPECT_NEAR(gl.view.altitude, 45.0 * 0.017453292519943295, 1e-4);
   type("gm");
   type("gl");
   EXPECT_EQ(gl.DrawingState(), kGLScene);  // the sketch holds the context

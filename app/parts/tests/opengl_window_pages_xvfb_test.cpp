@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_store.h"
 #include "analysis/grid/base_grid.h"
 #include "app/window/help_tools_parts.h"
