@@ -1075,3 +1075,20 @@ TEST_F(Editor, LayerGridClicksOpenTheirMenusAndRowsAreDragged) {
   EXPECT_EQ(g->currentRow(), 3);
   EXPECT_TRUE(form->HasPendingEdits());
 }
+
+// The graph is shared by every editor of the program and outlives each: an
+// editor that goes leaves it drawing on nothing of its own, and the next
+// editor draws its profile on its own canvas.
+TEST_F(Editor, AnEditorThatGoesLeavesTheSharedGraphDetached) {
+  for (int round = 0; round < 2; ++round) {
+    if (round) Open();
+    form->PageControlProperties->setCurrentWidget(form->PageProfile);
+    QApplication::processEvents();
+    form->RedrawGraph();
+    ASSERT_EQ(graph.image, form->GraphCanvas) << "the profile page draws the graph";
+    form.reset();
+    EXPECT_EQ(graph.image, nullptr);
+    EXPECT_EQ(graph.canvas, nullptr);
+    EXPECT_FALSE(graph.redrawHandler);
+  }
+}
