@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
+#include "libraries/editors/material_editor.h"
 #include "libraries/element_library.h"
 #include "model/model_records.h"
 
@@ -76,6 +78,30 @@ TEST_F(ElementDefaultsWindow, AnObjectAddedByAPeerTakesItsKindsDefault) {
     ExpectDefaultElements(added);
   }
   EXPECT_EQ(M().objects[M().GetObjectCount() - 1].type, kRoof);
+}
+
+// Model > Material Library...: "Delete Element..." takes the element out of
+// the program's library once its question is answered (with no library
+// given to the model it was refused without a word).
+TEST_F(ElementDefaultsWindow, TheMaterialEditorDeletesAnElementOfTheModel) {
+  LibraryClass& library = program.Library();
+  const int count = library.GetCount();
+  ASSERT_GT(count, 1);
+  const int last = count - 1;
+  const std::string name = library.GetName(last);
+  library.SetCurrentIndex(last);
+  bool seen = false;
+  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    boxes.answer = kResultOk;  // "Deleting ... from model. Are you sure ?"
+    form->ButtonDeleteClick();
+    static_cast<QDialog*>(form)->done(QDialog::Accepted);
+  });
+  Do(cmd::kMaterialLibrary);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(boxes.Saw("Deleting " + name));
+  EXPECT_EQ(library.GetCount(), count - 1);
+  EXPECT_LT(library.FindElement(name), 0);
 }
 
 }  // namespace
