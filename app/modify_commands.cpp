@@ -239,7 +239,7 @@ int ModifyCommands::TimeStep(int direction) {
   // The step counts from the time shown (an empty text would read as 0:00
   // and land on sunrise).
   std::string text = SunPosition.GetTimeText(SunPosition.hour, 0);
-  SpinTimeEdit(text, SunPosition, direction, SpinKeys{});
+  SpinTimeEdit(text, SunPosition, direction, h_.spinKeys ? h_.spinKeys() : SpinKeys{});
   if (h_.showTime) h_.showTime();
   if (h_.redrawSunPath) h_.redrawSunPath();
   h_.model->UpdateInterface(kEventScriptTime);
@@ -249,7 +249,7 @@ int ModifyCommands::TimeStep(int direction) {
 int ModifyCommands::DateStep(int direction) {
   if (h_.redrawSunPath) h_.redrawSunPath();
   std::string text;
-  SpinDateEdit(text, SunPosition, direction, SpinKeys{});
+  SpinDateEdit(text, SunPosition, direction, h_.spinKeys ? h_.spinKeys() : SpinKeys{});
   if (h_.showDate) h_.showDate();
   if (h_.redrawSunPath) h_.redrawSunPath();
   h_.model->UpdateInterface(kEventScriptDate);

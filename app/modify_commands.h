@@ -8,9 +8,11 @@
 // model's (model/morph_objects.h, model/plane_trim.h, ...); here are the
 // prompts, guards and endings.
 #include <functional>
+
 #include <string>
 
 #include "commands/command_dispatcher.h"
+#include "common/spin_keys.h"
 
 class EditCursorClass;
 class Model3DClass;
@@ -45,6 +47,9 @@ struct ModifyCommandHost {
   std::function<void()> showTime;
   std::function<void()> showDate;
   std::function<void()> redrawSunPath;
+  // The modifier keys held at a step of the date or time (Ctrl finer,
+  // Shift coarser, Alt to the ends); none when unset.
+  std::function<SpinKeys()> spinKeys;
 };
 
 class ModifyCommands;

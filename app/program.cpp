@@ -102,6 +102,7 @@ OrieluxProgram::OrieluxProgram()
       interface_(model_, messages_, status_, dispatcher_) {
   model_.SetInterface(&interface_);
   model_.SetMessageSink(&messages_);
+  model_.SetElementCatalog(&catalog_);
   undo_.SetModel(&model_);  // also the model's undo sink
   undo_.SetLibraries(&library_, &schedules_);
   undo_.SetHost(&undoSettings_);

@@ -24,6 +24,7 @@
 #include "libraries/element_library.h"
 #include "libraries/schedule_library.h"
 #include "model/analysis.h"
+#include "model/library_catalog.h"
 #include "model/library_element_properties.h"
 #include "model/model3d.h"
 #include "model/undo_store.h"
@@ -211,6 +212,8 @@ class OrieluxProgram : public ProgramInterface {
   ScheduleClass schedules_;
   AnalysisClass analysis_{&model_};
   LibraryElementProperties elementProperties_{library_};
+  // New objects take their kind's default element from the library.
+  LibraryElementCatalog catalog_{library_};
   std::unique_ptr<LibraryHost> libraryHost_;
   ModelFileIO* files_ = nullptr;
   ModelChunkOwners chunkOwners_;

@@ -139,7 +139,9 @@ std::vector<std::string> FullMaterialList(const ThermalAnalysisClass& e, const L
       if (!(q > 0.0f)) continue;
       double v[7];
       for (int i = 0; i < 7; ++i) {
-        v[i] = double(q * lib.GetElementProperty(el, kProps[i]));
+        // The thickness is kept in millimetres, the volume shown in cubic metres.
+        const double scale = i == 0 ? 0.001 : 1.0;
+        v[i] = double(q * lib.GetElementProperty(el, kProps[i])) * scale;
         totals[i] += v[i];
       }
       lines.push_back(FormatInCLocale("%-31s\t%11.1f%-3s\t%15.1f\t%15.1f\t%15.2f\t%15.1f\t%15.1f\t%15.1f\t%15.2f ", name.c_str(),

@@ -50,6 +50,9 @@ class DateTimePanel : public QWidget {
   void StepTime(int direction);
   void StepDate(int direction);
 
+  // The modifier keys held now (the host's when it gives them).
+  SpinKeys Keys() const;
+
   // The keys of the date and time boxes; true when the key was used.
   bool DateKey(int key, Qt::KeyboardModifiers mods);
   bool TimeKey(int key, Qt::KeyboardModifiers mods);
@@ -72,7 +75,6 @@ class DateTimePanel : public QWidget {
  private:
   void TakeDay(int day);
   void TakeHour(float hour);
-  SpinKeys Keys() const;
 
   DateTimeHost host_;
   bool filling_ = false;  // the boxes are being written: change handlers keep still

@@ -45,6 +45,7 @@
 #include "app/window/canvas_menu.h"
 #include "app/window/cursor_input_control.h"
 #include "app/window/cursor_input_panel.h"
+#include "app/window/date_time_panel.h"
 #include "app/window/snap_letters_panel.h"
 
 #include <QAction>
@@ -1533,6 +1534,11 @@ void MainWindow::InstallModifyCommands() {
   h.showTime = [this] { ShowTime(); };
   h.showDate = [this] { ShowDate(); };
   h.redrawSunPath = [this] { RedrawSunPathWindow(); };
+  // The keys held at a step from the date and time boxes (or their commands
+  // from the keyboard); a script's or a peer's step takes none.
+  h.spinKeys = [this] {
+    return program_.Messages().IsRemote() || !dateTime_ ? SpinKeys{} : dateTime_->Keys();
+  };
   modifyCommands_ = std::make_unique<ModifyCommands>(h);
   BindModifyCommands(*windowCommands_, *modifyCommands_);
 }

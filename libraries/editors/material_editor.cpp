@@ -247,7 +247,15 @@ TFormMaterials::TFormMaterials(const MaterialEditorContext& context, QWidget* pa
   SetLibraryControls();
 }
 
-TFormMaterials::~TFormMaterials() = default;
+TFormMaterials::~TFormMaterials() {
+  // The shared graph outlives the window: it must not draw on its canvases
+  // any more (another window's editor attaches it afresh).
+  if (ctx_.graph && (ctx_.graph->image == GraphCanvas || ctx_.graph->image == LayersCanvas)) {
+    ctx_.graph->AttachImage(nullptr, nullptr);
+    ctx_.graph->canvas = nullptr;
+    ctx_.graph->redrawHandler = nullptr;
+  }
+}
 
 bool TFormMaterials::HasPendingEdits() const { return ButtonUndo->isEnabled(); }
 

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "common/app_title.h"
 #include "common/evaluator.h"
@@ -341,7 +342,9 @@ void TFormMaterials::MenuProfileImportClick() {
   const bool distribution = !(type >= 0 && type <= kElementDoor) && type != kElementAppliance;
   int filter = 1;
   const std::vector<int> filters = distribution ? std::vector<int>{16, 22, 99} : std::vector<int>{22, 99};
-  const std::string path = ctx_.services->OpenFile(this, "Load Output Profile Data", filters, ctx_.dialogFolder, filter);
+  // Surfaces, windows and appliances take a day profile: the schedules' own dialog.
+  const char* title = distribution ? "Load Output Profile Data" : "Load 24Hr Profile Data";
+  const std::string path = ctx_.services->OpenFile(this, title, filters, ctx_.dialogFolder, filter);
   if (path.empty()) return;
   if (distribution && filter == 1) {
     if (!ReadIESFile(ctx_.library->Host(), path, EditElement)) return;
@@ -374,8 +377,11 @@ void TFormMaterials::MenuProfileExportClick() {
   const bool distribution = !(type >= 0 && type <= kElementDoor) && type != kElementAppliance;
   int filter = 1;
   const std::vector<int> filters = distribution ? std::vector<int>{16, 22, 99} : std::vector<int>{22, 99};
-  const std::string path = ctx_.services->SaveFile(this, "Save Output Profile Data", filters, {}, filter);
+  const char* title = distribution ? "Save Output Profile Data" : "Save 24Hr Profile Data";
+  std::string path = ctx_.services->SaveFile(this, title, filters, {}, filter);
   if (path.empty()) return;
+  // A day profile's file without an extension is given ".pfl".
+  if (!distribution && std::filesystem::path(path).extension().empty()) path += ".pfl";
   if (distribution && filter == 1) WriteIESFile(ctx_.library->Host(), path, EditElement);
   else ctx_.schedules->SaveProfileFile(profile, path);
 }

@@ -68,7 +68,7 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
   files.handles = [](int code, bool) { return code == kFileRays; };
   files.read = [this](int, const std::string& path, int) {
     std::string message;
-    if (!LoadRayFile(rays_, path, message)) {
+    if (!RayFileWork(" Loading Rays", [&] { return LoadRayFile(rays_, path, message); })) {
       program_.Messages().Show(message, kSetOk, kKindWarning);
       return 0;
     }
@@ -78,7 +78,7 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
   };
   files.write = [this](int, const std::string& path) {
     std::string p = path, message;
-    if (!SaveRayFile(rays_, p, message)) {
+    if (!RayFileWork(" Saving Rays", [&] { return SaveRayFile(rays_, p, message); })) {
       program_.Messages().ShowErrorMessage(message, 0);
       return 0;
     }
@@ -240,13 +240,22 @@ int AcousticsParts::GenerateRays(bool mayAnimate) {
   return 1;
 }
 
+int AcousticsParts::RayFileWork(const char* what, const std::function<int()>& work) {
+  // The status says what is read or written while it lasts.
+  const WorkFeedback& feedback = program_.Feedback();
+  feedback.Status(what, "Please wait...");
+  const int done = work();
+  feedback.Status(nullptr, "");
+  return done;
+}
+
 int AcousticsParts::LoadOrSaveRays() {
   std::string path;
   const std::string filter = GetFileFilter(kFileRays) + GetFileFilter(kFileAll);
   if (rays_.GetNodeCount() == 0) {
     if (ShowFileDialog(path, 0, filter, 1, "Load Particle Data...") < 1 || path.size() < 2) return 1;
     std::string message;
-    if (!LoadRayFile(rays_, path, message)) {
+    if (!RayFileWork(" Loading Rays", [&] { return LoadRayFile(rays_, path, message); })) {
       program_.Messages().Show(message, kSetOk, kKindWarning);
       return 0;
     }
@@ -258,7 +267,7 @@ int AcousticsParts::LoadOrSaveRays() {
   }
   if (ShowFileDialog(path, 1, filter, 1, "Save Particle Data As...") < 1) return 1;
   std::string message;
-  if (!SaveRayFile(rays_, path, message)) {
+  if (!RayFileWork(" Saving Rays", [&] { return SaveRayFile(rays_, path, message); })) {
     program_.Messages().ShowErrorMessage(message, 0);
     return 0;
   }

@@ -4,6 +4,7 @@
 // save, clear, display, animate, frames), the store's model-file chunk and
 // ray files, the rays and the shading potential's point list on the canvas
 // (display modes 10 and -1), and the speaker fans (display mode 7).
+#include <functional>
 #include <memory>
 
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -61,6 +62,8 @@ class AcousticsParts : public InstalledPart {
   int fanRepaints = 0;
 
  private:
+  // Runs a ray file's reading or writing under its status line.
+  int RayFileWork(const char* what, const std::function<int()>& work);
   void ShowCounts();
   void DrawRays(int full);
   void DrawFans();

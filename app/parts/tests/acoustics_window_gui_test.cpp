@@ -65,7 +65,11 @@ struct AcousticsWindow : MainWindowTest {
     ShowWindow(1000, 700);
     std::string name = "Hall";
     M().currentZone = M().AddZone(name);
-    AddBoxRoom(12000, 8000, 5000);
+    const int last = AddBoxRoom(12000, 8000, 5000);
+    // A bare hall: objects made in the program take their kind's default
+    // element, but the figures of these tests are worked out by hand for
+    // surfaces without material, each absorbing 0.5 in every band.
+    for (int i = last - 5; i <= last; ++i) M().objects[i].material = M().objects[i].alternate = -1;
     speaker = AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
     M().SelectObject(-1, 0);
     ASSERT_EQ(Do(cmd::kViewKind, 4), 1);  // axonometric

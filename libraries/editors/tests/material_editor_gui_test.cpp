@@ -1075,3 +1075,49 @@ TEST_F(Editor, LayerGridClicksOpenTheirMenusAndRowsAreDragged) {
   EXPECT_EQ(g->currentRow(), 3);
   EXPECT_TRUE(form->HasPendingEdits());
 }
+
+// The graph is shared by every editor of the program and outlives each: an
+// editor that goes leaves it drawing on nothing of its own, and the next
+// editor draws its profile on its own canvas.
+TEST_F(Editor, AnEditorThatGoesLeavesTheSharedGraphDetached) {
+  for (int round = 0; round < 2; ++round) {
+    if (round) Open();
+    form->PageControlProperties->setCurrentWidget(form->PageProfile);
+    QApplication::processEvents();
+    form->RedrawGraph();
+    ASSERT_EQ(graph.image, form->GraphCanvas) << "the profile page draws the graph";
+    form.reset();
+    EXPECT_EQ(graph.image, nullptr);
+    EXPECT_EQ(graph.canvas, nullptr);
+    EXPECT_FALSE(graph.redrawHandler);
+  }
+}
+
+// A wall's acoustic data goes to and from a 24-hour profile file through the
+// schedules' own dialogs ("Save 24Hr Profile Data", "Load 24Hr Profile
+// Data"); a name typed without an extension is given ".pfl". A lamp's
+// distribution keeps the output-profile dialogs.
+TEST_F(Editor, AWallsProfileFileTakesTheDayProfileDialogsAndExtension) {
+  answers.answers = {EditorServices::kResultNo};
+  ASSERT_TRUE(form->SelectTreeElement(0));  // the wall
+  form->PageControlProperties->setCurrentWidget(form->PageProfile);
+  const std::string bare = (Folder() + "/wall_absorption").toStdString();
+  services.files = {{bare, 1}};
+  services.titles.clear();
+  form->MenuProfileExportClick();
+  ASSERT_EQ(services.titles.size(), 1u);
+  EXPECT_EQ(services.titles[0], "Save 24Hr Profile Data");
+  DayProfile read{};
+  ASSERT_EQ(schedules.LoadProfileFile(read, bare + ".pfl"), 1);
+  EXPECT_EQ(read.values[0], 3550);  // 0.355 in 1/10000, as the schedule editor reads it
+  services.files = {{bare + ".pfl", 1}};
+  form->MenuProfileImportClick();
+  ASSERT_EQ(services.titles.size(), 2u);
+  EXPECT_EQ(services.titles[1], "Load 24Hr Profile Data");
+
+  ASSERT_TRUE(form->SelectTreeElement(2));  // the lamp
+  services.files.clear();
+  form->MenuProfileExportClick();
+  ASSERT_EQ(services.titles.size(), 3u);
+  EXPECT_EQ(services.titles[2], "Save Output Profile Data");
+}
