@@ -81,7 +81,10 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   ZonePageHost z;
   z.changed = [this](bool view, bool zones, bool sunPath) {
     Model3DClass& m = program_.Model();
-    if (zones) m.UpdateInterface(kEvZones);
+    if (zones) {
+      m.UpdateInterface(kEvZones);
+      m.UpdateInterface(kEvObjectCounts);  // deleted zones took their objects with them
+    }
     if (view && host_.redraw) host_.redraw();
     if (sunPath) m.UpdateInterface(kEvSunPath);
     Refresh();
