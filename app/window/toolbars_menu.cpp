@@ -127,8 +127,8 @@ void ToolbarsMenu::ShowFloating(QToolBar* bar) {
   if (!bar->isWindow() && bar->pos() == QPoint(0, 0)) {
     const QWidget* view = window_->centralWidget();
     bounds.moveTopLeft(view ? view->mapToGlobal(QPoint(0, 0)) : window_->mapToGlobal(QPoint(0, 0)));
+    bounds.setSize(bounds.size().expandedTo(bar->sizeHint()));
   }
-  bounds.setSize(bounds.size().expandedTo(bar->sizeHint()));
   // A tool bar that is a window is floating: the main window's layout
   // skips it until it is docked again.
   bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
