@@ -214,7 +214,11 @@ PartLDialog::PartLDialog(ProjectInfo& info, Model3DClass& model, PartLChoices& c
   auto* sedbukRow = new QHBoxLayout;
   sedbukRow->addWidget(sedbuk_, 1);
   sedbukRow->addWidget(database_);
-  more->addRow("&SEDBUK (%):", sedbukRow);
+  // A row of two widgets gets no buddy from the form: the caption's mark
+  // would show as text.
+  auto* sedbukLabel = new QLabel("&SEDBUK (%):");
+  sedbukLabel->setBuddy(sedbuk_);
+  more->addRow(sedbukLabel, sedbukRow);
   layout->addLayout(more);
   helpButton_ = new QPushButton("&Help");
   helpButton_->setObjectName("ButtonHelp");
