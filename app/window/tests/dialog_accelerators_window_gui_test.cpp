@@ -41,13 +41,14 @@ TEST_F(DialogAccelerators, NoDialogCaptionShowsItsMarkAsText) {
   OpenSample("small_house");
   // Adjacencies, location, analysis grid, shading potential, lighting,
   // prevailing winds, insolation, Part L, daylight autonomy, project
-  // information, duplicate.
-  const int commands[] = {9001, 9010, 9011, 9027, 9030, 9032, 9033, 9045, 9046, 1031, 2020};
+  // information, duplicate, sensor points, child object,
+  // colour scale, geometry import.
+  const int commands[] = {9001, 9010, 9011, 9027, 9030, 9032, 9033, 9045, 9046, 1031, 2020, 5032, 6013, 9070, 9600};
   int seen = 0;
   std::vector<std::string> bare;
   for (int command : commands) {
     SCOPED_TRACE(command);
-    if (command == 2020) SelectSouthWindow();
+    if (command == 2020 || command == 5032 || command == 6013) SelectSouthWindow();
     // Part L first brings the adjacencies up to date when asked to.
     if (command == 9045) boxes.answers = {MessageSink::kResultOk};
     QTimer poll;
