@@ -38,7 +38,8 @@ std::vector<std::string> BareMarks(QDialog* d) {
 
 TEST_F(DialogAccelerators, NoDialogCaptionShowsItsMarkAsText) {
   ShowWindow(1000, 700);
-  OpenSample("small_house");
+  // A copy: Part L writes the adjacencies beside the model.
+  StartWithSampleCopy("small_house");
   // Adjacencies, location, analysis grid, shading potential, lighting,
   // prevailing winds, insolation, Part L, daylight autonomy, project
   // information, duplicate, sensor points, child object,

@@ -5,14 +5,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTest>
 
 #include <string>
 
 #include "app/window/main_window.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
 #include "commands/message_catalogue.h"
 #include "model/model3d.h"
 #include "panels/widgets/zone_page.h"
@@ -54,6 +57,40 @@ TEST_F(ZonePageCounts, DeletingAZoneFromTheListCountsTheObjectsLeft) {
   EXPECT_EQ(boxes.shown[0], "Deleting 1 zone(s) and " + std::to_string(inLiving) + " objects(s).\n\nContinue ?");
   EXPECT_EQ(M().objects.Count(), before - inLiving);
   EXPECT_EQ(Panel(0), QString("0/%1").arg(before - inLiving));
+}
+
+}  // namespace
+
+namespace {
+
+// With the Materials page up (the Selection page's rows still on the zones
+// they show at start), Select > All and then Esc on the model view: the
+// Materials page reads "[No Selection]" again and offers no apply, instead
+// of keeping the materials of the selection that is gone.
+TEST_F(ZonePageCounts, TheMaterialsPageForgetsASelectionThatIsGone) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(2), 1);
+  auto* primary = window->findChild<QLabel*>("LabelPrimary");
+  auto* alternate = window->findChild<QLabel*>("LabelAlternate");
+  auto* apply = window->findChild<QPushButton*>("ButtonApplyMaterials");
+  ASSERT_NE(primary, nullptr);
+  ASSERT_NE(alternate, nullptr);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_EQ(primary->text(), "[No Selection]");
+
+  Do(cmd::kSelectByRule, -2);  // Select > All
+  QApplication::processEvents();
+  ASSERT_GT(M().selectedCount, 1);
+  EXPECT_EQ(primary->text(), "<<Varies>>") << "the selection's mixed materials";
+  EXPECT_TRUE(apply->isEnabled());
+  window->View()->setFocus();
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(M().selectedCount, 0);
+  EXPECT_EQ(primary->text(), "[No Selection]");
+  EXPECT_EQ(alternate->text(), "[No Selection]");
+  EXPECT_FALSE(apply->isEnabled());
 }
 
 }  // namespace
