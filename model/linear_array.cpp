@@ -38,6 +38,15 @@ struct ModelSnapshot {
   }
 };
 
+// A marked linked child of a marked parent: the copy of the parent takes
+// it along (re-linked to the copy), so the array must not copy it again.
+bool CopiedWithParent(const Model3DClass& model, int object, int32_t mark) {
+  if (model.IsOptionSet(kOptLinksOff)) return false;
+  const int parent = model.objects[object].link;
+  return model.IsChildOf(object, parent) && model.IsValidObject(parent) && (model.objects[parent].tags & mark) &&
+         (model.objects[parent].flags & kObjHasChildren);
+}
+
 }  // namespace
 
 int ArrayAxisCount(double typed) {
@@ -104,13 +113,19 @@ LinearArrayResult RunLinearArray(Model3DClass& model, const LinearArrayRequest& 
       for (int i = 0; i < nx && running; ++i) {
         if (i == 0 && j == 0 && k == 0) continue;
         const float ox = float(i) * d.x, oy = float(j) * d.y, oz = float(k) * d.z;
+        // A copy leaves its source unselected: the sources are selected
+        // again, so that every parent takes its children along each time.
+        for (int f = 0; f < n; ++f)
+          if (model.objects[f].tags & kTagArraySource) model.objects[f].state = kSelected;
         for (int f = 0; f < n; ++f) {
           if (!(model.objects[f].tags & kTagArraySource)) continue;
+          if (CopiedWithParent(model, f, kTagArraySource)) continue;
+          const int count = model.GetObjectCount();
           const int e = DuplicateObject(model, f, ox, oy, oz, 0);
           if (model.IsValidObject(e)) {
             if (head < 0 && request.group) head = e;
             model.objects[e].group = request.group ? head : -1;
-            ++result.copies;
+            result.copies += model.GetObjectCount() - count;
           }
           if (model.Feedback().Cancelled()) running = false;
           if (showProgress && ++made % 21 == 0) model.SetProgress(float(double(made) / total));

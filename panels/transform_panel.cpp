@@ -253,17 +253,33 @@ int PolarArray(Model3DClass& model, int axis, float incrementDegrees, int n, boo
   const int valueIndex = axis == 1 ? 0 : axis == 2 ? 1 : 2;
   int made = 0, first = -1;
   bool stop = false;
+  // A marked linked child of a marked parent goes along with the parent's
+  // copy (re-linked to it), so it is not copied again on its own.
+  auto copiedWithParent = [&model](int object) {
+    if (model.IsOptionSet(kOptLinksOff)) return false;
+    const int parent = model.objects[object].link;
+    return model.IsChildOf(object, parent) && model.IsValidObject(parent) &&
+           (model.objects[parent].tags & kTagArrayMark) && (model.objects[parent].flags & kObjHasChildren);
+  };
   for (int j = 1; j <= n && !stop; ++j) {
     t.values[0] = t.values[1] = t.values[2] = 0.0f;
     t.values[valueIndex] = float(incrementDegrees * kRadiansPerDegree * j);
+    // A copy leaves its source unselected: every ring starts from the
+    // selection again, so that each parent takes its children along.
+    for (int object : marked) model.objects[object].state = kSelected;
     for (int object : marked) {
+      if (copiedWithParent(object)) continue;
+      const int before = model.GetObjectCount();
       const int copy = DuplicateObject(model, object, 0.0f, 0.0f, 0.0f, 0);
       if (copy > 0 && model.IsValidObject(copy)) {
-        model.objects[copy].tags &= ~kTagArrayMark;
-        ApplyTransform(model, t, copy);
+        // The copy and the children that came with it turn together.
+        for (int c = before; c < model.GetObjectCount(); ++c) {
+          model.objects[c].tags &= ~kTagArrayMark;
+          ApplyTransform(model, t, c);
+        }
         if (group && first < 0) first = copy;
         model.SetObjectGroup(copy, group ? first : -1);
-        ++made;
+        made += model.GetObjectCount() - before;
       }
       if (counted && ++counter % kPolarProgressEvery == 0) feedback.Progress(float(counter) / float(total));
       if (feedback.Cancelled()) {

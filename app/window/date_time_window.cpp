@@ -93,14 +93,17 @@ void MainWindow::BuildDateTimeAndSnaps() {
   // into the bar's overflow first.
   if (QToolBar* snaps = bars_[3]) {
     QAction* origin = findChild<QAction*>("ButtonOrigin");
+    QAction* zoneName = nullptr;
     if (origin && snaps->actions().contains(origin)) {
       snaps->insertWidget(origin, snapBar_);
-      snaps->insertWidget(origin, snapBar_->currentZone);
+      zoneName = snaps->insertWidget(origin, snapBar_->currentZone);
     } else {
       snaps->addWidget(snapBar_);
-      snaps->addWidget(snapBar_->currentZone);
+      zoneName = snaps->addWidget(snapBar_->currentZone);
     }
-    snapBar_->currentZone->show();
+    // A tool bar shows a widget by its action: the label was hidden until
+    // it had a place, and showing the label itself would not undo that.
+    zoneName->setVisible(true);
   }
 
   // The date/time panel and the Cursor Input panel take turns in one place:

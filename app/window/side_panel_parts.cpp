@@ -81,7 +81,10 @@ SidePanelParts::SidePanelParts(OrieluxProgram& program, SidePanelHost host)
   ZonePageHost z;
   z.changed = [this](bool view, bool zones, bool sunPath) {
     Model3DClass& m = program_.Model();
-    if (zones) m.UpdateInterface(kEvZones);
+    if (zones) {
+      m.UpdateInterface(kEvZones);
+      m.UpdateInterface(kEvObjectCounts);  // deleted zones took their objects with them
+    }
     if (view && host_.redraw) host_.redraw();
     if (sunPath) m.UpdateInterface(kEvSunPath);
     Refresh();
@@ -271,11 +274,15 @@ void SidePanelParts::Refresh() {
   panels_->facts.northAngle = float(SunPosition.northAngle);
   panels_->facts.designSky = float(program_.Analysis().settings.designSky);
   panels_->facts.selectionPageShown = pages_->currentWidget() == selection_;
-  if (grid_->PanelCode() == ValueGrid::kZones && (program_.Model().selectedCount == 0 || keepZone_) &&
-      !program_.Model().nodeEditing)
+  const bool zoneRows = grid_->PanelCode() == ValueGrid::kZones &&
+                        (program_.Model().selectedCount == 0 || keepZone_) && !program_.Model().nodeEditing;
+  if (zoneRows)
     panels_->ShowZoneProperties();
   else
     panels_->ShowSelection();
+  // The zone rows gather no objects: with nothing selected the other pages
+  // must not keep the count of the last selection gathered.
+  const int selected = zoneRows && program_.Model().selectedCount == 0 ? 0 : panels_->SelectedCount();
   selection_->ShowRows();
   // While an object is being drawn the button adds the node typed in the
   // rows.
@@ -286,11 +293,11 @@ void SidePanelParts::Refresh() {
   if (zones_) zones_->Rebuild();
   // The selection's materials are shown whatever page is up.
   if (materials_)
-    materials_->ShowSelection(panels_->SelectedCount(), panels_->CommonType(), panels_->CommonPrimary(),
+    materials_->ShowSelection(selected, panels_->CommonType(), panels_->CommonPrimary(),
                               panels_->CommonAlternate());
   if (transform_) transform_->ShowOptions();
   if (transform_)
-    transform_->SelectionChanged(panels_->SelectedCount(), panels_->AzimuthCommon(), panels_->Azimuth(),
+    transform_->SelectionChanged(selected, panels_->AzimuthCommon(), panels_->Azimuth(),
                                  panels_->AltitudeCommon(), panels_->Altitude());
   refreshing_ = false;
   if (afterRefresh_) afterRefresh_(int(program_.Model().selectedCount));

@@ -1,6 +1,7 @@
 #include "app/window/snap_letters_panel.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -24,13 +25,28 @@ int32_t SnapLettersPanel::BitAt(int x) {
   return i >= 0 && i < 8 ? kLetterBits[i] : 0;
 }
 
+QFont SnapLettersPanel::FittingFont() const {
+  // The letters keep their places (a click is taken by them), so the text
+  // shrinks until "Snaps:" ends before the first letter and each letter
+  // fits its step.
+  QFont f = font();
+  for (;;) {
+    const QFontMetrics m(f);
+    const bool fits = 2 + m.horizontalAdvance("Snaps:") < kFirstLetterX - 1 && m.horizontalAdvance('M') < kLetterStep;
+    if (fits || f.pointSizeF() <= 5.0) return f;
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+  }
+}
+
 void SnapLettersPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().button());
   const int32_t flags = flags_ ? flags_() : 0;
   const QColor on = palette().color(QPalette::WindowText);
   const QColor off = palette().color(QPalette::Base);
-  const int baseline = 1 + fontMetrics().ascent() + (height() - fontMetrics().height()) / 2;
+  p.setFont(FittingFont());
+  const QFontMetrics metrics = p.fontMetrics();
+  const int baseline = 1 + metrics.ascent() + (height() - metrics.height()) / 2;
   p.setPen(on);
   p.drawText(2, baseline, "Snaps:");
   for (int i = 0; i < 8; ++i) {

@@ -2,6 +2,7 @@
 // The status bar's snap panel: "Snaps:" and the letters of the eight cursor
 // snaps, dark when the snap is on and faint when off; a left click on a
 // letter toggles that snap, as its key does.
+#include <QFont>
 #include <QLabel>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ class SnapLettersPanel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The panel's font, made smaller where it would not fit the letters' places.
+  QFont FittingFont() const;
+
   std::function<int32_t()> flags_;
   std::function<void(int32_t)> toggle_;
 };

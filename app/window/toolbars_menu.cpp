@@ -119,8 +119,16 @@ void ToolbarsMenu::Choose(int tag) {
 void ToolbarsMenu::ShowFloating(QToolBar* bar) {
   // A docked bar's bounds are in the window: on screen the floating bar
   // keeps the place the docked one had.
-  const QRect bounds = bar->isWindow() ? bar->geometry()
-                                       : QRect(bar->parentWidget()->mapToGlobal(bar->pos()), bar->size());
+  QRect bounds = bar->isWindow() ? bar->geometry()
+                                 : QRect(bar->parentWidget()->mapToGlobal(bar->pos()), bar->size());
+  // A bar hidden since the start never had a place of its own (it sits at
+  // the window's corner, over the menu bar, at a size that folds its
+  // buttons away): it floats over the model view's corner at its full size.
+  if (!bar->isWindow() && bar->pos() == QPoint(0, 0)) {
+    const QWidget* view = window_->centralWidget();
+    bounds.moveTopLeft(view ? view->mapToGlobal(QPoint(0, 0)) : window_->mapToGlobal(QPoint(0, 0)));
+    bounds.setSize(bounds.size().expandedTo(bar->sizeHint()));
+  }
   // A tool bar that is a window is floating: the main window's layout
   // skips it until it is docked again.
   bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,7 @@
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/edit_cursor.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_dispatcher.h"
 #include "commands/command_ids.h"
 #include "common/escape.h"

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "testing/test_folder.h"
 
+using olx::app::MainWindow;
 using namespace olx::app::test_support;
 namespace fs = std::filesystem;
 

@@ -118,6 +118,10 @@ TEST_F(EventsWindow, ANodeMovedByTheMouseShowsItsPlace) {
 // and its node tools are released and greyed when the grid tool ends (293).
 TEST_F(EventsWindow, TheGridPanelFollowsItsChannelsAndItsTool) {
   GridPanel& panel = window->Grid().Panel();
+  // The grid is the program's one grid: an earlier test of this process
+  // may have left it shown, and the command switches it.
+  if (TheGrid.header.shownInViews) Do(cmd::kAnalysisGrid);
+  ASSERT_FALSE(TheGrid.header.shownInViews);
   Do(cmd::kAnalysisGrid);
   ASSERT_TRUE(TheGrid.header.shownInViews);
   TheGrid.SetChannelName(1, "Glare Index", "", 0);

@@ -1,0 +1,96 @@
+// What the status bar counts after the zone page of the real main window
+// deletes zones: the objects went with their zones, so the count of objects
+// in the model drops at once, not at the next change of the selection.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+#include <string>
+
+#include "app/window/main_window.h"
+#include "canvas/widgets/model_canvas_widget.h"
+#include "app/window/side_panel_parts.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
+#include "model/model3d.h"
+#include "panels/widgets/zone_page.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ZonePageCounts : MainWindowTest {
+  QString Panel(int i) { return window->findChild<QLabel*>(QString("StatusPanel%1").arg(i))->text(); }
+};
+
+// The sample house: its Living zone holds 8 of the 29 objects. Deleting it
+// from the zone list (its Delete button, both questions answered OK) leaves 21,
+// and the status bar says so.
+TEST_F(ZonePageCounts, DeletingAZoneFromTheListCountsTheObjectsLeft) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  int living = -1;
+  for (int z = 1; z < M().GetZoneCount(); ++z)
+    if (std::string(M().GetZoneName(z, 0)) == "Living") living = z;
+  ASSERT_GT(living, 0);
+  const int before = M().objects.Count();
+  const int inLiving = M().CountObjects(0, 0, living);
+  ASSERT_GT(inLiving, 0);
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(1), 1);
+  ZonePage& page = window->SidePanel().Zones();
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(before));
+
+  page.SelectZones({living});
+  boxes.answers = {MessageSink::kResultOk};
+  auto* remove = page.findChild<QToolButton*>("ToolButtonDelete");
+  ASSERT_NE(remove, nullptr);
+  ASSERT_TRUE(remove->isEnabled());
+  QTest::mouseClick(remove, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0], "Deleting 1 zone(s) and " + std::to_string(inLiving) + " objects(s).\n\nContinue ?");
+  EXPECT_EQ(M().objects.Count(), before - inLiving);
+  EXPECT_EQ(Panel(0), QString("0/%1").arg(before - inLiving));
+}
+
+}  // namespace
+
+namespace {
+
+// With the Materials page up (the Selection page's rows still on the zones
+// they show at start), Select > All and then Esc on the model view: the
+// Materials page reads "[No Selection]" again and offers no apply, instead
+// of keeping the materials of the selection that is gone.
+TEST_F(ZonePageCounts, TheMaterialsPageForgetsASelectionThatIsGone) {
+  ShowWindow(1000, 700);
+  OpenSample("small_house");
+  ASSERT_EQ(window->SidePanel().ShowPanelPage(2), 1);
+  auto* primary = window->findChild<QLabel*>("LabelPrimary");
+  auto* alternate = window->findChild<QLabel*>("LabelAlternate");
+  auto* apply = window->findChild<QPushButton*>("ButtonApplyMaterials");
+  ASSERT_NE(primary, nullptr);
+  ASSERT_NE(alternate, nullptr);
+  ASSERT_NE(apply, nullptr);
+  EXPECT_EQ(primary->text(), "[No Selection]");
+
+  Do(cmd::kSelectByRule, -2);  // Select > All
+  QApplication::processEvents();
+  ASSERT_GT(M().selectedCount, 1);
+  EXPECT_EQ(primary->text(), "<<Varies>>") << "the selection's mixed materials";
+  EXPECT_TRUE(apply->isEnabled());
+  window->View()->setFocus();
+  QTest::keyClick(window->View(), Qt::Key_Escape);
+  QApplication::processEvents();
+  ASSERT_EQ(M().selectedCount, 0);
+  EXPECT_EQ(primary->text(), "[No Selection]");
+  EXPECT_EQ(alternate->text(), "[No Selection]");
+  EXPECT_FALSE(apply->isEnabled());
+}
+
+}  // namespace
