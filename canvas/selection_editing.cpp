@@ -577,6 +577,8 @@ int UnlinkSelection(EditCursorClass& c) {
     else m.RemoveObjectConstraint(i, -1);
   }
   m.UpdateInterface(kEvEditSelection);
+  // Redrawn before the status text, which a redraw would clear.
+  c.host.Redraw();
   m.ShowStatus(nullptr, count ? "Selected objects unlinked." : "Unlink: Nothing selected.");
   return 1;
 }
