@@ -11,6 +11,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
 #include "commands/message_catalogue.h"

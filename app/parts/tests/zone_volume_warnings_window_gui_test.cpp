@@ -15,6 +15,7 @@
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/warning_log.h"
 
@@ -31,7 +32,6 @@ struct ZoneVolumeWarnings : MainWindowTest {
   // `count` thermal rooms of 5 x 4 x 3 m without roofs, in rows of ten.
   std::vector<int> OpenRooms(int count) {
     std::vector<int> zones;
-    M().options2 &= ~kOpt2Overshadowing;
     for (int i = 0; i < count; ++i) {
       std::string name = "Open Room " + std::to_string(i);
       const int zone = M().AddZone(name);
