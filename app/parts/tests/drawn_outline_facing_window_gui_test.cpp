@@ -106,9 +106,14 @@ TEST_F(OutlineFacing, AZoneDrawnFromAnyCornerHasItsFloorDownItsTopUpAndItsSidesO
   AnswerPrompts();
   for (const Start& s : kStarts) {
     SCOPED_TRACE(s.what);
+    prompts.clear();
     const int floor = Draw(cmd::kDrawZone, LFrom(s.corner, s.dx));
     const int zone = M().objects[floor].zone;
     ASSERT_GT(zone, 0);
+    // Finishing the outline names its zone.
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].rfind("Rename Zone|Enter name of just created zone:|", 0), 0u) << prompts[0];
+    EXPECT_TRUE(M().zones[zone].flags & kZoneThermal);
     // The clicks took the grid's snap: the L as drawn, anticlockwise.
     const PlanOutline l = Outline(floor);
     ASSERT_GT(l.Area(), 40.0) << Nodes(floor);
