@@ -14,6 +14,7 @@
 
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"

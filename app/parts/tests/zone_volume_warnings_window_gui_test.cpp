@@ -15,6 +15,7 @@
 #include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
 #include "commands/warning_log.h"
