@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,59 @@ TEST_F(ParametricShapes, HemisphereAndDomeFaces) {
   EXPECT_EQ(M().objects[hemisphere[0]].type, kLineType);
   EXPECT_EQ(CountOfType(hemisphere, kCeiling), 72);
   EXPECT_EQ(Build(4, {"3000", "3"}).size(), 256u);
+}
+
+// Gable and hip roofs of 8000 x 5000 with a 600 overhang, no gutter and a
+// 25 degree pitch: eaves from (-600, -600) to (8600, 5600), the ridge
+// 3100 tan 25 above them, from x = -600 to 8600 (gable) or 2500 to 5500
+// (hip); both go into one "Roof Zone"; a pitch of 85 builds nothing.
+TEST_F(ParametricShapes, GableAndHipRoofs) {
+  struct Case {
+    const char* type;
+    const char* pitch;
+    float ridgeFrom, ridgeTo;
+  } cases[] = {{"Gable", "25", -600.0f, 8600.0f}, {"Hip", "25", 2500.0f, 5500.0f}, {"Gable", "85", 0.0f, 0.0f}};
+  int roofZone = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.pitch);
+    const int zones = M().GetZoneCount();
+    const std::vector<int> made = Build(0, {c.type, "X-Axis", "600", "0", c.pitch, "8000", "5000", "0", "0", "0"});
+    if (std::string(c.pitch) == "85") {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    ASSERT_FALSE(made.empty());
+    const int zone = M().objects[made[0]].zone;
+    EXPECT_EQ(std::string(M().GetZoneName(zone, 0)), "Roof Zone");
+    if (roofZone < 0) {
+      roofZone = zone;
+    } else {
+      EXPECT_EQ(zone, roofZone) << "the second roof goes into the same zone";
+      EXPECT_EQ(M().GetZoneCount(), zones);
+    }
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    for (int o : made)
+      for (int n = M().objects[o].firstNode; n < M().objects[o].lastNode; ++n)
+        for (int k = 0; k < 3; ++k) {
+          lo[k] = std::min(lo[k], (&M().nodes[n].position.x)[k]);
+          hi[k] = std::max(hi[k], (&M().nodes[n].position.x)[k]);
+        }
+    EXPECT_NEAR(lo[0], -600.0f, 0.5f);
+    EXPECT_NEAR(lo[1], -600.0f, 0.5f);
+    EXPECT_NEAR(hi[0], 8600.0f, 0.5f);
+    EXPECT_NEAR(hi[1], 5600.0f, 0.5f);
+    const float ridge = 3100.0f * std::tan(25.0f * 3.14159265f / 180.0f);
+    EXPECT_NEAR(hi[2], ridge, 0.5f);
+    float from = 1e9f, to = -1e9f;
+    for (int o : made)
+      for (int n = M().objects[o].firstNode; n < M().objects[o].lastNode; ++n)
+        if (M().nodes[n].position.z > ridge - 1.0f) {
+          from = std::min(from, M().nodes[n].position.x);
+          to = std::max(to, M().nodes[n].position.x);
+        }
+    EXPECT_NEAR(from, c.ridgeFrom, 0.5f);
+    EXPECT_NEAR(to, c.ridgeTo, 0.5f);
+  }
 }
 
 }  // namespace
