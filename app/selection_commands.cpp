@@ -200,11 +200,9 @@ void SelectionCommands::ShowDisplayMode(int mode) {
   if (h_.redraw) h_.redraw();
 }
 
-int SelectionCommands::Tag(int mode, int32_t bits) {
+int SelectionCommands::Tag(int mode, int32_t bits, int32_t filter) {
   if (!h_.cursor) return 0;
   if (bits != kTagShaded && bits != kTagSolarReflector && bits != kTagAcousticReflector) return 0;
-  // Reflectors of the sun may be any object; the others only surfaces.
-  const int32_t filter = (mode == 17 || bits == kTagSolarReflector) ? 0 : kObjSurface;
   Model3DClass& m = *h_.model;
   m.StoreUndo(TagUndoStep(bits), -1);
   const int result = TagSelection(*h_.cursor, filter, bits, mode);
@@ -229,9 +227,7 @@ int SelectionCommands::Link() {
 int SelectionCommands::Unlink() {
   if (!h_.cursor || !HasSelection("unlink")) return 0;
   h_.model->StoreUndo(cmd::kUnlinkObjects, -1);
-  const int result = UnlinkSelection(*h_.cursor);
-  if (h_.redraw) h_.redraw();
-  return result;
+  return UnlinkSelection(*h_.cursor);
 }
 
 int SelectionCommands::FixSelectionLinks() {
@@ -279,15 +275,17 @@ void BindSelectionCommands(CommandSet& set, SelectionCommands& c) {
   set.Bind(cmd::kSelectBySchedule, [&c](int) { return Recorded(c.SelectByPick(2)); });
   set.Bind(cmd::kSelectByOrientation, [&c](int a) { return Recorded(c.Update(-15, a)); });
   set.Bind(cmd::kCuttingPlane, [&c](int) { return Direct(c.AssignCuttingPlane()); });
-  set.Bind(cmd::kShadedSurface, [&c](int) { return Direct(c.Tag(0, kTagShaded)); });
-  set.Bind(cmd::kSolarReflector, [&c](int) { return Direct(c.Tag(0, kTagSolarReflector)); });
-  set.Bind(cmd::kAcousticReflector, [&c](int) { return Direct(c.Tag(0, kTagAcousticReflector)); });
+  set.Bind(cmd::kShadedSurface, [&c](int) { return Direct(c.Tag(0, kTagShaded, kObjSurface)); });
+  set.Bind(cmd::kSolarReflector, [&c](int) { return Direct(c.Tag(0, kTagSolarReflector, 0)); });
+  set.Bind(cmd::kAcousticReflector, [&c](int) { return Direct(c.Tag(0, kTagAcousticReflector, kObjSurface)); });
   set.Bind(cmd::kSoundSource, [&c](int) { return Direct(c.SetRaySource()); });
-  set.Bind(cmd::kTagSelected, [&c](int bits) { return Recorded(c.Tag(0, bits)); });
-  set.Bind(cmd::kAddTag, [&c](int bits) { return Recorded(c.Tag(16, bits)); });
-  set.Bind(cmd::kRemoveTag, [&c](int bits) { return Recorded(c.Tag(17, bits)); });
+  // The sun's reflectors may be any object from their own command; the tag
+  // menu's commands tag surfaces (any object loses a tag it removes).
+  set.Bind(cmd::kTagSelected, [&c](int bits) { return Recorded(c.Tag(0, bits, kObjSurface)); });
+  set.Bind(cmd::kAddTag, [&c](int bits) { return Recorded(c.Tag(16, bits, kObjSurface)); });
+  set.Bind(cmd::kRemoveTag, [&c](int bits) { return Recorded(c.Tag(17, bits, 0)); });
   set.Bind(cmd::kSelectTagged, [&c](int bits) { return Recorded(c.Update(-16, bits)); });
-  set.Bind(cmd::kClearTag, [&c](int bits) { return Recorded(c.Tag(-1, bits)); });
+  set.Bind(cmd::kClearTag, [&c](int bits) { return Recorded(c.Tag(-1, bits, kObjSurface)); });
   set.Bind(cmd::kLinkObjects, [&c](int) { return Recorded(c.Link()); });
   // Without a selection (or cancelled) these end directly with 0.
   auto guarded = [](int result) { return result ? Recorded(result) : Direct(0); };

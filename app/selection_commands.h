@@ -76,8 +76,9 @@ class SelectionCommands {
   int SelectNext();
   // The tag commands: mode 0 tag (the modifier held picks add or remove),
   // 16 add, 17 remove, -1 clear; bits 32, 256 or 512, anything else does
-  // nothing. One undo step.
-  int Tag(int mode, int32_t bits);
+  // nothing; only selected objects with a flag of `filter` (0: any) take
+  // the tag. One undo step.
+  int Tag(int mode, int32_t bits, int32_t filter);
   int SetRaySource();
   int RaySource() const { return raySource_; }
   int Link();

@@ -319,6 +319,12 @@ int CreateLightsAtCentres(EditCursorClass& c, int type) {
 
 int DeleteSelection(EditCursorClass& c) {
   Model3DClass& m = c.model;
+  // While an object is drawn (its nodes shown, none selected) Delete only
+  // ends the drawing: no question about nodes, nothing deleted.
+  if (c.toolMode == kToolAddObject) {
+    c.StartTool(kToolSelect, 0, 0);
+    return 1;
+  }
   const int selected = CountSelected(m);
   bool nodes = m.nodeEditing != 0;
   int selectedNodes = 0;
@@ -338,10 +344,6 @@ int DeleteSelection(EditCursorClass& c) {
       return 0;
     }
     nodes = false;
-  }
-  if (c.toolMode == kToolAddObject) {
-    c.StartTool(kToolSelect, 0, 0);
-    return 1;
   }
   bool zones = false;
   if (!nodes) {
@@ -577,6 +579,8 @@ int UnlinkSelection(EditCursorClass& c) {
     else m.RemoveObjectConstraint(i, -1);
   }
   m.UpdateInterface(kEvEditSelection);
+  // Redrawn before the status text, which a redraw would clear.
+  c.host.Redraw();
   m.ShowStatus(nullptr, count ? "Selected objects unlinked." : "Unlink: Nothing selected.");
   return 1;
 }

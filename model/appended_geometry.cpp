@@ -78,7 +78,10 @@ int AppendedGeometry::Extend(Model3DClass& m, int object) {
     o.plane.axis = -1;
     return 0;
   }
-  // A surface: its plane stays the one its first nodes span.
+  // A surface: its plane stays the one its first nodes span, facing the way
+  // the outline turns now.
+  AddFanCross(turn_, m.nodes[o.firstNode].position, before, p);
+  FacePlaneAlong(o.plane, turn_);
   if (o.flags & kObjClosed) {
     AddFanTriangle(o.plane, m.nodes[o.firstNode].position, before, p, false);
     if (concave_) o.flags |= kObjConcave;
@@ -98,6 +101,7 @@ void AppendedGeometry::Seed(const Model3DClass& m, int object) {
   const ObjectData& o = m.objects[object];
   sum_[0] = sum_[1] = sum_[2] = 0.0;
   length_ = fan_ = 0.0;
+  turn_[0] = turn_[1] = turn_[2] = 0.0;
   reference_ = {};
   planeFound_ = concave_ = false;
   for (int i = o.firstNode; i < o.lastNode; ++i) {
@@ -112,6 +116,8 @@ void AppendedGeometry::Seed(const Model3DClass& m, int object) {
     PlaneEquation plane;
     for (int s = o.firstNode + 2; s < o.lastNode && !planeFound_; ++s)
       planeFound_ = CalcPlaneFromPoints(plane, f, m.nodes[s - 1].position, m.nodes[s].position) != 0;
+    for (int q = o.firstNode + 2; q < o.lastNode; ++q)
+      AddFanCross(turn_, f, m.nodes[q - 1].position, m.nodes[q].position);
     if (planeFound_ && (o.flags & kObjClosed)) {
       for (int q = o.firstNode + 2; q < o.lastNode; ++q)
         AddFanTriangle(o.plane, f, m.nodes[q - 1].position, m.nodes[q].position, q == o.firstNode + 2);

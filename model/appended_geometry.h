@@ -43,6 +43,7 @@ class AppendedGeometry {
   double sum_[3] = {0, 0, 0};
   double length_ = 0.0;      // of the edges, without the closing one
   double fan_ = 0.0;         // signed, in mm^2 (closed surfaces)
+  double turn_[3] = {0, 0, 0};  // the fan's cross products: the way the outline turns
   Vector3D reference_;       // the first fan triangle's normal tip
   bool planeFound_ = false;  // some three nodes span the object's plane
   bool concave_ = false;

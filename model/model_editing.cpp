@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/geometry.h"
+#include "common/undo_step_codes.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 #include "model/selection_count.h"
@@ -649,6 +650,12 @@ int Model3DClass::DeleteObjectNode(int object, int node) {
   return 1;
 }
 
+// The argument of the "Add Object(s)" step that a finished drawing records:
+// the add-object tool's, whose new object already exists (the step keeps
+// the object count without it), so one Undo takes the whole object with
+// what finishing made (an extrusion's sides) in place of its appends.
+constexpr int kFinishedDrawingArgument = 101;
+
 int Model3DClass::FinishObject(int prompt, int undo) {
   const bool quiet = IsRemote() || prompt == 0;
   const int a = currentObject;
@@ -679,7 +686,7 @@ int Model3DClass::FinishObject(int prompt, int undo) {
       if (!SameSideOfObjectPlane(parent, childTip, parentTip, 1.0f))
         objects[a].flags |= kObjReversed;
     }
-    if (undo >= 0) StoreUndo(undo, a);
+    if (undo >= 0) StoreUndo(kUndoAddObjects, kFinishedDrawingArgument);
     objects[a].tags &= ~kTagPending;
     if ((objects[a].flags & kObjExtrudeDefault) && std::fabs(defaultExtrusion) > 0.1f) {
       if (view_) view_->ExtrudeObject(a, 0.0f, 0.0f, defaultExtrusion);
@@ -710,7 +717,7 @@ int Model3DClass::FinishObject(int prompt, int undo) {
     if (o->type == kLight) p.z -= 1000.0f; else p.x += 1000.0f;
     AddObjectNode(a, o->lastNode - o->firstNode, p.x, p.y, p.z);
     objects[a].tags &= ~kTagPending;
-    if (undo >= 0) StoreUndo(undo, a);
+    if (undo >= 0) StoreUndo(kUndoAddObjects, kFinishedDrawingArgument);
     UpdateObjectGeometry(a);
     UpdateLinks(1);
   } else {

@@ -45,12 +45,34 @@ void CalcObjectPlane(Model3DClass& m, ObjectData& o) {
   }
   for (int s = first + 2; s < last; ++s) {
     if (CalcPlaneFromPoints(o.plane, m.nodes[first].position, m.nodes[s - 1].position, m.nodes[s].position)) {
+      // The corner that spans the plane may be a reflex one: the facing
+      // follows the whole outline's turn.
+      double turn[3] = {0.0, 0.0, 0.0};
+      const Vector3D& f = m.nodes[first].position;
+      for (int q = first + 2; q < last; ++q) AddFanCross(turn, f, m.nodes[q - 1].position, m.nodes[q].position);
+      FacePlaneAlong(o.plane, turn);
       return;
     }
   }
 }
 
 }  // namespace
+
+void AddFanCross(double sum[3], const Vector3D& f, const Vector3D& a, const Vector3D& b) {
+  const double ux = double(a.x) - f.x, uy = double(a.y) - f.y, uz = double(a.z) - f.z;
+  const double wx = double(b.x) - f.x, wy = double(b.y) - f.y, wz = double(b.z) - f.z;
+  sum[0] += uy * wz - uz * wy;
+  sum[1] += uz * wx - ux * wz;
+  sum[2] += ux * wy - uy * wx;
+}
+
+void FacePlaneAlong(PlaneEquation& plane, const double sum[3]) {
+  if (double(plane.a) * sum[0] + double(plane.b) * sum[1] + double(plane.c) * sum[2] >= 0.0) return;
+  plane.a = -plane.a;
+  plane.b = -plane.b;
+  plane.c = -plane.c;
+  plane.d = -plane.d;
+}
 
 void SetOrientationSun(const SunPositionClass* sun) { orientationSun = sun; }
 

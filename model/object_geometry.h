@@ -15,6 +15,16 @@ extern std::atomic<uint64_t> geometryRevision;
 inline uint64_t GeometryRevision() { return geometryRevision.load(std::memory_order_acquire); }
 void BumpGeometryRevision();
 
+// Adds the cross product (a - f) x (b - f) of one fan triangle to `sum`, in
+// double: over the fan from an outline's first node the sum is twice its
+// vector area (Newell's normal), which points the way the outline turns
+// whatever corner it starts at.
+void AddFanCross(double sum[3], const Vector3D& f, const Vector3D& a, const Vector3D& b);
+// Turns the plane round (its constant too) when its normal points against
+// the outline's turn `sum`: a plane spanned at a reflex corner faces the
+// wrong way.
+void FacePlaneAlong(PlaneEquation& plane, const double sum[3]);
+
 // The angle-sum test of a point against the object's polygon, openings not
 // considered: 1 inside or on an edge, 0 outside. The object must be a valid
 // surface.

@@ -146,6 +146,22 @@ std::string OpenZoneLine(const Model3DClass& m, int zone) {
   return line;
 }
 
+int ListOpenZones(AnalysisClass& a, const std::vector<int>& open, int done) {
+  MessageSink* messages = a.GetModel()->Messages();
+  if (messages == nullptr) return done;
+  // A large model left open lists many lines: Esc while they are listed ends
+  // the listing and the run as the user's stop (0); the volumes stay.
+  for (int z : open) {
+    if (a.Feedback().Cancelled()) {
+      messages->LogMessage("Action aborted!");
+      a.AbortFlag().store(1);
+      return 0;
+    }
+    messages->LogMessage(OpenZoneLine(*a.GetModel(), z));
+  }
+  return done;
+}
+
 ZoneVolumeRun::ZoneVolumeRun(AnalysisClass& analysis, int draw)
     : analysis_(analysis), model_(*analysis.GetModel()), draw_(draw), workers_(new Workers) {
   const Clock::time_point now = Clock::now();
@@ -388,9 +404,7 @@ int AnalysisClass::CalcZoneVolume(int draw, int zone, int precision, int axis) {
   if (model_ == nullptr) return 0;
   ZoneVolumeRun run(*this, draw);
   const int done = run.Calc(zone, precision, axis);
-  if (model_->Messages())
-    for (int z : run.OpenZones()) model_->Messages()->LogMessage(OpenZoneLine(*model_, z));
-  return done;
+  return ListOpenZones(*this, run.OpenZones(), done);
 }
 
 int AnalysisClass::CalcZoneVolumes(int draw) {
@@ -399,7 +413,5 @@ int AnalysisClass::CalcZoneVolumes(int draw) {
   for (int zone = 1; zone < model_->zones.Count(); ++zone) zones.push_back(zone);
   ZoneVolumeRun run(*this, draw);
   const int done = run.CalcZones(zones);
-  if (model_->Messages())
-    for (int z : run.OpenZones()) model_->Messages()->LogMessage(OpenZoneLine(*model_, z));
-  return done;
+  return ListOpenZones(*this, run.OpenZones(), done);
 }

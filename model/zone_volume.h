@@ -77,3 +77,7 @@ class ZoneVolumeRun {
 
 // The error-log line of a zone whose surfaces leave it open.
 std::string OpenZoneLine(const Model3DClass& model, int zone);
+// Logs the line of each open zone after a run that ended with `done`; Esc
+// while they are listed ends the listing with "Action aborted!" and returns
+// 0, else `done`.
+int ListOpenZones(AnalysisClass& analysis, const std::vector<int>& open, int done);

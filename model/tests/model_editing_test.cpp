@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/undo_step_codes.h"
 #include "model/model3d.h"
 #include "model/tests/support/model_doubles.h"
 
@@ -688,7 +689,9 @@ TEST_F(ModelEditing, FinishingAOneNodeLightAddsANodeBelowIt) {
   EXPECT_EQ(model.GetNodePosition(1), Vector3D(100, 200, 2000));
   EXPECT_EQ(model.drawNodeType, 0);
   ASSERT_FALSE(undo.stored.empty());
-  EXPECT_EQ(undo.stored.back().first, 6010);
+  // The finished drawing's own step, whatever command started it.
+  EXPECT_EQ(undo.stored.back().first, kUndoAddObjects);
+  EXPECT_EQ(undo.stored.back().second, 101);
   // Any other line type gets its node along x.
   const int l = model.AddObject(kLineType, kObjLine);
   model.currentNode = model.AddObjectNode(l, 0, 0, 0, 0);
