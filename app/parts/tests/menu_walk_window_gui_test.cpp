@@ -28,7 +28,7 @@ namespace {
 struct MenuEntry {
   QMenu* menu;  // the menu that holds it
   QAction* action;
-  std::string path;  // "File > Open..."
+  std::string path;  // "File > ", the menus it sits in
 };
 
 void CollectItems(QMenu* menu, const std::string& path, std::vector<MenuEntry>& out) {
@@ -38,7 +38,7 @@ void CollectItems(QMenu* menu, const std::string& path, std::vector<MenuEntry>& 
     if (a->menu())
       CollectItems(a->menu(), path + " > " + caption, out);
     else
-      out.push_back({menu, a, path + " > " + caption});
+      out.push_back({menu, a, path + " > "});
   }
 }
 
@@ -80,10 +80,11 @@ TEST_F(MenuWalkWindowTest, EveryEnabledItemActsAndTheWindowKeepsItsModel) {
       if (LeftOut(command) || e.action->objectName().startsWith("MenuTools") ||
           e.action->objectName().startsWith("MenuHelp"))
         continue;
-      if (selected) Do(cmd::kSelectByRule, -2);
+      Do(cmd::kSelectByRule, selected ? -2 : -1);
       OpenMenusOf(e.menu);
       const bool enabled = e.action->isEnabled() && e.action->isVisible();
-      out << (selected ? "[sel] " : "[---] ") << e.path << " (" << command << ","
+      const std::string path = e.path + e.action->text().remove('&').toStdString();
+      out << (selected ? "[sel] " : "[---] ") << path << " (" << command << ","
           << e.action->property("argument").toInt() << ")" << (enabled ? "" : " DISABLED");
       if (!enabled) {
         out << "\n";
@@ -97,8 +98,8 @@ TEST_F(MenuWalkWindowTest, EveryEnabledItemActsAndTheWindowKeepsItsModel) {
       for (const std::string& b : boxes.asked) {
         out << " BOX[" << b << "]";
         // Every item is wired to its command.
-        EXPECT_EQ(b.find(") is not available in this version."), std::string::npos) << e.path;
-        EXPECT_EQ(b.find("Unknown command number"), std::string::npos) << e.path;
+        EXPECT_EQ(b.find(") is not available in this version."), std::string::npos) << path;
+        EXPECT_EQ(b.find("Unknown command number"), std::string::npos) << path;
       }
       out << " STATUS[" << window->PanelText(0) << "]\n";
       out.flush();
