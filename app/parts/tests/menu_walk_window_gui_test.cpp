@@ -82,7 +82,10 @@ TEST_F(MenuWalkWindowTest, EveryEnabledItemActsAndTheWindowKeepsItsModel) {
         continue;
       Do(cmd::kSelectByRule, selected ? -2 : -1);
       OpenMenusOf(e.menu);
-      const bool enabled = e.action->isEnabled() && e.action->isVisible();
+      bool enabled = e.action->isEnabled() && e.action->isVisible();
+      // A disabled submenu does not open: its items cannot be picked.
+      for (QObject* m = e.menu; m; m = m->parent())
+        if (auto* q = qobject_cast<QMenu*>(m)) enabled = enabled && q->menuAction()->isEnabled();
       const std::string path = e.path + e.action->text().remove('&').toStdString();
       out << (selected ? "[sel] " : "[---] ") << path << " (" << command << ","
           << e.action->property("argument").toInt() << ")" << (enabled ? "" : " DISABLED");
