@@ -1,5 +1,5 @@
-// Every item of the real main window's menus, triggered in turn on the
-// sample house as a user picks it (its menu opened first, so that its
+// Every item of the real main window's menus, triggered in turn on a copy of
+// the sample house as a user picks it (its menu opened first, so that its
 // enabling rule has run): what each does is recorded (the dialogs it opens,
 // closed at once, the message boxes it shows, the status text it leaves),
 // and the window survives each with its model.
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -46,8 +47,10 @@ struct MenuWalkWindowTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
-    OpenSample("small_house");
+    // A copy: File > Save writes the model back to its file.
+    copy = StartWithSampleCopy("small_house");
   }
+  std::string copy;
   std::vector<MenuEntry> Items() {
     std::vector<MenuEntry> items;
     for (QAction* top : window->menuBar()->actions())
@@ -108,7 +111,8 @@ TEST_F(MenuWalkWindowTest, EveryEnabledItemActsAndTheWindowKeepsItsModel) {
       out.flush();
       // Each item starts from the sample as it ships.
       M().SetModified(0);
-      if (!program.OpenModelFile(SamplePath("small_house"))) out << "    REOPEN FAILED\n";
+      std::filesystem::copy_file(SamplePath("small_house"), copy, std::filesystem::copy_options::overwrite_existing);
+      if (!program.OpenModelFile(copy)) out << "    REOPEN FAILED\n";
     }
   }
   EXPECT_GT(M().GetObjectCount(), 0);

@@ -59,17 +59,17 @@ TEST_F(TransformByMouseWindowTest, TheNextPressPutsTheWallDownAsOneUndoStepAndTh
   for (int i = 0; i < M().GetObjectCount(); ++i) {
     const ObjectData& o = M().objects[i];
     if (o.NodeCount() < 2) continue;
-    const float l = Distance3D(M().nodes[o.firstNode].position, M().nodes[o.firstNode + 1].position);
-    if (o.type == 4 /* wall */ && l > longest && M().nodes[o.firstNode].position.z == M().nodes[o.firstNode + 1].position.z &&
-        std::fabs(M().nodes[o.firstNode].position.y - M().nodes[o.firstNode + 1].position.y) < 1) {
+    const Vector3D p = M().nodes[o.firstNode].position, q = M().nodes[o.firstNode + 1].position;
+    const float l = Distance3D(p, q);
+    if (o.type == 4 /* wall */ && l > longest && p.z == q.z && std::fabs(p.y - q.y) < 1) {
       longest = l;
       wall = i;
     }
   }
   ASSERT_GE(wall, 0);
   SelectOnly(wall);
-  const ObjectData& o = M().objects[wall];
-  const Vector3D a = M().nodes[o.firstNode].position, b = M().nodes[o.firstNode + 1].position;
+  auto first = [&] { return M().nodes[M().objects[wall].firstNode].position; };
+  const Vector3D a = first(), b = M().nodes[M().objects[wall].firstNode + 1].position;
   const Vector3D base = (a + b) * 0.5f;
   ASSERT_EQ(Do(cmd::kTransformTool, 0), 1);  // Modify > Transform > Move
   const QPoint from = Pixel(base);
@@ -82,13 +82,13 @@ TEST_F(TransformByMouseWindowTest, TheNextPressPutsTheWallDownAsOneUndoStepAndTh
   Send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   QApplication::processEvents();
   // The wall went down the screen (south in plan), x unchanged.
-  EXPECT_LT(M().nodes[o.firstNode].position.y, a.y - 100.0f);
-  EXPECT_NEAR(M().nodes[o.firstNode].position.x, a.x, 1.0f);
+  EXPECT_LT(first().y, a.y - 100.0f);
+  EXPECT_NEAR(first().x, a.x, 1.0f);
   EXPECT_EQ(window->Editing().GetDragState(), -200) << "armed for the next transform";
   // One undo step puts it back.
   ASSERT_EQ(Do(cmd::kUndo), 1);
-  EXPECT_NEAR(M().nodes[o.firstNode].position.y, a.y, 0.5f);
-  EXPECT_NEAR(M().nodes[o.firstNode].position.x, a.x, 0.5f);
+  EXPECT_NEAR(first().y, a.y, 0.5f);
+  EXPECT_NEAR(first().x, a.x, 0.5f);
 }
 
 }  // namespace
