@@ -80,7 +80,9 @@ TEST_F(MenuWalkWindowTest, EveryEnabledItemActsAndTheWindowKeepsItsModel) {
     const std::vector<MenuEntry> items = Items();
     for (const MenuEntry& e : items) {
       const int command = e.action->property("command").toInt();
-      if (LeftOut(command) || e.action->objectName().startsWith("MenuTools") ||
+      // The user's tools, the companion programs, the script editor and the
+      // web pages start other programs.
+      if (LeftOut(command) || (e.path.rfind("Tools > ", 0) == 0 && command == 0) ||
           e.action->objectName().startsWith("MenuHelp"))
         continue;
       Do(cmd::kSelectByRule, selected ? -2 : -1);
