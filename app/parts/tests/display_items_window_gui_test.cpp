@@ -10,6 +10,7 @@
 
 #include "analysis/grid/base_grid.h"
 #include "app/window/side_panel_parts.h"
+#include "canvas/edit_cursor.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
@@ -67,6 +68,21 @@ TEST_F(DisplayItemsWindowTest, TheDisplayModeItemsSetTheModeAndShowItChecked) {
     EXPECT_EQ(M().displayMode, c.mode);
     EXPECT_TRUE(Item(c.command, c.argument)->isChecked()) << c.mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisplayItemsWindowTest, ShowTransformOriginSwitchesTheMarkerAndItsCheck) {
+  const int before = window->Editing().originShown;
+  Item(cmd::kTransformOrigin)->trigger();
+  QApplication::processEvents();
+  EXPECT_NE(window->Editing().originShown != 0, before != 0);
+  EXPECT_EQ(Item(cmd::kTransformOrigin)->isChecked(), window->Editing().originShown != 0);
+  Item(cmd::kTransformOrigin)->trigger();
+  EXPECT_EQ(window->Editing().originShown != 0, before != 0);
+  EXPECT_EQ(Item(cmd::kTransformOrigin)->isChecked(), before != 0);
 }
 
 }  // namespace
