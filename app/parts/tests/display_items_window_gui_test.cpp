@@ -11,6 +11,7 @@
 #include "analysis/grid/base_grid.h"
 #include "app/window/side_panel_parts.h"
 #include "canvas/edit_cursor.h"
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"

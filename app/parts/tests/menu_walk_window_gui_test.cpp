@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/parts/tests/peer_commands.h"
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"

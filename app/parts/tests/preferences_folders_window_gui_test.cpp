@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/window/preferences_dialog.h"
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "libraries/element_library.h"

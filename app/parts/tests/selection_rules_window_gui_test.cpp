@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas3d.h"
+#include "canvas/model_canvas.h"
 #include "commands/command_ids.h"
 #include "model/model3d.h"
 
