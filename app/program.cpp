@@ -227,7 +227,9 @@ StartupSettings OrieluxProgram::Start(bool ctrlHeld, int zoneItemHeight) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(libraryPath_, ec)) GlobalMaterials().LoadLibraryFile(libraryPath_);
   }
-  settings.materialLibrary = ReadSetting(orielux_settings::kMaterialLibrary);
+  // The preferences show (and store) the global library in use: a stored
+  // path too short to name a file means the shipped one.
+  settings.materialLibrary = libraryPath_;
   settings.exportMaterials = startup.exportMaterials;
 
   // This run's undo levels live in a folder of its own in the private run
@@ -395,10 +397,11 @@ int OrieluxProgram::RunArguments(const std::vector<std::string>& arguments,
 int OrieluxProgram::NewModel() {
   if (!model_.NewModel()) return 0;  // the save question was refused
   LoadUserSettings(CurrentUserSettings(), installFolder_);
+  CurrentUserSettings().materialLibrary = ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_);
   ApplyUserSettings(CurrentUserSettings(), model_);
   if (hooks_.settingsRestored) hooks_.settingsRestored();
   if (hooks_.newModelDefaults) hooks_.newModelDefaults();
-  library_.LoadLibraryFile(ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_), 1);
+  library_.LoadLibraryFile(CurrentUserSettings().materialLibrary, 1);
   currentFile_.clear();
   // A new model has no weather file yet: the climate of the model before it
   // is not this one's.

@@ -43,6 +43,7 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch();
   int result = buttons.escapeResult;
+  QPushButton* answersEnter = nullptr;
   for (int i = 0; i < 3; ++i) {
     const MessageButton& b = buttons.buttons[i];
     if (!b.caption[0]) continue;
@@ -51,7 +52,7 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
     button->setProperty("result", b.result);
     if (i == buttons.defaultButton) {
       button->setDefault(true);
-      button->setFocus();
+      answersEnter = button;
     }
     QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &result, r = b.result] {
       result = r;
@@ -60,6 +61,9 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
     buttonRow->addWidget(button);
   }
   layout->addLayout(buttonRow);
+  // Focused only once in the dialog: Enter presses the focused button, and a
+  // button focused before it had a parent left the focus to the first one.
+  if (answersEnter) answersEnter->setFocus();
   dialog.adjustSize();
   if (parent_) CentreControlOn(parent_, &dialog);
   QApplication::alert(parent_);

@@ -188,9 +188,8 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
   view_->notice = [&program] {
     if (ReadSettingFloat(orielux_settings::kOpenGLWarning) >= 0.5f) return 1;
     MessageService& m = program.Messages();
-    m.SetCustomButtons({{{"&Help...", kResultThird}, {"&Don't show this again", kDontShowAgain}, {"&OK", kResultOk}},
-                        2,
-                        kResultOk});
+    m.SetCustomButtons(
+        {{{"&Help...", kResultThird}, {"&Don't show me this again.", kDontShowAgain}, {"&OK", kResultOk}}, 2, kResultOk});
     const int answer = m.Show(kNotice, kSetKeepCaptions, kKindWarning, kResultOk);
     if (answer == kDontShowAgain) WriteSettingFloat(orielux_settings::kOpenGLWarning, 1.0f);
     if (answer == kResultThird) {
