@@ -95,7 +95,11 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
     program_.Messages().Show(error, kSetOk, kKindWarning);
     return 0;
   }
-  model.ShowStatus(result.flowCheck.c_str(), "");
+  // The files are written from the cells: the grid shows them (a redraw
+  // clears the status bar, so it comes before the words below).
+  BaseGridClass& grid = TheGrid;
+  if (!grid.cells.empty()) grid.volumeMode = kVolumeCells;
+  if (grid.header.shownInViews) window_.RedrawCanvas();
   if (s.options & kCfdRunSolver) {
     model.ShowStatus("Invoking Ventara...", "");
     if (!start || !start("Ventara", CfdSolverArguments(s, result)))
@@ -105,7 +109,8 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
               result.geometryFile + "\n" + result.controlFile,
           kSetOk, kKindWarning);
   }
-  window_.RedrawCanvas();
+  // The flow check is the last word: unbalanced flows are said only here.
+  model.ShowStatus(result.flowCheck.c_str(), "");
   return 1;
 }
 

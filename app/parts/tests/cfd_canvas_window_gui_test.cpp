@@ -2,7 +2,8 @@
 // dialog's OK in the real main window: with the grid shown the view is
 // redrawn with the blocked cells (the grid now shows its volume as CFD
 // cells); with it hidden the crosses of the recorded cells stay; either way
-// the status bar says "Done...".
+// the status bar says "Done...". The solver files' export ends with its
+// flow check on the status bar.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <filesystem>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
@@ -19,7 +21,9 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "canvas/widgets/model_canvas_widget.h"
 #include "commands/command_ids.h"
+#include "common/file_dialog.h"
 #include "model/model3d.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -33,6 +37,7 @@ struct CfdCanvasWindowTest : MainWindowTest {
     saved = TheCfdSettings();
   }
   void TearDown() override {
+    SetFileDialogFunction({});
     TheCfdSettings() = saved;
     TheGrid.header.shownInViews = shownBefore;
     MainWindowTest::TearDown();
@@ -106,6 +111,25 @@ TEST_F(CfdCanvasWindowTest, WithTheGridHiddenTheCrossesOfTheCellsStayAndTheStatu
   ASSERT_NO_FATAL_FAILURE(RunAnalysisWithOk());
   EXPECT_GT(HighlightPixels("cfd_hidden_crosses.png"), before + 200) << "the crosses stay on the view";
   EXPECT_EQ(Status(), "Done...");
+}
+
+TEST_F(CfdCanvasWindowTest, TheSolverFilesExportEndsWithTheFlowCheckOnTheStatusBar) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  ASSERT_NO_FATAL_FAILURE(RunAnalysisWithOk());
+  const std::string base = olx::testing::TestFolder() + "/flows";
+  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+  TheCfdSettings().options &= ~kCfdRunSolver;
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  ASSERT_TRUE(std::filesystem::exists(base + ".con"));
+  // The sample's elements carry no inflow or outflow: 0 in, 0 out, balanced.
+  EXPECT_EQ(Status(), "Done...");
+  EXPECT_EQ(TheGrid.volumeMode, kVolumeCells);
 }
 
 }  // namespace
