@@ -39,6 +39,8 @@ struct CfdCanvasWindowTest : MainWindowTest {
   void TearDown() override {
     SetFileDialogFunction({});
     TheCfdSettings() = saved;
+    // The grid is the program's own for the whole run: the cells made here go.
+    TheGrid.Free3DData();
     TheGrid.header.shownInViews = shownBefore;
     MainWindowTest::TearDown();
   }

@@ -39,8 +39,12 @@ struct VrmlViewpointsWindowTest : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     WriteSetting(orielux_settings::kVrmlBrowser, "/bin/true");
+    saved = olx::exchange::TheVrmlSettings();
   }
   void TearDown() override {
+    // The dialog's OK keeps its options for the rest of the run: the next
+    // tests start from the ones before.
+    olx::exchange::TheVrmlSettings() = saved;
     SetFileDialogFunction({});
     WriteSetting(orielux_settings::kVrmlBrowser, "");
     MainWindowTest::TearDown();
@@ -77,6 +81,7 @@ struct VrmlViewpointsWindowTest : MainWindowTest {
       return "exit " + std::to_string(p.exitCode()) + ": " + err.toStdString();
     return "";
   }
+  olx::exchange::VrmlExportSettings saved;
 };
 
 TEST_F(VrmlViewpointsWindowTest, TheModelViewAndTheCamerasAreViewpointsTurnedAsALookAtGives) {
