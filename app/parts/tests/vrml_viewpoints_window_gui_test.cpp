@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/solar/shadow_projection.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -116,6 +117,29 @@ TEST_F(VrmlViewpointsWindowTest, TheModelViewAndTheCamerasAreViewpointsTurnedAsA
   EXPECT_NE(v1.find("PerspectiveCamera { # -1.\n"), std::string::npos);
   EXPECT_NE(v1.find("PerspectiveCamera { # " + std::to_string(south) + ".\n"), std::string::npos);
   EXPECT_EQ(ReaderProblems(folder + "/house1.wrl"), "") << "tovrmlx3d reads the VRML 1.0 world";
+}
+
+// With the shadows shown and their daily sun path on, the world carries the
+// site's sun-path diagram: date lines and hour lines, as lines a reader takes.
+TEST_F(VrmlViewpointsWindowTest, WithTheShadowsSunPathShownTheWorldCarriesTheSunPathDiagram) {
+  OpenSample("small_house");
+  ShadowSettings& shadows = TheShadowSettings();
+  const int32_t flags = shadows.displayFlags;
+  const int mode = M().displayMode;
+  shadows.displayFlags |= kShadeDaySunPath;
+  M().displayMode = 1;
+  const std::string folder = olx::testing::TestFolder() + "/sunpath";
+  fs::create_directories(folder);
+  const std::string v2 = Export(folder + "/house.wrl", false);
+  shadows.displayFlags = flags;
+  M().displayMode = mode;
+  ASSERT_FALSE(v2.empty());
+  const size_t dates = v2.find("\n\t\t# Date Lines.\n"), hours = v2.find("\n\t\t# Hour Lines.\n");
+  ASSERT_NE(dates, std::string::npos);
+  ASSERT_NE(hours, std::string::npos);
+  EXPECT_LT(dates, hours);
+  EXPECT_NE(v2.find("IndexedLineSet", hours), std::string::npos) << "hour lines are drawn";
+  EXPECT_EQ(ReaderProblems(folder + "/house.wrl"), "");
 }
 
 }  // namespace
