@@ -180,6 +180,8 @@ int CalcCFDBlockages(BaseGridClass& grid, Model3DClass& model, AnalysisClass& en
     }
   }
   ApplyCFDObjectsToCells(grid, model, s);
+  // The grid now shows its volume as CFD cells (the plan and 3-D views draw them).
+  grid.volumeMode = kVolumeCells;
   feedback.Progress(-1.0f);
   feedback.Status("Done...", "");
   s.valid = 1;

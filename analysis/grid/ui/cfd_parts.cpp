@@ -62,8 +62,9 @@ int CfdParts::CfdGrid(int argument) {
   if (argument != 0 && !(s.options & kCfdFillChanged) && s.valid && cells) return 1;  // the cells stand
   Model3DClass& model = program_.Model();
   // Each recorded cell shows as a cross on the model view while the passes
-  // run; the view is brought up to date every 51 crosses, and the redraw
-  // at the end clears them.
+  // run; the view is brought up to date every 51 crosses. A shown grid is
+  // redrawn at the end with its cells in place of the crosses; otherwise the
+  // crosses stay as the sign of what was found.
   Draw3DClass& canvas = window_.Canvas().canvas;
   canvas.SetPen(TColor(model.highlightColour), psSolid, 1);
   markersDrawn = 0;
@@ -73,8 +74,10 @@ int CfdParts::CfdGrid(int argument) {
     if (++markersDrawn % 51 == 0) canvas.UpdateControl();
   };
   const int r = CalcCFDBlockages(grid, model, program_.Analysis(), s, program_.Feedback(), run);
+  // The redraw ends by clearing the status bar, so "Done..." follows it.
+  if (grid.header.shownInViews) window_.RedrawCanvas();
+  else canvas.UpdateControl();
   program_.Model().ShowStatus(r ? "Done..." : "", "");
-  window_.RedrawCanvas();
   return r;
 }
 
@@ -92,7 +95,11 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
     program_.Messages().Show(error, kSetOk, kKindWarning);
     return 0;
   }
-  model.ShowStatus(result.flowCheck.c_str(), "");
+  // The files are written from the cells: the grid shows them (a redraw
+  // clears the status bar, so it comes before the words below).
+  BaseGridClass& grid = TheGrid;
+  if (!grid.cells.empty()) grid.volumeMode = kVolumeCells;
+  if (grid.header.shownInViews) window_.RedrawCanvas();
   if (s.options & kCfdRunSolver) {
     model.ShowStatus("Invoking Ventara...", "");
     if (!start || !start("Ventara", CfdSolverArguments(s, result)))
@@ -102,7 +109,8 @@ int CfdParts::WriteSolverFiles(const std::string& path) {
               result.geometryFile + "\n" + result.controlFile,
           kSetOk, kKindWarning);
   }
-  window_.RedrawCanvas();
+  // The flow check is the last word: unbalanced flows are said only here.
+  model.ShowStatus(result.flowCheck.c_str(), "");
   return 1;
 }
 

@@ -36,6 +36,8 @@ struct CfdWindowTest : MainWindowTest {
   void TearDown() override {
     SetFileDialogFunction({});
     TheCfdSettings() = saved;
+    // The analysis leaves the program's grid showing its cells: they go.
+    TheGrid.Free3DData();
     MainWindowTest::TearDown();
   }
   CFDSettings saved;
