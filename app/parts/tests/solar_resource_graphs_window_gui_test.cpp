@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -133,6 +134,62 @@ TEST_F(SolarResourceGraphsTest, EachSolarPeriodWritesItsTableAndDrawsItsGraph) {
       EXPECT_EQ(Engine().resultState, period == 3 ? 3 : 2);
     }
   }
+}
+
+// The hour rows of a Single Day table: hour -> {global, angle, shade, reflected, received, W}.
+std::map<int, std::vector<double>> HourRows(const std::string& memo) {
+  std::map<int, std::vector<double>> rows;
+  std::istringstream in(memo);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 4 || line[2] != ':' || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::vector<double> v;
+    std::istringstream cells(line.substr(3));
+    std::string cell;
+    while (std::getline(cells, cell, '\t'))
+      if (cell.find_first_not_of(" ") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+    rows[std::atoi(line.c_str())] = v;
+  }
+  return rows;
+}
+
+TEST_F(SolarResourceGraphsTest, TwoObjectsOnASingleDayAverageTheirHoursAndAddTheirAreas) {
+  std::vector<int> windows;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow) windows.push_back(k);
+  ASSERT_GE(windows.size(), 2u);
+  const int a = windows[0], b = windows[1];
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  solar.TrackBarRadDate->setValue(100);
+  auto run = [&](std::initializer_list<int> chosen) {
+    for (int k = 0; k < M().GetObjectCount(); ++k) M().objects[k].state = kNotSelected;
+    for (int k : chosen) M().objects[k].state = kSelected;
+    M().selectedCount = int(chosen.size());
+    M().currentObject = *chosen.begin();
+    solar.Recalculate();
+    return Memo(kPageSolar);
+  };
+  const auto one = HourRows(run({a}));
+  const auto two = HourRows(run({b}));
+  const std::string memo = run({a, b});
+  const auto both = HourRows(memo);
+  EXPECT_NE(memo.find("Objects: 2\t(Exposed Area: "), std::string::npos) << memo;
+  EXPECT_EQ(Form().Graph().form.hint, "2 Objects");
+  ASSERT_FALSE(both.empty()) << memo;
+  const double areas = M().GetObjectArea(a) + M().GetObjectArea(b);
+  double received = 0.0;
+  for (const auto& [hour, row] : both) {
+    if (!row.empty()) received += row.back();
+    ASSERT_EQ(row.size(), 6u) << hour;
+    const auto ra = one.count(hour) ? one.at(hour) : std::vector<double>(6, 0.0);
+    const auto rb = two.count(hour) ? two.at(hour) : std::vector<double>(6, 0.0);
+    EXPECT_NEAR(row[4], (ra[4] + rb[4]) / 2.0, 1.01) << hour << "\n" << memo;  // received, averaged
+    EXPECT_NEAR(row[5], row[4] * areas, 0.5 * areas + 1.0) << hour;             // W: over both areas
+  }
+  EXPECT_GT(received, 100.0) << memo;
 }
 
 TEST_F(SolarResourceGraphsTest, ResourceGraphsLabelTheirTimeAxisByThePeriodsLength) {
