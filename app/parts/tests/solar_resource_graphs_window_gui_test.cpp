@@ -27,6 +27,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
+#include "common/work_feedback.h"
 #include "model/model_records.h"
 #include "common/widgets/drawing_panel.h"
 #include "testing/test_folder.h"
@@ -190,6 +191,33 @@ TEST_F(SolarResourceGraphsTest, TwoObjectsOnASingleDayAverageTheirHoursAndAddThe
     EXPECT_NEAR(row[5], row[4] * areas, 0.5 * areas + 1.0) << hour;             // W: over both areas
   }
   EXPECT_GT(received, 100.0) << memo;
+}
+
+TEST_F(SolarResourceGraphsTest, EscInJuneOfAFullHourlyRunKeepsFiveMonthsAndNoTotals) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(3);
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  // The user presses Esc as the run reaches June.
+  WorkFeedback& fb = Engine().Feedback();
+  const auto shown = fb.status;
+  std::string detail;
+  fb.status = [&](const char* message, const char* d) {
+    if (message && std::string(message) == "Shading: June") fb.RequestStop();
+    if (d) detail = d;
+    if (shown) shown(message, d);
+  };
+  solar.Recalculate();
+  fb.status = shown;
+  fb.ClearStop();
+  const std::string memo = Memo(kPageSolar);
+  EXPECT_EQ(MonthRows(memo).size(), 5u) << memo;
+  EXPECT_EQ(memo.find("TOTALS"), std::string::npos) << memo;
+  EXPECT_EQ(detail, "Calculation aborted by user!");
+  EXPECT_EQ(Engine().graphCode, kGraphSolarYear);
 }
 
 TEST_F(SolarResourceGraphsTest, ResourceGraphsLabelTheirTimeAxisByThePeriodsLength) {
