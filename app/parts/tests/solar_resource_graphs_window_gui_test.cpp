@@ -304,4 +304,34 @@ TEST_F(HallResourcesTest, DailyEnergyUseWithHvacCarriesTheHallsLoads) {
   EXPECT_GT(Engine().graphMaximum, 0.0f);
 }
 
+TEST_F(HallResourcesTest, EscInMarchEndsTheYearsRunWithTheMonthsDone) {
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(11);
+  res.EditTo->setText("31");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(true);
+  WorkFeedback& fb = Engine().Feedback();
+  const auto shown = fb.status;
+  std::string detail;
+  fb.status = [&](const char* message, const char* d) {
+    if (message && std::string(message).find("1st March") != std::string::npos) fb.RequestStop();
+    if (d) detail = d;
+    if (shown) shown(message, d);
+  };
+  res.Recalculate();
+  fb.status = shown;
+  fb.ClearStop();
+  const std::string memo = Memo(kPageResources);
+  EXPECT_NE(memo.find("\nFeb\t"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("\nApr\t"), std::string::npos) << memo;
+  EXPECT_EQ(detail, "Calculation aborted by user!") << memo;
+  // The months after the stop hold nothing in the graph.
+  for (int d = 90; d < 365; ++d) EXPECT_EQ(Engine().graph->rows[d][1] + Engine().graph->rows[d][2], 0.0f) << d;
+}
+
 }  // namespace
