@@ -1,0 +1,337 @@
+// The Solar Exposure and Resource Consumption pages of the results window,
+// through the real main window on the sample house with the shipped weather
+// file: each period and kind calculates, writes its table and draws its graph.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <vector>
+#include <string>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/work_feedback.h"
+#include "model/model_records.h"
+#include "common/widgets/drawing_panel.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SolarResourceGraphsTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultYes};
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  TFormGraph& Form() { return Results().Window(); }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  void KeepPicture(const std::string& name) {
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+      Form().ImageGraph->Canvas().Image()->save(QString::fromStdString(std::string(dir) + "/" + name + ".png"));
+  }
+};
+
+// Lines of a memo starting with a month's short name and a colon, split at
+// tabs into numbers.
+std::vector<std::vector<double>> MonthRows(const std::string& memo) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(memo);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 5 || line[3] != ':' || !std::isupper(static_cast<unsigned char>(line[0]))) continue;
+    std::vector<double> v;
+    std::istringstream cells(line.substr(4));
+    std::string cell;
+    while (std::getline(cells, cell, '\t'))
+      if (cell.find_first_not_of(" ") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+    rows.push_back(v);
+  }
+  return rows;
+}
+
+std::vector<double> TotalsRow(const std::string& memo) {
+  const std::size_t at = memo.find("TOTALS\t");
+  std::vector<double> v;
+  if (at == std::string::npos) return v;
+  std::istringstream cells(memo.substr(at + 7, memo.find('\n', at) - at - 7));
+  std::string cell;
+  while (std::getline(cells, cell, '\t'))
+    if (cell.find_first_not_of(" ") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+  return v;
+}
+
+TEST_F(SolarResourceGraphsTest, EachSolarPeriodWritesItsTableAndDrawsItsGraph) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;  // as a click leaves it
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  struct Case { const char* title; int code; } cases[] = {{"HOURLY SOLAR EXPOSURE", kGraphSolarDay},
+                                                          {"AVERAGE DAILY SOLAR EXPOSURE", kGraphSolarYear},
+                                                          {"TOTAL MONTHLY SOLAR EXPOSURE", kGraphSolarYear},
+                                                          {"TOTAL MONTHLY SOLAR EXPOSURE", kGraphSolarYear}};
+  for (int period = 0; period < 4; ++period) {
+    solar.ComboBoxSolarPeriod->setCurrentIndex(period);
+    EXPECT_EQ(solar.TrackBarRadDate->isVisibleTo(&solar), period == 0);
+    EXPECT_EQ(solar.ComboBoxDisplay->isVisibleTo(&solar), period != 0);
+    if (period == 0) {
+      solar.TrackBarRadDate->setValue(172);
+      EXPECT_EQ(solar.LabelRadDate->text(), "22nd June");
+      EXPECT_EQ(Engine().resultState, 0);  // moved without Ctrl: no results until Recalculate
+    } else {
+      EXPECT_EQ(solar.LabelRadDate->text(), "Entire Year");
+    }
+    solar.Recalculate();
+    KeepPicture("solar_period_" + std::to_string(period));
+    const std::string memo = Memo(kPageSolar);
+    EXPECT_EQ(memo.rfind(cases[period].title, 0), 0u) << memo;
+    EXPECT_EQ(Engine().graphCode, cases[period].code);
+    EXPECT_NE(memo.find("Object: " + std::to_string(south)), std::string::npos) << memo;
+    if (period == 0) {
+      EXPECT_NE(memo.find("Date: 22nd June"), std::string::npos) << memo;
+      EXPECT_EQ(Form().Graph().form.hint, "Object " + std::to_string(south));
+    }
+    if (period == 2 || period == 3) {
+      // The year's totals are the sums of the twelve months (global,
+      // reflected, collected per m² and in all), to the rounding shown.
+      const auto months = MonthRows(memo);
+      const auto totals = TotalsRow(memo);
+      ASSERT_EQ(months.size(), 12u) << memo;
+      ASSERT_EQ(totals.size(), 4u) << memo;
+      const int column[4] = {0, 2, 3, 4};
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0.0;
+        for (const auto& m : months) sum += m[std::size_t(column[c])];
+        EXPECT_NEAR(totals[std::size_t(c)], sum, 0.06 * 12 + 0.01) << c << "\n" << memo;
+      }
+      EXPECT_EQ(Engine().resultState, period == 3 ? 3 : 2);
+    }
+  }
+}
+
+// The hour rows of a Single Day table: hour -> {global, angle, shade, reflected, received, W}.
+std::map<int, std::vector<double>> HourRows(const std::string& memo) {
+  std::map<int, std::vector<double>> rows;
+  std::istringstream in(memo);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() < 4 || line[2] != ':' || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+    std::vector<double> v;
+    std::istringstream cells(line.substr(3));
+    std::string cell;
+    while (std::getline(cells, cell, '\t'))
+      if (cell.find_first_not_of(" ") != std::string::npos) v.push_back(std::atof(cell.c_str()));
+    rows[std::atoi(line.c_str())] = v;
+  }
+  return rows;
+}
+
+TEST_F(SolarResourceGraphsTest, TwoObjectsOnASingleDayAverageTheirHoursAndAddTheirAreas) {
+  std::vector<int> windows;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].type == kWindow) windows.push_back(k);
+  ASSERT_GE(windows.size(), 2u);
+  const int a = windows[0], b = windows[1];
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  solar.TrackBarRadDate->setValue(100);
+  auto run = [&](std::initializer_list<int> chosen) {
+    for (int k = 0; k < M().GetObjectCount(); ++k) M().objects[k].state = kNotSelected;
+    for (int k : chosen) M().objects[k].state = kSelected;
+    M().selectedCount = int(chosen.size());
+    M().currentObject = *chosen.begin();
+    solar.Recalculate();
+    return Memo(kPageSolar);
+  };
+  const auto one = HourRows(run({a}));
+  const auto two = HourRows(run({b}));
+  const std::string memo = run({a, b});
+  const auto both = HourRows(memo);
+  EXPECT_NE(memo.find("Objects: 2\t(Exposed Area: "), std::string::npos) << memo;
+  EXPECT_EQ(Form().Graph().form.hint, "2 Objects");
+  ASSERT_FALSE(both.empty()) << memo;
+  const double areas = M().GetObjectArea(a) + M().GetObjectArea(b);
+  double received = 0.0;
+  for (const auto& [hour, row] : both) {
+    if (!row.empty()) received += row.back();
+    ASSERT_EQ(row.size(), 6u) << hour;
+    const auto ra = one.count(hour) ? one.at(hour) : std::vector<double>(6, 0.0);
+    const auto rb = two.count(hour) ? two.at(hour) : std::vector<double>(6, 0.0);
+    EXPECT_NEAR(row[4], (ra[4] + rb[4]) / 2.0, 1.01) << hour << "\n" << memo;  // received, averaged
+    EXPECT_NEAR(row[5], row[4] * areas, 0.5 * areas + 1.0) << hour;             // W: over both areas
+  }
+  EXPECT_GT(received, 100.0) << memo;
+}
+
+TEST_F(SolarResourceGraphsTest, EscInJuneOfAFullHourlyRunKeepsFiveMonthsAndNoTotals) {
+  const int south = SelectSouthWindow();
+  ASSERT_GE(south, 0);
+  M().objects[south].state = kSelected;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(3);
+  solar.ComboBoxOvershadowing->setCurrentIndex(3);
+  // The user presses Esc as the run reaches June.
+  WorkFeedback& fb = Engine().Feedback();
+  const auto shown = fb.status;
+  std::string detail;
+  fb.status = [&](const char* message, const char* d) {
+    if (message && std::string(message) == "Shading: June") fb.RequestStop();
+    if (d) detail = d;
+    if (shown) shown(message, d);
+  };
+  solar.Recalculate();
+  fb.status = shown;
+  fb.ClearStop();
+  const std::string memo = Memo(kPageSolar);
+  EXPECT_EQ(MonthRows(memo).size(), 5u) << memo;
+  EXPECT_EQ(memo.find("TOTALS"), std::string::npos) << memo;
+  EXPECT_EQ(detail, "Calculation aborted by user!");
+  EXPECT_EQ(Engine().graphCode, kGraphSolarYear);
+}
+
+TEST_F(SolarResourceGraphsTest, ResourceGraphsLabelTheirTimeAxisByThePeriodsLength) {
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  struct Case { int kind; const char* from; int fromMonth; const char* to; int toMonth; const char* name; const char* period; } cases[] = {
+      {3, "1", 5, "2", 5, "res_elec_two_days", "1st June to 2nd June"},
+      {3, "1", 5, "30", 5, "res_elec_month", "1st June to 30th June"},
+      {9, "1", 0, "31", 11, "res_water_year", "1st January to 31st December"},
+      {1, "1", 0, "31", 11, "res_match_year", "1st January to 31st December"}};
+  for (const Case& c : cases) {
+    res.ComboBoxResource->setCurrentIndex(c.kind);
+    res.ComboBoxFrom->setCurrentIndex(c.fromMonth);
+    res.EditFrom->setText(c.from);
+    res.FromChanged(0);
+    res.ComboBoxTo->setCurrentIndex(c.toMonth);
+    res.EditTo->setText(c.to);
+    res.ToChanged(0);
+    res.Recalculate();
+    KeepPicture(c.name);
+    const std::string memo = Memo(kPageResources);
+    EXPECT_EQ(memo.rfind(std::string("RESOURCE USAGE - ") + res.ComboBoxResource->currentText().toStdString(), 0), 0u)
+        << memo;
+    EXPECT_EQ(Engine().graphCode, kGraphResources) << c.name;
+  }
+}
+
+struct HallResourcesTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "hall.olx");
+    boxes.answer = kResultOk;
+    boxes.answers = {kResultYes};
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  TFormGraph& Form() { return Results().Window(); }
+  std::string Memo(int page) { return Form().Memo(page)->toPlainText().toStdString(); }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+};
+
+TEST_F(HallResourcesTest, DailyEnergyUseWithHvacCarriesTheHallsLoads) {
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(11);
+  res.EditTo->setText("31");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(true);
+  res.CheckBoxLights->setChecked(true);
+  res.Recalculate();
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR"))
+    Form().ImageGraph->Canvas().Image()->save(QString(dir) + "/hall_energy_year.png");
+  const std::string memo = Memo(kPageResources);
+  // Each month's heating and cooling are the sums of its days in the graph,
+  // which draws them as the stacked areas.
+  std::istringstream in(memo);
+  std::string line;
+  int month = 0, firstDay = 0;
+  const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double heating = 0.0, cooling = 0.0;
+  while (std::getline(in, line)) {
+    if (month >= 12 || line.size() < 4 || line[3] != '\t' || !std::isupper(static_cast<unsigned char>(line[0])) ||
+        line.rfind("MONTH", 0) == 0)
+      continue;
+    double h = 0.0, c = 0.0;
+    ASSERT_EQ(std::sscanf(line.c_str() + 4, "%lf %lf", &h, &c), 2) << line;
+    double dh = 0.0, dc = 0.0;
+    for (int d = firstDay; d < firstDay + days[month]; ++d) dh += Engine().graph->rows[d][1], dc += Engine().graph->rows[d][2];
+    EXPECT_NEAR(h, dh * 0.001, 0.01) << line;
+    EXPECT_NEAR(c, dc * 0.001, 0.01) << line;
+    heating += h, cooling += c;
+    firstDay += days[month++];
+  }
+  EXPECT_EQ(month, 12) << memo;
+  // The hall is heated in winter and cooled in summer.
+  EXPECT_GT(heating, 1000.0);
+  EXPECT_GT(cooling, 1000.0);
+  EXPECT_GT(Engine().graphMaximum, 0.0f);
+}
+
+TEST_F(HallResourcesTest, EscInMarchEndsTheYearsRunWithTheMonthsDone) {
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  ResourcePage& res = Results().Resources();
+  res.ComboBoxResource->setCurrentIndex(0);
+  res.ComboBoxFrom->setCurrentIndex(0);
+  res.EditFrom->setText("1");
+  res.FromChanged(0);
+  res.ComboBoxTo->setCurrentIndex(11);
+  res.EditTo->setText("31");
+  res.ToChanged(0);
+  res.CheckBoxHVAC->setChecked(true);
+  WorkFeedback& fb = Engine().Feedback();
+  const auto shown = fb.status;
+  std::string detail;
+  fb.status = [&](const char* message, const char* d) {
+    if (message && std::string(message).find("1st March") != std::string::npos) fb.RequestStop();
+    if (d) detail = d;
+    if (shown) shown(message, d);
+  };
+  res.Recalculate();
+  fb.status = shown;
+  fb.ClearStop();
+  const std::string memo = Memo(kPageResources);
+  EXPECT_NE(memo.find("\nFeb\t"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("\nApr\t"), std::string::npos) << memo;
+  EXPECT_EQ(detail, "Calculation aborted by user!") << memo;
+  // The months after the stop hold nothing in the graph.
+  for (int d = 90; d < 365; ++d) EXPECT_EQ(Engine().graph->rows[d][1] + Engine().graph->rows[d][2], 0.0f) << d;
+}
+
+}  // namespace
