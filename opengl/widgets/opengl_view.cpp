@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QTabBar>
 #include <QTimer>
 
@@ -16,8 +17,31 @@ OpenGLView::~OpenGLView() { window_.reset(); }
 
 bool OpenGLView::Visible() const { return window_ && window_->isVisible(); }
 
+namespace {
+
+// Whether the display can give the view an OpenGL context at all. Without one
+// (a display with no OpenGL) Qt cannot show a window holding an OpenGL panel:
+// it would end the program at the first show, losing the open model.
+bool DisplayOffersOpenGL() {
+  QOpenGLContext probe;
+  return probe.create();
+}
+
+constexpr const char* kNoOpenGL =
+    "No OpenGL context could be created for the view: this display offers no OpenGL, so the OpenGL view cannot "
+    "open.";
+
+}  // namespace
+
 int OpenGLView::Open(int argument) {
   if (!window_) {
+    if (!DisplayOffersOpenGL()) {
+      const bool remote = host_.model && host_.model->remoteCommand >= kRemoteCommand;
+      if (host_.messages && remote) host_.messages->LogMessage(kNoOpenGL);
+      else if (host_.messages)
+        host_.messages->ShowMessageDialog(kNoOpenGL, MessageSink::kButtonsOk, MessageSink::kIconWarning);
+      return 0;
+    }
     if (notice && host_.model->remoteCommand < kRemoteCommand && notice() != 1) return 0;
     window_ = std::make_unique<OpenGLWindow>(gl_, host_, nullptr);
     if (windowMade) windowMade(*window_);
