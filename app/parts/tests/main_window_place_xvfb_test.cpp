@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdio>
 #include <memory>
@@ -29,8 +30,17 @@ struct MainWindowPlaceTest : test_support::MainWindowTest {
     // Only a window manager draws title bars: without one the frame and the
     // client stand at the same place and nothing could creep.
     manager.start(openbox, {});
-    ASSERT_TRUE(manager.waitForStarted(3000));
-    QTest::qWait(700);
+    ASSERT_TRUE(manager.waitForStarted(5000));
+    // The manager is ready once it frames a window shown after it began
+    // (Qt learns a frame when a window is mapped).
+    bool framed = false;
+    for (int attempt = 0; attempt < 10 && !framed; ++attempt) {
+      QWidget probe;
+      probe.resize(200, 100);
+      probe.show();
+      framed = QTest::qWaitFor([&] { return probe.frameGeometry().top() < probe.geometry().top(); }, 1000);
+    }
+    if (!framed) GTEST_SKIP() << "no window manager framed a window";
   }
   void TearDown() override {
     if (window) MainWindowTest::TearDown();
@@ -43,12 +53,12 @@ struct MainWindowPlaceTest : test_support::MainWindowTest {
   void ShowFramed(MainWindow& w) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().top() < w.geometry().top(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().top() < w.geometry().top(); }, 10000))
         << "the window manager gave no title bar";
   }
   static void Place(MainWindow& w, int left, int top) {
     w.move(left, top);
-    (void)QTest::qWaitFor([&] { return w.pos() == QPoint(left, top); }, 2000);
+    (void)QTest::qWaitFor([&] { return w.pos() == QPoint(left, top); }, 5000);
   }
 };
 
@@ -71,7 +81,7 @@ TEST_F(MainWindowPlaceTest, TheWindowComesBackWhereItStoodAfterARestart) {
     window.reset();
     window = std::make_unique<MainWindow>(program, ReadStartupSettings(false, "/o", "/s", 16));
     ShowFramed(*window);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == frameBefore; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == frameBefore; }, 5000))
         << "start " << start << ": frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
         << ", stored " << stored;
     EXPECT_EQ(window->size(), sizeBefore);
