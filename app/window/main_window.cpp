@@ -922,8 +922,10 @@ CloseSettings MainWindow::GatherCloseSettings() const {
   c.autoApplyMaterials = sidePanel_ ? sidePanel_->Materials().AutoApply()->isChecked() : startup_.autoApplyMaterials;
   c.commandEntryEditing = entry_ && entry_->EditMode() ? 1 : 0;
   c.windowNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-  QRect frame = geometry();
-  c.mainWindow = FormatWindowPlace(frame);
+  // The frame's position with the client size: what the start-up's move()
+  // and resize() take back, so a window kept where it was does not creep down
+  // by its title bar at every start.
+  c.mainWindow = FormatWindowPlace(QRect(pos(), size()));
   for (int i = 0; i < kBarCount; ++i) {
     QToolBar* bar = bars_[i];
     BarPlace& p = c.bars[i];
