@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -42,7 +44,8 @@ struct ThermalPropertiesWindow : MainWindowTest {
   // Types `text` into a cell of the grid as a user does: select, edit, Enter.
   static void TypeInCell(EditGrid* grid, int row, int column, const QString& text) {
     grid->setCurrentCell(row, column);
-    grid->editItem(grid->item(row, column));
+    QApplication::processEvents();
+    if (!qobject_cast<QLineEdit*>(QApplication::focusWidget())) grid->editItem(grid->item(row, column));
     QApplication::processEvents();
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(edit, nullptr) << "the cell opens an edit";
@@ -87,6 +90,58 @@ TEST_F(ThermalPropertiesWindow, TheLayeredWallsUValueIsTheHandCalculations) {
     Do(cmd::kMaterialLibrary);
     ASSERT_TRUE(seen);
   }
+}
+
+// Runs the item of `menu` (or of its submenu) captioned `caption`.
+bool TriggerLayerMenuItem(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() && TriggerLayerMenuItem(a->menu(), caption)) return true;
+    if (a->text() == caption && !a->menu()) {
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The layer menus: a material copied on one element is pasted into a layer
+// of another; the hatch menu's kinds keep the density digit and its
+// densities keep the kind (25 "High" 27, "&Concrete" 37; 30 "&Concrete" 35).
+TEST_F(ThermalPropertiesWindow, TheLayerMenusCarryAMaterialAndKeepTheHatchParts) {
+  const int brick = program.Library().FindElement("BrickCavity_Plastered");
+  const int timber = program.Library().FindElement("TimberFrame_Insulated");
+  ASSERT_GE(brick, 0);
+  ASSERT_GE(timber, 0);
+  bool seen = false;
+  boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+  WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+    seen = true;
+    EditGrid* grid = form->StringGridLayers;
+    ASSERT_TRUE(form->SelectTreeElement(brick));
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "C&opy Material"));
+    ASSERT_TRUE(form->SelectTreeElement(timber));
+    QApplication::processEvents();
+    grid->setCurrentCell(1, 1);
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuLayers, "&Paste Material"));
+    EXPECT_EQ(grid->Cell(1, 1).toStdString(), "Brick");
+    EXPECT_EQ(grid->Cell(1, 5).toStdString(), "1.150");
+    EXPECT_EQ(grid->Cell(1, 6).toStdString(), "25");
+    grid->setCurrentCell(1, 6);
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuHatch, "High"));
+    EXPECT_EQ(grid->Cell(1, 6).toStdString(), "27");
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuHatch, "&Concrete"));
+    EXPECT_EQ(grid->Cell(1, 6).toStdString(), "37");
+    TypeInCell(grid, 1, 6, "30");
+    grid->setCurrentCell(1, 6);
+    ASSERT_TRUE(TriggerLayerMenuItem(form->PopupMenuHatch, "&Concrete"));
+    EXPECT_EQ(grid->Cell(1, 6).toStdString(), "35");
+    static_cast<QDialog*>(form)->done(QDialog::Rejected);
+  });
+  Do(cmd::kMaterialLibrary);
+  ASSERT_TRUE(seen);
 }
 
 }  // namespace
