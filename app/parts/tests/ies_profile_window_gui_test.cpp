@@ -1,0 +1,133 @@
+// A light's distribution through IES files in the element editor as the
+// program opens it: "&Export Profile..." writes the photometric text of the
+// light, "&Import Profile..." reads one written by hand into the element.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/element_library.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+bool TriggerProfileItem(QMenu* menu, const char* caption) {
+  for (QAction* a : menu->actions())
+    if (a->text() == caption) {
+      a->trigger();
+      return true;
+    }
+  return false;
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct IesProfileWindow : MainWindowTest {
+  std::vector<FileDialogRequest> requests;
+  std::string answer;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    SetFileDialogFunction([this](const FileDialogRequest& r) {
+      requests.push_back(r);
+      return FileDialogAnswer{1, answer};  // the first filter: "IES Lighting Data"
+    });
+  }
+  void OnProfilePage(const std::function<void(TFormMaterials*)>& act) {
+    const int light = program.Library().FindElement("Downlight_100W");
+    ASSERT_GE(light, 0);
+    bool seen = false;
+    boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      ASSERT_TRUE(form->SelectTreeElement(light));
+      form->PageControlProperties->setCurrentWidget(form->PageProfile);
+      QApplication::processEvents();
+      act(form);
+      static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen);
+  }
+};
+
+// Peak 140 cd: one lamp of 140 x 4 x pi = 1759.29 lumens, 19 vertical
+// angles 0..180, candela = distribution x 140.
+TEST_F(IesProfileWindow, ExportWritesTheLightsPhotometricText) {
+  answer = olx::testing::TestFolder() + "/downlight.ies";
+  std::remove(answer.c_str());
+  OnProfilePage([&](TFormMaterials* form) { ASSERT_TRUE(TriggerProfileItem(form->PopupMenuProfile, "&Export Profile...")); });
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().title, "Save Output Profile Data");
+  ASSERT_FALSE(requests.back().filters.empty());
+  EXPECT_EQ(requests.back().filters[0].first, "IES Lighting Data");
+  const std::vector<std::string> lines = FileLines(answer);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "ORIELUX Light data: Downlight_100W");
+  EXPECT_EQ(lines[1], "LAMP=IF DETAILED_OUTPUT");
+  EXPECT_EQ(lines[2], "TILT=NONE");
+  EXPECT_EQ(lines[3], "  1 1759.29  1  19  1 1 1  0.1  0.1  0.025");
+  std::istringstream angles(lines[5]);
+  for (int j = 0; j < 19; ++j) {
+    double a = -1;
+    angles >> a;
+    EXPECT_DOUBLE_EQ(a, 10.0 * j);
+  }
+  std::istringstream candela(lines[7]);
+  double first = 0, second = 0;
+  candela >> first >> second;
+  EXPECT_DOUBLE_EQ(first, 140.0);
+  EXPECT_NEAR(second, 0.98 * 140.0, 0.001);
+}
+
+// Vertical angles 0, 5, ... 90 with 200, 190, ... 20 cd: every 10 degrees up
+// to 90 lands on a given angle (1.00, 0.90, ... 0.10 of the 200 cd peak),
+// beyond 90 no angle reaches, so 0.
+TEST_F(IesProfileWindow, ImportReadsAHandWrittenFileIntoTheElement) {
+  answer = olx::testing::TestFolder() + "/hand.ies";
+  {
+    std::ofstream out(answer);
+    out << "test fitting\nTILT=NONE\n1 1000 1 19 1 1 1 0.1 0.1 0.025\n1.0 1.0 60\n";
+    for (int i = 0; i < 19; ++i) out << 5 * i << ' ';
+    out << "\n0\n";
+    for (int i = 0; i < 19; ++i) out << 200 - 10 * i << ' ';
+    out << "\n";
+  }
+  OnProfilePage([&](TFormMaterials* form) {
+    ASSERT_TRUE(TriggerProfileItem(form->PopupMenuProfile, "&Import Profile..."));
+    EXPECT_EQ(form->EditName->text().toStdString(), "TestFitting");
+    for (int j = 0; j < 19; ++j) {
+      const double expected = j <= 9 ? 1.0 - 0.1 * j : 0.0;
+      EXPECT_NEAR(form->GridProfile->Cell(1, j + 1).toDouble(), expected, 0.005) << j * 10 << " degrees";
+    }
+    EXPECT_EQ(form->StringGridProperties->Cell(0, 1).toStdString(), "200");
+    EXPECT_EQ(form->StringGridProperties->Cell(1, 1).toStdString(), "60");
+  });
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().title, "Load Output Profile Data");
+}
+
+}  // namespace
