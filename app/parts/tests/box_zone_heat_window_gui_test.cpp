@@ -7,7 +7,8 @@
 // decrement 1 and no lag, so U x A = 63 W/K. Without sun the table's
 // fabric path of hour h is the steady loss against the comfort band of
 // 18..26 degC: 63 x (outdoor(h) - 18) below it, 63 x (outdoor(h) - 26)
-// above it, nothing inside it.
+// above it, nothing inside it. With a 3.0 x 1.5 m window of U 2.8 in the
+// south wall: 0.5 x (126 - 4.5) + 2.8 x 4.5 = 73.35 W/K.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -79,11 +80,36 @@ struct BoxZoneHeatTest : MainWindowTest {
     z.values[kValueComfortUpper] = kUpper;
     M().options2 &= ~(kOpt2SolarRadiation | kOpt2InterZonalGains);
   }
+  // A 3.0 x 1.5 m window of U 2.8 in the south wall, held in it.
+  void AddWindow() {
+    LibraryClass& library = program.Library();
+    const int glass = library.AddElementSlot();
+    ASSERT_GE(glass, 0);
+    library.GetElement(glass)->type = kElementWindow;
+    library.SetElementProperty(glass, ElementProp::kUValue, 2.8f);
+    library.SetElementProperty(glass, ElementProp::kAdmittance, 2.8f);
+    library.SetElementProperty(glass, ElementProp::kShadingCoefficient, 0.7f);
+    int south = -1;
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].zone == zone && M().objects[k].type == kWall && south < 0) south = k;
+    ASSERT_GE(south, 0);
+    const int w = AddObject(kWindow, kObjSurface | kObjClosed,
+                            {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
+    ObjectData& c = M().objects[w];
+    c.flags |= kObjLinkedChild | kObjHeldInPlane;
+    c.link = south;
+    c.zone = zone;
+    c.material = c.alternate = glass;
+    M().objects[south].flags |= kObjHasChildren;
+    M().UpdateObjectGeometry(w);
+    M().UpdateObjectGeometry(south);
+  }
+  void ExpectFabricColumn(double ua);
   ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
   int zone = 0;
 };
 
-TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTheComfortBand) {
+void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ResultsParts& results = *window->Part<ResultsParts>();
   ThermalPage& page = results.Thermal();
@@ -109,7 +135,7 @@ TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTh
     double hvac = 0, fabricGain = 0, solar = 0;
     if (std::sscanf(line.c_str(), "%d %lf %lf %lf", &h, &hvac, &fabricGain, &solar) != 4 || h < 0 || h > 23) continue;
     const double t = climate.GetTemperature(kDay, h);
-    const double expected = kU * kArea * BandDifference(t);
+    const double expected = ua * BandDifference(t);
     EXPECT_NEAR(fabricGain, expected, 0.6) << "hour " << h << ", outdoor " << t << "\n" << text;
     EXPECT_NEAR(solar, 0.0, 0.6) << "hour " << h;
     outside += BandDifference(t) != 0.0;
@@ -120,6 +146,15 @@ TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTh
   EXPECT_EQ(rows, 24) << text;
   EXPECT_GT(outside, 0);  // the day is not all inside the band
   EXPECT_NEAR(total, expectedTotal, 12.0);
+}
+
+TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTheComfortBand) {
+  ExpectFabricColumn(kU * kArea);
+}
+
+TEST_F(BoxZoneHeatTest, AWindowAddsItsOwnUTimesAreaAndTakesItsAreaFromTheWall) {
+  AddWindow();
+  ExpectFabricColumn(kU * (kArea - 4.5) + 2.8 * 4.5);
 }
 
 }  // namespace
