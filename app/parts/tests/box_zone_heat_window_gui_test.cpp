@@ -1,0 +1,160 @@
+// A box zone's fabric loss worked out by hand and read off the results
+// window's "Hourly Heat Gains/Losses" table, in the real main window with
+// the shipped weather file.
+//
+// A 6 x 5 x 3 m box lifted 1 m off the ground: every face is in the open
+// air, 2 x 18 + 2 x 15 + 2 x 30 = 126 m2 of one construction of U 0.5,
+// decrement 1 and no lag, so U x A = 63 W/K. Without sun the table's
+// fabric path of hour h is the steady loss against the comfort band of
+// 18..26 degC: 63 x (outdoor(h) - 18) below it, 63 x (outdoor(h) - 26)
+// above it, nothing inside it. With a 3.0 x 1.5 m window of U 2.8 in the
+// south wall: 0.5 x (126 - 4.5) + 2.8 x 4.5 = 73.35 W/K.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "common/location_data.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "libraries/element_record.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+constexpr float kU = 0.5f;
+constexpr float kArea = 126.0f;  // 2 x 6x3 + 2 x 5x3 + 2 x 6x5 m2
+constexpr int kDay = 14;
+constexpr float kLower = 18.0f, kUpper = 26.0f;
+
+double BandDifference(double t) { return t < kLower ? t - kLower : t > kUpper ? t - kUpper : 0.0; }
+
+struct BoxZoneHeatTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    boxes.answer = kResultOk;       // "Recalculate now?"
+    boxes.answers = {kResultYes};   // the site moves to the weather file's place
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    LibraryClass& library = program.Library();
+    const int fabric = library.AddElementSlot();
+    ASSERT_GE(fabric, 0);
+    library.GetElement(fabric)->type = kElementWall;
+    library.SetElementProperty(fabric, ElementProp::kUValue, kU);
+    library.SetElementProperty(fabric, ElementProp::kAdmittance, 3.0f);
+    library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 1.0f);
+    library.SetElementProperty(fabric, ElementProp::kThermalLag, 0.0f);
+    library.SetElementProperty(fabric, ElementProp::kSolarAbsorption, 0.0f);
+    std::string name = "Box";
+    zone = M().AddZone(name);
+    M().currentZone = zone;
+    const float L = 6000, W = 5000, z0 = 1000, z1 = 4000;
+    AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, z0}, {0, W, z0}, {L, W, z0}, {L, 0, z0}});
+    AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, z1}, {L, 0, z1}, {L, W, z1}, {0, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, z0}, {L, 0, z0}, {L, 0, z1}, {0, 0, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{L, W, z0}, {0, W, z0}, {0, W, z1}, {L, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{0, W, z0}, {0, 0, z0}, {0, 0, z1}, {0, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, z0}, {L, W, z0}, {L, W, z1}, {L, 0, z1}});
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].zone == zone) M().objects[k].material = M().objects[k].alternate = fabric;
+    ZoneData& z = M().zones[zone];
+    z.flags |= kZoneThermal;
+    z.systemType = 0;
+    z.occupants = 0;
+    z.values[kValueInfiltration] = 0.0f;
+    z.values[kValueComfortLower] = kLower;
+    z.values[kValueComfortUpper] = kUpper;
+    M().options2 &= ~(kOpt2SolarRadiation | kOpt2InterZonalGains);
+  }
+  // A 3.0 x 1.5 m window of U 2.8 in the south wall, held in it.
+  void AddWindow() {
+    LibraryClass& library = program.Library();
+    const int glass = library.AddElementSlot();
+    ASSERT_GE(glass, 0);
+    library.GetElement(glass)->type = kElementWindow;
+    library.SetElementProperty(glass, ElementProp::kUValue, 2.8f);
+    library.SetElementProperty(glass, ElementProp::kAdmittance, 2.8f);
+    library.SetElementProperty(glass, ElementProp::kShadingCoefficient, 0.7f);
+    int south = -1;
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].zone == zone && M().objects[k].type == kWall && south < 0) south = k;
+    ASSERT_GE(south, 0);
+    const int w = AddObject(kWindow, kObjSurface | kObjClosed,
+                            {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
+    ObjectData& c = M().objects[w];
+    c.flags |= kObjLinkedChild | kObjHeldInPlane;
+    c.link = south;
+    c.zone = zone;
+    c.material = c.alternate = glass;
+    M().objects[south].flags |= kObjHasChildren;
+    M().UpdateObjectGeometry(w);
+    M().UpdateObjectGeometry(south);
+  }
+  void ExpectFabricColumn(double ua);
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  int zone = 0;
+};
+
+void BoxZoneHeatTest::ExpectFabricColumn(double ua) {
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  page.ComboBoxType->setCurrentIndex(1);
+  ASSERT_EQ(page.ComboBoxType->currentText().toStdString(), "Hourly Heat Gains/Losses");
+  const int item = page.ComboBoxZone->findData(zone);
+  ASSERT_GE(item, 0);
+  page.ComboBoxZone->setCurrentIndex(item);
+  page.DateMoved(kDay);
+  page.Recalculate();
+  ASSERT_EQ(Engine().GraphDay(), kDay);
+  const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+  ASSERT_EQ(text.rfind("HOURLY GAINS", 0), 0u) << text;
+  ASSERT_NE(text.find("Zone: Box"), std::string::npos) << text;
+
+  const LocationData& climate = Engine().ClimateData();
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0, outside = 0;
+  double total = 0, expectedTotal = 0;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double hvac = 0, fabricGain = 0, solar = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf", &h, &hvac, &fabricGain, &solar) != 4 || h < 0 || h > 23) continue;
+    const double t = climate.GetTemperature(kDay, h);
+    const double expected = ua * BandDifference(t);
+    EXPECT_NEAR(fabricGain, expected, 0.6) << "hour " << h << ", outdoor " << t << "\n" << text;
+    EXPECT_NEAR(solar, 0.0, 0.6) << "hour " << h;
+    outside += BandDifference(t) != 0.0;
+    total += fabricGain;
+    expectedTotal += expected;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 24) << text;
+  EXPECT_GT(outside, 0);  // the day is not all inside the band
+  EXPECT_NEAR(total, expectedTotal, 12.0);
+}
+
+TEST_F(BoxZoneHeatTest, TheFabricColumnIsUTimesAreaTimesTheHoursDifferenceFromTheComfortBand) {
+  ExpectFabricColumn(kU * kArea);
+}
+
+TEST_F(BoxZoneHeatTest, AWindowAddsItsOwnUTimesAreaAndTakesItsAreaFromTheWall) {
+  AddWindow();
+  ExpectFabricColumn(kU * (kArea - 4.5) + 2.8 * 4.5);
+}
+
+}  // namespace
