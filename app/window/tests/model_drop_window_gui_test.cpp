@@ -1,0 +1,82 @@
+// Model files dropped on the real main window: one opens in place of the
+// model shown; two ask once whether to go on, and OK opens the first only,
+// Cancel keeps the model that was open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <string>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+constexpr const char* kSingleFileQuestion = "Only single files of this type can be processed.";
+
+struct ModelDrop : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  void DropOnWindow(const std::vector<std::string>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls << QUrl::fromLocalFile(QString::fromStdString(p));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the window takes dropped files";
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+  }
+  int Questions() const {
+    int n = 0;
+    for (const std::string& t : boxes.shown) n += t.find(kSingleFileQuestion) != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(ModelDrop, OneModelOpensInPlaceOfTheShownOne) {
+  const int houseObjects = program.Model().GetObjectCount();
+  boxes.shown.clear();
+  DropOnWindow({SamplePath("box_room")});
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(window->Files().CurrentPath(), SamplePath("box_room"));
+  EXPECT_GT(program.Model().GetObjectCount(), 0);
+  EXPECT_NE(program.Model().GetObjectCount(), houseObjects);
+}
+
+TEST_F(ModelDrop, TwoModelsAskOnceAndOpenTheFirstOrNone) {
+  const std::string house = window->Files().CurrentPath();
+  const int houseObjects = program.Model().GetObjectCount();
+  struct Case {
+    int answer;
+    std::string opened;  // empty: the house stays
+  };
+  for (const Case& c : {Case{kResultCancel, ""}, Case{kResultOk, SamplePath("box_room")}}) {
+    boxes.shown.clear();
+    boxes.answers = {c.answer};
+    DropOnWindow({SamplePath("box_room"), SamplePath("community_hall")});
+    EXPECT_EQ(Questions(), 1) << c.answer;
+    if (c.opened.empty()) {
+      EXPECT_EQ(window->Files().CurrentPath(), house);
+      EXPECT_EQ(program.Model().GetObjectCount(), houseObjects);
+    } else {
+      EXPECT_EQ(window->Files().CurrentPath(), c.opened) << "the first file only";
+    }
+  }
+}
+
+}  // namespace
