@@ -603,13 +603,18 @@ void Model3DClass::FollowSidesOfRemovedNode(int& object, int& node) {
   const Vector3D shift = nodes[after].position - nodes[node].position;
   for (int c = objects.Count() - 1; c >= 0; --c) {
     if (c == object || objects[c].link != object || (objects[c].flags & kCopy) != kCopy) continue;
-    bool onBefore = false, onRemoved = false;
+    // A side stands on one edge: its nodes follow two corners only (a copy
+    // of the whole outline, such as a cap, just loses the node below).
+    bool onBefore = false, onRemoved = false, onAfter = false, elsewhere = false;
     for (int n = objects[c].firstNode; n < objects[c].lastNode; ++n) {
-      if (nodes[n].LinksObject()) continue;
-      onBefore |= nodes[n].link == before;
-      onRemoved |= nodes[n].link == node;
+      if (nodes[n].LinksObject() || nodes[n].link < 0) continue;
+      const int l = nodes[n].link;
+      onBefore |= l == before;
+      onRemoved |= l == node;
+      onAfter |= l == after;
+      elsewhere |= l != before && l != node && l != after;
     }
-    if (!onRemoved) continue;
+    if (!onRemoved || elsewhere || onBefore == onAfter) continue;
     if (onBefore) {
       for (int n = objects[c].firstNode; n < objects[c].lastNode; ++n) {
         if (nodes[n].LinksObject() || nodes[n].link != node) continue;
