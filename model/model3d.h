@@ -205,6 +205,9 @@ class Model3DClass {
   int AddObjectNode(int object, int k, float x, float y, float z);
   int InsertNode(int object, int k);
   int DeleteObjectNode(int object, int node);
+  // Before a corner of an extruded outline goes: the side on the edge before
+  // it is stretched to the next corner, the side on the edge after it goes.
+  void FollowSidesOfRemovedNode(int& object, int& node);
   int FinishObject(int prompt, int undo);
   int DeleteMaterial(int element);
   int CountObjects(int32_t flagBits, int32_t tagBits, int zone) const;

@@ -591,6 +591,47 @@ int Model3DClass::AddObjectNode(int object, int k, float x, float y, float z) {
   return node;
 }
 
+void Model3DClass::FollowSidesOfRemovedNode(int& object, int& node) {
+  constexpr int32_t kCopy = kObjExtrusionParent | kObjLinkedChild;
+  const int k = node - objects[object].firstNode;
+  const int count = objects[object].NodeCount();
+  const bool closed = (objects[object].flags & kObjClosed) != 0;
+  const int first = objects[object].firstNode;
+  const int before = k > 0 ? node - 1 : (closed && count > 2 ? first + count - 1 : -1);
+  const int after = k + 1 < count ? node + 1 : (closed && count > 2 ? first : -1);
+  if (before < 0 || after < 0) return;
+  const Vector3D shift = nodes[after].position - nodes[node].position;
+  for (int c = objects.Count() - 1; c >= 0; --c) {
+    if (c == object || objects[c].link != object || (objects[c].flags & kCopy) != kCopy) continue;
+    // A side stands on one edge: its nodes follow two corners only (a copy
+    // of the whole outline, such as a cap, just loses the node below).
+    bool onBefore = false, onRemoved = false, onAfter = false, elsewhere = false;
+    for (int n = objects[c].firstNode; n < objects[c].lastNode; ++n) {
+      if (nodes[n].LinksObject() || nodes[n].link < 0) continue;
+      const int l = nodes[n].link;
+      onBefore |= l == before;
+      onRemoved |= l == node;
+      onAfter |= l == after;
+      elsewhere |= l != before && l != node && l != after;
+    }
+    if (!onRemoved || elsewhere || onBefore == onAfter) continue;
+    if (onBefore) {
+      for (int n = objects[c].firstNode; n < objects[c].lastNode; ++n) {
+        if (nodes[n].LinksObject() || nodes[n].link != node) continue;
+        nodes[n].link = after;
+        nodes[n].position = nodes[n].position + shift;
+      }
+      UpdateObjectGeometry(c);
+      continue;
+    }
+    DeleteObject(c);
+    if (c < object) --object;
+    node = objects[object].firstNode + k;
+    FollowSidesOfRemovedNode(object, node);  // the node indices may have moved
+    return;
+  }
+}
+
 int Model3DClass::DeleteObjectNode(int object, int node) {
   if (!IsValidObject(object)) return 0;
   {
@@ -598,8 +639,11 @@ int Model3DClass::DeleteObjectNode(int object, int node) {
     if (node < o.firstNode || node >= o.lastNode || node >= nodes.Count()) return 0;
     if (o.lastNode - o.firstNode == 1 || (o.flags & kObjPoint)) return DeleteObject(object);
   }
-  // Extrusion copies whose nodes follow the removed node lose those nodes
-  // (a copy left with a single node goes).
+  // The extruded sides keep the solid closed: the side standing on the edge
+  // before the removed corner stretches to the next corner, the one on the
+  // edge after it goes. Sides that cannot stretch (the end of an open
+  // outline) lose the nodes that followed the removed one, below.
+  if (objects[object].flags & kObjExtrudeDefault) FollowSidesOfRemovedNode(object, node);
   if (objects[object].flags & kObjExtrudeDefault) {
     const int k = node - objects[object].firstNode;
     constexpr int32_t kCopy = kObjExtrusionParent | kObjLinkedChild;
