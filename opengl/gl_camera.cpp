@@ -293,15 +293,6 @@ void GLCamera::FitFieldOfView(float factor) {
   float widest = 0.0f;
   for (const Vector3D& c : corners) widest = std::max(widest, AngleAtEye(view.eye, view.target, c));
   view.fieldOfView = ClampFov(view.fitFactor * widest * 2.0f * 180.0f / kPiF);
-  // The factor narrows the view onto the box's middle; seen from high up the
-  // model itself then overflows it. The model's own points stay in view.
-  if (scene && view.viewMode == kGLPerspective) {
-    float outermost = 0.0f;
-    scene->ForEachViewPoint(
-        [&](const Vector3D& p) { outermost = std::max(outermost, AngleAtEye(view.eye, view.target, p)); });
-    const float whole = 1.1f * outermost * 2.0f * 180.0f / kPiF;
-    if (std::isfinite(whole) && view.fieldOfView < whole) view.fieldOfView = ClampFov(whole);
-  }
   const float step = view.gridStep.x > 0.0f ? view.gridStep.x : 1000.0f;
   view.textSize = RoundToStep(FiniteOr(view.textSize, 100.0f) / (view.fitFactor * 1.5f), step / 100.0f);
   if (view.textSize < 1e-6f) view.textSize = step / 100.0f;
@@ -314,6 +305,18 @@ void GLCamera::FitFieldOfView(float factor) {
     view.jitter = rounded(view.textSize * 0.25f, step / 100.0f);
     view.extension = rounded(view.textSize * 0.5f, step / 100.0f);
   }
+}
+
+// The fit's factor narrows the view onto the box's middle; seen from high up
+// the model itself then overflows it. Widens the view so that the model's own
+// points stay in it (perspective only).
+void GLCamera::KeepModelInView() {
+  if (!scene || view.viewMode != kGLPerspective) return;
+  float outermost = 0.0f;
+  scene->ForEachViewPoint(
+      [&](const Vector3D& p) { outermost = std::max(outermost, AngleAtEye(view.eye, view.target, p)); });
+  const float whole = 1.1f * outermost * 2.0f * 180.0f / kPiF;
+  if (std::isfinite(whole) && view.fieldOfView < whole) view.fieldOfView = ClampFov(whole);
 }
 
 void GLCamera::FinishExtents() {
@@ -539,6 +542,7 @@ int GLCamera::KeyNavigate(int key, KeyModifiers mods) {
     case Qt::Key_F:
       // Back to the whole model, whatever the field of view had become.
       FitFieldOfView(view.fitFactor);
+      KeepModelInView();
       UpdateDepthRange();
       return 1;
     case Qt::Key_Left:

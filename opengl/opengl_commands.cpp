@@ -170,6 +170,7 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
   if (code == 3) {
     // The whole model from the angles given, as the tool bar's 3D shows it.
     gl.FitFieldOfView(gl.view.fitFactor);
+    gl.KeepModelInView();
     gl.UpdateDepthRange();
   }
   return 2;

@@ -1188,6 +1188,7 @@ void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
   Fit(true);
   ViewKey(-99);
   gl_.FitFieldOfView(gl_.view.fitFactor);
+  gl_.KeepModelInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }
