@@ -307,6 +307,18 @@ void GLCamera::FitFieldOfView(float factor) {
   }
 }
 
+// The fit's factor narrows the view onto the box's middle; seen from high up
+// the model itself then overflows it. Widens the view so that the model's own
+// points stay in it (perspective only).
+void GLCamera::KeepModelInView() {
+  if (!scene || view.viewMode != kGLPerspective) return;
+  float outermost = 0.0f;
+  scene->ForEachViewPoint(
+      [&](const Vector3D& p) { outermost = std::max(outermost, AngleAtEye(view.eye, view.target, p)); });
+  const float whole = 1.1f * outermost * 2.0f * 180.0f / kPiF;
+  if (std::isfinite(whole) && view.fieldOfView < whole) view.fieldOfView = ClampFov(whole);
+}
+
 void GLCamera::FinishExtents() {
   Vector3D& mn = view.extentsMin;
   Vector3D& mx = view.extentsMax;
@@ -528,7 +540,10 @@ int GLCamera::KeyNavigate(int key, KeyModifiers mods) {
       return 1;
     case Qt::Key_Home:
     case Qt::Key_F:
-      MoveCameraWith(-99, mods);
+      // Back to the whole model, whatever the field of view had become.
+      FitFieldOfView(view.fitFactor);
+      KeepModelInView();
+      UpdateDepthRange();
       return 1;
     case Qt::Key_Left:
     case Qt::Key_Right: {

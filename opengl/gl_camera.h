@@ -118,6 +118,7 @@ class GLCamera {
                 const Vector3D& target, const Vector3D& extentsMin, const Vector3D& extentsMax,
                 const Vector3D& gridStep);
   void FitFieldOfView(float factor);
+  void KeepModelInView();  // widens a perspective fit that cuts off the model
   void FinishExtents();
   // 1 when the view changed. Shift and Ctrl are read from the keyboard;
   // modifier 16 forces Shift, 17 Ctrl.

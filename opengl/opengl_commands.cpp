@@ -167,6 +167,12 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
     flag = s > 1 ? 17 : s == 1 ? 16 : 0;
   }
   gl.MoveCamera(code, flag);
+  if (code == 3) {
+    // The whole model from the angles given, as the tool bar's 3D shows it.
+    gl.FitFieldOfView(gl.view.fitFactor);
+    gl.KeepModelInView();
+    gl.UpdateDepthRange();
+  }
   return 2;
 }
 

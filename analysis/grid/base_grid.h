@@ -174,6 +174,9 @@ class BaseGridClass {
 
   // --- Display (grid_display.cpp, grid_shading.cpp) ---
   void Draw();
+  // Gives the legend the grid's title, shown channel and locked scale when
+  // it has none yet (every view showing the grid draws the same legend).
+  void SetUpLegend();
   int DrawOutline(float normalCoordinate);
   // The dotted outline through the four corner nodes, in XOR (drawn again,
   // it is gone); moved to the normal coordinate when one is given.

@@ -45,6 +45,16 @@ void BaseGridClass::DrawUnitScaleLines(int kind, int penFlag) {
   d.axisLabels[0] = kept;
 }
 
+void BaseGridClass::SetUpLegend() {
+  LegendClass& lg = Legend();
+  if (lg.isSet) return;
+  const int shown = ShownChannel();
+  lg.SetTitleLine(0, Title(), 16);
+  lg.SetTitleLine(1, ChannelName(shown), 10);
+  lg.SetRange(header.displayMin, header.displayMax, header.contourStep, 10);
+  lg.SetUnits(ChannelUnits(shown));
+}
+
 void BaseGridClass::Draw() {
   Draw3DClass* d = canvas;
   if (!d || !d->Canvas()) return;
@@ -52,12 +62,7 @@ void BaseGridClass::Draw() {
   d->SetTextAlign(TA_LEFT | TA_TOP);
   d->SetFontColour(d->IsPrinting() ? clBlack : foregroundColour);
   const int shown = ShownChannel();
-  if (!lg.isSet) {
-    lg.SetTitleLine(0, Title(), 16);
-    lg.SetTitleLine(1, ChannelName(shown), 10);
-    lg.SetRange(header.displayMin, header.displayMax, header.contourStep, 10);
-    lg.SetUnits(ChannelUnits(shown));
-  }
+  SetUpLegend();
   bool ok = true;
   const uint32_t f = header.displayFlags;
   if (editMode == 1) {

@@ -549,6 +549,9 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
   const bool values = m.displayMode == 8 && (ValueDisplayFlags() & 4);
   if (values || gl.HasOption(kGLOptShowGrid)) {
     const bool contours = gl.HasOption(kGLOptShowGrid) && TheGrid.IsDisplayFlagSet(16);
+    // The grid's scale, also when the model view has not drawn the grid since
+    // it changed (set.grid.scal from a peer).
+    if (gl.HasOption(kGLOptShowGrid) && TheGrid.HasNodes()) TheGrid.SetUpLegend();
     DrawLabelsGL(gl, TheModelLegend, contours, t);
     DrawLegendGL(gl, TheModelLegend, false, t);
   }
@@ -1185,6 +1188,7 @@ void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
   Fit(true);
   ViewKey(-99);
   gl_.FitFieldOfView(gl_.view.fitFactor);
+  gl_.KeepModelInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }

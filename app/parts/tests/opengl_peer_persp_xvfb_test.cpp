@@ -4,6 +4,7 @@
 // view and from plan alike.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 
 #include <cmath>
@@ -72,6 +73,46 @@ TEST_F(OpenGLPeerPerspTest, ThePerspectiveWordPutsTheEyeAboveTheModel) {
     QTest::qWait(200);
     w.Panel()->grabFramebuffer().save(QString(dir) + "/opengl-persp-30-45.png");
   }
+}
+
+
+// Pixels of the house's walls and roof (browns and brick reds) on the edge of
+// the picture: the house runs out of the view there. The legend's swatches at
+// the top right are left out.
+int HouseOnTheEdge(const QImage& image) {
+  const int w = image.width(), h = image.height();
+  int count = 0;
+  auto house = [&](int x, int y) {
+    if (x > w - 160 && y < 260) return false;
+    const QColor c = image.pixelColor(x, y);
+    return c.red() > 100 && c.red() > c.green() + 30 && c.blue() < 100;
+  };
+  for (int x = 0; x < w; ++x) count += house(x, 1) + house(x, h - 2);
+  for (int y = 0; y < h; ++y) count += house(1, y) + house(w - 2, y);
+  return count;
+}
+
+// After "opengl.persp 30 40" from a peer the whole house is in the view, not
+// a close-up of its roof; Home (the F key) and the tool bar's 3D keep it whole.
+TEST_F(OpenGLPeerPerspTest, ThePerspectiveWordShowsTheWholeModel) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  w.Renderer().SetOption(kGLOptAnimated, false);
+  const DrawGLClass& gl = w.Renderer();
+  const char* dir = std::getenv("ORIELUX_PICTURE_DIR");
+  auto picture = [&](const char* name) {
+    QTest::qWait(200);
+    const QImage image = w.Panel()->grabFramebuffer();
+    if (dir) image.save(QString(dir) + "/" + name);
+    return image;
+  };
+  ASSERT_EQ(SendPeerTexts({"opengl.persp 30 40", "opengl.red"}), (std::vector<int32_t>{kPerspAck, kPerspAck}));
+  EXPECT_GT(gl.view.eye.z, gl.view.extentsMax.z);
+  EXPECT_EQ(HouseOnTheEdge(picture("opengl-persp-30-40.png")), 0);
+  QTest::keyClick(w.Panel(), Qt::Key_F);
+  EXPECT_EQ(HouseOnTheEdge(picture("opengl-persp-30-40-home.png")), 0);
+  w.SetViewProjection(kGLPerspective, true);
+  EXPECT_EQ(HouseOnTheEdge(picture("opengl-persp-30-40-3d.png")), 0);
 }
 
 }  // namespace
