@@ -145,14 +145,18 @@ void DateTimePanel::ShowAll() {
 
 void DateTimePanel::StepTime(int direction) {
   if (direction == 0) return;
+  stepping_ = true;
   if (host_.dispatch) host_.dispatch(cmd::kTimeStep, direction);
+  stepping_ = false;
   time->setFocus();
   time->selectAll();
 }
 
 void DateTimePanel::StepDate(int direction) {
   if (direction == 0) return;
+  stepping_ = true;
   if (host_.dispatch) host_.dispatch(cmd::kDateStep, direction);
+  stepping_ = false;
   date->setFocus();
   date->selectAll();
 }

@@ -52,6 +52,10 @@ class DateTimePanel : public QWidget {
 
   // The modifier keys held now (the host's when it gives them).
   SpinKeys Keys() const;
+  // Whether the panel's own spin buttons or keys are stepping now: only
+  // their steps take the keys held (the sun-path diagram's Shift+PgDn asks
+  // for the date step, not a coarser one).
+  bool Stepping() const { return stepping_; }
 
   // The keys of the date and time boxes; true when the key was used.
   bool DateKey(int key, Qt::KeyboardModifiers mods);
@@ -77,6 +81,7 @@ class DateTimePanel : public QWidget {
   void TakeHour(float hour);
 
   DateTimeHost host_;
+  bool stepping_ = false;
   bool filling_ = false;  // the boxes are being written: change handlers keep still
 };
 

@@ -1539,7 +1539,7 @@ void MainWindow::InstallModifyCommands() {
   // The keys held at a step from the date and time boxes (or their commands
   // from the keyboard); a script's or a peer's step takes none.
   h.spinKeys = [this] {
-    return program_.Messages().IsRemote() || !dateTime_ ? SpinKeys{} : dateTime_->Keys();
+    return program_.Messages().IsRemote() || !dateTime_ || !dateTime_->Stepping() ? SpinKeys{} : dateTime_->Keys();
   };
   modifyCommands_ = std::make_unique<ModifyCommands>(h);
   BindModifyCommands(*windowCommands_, *modifyCommands_);

@@ -125,12 +125,11 @@ TEST_F(DxfWriterTest, SurfacesFaceInTheFileWhereTheirNormalsPointReversedOrNot) 
     const char* name;
     std::vector<Vector3D> corners;
     bool reversed;
-    Vector3D normal;  // by hand: the right-hand rule on the first three corners, turned when reversed
+    Vector3D normal;  // by hand: the way the whole outline turns, turned when reversed
   };
-  // An L (anticlockwise from above) whose second corner is its reflex one:
-  // the model's plane, and so its normal, comes from the first three nodes,
-  // which turn against the outline; and the same L from its reflex corner,
-  // where they turn with it.
+  // An L (anticlockwise from above) whose second corner is its reflex one,
+  // where the first three nodes turn against the outline: it faces the way
+  // the whole outline turns, as the same L started from its reflex corner.
   const std::vector<Vector3D> l = {{10000, 4000, 0}, {4000, 4000, 0}, {4000, 8000, 0},
                                    {0, 8000, 0},     {0, 0, 0},       {10000, 0, 0}};
   const std::vector<Vector3D> fromReflex = {{4000, 4000, 0}, {4000, 8000, 0}, {0, 8000, 0},
@@ -142,8 +141,8 @@ TEST_F(DxfWriterTest, SurfacesFaceInTheFileWhereTheirNormalsPointReversedOrNot) 
       {"wall", {{0, 0, 0}, {4000, 0, 0}, {4000, 0, 3000}, {0, 0, 3000}}, false, {0, -1, 0}},
       {"reversed L from its reflex corner", fromReflex, true, {0, 0, -1}},
       {"L from its reflex corner", fromReflex, false, {0, 0, 1}},
-      {"L with its reflex corner second", l, false, {0, 0, -1}},
-      {"reversed L with its reflex corner second", l, true, {0, 0, 1}},
+      {"L with its reflex corner second", l, false, {0, 0, 1}},
+      {"reversed L with its reflex corner second", l, true, {0, 0, -1}},
   };
   std::string zone = "Block";
   model.AddZone(zone);
