@@ -58,7 +58,11 @@ EmbreeScene& EmbreeOf(Scene& s) {
   if (s.embree) return *s.embree;
   s.embree = std::make_unique<EmbreeScene>();
   EmbreeScene& e = *s.embree;
-  e.device = rtcNewDevice("threads=1");
+  // No thread count: a count makes Embree cap the whole process's TBB
+  // threads at it for the device's life, which would run the all-cores
+  // casts below on one thread once an Embree case had run. Its queries run
+  // on the calling thread either way.
+  e.device = rtcNewDevice(nullptr);
   e.scene = rtcNewScene(e.device);
   rtcSetSceneBuildQuality(e.scene, RTC_BUILD_QUALITY_HIGH);
   rtcSetSceneFlags(e.scene, RTC_SCENE_FLAG_CONTEXT_FILTER_FUNCTION);
