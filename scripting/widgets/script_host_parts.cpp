@@ -166,8 +166,12 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
       "  This model holds a script. Scripts can change the model and write files: allow it only when you trust "
       "where the model came from.  ",
       notice_);
-  // The two answers come first, so a narrow window folds away part of the
-  // text, never the answers.
+  // The two answers come first and the text takes the width left: a narrow
+  // window cuts the end of the sentence (whole in the tip), never folds the
+  // text or the answers away.
+  noticeText_->setToolTip(noticeText_->text().trimmed());
+  noticeText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  noticeText_->setMinimumWidth(80);
   QAction* allow = notice_->addAction("Allow Script");
   allow->setObjectName("ActionAllowModelScript");
   QAction* keep = notice_->addAction("Keep Disabled");

@@ -71,7 +71,7 @@ TEST_F(ModelScriptPeerTest, APlantedScriptRunsWhenAllowedAndShowsWhatItPrints) {
   EXPECT_EQ(LastLine(), "date, 172, 21, 5");
 }
 
-TEST_F(ModelScriptPeerTest, TheNoticesAnswersStayInSightInANarrowWindow) {
+TEST_F(ModelScriptPeerTest, TheNoticesAnswersAndTextStayInSightInANarrowWindow) {
   for (int width : {900, 640}) {
     SCOPED_TRACE(width);
     window->resize(width, 600);
@@ -90,6 +90,14 @@ TEST_F(ModelScriptPeerTest, TheNoticesAnswersStayInSightInANarrowWindow) {
       const QRect inWindow(button->mapTo(window.get(), QPoint(0, 0)), button->size());
       EXPECT_TRUE(window->rect().contains(inWindow)) << name;
     }
+    // The sentence stays in the bar, its start in sight, whole in the tip.
+    QLabel* text = nullptr;
+    for (QLabel* l : notice->findChildren<QLabel*>())
+      if (l->text().contains("This model holds a script.")) text = l;
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_GE(text->width(), 300) << "the width the answers leave";
+    EXPECT_TRUE(text->toolTip().endsWith("where the model came from."));
     notice->findChild<QAction*>("ActionKeepModelScriptDisabled")->trigger();
   }
 }
