@@ -129,3 +129,19 @@ TEST_F(PeerGridWeatherWordsTest, ShadingOptionsReadBack) {
   EXPECT_EQ(AskWord("get.shading.ray"), "0");
   EXPECT_EQ(SendWord("set.shading.nothing"), 0);
 }
+
+// Wind speeds as written: 3.3 m/s is 33 tenths (the float nearest 3.3 is
+// below it, and its tenths truncated gave 3.2); the tenths are still cut,
+// not rounded (4.56 -> 4.5).
+TEST_F(PeerGridWeatherWordsTest, WindSpeedsKeepTheTenthsAsWritten) {
+  ASSERT_EQ(SendWord("weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"), kGridWeatherAck);
+  const struct {
+    const char* value;
+    const char* read;
+  } cases[] = {{"3.3", "3.300"}, {"-3.3", "-3.300"}, {"0.7", "0.700"}, {"12.9", "12.900"}, {"4.56", "4.500"}, {"2", "2.000"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.value);
+    EXPECT_EQ(SendWord(std::string("set.weather.spe 7 5 ") + k.value), kGridWeatherAck);
+    EXPECT_EQ(AskWord("get.weather.spe 7 5"), k.read);
+  }
+}
