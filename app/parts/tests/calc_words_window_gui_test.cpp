@@ -27,7 +27,7 @@ struct CalcWordsWindowTest : MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 640);
-    OpenSample("small_house");
+    StartWithSampleCopy("small_house");
     ASSERT_TRUE(ConnectPeer(program));
   }
 };
