@@ -56,6 +56,9 @@ bool IsBlankText(std::string_view text) { return text.find_first_not_of(" \t") =
 
 int ScriptInterpreter::Calc(const Command& c) {
   const CommandWord* w = FindCommandWord(words::CalcSubjects(), c.verb);
+  // "calc.thermal" without a kind is the first kind, hourly temperatures.
+  if (!w && c.verb.size() == 7 && MatchesWord(c.verb, "thermal", 7))
+    w = FindCommandWord(words::CalcSubjects(), "thermal.");
   if (!w) return 0;
   Model3DClass& m = program_.Model();
   const CalcSubject subject = CalcSubject(w->id);

@@ -206,9 +206,14 @@ int ScriptInterpreter::Ray(const Command& c) {
   if (MatchesWord(v, "draw", 4)) {
     int n = rays.pathLength;
     ReadInts(c.args, &n, 1);
-    if (n > 0) {
+    if (n > 0 && window_.cursor) {
+      // The engine draws on no view of its own: the path goes on the model
+      // view for this call.
+      Draw3DClass* before = engine.GetCanvas();
+      engine.SetCanvas(&window_.cursor->canvas);
       engine.DrawRayPath(std::min(n, int(rays.entries.size())), 0);
-      if (window_.cursor) window_.cursor->canvas.UpdateControl();
+      engine.SetCanvas(before);
+      window_.cursor->canvas.UpdateControl();
     }
     return 1;
   }

@@ -74,6 +74,9 @@ void AddObjectRequest(ScriptInterpreter& s, std::string_view args, Answer& a) {
     if (cursor) cursor->StartTool(kToolAddObject, 0, 0);
     m.SetObjectSelection(object, selected > 0 ? kSelected : kNotSelected);
     RecountSelection(m);
+    // The new object stays the current one (the tool's start let it go), so
+    // an add.node for "the current object" (-1) that follows reaches it.
+    m.currentObject = object;
     m.UpdateInterface(olx::app::kEvObjectCounts);
     OpenGLCommandTarget* gl = s.Window().openGL;
     if (gl && gl->WindowExists() && gl->WindowShown() &&

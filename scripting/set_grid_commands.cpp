@@ -318,7 +318,9 @@ int ScriptInterpreter::SetWeather(const Command& c, std::string_view key) {
     // Tenths of a degree, rounded half away from zero.
     case 0: slot = kSlotTemperature, stored = std::round(double(value) * 10.0); break;
     case 1: slot = kSlotHumidity, stored = std::trunc(value); break;
-    case 4: slot = kSlotWindSpeed, stored = std::trunc(double(value) * 10.0); break;
+    // Tenths, truncated: of the number as written (3.3 is 33 tenths), not of
+    // the float nearest to it (32.99999...).
+    case 4: slot = kSlotWindSpeed, stored = std::trunc(std::round(double(value) * 10000.0) / 1000.0); break;
     case 5: slot = kSlotWindDirection, stored = std::trunc(value); break;
     case 3: slot = kSlotDiffuse, stored = std::trunc(value); break;
     case 2: slot = kSlotDirect, stored = std::trunc(value); break;

@@ -166,12 +166,17 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
       "  This model holds a script. Scripts can change the model and write files: allow it only when you trust "
       "where the model came from.  ",
       notice_);
-  notice_->addWidget(noticeText_);
+  // The two answers come first and the text takes the width left: a narrow
+  // window cuts the end of the sentence (whole in the tip), never folds the
+  // text or the answers away.
+  noticeText_->setToolTip(noticeText_->text().trimmed());
+  noticeText_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  noticeText_->setMinimumWidth(80);
   QAction* allow = notice_->addAction("Allow Script");
   allow->setObjectName("ActionAllowModelScript");
   QAction* keep = notice_->addAction("Keep Disabled");
   keep->setObjectName("ActionKeepModelScriptDisabled");
-  frame->addToolBar(Qt::TopToolBarArea, notice_);
+  notice_->addWidget(noticeText_);
   notice_->hide();
   QObject::connect(allow, &QAction::triggered, notice_, [this] {
     notice_->hide();
@@ -181,7 +186,14 @@ ScriptHostParts::ScriptHostParts(olx::app::ProgramInterface& program, olx::app::
     notice_->hide();
     host_->RefuseWaitingModelScript();
   });
-  l.modelScriptWaiting = [this] { notice_->show(); };
+  l.modelScriptWaiting = [this, frame] {
+    // Placed when first needed, after every other tool bar: a row of its own.
+    if (frame->toolBarArea(notice_) == Qt::NoToolBarArea) {
+      frame->addToolBarBreak(Qt::TopToolBarArea);
+      frame->addToolBar(Qt::TopToolBarArea, notice_);
+    }
+    notice_->show();
+  };
 
   // Commands.
   commands.Bind(cmd::kModelSummary, [this](int) {
