@@ -89,10 +89,22 @@ int CodeForExtension(const std::string& path) {
   return 0;
 }
 
+namespace {
+
+// A file whose name says it is a drawing or a version-3 model: read by its
+// own reader whatever filter the dialog showed.
+bool IsOwnReaderFile(const std::string& path) {
+  const int code = CodeForExtension(path);
+  return code == kFileDxf || code == kFileOldModel;
+}
+
+}  // namespace
+
 DialogRoute OpenRoute(int filterIndex, const std::string& path) {
   // A drawing named .dxf is read as one under any filter (the text route
-  // would read it without the DXF options).
-  if (filterIndex > 0 && CodeForExtension(path) == kFileDxf) return {kFileDxf, false};
+  // would read it without the DXF options), and a version-3 model named
+  // .zon is never text: both go to their own readers.
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
   switch (filterIndex) {
     case 1: return {kFileModel, false};
     case 2: return {kFileOldModel, false};
@@ -112,7 +124,7 @@ DialogRoute OpenRoute(int filterIndex, const std::string& path) {
 }
 
 DialogRoute ImportRoute(int filterIndex, const std::string& path) {
-  if (filterIndex > 0 && CodeForExtension(path) == kFileDxf) return {kFileDxf, false};
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
   switch (filterIndex) {
     case 2: return {kFileDxf, false};
     case 7: return {kFileRays, false};

@@ -235,7 +235,9 @@ int Model3DClass::ApplyObjectProperties(SelectionPropertySet& set) {
     } else if (!(o.flags & kObjPoint)) {
       const Vector3D e = o.vector;
       const int32_t f = o.flags;
-      if (std::sqrt(Dot(e, e)) > 0.1 && view_) {
+      // Compared in the vector's own precision: a typed 0.1 is stored as a
+      // float a hair above 0.1 and must not extrude.
+      if (float(std::sqrt(Dot(e, e))) > 0.1f && view_) {
         view_->ExtrudeObject(i, e.x, e.y, e.z);
         const int32_t all = kObjExtrusionParent | kObjExtrudeDefault | kObjHasChildren;
         if ((f & all) == all) view_->ExtrudeObject(i, e.x, e.y, e.z);
