@@ -218,6 +218,9 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
       cfd.highlightMask = animation_->HighlightMask();
       cfd.transparent = (animation_->CfdDisplayFlags() & 2048) != 0;
     }
+    // The legend's range as the grid holds it now, before any cell takes a
+    // colour (the overlay after the scene shows the same range).
+    if (TheGrid.HasNodes()) TheGrid.SetUpLegend();
     return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
                           host_.feedback ? *host_.feedback : ownFeedback_, cfd);
   };
