@@ -183,6 +183,11 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
       if (view_->Renderer().HasOption(kGLOptShowRays)) glWindow.RedrawSoon();
     });
   };
+  // After the notice, while the window is made.
+  view_->making = [&program](bool starting) {
+    if (starting) program.Status().ShowStatus("Initialising OpenGL..", " Please wait...");
+    else program.Status().ShowStatus(nullptr, "");
+  };
   // The notice before the first window, unless it was turned off.
   view_->notice = [&program] {
     if (ReadSettingFloat(orielux_settings::kOpenGLWarning) >= 0.5f) return 1;
@@ -205,13 +210,7 @@ OpenGLParts::~OpenGLParts() {
   view_.reset();
 }
 
-int OpenGLParts::OpenView(int argument) {
-  const bool first = !view_->Exists();
-  if (first) program_.Status().ShowStatus("Initialising OpenGL..", " Please wait...");
-  const int opened = view_->Open(argument);
-  if (first) program_.Status().ShowStatus(nullptr, "");
-  return opened;
-}
+int OpenGLParts::OpenView(int argument) { return view_->Open(argument); }
 
 void OpenGLParts::ZonesChanged() { view_->InterfaceEvent(kEvZones); }
 void OpenGLParts::ModelLoaded(bool newModel) {

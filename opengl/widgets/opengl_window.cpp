@@ -194,7 +194,10 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   shadows_ = std::make_unique<GLStencilShadows>(gl_, *scene_, *host_.model, *frameFeedback_);
   shadows_->sun = host_.sun;
   shadows_->canvasShadowFlags = [] { return TheShadowSettings().displayFlags; };
-  shadows_->status = [this](int kind, const char* text) { ShowStatus(kind, text); };
+  // As the scene pass: an animation's status (its time or date) stays.
+  shadows_->status = [this](int kind, const char* text) {
+    if (!animating_) ShowStatus(kind, text);
+  };
   shadows_->switchedOff = [this] { UpdateSettingsControls(); };
   sunPaths_ = std::make_unique<GLSunPaths>(gl_);
   sunPaths_->shiftHeld = [this] { return Modifiers().shift; };

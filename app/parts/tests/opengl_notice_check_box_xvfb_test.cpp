@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +37,7 @@ struct OpenGLNoticeCheckBoxTest : test_support::MainWindowTest {
     bool checkBox = false;
     bool checkBoxChecked = true;
     QString checkCaption;
+    QString statusDuringNotice;  // the main window's status line
   };
   // Display > OpenGL with the real message form; the user ticks the box
   // (or not) and presses OK.
@@ -43,7 +45,9 @@ struct OpenGLNoticeCheckBoxTest : test_support::MainWindowTest {
     MessageDialogPresenter form(window.get());
     program.Messages().SetPresenter(&form);
     Seen seen;
-    QTimer::singleShot(100, [&seen, tick] {
+    QTimer::singleShot(100, [this, &seen, tick] {
+      for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->objectName().startsWith("StatusPanel")) seen.statusDuringNotice += l->text() + "|";
       auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       for (QPushButton* b : box->findChildren<QPushButton*>())
@@ -70,6 +74,8 @@ TEST_F(OpenGLNoticeCheckBoxTest, TheNoticeOffersAnUncheckedCheckBoxAndOKAloneKee
   EXPECT_TRUE(seen.checkBox);
   EXPECT_FALSE(seen.checkBoxChecked);
   EXPECT_EQ(seen.checkCaption, "&Don't show me this again.");
+  // The view is made only after the notice: not said before it.
+  EXPECT_FALSE(seen.statusDuringNotice.contains("Initialising OpenGL")) << seen.statusDuringNotice.toStdString();
   EXPECT_NE(window->Part<OpenGLParts>()->View().Window(), nullptr);
   EXPECT_LT(ReadSettingFloat(orielux_settings::kOpenGLWarning), 0.5f);  // asked again next run
 }
