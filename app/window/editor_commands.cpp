@@ -49,7 +49,9 @@ int ProgramEditorServices::ShowMessage(QWidget*, const std::string& text, int bu
 int ProgramEditorServices::ShowMessageOnce(QWidget*, const std::string& text, int icon, bool& dontShow) {
   // The program's message window with its check box: it looks like every
   // other message, and goes to the error log while a remote command runs.
-  return program_.Messages().ShowWithDontShow(text, kSetOk, icon, dontShow, kResultOk);
+  MessageService& messages = program_.Messages();
+  messages.SetCustomButtons({{{"&OK", kResultOk}, {"", 0}, {"", 0}}, 0, kResultOk});
+  return messages.ShowWithDontShow(text, kSetKeepCaptions, icon, dontShow, kResultOk);
 }
 
 void ProgramEditorServices::ShowStatusDetail(const std::string& detail) {
