@@ -62,6 +62,37 @@ TEST_P(OpenGLSunAnimationWindowShadowsTest, HourlyRunsThroughTheDayUntilASecondC
   EXPECT_EQ(w.StatusState(), " Idle");
 }
 
+// "&Annual" with the shadows shown: the days of the year pass, the status
+// holds the time and the day's date, and the day is put back.
+TEST_F(OpenGLSunAnimationWindowTest, AnnualRunsThroughTheYearWithShadowsUntilASecondClick) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  w.Pages()->setCurrentIndex(1);
+  qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"))->click();
+  const int day = SunPosition.dayOfYear;
+  auto* annual = qobject_cast<QAbstractButton*>(w.Settings().Control("Button2"));
+  ASSERT_NE(annual, nullptr);
+  EXPECT_EQ(annual->text().toStdString(), "&Annual");
+  std::string state, text;
+  int daySeen = day;
+  QTimer::singleShot(600, [&] {
+    state = w.StatusState();
+    text = w.StatusText();
+    daySeen = SunPosition.dayOfYear;
+    annual->click();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(annual, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w.SunAnimating() && clock.elapsed() > 700; }, 15000));
+  EXPECT_EQ(state, " Animating...");
+  EXPECT_NE(text.find(":"), std::string::npos) << text;   // the time
+  EXPECT_NE(text.find(", "), std::string::npos) << text;  // and the day's date
+  EXPECT_NE(daySeen, day);
+  EXPECT_EQ(SunPosition.dayOfYear, day);
+  EXPECT_EQ(w.StatusState(), " Idle");
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutShadows, OpenGLSunAnimationWindowShadowsTest, ::testing::Bool());
 
 }  // namespace
