@@ -196,6 +196,17 @@ bool MessageService::NotAsked(const std::string& dialog, const std::string& take
 }
 
 int MessageService::Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer) {
+  return ShowBox(text, set, kind, remoteAnswer, nullptr);
+}
+
+int MessageService::ShowWithDontShow(const std::string& text, int set, int kind, bool& dontShow,
+                                     std::optional<int> remoteAnswer) {
+  dontShow = false;
+  return ShowBox(text, set, kind, remoteAnswer, &dontShow);
+}
+
+int MessageService::ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer,
+                            bool* dontShow) {
   if (IsRemote()) {
     if (kind != kKindQuestion && log_) log_->AddMessage(text);
     return remoteAnswer ? *remoteAnswer : SafeAnswer(set);
@@ -206,6 +217,7 @@ int MessageService::Show(const std::string& text, int set, int kind, std::option
   else if (!GetMessageButtons(set, buttons))
     GetMessageButtons(kSetOk, buttons);
   if (!presenter_) return buttons.buttons[buttons.defaultButton].result;
+  if (dontShow) return presenter_->PresentWithDontShow(MessageTitle(kind), text, buttons, kind, *dontShow);
   return presenter_->Present(MessageTitle(kind), text, buttons, kind);
 }
 

@@ -100,7 +100,18 @@ class MessagePresenter {
   virtual ~MessagePresenter() = default;
   virtual int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons,
                       int kind) = 0;
+  // The same box with its check box kDontShowAgainCaption shown unchecked;
+  // `checked` tells whether the user ticked it. A presenter without the box
+  // shows the plain one.
+  virtual int PresentWithDontShow(const std::string& title, const std::string& text, const ButtonLayout& buttons,
+                                  int kind, bool& checked) {
+    checked = false;
+    return Present(title, text, buttons, kind);
+  }
 };
+
+// The caption of the message form's check box.
+inline constexpr const char* kDontShowAgainCaption = "&Don't show me this again.";
 
 // The error-log window.
 class ErrorLog {
@@ -153,6 +164,11 @@ class MessageService : public MessageSink {
   // (any kind but a question) goes to the error log; nothing is shown and
   // `remoteAnswer`, or the set's safe answer, is returned.
   int Show(const std::string& text, int set, int kind, std::optional<int> remoteAnswer = std::nullopt);
+  // Show with the form's check box "&Don't show me this again." shown
+  // unchecked; `dontShow` tells whether it was ticked (never while nobody
+  // may be asked).
+  int ShowWithDontShow(const std::string& text, int set, int kind, bool& dontShow,
+                       std::optional<int> remoteAnswer = std::nullopt);
   // Button set 999 shows the buttons given here (the caller's own captions
   // and results), as the last call to this set them.
   void SetCustomButtons(const ButtonLayout& buttons) { custom_ = buttons; }
@@ -170,6 +186,8 @@ class MessageService : public MessageSink {
   std::function<bool(const std::string&, const std::string&, std::string&)> inputText;
 
  private:
+  int ShowBox(const std::string& text, int set, int kind, std::optional<int> remoteAnswer, bool* dontShow);
+
   MessagePresenter* presenter_;
   ErrorLog* log_;
   const int* busyWord_;

@@ -167,8 +167,12 @@ int ViewKey(OpenGLCommandTarget& t, int code, const char* args) {
     flag = s > 1 ? 17 : s == 1 ? 16 : 0;
   }
   gl.MoveCamera(code, flag);
-  if (code == 3) {
-    // The whole model from the angles given, as the tool bar's 3D shows it.
+  if (code >= kGLPlan && code <= kGLPerspective) {
+    // The whole model (and the grid it shows) from the angles given, or in
+    // plan or elevation, as the tool bar's buttons show it: the plan's eye
+    // stands a hundred diagonals away, beyond the depth range of the view
+    // before.
+    if (t.WindowExists() && code != kGLPerspective) t.ViewKey(-99);
     gl.FitFieldOfView(gl.view.fitFactor);
     gl.KeepModelInView();
     gl.UpdateDepthRange();

@@ -47,13 +47,11 @@ int ProgramEditorServices::ShowMessage(QWidget*, const std::string& text, int bu
 }
 
 int ProgramEditorServices::ShowMessageOnce(QWidget*, const std::string& text, int icon, bool& dontShow) {
-  // The program's message window, the choice as a second button (as the
-  // Radiance export's warning offers it): it looks like every other message,
-  // and goes to the error log while a remote command runs.
+  // The program's message window with its check box: it looks like every
+  // other message, and goes to the error log while a remote command runs.
   MessageService& messages = program_.Messages();
-  messages.SetCustomButtons({{{"&OK", kResultOk}, {"&Don't show me this again.", kResultNo}, {"", 0}}, 0, kResultOk});
-  dontShow = messages.Show(text, kSetKeepCaptions, icon, kResultOk) == kResultNo;
-  return kResultOk;
+  messages.SetCustomButtons({{{"&OK", kResultOk}, {"", 0}, {"", 0}}, 0, kResultOk});
+  return messages.ShowWithDontShow(text, kSetKeepCaptions, icon, dontShow, kResultOk);
 }
 
 void ProgramEditorServices::ShowStatusDetail(const std::string& detail) {

@@ -1,6 +1,7 @@
 #include "app/window/message_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,17 @@ QStyle::StandardPixmap MessageIconPixmap(int kind) {
 
 int MessageDialogPresenter::Present(const std::string& title, const std::string& text,
                                     const ButtonLayout& buttons, int kind) {
+  return ShowForm(title, text, buttons, kind, nullptr);
+}
+
+int MessageDialogPresenter::PresentWithDontShow(const std::string& title, const std::string& text,
+                                                const ButtonLayout& buttons, int kind, bool& checked) {
+  checked = false;
+  return ShowForm(title, text, buttons, kind, &checked);
+}
+
+int MessageDialogPresenter::ShowForm(const std::string& title, const std::string& text,
+                                     const ButtonLayout& buttons, int kind, bool* checked) {
   QDialog dialog(parent_);
   dialog.setObjectName("MessageForm");
   dialog.setWindowTitle(QString::fromLatin1(title.c_str()));
@@ -40,6 +52,12 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
   memo->setMinimumWidth(320);
   row->addWidget(memo, 1);
   layout->addLayout(row);
+  QCheckBox* dontShow = nullptr;
+  if (checked) {
+    dontShow = new QCheckBox(QString::fromLatin1(kDontShowAgainCaption));
+    dontShow->setObjectName("CheckBoxDontShow");
+    layout->addWidget(dontShow);
+  }
   auto* buttonRow = new QHBoxLayout;
   buttonRow->addStretch();
   int result = buttons.escapeResult;
@@ -68,6 +86,7 @@ int MessageDialogPresenter::Present(const std::string& title, const std::string&
   if (parent_) CentreControlOn(parent_, &dialog);
   QApplication::alert(parent_);
   dialog.exec();
+  if (dontShow) *checked = dontShow->isChecked();
   return result;
 }
 

@@ -221,14 +221,13 @@ RadianceRunHooks ProgramRadianceHooks(ProgramInterface& program, WindowInterface
   };
   h.blankPathAccepted = [&program] {
     MessageService& m = program.Messages();
-    // OK answers Enter, Cancel Esc; the middle button goes on and keeps the
-    // choice (a box of its own on the old dialog).
-    m.SetCustomButtons({{{"&OK", kResultOk}, {"&Don't show me this again.", kResultNo}, {"&Cancel", kResultCancel}},
-                        0,
-                        kResultCancel});
-    const int answer = m.Show(kRadianceBlanksWarning, kSetKeepCaptions, kKindWarning, kResultOk);
-    if (answer == kResultNo) program.Settings().dontAsk |= kDontAskRadianceBlanks;
-    return answer == kResultOk || answer == kResultNo;
+    // OK and Cancel with the form's check box, whose state sets or clears
+    // the don't-ask bit whichever button ends the box.
+    bool dontShow = false;
+    const int answer = m.ShowWithDontShow(kRadianceBlanksWarning, kSetOkCancel, kKindWarning, dontShow, kResultOk);
+    if (dontShow) program.Settings().dontAsk |= kDontAskRadianceBlanks;
+    else program.Settings().dontAsk &= ~kDontAskRadianceBlanks;
+    return answer == kResultOk;
   };
   // Only offered: this program never serves Lumora's socket, not even for
   // a moment (a Lumora starting then would hand its file here and end).

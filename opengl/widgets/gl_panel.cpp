@@ -66,7 +66,9 @@ void GLPanel::paintGL() {
 
 bool GLPanel::MakeCurrent() {
   if (!ready_) return false;
-  if (inPaint_) return true;
+  // Inside Qt's callbacks the context is held, unless painting another
+  // window in between (an Esc poll, a status repaint) took it.
+  if (inPaint_ && QOpenGLContext::currentContext() == context()) return true;
   makeCurrent();
   return context() && QOpenGLContext::currentContext() == context();
 }

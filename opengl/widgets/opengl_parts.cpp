@@ -46,7 +46,6 @@ const char* const kNotice =
     "below for more information.";
 // The help set's folder is "Introduction" (capital I) on every platform.
 const char* const kNoticeHelpTopic = "Introduction/system-require.htm#OpenGL";
-constexpr int kDontShowAgain = 5;
 
 // Dropped files go on to the main window, which opens or imports them.
 void ForwardDrop(QMainWindow* frame, const std::vector<std::string>& files) {
@@ -184,14 +183,19 @@ OpenGLParts::OpenGLParts(ProgramInterface& program, WindowInterface& window) : p
       if (view_->Renderer().HasOption(kGLOptShowRays)) glWindow.RedrawSoon();
     });
   };
+  // After the notice, while the window is made.
+  view_->making = [&program](bool starting) {
+    if (starting) program.Status().ShowStatus("Initialising OpenGL..", " Please wait...");
+    else program.Status().ShowStatus(nullptr, "");
+  };
   // The notice before the first window, unless it was turned off.
   view_->notice = [&program] {
     if (ReadSettingFloat(orielux_settings::kOpenGLWarning) >= 0.5f) return 1;
     MessageService& m = program.Messages();
-    m.SetCustomButtons(
-        {{{"&Help...", kResultThird}, {"&Don't show me this again.", kDontShowAgain}, {"&OK", kResultOk}}, 2, kResultOk});
-    const int answer = m.Show(kNotice, kSetKeepCaptions, kKindWarning, kResultOk);
-    if (answer == kDontShowAgain) WriteSettingFloat(orielux_settings::kOpenGLWarning, 1.0f);
+    // OK and Help, and the form's check box to turn the notice off.
+    bool dontShow = false;
+    const int answer = m.ShowWithDontShow(kNotice, kSetOkHelp, kKindWarning, dontShow, kResultOk);
+    if (dontShow) WriteSettingFloat(orielux_settings::kOpenGLWarning, 1.0f);
     if (answer == kResultThird) {
       if (program.Help()) program.Help()->ShowHelpTopic(kNoticeHelpTopic);
       return 0;
@@ -206,13 +210,7 @@ OpenGLParts::~OpenGLParts() {
   view_.reset();
 }
 
-int OpenGLParts::OpenView(int argument) {
-  const bool first = !view_->Exists();
-  if (first) program_.Status().ShowStatus("Initialising OpenGL..", " Please wait...");
-  const int opened = view_->Open(argument);
-  if (first) program_.Status().ShowStatus(nullptr, "");
-  return opened;
-}
+int OpenGLParts::OpenView(int argument) { return view_->Open(argument); }
 
 void OpenGLParts::ZonesChanged() { view_->InterfaceEvent(kEvZones); }
 void OpenGLParts::ModelLoaded(bool newModel) {

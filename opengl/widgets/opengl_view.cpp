@@ -43,8 +43,10 @@ int OpenGLView::Open(int argument) {
       return 0;
     }
     if (notice && host_.model->remoteCommand < kRemoteCommand && notice() != 1) return 0;
+    if (making) making(true);
     window_ = std::make_unique<OpenGLWindow>(gl_, host_, nullptr);
     if (windowMade) windowMade(*window_);
+    if (making) making(false);
   }
   window_->show();
   window_->raise();

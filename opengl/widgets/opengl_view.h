@@ -41,6 +41,9 @@ class OpenGLView : public OpenGLCommandTarget {
   // The notice on first use: 1 to go on, anything else stops (the help was
   // shown instead). Without one the window opens at once.
   std::function<int()> notice;
+  // Told before (true) and after (false) the window is made, once the
+  // notice let it go ahead.
+  std::function<void(bool)> making;
   // Parts that others add to each new window (settings pages, tabs...).
   std::function<void(OpenGLWindow&)> windowMade;
 

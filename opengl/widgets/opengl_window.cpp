@@ -177,13 +177,27 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   source_.gridBox = host_.gridBox;
   source_.sunPathShown = [this] { return SunPathsShown() || SunPathDataShown(); };
   gl_.scene = &source_;
-  scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, host_.feedback ? *host_.feedback : ownFeedback_);
+  // The Esc poll inside a frame may paint other windows, which makes their
+  // context current: the frame goes on in the view's own afterwards.
+  WorkFeedback& outer = host_.feedback ? *host_.feedback : ownFeedback_;
+  frameFeedback_ = std::make_unique<WorkFeedback>(outer.Flag());
+  frameFeedback_->escape = [this, &outer] {
+    const bool escaped = outer.escape && outer.escape();
+    if (gl_.DrawingState() != kGLIdle && gl_.Target()) gl_.Target()->MakeCurrent();
+    return escaped;
+  };
+  frameFeedback_->step = [&outer](int step) { outer.Step(step); };
+  frameFeedback_->progress = [&outer](float fraction) { outer.Progress(fraction); };
+  frameFeedback_->status = [&outer](const char* message, const char* detail) { outer.Status(message, detail); };
+  scene_ = std::make_unique<GLScene>(gl_, *host_.model, *this, *frameFeedback_);
   scene_->sun = host_.sun;
-  shadows_ = std::make_unique<GLStencilShadows>(gl_, *scene_, *host_.model,
-                                                host_.feedback ? *host_.feedback : ownFeedback_);
+  shadows_ = std::make_unique<GLStencilShadows>(gl_, *scene_, *host_.model, *frameFeedback_);
   shadows_->sun = host_.sun;
   shadows_->canvasShadowFlags = [] { return TheShadowSettings().displayFlags; };
-  shadows_->status = [this](int kind, const char* text) { ShowStatus(kind, text); };
+  // As the scene pass: an animation's status (its time or date) stays.
+  shadows_->status = [this](int kind, const char* text) {
+    if (!animating_) ShowStatus(kind, text);
+  };
   shadows_->switchedOff = [this] { UpdateSettingsControls(); };
   sunPaths_ = std::make_unique<GLSunPaths>(gl_);
   sunPaths_->shiftHeld = [this] { return Modifiers().shift; };
@@ -218,8 +232,10 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
       cfd.highlightMask = animation_->HighlightMask();
       cfd.transparent = (animation_->CfdDisplayFlags() & 2048) != 0;
     }
-    return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend,
-                          host_.feedback ? *host_.feedback : ownFeedback_, cfd);
+    // The legend's range as the grid holds it now, before any cell takes a
+    // colour (the overlay after the scene shows the same range).
+    if (TheGrid.HasNodes()) TheGrid.SetUpLegend();
+    return DrawGridDataGL(gl, TheGrid, TheGrid.legend ? *TheGrid.legend : TheModelLegend, *frameFeedback_, cfd);
   };
   // The acoustic rays as the model canvas shows them, unless a part hooks in
   // its own drawing.
@@ -884,7 +900,12 @@ void OpenGLWindow::ShowStatus(int kind, const char* text) {
   if (text) statusText_->setText(QString::fromLatin1(text));
   statusState_->setText(kind == 2 ? " Rendering..." : kind == -1 ? " Animating..." : kind == 1 ? " Working..." : " Idle");
   animating_ = kind < 0;
-  statusBar()->repaint();
+  // While a frame is drawn (the shadow pass tells its progress here) the bar
+  // is only marked: a repaint now composes the window with a context of its
+  // own, and the rest of the frame (the stencil volumes and their shade)
+  // would go there instead of the view's.
+  if (gl_.DrawingState() != kGLIdle) statusBar()->update();
+  else statusBar()->repaint();
 }
 
 std::string OpenGLWindow::StatusState() const { return statusState_->text().toStdString(); }

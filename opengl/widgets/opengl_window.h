@@ -309,6 +309,8 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   GLViewHost host_;
   GLWindowHooks hooks_;
   WorkFeedback ownFeedback_;
+  // The feedback of the work inside a frame (over the program's or the own).
+  std::unique_ptr<WorkFeedback> frameFeedback_;
   ModelSceneSource source_;
   std::unique_ptr<GLScene> scene_;
   std::unique_ptr<GLStencilShadows> shadows_;

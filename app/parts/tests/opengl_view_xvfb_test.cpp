@@ -47,7 +47,8 @@ struct OpenGLViewInMainWindowTest : test_support::MainWindowTest {
 
 TEST_F(OpenGLViewInMainWindowTest, DisplayOpenGLOpensTheViewAfterItsNoticeOnce) {
   UseNewModelView();  // the sample was saved looking level; a new model's view looks down
-  boxes.answers = {5};  // "Don't show me this again."
+  boxes.answers = {kResultOk};
+  boxes.ticks = {true};  // "Don't show me this again."
   OpenGLWindow& w = OpenView();
   EXPECT_TRUE(boxes.Saw("hardware acceleration"));
   // The model canvas's angles, negated: looking down on the model as it does.

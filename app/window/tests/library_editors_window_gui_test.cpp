@@ -351,7 +351,8 @@ TEST_F(LibraryEditorsWindow, TheThermalMessageIsTheProgramsAndItsDontShowChoiceI
     if (const ElementRecord* e = program.Library().GetElement(i); e->layerCount > 0 && e->type <= kElementDoor)
       layered = i;
   ASSERT_GE(layered, 0);
-  boxes.answers = {kResultNo,                // "&Don't show me this again."
+  boxes.ticks = {true};                      // "&Don't show me this again."
+  boxes.answers = {kResultOk,
                    LibraryHost::kResultNo};  // closing: the new values are not applied
   InMaterialEditor([&](TFormMaterials* form) {
     // "Layer options" opens the layer menu.

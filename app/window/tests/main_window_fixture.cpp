@@ -40,6 +40,17 @@ int RecordingBoxes::Present(const std::string& title, const std::string& text, c
   return answer >= 0 ? answer : buttons.escapeResult;
 }
 
+int RecordingBoxes::PresentWithDontShow(const std::string& title, const std::string& text,
+                                        const ButtonLayout& buttons, int kind, bool& checked) {
+  ++dontShowBoxes;
+  checked = false;
+  if (!ticks.empty()) {
+    checked = ticks.front();
+    ticks.erase(ticks.begin());
+  }
+  return Present(title, text, buttons, kind);
+}
+
 bool RecordingBoxes::Saw(const std::string& part) const {
   for (const std::string& a : asked)
     if (a.find(part) != std::string::npos) return true;

@@ -42,8 +42,14 @@ struct RecordingBoxes : MessagePresenter {
   std::vector<std::string> captions;  // the first button's caption of each box
   std::vector<int> answers;        // given in turn
   int answer = -1;                 // afterwards; -1: the box's Escape answer
+  // Whether the user ticks "Don't show me this again." on the boxes that
+  // show it, given in turn (none left: not ticked); each such box counts.
+  std::vector<bool> ticks;
+  int dontShowBoxes = 0;
 
   int Present(const std::string& title, const std::string& text, const ButtonLayout& buttons, int) override;
+  int PresentWithDontShow(const std::string& title, const std::string& text, const ButtonLayout& buttons, int kind,
+                          bool& checked) override;
   // Whether a box's title or text held `part`.
   bool Saw(const std::string& part) const;
 };

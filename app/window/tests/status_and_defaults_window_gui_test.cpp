@@ -231,8 +231,8 @@ TEST_F(StatusAndDefaultsWindow, TheStatusBarIsIdleAgainOnceLumoraStarted) {
 }
 
 // A Radiance export to a folder with a blank in its name warns first:
-// Cancel writes nothing, "Don't show me this again." goes on and keeps the
-// choice, so the next export to such a folder asks nothing.
+// Cancel writes nothing, OK with "Don't show me this again." ticked goes on
+// and keeps the choice, so the next export to such a folder asks nothing.
 TEST_F(StatusAndDefaultsWindow, ARadianceExportToAPathWithBlanksWarnsUntilToldNotTo) {
   OpenSample("box_room");
   RadianceExportSettings settings;
@@ -255,7 +255,8 @@ TEST_F(StatusAndDefaultsWindow, ARadianceExportToAPathWithBlanksWarnsUntilToldNo
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(program.Settings().dontAsk & 16, 0);
 
-  boxes.answers = {kResultNo};  // "Don't show me this again."
+  boxes.answers = {kResultOk};
+  boxes.ticks = {true};  // "Don't show me this again."
   EXPECT_EQ(olx::exchange::RunRadianceExport(io, M(), settings, hooks, path, program.Feedback()), 1);
   EXPECT_EQ(boxes.shown.size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(path));
