@@ -1,0 +1,237 @@
+// A box zone's air change, hourly temperature swing and the sun on its roof,
+// each worked out by hand and read off the results window's tables in the
+// real main window with the shipped weather file.
+//
+// The box is 6 x 5 x 3 m (90 m3) lifted 1 m off the ground: 126 m2 of one
+// construction of U 0.5, admittance 3, decrement 1, no lag and no solar
+// absorption, so U x A = 63 W/K and admittance x A = 378 W/K. With N air
+// changes an hour the ventilation conductance is 0.33 x N x 90 W/K.
+//  - "Hourly Heat Gains/Losses" (steady state against the comfort band
+//    18..26 degC): VENT. = 0.33 N V x the hour's difference from the band.
+//  - "Hourly Temperature Profile" (admittance method, no gains, no system):
+//    T(h) = Tm + (UA + Cv) (t(h) - R) / (AY + Cv), R the mean outdoor
+//    temperature of the day and the two before it, Tm = R + 150 W of
+//    internal gain (5 W/m2 of floor, all day) / (UA + Cv).
+//  - Solar Exposure of the horizontal roof, single day, no overshadowing:
+//    received = beam x cos(zenith) + diffuse, the sun placed by hand
+//    (Cooper's declination, Spencer's equation of time) at the middle of
+//    each climate hour.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "commands/file_types.h"
+#include "common/location_data.h"
+#include "common/sun_position.h"
+#include "libraries/element_record.h"
+#include "model/zone_operation.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace box_air_sun {
+
+constexpr double kBoxVolume = 90.0, kBoxUA = 63.0, kBoxAY = 378.0;
+constexpr float kBandLow = 18.0f, kBandHigh = 26.0f;
+constexpr double kPi = std::numbers::pi;
+
+double OutsideBand(double t) { return t < kBandLow ? t - kBandLow : t > kBandHigh ? t - kBandHigh : 0.0; }
+
+struct BoxAirSunTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    boxes.answer = kResultOk;      // "Recalculate now?"
+    boxes.answers = {kResultYes};  // the site moves to the weather file's place
+    const std::string weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+    LibraryClass& library = program.Library();
+    const int fabric = library.AddElementSlot();
+    ASSERT_GE(fabric, 0);
+    library.GetElement(fabric)->type = kElementWall;
+    library.SetElementProperty(fabric, ElementProp::kUValue, 0.5f);
+    library.SetElementProperty(fabric, ElementProp::kAdmittance, 3.0f);
+    library.SetElementProperty(fabric, ElementProp::kDecrementFactor, 1.0f);
+    library.SetElementProperty(fabric, ElementProp::kThermalLag, 0.0f);
+    library.SetElementProperty(fabric, ElementProp::kSolarAbsorption, 0.0f);
+    std::string name = "Box";
+    zone = M().AddZone(name);
+    M().currentZone = zone;
+    const float L = 6000, W = 5000, z0 = 1000, z1 = 4000;
+    AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, z0}, {0, W, z0}, {L, W, z0}, {L, 0, z0}});
+    roof = AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, z1}, {L, 0, z1}, {L, W, z1}, {0, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, z0}, {L, 0, z0}, {L, 0, z1}, {0, 0, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{L, W, z0}, {0, W, z0}, {0, W, z1}, {L, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{0, W, z0}, {0, 0, z0}, {0, 0, z1}, {0, W, z1}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{L, 0, z0}, {L, W, z0}, {L, W, z1}, {L, 0, z1}});
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].zone == zone) M().objects[k].material = M().objects[k].alternate = fabric;
+    ZoneData& z = M().zones[zone];
+    z.flags |= kZoneThermal;
+    z.systemType = 0;
+    z.occupants = 0;
+    z.values[kValueInfiltration] = 2.0f;
+    z.values[kZoneVentilation] = 0.0f;     // no wind-driven air: the air change stays N
+    z.values[kZoneSensibleGains] = 5.0f;   // W/m2 of the 30 m2 floor: 150 W all day
+    z.values[kValueComfortLower] = kBandLow;
+    z.values[kValueComfortUpper] = kBandHigh;
+    M().options2 &= ~(kOpt2SolarRadiation | kOpt2InterZonalGains | kOpt2Overshadowing);
+  }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  // Runs one kind of the Thermal Analysis page for the box on the given day
+  // and returns its table.
+  std::string RunThermal(int type, int day) {
+    EXPECT_EQ(Do(cmd::kThermalAnalysis), 1);
+    ThermalPage& page = Results().Thermal();
+    page.ComboBoxType->setCurrentIndex(type);
+    const int item = page.ComboBoxZone->findData(zone);
+    EXPECT_GE(item, 0);
+    page.ComboBoxZone->setCurrentIndex(item);
+    page.DateMoved(day);
+    page.Recalculate();
+    EXPECT_EQ(Engine().GraphDay(), day);
+    return Results().Window().Memo(kPageThermal)->toPlainText().toStdString();
+  }
+  int zone = 0, roof = -1;
+};
+
+TEST_F(BoxAirSunTest, TheVentColumnIsPointThreeThreeTimesAirChangesTimesVolumeTimesTheBandDifference) {
+  constexpr int kDay = 14;
+  const std::string text = RunThermal(1, kDay);
+  ASSERT_EQ(text.rfind("HOURLY GAINS", 0), 0u) << text;
+  ASSERT_NEAR(M().zones[zone].values[kValueVolume], kBoxVolume, 0.01);
+  const double cv = 0.33 * 2.0 * kBoxVolume;  // 59.4 W/K
+  const LocationData& climate = Engine().ClimateData();
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0, outside = 0;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double hvac = 0, fabric = 0, solar = 0, vent = 0, intern = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf", &h, &hvac, &fabric, &solar, &vent, &intern) != 6 || h < 0 ||
+        h > 23)
+      continue;
+    const double dt = OutsideBand(climate.GetTemperature(kDay, h));
+    EXPECT_NEAR(vent, cv * dt, 0.6) << "hour " << h << "\n" << text;
+    EXPECT_NEAR(intern, 150.0, 0.6) << "hour " << h;
+    EXPECT_NEAR(fabric, kBoxUA * dt, 0.6) << "hour " << h;
+    outside += dt != 0.0;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 24) << text;
+  EXPECT_GT(outside, 0);
+}
+
+TEST_F(BoxAirSunTest, TheHourlyTemperaturesSwingByTheConductanceOverTheAdmittance) {
+  constexpr int kDay = 200;
+  const std::string text = RunThermal(0, kDay);
+  ASSERT_EQ(text.rfind("HOURLY TEMPERATURES", 0), 0u) << text;
+  const LocationData& climate = Engine().ClimateData();
+  auto dailyMean = [&](int d) {
+    double s = 0;
+    for (int h = 0; h < 24; ++h) s += climate.GetTemperature((d + 365) % 365, h);
+    return s / 24.0;
+  };
+  const double R = (dailyMean(kDay - 2) + dailyMean(kDay - 1) + dailyMean(kDay)) / 3.0;
+  const double cv = 0.33 * 2.0 * kBoxVolume;
+  const double ratio = (kBoxUA + cv) / (kBoxAY + cv);
+  const double Tm = R + 150.0 / (kBoxUA + cv);
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0;
+  double lowest = 1e9, highest = -1e9;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double inside = 0, outdoor = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf", &h, &inside, &outdoor) != 3 || h < 0 || h > 23 || line.find('[') == std::string::npos)
+      continue;
+    const double t = climate.GetTemperature(kDay, h);
+    EXPECT_NEAR(outdoor, t, 0.051) << h;
+    EXPECT_NEAR(inside, Tm + ratio * (t - R), 0.06) << "hour " << h << ", R " << R << "\n" << text;
+    lowest = std::min(lowest, t);
+    highest = std::max(highest, t);
+    ++rows;
+  }
+  EXPECT_EQ(rows, 24) << text;
+  EXPECT_GT(highest - lowest, 4.0);  // a day with a swing worth measuring
+}
+
+// The sun's zenith angle by hand for a clock hour of day n (1..365).
+double HandZenith(int n, double clock, double latitude, double longitude, double meridian) {
+  const double rad = kPi / 180.0;
+  const double declination = 23.45 * std::sin(2.0 * kPi * (284.0 + n) / 365.0) * rad;
+  const double B = 2.0 * kPi * (n - 1) / 365.0;
+  const double eot = 229.2 * (0.000075 + 0.001868 * std::cos(B) - 0.032077 * std::sin(B) - 0.014615 * std::cos(2 * B) -
+                              0.04089 * std::sin(2 * B));  // minutes
+  const double solar = clock + (4.0 * (longitude - meridian) + eot) / 60.0;
+  const double w = 15.0 * (solar - 12.0) * rad;
+  const double phi = latitude * rad;
+  const double cz = std::sin(phi) * std::sin(declination) + std::cos(phi) * std::cos(declination) * std::cos(w);
+  return std::acos(std::clamp(cz, -1.0, 1.0));
+}
+
+TEST_F(BoxAirSunTest, TheRoofReceivesTheBeamAtTheHandSunsZenithAndTheWholeDiffuse) {
+  // A site of our own: 45 N 10 E in the time zone of 15 E, no summer time.
+  constexpr double kLat = 45.0, kLon = 10.0, kMeridian = 15.0;
+  const float r = float(kPi / 180.0);
+  SunPosition.SetLocation(float(kLat) * r, float(kLon) * r, float(kMeridian) * r);
+  SunPosition.SetDaylightSaving(0);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // the adjacencies give the roof its exposed area
+  ASSERT_NEAR(M().objects[roof].exposed, M().objects[roof].area, 0.01f * M().objects[roof].area);
+  for (int k = 0; k < M().GetObjectCount(); ++k) M().objects[k].state = kNotSelected;
+  M().objects[roof].state = kSelected;
+  M().selectedCount = 1;
+  M().currentObject = roof;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& solar = Results().Solar();
+  solar.ComboBoxSolarPeriod->setCurrentIndex(0);
+  solar.ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  solar.TrackBarRadDate->setValue(172);
+  solar.Recalculate();
+  const std::string memo = Results().Window().Memo(kPageSolar)->toPlainText().toStdString();
+  ASSERT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE", 0), 0u) << memo;
+  const int day = Engine().GraphDay();
+  ASSERT_EQ(day, 172);
+  const LocationData& climate = Engine().ClimateData();
+  std::istringstream lines(memo);
+  std::string line;
+  int rows = 0;
+  double total = 0, expectedTotal = 0;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double global = 0, angle = 0, shade = 0, reflect = 0, received = 0;
+    if (std::sscanf(line.c_str(), "%d: %lf %lf %lf%% %lf %lf", &h, &global, &angle, &shade, &reflect, &received) != 6)
+      continue;
+    const double beam = climate.GetDirectRadiation(day, h), diffuse = climate.GetDiffuseRadiation(day, h);
+    const double zenith = HandZenith(day + 1, h + 0.5, kLat, kLon, kMeridian);
+    EXPECT_NEAR(global, beam + diffuse, 0.6) << h;
+    EXPECT_NEAR(angle, zenith * 180.0 / kPi, 1.0) << "hour " << h << "\n" << memo;
+    const double expected = beam * std::max(0.0, std::cos(zenith)) + diffuse;
+    EXPECT_NEAR(received, expected, 0.02 * beam + 0.6) << "hour " << h << "\n" << memo;
+    total += received;
+    expectedTotal += expected;
+    ++rows;
+  }
+  EXPECT_GE(rows, 14) << memo;  // a midsummer day at 45 N
+  EXPECT_GT(expectedTotal, 3000.0);
+  EXPECT_NEAR(total, expectedTotal, 0.01 * expectedTotal) << memo;
+}
+
+}  // namespace box_air_sun
