@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -171,6 +172,50 @@ TEST_F(BoxAirSunTest, TheHourlyTemperaturesSwingByTheConductanceOverTheAdmittanc
   }
   EXPECT_EQ(rows, 24) << text;
   EXPECT_GT(highest - lowest, 4.0);  // a day with a swing worth measuring
+}
+
+// Monthly loads of the box with full air conditioning all day and every
+// system hour counted: the hour's load is F = (UA + Cv) x the difference
+// from the band + the 150 W internal gain; heating sums -F where F < 0,
+// cooling F where F > 0, over the month's days.
+TEST_F(BoxAirSunTest, MonthlyLoadsSumTheHoursSteadyLossesAndGainsOverEachMonth) {
+  ZoneData& z = M().zones[zone];
+  z.systemType = 3;  // Full Air Conditioning
+  z.systemWeekdayStart = z.systemWeekendStart = 0;
+  z.systemWeekdayStop = z.systemWeekendStop = 24;
+  M().options2 |= kOpt2EverySystemHour;
+  const std::string text = RunThermal(2, 0);
+  ASSERT_EQ(text.rfind("MONTHLY HEATING/COOLING LOADS", 0), 0u) << text;
+  const LocationData& climate = Engine().ClimateData();
+  const double conductance = kBoxUA + 0.33 * 2.0 * kBoxVolume;
+  const int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  double heating[12] = {}, cooling[12] = {}, peakHeat = 0, peakCool = 0;
+  int day = 0;
+  for (int m = 0; m < 12; ++m)
+    for (int k = 0; k < monthDays[m]; ++k, ++day)
+      for (int h = 0; h < 24; ++h) {
+        const double F = conductance * OutsideBand(climate.GetTemperature(day, h)) + 150.0;
+        if (F < 0) heating[m] -= F, peakHeat = std::max(peakHeat, -F);
+        else cooling[m] += F, peakCool = std::max(peakCool, F);
+      }
+  std::istringstream lines(text);
+  std::string line;
+  int month = 0;
+  while (std::getline(lines, line)) {
+    char name[8] = {};
+    double heat = 0, cool = 0;
+    if (line.size() < 4 || std::sscanf(line.c_str(), "%3[A-Za-z] %lf %lf", name, &heat, &cool) != 3) continue;
+    if (std::string(name) == "TOT" || month >= 12) continue;
+    EXPECT_NEAR(heat, heating[month] * 0.001, 0.002 * heating[month] * 0.001 + 0.011) << name << "\n" << text;
+    EXPECT_NEAR(cool, cooling[month] * 0.001, 0.002 * cooling[month] * 0.001 + 0.011) << name;
+    ++month;
+  }
+  EXPECT_EQ(month, 12) << text;
+  char peak[64];
+  std::snprintf(peak, sizeof peak, "Max Heating: %0.2f kW", peakHeat * 0.001);
+  EXPECT_NE(text.find(peak), std::string::npos) << peak << "\n" << text;
+  std::snprintf(peak, sizeof peak, "Max Cooling: %0.2f kW", peakCool * 0.001);
+  EXPECT_NE(text.find(peak), std::string::npos) << peak << "\n" << text;
 }
 
 // The sun's zenith angle by hand for a clock hour of day n (1..365).
