@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <functional>
 #include <regex>
+#include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/window/main_window.h"
@@ -31,6 +33,9 @@
 #include "exchange/vrml_settings.h"
 #include "exchange/widgets/vrml_options_dialog.h"
 #include "model/model3d.h"
+#include "opengl/gl_view_record.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "opengl/widgets/opengl_view.h"
 #include "testing/eventually.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -181,6 +186,39 @@ TEST_F(VrmlPartsWindowTest, LightsAreLightsAndTheAttributeLegendStandsBesideTheM
     at = next;
   }
   EXPECT_EQ(Problems(folder + "/lit.wrl"), "");
+}
+
+// "Simulate current OpenGL display settings" with the OpenGL view in the
+// sketch style (repeated strokes in segments): the outlines are written as
+// strokes, several to an edge, each a polyline of segments.
+TEST_F(VrmlPartsWindowTest, TheOpenGLSketchStyleIsWrittenAsStrokesOfSegments) {
+  OpenSample("small_house");
+  GLViewRecord& view = window->Part<OpenGLParts>()->View().Renderer().view;
+  view.displayFlags |= kGLSketchLines | kGLSegmentLines;
+  view.strokeCount = 3;
+  view.segmentLength = 500.0f;
+  const std::string folder = olx::testing::TestFolder() + "/sketch";
+  fs::create_directories(folder);
+  Export(folder + "/sketch.wrl", [](VrmlOptionsDialog& d) {
+    d.Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
+    d.Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(true);
+    d.List("ComboBoxWrlVersion")->setCurrentIndex(0);
+  });
+  const std::string text = olx::testing::ReadText(folder + "/sketch.wrl");
+  ASSERT_FALSE(text.empty());
+  std::size_t outlines = 0, at = 0, longest = 0;
+  while ((at = text.find("\nShape { # Outline ", at)) != std::string::npos) {
+    ++outlines;
+    const std::size_t index = text.find("coordIndex [ \n", at), end = text.find("]", index);
+    std::istringstream numbers(text.substr(index + 15, end - index - 15));
+    std::size_t n = 0;
+    for (int k; numbers >> k;) ++n;
+    longest = std::max(longest, n);
+    at = end;
+  }
+  EXPECT_GT(outlines, 30u) << text.substr(0, 3000);
+  EXPECT_GT(longest, 3u) << "a long edge is a stroke of several segments";
+  EXPECT_EQ(Problems(folder + "/sketch.wrl"), "");
 }
 
 TEST_F(VrmlPartsWindowTest, AsVrmlSceneWritesThePreviewWorldAndHandsItToTheStoredBrowser) {
