@@ -218,6 +218,38 @@ TEST_F(BoxAirSunTest, MonthlyLoadsSumTheHoursSteadyLossesAndGainsOverEachMonth) 
   EXPECT_NE(text.find(peak), std::string::npos) << peak << "\n" << text;
 }
 
+// The annual profile of the ventilation gains shown as loads: each month's
+// row is the mean day of 0.33 N V x the band difference over the month's
+// own days (the first day of a month is not counted with the month before).
+TEST_F(BoxAirSunTest, TheVentilationProfileIsTheMonthsMeanDayOfTheAirChangesLoss) {
+  const std::string text = RunThermal(7, 0);
+  ASSERT_EQ(text.rfind("ANNUAL LOADS TABLE", 0), 0u) << text;
+  ASSERT_NE(text.find("Ventilation Gains - sQv"), std::string::npos) << text;
+  const LocationData& climate = Engine().ClimateData();
+  const double cv = 0.33 * 2.0 * kBoxVolume;
+  const int firsts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  double expected[12][24] = {};
+  for (int m = 0; m < 12; ++m) {
+    const int from = firsts[m], to = firsts[m + 1] - 1;
+    for (int d = from; d <= to; ++d)
+      for (int h = 0; h < 24; ++h) expected[m][h] += cv * OutsideBand(climate.GetTemperature(d, h)) / (to - from + 1);
+  }
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double v[12];
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]) != 13 ||
+        h < 0 || h > 23)
+      continue;
+    for (int m = 0; m < 12; ++m) EXPECT_NEAR(v[m], expected[m][h], 0.51) << "month " << m << " hour " << h;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 24) << text;
+}
+
 // The sun's zenith angle by hand for a clock hour of day n (1..365).
 double HandZenith(int n, double clock, double latitude, double longitude, double meridian) {
   const double rad = kPi / 180.0;
