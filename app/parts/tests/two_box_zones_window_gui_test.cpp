@@ -31,12 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/file_drop.h"
+#include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -182,6 +184,41 @@ TEST_F(TwoBoxZonesTest, TheSharedWallAndTheFloorsOnTheGroundAreRecordedAndLeaveT
   EXPECT_NEAR(SummaryValue(text, "Total Exposed Area:\t"), 81.0, 0.001) << text;
   EXPECT_NEAR(SummaryValue(text, "Total South Window:\t"), 4.5, 0.001) << text;
   EXPECT_NEAR(SummaryValue(text, "Total Conductance:\t"), 0.5 * 76.5 + 2.8 * 4.5, 0.051) << text;
+}
+
+// The shared wall of B given another alternate material than A's: the
+// adjacency run logs warning 1045 for the pair (lower index first) in the
+// error log and asks whether to go on; OK keeps the calculation.
+TEST_F(TwoBoxZonesTest, SharedWallsOfDifferentAlternateMaterialsAreLoggedAndTheUserGoesOn) {
+  M().objects[sharedB].alternate = glass;
+  boxes.answers = {kResultOk, kResultOk};  // "Recalculate now?", then "Continue anyway?"
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  EXPECT_TRUE(boxes.Saw("Continue anyway?"));
+  const std::vector<std::string>& lines = window->ErrorLogView()->Log().Lines();
+  const std::string expected = "1045: WARNING: Overlapping objects " + std::to_string(std::min(sharedA, sharedB)) +
+                               " and " + std::to_string(std::max(sharedA, sharedB)) +
+                               " have different alternate materials.";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_TRUE(M().zones[a].flags & kZoneCalcDone);
+  EXPECT_TRUE(M().zones[b].flags & kZoneCalcDone);
+}
+
+// The question's "&Settings..." offers the adjacency settings first; their
+// Cancel calculates nothing and opens no results.
+TEST_F(TwoBoxZonesTest, TheQuestionsSettingsButtonOffersTheAdjacencySettingsFirst) {
+  fs::remove(Engine().SidePath("adj"));  // an earlier run's
+  boxes.answers = {kResultThird};
+  bool offered = false;
+  WhenShown<AdjacencyDialog>([&offered](AdjacencyDialog* d) {
+    offered = true;
+    d->reject();
+  });
+  EXPECT_EQ(Do(cmd::kThermalAnalysis), 0);
+  EXPECT_TRUE(boxes.Saw("Recalculate now?"));
+  EXPECT_TRUE(offered);
+  EXPECT_FALSE(M().zones[a].flags & kZoneCalcDone);
+  EXPECT_FALSE(fs::exists(Engine().SidePath("adj")));
 }
 
 // One element block of the layout file, by its name.
