@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solar/ui/overshadowing_window.h"
 #include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/export_options_dialogs.h"
@@ -351,6 +352,39 @@ TEST_F(TwoBoxZonesTest, TheHtb2LayoutListsTheSharedWallOnceTheFloorsOnTheGroundA
     ++line;
   }
   EXPECT_EQ(line, 36);
+}
+
+// The sun-path window's "&Export Shading Data..." as an "HTB2 Shading Mask"
+// for the window: the same mask block as the layout file's, alone in a text
+// file; an unwritable place says "Cannot create shading data file.".
+TEST_F(TwoBoxZonesTest, TheSunPathWindowsShadingMaskIsTheLayoutsMaskBlockOnItsOwn) {
+  M().options2 |= kOpt2Overshadowing;
+  const std::string base = olx::testing::TestFolder() + "/masked";
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".bld"}; });
+  WhenShown<Htb2OptionsDialog>([](Htb2OptionsDialog* d) {
+    d->Box(kHtb2Run)->setChecked(false);
+    d->ApplyControls();
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickHtb2 + 1, 0);
+  SetFileDialogFunction({});
+  const std::string lay = olx::testing::ReadText(base + ".lay");
+  char name[32];
+  std::snprintf(name, sizeof name, "\n!MASK 'Win%04d'\n", window_);
+  const std::size_t at = lay.find(name);
+  ASSERT_NE(at, std::string::npos) << lay;
+  const std::string block = lay.substr(at, lay.find("!END\n", at) + 5 - at);
+
+  SelectOnly(window_);
+  Do(cmd::kSunPathDiagram);
+  auto* sunPath = window->findChild<OvershadowingWindow*>("StereoForm");
+  ASSERT_NE(sunPath, nullptr);
+  std::string file = olx::testing::TestFolder() + "/window-mask";
+  ASSERT_EQ(sunPath->ExportShadingData(file, 0), 1);
+  EXPECT_EQ(olx::testing::ReadText(file + ".txt"), block);
+  boxes.shown.clear();
+  EXPECT_EQ(sunPath->ExportShadingData(olx::testing::TestFolder() + "/no/such/folder/mask", 0), 0);
+  EXPECT_TRUE(boxes.Saw("Cannot create shading data file.")) << ::testing::PrintToString(boxes.shown);
 }
 
 // The value cells of the Part L report's row `label`, tags taken out ("--"
