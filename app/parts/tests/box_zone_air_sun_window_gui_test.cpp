@@ -28,6 +28,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
@@ -172,6 +173,47 @@ TEST_F(BoxAirSunTest, TheHourlyTemperaturesSwingByTheConductanceOverTheAdmittanc
   }
   EXPECT_EQ(rows, 24) << text;
   EXPECT_GT(highest - lowest, 4.0);  // a day with a swing worth measuring
+}
+
+// The thermostat in January: with full air conditioning running all day
+// the box is held at the band's 18 degC every hour; cooling only leaves it
+// floating below the band, as the admittance swing gives it.
+TEST_F(BoxAirSunTest, TheThermostatHoldsTheBandOnlyWhereTheSystemCanHeat) {
+  constexpr int kDay = 14;
+  ZoneData& z = M().zones[zone];
+  z.systemWeekdayStart = z.systemWeekendStart = 0;
+  z.systemWeekdayStop = z.systemWeekendStop = 24;
+  const LocationData& climate = Engine().ClimateData();
+  auto inside = [&](int system) {
+    M().zones[zone].systemType = system;
+    const std::string text = RunThermal(0, kDay);
+    std::vector<double> t;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      int h = -1;
+      double in = 0;
+      if (line.find('[') != std::string::npos && std::sscanf(line.c_str(), "%d %lf", &h, &in) == 2) t.push_back(in);
+    }
+    EXPECT_EQ(t.size(), 24u) << text;
+    return t;
+  };
+  for (double t : inside(3)) EXPECT_NEAR(t, kBandLow, 0.051);  // Full Air Conditioning
+  const std::vector<double> cooling = inside(5);                // Cooling Only
+  ASSERT_EQ(cooling.size(), 24u);
+  // Unclamped: the admittance swing of the free-running box, by hand.
+  auto dailyMean = [&](int d) {
+    double sum = 0;
+    for (int h = 0; h < 24; ++h) sum += climate.GetTemperature((d + 365) % 365, h);
+    return sum / 24.0;
+  };
+  const double R = (dailyMean(kDay - 2) + dailyMean(kDay - 1) + dailyMean(kDay)) / 3.0;
+  const double cv = 0.33 * 2.0 * kBoxVolume;
+  for (int h = 0; h < 24; ++h) {
+    const double free = R + 150.0 / (kBoxUA + cv) + (kBoxUA + cv) / (kBoxAY + cv) * (climate.GetTemperature(kDay, h) - R);
+    EXPECT_LT(cooling[std::size_t(h)], kBandLow) << h;
+    EXPECT_NEAR(cooling[std::size_t(h)], free, 0.06) << h;
+  }
 }
 
 // Monthly loads of the box with full air conditioning all day and every
