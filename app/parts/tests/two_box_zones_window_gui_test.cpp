@@ -222,6 +222,47 @@ TEST_F(TwoBoxZonesTest, TheQuestionsSettingsButtonOffersTheAdjacencySettingsFirs
   EXPECT_FALSE(fs::exists(Engine().SidePath("adj")));
 }
 
+// "Inter-Zonal Gains" on, both boxes held at 18 degC all day in January:
+// the shared wall passes nothing between equal temperatures and each floor
+// on the ground gains U x A x (annual mean outdoor temperature - 18) every
+// hour: the ZONAL column of each zone's hourly gains.
+TEST_F(TwoBoxZonesTest, TheGroundUnderEachFloorIsTheZonalGainAgainstTheAnnualMean) {
+  M().options2 |= kOpt2InterZonalGains;
+  for (int z : {a, b}) {
+    ZoneData& zone = M().zones[z];
+    zone.systemWeekdayStart = zone.systemWeekendStart = 0;
+    zone.systemWeekdayStop = zone.systemWeekendStop = 24;
+  }
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  const LocationData& climate = Engine().ClimateData();
+  double annual = 0;
+  for (int d = 0; d < 365; ++d)
+    for (int h = 0; h < 24; ++h) annual += climate.GetTemperature(d, h) / 24.0 / 365.0;
+  ResultsParts& results = *window->Part<ResultsParts>();
+  ThermalPage& page = results.Thermal();
+  for (const auto& [zone, floor] : {std::pair{a, 30.0}, std::pair{b, 20.0}}) {
+    SCOPED_TRACE(zone);
+    page.ComboBoxType->setCurrentIndex(1);
+    page.ComboBoxZone->setCurrentIndex(page.ComboBoxZone->findData(zone));
+    page.DateMoved(14);
+    page.Recalculate();
+    const std::string text = results.Window().Memo(kPageThermal)->toPlainText().toStdString();
+    std::istringstream lines(text);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+      int h = -1;
+      double v[6];
+      if (std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %lf", &h, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 7 ||
+          h < 0 || h > 23)
+        continue;
+      EXPECT_NEAR(v[5], 0.5 * floor * (annual - 18.0), 0.6) << "hour " << h << "\n" << text;
+      ++rows;
+    }
+    EXPECT_EQ(rows, 24) << text;
+  }
+}
+
 // One element block of the layout file, by its name.
 struct LayBlock {
   std::string section, text;
