@@ -18,6 +18,7 @@
 //    each climate hour.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -351,6 +352,86 @@ TEST_F(BoxAirSunTest, TheRoofReceivesTheBeamAtTheHandSunsZenithAndTheWholeDiffus
   EXPECT_GE(rows, 14) << memo;  // a midsummer day at 45 N
   EXPECT_GT(expectedTotal, 3000.0);
   EXPECT_NEAR(total, expectedTotal, 0.01 * expectedTotal) << memo;
+}
+
+// The sun's direction by hand (east, north, up) for a clock hour of day n.
+void HandSun(int n, double clock, double latitude, double longitude, double meridian, double v[3]) {
+  const double rad = kPi / 180.0;
+  const double declination = 23.45 * std::sin(2.0 * kPi * (284.0 + n) / 365.0) * rad;
+  const double B = 2.0 * kPi * (n - 1) / 365.0;
+  const double eot = 229.2 * (0.000075 + 0.001868 * std::cos(B) - 0.032077 * std::sin(B) - 0.014615 * std::cos(2 * B) -
+                              0.04089 * std::sin(2 * B));
+  const double w = 15.0 * (clock + (4.0 * (longitude - meridian) + eot) / 60.0 - 12.0) * rad;
+  const double phi = latitude * rad;
+  v[0] = -std::cos(declination) * std::sin(w);
+  v[1] = std::cos(phi) * std::sin(declination) - std::sin(phi) * std::cos(declination) * std::cos(w);
+  v[2] = std::sin(phi) * std::sin(declination) + std::cos(phi) * std::cos(declination) * std::cos(w);
+}
+
+// The box's south and north walls on 15 January at 45 N, no overshadowing:
+// a wall receives the beam at the hand sun's incidence, half the sky's
+// diffuse and 0.2 of the global horizontal from half the ground; the north
+// wall, with the sun behind it, is fully shaded and gets only the diffuse
+// parts. "Direct light only" leaves the beam alone.
+TEST_F(BoxAirSunTest, WallsReceiveTheBeamAtTheHandIncidenceHalfTheSkyAndTheGroundsShare) {
+  constexpr double kLat = 45.0, kLon = 10.0, kMeridian = 15.0;
+  const float r = float(kPi / 180.0);
+  SunPosition.SetLocation(float(kLat) * r, float(kLon) * r, float(kMeridian) * r);
+  SunPosition.SetDaylightSaving(0);
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);  // the walls' exposed areas
+  int south = -1, north = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall) {
+      if (south < 0) south = k;
+      else if (north < 0) north = k;
+    }
+  ASSERT_GE(north, 0);
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& page = Results().Solar();
+  page.ComboBoxSolarPeriod->setCurrentIndex(0);
+  page.ComboBoxOvershadowing->setCurrentIndex(4);  // None
+  page.TrackBarRadDate->setValue(14);
+  struct Case {
+    int object;
+    double normalNorth;  // the wall's normal: -1 south, +1 north
+    bool directOnly;
+  };
+  for (const Case c : {Case{south, -1.0, false}, Case{north, 1.0, false}, Case{south, -1.0, true}}) {
+    SCOPED_TRACE(std::to_string(c.object) + (c.directOnly ? " direct only" : ""));
+    page.CheckBoxDirect->setChecked(c.directOnly);
+    for (int k = 0; k < M().GetObjectCount(); ++k) M().objects[k].state = kNotSelected;
+    M().objects[c.object].state = kSelected;
+    M().selectedCount = 1;
+    M().currentObject = c.object;
+    page.Recalculate();
+    const std::string memo = Results().Window().Memo(kPageSolar)->toPlainText().toStdString();
+    ASSERT_NE(memo.find(c.normalNorth < 0 ? "Azi: 180.0" : "Azi: 0.0"), std::string::npos) << memo;
+    const int day = Engine().GraphDay();
+    const LocationData& climate = Engine().ClimateData();
+    std::istringstream lines(memo);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+      int h = -1;
+      double global = 0, angle = 0, shade = 0, reflect = 0, received = 0;
+      if (std::sscanf(line.c_str(), "%d: %lf %lf %lf%% %lf %lf", &h, &global, &angle, &shade, &reflect, &received) !=
+          6)
+        continue;
+      double sun[3];
+      HandSun(day + 1, h + 0.5, kLat, kLon, kMeridian, sun);
+      const double beam = climate.GetDirectRadiation(day, h), diffuse = climate.GetDiffuseRadiation(day, h);
+      const double cosine = c.normalNorth * sun[1];
+      const double direct = beam * std::max(0.0, cosine);
+      const double ground = 0.2 * (diffuse + beam * std::max(0.0, sun[2])) * 0.5;
+      const double expected = c.directOnly ? direct : direct + diffuse * 0.5 + ground;
+      EXPECT_NEAR(received, expected, 0.03 * beam + 0.6) << "hour " << h << "\n" << memo;
+      if (cosine < 0) {
+        EXPECT_EQ(shade, 100.0) << "hour " << h;
+      }
+      ++rows;
+    }
+    EXPECT_GE(rows, 8) << memo;
+  }
 }
 
 }  // namespace box_air_sun
