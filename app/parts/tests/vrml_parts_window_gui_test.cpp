@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -219,6 +220,54 @@ TEST_F(VrmlPartsWindowTest, TheOpenGLSketchStyleIsWrittenAsStrokesOfSegments) {
   EXPECT_GT(outlines, 30u) << text.substr(0, 3000);
   EXPECT_GT(longest, 3u) << "a long edge is a stroke of several segments";
   EXPECT_EQ(Problems(folder + "/sketch.wrl"), "");
+}
+
+// The options dialog's sky, "&No collision detection" and polygon
+// transparency: each sky choice writes its sun and background, no collision
+// wraps the scene in a Collision group that collides with nothing, and the
+// transparency slider is a floor under every material's own (t + (1 - t) m).
+TEST_F(VrmlPartsWindowTest, SkyCollisionAndTransparencyFollowTheDialog) {
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/sky";
+  fs::create_directories(folder);
+  struct Case {
+    int sky;
+    const char* background;  // "" none
+    bool sun;
+  };
+  const Case cases[] = {{0, "", false},
+                        {1, "\nBackground {\n\t}\n", true},
+                        {2, "\tskyColor [ 0.4 0.4 1.0 ]\n", true},
+                        {3, "\tskyColor [ 0.1 0.1 1.0 ]\n", true},
+                        {4, "\tskyColor [ 0.5 0.25 0.0 ]\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sky);
+    const std::string path = folder + "/sky" + std::to_string(c.sky) + ".wrl";
+    Export(path, [&c](VrmlOptionsDialog& d) {
+      d.Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
+      d.Box(olx::exchange::kVrmlNoCollision)->setChecked(c.sky == 4);
+      d.List("ComboBoxWrlVersion")->setCurrentIndex(0);
+      d.List("ComboBoxWrlSky")->setCurrentIndex(c.sky);
+      d.findChild<QSlider*>("TrackBarWrlTansp")->setValue(c.sky == 4 ? 50 : 0);
+    });
+    const std::string text = olx::testing::ReadText(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("\nDirectionalLight { # Direct Sun.\n") != std::string::npos, c.sun);
+    if (*c.background) EXPECT_NE(text.find(c.background), std::string::npos) << text.substr(0, 1500);
+    else EXPECT_EQ(text.find("Background {"), std::string::npos);
+    const bool collision = text.find("\nCollision {\n") != std::string::npos;
+    EXPECT_EQ(collision, c.sky == 4);
+    if (c.sky == 4) {
+      EXPECT_NE(text.find("\tcollide FALSE\n"), std::string::npos);
+      // Opaque materials at the floor, the glazing of 0.86 at 0.5 + 0.5 x 0.86.
+      EXPECT_NE(text.find("transparency  0.500\n"), std::string::npos);
+      EXPECT_NE(text.find("transparency  0.930\n"), std::string::npos);
+      EXPECT_EQ(text.find("transparency  0.000\n"), std::string::npos);
+    } else {
+      EXPECT_NE(text.find("transparency  0.860\n"), std::string::npos);
+    }
+    EXPECT_EQ(Problems(path), "");
+  }
 }
 
 TEST_F(VrmlPartsWindowTest, AsVrmlSceneWritesThePreviewWorldAndHandsItToTheStoredBrowser) {
