@@ -49,7 +49,7 @@ int HandSearch(const std::function<double(int)>& per, bool largest) {
 }
 
 TEST_F(ExtremeDaysWindowTest, EachSearchEntryMovesTheGraphToTheDayAHandSearchFinds) {
-  OpenSample("small_house");
+  StartWithSampleCopy("small_house");  // its side files go beside the copy
   for (int z = 1; z < M().GetZoneCount(); ++z) M().zones[z].flags |= kZoneThermal;
   boxes.answer = kResultOk;
   boxes.answers = {kResultYes};
