@@ -3,6 +3,7 @@
 // Radiance folder, started by the caller as `sh <script>`.
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "exchange/radiance_export.h"
@@ -70,8 +71,18 @@ std::string RadianceBatchText(const RadianceBatch& b) {
     t += "rm -f -- \"$0\"\n";
     return t + "echo 'OLX2RAD: DONE!'\n";
   }
+  // The pictures of the run's views: rad names them after the run file's
+  // PICTURE and the view, ".hdr" in the Radiance of today, ".pic" in older
+  // ones. Only these are deleted: other pictures whose names begin the same
+  // (another run's, a panorama kept by hand) stay.
+  std::vector<std::string> pictures;
+  if (b.viewCount < 1) pictures.push_back(B + "_X");
+  for (int k = 1; k <= b.viewCount; ++k) pictures.push_back(B + "_c" + std::to_string(k));
   t += Echo("Deleting ambient and octree files...");
-  t += "rm -f -- " + q(".oct") + " " + q(".amb") + " " + ShellQuote(B) + "*.pic\n";
+  t += "rm -f -- " + q(".oct") + " " + q(".amb");
+  if (b.action != 2)
+    for (const std::string& p : pictures) t += " " + ShellQuote(p + ".hdr") + " " + ShellQuote(p + ".pic");
+  t += "\n";
   t += Echo("Running Radiance to generate views...");
   if (b.action == 2) {
     t += "rad -o x11 " + q(".rif") + "\n";
@@ -87,12 +98,11 @@ std::string RadianceBatchText(const RadianceBatch& b) {
          q(".amb") + " " + q(".oct") + " < " + q(".pts") + " > " + q(".dat") + "\n";
   }
   t += Echo("Launching image file viewer...");
-  auto show = [&](const std::string& picture) {
-    t += "if [ -f " + ShellQuote(picture) + " ]; then " + ShellQuote(b.viewer) + " " + ShellQuote(picture) +
-         " & fi\n";
-  };
-  if (b.viewCount < 1) show(B + "_X.pic");
-  for (int k = 1; k <= b.viewCount; ++k) show(B + "_c" + std::to_string(k) + ".pic");
+  for (const std::string& p : pictures) {
+    const std::string hdr = ShellQuote(p + ".hdr"), pic = ShellQuote(p + ".pic"), viewer = ShellQuote(b.viewer);
+    t += "if [ -f " + hdr + " ]; then " + viewer + " " + hdr + " & elif [ -f " + pic + " ]; then " + viewer + " " +
+         pic + " & fi\n";
+  }
   return t + "echo 'OLX2RAD: DONE!'\n";
 }
 

@@ -415,7 +415,10 @@ TEST(RadianceBatchTest, NamesAreQuotedAndThePathsComeFromTheRadianceFolder) {
       << text;
   EXPECT_NE(text.find("PATH='C:/Program Files/it'\\''s radiance/bin':\"$PATH\"\nexport PATH\n"), std::string::npos);
   EXPECT_NE(text.find("rad 'my house.rif'\n"), std::string::npos);
-  EXPECT_NE(text.find("if [ -f 'my house_c2.pic' ]; then 'ximage' 'my house_c2.pic' & fi\n"), std::string::npos);
+  EXPECT_NE(text.find("if [ -f 'my house_c2.hdr' ]; then 'ximage' 'my house_c2.hdr' & elif [ -f 'my house_c2.pic' ]; "
+                      "then 'ximage' 'my house_c2.pic' & fi\n"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("_X.pic"), std::string::npos);
   b.action = 2;
   EXPECT_NE(RadianceBatchText(b).find("rad -o x11 'my house.rif'\necho 'OLX2RAD: DONE.'\n"), std::string::npos);

@@ -1,0 +1,157 @@
+// The Radiance export's runs through the real main window with the real
+// Radiance programs: "Final Render" writes the sh script that deletes the
+// old octree and the views' old pictures, runs rad on the run file and hands
+// each view's picture (".hdr" as today's rad names it) to the stored viewer; the octree export (File > Export, "Radiance
+// Octree" filter) writes the scene, compiles it with oconv and leaves no
+// script behind. Skipped where Radiance is not built.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProcess>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/settings.h"
+#include "exchange/radiance_settings.h"
+#include "exchange/widgets/radiance_export_dialog.h"
+#include "model/model3d.h"
+#include "testing/eventually.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace radiance_runs_window {
+
+namespace fs = std::filesystem;
+
+// The folder holding Radiance's bin and lib as the project's build script
+// made it, or "" when it has not been built on this machine.
+std::string BuiltRadianceFolder() {
+  QProcess where;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) env.insert("HOME", user->pw_dir);
+  where.setProcessEnvironment(env);
+  where.start(QString::fromStdString(olx::testing::SourceDir() + "/scripts/build-radiance"), {"--where"});
+  if (!where.waitForFinished(20000) || where.exitCode() != 0) return "";
+  std::string bin = where.readAllStandardOutput().toStdString();
+  while (!bin.empty() && (bin.back() == '\n' || bin.back() == '\r')) bin.pop_back();
+  if (!fs::exists(bin + "/oconv") || !fs::exists(bin + "/rad")) return "";
+  return fs::path(bin).parent_path().string();
+}
+
+struct RadianceRunsWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    radiance = BuiltRadianceFolder();
+    if (radiance.empty()) GTEST_SKIP() << "Radiance is not built (scripts/build-radiance)";
+    ShowWindow(1000, 700);
+    saved = TheRadianceSettings();
+    WriteSetting(orielux_settings::kRadianceFolder, radiance);
+    // A viewer that notes each picture it is given.
+    viewed = olx::testing::TestFolder() + "/viewed";
+    const std::string viewer = olx::testing::TestFolder() + "/viewer.sh";
+    olx::testing::WriteText(viewer, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + viewed + "'\n");
+    ::chmod(viewer.c_str(), 0755);
+    WriteSetting(orielux_settings::kRadianceViewer, viewer);
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    if (!radiance.empty()) TheRadianceSettings() = saved;
+    MainWindowTest::TearDown();
+  }
+  // File > Export with the filter whose patterns are `pattern` to `path`;
+  // the Radiance options dialog set by `set` and OK'd (none: no dialog).
+  void Export(const std::string& pattern, const std::string& path,
+              const std::function<void(RadianceExportDialog&)>& set) {
+    SetFileDialogFunction([pattern, path](const FileDialogRequest& q) {
+      for (std::size_t i = 0; i < q.filters.size(); ++i)
+        if (q.filters[i].second == pattern) return FileDialogAnswer{int(i) + 1, path};
+      ADD_FAILURE() << "no filter " << pattern;
+      return FileDialogAnswer{};
+    });
+    // (Armed only where the dialog comes: a watcher left waiting would take
+    // a later test's dialog.)
+    if (set)
+      WhenShown<RadianceExportDialog>([set](RadianceExportDialog* d) {
+        set(*d);
+        d->StoreControls();
+        d->accept();
+      });
+    program.Dispatcher().DoCommand(cmd::kExport, 0);
+  }
+  std::string radiance, viewed;
+  RadianceExportSettings saved;
+};
+
+TEST_F(RadianceRunsWindowTest, AFinalRenderRunsRadAndHandsEachViewsPictureToTheViewer) {
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/render";
+  fs::create_directories(folder);
+  // What the script must clear first: an old octree and the old picture of
+  // the view; pictures of other runs whose names begin alike stay.
+  for (const char* name : {"house.oct", "house_c1.hdr", "house_old.pic", "houseboat_c1.hdr"})
+    olx::testing::WriteText(folder + "/" + name, "old");
+  Export("*.rad", folder + "/house.rad", [](RadianceExportDialog& d) {
+    d.List("ComboBoxRadAction")->setCurrentIndex(kRadFinalRender);
+    d.Box(kRadRunFile)->setChecked(true);
+  });
+  ASSERT_TRUE(fs::exists(folder + "/house.sh"));
+  const std::string script = olx::testing::ReadText(folder + "/house.sh");
+  EXPECT_NE(script.find("echo 'OLX2RAD: DELETING AMBIENT AND OCTREE FILES...'\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("\nrad 'house.rif'\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("echo 'OLX2RAD: LAUNCHING IMAGE FILE VIEWER...'\n"), std::string::npos);
+  EXPECT_NE(script.find("echo 'OLX2RAD: DONE!'\n"), std::string::npos);
+  // The script runs on its own: the viewer is the last thing it starts.
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(viewed), 60000);
+  const std::string pictures = olx::testing::ReadText(viewed);
+  EXPECT_EQ(olx::testing::ReadText(folder + "/house_old.pic"), "old");
+  EXPECT_EQ(olx::testing::ReadText(folder + "/houseboat_c1.hdr"), "old");
+  EXPECT_NE(olx::testing::ReadText(folder + "/house.oct"), "old");
+  EXPECT_GT(fs::file_size(folder + "/house.oct"), 1000u);
+  // Each picture handed over is one rad rendered from the run file.
+  std::size_t at = 0;
+  int count = 0;
+  while (at < pictures.size()) {
+    const std::size_t end = pictures.find('\n', at);
+    const std::string name = pictures.substr(at, end - at);
+    at = end == std::string::npos ? pictures.size() : end + 1;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.rfind("house_", 0), 0u);
+    ASSERT_TRUE(fs::exists(folder + "/" + name));
+    EXPECT_EQ(olx::testing::ReadText(folder + "/" + name).rfind("#?RADIANCE", 0), 0u);
+    ++count;
+  }
+  EXPECT_GE(count, 1) << script;
+}
+
+TEST_F(RadianceRunsWindowTest, TheOctreeExportCompilesTheSceneAndTheScriptRemovesItself) {
+  OpenSample("small_house");
+  const std::string folder = olx::testing::TestFolder() + "/octree";
+  fs::create_directories(folder);
+  Export("*.oct", folder + "/house.oct", nullptr);
+  ASSERT_TRUE(fs::exists(folder + "/house.rad"));
+  ASSERT_EVENTUALLY_WITHIN(fs::exists(folder + "/house.oct") && fs::file_size(folder + "/house.oct") > 1000u &&
+                               !fs::exists(folder + "/house.sh"),
+                           30000);
+  // The octree is one oconv can read back: getinfo names its maker.
+  QProcess info;
+  info.start(QString::fromStdString(radiance + "/bin/getinfo"), {QString::fromStdString(folder + "/house.oct")});
+  ASSERT_TRUE(info.waitForFinished(10000));
+  EXPECT_NE(info.readAllStandardOutput().toStdString().find("oconv"), std::string::npos);
+}
+
+}  // namespace radiance_runs_window
