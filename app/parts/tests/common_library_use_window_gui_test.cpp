@@ -26,11 +26,13 @@
 #include "analysis/solar/ui/shadow_settings_page.h"
 #include "app/program.h"
 #include "app/project_files.h"
+#include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
 #include "common/program_paths.h"
+#include "common/settings.h"
 #include "common/sun_position.h"
 #include "model/analysis.h"
 #include "model/model3d.h"
@@ -108,6 +110,43 @@ TEST(RecentFilesRestart, AnEmptyListIsOneDisabledLineAndTheListComesBackAfterARe
     // Ctrl held at start: the list is left empty for that run.
     OneRun run(true);
     EXPECT_EQ(ShownRecentItems(run.Recent()), (std::vector<std::string>{"No Files Loaded|off"}));
+    run.Close();
+  }
+}
+
+TEST(WindowPlacesRestart, TheErrorLogComesBackWhereItWasLeftAndAMaximisedOneStoresNothing) {
+  olx::testing::ClearStoredSettings();
+  {
+    // Nothing stored: centred over the main window at its designed size.
+    OneRun run(false);
+    run.window->setGeometry(50, 40, 600, 450);
+    run.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.get()));
+    ErrorLogWindow* log = run.window->ErrorLogView();
+    log->AddMessage("a line shows the log");  // the menu command centres it instead
+    ASSERT_TRUE(log->isVisible());
+    EXPECT_EQ(log->size(), QSize(644, 251));
+    const QRect main = run.window->frameGeometry();
+    const QSize outer = log->frameGeometry().size();
+    EXPECT_NEAR(log->pos().x(), main.x() + (main.width() - outer.width()) / 2, 2);
+    EXPECT_NEAR(log->pos().y(), main.y() + (main.height() - outer.height()) / 2, 2);
+    log->move(130, 140);
+    log->resize(500, 300);
+    log->close();
+    EXPECT_EQ(ReadSettingText("ErrorDlg", ""), "130 140 500 300");
+    run.Close();
+  }
+  {
+    OneRun run(false);
+    run.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.get()));
+    ErrorLogWindow* log = run.window->ErrorLogView();
+    log->AddMessage("a line shows the log");
+    EXPECT_EQ(log->pos(), QPoint(130, 140));
+    EXPECT_EQ(log->size(), QSize(500, 300));
+    log->setWindowState(Qt::WindowMaximized);
+    log->close();
+    EXPECT_EQ(ReadSettingText("ErrorDlg", ""), "130 140 500 300");
     run.Close();
   }
 }
