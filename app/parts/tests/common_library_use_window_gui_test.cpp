@@ -7,9 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -365,4 +368,38 @@ TEST_F(CommonLibraryWindow, AFlagQueryAnswersWhetherAnyBitOfTheMaskIsSet) {
     EXPECT_EQ(answer, (flags & mask) != 0 ? "1" : "0") << mask;
   }
   EXPECT_EQ(Request("get.object.flag 3 6"), "1");
+}
+
+TEST_F(CommonLibraryWindow, TheSaveDialogRefusesAPathInAMissingFolderAndStaysOpen) {
+  const std::string folder = olx::testing::TestFolder();
+  const QString missing = QString::fromStdString(folder + "/no such folder/model.olx");
+  const QString good = QString::fromStdString(folder + "/saved here.olx");
+  std::string refusal;
+  bool stayedOpen = false;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name) return dialog->reject();
+    // The refusal is a box over the dialog; it is read and closed.
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+      refusal = box->text().toStdString();
+      box->accept();
+    });
+    name->setText(missing);
+    QTest::keyClick(name, Qt::Key_Return);
+    stayedOpen = dialog->isVisible();
+    dialog->selectFile(good);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  // Whatever else asks is answered No, so that a failure cannot hang.
+  QTimer::singleShot(3000, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) b->reject();
+  });
+  Do(cmd::kSaveAs);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_NE(refusal.find("no such folder\nThis folder does not exist."), std::string::npos) << refusal;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/no such folder"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(good.toStdString()));
+  EXPECT_EQ(program.CurrentFile(), good.toStdString());
 }
