@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +32,13 @@
 #include "app/program.h"
 #include "app/project_files.h"
 #include "app/window/error_log_window.h"
+#include "app/window/import_scale_dialog.h"
 #include "app/window/main_window.h"
+#include "app/parts/tests/peer_commands.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
+#include "common/file_dialog.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/sun_position.h"
@@ -385,6 +390,10 @@ TEST_F(CommonLibraryWindow, TheSaveDialogRefusesAPathInAMissingFolderAndStaysOpe
       refusal = box->text().toStdString();
       box->accept();
     });
+    // In the test folder, where no file of the list is selected.
+    dialog->setDirectory(QString::fromStdString(folder));
+    QApplication::processEvents();
+    name->setFocus();
     name->setText(missing);
     QTest::keyClick(name, Qt::Key_Return);
     stayedOpen = dialog->isVisible();
@@ -402,4 +411,40 @@ TEST_F(CommonLibraryWindow, TheSaveDialogRefusesAPathInAMissingFolderAndStaysOpe
   EXPECT_FALSE(std::filesystem::exists(folder + "/no such folder"));
   EXPECT_TRUE(std::filesystem::is_regular_file(good.toStdString()));
   EXPECT_EQ(program.CurrentFile(), good.toStdString());
+}
+
+TEST_F(CommonLibraryWindow, ATextModelWithCommentsOpensFromTheFileMenu) {
+  // Line comments by "#", ";" and "//", and a block whose closing mark
+  // stands as a word of its own; CRLF line ends and no last line end.
+  const std::string path = olx::testing::TestFolder() + "/commented.mod";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "# written by hand\r\n; a note\r\n// another\r\n/* a block\r\n ZONE { name: Hidden } */\r\n"
+           "ZONE {\r\n name: Lobby\r\n}\r\n"
+           "ENTITY {\r\n flags: 4\r\n vertex: 0 0 0\r\n vertex: 1000 0 0\r\n vertex: 1000 1000 0\r\n zone: Lobby\r\n}";
+  }
+  // Chosen in File > Open under its type, "ASCII (*.mod)".
+  std::string offered;
+  SetFileDialogFunction([&](const FileDialogRequest& request) {
+    if (request.filters.size() >= 3) offered = request.filters[2].first + " (" + request.filters[2].second + ")";
+    return FileDialogAnswer{3, path};
+  });
+  // The load dialog's "&Open" takes it as a new model, in millimetres.
+  bool scaleAsked = false;
+  WhenShown<ImportScaleDialog>([&](ImportScaleDialog* d) {
+    scaleAsked = true;
+    if (auto* open = d->findChild<QPushButton*>("ButtonOpen")) open->click();
+    if (d->isVisible()) d->reject();
+  });
+  Do(cmd::kOpen);
+  EXPECT_TRUE(scaleAsked);
+  EXPECT_NE(offered.find("*.mod"), std::string::npos) << offered;
+  // A text model holds no elements: the one question is about the library.
+  for (const std::string& a : boxes.asked) EXPECT_NE(a.find("No element or material data found"), std::string::npos) << a;
+  Model3DClass& m = program.Model();
+  ASSERT_EQ(m.zones.Count(), 2);
+  EXPECT_STREQ(m.zones[1].name, "Lobby");
+  ASSERT_EQ(m.GetObjectCount(), 1);
+  EXPECT_EQ(m.objects[0].NodeCount(), 3);
+  EXPECT_EQ(m.objects[0].zone, 1);
 }
