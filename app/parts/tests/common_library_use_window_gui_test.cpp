@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -155,6 +157,23 @@ TEST(WindowPlacesRestart, TheErrorLogComesBackWhereItWasLeftAndAMaximisedOneStor
     log->setWindowState(Qt::WindowMaximized);
     log->close();
     EXPECT_EQ(ReadSettingText("ErrorDlg", ""), "130 140 500 300");
+    run.Close();
+  }
+  {
+    // A place beyond the screen's right edge with no size: the log keeps its
+    // designed size and comes back onto the screen.
+    WriteSettingString("ErrorDlg", "20000 100 0 0");
+    OneRun run(false);
+    run.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.get()));
+    ErrorLogWindow* log = run.window->ErrorLogView();
+    log->AddMessage("a line shows the log");
+    EXPECT_EQ(log->size(), QSize(644, 251));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Pulled back to the screen's right edge (its frame, unknown until it is
+    // first shown, may overhang by its border).
+    EXPECT_GE(log->frameGeometry().x(), screen.x());
+    EXPECT_NEAR(log->frameGeometry().right(), screen.right(), 8);
     run.Close();
   }
 }
