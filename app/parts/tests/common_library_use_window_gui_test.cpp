@@ -392,6 +392,20 @@ TEST_F(CommonLibraryWindow, AFlagQueryAnswersWhetherAnyBitOfTheMaskIsSet) {
     EXPECT_EQ(answer, (flags & mask) != 0 ? "1" : "0") << mask;
   }
   EXPECT_EQ(Request("get.object.flag 3 6"), "1");
+
+  // A state bit switched on by a peer: any bit of a wider mask answers 1;
+  // it survives a save and a reopen; switched off, the other bits stay.
+  const int32_t others = program.Model().objects[3].tags & ~256;
+  ASSERT_EQ(Execute("set.object.tag 3 256 1"), 0x8000);
+  EXPECT_EQ(Request("get.object.tag 3 256"), "1");
+  EXPECT_EQ(Request("get.object.tag 3 384"), "1");
+  const std::string path = olx::testing::TestFolder() + "/tagged.olx";
+  ASSERT_TRUE(program.SaveModelFileAs(path));
+  ASSERT_TRUE(program.OpenModelFile(path));
+  EXPECT_EQ(Request("get.object.tag 3 256"), "1");
+  ASSERT_EQ(Execute("set.object.tag 3 256 0"), 0x8000);
+  EXPECT_EQ(Request("get.object.tag 3 256"), "0");
+  EXPECT_EQ(program.Model().objects[3].tags, others);
 }
 
 TEST_F(CommonLibraryWindow, TheSaveDialogRefusesAPathInAMissingFolderAndStaysOpen) {
