@@ -41,6 +41,7 @@
 #include "commands/command_ids.h"
 #include "common/dde_frame.h"
 #include "common/file_dialog.h"
+#include "common/length_units.h"
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/sun_position.h"
@@ -480,4 +481,30 @@ TEST_F(CommonLibraryWindow, ATextModelWithCommentsOpensFromTheFileMenu) {
   ASSERT_EQ(m.GetObjectCount(), 1);
   EXPECT_EQ(m.objects[0].NodeCount(), 3);
   EXPECT_EQ(m.objects[0].zone, 1);
+}
+
+TEST_F(CommonLibraryWindow, TheSnapGridBoxReadsFeetInchesAndSixteenths) {
+  // Feet and inches, as User Preferences sets them.
+  const int kept = GlobalLengthUnits.GetUnitMode(), keptSetting = program.Settings().units;
+  GlobalLengthUnits.SetUnitMode(LengthUnits::kFeetAndInches);
+  program.Settings().units = LengthUnits::kFeetAndInches;
+  // The tool bar's grid box (the preferences dialog has one of that name too).
+  QLineEdit* grid = nullptr;
+  for (QLineEdit* e : window->findChildren<QLineEdit*>("EditSnapGrid"))
+    if (e->window() == window.get()) grid = e;
+  ASSERT_NE(grid, nullptr);
+  // Typed as the user would, then Enter: (5 ft + 3 in + 8/16 in) x 25.4 =
+  // 1612.9 mm, shown back with the half reduced; a bare 0.5 is half a foot.
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"5 3 8", "5' 3\" 1/2"}, {"5' 3\" 1/2", "5' 3\" 1/2"}, {"0.5", "0' 6\""}, {"1'", "1' 0\""}};
+  for (const auto& c : cases) {
+    grid->setFocus();
+    grid->setText(c.typed);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->text().trimmed().toStdString(), c.shown) << c.typed;
+  }
+  GlobalLengthUnits.SetUnitMode(kept);
+  program.Settings().units = keptSetting;
 }
