@@ -3,15 +3,39 @@
 #include "common/file_dialog.h"
 
 #include <QAbstractSpinBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 
 namespace {
 
+// A save dialog takes only a path whose folder exists: a name typed into a
+// missing folder is refused in the dialog, which stays open, rather than
+// handed on to a writer that cannot create it.
+class PathCheckedFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
+      const QDir folder = QFileInfo(files.first()).absoluteDir();
+      if (!folder.exists()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QDir::toNativeSeparators(folder.absolutePath()) +
+                                 "\nThis folder does not exist.\nCheck the path and try again.");
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 FileDialogAnswer RunDialog(QWidget* parent, const FileDialogRequest& request) {
-  QFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
+  PathCheckedFileDialog dialog(parent, QString::fromStdString(request.title), QString::fromStdString(request.folder));
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   QStringList filters;
   for (const auto& [description, patterns] : request.filters)

@@ -8,6 +8,9 @@ void UpdateRecentFilesMenu(const RecentFileList& list, QMenu* menu) {
   while (menu->actions().size() < kRecentFileCount) {
     QAction* action = menu->addAction(QString());
     action->setData(static_cast<int>(menu->actions().size()) - 1);
+    // Only the first item shows before the list fills the others: an empty
+    // list is the one "No Files Loaded" line, not nine blank ones after it.
+    action->setVisible(menu->actions().size() == 1);
   }
   const QList<QAction*> actions = menu->actions();
   std::vector<RecentMenuItem> items;

@@ -17,6 +17,7 @@
 #include "analysis/insolation/shading_potential.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/evaluator.h"
 #include "common/length_units.h"
 #include "common/sun_position.h"
 #include "common/widgets/numeric_edit_widgets.h"
@@ -27,10 +28,12 @@ QString Number(const char* format, double v) {
   std::snprintf(text, sizeof text, format, v);
   return QString::fromLatin1(text);
 }
+// The edit's number read through the evaluator like every typed number
+// ("60/4", "2*7"); a text that holds no number at all keeps the value.
 double NumberOf(const QLineEdit* e, double fallback) {
-  bool ok = false;
-  const double v = e->text().trimmed().toDouble(&ok);
-  return ok && std::isfinite(v) ? v : fallback;
+  const double v = ReadControlNumber(e);
+  if (!std::isfinite(v) || (v == 0.0 && GlobalEvaluator.GetError() != ExpressionEvaluator::kNoError)) return fallback;
+  return v;
 }
 }  // namespace
 

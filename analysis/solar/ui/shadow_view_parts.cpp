@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "analysis/grid/base_grid.h"
@@ -19,6 +20,7 @@
 #include "analysis/solar/sun_path_view.h"
 #include "analysis/solar/ui/options_dialog_run.h"
 #include "analysis/solar/ui/prevailing_winds_dialog.h"
+#include "common/widgets/numeric_edit_widgets.h"
 #include "common/wind_rose.h"
 #include "analysis/solar/wind_rose_drawing.h"
 #include "analysis/solar/zone_temperature_display.h"
@@ -421,9 +423,8 @@ void ShadowViewParts::ReadRayBoxes() {
   if (!page_) return;
   ShadowSettings& s = TheShadowSettings();
   const float spacing = ParseLengthText(GlobalLengthUnits, page_->RaySpacing()->text().toLatin1().toStdString());
-  bool ok = false;
-  const double bounces = page_->RayBounces()->text().trimmed().toDouble(&ok);
-  ReadSolarRays(s, spacing, ok ? bounces : 0.0);
+  // Typed through the evaluator like every number: "2+1" is 3.
+  ReadSolarRays(s, spacing, double(ReadControlNumber(page_->RayBounces())));
   page_->RaySpacing()->setText(QString::fromStdString(FormatLengthText(GlobalLengthUnits, s.reflectorSpacing)).trimmed());
   page_->RayBounces()->setText(QString::asprintf("%d", s.rayReflections));
 }

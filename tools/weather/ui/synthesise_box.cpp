@@ -427,7 +427,7 @@ void SynthesiseBox::BuildControls() {
     if (loading_ || row < 1 || column < 1) return;
     if (row - 1 != selectedLine_) SelectDataLine(row - 1);
     const std::string text = grid_->item(row, column)->text().toStdString();
-    SetHourValue(column - 1, GlobalEvaluator.EvaluateText(text));
+    SetHourValue(column - 1, EvaluateNumber(text));
   });
   connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
     if (loading_ || row < 1 || row > kDataLines || !grid_->hasFocus()) return;
@@ -782,7 +782,7 @@ void SynthesiseBox::Undo() {
 
 void SynthesiseBox::Rescale() {
   auto graphOf = [this](QLineEdit* edit) {
-    const double units = GlobalEvaluator.EvaluateText(edit->text().toStdString());
+    const double units = EvaluateNumber(edit->text().toStdString());
     const int stored = int(selectedLine_ == kLineTemperature || selectedLine_ == kLineWind ? units * 10.0 : units);
     return DataLineToGraph(selectedLine_, stored);
   };
@@ -805,7 +805,7 @@ void SynthesiseBox::StepStatistic(QLineEdit* box, int direction, Qt::KeyboardMod
   }
   if (mods & Qt::ControlModifier) step *= 0.1f;
   if (mods & Qt::ShiftModifier) step *= 10.0f;
-  const double value = GlobalEvaluator.EvaluateText(box->text().toStdString()) + direction * step;
+  const double value = EvaluateNumber(box->text().toStdString()) + direction * step;
   box->setText(QString::number(std::clamp(value, double(low), double(high)), 'f', 3));
 }
 
