@@ -255,7 +255,10 @@ TEST_F(ElementLibraryMenusWindow, LayerMaterialsGoToAnElementFileAndComeFromText
     answer = elf + ".elf";
     ASSERT_TRUE(Choose(form->SpeedButtonMatMenu, "&Load Materials..."));
     EXPECT_EQ(form->ListBoxMaterials->count(), count);
+    // Loading materials changed the global library: closing asks to save it.
+    boxes.answers = {LibraryHost::kResultNo};
   });
+  EXPECT_TRUE(boxes.Saw("You have made changes to your global library.\nSave them now?"));
   // What the text gave, checked after the element file's materials came back:
   MaterialClass typed;
   ASSERT_EQ(typed.LoadMaterialFile(text), 1);
@@ -267,7 +270,8 @@ TEST_F(ElementLibraryMenusWindow, LayerMaterialsGoToAnElementFileAndComeFromText
   const Case cases[] = {
       {"Brick_From_Text", 110, 1940, 920, 1.15f, 5, 25},
       {"Concrete_From_Text", 150, 2400, 1000, 1.4f, 2, 35},
-      {"An_Insulation_Whose_Name_Is_To", 50, 30, 1400, 0.035f, 12, 95},
+      {"An_Insulation_Whose_Name_Is_Too",  // its first 31 characters
+       50, 30, 1400, 0.035f, 12, 95},
       {"Gap_From_Text", 50, 1.2f, 1000, 0, 1, 0},
   };
   ASSERT_EQ(typed.GetMaterialCount(), 4);
