@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QMenu>
@@ -121,6 +122,28 @@ TEST_F(MaterialEditorPagesWindow, AProfilePointIsDraggedAndARightClickOpensTheMe
     EXPECT_TRUE(form->PopupMenuProfile->isVisible());
     form->PopupMenuProfile->hide();
     (void)this;
+  });
+}
+
+// A camera's lens list covers the value cell of its first row, as the
+// editor opens and after it was made wider (it stayed half over the value
+// beside it).
+TEST_F(MaterialEditorPagesWindow, TheCamerasLensListCoversItsValueCell) {
+  OnElement("Perspective_Camera", &TFormMaterials::PageProperties, [](TFormMaterials* form) {
+    EditGrid* g = form->StringGridProperties;
+    QComboBox* lens = form->ComboBoxCamera;
+    ASSERT_TRUE(lens->isVisible());
+    EXPECT_EQ(lens->currentText(), "Perspective");
+    for (const int wider : {0, 240}) {
+      form->resize(form->width() + wider, form->height());
+      QApplication::processEvents();
+      const QRect cell = g->visualItemRect(g->item(0, 1));
+      const QPoint at = lens->mapToGlobal(QPoint(0, 0)) - g->viewport()->mapToGlobal(QPoint(0, 0));
+      const QRect shown(at, lens->size());
+      EXPECT_EQ(shown, cell) << "wider by " << wider << ": the list at " << shown.x() << "," << shown.y() << " "
+                             << shown.width() << "x" << shown.height() << ", the cell at " << cell.x() << ","
+                             << cell.y() << " " << cell.width() << "x" << cell.height();
+    }
   });
 }
 
