@@ -396,6 +396,9 @@ int OrieluxProgram::RunArguments(const std::vector<std::string>& arguments,
 
 int OrieluxProgram::NewModel() {
   if (!model_.NewModel()) return 0;  // the save question was refused
+  // The schedules were the model before's: a new model starts without any,
+  // as one opened from a file starts with its own.
+  schedules_.NewLibrary();
   LoadUserSettings(CurrentUserSettings(), installFolder_);
   CurrentUserSettings().materialLibrary = ResolveMaterialLibrary(CurrentUserSettings().materialLibrary, sharedData_);
   ApplyUserSettings(CurrentUserSettings(), model_);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -291,8 +292,13 @@ void TFormMaterials::FillLayerGrid() {
   QHeaderView* header = StringGridLayers->horizontalHeader();
   for (int c = 0; c < 7; ++c) header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Fixed);
   StringGridLayers->setColumnWidth(0, 24);
-  for (int c = 2; c <= 5; ++c) StringGridLayers->setColumnWidth(c, c == 2 ? 78 : 58);
-  StringGridLayers->setColumnWidth(6, 46);
+  // Each heading shows whole ("Conduct." was cut to "Condu..."): a column
+  // is at least as wide as its heading in the grid's font.
+  const QFontMetrics metrics(StringGridLayers->font());
+  for (int c = 2; c <= 6; ++c) {
+    const int least = c == 2 ? 78 : c == 6 ? 46 : 58;
+    StringGridLayers->setColumnWidth(c, std::max(least, metrics.horizontalAdvance(heads[c]) + 12));
+  }
   Filling = was;
   if (StringGridLayers->currentRow() >= 1) ctx_.materials->SetCurrentLayer(StringGridLayers->currentRow() - 1);
   RedrawGraph();

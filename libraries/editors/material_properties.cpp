@@ -133,9 +133,22 @@ void TFormMaterials::BuildPropertiesPage() {
   StringGridSurface->setFixedHeight(5 * 18 + 4);
   for (int c = 0; c < 3; ++c)
     if (auto* it = StringGridSurface->item(0, c)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-  ComboBoxCamera = new QComboBox(StringGridProperties);
+  // The lens list lies over the value cell of row 0 and follows it when the
+  // stretching first column moves it (it stayed where the cell was when the
+  // element was shown, half over the value beside it).
+  ComboBoxCamera = new QComboBox(StringGridProperties->viewport());
   for (const char* n : kLensNames) ComboBoxCamera->addItem(n);
   ComboBoxCamera->hide();
+  const auto placeLens = [this] {
+    if (QTableWidgetItem* cell = StringGridProperties->item(0, 1))
+      ComboBoxCamera->setGeometry(StringGridProperties->visualItemRect(cell));
+  };
+  // Queued: the header tells of a resized section before the sections after
+  // it have moved.
+  connect(StringGridProperties->horizontalHeader(), &QHeaderView::sectionResized, this, placeLens,
+          Qt::QueuedConnection);
+  connect(StringGridProperties->verticalHeader(), &QHeaderView::sectionResized, this, placeLens,
+          Qt::QueuedConnection);
   ButtonReflectance = new QPushButton("Set &Reflectance");
   ButtonCosts = new QPushButton("...");
   ButtonCosts->setToolTip("Change ancillary details.");

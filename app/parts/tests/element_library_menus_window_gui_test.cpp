@@ -1,0 +1,293 @@
+// The element editor's library menus as the program opens them (Model >
+// Material Library...): the global library is edited once "&Edit Library"
+// allows it, saved under a file of the user's, made the default that the
+// next start reads, and another library is selected and loaded into the
+// model; the layer materials go to an element file and come from one or
+// from "elm:" text lines.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "app/window_settings.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "common/orielux_settings_keys.h"
+#include "common/program_paths.h"
+#include "common/settings_keys.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/element_library.h"
+#include "libraries/library_host.h"
+#include "libraries/material_library.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+int FindGlobalElement(const MaterialClass& materials, const std::string& name) {
+  for (int i = 0; i < materials.GetLibraryElementCount(); ++i)
+    if (name == materials.GetLibraryElementName(i)) return i;
+  return -1;
+}
+
+int FindLayerMaterial(const MaterialClass& materials, const std::string& name) {
+  for (int i = 0; i < materials.GetMaterialCount(); ++i)
+    if (name == materials.GetMaterialName(i)) return i;
+  return -1;
+}
+
+std::vector<std::string> TreeElements(QTreeWidget* tree) {
+  std::vector<std::string> names;
+  for (int g = 0; g < tree->topLevelItemCount(); ++g)
+    for (int c = 0; c < tree->topLevelItem(g)->childCount(); ++c)
+      names.push_back(tree->topLevelItem(g)->child(c)->text(0).toStdString());
+  return names;
+}
+
+struct ElementLibraryMenusWindow : MainWindowTest {
+  std::vector<FileDialogRequest> requests;
+  std::string answer;  // the path each file dialog gives; empty cancels
+  std::string shipped, settingBefore, preferenceBefore;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    SetFileDialogFunction([this](const FileDialogRequest& r) {
+      requests.push_back(r);
+      return answer.empty() ? FileDialogAnswer{0, ""} : FileDialogAnswer{1, answer};
+    });
+    shipped = program.Library().LibraryPath();
+    settingBefore = ReadSetting(orielux_settings::kMaterialLibrary, "");
+    preferenceBefore = program.Settings().materialLibrary;
+  }
+  // The global library outlives the test: it is the shipped one again.
+  void TearDown() override {
+    SetFileDialogFunction({});
+    WriteSetting(orielux_settings::kMaterialLibrary, settingBefore.empty() ? std::string(".") : settingBefore);
+    program.Settings().materialLibrary = preferenceBefore;
+    program.Library().SetLibraryPath(shipped);
+    GlobalMaterials().LoadLibraryFile(shipped);
+    GlobalMaterials().SetChanged(0);
+    MainWindowTest::TearDown();
+  }
+
+  void InEditor(const std::function<void(TFormMaterials*)>& act) {
+    bool seen = false;
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      act(form);
+      if (form->isVisible()) static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen);
+  }
+
+  // Clicks `button`, which opens its menu, and chooses `caption`.
+  static bool Choose(QAbstractButton* button, const char* caption) {
+    button->click();
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) chosen = a;
+    menu->close();
+    QApplication::processEvents();
+    if (!chosen || !chosen->isEnabled()) return false;
+    chosen->trigger();
+    QApplication::processEvents();
+    return true;
+  }
+};
+
+TEST_F(ElementLibraryMenusWindow, TheGlobalLibraryIsEditedSavedMadeDefaultAndAnotherSelected) {
+  const std::string folder = olx::testing::TestFolder();
+  const std::string user = folder + "/My elements.lib";
+  const int globalCount = GlobalMaterials().GetLibraryElementCount();
+  ASSERT_GT(globalCount, 2);
+  std::string renamedFrom, deleted;
+  InEditor([&](TFormMaterials* form) {
+    form->TabControlLibrary->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORIELUX: " + shipped);
+    EXPECT_FALSE(form->StringGridProperties->isEnabled());
+    EXPECT_TRUE(form->ButtonLibrary->isVisible());
+    EXPECT_TRUE(form->ButtonAddModel->isVisible());
+    EXPECT_FALSE(form->ButtonNew->isVisible());
+
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Edit Library"));
+    EXPECT_TRUE(form->StringGridProperties->isEnabled());
+    EXPECT_TRUE(form->EditName->isEnabled());
+    // The element shown is renamed and applied into the global library.
+    renamedFrom = form->EditName->text().toStdString();
+    form->EditName->selectAll();
+    QTest::keyClicks(form->EditName, "Renamed_In_Global");
+    EXPECT_TRUE(form->ButtonApply->isEnabled());
+    QTest::mouseClick(form->ButtonApply, Qt::LeftButton);
+    EXPECT_GE(FindGlobalElement(GlobalMaterials(), "Renamed_In_Global"), 0);
+    EXPECT_LT(FindGlobalElement(GlobalMaterials(), renamedFrom), 0);
+    const auto names = TreeElements(form->TreeViewLibrary);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Renamed_In_Global"), names.end());
+
+    // Another element is chosen in the tree and deleted from the library.
+    const int victim = GlobalMaterials().GetLibraryElementCount() - 1;
+    deleted = GlobalMaterials().GetLibraryElementName(victim);
+    ASSERT_NE(deleted, "Renamed_In_Global");
+    ASSERT_TRUE(form->SelectTreeElement(victim));
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Delete Material..."));
+    EXPECT_EQ(GlobalMaterials().GetLibraryElementCount(), globalCount - 1);
+    EXPECT_LT(FindGlobalElement(GlobalMaterials(), deleted), 0);
+    EXPECT_EQ(TreeElements(form->TreeViewLibrary).size(), size_t(globalCount - 1));
+
+    answer = user;
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Save Library..."));
+    EXPECT_EQ(requests.back().title, "Save Material Library");
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORIELUX - " + user);
+    EXPECT_EQ(program.Library().LibraryPath(), user);
+
+    boxes.answers = {LibraryHost::kResultOk};
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Make Default..."));
+    EXPECT_TRUE(boxes.Saw("Your default element library is about to be set to:\n\n  " + user));
+    EXPECT_EQ(ReadSetting(orielux_settings::kMaterialLibrary, ""), user);
+  });
+  // The saved file reads back with the edit and without the deleted element.
+  MaterialClass saved;
+  ASSERT_EQ(saved.LoadLibraryFile(user), 1);
+  EXPECT_EQ(saved.GetLibraryElementCount(), globalCount - 1);
+  EXPECT_GE(FindGlobalElement(saved, "Renamed_In_Global"), 0);
+  EXPECT_LT(FindGlobalElement(saved, deleted), 0);
+  EXPECT_EQ(saved.GetMaterialCount(), GlobalMaterials().GetMaterialCount());
+  // The next start takes the user's file as its library.
+  EXPECT_EQ(ResolveMaterialLibrary(ReadSetting(orielux_settings::kMaterialLibrary), SharedDataFolder()), user);
+}
+
+// "Select &Library..." shows another library's elements under its path;
+// "&Add to Model  >>" copies one into the model, "&Load Library into
+// Model..." replaces the model's elements with a library's.
+TEST_F(ElementLibraryMenusWindow, AnotherLibraryIsSelectedAndItsElementsGoIntoTheModel) {
+  const std::string two = olx::testing::TestFolder() + "/two elements.lib";
+  {
+    LibraryClass file;
+    file.NewLibrary();
+    ElementRecord r{};
+    InitElementRecord(r);
+    r.type = 2;  // floors
+    for (const char* name : {"Picked_Wall", "Other_Wall"}) {
+      std::snprintf(r.name, sizeof r.name, "%s", name);
+      ASSERT_GE(file.AddElement(r, 0), 0);
+    }
+    std::string path = two;
+    ASSERT_EQ(file.SaveLibraryFile(path), 1);
+  }
+  const int modelCount = program.Library().GetCount();
+  InEditor([&](TFormMaterials* form) {
+    form->TabControlLibrary->setCurrentIndex(1);
+    QApplication::processEvents();
+    answer = two;
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "Select &Library..."));
+    EXPECT_EQ(requests.back().title, "Select Material Library");
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORIELUX: " + two);
+    auto names = TreeElements(form->TreeViewLibrary);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Other_Wall", "Picked_Wall"}));
+    ASSERT_TRUE(form->SelectTreeElement(FindGlobalElement(GlobalMaterials(), "Picked_Wall")));
+    EXPECT_EQ(form->EditName->text(), "Picked_Wall");
+    QTest::mouseClick(form->ButtonAddModel, Qt::LeftButton);
+    EXPECT_EQ(program.Library().GetCount(), modelCount + 1);
+    EXPECT_GE(program.Library().FindElement("Picked_Wall"), 0);
+
+    ASSERT_TRUE(Choose(form->ButtonLibrary, "&Load Library into Model..."));
+    EXPECT_EQ(requests.back().title, "Load Material Data");
+  });
+  EXPECT_EQ(program.Library().GetCount(), 2);
+  EXPECT_GE(program.Library().FindElement("Other_Wall"), 0);
+}
+
+// "&Save Materials..." writes the layer materials to an element file;
+// "&Load Materials..." reads "elm:" text lines (group code to hatch, names
+// cut to 31 characters) and the element file back.
+TEST_F(ElementLibraryMenusWindow, LayerMaterialsGoToAnElementFileAndComeFromTextLines) {
+  const std::string folder = olx::testing::TestFolder();
+  const std::string elf = folder + "/layers";
+  const std::string text = folder + "/layers.txt";
+  std::ofstream(text) << "Materials typed by hand\n"
+                         "elm: 1940 920 1.15 110 5 Brick_From_Text\n"
+                         "elm: 2400 1000 1.4 150 2 Concrete_From_Text\n"
+                         "ignored words elm: 30 1400 0.035 50 12 An_Insulation_Whose_Name_Is_Too_Long_For_It\n"
+                         "elm: 1.2 1000 0 50 1 Gap_From_Text\n";
+  const int count = GlobalMaterials().GetMaterialCount();
+  ASSERT_GT(count, 4);
+  InEditor([&](TFormMaterials* form) {
+    form->PageControlProperties->setCurrentWidget(form->PageLayers);
+    QApplication::processEvents();
+    answer = elf;
+    ASSERT_TRUE(Choose(form->SpeedButtonMatMenu, "&Save Materials..."));
+    ASSERT_TRUE(std::filesystem::exists(elf + ".elf"));
+
+    answer = text;
+    ASSERT_TRUE(Choose(form->SpeedButtonMatMenu, "&Load Materials..."));
+    EXPECT_EQ(requests.back().title, "Load Element Data");
+    EXPECT_EQ(form->ListBoxMaterials->count(), 4);
+    EXPECT_EQ(form->ListBoxMaterials->findItems("Brick_From_Text", Qt::MatchExactly).size(), 1);
+
+    answer = elf + ".elf";
+    ASSERT_TRUE(Choose(form->SpeedButtonMatMenu, "&Load Materials..."));
+    EXPECT_EQ(form->ListBoxMaterials->count(), count);
+    // Loading materials changed the global library: closing asks to save it.
+    boxes.answers = {LibraryHost::kResultNo};
+  });
+  EXPECT_TRUE(boxes.Saw("You have made changes to your global library.\nSave them now?"));
+  // What the text gave, checked after the element file's materials came back:
+  MaterialClass typed;
+  ASSERT_EQ(typed.LoadMaterialFile(text), 1);
+  struct Case {
+    const char* name;
+    float width, density, heat, conductivity;
+    int group, hatch;
+  };
+  const Case cases[] = {
+      {"Brick_From_Text", 110, 1940, 920, 1.15f, 5, 25},
+      {"Concrete_From_Text", 150, 2400, 1000, 1.4f, 2, 35},
+      {"An_Insulation_Whose_Name_Is_Too",  // its first 31 characters
+       50, 30, 1400, 0.035f, 12, 95},
+      {"Gap_From_Text", 50, 1.2f, 1000, 0, 1, 0},
+  };
+  ASSERT_EQ(typed.GetMaterialCount(), 4);
+  for (const Case& c : cases) {
+    const int i = FindLayerMaterial(typed, c.name);
+    ASSERT_GE(i, 0) << c.name;
+    LayerMaterialRecord m{};
+    ASSERT_EQ(typed.GetMaterial(i, m), 1);
+    EXPECT_FLOAT_EQ(m.width, c.width) << c.name;
+    EXPECT_FLOAT_EQ(m.density, c.density) << c.name;
+    EXPECT_FLOAT_EQ(m.specificHeat, c.heat) << c.name;
+    EXPECT_FLOAT_EQ(m.conductivity, c.conductivity) << c.name;
+    EXPECT_EQ(m.group, c.group) << c.name;
+    EXPECT_EQ(m.hatch, c.hatch) << c.name;
+  }
+  EXPECT_EQ(GlobalMaterials().GetMaterialCount(), count);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The element editor's pages as the program opens them (Model > Material
+// Library...): the layer grid's headings show whole, the section is clicked
+// to choose a layer, and the profile graph's points are dragged with the
+// mouse, a right click without a move opening the profile menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <string>
+
+#include "app/program.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/graph2d.h"
+#include "common/widgets/drawing_panel.h"
+#include "libraries/editors/edit_grid.h"
+#include "libraries/editors/material_editor.h"
+#include "libraries/element_library.h"
+#include "libraries/library_host.h"
+#include "libraries/material_library.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct MaterialEditorPagesWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+  }
+  void OnElement(const char* name, QWidget* TFormMaterials::*page, const std::function<void(TFormMaterials*)>& act) {
+    const int element = program.Library().FindElement(name);
+    ASSERT_GE(element, 0) << name;
+    bool seen = false;
+    WhenShown<TFormMaterials>([&](TFormMaterials* form) {
+      seen = true;
+      ASSERT_TRUE(form->SelectTreeElement(element));
+      form->PageControlProperties->setCurrentWidget(form->*page);
+      QApplication::processEvents();
+      act(form);
+      boxes.answer = LibraryHost::kResultNo;  // nothing applied on the way out
+      static_cast<QDialog*>(form)->done(QDialog::Rejected);
+    });
+    Do(cmd::kMaterialLibrary);
+    ASSERT_TRUE(seen);
+  }
+  static void Move(QWidget* w, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+  }
+};
+
+// "Layer Name", "Width(mm)", "Density", "Sp.Heat", "Conduct.", "Hatch"
+// each fit their column ("Conduct." was cut to "Condu...").
+TEST_F(MaterialEditorPagesWindow, TheLayerGridsHeadingsShowWhole) {
+  OnElement("BrickCavity_Plastered", &TFormMaterials::PageLayers, [](TFormMaterials* form) {
+    EditGrid* g = form->StringGridLayers;
+    const QFontMetrics metrics(g->font());
+    const char* heads[] = {"Layer Name", "Width(mm)", "Density", "Sp.Heat", "Conduct.", "Hatch"};
+    for (int c = 1; c <= 6; ++c) {
+      EXPECT_EQ(g->Cell(0, c), heads[c - 1]);
+      EXPECT_LE(metrics.horizontalAdvance(g->Cell(0, c)) + 8, g->columnWidth(c)) << heads[c - 1];
+    }
+  });
+}
+
+// A click on the section picks the layer under it: the brick cavity's
+// layers of 110, 50, 110 and 13 mm lie side by side over 0..5000.
+TEST_F(MaterialEditorPagesWindow, AClickOnTheSectionChoosesTheLayerUnderIt) {
+  OnElement("BrickCavity_Plastered", &TFormMaterials::PageLayers, [](TFormMaterials* form) {
+    Graph2DClass& g = SharedGraph2D();
+    const float total = 110 + 50 + 110 + 13;
+    struct Case {
+      float x;  // data units across the section
+      int row;  // the layer grid's row (layer + 1)
+    };
+    for (const Case c : {Case{110 * 2500 / total, 1}, Case{(110 + 25) * 5000 / total, 2},
+                         Case{(160 + 55) * 5000 / total, 3}, Case{(270 + 6.5f) * 5000 / total, 4}}) {
+      float p[2];
+      g.ToScreen(p, c.x, 2500.0f);
+      QTest::mouseClick(form->LayersCanvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(p[0]), int(p[1])));
+      QApplication::processEvents();
+      EXPECT_EQ(form->StringGridLayers->currentRow(), c.row) << c.x;
+    }
+  });
+}
+
+// Acoustic Data of the wall: the point of 500 Hz dragged to 0.5 changes its
+// cell and marks the element changed; a right click without a move opens
+// the profile menu.
+TEST_F(MaterialEditorPagesWindow, AProfilePointIsDraggedAndARightClickOpensTheMenu) {
+  OnElement("BrickCavity_Plastered", &TFormMaterials::PageProfile, [this](TFormMaterials* form) {
+    Graph2DClass& g = SharedGraph2D();
+    QWidget* canvas = form->GraphCanvas;
+    const int point = 3;
+    Point2D at;
+    g.series.PointPosition(at, point);
+    float p[2], q[2];
+    g.ToScreen(p, at.x, at.y);
+    g.ToScreen(q, at.x, 0.5f);
+    const QPoint from{int(p[0]), int(p[1])}, to{int(p[0]), int(q[1])};
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    Move(canvas, (from + to) / 2, Qt::LeftButton);
+    Move(canvas, to, Qt::LeftButton);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    EXPECT_NEAR(g.series.GetPointValue(point), 0.5f, 0.03f);
+    EXPECT_EQ(form->GridProfile->Cell(1, point + 1), QString::asprintf("%0.2f", g.series.GetPointValue(point)));
+    EXPECT_TRUE(form->HasPendingEdits());
+
+    QTest::mousePress(canvas, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    QTest::mouseRelease(canvas, Qt::RightButton, Qt::NoModifier, QPoint(40, 40));
+    QApplication::processEvents();
+    EXPECT_TRUE(form->PopupMenuProfile->isVisible());
+    form->PopupMenuProfile->hide();
+    (void)this;
+  });
+}
+
+// A camera's lens list covers the value cell of its first row, as the
+// editor opens and after it was made wider (it stayed half over the value
+// beside it).
+TEST_F(MaterialEditorPagesWindow, TheCamerasLensListCoversItsValueCell) {
+  OnElement("Perspective_Camera", &TFormMaterials::PageProperties, [](TFormMaterials* form) {
+    EditGrid* g = form->StringGridProperties;
+    QComboBox* lens = form->ComboBoxCamera;
+    ASSERT_TRUE(lens->isVisible());
+    EXPECT_EQ(lens->currentText(), "Perspective");
+    for (const int wider : {0, 240}) {
+      form->resize(form->width() + wider, form->height());
+      QApplication::processEvents();
+      const QRect cell = g->visualItemRect(g->item(0, 1));
+      const QPoint at = lens->mapToGlobal(QPoint(0, 0)) - g->viewport()->mapToGlobal(QPoint(0, 0));
+      const QRect shown(at, lens->size());
+      EXPECT_EQ(shown, cell) << "wider by " << wider << ": the list at " << shown.x() << "," << shown.y() << " "
+                             << shown.width() << "x" << shown.height() << ", the cell at " << cell.x() << ","
+                             << cell.y() << " " << cell.width() << "x" << cell.height();
+    }
+  });
+}
+
+}  // namespace
