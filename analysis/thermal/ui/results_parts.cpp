@@ -216,6 +216,8 @@ void ResultsParts::CostSettings() {
   program_.Model().modified = 1;
 }
 
+ThermalAnalysisClass& ResultsParts::Engine() { return thermalParts_.Engine(); }
+
 std::unique_ptr<ResultsParts> InstallResultsParts(ProgramInterface& program, WindowInterface& window,
                                                   CommandSet& commands, ThermalParts& thermal, SolarParts* solar,
                                                   olx::thermal::ZoneCommands* zones) {
