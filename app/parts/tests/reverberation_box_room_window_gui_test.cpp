@@ -26,6 +26,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "libraries/element_library.h"
+#include "libraries/element_record.h"
 #include "model/model_records.h"
 #include "testing/test_folder.h"
 
@@ -93,6 +94,53 @@ TEST_F(BoxRoomReverberation, EachModelIsAskedOnceAndKeepsItsOwnAdjacencyFile) {
   }
   EXPECT_FALSE(boxBytes.empty());
   EXPECT_EQ(Bytes(boxSide), boxBytes) << "the box room's side file was written over";
+}
+
+// The box room (5 x 4 x 3 m, a window in a wall) with a carpet of 0.3, a
+// ceiling of 0.7 and walls and window of 0.05 in every band: at 500 Hz the
+// table gives Sabine, Norris-Eyring (area-weighted mean) and
+// Millington-Sette worked out here by hand, with the air's 4 m V, and the
+// zone keeps the times of the formula recommended for so uneven a room.
+TEST_F(BoxRoomReverberation, TheTimesOfAKnownRoomAgreeWithTheFormulasByHand) {
+  StartWithSampleCopy("box_room", "box.olx");
+  LibraryClass& library = program.Library();
+  const float carpet = 0.3f, ceiling = 0.7f, wall = 0.05f;
+  const float alphas[3] = {carpet, ceiling, wall};
+  for (int e = 0; e < 3; ++e) {
+    ElementRecord* r = library.GetElement(e);
+    ASSERT_NE(r, nullptr);
+    for (int b = 0; b < kOctaveBandCount; ++b) r->profile[b] = alphas[e];
+  }
+  int floors = 0, roofs = 0, others = 0;
+  for (int i = 0; i < M().GetObjectCount(); ++i) {
+    ObjectData& o = M().objects[i];
+    const int element = o.type == kFloor ? 0 : o.type == kCeiling || o.type == kRoof ? 1 : 2;
+    (element == 0 ? floors : element == 1 ? roofs : others) += 1;
+    o.material = o.alternate = element;
+  }
+  ASSERT_EQ(floors, 1);
+  ASSERT_EQ(roofs, 1);
+  ASSERT_EQ(others, 5);  // four walls and the window
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  const std::string memo = Memo();
+  EXPECT_NE(memo.find("Volume:  \t60.000 m\u00b3"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Surface Area:\t94.000 m\u00b2"), std::string::npos) << memo;
+  double a = 0, sabine = 0, eyring = 0, millington = 0;
+  std::istringstream lines(memo);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("500Hz:", 0) == 0) std::sscanf(line.c_str() + 6, "%lf %lf %lf %lf", &a, &sabine, &eyring, &millington);
+  // By hand: floor and ceiling 20 m2 each, walls (with the window) 54 m2.
+  const double V = 60.0, S = 94.0;
+  const double A = 20 * 0.3 + 20 * 0.7 + 54 * 0.05;                                      // 22.7 m2
+  const double mean = A / S;                                                               // 0.2415
+  const double Ams = -20 * std::log(1 - 0.3) - 20 * std::log(1 - 0.7) - 54 * std::log(1 - 0.05);  // 33.98 m2
+  const double air = 4.0 * (2.7281e-3 / 4.3429448) * V;  // 2.73 dB/km at 500 Hz
+  EXPECT_NEAR(a, A, 0.001) << memo;
+  EXPECT_NEAR(sabine, 0.161 * V / (A + air), 0.006) << memo;                        // 0.42 s
+  EXPECT_NEAR(eyring, 0.161 * V / (-S * std::log(1 - mean) + air), 0.006) << memo;  // 0.37 s
+  EXPECT_NEAR(millington, 0.161 * V / (Ams + air), 0.006) << memo;                  // 0.28 s
+  EXPECT_NE(memo.find("Most Suitable: Millington-Sette (Widely varying)"), std::string::npos) << memo;
+  EXPECT_NEAR(M().zones[1].spare[3], 0.161 * V / (Ams + air), 0.001);
 }
 
 }  // namespace
