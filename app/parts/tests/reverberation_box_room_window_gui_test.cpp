@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,8 +25,10 @@
 #include "analysis/thermal/ui/results_window.h"
 #include "app/program.h"
 #include "app/window/main_window.h"
+#include "app/window/message_dialog.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
+#include "commands/message_catalogue.h"
 #include "libraries/element_library.h"
 #include "libraries/element_record.h"
 #include "model/model_records.h"
@@ -141,6 +145,27 @@ TEST_F(BoxRoomReverberation, TheTimesOfAKnownRoomAgreeWithTheFormulasByHand) {
   EXPECT_NEAR(millington, 0.161 * V / (Ams + air), 0.006) << memo;                  // 0.28 s
   EXPECT_NE(memo.find("Most Suitable: Millington-Sette (Widely varying)"), std::string::npos) << memo;
   EXPECT_NEAR(M().zones[1].spare[3], 0.161 * V / (Ams + air), 0.001);
+}
+
+// A box asked while the user works in the results window (the adjacency
+// question of Recalculate) hands the keyboard back to the results window,
+// not to the main window, which would come over it.
+TEST_F(BoxRoomReverberation, AQuestionAskedOverTheResultsWindowLeavesItInFront) {
+  StartWithSampleCopy("box_room", "box.olx");
+  ASSERT_EQ(Do(cmd::kReverberationTime), 1);
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  MessageDialogPresenter presenter(window.get());
+  ButtonLayout layout{{{"&OK", kResultOk}, {"&Cancel", kResultCancel}, {"", 0}}, 0, kResultCancel};
+  QTimer::singleShot(50, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+  });
+  EXPECT_EQ(presenter.Present("ORIELUX: What To Do?", "Recalculate now?", layout, kKindQuestion), kResultOk);
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Form(); }, 1000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
 
 }  // namespace
