@@ -21,6 +21,7 @@
 
 #include "analysis/acoustics/ui/acoustic_pages.h"
 #include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "app/program.h"
@@ -164,6 +165,27 @@ TEST_F(BoxRoomReverberation, AQuestionAskedOverTheResultsWindowLeavesItInFront) 
   });
   EXPECT_EQ(presenter.Present("ORIELUX: What To Do?", "Recalculate now?", layout, kKindQuestion), kResultOk);
   QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Form(); }, 1000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+}
+
+// "Location..." of the thermal page opens the main window's dialog; once it
+// is closed the results window is in front again with the keyboard.
+TEST_F(BoxRoomReverberation, TheLocationDialogOfTheThermalPageLeavesTheResultsWindowInFront) {
+  StartWithSampleCopy("box_room", "box.olx");
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  bool seen = false;
+  QTimer::singleShot(50, [&seen] {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    seen = true;
+    d->close();
+  });
+  window->Part<ResultsParts>()->Thermal().ButtonLocation->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(seen);
   EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Form(); }, 1000))
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
