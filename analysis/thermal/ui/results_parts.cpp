@@ -104,11 +104,16 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
   c.window = window_;
   c.program = &program;
   c.engine = [this]() -> ThermalAnalysisClass& { return thermalParts_.Engine(); };
-  c.zoneSettings = [this, &program](int start) {
+  c.zoneSettings = [this, &program, keepInFront](int start) {
     if (zones_) zones_->startSelection = start;
-    program.Dispatcher().DoCommand(cmd::kZoneManagement, 0);
+    keepInFront([&] { return program.Dispatcher().DoCommand(cmd::kZoneManagement, 0); });
   };
-  c.costSettings = [this] { CostSettings(); };
+  c.costSettings = [this, keepInFront] {
+    keepInFront([this] {
+      CostSettings();
+      return 1;
+    });
+  };
   c.modifiers = [this] { return modifiers ? modifiers() : QGuiApplication::queryKeyboardModifiers(); };
   thermal_ = new ThermalPage(c);
   solar_ = new SolarPage(c);

@@ -169,25 +169,30 @@ TEST_F(BoxRoomReverberation, AQuestionAskedOverTheResultsWindowLeavesItInFront) 
       << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
 
-// "Location..." of the thermal page opens the main window's dialog; once it
-// is closed the results window is in front again with the keyboard.
-TEST_F(BoxRoomReverberation, TheLocationDialogOfTheThermalPageLeavesTheResultsWindowInFront) {
+// "Location..." and "Zone Settings..." of the thermal page open the main
+// window's dialogs; once one is closed the results window is in front again
+// with the keyboard.
+TEST_F(BoxRoomReverberation, TheThermalPagesDialogsLeaveTheResultsWindowInFront) {
   StartWithSampleCopy("box_room", "box.olx");
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
-  Form().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
-  bool seen = false;
-  QTimer::singleShot(50, [&seen] {
-    QWidget* d = QApplication::activeModalWidget();
-    ASSERT_NE(d, nullptr);
-    seen = true;
-    d->close();
-  });
-  window->Part<ResultsParts>()->Thermal().ButtonLocation->click();
-  QApplication::processEvents();
-  EXPECT_TRUE(seen);
-  EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Form(); }, 1000))
-      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  ThermalPage& page = window->Part<ResultsParts>()->Thermal();
+  for (QPushButton* button : {page.ButtonLocation, page.ButtonThermalZone}) {
+    Form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+    bool seen = false;
+    QTimer::singleShot(50, [&seen] {
+      QWidget* d = QApplication::activeModalWidget();
+      ASSERT_NE(d, nullptr);
+      seen = true;
+      d->close();
+    });
+    button->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(seen) << button->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &Form(); }, 1000))
+        << button->text().toStdString() << ": "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+  }
 }
 
 }  // namespace
