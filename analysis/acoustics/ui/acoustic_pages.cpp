@@ -736,6 +736,9 @@ void AcousticResponsePage::DistributedResponse() {
     }
     spatialBins = r.lastPointEnergy;
   }
+  // The grid now holds the five results under their names: its page lists
+  // them for the user to choose from.
+  if (TheGrid.hooks) TheGrid.hooks->InfoChanged();
   g.SetGraphExtents();
   if (redrawCanvas) redrawCanvas();
 }

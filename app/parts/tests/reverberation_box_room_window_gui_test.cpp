@@ -18,8 +18,15 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "analysis/acoustics/spatial_response.h"
 #include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/ui/grid_panel.h"
+#include "analysis/grid/ui/grid_parts.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
@@ -193,6 +200,28 @@ TEST_F(BoxRoomReverberation, TheThermalPagesDialogsLeaveTheResultsWindowInFront)
         << button->text().toStdString() << ": "
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   }
+}
+
+// Distributed Response on the community hall: the analysis grid's own
+// page then lists the five results the grid holds ("Relative Loudness"
+// shown first), so that each can be chosen there.
+TEST_F(BoxRoomReverberation, TheGridPageListsTheSpatialResponsesResults) {
+  StartWithSampleCopy("community_hall", "hall.olx");
+  window->Part<AcousticsParts>()->RaysPanel()->AngleEdit()->setText("200");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  page.Recalculate(true);
+  ASSERT_EQ(TheGrid.Title(), std::string(kSpatialTitle));
+  QComboBox* data = window->Part<GridParts>()->Panel().dataCombo;
+  std::vector<std::string> listed;
+  for (int i = 0; i < data->count(); ++i) listed.push_back(data->itemText(i).toStdString());
+  const std::vector<std::string> expected = {"Relative Loudness", "Clarity", "Centre Time", "Speech Intelligibility",
+                                             "Potential Echo Disturbance"};
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(data->currentIndex(), 0);
 }
 
 }  // namespace
