@@ -52,7 +52,17 @@ struct BoxRoomReverberation : MainWindowTest {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
     boxes.answer = kResultOk;
+    gridShown = TheGrid.header.shownInViews;
+    gridResults = TheGrid.resultsPresent;
   }
+  // The analysis grid is the program's one grid: the hall's (with its
+  // results) is not left to the tests that follow.
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    TheGrid.header.shownInViews = gridShown;
+    TheGrid.resultsPresent = gridResults;
+  }
+  int32_t gridShown = 0, gridResults = 0;
   TFormGraph& Form() { return window->Part<ResultsParts>()->Window(); }
   ReverberationPage& Page() { return window->Part<AcousticPages>()->Reverberation(); }
   std::string Memo() { return Form().Memo(kPageReverberation)->toPlainText().toStdString(); }
@@ -73,11 +83,11 @@ struct BoxRoomReverberation : MainWindowTest {
 // formula chosen and the page shown again do not ask again, and the first
 // model's side file is left as it was.
 TEST_F(BoxRoomReverberation, EachModelIsAskedOnceAndKeepsItsOwnAdjacencyFile) {
-  const std::string box = StartWithSampleCopy("box_room", "box.olx");
+  StartWithSampleCopy("box_room", "reverb-box.olx");
   const std::string folder = olx::testing::TestFolder();
-  const std::string house = folder + "/house.olx";
+  const std::string house = folder + "/reverb-house.olx";
   std::filesystem::copy_file(SamplePath("small_house"), house, std::filesystem::copy_options::overwrite_existing);
-  const std::string boxSide = folder + "/box.adj", houseSide = folder + "/house.adj";
+  const std::string boxSide = folder + "/reverb-box.adj", houseSide = folder + "/reverb-house.adj";
   std::string boxBytes;
   for (int model = 0; model < 2; ++model) {
     if (model == 1) {
@@ -114,7 +124,7 @@ TEST_F(BoxRoomReverberation, EachModelIsAskedOnceAndKeepsItsOwnAdjacencyFile) {
 // Millington-Sette worked out here by hand, with the air's 4 m V, and the
 // zone keeps the times of the formula recommended for so uneven a room.
 TEST_F(BoxRoomReverberation, TheTimesOfAKnownRoomAgreeWithTheFormulasByHand) {
-  StartWithSampleCopy("box_room", "box.olx");
+  StartWithSampleCopy("box_room", "reverb-box.olx");
   LibraryClass& library = program.Library();
   const float carpet = 0.3f, ceiling = 0.7f, wall = 0.05f;
   const float alphas[3] = {carpet, ceiling, wall};
@@ -159,7 +169,7 @@ TEST_F(BoxRoomReverberation, TheTimesOfAKnownRoomAgreeWithTheFormulasByHand) {
 // question of Recalculate) hands the keyboard back to the results window,
 // not to the main window, which would come over it.
 TEST_F(BoxRoomReverberation, AQuestionAskedOverTheResultsWindowLeavesItInFront) {
-  StartWithSampleCopy("box_room", "box.olx");
+  StartWithSampleCopy("box_room", "reverb-box.olx");
   ASSERT_EQ(Do(cmd::kReverberationTime), 1);
   Form().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
@@ -180,7 +190,7 @@ TEST_F(BoxRoomReverberation, AQuestionAskedOverTheResultsWindowLeavesItInFront) 
 // window's dialogs; once one is closed the results window is in front again
 // with the keyboard.
 TEST_F(BoxRoomReverberation, TheThermalPagesDialogsLeaveTheResultsWindowInFront) {
-  StartWithSampleCopy("box_room", "box.olx");
+  StartWithSampleCopy("box_room", "reverb-box.olx");
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ThermalPage& page = window->Part<ResultsParts>()->Thermal();
   for (QPushButton* button : {page.ButtonLocation, page.ButtonThermalZone}) {
@@ -206,7 +216,7 @@ TEST_F(BoxRoomReverberation, TheThermalPagesDialogsLeaveTheResultsWindowInFront)
 // page then lists the five results the grid holds ("Relative Loudness"
 // shown first), so that each can be chosen there.
 TEST_F(BoxRoomReverberation, TheGridPageListsTheSpatialResponsesResults) {
-  StartWithSampleCopy("community_hall", "hall.olx");
+  StartWithSampleCopy("community_hall", "reverb-hall.olx");
   window->Part<AcousticsParts>()->RaysPanel()->AngleEdit()->setText("200");
   ASSERT_EQ(Do(cmd::kGenerateRays), 1);
   ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
