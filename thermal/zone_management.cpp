@@ -275,7 +275,11 @@ int ZoneManagement::WriteBack(const ZoneForm& form) {
       if (!stateDiffers_[kStateColour]) zone->color = common_.color;
       for (int p = kStateHidden; p < kStatePartCount; ++p) {
         if (stateDiffers_[p] || (p == kStateThermal && z == 0)) continue;
+        const int32_t was = zone->flags;
         zone->flags = (zone->flags & ~kStateFlags[p]) | (common_.flags & kStateFlags[p]);
+        // The adjacency run takes the thermal zones that are on: a zone made
+        // thermal or not, or switched off or on, needs it again.
+        if ((p == kStateThermal || p == kStateOff) && zone->flags != was) zone->flags &= ~kZoneCalcDone;
       }
     }
     if (form.marked[kFieldShadowColor] && !form.shadowVaries) zone->shadowColor = form.shadowColor;

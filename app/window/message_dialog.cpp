@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -85,8 +86,16 @@ int MessageDialogPresenter::ShowForm(const std::string& title, const std::string
   dialog.adjustSize();
   if (parent_) CentreControlOn(parent_, &dialog);
   QApplication::alert(parent_);
+  // Closing the box activates its parent, the main window, which comes over
+  // another window of the program the user was working in (the results
+  // window's Recalculate asks): that window gets the keyboard back.
+  const QPointer<QWidget> before = QApplication::activeWindow();
   dialog.exec();
   if (dontShow) *checked = dontShow->isChecked();
+  if (before && before != parent_ && before->isVisible()) {
+    before->raise();
+    before->activateWindow();
+  }
   return result;
 }
 

@@ -178,7 +178,7 @@ ReverberationPage::ReverberationPage(ProgramInterface& program, ResultsParts& re
     InstallEditKeySteps(item.first, EditStepRule{1.0f, item.second, 0.0f, 3.4e38f, true});
 }
 
-ThermalAnalysisClass& ReverberationPage::Engine() { return results_.Graph().engine; }
+ThermalAnalysisClass& ReverberationPage::Engine() { return results_.Engine(); }
 
 // The selected zone is the one the thermal page shows too.
 int& ReverberationPage::Zone() { return Engine().selectedZone; }
@@ -467,7 +467,7 @@ AcousticResponsePage::AcousticResponsePage(ProgramInterface& program, ResultsPar
   connect(help, &QPushButton::clicked, this, [this] { results_.Window().ShowHelp(); });
 }
 
-ThermalAnalysisClass& AcousticResponsePage::Engine() { return results_.Graph().engine; }
+ThermalAnalysisClass& AcousticResponsePage::Engine() { return results_.Engine(); }
 
 void AcousticResponsePage::ShowRayCurveButton() {
   ButtonRayCurve->setEnabled(Engine().graphCode == kGraphDecay && Engine().resultState == 3);
@@ -736,6 +736,9 @@ void AcousticResponsePage::DistributedResponse() {
     }
     spatialBins = r.lastPointEnergy;
   }
+  // The grid now holds the five results under their names: its page lists
+  // them for the user to choose from.
+  if (TheGrid.hooks) TheGrid.hooks->InfoChanged();
   g.SetGraphExtents();
   if (redrawCanvas) redrawCanvas();
 }

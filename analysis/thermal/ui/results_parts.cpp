@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <functional>
 #include <utility>
 
 #include "analysis/grid/ui/colour_scale_dialog.h"
@@ -51,14 +52,30 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
   graph_.library = &program.Library();
 
   ResultsWindowHost h;
-  h.doCommand = [&program](int command, int argument) { return program.Dispatcher().DoCommand(command, argument); };
+  // The dialogs of the main window's commands hand the keyboard back to the
+  // main window, which then covers this one: the results window the user
+  // pressed the button in comes back in front.
+  auto keepInFront = [this](const std::function<int()>& run) {
+    const bool active = window_ && window_->isActiveWindow();
+    const int done = run();
+    if (active && window_->isVisible()) {
+      window_->raise();
+      window_->activateWindow();
+    }
+    return done;
+  };
+  h.doCommand = [&program, keepInFront](int command, int argument) {
+    return keepInFront([&] { return program.Dispatcher().DoCommand(command, argument); });
+  };
   h.showHelp = HelpTopicShower(program);
   h.inputText = [&program](const std::string& title, const std::string& prompt, std::string& text) {
     return program.Messages().InputText(title, prompt, text);
   };
   h.status = [&program](const std::string& detail) { program.Model().ShowStatus(nullptr, detail.c_str()); };
   h.message = [&program](const std::string& text) { program.Messages().Show(text, kSetOk, kKindWarning); };
-  h.loadClimate = [&program] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); };
+  h.loadClimate = [&program, keepInFront] {
+    return keepInFront([&] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); });
+  };
   QMainWindow* frame = w.Frame();
   h.raiseMainWindow = [frame] {
     if (frame && frame->isVisible()) {
@@ -87,11 +104,16 @@ ResultsParts::ResultsParts(ProgramInterface& program, WindowInterface& w, Therma
   c.window = window_;
   c.program = &program;
   c.engine = [this]() -> ThermalAnalysisClass& { return thermalParts_.Engine(); };
-  c.zoneSettings = [this, &program](int start) {
+  c.zoneSettings = [this, &program, keepInFront](int start) {
     if (zones_) zones_->startSelection = start;
-    program.Dispatcher().DoCommand(cmd::kZoneManagement, 0);
+    keepInFront([&] { return program.Dispatcher().DoCommand(cmd::kZoneManagement, 0); });
   };
-  c.costSettings = [this] { CostSettings(); };
+  c.costSettings = [this, keepInFront] {
+    keepInFront([this] {
+      CostSettings();
+      return 1;
+    });
+  };
   c.modifiers = [this] { return modifiers ? modifiers() : QGuiApplication::queryKeyboardModifiers(); };
   thermal_ = new ThermalPage(c);
   solar_ = new SolarPage(c);
@@ -215,6 +237,8 @@ void ResultsParts::CostSettings() {
   e.electricityBuyBackRate = out.buyBack;
   program_.Model().modified = 1;
 }
+
+ThermalAnalysisClass& ResultsParts::Engine() { return thermalParts_.Engine(); }
 
 std::unique_ptr<ResultsParts> InstallResultsParts(ProgramInterface& program, WindowInterface& window,
                                                   CommandSet& commands, ThermalParts& thermal, SolarParts* solar,

@@ -38,6 +38,9 @@ class ResultsParts : public InstalledPart, public InterfaceListener {
 
   TFormGraph& Window() { return *window_; }
   ResultsGraph& Graph() { return graph_; }
+  // The engine with the open model's file as the place of its side files
+  // (the graph's own reference does not follow a model opened since).
+  ThermalAnalysisClass& Engine();
   ThermalPage& Thermal() { return *thermal_; }
   SolarPage& Solar() { return *solar_; }
   CostsPage& Costs() { return *costs_; }
