@@ -1693,10 +1693,7 @@ void MainWindow::InstallKeysAndDrops() {
   keys_->leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
   keys_->annualLoop = [this](bool shown) { if (hooks_.shiftHeld) hooks_.shiftHeld(shown); };
   keys_->closeWindow = [this] { close(); };
-  keys_->redraw = [this](int full) {
-    canvas_->canvas.Redraw(full);
-    view_->update();
-  };
+  keys_->viewShown = [this] { view_->update(); };
   keys_->raiseToolWindow = [this] { return RaiseToolWindow(); };
   keys_->menuMnemonic = [this](int key, bool open) {
     for (QAction* a : menuBar()->actions()) {
