@@ -26,7 +26,7 @@ using namespace olx::app;
 using namespace olx::app::test_support;
 
 namespace {
-constexpr int32_t kAck = olx::dde::kAcknowledged;
+constexpr int32_t kGridWordAck = olx::dde::kAcknowledged;
 }  // namespace
 
 namespace {
@@ -69,31 +69,31 @@ struct PeerGridWeatherWordsTest : MainWindowTest {
 // The grid's channel, corners and title from a peer: the channel is held to
 // 0..4 and the window's data box follows it; the title is cut to its field.
 TEST_F(PeerGridWeatherWordsTest, GridWordsReachTheGridAndItsPage) {
-  EXPECT_EQ(SendWord("set.grid.max 10000 8000 3000"), kAck);
-  EXPECT_EQ(SendWord("set.grid.min 0 0 0"), kAck);
+  EXPECT_EQ(SendWord("set.grid.max 10000 8000 3000"), kGridWordAck);
+  EXPECT_EQ(SendWord("set.grid.min 0 0 0"), kGridWordAck);
   EXPECT_EQ(AskWord("get.grid.max"), "10000, 8000, 3000");
   EXPECT_EQ(AskWord("get.grid.min"), "0, 0, 0");
 
   // The data box lists the named channels: name all five.
-  for (int c = 0; c < 5; ++c) EXPECT_EQ(SendWord("set.grid.desc " + std::to_string(c) + " Channel " + std::to_string(c)), kAck);
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(SendWord("set.grid.desc " + std::to_string(c) + " Channel " + std::to_string(c)), kGridWordAck);
   EXPECT_EQ(AskWord("get.grid.desc 3"), "\"Channel 3\"");
-  EXPECT_EQ(SendWord("set.grid.data 7"), kAck);
+  EXPECT_EQ(SendWord("set.grid.data 7"), kGridWordAck);
   QApplication::processEvents();
   EXPECT_EQ(AskWord("get.grid.data"), "4");
   EXPECT_EQ(window->Grid().Panel().dataCombo->currentIndex(), 4) << "the page's data box shows the channel";
-  EXPECT_EQ(SendWord("set.grid.data -2"), kAck);
+  EXPECT_EQ(SendWord("set.grid.data -2"), kGridWordAck);
   QApplication::processEvents();
   EXPECT_EQ(AskWord("get.grid.data"), "0");
   EXPECT_EQ(window->Grid().Panel().dataCombo->currentIndex(), 0);
 
   const std::string long80(80, 'T');
-  EXPECT_EQ(SendWord("set.grid.titl " + long80), kAck);
+  EXPECT_EQ(SendWord("set.grid.titl " + long80), kGridWordAck);
   EXPECT_EQ(AskWord("get.grid.titl"), "\"" + std::string(63, 'T') + "\"");
   EXPECT_EQ(SendWord("set.grid.titl"), 0) << "an empty title is refused";
   EXPECT_EQ(SendWord("set.grid.flag nosuchflag"), 0);
 
   // The grid's node columns and rows follow set.grid.size.
-  EXPECT_EQ(SendWord("set.grid.size 7 5 2"), kAck);
+  EXPECT_EQ(SendWord("set.grid.size 7 5 2"), kGridWordAck);
   const std::string size = AskWord("get.grid.size");
   EXPECT_TRUE(size == "7, 5" || size == "5, 7" || size == "7, 2" || size == "5, 2") << size;
 }
@@ -102,30 +102,30 @@ TEST_F(PeerGridWeatherWordsTest, GridWordsReachTheGridAndItsPage) {
 // reads: 21.4 degrees at day 1, hour 12; day 366, hour 25 wraps to day 1,
 // hour 1; wind speed in tenths, truncated (4.56 -> 4.5).
 TEST_F(PeerGridWeatherWordsTest, HourlyClimateValuesAreReadBackAsStored) {
-  ASSERT_EQ(SendWord("weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"), kAck);
-  EXPECT_EQ(SendWord("set.weather.temp 1 12 21.4"), kAck);
+  ASSERT_EQ(SendWord("weather.load " + olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea"), kGridWordAck);
+  EXPECT_EQ(SendWord("set.weather.temp 1 12 21.4"), kGridWordAck);
   EXPECT_EQ(AskWord("get.weather.tem 1 12"), "21.400");
-  EXPECT_EQ(SendWord("set.weather.temp 366 25 20"), kAck);
+  EXPECT_EQ(SendWord("set.weather.temp 366 25 20"), kGridWordAck);
   EXPECT_EQ(AskWord("get.weather.tem 1 1"), "20.000");
-  EXPECT_EQ(SendWord("set.weather.spe 3 0 4.56"), kAck);
+  EXPECT_EQ(SendWord("set.weather.spe 3 0 4.56"), kGridWordAck);
   EXPECT_EQ(AskWord("get.weather.spe 3 0"), "4.500");
-  EXPECT_EQ(SendWord("set.weather.rel 10 6 55.9"), kAck);
+  EXPECT_EQ(SendWord("set.weather.rel 10 6 55.9"), kGridWordAck);
   EXPECT_EQ(AskWord("get.weather.rel 10 6"), "55.000");
   EXPECT_EQ(SendWord("set.weather.sol 1 1 5"), 0);
   // Rainfall is answered as its raw slot.
-  EXPECT_EQ(SendWord("set.weather.rai 5 5 12.7"), kAck);
+  EXPECT_EQ(SendWord("set.weather.rai 5 5 12.7"), kGridWordAck);
   EXPECT_EQ(AskWord("get.weather.rai 5 5"), "12.000");
 }
 
 // Shading options from a peer: the both-sides and ray options read back.
 TEST_F(PeerGridWeatherWordsTest, ShadingOptionsReadBack) {
-  EXPECT_EQ(SendWord("set.shading.bot 1"), kAck);
+  EXPECT_EQ(SendWord("set.shading.bot 1"), kGridWordAck);
   EXPECT_EQ(AskWord("get.shading.bot"), "1");
-  EXPECT_EQ(SendWord("set.shading.bot 0"), kAck);
+  EXPECT_EQ(SendWord("set.shading.bot 0"), kGridWordAck);
   EXPECT_EQ(AskWord("get.shading.bot"), "0");
-  EXPECT_EQ(SendWord("set.shading.rays 1"), kAck);
+  EXPECT_EQ(SendWord("set.shading.rays 1"), kGridWordAck);
   EXPECT_EQ(AskWord("get.shading.ray"), "1");
-  EXPECT_EQ(SendWord("set.shading.rays 0"), kAck);
+  EXPECT_EQ(SendWord("set.shading.rays 0"), kGridWordAck);
   EXPECT_EQ(AskWord("get.shading.ray"), "0");
   EXPECT_EQ(SendWord("set.shading.nothing"), 0);
 }
