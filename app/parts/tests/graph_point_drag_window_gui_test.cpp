@@ -19,6 +19,7 @@
 #include "common/graph2d.h"
 #include "common/widgets/drawing_panel.h"
 #include "libraries/editors/material_editor.h"
+#include "libraries/schedule_editor/schedule_editor.h"
 #include "libraries/element_library.h"
 
 using namespace olx::app;
@@ -94,6 +95,53 @@ TEST_F(GraphPointDragWindow, TheShownGraphFollowsThePressAndEachMove) {
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(at.x(), at.y() - 30));
     view->removeEventFilter(&counter);
   });
+}
+
+// The schedule editor's hourly graph: a press beside the points starts a
+// rubber band, which shows at each move while the button is held, and the
+// points inside it are shown selected on release.
+TEST_F(GraphPointDragWindow, TheScheduleGraphsRubberBandShowsAsItIsDragged) {
+  bool seen = false;
+  boxes.answer = LibraryHost::kResultNo;
+  WhenShown<TFormSchedule>([&](TFormSchedule* form) {
+    seen = true;
+    QApplication::processEvents();
+    DrawingImage* view = form->GraphCanvas;
+    ASSERT_TRUE(view->isVisible());
+    Graph2DClass* graph = &SharedGraph2D();
+    ASSERT_EQ(graph->image, view);
+    // Above the points of hours 2 and 3, away from every point.
+    Point2D a, b;
+    graph->series.PointPosition(a, 2);
+    graph->series.PointPosition(b, 3);
+    float p[2], q[2];
+    graph->ToScreen(p, a.x, a.y);
+    graph->ToScreen(q, b.x, b.y);
+    const QPoint from{int(p[0]) - 4, int(p[1]) - 40};
+    ASSERT_EQ(graph->series.FindPointAt(from.x(), from.y()), -1);
+    PaintCounter counter;
+    view->installEventFilter(&counter);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    // In three moves to just beyond the point of hour 3.
+    const QPointF end(q[0] + 4, q[1] + 5);
+    for (int step = 1; step <= 3; ++step) {
+      const int paints = counter.paints;
+      const QPointF to = QPointF(from) + (end - QPointF(from)) * (step / 3.0);
+      QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(view, &move);
+      EXPECT_GT(counter.paints, paints) << "the band at move " << step << " is shown at once";
+    }
+    const int paints = counter.paints;
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end.toPoint());
+    EXPECT_GT(counter.paints, paints) << "the selection is shown at once";
+    EXPECT_TRUE(graph->series.points[2].selected);
+    EXPECT_TRUE(graph->series.points[3].selected);
+    EXPECT_FALSE(graph->series.points[4].selected);
+    view->removeEventFilter(&counter);
+    static_cast<QDialog*>(form)->done(QDialog::Rejected);
+  });
+  Do(cmd::kScheduleEditor);
+  ASSERT_TRUE(seen);
 }
 
 }  // namespace
