@@ -150,6 +150,7 @@ int GraphSeries::PickPointAt(int px, int py, KeyModifiers mods) {
     if (k == hit) SetPointSelected(k, mods.shift ? !points[k].selected : 1);
     else if (!mods.shift) SetPointSelected(k, 0);
   }
+  graph_->UpdateControl();  // the selection marks show at once
   if (hit < 0) {
     bandX1 = bandX2 = px;
     bandY1 = bandY2 = py;
@@ -164,6 +165,7 @@ int GraphSeries::SetSelection(int index) { return SetSelection(index, graph_->mo
 int GraphSeries::SetSelection(int index, KeyModifiers mods) {
   if (index >= -1) {
     for (int k = 0; k < count && k < kMaxGraphPoints; ++k) SetPointSelected(k, k == index ? 1 : 0);
+    graph_->UpdateControl();
     return 1;
   }
   if (!mods.shift) currentPoint = -1;
@@ -181,6 +183,7 @@ int GraphSeries::SetSelection(int index, KeyModifiers mods) {
     SetPointSelected(k, mods.shift ? !points[k].selected : 1);
     if (points[k].selected && currentPoint < 0) currentPoint = k;
   }
+  graph_->UpdateControl();
   return 1;
 }
 
@@ -195,6 +198,7 @@ int GraphSeries::SetPointValue(int index, float value) {
   DrawSegment(index - 1);
   DrawMarker(index);
   EndOverlay();
+  graph_->UpdateControl();
   return 1;
 }
 
@@ -241,6 +245,7 @@ int GraphSeries::DragSelectedPoint(float value, KeyModifiers mods) {
     DrawMarker(d);
   }
   EndOverlay();
+  graph_->UpdateControl();  // the control follows the drag as it goes
   return 1;
 }
 

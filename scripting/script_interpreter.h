@@ -163,7 +163,7 @@ class ScriptInterpreter {
   // alignment and line colour of the sketch words' texts.
   SunPathWindow sunPathWindow;
   GraphWindow graphWindow;
-  int viewTextAlignment = 0;
+  int viewTextAlignment = 24;  // the model view's own: TA_BASELINE, left
   std::int32_t viewLineColour = 0xFFFFFF;  // set.view.pen; white shows on the view's black
   // How deep remote runs are nested now.
   int RemoteDepth() const { return remoteDepth_; }

@@ -235,7 +235,8 @@ bool KeyRouter::RouteKey(int key, Qt::KeyboardModifiers mods) {
     if (arrow && !(mods & Qt::ControlModifier) && leaveSunView) leaveSunView();
     if (storeView) storeView();
     if (view_->KeyNavigation(vk)) {
-      if (redraw) redraw(0);
+      // The view was redrawn in full by the navigation; it is only shown.
+      if (viewShown) viewShown();
       return true;
     }
     return false;

@@ -115,7 +115,8 @@ class KeyRouter : public QObject {
   // Shift pressed (true), Shift or Ctrl released (false): the annual sun
   // loop of the shadow display shows while Shift is held.
   std::function<void(bool shown)> annualLoop;
-  std::function<void(int full)> redraw;
+  // After a navigation key has redrawn the view: shows it.
+  std::function<void()> viewShown;
   // Asked before the tables: whether the command entry box has the focus
   // (without it: whether no edit control has the focus).
   std::function<bool()> entryFocus;

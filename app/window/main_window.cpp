@@ -63,6 +63,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -127,8 +128,8 @@ namespace {
 constexpr int kSmallestViewWidth = 240;  // pixels
 
 const char* const kNoPrinterText =
-    "No printer is set up on this computer.\n\nAdd one in the system's printer settings, or save the view "
-    "as a picture instead.";
+    "No printer is set up on this computer.\n\nAdd one in the system's printer settings, choose printing "
+    "to a PDF file, or save the view as a picture instead.";
 
 // Keys the menu item only shows: single keys belong to the command entry
 // box, F4 and Ctrl+D to the window's own key handling, Alt+F4 to the
@@ -1650,14 +1651,26 @@ void MainWindow::InstallModelViewParts() {
   };
   parts_->Files().SetCurrentPath(program_.CurrentFile());
   // Print Setup: without a printer the user is told (not only the log).
+  // Print Setup: the dialog chooses the printer that Print uses. Without an
+  // installed printer it still offers printing to a PDF file.
   parts_->Files().Host().printSetup = [this] {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    if (!printer_) {
+      const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+      if (info.isNull()) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QDir(QDir::homePath()).filePath(QStringLiteral("ORIELUX.pdf")));
+      } else {
+        printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+      }
+    }
+    QPrintDialog dialog(printer_.get(), this);
+    dialog.setObjectName(QStringLiteral("PrintSetupDialog"));
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    if (!printer_->isValid()) {
       program_.Messages().Show(kNoPrinterText, kSetOk, kKindWarning);
       return 0;
     }
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    QPrintDialog dialog(printer_.get(), this);
-    if (dialog.exec() != QDialog::Accepted) return 0;
     parts_->Files().Host().printer = printer_.get();
     return 1;
   };
@@ -1680,10 +1693,7 @@ void MainWindow::InstallKeysAndDrops() {
   keys_->leaveSunView = [this] { if (hooks_.viewMovedByHand) hooks_.viewMovedByHand(); };
   keys_->annualLoop = [this](bool shown) { if (hooks_.shiftHeld) hooks_.shiftHeld(shown); };
   keys_->closeWindow = [this] { close(); };
-  keys_->redraw = [this](int full) {
-    canvas_->canvas.Redraw(full);
-    view_->update();
-  };
+  keys_->viewShown = [this] { view_->update(); };
   keys_->raiseToolWindow = [this] { return RaiseToolWindow(); };
   keys_->menuMnemonic = [this](int key, bool open) {
     for (QAction* a : menuBar()->actions()) {

@@ -524,6 +524,7 @@ void TFormSchedule::GraphCanvasMouseMove(Qt::KeyboardModifiers mods, int x, int 
     graph_.series.bandX2 = x;
     graph_.series.bandY2 = y;
     graph_.DrawRubberBand(graph_.gridColour);
+    graph_.UpdateControl();  // the band shows as it is dragged
   }
   if (state & 1) {
     graph_.series.DragToMouse(x, y, keys);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QTest>
@@ -202,8 +203,11 @@ TEST_F(UserWindow, PrintingWithoutAPrinterTellsTheUser) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
   program.Dispatcher().DoCommand(1041, 0);
   EXPECT_TRUE(boxes.Saw("Could not initialise printer"));
+  // Print Setup still offers printing to a PDF file.
+  bool seen = false;
+  CloseWhenShown<QPrintDialog>(seen, QDialog::Rejected);
   program.Dispatcher().DoCommand(1040, 0);
-  EXPECT_TRUE(boxes.Saw("No printer is set up"));
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(UserWindow, UndoOfAnImportLeavesTheSelectionOfWhatIsThere) {
