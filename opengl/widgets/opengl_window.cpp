@@ -750,7 +750,13 @@ void OpenGLWindow::ResetOpenGL() {
 
 // --- Redraws.
 
-int OpenGLWindow::RenderScene(int reason) { return scene_->RenderScene(reason); }
+int OpenGLWindow::RenderScene(int reason) {
+  // A full redraw asked for inside a frame (the mouse release at the end of
+  // a drag, dispatched by the frame's Esc poll) follows once that frame is
+  // done, so that a quick drag does not leave the fast outline frame behind.
+  if (scene_->Busy() && reason != 0 && !redrawTimer_.isActive()) redrawTimer_.start(kDeferredRedrawMs);
+  return scene_->RenderScene(reason);
+}
 
 void OpenGLWindow::PanelPaint() {
   if (gl_.HasDisplayFlag(kGLShadows)) {
