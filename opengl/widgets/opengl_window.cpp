@@ -467,7 +467,9 @@ void OpenGLWindow::BuildSettingsPages() {
     if (host_.chooseFramesName) hooks.framesName = host_.chooseFramesName;
     GridHooks* before = TheGrid.hooks;
     TheGrid.hooks = &hooks;
+    ++loopsRunning_;
     const int done = TheGrid.AnimateSlices(start, save ? 1 : 0, 1, direction);
+    --loopsRunning_;
     TheGrid.hooks = before;
     feedback.ClearStop();
     AbortRequested = 0;
@@ -549,7 +551,9 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
   h.generate = host_.generateRays;
   h.ctrlHeld = [this] { return Modifiers().ctrl; };
   h.interaction = [this, state](int value) { host_.model->remoteCommand = value ? value : state; };
+  ++loopsRunning_;
   const int done = AnimateRaysInGLView(TheRayStore(), saveFrames, direction, h);
+  --loopsRunning_;
   feedback.ClearStop();
   AbortRequested = 0;
   return done;
@@ -601,8 +605,10 @@ void OpenGLWindow::AnimateSun(bool annual) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
   };
+  ++loopsRunning_;
   if (annual) a.Annual(*host_.sun, animationSpeed_);
   else a.Hourly(*host_.sun, animationSpeed_);
+  --loopsRunning_;
   feedback.ClearStop();
   FocusView();
   busyGuard_ = guard;
@@ -744,7 +750,13 @@ void OpenGLWindow::ResetOpenGL() {
 
 // --- Redraws.
 
-int OpenGLWindow::RenderScene(int reason) { return scene_->RenderScene(reason); }
+int OpenGLWindow::RenderScene(int reason) {
+  // A full redraw asked for inside a frame (the mouse release at the end of
+  // a drag, dispatched by the frame's Esc poll) follows once that frame is
+  // done, so that a quick drag does not leave the fast outline frame behind.
+  if (scene_->Busy() && reason != 0 && !redrawTimer_.isActive()) redrawTimer_.start(kDeferredRedrawMs);
+  return scene_->RenderScene(reason);
+}
 
 void OpenGLWindow::PanelPaint() {
   if (gl_.HasDisplayFlag(kGLShadows)) {
@@ -1036,7 +1048,10 @@ bool OpenGLWindow::Shortcut(QKeyEvent* e) {
   if (key == Qt::Key_Escape) {
     FocusView();
     ClickThroughAllowed = 0;
-    AbortRequested = 0;
+    // A loop of this window pumps events between its frames, so its Esc
+    // arrives here rather than at the Esc poll: stop the loop.
+    AbortRequested = loopsRunning_ > 0 ? 1 : 0;
+    if (sunAnimating_) stopSunAnimation_ = true;
     return true;
   }
   if (key >= Qt::Key_F5 && key <= Qt::Key_F8) {

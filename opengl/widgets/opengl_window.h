@@ -321,6 +321,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   int shownTab_ = 0;
   bool sunAnimating_ = false;
   bool stopSunAnimation_ = false;
+  int loopsRunning_ = 0;  // the sun, grid and ray animations under way
   GLPanel* panel_ = nullptr;
   QWidget* surround_ = nullptr;
   QTabBar* tabs_ = nullptr;
