@@ -102,7 +102,6 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
   struct Glazing {
     int object, sector;
     bool horizontal;
-    Vector3D centre;
   };
   std::vector<Glazing> glazing;
   float skylightTotal = 0.0f;
@@ -160,7 +159,7 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
           const int receiver = opening ? model.objects[parent].type : sector == 8 ? kElementRoof : kElementWall;
           if (receiver == kElementRoof || receiver == kElementCeiling) skylightTotal += gain;
           else solar->windowGain[std::size_t(sector)] += gain;
-          if (a > 0.01f) glazing.push_back({o, sector, sector == 8, d.center});
+          if (a > 0.01f) glazing.push_back({o, sector, sector == 8});
           if (draw && draw->window) draw->window(SectorPenColour(sector), o);
         }
         break;
@@ -175,11 +174,11 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
   }
   if (solar) {
     // The floor sampled on a grid: each point is served by the windows
-    // within reach (by their sectors) and by the rooflights above it. A
-    // point served by several sectors counts a share in each, so the
-    // shares never add up to more than the floor.
+    // whose plane lies within reach (by their sectors) and by the
+    // rooflights above it. A point served by several sectors counts a
+    // share in each, so the shares never add up to more than the floor.
     if (draw && draw->repaint) draw->repaint();
-    std::array<double, 9> counts{};
+    std::array<double, 9> counts{}, countsUnder{};
     double points = 0, underRooflights = 0;
     const float step = std::max(pm.sampleSpacing, 10.0f);
     for (int f = 0; f < model.GetObjectCount(); ++f) {
@@ -205,14 +204,16 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
               const Vector3D hit = model.IntersectObjectPlane(g.object, p, p + Vector3D{0, 0, 100});
               if (model.IsPointInObject(g.object, hit, 1)) served[8] = true;
             } else {
-              const Vector3D dv = g.centre - p;
-              if (std::sqrt(Dot(dv, dv)) < reach) served[g.sector] = true;
+              if (DistanceToObject(model, g.object, p.x, p.y, p.z) < reach) served[g.sector] = true;
             }
           }
           int sectors = 0;
           for (int s = 0; s < 8; ++s) sectors += served[s];
           for (int s = 0; s < 8; ++s)
-            if (served[s]) counts[std::size_t(s)] += 1.0 / sectors;
+            if (served[s]) {
+              counts[std::size_t(s)] += 1.0 / sectors;
+              if (served[8]) countsUnder[std::size_t(s)] += 1.0 / sectors;
+            }
           points += 1;
           if (served[8]) underRooflights += 1;
           if (draw && draw->point) {
@@ -235,15 +236,19 @@ int CollectZoneElements(const PartLModel& pm, int zone, float reach, EnvelopeTal
         remaining -= share;
         if (share > 0.001f) {
           solar->windowGain[std::size_t(s)] /= share;
-          solar->skylightGain[std::size_t(s)] = 0.0f;
+          // The rooflights' gain over the part of the floor the sector's
+          // windows serve belongs to that part, not to the floor left over.
+          float skylight = 0.0f;
+          if (underRooflights > 0) skylight = float(countsUnder[std::size_t(s)] / underRooflights) * skylightTotal;
+          skylightLeft -= skylight;
+          solar->skylightGain[std::size_t(s)] = skylight / share;
         } else {
           solar->windowGain[std::size_t(s)] = 0.0f;
           solar->skylightGain[std::size_t(s)] = 0.0f;
         }
       }
-      (void)underRooflights;
       remaining = std::max(remaining, 0.0f);
-      solar->skylightGain[8] = remaining > 0.001f ? skylightLeft / remaining : 0.0f;
+      solar->skylightGain[8] = remaining > 0.001f ? std::max(skylightLeft, 0.0f) / remaining : 0.0f;
       solar->floorShare[8] = remaining;
       if (remaining > 0.001f) solar->windowGain[8] /= remaining;
     }

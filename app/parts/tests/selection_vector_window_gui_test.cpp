@@ -13,6 +13,7 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "model/model3d.h"
 #include "panels/widgets/selection_page.h"
 

@@ -1,0 +1,190 @@
+// The Part L report's solar gains by orientation through the real main
+// window (Calculate > UK Part-L Compliance, "&Generate"): the zone's floor
+// is shared between the sectors of the windows whose plane lies within
+// 6 m, the rest is "Internal"; each share's gains are the windows' and the
+// rooflights' over it, in W per m2 of it.
+//
+// One heated zone, 4 m wide (x) and 14 m deep (y), 3 m high; a 2.0 x 1.2 m
+// window in the south wall (y = 0) and one in the north wall (y = 14 m),
+// and a 1 x 1 m rooflight in the roof over the south part (y 1.5..2.5 m).
+// By hand: the south window serves y < 6 m, the north one y > 8 m, the
+// 4 x 2 m strip between is "Internal": south 24 m2, north 24 m2,
+// internal 8 m2 of the 56 m2 floor.
+// Gains (shading coefficient 0.7): south 0.7 x 2.4 x 156 / 24 = 10.92
+// W/m2, north 0.7 x 2.4 x 125 / 24 = 8.75 W/m2; the rooflight's
+// 0.7 x 1 x 327 = 228.9 W falls on the south share: 228.9 / 24 = 9.54 W/m2,
+// none on the internal strip.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/project_dialogs.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "libraries/element_record.h"
+#include "testing/file_contents.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace part_l_solar {
+
+struct PartLSolarWindowTest : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    boxes.answer = kResultOk;
+    LibraryClass& library = program.Library();
+    fabric = library.AddElementSlot();
+    ASSERT_GE(fabric, 0);
+    library.GetElement(fabric)->type = kElementWall;
+    library.SetElementProperty(fabric, ElementProp::kUValue, 0.3f);
+    glass = library.AddElementSlot();
+    ASSERT_GE(glass, 0);
+    library.GetElement(glass)->type = kElementWindow;
+    library.SetElementProperty(glass, ElementProp::kUValue, 2.0f);
+    library.SetElementProperty(glass, ElementProp::kShadingCoefficient, 0.7f);
+    std::string name = "Deep";
+    zone = M().AddZone(name);
+    M().currentZone = zone;
+    const float W = 4000, D = 14000, H = 3000;
+    AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {0, D, 0}, {W, D, 0}, {W, 0, 0}});
+    roof = AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {W, 0, H}, {W, D, H}, {0, D, H}});
+    south = AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {W, 0, 0}, {W, 0, H}, {0, 0, H}});
+    north = AddObject(kWall, kObjSurface | kObjClosed, {{W, D, 0}, {0, D, 0}, {0, D, H}, {W, D, H}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{0, D, 0}, {0, 0, 0}, {0, 0, H}, {0, D, H}});
+    AddObject(kWall, kObjSurface | kObjClosed, {{W, 0, 0}, {W, D, 0}, {W, D, H}, {W, 0, H}});
+    for (int k = 0; k < M().GetObjectCount(); ++k)
+      if (M().objects[k].zone == zone) M().objects[k].material = M().objects[k].alternate = fabric;
+    Opening(south, {{1000, 0, 900}, {3000, 0, 900}, {3000, 0, 2100}, {1000, 0, 2100}});
+    Opening(north, {{3000, D, 900}, {1000, D, 900}, {1000, D, 2100}, {3000, D, 2100}});
+    Opening(roof, {{1500, 1500, H}, {2500, 1500, H}, {2500, 2500, H}, {1500, 2500, H}});
+    ZoneData& z = M().zones[zone];
+    z.flags |= kZoneThermal;
+    z.systemType = 3;
+  }
+  // A window held in the plane of `parent` as its opening.
+  void Opening(int parent, std::initializer_list<Vector3D> nodes) {
+    const int w = AddObject(kWindow, kObjSurface | kObjClosed, nodes);
+    ObjectData& c = M().objects[w];
+    c.flags |= kObjLinkedChild | kObjHeldInPlane;
+    c.link = parent;
+    c.zone = zone;
+    c.material = c.alternate = glass;
+    M().objects[parent].flags |= kObjHasChildren;
+    M().UpdateObjectGeometry(w);
+    M().UpdateObjectGeometry(parent);
+  }
+  // The report as written by "&Generate" with the dialog's stored options.
+  std::string Report() {
+    std::vector<std::string> shown;
+    window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
+      shown.push_back(path);
+      return 1;
+    };
+    EXPECT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
+                                      [](PartLDialog& d) {
+                                        d.StoreControls();
+                                        d.accept();
+                                      }),
+              1);
+    return shown.size() == 1 ? olx::testing::ReadText(shown[0]) : std::string();
+  }
+  int fabric = -1, glass = -1, zone = 0, roof = -1, south = -1, north = -1;
+};
+
+// The numbers of the report row whose sector cell is `sector`, after `from`
+// (tags taken out; "a / b" cells give a and b, "--" is none).
+std::vector<double> SectorRow(const std::string& page, const std::string& sector, std::size_t from) {
+  std::vector<double> values;
+  const std::string cell = ">" + sector + "<";
+  std::size_t at = page.find(cell, from);
+  if (at == std::string::npos) return values;
+  at += cell.size();
+  const std::size_t end = page.find("</tr>", at);
+  const std::string row = std::regex_replace(page.substr(at, end - at), std::regex("<[^>]*>"), " ");
+  std::istringstream cells(row);
+  std::string word;
+  while (cells >> word) {
+    if (word == "--") {  // none
+      values.push_back(0.0);
+      continue;
+    }
+    char* stop = nullptr;
+    const double v = std::strtod(word.c_str(), &stop);
+    if (stop != word.c_str()) values.push_back(v);
+  }
+  return values;
+}
+
+TEST_F(PartLSolarWindowTest, TheFloorWithinReachOfEachFacadeTakesItsGainsAndTheRooflightsAbove) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string page = Report();
+  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos) << page.substr(0, 2000);
+  const std::size_t next = page.find("Full Material Schedule", section);
+  const std::string part = page.substr(section, next == std::string::npos ? std::string::npos : next - section);
+  for (const char* heading : {"<b>Zone Name</b>", "<b>Orientation</b>", "Glazing/Floor", "Window/SkyLt.", "(MAX: 25)"})
+    EXPECT_NE(part.find(heading), std::string::npos) << heading;
+  struct Row {
+    const char* sector;
+    double glazing, floor, windowGain, skylightGain;
+  };
+  const double skylight = 0.7 * 1.0 * 327.0;
+  for (const Row& r : {Row{"North", 2.4, 24.0, 0.7 * 2.4 * 125.0 / 24.0, 0.0},
+                       Row{"South", 2.4, 24.0, 0.7 * 2.4 * 156.0 / 24.0, skylight / 24.0},
+                       Row{"Internal", 1.0, 8.0, 0.0, 0.0}}) {
+    SCOPED_TRACE(r.sector);
+    const std::vector<double> v = SectorRow(part, r.sector, 0);
+    ASSERT_EQ(v.size(), 5u) << part;
+    EXPECT_NEAR(v[0], r.glazing, 0.006);
+    EXPECT_NEAR(v[1], r.floor, 0.006);
+    EXPECT_NEAR(v[2], r.windowGain, 0.051);
+    EXPECT_NEAR(v[3], r.skylightGain, 0.051);
+    EXPECT_NEAR(v[4], r.windowGain + r.skylightGain, 0.051);
+  }
+  for (const char* other : {"East", "West", "North-East", "South-East", "South-West", "North-West"})
+    EXPECT_TRUE(SectorRow(part, other, 0).empty()) << other;
+}
+
+// Windows on every side within reach of the whole floor: no floor is left
+// over, and the rooflight's gain is shared by the sectors over whose part
+// it lies instead of being lost with the empty remainder.
+TEST_F(PartLSolarWindowTest, ARooflightOverFloorServedByWindowsOnTwoSidesIsNotLost) {
+  // Shorten the zone to 4 x 4 m: both windows (south at y 0, the north one
+  // moved to y 4 m) serve every point; each point counts half to each.
+  for (int k = 0; k < M().GetObjectCount(); ++k) {
+    ObjectData& o = M().objects[k];
+    for (int n = o.firstNode; n < o.lastNode; ++n)
+      if (M().nodes[n].position.y > 13000.0f) M().nodes[n].position.y = 4000.0f;
+    M().UpdateObjectGeometry(k);
+  }
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string page = Report();
+  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos);
+  const std::string part = page.substr(section, page.find("Full Material Schedule", section) - section);
+  const double skylight = 0.7 * 1.0 * 327.0;
+  const std::vector<double> s = SectorRow(part, "South", 0), n = SectorRow(part, "North", 0);
+  ASSERT_EQ(s.size(), 5u) << part;
+  ASSERT_EQ(n.size(), 5u) << part;
+  EXPECT_NEAR(s[1], 8.0, 0.006);
+  EXPECT_NEAR(n[1], 8.0, 0.006);
+  EXPECT_NEAR(s[2], 0.7 * 2.4 * 156.0 / 8.0, 0.051);
+  EXPECT_NEAR(n[2], 0.7 * 2.4 * 125.0 / 8.0, 0.051);
+  // Half the rooflight's 228.9 W over each 8 m2 share.
+  EXPECT_NEAR(s[3], skylight / 2.0 / 8.0, 0.051);
+  EXPECT_NEAR(n[3], skylight / 2.0 / 8.0, 0.051);
+  EXPECT_TRUE(SectorRow(part, "Internal", 0).empty()) << part;
+}
+
+}  // namespace part_l_solar
