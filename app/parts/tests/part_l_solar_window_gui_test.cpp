@@ -16,6 +16,9 @@
 // none on the internal strip.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QImage>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <regex>
@@ -28,10 +31,12 @@
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
+#include "canvas/model_canvas.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 #include "libraries/element_record.h"
 #include "testing/file_contents.h"
+#include "testing/test_folder.h"
 
 using namespace olx::app;
 using namespace olx::app::test_support;
@@ -85,14 +90,16 @@ struct PartLSolarWindowTest : MainWindowTest {
     M().UpdateObjectGeometry(parent);
   }
   // The report as written by "&Generate" with the dialog's stored options.
-  std::string Report() {
+  std::string Report(bool drawZones = false) {
     std::vector<std::string> shown;
     window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
       shown.push_back(path);
       return 1;
     };
     EXPECT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
-                                      [](PartLDialog& d) {
+                                      [drawZones](PartLDialog& d) {
+                                        for (QCheckBox* b : d.findChildren<QCheckBox*>())
+                                          if (b->text() == "Display Solar &Zones") b->setChecked(drawZones);
                                         d.StoreControls();
                                         d.accept();
                                       }),
@@ -185,6 +192,47 @@ TEST_F(PartLSolarWindowTest, ARooflightOverFloorServedByWindowsOnTwoSidesIsNotLo
   EXPECT_NEAR(s[3], skylight / 2.0 / 8.0, 0.051);
   EXPECT_NEAR(n[3], skylight / 2.0 / 8.0, 0.051);
   EXPECT_TRUE(SectorRow(part, "Internal", 0).empty()) << part;
+}
+
+long PixelsOf(const QImage& image, QRgb colour) {
+  long n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return n;
+}
+
+// "Display Solar &Zones" ticked: while the report is worked out, the
+// model view shows each window and the floor points it serves in the
+// colour of its sector (north blue, south yellow), the rooflight and the
+// points under it in fuchsia (horizontal); the strip no window serves gets
+// no dots. Unticked, nothing is drawn.
+TEST_F(PartLSolarWindowTest, DisplaySolarZonesColoursTheWindowsAndTheFloorBySector) {
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  ModelCanvas& canvas = window->Canvas();
+  canvas.FitToModel();
+  canvas.canvas.Redraw(1);
+  const QImage& image = *canvas.canvas.canvas->Image();
+  const QRgb blue = qRgb(0, 0, 255), yellow = qRgb(255, 255, 0), fuchsia = qRgb(255, 0, 255);
+  ASSERT_FALSE(Report(false).empty());
+  EXPECT_EQ(PixelsOf(image, yellow), 0);
+  EXPECT_EQ(PixelsOf(image, fuchsia), 0);
+  ASSERT_FALSE(Report(true).empty());
+  image.save(QString::fromStdString(olx::testing::TestFolder() + "/solar-zones-window.png"));
+  const long north = PixelsOf(image, blue), south = PixelsOf(image, yellow), internal = PixelsOf(image, fuchsia);
+  EXPECT_GT(north, 50);
+  EXPECT_GT(south, 50);
+  EXPECT_GT(internal, 10);
+  // The 16 points under the rooflight and its outline, fewer than the
+  // south end's 384 points.
+  EXPECT_LT(internal, south);
+  // Nothing on the middle of the unserved strip (y 7 m).
+  float at[2];
+  canvas.canvas.ModelToScreen(at, 2000.0f, 7000.0f, 0.0f);
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dy = -3; dy <= 3; ++dy) {
+      const QRgb c = image.pixel(int(at[0]) + dx, int(at[1]) + dy) & 0xFFFFFF;
+      EXPECT_TRUE(c != (blue & 0xFFFFFF) && c != (yellow & 0xFFFFFF) && c != (fuchsia & 0xFFFFFF)) << dx << " " << dy;
+    }
 }
 
 }  // namespace part_l_solar
