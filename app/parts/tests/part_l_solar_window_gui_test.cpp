@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <regex>
@@ -29,6 +30,7 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/thermal_export_parts.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/error_log_window.h"
 #include "app/window/main_window.h"
 #include "app/window/project_dialogs.h"
 #include "canvas/model_canvas.h"
@@ -66,7 +68,7 @@ struct PartLSolarWindowTest : MainWindowTest {
     roof = AddObject(kRoof, kObjSurface | kObjClosed, {{0, 0, H}, {W, 0, H}, {W, D, H}, {0, D, H}});
     south = AddObject(kWall, kObjSurface | kObjClosed, {{0, 0, 0}, {W, 0, 0}, {W, 0, H}, {0, 0, H}});
     north = AddObject(kWall, kObjSurface | kObjClosed, {{W, D, 0}, {0, D, 0}, {0, D, H}, {W, D, H}});
-    AddObject(kWall, kObjSurface | kObjClosed, {{0, D, 0}, {0, 0, 0}, {0, 0, H}, {0, D, H}});
+    west = AddObject(kWall, kObjSurface | kObjClosed, {{0, D, 0}, {0, 0, 0}, {0, 0, H}, {0, D, H}});
     AddObject(kWall, kObjSurface | kObjClosed, {{W, 0, 0}, {W, D, 0}, {W, D, H}, {W, 0, H}});
     for (int k = 0; k < M().GetObjectCount(); ++k)
       if (M().objects[k].zone == zone) M().objects[k].material = M().objects[k].alternate = fabric;
@@ -106,7 +108,7 @@ struct PartLSolarWindowTest : MainWindowTest {
               1);
     return shown.size() == 1 ? olx::testing::ReadText(shown[0]) : std::string();
   }
-  int fabric = -1, glass = -1, zone = 0, roof = -1, south = -1, north = -1;
+  int fabric = -1, glass = -1, zone = 0, roof = -1, south = -1, north = -1, west = -1;
 };
 
 // The numbers of the report row whose sector cell is `sector`, after `from`
@@ -233,6 +235,40 @@ TEST_F(PartLSolarWindowTest, DisplaySolarZonesColoursTheWindowsAndTheFloorBySect
       const QRgb c = image.pixel(int(at[0]) + dx, int(at[1]) + dy) & 0xFFFFFF;
       EXPECT_TRUE(c != (blue & 0xFFFFFF) && c != (yellow & 0xFFFFFF) && c != (fuchsia & 0xFFFFFF)) << dx << " " << dy;
     }
+}
+
+// A wall of a transparent construction counts as a window (warning 4010
+// in the error log), glazing to the west; a wall leaning back more than
+// 30 degrees is logged as one that should be a roof (4020).
+TEST_F(PartLSolarWindowTest, AGlazedWallIsAWindowAndALeaningWallIsNamed) {
+  LibraryClass& library = program.Library();
+  const int glazedWall = library.AddElementSlot();
+  ASSERT_GE(glazedWall, 0);
+  library.GetElement(glazedWall)->type = kElementWall;
+  library.SetElementProperty(glazedWall, ElementProp::kUValue, 1.5f);
+  library.SetElementProperty(glazedWall, ElementProp::kTransparency, 0.3f);
+  library.SetElementProperty(glazedWall, ElementProp::kShadingCoefficient, 0.5f);
+  M().objects[west].material = M().objects[west].alternate = glazedWall;
+  // 2 x 2.83 m leaning back at 45 degrees, apart from the zone.
+  const int leaning = AddObject(kWall, kObjSurface | kObjClosed,
+                                {{10000, 0, 0}, {12000, 0, 0}, {12000, 2000, 2000}, {10000, 2000, 2000}});
+  M().objects[leaning].zone = zone;
+  M().objects[leaning].material = M().objects[leaning].alternate = fabric;
+  ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+  const std::string page = Report();
+  const std::vector<std::string>& lines = window->ErrorLogView()->Log().Lines();
+  const std::string glazed = "4010: WARNING: Wall object " + std::to_string(west) +
+                             " is transparent so it has been added to the overall window area.";
+  const std::string lean = "4020: WARNING: Wall object " + std::to_string(leaning) +
+                           " should really be a ROOF as it is inclined greater than 30\xB0.";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), glazed), lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), lean), lines.end()) << ::testing::PrintToString(lines);
+  // The 14 x 3 m west wall among the windows, not the walls.
+  const std::size_t section = page.find("Solar Gains by Orientation: Multi-Sided Zones");
+  ASSERT_NE(section, std::string::npos);
+  const std::vector<double> w = SectorRow(page, "West", section);
+  ASSERT_EQ(w.size(), 5u);
+  EXPECT_NEAR(w[0], 42.0, 0.006);
 }
 
 }  // namespace part_l_solar
