@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -283,6 +284,25 @@ TEST_F(VrmlPrimitivesWindowTest, IlluminationVectorsAreArrowsWithTheirHeadsInThe
     }
   EXPECT_EQ(nodes, TheGrid.header.rows * TheGrid.header.cols);
   EXPECT_EQ(arrows, nodes);
+  EXPECT_EQ(Problems(file), "");
+}
+
+// The attribute legend's labels are VRML 2.0 text; a 1.0 world leaves them
+// out and stays whole.
+TEST_F(VrmlPrimitivesWindowTest, LegendLabelsAreLeftOutOfAVersionOneWorld) {
+  OpenSample("small_house");
+  M().displayMode = 8;  // the model view shows object attribute values
+  M().valueRangeMin = 0.0f;
+  M().valueRangeMax = 50.0f;
+  const std::string two = olx::testing::ReadText(Export("legend2.wrl", 0));
+  EXPECT_NE(two.find("geometry Text {"), std::string::npos);
+  EXPECT_NE(two.find("string \"50.0\""), std::string::npos);
+  const std::string file = Export("legend1.wrl", 1);
+  const std::string one = olx::testing::ReadText(file);
+  ASSERT_EQ(one.rfind("#VRML V1.0 ascii\n", 0), 0u);
+  EXPECT_EQ(one.find("Text"), std::string::npos);
+  EXPECT_EQ(one.find("\"50.0\""), std::string::npos);
+  EXPECT_EQ(std::count(one.begin(), one.end(), '{'), std::count(one.begin(), one.end(), '}'));
   EXPECT_EQ(Problems(file), "");
 }
 
