@@ -34,6 +34,10 @@
 #include "exchange/widgets/vrml_options_dialog.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
+#include "opengl/draw_gl.h"
+#include "opengl/gl_view_record.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "opengl/widgets/opengl_view.h"
 #include "model/object_links.h"
 #include "testing/file_contents.h"
 #include "testing/test_folder.h"
@@ -65,7 +69,7 @@ struct VrmlPrimitivesWindowTest : MainWindowTest {
   }
   // File > Export as a VRML scene of `version` (0 is 2.0, 1 is 1.0) to
   // `path`, one file, the options dialog OK'd.
-  std::string Export(const std::string& name, int version) {
+  std::string Export(const std::string& name, int version, bool simulateOpenGL = false) {
     const std::string folder = olx::testing::TestFolder() + "/prims";
     fs::create_directories(folder);
     const std::string path = folder + "/" + name;
@@ -76,11 +80,11 @@ struct VrmlPrimitivesWindowTest : MainWindowTest {
       return FileDialogAnswer{};
     });
     bool asked = false;
-    WhenShown<VrmlOptionsDialog>([&asked, version](VrmlOptionsDialog* d) {
+    WhenShown<VrmlOptionsDialog>([&asked, version, simulateOpenGL](VrmlOptionsDialog* d) {
       asked = true;
       d->Box(olx::exchange::kVrmlRunBrowser)->setChecked(false);
       d->Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
-      d->Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(false);
+      d->Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(simulateOpenGL);
       d->List("ComboBoxWrlVersion")->setCurrentIndex(version);
       for (QPushButton* b : d->findChildren<QPushButton*>())
         if (b->text() == "&OK") return b->click();
@@ -304,6 +308,41 @@ TEST_F(VrmlPrimitivesWindowTest, LegendLabelsAreLeftOutOfAVersionOneWorld) {
   EXPECT_EQ(one.find("\"50.0\""), std::string::npos);
   EXPECT_EQ(std::count(one.begin(), one.end(), '{'), std::count(one.begin(), one.end(), '}'));
   EXPECT_EQ(Problems(file), "");
+}
+
+// "Simulate current OpenGL display settings" with the view's overshooting
+// line ends (and no strokes or segments): every outline edge is one line
+// reaching the view's extension (300 mm) past each corner; an edge shorter
+// than twice that overshoots by a fifth of its length instead.
+TEST_F(VrmlPrimitivesWindowTest, OvershootingLineEndsExtendEachOutlineEdge) {
+  const int big = AddObject(kFloor, kObjSurface | kObjClosed, {{0, 0, 0}, {4000, 0, 0}, {4000, 3000, 0}, {0, 3000, 0}});
+  const int small = AddObject(kFloor, kObjSurface | kObjClosed,
+                              {{6000, 0, 0}, {6500, 0, 0}, {6500, 500, 0}, {6000, 500, 0}});
+  DrawGLClass& gl = window->Part<OpenGLParts>()->View().Renderer();
+  gl.view.displayFlags = (gl.view.displayFlags & ~(kGLSketchLines | kGLSegmentLines)) | kGLExtendLines;
+  gl.view.outlineMode = kGLColourForeground;
+  gl.view.extension = 300.0f;
+  gl.extensionSize = 300.0f;
+  const std::string text = olx::testing::ReadText(Export("overshoot.wrl", 0, true));
+  ASSERT_FALSE(text.empty());
+  struct Edge {
+    int object;
+    Vector3D a, b;
+  };
+  for (const Edge& e : {Edge{big, {-300, 0, 0}, {4300, 0, 0}}, Edge{big, {4000, -300, 0}, {4000, 3300, 0}},
+                        Edge{big, {4300, 3000, 0}, {-300, 3000, 0}}, Edge{big, {0, 3300, 0}, {0, -300, 0}},
+                        Edge{small, {5900, 0, 0}, {6600, 0, 0}}, Edge{small, {6500, -100, 0}, {6500, 600, 0}}}) {
+    const Point3 a = World(e.a), b = World(e.b);
+    bool found = false;
+    const std::string line = "\nShape { # Line " + std::to_string(e.object) + ".\n";
+    for (std::size_t p = text.find(line); p != std::string::npos && !found; p = text.find(line, p + 1)) {
+      const std::vector<Point3> pts = PointList(text, p);
+      found = pts.size() == 2 && std::fabs(pts[0].x - a.x) < 2e-5 && std::fabs(pts[0].z - a.z) < 2e-5 &&
+              std::fabs(pts[1].x - b.x) < 2e-5 && std::fabs(pts[1].z - b.z) < 2e-5 && std::fabs(pts[0].y - a.y) < 2e-5;
+    }
+    EXPECT_TRUE(found) << e.object << ": " << e.a.x << "," << e.a.y << " - " << e.b.x << "," << e.b.y << "\n"
+                       << text.substr(0, 5000);
+  }
 }
 
 }  // namespace vrml_primitives_window
