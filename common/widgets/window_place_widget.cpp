@@ -45,7 +45,11 @@ void AwaitFrame(QWidget* window, int waited) {
 // Starts the wait at the window's first show (or at once when it shows already).
 class FrameWatch : public QObject {
  public:
-  explicit FrameWatch(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
+  static constexpr const char* kName = "olxFrameWatch";
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Show) AwaitFrame(window_, 0);
     return false;
@@ -56,7 +60,8 @@ class FrameWatch : public QObject {
 };
 
 void WatchForFrame(QWidget* window) {
-  if (!window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly)) new FrameWatch(window);
+  // Found by name: a class without its own meta-object matches any child in findChild.
+  if (!window->findChild<QObject*>(FrameWatch::kName, Qt::FindDirectChildrenOnly)) new FrameWatch(window);
   if (window->isVisible()) AwaitFrame(window, 0);
 }
 
