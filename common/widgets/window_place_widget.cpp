@@ -37,6 +37,8 @@ void AwaitFrame(QWidget* window, int waited) {
       return;
     }
     window->setProperty(kFramePlace, QVariant());
+    // Left alone where the frame already stands as meant (platforms that place frames themselves).
+    if (window->frameGeometry().topLeft() == wanted.toPoint()) return;
     if (!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       ApplyWindowPlace(window, QRect(wanted.toPoint(), window->size()));
   });
