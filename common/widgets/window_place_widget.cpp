@@ -136,4 +136,6 @@ void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());
+  // A place still waiting for the window's frame is this one now.
+  if (control->property(kFramePlace).isValid()) control->setProperty(kFramePlace, place.topLeft());
 }
