@@ -136,6 +136,6 @@ void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());
-  // A place still waiting for the window's frame is this one now.
-  if (control->property(kFramePlace).isValid()) control->setProperty(kFramePlace, place.topLeft());
+  // Centred by its bounds: a stored place waiting for the frame no longer applies.
+  control->setProperty(kFramePlace, QVariant());
 }
