@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -13,6 +15,58 @@ QPointer<QWidget>& MainWindow() {
   static QPointer<QWidget> window;
   return window;
 }
+// Where the frame of a window not yet framed by the window manager is to
+// stand. Until a window is framed, the X server takes its place as the
+// client's: the frame then stands above it (a top of 1 put the title bar off
+// the screen). So the place is applied again once the frame is known.
+constexpr const char* kFramePlace = "olxFramePlace";
+constexpr int kFrameWaitMs = 3000, kFramePollMs = 25;
+
+bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+void WatchForFrame(QWidget* window);
+
+// Polls until the window manager has framed the shown window (or gives up:
+// without one there is no frame to place), then puts the frame where it was meant to be.
+void AwaitFrame(QWidget* window, int waited) {
+  QTimer::singleShot(kFramePollMs, window, [window, waited] {
+    const QVariant wanted = window->property(kFramePlace);
+    if (!wanted.isValid() || !window->isVisible()) return;
+    if (!Framed(window)) {
+      if (waited + kFramePollMs < kFrameWaitMs) AwaitFrame(window, waited + kFramePollMs);
+      return;
+    }
+    window->setProperty(kFramePlace, QVariant());
+    // Left alone where the frame already stands as meant (platforms that place frames themselves).
+    if (window->frameGeometry().topLeft() == wanted.toPoint()) return;
+    if (!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+      ApplyWindowPlace(window, QRect(wanted.toPoint(), window->size()));
+  });
+}
+
+// Starts the wait at the window's first show (or at once when it shows already).
+class FrameWatch : public QObject {
+ public:
+  explicit FrameWatch(QWidget* window) : QObject(window), window_(window) {
+    setObjectName(kName);
+    window->installEventFilter(this);
+  }
+  static constexpr const char* kName = "olxFrameWatch";
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show) AwaitFrame(window_, 0);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+void WatchForFrame(QWidget* window) {
+  // Found by name: a class without its own meta-object matches any child in findChild.
+  if (!window->findChild<QObject*>(FrameWatch::kName, Qt::FindDirectChildrenOnly)) new FrameWatch(window);
+  if (window->isVisible()) AwaitFrame(window, 0);
+}
+
 }  // namespace
 
 void SetPlacementMainWindow(QWidget* mainWindow) { MainWindow() = mainWindow; }
@@ -62,6 +116,13 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
   outer = FitPlaceOnScreens(outer, AvailableScreenAreas());
   window->resize(std::max(1, outer.width() - extraWidth), std::max(1, outer.height() - extraHeight));
   window->move(outer.topLeft());
+  if (!window->isWindow()) return;
+  if (window->isVisible() && Framed(window)) {
+    window->setProperty(kFramePlace, QVariant());
+  } else {
+    window->setProperty(kFramePlace, outer.topLeft());
+    WatchForFrame(window);
+  }
 }
 
 void MoveWindowOnScreen(QWidget* window, int left, int top) {
@@ -75,4 +136,6 @@ void CentreControlOn(QWidget* reference, QWidget* control) {
   if (!reference || !control) return;
   const QRect place = CentreControlOn(reference->geometry(), control->geometry());
   control->move(place.topLeft());
+  // Centred by its bounds: a stored place waiting for the frame no longer applies.
+  control->setProperty(kFramePlace, QVariant());
 }
