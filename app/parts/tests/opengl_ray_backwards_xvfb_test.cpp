@@ -5,6 +5,11 @@
 // moves them out and back until the menu is chosen again.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +23,7 @@
 #include "app/window/tests/main_window_fixture.h"
 #include "opengl/widgets/gl_analysis_animation.h"
 #include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/gl_settings_panel.h"
 #include "opengl/widgets/opengl_parts.h"
 
 namespace olx::app {
@@ -95,6 +101,37 @@ TEST_F(GLRayBackwardsTest, CycleBackAndForthGoesOutAndBackUntilChosenAgain) {
   const auto top = std::max_element(seen.begin(), seen.end()) - seen.begin();
   EXPECT_LT(*std::min_element(seen.begin() + top, seen.end()), 3000.0f);  // and back again
   EXPECT_EQ(s.running, 0);
+}
+
+// With the rays shown and no analysis grid the grid's button is disabled; the
+// rays' menu, opened from the rays' own button, stays usable.
+TEST_F(GLRayBackwardsTest, TheRaysMenuWorksWithTheGridButtonDisabled) {
+  Prepare();
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  w.Renderer().SetOption(kGLOptShowRays, false);
+  w.Renderer().SetOption(kGLOptShowGrid, false);
+  auto* particles = w.findChild<QCheckBox*>("CheckBoxParticles");
+  auto* grid = w.findChild<QPushButton*>("ButtonAnimateGrid");
+  auto* rays = w.findChild<QPushButton*>("ButtonAnimateRays");
+  ASSERT_TRUE(particles && grid && rays);
+  w.Settings().ShowAnalysisAvailability();
+  ASSERT_TRUE(particles->isEnabled());
+  if (!particles->isChecked()) particles->click();
+  ASSERT_TRUE(w.Renderer().HasOption(kGLOptShowRays));
+  EXPECT_FALSE(grid->isEnabled());
+  ASSERT_TRUE(rays->isEnabled());
+  rays->click();
+  auto* menu = w.findChild<QMenu*>("PopupMenuAnimate");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+  EXPECT_TRUE(menu->isEnabled());
+  QAction* backwards = nullptr;
+  for (QAction* act : menu->actions())
+    if (act->text() == "Animate &Backwards") backwards = act;
+  ASSERT_NE(backwards, nullptr);
+  menu->setActiveAction(backwards);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TheRayStore().animationDistance == 6000.0f; }, 5000));
 }
 
 }  // namespace
