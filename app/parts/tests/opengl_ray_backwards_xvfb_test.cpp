@@ -134,5 +134,33 @@ TEST_F(GLRayBackwardsTest, TheRaysMenuWorksWithTheGridButtonDisabled) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return TheRayStore().animationDistance == 6000.0f; }, 5000));
 }
 
+// The particles' level labels are written in the view's text colour (white
+// here), not in the colour of the last particle drawn.
+TEST_F(GLRayBackwardsTest, ParticleLabelsAreInTheTextColour) {
+  Prepare();
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  DrawGLClass& gl = w.Renderer();
+  gl.SetForegroundColour(0xFFFFFF);
+  gl.view.surfaceMode = 0;  // nothing in front of the particles
+  gl.SetOption(kGLOptShowGrid, false);
+  QTest::keyClick(w.Panel(), Qt::Key_F5);  // plan
+  RayManagementClass& s = TheRayStore();
+  SetAnimationDistance(s, 2000.0f);  // the particles on their way
+  auto white = [&] {
+    gl.Redraw(1);
+    QTest::qWait(50);
+    const QImage picture = w.Panel()->grabFramebuffer();
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) n += (picture.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+    return n;
+  };
+  s.numericDisplay = 0;
+  const int without = white();
+  s.numericDisplay = 1;
+  const int with = white();
+  EXPECT_GT(with - without, 20);  // the two "... dB" labels
+}
+
 }  // namespace
 }  // namespace olx::app
