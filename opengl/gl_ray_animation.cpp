@@ -32,6 +32,9 @@ int AnimateRaysInGLView(RayManagementClass& s, bool saveFrames, int direction, G
   }
   if (!(s.results.longestPath >= 0.01f)) s.results.longestPath = 0.01f;
   if (!(s.animationStep >= 0.01f)) s.animationStep = 0.01f;
+  // Backwards with the particles at the source: the run starts from the far
+  // end, so they travel back instead of jumping there in a single frame.
+  if (direction > 0 && !(s.animationDistance > 0.0f)) s.animationDistance = s.results.longestPath;
   if (h.showStep) h.showStep(s.animationStep);
   float end = s.results.longestPath;
   if (h.interaction) h.interaction(kGLRayAnimationState);

@@ -1,5 +1,7 @@
 #include "opengl/gl_rays.h"
 
+#include <GL/gl.h>
+
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_levels.h"
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -70,9 +72,13 @@ int DrawRaysGL(RayManagementClass& s, DrawGLClass& gl, const Model3DClass* model
         gl.DrawPoint(ray.x, ray.y, ray.z);
         if (stopped(r)) return 0;
       }
-      if (s.numericDisplay != 0)
+      if (s.numericDisplay != 0) {
+        // The labels in the view's text colour, not the last particle's.
+        gl.SetMaterialColor(GL_FRONT_AND_BACK, gl.view.foreground, 1.0f);
+        gl.SetGLColor(gl.view.foreground, 1.0f);
         for (int r = 0; r < s.GetCount(); ++r)
           if (s.Ray(r).segment < s.Ray(r).lastNode) DrawRayLabelGL(s, gl, r);
+      }
       return 1;
     case 4:
       for (int r = 0; r < s.GetCount(); ++r) {

@@ -165,6 +165,11 @@ GLAnalysisAnimation::~GLAnalysisAnimation() = default;
 void GLAnalysisAnimation::OpenAnimateMenu(int tag) {
   menuTag_ = tag;
   QPushButton* b = GroupButton(tag);
+  // The menu belongs to the button that opens it: under the other group's
+  // button it was disabled with it (rays shown, analysis grid not), and a
+  // popup keeps that state when moved, so it is enabled again here.
+  if (animateMenu_->parentWidget() != b) animateMenu_->setParent(b, animateMenu_->windowFlags());
+  animateMenu_->setEnabled(true);
   animateMenu_->popup(b->mapToGlobal(QPoint(b->width(), b->height())));
 }
 
