@@ -26,6 +26,7 @@
 
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/parts/tests/vrml_export_window_fixture.h"
 #include "commands/command_ids.h"
 #include "common/file_dialog.h"
 #include "common/orielux_settings_keys.h"
@@ -49,53 +50,8 @@ namespace vrml_parts_window {
 namespace fs = std::filesystem;
 using olx::exchange::VrmlOptionsDialog;
 
-struct VrmlPartsWindowTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(1000, 700);
-    WriteSetting(orielux_settings::kVrmlBrowser, "/bin/true");
-    saved = olx::exchange::TheVrmlSettings();
-  }
-  void TearDown() override {
-    olx::exchange::TheVrmlSettings() = saved;
-    SetFileDialogFunction({});
-    WriteSetting(orielux_settings::kVrmlBrowser, "");
-    MainWindowTest::TearDown();
-  }
-  // File > Export as a VRML scene to `path` (the quick export's button
-  // starts the browser and so writes one file), the options dialog set by
-  // `set` and OK'd.
-  void Export(const std::string& path, const std::function<void(VrmlOptionsDialog&)>& set) {
-    SetFileDialogFunction([path](const FileDialogRequest& q) {
-      for (std::size_t i = 0; i < q.filters.size(); ++i)
-        if (q.filters[i].second == "*.wrl") return FileDialogAnswer{int(i) + 1, path};
-      ADD_FAILURE() << "no VRML filter";
-      return FileDialogAnswer{};
-    });
-    bool asked = false;
-    WhenShown<VrmlOptionsDialog>([&asked, set](VrmlOptionsDialog* d) {
-      asked = true;
-      d->Box(olx::exchange::kVrmlRunBrowser)->setChecked(false);
-      set(*d);
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == "&OK") return b->click();
-      ADD_FAILURE() << "no OK button";
-    });
-    program.Dispatcher().DoCommand(cmd::kExport, 0);
-    EXPECT_TRUE(asked);
-  }
-  // What tovrmlx3d says reading `file`: "" when it reads it cleanly.
-  static std::string Problems(const std::string& file) {
-    const QString reader = QStandardPaths::findExecutable(QStringLiteral("tovrmlx3d"));
-    if (reader.isEmpty()) return "";
-    QProcess p;
-    p.start(reader, {QString::fromStdString(file), QStringLiteral("--encoding"), QStringLiteral("classic")});
-    if (!p.waitForFinished(30000)) return "tovrmlx3d did not finish";
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    if (p.exitCode() != 0 || err.contains("Warning", Qt::CaseInsensitive) || err.contains("Error", Qt::CaseInsensitive))
-      return "exit " + std::to_string(p.exitCode()) + ": " + err.toStdString();
-    return "";
-  }
+struct VrmlPartsWindowTest : VrmlExportWindowFixture {
+  void Export(const std::string& path, const std::function<void(VrmlOptionsDialog&)>& set) { ExportWorld(path, set); }
   // The names a main file inlines ("url" in 2.0, "name" in 1.0).
   static std::set<std::string> Inlined(const std::string& text, bool v1) {
     std::set<std::string> names;
@@ -103,7 +59,6 @@ struct VrmlPartsWindowTest : MainWindowTest {
     for (std::sregex_iterator i(text.begin(), text.end(), line), end; i != end; ++i) names.insert((*i)[1]);
     return names;
   }
-  olx::exchange::VrmlExportSettings saved;
 };
 
 TEST_F(VrmlPartsWindowTest, SeparateFilesPerMaterialOrZoneAreInlinedAndEachReads) {

@@ -24,6 +24,7 @@
 #include "analysis/lighting/ui/lighting_dialogs.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "app/parts/tests/vrml_export_window_fixture.h"
 #include "commands/command_ids.h"
 #include "canvas/model_canvas.h"
 #include "common/file_dialog.h"
@@ -54,57 +55,19 @@ struct Point3 {
   double x, y, z;
 };
 
-struct VrmlPrimitivesWindowTest : MainWindowTest {
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ShowWindow(1000, 700);
-    WriteSetting(orielux_settings::kVrmlBrowser, "/bin/true");
-    saved = olx::exchange::TheVrmlSettings();
-  }
-  void TearDown() override {
-    olx::exchange::TheVrmlSettings() = saved;
-    SetFileDialogFunction({});
-    WriteSetting(orielux_settings::kVrmlBrowser, "");
-    MainWindowTest::TearDown();
-  }
+struct VrmlPrimitivesWindowTest : VrmlExportWindowFixture {
   // File > Export as a VRML scene of `version` (0 is 2.0, 1 is 1.0) to
   // `path`, one file, the options dialog OK'd.
   std::string Export(const std::string& name, int version, bool simulateOpenGL = false) {
     const std::string folder = olx::testing::TestFolder() + "/prims";
     fs::create_directories(folder);
     const std::string path = folder + "/" + name;
-    SetFileDialogFunction([path](const FileDialogRequest& q) {
-      for (std::size_t i = 0; i < q.filters.size(); ++i)
-        if (q.filters[i].second == "*.wrl") return FileDialogAnswer{int(i) + 1, path};
-      ADD_FAILURE() << "no VRML filter";
-      return FileDialogAnswer{};
+    ExportWorld(path, [version, simulateOpenGL](VrmlOptionsDialog& d) {
+      d.Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
+      d.Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(simulateOpenGL);
+      d.List("ComboBoxWrlVersion")->setCurrentIndex(version);
     });
-    bool asked = false;
-    WhenShown<VrmlOptionsDialog>([&asked, version, simulateOpenGL](VrmlOptionsDialog* d) {
-      asked = true;
-      d->Box(olx::exchange::kVrmlRunBrowser)->setChecked(false);
-      d->Box(olx::exchange::kVrmlSeparateFiles)->setChecked(false);
-      d->Box(olx::exchange::kVrmlSimulateOpenGL)->setChecked(simulateOpenGL);
-      d->List("ComboBoxWrlVersion")->setCurrentIndex(version);
-      for (QPushButton* b : d->findChildren<QPushButton*>())
-        if (b->text() == "&OK") return b->click();
-      ADD_FAILURE() << "no OK button";
-    });
-    program.Dispatcher().DoCommand(cmd::kExport, 0);
-    EXPECT_TRUE(asked);
     return path;
-  }
-  // What tovrmlx3d says reading `file`: "" when it reads it cleanly.
-  static std::string Problems(const std::string& file) {
-    const QString reader = QStandardPaths::findExecutable(QStringLiteral("tovrmlx3d"));
-    if (reader.isEmpty()) return "";
-    QProcess p;
-    p.start(reader, {QString::fromStdString(file), QStringLiteral("--encoding"), QStringLiteral("classic")});
-    if (!p.waitForFinished(30000)) return "tovrmlx3d did not finish";
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    if (p.exitCode() != 0 || err.contains("Warning", Qt::CaseInsensitive) || err.contains("Error", Qt::CaseInsensitive))
-      return "exit " + std::to_string(p.exitCode()) + ": " + err.toStdString();
-    return "";
   }
   // A model point as the world holds it: metres from the export's origin,
   // y up, z towards the south.
@@ -113,7 +76,6 @@ struct VrmlPrimitivesWindowTest : MainWindowTest {
     const double k = olx::exchange::TheVrmlSettings().scale;
     return {(p.x - o.x) * k, (p.z - o.z) * k, -(p.y - o.y) * k};
   }
-  olx::exchange::VrmlExportSettings saved;
 };
 
 // The points of a "point [" list starting at `at`.
