@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr int kLeafSize = 8;
+// Binary leaves stay small, so that the collapse has the freedom to fill
+// the wide nodes' slots.
+constexpr int kLeafSize = 4;
 constexpr int kBins = 16;
 // Trees up to this size (in bytes of wide nodes) stay in the caches.
 constexpr size_t kCacheable = size_t(1) << 20;
@@ -142,7 +144,9 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   BuildRange(0, n, boxes, centres);
   // boxes is in leaf order now, like the positions in ids_.
   wide_.reserve(size_t(n / 2 + 2));
-  Collapse(0, boxes);
+  std::vector<CollapsePlan> plan;
+  PlanCollapse(plan);
+  Collapse(0, boxes, plan);
   withPlanes_ = int(planes.size()) >= n;
   const bool withOutlines = withPlanes_ && int(outlines.size()) >= n;
   items_.resize(n);
@@ -207,10 +211,66 @@ void RayIndex::Build(const std::vector<int>& ids, const std::vector<RayIndexBox>
   }
 }
 
-// The wide node of a binary node: its slots are its children, opened up
-// (largest box first) into their children or, for leaves, into their items
-// while they fit. Returns the wide node's index.
-int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
+// The collapse that fills the wide nodes best: a line enters a wide node
+// with a chance that goes with its box's area, while the items in a node's
+// slots cost nothing until their own boxes are met, so the plan is the one
+// with the least summed area of wide nodes below the root (a small charge
+// per node breaks ties towards fewer). Worked out from the leaves up; a
+// node's children come after it in the binary tree.
+void RayIndex::PlanCollapse(std::vector<CollapsePlan>& plan) const {
+  plan.assign(nodes_.size(), CollapsePlan{});
+  RayIndexBox all;
+  for (int a = 0; a < 3; ++a) all.min[a] = nodes_[0].min[a], all.max[a] = nodes_[0].max[a];
+  float charge = 1e-3f * SurfaceArea(all);
+  if (!(charge >= 0.0f)) charge = 0.0f;
+  charge += 1e-30f;
+  for (int n = int(nodes_.size()) - 1; n >= 0; --n) {
+    const Node& node = nodes_[n];
+    RayIndexBox box;
+    for (int a = 0; a < 3; ++a) box.min[a] = node.min[a], box.max[a] = node.max[a];
+    // Undefined coordinates weigh nothing (NaN would stop every choice).
+    float own = SurfaceArea(box);
+    if (!(own >= 0.0f)) own = 0.0f;
+    own += charge;
+    CollapsePlan& p = plan[size_t(n)];
+    p.cost[0] = std::numeric_limits<float>::infinity();
+    p.open[0] = 0;
+    p.inner = 1;
+    if (node.count > 0) {
+      // A leaf: its items in the slots when they fit, else a node of them
+      // (more than eight go in groups below it).
+      for (int i = 1; i <= kWidth; ++i) {
+        const bool fits = node.count <= i;
+        p.cost[i] = fits ? 0.0f : node.count <= kWidth ? own : 2.0f * own;
+        p.open[i] = fits ? -1 : 0;
+      }
+      continue;
+    }
+    const CollapsePlan& l = plan[size_t(node.first)];
+    const CollapsePlan& r = plan[size_t(node.first) + 1];
+    float inner = std::numeric_limits<float>::infinity();
+    for (int j = 1; j < kWidth; ++j) {
+      const float c = l.cost[j] + r.cost[kWidth - j];
+      if (c < inner) inner = c, p.inner = int8_t(j);
+    }
+    const float wide = own + inner;
+    p.cost[1] = wide;
+    p.open[1] = 0;
+    for (int i = 2; i <= kWidth; ++i) {
+      p.cost[i] = wide;
+      p.open[i] = 0;
+      for (int j = 1; j < i; ++j) {
+        const float c = l.cost[j] + r.cost[i - j];
+        if (c <= p.cost[i]) p.cost[i] = c, p.open[i] = int8_t(j);
+      }
+    }
+  }
+}
+
+// The wide node of a binary node: its slots are what the plan opens it into
+// (items, and binary nodes that get wide nodes of their own). Returns the
+// wide node's index.
+int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes, const std::vector<CollapsePlan>& plan) {
   struct Slot {
     int node;  // binary node, or -1 for an item
     int item;
@@ -242,38 +302,25 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
       }
     }
   };
+  // The binary node n in up to i slots, as planned.
+  auto open = [&](auto& self, int n, int i) -> void {
+    const int first = nodes_[size_t(n)].first, count = nodes_[size_t(n)].count;
+    const int how = plan[size_t(n)].open[i];
+    if (how < 0) {
+      itemSlots(first, count);
+    } else if (how == 0) {
+      slots[used++] = {n, -1};
+    } else {
+      self(self, first, how);
+      self(self, first + 1, i - how);
+    }
+  };
   if (top.count > 0) {
     itemSlots(top.first, top.count);
   } else {
-    const int left = top.first;
-    slots[used++] = {left, -1};
-    slots[used++] = {left + 1, -1};
-    for (;;) {
-      int best = -1;
-      float bestArea = -1.0f;
-      for (int c = 0; c < used; ++c) {
-        if (slots[c].node < 0) continue;
-        const Node& n = nodes_[slots[c].node];
-        const int grows = n.count > 0 ? n.count - 1 : 1;
-        if (used + grows > kWidth) continue;
-        RayIndexBox b;
-        for (int a = 0; a < 3; ++a) b.min[a] = n.min[a], b.max[a] = n.max[a];
-        const float area = SurfaceArea(b);
-        if (area > bestArea) {
-          bestArea = area;
-          best = c;
-        }
-      }
-      if (best < 0) break;
-      const Node n = nodes_[slots[best].node];
-      slots[best] = slots[--used];
-      if (n.count > 0) {
-        for (int k = n.first; k < n.first + n.count; ++k) slots[used++] = {-1, k};
-      } else {
-        slots[used++] = {n.first, -1};
-        slots[used++] = {n.first + 1, -1};
-      }
-    }
+    const int share = plan[size_t(binaryNode)].inner;
+    open(open, top.first, share);
+    open(open, top.first + 1, kWidth - share);
   }
   const int index = int(wide_.size());
   wide_.push_back({});
@@ -300,7 +347,7 @@ int RayIndex::Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes) {
     } else {
       const Node n = nodes_[slots[c].node];
       for (int a = 0; a < 3; ++a) lo[a] = n.min[a], hi[a] = n.max[a];
-      child = Collapse(slots[c].node, boxes);  // may move wide_ and nodes_
+      child = Collapse(slots[c].node, boxes, plan);  // may move wide_ and nodes_
     }
     WideNode& w = wide_[index];
     w.minX[c] = lo[0], w.minY[c] = lo[1], w.minZ[c] = lo[2];
@@ -837,7 +884,7 @@ __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq,popcnt,bmi"))) bool Ra
     // The items noted at the nodes before, once this node's loads and tests
     // are under way.
     if (filter.mayStop && noted.count > 0 && VisitFound(noted, filter)) return true;
-    if (items != 0 && NoteItemsAvx512(items, q, filter, noted)) return true;
+  if (items != 0 && NoteItemsAvx512(items, q, filter, noted)) return true;
   }
   return VisitFound(noted, filter);
 }

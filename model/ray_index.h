@@ -200,7 +200,18 @@ class RayIndex {
   // Tests and hands over the noted items and empties the list; true when the
   // visitor stopped the search.
   bool VisitFound(FoundItems& found, const LineFilter& filter) const;
-  int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes);
+  // How the collapse opens a binary node when it may take up to i slots of
+  // a wide node: the least summed box area of the wide nodes it then needs
+  // (each one's chance of being entered), and the way to get it.
+  struct CollapsePlan {
+    float cost[kWidth + 1];
+    // By slots: -1 its items (a leaf), 0 a wide node of its own, j > 0 the
+    // left child in up to j slots and the right in the rest.
+    int8_t open[kWidth + 1];
+    int8_t inner;  // its own wide node: the left child's share of the slots
+  };
+  void PlanCollapse(std::vector<CollapsePlan>& plan) const;
+  int Collapse(int binaryNode, const std::vector<RayIndexBox>& boxes, const std::vector<CollapsePlan>& plan);
   bool QueryWideFrom(int root, const float o[3], const float inv[3], float t0, float t1,
                      const LineFilter& filter) const;
   // The same walk testing eight slots at once (processors with AVX).

@@ -220,6 +220,37 @@ TEST(RayIndexTest, CoincidentBoxesAndEmptyIndex) {
   EXPECT_EQ(found.size(), 100u);
 }
 
+// Boxes with undefined or vast coordinates (a surface with a broken node)
+// still build a tree that finds every sound box once: the way the build
+// fills the wide nodes weighs box areas, and such areas are undefined or
+// endless.
+TEST(RayIndexTest, UndefinedAndVastBoxesLeaveTheOthersFound) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<int> ids;
+  std::vector<RayIndexBox> boxes;
+  for (int i = 0; i < 300; ++i) {
+    RayIndexBox b = RayIndexBox::Empty();
+    const Vector3D c(float(i % 10) * 20.0f, float(i / 10 % 10) * 20.0f, float(i / 100) * 20.0f);
+    b.Extend(c);
+    b.Extend(c + Vector3D(10, 10, 10));
+    if (i % 7 == 3) b.min[1] = nan;
+    if (i % 11 == 5) b.max[0] = std::numeric_limits<float>::infinity();
+    ids.push_back(i);
+    boxes.push_back(b);
+  }
+  RayIndex index;
+  index.Build(ids, boxes);
+  for (int i = 0; i < 300; ++i) {
+    if (i % 7 == 3) continue;
+    const Vector3D c(float(i % 10) * 20.0f + 5.0f, float(i / 10 % 10) * 20.0f + 5.0f, float(i / 100) * 20.0f + 5.0f);
+    std::vector<int> found;
+    index.QueryLine(c - Vector3D(0, 0, 1), {0, 0, 1}, 0.0f, 2.0f, found);
+    std::sort(found.begin(), found.end());
+    EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << i;
+    EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << i;
+  }
+}
+
 // Lines with undefined or endless coordinates find nothing twice and the
 // walk ends, in every form of it, with and without planes: a node's unused
 // slots must never count as met (their child entry would send the walk back
