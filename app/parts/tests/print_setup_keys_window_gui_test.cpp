@@ -15,6 +15,7 @@
 
 #include "app/window/command_entry_box.h"
 #include "app/window/main_window.h"
+#include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
 
@@ -50,15 +51,22 @@ TEST_F(PrintSetupKeysWindowTest, AltPOpensPrintSetupAndNotTheDisplayMenu) {
   EXPECT_TRUE(setup->text().contains("Alt+P") || setup->shortcut() == QKeySequence("Alt+P")) << setup->text().toStdString();
   QMenu* display = window->MenuNamed("MenuDisplay");
   ASSERT_NE(display, nullptr);
-  window->Entry()->setFocus();
-  bool printDialog = false;
-  CloseWhenShown<QPrintDialog>(printDialog, QDialog::Rejected);
-  Key(Qt::Key_P, Qt::AltModifier);
-  for (int i = 0; i < 50 && !printDialog; ++i) QTest::qWait(20);
-  EXPECT_TRUE(printDialog) << "Alt+P opens the print dialog";
-  EXPECT_FALSE(display->isVisible());
-  EXPECT_NE(window->menuBar()->activeAction(), display->menuAction());
-  display->close();
+  // The Selection page, and the grid page whose "&Peaks and Troughs" shares
+  // the letter.
+  for (const int page : {0, 4}) {
+    SCOPED_TRACE(page);
+    window->SidePanel().ShowPanelPage(page);
+    QApplication::processEvents();
+    window->Entry()->setFocus();
+    bool printDialog = false;
+    CloseWhenShown<QPrintDialog>(printDialog, QDialog::Rejected);
+    Key(Qt::Key_P, Qt::AltModifier);
+    for (int i = 0; i < 50 && !printDialog; ++i) QTest::qWait(20);
+    EXPECT_TRUE(printDialog) << "Alt+P opens the print dialog";
+    EXPECT_FALSE(display->isVisible());
+    EXPECT_NE(window->menuBar()->activeAction(), display->menuAction());
+    display->close();
+  }
 }
 
 TEST_F(PrintSetupKeysWindowTest, EachMenuOfTheBarHasALetterOfItsOwn) {
