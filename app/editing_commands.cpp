@@ -117,7 +117,11 @@ int EditingCommands::Offset() {
   if (distance == 0.0f) return 0;
   const int before = m.objects.Count();
   OffsetObject(m, -1, distance, h_.cursor->canvas.view.kind);
-  if (m.objects.Count() > before && h_.redraw) h_.redraw();
+  if (m.objects.Count() > before) {
+    if (h_.redraw) h_.redraw();
+    // The copies are the new selection: the count and the side panel follow.
+    m.UpdateInterface(kEventObjectChanged);
+  }
   return 1;
 }
 

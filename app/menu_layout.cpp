@@ -145,7 +145,7 @@ const MenuSpec kMenus[] = {
     {"&File", "MenuFile", kFile},         {"&Edit", "MenuEdit", kEdit},
     {"&View", "MenuView", kView},         {"&Select", "MenuSelect", kSelect},
     {"&Modify", "MenuModify", kModify},   {"&Draw", "MenuDraw", kDraw},
-    {"M&odel", "MenuModel", kModel},      {"Dis&play", "MenuDisplay", kDisplay},
+    {"M&odel", "MenuModel", kModel},      {"Disp&lay", "MenuDisplay", kDisplay},
     {"&Calculate", "MenuCalculate", kCalculate}, {"&Tools", "MenuTools", kTools},
     {"&Help", "MenuHelp", kHelp},
 };

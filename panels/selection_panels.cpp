@@ -8,6 +8,7 @@
 #include "common/geometry.h"
 #include "common/numeric_edit.h"
 #include "common/undo_step_codes.h"
+#include "libraries/element_library.h"
 #include "model/model3d.h"
 #include "model/object_transforms.h"
 
@@ -111,8 +112,14 @@ int SelectionPanels::ShowObjectProperties() {
   if (count > 1) w.Text("OBJECTS", FormatInCLocale("x %d", count), 0, -2);
   else w.Text("OBJECT No.", FormatInCLocale("%d", s.firstNode), 1, -2);
   w.Number("Element:", (mask & kFieldType) ? -1.0f : float(s.type), kElementType, 10);
-  w.Number("Pri Material:", float(primary_), kMaterial, 11);
-  w.Number("Alt Material:", float(alternate_), kMaterial, 12);
+  // A material that is the same on every selected object but names no
+  // element (an alternate of -1) is no material, not a varying one.
+  auto material = [&w](const char* caption, int element, bool varies, int code) {
+    if (element < 0 && !varies) w.Text(caption, kNoMaterialName, kMaterial, code);
+    else w.Number(caption, float(element), kMaterial, code);
+  };
+  material("Pri Material:", primary_, mask & kFieldMaterial, 11);
+  material("Alt Material:", alternate_, mask & kFieldAlternate, 12);
   if (mask & kFieldZone) w.Text("Zone:", kVariesText, kZone, 13);
   else w.Number("Zone:", float(s.zone), kZone, 13);
   w.Heading("GEOMETRY");

@@ -3,6 +3,7 @@
 // The operations are the model's and the editing cursor's own, which the
 // menus use; the transform settings they leave are the window tools' ones.
 #include <cmath>
+#include <vector>
 #include "common/angles.h"
 
 #include "analysis/solar/shape_verbs.h"
@@ -65,6 +66,30 @@ Vector3D NudgeOffset(int direction, float step) {
   return d;
 }
 
+// One object's transform with its linked children following, selected or
+// not: the model leaves a selected child to the caller's walk over the
+// selection, and a transform of one object has no such walk.
+void TransformWithChildren(Model3DClass& m, const TransformData& t, int object) {
+  std::vector<int> held;  // selected descendants, unselected while it runs
+  std::vector<int> todo{object};
+  std::vector<char> seen(size_t(m.objects.Count()), 0);
+  seen[size_t(object)] = 1;
+  while (!todo.empty()) {
+    const int parent = todo.back();
+    todo.pop_back();
+    m.ForEachLinkedChild(parent, [&](int child) {
+      if (seen[size_t(child)]) return;
+      seen[size_t(child)] = 1;
+      todo.push_back(child);
+      if (m.objects[child].state == kSelected) held.push_back(child);
+    });
+  }
+  for (int child : held) m.objects[child].state = kNotSelected;
+  ApplyTransform(m, t, object);
+  for (int child : held)
+    if (m.IsValidObject(child)) m.objects[child].state = kSelected;
+}
+
 }  // namespace
 
 int ScriptInterpreter::Object(const Command& c) {
@@ -86,7 +111,7 @@ int ScriptInterpreter::Object(const Command& c) {
     t.kind = kind;
     for (int i = 0; i < 3; ++i) t.values[i] = v[i];
     if (kind != kTransformRevolve) m.StoreUndo(UndoStepOf(kind), 0);  // a revolve records its own
-    ApplyTransform(m, t, object);
+    TransformWithChildren(m, t, object);
     // The new sides take the base's record, its selected state with it:
     // the counts follow the states again.
     if (kind == kTransformExtrude || kind == kTransformExtrudeNormal || kind == kTransformRevolve) RecountSelection(m);

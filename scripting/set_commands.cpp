@@ -315,8 +315,10 @@ int ScriptInterpreter::SetObject(const Command& c, std::string_view key) {
       }
       window_.cursor->CommitSelection(1);
       // The commit draws nothing for another program or a script, nor
-      // tells the status bar: the view and the count follow here.
-      m.UpdateInterface(olx::app::kEvObjectCounts);
+      // tells anyone: the count, the side panel and the buttons that follow
+      // the selection (the grid's fit button) are told here, as after a
+      // selection by the mouse.
+      m.UpdateInterface(olx::app::kEvSelection);
       if (window_.redrawView) window_.redrawView();
       return 1;
     }

@@ -120,9 +120,10 @@ class KeyRouter : public QObject {
   // Asked before the tables: whether the command entry box has the focus
   // (without it: whether no edit control has the focus).
   std::function<bool()> entryFocus;
-  // Alt and a letter: the main menu whose mnemonic it is comes before any
-  // side-panel control with the same mnemonic. Asked with open = false
-  // whether such a menu exists, with open = true to open it.
+  // Alt and a letter: a menu item listed with that key, else the main menu
+  // whose mnemonic it is, comes before any side-panel control with the same
+  // mnemonic. Asked with open = false whether such an item or menu exists,
+  // with open = true to run the item or open the menu.
   std::function<bool(int key, bool open)> menuMnemonic;
   // Asked before each Esc: whether context-help mode is on and whether the
   // ray animation plays (the first steps of the Esc cascade).

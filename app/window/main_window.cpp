@@ -1696,6 +1696,14 @@ void MainWindow::InstallKeysAndDrops() {
   keys_->viewShown = [this] { view_->update(); };
   keys_->raiseToolWindow = [this] { return RaiseToolWindow(); };
   keys_->menuMnemonic = [this](int key, bool open) {
+    // A menu item's own Alt key (File > Print Setup's Alt+P) comes before
+    // the panels' buttons that share the letter.
+    const QKeySequence alt(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    for (QAction* a : findChildren<QAction*>())
+      if (a->shortcut() == alt && a->isEnabled()) {
+        if (open) a->trigger();
+        return true;
+      }
     for (QAction* a : menuBar()->actions()) {
       const QString title = a->text();
       const int amp = title.indexOf('&');

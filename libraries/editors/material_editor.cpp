@@ -553,8 +553,11 @@ void TFormMaterials::SetLibraryControls() {
                                                     StringGridLayers, GridProfile, EditName, MemoDescription,
                                                     ComboBoxElement, ComboBoxMeasure, ButtonUpdateProperties,
                                                     SpeedButtonLayerMenu};
-  for (QWidget* w : controls)
+  for (QWidget* w : controls) {
     w->setEnabled(editable);
+    // A read-only grid shows no chosen cell (a disabled highlight is a dark block).
+    if (auto* grid = qobject_cast<QTableWidget*>(w); grid && !editable) grid->clearSelection();
+  }
   ButtonNew->setVisible(model);
   ButtonDelete->setVisible(model);
   ButtonAddLib->setVisible(model);
