@@ -92,6 +92,7 @@ SolarPart::SolarPart(DisplayHost& host) : host_(host) {
   diagram_.grid = &grid_;
   SetSunFromRecord(diagram_.sun, host.Weather());
   diagram_.progress = [this](float f) { host_.Feedback().Progress(f); };
+  diagram_.status = [this](const char* text) { host_.ShowStatus(QString::fromLatin1(text)); };
 }
 
 void SolarPart::BuildPanel(SidePanel& panel) {

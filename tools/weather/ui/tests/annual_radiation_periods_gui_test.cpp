@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -78,4 +79,15 @@ TEST_F(AnnualRadiationPeriods, TheGraphShadesThePeriodsTheDialogShows) {
 TEST_F(AnnualRadiationPeriods, TheGraphShadesTheSuggestedPeriodsAtOnce) {
   QTest::mouseClick(window.findChild<QAbstractButton*>("SpeedButtonRadiation"), Qt::LeftButton);
   ExpectNovemberToJanuaryShaded();
+}
+
+// While the graph is computed the status bar says so, then "Idle".
+TEST_F(AnnualRadiationPeriods, TheStatusSaysWhileTheGraphIsComputed) {
+  window.statusBar()->showMessage("before");
+  QSignalSpy messages(window.statusBar(), &QStatusBar::messageChanged);
+  QTest::mouseClick(window.findChild<QAbstractButton*>("SpeedButtonRadiation"), Qt::LeftButton);
+  QStringList seen;
+  for (const QList<QVariant>& m : messages) seen << m.at(0).toString();
+  EXPECT_TRUE(seen.contains(" Displaying Radiation...")) << seen.join("|").toStdString();
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Idle");
 }
