@@ -136,9 +136,12 @@ Prepared PrepareDisplay(const ToolState& state, const std::vector<std::string>& 
 
 Prepared PrepareReplmarks(const ToolState& state, const std::string& marker, const std::string& lightFile,
                           const std::vector<std::string>& scenes) {
-  if (!HasRadianceProgram(state.radianceFolder, "replmarks"))
-    return Failed("Cannot find replmarks in the Radiance folder '" + RadianceBinFolder(state.radianceFolder) +
-                  "'.\nCommand aborted.");
+  if (!HasRadianceProgram(state.radianceFolder, "replmarks")) {
+    Prepared missing = Failed("Cannot find replmarks in the Radiance folder '" +
+                              RadianceBinFolder(state.radianceFolder) + "'.\nCommand aborted.");
+    missing.notice = true;
+    return missing;
+  }
   std::string name = lightFile;
   StripPath(name);
   if (!IsShellSafeName(name)) return Failed(UnsafeNameMessage("The light file", name));

@@ -18,6 +18,7 @@ namespace lumora {
 struct Prepared {
   bool ok = false;
   std::string error;  // shown to the user when not ok
+  bool notice = false;  // the error is a notice (a program not found), not a warning
   RunPlan plan;
   int failures = 0;   // pictures the conversion cannot convert
 };

@@ -51,15 +51,29 @@ unsigned DataLineColour(int line) {
 
 float DataLineUnits(int line, int stored) { return Tenths(line) ? float(stored) * 0.1f : float(stored); }
 
+float DataLineGraphOfValue(int line, double value) {
+  const int l = std::clamp(line, 0, kDataLines - 1);
+  return float(value * kScale[l] + (l == kLineTemperature ? 20.0 / 70.0 : 0.0));
+}
+
 float DataLineToGraph(int line, int stored) {
   const int l = std::clamp(line, 0, kDataLines - 1);
   return DataLineUnits(l, stored) * kScale[l] + (l == kLineTemperature ? 20.0f / 70.0f : 0.0f);
 }
 
-int DataLineFromGraph(int line, float y) {
+double DataLineValueOfGraph(int line, float y) {
   const int l = std::clamp(line, 0, kDataLines - 1);
-  const double v = (double(y) - (l == kLineTemperature ? 20.0 / 70.0 : 0.0)) / kScale[l];
-  return Cut(Tenths(l) ? v * 10.0 : v);
+  return (double(y) - (l == kLineTemperature ? 20.0 / 70.0 : 0.0)) / kScale[l];
+}
+
+int DataLineFromGraph(int line, float y) {
+  double v = DataLineValueOfGraph(line, y);
+  if (Tenths(std::clamp(line, 0, kDataLines - 1))) v *= 10.0;
+  // A point kept in single precision reads back a hair off the whole number
+  // it stands for; within a thousandth it is that number, not the one below.
+  const double whole = std::round(v);
+  if (std::fabs(v - whole) < 1e-3) v = whole;
+  return Cut(v);
 }
 
 int MonthFirstDay(int month) { return kFirst[std::clamp(month, 0, 11)]; }

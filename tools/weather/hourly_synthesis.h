@@ -25,6 +25,10 @@ unsigned DataLineColour(int line);  // 0x00BBGGRR; white for other lines
 // back (cut toward zero).
 float DataLineToGraph(int line, int stored);
 int DataLineFromGraph(int line, float y);
+// A graph position as the line's value in its unit (°C, %, Wh/m², km/h), not
+// cut, and such a value as a graph position.
+double DataLineValueOfGraph(int line, float y);
+float DataLineGraphOfValue(int line, double value);
 // The stored value in the line's unit (degrees, %, Wh/m2, km/h).
 float DataLineUnits(int line, int stored);
 

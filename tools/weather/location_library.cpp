@@ -136,7 +136,9 @@ int ReadLocFile(WeatherDataClass& weather, const std::string& path, int index, s
         }
         if (parts[kLoadWind]) {
           s[kSlotWindSpeed] = std::int16_t(Get<std::int16_t>(data, cell + 6) * 36 / 10);
-          s[kSlotWindDirection] = kCalmWindSector;  // the library holds no direction
+          // The library holds no direction: every hour reads as from the
+          // north (sector 0), not as calm, so the speeds still count.
+          s[kSlotWindDirection] = 0;
         }
       }
   }

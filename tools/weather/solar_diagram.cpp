@@ -748,6 +748,7 @@ void SolarDiagramClass::DrawAnnualRadiation(Draw3DClass& d, bool compute) {
     Font(d, keptSize, false);
     return;
   }
+  if (status) status(" Displaying Radiation...");
   if (progress) progress(0.0f);
   lastAnnual = CalcAnnualRadiation(weather->record, sun, orientation, under, over);
   const AnnualRadiation& a = lastAnnual;
@@ -783,6 +784,7 @@ void SolarDiagramClass::DrawAnnualRadiation(Draw3DClass& d, bool compute) {
                   2, 8);
   }
   if (progress) progress(-1.0f);
+  if (status) status("Idle");
   Font(d, keptSize, false);
 }
 

@@ -89,6 +89,7 @@ class SolarDiagramClass {
   OrientationResults results;
   AnnualRadiation lastAnnual;  // of the last full drawing of the graph
   std::function<void(float)> progress;  // the annual graph's days, 0..1 (negative hides)
+  std::function<void(const char*)> status;  // the annual graph's " Displaying Radiation...", then "Idle"
 
  private:
   void DrawStereoScale(Draw3DClass& d) const;

@@ -178,7 +178,7 @@ GeodexWindow::GeodexWindow(const QByteArray& service, const QString& dataFolder,
       return;
     }
     if (held) SelectRow(row);
-    const QString name = QString::fromStdString(rows_[row].name);
+    const QString name = QString::fromLatin1(rows_[row].name.c_str());  // as the list shows it
     status_[1]->setText(name);
     // Over a place its name shows at once, replacing the hint of another.
     map_->setToolTip(name);

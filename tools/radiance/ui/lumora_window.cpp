@@ -972,7 +972,10 @@ bool LumoraWindow::AskSkyIlluminance() {
 
 int LumoraWindow::Start(const Prepared& prepared) {
   if (!prepared.ok) {
-    Warn("Lumora: Error", QString::fromStdString(prepared.error));
+    if (prepared.notice)
+      Inform("Lumora: Error", QString::fromStdString(prepared.error));
+    else
+      Warn("Lumora: Error", QString::fromStdString(prepared.error));
     return 0;
   }
   return runs_.Queue(prepared.plan);

@@ -89,7 +89,7 @@ TEST(LocationLibrary, ListsAndLoadsChosenParts) {
   EXPECT_EQ(w.record.hourly[5][5].slot[kSlotTemperature], 300);
   EXPECT_EQ(w.record.hourly[5][5].slot[kSlotWindSpeed], 36);
   EXPECT_EQ(w.record.hourly[0][1].slot[kSlotWindSpeed], 32);
-  EXPECT_EQ(w.record.hourly[5][5].slot[kSlotWindDirection], kCalmWindSector);
+  EXPECT_EQ(w.record.hourly[5][5].slot[kSlotWindDirection], 0);
   EXPECT_EQ(w.record.hourly[5][5].slot[kSlotHumidity], 50);
   EXPECT_EQ(w.record.hourly[5][5].slot[kSlotDirect], 300);
 }

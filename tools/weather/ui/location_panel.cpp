@@ -1,4 +1,5 @@
 #include "tools/weather/ui/location_panel.h"
+#include "tools/weather/ui/side_panels.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -60,6 +61,7 @@ LocationPanel::LocationPanel(WeatherDataClass& weather, QWidget* parent) : QWidg
   details_->setObjectName("PanelDetails");
   outer->addWidget(details_);
   connect(header_, &QToolButton::toggled, details_, &QWidget::setVisible);
+  KeepHeaderLook(header_);
 
   auto* form = new QFormLayout(details_);
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);

@@ -19,6 +19,21 @@ const char* const kMonthNames[kMonths] = {"January", "February", "March",     "A
 
 }  // namespace
 
+void KeepHeaderLook(QToolButton* header) {
+  QFont font = header->font();
+  font.setBold(true);
+  header->setFont(font);
+  auto look = [header](bool open) {
+    QPalette colours = header->palette();
+    const QPalette& base = header->parentWidget() ? header->parentWidget()->palette() : colours;
+    colours.setColor(QPalette::Button, base.color(QPalette::Mid));
+    colours.setColor(QPalette::ButtonText, base.color(open ? QPalette::WindowText : QPalette::Base));
+    header->setPalette(colours);
+  };
+  look(header->isChecked());
+  QObject::connect(header, &QToolButton::toggled, header, look);
+}
+
 QStringList SeasonItems() {
   QStringList items = {"[All Year]", "[Summer]", "[Autumn]", "[Winter]", "[Spring]"};
   for (const char* month : kMonthNames) items << month;
@@ -40,6 +55,7 @@ SidePanel::SidePanel(const QString& objectName, const QString& title, QWidget* p
   body_ = new QWidget(this);
   outer->addWidget(body_);
   connect(header_, &QToolButton::toggled, body_, &QWidget::setVisible);
+  KeepHeaderLook(header_);
 }
 
 bool SidePanel::IsOpen() const { return header_->isChecked(); }

@@ -17,6 +17,11 @@ class QToolButton;
 class QVBoxLayout;
 class WeatherDataClass;
 
+// Gives a panel's header button its look and keeps it: a bold caption in the
+// window-text colour while the panel is open, in the window colour while it
+// is closed, on a darker face than the controls so that both read.
+void KeepHeaderLook(QToolButton* header);
+
 // A panel with a header button that shows and hides its body.
 class SidePanel : public QWidget {
   Q_OBJECT

@@ -92,6 +92,7 @@ SolarPart::SolarPart(DisplayHost& host) : host_(host) {
   diagram_.grid = &grid_;
   SetSunFromRecord(diagram_.sun, host.Weather());
   diagram_.progress = [this](float f) { host_.Feedback().Progress(f); };
+  diagram_.status = [this](const char* text) { host_.ShowStatus(QString::fromLatin1(text)); };
 }
 
 void SolarPart::BuildPanel(SidePanel& panel) {
@@ -282,7 +283,20 @@ void SolarPart::SetupView(int) {
   diagram_.SetupView(host_.Drawing());
 }
 
-void SolarPart::Draw(int, Draw3DClass& d) { diagram_.Draw(d); }
+void SolarPart::Draw(int, Draw3DClass& d) {
+  // The annual graph shades and sums the periods the dialog shows now, not
+  // those of the last orientation analysis.
+  if (diagram_.mode == kSolarRadiation) TakePeriods();
+  diagram_.Draw(d);
+}
+
+void SolarPart::TakePeriods() {
+  PsychrometryPart* psychrometry = host_.Part<PsychrometryPart>();
+  if (!psychrometry) return;
+  const SettingsDialog& dialog = psychrometry->Settings();
+  diagram_.under = {dialog.UnderStart(), dialog.UnderStop()};
+  diagram_.over = {dialog.OverStart(), dialog.OverStop()};
+}
 
 void SolarPart::DrawOutline(int, Draw3DClass& d) {
   diagram_.hideFlags = host_.Weather().displayFlags[kDisplaySolar];
@@ -356,9 +370,8 @@ void SolarPart::SetBestOrientation(bool down) {
     PsychrometryPart* psychrometry = host_.Part<PsychrometryPart>();
     if (psychrometry) {
       SettingsDialog& dialog = psychrometry->Settings();
-      dialog.analyseOrientations = [this, &dialog] {
-        diagram_.under = {dialog.UnderStart(), dialog.UnderStop()};
-        diagram_.over = {dialog.OverStart(), dialog.OverStop()};
+      dialog.analyseOrientations = [this] {
+        TakePeriods();
         RunAnalysis();
       };
       dialog.ShowSettingsPage(SettingsDialog::kOrientationPage);

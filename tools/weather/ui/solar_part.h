@@ -74,6 +74,9 @@ class SolarPart : public SkyvaneDisplayPart {
   QMenu* Menu() const { return menu_; }
 
  private:
+  // The under- and overheated periods as the settings dialog's orientation
+  // page holds them (suggested from the data when it was opened or edited).
+  void TakePeriods();
   void RedrawHere();
   void TimeEntered();
   void DateEntered();

@@ -648,7 +648,9 @@ void SynthesiseBox::RefreshGrid(bool full) {
     grid_->item(selectedLine_ + 1, h + 1)->setText(text(selectedLine_, DataLineUnits(selectedLine_, stored)));
   }
   graph_.series.CalcStatistics();
-  auto units = [this](float y) { return DataLineUnits(selectedLine_, DataLineFromGraph(selectedLine_, y)); };
+  // The points' figures as they are, not cut to what an hour stores: a
+  // Rescale to the figures shown then leaves the points where they are.
+  auto units = [this](float y) { return DataLineValueOfGraph(selectedLine_, y); };
   min_->setText(QString::number(units(graph_.series.minimum), 'f', 3));
   avg_->setText(QString::number(units(graph_.series.mean), 'f', 3));
   max_->setText(QString::number(units(graph_.series.maximum), 'f', 3));
@@ -781,10 +783,9 @@ void SynthesiseBox::Undo() {
 }
 
 void SynthesiseBox::Rescale() {
+  // The figures as typed, not cut to what an hour stores.
   auto graphOf = [this](QLineEdit* edit) {
-    const double units = EvaluateNumber(edit->text().toStdString());
-    const int stored = int(selectedLine_ == kLineTemperature || selectedLine_ == kLineWind ? units * 10.0 : units);
-    return DataLineToGraph(selectedLine_, stored);
+    return DataLineGraphOfValue(selectedLine_, EvaluateNumber(edit->text().toStdString()));
   };
   graph_.series.CalcStatistics();
   graph_.series.Rescale(graphOf(min_), graphOf(avg_), graphOf(max_));
