@@ -1,0 +1,124 @@
+// The analysis grid's vectors and outline in the OpenGL view, made by
+// another program over the real socket (Xvfb): a lighting calculation gives
+// the grid its vector channel, the peer lifts the plane over the roof and
+// writes the values and vectors it wants seen, and the view shows them.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/grid/base_grid.h"
+#include "app/parts/tests/opengl_window_open.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "common/dde_client.h"
+#include "common/dde_frame.h"
+#include "opengl/draw_gl.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/opengl_window.h"
+#include "testing/serve_while.h"
+
+namespace olx::app {
+namespace {
+
+std::vector<int32_t> SendVectorTexts(const std::vector<std::string>& texts) {
+  std::vector<int32_t> answers;
+  olx::testing::RunClientWhileServing([&] {
+    DDEClient c;
+    if (!c.Connect("ORIELUX_v5", "SYSTEM", 5000)) return;
+    for (const std::string& t : texts) answers.push_back(c.Execute(QByteArray::fromStdString(t), 20000));
+    c.Disconnect(2000);
+  });
+  return answers;
+}
+
+// Pure blue (the legend's lowest band, and the plane's outline) and yellow
+// (its top band) as the view draws them.
+// Counted left of the legend, which holds both colours.
+int VectorPixels(const QImage& picture, bool (*match)(QRgb)) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width() * 4 / 5; ++x) n += match(picture.pixel(x, y));
+  return n;
+}
+bool PureBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) < 40; }
+bool TopYellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
+
+struct OpenGLGridVectorsTest : test_support::MainWindowTest {
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+  }
+  // The lighting calculation over the shown grid, then the plane above the
+  // roof with every node at the top of a 0..1000 scale on the vector
+  // channel and the given vector.
+  void VectorGrid(const std::string& vector) {
+    const std::vector<int32_t> calc = SendVectorTexts({"grid.show 1", "menu.calculate.lighting"});
+    ASSERT_EQ(calc.size(), 2u);
+    ASSERT_EQ(TheGrid.header.vectorChannel, 4);
+    std::vector<std::string> texts = {"set.grid.base 5000", "set.grid.data 4", "set.grid.scal 0 1000 100",
+                                      "set.grid.flag col 1", "set.grid.flag lin 0", "set.grid.flag con 0"};
+    for (int r = 0; r < TheGrid.header.rows; ++r)
+      for (int c = 0; c < TheGrid.header.cols; ++c) {
+        const std::string node = std::to_string(c) + " " + std::to_string(r);
+        texts.push_back("set.grid.cell " + node + " 1000 4");
+        texts.push_back("set.grid.vect " + node + " " + vector);
+      }
+    texts.push_back("set.opengl.opti gri 1");
+    texts.push_back("opengl.plan");
+    texts.push_back("opengl.red");
+    const std::vector<int32_t> answers = SendVectorTexts(texts);
+    ASSERT_EQ(answers.size(), texts.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
+  }
+  QImage Frame(OpenGLWindow& w, const char* name) {
+    QTest::qWait(200);
+    w.Panel()->update();
+    QTest::qWait(300);
+    const QImage picture = w.Panel()->grabFramebuffer();
+    if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) picture.save(QString(dir) + "/" + name);
+    return picture;
+  }
+};
+
+// With shaded cells every node's vector is an arrow of one length (twice
+// the view's text size) in the legend colour of its size: vectors of 0.1 on
+// a 0..1000 scale are blue arrows over the yellow cells, although scaled to
+// the range they would be too short to draw.
+TEST_F(OpenGLGridVectorsTest, ShadedCellsShowEachVectorAsAnArrowOfOneLength) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  VectorGrid("0.1 0 0");
+  ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));
+  const QImage arrows = Frame(w, "opengl-grid-vectors-shaded.png");
+  EXPECT_GT(VectorPixels(arrows, TopYellow), 20000);  // the cells
+  const int nodes = TheGrid.header.cols * TheGrid.header.rows;
+  EXPECT_GT(VectorPixels(arrows, PureBlue), nodes * 6);  // an arrow at every node
+}
+
+// The plane's edge in blue where the grid is shown as a height field.
+TEST_F(OpenGLGridVectorsTest, AHeightFieldHasABlueOutline) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  VectorGrid("0 0 0");
+  ASSERT_EQ(SendVectorTexts({"set.grid.data 0", "set.grid.scal 0 1000 100", "opengl.red"}).size(), 3u);
+  // Channel 0 of every node at the top of the scale: yellow cells only.
+  std::vector<std::string> texts;
+  for (int r = 0; r < TheGrid.header.rows; ++r)
+    for (int c = 0; c < TheGrid.header.cols; ++c)
+      texts.push_back("set.grid.cell " + std::to_string(c) + " " + std::to_string(r) + " 1000 0");
+  texts.push_back("opengl.persp 30 35");
+  texts.push_back("opengl.red");
+  ASSERT_EQ(SendVectorTexts(texts).size(), texts.size());
+  const int flat = VectorPixels(Frame(w, "opengl-grid-flat.png"), PureBlue);
+  ASSERT_EQ(SendVectorTexts({"set.grid.flag 3d 1", "opengl.red"}).size(), 2u);
+  const int heights = VectorPixels(Frame(w, "opengl-grid-height-field.png"), PureBlue);
+  EXPECT_GT(heights, flat + 400);
+}
+
+}  // namespace
+}  // namespace olx::app
