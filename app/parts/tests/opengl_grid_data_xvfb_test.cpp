@@ -1,11 +1,13 @@
-// The analysis grid's vectors and outline in the OpenGL view, made by
-// another program over the real socket (Xvfb): a lighting calculation gives
-// the grid its vector channel, the peer lifts the plane over the roof and
-// writes the values and vectors it wants seen, and the view shows them.
+// The analysis grid's vectors, value volume and outline in the OpenGL view,
+// made by another program over the real socket (Xvfb): a lighting
+// calculation gives the grid its vector channel, the peer lifts the plane
+// over the roof and writes the values and vectors it wants seen, or stores
+// a volume slice by slice, and the view shows them.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@
 namespace olx::app {
 namespace {
 
-std::vector<int32_t> SendVectorTexts(const std::vector<std::string>& texts) {
+std::vector<int32_t> SendGridDataTexts(const std::vector<std::string>& texts) {
   std::vector<int32_t> answers;
   olx::testing::RunClientWhileServing([&] {
     DDEClient c;
@@ -37,7 +39,7 @@ std::vector<int32_t> SendVectorTexts(const std::vector<std::string>& texts) {
 // Pure blue (the legend's lowest band, and the plane's outline) and yellow
 // (its top band) as the view draws them.
 // Counted left of the legend, which holds both colours.
-int VectorPixels(const QImage& picture, bool (*match)(QRgb)) {
+int GridDataPixels(const QImage& picture, bool (*match)(QRgb)) {
   int n = 0;
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width() * 4 / 5; ++x) n += match(picture.pixel(x, y));
@@ -46,7 +48,7 @@ int VectorPixels(const QImage& picture, bool (*match)(QRgb)) {
 bool PureBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 40 && qGreen(p) < 40; }
 bool TopYellow(QRgb p) { return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 60; }
 
-struct OpenGLGridVectorsTest : test_support::MainWindowTest {
+struct OpenGLGridDataTest : test_support::MainWindowTest {
   void SetUp() override {
     setenv("LP_NUM_THREADS", "2", 0);
     MainWindowTest::SetUp();
@@ -57,7 +59,7 @@ struct OpenGLGridVectorsTest : test_support::MainWindowTest {
   // roof with every node at the top of a 0..1000 scale on the vector
   // channel and the given vector.
   void VectorGrid(const std::string& vector) {
-    const std::vector<int32_t> calc = SendVectorTexts({"grid.show 1", "menu.calculate.lighting"});
+    const std::vector<int32_t> calc = SendGridDataTexts({"grid.show 1", "menu.calculate.lighting"});
     ASSERT_EQ(calc.size(), 2u);
     ASSERT_EQ(TheGrid.header.vectorChannel, 4);
     std::vector<std::string> texts = {"set.grid.base 5000", "set.grid.data 4", "set.grid.scal 0 1000 100",
@@ -71,7 +73,7 @@ struct OpenGLGridVectorsTest : test_support::MainWindowTest {
     texts.push_back("set.opengl.opti gri 1");
     texts.push_back("opengl.plan");
     texts.push_back("opengl.red");
-    const std::vector<int32_t> answers = SendVectorTexts(texts);
+    const std::vector<int32_t> answers = SendGridDataTexts(texts);
     ASSERT_EQ(answers.size(), texts.size());
     for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
   }
@@ -89,23 +91,23 @@ struct OpenGLGridVectorsTest : test_support::MainWindowTest {
 // the view's text size) in the legend colour of its size: vectors of 0.1 on
 // a 0..1000 scale are blue arrows over the yellow cells, although scaled to
 // the range they would be too short to draw.
-TEST_F(OpenGLGridVectorsTest, ShadedCellsShowEachVectorAsAnArrowOfOneLength) {
+TEST_F(OpenGLGridDataTest, ShadedCellsShowEachVectorAsAnArrowOfOneLength) {
   boxes.answers = {kResultOk};
   OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
   VectorGrid("0.1 0 0");
   ASSERT_TRUE(TheGrid.IsDisplayFlagSet(kGridShowShading));
   const QImage arrows = Frame(w, "opengl-grid-vectors-shaded.png");
-  EXPECT_GT(VectorPixels(arrows, TopYellow), 20000);  // the cells
+  EXPECT_GT(GridDataPixels(arrows, TopYellow), 20000);  // the cells
   const int nodes = TheGrid.header.cols * TheGrid.header.rows;
-  EXPECT_GT(VectorPixels(arrows, PureBlue), nodes * 6);  // an arrow at every node
+  EXPECT_GT(GridDataPixels(arrows, PureBlue), nodes * 6);  // an arrow at every node
 }
 
 // The plane's edge in blue where the grid is shown as a height field.
-TEST_F(OpenGLGridVectorsTest, AHeightFieldHasABlueOutline) {
+TEST_F(OpenGLGridDataTest, AHeightFieldHasABlueOutline) {
   boxes.answers = {kResultOk};
   OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
   VectorGrid("0 0 0");
-  ASSERT_EQ(SendVectorTexts({"set.grid.data 0", "set.grid.scal 0 1000 100", "opengl.red"}).size(), 3u);
+  ASSERT_EQ(SendGridDataTexts({"set.grid.data 0", "set.grid.scal 0 1000 100", "opengl.red"}).size(), 3u);
   // Channel 0 of every node at the top of the scale: yellow cells only.
   std::vector<std::string> texts;
   for (int r = 0; r < TheGrid.header.rows; ++r)
@@ -113,11 +115,48 @@ TEST_F(OpenGLGridVectorsTest, AHeightFieldHasABlueOutline) {
       texts.push_back("set.grid.cell " + std::to_string(c) + " " + std::to_string(r) + " 1000 0");
   texts.push_back("opengl.persp 30 35");
   texts.push_back("opengl.red");
-  ASSERT_EQ(SendVectorTexts(texts).size(), texts.size());
-  const int flat = VectorPixels(Frame(w, "opengl-grid-flat.png"), PureBlue);
-  ASSERT_EQ(SendVectorTexts({"set.grid.flag 3d 1", "opengl.red"}).size(), 2u);
-  const int heights = VectorPixels(Frame(w, "opengl-grid-height-field.png"), PureBlue);
+  ASSERT_EQ(SendGridDataTexts(texts).size(), texts.size());
+  const int flat = GridDataPixels(Frame(w, "opengl-grid-flat.png"), PureBlue);
+  ASSERT_EQ(SendGridDataTexts({"set.grid.flag 3d 1", "opengl.red"}).size(), 2u);
+  const int heights = GridDataPixels(Frame(w, "opengl-grid-height-field.png"), PureBlue);
   EXPECT_GT(heights, flat + 400);
+}
+
+// A peer's value volume (the plane's values stored slice by slice) as
+// translucent cubes, and cut open at the grid plane: the plane's edge in
+// blue around what is left.
+TEST_F(OpenGLGridDataTest, AVolumeCutAtThePlaneHasABlueOutline) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  std::vector<std::string> texts = {"grid.show 1", "set.grid.size 12 11 6", "grid3d.init", "set.grid.scal 0 100 10"};
+  for (int iz = 0; iz < 6; ++iz) {
+    for (int ix = 0; ix < 12; ++ix)
+      for (int iy = 0; iy < 11; ++iy) {
+        // A value that peaks in the middle of the volume.
+        const double d = (ix - 5.5) * (ix - 5.5) / 12.0 + (iy - 5.0) * (iy - 5.0) / 10.0 + (iz - 2.5) * (iz - 2.5) / 4.0;
+        texts.push_back("set.grid.cell " + std::to_string(ix) + " " + std::to_string(iy) + " " +
+                        std::to_string(100.0 * std::exp(-d)) + " 0");
+      }
+    texts.push_back("grid3d.setf " + std::to_string(iz));
+  }
+  texts.insert(texts.end(), {"set.opengl.opti gri 1", "set.opengl.opti vol 1", "opengl.persp 35 30", "opengl.red"});
+  const std::vector<int32_t> answers = SendGridDataTexts(texts);
+  ASSERT_EQ(answers.size(), texts.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
+  ASSERT_FALSE(TheGrid.cells.empty());
+  ASSERT_NE(TheGrid.volumeMode, kVolumeNone);
+  const QImage cubes = Frame(w, "opengl-grid-volume-cubes.png");
+  ASSERT_EQ(SendGridDataTexts({"set.opengl.opti gri 0", "opengl.red"}).size(), 2u);
+  const QImage none = Frame(w, "opengl-grid-volume-none.png");
+  int differs = 0;
+  for (int y = 0; y < cubes.height(); ++y)
+    for (int x = 0; x < cubes.width(); ++x) differs += cubes.pixel(x, y) != none.pixel(x, y);
+  EXPECT_GT(differs, 5000);  // the cubes over and around the house
+  ASSERT_EQ(SendGridDataTexts({"set.opengl.opti gri 1", "opengl.red"}).size(), 2u);
+  const int whole = GridDataPixels(Frame(w, "opengl-grid-volume-whole.png"), PureBlue);
+  ASSERT_EQ(SendGridDataTexts({"set.opengl.opti cli 1", "opengl.red"}).size(), 2u);
+  const int cut = GridDataPixels(Frame(w, "opengl-grid-volume-cut.png"), PureBlue);
+  EXPECT_GT(cut, whole + 400);
 }
 
 }  // namespace
