@@ -5,6 +5,7 @@
 // a volume slice by slice, and the view shows them.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 
 #include <cmath>
@@ -77,6 +78,26 @@ struct OpenGLGridDataTest : test_support::MainWindowTest {
     ASSERT_EQ(answers.size(), texts.size());
     for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
   }
+  // A value volume stored slice by slice from the plane's values, peaking
+  // in its middle, shown as cubes from above at an angle.
+  void PeerVolume() {
+    std::vector<std::string> texts = {"grid.show 1", "set.grid.size 12 11 6", "grid3d.init", "set.grid.scal 0 100 10"};
+    for (int iz = 0; iz < 6; ++iz) {
+      for (int ix = 0; ix < 12; ++ix)
+        for (int iy = 0; iy < 11; ++iy) {
+          // A value that peaks in the middle of the volume.
+          const double d =
+              (ix - 5.5) * (ix - 5.5) / 12.0 + (iy - 5.0) * (iy - 5.0) / 10.0 + (iz - 2.5) * (iz - 2.5) / 4.0;
+          texts.push_back("set.grid.cell " + std::to_string(ix) + " " + std::to_string(iy) + " " +
+                          std::to_string(100.0 * std::exp(-d)) + " 0");
+        }
+      texts.push_back("grid3d.setf " + std::to_string(iz));
+    }
+    texts.insert(texts.end(), {"set.opengl.opti gri 1", "set.opengl.opti vol 1", "opengl.persp 35 30", "opengl.red"});
+    const std::vector<int32_t> answers = SendGridDataTexts(texts);
+    ASSERT_EQ(answers.size(), texts.size());
+    for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
+  }
   QImage Frame(OpenGLWindow& w, const char* name) {
     QTest::qWait(200);
     w.Panel()->update();
@@ -128,21 +149,7 @@ TEST_F(OpenGLGridDataTest, AHeightFieldHasABlueOutline) {
 TEST_F(OpenGLGridDataTest, AVolumeCutAtThePlaneHasABlueOutline) {
   boxes.answers = {kResultOk};
   OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
-  std::vector<std::string> texts = {"grid.show 1", "set.grid.size 12 11 6", "grid3d.init", "set.grid.scal 0 100 10"};
-  for (int iz = 0; iz < 6; ++iz) {
-    for (int ix = 0; ix < 12; ++ix)
-      for (int iy = 0; iy < 11; ++iy) {
-        // A value that peaks in the middle of the volume.
-        const double d = (ix - 5.5) * (ix - 5.5) / 12.0 + (iy - 5.0) * (iy - 5.0) / 10.0 + (iz - 2.5) * (iz - 2.5) / 4.0;
-        texts.push_back("set.grid.cell " + std::to_string(ix) + " " + std::to_string(iy) + " " +
-                        std::to_string(100.0 * std::exp(-d)) + " 0");
-      }
-    texts.push_back("grid3d.setf " + std::to_string(iz));
-  }
-  texts.insert(texts.end(), {"set.opengl.opti gri 1", "set.opengl.opti vol 1", "opengl.persp 35 30", "opengl.red"});
-  const std::vector<int32_t> answers = SendGridDataTexts(texts);
-  ASSERT_EQ(answers.size(), texts.size());
-  for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], olx::dde::kAcknowledged) << texts[i];
+  PeerVolume();
   ASSERT_FALSE(TheGrid.cells.empty());
   ASSERT_NE(TheGrid.volumeMode, kVolumeNone);
   const QImage cubes = Frame(w, "opengl-grid-volume-cubes.png");
@@ -157,6 +164,41 @@ TEST_F(OpenGLGridDataTest, AVolumeCutAtThePlaneHasABlueOutline) {
   ASSERT_EQ(SendGridDataTexts({"set.opengl.opti cli 1", "opengl.red"}).size(), 2u);
   const int cut = GridDataPixels(Frame(w, "opengl-grid-volume-cut.png"), PureBlue);
   EXPECT_GT(cut, whole + 400);
+}
+
+// "As 2D Slices" from the view's "3D Analysis Data" menu keeps only the
+// faces across the grid's axis (here z): seen from the side they are edges,
+// where the cubes' walls fill the picture.
+TEST_F(OpenGLGridDataTest, SlicesKeepOnlyTheFacesAcrossTheAxis) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  PeerVolume();
+  ASSERT_EQ(TheGrid.NormalAxis(), 2);
+  ASSERT_EQ(SendGridDataTexts({"opengl.persp 35 0", "opengl.red"}).size(), 2u);
+  const QImage cubes = Frame(w, "opengl-grid-volume-side-cubes.png");
+  ASSERT_EQ(SendGridDataTexts({"set.opengl.opti gri 0", "opengl.red"}).size(), 2u);
+  const QImage none = Frame(w, "opengl-grid-volume-side-none.png");
+  ASSERT_EQ(SendGridDataTexts({"set.opengl.opti gri 1"}).size(), 1u);
+  QAction* slices = nullptr;
+  for (QAction* a : w.findChildren<QAction*>())
+    if (a->text() == "As &2D Slices") slices = a;
+  ASSERT_NE(slices, nullptr);
+  slices->trigger();
+  EXPECT_TRUE(w.Renderer().HasOption(kGLOptGridSlices));
+  EXPECT_TRUE(w.Renderer().HasOption(kGLOptGridCubes));
+  const QImage layers = Frame(w, "opengl-grid-volume-side-slices.png");
+  // Pixels left of the legend that changed by more than a faint tint.
+  auto changed = [&none](const QImage& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width() * 4 / 5; ++x) {
+        const QRgb a = picture.pixel(x, y), b = none.pixel(x, y);
+        n += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+      }
+    return n;
+  };
+  EXPECT_GT(changed(cubes), 5000);
+  EXPECT_LT(changed(layers), changed(cubes) / 4);
 }
 
 }  // namespace
