@@ -201,5 +201,35 @@ TEST_F(OpenGLGridDataTest, SlicesKeepOnlyTheFacesAcrossTheAxis) {
   EXPECT_LT(changed(layers), changed(cubes) / 4);
 }
 
+// Object values set by a peer stand as cones on the surfaces in the OpenGL
+// view when the model shows values with "Display Vectors"; a value at the
+// range's minimum stands no cone.
+TEST_F(OpenGLGridDataTest, ObjectValuesStandAsConesAndTheMinimumNone) {
+  boxes.answers = {kResultOk};
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  const int objects = M().GetObjectCount();
+  auto values = [objects](bool rising) {
+    std::vector<std::string> texts;
+    for (int o = 0; o < objects; ++o)
+      texts.push_back("set.object.attr1 " + std::to_string(o) + " " + std::to_string(rising ? 10 * o : 0));
+    texts.insert(texts.end(), {"menu.display.attributes 0", "opengl.persp 35 30", "opengl.red"});
+    return SendGridDataTexts(texts).size() == texts.size();
+  };
+  ASSERT_TRUE(values(false));
+  ASSERT_EQ(M().displayMode, 8);
+  ASSERT_EQ(M().calcOptions & 2, 0);
+  const QImage plain = Frame(w, "opengl-cones-none.png");
+  ASSERT_EQ(SendGridDataTexts({"menu.display.attributes -2", "opengl.red"}).size(), 2u);
+  ASSERT_NE(M().calcOptions & 2, 0);
+  EXPECT_EQ(Frame(w, "opengl-cones-minimum.png"), plain);  // every value at the minimum: no cone
+  ASSERT_TRUE(values(true));
+  EXPECT_EQ(M().valueRangeMin, 0.0f);
+  const QImage cones = Frame(w, "opengl-cones.png");
+  int differs = 0;
+  for (int y = 0; y < cones.height(); ++y)
+    for (int x = 0; x < cones.width(); ++x) differs += cones.pixel(x, y) != plain.pixel(x, y);
+  EXPECT_GT(differs, 1000);
+}
+
 }  // namespace
 }  // namespace olx::app
