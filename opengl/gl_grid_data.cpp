@@ -307,6 +307,22 @@ int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegen
   if (lit) glDisable(GL_LIGHTING);
   int result = 1;
   const bool volume = grid.volumeMode != kVolumeNone && grid.volumeMode != kVolumeCells;
+  const bool holds3D = grid.volumeMode != kVolumeNone && !grid.cells.empty();
+  // The plane's edge in blue where the drawing leaves the plane: a height
+  // field, or volume cubes or CFD cells cut open at the plane.
+  if (grid.HasNodes() && (grid.IsDisplayFlagSet(kGridShow3D) ||
+                          (holds3D && gl.HasOption(kGLOptClipToGrid) &&
+                           (gl.HasOption(kGLOptGridCubes) || grid.volumeMode == kVolumeCells)))) {
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    const float cols = float(grid.header.cols - 1), rows = float(grid.header.rows - 1);
+    glBegin(GL_LINE_LOOP);
+    for (auto [c, r] : {std::pair{0.0f, 0.0f}, {cols, 0.0f}, {cols, rows}, {0.0f, rows}}) {
+      Vector3D p;
+      grid.GridToModelPoint(c, r, &p);
+      glVertex3f(p.x, p.y, p.z);
+    }
+    glEnd();
+  }
   if (volume && gl.HasOption(kGLOptGridCubes)) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -314,19 +330,25 @@ int DrawGridDataGL(DrawGLClass& gl, const BaseGridClass& grid, const SimpleLegen
   } else if (grid.HasNodes()) {
     const PlaneNodes n = ReadNodes(grid, legend.minimum);
     const float range = legend.maximum - legend.minimum;
-    // Vectors: arrows scaled to the range.
+    // Vectors: with shaded cells an arrow of one length along each vector
+    // in the colour of its size, else arrows scaled to the range; a cross
+    // where a node has no vector, unless nodes below the range are clipped.
     if (grid.header.vectorChannel == int(grid.header.shownChannel)) {
+      const bool shaded = grid.IsDisplayFlagSet(kGridShowShading);
+      const bool clip = grid.IsDisplayFlagSet(kGridClipToMinimum);
       const float s = range > 0.0f ? 10.0f * grid.markerSize / range : gl.view.textSize * 10.0f;
+      const float fixedLength = 2.0f * gl.view.textSize;
       for (int r = 0; r < n.rows && result; ++r) {
         for (int c = 0; c < n.cols; ++c) {
           if (!n.At(c, r)) continue;
           float v[3];
           if (!grid.GetNodeVector(c, r, v)) continue;
-          const Vector3D p = n.P(c, r), q{p.x + v[0] * s, p.y + v[1] * s, p.z + v[2] * s};
           const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+          const float k = shaded ? (length > 0.0f ? fixedLength / length : 0.0f) : s;
+          const Vector3D p = n.P(c, r), q{p.x + v[0] * k, p.y + v[1] * k, p.z + v[2] * k};
           Colour(int32_t(legend.GetValueColour(length)), 1.0f);
-          if (length * s > 0.009f) gl.DrawArrow(p.x, p.y, p.z, q.x, q.y, q.z, 0.25f);
-          else if (!grid.IsDisplayFlagSet(kGridClipToMinimum)) gl.DrawCrossMarker(p.x, p.y, p.z, 1.0f);
+          if (shaded ? length > 0.009f : length * s > 0.009f) gl.DrawArrow(p.x, p.y, p.z, q.x, q.y, q.z, 0.25f);
+          if (v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f && !clip) gl.DrawCrossMarker(p.x, p.y, p.z, 1.0f);
         }
         if (feedback.Cancelled()) result = 0;
       }
