@@ -221,15 +221,20 @@ void SimpleLegendClass::DrawOnSunPath(Draw2DClass& d, int horizontal) {
     const float h = d.ScaledTextHeight("X") * 1.1f;
     float x = d.dataMax.x - 11.0f * w;
     const float y0 = d.dataMax.y + 0.5f;
-    d.DrawLabel(x, y0 + 0.5f * h, unitsText, 6, 6, 0, 0);
+    // Each label sits centred on its cell's right edge, so the cells are
+    // all filled first: the next cell would paint over half of the label.
+    const float x0 = x;
     int n = 0;
-    for (float v = minimum; v <= maximum && n < maxCells; v += bandStep, ++n) {
-      const TColor fill = GetValueColour(v);
-      d.SetBrush(fill, bsSolid);
+    for (float v = minimum; v <= maximum && n < maxCells; v += bandStep, ++n, x += w) {
+      d.SetBrush(GetValueColour(v), bsSolid);
       d.DrawRect(x, y0, x + w, y0 + h, 1, 0, 0);
-      d.SetFontColour(GetContrastColour(fill, d.IsPrinting()));
+    }
+    d.DrawLabel(x0, y0 + 0.5f * h, unitsText, 6, 6, 0, 0);
+    x = x0;
+    n = 0;
+    for (float v = minimum; v <= maximum && n < maxCells; v += bandStep, ++n, x += w) {
+      d.SetFontColour(GetContrastColour(GetValueColour(v), d.IsPrinting()));
       d.DrawLabel(x + w, y0 + 0.5f * h, label(v), 6, 6, 0, 0);
-      x += w;
     }
   } else {
     auto label = [&](float v) { return "  " + FormatValue(fmt, v) + "  "; };

@@ -55,6 +55,12 @@ AcousticsParts::AcousticsParts(ProgramInterface& program, WindowInterface& windo
   r.redraw = [&window] { window.RedrawCanvas(); };
   r.selectedCount = [&program] { return int(program.Model().selectedCount); };
   r.focusEntry = [&window] { window.FocusCommandEntry(); };
+  r.levelsChanged = [this] {
+    if (busy_ || rays_.GetCount() == 0) return;
+    Model3DClass& model = program_.Model();
+    const ObjectAbsorption absorption(model, program_.Library());
+    CalcRayLevels(rays_, absorption, &model);
+  };
   // The page is taller than a small dock: it scrolls.
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);

@@ -337,6 +337,7 @@ void RaysPage::ReadGenerationEdits() {
 
 void RaysPage::NumericChanged() {
   SetRayNumericDisplay(s_, numeric_->currentIndex(), relative_->currentIndex(), frequency_->currentIndex());
+  if (host_.levelsChanged) host_.levelsChanged();
   RedrawIfShown();
 }
 

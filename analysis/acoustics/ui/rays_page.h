@@ -25,6 +25,9 @@ struct RaysPageHost {
   std::function<void()> redraw;
   std::function<int()> selectedCount;                 // objects selected
   std::function<void()> focusEntry;                   // the command entry box
+  // The band, the level reference or the numbers shown changed: the stored
+  // rays' levels and statistics are worked out again.
+  std::function<void()> levelsChanged;
 };
 
 class RaysPage : public QWidget {

@@ -1,0 +1,97 @@
+// Calculate > Cumulative Insolation... on a grid reaching far over the open
+// ground round the sample house, in the real main window: at every node that
+// sees the whole sky (its "Diffuse Fraction" 100 %) the daily means are the
+// weather file's own hourly values, worked out here: the direct radiation of
+// the hours whose middle has the sun above the horizon, the diffuse of every
+// hour with any radiation, their sum, and the PAR (direct x 0.4 + diffuse x
+// 0.47) x 3.6 / 1000 MJ/m2.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+
+#include <string>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/insolation/ui/insolation_dialog.h"
+#include "analysis/solar/climate.h"
+#include "analysis/thermal/thermal_engine.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct InsolationOpenGroundTest : MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
+  void SetUp() override {
+    TheCurrentClimate() = CurrentClimate();
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    const std::string wea = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    ASSERT_EQ(LoadWeatherFile(TheCurrentClimate(), wea, 1, SunPosition, program.Model()), 1);
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    TheCurrentClimate() = CurrentClimate();
+    SunPosition = keptSun;
+  }
+};
+
+}  // namespace
+
+TEST_F(InsolationOpenGroundTest, AnOpenNodeGetsTheWeatherFilesRadiation) {
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kAnalysisGrid, 1), 1);
+  float lo[3], hi[3];
+  for (int a = 0; a < 3; ++a) lo[a] = TheGrid.header.minExtent[a], hi[a] = TheGrid.header.maxExtent[a];
+  // 80 m round the house: the far nodes see over it.
+  TheGrid.SetExtents(lo[0] - 80000, lo[1] - 80000, lo[2], hi[0] + 80000, hi[1] + 80000, hi[2]);
+  TheGrid.Resize(12, 10, TheGrid.nz);
+  TheGrid.SetPlanePosition(lo[2] + 50.0f);
+  AnswerDialog<InsolationDialog>([](InsolationDialog& d) { d.period->setCurrentIndex(7 + 4); });  // May
+  ASSERT_EQ(program.Dispatcher().DoCommand(cmd::kCumulativeInsolation, 0), 1);
+  ASSERT_EQ(TheGrid.Title(), "Insolation Analysis");
+
+  const AnalysisSettings& s = program.Analysis().settings;
+  const LocationData& weather = TheCurrentClimate().data;
+  double direct = 0.0, diffuse = 0.0;
+  int days = 0;
+  SunPositionClass sun = SunPosition;
+  for (int i = s.startDay + 1; i <= s.stopDay + 1; ++i, ++days) {
+    sun.SetHour(12.0f);
+    sun.SetDay(i);
+    for (int j = 0; j < 24; ++j) {
+      const float d = weather.GetDirectRadiation(i - 1, j), f = weather.GetDiffuseRadiation(i - 1, j);
+      if (d + f <= 0.0f) continue;
+      sun.SetHour(float(j) + 0.5f);
+      if (sun.altitude > 0.0f) direct += d;
+      diffuse += f;
+    }
+  }
+  ASSERT_EQ(days, 31);  // May
+  direct /= days;
+  diffuse /= days;
+  const double par = (direct * 0.001 * 0.4 + diffuse * 0.001 * 0.47) * 3.6;
+
+  int open = 0;
+  for (int i = 0; i < TheGrid.header.cols; ++i)
+    for (int j = 0; j < TheGrid.header.rows; ++j) {
+      float v[5];
+      if (TheGrid.GetNodeValues(i, j, v) != 1 || v[4] < 99.995f) continue;
+      ++open;
+      EXPECT_NEAR(v[0], direct + diffuse, 0.5) << i << "," << j;
+      EXPECT_NEAR(v[1], direct, 0.5) << i << "," << j;
+      EXPECT_NEAR(v[2], diffuse, 0.5) << i << "," << j;
+      EXPECT_NEAR(v[3], par, 0.005) << i << "," << j;
+    }
+  EXPECT_GT(open, 10);
+  EXPECT_GT(direct, 1000.0);  // a May day at 45 N, Wh/m2
+}

@@ -1,0 +1,158 @@
+// The spatial acoustic response of the real main window: rays sprayed from
+// the Rays page in a closed box hall, the analysis grid shown, and
+// "Distributed Response" run on the acoustic response page. Each grid node's
+// five values are worked out again here from the stored rays: the arrivals
+// whose segment passes within the capture radius of the node (each path
+// once), their energy, times, early weighting and echo classes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/acoustics/ray_generation.h"
+#include "analysis/acoustics/ray_store.h"
+#include "analysis/acoustics/spatial_response.h"
+#include "analysis/acoustics/ui/acoustic_pages.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
+#include "analysis/grid/base_grid.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "canvas/canvas_surface.h"
+#include "commands/command_ids.h"
+#include "libraries/element_library.h"
+#include "model/model_records.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SpatialResponseWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    std::string name = "Hall";
+    M().currentZone = M().AddZone(name);
+    AddBoxRoom(12000, 8000, 5000);
+    AddObject(kSpeaker, kObjLine, {{2000, 4000, 1500}, {3000, 4000, 1500}});
+    M().SelectObject(-1, 0);
+    QApplication::processEvents();
+  }
+  AcousticsParts& A() { return *window->Part<AcousticsParts>(); }
+};
+
+double Length(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+double SegmentDistance(const Vector3D& p, const Vector3D& a, const Vector3D& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z, l2 = dx * dx + dy * dy + dz * dz;
+  double t = l2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / l2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return Length(p.x - (a.x + t * dx), p.y - (a.y + t * dy), p.z - (a.z + t * dz));
+}
+
+// The angle at v between the directions to a and to b, in radians.
+double Angle(const Vector3D& v, const Vector3D& a, const Vector3D& b) {
+  const double ax = a.x - v.x, ay = a.y - v.y, az = a.z - v.z, bx = b.x - v.x, by = b.y - v.y, bz = b.z - v.z;
+  const double la = Length(ax, ay, az), lb = Length(bx, by, bz);
+  if (la == 0.0 || lb == 0.0) return 0.0;
+  return std::acos(std::clamp((ax * bx + ay * by + az * bz) / (la * lb), -1.0, 1.0));
+}
+
+// The ray classes by 5 dB rows and 10 ms columns: B Border, E Echo.
+const char* const kClasses[6] = {"DUUUUBBEEEEEEEEE", "DUUUUUBBEEEEEEEE", "DRUUUUUBBBBBEEEE",
+                                 "DRRRRRRRRRRBBBBE", "MMRRRRRRRRRRRRBB", "MMMMMMMMMMRRRRRR"};
+
+double Log10Floor(double x) { return x > 0.0 ? std::log10(x) : -18.0; }
+
+}  // namespace
+
+TEST_F(SpatialResponseWindow, EachNodesFiveValuesFollowFromTheArrivalsNearIt) {
+  A().RaysPanel()->AngleEdit()->setText("300");
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1);
+  ASSERT_EQ(Do(cmd::kAnalysisGrid, 1), 1);
+  ASSERT_EQ(Do(cmd::kAcousticResponse), 1);
+  AcousticResponsePage& page = window->Part<AcousticPages>()->Response();
+  page.ComboBoxResponseMethod->setCurrentIndex(2);
+  page.Recalculate(true);
+  ASSERT_EQ(TheGrid.Title(), std::string(kSpatialTitle));
+
+  RayManagementClass& rays = A().Rays();
+  const Vector3D s = rays.results.sourcePoint;
+  Vector3D aim;
+  ASSERT_TRUE(GetSourceAim(rays, M(), aim));
+  Vector3D lo, hi;
+  ASSERT_NE(M().View(), nullptr);
+  M().View()->GetModelExtents(lo, hi);
+  const double capture = Length(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z) / std::max(1.0f, rays.spatialTolerance);
+  const int element = M().GetObjectMaterial(rays.source);
+  const double q = std::pow(10.0, 0.1 * rays.noiseLevel) / std::pow(10.0, 0.1 * rays.sourceLevel);
+
+  int checked = 0, heard = 0;
+  for (int i = 0; i < TheGrid.header.cols; i += 3)
+    for (int j = 0; j < TheGrid.header.rows; j += 3) {
+      if (TheGrid.GetNodeFlag(i, j) < -98) continue;
+      Vector3D p;
+      TheGrid.GridToDisplayPoint(float(i), float(j), &p);
+      double w = 0, tw = 0, early = 0, late = 0, weighted = 0, echo = 0;
+      std::set<std::pair<int, std::vector<int>>> paths;  // (node, surfaces hit before it)
+      for (const RayRecord& r : rays.Rays()) {
+        if (r.lastNode < 0) continue;
+        const double d = program.Library().GetDistributionValue(element, float(Angle(s, aim, rays.Node(r.firstNode).Position())));
+        const double reference = std::pow(10.0, 0.05 * d);
+        std::vector<int> before;
+        Vector3D from = s;
+        for (int b = 0; b <= r.lastNode; ++b) {
+          const RayNode& node = rays.Node(r.firstNode + b);
+          const Vector3D to = node.Position();
+          const bool near = SegmentDistance(p, from, to) < capture;
+          from = to;
+          const bool fresh = near && paths.insert({b, before}).second;
+          before.push_back(node.object);
+          if (!fresh) continue;
+          const double level = node.GetIncidentLevel(), t = std::fabs(node.time) * 0.001;
+          const double a = std::pow(10.0, 0.05 * (level + d)), e = a * a;
+          w += e;
+          tw += t * e;
+          if (level >= -120.0) {
+            if (t >= 0.05) {
+              late += e;
+            } else {
+              const double y = a / reference, ms = t * 1000.0;
+              weighted += ((2.3 - 0.6 * std::pow(y, 0.7)) + (0.0248 * ms - 0.00177 * std::pow(y, 1.35) * ms)) * e;
+              early += e;
+            }
+          }
+          const int row = int(-(level >= -120.0 ? level : 0.0) * 0.2);
+          const int column = std::min(15, int(std::fabs(node.time) * 0.1));
+          if (column > 0 && row > 0 && row < 5) {
+            const char k = kClasses[row][column];
+            echo += k == 'B' ? 0.5 : k == 'E' ? 1.0 : 0.0;
+          }
+        }
+      }
+      float v[5];
+      ASSERT_EQ(TheGrid.GetNodeValues(i, j, v), 1);
+      const double x = w > 0.0 ? early / w : 0.0;
+      const double z0 = late > 0.0 ? 10.0 * Log10Floor(weighted / late) : 0.0;
+      const double z = std::min(z0 / ((z0 + 1.0) * q + 1.0), 0.861 / (2.0 * 0.0863));
+      const double expected[5] = {10.0 * Log10Floor(w), x < 1.0 ? 10.0 * Log10Floor(x / (1.0 - x)) : 0.0,
+                                  w > 0.0 ? tw / w * 1000.0 : 0.0,
+                                  std::clamp(98.24 + 0.861 * z - 0.0863 * z * z, 0.0, 100.0), echo};
+      for (int c = 0; c < 5; ++c)
+        EXPECT_NEAR(v[c], expected[c], 0.01 + std::fabs(expected[c]) * 1e-4) << "node " << i << "," << j << " channel " << c;
+      ++checked;
+      heard += w > 0.0;
+    }
+  EXPECT_GT(checked, 10);
+  EXPECT_GT(heard, 5);
+}

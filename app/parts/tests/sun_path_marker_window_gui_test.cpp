@@ -1,0 +1,112 @@
+// The sun dragged in the sun-path diagram of the real main window: Shift
+// moves the date only, Alt the time only, neither both; the main window's
+// date and time follow.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/solar/shading_settings.h"
+#include "analysis/solar/sun_path_diagram.h"
+#include "analysis/solar/sun_path_drawing.h"
+#include "analysis/solar/ui/overshadowing_window.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include <QMenu>
+#include "common/sun_position.h"
+#include "common/widgets/drawing_panel.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct SunPathMarkerTest : MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
+  OvershadowingWindow* diagram = nullptr;
+  int southWindow = -1;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("small_house");
+    ASSERT_FALSE(HasFailure());
+    southWindow = SelectSouthWindow();
+    ASSERT_GE(southWindow, 0);
+    ASSERT_EQ(Do(cmd::kSunPathDiagram), 1);
+    diagram = window->findChild<OvershadowingWindow*>("StereoForm");
+    ASSERT_NE(diagram, nullptr);
+    ASSERT_TRUE(diagram->isVisible());
+  }
+  void TearDown() override {
+    TheSunPathDiagram().highlight = 1;
+    if (diagram) diagram->close();
+    MainWindowTest::TearDown();
+    SunPosition = keptSun;
+  }
+  // The pixel of the sun on `day` at `hour` in the circular diagram.
+  QPoint SunPixel(int day, float hour) {
+    SunPositionClass s = SunPosition;
+    s.SetDayAndHour(day, hour);
+    SunPathDiagram& d = TheSunPathDiagram();
+    d.PlaceCircle(diagram->Drawing());
+    float p[2], q[2];
+    d.PlotDirection(p, -s.azimuth, s.altitude, s.latitude);
+    diagram->Drawing().ToScreen(q, p[0], p[1]);
+    return QPoint(int(std::lround(q[0])), int(std::lround(q[1])));
+  }
+  void Drag(QPoint to, Qt::KeyboardModifiers mods) {
+    QWidget* image = diagram->Image();
+    const QPoint from = SunPixel(SunPosition.dayOfYear, SunPosition.hour);
+    QTest::mousePress(image, Qt::LeftButton, mods, from);
+    QMouseEvent move(QEvent::MouseMove, to, image->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(image, &move);
+    QTest::mouseRelease(image, Qt::LeftButton, mods, to);
+    QApplication::processEvents();
+  }
+  std::string Shown(const char* name) {
+    auto* e = window->findChild<QLineEdit*>(name);
+    return e ? e->text().toStdString() : std::string("(none)");
+  }
+};
+
+}  // namespace
+
+// Sydney, 21 December 10:30. Alt: the day stays and the time goes to the
+// quarter hour nearest the mouse; Shift: the time stays and the day goes;
+// neither: both, on a seventh day (1, 8, ... 99) and a half hour. The main
+// window's date and time follow when the button is let go.
+TEST_F(SunPathMarkerTest, TheSunDraggedWithAltShiftOrNeitherMovesTimeDateOrBoth) {
+  SunPosition.SetDayAndHour(355, 10.5f);
+  diagram->RedrawDiagram();
+  Drag(SunPixel(355, 14.0f), Qt::AltModifier);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  EXPECT_NEAR(SunPosition.hour, 14.0f, 1e-3);
+  EXPECT_EQ(Shown("EditTime"), "14:00");
+  Drag(SunPixel(80, 14.0f), Qt::ShiftModifier);
+  EXPECT_EQ(SunPosition.dayOfYear, 80);
+  EXPECT_NEAR(SunPosition.hour, 14.0f, 1e-3);
+  EXPECT_EQ(Shown("EditDate"), "21st");
+  Drag(SunPixel(99, 9.0f), Qt::NoModifier);
+  EXPECT_EQ(SunPosition.dayOfYear, 99);
+  EXPECT_NEAR(SunPosition.hour, 9.0f, 1e-3);
+  EXPECT_EQ(Shown("EditTime"), "09:00");
+  EXPECT_EQ(Shown("EditDate"), "9th");
+}
+
+// With another highlight the left button does not move the sun, but letting
+// it go still hands the diagram's date and time to the main window.
+TEST_F(SunPathMarkerTest, WithAnotherHighlightTheDragLeavesTheSun) {
+  ASSERT_EQ(Shown("EditTime"), "10:30");
+  SunPosition.SetDayAndHour(355, 11.0f);  // the main window not told
+  diagram->SetHighlight(2);
+  ASSERT_EQ(TheSunPathDiagram().highlight, 2);
+  Drag(SunPixel(355, 14.0f), Qt::AltModifier);
+  EXPECT_EQ(SunPosition.dayOfYear, 355);
+  EXPECT_NEAR(SunPosition.hour, 11.0f, 1e-3);
+  EXPECT_EQ(Shown("EditTime"), "11:00");
+}
