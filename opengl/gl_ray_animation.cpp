@@ -120,9 +120,14 @@ void DrawRayLabelGL(const RayManagementClass& s, DrawGLClass& gl, int ray) {
   gl.DrawText(r.x, r.y, r.z, text, 0.0f);
 }
 
-void DrawRayLegendGL(const RayManagementClass& s, DrawGLClass& gl, const GLLegendText& text) {
-  if (s.displayMode < 0 || s.GetCount() == 0) return;
+void DrawRayLegendGL(const RayManagementClass& s, DrawGLClass& gl, const GLLegendText& text,
+                     const SimpleLegendClass* pointLegend, bool atBottom) {
+  if (s.displayMode < 0) {
+    if (pointLegend && s.GetNodeCount() > 0) DrawLegendGL(gl, *pointLegend, atBottom, text);
+    return;
+  }
+  if (s.GetCount() == 0) return;
   const RayLegend legend = MakeRayLegend(s);
   if (legend.entries.empty()) return;
-  DrawColourKeyGL(gl, int(legend.entries.size()), legend.title, legend.entries.data(), false, text);
+  DrawColourKeyGL(gl, int(legend.entries.size()), legend.title, legend.entries.data(), atBottom, text);
 }

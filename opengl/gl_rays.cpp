@@ -19,19 +19,30 @@ void Colour(DrawGLClass& gl, TColor c) { gl.SetGLColor(int32_t(c), 1.0f); }
 }  // namespace
 
 int DrawRaysGL(RayManagementClass& s, DrawGLClass& gl, const Model3DClass* model, const SimpleLegendClass* pointLegend,
-               bool (*escape)()) {
+               const std::function<bool()>& escape) {
   const Vector3D src = s.results.sourcePoint;
-  auto stopped = [&](int i) { return i % 1000 == 999 && escape && escape(); };
+  auto stopped = [&](int i) { return i % 1000 == 0 && escape && escape(); };
   switch (s.displayMode) {
-    case -1:
+    case -1: {
       if (!pointLegend) return 1;
+      // The nodes lie on the surfaces: less-or-equal lets them show there.
+      glDepthFunc(GL_LEQUAL);
+      GLfloat size = 1.0f;
+      glGetFloatv(GL_POINT_SIZE, &size);
+      glPointSize(size + ((s.flags & kRayFatParticles) ? 2.0f : 1.0f));
+      int done = 1;
       for (int i = 0; i < s.GetNodeCount(); ++i) {
+        if (stopped(i)) {
+          done = 0;
+          break;
+        }
         const RayNode& n = s.Node(i);
         Colour(gl, pointLegend->GetValueColour(n.time));
         gl.DrawPoint(n.x, n.y, n.z);
-        if (stopped(i)) return 0;
       }
-      return 1;
+      glPointSize(size);
+      return done;
+    }
     case 0:
       // As far as each particle: after a generation only zero-length arrows
       // at the source; the whole path once the particle passed its end.
