@@ -25,6 +25,8 @@
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_manager_settings.h"
 #include "analysis/acoustics/ray_store.h"
+#include "analysis/acoustics/ui/acoustics_parts.h"
+#include "analysis/acoustics/ui/rays_page.h"
 #include "analysis/grid/base_grid.h"
 #include "analysis/grid/legend.h"
 #include "analysis/insolation/shading_potential.h"
@@ -158,13 +160,19 @@ TEST_F(GLRayPointListTest, ShadingPotentialNodesShowAsLargerPointsWithTheirValue
   Tick(w, "CheckBoxParticles", false);
   const int before = Count(Frame(w), colour);
   Tick(w, "CheckBoxParticles", true);
-  SetRayFlag(s, kRayFatParticles, false);
+  // "Show Fat Particles" on the main window's Rays and Particles page.
+  auto* fat = window->Part<AcousticsParts>()->RaysPanel()->findChild<QCheckBox*>("CheckBoxRayFatPart");
+  ASSERT_NE(fat, nullptr);
+  ASSERT_TRUE(fat->isEnabled());
+  if (fat->isChecked()) fat->click();
+  ASSERT_EQ(s.flags & kRayFatParticles, 0);
   const QImage plain = Frame(w);
   Keep(plain, "gl-point-list-five.png");
   EXPECT_EQ(Count(plain, colour) - before, 5 * 4);
-  SetRayFlag(s, kRayFatParticles, true);
+  fat->click();
+  ASSERT_NE(s.flags & kRayFatParticles, 0);
   EXPECT_EQ(Count(Frame(w), colour) - before, 5 * 9);
-  SetRayFlag(s, kRayFatParticles, false);
+  fat->click();
   // The view's point size is back afterwards.
   EXPECT_EQ(Count(Frame(w), colour) - before, 5 * 4);
 }
