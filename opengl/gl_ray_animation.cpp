@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -121,13 +122,13 @@ void DrawRayLabelGL(const RayManagementClass& s, DrawGLClass& gl, int ray) {
 }
 
 void DrawRayLegendGL(const RayManagementClass& s, DrawGLClass& gl, const GLLegendText& text,
-                     const SimpleLegendClass* pointLegend, bool atBottom) {
+                     const SimpleLegendClass* pointLegend, bool atBottom, const Model3DClass* model) {
   if (s.displayMode < 0) {
     if (pointLegend && s.GetNodeCount() > 0) DrawLegendGL(gl, *pointLegend, atBottom, text);
     return;
   }
   if (s.GetCount() == 0) return;
-  const RayLegend legend = MakeRayLegend(s);
+  const RayLegend legend = MakeRayLegend(s, model ? SelectedSurfaceColours(s, *model) : std::vector<TColor>{});
   if (legend.entries.empty()) return;
   DrawColourKeyGL(gl, int(legend.entries.size()), legend.title, legend.entries.data(), atBottom, text);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class DrawGLClass;
+class Model3DClass;
 class RayManagementClass;
 class SimpleLegendClass;
 struct GLLegendText;
@@ -49,7 +50,9 @@ int DrawRayTrailGL(RayManagementClass& store, DrawGLClass& gl, int ray, float di
 // store's numeric display; nothing while a run goes on.
 void DrawRayLabelGL(const RayManagementClass& store, DrawGLClass& gl, int ray);
 // The rays' legend in the overlay: the point list's value bands, else the
-// colour key of the display. At the view's bottom right when asked (the
+// colour key of the display (with the model, the selected surfaces' "Index"
+// key of reflector coverage). At the view's bottom right when asked (the
 // analysis grid's legend takes the top right then).
 void DrawRayLegendGL(const RayManagementClass& store, DrawGLClass& gl, const GLLegendText& text,
-                     const SimpleLegendClass* pointLegend = nullptr, bool atBottom = false);
+                     const SimpleLegendClass* pointLegend = nullptr, bool atBottom = false,
+                     const Model3DClass* model = nullptr);

@@ -581,7 +581,7 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
     if (hooks_.rayLegend) hooks_.rayLegend(gl);
     // At the bottom right while the analysis legend holds the top right.
     else if (!gl.HasOption(kGLOptHideLegend))
-      DrawRayLegendGL(TheRayStore(), gl, t, &TheRayPointLegend(), analysisLegend);
+      DrawRayLegendGL(TheRayStore(), gl, t, &TheRayPointLegend(), analysisLegend, host_.model);
   }
 }
 

@@ -7,6 +7,7 @@
 // the rays' legend moves to the bottom right so that both can be read.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +214,53 @@ TEST_F(GLRayPointListTest, TheRayKeyGoesBelowTheGridLegend) {
           << size.width() << " entry " << j << " " << std::hex << SwatchAt(both, pad, h, y0, int(j)) << " want "
           << key.entries[j].colour;
   }
+}
+
+// Reflector coverage of two selected walls of the hall: the view's key is
+// the "Index" of the two walls in their own colours, the colours their
+// coverage points take.
+TEST_F(GLRayPointListTest, CoverageOfSeveralSurfacesHasTheirIndexKey) {
+  OpenSample("community_hall");
+  boxes.answers = {kResultOk};
+  ASSERT_EQ(Do(cmd::kGenerateRays), 1) << (boxes.shown.empty() ? std::string("(nothing)") : boxes.shown.back());
+  RayManagementClass& s = TheRayStore();
+  ASSERT_GT(s.GetCount(), 0);
+  // The first two surfaces that rays reflect off first.
+  std::vector<int> walls;
+  for (int r = 0; r < s.GetCount() && walls.size() < 2; ++r) {
+    const RayRecord& ray = s.Ray(r);
+    if (ray.lastNode <= 1) continue;
+    const int o = s.Node(ray.firstNode).object;
+    if (IsRayDisplaySurface(M(), o) && (walls.empty() || walls[0] != o)) walls.push_back(o);
+  }
+  ASSERT_EQ(walls.size(), 2u);
+  M().SelectObject(walls[0], 0);
+  M().SelectObject(walls[1], 16);
+  window->RedrawView();  // the drawing settles the selection
+  QApplication::processEvents();
+  ASSERT_EQ(M().selectedCount, 2);
+  auto* coverage = window->Part<AcousticsParts>()->RaysPanel()->findChild<QAbstractButton*>("RadioButtonRayType1");
+  ASSERT_NE(coverage, nullptr);
+  coverage->click();
+  ASSERT_EQ(s.displayMode, kRaysCoverage);
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  if (w.findChild<QCheckBox*>("CheckBoxGrid")->isEnabled()) Tick(w, "CheckBoxGrid", false);
+  Tick(w, "CheckBoxParticles", true);
+  QTest::keyClick(w.Panel(), Qt::Key_F5);
+  const QImage key = Frame(w);
+  Keep(key, "gl-coverage-index.png");
+  const std::vector<TColor> own = SelectedSurfaceColours(s, M());
+  ASSERT_EQ(own.size(), 2u);
+  const float h = 1.6f * float(std::abs(gl.fontHeight) + 2), pad = Pad(w);
+  for (int j = 0; j < 2; ++j)
+    EXPECT_TRUE(Near(SwatchAt(key, pad, h, 0.0f, j), int32_t(own[size_t(j)])))
+        << "entry " << j << " " << std::hex << SwatchAt(key, pad, h, 0.0f, j) << " want " << own[size_t(j)];
+  // Nothing below the two entries.
+  EXPECT_TRUE(Near(SwatchAt(key, pad, h, 0.0f, 3), gl.view.background));
+  // The walls' coverage points in those colours.
+  EXPECT_GT(Count(key, int32_t(own[0])) + Count(key, int32_t(own[1])), 4);
 }
 
 }  // namespace
