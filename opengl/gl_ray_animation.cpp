@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "analysis/acoustics/ray_display.h"
 #include "analysis/acoustics/ray_manager_settings.h"
@@ -46,31 +47,33 @@ int AnimateRaysInGLView(RayManagementClass& s, bool saveFrames, int direction, G
     if (direction < 0 && s.animationDistance > 0.01f * s.results.longestPath) end = s.animationDistance;
   }
   int frame = 0;
+  bool saving = saveFrames;
   while (!aborted && s.running == 1) {
     s.animationDistance += step;
     if (s.animationDistance > end) {
-      if (direction < 0 && !saveFrames) {
+      if (direction < 0) {
         step = -step;
         s.animationDistance += step;
       } else {
         s.animationDistance = 0.0f;
         s.running = 0;
       }
-      if (saveFrames) break;  // one pass of frames
+      saving = false;  // one pass of frames
     } else if (s.animationDistance < 0.0f) {
-      if (direction < 0 && !saveFrames) {
+      if (direction < 0) {
         step = -step;
         s.animationDistance += step;
       } else {
         s.animationDistance = end;
         s.running = 0;
       }
-      if (saveFrames) break;
+      saving = false;
     }
+    // The particles where the run leaves them, also after a pass of frames.
     SetAnimationDistance(s, s.animationDistance);
     if (h.redraw) h.redraw();
     if (s.results.longestPath > 1e-6f && h.slider) h.slider(s.animationDistance / s.results.longestPath);
-    if (saveFrames && h.saveFrame) h.saveFrame(AnimationFrameName(base, frame++));
+    if (saving && h.saveFrame) h.saveFrame(AnimationFrameName(base, frame++));
     if (h.escape && h.escape()) aborted = true;
     // The run waits while a mouse button is held in the view.
     for (int wait = 0; !aborted && h.dragging && h.dragging() && wait < 100000; ++wait)
@@ -120,9 +123,14 @@ void DrawRayLabelGL(const RayManagementClass& s, DrawGLClass& gl, int ray) {
   gl.DrawText(r.x, r.y, r.z, text, 0.0f);
 }
 
-void DrawRayLegendGL(const RayManagementClass& s, DrawGLClass& gl, const GLLegendText& text) {
-  if (s.displayMode < 0 || s.GetCount() == 0) return;
-  const RayLegend legend = MakeRayLegend(s);
+void DrawRayLegendGL(const RayManagementClass& s, DrawGLClass& gl, const GLLegendText& text,
+                     const SimpleLegendClass* pointLegend, bool atBottom, const Model3DClass* model) {
+  if (s.displayMode < 0) {
+    if (pointLegend && s.GetNodeCount() > 0) DrawLegendGL(gl, *pointLegend, atBottom, text);
+    return;
+  }
+  if (s.GetCount() == 0) return;
+  const RayLegend legend = MakeRayLegend(s, model ? SelectedSurfaceColours(s, *model) : std::vector<TColor>{});
   if (legend.entries.empty()) return;
-  DrawColourKeyGL(gl, int(legend.entries.size()), legend.title, legend.entries.data(), false, text);
+  DrawColourKeyGL(gl, int(legend.entries.size()), legend.title, legend.entries.data(), atBottom, text);
 }

@@ -8,7 +8,9 @@
 #include <string>
 
 class DrawGLClass;
+class Model3DClass;
 class RayManagementClass;
+class SimpleLegendClass;
 struct GLLegendText;
 
 // The model's interaction state while the view's ray animation runs.
@@ -47,5 +49,10 @@ int DrawRayTrailGL(RayManagementClass& store, DrawGLClass& gl, int ray, float di
 // A particle's level ("%0.1f dB") or time ("%0.1f ms") beside it, by the
 // store's numeric display; nothing while a run goes on.
 void DrawRayLabelGL(const RayManagementClass& store, DrawGLClass& gl, int ray);
-// The rays' colour key in the overlay (not for the point list).
-void DrawRayLegendGL(const RayManagementClass& store, DrawGLClass& gl, const GLLegendText& text);
+// The rays' legend in the overlay: the point list's value bands, else the
+// colour key of the display (with the model, the selected surfaces' "Index"
+// key of reflector coverage). At the view's bottom right when asked (the
+// analysis grid's legend takes the top right then).
+void DrawRayLegendGL(const RayManagementClass& store, DrawGLClass& gl, const GLLegendText& text,
+                     const SimpleLegendClass* pointLegend = nullptr, bool atBottom = false,
+                     const Model3DClass* model = nullptr);

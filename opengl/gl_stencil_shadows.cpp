@@ -80,6 +80,7 @@ int GLStencilShadows::Draw(bool windowsFlag) {
   if (busy_ || !sun || !(sun->altitude >= kGLLowestShadowSun)) return 1;
   busy_ = true;
   volumesDrawn = 0;
+  volumeDraws = 0;
   GLViewRecord& v = gl_.view;
   const int n = model_.GetObjectCount();
   gl_.shadowColour[0] = float(model_.shadowColour & 0xff) / 255.0f;
@@ -141,6 +142,7 @@ int GLStencilShadows::Draw(bool windowsFlag) {
         if (!CastsShadow(model_, i, windowsPass, v.displayFlags, canvasFlags, anySelected)) continue;
         DrawObjectGLShadowVolume(c, i, 0, 0);
         if (face == 0) ++volumesDrawn;
+        ++volumeDraws;
       }
     }
     glDisable(GL_CULL_FACE);

@@ -55,8 +55,10 @@ class GLStencilShadows {
   std::function<void(int kind, const char* text)> status;
   // Esc switched the shadows off (the window releases its button).
   std::function<void()> switchedOff;
-  // For tests and figures: the volumes drawn in the last pass.
+  // For tests and figures: the volumes drawn in the last pass, and how
+  // often volumes were drawn in all (counting up and down, both passes).
   int volumesDrawn = 0;
+  int volumeDraws = 0;
 
  private:
   void ShadeStencilledArea();

@@ -42,16 +42,6 @@ void Label(const RayManagementClass& s, Draw3DClass& d, const Vector3D& at, floa
   d.DrawLabel3D(at.x, at.y, at.z, QString::fromUtf8(text), 0, 0);
 }
 
-bool IsDisplayedSurface(const Model3DClass& m, int o) {
-  const ObjectData& obj = m.objects[o];
-  return (obj.flags & kObjSurface) && (obj.flags & kObjClosed) && m.IsZoneShown(obj.zone);
-}
-
-bool IsSelectedObject(const Model3DClass& m, int o) {
-  const int state = m.GetObjectSelection(o);
-  return state == kSelected || state == int(int8_t(kBeingSelected));
-}
-
 // The outline of a surface, closed.
 void DrawSurfaceOutline(Draw3DClass& d, const Model3DClass& m, int o) {
   const int n = m.GetObjectNodeCount(o);
@@ -66,6 +56,16 @@ void DrawSurfaceOutline(Draw3DClass& d, const Model3DClass& m, int o) {
 }
 
 }  // namespace
+
+bool IsRayDisplaySurface(const Model3DClass& m, int o) {
+  const ObjectData& obj = m.objects[o];
+  return (obj.flags & kObjSurface) && (obj.flags & kObjClosed) && m.IsZoneShown(obj.zone);
+}
+
+bool IsRaySelectedObject(const Model3DClass& m, int o) {
+  const int state = m.GetObjectSelection(o);
+  return state == kSelected || state == int(int8_t(kBeingSelected));
+}
 
 TColor RayClassColour(int rayClass) {
   switch (rayClass) {
@@ -194,7 +194,7 @@ std::vector<TColor> SelectedSurfaceColours(const RayManagementClass& s, const Mo
   Random15 random(uint32_t(s.colourSeed));
   auto channel = [&random] { return int(55.0f + 200.0f * random.NextFraction()); };
   for (int o = 0; o < m.GetObjectCount(); ++o) {
-    if (!IsDisplayedSurface(m, o) || !IsSelectedObject(m, o)) continue;
+    if (!IsRayDisplaySurface(m, o) || !IsRaySelectedObject(m, o)) continue;
     const int r = channel(), g = channel(), b = channel();
     colours.push_back(Rgb(r, g, b));
   }
@@ -289,8 +289,8 @@ int DrawRaysOnCanvas(RayManagementClass& s, Draw3DClass& d, const RayCanvasConte
       selected = SelectedSurfaceColours(s, *c.model);
       size_t next = 0;  // the selected surfaces' colours, in object order
       for (int o = 0; o < m.GetObjectCount(); ++o) {
-        if (!IsDisplayedSurface(m, o)) continue;
-        const bool isSelected = IsSelectedObject(m, o);
+        if (!IsRayDisplaySurface(m, o)) continue;
+        const bool isSelected = IsRaySelectedObject(m, o);
         if (m.selectedCount > 0 && !isSelected) continue;
         // Several selected surfaces in coverage (any selected one in
         // incidence): the outline and (coverage) the crosses in its colour.

@@ -62,6 +62,12 @@ RayLegend MakeRayLegend(const RayManagementClass& store, const std::vector<TColo
 // 100, in W/m2.
 void SetPointListLegend(const RayManagementClass& store, SimpleLegendClass& legend);
 
+// Whether an object takes part in reflector coverage and surface incidence
+// (a closed surface on a shown zone), and whether it is selected (or being
+// selected).
+bool IsRayDisplaySurface(const Model3DClass& model, int object);
+bool IsRaySelectedObject(const Model3DClass& model, int object);
+
 // The colours of the selected surfaces in reflector coverage and surface
 // incidence, in object order: pale colours from the store's colour seed,
 // so an outline, its crosses and its legend entry share one colour and keep

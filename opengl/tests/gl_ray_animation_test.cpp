@@ -77,6 +77,12 @@ TEST_F(GLAnimationRays, SavedFramesMakeOnePassAndACancelledNameNone) {
   ASSERT_EQ(frames.size(), 12u);  // 500 .. 6000 mm in steps of 500
   EXPECT_EQ(frames.front(), "/tmp/rays_000.bmp");
   EXPECT_EQ(frames.back(), "/tmp/rays_011.bmp");
+  // The run ends as a forward run does: the particles back at the source.
+  EXPECT_EQ(store.animationDistance, 0.0f);
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_EQ(fractions.back(), 0.0f);
+  EXPECT_EQ(store.Ray(1).segment, 0);
+  EXPECT_EQ(store.Ray(1).Particle(), Vector3D(0, 0, 0));
   frames.clear();
   hooks.chooseFramesName = [](std::string&) { return false; };
   EXPECT_EQ(AnimateRaysInGLView(store, true, 0, hooks), 0);

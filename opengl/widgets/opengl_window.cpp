@@ -241,7 +241,8 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   // its own drawing.
   scene_->layers.rays = [this](DrawGLClass& gl, int reason) {
     if (hooks_.drawRays) return hooks_.drawRays(gl, reason);
-    return DrawRaysGL(TheRayStore(), gl, host_.model, &TheRayPointLegend());
+    return DrawRaysGL(TheRayStore(), gl, host_.model, &TheRayPointLegend(),
+                      [this] { return frameFeedback_->Cancelled(); });
   };
   scene_->layers.stencilShadows = [this](DrawGLClass&, bool) {
     return shadows_->Draw(gl_.HasDisplayFlag(kGLWindowsCastShadows) != 0);
@@ -567,7 +568,8 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
   t.textWidth = [metrics](const std::string& s) { return float(metrics.horizontalAdvance(QString::fromStdString(s))); };
   const Model3DClass& m = *host_.model;
   const bool values = m.displayMode == 8 && (ValueDisplayFlags() & 4);
-  if (values || gl.HasOption(kGLOptShowGrid)) {
+  const bool analysisLegend = values || gl.HasOption(kGLOptShowGrid);
+  if (analysisLegend) {
     const bool contours = gl.HasOption(kGLOptShowGrid) && TheGrid.IsDisplayFlagSet(16);
     // The grid's scale, also when the model view has not drawn the grid since
     // it changed (set.grid.scal from a peer).
@@ -577,7 +579,9 @@ void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
   }
   if (gl.HasOption(kGLOptShowRays)) {
     if (hooks_.rayLegend) hooks_.rayLegend(gl);
-    else if (!gl.HasOption(kGLOptHideLegend)) DrawRayLegendGL(TheRayStore(), gl, t);
+    // At the bottom right while the analysis legend holds the top right.
+    else if (!gl.HasOption(kGLOptHideLegend))
+      DrawRayLegendGL(TheRayStore(), gl, t, &TheRayPointLegend(), analysisLegend, host_.model);
   }
 }
 

@@ -1,0 +1,150 @@
+// Esc pressed while the OpenGL view draws its stencil shadows, on a real
+// context (Xvfb): the sample house arrayed with Edit > Duplicate into a
+// large estate so that the shadow volumes take a while, "Display Shadows"
+// pressed on the Analysis page, and Esc sent to the view as a user's key
+// press once the status line reads " Generating shadows - press ESC to
+// abort.". The pass stops, the shade still covers what was counted, the
+// shadows are switched off with the page's button released, and the rest of
+// the frame (its legends) is skipped.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/parts/tests/opengl_window_open.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "common/sun_position.h"
+#include "opengl/gl_stencil_shadows.h"
+#include "opengl/widgets/gl_panel.h"
+#include "opengl/widgets/gl_settings_panel.h"
+#include "opengl/widgets/opengl_parts.h"
+#include "panels/widgets/duplicate_dialog.h"
+
+namespace olx::app {
+namespace {
+
+struct GLShadowEscapeTest : test_support::MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
+
+  void SetUp() override {
+    setenv("LP_NUM_THREADS", "2", 0);
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    OpenSample("small_house");
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SunPosition = keptSun;
+  }
+  // Edit > Select All, then Edit > Duplicate... by the offset typed in.
+  void DuplicateAll(const char* x, const char* y) {
+    ASSERT_EQ(Do(cmd::kSelectByRule, -2), 1);
+    test_support::WhenShown<DuplicateDialog>([x, y](DuplicateDialog* d) {
+      d->Offset(0)->setText(x);
+      d->Offset(1)->setText(y);
+      QTest::mouseClick(d->findChild<QPushButton*>("ButtonOK"), Qt::LeftButton);
+    });
+    ASSERT_EQ(Do(cmd::kDuplicate), 1);
+  }
+  static QImage Frame(OpenGLWindow& w, int* result = nullptr) {
+    const int done = w.Renderer().Redraw(1);
+    if (result) *result = done;
+    QTest::qWait(30);
+    return w.Panel()->grabFramebuffer();
+  }
+  static int Differing(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); y += 2)
+      for (int x = 0; x < a.width(); x += 2) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  }
+};
+
+TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOfTheFrame) {
+  // 29 objects doubled eight times: an estate of 256 houses, 7424 objects.
+  const char* offsets[8][2] = {{"14000", "0"}, {"28000", "0"}, {"0", "14000"},  {"0", "28000"},
+                               {"56000", "0"}, {"0", "56000"}, {"112000", "0"}, {"0", "112000"}};
+  for (const auto& o : offsets) DuplicateAll(o[0], o[1]);
+  ASSERT_EQ(M().GetObjectCount(), 29 * 256);
+  ASSERT_EQ(Do(cmd::kSelectByRule, -1), 1);
+  SunPosition.SetLocation(0.9f, 0.0f, 0.0f);
+  SunPosition.SetDayAndHour(172, 15.0f);  // a summer afternoon: long shadows
+
+  OpenGLWindow& w = test_support::OpenGLWindowShown(*this);
+  DrawGLClass& gl = w.Renderer();
+  gl.SetOption(kGLOptAnimated, false);
+  QTest::keyClick(w.Panel(), Qt::Key_F8);  // perspective, looking down on the estate
+  gl.view.altitude = 0.6f;
+  for (QToolButton* b : w.findChildren<QToolButton*>())
+    if (b->text() == "Fit") QTest::mouseClick(b, Qt::LeftButton);
+  w.Pages()->setCurrentIndex(1);
+  auto* shadows = qobject_cast<QAbstractButton*>(w.Settings().Control("ButtonShadows"));
+  ASSERT_NE(shadows, nullptr);
+  const QImage plain = Frame(w);
+  shadows->click();
+  ASSERT_TRUE(gl.HasDisplayFlag(kGLShadows));
+  ASSERT_TRUE(shadows->isChecked());
+  int done = -1;
+  const QImage shaded = Frame(w, &done);
+  ASSERT_EQ(done, 1);
+  const int everyVolume = w.Shadows().volumesDrawn;
+  ASSERT_GT(everyVolume, 1000);
+  ASSERT_EQ(w.Shadows().volumeDraws, 2 * everyVolume);  // counted up, then down
+  ASSERT_GT(Differing(shaded, plain), 500) << "the shadows show";
+
+  // The user sees the shadow pass's status and presses Esc in the view. The
+  // look is taken whenever the frame lets events through (its Esc polls);
+  // the key goes at the second look inside the pass, when some volumes are
+  // counted.
+  int looks = 0, pressed = 0;
+  QTimer watch;
+  std::string seen;
+  QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+    seen += "[" + w.StatusText() + "]";
+    if (pressed || w.StatusText() != " Generating shadows - press ESC to abort.") return;
+    if (++looks < 2) return;
+    ++pressed;
+    QTest::keyClick(w.Panel(), Qt::Key_Escape);
+  });
+  watch.start(0);
+  const QImage stopped = Frame(w, &done);
+  watch.stop();
+  ASSERT_EQ(pressed, 1) << "the status line never showed the shadow pass: " << seen;
+  EXPECT_EQ(done, 0);
+  // What was counted is shaded: the pass stopped part way.
+  EXPECT_GT(w.Shadows().volumeDraws, 0);
+  EXPECT_LT(w.Shadows().volumeDraws, 2 * everyVolume);
+  EXPECT_GT(Differing(stopped, plain), 100);
+  // Shadows off, the button released, the status cleared.
+  EXPECT_FALSE(gl.HasDisplayFlag(kGLShadows));
+  EXPECT_FALSE(shadows->isChecked());
+  EXPECT_EQ(w.StatusText(), "");
+  // The legends after the scene were skipped: the analysis grid's value
+  // bands in the top right corner of a full frame are missing.
+  auto* grid = w.findChild<QCheckBox*>("CheckBoxGrid");
+  ASSERT_NE(grid, nullptr);
+  if (grid->isEnabled() && grid->isChecked()) {
+    const QImage whole = Frame(w);
+    const QRect corner(whole.width() - 40, 20, 30, 150);
+    EXPECT_NE(whole.copy(corner), stopped.copy(corner));
+  }
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) {
+    shaded.save(QString::fromLocal8Bit(dir) + "/gl-shadows-estate.png");
+    stopped.save(QString::fromLocal8Bit(dir) + "/gl-shadows-escaped.png");
+  }
+  // The next frame is whole again, without shadows.
+  EXPECT_EQ(gl.Redraw(1), 1);
+}
+
+}  // namespace
+}  // namespace olx::app
