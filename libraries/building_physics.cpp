@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kBands = 9;
 // Per seat and per person absorption by octave band.
-constexpr float kSeatAbsorption[kBands] = {0.1f, 0.12f, 0.2f, 0.28f, 0.3f, 0.32f, 0.35f, 0.36f, 0.4f};
-constexpr float kPersonAbsorption[kBands] = {0.07f, 0.06f, 0.2f, 0.18f, 0.16f, 0.19f, 0.11f, 0.08f, 0.06f};
+constexpr double kSeatAbsorption[kBands] = {0.1, 0.12, 0.2, 0.28, 0.3, 0.32, 0.35, 0.36, 0.4};
+constexpr double kPersonAbsorption[kBands] = {0.07, 0.06, 0.2, 0.18, 0.16, 0.19, 0.11, 0.08, 0.06};
 // The attenuation of sound in air (dB per metre) at the bands' nominal
 // frequencies, by ISO 9613-1 for 20 degrees C, 50 % relative humidity and
 // 101.325 kPa: the level loss of a path is this times its length, and the
@@ -54,9 +54,13 @@ float CalcMinimumVolumePerSeat(int seats, int speech) {
   return static_cast<float>(std::log10(x) / std::log10(base) * slope + offset);
 }
 
+double SeatAbsorption(int band) { return IsBand(band) ? kSeatAbsorption[band] : 0.0; }
+double PersonAbsorption(int band) { return IsBand(band) ? kPersonAbsorption[band] : 0.0; }
+
 float CalcAudienceAbsorption(int band, int seats, int seatingValue, float occupied) {
   if (!IsBand(band) || seats < 1 || seatingValue < 0) return 0.0f;
-  return seats * kSeatAbsorption[band] / (seatingValue + 1) + seats * occupied * kPersonAbsorption[band];
+  return static_cast<float>(seats * SeatAbsorption(band) / (seatingValue + 1) +
+                            seats * double(occupied) * PersonAbsorption(band));
 }
 
 float GetAirAbsorption(int band) { return IsBand(band) ? kAirAbsorption[band] : 0.0f; }

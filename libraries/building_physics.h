@@ -15,6 +15,10 @@ float LogFrequencyScale(float frequency);
 float CalcOptimumReverbTime(float volume, int speech);
 // Recommended minimum room volume per seat (m3); 0 for no seats.
 float CalcMinimumVolumePerSeat(int seats, int speech);
+// The absorption (m2 sabins) of one empty upholstered seat and of one person
+// in a band; 0 outside the bands. The one table every audience sum reads.
+double SeatAbsorption(int band);
+double PersonAbsorption(int band);
 // Absorption (m2 sabins) of `seats` seats with seating value k, of which the
 // fraction `occupied` holds people.
 float CalcAudienceAbsorption(int band, int seats, int seatingValue, float occupied);

@@ -128,12 +128,10 @@ int MostSuitableFormula(const RoomAbsorption& room) {
 }
 
 double AudienceAbsorption(int band, const Audience& a) {
-  static constexpr double kSeat[kReverbBands] = {0.1, 0.12, 0.2, 0.28, 0.3, 0.32, 0.35, 0.36, 0.4};
-  static constexpr double kPerson[kReverbBands] = {0.07, 0.06, 0.2, 0.18, 0.16, 0.19, 0.11, 0.08, 0.06};
   if (band < 0 || band >= kReverbBands || a.seats < 1) return 0.0;
   const bool none = a.seating < 0 || a.seating > 2;  // 65535 as stored is None too
-  const double seats = none ? 0.0 : a.seats * kSeat[band] / (a.seating + 1);
-  return seats + a.seats * std::clamp(a.occupied, 0.0, 1.0) * kPerson[band];
+  const double seats = none ? 0.0 : a.seats * SeatAbsorption(band) / (a.seating + 1);
+  return seats + a.seats * std::clamp(a.occupied, 0.0, 1.0) * PersonAbsorption(band);
 }
 
 double AirAbsorptionTerm(int band, double volume) {

@@ -81,6 +81,25 @@ void Titles(GraphContext& c, const std::string& left, const std::string& right) 
   SetFontSize(d, 7);
 }
 
+// A label of the right axis, 0.15 of an hour beyond the frame. The margin is
+// four letters wide while the hour spacing grows with the window, so at some
+// widths the text would run past the picture's edge (the unit lost its "²"):
+// it then moves left, no further than its tick's end, and its leading blank,
+// the gap the tick now gives, is dropped.
+void RightAxisLabel(Graph3DClass& d, float y, std::string text) {
+  const float hi = d.view.modelMax.x, scale = d.view.scale.x;
+  float x = hi + 0.15f * d.view.gridStep.x;
+  float at[2];
+  d.ModelToScreen(at, x, y, 0.0f);
+  const float edge = float(d.width - 1);
+  if (scale > 0.0f && at[0] + d.GetTextWidth(Latin1(text)) > edge) {
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    const float overflow = at[0] + d.GetTextWidth(Latin1(text)) - edge;
+    x = std::max(hi + 5.0f / scale, x - std::max(0.0f, overflow) / scale);
+  }
+  Label(d, x, y, text, 0, 6);
+}
+
 std::vector<QPointF> HourCurve(const float* values, float scale = 1.0f, float offset = 0.0f) {
   std::vector<QPointF> p;
   for (int h = 0; h < kHoursInDay; ++h) p.emplace_back(h + 0.5, double(values[h] * scale + offset));
@@ -139,10 +158,9 @@ void DrawHourlyTemperatureGraph(GraphContext& c) {
     if (i > 0) d.DrawLine3D(lo.x, y, 0, hi.x, y, 0);
     if (i % 2 == 0) {
       Label(d, lo.x - 0.15f * sx, y, y > hi.y - 4.0f ? std::string("\xb0") + "C" : Format("%0.0f", double(y)), 2, 6);
-      Label(d, hi.x + 0.15f * sx, y,
-            y > hi.y - 4.0f ? std::string(" W/m\xb2")
-                            : Format(" %0.1fk", double((y - lo.y) / (hi.y - lo.y) * 2.4f)),
-            0, 6);
+      RightAxisLabel(d, y,
+                     y > hi.y - 4.0f ? std::string(" W/m\xb2")
+                                     : Format(" %0.1fk", double((y - lo.y) / (hi.y - lo.y) * 2.4f)));
     }
   }
   d.SetPen(c.AxisColour(), psSolid, 1);

@@ -21,6 +21,7 @@
 #include "common/c_number_text.h"
 #include "common/orielux_settings_keys.h"
 #include "common/settings.h"
+#include "common/widgets/window_place_widget.h"
 #include "panels/widgets/materials_page.h"
 #include "panels/widgets/zone_page.h"
 
@@ -104,7 +105,9 @@ void FindParts::Open() {
   const QRect main = window_ ? window_->geometry() : QRect(0, 0, 800, 600);
   const int top = StoredPixels(orielux_settings::kFindX, main.top() + 80);
   const int left = StoredPixels(orielux_settings::kFindY, main.left() + main.width() - 200);
-  dialog_->move(left, top);
+  // The stored left and top are the frame's: placed through the shared
+  // helper, which puts the frame there once the window manager has framed it.
+  ApplyWindowPlace(dialog_, QRect(QPoint(left, top), dialog_->size()));
   QWidget* page = panel_.Pages() ? panel_.Pages()->currentWidget() : nullptr;
   if (page == &panel_.Zones()) zonePosition_ = 0;
   dialog_->show();

@@ -21,6 +21,10 @@ QPointer<QWidget>& MainWindow() {
 // the screen). So the place is applied again once the frame is known.
 constexpr const char* kFramePlace = "olxFramePlace";
 constexpr int kFrameWaitMs = 3000, kFramePollMs = 25;
+// How long a frame found where it was meant is still watched: the frame can be
+// known (its margins) before the window manager has put it, which then stands
+// it where the client was asked to be, a title bar higher.
+constexpr int kFrameSettleMs = 400;
 
 bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 
@@ -28,17 +32,26 @@ void WatchForFrame(QWidget* window);
 
 // Polls until the window manager has framed the shown window (or gives up:
 // without one there is no frame to place), then puts the frame where it was meant to be.
-void AwaitFrame(QWidget* window, int waited) {
-  QTimer::singleShot(kFramePollMs, window, [window, waited] {
+void AwaitFrame(QWidget* window, int waited, int settled = 0) {
+  QTimer::singleShot(kFramePollMs, window, [window, waited, settled] {
     const QVariant wanted = window->property(kFramePlace);
     if (!wanted.isValid() || !window->isVisible()) return;
     if (!Framed(window)) {
       if (waited + kFramePollMs < kFrameWaitMs) AwaitFrame(window, waited + kFramePollMs);
       return;
     }
+    // Left alone where the frame stands as meant (platforms that place frames
+    // themselves), once it has stood there a while.
+    if (window->frameGeometry().topLeft() == wanted.toPoint()) {
+      if (settled + kFramePollMs < kFrameSettleMs)
+        AwaitFrame(window, waited, settled + kFramePollMs);
+      else
+        window->setProperty(kFramePlace, QVariant());
+      return;
+    }
     window->setProperty(kFramePlace, QVariant());
-    // Left alone where the frame already stands as meant (platforms that place frames themselves).
-    if (window->frameGeometry().topLeft() == wanted.toPoint()) return;
+    // Moved elsewhere while it settled (by the user): left where it was put.
+    if (settled > 0 && window->geometry().topLeft() != wanted.toPoint()) return;
     if (!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       ApplyWindowPlace(window, QRect(wanted.toPoint(), window->size()));
   });
@@ -71,11 +84,12 @@ void WatchForFrame(QWidget* window) {
 
 void SetPlacementMainWindow(QWidget* mainWindow) { MainWindow() = mainWindow; }
 
+QRect StoredPlaceOf(const QWidget* window) { return window ? QRect(window->pos(), window->size()) : QRect(); }
+
 int SaveWindowPlacement(const char* valueName, QWidget* window) {
   if (!window) return 0;
   const bool normal = !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
-  // The frame's position with the client size: what move() and resize() take back.
-  return WriteWindowPlacement(valueName, QRect(window->pos(), window->size()), normal);
+  return WriteWindowPlacement(valueName, StoredPlaceOf(window), normal);
 }
 
 int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* defaultText,

@@ -11,6 +11,11 @@ class QWidget;
 // (the main window sets itself at start-up).
 void SetPlacementMainWindow(QWidget* mainWindow);
 
+// The place a window stores: its frame's top left (pos()) with its client
+// size, which is what ApplyWindowPlace takes back. Not geometry(): its top
+// left is the client's, below the title bar, and a window stored so comes
+// back that much lower at every start.
+QRect StoredPlaceOf(const QWidget* window);
 // Writes the window's place when it is neither minimised nor maximised:
 // 1 when written.
 int SaveWindowPlacement(const char* valueName, QWidget* window);

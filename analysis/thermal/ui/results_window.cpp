@@ -483,7 +483,7 @@ void TFormGraph::changeEvent(QEvent* event) {
 
 void TFormGraph::closeEvent(QCloseEvent* event) {
   if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-    WriteSetting(orielux_settings::kGraphWindow, FormatWindowPlace(geometry()));
+    WriteSetting(orielux_settings::kGraphWindow, FormatWindowPlace(StoredPlaceOf(this)));
   const QList<int> sizes = SplitterGraph->sizes();
   if (sizes.size() > 1 && sizes[1] > 0) pageHeight_ = sizes[1];
   char text[32];
