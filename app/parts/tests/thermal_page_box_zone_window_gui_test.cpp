@@ -10,12 +10,16 @@
 // weather file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +35,8 @@
 #include "commands/command_ids.h"
 #include "commands/file_types.h"
 #include "common/location_data.h"
+#include "common/sun_position.h"
+#include "canvas/widgets/model_canvas_widget.h"
 #include "libraries/element_record.h"
 #include "testing/test_folder.h"
 
@@ -43,6 +49,11 @@ constexpr double kUA = 0.5 * (126.0 - 4.5) + 2.8 * 4.5;  // W/K
 constexpr float kSetPoint = 18.0f;
 
 struct ThermalPageBoxZone : MainWindowTest {
+  SunPositionClass keptSun = SunPosition;
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    SunPosition = keptSun;
+  }
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(1000, 700);
@@ -200,6 +211,40 @@ TEST_F(ThermalPageBoxZone, TheMonthlyHeatingIsUTimesAreaTimesTheDifferenceFromTh
   EXPECT_TRUE(Has(line)) << line << "\n" << memo;
   EXPECT_TRUE(Has("Max Cooling: 0.00kW - No Cooling.")) << memo;
   EXPECT_TRUE(Has("Floor Area: 30.00 m\u00b2")) << memo;
+}
+
+// Display > Zone Temperatures after the hourly temperatures of a day of
+// the box left to float (no plant): in plan, at 12:30, its floor is filled
+// in the colour of the temperature half way between its 12:00 and 13:00
+// values, worked out by the key's rule: v = trunc((T - 10) x 0.05 x 255 x
+// 2.1), red v (green v - 255 above 255), blue 255 - red.
+TEST_F(ThermalPageBoxZone, TheFloorTakesTheColourOfTheTemperatureBetweenTheHours) {
+  M().zones[zone].systemType = 0;
+  Page().DateMoved(140);
+  Run(0, zone);
+  const float* t = M().zones[zone].temperature;
+  ASSERT_NE(t[12], t[13]) << "the zone floats";
+  const double T = t[12] + (t[13] - t[12]) * 0.5;
+  ASSERT_GT(T, 11.0);  // within the key's shades, not at its ends
+  ASSERT_LT(T, 28.0);
+  const int v = int((T - 10.0) * 0.05 * 255.0 * 2.1);
+  const int red = std::clamp(v > 255 ? 255 : v, 0, 255), green = std::clamp(v > 255 ? v - 255 : 0, 0, 255);
+  const QRgb expected = qRgb(red, green, 255 - red);
+  SunPosition.SetHour(12.5f);
+  ASSERT_EQ(Do(cmd::kViewKind, 0), 1);  // plan
+  ASSERT_EQ(Do(cmd::kDisplayMode, 9), 1);
+  window->RedrawCanvas();
+  QApplication::processEvents();
+  const QImage image = window->View()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (const char* dir = std::getenv("ORIELUX_PICTURE_DIR")) image.save(QString(dir) + "/zone-temperatures-box.png");
+  int filled = 0, near = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      filled += p == expected;
+      near += std::abs(qRed(p) - red) <= 3 && std::abs(qGreen(p) - green) <= 3 && std::abs(qBlue(p) - (255 - red)) <= 3;
+    }
+  EXPECT_GT(filled, 2000) << "T " << T << " rgb " << red << "," << green << " near " << near;
 }
 
 }  // namespace
