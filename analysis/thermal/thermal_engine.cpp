@@ -49,6 +49,9 @@ void ThermalAnalysisClass::TakeGeneral(const GeneralPayload& g, const std::strin
   comfortModel = std::clamp<std::int32_t>(g.thermalResults, kComfortFlatBands, kComfortAdaptiveAverage);
   comfortGridStamp = g.comfortStamp;
   thermalOptions = g.graphOptions;
+  // A zone chosen in the model read before is not one of this model's: the
+  // results start again from all visible thermal zones.
+  selectedZone = 0;
 }
 
 void ThermalAnalysisClass::GiveGeneral(GeneralPayload& g, std::string& fileCurrency) const {

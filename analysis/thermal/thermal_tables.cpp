@@ -172,14 +172,16 @@ std::vector<std::string> ThermalTables(ThermalAnalysisClass& e, SunPositionClass
       lines.push_back(FormatInCLocale("TOTAL\t%12.0f\t%12.0f\t%12.0f", hot, cool, hot + cool));
     } else if (sel == 0 || zone->systemType >= kSystemMixedMode) {
       const float heat = zone->values[kValuePeakHeating], cool = zone->values[kValuePeakCooling];
+      // The peaks' days are kept as days of the year from 1, as the date
+      // text takes them.
       if (std::fabs(heat) <= 0.009f) lines.push_back("Max Heating: 0.00 kW - No Heating.");
       else
         lines.push_back(FormatInCLocale("Max Heating: %0.2f kW  at %02d:00 on %s", double(heat * 0.001f), zone->peakHeatingHour,
-                          sun.GetDateText(zone->peakHeatingDay + 1, 0, 0, 0)));
+                          sun.GetDateText(zone->peakHeatingDay, 0, 0, 0)));
       if (std::fabs(cool) <= 0.009f) lines.push_back("Max Cooling: 0.00kW - No Cooling.");
       else
         lines.push_back(FormatInCLocale("Max Cooling: %0.2f kW at %02d:00 on %s", double(cool * 0.001f), zone->peakCoolingHour,
-                          sun.GetDateText(zone->peakCoolingDay + 1, 0, 0, 0)));
+                          sun.GetDateText(zone->peakCoolingDay, 0, 0, 0)));
       lines.push_back("");
       lines.push_back("       \t       HEATING \t       COOLING");
       lines.push_back("MONTH  \t      LOAD(kWh)\t      LOAD(kWh)");

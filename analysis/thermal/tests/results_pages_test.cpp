@@ -276,7 +276,7 @@ TEST_F(ThermalPageTables, MonthlyLoadsInKilowattHoursWithPeaksAndPerSquareMetre)
   s.engine.selectedZone = zone;
   const std::vector<std::string> lines = Tables(kGraphMonthlyLoads);
   EXPECT_EQ(lines[0], "MONTHLY HEATING/COOLING LOADS");
-  EXPECT_TRUE(Has(lines, std::string("Max Heating: 2.35 kW  at 07:00 on ") + s.sun.GetDateText(15, 0, 0, 0)));
+  EXPECT_TRUE(Has(lines, std::string("Max Heating: 2.35 kW  at 07:00 on ") + s.sun.GetDateText(14, 0, 0, 0)));
   EXPECT_TRUE(Has(lines, "Max Cooling: 0.00kW - No Cooling."));
   EXPECT_TRUE(Has(lines, "Mar\t          2.00\t          0.50"));
   EXPECT_TRUE(Has(lines, "TOTAL\t         66.00\t          6.00"));

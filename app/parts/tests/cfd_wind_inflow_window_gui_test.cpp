@@ -1,0 +1,129 @@
+// The CFD solver files of the small house with a wind, written by the
+// quick CFD export in the real main window: each inflow cell of the face
+// the wind blows onto carries the flow of the wind's height profile worked
+// out by hand, the leeward face lets the same out, and the flow check on
+// the status bar says so.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "analysis/grid/base_grid.h"
+#include "analysis/grid/cfd_settings.h"
+#include "analysis/grid/ui/cfd_dialog.h"
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct CfdWindInflow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    saved = TheCfdSettings();
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    TheCfdSettings() = saved;
+    TheGrid.Free3DData();
+    TheGrid.header.shownInViews = shownBefore;
+    MainWindowTest::TearDown();
+  }
+  QString Status() {
+    auto* label = window->findChild<QLabel*>("StatusPanel2");
+    return label ? label->text() : QString("?");
+  }
+  CFDSettings saved;
+  int32_t shownBefore = TheGrid.header.shownInViews;
+};
+
+// A wind of 5 m/s from due south (0 degrees: blowing towards +y) enters
+// through the first row of cells (j = 1 in the file): cell (i, k) takes
+// (h / H)^p x 5 m/s x its 1.0 x 0.5 m face, h the height of its middle and
+// H, p the profile of the model's terrain class (275 m and 0.16, 400 m and
+// 0.28, 500 m and 0.40), with u = 0 and v = (h / H)^p x 5.
+TEST_F(CfdWindInflow, TheWindsInflowFollowsItsHeightProfileAndTheFlowsBalance) {
+  OpenSample("small_house");
+  ASSERT_NO_FATAL_FAILURE(CellGridOverTheModel());
+  TheGrid.header.shownInViews = 1;
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->Fill(3)->setChecked(true);
+    d->StoreControls(false);
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kCfdGrid, 0);
+  const std::string base = olx::testing::TestFolder() + "/windy";
+  SetFileDialogFunction([base](const FileDialogRequest&) { return FileDialogAnswer{1, base + ".geo"}; });
+  TheCfdSettings().options &= ~kCfdRunSolver;
+  WhenShown<CfdDialog>([](CfdDialog* d) {
+    d->StoreControls(false);
+    TheCfdSettings().windSpeed = 5.0f;
+    TheCfdSettings().windDir = 0.0f;
+    d->accept();
+  });
+  program.Dispatcher().DoCommand(cmd::kQuickCfd, 0);
+  const std::string geo = olx::testing::ReadText(base + ".geo");
+  ASSERT_FALSE(geo.empty());
+  const int terrain = M().terrainClass;
+  const double H = terrain == 2 ? 400000.0 : terrain == 3 ? 500000.0 : 275000.0;
+  const double p = terrain == 2 ? 0.28 : terrain == 3 ? 0.40 : 0.16;
+  const auto& z = TheGrid.Lines(2);
+  std::istringstream in(geo.substr(geo.find("-------------------- inflow")));
+  std::string line;
+  std::getline(in, line);
+  int rows = 0;
+  double inflow = 0.0;
+  while (std::getline(in, line) && line.rfind("0, 0, 0", 0) != 0) {
+    int i1, i2, j1, j2, k1, k2;
+    double flow, u, v, w, t;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf, %lf, %lf, %lf, %lf", &i1, &i2, &j1, &j2, &k1,
+                          &k2, &flow, &u, &v, &w, &t),
+              11)
+        << line;
+    EXPECT_EQ(j1, 1) << line;  // the first row: the wind comes from -y
+    const int k = k1 - 1;
+    const double h = std::fabs((z[size_t(k)].position + z[size_t(k + 1)].position) / 2.0);
+    const double f = std::pow(h / H, p);
+    const double a = 1.0 * ((z[size_t(k + 1)].position - z[size_t(k)].position) * 0.001);
+    EXPECT_NEAR(flow, f * 5.0 * a, 1e-4 * f * 5.0 * a) << line;
+    EXPECT_NEAR(u, 0.0, 1e-9) << line;
+    EXPECT_NEAR(v, f * 5.0, 1e-4 * f * 5.0) << line;
+    EXPECT_EQ(t, double(TheCfdSettings().extTemp)) << line;
+    inflow += flow;
+    ++rows;
+  }
+  // Every cell of the row but the first and the last two across, and the
+  // bottom and top ones up.
+  const int nx = int(TheGrid.Lines(0).size()), nz = int(z.size());
+  EXPECT_EQ(rows, (nx - 3) * (nz - 2)) << geo;
+  // The leeward row lets out what came in.
+  std::istringstream out(geo.substr(geo.find("-------------------- outflow")));
+  std::getline(out, line);
+  double outflow = 0.0;
+  while (std::getline(out, line) && line.rfind("0, 0, 0", 0) != 0) {
+    int i1, i2, j1, j2, k1, k2;
+    double flow;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d, %d, %d, %d, %d, %d, %lf", &i1, &i2, &j1, &j2, &k1, &k2, &flow), 7);
+    EXPECT_EQ(j1, int(TheGrid.Lines(1).size()) - 1) << line;
+    outflow -= flow;
+  }
+  EXPECT_NEAR(outflow, inflow, 1e-3);
+  EXPECT_EQ(Status(), "Done...");
+}
+
+}  // namespace

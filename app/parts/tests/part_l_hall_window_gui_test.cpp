@@ -1,0 +1,95 @@
+// The Part L report of the community hall, generated from its dialog in the
+// real main window, read back and checked against figures worked out by
+// hand from the hall's geometry.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/thermal_export_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/project_dialogs.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct PartLHall : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "partl-hall.olx");
+    boxes.answer = kResultOk;
+  }
+  // Calculate > UK Part-L Compliance..., "&Generate": the report as text,
+  // a row a line, its cells ended by "|".
+  std::string Report() {
+    Generate();
+    return text;
+  }
+  void Generate() {
+    ASSERT_EQ(window->Part<ThermalParts>()->Engine().CheckAdjacencies(1), 1);
+    std::vector<std::string> shown;
+    window->Part<ThermalExportParts>()->showDocument = [&](const std::string& path) {
+      shown.push_back(path);
+      return 1;
+    };
+    ASSERT_EQ(WithDialog<PartLDialog>(cmd::kPartLReport, 0,
+                                      [](PartLDialog& d) {
+                                        d.StoreControls();
+                                        d.accept();
+                                      }),
+              1);
+    ASSERT_EQ(shown.size(), 1u);
+    std::string page = olx::testing::ReadText(shown[0]);
+    page = std::regex_replace(page, std::regex("\n"), "");
+    page = std::regex_replace(page, std::regex("</td>"), "|");
+    page = std::regex_replace(page, std::regex("</tr>"), "\n");
+    page = std::regex_replace(page, std::regex("<[^>]*>"), "");
+    page = std::regex_replace(page, std::regex("[ \t]+"), " ");
+    page = std::regex_replace(page, std::regex(" ?\\| ?"), "|");
+    text = page;
+  }
+  std::string text;
+};
+
+// By hand for the hall (12 x 8 x 4.5 m) and its foyer (4 x 8 x 3 m), both
+// heated: 128 m2 of floor, 508 m2 of surface, 528 m3; openings 10.8 + 4.8 +
+// 3.6 m2 of glass and a 2.52 m2 door, 21.72 m2 or 16.97 % of the floor;
+// exposed walls 140.4 + 41.88 m2 (less openings and the 24 m2 the two
+// share). Roof 128 x 0.46, walls 182.28 x 1.5, glass 19.2 x 3.2 and the door
+// 2.52 x 2.3 W/K over the 460 m2 exposed give the building's 0.869 W/m2K.
+// The target: 0.35 - 0.19 x 128/460 - 0.10 x 128/460 + 0.413 x 128/460 =
+// 0.384, gas at 78 % against 78 % leaves it, and 0.04 x (14.4 - 4.8) / 19.2
+// = 0.020 of sun raises it to 0.404. The foyer, glazed on one side only,
+// has 3.6 m2 of its 12 m2 south facade glazed: 30 % of the 40 % allowed.
+TEST_F(PartLHall, TheReportsFiguresAreTheHallsWorkedOutByHand) {
+  const std::string report = Report();
+  for (const char* row : {
+           " Heated Zones||2|128.00|508.00|528.00|",
+           " Windows+Doors:||128.00|21.72|16.97|25.00|",
+           " Flat Roof:||128.00|( 0.46 )|0.25|58.9|",
+           " Walls:||182.28|( 1.50 )|0.35|273.4|",
+           " Windows (MF):||19.20|( 3.20 )|2.20|61.4|",
+           " Doors (Large):||2.52|( 2.30 )|0.70|5.8|",
+           "|0.384|",
+           "(System / Reference) = (78.0 / 78.0)|1.000|",
+           "0.04 x ((Ws - Wn) / Wt) = 0.04 x ((14.4 - 4.8) / 19.2)|0.020|",
+           "BUILDING U-VALUE:||( 0.869 )|",
+           "TARGET U-VALUE:|0.404|",
+           " Foyer||South|3.60 / 12.00|30.0|40.0|",
+       })
+    EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
+}
+
+}  // namespace
