@@ -498,6 +498,9 @@ void OpenGLWindow::BuildSettingsPages() {
   animation_ = std::make_unique<GLAnalysisAnimation>(gl_, std::move(a), settings_->AnimateGridButton(),
                                                      settings_->AnimateRaysButton(), settings_->SectionBox(),
                                                      sectionBar, sectionBar->parentWidget());
+  // The clip-axis button stands beside the section plane's bar, not over the group's title.
+  if (auto* row = sectionBar->parentWidget()->findChild<QHBoxLayout*>("SectionRow"))
+    row->addWidget(animation_->ClipButton());
   hooks_.syncAnimationSlider = [this] { animation_->SyncAnimationSlider(); };
   hooks_.setSliderPosition = [this](float fraction, int tag) { return animation_->SetSliderPosition(fraction, tag); };
   hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers mods) {
