@@ -747,12 +747,18 @@ bool OpenGLWindow::ContextFailed() const { return !panel_ || !panel_->ContextRea
 void OpenGLWindow::ResetOpenGL() {
   gl_.ReleaseContext();
   GLPanel* old = panel_;
+  const QRect place = old->geometry();
   panel_ = nullptr;
   old->hide();
   old->deleteLater();
   BuildPanel();
+  // The new panel takes the old one's place before its first frame: a frame
+  // drawn at the size a new widget starts with was left on screen instead of
+  // the model.
+  panel_->setGeometry(place);
+  surround_->layout()->activate();
   panel_->show();
-  panel_->update();
+  panel_->RequestRender();
 }
 
 // --- Redraws.
