@@ -566,7 +566,7 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
 void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
   GLLegendText t;
   t.fontSize = float(std::abs(gl.fontHeight) + 2);
-  const QFontMetricsF metrics(statusText_->font());
+  const QFontMetricsF metrics(measureFont_);
   t.pad = float(metrics.horizontalAdvance('X'));
   t.textWidth = [metrics](const std::string& s) { return float(metrics.horizontalAdvance(QString::fromStdString(s))); };
   const Model3DClass& m = *host_.model;
@@ -915,7 +915,7 @@ void OpenGLWindow::StoreDefaultSettings() {
 void OpenGLWindow::ApplyGLFont() {
   QFont font(QString::fromStdString(gl_.fontFace));
   font.setPixelSize(std::max(1, std::abs(gl_.fontHeight) + 1));
-  statusText_->setFont(font);
+  measureFont_ = font;  // the status line keeps the window's font
 }
 
 // --- Status.
