@@ -498,6 +498,9 @@ void OpenGLWindow::BuildSettingsPages() {
   animation_ = std::make_unique<GLAnalysisAnimation>(gl_, std::move(a), settings_->AnimateGridButton(),
                                                      settings_->AnimateRaysButton(), settings_->SectionBox(),
                                                      sectionBar, sectionBar->parentWidget());
+  // The clip-axis button stands beside the section plane's bar, not over the group's title.
+  if (auto* row = sectionBar->parentWidget()->findChild<QHBoxLayout*>("SectionRow"))
+    row->addWidget(animation_->ClipButton());
   hooks_.syncAnimationSlider = [this] { animation_->SyncAnimationSlider(); };
   hooks_.setSliderPosition = [this](float fraction, int tag) { return animation_->SetSliderPosition(fraction, tag); };
   hooks_.wheelOnSlider = [this](int delta, Qt::KeyboardModifiers mods) {
@@ -563,7 +566,7 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
 void OpenGLWindow::DrawLegends(DrawGLClass& gl) {
   GLLegendText t;
   t.fontSize = float(std::abs(gl.fontHeight) + 2);
-  const QFontMetricsF metrics(statusText_->font());
+  const QFontMetricsF metrics(measureFont_);
   t.pad = float(metrics.horizontalAdvance('X'));
   t.textWidth = [metrics](const std::string& s) { return float(metrics.horizontalAdvance(QString::fromStdString(s))); };
   const Model3DClass& m = *host_.model;
@@ -744,12 +747,18 @@ bool OpenGLWindow::ContextFailed() const { return !panel_ || !panel_->ContextRea
 void OpenGLWindow::ResetOpenGL() {
   gl_.ReleaseContext();
   GLPanel* old = panel_;
+  const QRect place = old->geometry();
   panel_ = nullptr;
   old->hide();
   old->deleteLater();
   BuildPanel();
+  // The new panel takes the old one's place before its first frame: a frame
+  // drawn at the size a new widget starts with was left on screen instead of
+  // the model.
+  panel_->setGeometry(place);
+  surround_->layout()->activate();
   panel_->show();
-  panel_->update();
+  panel_->RequestRender();
 }
 
 // --- Redraws.
@@ -906,7 +915,7 @@ void OpenGLWindow::StoreDefaultSettings() {
 void OpenGLWindow::ApplyGLFont() {
   QFont font(QString::fromStdString(gl_.fontFace));
   font.setPixelSize(std::max(1, std::abs(gl_.fontHeight) + 1));
-  statusText_->setFont(font);
+  measureFont_ = font;  // the status line keeps the window's font
 }
 
 // --- Status.

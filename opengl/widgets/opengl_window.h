@@ -5,6 +5,7 @@
 // shows from a narrow host (the model, the sun, the model canvas's camera,
 // messages, dropped files, the main window) and draws with the program's
 // one renderer, which outlives it.
+#include <QFont>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -159,8 +160,10 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   void ShowStatus(int kind, const char* text) override;
   std::string StatusState() const;
   std::string StatusText() const;
-  // The status line's text (it takes the view's font).
+  // The status line's text, in the window's own font.
   QLabel* StatusLabel() const { return statusText_; }
+  // The font that measures the overlay's text: the view's face, its height + 1.
+  const QFont& MeasureFont() const { return measureFont_; }
 
   // --- Navigation.
   void ViewKey(int code);
@@ -332,6 +335,7 @@ class OpenGLWindow : public QMainWindow, public GLSceneHost {
   QToolButton* clipboardButton_ = nullptr;
   QLabel* statusState_ = nullptr;
   QLabel* statusText_ = nullptr;
+  QFont measureFont_;
   QMenu* viewMenu_ = nullptr;
   QMenu* escapeMenu_ = nullptr;
   QMenu* copyMenu_ = nullptr;

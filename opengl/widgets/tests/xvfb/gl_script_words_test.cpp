@@ -71,12 +71,12 @@ TEST_F(GLScriptWordsTest, TheSectionBoxSliderAndFontFollowTheWords) {
   // Out of range: nothing moves.
   EXPECT_EQ(Run("set.opengl.clip 7 0.5"), 0);
   EXPECT_FALSE(box->isChecked());
-  // The font: the view's height and face, and the window's text takes it.
+  // The font: the view's height and face, and the overlay's measuring font takes it.
   ASSERT_EQ(Run("set.opengl.font 14 DejaVu Sans"), 1);
   EXPECT_EQ(win->Renderer().fontHeight, 14);
   EXPECT_EQ(win->Renderer().fontFace, "DejaVu Sans");
-  EXPECT_EQ(win->StatusLabel()->font().pixelSize(), 15);
-  EXPECT_EQ(win->StatusLabel()->font().family().toStdString(), "DejaVu Sans");
+  EXPECT_EQ(win->MeasureFont().pixelSize(), 15);
+  EXPECT_EQ(win->MeasureFont().family().toStdString(), "DejaVu Sans");
 }
 
 TEST_F(GLScriptWordsTest, RaysStepShowsTheTimeAndRaysAnimStopsARunningAnimation) {
