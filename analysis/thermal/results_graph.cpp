@@ -70,7 +70,9 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
       }
       const float t = RayTimeAxis(in.longestRayTime);
       const float l = in.lowestRayLevel < -60.0f ? RoundToStep(in.lowestRayLevel - 5.0f, 10.0f) : -60.0f;
-      margins(3, 1.5f, 1.5f, lm);
+      // Five letters: the level labels run to "-180 " beside a tick; in
+      // three their minus signs were cut off ("-12" read "12").
+      margins(5, 1.5f, 1.5f, lm);
       box(0, l, t, 0, t / 10.0f, 5);
       break;
     }
@@ -80,7 +82,7 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
       gmax = 0.0f;
       float x = in.currentMaxX;
       if (in.resultState <= 0) x = in.code == 46 ? 100.0f : 200.0f;
-      margins(3, 1.5f, 1.5f, lm);
+      margins(5, 1.5f, 1.5f, lm);  // room for "-60 " and its tick, as above
       box(0, gmin, x, gmax, x / 10.0f, 10);
       break;
     }

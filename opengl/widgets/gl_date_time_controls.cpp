@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,7 +72,13 @@ GLDateTimeControls::GLDateTimeControls(GLDateTimeHost host, QWidget* parent) : Q
 
 GLDateTimeControls::~GLDateTimeControls() = default;
 
-SpinKeys GLDateTimeControls::Keys() const { return host_.keys ? host_.keys() : CurrentSpinKeys(); }
+SpinKeys GLDateTimeControls::Keys() const {
+  if (host_.keys) return host_.keys();
+  // Alt too: it takes the time to sunrise or sunset and the date to the
+  // first or last day of the year.
+  const Qt::KeyboardModifiers m = keyModifiers_ ? *keyModifiers_ : QGuiApplication::queryKeyboardModifiers();
+  return {m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::AltModifier)};
+}
 
 void GLDateTimeControls::ShowTime() {
   if (!host_.sun) return;
@@ -184,6 +191,10 @@ void GLDateTimeControls::Location() {
 bool GLDateTimeControls::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || (watched != time_ && watched != date_))
     return QObject::eventFilter(watched, event);
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  return watched == time_ ? TimeKey(key) : DateKey(key);
+  const auto* press = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = press->modifiers();
+  keyModifiers_ = &modifiers;  // the keys held with this press, not the pointer's
+  const bool taken = watched == time_ ? TimeKey(press->key()) : DateKey(press->key());
+  keyModifiers_ = nullptr;
+  return taken;
 }

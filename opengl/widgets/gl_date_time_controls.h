@@ -68,6 +68,7 @@ class GLDateTimeControls : public QObject {
   SpinKeys Keys() const;
 
   GLDateTimeHost host_;
+  const Qt::KeyboardModifiers* keyModifiers_ = nullptr;  // while a key press is handled
   QLineEdit* time_ = nullptr;
   QLineEdit* date_ = nullptr;
   QComboBox* month_ = nullptr;
