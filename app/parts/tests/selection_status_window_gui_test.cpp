@@ -20,6 +20,7 @@
 #include "app/window/main_window.h"
 #include "app/window/side_panel_parts.h"
 #include "app/window/tests/main_window_fixture.h"
+#include "canvas/edit_cursor.h"
 #include "commands/command_ids.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
