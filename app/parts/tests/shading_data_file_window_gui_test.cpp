@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,19 @@ namespace {
 struct ShadingDataFileTest : MainWindowTest {
   int south = -1;
   std::string modelPath;
+  // The diagram and the accuracy are the program's own: put back for the
+  // tests that follow in this process.
+  float keptAccuracy = ShadingMaskAccuracy();
+  std::unique_ptr<SunPathDiagram> keptDiagram = std::make_unique<SunPathDiagram>(TheSunPathDiagram());
+  void TearDown() override {
+    ShadingMaskAccuracy() = keptAccuracy;
+    TheSunPathDiagram() = *keptDiagram;
+    MainWindowTest::TearDown();
+  }
   void SetUp() override {
     MainWindowTest::SetUp();
     ShowWindow(900, 640);
-    modelPath = StartWithSampleCopy("small_house");
+    modelPath = StartWithSampleCopy("small_house", "shading_data_house.olx");
     ASSERT_TRUE(ConnectPeer(program));
     south = SelectSouthWindow();
     ASSERT_GE(south, 0);
