@@ -226,7 +226,7 @@ void ScriptingParts::ConnectSunPath(olx::app::OvershadowingParts& sunPath) {
   };
   w.writeShadingData = [window](const std::string& path) {
     OvershadowingWindow* win = window(true);
-    return win && win->ExportShadingData(path, 1) == 1 ? 1 : 0;
+    return win && win->ExportShadingData(path, 1, false) == 1 ? 1 : 0;
   };
   w.writeHtb2Mask = [window](const std::string& path) {
     OvershadowingWindow* win = window(true);

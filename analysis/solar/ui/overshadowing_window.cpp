@@ -410,7 +410,7 @@ int OvershadowingWindow::LoadTables() {
   return 0;
 }
 
-int OvershadowingWindow::ExportShadingData(const std::string& given, int kind) {
+int OvershadowingWindow::ExportShadingData(const std::string& given, int kind, bool openAfter) {
   SunPathDiagram& d = *host_.diagram;
   Model3DClass& m = *host_.model;
   const int shown = d.GetShownObject(m);
@@ -451,7 +451,7 @@ int OvershadowingWindow::ExportShadingData(const std::string& given, int kind) {
     source.skyModel = host_.skyModel;
     if (!WriteSurfaceShadingData(d, path, m, source)) return 0;
   }
-  if (host_.openFile) host_.openFile(path);
+  if (openAfter && host_.openFile) host_.openFile(path);
   return 1;
 }
 

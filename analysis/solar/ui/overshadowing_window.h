@@ -114,7 +114,8 @@ class OvershadowingWindow : public QWidget {
   // "" asks for the name and the kind. Kinds: 0 the HTB2 shading mask of
   // the shown surface, 1 the surface shading data (only with calculated
   // shading), -1 the latter when calculated, else the former. 1 written.
-  int ExportShadingData(const std::string& path = "", int kind = -1);
+  // `openAfter` false for a script's export: the file is only written.
+  int ExportShadingData(const std::string& path = "", int kind = -1, bool openAfter = true);
   // The legend's colour scale and range through the host's custom-scale
   // command; 1 changed, 0 cancelled.
   int CustomiseScale();
