@@ -5,6 +5,7 @@
 // test, and the outside reader's verdict on what was written.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
