@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -136,4 +137,47 @@ TEST_F(GridLoadModesTest, AnotherSizeIsCombinedOnlyAfterOk) {
     const float want = Current(int(i), 0) + (i < stored ? Stored(int(i), 0) : 0.0f);
     ASSERT_FLOAT_EQ(TheGrid.nodes[i].value[0], want) << i;
   }
+}
+
+// A file that is not a grid or model file is named as such and a missing
+// one as not opened; either way the grid keeps its values in every mode.
+TEST_F(GridLoadModesTest, AFileOfAnotherKindOrNoneLeavesTheGridAsItWas) {
+  Fill(Current);
+  const std::string notGrid = (fs::path(olx::testing::TestFolder()) / "notes.grd").string();
+  {
+    std::FILE* f = std::fopen(notGrid.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("just some words, not a grid at all", f);
+    std::fclose(f);
+  }
+  const std::string missing = (fs::path(olx::testing::TestFolder()) / "gone.grd").string();
+  fs::remove(missing);
+  for (int mode : {kLoadReplace, kLoadSubtract, kLoadPercentage}) {
+    for (const std::string& file : {notGrid, missing}) {
+      SCOPED_TRACE(file + " mode " + std::to_string(mode));
+      path = file;
+      boxes.shown.clear();
+      EXPECT_EQ(Through(cmd::kImportGrid, mode), 0);
+      ASSERT_EQ(boxes.shown.size(), 1u);
+      const char* says = file == notGrid ? "Invalid file header" : "Load failed";
+      EXPECT_NE(boxes.shown[0].find(says), std::string::npos) << boxes.shown[0];
+      EXPECT_NE(boxes.shown[0].find(file), std::string::npos) << boxes.shown[0];
+      ASSERT_TRUE(TheGrid.HasNodes());
+      for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], Current(int(i), 0));
+    }
+  }
+}
+
+// Undo after a combining import brings back the values and names before it.
+TEST_F(GridLoadModesTest, UndoTakesACombiningImportBack) {
+  Fill(Stored);
+  ASSERT_EQ(Through(cmd::kSaveGrid, 0), 1);
+  Fill(Current);
+  std::strcpy(TheGrid.header.channelName[0], "Daylight");
+  ASSERT_EQ(Through(cmd::kImportGrid, kLoadSubtract), 1);
+  ASSERT_EQ(Name(0), "Daylight [-]");
+  ASSERT_EQ(program.Undo().Undo(), 1);
+  EXPECT_EQ(Name(0), "Daylight");
+  for (size_t i = 0; i < TheGrid.nodes.size(); ++i)
+    for (int c = 0; c < 5; ++c) ASSERT_EQ(TheGrid.nodes[i].value[c], Current(int(i), c)) << i << " " << c;
 }
