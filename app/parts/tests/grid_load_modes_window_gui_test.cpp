@@ -181,3 +181,20 @@ TEST_F(GridLoadModesTest, UndoTakesACombiningImportBack) {
   for (size_t i = 0; i < TheGrid.nodes.size(); ++i)
     for (int c = 0; c < 5; ++c) ASSERT_EQ(TheGrid.nodes[i].value[c], Current(int(i), c)) << i << " " << c;
 }
+
+// Undo after "&Evenly Space Node(s)" puts the lines back and keeps the
+// values the grid held.
+TEST_F(GridLoadModesTest, UndoOfARespacingKeepsTheValues) {
+  Fill(Current);
+  TheGrid.editMode = 3;
+  std::vector<GridLine>& x = TheGrid.Lines(0);
+  ASSERT_GE(x.size(), 6u);
+  x[3].position += 0.6f * (x[4].position - x[3].position);  // uneven
+  const std::vector<GridLine> before = x;
+  for (int i = 1; i <= 5; ++i) x[size_t(i)].state = 1;
+  ASSERT_EQ(Do(cmd::kSpaceGridLines, 0), 1);
+  ASSERT_NE(TheGrid.Lines(0)[3].position, before[3].position);
+  ASSERT_EQ(program.Undo().Undo(), 1);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_FLOAT_EQ(TheGrid.Lines(0)[i].position, before[i].position) << i;
+  for (size_t i = 0; i < TheGrid.nodes.size(); ++i) ASSERT_EQ(TheGrid.nodes[i].value[0], Current(int(i), 0)) << i;
+}
