@@ -38,12 +38,17 @@ std::size_t GridModelChunks::OwnBytes(std::string_view tag, std::span<const std:
   return body != 0 ? body : payload.size();
 }
 
+// The node records go ahead of the settings-only block: Undo of a grid edit
+// or of a combining load must bring back the results too, not zeros.
 bool WriteGridUndoBlock(BaseGridClass& grid, std::vector<std::uint8_t>& out) {
   out.clear();
   if (!grid.HasNodes()) return true;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   ChunkWriter writer(buffer);
+  const std::int32_t count = std::int32_t(grid.nodes.size());
+  writer.WriteBytes(&count, sizeof count);
+  writer.WriteBytes(grid.nodes.data(), grid.nodes.size() * sizeof(GridNode));
   grid.WriteGridChunk(writer, 1);
   if (writer.WriteError()) return false;
   const QByteArray& bytes = buffer.data();
@@ -56,11 +61,17 @@ bool ReadGridUndoBlock(BaseGridClass& grid, const std::vector<std::uint8_t>& in)
   // Read into a copy, so that a block cut short changes nothing.
   BaseGridClass restored(grid);
   ByteCursor cursor(in);
+  std::int32_t count = 0;
+  if (!cursor.ReadInt32(count) || count < 0 || std::size_t(count) > cursor.Remaining() / sizeof(GridNode)) return false;
+  std::vector<GridNode> values(static_cast<std::size_t>(count));
+  if (!cursor.ReadBytes(values.data(), values.size() * sizeof(GridNode))) return false;
   if (!restored.ReadGridChunk(cursor, 1)) return false;
   if (cursor.AtEnd())
     restored.Free3DData();
   else if (!restored.Read3DChunk(cursor, 0))
     return false;
+  if (values.size() != restored.nodes.size()) return false;
+  restored.nodes.assign(values.begin(), values.end());
   grid = std::move(restored);
   return true;
 }

@@ -24,10 +24,10 @@ class GridModelChunks : public ModelChunkOwner {
   std::unique_ptr<BaseGridClass> pending_;
 };
 
-// The grid's block of an undo step: its settings, lines and volume without
-// node values (the settings-only form of its chunk writer); empty when there
-// is no grid. Reading puts them back with every node value at zero (an empty
-// block frees the grid); false, the grid untouched, when the bytes are not a
-// whole block.
+// The grid's block of an undo step: its node records, then its settings,
+// lines and volume (the settings-only form of its chunk writer); empty when
+// there is no grid. Reading puts all of them back, the results included (an
+// empty block frees the grid); false, the grid untouched, when the bytes are
+// not a whole block.
 bool WriteGridUndoBlock(BaseGridClass& grid, std::vector<std::uint8_t>& out);
 bool ReadGridUndoBlock(BaseGridClass& grid, const std::vector<std::uint8_t>& in);

@@ -294,10 +294,10 @@ TEST_F(GridModelFile, AGridChunkLastInTheFileReads) {
   EXPECT_FLOAT_EQ(loaded.grid.GetValue(2, 1, 0), 7.5f);
 }
 
-// The grid's block of an undo step: settings, lines and volume come back
-// with every node value at zero; a block cut short changes nothing; an empty
+// The grid's block of an undo step: settings, lines, volume and the node
+// values come back; a block cut short changes nothing; an empty
 // block (no grid when the step was taken) frees the grid.
-TEST(GridUndoBlock, SettingsLinesAndVolumeComeBackWithoutValues) {
+TEST(GridUndoBlock, SettingsLinesVolumeAndValuesComeBack) {
   TestGrid source(4, 3, 2);
   source.grid.SetValue(1, 1, 5.0f, 1);
   source.grid.Init3DData(4, 3, 2);
@@ -309,17 +309,18 @@ TEST(GridUndoBlock, SettingsLinesAndVolumeComeBackWithoutValues) {
 
   source.grid.Lines(0).back().position = lastX + 500.0f;
   source.grid.cells[5].vector[1] = 0.0f;
+  source.grid.SetValue(1, 1, 7.0f, 1);
   // Cut short: the grid stays as it is.
   const std::vector<uint8_t> cut(block.begin(), block.end() - 3);
   EXPECT_FALSE(ReadGridUndoBlock(source.grid, cut));
   EXPECT_FLOAT_EQ(source.grid.Lines(0).back().position, lastX + 500.0f);
-  EXPECT_FLOAT_EQ(source.grid.GetValue(1, 1, 1), 5.0f);
+  EXPECT_FLOAT_EQ(source.grid.GetValue(1, 1, 1), 7.0f);
 
   ASSERT_TRUE(ReadGridUndoBlock(source.grid, block));
   EXPECT_FLOAT_EQ(source.grid.Lines(0).back().position, lastX);
   EXPECT_FLOAT_EQ(source.grid.cells[5].vector[1], 2.0f);
   EXPECT_EQ(source.grid.header.cols, 4);
-  EXPECT_FLOAT_EQ(source.grid.GetValue(1, 1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(source.grid.GetValue(1, 1, 1), 5.0f);
 
   ASSERT_TRUE(ReadGridUndoBlock(source.grid, {}));
   EXPECT_FALSE(source.grid.HasNodes());
