@@ -9,6 +9,7 @@
 #include "app/interface_callbacks.h"
 #include "commands/message_catalogue.h"
 #include "app/program.h"
+#include "exchange/import_export.h"
 #include "exchange/radiance_settings.h"
 #include "commands/program_interface.h"
 #include "commands/user_settings.h"
@@ -120,11 +121,14 @@ int ModelSettingsCommands::ResetGridValues(int argument) {
 }
 
 int ModelSettingsCommands::AskImportScale(int argument) {
+  // The scale asked for is the one the file readers multiply by: the file
+  // context's, shared with the DXF options.
+  importScale_ = ::ImportExport.ImportScale();
   ImportScaleDialog dialog(importScale_, argument < 0, program_.Messages(), window_);
   window_->activateWindow();
   CentreControlOn(window_, &dialog);
   const int r = dialog.Run();
-  if (r != 2) importScale_ = dialog.Scale();
+  if (r != 2) importScale_ = ::ImportExport.SetImportScale(dialog.Scale());
   return r;
 }
 

@@ -25,14 +25,19 @@ int RunPovRayExport(ImportExportClass& io, Model3DClass& model, PovRayExportSett
   if (!WritePovRayFile(io, model, settings, inputs, path, feedback, &scene)) return 0;
   if (!(settings.flags & kPovRun)) return 1;
   if (hooks.status) hooks.status("Invoking POVRay");
+  bool started = false;
   if (settings.action == 1) {
-    if ((!hooks.edit || !hooks.edit(scene)) && hooks.report)
-      hooks.report("The scene could not be opened in a text editor:\n" + scene);
-    return 1;
+    started = hooks.edit && hooks.edit(scene);
+  } else {
+    const std::string folder = std::filesystem::path(scene).parent_path().string();
+    started = hooks.start && hooks.start("povray", PovRayRenderArguments(settings, scene, hooks.showPicture), folder);
   }
-  const std::string folder = std::filesystem::path(scene).parent_path().string();
-  if ((!hooks.start || !hooks.start("povray", PovRayRenderArguments(settings, scene, hooks.showPicture), folder)) && hooks.report)
-    hooks.report("POV-Ray could not be started. Please check that the program \"povray\" is installed.");
+  // The renderer runs on its own: the status bar is ours again.
+  if (hooks.status) hooks.status("");
+  if (!started && hooks.report)
+    hooks.report(settings.action == 1
+                     ? "The scene could not be opened in a text editor:\n" + scene
+                     : "POV-Ray could not be started. Please check that the program \"povray\" is installed.");
   return 1;
 }
 
@@ -59,7 +64,10 @@ PovRayRunHooks ProgramPovRayHooks(olx::app::ProgramInterface& program, olx::app:
   // it is also written beside the scene.
   h.showPicture = QGuiApplication::platformName() != "offscreen" &&
                   (qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY"));
-  h.status = [&program](const std::string& text) { program.Model().ShowStatus(text.c_str(), ""); };
+  // An empty text clears the status bar.
+  h.status = [&program](const std::string& text) {
+    program.Model().ShowStatus(text.empty() ? nullptr : text.c_str(), "");
+  };
   return h;
 }
 

@@ -22,7 +22,7 @@ struct PovRayRunHooks {
       start;
   std::function<bool(const std::string& file)> edit;
   std::function<void(const std::string&)> report;
-  std::function<void(const std::string&)> status;
+  std::function<void(const std::string&)> status;  // an empty text clears it
   // Whether povray can show the rendered picture in a window of its own (a
   // screen is there).
   bool showPicture = false;
