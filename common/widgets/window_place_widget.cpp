@@ -24,7 +24,7 @@ constexpr int kFrameWaitMs = 3000, kFramePollMs = 25;
 // How long a frame found where it was meant is still watched: the frame can be
 // known (its margins) before the window manager has put it, which then stands
 // it where the client was asked to be, a title bar higher.
-constexpr int kFrameSettleMs = 400;
+constexpr int kFrameSettleMs = 2000;
 
 bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
 

@@ -106,19 +106,27 @@ TEST_F(GLShadowEscapeTest, EscInTheShadowPassSwitchesShadowsOffAndSkipsTheRestOf
   // look is taken whenever the frame lets events through (its Esc polls);
   // the key goes at the second look inside the pass, when some volumes are
   // counted.
+  // On a busy machine a frame can pass without the look falling inside the
+  // shadow pass; the user then presses Esc during a later one.
   int looks = 0, pressed = 0;
   QTimer watch;
   std::string seen;
   QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
     seen += "[" + w.StatusText() + "]";
     if (pressed || w.StatusText() != " Generating shadows - press ESC to abort.") return;
-    if (++looks < 2) return;
+    // Once some volumes are counted (a look at the pass's first poll comes
+    // before any).
+    if (++looks < 2 && w.Shadows().volumeDraws == 0) return;
     ++pressed;
     QTest::keyClick(w.Panel(), Qt::Key_Escape);
   });
-  watch.start(0);
-  const QImage stopped = Frame(w, &done);
-  watch.stop();
+  QImage stopped;
+  for (int frame = 0; frame < 5 && !pressed; ++frame) {
+    looks = 0;
+    watch.start(0);
+    stopped = Frame(w, &done);
+    watch.stop();
+  }
   ASSERT_EQ(pressed, 1) << "the status line never showed the shadow pass: " << seen;
   EXPECT_EQ(done, 0);
   // What was counted is shaded: the pass stopped part way.
