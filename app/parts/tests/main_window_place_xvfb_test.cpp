@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "app/parts/tests/window_manager_ready.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window_settings.h"
 #include "common/orielux_settings_keys.h"
@@ -31,23 +32,11 @@ struct MainWindowPlaceTest : test_support::MainWindowTest {
     // client stand at the same place and nothing could creep.
     manager.start(openbox, {});
     ASSERT_TRUE(manager.waitForStarted(5000));
-    // The manager is ready once it frames a window shown after it began
-    // (Qt learns a frame when a window is mapped).
-    bool framed = false;
-    for (int attempt = 0; attempt < 10 && !framed; ++attempt) {
-      QWidget probe;
-      probe.resize(200, 100);
-      probe.show();
-      framed = QTest::qWaitFor([&] { return probe.frameGeometry().top() < probe.geometry().top(); }, 1000);
-    }
-    if (!framed) GTEST_SKIP() << "no window manager framed a window";
+    if (!test_support::WindowManagerFrames()) GTEST_SKIP() << "no window manager framed a window";
   }
   void TearDown() override {
     if (window) MainWindowTest::TearDown();
-    if (manager.state() != QProcess::NotRunning) {
-      manager.terminate();
-      manager.waitForFinished(3000);
-    }
+    test_support::StopWindowManager(manager);
   }
   // Shows the window and waits for its frame from the window manager.
   void ShowFramed(MainWindow& w) {

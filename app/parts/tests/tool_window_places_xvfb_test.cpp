@@ -18,6 +18,7 @@
 #include "analysis/thermal/ui/results_window.h"
 #include "app/window/find_dialog.h"
 #include "app/window/side_panel_parts.h"
+#include "app/parts/tests/window_manager_ready.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "app/window_settings.h"
 #include "commands/command_ids.h"
@@ -37,22 +38,12 @@ struct ToolWindowPlaceTest : test_support::MainWindowTest {
     // Without a window manager frame and client stand at the same place.
     manager.start(openbox, {});
     ASSERT_TRUE(manager.waitForStarted(5000));
-    bool framed = false;
-    for (int attempt = 0; attempt < 10 && !framed; ++attempt) {
-      QWidget probe;
-      probe.resize(200, 100);
-      probe.show();
-      framed = QTest::qWaitFor([&] { return probe.frameGeometry().top() < probe.geometry().top(); }, 1000);
-    }
-    if (!framed) GTEST_SKIP() << "no window manager framed a window";
+    if (!test_support::WindowManagerFrames()) GTEST_SKIP() << "no window manager framed a window";
     boxes.answer = kResultOk;  // "Recalculate now?" before the results window opens
   }
   void TearDown() override {
     if (window) MainWindowTest::TearDown();
-    if (manager.state() != QProcess::NotRunning) {
-      manager.terminate();
-      manager.waitForFinished(3000);
-    }
+    test_support::StopWindowManager(manager);
   }
   // A new start of the program's window from the stored settings.
   void Restart() {
