@@ -412,6 +412,61 @@ bool RayBuffer::IsInsideWithOpenings(int s, const Vector3D& x, bool inPolygon) c
   return engine_.IsInsideSurface(s, x, search_, inPolygon);
 }
 
+namespace {
+
+// A point computed where a line meets a plane is off by a few float
+// roundings (1.2e-7) of the largest coordinate of the line's points: for a
+// traced path, its virtual source, which lies far out after many
+// reflections.
+double RoundingAt(double largest) { return 0.05 + 2e-6 * largest; }
+double RoundingOf(const Vector3D& a, const Vector3D& b) {
+  return RoundingAt(std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z), std::fabs(b.x), std::fabs(b.y),
+                              std::fabs(b.z)}));
+}
+
+// Whether x (on or near the surface's plane) lies within its polygon, seen
+// along the plane's largest normal axis (a crossing count in double), or off
+// it by no more than `rounding` or that of the polygon's own coordinates.
+bool IsWithinPolygonOrRounding(const Model3DClass& m, int s, const Vector3D& x, double rounding) {
+  const ObjectData& o = m.objects[s];
+  const int n = o.lastNode - o.firstNode;
+  if (n < 3) return false;
+  const NodeData* nodes = m.nodes.Data() + o.firstNode;
+  const double na = std::fabs(o.plane.a), nb = std::fabs(o.plane.b), nc = std::fabs(o.plane.c);
+  const int drop = na >= nb && na >= nc ? 0 : (nb >= nc ? 1 : 2);
+  auto u = [drop](const Vector3D& p) { return drop == 0 ? double(p.y) : double(p.x); };
+  auto v = [drop](const Vector3D& p) { return drop == 2 ? double(p.y) : double(p.z); };
+  const double px = u(x), py = v(x);
+  bool inside = false;
+  double largest = std::max({std::fabs(x.x), std::fabs(x.y), std::fabs(x.z)});
+  double nearest2 = 1e300;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const Vector3D& a = nodes[i].position;
+    const Vector3D& b = nodes[j].position;
+    largest = std::max({largest, double(std::fabs(a.x)), double(std::fabs(a.y)), double(std::fabs(a.z))});
+    const double ax = u(a), ay = v(a), bx = u(b), by = v(b);
+    if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) inside = !inside;
+    // The distance from the edge in space.
+    const Vec3d e = Sub(b, a), w = Sub(x, a);
+    const double e2 = DotD(e, e);
+    const double t = e2 > 0.0 ? std::clamp(DotD(w, e) / e2, 0.0, 1.0) : 0.0;
+    const Vec3d off{w.x - t * e.x, w.y - t * e.y, w.z - t * e.z};
+    nearest2 = std::min(nearest2, DotD(off, off));
+  }
+  if (inside) return true;
+  const double tolerance = std::max(rounding, RoundingAt(largest));
+  return nearest2 <= tolerance * tolerance;
+}
+
+}  // namespace
+
+bool RayBuffer::IsInsideForTrace(int s, const Vector3D& x, bool inPolygon, double rounding) const {
+  if (!IsInsideWithOpenings(s, x, inPolygon)) return false;
+  const Model3DClass& m = *engine_.GetModel();
+  if (inPolygon || !m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
+  return engine_.IsSurelyInsidePolygon(s, x) || IsWithinPolygonOrRounding(m, s, x, rounding);
+}
+
 bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon) const {
   const Model3DClass& m = *model_;
   if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
@@ -616,16 +671,38 @@ bool RayBuffer::IsPathBlocked(int k, int s, bool glazing) {
   const float length = Distance3D(h, x);
   const int previous = entries[k].object;
   if (glazing) blockers_.clear();
+  // A previous hit on (or a rounding off) the plane of another surface: on
+  // a wall that another zone's wall doubles, or on an edge where that
+  // surface meets the one hit (a floor's edge under a wall). The way leaves
+  // through that surface when it goes to the far side of it from where the
+  // ray came, at a point of it.
+  // h came from the line through the hit before and its virtual source; the
+  // way from h to x is near the room.
+  const double onPlane = k >= 1 ? RoundingOf(h, entries[k - 1].directionPoint) : 0.0;
+  const double crossing = RoundingOf(h, x);
+  auto leavesThrough = [&](int c) {
+    if (ArePointsOnSameSide(m.objects[c].plane, entries[k - 1].point, x, 1.0f)) return false;
+    // Where the way meets the plane ahead, or h itself when it lies past it.
+    const Vector3D y = m.SameSideOfObjectPlane(c, h, x, 1.0f) ? h : m.IntersectObjectPlane(c, h, x);
+    return IsInsideForTrace(c, y, false, onPlane);
+  };
   // One candidate: true when it blocks; glazing passed is noted.
   // point: where the line meets c's plane inside its box, from the index.
   auto blocks = [&](int c, const Vector3D* point, bool inPolygon) {
-    if (c == previous || c == s || !IsCandidateSurface(m, c)) return false;
-    if (m.SameSideOfObjectPlane(c, h, x, 1.0f) || m.objects[c].type == kVoid) return false;
-    const Vector3D y = point ? *point : m.IntersectObjectPlane(c, h, x);
-    if (point == nullptr && search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
-    const float e = Distance3D(h, y);
-    if (!(e > 1.0f && e + 1.0f < length)) return false;
-    if (!IsInsideWithOpenings(c, y, point != nullptr && inPolygon)) return false;
+    if (c == previous || c == s || !IsCandidateSurface(m, c) || m.objects[c].type == kVoid) return false;
+    if (k >= 1 && std::fabs(PlaneValue(m.objects[c].plane, h)) <= onPlane) {
+      if (!leavesThrough(c)) return false;
+    } else {
+      if (m.SameSideOfObjectPlane(c, h, x, 1.0f)) return false;
+      const Vector3D y = point ? *point : m.IntersectObjectPlane(c, h, x);
+      if (point == nullptr && search_ == CandidateSearch::kIndexed && !engine_.MayBeOnSurface(c, y)) return false;
+      // A surface crossed however near the previous hit blocks: one nearer
+      // than the snap radius cannot be the next hit, and the ray must not
+      // go on through it.
+      const float e = Distance3D(h, y);
+      if (!(e > 0.0f && e + 1.0f < length)) return false;
+      if (!IsInsideForTrace(c, y, point != nullptr && inPolygon, crossing)) return false;
+    }
     if (glazing && IsGlazing(c)) {
       blockers_.push_back(c);
       return false;
@@ -688,6 +765,7 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
     }
     int hit = -1;
     Vector3D hitPoint;
+    const double rounding = RoundingOf(h, d);
     panesCounted_.clear();
     std::vector<int> passed;  // glazing accepted on the way (glazing traces)
     for (const RayIndex::Hit& candidate : candidates_) {
@@ -700,7 +778,7 @@ int RayBuffer::TraceStep(int tagMask, bool glazing) {
       currentPoint = x;
       if (o.type == kVoid) continue;
       if (search_ == CandidateSearch::kIndexed && !pointsGiven && !engine_.MayBeOnSurface(s, x)) continue;
-      if (!IsInsideWithOpenings(s, x, pointsGiven && candidate.inside)) continue;
+      if (!IsInsideForTrace(s, x, pointsGiven && candidate.inside, rounding)) continue;
       if (!IsValidNextHit(k, s, glazing)) continue;
       if (glazing && IsGlazing(s)) {
         passed.push_back(s);

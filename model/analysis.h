@@ -176,6 +176,12 @@ class RayBuffer {
   bool IsGlazing(int s) const;
   // inPolygon: the index found x surely inside s's polygon.
   bool IsInsideWithOpenings(int s, const Vector3D& x, bool inPolygon = false) const;
+  // The same for a traced path's hits and blockers: the angle-sum test
+  // reaches out past a long edge (0.00025 of its length), which lets a
+  // surface beyond a wall that it meets reach through that wall; here a
+  // point must lie within the polygon or off it by no more than rounding.
+  // rounding: how far off a computed point may be.
+  bool IsInsideForTrace(int s, const Vector3D& x, bool inPolygon, double rounding) const;
   // Candidate surfaces (object order) whose box the line from origin along
   // dir meets for t in [t0, t1]; all surfaces with the brute-force search.
   // With the index only the surfaces whose plane the line (lineA, lineB)
