@@ -269,11 +269,14 @@ void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& d) {
   p.setFont(font);
   p.setPen(line);
   Text(p, f.At(f.x0, f.y1) - QPointF(0, 4), "ESTIMATED DECAY", Qt::AlignLeft | Qt::AlignBottom);
-  if (d.estimate && d.estimate->rays > 0)
-    Text(p, f.At(f.x1, f.y1) - QPointF(0, 4),
-         QString("Points: %1 (%2 Reflections)").arg(d.estimate->rays).arg(d.depth > 0 ? d.depth : d.estimate->depth),
-         Qt::AlignRight | Qt::AlignBottom);
+  if (const QString title = DecayGraphTitle(d); !title.isEmpty())
+    Text(p, f.At(f.x1, f.y1) - QPointF(0, 4), title, Qt::AlignRight | Qt::AlignBottom);
   p.restore();
+}
+
+QString DecayGraphTitle(const DecayGraphData& d) {
+  if (!d.estimate || d.estimate->rays <= 0) return {};
+  return QString("Points: %1 (%2 Reflections)").arg(d.points).arg(d.depth > 0 ? d.depth : d.estimate->depth);
 }
 
 namespace {

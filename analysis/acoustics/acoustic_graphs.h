@@ -43,11 +43,17 @@ struct DecayGraphData {
   double floorDb = -60.0;
   bool printing = false;
   double timeRangeMs = 0.0;  // the x axis; 0: the estimate's
-  int depth = 0;             // for the "Points:" title
+  // The right title "Points: n (d Reflections)": the points the report
+  // counts (the store's reflection count over the nine bands) and the
+  // trace depth (0: the estimate's).
+  int points = 0;
+  int depth = 0;
   int colourSeed = 7700;     // the bands' pale colours
   QRectF plot;
 };
 void PaintDecayGraph(QPainter& p, const QRect& area, const DecayGraphData& data);
+// The decay graph's right title; empty before an estimate.
+QString DecayGraphTitle(const DecayGraphData& data);
 
 // The existing rays' histogram (graph code 45): per time step and level bin
 // a cell blended from the background towards yellow (or the ray class's

@@ -66,6 +66,7 @@ TEST(AcousticGraphs, TheEstimatedDecayOfACube) {
   QPainter p(&image);
   DecayGraphData data;
   data.estimate = &d;
+  data.points = store.reflectionCount / 9;
   PaintDecayGraph(p, image.rect(), data);
   p.end();
   Keep(image, "acoustics-decay");

@@ -826,17 +826,23 @@ void AcousticResponsePage::PaintHistogram(GraphContext& c) {
   });
 }
 
-void AcousticResponsePage::PaintDecay(GraphContext& c) {
+DecayGraphData AcousticResponsePage::DecayData(GraphContext& c) {
   DecayGraphData d;
   d.estimate = c.engine.resultState > 0 ? &estimate : nullptr;
   d.band = std::max(0, ComboBoxFrequency->currentIndex());
   d.floorDb = c.d.view.modelMin.y;
   d.timeRangeMs = c.d.view.modelMax.x;
+  d.points = TheRayStore().reflectionCount / 9;  // as the report's "Number of Points:"
   d.depth = program_.Analysis().GetMaxReflections();
   d.printing = c.Printing();
+  d.colourSeed = TheRayStore().colourSeed;
+  return d;
+}
+
+void AcousticResponsePage::PaintDecay(GraphContext& c) {
   // Alt held while the graph is drawn gives the bands new colours.
   if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)) ReseedSurfaceColours(TheRayStore());
-  d.colourSeed = TheRayStore().colourSeed;
+  DecayGraphData d = DecayData(c);
   OnCanvas(c, [&](QPainter& p, const QRect& area, const QRectF& plot) {
     d.plot = plot;
     PaintDecayGraph(p, area, d);

@@ -152,6 +152,7 @@ class AcousticResponsePage : public QWidget, public ResultsPage {
   void PaintDecay(GraphContext& c);
   void PaintSpatial(GraphContext& c);
   SpatialGraphData SpatialData(GraphContext& c);
+  DecayGraphData DecayData(GraphContext& c);
 
  private:
   ThermalAnalysisClass& Engine();
