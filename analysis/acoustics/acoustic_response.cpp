@@ -19,10 +19,10 @@ std::string Format(const char* format, auto... values) {
 
 }  // namespace
 
-ResponseHistogram BuildResponseHistogram(const RayManagementClass& s, double rangeMs) {
+ResponseHistogram BuildResponseHistogram(const RayManagementClass& s, double rangeMs, double floorDb) {
   ResponseHistogram h;
   const double tb = std::max(rangeMs * 0.01, 1e-6);
-  double lb = RoundToStep(s.results.minLevel - 5.0f, 10.0f) / double(kHistogramLevelBins);
+  double lb = floorDb / double(kHistogramLevelBins);
   if (lb > -1e-6) lb = -1e-6;
   auto add = [&](double t, double level) {
     const double ti = std::trunc(t / tb + 0.5);

@@ -26,9 +26,10 @@ struct ResponseHistogram {
   float Cell(int time, int level) const { return cells[size_t(time) * kHistogramLevelBins + size_t(level)]; }
 };
 // Every ray's particle advanced 100 times by one time bin (1 % of the time
-// range) along its path, then once at its last node. A level within half a
-// bin of 0 dB falls in the top bin.
-ResponseHistogram BuildResponseHistogram(const RayManagementClass& store, double timeRangeMs);
+// range) along its path, then once at its last node. The 24 level bins
+// share the graph's level range, from its floor (dB, negative) to 0, as the
+// graph draws them. A level within half a bin of 0 dB falls in the top bin.
+ResponseHistogram BuildResponseHistogram(const RayManagementClass& store, double timeRangeMs, double floorDb);
 
 // The existing rays' graph: time from 0 to t (ms), level from the floor to 0.
 struct ResponseExtents {

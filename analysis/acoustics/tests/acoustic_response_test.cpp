@@ -22,7 +22,7 @@ TEST(AcousticResponse, TheHistogramKeepsArrivalsAtZeroDecibels) {
   s.Node(0).SetReflectedLevel(-3.0);
   s.Node(0).time = 10.0f;
   s.results.minLevel = -3.0f;
-  const ResponseHistogram h = BuildResponseHistogram(s, 100.0);  // 1 ms bins
+  const ResponseHistogram h = BuildResponseHistogram(s, 100.0, -10.0);  // 1 ms bins
   double top = 0.0, all = 0.0;
   for (int t = 0; t < kHistogramTimeBins; ++t) {
     top += h.Cell(t, kHistogramLevelBins - 1);

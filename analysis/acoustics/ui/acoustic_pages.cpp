@@ -635,7 +635,9 @@ void AcousticResponsePage::ExistingRays() {
     g.form.lowestRayLevel = rays.results.minLevel;
   }
   SetUtf8Lines(MemoResponse, ExistingRaysReport(rays, program_.CurrentFile()));
-  histogram = BuildResponseHistogram(rays, x.timeMs);
+  // Binned over the level range the graph draws: the rays' own, or the
+  // graph's as it stands under the scale lock.
+  histogram = BuildResponseHistogram(rays, x.timeMs, e.scaleLock ? double(g.drawing.view.modelMin.y) : x.floorDb);
   SelectTypedRay();
   g.SetGraphExtents();
 }
