@@ -461,19 +461,24 @@ bool IsWithinPolygonOrRounding(const Model3DClass& m, int s, const Vector3D& x, 
 }  // namespace
 
 bool RayBuffer::IsInsideForTrace(int s, const Vector3D& x, bool inPolygon, double rounding) const {
-  if (!IsInsideWithOpenings(s, x, inPolygon)) return false;
+  bool surely = false;
+  if (!engine_.IsInsideSurface(s, x, search_, inPolygon, &surely)) return false;
   const Model3DClass& m = *engine_.GetModel();
-  if (inPolygon || !m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
-  return engine_.IsSurelyInsidePolygon(s, x) || IsWithinPolygonOrRounding(m, s, x, rounding);
+  if (surely || !m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
+  return IsWithinPolygonOrRounding(m, s, x, rounding);
 }
 
-bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon) const {
+bool AnalysisClass::IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon,
+                                    bool* surely) const {
   const Model3DClass& m = *model_;
+  if (surely) *surely = false;
   if (search == CandidateSearch::kBruteForce) return m.IsPointInObject(s, x, 1) != 0;
   // The same test with the openings of the surface taken from the index
   // instead of a walk over every object.
   if (!m.IsValidObject(s) || !(m.objects[s].flags & kObjSurface)) return true;
-  if (!inPolygon && !IsSurelyInsidePolygon(s, x) && !IsPointInPolygon(m, s, x)) return false;
+  const bool sure = inPolygon || IsSurelyInsidePolygon(s, x);
+  if (!sure && !IsPointInPolygon(m, s, x)) return false;
+  if (surely) *surely = sure;
   if (m.objects[s].flags & kObjHasChildren) {
     for (int k : OpeningsOf(s)) {
       if (m.IsChildOpening(k, s) && IsInsideSurface(k, x, search)) return false;

@@ -301,7 +301,10 @@ class AnalysisClass {
   // not inside one of its openings (Model3DClass::IsPointInObject (s, x, 1)).
   // inPolygon: the index found the point surely inside the polygon
   // (RayIndex::IsSurelyInside), so only the openings are left to test.
-  bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon = false) const;
+  // surely: set when x was found surely inside the polygon (not near an
+  // edge), so that the tracer's tighter edge test can be skipped.
+  bool IsInsideSurface(int s, const Vector3D& x, CandidateSearch search, bool inPolygon = false,
+                       bool* surely = nullptr) const;
   // Whether the angle-sum test of the polygon (IsPointInPolygon) is sure to
   // find the point inside: inside a convex surface, near its plane, where no
   // edge subtends a nearly straight or nearly zero angle. The quick accept
