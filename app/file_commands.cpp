@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "commands/command_ids.h"
+#include "commands/interface_events.h"
 #include "commands/pending_commands.h"
 #include "commands/message_catalogue.h"
 #include "commands/model_file_io.h"
@@ -494,6 +495,9 @@ int FileCommands::LoadClimateFile(int mode) {
   if (!h_.loadWeather(name, mode)) return 0;  // the reader reported why
   climatePath_ = name;
   if (h_.climateLoaded) h_.climateLoaded(name);
+  // The site and climate labels show the new climate (and the site, when it
+  // moved), as after a weather file imported by type.
+  if (h_.model) h_.model->UpdateInterface(kEvSunDragged);
   return 1;
 }
 

@@ -282,6 +282,7 @@ int CalcGridComfort(GridComfortContext& c, bool rebuild) {
   BaseGridClass& g = *c.grid;
   // The day's zone temperatures first; a refused check changes nothing.
   if (c.zoneDay && !c.zoneDay(std::clamp(int(c.site->dayOfYear) - 1, 0, kClimateDays - 1), true)) return 0;
+  if (c.currentClimate) c.climate = c.currentClimate();
   if (!g.header.shownInViews) return 1;
   if (!c.climate) {
     c.lastMessage = kNoClimateMessage;

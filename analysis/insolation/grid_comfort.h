@@ -36,6 +36,9 @@ struct GridComfortContext {
   LegendClass* legend = nullptr;          // may be null
   const SunPositionClass* site = nullptr;  // the current day and hour
   const LocationData* climate = nullptr;   // null: no climate loaded
+  // The climate as it stands after the checks of `zoneDay` (whose climate
+  // check may have loaded a weather file); empty: `climate` as given.
+  std::function<const LocationData*()> currentClimate;
   WorkFeedback* feedback = nullptr;        // the engine's when null
   bool parallel = true;
   CandidateSearch search = CandidateSearch::kIndexed;

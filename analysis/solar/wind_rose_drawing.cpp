@@ -74,16 +74,35 @@ int DrawWindRose(WindRose& rose, Draw3DClass& d, const WindRoseText& text) {
       canvas->brush = CanvasBrush{colour, bsSolid};
       canvas->Polygon(pixels, 6);
       ++drawn;
-      if (rose.showPercentages) {
-        const Point m{(pts[0].x + pts[1].x + pts[3].x + pts[4].x) / 4.0f, (pts[0].y + pts[1].y + pts[3].y + pts[4].y) / 4.0f};
+    }
+  // The shares go over all the cells (a cell drawn later would cover the
+  // part of a text that reaches past its own cell), each centred on its
+  // cell and written in the cell's contrasting colour.
+  if (rose.showPercentages)
+    for (int c = 0; c < WindRose::kSpeedClasses; ++c)
+      for (int dir = 0; dir < WindRose::kDirections; ++dir) {
+        if (!(rose.shares[dir][c] > 0.0f)) continue;
+        const double b0 = dir * 22.5 - 11.25, b1 = dir * 22.5 + 11.25;
+        const float r0 = float(c + 1) * s, r1 = float(c + 2) * s;
+        const Point e[4] = {at(r1, b0), at(r0, b0), at(r0, b1), at(r1, b1)};
+        const Point m{(e[0].x + e[1].x + e[2].x + e[3].x) / 4.0f, (e[0].y + e[1].y + e[2].y + e[3].y) / 4.0f};
         char label[32];
         std::snprintf(label, sizeof label, "%0.1f%%", rose.shares[dir][c] * 100.0);
-        d.SetFontColour(clBlack);
+        const QString share = QString::fromLatin1(label);
+        d.SetFontColour(TColor(GetContrastColour(CellColour(rose, rose.values[dir][c]), d.IsPrinting() ? 1 : 0)));
         d.SetBackgroundMode(BK_TRANSPARENT);
-        if (d.IsPrinting()) d.DrawLabel3D(m.x, m.y, 0.0f, QString::fromLatin1(label), 6, 6);
-        else d.DrawRotatedText3D(m.x, m.y, 0.0f, QString::fromLatin1(label), float((16 - dir) * 22.5), 0, 0);
+        if (d.IsPrinting()) {
+          d.DrawLabel3D(m.x, m.y, 0.0f, share, 6, 6);
+          continue;
+        }
+        // The text's box turned about its top left corner: that corner goes
+        // half the box back from the cell's centre, along the turned axes.
+        const float angle = float((16 - dir) * 22.5);
+        const double t = -double(angle) * kRadiansPerDegree;
+        const double hw = canvas->TextWidth(share) / 2.0, hh = canvas->TextHeight(share) / 2.0;
+        const double ox = -hw * std::cos(t) + hh * std::sin(t), oy = -hw * std::sin(t) - hh * std::cos(t);
+        d.DrawRotatedText3D(m.x, m.y, 0.0f, share, angle, int(std::lround(ox)), -int(std::lround(oy)));
       }
-    }
   // Axes and speed rings.
   const TColor axis = d.IsPrinting() ? clGray : TColor(text.axisColour);
   d.SetPen(axis, psSolid, 1);

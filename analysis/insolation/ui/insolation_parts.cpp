@@ -73,6 +73,8 @@ GridComfortContext ComfortContext(ProgramInterface& p, RadiantViews* views, std:
   c.views = views;
   c.keptStamp = stamp;
   c.zoneDay = TheComfortZoneDays();
+  // A weather file chosen when the climate check asks for one counts.
+  c.currentClimate = [&p] { return p.Climate(); };
   return c;
 }
 }  // namespace

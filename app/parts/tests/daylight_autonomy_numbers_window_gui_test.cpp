@@ -1,0 +1,86 @@
+// Calculate > Daylight Autonomy... on point objects that hold daylight
+// factors, checked against an independent count: the sun's altitude from the
+// usual declination and equation-of-time series, the clear-sky outdoor
+// illuminance 48800 sin(h)^1.105 lux, and the share of the hours 9:00 to
+// 17:00 of the year in which the daylight factor times that reaches 300 lux.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+
+#include <cmath>
+
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/angles.h"
+#include "common/sun_position.h"
+#include "model/model3d.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+// The percentage of the hours from 9:00 up to 17:00 of days 1..364 (the
+// dialog's whole year: its last day is where the period stops) with
+// factor x outdoor illuminance >= threshold, at a site given in degrees.
+double IndependentAutonomy(double latitude, double longitude, double meridian, double factor, double threshold) {
+  const double lat = latitude * M_PI / 180.0;
+  int daylit = 0, satisfied = 0;
+  for (int day = 1; day <= 364; ++day) {
+    const double g = 2.0 * M_PI / 365.0 * (day - 1);
+    const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                        0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+    const double eot = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                                 0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+    const double shift = (eot + 4.0 * (longitude - meridian)) / 60.0;
+    for (int h = 9; h < 17; ++h) {
+      const double ha = 15.0 * (h + shift - 12.0) * M_PI / 180.0;
+      const double s = std::sin(lat) * std::sin(decl) + std::cos(lat) * std::cos(decl) * std::cos(ha);
+      if (s <= 0.0) continue;
+      const double altitude = std::asin(s);
+      const double outdoor = altitude > 0.044 ? 48800.0 * std::pow(s, 1.105)
+                                              : 10.5 * std::pow(altitude * 180.0 / M_PI + 5.0, 2.5);
+      ++daylit;
+      satisfied += outdoor * factor >= threshold;
+    }
+  }
+  return daylit ? 100.0 * satisfied / daylit : 0.0;
+}
+
+struct AutonomyNumbersTest : MainWindowTest {
+  SunPositionClass kept;
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    kept = SunPosition;
+  }
+  void TearDown() override {
+    SunPosition = kept;
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(AutonomyNumbersTest, ThePercentOfDaylitHoursMatchesAnIndependentCount) {
+  SunPosition.SetLocation(-33.9f * kRadiansPerDegreeF, 151.2f * kRadiansPerDegreeF, 150.0f * kRadiansPerDegreeF);
+  const float factors[] = {0.8f, 1.5f, 3.0f, 10.0f};  // percent
+  int points[4];
+  for (int i = 0; i < 4; ++i) {
+    points[i] = AddObject(kPointType, 0, {{1000.0f * i, 0, 800}});
+    ASSERT_GE(points[i], 0);
+  }
+  M().valueChannelCodes[0] = 20;  // daylight factors, as a lighting run leaves them
+  for (int i = 0; i < 4; ++i) {
+    M().SetObjectValue(points[i], 4, factors[i]);
+    M().objects[points[i]].tags |= kTagValueSet;
+  }
+  // The dialog as it opens: 300 lux, 1st January to 31st December, 09:00 to 17:00.
+  ASSERT_EQ(WithDialog<QDialog>(cmd::kDaylightAutonomy, 0, [](QDialog& d) { d.accept(); }), 1);
+  EXPECT_EQ(M().valueChannelCodes[1], 22);
+  for (int i = 0; i < 4; ++i) {
+    const double expected = IndependentAutonomy(-33.9, 151.2, 150.0, factors[i] * 0.01, 300.0);
+    EXPECT_NEAR(M().GetObjectValue(points[i], 5), expected, 0.5) << "daylight factor " << factors[i] << "%";
+  }
+}
+
+}  // namespace
