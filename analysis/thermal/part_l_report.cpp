@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/thermal/inside_material.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/atomic_file.h"
@@ -272,12 +273,7 @@ void AddAdjacentElements(const PartLModel& pm, const std::vector<AdjacencyRecord
     if (r.kind != 0 || !model.IsValidObject(current) || !model.IsZoneFlagSet(model.objects[current].zone, kZoneThermal))
       continue;
     const ObjectData& c = model.objects[current];
-    // A surface with no inside (alternate) material is built of its primary
-    // material through and through: its part against the ground or another
-    // zone then loses heat at the primary's U, not at none.
-    auto inside = [&](const ObjectData& d) {
-      return d.alternate >= 0 && std::size_t(d.alternate) < elements ? d.alternate : d.material;
-    };
+    auto inside = [&lib](const ObjectData& d) { return InsideMaterial(lib, d); };
     auto add = [&](int e, float area) {
       if (e >= 0 && std::size_t(e) < elements) tally.elementArea[std::size_t(e)] += area;
     };
