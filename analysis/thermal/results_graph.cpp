@@ -35,7 +35,10 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
   };
   switch (in.code) {
     case kGraphTemperatures:
-      margins(3, 4, 1.5f, lm);
+      // Six letters on the right: the radiation axis's unit " W/m\xb2",
+      // set off from the plot by a share of an hour's width, lost its last
+      // letter at the picture's edge in four.
+      margins(3, 6, 1.5f, lm);
       box(0, gmin, 24, gmax, 1, 10);
       break;
     case kGraphHourlyGains:

@@ -43,11 +43,12 @@ GraphExtents Row(int uniform, float l, float r, float t, float b, float x0, floa
 }
 
 // Codes 2-4 take six letters on the left, not four, so that their value
-// labels ("-120.0") are not cut off.
+// labels ("-120.0") are not cut off; code 1 six on the right for its
+// radiation unit.
 TEST(ResultsWindowExtents, EveryGraphCodeHasItsRow) {
   const float lo40 = 80.0f * std::log10(50.0f), hi40 = 80.0f * std::log10(20000.0f);
   const ExtentsCase cases[] = {
-      {1, 3.0f, 50, -10, Row(0, 3, 4, 1.5f, 3, 0, -10, 24, 50, 1, 10), 50, -10},
+      {1, 3.0f, 50, -10, Row(0, 3, 6, 1.5f, 3, 0, -10, 24, 50, 1, 10), 50, -10},
       {2, 3.0f, 1, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, -1000, 24, 1000, 1, 100), 1000, 0},  // opens at 1000
       {2, 1.5f, 2500, 0, Row(0, 6, 1.5f, 1.5f, 1.5f, 0, -2500, 24, 2500, 1, 250), 2500, 0},
       {3, 3.0f, 0.5f, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, -1000, 12, 1000, 1, 100), 1000, 0},
