@@ -92,8 +92,14 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
     ErrorLog* log = program.Messages().Log();
     return log ? log->WarningCount() : 0;
   };
-  h.adjacencySettings = [&program] { return program.Dispatcher().DoCommand(cmd::kInterZonalAdjacencies, 0); };
-  h.chooseWeatherFile = [&program] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); };
+  // Both are offered by a question of a running calculation (a page's
+  // Recalculate runs outside any command): nested in it, never refused.
+  h.adjacencySettings = [&program] {
+    return program.Dispatcher().DoCommandWithinCalculation(cmd::kInterZonalAdjacencies, 0);
+  };
+  h.chooseWeatherFile = [&program] {
+    return program.Dispatcher().DoCommandWithinCalculation(cmd::kSelectWeatherFile, 0);
+  };
   h.clock = [] { return std::int32_t(std::time(nullptr)); };
   h.showDay = [&program](bool) { program.RedrawViews(); };
   // Grid comfort takes the day's zone temperatures from the engine.

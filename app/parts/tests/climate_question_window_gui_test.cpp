@@ -1,0 +1,87 @@
+// A page's Recalculate without a climate asks "Look for some now?"; OK opens
+// the weather file dialog there and then (the calculation that asks is
+// running, so the command must not be refused as busy), and the run goes on
+// with the file chosen. Driven through the real main window.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+#include <string>
+
+#include "analysis/thermal/thermal_engine.h"
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "model/model3d.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct ClimateQuestionWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "climate-question.olx");
+    weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    SetFileDialogFunction([this](const FileDialogRequest& r) {
+      titles.push_back(r.title);
+      return FileDialogAnswer{1, weather};
+    });
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    MainWindowTest::TearDown();
+  }
+  ThermalAnalysisClass& Engine() { return window->Part<ThermalParts>()->Engine(); }
+  ResultsParts& Results() { return *window->Part<ResultsParts>(); }
+  std::string weather;
+  std::vector<std::string> titles;
+};
+
+TEST_F(ClimateQuestionWindow, OkOnTheSolarPagesQuestionOpensTheWeatherFileAndTheDayIsCalculated) {
+  ASSERT_FALSE(Engine().Climate().IsLoaded());
+  int wall = -1;
+  for (int k = 0; k < M().GetObjectCount() && wall < 0; ++k)
+    if (M().objects[k].type == kWall) wall = k;
+  ASSERT_GE(wall, 0);
+  for (int k = 0; k < M().GetObjectCount(); ++k) M().objects[k].state = kNotSelected;
+  M().objects[wall].state = kSelected;
+  M().selectedCount = 1;
+  M().currentObject = wall;
+  ASSERT_EQ(Do(cmd::kSolarExposure), 1);
+  SolarPage& page = Results().Solar();
+  page.ComboBoxSolarPeriod->setCurrentIndex(0);
+  // No exposed area yet: go on; no climate: look for some; the site moves.
+  boxes.answers = {kResultOk, kResultOk, kResultYes};
+  page.Recalculate();
+  EXPECT_TRUE(boxes.Saw("No climate data has yet been loaded.\nLook for some now?")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_EQ(titles.size(), 1u);
+  EXPECT_TRUE(Engine().Climate().IsLoaded());
+  const std::string memo = Results().Window().Memo(kPageSolar)->toPlainText().toStdString();
+  EXPECT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE", 0), 0u) << memo;
+}
+
+TEST_F(ClimateQuestionWindow, OkOnTheThermalPagesQuestionOpensTheWeatherFileAndTheDayIsCalculated) {
+  boxes.answer = kResultOk;  // "Recalculate now?" of the adjacencies
+  ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
+  ThermalPage& page = Results().Thermal();
+  page.ComboBoxType->setCurrentIndex(0);
+  boxes.answers = {kResultOk, kResultYes};
+  page.Recalculate();
+  EXPECT_TRUE(boxes.Saw("No climate data has yet been loaded.\nLook for some now?")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_EQ(titles.size(), 1u);
+  EXPECT_TRUE(Engine().Climate().IsLoaded());
+  const std::string memo = Results().Window().Memo(kPageThermal)->toPlainText().toStdString();
+  EXPECT_EQ(memo.rfind("HOURLY TEMPERATURES", 0), 0u) << memo;
+}
+
+}  // namespace
