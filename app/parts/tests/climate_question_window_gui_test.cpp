@@ -4,7 +4,9 @@
 // with the file chosen. Driven through the real main window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QSlider>
 
@@ -13,6 +15,7 @@
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
+#include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
@@ -32,8 +35,12 @@ struct ClimateQuestionWindow : MainWindowTest {
     ShowWindow(1000, 700);
     StartWithSampleCopy("community_hall", "climate-question.olx");
     weather = olx::testing::SourceDir() + "/data/samples/tmy_45_8.wea";
+    // The dialog is the main window's: showing it brings that window to
+    // the front, as the real one does.
     SetFileDialogFunction([this](const FileDialogRequest& r) {
       titles.push_back(r.title);
+      window->Frame()->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window->Frame()));
       return FileDialogAnswer{1, weather};
     });
   }
@@ -62,10 +69,17 @@ TEST_F(ClimateQuestionWindow, OkOnTheSolarPagesQuestionOpensTheWeatherFileAndThe
   page.ComboBoxSolarPeriod->setCurrentIndex(0);
   // No exposed area yet: go on; no climate: look for some; the site moves.
   boxes.answers = {kResultOk, kResultOk, kResultYes};
+  TFormGraph& form = Results().Window();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   page.Recalculate();
   EXPECT_TRUE(boxes.Saw("No climate data has yet been loaded.\nLook for some now?")) << ::testing::PrintToString(boxes.shown);
   EXPECT_EQ(titles.size(), 1u);
   EXPECT_TRUE(Engine().Climate().IsLoaded());
+  // The weather file is the main window's: the results window the question
+  // was asked over comes back in front.
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 1000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   const std::string memo = Results().Window().Memo(kPageSolar)->toPlainText().toStdString();
   EXPECT_EQ(memo.rfind("HOURLY SOLAR EXPOSURE", 0), 0u) << memo;
 }
