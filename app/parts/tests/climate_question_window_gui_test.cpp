@@ -10,13 +10,18 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <filesystem>
 #include <string>
 
+#include "analysis/solar/ui/shading_dialogs.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/ui/results_pages.h"
 #include "analysis/thermal/ui/results_parts.h"
 #include "analysis/thermal/ui/results_window.h"
 #include "analysis/thermal/ui/thermal_parts.h"
+#include "app/window/file_drop.h"
+#include "commands/file_types.h"
+#include <QCheckBox>
 #include "app/window/main_window.h"
 #include "app/window/tests/main_window_fixture.h"
 #include "commands/command_ids.h"
@@ -96,6 +101,36 @@ TEST_F(ClimateQuestionWindow, OkOnTheThermalPagesQuestionOpensTheWeatherFileAndT
   EXPECT_TRUE(Engine().Climate().IsLoaded());
   const std::string memo = Results().Window().Memo(kPageThermal)->toPlainText().toStdString();
   EXPECT_EQ(memo.rfind("HOURLY TEMPERATURES", 0), 0u) << memo;
+}
+
+// The resource page's Recalculate with the heating and cooling loads asks
+// "Recalculate now?" of the stale adjacencies; its "Settings..." opens the
+// main window's adjacency settings over the running calculation, and once
+// they are confirmed the results window the question was asked over is in
+// front again.
+TEST_F(ClimateQuestionWindow, TheSettingsOfTheAdjacencyQuestionLeaveTheResultsWindowInFront) {
+  boxes.answers = {kResultYes};  // the site moves to the weather file's place
+  ASSERT_EQ(window->Drops()->Actions().importByType(kFileWeather, weather, 0, 1), kFileWeather);
+  std::filesystem::remove(Engine().SidePath("adj"));  // stale: the question is asked
+  ASSERT_EQ(Do(cmd::kResourceAnalysis), 1);
+  Engine().startDay = 0, Engine().endDay = 1;
+  ResourcePage& page = Results().Resources();
+  page.CheckBoxHVAC->setChecked(true);
+  TFormGraph& form = Results().Window();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  boxes.answers = {kResultThird};
+  bool offered = false;
+  WhenShown<AdjacencyDialog>([this, &offered](AdjacencyDialog* d) {
+    offered = true;
+    window->Frame()->activateWindow();  // the dialog's owner comes forward
+    d->accept();
+  });
+  page.Recalculate();
+  EXPECT_TRUE(boxes.Saw("Recalculate now?")) << ::testing::PrintToString(boxes.shown);
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 1000))
+      << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
 
 }  // namespace
