@@ -132,6 +132,19 @@ int CommandDispatcher::DoCommand(int command, int argument) {
   return CommonEnding(command, argument, r.value);
 }
 
+int CommandDispatcher::DoCommandWithinCalculation(int command, int argument) {
+  ++depth_;
+  int result = 0;
+  try {
+    result = DoCommand(command, argument);
+  } catch (...) {
+    --depth_;
+    throw;
+  }
+  --depth_;
+  return result;
+}
+
 std::function<void(const std::string&)> HelpTopicShower(ProgramInterface& program) {
   return [&program](const std::string& topic) {
     if (HelpService* help = program.Help()) help->ShowHelpTopic(topic);

@@ -88,6 +88,10 @@ class CommandDispatcher {
   }
   // How deep commands are nested right now (0 when none runs).
   int Depth() const { return depth_; }
+  // A command that a running calculation offers the user itself (the
+  // weather file its climate check asks for, the settings its question
+  // offers): run nested in the calculation, not refused as busy.
+  int DoCommandWithinCalculation(int command, int argument);
 
  private:
   int HelpLookup(int command, int argument);

@@ -2,9 +2,11 @@
 // an area), times the cost properties of its element, summed by element type
 // into the graph data (graph code 30), and the quantities left on the
 // elements. A surface shared with another zone counts half of the shared
-// area with its alternate material, so the two sides together count it once.
+// area with its alternate material (its primary when it has none), so the
+// two sides together count it once.
 #include <algorithm>
 
+#include "analysis/thermal/inside_material.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "libraries/element_library.h"
 #include "model/model3d.h"
@@ -58,9 +60,10 @@ int ThermalAnalysisClass::CalcMaterialCosts(int zoneChoice) {
     if (surface && t != kPartition && !opening) {
       const float hidden = o.underground + (o.area - o.exposed - o.underground - o.panelArea) * 0.5f;
       if (hidden > 0.0f) {
-        for (int r = 0; r < kCostRows; ++r) graph->rows[r][t] += hidden * property(o.alternate, ElementProp::kCost + r);
+        const int inside = lib ? InsideMaterial(*lib, o) : o.alternate;
+        for (int r = 0; r < kCostRows; ++r) graph->rows[r][t] += hidden * property(inside, ElementProp::kCost + r);
         graph->rows[kTallyAreaRow][t] += hidden;
-        add(o.alternate, ElementProp::kTally3, hidden);
+        add(inside, ElementProp::kTally3, hidden);
       }
     }
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "analysis/thermal/inside_material.h"
 #include "analysis/thermal/thermal_engine.h"
 #include "analysis/thermal/thermal_records.h"
 #include "common/atomic_file.h"
@@ -272,16 +273,17 @@ void AddAdjacentElements(const PartLModel& pm, const std::vector<AdjacencyRecord
     if (r.kind != 0 || !model.IsValidObject(current) || !model.IsZoneFlagSet(model.objects[current].zone, kZoneThermal))
       continue;
     const ObjectData& c = model.objects[current];
+    auto inside = [&lib](const ObjectData& d) { return InsideMaterial(lib, d); };
     auto add = [&](int e, float area) {
       if (e >= 0 && std::size_t(e) < elements) tally.elementArea[std::size_t(e)] += area;
     };
     if (model.IsValidObject(r.object) && zone > 0) {
       const ObjectData& other = model.objects[r.object];
       if (other.alternate != c.alternate && pm.warn) pm.warn(1045, current, r.object);
-      int e = c.alternate;
+      int e = inside(c);
       if ((c.type <= kElementPartition || c.type > kElementDoor) &&
           (other.type == kElementVoid || (other.type >= kElementWindow && other.type <= kElementDoor)))
-        e = other.alternate;
+        e = inside(other);
       add(e, r.area);
       if (model.IsActiveThermalZone(r.zone) && model.zones[r.zone].systemType <= 1) {
         tally.categoryLoss[10] += r.area * lib.GetElementProperty(e, kUValue);
@@ -289,8 +291,9 @@ void AddAdjacentElements(const PartLModel& pm, const std::vector<AdjacencyRecord
       }
     } else if (zone < 1 || r.object < 0) {
       if (!Heated(model.zones[c.zone].systemType)) continue;
-      const float u = lib.GetElementProperty(c.alternate, kUValue);
-      add(c.alternate, r.area);
+      const int e = inside(c);
+      const float u = lib.GetElementProperty(e, kUValue);
+      add(e, r.area);
       const int k = c.type == kElementFloor ? 4 : 3;
       tally.categoryLoss[std::size_t(k)] += r.area * u;
       tally.categoryArea[std::size_t(k)] += r.area;

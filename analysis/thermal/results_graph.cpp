@@ -35,7 +35,10 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
   };
   switch (in.code) {
     case kGraphTemperatures:
-      margins(3, 4, 1.5f, lm);
+      // Six letters on the right: the radiation axis's unit " W/m\xb2",
+      // set off from the plot by a share of an hour's width, lost its last
+      // letter at the picture's edge in four.
+      margins(3, 6, 1.5f, lm);
       box(0, gmin, 24, gmax, 1, 10);
       break;
     case kGraphHourlyGains:
@@ -43,8 +46,9 @@ GraphExtents ExtentsOfGraph(const ExtentsInput& in, float& gmax, float& gmin) {
     case kGraphDistribution:
       if (gmax <= 1.0f) gmax = 1000.0f;
       // Six letters: the value labels run to "-120.0" and were cut off at
-      // the window's edge in four.
-      margins(6, 1.5f, 1.5f, lm);
+      // the window's edge in four. The monthly bars take eight: their
+      // labels run to "-2000.0" and stand off by a share of a month's width.
+      margins(in.code == kGraphMonthlyLoads ? 8.0f : 6.0f, 1.5f, 1.5f, lm);
       box(0, in.code == kGraphDistribution ? 0.0f : -gmax, in.code == kGraphMonthlyLoads ? 12.0f : 24.0f, gmax, 1,
           gmax / 10.0f);
       break;

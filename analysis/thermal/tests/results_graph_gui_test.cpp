@@ -82,6 +82,42 @@ TEST_F(ResultsWindowPictures, TemperatureProfileShadesTheComfortBandOfTheSelecte
   Compare(image, "thermal_profile");
 }
 
+// The right axis's unit " W/m\xb2" stands wholly inside the picture at a
+// narrow and at a wide size: no letter of it touches the right edge.
+TEST_F(ResultsWindowPictures, TheTemperatureGraphsRadiationUnitIsNotCutAtTheRightEdge) {
+  ASSERT_EQ(s.engine.CalcDailyTemperatures(), 1);
+  s.engine.graphMinimum = -10.0f, s.engine.graphMaximum = 50.0f;
+  for (const auto& [width, height] : {std::pair{640, 400}, std::pair{800, 500}, std::pair{1400, 700}, std::pair{2400, 900}}) {
+    ResultsPicture sized{graph, width, height};
+    const QImage image = sized.Draw();
+    ASSERT_EQ(image.width(), width);
+    int touching = 0;
+    for (int y = 0; y < image.height() / 4; ++y)
+      for (int x = width - 2; x < width; ++x) touching += qGray(image.pixel(x, y)) > 128;
+    EXPECT_EQ(touching, 0) << width << " x " << height;
+  }
+}
+
+// The monthly bars' value labels run to "-2000.0" (kWh, one decimal) and
+// stand off the plot by a share of a month's width: at a narrow and at a
+// wide size none of them touches the picture's left edge, nor do the
+// hourly gains' labels.
+TEST_F(ResultsWindowPictures, TheGainsAndLoadsValueLabelsAreNotCutAtTheLeftEdge) {
+  ASSERT_EQ(s.engine.CalcDailyGains(kGraphHourlyGains), 1);
+  ASSERT_EQ(s.engine.CalcMonthlyLoads(1), 1);
+  for (const int code : {kGraphMonthlyLoads, kGraphHourlyGains})
+    for (const auto& [width, height] : {std::pair{640, 400}, std::pair{800, 500}, std::pair{1400, 700}}) {
+      s.engine.graphCode = code;
+      s.engine.graphMaximum = 1.9e6f;
+      ResultsPicture sized{graph, width, height};
+      const QImage image = sized.Draw();
+      int touching = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < 2; ++x) touching += qGray(image.pixel(x, y)) > 128;
+      EXPECT_EQ(touching, 0) << "code " << code << ", " << width << " x " << height;
+    }
+}
+
 TEST_F(ResultsWindowPictures, HourlyGainsAndMonthlyLoads) {
   ASSERT_EQ(s.engine.CalcDailyGains(kGraphHourlyGains), 1);
   Compare(Draw(), "hourly_gains");

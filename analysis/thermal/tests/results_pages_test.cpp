@@ -43,14 +43,15 @@ GraphExtents Row(int uniform, float l, float r, float t, float b, float x0, floa
 }
 
 // Codes 2-4 take six letters on the left, not four, so that their value
-// labels ("-120.0") are not cut off.
+// labels ("-120.0") are not cut off, code 3 eight ("-2000.0" kWh); code 1
+// six on the right for its radiation unit.
 TEST(ResultsWindowExtents, EveryGraphCodeHasItsRow) {
   const float lo40 = 80.0f * std::log10(50.0f), hi40 = 80.0f * std::log10(20000.0f);
   const ExtentsCase cases[] = {
-      {1, 3.0f, 50, -10, Row(0, 3, 4, 1.5f, 3, 0, -10, 24, 50, 1, 10), 50, -10},
+      {1, 3.0f, 50, -10, Row(0, 3, 6, 1.5f, 3, 0, -10, 24, 50, 1, 10), 50, -10},
       {2, 3.0f, 1, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, -1000, 24, 1000, 1, 100), 1000, 0},  // opens at 1000
       {2, 1.5f, 2500, 0, Row(0, 6, 1.5f, 1.5f, 1.5f, 0, -2500, 24, 2500, 1, 250), 2500, 0},
-      {3, 3.0f, 0.5f, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, -1000, 12, 1000, 1, 100), 1000, 0},
+      {3, 3.0f, 0.5f, 0, Row(0, 8, 1.5f, 1.5f, 3, 0, -1000, 12, 1000, 1, 100), 1000, 0},
       {4, 3.0f, 400, 0, Row(0, 6, 1.5f, 1.5f, 3, 0, 0, 24, 400, 1, 40), 400, 0},
       {20, 3.0f, 1200, 0, Row(0, 4, 3, 1.5f, 3, 0, 0, 24, 1200, 1, 100), 1200, 0},
       {30, 3.0f, 7, 0, Row(1, 1.5f, 1.5f, 1.5f, 1.5f, 0, 0, 2000, 1000, 100, 100), 7, 0},

@@ -1,11 +1,14 @@
 #include "analysis/thermal/ui/thermal_parts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <QWidget>
 
 #include <ctime>
+#include <functional>
 
 #include "analysis/insolation/grid_comfort.h"
 #include "analysis/solar/climate.h"
@@ -92,8 +95,21 @@ ThermalParts::ThermalParts(ProgramInterface& program, QWidget* frame)
     ErrorLog* log = program.Messages().Log();
     return log ? log->WarningCount() : 0;
   };
-  h.adjacencySettings = [&program] { return program.Dispatcher().DoCommand(cmd::kInterZonalAdjacencies, 0); };
-  h.chooseWeatherFile = [&program] { return program.Dispatcher().DoCommand(cmd::kSelectWeatherFile, 0); };
+  // Both are offered by a question of a running calculation (a page's
+  // Recalculate runs outside any command): nested in it, never refused. Their
+  // dialogs are the main window's, which then covers the window the question
+  // was asked over (the results window): that one comes back in front.
+  auto withinCalculation = [&program](int command) {
+    QPointer<QWidget> asking = QApplication::activeWindow();
+    const int done = program.Dispatcher().DoCommandWithinCalculation(command, 0);
+    if (asking && asking->isVisible()) {
+      asking->raise();
+      asking->activateWindow();
+    }
+    return done;
+  };
+  h.adjacencySettings = [withinCalculation] { return withinCalculation(cmd::kInterZonalAdjacencies); };
+  h.chooseWeatherFile = [withinCalculation] { return withinCalculation(cmd::kSelectWeatherFile); };
   h.clock = [] { return std::int32_t(std::time(nullptr)); };
   h.showDay = [&program](bool) { program.RedrawViews(); };
   // Grid comfort takes the day's zone temperatures from the engine.

@@ -16,6 +16,10 @@
 //    received = beam x cos(zenith) + diffuse, the sun placed by hand
 //    (Cooper's declination, Spencer's equation of time) at the middle of
 //    each climate hour.
+//  - "Hourly Heat Gains/Losses" with a south window and the sun on: its
+//    SOLAR column is the window's area x (mean factor x the day's mean +
+//    alternating factor x the hour's deviation) of the radiation the window
+//    receives by hand.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -432,6 +436,87 @@ TEST_F(BoxAirSunTest, WallsReceiveTheBeamAtTheHandIncidenceHalfTheSkyAndTheGroun
     }
     EXPECT_GE(rows, 8) << memo;
   }
+}
+
+// The reflectance of a pane of refractive index n for unpolarised light
+// arriving at angle i from its normal (Fresnel), by hand.
+double HandFresnel(double i, double n) {
+  const double t = std::asin(std::sin(i) / n);
+  const double rs = std::pow((std::cos(i) - n * std::cos(t)) / (std::cos(i) + n * std::cos(t)), 2);
+  const double rp = std::pow((std::cos(t) - n * std::cos(i)) / (std::cos(t) + n * std::cos(i)), 2);
+  return (rs + rp) / 2.0;
+}
+
+// A 3.0 x 1.5 m window held in the south wall, of shading coefficient (its
+// mean solar gain factor) 0.7, alternating solar gain factor 0.9 and
+// refractive index 1.5, on 15 January at 45 N with solar gains on and no
+// overshadowing. The window receives the beam at the hand sun's incidence
+// less the pane's Fresnel reflectance, half the sky's diffuse and 0.2 of the
+// global horizontal from half the ground: I(h), and over the day a mean
+// Im (the day's whole watt-hours / 24). Each hour's SOLAR gain (steady
+// state) is 4.5 x (0.7 x Im + 0.9 x (I(h) - Im)), never below 0: the mean
+// through the mean factor, the swing through the alternating one. The walls
+// absorb no sun, so the window is the only solar path.
+TEST_F(BoxAirSunTest, AWindowsSolarGainIsItsAreaTimesTheMeanAndTheSwingOfTheSunItReceives) {
+  constexpr double kLat = 45.0, kLon = 10.0, kMeridian = 15.0;
+  constexpr int kDay = 14;
+  const float r = float(kPi / 180.0);
+  SunPosition.SetLocation(float(kLat) * r, float(kLon) * r, float(kMeridian) * r);
+  SunPosition.SetDaylightSaving(0);
+  LibraryClass& library = program.Library();
+  const int glass = library.AddElementSlot();
+  ASSERT_GE(glass, 0);
+  library.GetElement(glass)->type = kElementWindow;
+  library.SetElementProperty(glass, ElementProp::kUValue, 2.8f);
+  library.SetElementProperty(glass, ElementProp::kShadingCoefficient, 0.7f);
+  library.SetElementProperty(glass, ElementProp::kRefractiveIndex, 1.5f);
+  library.SetElementProperty(glass, ElementProp::kAltSolarGainHeavy, 0.9f);
+  library.SetElementProperty(glass, ElementProp::kAltSolarGainLight, 0.9f);
+  int south = -1;
+  for (int k = 0; k < M().GetObjectCount(); ++k)
+    if (M().objects[k].zone == zone && M().objects[k].type == kWall && south < 0) south = k;
+  ASSERT_GE(south, 0);
+  const int w = AddObject(kWindow, kObjSurface | kObjClosed,
+                          {{1500, 0, 1900}, {4500, 0, 1900}, {4500, 0, 3400}, {1500, 0, 3400}});
+  ObjectData& c = M().objects[w];
+  c.flags |= kObjLinkedChild | kObjHeldInPlane;
+  c.link = south;
+  c.zone = zone;
+  c.material = c.alternate = glass;
+  M().objects[south].flags |= kObjHasChildren;
+  M().UpdateObjectGeometry(w);
+  M().UpdateObjectGeometry(south);
+  M().options2 |= kOpt2SolarRadiation;
+  const std::string text = RunThermal(1, kDay);
+  ASSERT_EQ(text.rfind("HOURLY GAINS", 0), 0u) << text;
+  ASSERT_NEAR(M().objects[w].exposed, 4.5f, 0.05f);
+  const LocationData& climate = Engine().ClimateData();
+  double received[24] = {}, day = 0;
+  for (int h = 0; h < 24; ++h) {
+    double sun[3];
+    HandSun(kDay + 1, h + 0.5, kLat, kLon, kMeridian, sun);
+    if (sun[2] <= 0.0) continue;  // the sun is down
+    const double beam = climate.GetDirectRadiation(kDay, h), diffuse = climate.GetDiffuseRadiation(kDay, h);
+    const double cosine = -sun[1];  // the window faces south
+    const double direct = cosine > 0.0 ? beam * cosine * (1.0 - HandFresnel(std::acos(cosine), 1.5)) : 0.0;
+    received[h] = direct + diffuse * 0.5 + 0.2 * (diffuse + beam * sun[2]) * 0.5;
+    day += received[h];
+  }
+  const double mean = std::floor(day) / 24.0;
+  std::istringstream lines(text);
+  std::string line;
+  int rows = 0, sunny = 0;
+  while (std::getline(lines, line)) {
+    int h = -1;
+    double hvac = 0, fabric = 0, solar = 0;
+    if (std::sscanf(line.c_str(), "%d %lf %lf %lf", &h, &hvac, &fabric, &solar) != 4 || h < 0 || h > 23) continue;
+    const double expected = std::max(0.0, 4.5 * (0.7 * mean + 0.9 * (received[h] - mean)));
+    EXPECT_NEAR(solar, expected, 0.02 * expected + 1.0) << "hour " << h << "\n" << text;
+    sunny += expected > 100.0;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 24) << text;
+  EXPECT_GE(sunny, 3) << text;
 }
 
 }  // namespace box_air_sun

@@ -68,7 +68,8 @@ struct PartLHall : MainWindowTest {
 // 3.6 m2 of glass and a 2.52 m2 door, 21.72 m2 or 16.97 % of the floor;
 // exposed walls 140.4 + 41.88 m2 (less openings and the 24 m2 the two
 // share). Roof 128 x 0.46, walls 182.28 x 1.5, glass 19.2 x 3.2 and the door
-// 2.52 x 2.3 W/K over the 460 m2 exposed give the building's 0.869 W/m2K.
+// 2.52 x 2.3 W/K and the slab on the ground below (next test) over the 460 m2
+// exposed give the building's 512.18 / 460 = 1.113 W/m2K.
 // The target: 0.35 - 0.19 x 128/460 - 0.10 x 128/460 + 0.413 x 128/460 =
 // 0.384, gas at 78 % against 78 % leaves it, and 0.04 x (14.4 - 4.8) / 19.2
 // = 0.020 of sun raises it to 0.404. The foyer, glazed on one side only,
@@ -85,9 +86,27 @@ TEST_F(PartLHall, TheReportsFiguresAreTheHallsWorkedOutByHand) {
            "|0.384|",
            "(System / Reference) = (78.0 / 78.0)|1.000|",
            "0.04 x ((Ws - Wn) / Wt) = 0.04 x ((14.4 - 4.8) / 19.2)|0.020|",
-           "BUILDING U-VALUE:||( 0.869 )|",
+           "BUILDING U-VALUE:||( 1.113 )|",
            "TARGET U-VALUE:|0.404|",
            " Foyer||South|3.60 / 12.00|30.0|40.0|",
+       })
+    EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
+}
+
+// The hall's and the foyer's floors lie on the ground, so the adjacency
+// file gives all 12 x 8 + 4 x 8 = 128 m2 of them as parts against the ground.
+// They have no inside material: the slab's own U of 0.88 is what loses the
+// heat, 128 x 0.88 = 112.64 W, listed under its own name in the schedule
+// (the limit for a single part is checked on the parts above the ground).
+// The table's total is 58.88 + 273.42 + 112.64 + 61.44 + 5.796 = 512.18 W
+// over 460 m2, 1.11 W/m2K.
+TEST_F(PartLHall, TheSlabOnTheGroundLosesHeatAtItsOwnUValue) {
+  const std::string report = Report();
+  for (const char* row : {
+           " Floors:||128.00|( 0.88 )|0.25|112.6|",
+           " TOTAL:||460.00|1.11||512|",
+           " Ground Floor Area (Ag):||128.00 m\xB2|",
+           " ConcreteSlab_OnGround||128.00|0.88|||",
        })
     EXPECT_NE(report.find(row), std::string::npos) << "[" << row << "]\n" << report;
 }

@@ -1,0 +1,72 @@
+// The material costs of the community hall as it ships, from the Material
+// Costs page of the real main window, against quantities worked out by hand
+// from the hall's geometry and the library's prices.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "analysis/thermal/ui/results_pages.h"
+#include "analysis/thermal/ui/results_parts.h"
+#include "app/program.h"
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+struct HallCostsWindow : MainWindowTest {
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    StartWithSampleCopy("community_hall", "costs-hall.olx");
+    boxes.answer = kResultOk;  // "Recalculate now?" of the adjacency check
+  }
+  CostsPage& Costs() { return window->Part<ResultsParts>()->Costs(); }
+  // Calculate > Material Costs..., Recalculate: the first money column of
+  // each row of the fabric costs table, by the row's name.
+  std::map<std::string, double> FabricCosts() {
+    EXPECT_EQ(Do(cmd::kMaterialsReport), 1);
+    Costs().ButtonCostCalculate->click();
+    QApplication::processEvents();
+    memo = Costs().MemoCosts->toPlainText().toStdString();
+    std::map<std::string, double> costs;
+    std::istringstream lines(memo);
+    for (std::string line; std::getline(lines, line);) {
+      char name[32] = {};
+      double cost = 0;
+      if (std::sscanf(line.c_str(), "%31s %lf", name, &cost) == 2) costs[name] = cost;
+    }
+    return costs;
+  }
+  std::string memo;
+};
+
+// The hall (12 x 8 m) and the foyer (4 x 8 m) stand on a carpeted slab of
+// $45 a square metre, which lies on the ground all over: 128 m2, $5760. Their
+// brick walls ($120 a square metre) are 182.28 m2 outside (openings taken
+// out) and share 8 x 3 = 24 m2 between the two zones, counted half from
+// each side: 206.28 m2, $24753.60. None of these surfaces has an inside
+// material of its own, so the hidden parts are of the same construction.
+// The roof is 128 m2 at $65, the glass 19.2 m2 at $420, the door 2.52 m2 at
+// $300: $47653.60 in all.
+TEST_F(HallCostsWindow, TheSlabOnTheGroundAndTheSharedWallAreCosted) {
+  std::map<std::string, double> costs = FabricCosts();
+  EXPECT_NEAR(costs["Floor"], 128 * 45.0, 0.5) << memo;
+  EXPECT_NEAR(costs["Wall"], 206.28 * 120.0, 0.5) << memo;
+  EXPECT_NEAR(costs["Roof"], 128 * 65.0, 0.5) << memo;
+  EXPECT_NEAR(costs["Window"], 19.2 * 420.0, 0.5) << memo;
+  EXPECT_NEAR(costs["Door"], 2.52 * 300.0, 0.5) << memo;
+  EXPECT_NEAR(costs["TOTAL"], 47653.6, 1.0) << memo;
+}
+
+}  // namespace
