@@ -91,20 +91,29 @@ int CodeForExtension(const std::string& path) {
 
 namespace {
 
-// A file whose name says it is a drawing or a version-3 model: read by its
-// own reader whatever filter the dialog showed.
+// A file whose name says it is a drawing, a 3D Studio scene or a version-3
+// model: read by its own reader whatever filter the dialog showed (none of
+// them is text for the model reader).
 bool IsOwnReaderFile(const std::string& path) {
   const int code = CodeForExtension(path);
-  return code == kFileDxf || code == kFileOldModel;
+  return code == kFileDxf || code == kFile3ds || code == kFileOldModel;
+}
+
+// That reader's route: a 3D Studio scene is placed with the scale question,
+// as under its own filter.
+DialogRoute OwnReaderRoute(const std::string& path) {
+  const int code = CodeForExtension(path);
+  return {code, code == kFile3ds};
 }
 
 }  // namespace
 
 DialogRoute OpenRoute(int filterIndex, const std::string& path) {
   // A drawing named .dxf is read as one under any filter (the text route
-  // would read it without the DXF options), and a version-3 model named
-  // .zon is never text: both go to their own readers.
-  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
+  // would read it without the DXF options), and a 3D Studio scene named .3ds
+  // and a version-3 model named .zon are never text: all go to their own
+  // readers.
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return OwnReaderRoute(path);
   switch (filterIndex) {
     case 1: return {kFileModel, false};
     case 2: return {kFileOldModel, false};
@@ -124,7 +133,7 @@ DialogRoute OpenRoute(int filterIndex, const std::string& path) {
 }
 
 DialogRoute ImportRoute(int filterIndex, const std::string& path) {
-  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return OwnReaderRoute(path);
   switch (filterIndex) {
     case 2: return {kFileDxf, false};
     case 7: return {kFileRays, false};
