@@ -1,6 +1,7 @@
 // A 3D Studio scene through the real main window's File > Import: chosen
 // under "ASCII Model Files" it still goes to the 3DS reader (with the scale
-// question), as a drawing named .dxf goes to its own; and a material colour
+// question), as a drawing named .dxf goes to its own, and so does a plot
+// named .plt to the HP-GL reader; and a material colour
 // of a kind the reader does not know is said ("Error parsing colour") and
 // ends the reading, what was converted before it kept.
 #include <gtest/gtest.h>
@@ -159,6 +160,28 @@ TEST_F(ThreeDsRoutesWindowTest, AColourOfAnUnknownKindIsSaidAndEndsTheReadingKee
   const int fine = program.Library().FindElement("Fine");
   ASSERT_GE(fine, 0);
   EXPECT_EQ(program.Library().GetElementColour(fine, 1), 0x0080FF);  // red in the low byte
+}
+
+TEST_F(ThreeDsRoutesWindowTest, AnHpglPlotChosenUnderTheAsciiModelFilterIsReadAsAPlot) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/pen.plt";
+  // One line of the pen: (0, 0), (100, 0), (100, 100), then 10 to the
+  // right of the last point with the pen up and a stroke 50 up from there.
+  olx::testing::WriteText(path, "IN;SP1;PU0,0;PD100,0,100,100;PU;PR10,0;PD0,50;PU;\n");
+  typedScale = "2";
+  ImportUnder("*.mod", path);
+  for (const std::string& s : boxes.shown) ADD_FAILURE() << "message: " << s;
+  ASSERT_EQ(M().GetObjectCount(), before + 2);
+  const ObjectData& first = M().objects[before];
+  ASSERT_EQ(first.lastNode - first.firstNode, 3);
+  // The scale question's 2 applies: (100, 100) becomes (200, 200).
+  EXPECT_FLOAT_EQ(M().nodes[first.firstNode + 2].position.x, 200.0f);
+  EXPECT_FLOAT_EQ(M().nodes[first.firstNode + 2].position.y, 200.0f);
+  const ObjectData& second = M().objects[before + 1];
+  ASSERT_EQ(second.lastNode - second.firstNode, 2);
+  EXPECT_FLOAT_EQ(M().nodes[second.firstNode].position.x, 220.0f);
+  EXPECT_FLOAT_EQ(M().nodes[second.firstNode + 1].position.y, 300.0f);
 }
 
 }  // namespace
