@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QLineEdit>
 
 #include <cstdlib>
 #include <string>
