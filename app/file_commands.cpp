@@ -92,20 +92,29 @@ int CodeForExtension(const std::string& path) {
 
 namespace {
 
-// A file whose name says it is a drawing or a version-3 model: read by its
-// own reader whatever filter the dialog showed.
+// A file whose name says it is a drawing, a 3D Studio scene, a plot or a
+// version-3 model: read by its own reader whatever filter the dialog showed
+// (none of them is text the model reader knows).
 bool IsOwnReaderFile(const std::string& path) {
   const int code = CodeForExtension(path);
-  return code == kFileDxf || code == kFileOldModel;
+  return code == kFileDxf || code == kFile3ds || code == kFileHpgl || code == kFileOldModel;
+}
+
+// That reader's route: a 3D Studio scene or a plot is placed with the scale
+// question, as under its own filter.
+DialogRoute OwnReaderRoute(const std::string& path) {
+  const int code = CodeForExtension(path);
+  return {code, code == kFile3ds || code == kFileHpgl};
 }
 
 }  // namespace
 
 DialogRoute OpenRoute(int filterIndex, const std::string& path) {
   // A drawing named .dxf is read as one under any filter (the text route
-  // would read it without the DXF options), and a version-3 model named
-  // .zon is never text: both go to their own readers.
-  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
+  // would read it without the DXF options), and a 3D Studio scene named
+  // .3ds, a plot named .plt or .hgl and a version-3 model named .zon are
+  // never model text: all go to their own readers.
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return OwnReaderRoute(path);
   switch (filterIndex) {
     case 1: return {kFileModel, false};
     case 2: return {kFileOldModel, false};
@@ -125,7 +134,7 @@ DialogRoute OpenRoute(int filterIndex, const std::string& path) {
 }
 
 DialogRoute ImportRoute(int filterIndex, const std::string& path) {
-  if (filterIndex > 0 && IsOwnReaderFile(path)) return {CodeForExtension(path), false};
+  if (filterIndex > 0 && IsOwnReaderFile(path)) return OwnReaderRoute(path);
   switch (filterIndex) {
     case 2: return {kFileDxf, false};
     case 7: return {kFileRays, false};

@@ -740,6 +740,19 @@ void DxfReader::ConvertEntity() {
   }
 }
 
+// What the meshes left out: a polygon mesh holding fewer vertices than its
+// size, and polyface faces naming vertices the mesh does not have.
+std::vector<std::string> DxfReader::MeshNotes() const {
+  std::vector<std::string> out;
+  if (meshesIgnored_)
+    out.push_back("DXF Polymesh is too big for internal array.\nObject ignored." +
+                  (meshesIgnored_ > 1 ? " (" + std::to_string(meshesIgnored_) + " polygon meshes)" : std::string()));
+  if (facesSkipped_)
+    out.push_back(std::to_string(facesSkipped_) +
+                  " polyface mesh faces named vertices the mesh does not have and were left out.");
+  return out;
+}
+
 std::string DxfReader::Notes(int added) const {
   std::string skipped;
   for (const auto& [kind, count] : skipped_)
@@ -751,12 +764,7 @@ std::string DxfReader::Notes(int added) const {
     if (!skipped.empty()) head += "\nNot imported: " + skipped + ".";
     paragraphs.push_back(head);
   }
-  if (meshesIgnored_)
-    paragraphs.push_back(std::to_string(meshesIgnored_) +
-                         " polygon meshes held fewer vertices than their size and were left out.");
-  if (facesSkipped_)
-    paragraphs.push_back(std::to_string(facesSkipped_) +
-                         " polyface mesh faces named vertices the mesh does not have and were left out.");
+  for (const std::string& p : MeshNotes()) paragraphs.push_back(p);
   std::string text;
   for (const std::string& p : paragraphs) text += (text.empty() ? "" : "\n\n") + p;
   return text;
@@ -872,7 +880,10 @@ int DxfReader::Run() {
       if (acis_) text += (first ? "" : ", ") + std::to_string(acis_) + " ACIS solids";
       text += ")";
     }
-    io.ShowImportMessage(text + ".\n\n" + path_);
+    text += ".";
+    // The meshes left out are often why nothing came in: said too.
+    for (const std::string& p : MeshNotes()) text += "\n\n" + p;
+    io.ShowImportMessage(text + "\n\n" + path_);
     return 0;
   }
   const std::string notes = Notes(added);

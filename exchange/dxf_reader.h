@@ -161,6 +161,7 @@ class DxfReader {
   bool ReadLine(std::string& out, size_t keep);
   int ZoneForLayer(const std::string& layer);
   std::string Notes(int added) const;
+  std::vector<std::string> MeshNotes() const;
 
   // Blocks (dxf_blocks.cpp).
   void ReadBlocksSection();

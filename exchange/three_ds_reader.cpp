@@ -128,23 +128,29 @@ bool ThreeDsReader::Stop() {
   return stopped_;
 }
 
+// The colour is the first part of its chunk: three floats (0x0010, or the
+// linear 0x0013) or three bytes (0x0011, or the linear 0x0012). Anything
+// else there is said and ends the walk; the colour keeps its value and what
+// was converted stays.
 bool ThreeDsReader::ReadColour(const Chunk& parent, Colour& out) {
   Chunk c;
-  for (size_t at = parent.data; ChunkAt(at, parent.end, c); at = c.end) {
+  if (ChunkAt(parent.data, parent.end, c)) {
     size_t p = c.data;
     if (c.id == 0x0010 || c.id == 0x0013) {
       Colour k;
-      if (!F32(p, c.end, k.r) || !F32(p, c.end, k.g) || !F32(p, c.end, k.b)) break;
-      out = k;
-      return true;
-    }
-    if (c.id == 0x0011 || c.id == 0x0012) {
-      if (p + 3 > c.end) break;
+      if (F32(p, c.end, k.r) && F32(p, c.end, k.g) && F32(p, c.end, k.b)) {
+        out = k;
+        return true;
+      }
+    } else if ((c.id == 0x0011 || c.id == 0x0012) && p + 3 <= c.end) {
       out = {d_[p] / 255.0f, d_[p + 1] / 255.0f, d_[p + 2] / 255.0f};
       return true;
     }
   }
-  return false;  // the colour keeps its value
+  if (damaged_) return false;
+  io_.ShowImportMessage("Error parsing colour");
+  stopped_ = true;
+  return false;
 }
 
 bool ThreeDsReader::ReadPercent(const Chunk& parent, float& out) {
@@ -180,6 +186,7 @@ void ThreeDsReader::MaterialChunk(const Chunk& m) {
       case 0xA050: ReadPercent(c, mat.transparency); break;
       default: break;
     }
+    if (stopped_) break;
   }
   if (damaged_) return;
   auto sane = [](float v) { return std::isfinite(v) ? v : 0.0f; };

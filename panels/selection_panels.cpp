@@ -432,6 +432,7 @@ ApplyOutcome SelectionPanels::ApplyZones() {
     }
     if (c >= 12 && c <= 15) {
       const int32_t bit = c == 12 ? kZoneOff : c == 13 ? kZoneHidden : c == 14 ? kZoneLocked : kZoneThermal;
+      const int32_t before = zone->flags;
       if (value != 0.0) {
         const bool was = zone->flags & bit;
         zone->flags |= bit;
@@ -439,6 +440,9 @@ ApplyOutcome SelectionPanels::ApplyZones() {
       } else {
         zone->flags &= ~bit;
       }
+      // A zone switched on or off, or made thermal or not, changes which
+      // surfaces face which: its adjacencies must be worked out again.
+      if ((bit == kZoneOff || bit == kZoneThermal) && zone->flags != before) zone->flags &= ~kZoneCalcDone;
       if (bit != kZoneThermal) out.redraw = std::max(out.redraw, 1);
       continue;
     }

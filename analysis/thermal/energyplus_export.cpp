@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -469,6 +470,30 @@ void IdfExporter::YearSchedule(const std::string& name, const std::string& week,
   Field("12, 31", "Stop Date", true);
 }
 
+// The profile name of each of a schedule's twelve day types. Day types of
+// one name (the "[Undefined]" ones of a new schedule, or two the user named
+// alike) would give EnergyPlus profiles of one name: a repeat with the same
+// hours is the earlier profile again, one with other hours gets its slot's
+// number after the name.
+std::vector<std::string> DayProfileNames(const ScheduleRecord& r) {
+  std::vector<std::string> names(static_cast<std::size_t>(kDayTypeCount));
+  std::set<std::string> used;
+  for (int i = 0; i < kDayTypeCount; ++i) {
+    const DayProfile& p = r.dayTypes[i];
+    const std::string base = std::string(r.name) + "-" + p.name;
+    for (int j = 0; j < i && names[std::size_t(i)].empty(); ++j)
+      if (std::strcmp(r.dayTypes[j].name, p.name) == 0 &&
+          std::memcmp(r.dayTypes[j].values, p.values, sizeof p.values) == 0)
+        names[std::size_t(i)] = names[std::size_t(j)];
+    if (!names[std::size_t(i)].empty()) continue;
+    std::string n = base;
+    for (int k = i + 1; used.count(n); ++k) n = base + "-" + std::to_string(k);
+    used.insert(n);
+    names[std::size_t(i)] = n;
+  }
+  return names;
+}
+
 void IdfExporter::Schedules() {
   out_.text.Put(kSeparator);
   Keyword("SCHEDULETYPE");
@@ -482,14 +507,18 @@ void IdfExporter::Schedules() {
     const std::string name = r->name;
     out_.text.Print("\n !- %s.\n", name.c_str());
     if (UserFile(name)) continue;
-    for (const DayProfile& p : r->dayTypes) {
+    const std::vector<std::string> days = DayProfileNames(*r);
+    std::set<std::string> written;
+    for (int i = 0; i < kDayTypeCount; ++i) {
+      if (!written.insert(days[std::size_t(i)]).second) continue;
+      const DayProfile& p = r->dayTypes[i];
       float v[24];
       for (int h = 0; h < 24; ++h) v[h] = float(p.values[h]) * 0.0001f;
-      DaySchedule(name + "-" + p.name, "Fraction", v);
+      DaySchedule(days[std::size_t(i)], "Fraction", v);
     }
     Keyword("WEEKSCHEDULE");
     Field(name + "-Week", "Weekly Profile Name");
-    for (int i = 0; i < 12; ++i) Field(name + "-" + r->dayTypes[i].name, "", i == 11);
+    for (int i = 0; i < 12; ++i) Field(days[std::size_t(i)], "", i == 11);
     Keyword("SCHEDULE");
     Field(name, "Schedule Name");
     Field("Fraction", "Schedule Type");

@@ -346,7 +346,8 @@ TEST(DialogRoutes, OpenAndImportFiltersGiveTheirCodes) {
                             {4, "a.dxf", 11, false}, {5, "a.3ds", 12, true},  {6, "a.stl", 19, true},
                             {7, "a.rad", 13, true},  {8, "a.plt", 36, true},  {9, "a.olx", 1, false},
                             {9, "a.xyz", 10, true},  {9, "a.STL", 19, true},  {0, "a.olx", 0, false},
-                            {1, "plan.dxf", 11, false}, {3, "plan.DXF", 11, false}};
+                            {1, "plan.dxf", 11, false}, {3, "plan.DXF", 11, false}, {3, "scene.3DS", 12, true},
+                            {3, "pen.plt", 36, true}};
   for (const RouteCase& c : open) {
     const DialogRoute r = OpenRoute(c.index, c.file);
     EXPECT_EQ(r.code, c.code) << c.index << c.file;
@@ -356,7 +357,8 @@ TEST(DialogRoutes, OpenAndImportFiltersGiveTheirCodes) {
                               {4, "a.stl", 19, true}, {5, "a.rad", 13, true},  {6, "a.plt", 36, true},
                               {7, "a.ray", 5, false}, {8, "a.grd", 6, false},  {9, "a.zon", 9, false},
                               {10, "a.grd", 6, false}, {10, "a.dat", 10, true}, {10, "old.ZON", 9, false},
-                              {1, "plan.dxf", 11, false}, {5, "plan.Dxf", 11, false}};
+                              {1, "plan.dxf", 11, false}, {5, "plan.Dxf", 11, false}, {1, "scene.3ds", 12, true},
+                              {1, "pen.HGL", 36, true}};
   for (const RouteCase& c : import) {
     const DialogRoute r = ImportRoute(c.index, c.file);
     EXPECT_EQ(r.code, c.code) << c.index << c.file;

@@ -127,7 +127,8 @@ TEST_F(DxfMeshesTest, AMeshWithFewerVerticesThanItsSizeIsLeftOutAndSaid) {
   const std::string line = "  0\nLINE\n  8\nA\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n";
   ASSERT_EQ(ImportText(ForeignFormat::kDxf, "short.dxf", Dxf(PolygonMesh(3, 3, 0, 5) + line)), 1);
   EXPECT_EQ(model.GetObjectCount(), 1);
-  EXPECT_NE(LastMessage().find("fewer vertices"), std::string::npos) << LastMessage();
+  EXPECT_NE(LastMessage().find("DXF Polymesh is too big for internal array.\nObject ignored."), std::string::npos)
+      << LastMessage();
 }
 
 TEST_F(DxfMeshesTest, EzdxfMeshesClosedBothWaysLargeAndAPolyfaceWithAnInvisibleEdge) {

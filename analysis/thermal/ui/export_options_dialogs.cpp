@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -174,7 +175,17 @@ Htb2OptionsDialog::Htb2OptionsDialog(HTB2ExportSettings& settings, QWidget* pare
   g->addWidget(Caption("LabelSchedule", "Annual Day Schedule:"), 3, 0);
   QLabel* schedule = Caption("LabelHTBSchedule", "[No Schedule]");
   schedule->setToolTip("Hourly occupancy schedule");
-  g->addWidget(schedule, 3, 1);
+  // The schedule cannot be chosen here yet: the button is shown, with its
+  // hint, but offers nothing to press.
+  auto* pick = new QToolButton;
+  pick->setObjectName("ButtonSchedule");
+  pick->setText("...");
+  pick->setToolTip("Select Day schedule");
+  pick->setEnabled(false);
+  auto* scheduleRow = new QHBoxLayout;
+  scheduleRow->addWidget(schedule, 1);
+  scheduleRow->addWidget(pick);
+  g->addLayout(scheduleRow, 3, 1);
   int row = 4;
   for (const BoxSpec& b : kHtb2Diary) g->addWidget(MakeBox(b), row++, 0, 1, 2);
   right->addWidget(diary);

@@ -1,0 +1,187 @@
+// A 3D Studio scene through the real main window's File > Import: chosen
+// under "ASCII Model Files" it still goes to the 3DS reader (with the scale
+// question), as a drawing named .dxf goes to its own, and so does a plot
+// named .plt to the HP-GL reader; and a material colour
+// of a kind the reader does not know is said ("Error parsing colour") and
+// ends the reading, what was converted before it kept.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/window/main_window.h"
+#include "app/window/tests/main_window_fixture.h"
+#include "commands/command_ids.h"
+#include "common/file_dialog.h"
+#include "exchange/import_export.h"
+#include "libraries/element_library.h"
+#include "model/model3d.h"
+#include "testing/file_contents.h"
+#include "testing/test_folder.h"
+
+using namespace olx::app;
+using namespace olx::app::test_support;
+
+namespace {
+
+// The chunk layout written out by hand: id, length counting the six header
+// bytes, then the body.
+std::string ChunkOf(uint16_t id, const std::string& body) {
+  std::string out;
+  const uint32_t length = uint32_t(body.size() + 6);
+  out += char(id & 0xff);
+  out += char(id >> 8);
+  for (int k = 0; k < 4; ++k) out += char((length >> (8 * k)) & 0xff);
+  return out + body;
+}
+std::string Word16(uint16_t v) { return std::string{char(v & 0xff), char(v >> 8)}; }
+std::string Float32(float f) {
+  std::string out(4, '\0');
+  std::memcpy(out.data(), &f, 4);
+  return out;
+}
+std::string FloatRun(std::initializer_list<float> fs) {
+  std::string out;
+  for (float f : fs) out += Float32(f);
+  return out;
+}
+std::string ZeroEnded(const std::string& s) { return s + '\0'; }
+
+
+// One triangle of the mesh "Slab" (its corner (1.5, 0, 2) m), then what
+// follows it.
+std::string SlabMesh() {
+  const std::string vertices =
+      ChunkOf(0x4110, Word16(3) + FloatRun({0, 0, 0}) + FloatRun({1.5f, 0, 2}) + FloatRun({1.5f, 1, 2}));
+  const std::string faces = ChunkOf(0x4120, Word16(1) + Word16(0) + Word16(1) + Word16(2) + Word16(0));
+  return ChunkOf(0x4000, ZeroEnded("Slab") + ChunkOf(0x4100, vertices + faces));
+}
+std::string OmniLamp() {
+  return ChunkOf(0x4000, ZeroEnded("Lamp") + ChunkOf(0x4600, FloatRun({1, 2, 3}) + ChunkOf(0x0010, FloatRun({1, 1, 1}))));
+}
+
+struct ThreeDsRoutesWindowTest : MainWindowTest {
+  std::string typedScale;  // typed into the geometry question, then "Load"
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ShowWindow(1000, 700);
+    ImportExport.SetImportScale(1.0f);
+    auto* modals = new QTimer(window.get());
+    modals->setInterval(20);
+    QObject::connect(modals, &QTimer::timeout, [this] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d || !d->isVisible()) return;
+      if (auto* edit = d->findChild<QLineEdit*>("EditScale")) {
+        edit->setText(QString::fromStdString(typedScale));
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+          if (b->text() == "Load") return b->click();
+      }
+      d->done(2);
+    });
+    modals->start();
+  }
+  void TearDown() override {
+    SetFileDialogFunction({});
+    ImportExport.SetImportScale(1.0f);
+    MainWindowTest::TearDown();
+  }
+  void ImportUnder(const std::string& pattern, const std::string& path) {
+    SetFileDialogFunction([&](const FileDialogRequest& r) {
+      for (std::size_t i = 0; i < r.filters.size(); ++i)
+        if (r.filters[i].second == pattern) return FileDialogAnswer{int(i) + 1, path};
+      return FileDialogAnswer{};
+    });
+    QAction* a = window->ActionFor(cmd::kImport, 0);
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    QApplication::processEvents();
+  }
+  const ObjectData* FirstIn(const char* zone) {
+    const int z = M().FindZone(zone);
+    for (int o = 0; o < M().GetObjectCount(); ++o)
+      if (M().objects[o].zone == z) return &M().objects[o];
+    return nullptr;
+  }
+};
+
+TEST_F(ThreeDsRoutesWindowTest, AThreeDsFileChosenUnderTheAsciiModelFilterIsReadAsAScene) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/under_ascii.3ds";
+  olx::testing::WriteText(path, ChunkOf(0x4D4D, ChunkOf(0x3D3D, SlabMesh())));
+  typedScale = "1000";
+  ImportUnder("*.mod", path);
+  for (const std::string& s : boxes.shown) ADD_FAILURE() << "message: " << s;
+  ASSERT_EQ(M().GetObjectCount(), before + 1);
+  const ObjectData* face = FirstIn("3DS_Slab");
+  ASSERT_NE(face, nullptr);
+  // The scale question was asked and its 1000 applied: (1500, 0, 2000) mm.
+  EXPECT_FLOAT_EQ(M().nodes[face->firstNode + 1].position.x, 1500.0f);
+  EXPECT_FLOAT_EQ(M().nodes[face->firstNode + 1].position.z, 2000.0f);
+}
+
+TEST_F(ThreeDsRoutesWindowTest, AColourOfAnUnknownKindIsSaidAndEndsTheReadingKeepingWhatCameBefore) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/odd_colour.3ds";
+  // The mesh, then a material whose ambient colour is of kind 0x0099, then
+  // a lamp the ended reading never reaches.
+  const std::string material =
+      ChunkOf(0xAFFF, ChunkOf(0xA000, ZeroEnded("Odd")) + ChunkOf(0xA010, ChunkOf(0x0099, FloatRun({1, 0, 0}))));
+  olx::testing::WriteText(path, ChunkOf(0x4D4D, ChunkOf(0x3D3D, SlabMesh() + material + OmniLamp())));
+  typedScale = "1";
+  ImportUnder("*.3ds", path);
+  ASSERT_FALSE(boxes.shown.empty());
+  EXPECT_EQ(boxes.shown.front(), "Error parsing colour");
+  EXPECT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(M().GetObjectCount(), before + 1);
+  EXPECT_NE(FirstIn("3DS_Slab"), nullptr);
+  EXPECT_EQ(FirstIn("3DS_OmniLights"), nullptr);
+
+  // A colour of a known kind reads on to the end.
+  boxes.shown.clear();
+  const std::string good =
+      ChunkOf(0xAFFF, ChunkOf(0xA000, ZeroEnded("Fine")) + ChunkOf(0xA010, ChunkOf(0x0011, std::string("\xff\x80\x00", 3))));
+  const std::string second = olx::testing::TestFolder() + "/good_colour.3ds";
+  olx::testing::WriteText(second, ChunkOf(0x4D4D, ChunkOf(0x3D3D, good + SlabMesh() + OmniLamp())));
+  ImportUnder("*.3ds", second);
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_NE(FirstIn("3DS_OmniLights"), nullptr);
+  const int fine = program.Library().FindElement("Fine");
+  ASSERT_GE(fine, 0);
+  EXPECT_EQ(program.Library().GetElementColour(fine, 1), 0x0080FF);  // red in the low byte
+}
+
+TEST_F(ThreeDsRoutesWindowTest, AnHpglPlotChosenUnderTheAsciiModelFilterIsReadAsAPlot) {
+  OpenSample("box_room");
+  const int before = M().GetObjectCount();
+  const std::string path = olx::testing::TestFolder() + "/pen.plt";
+  // One line of the pen: (0, 0), (100, 0), (100, 100), then 10 to the
+  // right of the last point with the pen up and a stroke 50 up from there.
+  olx::testing::WriteText(path, "IN;SP1;PU0,0;PD100,0,100,100;PU;PR10,0;PD0,50;PU;\n");
+  typedScale = "2";
+  ImportUnder("*.mod", path);
+  for (const std::string& s : boxes.shown) ADD_FAILURE() << "message: " << s;
+  ASSERT_EQ(M().GetObjectCount(), before + 2);
+  const ObjectData& first = M().objects[before];
+  ASSERT_EQ(first.lastNode - first.firstNode, 3);
+  // The scale question's 2 applies: (100, 100) becomes (200, 200).
+  EXPECT_FLOAT_EQ(M().nodes[first.firstNode + 2].position.x, 200.0f);
+  EXPECT_FLOAT_EQ(M().nodes[first.firstNode + 2].position.y, 200.0f);
+  const ObjectData& second = M().objects[before + 1];
+  ASSERT_EQ(second.lastNode - second.firstNode, 2);
+  EXPECT_FLOAT_EQ(M().nodes[second.firstNode].position.x, 220.0f);
+  EXPECT_FLOAT_EQ(M().nodes[second.firstNode + 1].position.y, 300.0f);
+}
+
+}  // namespace
