@@ -273,7 +273,11 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   BuildMenus();
   BuildToolBar();
   statusState_ = new QLabel(" Idle", this);
-  statusState_->setFixedWidth(72);
+  // Wide enough for the longest state word in the status line's font.
+  int stateWidth = 0;
+  for (const char* word : {" Rendering...", " Animating...", " Working...", " Idle"})
+    stateWidth = std::max(stateWidth, statusState_->fontMetrics().horizontalAdvance(QString::fromLatin1(word)));
+  statusState_->setFixedWidth(stateWidth + 8);
   statusText_ = new QLabel(this);
   statusBar()->addWidget(statusState_);
   statusBar()->addWidget(statusText_, 1);
