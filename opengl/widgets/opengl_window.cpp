@@ -1518,18 +1518,22 @@ void OpenGLWindow::SaveToDisk() {
                                    "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
                                    1, "Save Current View");
   const bool inFront = isActiveWindow();
+  const QString shownText = statusText_->text();
   BackToFront(*this);
-  if (index == 0) return;
   if (!inFront) {
     // The window manager brings the view back in front a little later, and
-    // the repaint that follows would wipe the status text of the save: let
-    // that happen first (no user input is taken meanwhile).
+    // the repaint that follows would wipe the status text: let that happen
+    // first (no user input is taken meanwhile).
     QElapsedTimer wait;
     wait.start();
     while (!isActiveWindow() && wait.elapsed() < kBackInFrontMs)
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     redrawTimer_.stop();
+  }
+  if (index == 0) {
+    statusText_->setText(shownText);  // a cancel leaves the status line as it was
+    return;
   }
   gl_.Redraw(1);
   RepaintNow();

@@ -1,8 +1,9 @@
 // Saving the OpenGL view from its copy button's "&Save to Disk..." under a
 // window manager (openbox on the test's own X server):
 // the window comes back in front after the save dialog, and its status line
-// then still says what was saved; the activation that the return to the
-// front brings must not wipe " Current view saved as jpeg." / "... bitmap.".
+// then still says what was saved; the repaint that the return to the front
+// brings must not wipe " Current view saved as jpeg." / "... bitmap.", nor,
+// after a cancel, the text shown before.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -74,6 +75,14 @@ TEST_F(OpenGLSaveStatusTest, TheSavedTextStaysOnceTheViewIsBackInFront) {
     QTest::qWait(300);
     EXPECT_EQ(w.StatusText(), c.status) << c.name;
   }
+  // A cancelled dialog leaves the status line as it was.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }, 2000));
+  SetFileDialogFunction([&](const FileDialogRequest&) { return FileDialogAnswer{0, std::string()}; });
+  w.SaveToDisk();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 3000));
+  QTest::qWait(300);
+  EXPECT_EQ(w.StatusText(), " Current view saved as bitmap.");
 }
 
 }  // namespace
