@@ -11,6 +11,7 @@
 #include "common/colour_blend.h"
 #include "common/random15.h"
 #include "opengl/gl_matrix.h"
+#include "opengl/gl_sun_paths.h"
 
 namespace {
 
@@ -292,6 +293,9 @@ void GLCamera::FitFieldOfView(float factor) {
   Corners(view.extentsMin, view.extentsMax, corners);
   float widest = 0.0f;
   for (const Vector3D& c : corners) widest = std::max(widest, AngleAtEye(view.eye, view.target, c));
+  // A shown sun path reaches far above and around the model: take it in.
+  if (scene && scene->SunPathShown())
+    for (const Vector3D& p : SunPathHullPoints(*this)) widest = std::max(widest, AngleAtEye(view.eye, view.target, p));
   view.fieldOfView = ClampFov(view.fitFactor * widest * 2.0f * 180.0f / kPiF);
   const float step = view.gridStep.x > 0.0f ? view.gridStep.x : 1000.0f;
   view.textSize = RoundToStep(FiniteOr(view.textSize, 100.0f) / (view.fitFactor * 1.5f), step / 100.0f);

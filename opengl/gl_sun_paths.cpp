@@ -41,16 +41,38 @@ Vector3D Turned(const Vector3D& p, const Vector3D& centre, float angle) {
 
 }  // namespace
 
-float GLSunPaths::Radius() const {
-  const float r = 0.6f * gl_.Diagonal();
+float SunPathRadius(const GLCamera& camera) {
+  const float r = 0.6f * camera.Diagonal();
   return std::isfinite(r) && r > 0.0f ? r : 1000.0f;
 }
 
-Vector3D GLSunPaths::Centre() const {
-  Vector3D o = gl_.GetModelCentre();
+Vector3D SunPathCentre(const GLCamera& camera) {
+  Vector3D o = camera.GetModelCentre();
   o.z = 0.0f;
   return o;
 }
+
+std::vector<Vector3D> SunPathHullPoints(const GLCamera& camera) {
+  const Vector3D o = SunPathCentre(camera);
+  const float r = SunPathRadius(camera);
+  std::vector<Vector3D> points;
+  // Rings every 15 degrees of altitude, 10 degrees apart round each, and
+  // the zenith: the widest of them is within a few per cent of the dome's.
+  for (int altitude = 0; altitude < 90; altitude += 15) {
+    const double a = altitude * kPi / 180.0;
+    for (int azimuth = 0; azimuth < 360; azimuth += 10) {
+      const double z = azimuth * kPi / 180.0;
+      points.push_back({float(o.x + r * std::cos(a) * std::cos(z)), float(o.y + r * std::cos(a) * std::sin(z)),
+                        float(o.z + r * std::sin(a))});
+    }
+  }
+  points.push_back({o.x, o.y, o.z + r});
+  return points;
+}
+
+float GLSunPaths::Radius() const { return SunPathRadius(gl_); }
+
+Vector3D GLSunPaths::Centre() const { return SunPathCentre(gl_); }
 
 Vector3D GLSunPaths::SunPoint(SunPositionClass& s) const {
   const Vector3D o = Centre();

@@ -13,6 +13,7 @@
 #include "common/vector3d.h"
 
 class DrawGLClass;
+class GLCamera;
 class SimpleLegendClass;
 class SunPositionClass;
 struct SunPathDiagram;
@@ -21,6 +22,13 @@ struct SunPathDiagram;
 // else 64 B, else 128 C) as directions: altitude bands from 5 degrees in
 // 10-degree steps, patches of the subdivision's width, each point scattered
 // within its patch. The scatter repeats for the same seed.
+// The hemisphere of the paths for the camera's extents: its radius and its
+// centre on the ground, and points round its rim and over its dome that a
+// fit of the view takes in so that no path is cut at the edge.
+float SunPathRadius(const GLCamera& camera);
+Vector3D SunPathCentre(const GLCamera& camera);
+std::vector<Vector3D> SunPathHullPoints(const GLCamera& camera);
+
 struct GLSkyPoint {
   float azimuth = 0.0f, altitude = 0.0f;  // radians
 };

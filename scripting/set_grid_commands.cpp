@@ -27,7 +27,6 @@ namespace olx::scripting {
 
 namespace {
 
-constexpr std::uint32_t kGrid3DSliceByIndex = 4096;
 // The largest drawing a window-size word makes when the screen's size is
 // not known.
 constexpr int kLargestDrawing = 8192;
@@ -76,6 +75,12 @@ int ReadPattern(std::string_view args, const char* pattern, int* ints, float* fl
     rest = next == rest ? std::string_view() : next;
   }
   return n;
+}
+
+// A volume set up empty (grid3d.init) is not yet in use; the first value a
+// peer writes into it makes it one, so that the plane words can show it.
+void MarkVolumeInUse(BaseGridClass& g) {
+  if (g.volumeMode == kVolumeNone) g.volumeMode = kVolumePresent;
 }
 
 }  // namespace
@@ -177,7 +182,7 @@ int ScriptInterpreter::SetGrid(const Command& c, std::string_view key) {
     float fraction = 0.0f;
     if (ReadFloats(args, &fraction, 1) != 1) return 0;
     g.ClearValues();
-    if (h.displayFlags & kGrid3DSliceByIndex) {
+    if (g.volumeMode == kVolumeSlice) {
       const int axis = h.planeAxis == 1 ? 0 : h.planeAxis == 2 ? 1 : 2;
       g.currentSlice = int(fraction * float(g.LineCount(axis)));
     } else {
@@ -219,12 +224,14 @@ int ScriptInterpreter::SetGrid3D(const Command& c, std::string_view key) {
     ReadPattern(c.args, "dddfd", i, f);
     if (i[4] < 0 || i[4] > 2) return 0;
     cell->value[i[4]] = f[3];
+    MarkVolumeInUse(g);
     return 2;
   }
   if (MatchesWord(key, "vect", 4)) {
     float v[6] = {0, 0, 0, 0, 0, 0};
     ReadFloats(c.args, v, 6);
     cell->vector[0] = v[3], cell->vector[1] = v[4], cell->vector[2] = v[5];
+    MarkVolumeInUse(g);
     return 2;
   }
   if (MatchesWord(key, "stat", 4)) {

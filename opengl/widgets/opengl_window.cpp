@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QFontMetricsF>
@@ -68,6 +69,9 @@
 #include "opengl/widgets/gl_settings_panel.h"
 
 namespace {
+
+// How long a save waits for the window manager to bring the view back.
+constexpr int kBackInFrontMs = 1000;
 
 // The view, shown, back in front of the main window after a dialog.
 void BackToFront(QWidget& view) {
@@ -273,7 +277,11 @@ OpenGLWindow::OpenGLWindow(DrawGLClass& renderer, GLViewHost host, QWidget* pare
   BuildMenus();
   BuildToolBar();
   statusState_ = new QLabel(" Idle", this);
-  statusState_->setFixedWidth(72);
+  // Wide enough for the longest state word in the status line's font.
+  int stateWidth = 0;
+  for (const char* word : {" Rendering...", " Animating...", " Working...", " Idle"})
+    stateWidth = std::max(stateWidth, statusState_->fontMetrics().horizontalAdvance(QString::fromLatin1(word)));
+  statusState_->setFixedWidth(stateWidth + 8);
   statusText_ = new QLabel(this);
   statusBar()->addWidget(statusState_);
   statusBar()->addWidget(statusText_, 1);
@@ -1509,8 +1517,24 @@ void OpenGLWindow::SaveToDisk() {
   const int index = ShowFileDialog(path, kFileDialogSave,
                                    "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
                                    1, "Save Current View");
+  const bool inFront = isActiveWindow();
+  const QString shownText = statusText_->text();
   BackToFront(*this);
-  if (index == 0) return;
+  if (!inFront) {
+    // The window manager brings the view back in front a little later, and
+    // the repaint that follows would wipe the status text: let that happen
+    // first (no user input is taken meanwhile).
+    QElapsedTimer wait;
+    wait.start();
+    while (!isActiveWindow() && wait.elapsed() < kBackInFrontMs)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    redrawTimer_.stop();
+  }
+  if (index == 0) {
+    statusText_->setText(shownText);  // a cancel leaves the status line as it was
+    return;
+  }
   gl_.Redraw(1);
   RepaintNow();
   const int kind = ImageKindForSave(path, index);
