@@ -98,7 +98,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   connect(location_->Header(), &QToolButton::clicked, this, [this](bool open) {
     LocationHeaderClicked(open, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
   });
-  location_->siteChanged = [this] { Refresh(); };
+  location_->siteChanged = [this] {
+    // The diagram's sun keeps its own site: it follows the panel here.
+    if (auto* solar = displays_->Part<SolarPart>()) solar->SiteMoved();
+    Refresh();
+  };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
   programFolder = ProgramFolder();
   startTool = [this](const std::string& program, const std::string& parameters) {
@@ -234,7 +238,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) {
     // The sun and the orientation results belong to the old position.
-    if (auto* solar = displays_->Part<SolarPart>()) solar->DataReplaced();
+    if (auto* solar = displays_->Part<SolarPart>()) solar->SiteMoved();
     Refresh();
   };
   resize(960, 640);
