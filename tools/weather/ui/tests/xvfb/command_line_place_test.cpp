@@ -76,9 +76,11 @@ TEST_F(CommandLinePlace, PosPutsTheFrameAtTheGivenLeftAndTop) {
   QDeadlineTimer deadline(20000);
   while (!deadline.hasExpired() && still < 20) {
     QThread::msleep(50);
+    // The main window: Qt's own 1x1 helper window belongs to the program too.
     if (id.isEmpty())
-      id = HelperOutput(xdotool, {"search", "--onlyvisible", "--pid", QString::number(run.processId())})
-               .section('\n', 0, 0);
+      for (const QString& found : HelperOutput(xdotool, {"search", "--onlyvisible", "--pid", QString::number(run.processId())})
+                                      .split('\n', Qt::SkipEmptyParts))
+        if (InfoField(HelperOutput(xwininfo, {"-id", found}), "Width:") > 50) id = found;
     if (id.isEmpty()) continue;
     info = HelperOutput(xwininfo, {"-id", id});
     if (InfoField(info, "Relative upper-left Y:") <= 0) continue;  // not framed yet
