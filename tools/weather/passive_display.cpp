@@ -194,10 +194,13 @@ void DrawSiteReport(const WeatherDataClass& weather, const PsychChartClass& char
     column = 0.0f;
     canvas->font.pointSize = 12;
     canvas->font.bold = true;
+    const float titleHeight = d.GetTextHeightInModel("W");
     write("Comfort Percentages");
     canvas->font.pointSize = 8;
     canvas->font.bold = false;
-    n += 0.2f;
+    // The next line clears the title (it stands top-aligned half a line down);
+    // a step of 1.2 small lines put NAME over the title's lower part.
+    n = std::max(n + 0.2f, 1.5f * titleHeight / std::max(d.GetTextHeightInModel("W"), 1e-6f) - 0.3f);
     write("<G>NAME:  </G><B>" + name + "</B>");
     write("<G>LOCATION:  </G><B>" + place + "</B>");
     const int* hours = chart.operatingHours;

@@ -253,6 +253,20 @@ void SettingsDialog::ShowSettingsPage(int page, bool combinedExplanation) {
 void SettingsDialog::showEvent(QShowEvent* event) {
   Load();
   QDialog::showEvent(event);
+  FitWrappedLines();
+}
+
+void SettingsDialog::FitWrappedLines() {
+  // The dialog is shown again for another page at the size an earlier page
+  // gave it, and the tab pages pass no height-for-width on: a wrapped text
+  // lost its last line's lower part.
+  const QList<QLabel*> labels = findChildren<QLabel*>();
+  for (QLabel* label : labels)
+    if (label->wordWrap()) label->setMinimumHeight(0);
+  layout()->activate();
+  for (QLabel* label : labels)
+    if (label->wordWrap() && label->isVisible()) label->setMinimumHeight(label->heightForWidth(label->width()));
+  layout()->activate();
 }
 
 void SettingsDialog::Load() {

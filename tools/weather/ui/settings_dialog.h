@@ -67,6 +67,9 @@ class SettingsDialog : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Gives each wrapped explanation the height its lines need at the width it
+  // has now; the dialog grows to hold them.
+  void FitWrappedLines();
   bool ReadBox(QLineEdit* box, double& value);
   void UnitsChanged(int item);
   void MultipleClicked(bool on);

@@ -98,7 +98,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   connect(location_->Header(), &QToolButton::clicked, this, [this](bool open) {
     LocationHeaderClicked(open, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
   });
-  location_->siteChanged = [this] { Refresh(); };
+  location_->siteChanged = [this] {
+    // The diagram's sun keeps its own site: it follows the panel here.
+    if (auto* solar = displays_->Part<SolarPart>()) solar->SiteMoved();
+    Refresh();
+  };
   location_->zoneChosen = [this] { site_->setText(SiteText()); };
   programFolder = ProgramFolder();
   startTool = [this](const std::string& program, const std::string& parameters) {
@@ -160,7 +164,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   UpdateRecentFilesMenu(recent_, recentMenu_);
   connect(recentMenu_, &QMenu::triggered, this, [this](QAction* action) {
     const int index = action->data().toInt();
-    if (index >= 0 && index < kRecentFileCount && recent_.entries[index].size() > 2)
+    if (index >= 0 && index < kRecentFileCount && recent_.entries[index].size() > 2 && KeepOrSaveChanges())
       OpenFile(QString::fromStdString(recent_.entries[index]));
   });
   file->addAction("&Save", QKeySequence::Save, this, &SkyvaneWindow::Save);
@@ -169,7 +173,11 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   file->addSeparator();
   file->addAction("&Print...", displays_, &DisplaySwitch::Print);
   file->addSeparator();
-  file->addAction("E&xit", this, &QWidget::close);
+  file->addAction("E&xit", this, [this] {
+    exitAsked_ = true;
+    close();
+    exitAsked_ = false;
+  });
   // The application menu: the display choices.
   settingsMenu_ = menuBar()->addMenu("&Settings");
   settingsMenu_->setObjectName("ApplicationMenu");
@@ -234,7 +242,7 @@ SkyvaneWindow::SkyvaneWindow(WeatherDataClass& weather, QWidget* parent)
   service_.namesChanged = [this] { Refresh(); };
   service_.positionChanged = [this](bool) {
     // The sun and the orientation results belong to the old position.
-    if (auto* solar = displays_->Part<SolarPart>()) solar->DataReplaced();
+    if (auto* solar = displays_->Part<SolarPart>()) solar->SiteMoved();
     Refresh();
   };
   resize(960, 640);
@@ -296,7 +304,23 @@ bool SkyvaneWindow::OpenFile(const QString& path, int type) {
   return true;
 }
 
+bool SkyvaneWindow::KeepOrSaveChanges() {
+  if (!weather_.modified) return true;
+  const QString text = "The weather data have been modified.\n\nSave changes?";
+  const int answer =
+      askSave ? askSave(text)
+              : QMessageBox::question(this, "Skyvane", text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                      QMessageBox::Yes);
+  if (answer == QMessageBox::No) return true;
+  if (answer != QMessageBox::Yes) return false;
+  // Saved as a weather file (Save As when there is none yet); an export or a
+  // cancelled dialog leaves them unsaved, and the caller stops.
+  Save();
+  return !weather_.modified;
+}
+
 void SkyvaneWindow::OpenWithDialog() {
+  if (!KeepOrSaveChanges()) return;
   const QStringList filters = OpenFilters();
   QString chosen = filters.value(openFilter_, filters.front());
   const QString path = QFileDialog::getOpenFileName(this, "Open Skyvane Data File", QString(), filters.join(";;"), &chosen);
@@ -427,6 +451,13 @@ void SkyvaneWindow::dropEvent(QDropEvent* event) {
 }
 
 void SkyvaneWindow::closeEvent(QCloseEvent* event) {
+  // Closed by the user (the window manager's close or File > Exit): changed
+  // data are not lost without a word. A close from the program itself (a
+  // timing run, a test) does not ask.
+  if ((event->spontaneous() || exitAsked_) && !KeepOrSaveChanges()) {
+    event->ignore();
+    return;
+  }
   SaveWindowPlacement(skyvane_settings::kWindow.name, this);
   if (recentLoaded_) SaveRecentFiles(recent_);
   service_.Shutdown();

@@ -48,6 +48,12 @@ class SkyvaneWindow : public QMainWindow {
   // Save: the weather file opened or last saved, else Save As.
   void Save();
   void SaveWithDialog();
+  // Before changed weather data are replaced or the program closes at the
+  // user's word: asks whether they are saved first. Yes saves (as Save
+  // does), No goes on, Cancel stops; true when the caller may go on.
+  bool KeepOrSaveChanges();
+  // How that question is asked (a question box; tests replace it).
+  std::function<int(const QString& text)> askSave;
   // Files dropped on the window: one is opened, more are refused.
   void DropFiles(const QStringList& paths);
   const RecentFileList& RecentFiles() const { return recent_; }
@@ -109,6 +115,7 @@ class SkyvaneWindow : public QMainWindow {
   bool recentLoaded_ = false;
   class QMenu* recentMenu_ = nullptr;
   bool painted_ = false;
+  bool exitAsked_ = false;  // File > Exit: the close asks like the window manager's
   int openFilter_ = 0;  // the Open dialog's filter chosen last
   bool eventFilter(QObject* watched, QEvent* event) override;
 };

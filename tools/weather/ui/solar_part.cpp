@@ -326,6 +326,20 @@ void SolarPart::DataReplaced() {
   ShowSunTime();
 }
 
+void SolarPart::SiteMoved() {
+  const ImportSite site = host_.Weather().Site();
+  SunPositionClass& sun = diagram_.sun;
+  sun.SetLocation(site.latitude * kRadiansPerDegreeF, site.longitude * kRadiansPerDegreeF,
+                  site.meridian * kRadiansPerDegreeF);
+  sun.SetHour(sun.hour);
+  // The orientation results belong to the old place.
+  diagram_.results.valid = 0;
+  diagram_.mode = kSolarPath;
+  if (radiation_) radiation_->setChecked(false), best_->setChecked(false), animate_->setEnabled(false);
+  if (host_.CurrentCode() == kDisplaySolar) SetupView(kDisplaySolar);
+  ShowSunTime();
+}
+
 void SolarPart::SetKind(int kind) {
   if (kind == diagram_.kind) return;
   diagram_.kind = std::clamp(kind, 0, 2);

@@ -42,6 +42,9 @@ class SolarPart : public SkyvaneDisplayPart {
   void PickMove(int code, int x, int y) override;
   QMenu* ContextMenu(int) override { return menu_; }
   void DataReplaced() override;
+  // The site was moved (the location panel or a place sent by a peer): the
+  // sun follows to the new place at the day and hour it shows.
+  void SiteMoved();
 
   // The display type menu's items.
   void SetKind(int kind);

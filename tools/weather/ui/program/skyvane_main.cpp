@@ -5,6 +5,7 @@
 
 #include "common/app_title.h"
 #include "common/widgets/program_shell.h"
+#include "common/widgets/window_place_widget.h"
 #include "tools/weather/command_line.h"
 #include "tools/weather/ui/skyvane_window.h"
 #include "tools/weather/ui/unattended_run.h"
@@ -24,7 +25,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 1; i < arguments.size(); ++i) words.push_back(arguments[i].toStdString());
     const SkyvaneCommandLine line = ParseSkyvaneCommandLine(words);
-    if (line.left || line.top) window.move(line.left.value_or(window.x()), line.top.value_or(window.y()));
+    // Through the place helper: a plain move() is undone when the window
+    // manager frames the window and the stored place is put back.
+    if (line.left || line.top)
+      MoveWindowOnScreen(&window, line.left.value_or(window.x()), line.top.value_or(window.y()));
     const auto openArguments = [&] {
       for (const std::string& file : line.files) window.OpenFile(QString::fromStdString(file));
     };
