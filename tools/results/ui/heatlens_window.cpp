@@ -473,11 +473,15 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     mg->addWidget(new QLabel(items[i][0], data), i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 0 : ((i - 3) % 2) * 2);
     auto* l = new QLabel(items[i][2], data);
     l->setObjectName(prefix + items[i][1]);
-    if (i < 3) {  // the model's own names: as long as its files make them
+    // The model's own names are as long as its files make them, and the status
+    // grows with a load ("8760 lines counted."): both span the row and are cut
+    // at the group's edge rather than widening the page past the window.
+    const bool wide = i < 3 || i == 7;
+    if (wide) {
       l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       l->setMinimumWidth(100);
     }
-    mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, i < 3 ? 3 : 1);
+    mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, wide ? 3 : 1);
   }
   row->addWidget(program);
   row->addWidget(files, 2);
