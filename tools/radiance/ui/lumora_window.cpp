@@ -1132,6 +1132,11 @@ void LumoraWindow::Settings() {
   TakeControls();
   SettingsDialog dialog(this);
   dialog.Load(state_);
+  // What "Locate..." finds is kept at once: Cancel leaves it in place.
+  connect(&dialog, &SettingsDialog::FolderLocated, this,
+          [this](const QString& folder) { state_.radianceFolder = SettingsDialog::FolderSetting(folder); });
+  connect(&dialog, &SettingsDialog::ViewerLocated, this,
+          [this](const QString& program) { state_.imageViewer = program.trimmed().toStdString(); });
   CentreControlOn(this, &dialog);
   if (showDialog(dialog) != QDialog::Accepted) return;
   dialog.Store(state_);
