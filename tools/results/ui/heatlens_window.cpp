@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +105,26 @@ class WholeContentsScrollArea : public QScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
     return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+// A group box whose title answers a click (the " Highlight Space " title
+// opens the building file, as the BLD button does).
+class ClickableTitleBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  std::function<void()> titleClicked;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect title = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    if (event->button() == Qt::LeftButton && title.contains(event->position().toPoint()) && titleClicked) {
+      titleClicked();
+      return;
+    }
+    QGroupBox::mouseReleaseEvent(event);
   }
 };
 
@@ -287,7 +310,9 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
     if (!updating_) SetGraphType(i);
   });
 
-  auto* spaceGroup = new QGroupBox(" Highlight Space ", controls);
+  auto* spaceGroup = new ClickableTitleBox(" Highlight Space ", controls);
+  spaceGroup->setObjectName("GroupHighlightSpace");
+  spaceGroup->titleClicked = [this] { PressModelButton("BLD"); };
   auto* sg = new QHBoxLayout(spaceGroup);
   space_ = new QComboBox(spaceGroup);
   space_->addItem("All Spaces");
@@ -365,7 +390,7 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   buttons->addWidget(help);
 
   grid->setVerticalSpacing(2);
-  for (QGroupBox* g : {typeGroup, spaceGroup, dateGroup}) {
+  for (QGroupBox* g : {typeGroup, static_cast<QGroupBox*>(spaceGroup), dateGroup}) {
     g->layout()->setContentsMargins(4, 2, 4, 2);
     g->layout()->setSpacing(2);
   }
