@@ -73,11 +73,15 @@ SettingsDialog::SettingsDialog(QWidget* parent) : QDialog(parent) {
   };
   connect(locateFolder, &QPushButton::clicked, this, [this] {
     const QString chosen = chooseFolder(folder_->text());
-    if (!chosen.isEmpty()) folder_->setText(chosen);
+    if (chosen.isEmpty()) return;
+    folder_->setText(chosen);
+    Q_EMIT FolderLocated(chosen);
   });
   connect(locateViewer, &QPushButton::clicked, this, [this] {
     const QString chosen = chooseProgram(viewer_->text());
-    if (!chosen.isEmpty()) viewer_->setText(chosen);
+    if (chosen.isEmpty()) return;
+    viewer_->setText(chosen);
+    Q_EMIT ViewerLocated(chosen);
   });
   connect(folder_, &QLineEdit::textChanged, this, &SettingsDialog::ShowFolderReport);
   resize(520, 300);
@@ -92,10 +96,14 @@ void SettingsDialog::Load(const ToolState& state) {
   ShowFolderReport();
 }
 
-void SettingsDialog::Store(ToolState& state) const {
-  QString folder = folder_->text().trimmed();
+std::string SettingsDialog::FolderSetting(const QString& text) {
+  QString folder = text.trimmed();
   while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
-  state.radianceFolder = folder.toStdString();
+  return folder.toStdString();
+}
+
+void SettingsDialog::Store(ToolState& state) const {
+  state.radianceFolder = FolderSetting(folder_->text());
   state.imageViewer = viewer_->text().trimmed().toStdString();
   state.quietBatch = quiet_->isChecked() ? 1 : 0;
   state.cleanUpBatch = cleanUp_->isChecked() ? 1 : 0;

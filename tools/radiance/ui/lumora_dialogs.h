@@ -34,9 +34,17 @@ class SettingsDialog : public QDialog {
   QLineEdit* RadianceFolderEdit() const { return folder_; }
   QLineEdit* ViewerEdit() const { return viewer_; }
   QString FolderReport() const;
+  // The Radiance folder as kept in the settings: trimmed, no closing '/'.
+  static std::string FolderSetting(const QString& text);
   // How "Locate..." asks for a folder and a program (tests replace them).
   std::function<QString(const QString& start)> chooseFolder;
   std::function<QString(const QString& start)> chooseProgram;
+
+ Q_SIGNALS:
+  // A folder or program chosen with "Locate...": taken at once, so that it
+  // stays even when the dialog is then cancelled.
+  void FolderLocated(const QString& folder);
+  void ViewerLocated(const QString& program);
 
  private:
   void ShowFolderReport();

@@ -18,9 +18,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +43,7 @@
 #include "common/program_paths.h"
 #include "common/settings.h"
 #include "common/text_compare.h"
+#include "common/widgets/scrolling_about_box.h"
 #include "common/widgets/recent_files_menu.h"
 #include "common/widgets/window_place_widget.h"
 #include "common/window_place.h"
@@ -1129,6 +1132,11 @@ void LumoraWindow::Settings() {
   TakeControls();
   SettingsDialog dialog(this);
   dialog.Load(state_);
+  // What "Locate..." finds is kept at once: Cancel leaves it in place.
+  connect(&dialog, &SettingsDialog::FolderLocated, this,
+          [this](const QString& folder) { state_.radianceFolder = SettingsDialog::FolderSetting(folder); });
+  connect(&dialog, &SettingsDialog::ViewerLocated, this,
+          [this](const QString& program) { state_.imageViewer = program.trimmed().toStdString(); });
   CentreControlOn(this, &dialog);
   if (showDialog(dialog) != QDialog::Accepted) return;
   dialog.Store(state_);
@@ -1183,16 +1191,63 @@ PictureViewer* LumoraWindow::ShowPicture(const QString& path) {
 
 // ---------------------------------------------------------------- about and help
 
-QString LumoraWindow::AboutText() {
-  return QString("<h3>Lumora %1</h3><p>Run control of the Radiance lighting simulation programs for the Orielux "
-                 "suite: it edits Radiance run files, renders their views, post-processes and converts the "
-                 "pictures and shows them.</p><p>Every run is also written as a shell script in the run's folder, "
-                 "to read and run again by hand.</p><p>Radiance is the lighting simulation and rendering system of "
-                 "Lawrence Berkeley National Laboratory.</p>")
-      .arg(kProgramVersion);
+QStringList LumoraWindow::AboutCredits() {
+  return {QString("#Lumora %1").arg(kProgramVersion),
+          "Radiance run control",
+          "",
+          "It edits Radiance run files,",
+          "renders their views,",
+          "post-processes and converts",
+          "the pictures and shows them.",
+          "",
+          "Every run is also written as",
+          "a shell script in the run's folder,",
+          "to read and run again by hand.",
+          "",
+          "#Radiance",
+          "the lighting simulation and",
+          "rendering system of Lawrence",
+          "Berkeley National Laboratory",
+          "",
+          "#Orielux suite",
+          "Orielux, Skyvane, Lumora,",
+          "Heatlens and Geodex"};
 }
 
-void LumoraWindow::ShowAbout() { QMessageBox::about(this, "About Lumora", AboutText()); }
+namespace {
+
+// The program's picture: a sun over a lit floor, its rays fanning down.
+QImage LumoraSidePicture() {
+  constexpr int side = ScrollingAboutBox::kSide;
+  QImage out(side, side, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF sun(side * 0.5, side * 0.32);
+  p.setPen(QPen(QColor(0xF0, 0xA0, 0x20), 3));
+  for (int k = 0; k < 12; ++k) {
+    const double a = k * 3.14159265358979 / 6.0;
+    p.drawLine(sun + QPointF(30 * std::cos(a), 30 * std::sin(a)), sun + QPointF(44 * std::cos(a), 44 * std::sin(a)));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xFF, 0xC8, 0x30));
+  p.drawEllipse(sun, 24, 24);
+  QLinearGradient floor(0, side * 0.78, 0, side);
+  floor.setColorAt(0, QColor(0x30, 0x50, 0x90));
+  floor.setColorAt(1, QColor(0xC0, 0xD0, 0xF0));
+  p.setBrush(floor);
+  p.drawRect(QRectF(6, side * 0.78, side - 12, side * 0.22 - 6));
+  return out;
+}
+
+}  // namespace
+
+void LumoraWindow::ShowAbout() {
+  ScrollingAboutBox box("About Lumora", LumoraSidePicture(), AboutCredits(), "Close About Box", this);
+  aboutBox_ = &box;
+  box.ShowCentredOver(this);
+  aboutBox_ = nullptr;
+}
 
 QString LumoraWindow::HelpPage() { return QString::fromStdString(SharedDataFolder()) + "/help/tools/lumora.htm"; }
 

@@ -32,6 +32,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class ScrollingAboutBox;
 
 namespace lumora {
 
@@ -97,8 +98,11 @@ class LumoraWindow : public QMainWindow {
   PictureViewer* ShowPicture(const QString& path);
   const std::vector<PictureViewer*>& Viewers() const { return viewers_; }
 
-  static QString AboutText();
+  // The About window: the scrolling credits of AboutCredits(); AboutBox()
+  // is the window while it is shown (modal), else null.
+  static QStringList AboutCredits();
   void ShowAbout();
+  ScrollingAboutBox* AboutBox() const { return aboutBox_; }
   static QString HelpPage();
   bool ShowHelp();
 
@@ -183,6 +187,7 @@ class LumoraWindow : public QMainWindow {
   ToolState state_;
   RunControl runs_;
   RunPanel* panel_ = nullptr;
+  ScrollingAboutBox* aboutBox_ = nullptr;
   RecentFileList recent_;
   bool recentLoaded_ = false;
   bool updating_ = false;

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,6 +105,26 @@ class WholeContentsScrollArea : public QScrollArea {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
     return QScrollArea::eventFilter(watched, event);
+  }
+};
+
+// A group box whose title answers a click (the " Highlight Space " title
+// opens the building file, as the BLD button does).
+class ClickableTitleBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+  std::function<void()> titleClicked;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect title = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+    if (event->button() == Qt::LeftButton && title.contains(event->position().toPoint()) && titleClicked) {
+      titleClicked();
+      return;
+    }
+    QGroupBox::mouseReleaseEvent(event);
   }
 };
 
@@ -287,7 +310,9 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
     if (!updating_) SetGraphType(i);
   });
 
-  auto* spaceGroup = new QGroupBox(" Highlight Space ", controls);
+  auto* spaceGroup = new ClickableTitleBox(" Highlight Space ", controls);
+  spaceGroup->setObjectName("GroupHighlightSpace");
+  spaceGroup->titleClicked = [this] { PressModelButton("BLD"); };
   auto* sg = new QHBoxLayout(spaceGroup);
   space_ = new QComboBox(spaceGroup);
   space_->addItem("All Spaces");
@@ -365,7 +390,7 @@ QWidget* HeatlensWindow::BuildDisplayTab() {
   buttons->addWidget(help);
 
   grid->setVerticalSpacing(2);
-  for (QGroupBox* g : {typeGroup, spaceGroup, dateGroup}) {
+  for (QGroupBox* g : {typeGroup, static_cast<QGroupBox*>(spaceGroup), dateGroup}) {
     g->layout()->setContentsMargins(4, 2, 4, 2);
     g->layout()->setSpacing(2);
   }
@@ -473,11 +498,15 @@ QWidget* HeatlensWindow::BuildManagerTab(bool energyPlus) {
     mg->addWidget(new QLabel(items[i][0], data), i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 0 : ((i - 3) % 2) * 2);
     auto* l = new QLabel(items[i][2], data);
     l->setObjectName(prefix + items[i][1]);
-    if (i < 3) {  // the model's own names: as long as its files make them
+    // The model's own names are as long as its files make them, and the status
+    // grows with a load ("8760 lines counted."): both span the row and are cut
+    // at the group's edge rather than widening the page past the window.
+    const bool wide = i < 3 || i == 7;
+    if (wide) {
       l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
       l->setMinimumWidth(100);
     }
-    mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, i < 3 ? 3 : 1);
+    mg->addWidget(l, i < 3 ? i : (i - 3) / 2 + 3, i < 3 ? 1 : ((i - 3) % 2) * 2 + 1, 1, wide ? 3 : 1);
   }
   row->addWidget(program);
   row->addWidget(files, 2);
