@@ -414,7 +414,9 @@ void SkyvaneWindow::SaveWithDialog() {
   if (!start.isEmpty()) start = QFileInfo(start).path() + "/" + QFileInfo(start).completeBaseName();
   QString path = QFileDialog::getSaveFileName(this, "Create New Skyvane Data File", start, SaveFilters(), &filter);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += ExtensionOfFilter(filter);
+  // A name without a type of ours takes the filter's: "tmy_45.000_8.000" has
+  // a suffix after its last dot, but not one the program writes.
+  if (SaveKindOf(path) == SaveKind::Unknown) path += ExtensionOfFilter(filter);
   if (SaveKindOf(path) == SaveKind::Separated) {
     // The columns are chosen first; "&Export File" writes them.
     SeparatedClass& list = SeparatedExportList();

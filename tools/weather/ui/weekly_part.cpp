@@ -20,6 +20,9 @@
 
 namespace {
 
+// The share of the canvas the weekly grid fills when fitted.
+constexpr float kWeeklyFill = 0.85f;
+
 class WeeklyPart : public SkyvaneDisplayPart {
  public:
   explicit WeeklyPart(DisplayHost& host) : host_(host), weather_(host.Weather()) {}
@@ -159,6 +162,10 @@ class WeeklyPart : public SkyvaneDisplayPart {
     Draw3DClass& d = host_.Drawing();
     d.SetUniformScale(0);
     d.SetMargins(1, 2, 1, 1);  // room on the right for the key
+    // The axis labels stand outside the grid's box (the top of the height
+    // axis, the week numbers under the plan): a smaller fill keeps them on
+    // the canvas in every view the F5-F8 keys choose.
+    d.view.fillFactor = kWeeklyFill;
     d.SetGridSteps(4, 4, WeeklyStatisticScale(grid_.statistic) * 0.1f);
     d.view.kind = kind_;
     grid_.SetViewExtents(d);

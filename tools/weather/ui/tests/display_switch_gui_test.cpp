@@ -160,9 +160,11 @@ TEST_F(DisplaySwitchTest, TheWeeklyDisplayIsAPerspectiveWithRoomForItsKey) {
 }
 
 // LOCATION DATA: in a tall window its header shows it alone (the data
-// panels close, opened or closed); in a lower one the others stay unless
-// Ctrl is held. A data panel's header closes the location panel. The
-// application menu's "&Location Data" works as the header.
+// panels close, opened or closed) and a data panel's header leaves it as it
+// is (pinned); in a lower one the others stay unless Ctrl is held and a data
+// panel's header closes it. The application menu's "&Location Data" works as
+// the header. The window starts with the place the last one closed with, so
+// the location panel may start open or closed: both are set here.
 TEST_F(DisplaySwitchTest, TheLocationHeaderShowsItAloneInATallWindowOnly) {
   LocationPanel* location = window->Location();
   QToolButton* header = location->Header();
@@ -173,8 +175,13 @@ TEST_F(DisplaySwitchTest, TheLocationHeaderShowsItAloneInATallWindowOnly) {
     return open;
   };
   ASSERT_GE(window->height(), SkyvaneWindow::kLocationAloneHeight);
-  Header("PanelHourly");
-  EXPECT_FALSE(location->IsOpen());  // a data panel opens alone
+  for (const char* data : {"PanelWind", "PanelHourly"}) {
+    const bool open = std::strcmp(data, "PanelWind") == 0;
+    location->SetOpen(open);
+    Header(data);
+    EXPECT_EQ(location->IsOpen(), open);  // pinned in a tall window
+    EXPECT_EQ(openPanels(), QStringList{data});
+  }
   QTest::mouseClick(header, Qt::LeftButton);
   EXPECT_TRUE(location->IsOpen());
   EXPECT_TRUE(openPanels().isEmpty());

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
