@@ -73,9 +73,10 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void FindDialog::hideEvent(QHideEvent* event) {
-  // The X name holds the top, the Y name the left.
-  WriteSettingFloat(orielux_settings::kFindX, float(y()));
-  WriteSettingFloat(orielux_settings::kFindY, float(x()));
+  // The X name holds the top, the Y name the left, of the frame.
+  const QPoint frame = StoredPlaceOf(this).topLeft();
+  WriteSettingFloat(orielux_settings::kFindX, float(frame.y()));
+  WriteSettingFloat(orielux_settings::kFindY, float(frame.x()));
   QDialog::hideEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -20,13 +21,22 @@ QPointer<QWidget>& MainWindow() {
 // client's: the frame then stands above it (a top of 1 put the title bar off
 // the screen). So the place is applied again once the frame is known.
 constexpr const char* kFramePlace = "olxFramePlace";
-constexpr int kFrameWaitMs = 3000, kFramePollMs = 25;
+constexpr int kFrameWaitMs = 60000, kFramePollMs = 25;
 // How long a frame found where it was meant is still watched: the frame can be
 // known (its margins) before the window manager has put it, which then stands
 // it where the client was asked to be, a title bar higher.
-constexpr int kFrameSettleMs = 2000;
+constexpr int kFrameSettleMs = 5000;
 
-bool Framed(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+// The frame as the window system knows it. The widget's own copy of the frame's
+// margins is brought up to date only by some events: under load it stayed
+// unknown for many seconds after the window manager had framed the window.
+QRect FrameOf(const QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  return handle ? handle->frameGeometry() : window->frameGeometry();
+}
+
+// Framed once the title bar is known.
+bool Framed(const QWidget* window) { return FrameOf(window).top() < window->geometry().top(); }
 
 void WatchForFrame(QWidget* window);
 
@@ -42,7 +52,7 @@ void AwaitFrame(QWidget* window, int waited, int settled = 0) {
     }
     // Left alone where the frame stands as meant (platforms that place frames
     // themselves), once it has stood there a while.
-    if (window->frameGeometry().topLeft() == wanted.toPoint()) {
+    if (FrameOf(window).topLeft() == wanted.toPoint()) {
       if (settled + kFramePollMs < kFrameSettleMs)
         AwaitFrame(window, waited, settled + kFramePollMs);
       else
@@ -51,6 +61,8 @@ void AwaitFrame(QWidget* window, int waited, int settled = 0) {
     }
     window->setProperty(kFramePlace, QVariant());
     // Moved elsewhere while it settled (by the user): left where it was put.
+    // Before that the client can stand elsewhere for a while (at 0, 0) before
+    // the window manager puts it.
     if (settled > 0 && window->geometry().topLeft() != wanted.toPoint()) return;
     if (!(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
       ApplyWindowPlace(window, QRect(wanted.toPoint(), window->size()));
@@ -84,7 +96,7 @@ void WatchForFrame(QWidget* window) {
 
 void SetPlacementMainWindow(QWidget* mainWindow) { MainWindow() = mainWindow; }
 
-QRect StoredPlaceOf(const QWidget* window) { return window ? QRect(window->pos(), window->size()) : QRect(); }
+QRect StoredPlaceOf(const QWidget* window) { return window ? QRect(FrameOf(window).topLeft(), window->size()) : QRect(); }
 
 int SaveWindowPlacement(const char* valueName, QWidget* window) {
   if (!window) return 0;
@@ -100,7 +112,7 @@ int RestoreWindowPlacement(const char* valueName, QWidget* window, const char* d
   ctx.currentGeometry = QRect(window->pos(), window->size());
   QWidget* main = MainWindow();
   ctx.hasMainWindow = main && main != window;
-  if (ctx.hasMainWindow) ctx.mainWindow = QRect(main->pos(), main->frameGeometry().size());
+  if (ctx.hasMainWindow) ctx.mainWindow = FrameOf(main);
   if (QScreen* screen = QGuiApplication::primaryScreen()) ctx.screen = screen->virtualGeometry();
   ctx.screens = AvailableScreenAreas();
   ApplyWindowPlace(window, ReadWindowPlacement(valueName, defaultText, ctx, modifiers));
@@ -119,7 +131,7 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
   if (!window) return;
   // The frame (title bar, borders) must fit too: the place is the client
   // size at the frame's position.
-  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  const QRect frame = FrameOf(window), inner = window->geometry();
   const int extraWidth = std::clamp(frame.width() - inner.width(), 0, kWindowPlaceLimit);
   const int extraHeight = std::clamp(frame.height() - inner.height(), 0, kWindowPlaceLimit);
   // Held first, so that nothing added below overflows.
@@ -128,8 +140,15 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
   const int height = std::clamp(place.height(), 1, kWindowPlaceLimit);
   QRect outer(left, top, width + extraWidth, height + extraHeight);
   outer = FitPlaceOnScreens(outer, AvailableScreenAreas());
-  window->resize(std::max(1, outer.width() - extraWidth), std::max(1, outer.height() - extraHeight));
-  window->move(outer.topLeft());
+  const QSize client(std::max(1, outer.width() - extraWidth), std::max(1, outer.height() - extraHeight));
+  if (window->isWindow() && window->isVisible() && Framed(window)) {
+    // The client put below the known frame's top left: move() adds the
+    // widget's own copy of the margins, which can still be none.
+    window->setGeometry(QRect(outer.topLeft() + (inner.topLeft() - frame.topLeft()), client));
+  } else {
+    window->resize(client);
+    window->move(outer.topLeft());
+  }
   if (!window->isWindow()) return;
   if (window->isVisible() && Framed(window)) {
     window->setProperty(kFramePlace, QVariant());
@@ -138,6 +157,8 @@ void ApplyWindowPlace(QWidget* window, const QRect& place) {
     WatchForFrame(window);
   }
 }
+
+bool WindowPlacePending(const QWidget* window) { return window && window->property(kFramePlace).isValid(); }
 
 void MoveWindowOnScreen(QWidget* window, int left, int top) {
   if (!window) return;

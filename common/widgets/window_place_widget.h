@@ -11,7 +11,7 @@ class QWidget;
 // (the main window sets itself at start-up).
 void SetPlacementMainWindow(QWidget* mainWindow);
 
-// The place a window stores: its frame's top left (pos()) with its client
+// The place a window stores: its frame's top left with its client
 // size, which is what ApplyWindowPlace takes back. Not geometry(): its top
 // left is the client's, below the title bar, and a window stored so comes
 // back that much lower at every start.
@@ -29,6 +29,9 @@ std::vector<QRect> AvailableScreenAreas();
 // Moves and sizes the window to the place, fitted wholly onto a screen
 // first (FitPlaceOnScreens): every program applies places through here.
 void ApplyWindowPlace(QWidget* window, const QRect& place);
+// Whether a place applied to the window still waits for the window manager's
+// frame (the frame is then put again where it was meant to stand).
+bool WindowPlacePending(const QWidget* window);
 // Moves the window's top left corner there, keeping it wholly on a screen.
 void MoveWindowOnScreen(QWidget* window, int left, int top);
 

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -42,12 +43,13 @@ struct MainWindowPlaceTest : test_support::MainWindowTest {
   void ShowFramed(MainWindow& w) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().top() < w.geometry().top(); }, 10000))
+    EXPECT_TRUE(test_support::FramedAndPlaced(w))
         << "the window manager gave no title bar";
   }
+  // The frame put at a place, as a user drags it by its title bar.
   static void Place(MainWindow& w, int left, int top) {
-    w.move(left, top);
-    (void)QTest::qWaitFor([&] { return w.pos() == QPoint(left, top); }, 5000);
+    w.windowHandle()->setFramePosition(QPoint(left, top));
+    (void)QTest::qWaitFor([&] { return test_support::WindowFrame(w).topLeft() == QPoint(left, top); }, 5000);
   }
 };
 
@@ -55,7 +57,7 @@ TEST_F(MainWindowPlaceTest, TheWindowComesBackWhereItStoodAfterARestart) {
   window->resize(900, 620);
   ShowFramed(*window);
   Place(*window, 300, 200);
-  const QPoint frameBefore = window->frameGeometry().topLeft();
+  const QPoint frameBefore = test_support::WindowFrame(*window).topLeft();
   const QSize sizeBefore = window->size();
   window->close();
   const std::string stored = ReadSetting(orielux_settings::kMainWindow);
@@ -70,8 +72,8 @@ TEST_F(MainWindowPlaceTest, TheWindowComesBackWhereItStoodAfterARestart) {
     window.reset();
     window = std::make_unique<MainWindow>(program, ReadStartupSettings(false, "/o", "/s", 16));
     ShowFramed(*window);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == frameBefore; }, 5000))
-        << "start " << start << ": frame at " << window->frameGeometry().x() << "," << window->frameGeometry().y()
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test_support::WindowFrame(*window).topLeft() == frameBefore; }, 5000))
+        << "start " << start << ": frame at " << test_support::WindowFrame(*window).x() << "," << test_support::WindowFrame(*window).y()
         << ", stored " << stored;
     EXPECT_EQ(window->size(), sizeBefore);
     window->close();

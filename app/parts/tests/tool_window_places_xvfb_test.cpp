@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -54,13 +55,13 @@ struct ToolWindowPlaceTest : test_support::MainWindowTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
   static bool Framed(QWidget& w) {
-    return QTest::qWaitFor([&] { return w.isVisible() && w.frameGeometry().top() < w.geometry().top(); }, 10000);
+    return test_support::FramedAndPlaced(w);
   }
   static bool FrameAt(QWidget& w, QPoint at) {
-    return QTest::qWaitFor([&] { return w.frameGeometry().topLeft() == at; }, 5000);
+    return QTest::qWaitFor([&] { return test_support::WindowFrame(w).topLeft() == at; }, 5000);
   }
   static QString Where(QWidget& w) {
-    return QString("frame at %1,%2").arg(w.frameGeometry().x()).arg(w.frameGeometry().y());
+    return QString("frame at %1,%2").arg(test_support::WindowFrame(w).x()).arg(test_support::WindowFrame(w).y());
   }
   TFormGraph& Results() { return window->Part<ResultsParts>()->Window(); }
   QWidget& FindBox() {
@@ -74,7 +75,7 @@ TEST_F(ToolWindowPlaceTest, TheResultsWindowComesBackWhereItStoodAfterTwoRestart
   ASSERT_EQ(Do(cmd::kThermalAnalysis), 1);
   ASSERT_TRUE(Framed(Results())) << "the window manager gave no title bar";
   const QPoint frame(300, 200);
-  Results().move(frame);
+  Results().windowHandle()->setFramePosition(frame);
   ASSERT_TRUE(FrameAt(Results(), frame)) << Where(Results()).toStdString();
   const QSize size = Results().size();
   Results().close();
@@ -103,7 +104,7 @@ TEST_F(ToolWindowPlaceTest, TheFindDialogComesBackWhereItStoodAfterTwoRestarts) 
   ASSERT_TRUE(Framed(*box)) << "the window manager gave no title bar: " << box->isVisible() << " "
                             << Where(*box).toStdString() << " client " << box->geometry().y();
   const QPoint frame(500, 400);
-  box->move(frame);
+  box->windowHandle()->setFramePosition(frame);
   ASSERT_TRUE(FrameAt(*box, frame)) << Where(*box).toStdString();
   box->close();
   for (int start = 1; start <= 2; ++start) {

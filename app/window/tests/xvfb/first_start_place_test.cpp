@@ -86,7 +86,7 @@ TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
   // The program's window once openbox has framed it, and where its frame stands.
   QString id, info;
   int frameLeft = -100000, frameTop = -100000;
-  QDeadlineTimer deadline(20000);
+  QDeadlineTimer deadline(60000);  // a busy machine starts it slowly
   while (!deadline.hasExpired()) {
     if (id.isEmpty())
       id = Output(xdotool, {"search", "--onlyvisible", "--pid", QString::number(run.processId())}).section('\n', 0, 0);
@@ -106,8 +106,12 @@ TEST_P(FirstStartPlace, TheWholeWindowShowsAndItsPlaceIsStored) {
   const int width = Field(info, "Width:"), height = Field(info, "Height:");
 
   // Closed as a user closes it (openbox's Alt+F4): the place it has is stored.
-  Output(xdotool, {"key", "--window", id, "alt+F4"});
-  ASSERT_TRUE(run.waitForFinished(10000)) << c.program << " did not close";
+  // Pressed again if a busy window manager let the key pass unseen.
+  for (int press = 0; press < 3 && run.state() != QProcess::NotRunning; ++press) {
+    Output(xdotool, {"key", "--window", id, "alt+F4"});
+    run.waitForFinished(10000);
+  }
+  ASSERT_EQ(run.state(), QProcess::NotRunning) << c.program << " did not close";
   QString stored;
   QDirIterator files(home + "/config", {"*.ini"}, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
