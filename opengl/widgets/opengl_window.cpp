@@ -57,6 +57,7 @@
 #include "opengl/gl_image.h"
 #include "opengl/gl_ray_animation.h"
 #include "opengl/widgets/gl_analysis_animation.h"
+#include "common/widgets/dialog_owner.h"
 #include "opengl/widgets/gl_date_time_controls.h"
 #include "analysis/grid/grid_hooks.h"
 #include "opengl/gl_grid_data.h"
@@ -80,13 +81,21 @@ class FrontAfterDialogs : public MessageSink {
  public:
   FrontAfterDialogs(MessageSink& program, QWidget& view) : program_(program), view_(view) {}
   int ShowMessageDialog(const std::string& text, int buttons, int icon) override {
-    const int answer = program_.ShowMessageDialog(text, buttons, icon);
+    int answer = 0;
+    {
+      const ScopedDialogOwner owner(&view_);
+      answer = program_.ShowMessageDialog(text, buttons, icon);
+    }
     BackToFront(view_);
     return answer;
   }
   void LogMessage(const std::string& text) override { program_.LogMessage(text); }
   bool InputText(const std::string& title, const std::string& prompt, std::string& text) override {
-    const bool taken = program_.InputText(title, prompt, text);
+    bool taken = false;
+    {
+      const ScopedDialogOwner owner(&view_);
+      taken = program_.InputText(title, prompt, text);
+    }
     BackToFront(view_);
     return taken;
   }
@@ -465,7 +474,11 @@ void OpenGLWindow::BuildSettingsPages() {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       return feedback.Cancelled() ? 1 : 0;
     };
-    if (host_.chooseFramesName) hooks.framesName = host_.chooseFramesName;
+    if (host_.chooseFramesName)
+      hooks.framesName = [this](std::string& base) {
+        const ScopedDialogOwner owner(this);
+        return host_.chooseFramesName(base);
+      };
     GridHooks* before = TheGrid.hooks;
     TheGrid.hooks = &hooks;
     ++loopsRunning_;
@@ -545,7 +558,11 @@ int OpenGLWindow::AnimateRays(bool saveFrames, int direction) {
     if (host_.showRayPosition) host_.showRayPosition(fraction);
     if (host_.showRayTime) host_.showRayTime(RayTravelTimeText(TheRayStore().animationDistance));
   };
-  h.chooseFramesName = host_.chooseFramesName;
+  if (host_.chooseFramesName)
+    h.chooseFramesName = [this](std::string& base) {
+      const ScopedDialogOwner owner(this);
+      return host_.chooseFramesName(base);
+    };
   h.saveFrame = [this](const std::string& file) { return SaveImage(file, kGLImageBitmap) != 0; };
   h.escape = [&feedback] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -1506,9 +1523,13 @@ void OpenGLWindow::CopyAsBitmap() {
 
 void OpenGLWindow::SaveToDisk() {
   std::string path;
-  const int index = ShowFileDialog(path, kFileDialogSave,
-                                   "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||",
-                                   1, "Save Current View");
+  int index = 0;
+  {
+    const ScopedDialogOwner owner(this);
+    index = ShowFileDialog(path, kFileDialogSave,
+                           "Windows Bitmap (*.BMP)|*.bmp|JPEG Image (*.JPG)|*.jpg;*.jpeg|All Files (*.*)|*.*||", 1,
+                           "Save Current View");
+  }
   BackToFront(*this);
   if (index == 0) return;
   gl_.Redraw(1);
