@@ -223,6 +223,7 @@ void GLCamera::UpdateDepthRange() {
   // plane would fail the depth test and vanish.
   view.farDistance = float(furthest * 1.01 + 1.0);
   if (!std::isfinite(view.farDistance)) view.farDistance = 1e30f;
+  if (depthRangeChanged) depthRangeChanged();
 }
 
 // --- Eye and angles.

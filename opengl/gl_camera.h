@@ -68,6 +68,8 @@ class GLCamera {
   int lastMouseX = 0, lastMouseY = 0, pressMouseX = 0, pressMouseY = 0;
   int dragMoved = 0;
   GLSceneSource* scene = nullptr;  // not owned; none: only the view record counts
+  // After each new depth range: the window's near and far boxes follow it.
+  std::function<void()> depthRangeChanged;
   // Shift and Ctrl as the keyboard holds them now (tests put their own here).
   std::function<KeyModifiers()> modifierSource = QueryKeyModifiers;
 

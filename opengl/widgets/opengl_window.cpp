@@ -325,6 +325,7 @@ OpenGLWindow::~OpenGLWindow() {
   sunPaths_.reset();
   scene_.reset();
   gl_.renderScene = nullptr;
+  gl_.depthRangeChanged = nullptr;
   if (gl_.scene == &source_) gl_.scene = nullptr;
 }
 
@@ -427,6 +428,9 @@ void OpenGLWindow::BuildSettingsPages() {
   };
   auto page = [this](int i) { return static_cast<QScrollArea*>(pages_->widget(i))->widget(); };
   settings_ = std::make_unique<GLSettingsPanel>(gl_, std::move(h), page(0), page(1), autoApply_, apply_);
+  gl_.depthRangeChanged = [this] {
+    if (settings_) settings_->ShowDepthRange();
+  };
 
   // The date, time and place head the Analysis page.
   {
