@@ -1406,7 +1406,8 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
   LibraryClass* library = host_.library;
   if (!library) return;
   int element = -1;
-  if (object < 0) {
+  const bool created = object < 0;
+  if (created) {
     std::string name = "View " + std::to_string(tabs_->count());
     if (!host_.messages || !host_.messages->InputText("Create New Camera", "Enter camera material name:", name))
       return;
@@ -1449,7 +1450,15 @@ void OpenGLWindow::StoreCameraView(int object, bool settingsOnly) {
   }
   m.modified = 1;
   if (host_.modelChanged) host_.modelChanged(0);
-  if (tabs_->currentIndex() == 0 && object >= 0) storedModelView_ = gl_.view;
+  // Only a new camera gets a tab of its own, shown at once: an existing one
+  // is stored as its tab stands (also while the user leaves that tab).
+  if (!created) {
+    SetCameraModified(0);
+    return;
+  }
+  // Its tab is selected without a switch: the model view it was made on is
+  // kept for the way back to the model tab.
+  if (tabs_->currentIndex() == 0) storedModelView_ = gl_.view;
   const int guard = busyGuard_;
   busyGuard_ = 1;
   RebuildCameraTabs();
