@@ -121,6 +121,10 @@ class GLCamera {
                 const Vector3D& gridStep);
   void FitFieldOfView(float factor);
   void KeepModelInView();  // widens a perspective fit that cuts off the model
+  // Widens the view so that the sun paths' dome (radius 0.6 x the diagonal
+  // about the model's foot) stays whole in it, when every point of it lies
+  // in front of the eye.
+  void KeepSunPathInView();
   void FinishExtents();
   // 1 when the view changed. Shift and Ctrl are read from the keyboard;
   // modifier 16 forces Shift, 17 Ctrl.

@@ -1259,6 +1259,7 @@ void OpenGLWindow::SetViewProjection(int code, bool fromToolButton) {
   ViewKey(-99);
   gl_.FitFieldOfView(gl_.view.fitFactor);
   gl_.KeepModelInView();
+  if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }
@@ -1282,6 +1283,7 @@ void OpenGLWindow::ToggleOrthoPerspective() {
     gl_.UpdateCameraAngles();
   }
   gl_.FitFieldOfView(-v.fitFactor);
+  if (SunPathsShown() || SunPathDataShown()) gl_.KeepSunPathInView();
   gl_.UpdateDepthRange();
   gl_.Redraw(1);
 }
